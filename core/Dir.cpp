@@ -1,0 +1,229 @@
+#include "core/Dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUnsafeChars = "#$%^&;=?'\"<>/|][}{`~";
+
+// The last part of a native path and where it starts.
+size_t LastPartStart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// A last part that names a file: it holds a dot and is not "." or "..".
+bool LooksLikeFileName(std::string_view part) {
+  return part.find('.') != std::string_view::npos && part != "." && part != "..";
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// '*' any run of characters, '?' any one; ASCII letters match either case.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void SortRange(std::vector<std::string>& a, int lo, int hi) {
+  // Recurse into the smaller side and loop on the larger one: the same exchanges as the plain
+  // recursive form, with a stack depth bounded by log n.
+  while (lo < hi) {
+    const std::string pivot = a[static_cast<size_t>((lo + hi) / 2)];
+    int i = lo, j = hi;
+    do {
+      while (a[static_cast<size_t>(i)] < pivot) ++i;
+      while (pivot < a[static_cast<size_t>(j)]) --j;
+      if (i <= j) {
+        std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - lo < hi - i) {
+      if (lo < j) SortRange(a, lo, j);
+      lo = i;
+    } else {
+      if (i < hi) SortRange(a, i, hi);
+      hi = j;
+    }
+  }
+}
+
+}  // namespace
+
+std::string CDir::NativePath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool CDir::FileExists(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(NativePath(path), ec);
+  return !ec && fs::exists(st) && !fs::is_directory(st);
+}
+
+bool CDir::DirectoryExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(NativePath(path), ec);
+}
+
+bool CDir::DeleteFileIfExists(const std::string& path) {
+  if (!FileExists(path)) return true;
+  std::error_code ec;
+  return fs::remove(NativePath(path), ec) && !ec;
+}
+
+bool CDir::RenameFile(const std::string& from, const std::string& to) {
+  if (!FileExists(from)) return false;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(NativePath(to), ec))) return false;
+  fs::rename(NativePath(from), NativePath(to), ec);
+  return !ec;
+}
+
+bool CDir::MakeDirectory(const std::string& path) {
+  // Clean each part on its own so the separators survive.
+  const std::string native = NativePath(path);
+  std::string cleaned;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = native.find('/', start);
+    cleaned += CleanFileName(native.substr(start, slash == std::string::npos ? std::string::npos : slash - start), true);
+    if (slash == std::string::npos) break;
+    cleaned += '/';
+    start = slash + 1;
+  }
+  const std::string folder = GetFolder(cleaned);
+  if (folder.empty()) return false;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  return !ec && fs::is_directory(folder, ec);
+}
+
+std::string CDir::CleanFileName(const std::string& name, bool keepColon) {
+  std::string s = name;
+  for (char& c : s)
+    if (kUnsafeChars.find(c) != std::string_view::npos || (c == ':' && !keepColon)) c = ' ';
+  return s;
+}
+
+std::string CDir::GetFolder(const std::string& path) {
+  std::string p = NativePath(path);
+  const size_t start = LastPartStart(p);
+  if (!LooksLikeFileName(std::string_view(p).substr(start))) return p;
+  if (start == 0) return p;           // a bare name: nothing before it
+  if (start == 1) return "/";         // a file in the root folder
+  p.resize(start - 1);
+  return p;
+}
+
+std::string CDir::GetFolderName(const std::string& path) {
+  const std::string folder = GetFolder(path);
+  return folder.substr(LastPartStart(folder));
+}
+
+std::string CDir::GetFileTitle(const std::string& path) {
+  const std::string p = NativePath(path);
+  std::string title = p.substr(LastPartStart(p));
+  // A drive letter only counts at the very start ("C:Board.pcb"); ':' is an ordinary character
+  // in a Linux file name.
+  if (LastPartStart(p) == 0 && title.size() >= 2 && title[1] == ':' &&
+      ((title[0] >= 'A' && title[0] <= 'Z') || (title[0] >= 'a' && title[0] <= 'z')))
+    title.erase(0, 2);
+  const size_t dot = title.rfind('.');
+  if (dot != std::string::npos) title.resize(dot);
+  return title;
+}
+
+std::string CDir::GetExtension(const std::string& path) {
+  const std::string p = NativePath(path);
+  const size_t start = LastPartStart(p);
+  const size_t dot = p.rfind('.');
+  return dot == std::string::npos || dot < start ? std::string() : p.substr(dot);
+}
+
+void CDir::SetDirectory(const std::string& path) {
+  directory_ = path;
+  std::error_code ec;
+  fs::current_path(NativePath(path), ec);
+}
+
+bool CDir::ListFiles(const std::string& pattern, std::vector<std::string>* out) const {
+  if (out) out->clear();
+  const std::string native = NativePath(pattern);
+  const size_t start = LastPartStart(native);
+  std::string namePattern = native.substr(start);
+  if (namePattern.empty()) return false;
+  if (namePattern == "*.*") namePattern = "*";  // also names without a dot, as the pattern always meant
+
+  fs::path folder = start == 0 ? fs::path(".") : fs::path(start == 1 ? std::string("/") : native.substr(0, start - 1));
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  std::string prefix;
+  if (fullPath_) {
+    prefix = fs::absolute(folder, ec).lexically_normal().string();
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  }
+
+  // The search lists "." and ".." first, as the program's listings always had them (not in the
+  // root folder).
+  std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+  const fs::path canonicalFolder = fs::weakly_canonical(folder, ec);
+  if (ec || canonicalFolder != canonicalFolder.root_path()) {
+    entries.emplace_back(".", true);
+    entries.emplace_back("..", true);
+  }
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  if (ec) return false;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code typeError;
+    entries.emplace_back(it->path().filename().string(), it->is_directory(typeError));
+  }
+
+  bool found = false;
+  for (const auto& [name, isFolder] : entries) {
+    if (!WildcardMatch(namePattern, name)) continue;
+    found = true;
+    if (name == ".") continue;
+    if (isFolder && !includeFolders_) continue;
+    std::string text = prefix + name;
+    if (!keepExtension_) {
+      // A leading dot starts a hidden name (and "..") rather than an extension.
+      const size_t dot = name.rfind('.');
+      if (dot != std::string::npos && name.find_first_not_of('.') < dot) text.resize(prefix.size() + dot);
+    }
+    if (!text.empty() && out) out->push_back(std::move(text));
+  }
+  return found;
+}
+
+void CDir::SortStrings(std::vector<std::string>* array, int lo, int hi) {
+  if (!array || array->empty()) return;
+  lo = std::max(lo, 0);
+  hi = std::min(hi, static_cast<int>(array->size()) - 1);
+  SortRange(*array, lo, hi);
+}

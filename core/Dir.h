@@ -1,0 +1,60 @@
+#pragma once
+// Folder and path helper, built on the stack wherever a file or folder is tested, a path split,
+// an output folder made or files listed, renamed or deleted.
+//
+// Paths are native: '/' separates folders and the bytes go to the system as they are (no case
+// change). A '\' that comes from a design or settings file is taken as a separator too, and every
+// path the helper returns uses '/'.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDir {
+ public:
+  CDir() = default;
+
+  static bool FileExists(const std::string& path);       // exists and is not a folder
+  static bool DirectoryExists(const std::string& path);  // leaves the current folder alone
+  // True when the file is absent or was removed.
+  static bool DeleteFileIfExists(const std::string& path);
+  // False when from is missing, when to exists or when the rename fails.
+  static bool RenameFile(const std::string& from, const std::string& to);
+  // Creates the folder part of path (GetFolder of the cleaned path) with its missing parents;
+  // true when that folder exists afterwards.
+  static bool MakeDirectory(const std::string& path);
+
+  // Each of # $ % ^ & ; = ? ' " < > / | ] [ } { ` ~ becomes a blank, and ':' too unless keepColon.
+  static std::string CleanFileName(const std::string& name, bool keepColon);
+  // The path before its last separator when its last part holds a '.' (a file name); otherwise
+  // the path itself (taken to be a folder).
+  static std::string GetFolder(const std::string& path);
+  static std::string GetFolderName(const std::string& path);  // last part of GetFolder
+  // The last part of the path without a drive ("C:") and without its extension.
+  static std::string GetFileTitle(const std::string& path);
+  // From the last '.' of the last part to the end, dot included; empty without one.
+  static std::string GetExtension(const std::string& path);
+  // '\' becomes '/'.
+  static std::string NativePath(std::string path);
+
+  // Stores the path and makes it the process's current folder (not reported).
+  void SetDirectory(const std::string& path);
+  void SetFullPath(bool on) { fullPath_ = on; }
+  void SetKeepExtension(bool on) { keepExtension_ = on; }
+  void SetIncludeFolders(bool on) { includeFolders_ = on; }
+  void SetAttributeMask(uint32_t mask) { attributeMask_ = mask; }
+
+  // Empties out and fills it with the matches of a wildcard pattern ('*', '?'; letter case does
+  // not matter, as the program's file patterns were written for a file system that ignored it).
+  // A pattern without a folder searches the current folder. True when anything matched.
+  bool ListFiles(const std::string& pattern, std::vector<std::string>* out) const;
+
+  // Sorts entries lo..hi ascending in byte order (quicksort; equal entries may change places).
+  static void SortStrings(std::vector<std::string>* array, int lo, int hi);
+
+ private:
+  std::string directory_;
+  bool fullPath_ = false;
+  bool keepExtension_ = false;
+  bool includeFolders_ = false;
+  uint32_t attributeMask_ = 32;  // kept for the callers; the operations do not consult it
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One running copy of the program per user. The guard holds an exclusive lock on a file in the
+// user's runtime folder for the life of the process; a second copy finds the lock taken and
+// keeps the error code "already exists", by which start-up ends at once.
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* kSingleInstanceName = "Tkrjra\\{90BK6210-I523-8j5u-64H8-6QI710C883V5}";
+inline constexpr uint32_t kErrorAlreadyExists = 183;
+
+class CSingleInstanceGuard {
+ public:
+  // runtimeDir empty: $XDG_RUNTIME_DIR, else /tmp/kyrax-<uid> (made private to the user).
+  explicit CSingleInstanceGuard(const std::string& name = kSingleInstanceName, const std::string& runtimeDir = {});
+  ~CSingleInstanceGuard();
+  CSingleInstanceGuard(const CSingleInstanceGuard&) = delete;
+  CSingleInstanceGuard& operator=(const CSingleInstanceGuard&) = delete;
+
+  // 0 when this guard took the lock, kErrorAlreadyExists when another holder has it, the system
+  // error number when the lock could not be tried at all (the program then runs).
+  uint32_t GetLastError() const { return lastError_; }
+  bool AlreadyRunning() const { return lastError_ == kErrorAlreadyExists; }
+
+  static std::string DefaultRuntimeDir();
+  // Makes the fallback folder in /tmp when missing and checks that it is ours alone: a folder,
+  // not a link, owned by this user and closed to others (else another user could hold or
+  // redirect the lock). False with the error number otherwise.
+  static bool PreparePrivateFolder(const std::string& dir, int* error);
+  // The lock file of a guard name in a runtime folder.
+  static std::string LockFilePath(const std::string& runtimeDir, const std::string& name);
+
+ private:
+  uint32_t lastError_ = 0;
+  int fd_ = -1;
+};

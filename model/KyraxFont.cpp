@@ -1,0 +1,121 @@
+#include "model/KyraxFont.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/StringTable.h"
+#include "core/Utility.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kIdsFontNotFound = 350;
+constexpr unsigned kIdsAppTitle = 57344;
+
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+const ArchiveClass& CKyraxFont::Class() {
+  static const ArchiveClass cls{"CKyraxFont", 0, [] { return std::make_unique<CKyraxFont>(); }};
+  return cls;
+}
+
+bool CKyraxFont::LoadFont(const std::string& path) {
+  m_first.fill(0);
+  m_end.fill(0);
+  std::error_code ec;
+  // A folder opens as a stream on this system but is no font.
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    m_nCellHeight = 0;
+    m_strFilePath.clear();
+    Shell::Get().MessageBox(LoadResString(kIdsFontNotFound), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  m_strFilePath = path;
+  std::vector<unsigned char> buf(kFileBytes, 0);
+  in.read(reinterpret_cast<char*>(buf.data()), kFileBytes);
+  in.close();
+
+  int maxX = 0;
+  m_records[0] = GlyphRecord{};
+  for (int k = 1; k <= kRecordCount; ++k) {
+    const size_t at = static_cast<size_t>(k - 1) * 3;
+    GlyphRecord& r = m_records[static_cast<size_t>(k)];
+    r.x = static_cast<int16_t>(buf[at] * 3);
+    r.y = static_cast<int16_t>(buf[at + 1] * 3);
+    r.flags = buf[at + 2];
+    maxX = std::max<int>(maxX, r.x);
+  }
+  m_nMaxX = maxX;
+  m_nCellHeight = kCellHeight;
+  BuildCharTable();
+  return true;
+}
+
+void CKyraxFont::BuildCharTable() {
+  m_first[0] = 0;
+  m_end[0] = 0;
+  int c = 0;
+  int previous = 0;  // the parity of the empty record 0
+  for (int j = 1; j <= kRecordCount; ++j) {
+    const int parity = m_records[static_cast<size_t>(j)].flags & 0x80;
+    if (parity != previous) {
+      // Closes the running glyph and opens the next; past code 255 the last glyph restarts empty.
+      m_end[static_cast<size_t>(c)] = static_cast<int16_t>(j);
+      if (c < 255) ++c;
+      m_first[static_cast<size_t>(c)] = static_cast<int16_t>(j);
+    }
+    previous = parity;
+  }
+}
+
+void CKyraxFont::GetTextExtent(std::string_view text, int height, CRect& rect) const {
+  rect = CRect();
+  if (m_nCellHeight < 10) return;
+  const int64_t s = height / m_nCellHeight;
+  int64_t right = 0;
+  int64_t bottom = 0;
+  int64_t advance = 0;
+  for (char ch : Cp1252ToOem437(text)) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    for (int j = m_first[c]; j < m_end[c]; ++j) {
+      const GlyphRecord& r = m_records[static_cast<size_t>(j)];
+      right = std::max(right, advance + r.x * s);
+      bottom = std::max(bottom, r.y * s);
+    }
+    advance += GetAdvance(c) * s;
+  }
+  rect.right = ClampToInt32(right);
+  rect.bottom = ClampToInt32(bottom);
+}
+
+std::string DefaultFontPath() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders;
+  if (const char* env = std::getenv("KYRAX_DATA_DIR"); env != nullptr && *env != '\0') folders.emplace_back(env);
+  const std::string exe = GetExeFolder();
+  if (!exe.empty()) {
+    folders.push_back((fs::path(exe) / ".." / "share" / "kyrax").lexically_normal());
+    folders.push_back(fs::path(exe) / "data");
+  }
+#ifdef KYRAX_SOURCE_DATA_DIR
+  folders.emplace_back(KYRAX_SOURCE_DATA_DIR);
+#endif
+  for (const fs::path& folder : folders) {
+    const std::string path = (folder / CKyraxFont::kFileName).string();
+    if (FileReadable(path)) return path;
+  }
+  return folders.empty() ? std::string(CKyraxFont::kFileName) : (folders.front() / CKyraxFont::kFileName).string();
+}

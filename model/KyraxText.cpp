@@ -1,0 +1,76 @@
+#include "model/KyraxText.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "core/Geometry.h"
+#include "model/KyraxFont.h"
+#include "platform/DrawContext.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Heights and positions come from design files: sums that leave the int range are held at its
+// ends instead of wrapping.
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+const ArchiveClass& CKyraxText::Class() {
+  static const ArchiveClass cls{"CKyraxText", 0, [] { return std::make_unique<CKyraxText>(); }};
+  return cls;
+}
+
+void CKyraxText::SetAngle(int32_t angle) {
+  // The same as adding or subtracting 360000 until the angle lies in 0..359999.
+  angle %= 360000;
+  if (angle < 0) angle += 360000;
+  m_nAngle = angle;
+}
+
+void CKyraxText::Offset(int32_t dx, int32_t dy) {
+  m_ptPos.x = ClampToInt32(int64_t{m_ptPos.x} + dx);
+  m_ptPos.y = ClampToInt32(int64_t{m_ptPos.y} + dy);
+}
+
+void CKyraxText::ForEachStrokePoint(const CKyraxFont& font, std::string_view codes,
+                                    const StrokeVisitor& visit) const {
+  if (font.GetCellHeight() < 10) return;
+  const int64_t s = m_nHeight / font.GetCellHeight();
+  const bool mirrored = IsMirrored();
+  int64_t advance = 0;
+  for (char ch : codes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    for (int j = font.GetFirst(c); j < font.GetEnd(c); ++j) {
+      const GlyphRecord& r = font.GetRecord(j);
+      int64_t gx = r.x * s + advance;
+      const int64_t gy = r.y * s;
+      if (mirrored) gx = -gx;
+      const CPoint p = RotatePoint(ClampToInt32(gx), ClampToInt32(gy), m_nAngle);
+      visit(CPoint(ClampToInt32(int64_t{p.x} + m_ptPos.x), ClampToInt32(int64_t{p.y} + m_ptPos.y)),
+            (r.flags & 0x01) != 0);
+    }
+    advance += font.GetAdvance(c) * s;
+  }
+}
+
+void CKyraxText::ForEachStrokePoint(const CKyraxFont& font, const StrokeVisitor& visit) const {
+  ForEachStrokePoint(font, Cp1252ToOem437(m_strText), visit);
+}
+
+void CKyraxText::Draw(DrawContext& dc, const CKyraxFont& font, int offsetX, int offsetY, int zoom) const {
+  if (zoom <= 0) return;
+  ForEachStrokePoint(font, [&](CPoint p, bool penDown) {
+    const int x = ClampToInt32((int64_t{p.x} + offsetX) / zoom);
+    const int y = ClampToInt32((int64_t{p.y} + offsetY) / zoom);
+    if (penDown) {
+      dc.LineTo(x, y);
+    } else {
+      dc.MoveTo(x, y);
+    }
+  });
+}

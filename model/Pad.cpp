@@ -1,0 +1,111 @@
+#include "model/Pad.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Rects from files may hold any values: do the sums wide and keep the results in range.
+int ClampInt(int64_t v) {
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int>(std::clamp(v, lo, hi));
+}
+
+constexpr int kMinSquareSide = 30000;  // 0.3 mm
+
+int32_t GetLE32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+void PutLE32(uint8_t* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+// A new size about the old centre, as the size setters place it.
+void PlaceAbout(int32_t& lo, int32_t& hi, int size) {
+  const int64_t centre = (static_cast<int64_t>(lo) + hi) / 2;
+  lo = ClampInt(centre - size / 2);
+  hi = ClampInt(centre + size / 2);
+}
+
+int EvenSize(int v) {
+  v &= ~1;
+  return v <= 0 ? 2 : v;
+}
+
+void PlaceAtOffset(int32_t& lo, int32_t& hi, int o) {
+  const int64_t half = (static_cast<int64_t>(hi) - lo) >> 1;
+  const int64_t shift = o >> 1;
+  lo = ClampInt(-half - shift);
+  hi = ClampInt(half - shift);
+}
+
+}  // namespace
+
+int CPad::GetWidth() const { return ClampInt(static_cast<int64_t>(m_rect.right) - m_rect.left); }
+int CPad::GetHeight() const { return ClampInt(static_cast<int64_t>(m_rect.bottom) - m_rect.top); }
+int CPad::GetOffsetX() const { return ClampInt(-(static_cast<int64_t>(m_rect.left) + m_rect.right)); }
+int CPad::GetOffsetY() const { return ClampInt(-(static_cast<int64_t>(m_rect.top) + m_rect.bottom)); }
+
+void CPad::SetShape(int kind, int left, int top, int right, int bottom) {
+  m_kind = static_cast<uint8_t>(kind);
+  m_rect = CRect(left, top, right, bottom);
+}
+
+void CPad::SetKind(int kind) {
+  m_kind = static_cast<uint8_t>(kind);
+  if (!IsSquareKind(kind)) return;
+  const int w = std::max(GetWidth(), kMinSquareSide);
+  m_rect = CRect(-(w / 2), -(w / 2), w / 2, w / 2);
+}
+
+void CPad::ResizeX(int w) { PlaceAbout(m_rect.left, m_rect.right, EvenSize(w)); }
+void CPad::ResizeY(int h) { PlaceAbout(m_rect.top, m_rect.bottom, EvenSize(h)); }
+
+void CPad::SetWidth(int w) {
+  ResizeX(w);
+  if (IsSquareKind(m_kind)) ResizeY(w);
+}
+
+void CPad::SetHeight(int h) {
+  ResizeY(h);
+  if (IsSquareKind(m_kind)) ResizeX(h);
+}
+
+void CPad::SetOffsetX(int o) { PlaceAtOffset(m_rect.left, m_rect.right, o); }
+void CPad::SetOffsetY(int o) { PlaceAtOffset(m_rect.top, m_rect.bottom, o); }
+
+void CPad::ClearShape() {
+  m_kind = PAD_UNDEFINED;
+  m_rect = CRect();
+}
+
+void CPad::Empty() {
+  ClearShape();
+  m_angle = 0;
+}
+
+void CPad::ReadImage(const uint8_t* image) {
+  std::copy(image, image + 4, m_reserved0.begin());
+  m_angle = GetLE32(image + 4);
+  m_kind = image[8];
+  std::copy(image + 9, image + 12, m_reserved9.begin());
+  m_rect = CRect(GetLE32(image + 12), GetLE32(image + 16), GetLE32(image + 20), GetLE32(image + 24));
+}
+
+void CPad::WriteImage(uint8_t* image) const {
+  std::copy(m_reserved0.begin(), m_reserved0.end(), image);
+  PutLE32(image + 4, m_angle);
+  image[8] = m_kind;
+  std::copy(m_reserved9.begin(), m_reserved9.end(), image + 9);
+  PutLE32(image + 12, m_rect.left);
+  PutLE32(image + 16, m_rect.top);
+  PutLE32(image + 20, m_rect.right);
+  PutLE32(image + 24, m_rect.bottom);
+}

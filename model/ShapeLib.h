@@ -1,0 +1,121 @@
+#pragma once
+// A shape library: a named list of shapes together with the tables their records point into, its
+// own padstack table (pins) and its own pen table (outlines). The libraries of the ".SHP" file
+// stand in a CShapeLibArray (model/ShapeLibArray.h); every design holds one more, named "Cache",
+// whose padstack table is the design's padstack table.
+//
+// Library body (class tag "CShapeLib", schema 0; the design file stores its "Cache" body without
+// a tag): int32 version 8036, string name, int32 current shape, the pen table (32-bit widths; 16-bit
+// widths in old units before version 8036), the padstack table, then the shapes as an object array
+// of CShape.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/PadStackArray.h"
+#include "model/Shape.h"
+#include "platform/Archive.h"
+#include "platform/Types.h"
+
+class CShapeLib : public ArchiveObject {
+ public:
+  static constexpr int32_t kLibraryVersion = 8036;
+  static constexpr const char* kCacheName = "Cache";
+  static constexpr const char* kDefaultName = "NoName";
+  static constexpr uint32_t kDefaultPenWidth = 20000;  // 0.2 mm
+
+  // Named "NoName", pens {0, 0.2 mm}, current pen 1, a padstack table holding only "Dummy".
+  CShapeLib();
+  explicit CShapeLib(const std::string& name);
+  // Name, current shape, pens, current pen, scale, deep copies of shapes and padstacks; the
+  // usage counts start empty.
+  CShapeLib(const CShapeLib& other);
+  CShapeLib& operator=(const CShapeLib& other);
+  ~CShapeLib() override;
+
+  static const ArchiveClass& GetClass();
+  const ArchiveClass& GetArchiveClass() const override { return GetClass(); }
+  // Reading checks what it read: broken data throws ArchiveError and leaves the library as it
+  // was; harmless faults are repaired and listed in GetLoadRepairs(). Old versions are converted
+  // to units and centred; a library not named "Cache" gets shape-pad usage and sorted shapes.
+  void Serialize(Archive& ar) override;
+  // What the last read repaired, one text per library and kind of fault; empty when it was sound.
+  // The caller shows them.
+  const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+  // Exactly "Cache": the design's own library.
+  bool IsCache() const { return m_name == kCacheName; }
+
+  // --- Shapes. An index outside the list answers null, an empty text, 0 or an empty rect. ---
+  int GetShapeCount() const { return static_cast<int>(m_shapes.size()); }
+  CShape* GetShape(int i);
+  const CShape* GetShape(int i) const;
+  std::string GetShapeName(int i) const;
+  CRect GetShapeRect(int i) const;
+  int GetPinCount(int i) const;
+  // Appends an empty shape (no duplicate test); its index.
+  int AddShape(const std::string& name);
+  // Appends a pin or outline record to shape i with the whole 16-bit word as given.
+  void AddShapePad(int i, int x, int y, uint16_t word, int angle);
+  void AddShapeLine(int i, int x, int y, uint16_t word);
+  // Deletes shape i; later shapes move down one index.
+  void RemoveShape(int i);
+  // First shape whose name equals name ignoring case, or -1.
+  int FindShape(const std::string& name) const;
+  int GetCurrentShape() const { return m_currentShape; }
+  // Clamped to the last index, then to at least 0.
+  void SetCurrentShape(int i);
+
+  // --- Pens: entry 0 is the move pen (width 0). ---
+  int GetPenCount() const { return static_cast<int>(m_pens.size()); }
+  // Width of pen p in units; 0 for a pen past the table.
+  uint32_t GetPenWidth(int p) const;
+  const std::vector<uint32_t>& GetPens() const { return m_pens; }
+  std::vector<uint32_t>& GetPens() { return m_pens; }
+  int GetCurrentPen() const { return m_currentPen; }
+  void SetCurrentPen(int p) { m_currentPen = p; }
+
+  // Divisor from units to device pixels for drawing; 1 until a caller sets it.
+  int GetScale() const { return m_scale; }
+  void SetScale(int divisor) { m_scale = divisor; }
+
+  // One usage count per padstack, filled by the usage count of the padstack editors; not stored.
+  const std::vector<uint32_t>& GetUsageCounts() const { return m_usageCounts; }
+  std::vector<uint32_t>& GetUsageCounts() { return m_usageCounts; }
+
+  CPadStackArray& GetPadStacks() { return m_padStacks; }
+  const CPadStackArray& GetPadStacks() const { return m_padStacks; }
+
+  // --- Per-shape geometry that needs the padstacks ---
+  void MoveShape(int i, int dx, int dy);
+  // Bounds of pin positions and outline points, seeded with 1000 units around the first point;
+  // (-10, -10, 10, 10) for an empty shape. Pad sizes and pen widths do not count.
+  void UpdateShapeRect(int i);
+  // Pin 0 when its padstack has a drill, else the centre of pins and outline points.
+  CPoint GetShapeRefPoint(int i) const;
+  CPoint GetShapeCentre(int i) const;
+  // Moves the reference point to (0, 0) and updates the bounds.
+  void CenterShape(int i);
+  void CenterAllShapes();
+
+  // Natural order of names (R1, R2, R10) between first and last inclusive.
+  void SortShapes(int first, int last);
+  void SortAllShapes();
+
+ private:
+  bool ValidShape(int i) const { return i >= 0 && i < GetShapeCount(); }
+  void CopyFrom(const CShapeLib& other);
+
+  std::string m_name;
+  std::vector<std::unique_ptr<CShape>> m_shapes;
+  int32_t m_currentShape = 0;
+  std::vector<uint32_t> m_pens;
+  std::vector<uint32_t> m_usageCounts;
+  int32_t m_currentPen = 1;
+  int32_t m_scale = 1;
+  CPadStackArray m_padStacks;
+  std::vector<std::string> m_loadRepairs;
+};

@@ -1,0 +1,231 @@
+#include "model/ShapeLibArray.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "core/StringTable.h"
+#include "model/PadStack.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kIdsAppTitle = 57344;
+// Far beyond any real library file; a larger file is not read into memory.
+constexpr uintmax_t kMaxFileBytes = uintmax_t{1} << 30;
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+// The whole file, or false with the reason.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) {
+    reason = ec ? ec.message() : "it does not exist";
+    return false;
+  }
+  if (fs::is_directory(st)) {
+    reason = "it is a folder";
+    return false;
+  }
+  // A device or pipe could be read for ever.
+  if (!fs::is_regular_file(st)) {
+    reason = "it is not a regular file";
+    return false;
+  }
+  const uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) {
+    reason = "it is too large to be a library file";
+    return false;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = errno != 0 ? std::system_category().message(errno) : "it cannot be opened for reading";
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    reason = "reading it failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CShapeLibArray::Serialize(Archive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteInt32(kFileVersion);
+    ar.WriteString(m_name);
+    ar.WriteInt32(m_currentLibrary);
+    ar.WriteInt32(m_groupPosition);
+    ar.WriteInt32(m_filterChoice);
+    ar.WriteObjectArray(m_libraries);
+    ar.WriteStringArray(m_filterHistory);
+    m_loaded = true;
+    return;
+  }
+
+  m_loaded = false;
+  m_readVersion = ar.ReadInt32();
+  if (m_readVersion != kFileVersion) return;
+  std::string name = ar.ReadString();
+  const int32_t currentLibrary = ar.ReadInt32();
+  const int32_t groupPosition = ar.ReadInt32();
+  const int32_t filterChoice = ar.ReadInt32();
+  std::vector<std::unique_ptr<CShapeLib>> libraries;
+  ar.ReadObjectArray(libraries, CShapeLib::GetClass());
+  std::vector<std::string> history = ar.ReadStringArray();
+
+  m_name = std::move(name);
+  m_libraries = std::move(libraries);
+  m_groupPosition = groupPosition;
+  m_filterChoice = filterChoice;
+  m_filterHistory = std::move(history);
+  m_currentLibrary = currentLibrary;
+  SetCurrentLibrary(currentLibrary);
+  m_loaded = true;
+}
+
+bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
+  // Whatever happens, the set afterwards holds this file's libraries or none.
+  *this = CShapeLibArray();
+  m_path = path;
+
+  const std::string shown = "\"" + path + "\"";
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(path, bytes, reason)) return Fail(error, "The library file " + shown + " cannot be read: " + reason + ".");
+
+  // The classes an archive of libraries may name.
+  CShapeLib::GetClass();
+  CShape::GetClass();
+  CPadStack::GetClass();
+  CShapeLibArray read;
+  try {
+    Archive ar = Archive::ForLoading(std::move(bytes), &ArchiveClassRegistry::Global());
+    read.Serialize(ar);
+  } catch (const ArchiveError& e) {
+    return Fail(error, "The library file " + shown + " is damaged and was not loaded: " + e.what() + ".");
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "The library file " + shown + " is too large to be loaded.");
+  }
+  if (!read.IsLoaded()) {
+    return Fail(error, StrFormat("The library file %s is not a library file of version %d (it says %d) and was not loaded.",
+                                 shown.c_str(), kFileVersion, read.m_readVersion));
+  }
+
+  read.m_path = m_path;
+  *this = std::move(read);
+  for (auto& lib : m_libraries) {
+    lib->CenterAllShapes();
+    const auto& repairs = lib->GetLoadRepairs();
+    m_loadRepairs.insert(m_loadRepairs.end(), repairs.begin(), repairs.end());
+  }
+  if (!m_loadRepairs.empty()) {
+    std::string text = "The library file " + shown + " held faults that were repaired:";
+    for (const std::string& r : m_loadRepairs) text += "\n" + r;
+    Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  }
+  return true;
+}
+
+bool CShapeLibArray::SaveFile(std::string* error) {
+  if (m_path.empty()) return Fail(error, "No library file has been named, so the libraries were not saved.");
+  const std::string shown = "\"" + m_path + "\"";
+  std::error_code ec;
+  const fs::file_status st = fs::status(m_path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    return Fail(error, "The library file " + shown + " cannot be checked: " + ec.message() + ".");
+  }
+  // Saving what a failed load left would replace the user's libraries with an empty set.
+  if (fs::exists(st) && !m_loaded) {
+    return Fail(error, "The library file " + shown +
+                           " was not loaded completely, so it was not overwritten. Check the file and load it again.");
+  }
+  Archive ar = Archive::ForStoring();
+  Serialize(ar);
+  if (!WriteFileAtomically(m_path, ar.Bytes(), error)) return false;
+  m_loaded = true;
+  return true;
+}
+
+CShapeLib* CShapeLibArray::GetLibrary(int i) {
+  return ValidLibrary(i) ? m_libraries[static_cast<size_t>(i)].get() : nullptr;
+}
+
+const CShapeLib* CShapeLibArray::GetLibrary(int i) const {
+  return ValidLibrary(i) ? m_libraries[static_cast<size_t>(i)].get() : nullptr;
+}
+
+std::string CShapeLibArray::GetLibraryName(int i) const {
+  const CShapeLib* lib = GetLibrary(i);
+  return lib ? lib->GetName() : std::string();
+}
+
+void CShapeLibArray::SetCurrentLibrary(int i) {
+  if (i >= GetLibraryCount()) i = GetLibraryCount() - 1;
+  m_currentLibrary = i;
+}
+
+CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) {
+  for (auto& lib : m_libraries) {
+    if (lib->GetName() == name) return lib.get();
+  }
+  return nullptr;
+}
+
+const CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) const {
+  for (const auto& lib : m_libraries) {
+    if (lib->GetName() == name) return lib.get();
+  }
+  return nullptr;
+}
+
+int CShapeLibArray::FindLibraryIndex(const std::string& name) const {
+  for (int i = 0; i < GetLibraryCount(); ++i) {
+    if (m_libraries[static_cast<size_t>(i)]->GetName() == name) return i;
+  }
+  return 0;
+}
+
+int CShapeLibArray::AddLibrary(std::unique_ptr<CShapeLib> lib) {
+  if (!lib) return -1;
+  m_libraries.push_back(std::move(lib));
+  return GetLibraryCount() - 1;
+}
+
+void CShapeLibArray::RemoveLibrary(int i) {
+  if (ValidLibrary(i)) m_libraries.erase(m_libraries.begin() + i);
+}
+
+void CShapeLibArray::SwapLibraries(int i, int j) {
+  if (ValidLibrary(i) && ValidLibrary(j)) std::swap(m_libraries[static_cast<size_t>(i)], m_libraries[static_cast<size_t>(j)]);
+}
+
+void CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
+  if (ValidLibrary(i)) m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
+}
+
+void CShapeLibArray::ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile,
+                                  const std::string& startFolder) {
+  importer.ImportBnkFiles(*this, configFile, startFolder);
+}
+
+void CShapeLibArray::ImportDosLmc(DosSymbolImporter& importer, const std::string& configFile,
+                                  const std::string& startFolder) {
+  importer.ImportLmcFiles(*this, configFile, startFolder);
+}

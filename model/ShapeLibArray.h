@@ -1,0 +1,107 @@
+#pragma once
+// The user's shape libraries: the ".SHP" library file held as one object by the main frame,
+// replaced whole on every load and written back after the library editor changed it.
+//
+// File form: int32 version 802, string name of the set, int32 current library, int32 group
+// position and int32 filter choice of the shape browser, the libraries as an object array of
+// CShapeLib, then the browser's filter history as a string array.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ShapeLib.h"
+
+class Archive;
+class CShapeLibArray;
+
+// The DOS-era symbol importer, which adds one library to a set from the files it asks for.
+class DosSymbolImporter {
+ public:
+  virtual ~DosSymbolImporter() = default;
+  virtual void ImportBnkFiles(CShapeLibArray& libs, const std::string& configFile, const std::string& startFolder) = 0;
+  virtual void ImportLmcFiles(CShapeLibArray& libs, const std::string& configFile, const std::string& startFolder) = 0;
+};
+
+class CShapeLibArray {
+ public:
+  static constexpr int32_t kFileVersion = 802;
+  static constexpr const char* kDefaultName = "Default";
+
+  CShapeLibArray() = default;
+  CShapeLibArray(const CShapeLibArray&) = delete;
+  CShapeLibArray& operator=(const CShapeLibArray&) = delete;
+  CShapeLibArray(CShapeLibArray&&) noexcept = default;
+  CShapeLibArray& operator=(CShapeLibArray&&) noexcept = default;
+  ~CShapeLibArray() = default;
+
+  // Reading clears the loaded flag first; a version other than 802 stops after the version and
+  // changes nothing else; broken data throws ArchiveError and leaves the set as it was.
+  void Serialize(Archive& ar);
+  // Serialize ran to its end (a complete read or write).
+  bool IsLoaded() const { return m_loaded; }
+
+  // Reads the library file at path (kept as given) and centres every shape. False, with the set
+  // empty and the reason in error, when the file cannot be read, has another version or is
+  // damaged. Faults that were repaired are shown in one message and kept in GetLoadRepairs().
+  bool LoadFile(const std::string& path, std::string* error = nullptr);
+  // Writes the set to the path of the last LoadFile, replacing the file only after a complete
+  // write. Refused when a file is there that this set was not completely read from (a failed
+  // load must not be overwritten by the empty set). False with the reason in error.
+  bool SaveFile(std::string* error = nullptr);
+  const std::string& GetPath() const { return m_path; }
+  const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+
+  // --- Libraries. An index outside the list answers null or an empty text. ---
+  int GetLibraryCount() const { return static_cast<int>(m_libraries.size()); }
+  CShapeLib* GetLibrary(int i);
+  const CShapeLib* GetLibrary(int i) const;
+  std::string GetLibraryName(int i) const;
+  int GetCurrentLibrary() const { return m_currentLibrary; }
+  // An index at or past the count becomes count - 1; there is no lower clamp (-1 can stand for
+  // the design's "Cache", which is no library of this set).
+  void SetCurrentLibrary(int i);
+  // The first library named exactly name (case-sensitive), or null; FindLibraryIndex gives its
+  // index, or 0 when none matches.
+  CShapeLib* FindLibrary(const std::string& name);
+  const CShapeLib* FindLibrary(const std::string& name) const;
+  int FindLibraryIndex(const std::string& name) const;
+  // Appends a library; its index.
+  int AddLibrary(std::unique_ptr<CShapeLib> lib);
+  // Deletes library i; later libraries move down one. Nothing for an index outside the list.
+  void RemoveLibrary(int i);
+  // Exchanges two libraries (the browser's Up and Down). Nothing when either index is outside.
+  void SwapLibraries(int i, int j);
+  // Puts a copy of lib in place of library i (the end of a library shape edit).
+  void ReplaceLibrary(int i, const CShapeLib& lib);
+
+  // --- The shape browser's state, kept in the file ---
+  // Group position: 0 the design's "Cache", i + 1 library i.
+  int GetGroupPosition() const { return m_groupPosition; }
+  void SetGroupPosition(int position) { m_groupPosition = position; }
+  int GetFilterChoice() const { return m_filterChoice; }
+  void SetFilterChoice(int choice) { m_filterChoice = choice; }
+  const std::vector<std::string>& GetFilterHistory() const { return m_filterHistory; }
+  void SetFilterHistory(std::vector<std::string> history) { m_filterHistory = std::move(history); }
+
+  // Hands this set to the importer's BNK or LMC variant and returns when it has finished.
+  void ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
+  void ImportDosLmc(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
+
+ private:
+  bool ValidLibrary(int i) const { return i >= 0 && i < GetLibraryCount(); }
+
+  bool m_loaded = false;
+  int32_t m_readVersion = 0;  // the version the last read found
+  std::vector<std::unique_ptr<CShapeLib>> m_libraries;
+  int32_t m_currentLibrary = 0;
+  std::string m_name = kDefaultName;
+  std::string m_path;
+  int32_t m_groupPosition = 0;
+  int32_t m_filterChoice = 0;
+  std::vector<std::string> m_filterHistory;
+  std::vector<std::string> m_loadRepairs;
+};

@@ -1,0 +1,94 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(int e) { return std::system_category().message(e); }
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; the new file is complete either way, so a failure here is not
+// reported.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  if (path.empty()) return Fail(error, "No file name was given.");
+  fs::path target(path);
+  std::error_code ec;
+  // Renaming over a link would replace the link by a plain file; replace what it points to.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) return Fail(error, "Cannot follow the link \"" + path + "\": " + ec.message());
+  }
+  const std::string shown = "\"" + target.string() + "\"";
+
+  struct stat old {};
+  bool existed = false;
+  if (::stat(target.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is a folder.");
+    if (!S_ISREG(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is not a regular file.");
+    existed = true;
+  } else if (errno != ENOENT) {
+    return Fail(error, "Cannot write " + shown + ": " + ErrnoText(errno));
+  }
+
+  const fs::path folder = target.parent_path();
+  const std::string base = target.filename().string();
+  if (base.empty() || base == "." || base == "..") return Fail(error, "Cannot write " + shown + ": it names no file.");
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / ("." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Fail(error, "Cannot create a temporary file beside " + shown + ": " + ErrnoText(errno));
+
+  auto abandon = [&](const std::string& what) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return Fail(error, "Cannot write " + shown + ": " + what + ": " + ErrnoText(e));
+  };
+  if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon("writing failed");
+  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
+  if (::fsync(fd) != 0) return abandon("flushing to the disk failed");
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("closing failed");
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("replacing the old file failed");
+  SyncFolder(folder);
+  return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Replacing a file so that a failure never leaves it half written: the bytes go to a temporary
+// file in the same folder, are flushed to the disk, and only then is the temporary renamed over
+// the old file. Until the rename the old file stays as it was; after it the new one is complete.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes bytes as the file at path (native path). A symbolic link is followed, so the file it
+// points to is replaced and the link stays. An existing file keeps its permission bits; a new one
+// gets the usual ones for the user's umask. On failure returns false, leaves the old file (if any)
+// untouched, removes the temporary and, when error is given, sets it to a reason that names the
+// path.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

@@ -1,0 +1,91 @@
+#include "platform/Shell.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<Shell*> g_installed{nullptr};
+
+// Core code never finds no shell: until the application installs its own, questions get the
+// scripted defaults.
+Shell& DefaultShell() {
+  static ScriptedShell shell;
+  return shell;
+}
+
+}  // namespace
+
+Shell& Shell::Get() {
+  Shell* s = g_installed.load();
+  return s ? *s : DefaultShell();
+}
+
+void Shell::Install(Shell* shell) { g_installed.store(shell); }
+
+int ScriptedShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  messages.push_back({text, caption, style});
+  if (!answers.empty()) {
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  switch (style & 0xF) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+      return IDYES;
+    // The answers that stop, so that an unscripted retry question cannot loop for ever.
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    default:
+      return IDOK;
+  }
+}
+
+std::optional<std::string> ScriptedShell::ChooseFile(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  if (fileAnswers.empty()) return std::nullopt;
+  std::optional<std::string> a = std::move(fileAnswers.front());
+  fileAnswers.pop_front();
+  return a;
+}
+
+std::optional<std::string> ScriptedShell::ChooseFolder(const std::string& title, const std::string& initial) {
+  folderRequests.emplace_back(title, initial);
+  if (folderAnswers.empty()) return std::nullopt;
+  std::optional<std::string> a = std::move(folderAnswers.front());
+  folderAnswers.pop_front();
+  return a;
+}
+
+bool ScriptedShell::SetClipboard(const std::string& format, const std::vector<uint8_t>& data) {
+  const auto it = std::find_if(clipboard.begin(), clipboard.end(), [&](const auto& e) { return e.first == format; });
+  if (it != clipboard.end())
+    it->second = data;
+  else
+    clipboard.emplace_back(format, data);
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> ScriptedShell::GetClipboard(const std::string& format) {
+  const auto it = std::find_if(clipboard.begin(), clipboard.end(), [&](const auto& e) { return e.first == format; });
+  if (it == clipboard.end()) return std::nullopt;
+  return it->second;
+}
+
+bool ScriptedShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  started.emplace_back(program, args);
+  return true;
+}
+
+bool ScriptedShell::OpenInTextViewer(const std::string& path) {
+  opened.push_back(path);
+  return true;
+}
+
+bool ScriptedShell::ShowHelpTopic(const std::string& helpFile, unsigned topic) {
+  helpTopics.emplace_back(helpFile, topic);
+  return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// What the program asks of the desktop: message boxes and questions, file and folder choosers,
+// the clipboard, the Shift key, starting programs and showing help. The program installs one
+// implementation; tests install a scripted one.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Message box styles and answers, numbered as the framework numbers them.
+enum MessageBoxStyle : unsigned {
+  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
+  MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::string defaultExt;      // without the dot, e.g. "PCB"
+  std::string initialPath;     // folder or full path
+  std::string filter;          // "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||"
+  bool overwritePrompt = true;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Texts are Windows-1252 as the program keeps them; the implementation converts for display.
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) = 0;
+  virtual bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) = 0;
+  virtual std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) = 0;
+  virtual bool IsShiftDown() = 0;
+  // Starts a program with arguments, never through a command shell.
+  virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Opens a text file in the user's text viewer (the program used Notepad).
+  virtual bool OpenInTextViewer(const std::string& path) = 0;
+  virtual bool ShowHelpTopic(const std::string& helpFile, unsigned topic) = 0;
+
+  // The program-wide shell; a scripted one until the application installs its own.
+  static Shell& Get();
+  static void Install(Shell* shell);  // not owned; null restores the default
+};
+
+// For tests: answers are queued, everything asked is recorded.
+class ScriptedShell : public Shell {
+ public:
+  struct Message {
+    std::string text;
+    std::string caption;
+    unsigned style;
+  };
+  std::vector<Message> messages;
+  // When empty: IDOK, IDYES for the yes/no styles, IDABORT/IDCANCEL for the retry styles.
+  std::deque<int> answers;
+  std::deque<std::optional<std::string>> fileAnswers;  // default nullopt (cancelled)
+  std::deque<std::optional<std::string>> folderAnswers;
+  std::vector<FileDialogRequest> fileRequests;
+  std::vector<std::pair<std::string, std::string>> folderRequests;  // title, initial folder
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
+  std::vector<std::string> opened;
+  std::vector<std::pair<std::string, unsigned>> helpTopics;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> clipboard;  // last data per format
+  bool shiftDown = false;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;
+  std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override;
+  bool IsShiftDown() override { return shiftDown; }
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+  bool OpenInTextViewer(const std::string& path) override;
+  bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
+};
+
+// Installs a shell for the life of a scope (tests).
+class ShellScope {
+ public:
+  explicit ShellScope(Shell& s) { Shell::Install(&s); }
+  ~ShellScope() { Shell::Install(nullptr); }
+  ShellScope(const ShellScope&) = delete;
+  ShellScope& operator=(const ShellScope&) = delete;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Number texts and Windows-1252 strings. Formatting and parsing follow the C locale whatever the
+// process locale is (GTK sets it from the environment).
+#include <cstdarg>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// printf-style formatting in the C locale.
+std::string StrFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string StrFormatV(const char* fmt, va_list args);
+
+// atof/atoi semantics in the C locale: leading blanks skipped, the longest valid prefix taken,
+// 0 when there is none. A number is decimal only: [sign] digits [. digits] [e [sign] digits];
+// "inf", "nan" and hexadecimal text give 0 (a file or a user never means them). AtoF gives
+// +-DBL_MAX for a value too large for a double; AtoI saturates at the int32 limits.
+double AtoF(std::string_view s);
+int AtoI(std::string_view s);
+// Strict forms for text typed by a user: the whole text (blanks around allowed) must be a finite
+// number; out of int32 range is refused.
+std::optional<double> ParseDouble(std::string_view s);
+std::optional<int32_t> ParseInt(std::string_view s);
+
+// Windows-1252 letters, upper and lower case, and case-insensitive compare.
+char CharUpper1252(char c);
+char CharLower1252(char c);
+std::string MakeUpper1252(std::string_view s);
+std::string MakeLower1252(std::string_view s);
+int CompareNoCase1252(std::string_view a, std::string_view b);  // <0, 0, >0 like _stricmp
+
+// Code pages: the files keep Windows-1252; the GUI and file names speak UTF-8; the stroke font
+// indexes its glyphs by the OEM code page 437.
+std::string Cp1252ToUtf8(std::string_view s);
+std::string Utf8ToCp1252(std::string_view s, char replacement = '?');
+std::string Cp1252ToOem437(std::string_view s);
+unsigned char Cp1252ToOem437Char(unsigned char c);
+
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string Trim(std::string_view s);

@@ -1,0 +1,17 @@
+#include "platform/wx/WxConvert.h"
+
+#include "platform/Text.h"
+
+wxString ToWx(std::string_view cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
+
+std::string FromWx(const wxString& s) {
+  const wxScopedCharBuffer utf8 = s.utf8_str();
+  return Utf8ToCp1252(std::string_view(utf8.data(), utf8.length()));
+}
+
+wxString PathToWx(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
+
+std::string PathFromWx(const wxString& path) {
+  const wxScopedCharBuffer bytes = path.mb_str(*wxConvFileName);
+  return std::string(bytes.data(), bytes.length());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The GUI boundary: the core keeps Windows-1252 bytes, wx speaks Unicode.
+// File paths are the exception: Linux names files with bytes (UTF-8 on any current system), so a
+// path travels as those bytes in a std::string and is converted with the file-name conversion.
+#include <wx/string.h>
+
+#include <string>
+#include <string_view>
+
+wxString ToWx(std::string_view cp1252);
+std::string FromWx(const wxString& s);
+
+wxString PathToWx(const std::string& path);
+std::string PathFromWx(const wxString& path);

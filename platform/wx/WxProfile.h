@@ -1,0 +1,38 @@
+#pragma once
+// The user's settings in a text file in the user's config folder: one group per section, every
+// value kept as text. Names and values are Windows-1252 like every program string; the file is UTF-8.
+// Section and entry names must not contain '/', which the file store reads as a group separator.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Profile.h"
+
+class wxFileConfig;
+
+class WxProfile : public Profile {
+ public:
+  // The program's settings file (DefaultPath).
+  WxProfile();
+  // A settings file of one's own choosing (a UTF-8 path), e.g. for tests.
+  explicit WxProfile(const std::string& path);
+  ~WxProfile() override;  // writes what is not yet written
+  WxProfile(const WxProfile&) = delete;
+  WxProfile& operator=(const WxProfile&) = delete;
+
+  // $XDG_CONFIG_HOME/kyrax-pcb.conf, by default ~/.config/kyrax-pcb.conf.
+  static std::string DefaultPath();
+  const std::string& Path() const { return path_; }
+
+  std::string GetString(const std::string& section, const std::string& entry, const std::string& def) const override;
+  void WriteString(const std::string& section, const std::string& entry, const std::string& value) override;
+  bool HasEntry(const std::string& section, const std::string& entry) const override;
+  void DeleteEntry(const std::string& section, const std::string& entry) override;
+  std::vector<std::string> GetEntries(const std::string& section) const override;
+  // Writes the file now (wx reports a file that cannot be written).
+  void Flush() override;
+
+ private:
+  std::string path_;
+  std::unique_ptr<wxFileConfig> config_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The progress dialog's window on wx: a modeless dialog with the status line, the percent text,
+// a gauge and a Cancel button. While it exists every other top-level window is disabled; those
+// that were enabled before are enabled again when it goes.
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/ProgressDlg.h"
+
+class wxGauge;
+class wxStaticText;
+class wxWindowDisabler;
+
+class WxProgressDlg : public wxDialog {
+ public:
+  // parent: the window the dialog stays above (the main window); may be null.
+  WxProgressDlg(wxWindow* parent, std::function<void()> onCancel);
+
+  wxStaticText* StatusCtrl() const { return status_; }
+  wxStaticText* PercentCtrl() const { return percent_; }
+  wxGauge* Gauge() const { return gauge_; }
+
+ private:
+  void OnCancelButton(wxCommandEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  std::function<void()> onCancel_;
+  wxStaticText* status_ = nullptr;
+  wxStaticText* percent_ = nullptr;
+  wxGauge* gauge_ = nullptr;
+};
+
+class WxProgressWindow : public ProgressWindow {
+ public:
+  explicit WxProgressWindow(std::function<void()> onCancel);
+  ~WxProgressWindow() override;
+
+  void SetTitle(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetPercentText(const std::string& text) override;
+  void SetBarRange(int lower, int upper) override;
+  void SetBarPos(int pos) override;
+  void Repaint() override;
+  void PumpMessages() override;
+
+  WxProgressDlg* GetDialog() const { return dialog_.get(); }
+
+ private:
+  void ShowBar();
+
+  // Weak: wx tears the dialog down itself when the program is forced to end.
+  wxWeakRef<WxProgressDlg> dialog_;
+  std::unique_ptr<wxWindowDisabler> disabler_;
+  int lower_ = 0;
+  int upper_ = 100;
+  int pos_ = 0;
+};
+
+class WxProgressUi : public ProgressUi {
+ public:
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override;
+};

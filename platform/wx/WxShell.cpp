@@ -1,0 +1,201 @@
+#include "platform/wx/WxShell.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/wx/WxConvert.h"
+
+namespace {
+
+unsigned Buttons(unsigned style) { return style & 0xF; }
+unsigned Icon(unsigned style) { return style & 0xF0; }
+
+wxWindow* DialogParent() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+long MessageBoxWxStyle(unsigned style) {
+  long wx = 0;
+  switch (Buttons(style)) {
+    case MB_OKCANCEL: wx = wxOK | wxCANCEL; break;
+    case MB_RETRYCANCEL: wx = wxOK | wxCANCEL; break;  // OK relabelled Retry
+    case MB_YESNO: wx = wxYES_NO; break;
+    case MB_YESNOCANCEL: wx = wxYES_NO | wxCANCEL; break;
+    case MB_ABORTRETRYIGNORE: wx = wxYES_NO | wxCANCEL; break;  // relabelled Abort, Retry, Ignore
+    default: wx = wxOK; break;
+  }
+  switch (Icon(style)) {
+    case MB_ICONERROR: wx |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: wx |= wxICON_QUESTION; break;
+    case MB_ICONWARNING: wx |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: wx |= wxICON_INFORMATION; break;
+    default: wx |= wxICON_NONE; break;  // no icon asked for, none shown
+  }
+  return wx;
+}
+
+int MessageBoxAnswer(unsigned style, int wxId) {
+  switch (Buttons(style)) {
+    case MB_OKCANCEL: return wxId == wxID_OK ? IDOK : IDCANCEL;
+    case MB_RETRYCANCEL: return wxId == wxID_OK ? IDRETRY : IDCANCEL;
+    case MB_YESNO: return wxId == wxID_YES ? IDYES : IDNO;
+    case MB_YESNOCANCEL: return wxId == wxID_YES ? IDYES : wxId == wxID_NO ? IDNO : IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+      // Closing the box gives Ignore, the answer that changes nothing.
+      return wxId == wxID_YES ? IDABORT : wxId == wxID_NO ? IDRETRY : IDIGNORE;
+    default: return IDOK;
+  }
+}
+
+std::string FileDialogWildcard(const std::string& filter) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= filter.size()) {
+    size_t bar = filter.find('|', start);
+    if (bar == std::string::npos) bar = filter.size();
+    parts.push_back(filter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) break;  // the closing "||"
+    // "*.*" means every file where the filter came from; here it would ask for a dot in the name.
+    std::string patterns;
+    size_t p = 0;
+    const std::string& list = parts[i + 1];
+    while (p <= list.size()) {
+      size_t semi = list.find(';', p);
+      if (semi == std::string::npos) semi = list.size();
+      std::string pattern = list.substr(p, semi - p);
+      if (pattern == "*.*") pattern = "*";
+      if (!patterns.empty()) patterns += ';';
+      patterns += pattern;
+      p = semi + 1;
+    }
+    if (!out.empty()) out += '|';
+    out += parts[i] + '|' + patterns;
+  }
+  return out;
+}
+
+std::string ChosenFilePath(const FileDialogRequest& request, const std::string& chosen) {
+  // A name typed without an extension gets the default one, as the program expects.
+  if (!request.save || request.defaultExt.empty()) return chosen;
+  const size_t slash = chosen.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (chosen.find('.', name) != std::string::npos) return chosen;
+  return chosen + "." + request.defaultExt;
+}
+
+std::string FindProgram(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : std::string();
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  const std::string dirs(path);
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t colon = dirs.find(':', start);
+    if (colon == std::string::npos) colon = dirs.size();
+    const std::string dir = dirs.substr(start, colon - start);
+    // An empty PATH element means the current folder; it is not searched, to be safe.
+    if (!dir.empty()) {
+      const std::string candidate = dir + "/" + program;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    start = colon + 1;
+  }
+  return {};
+}
+
+int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxMessageDialog dialog(DialogParent(), ToWx(text), ToWx(caption), MessageBoxWxStyle(style));
+  if (Buttons(style) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
+  if (Buttons(style) == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  return MessageBoxAnswer(style, dialog.ShowModal());
+}
+
+std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request) {
+  wxString dir, name;
+  if (!request.initialPath.empty()) {
+    const wxString initial = PathToWx(request.initialPath);
+    if (wxFileName::DirExists(initial)) {
+      dir = initial;
+    } else {
+      const wxFileName fn(initial);
+      dir = fn.GetPath();
+      name = fn.GetFullName();
+    }
+  }
+  long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+  if (request.save && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+  wxFileDialog dialog(DialogParent(), ToWx(request.title), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return ChosenFilePath(request, PathFromWx(dialog.GetPath()));
+}
+
+std::optional<std::string> WxShell::ChooseFolder(const std::string& title, const std::string& initial) {
+  wxDirDialog dialog(DialogParent(), ToWx(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return PathFromWx(dialog.GetPath());
+}
+
+bool WxShell::SetClipboard(const std::string& format, const std::vector<uint8_t>& data) {
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  auto object = std::make_unique<wxCustomDataObject>(wxDataFormat(ToWx(format)));
+  object->SetData(data.size(), data.data());
+  return wxTheClipboard->SetData(object.release());  // the clipboard owns it from here
+}
+
+std::optional<std::vector<uint8_t>> WxShell::GetClipboard(const std::string& format) {
+  wxClipboardLocker lock;
+  if (!lock) return std::nullopt;
+  const wxDataFormat dataFormat(ToWx(format));
+  if (!wxTheClipboard->IsSupported(dataFormat)) return std::nullopt;
+  wxCustomDataObject object(dataFormat);
+  if (!wxTheClipboard->GetData(object)) return std::nullopt;
+  const auto* bytes = static_cast<const uint8_t*>(object.GetData());
+  return std::vector<uint8_t>(bytes, bytes + object.GetSize());
+}
+
+bool WxShell::IsShiftDown() { return wxGetKeyState(WXK_SHIFT); }
+
+bool WxShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  // Looked up first: a program that cannot be run would otherwise fail unseen in the child.
+  const std::string path = FindProgram(program);
+  if (path.empty()) return false;
+  std::vector<const char*> argv;
+  argv.push_back(path.c_str());
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+}
+
+bool WxShell::OpenInTextViewer(const std::string& path) {
+  if (!wxFileName::FileExists(PathToWx(path))) return false;
+  return wxLaunchDefaultApplication(PathToWx(path));
+}
+
+bool WxShell::ShowHelpTopic(const std::string& helpFile, unsigned /*topic*/) {
+  const wxString file = PathToWx(helpFile);
+  if (!wxFileName::FileExists(file)) return false;
+  return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(file)));
+}

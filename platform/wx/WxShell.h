@@ -1,0 +1,38 @@
+#pragma once
+// The desktop services on wx. Texts (messages, captions, titles, filter descriptions) are
+// Windows-1252 like every program string; file and folder paths, given and returned, are the
+// file system's bytes (UTF-8), since Linux names files with bytes.
+#include <string>
+
+#include "platform/Shell.h"
+
+class WxShell : public Shell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  // The format is named by its string, e.g. "KYRAX_PCB_DESIGN"; the data travels as it is.
+  bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;
+  std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override;
+  bool IsShiftDown() override;
+  // The program is a path or a name looked up in PATH; it is started without waiting.
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+  // Opens the file with the desktop's handler for its type.
+  bool OpenInTextViewer(const std::string& path) override;
+  // Opens the help file in the browser when it exists; the application replaces this with its help viewer.
+  bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
+};
+
+// The pieces that need no window, apart for tests.
+// wx message dialog style (buttons, icon) for an MB_* style.
+long MessageBoxWxStyle(unsigned style);
+// The ID* answer for the wx button id a dialog of that style ended with. Closing a dialog that has
+// no Cancel button gives that box's negative answer (No, or OK where OK is the only one).
+int MessageBoxAnswer(unsigned style, int wxId);
+// "Desc|*.A;*.B|All Files (*.*)|*.*||" as the wildcard wxFileDialog takes: pairs joined with '|',
+// the closing "||" dropped.
+std::string FileDialogWildcard(const std::string& filter);
+// The path a file dialog chose, with the default extension added when saving to a name that has none.
+std::string ChosenFilePath(const FileDialogRequest& request, const std::string& chosen);
+// A program name without a '/' is looked up in the PATH folders; "" when no executable is found.
+std::string FindProgram(const std::string& program);

@@ -1,0 +1,229 @@
+#include "core/Dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test; the current folder is put back afterwards.
+class DirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "kyrax_dir_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    oldCwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    std::error_code ec;
+    fs::permissions(root_ / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(root_, ec);
+  }
+  std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
+  void Touch(const std::string& rel, const std::string& content = "x") const {
+    std::ofstream(root_ / rel) << content;
+  }
+  static std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  fs::path root_;
+  fs::path oldCwd_;
+};
+
+}  // namespace
+
+TEST(DirPaths, GetFolder) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Data\\Board.pcb", "C:/Data"},
+      {"C:\\Data\\Boards", "C:/Data/Boards"},  // no dot: taken as a folder already
+      {"C:\\Data.old\\Boards", "C:/Data.old/Boards"},  // a dot in a parent does not make a file
+      {"/home/u/.config/kyrax/Backup", "/home/u/.config/kyrax/Backup"},
+      {"/home/u/.config/kyrax/Backup/", "/home/u/.config/kyrax/Backup/"},
+      {"/d/proj/Board.PCB", "/d/proj"},
+      {"/Board.pcb", "/"},
+      {"Board.pcb", "Board.pcb"},
+      {"/d/proj/..", "/d/proj/.."},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CDir::GetFolder(c.path), c.folder) << c.path;
+}
+
+TEST(DirPaths, FolderNameTitleAndExtension) {
+  EXPECT_EQ(CDir::GetFolderName("/d/proj/Board.pcb"), "proj");
+  EXPECT_EQ(CDir::GetFolderName("C:\\Data\\Boards"), "Boards");
+  EXPECT_EQ(CDir::GetFolderName("Board"), "Board");
+
+  const struct {
+    const char* path;
+    const char* title;
+    const char* extension;
+  } cases[] = {
+      {"C:\\Data\\Board.rev.pcb", "Board.rev", ".pcb"},
+      {"/home/u/Board.PCB", "Board", ".PCB"},
+      {"C:Board.pcb", "Board", ".pcb"},
+      {"/d/net:1.pcb", "net:1", ".pcb"},  // ':' is a plain character in a Linux name
+      {"/d.x/NoExt", "NoExt", ""},         // the folder's dot is no extension
+      {"Board", "Board", ""},
+      {"/d/.hidden", "", ".hidden"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CDir::GetFileTitle(c.path), c.title) << c.path;
+    EXPECT_EQ(CDir::GetExtension(c.path), c.extension) << c.path;
+  }
+}
+
+TEST(DirPaths, CleanFileName) {
+  EXPECT_EQ(CDir::CleanFileName("A:B#C", false), "A B C");
+  EXPECT_EQ(CDir::CleanFileName("A:B#C", true), "A:B C");
+  EXPECT_EQ(CDir::CleanFileName("#$%^&;=?'\"<>/|][}{`~", true), std::string(20, ' '));
+  EXPECT_EQ(CDir::CleanFileName("Board_1-2 (x).pcb\\", false), "Board_1-2 (x).pcb\\");
+}
+
+TEST_F(DirTest, FileAndFolderTests) {
+  Touch("a.pcb");
+  fs::create_directory(root_ / "sub");
+  EXPECT_TRUE(CDir::FileExists(Path("a.pcb")));
+  EXPECT_FALSE(CDir::FileExists(Path("sub")));
+  EXPECT_FALSE(CDir::FileExists(Path("missing.pcb")));
+  EXPECT_FALSE(CDir::FileExists(Path("A.PCB")));  // names are case-sensitive here
+
+  const fs::path before = fs::current_path();
+  EXPECT_TRUE(CDir::DirectoryExists(Path("sub")));
+  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_FALSE(CDir::DirectoryExists(Path("a.pcb")));
+  EXPECT_FALSE(CDir::DirectoryExists(Path("missing")));
+  EXPECT_EQ(fs::current_path(), before);
+
+  // A backslash path from a file works too.
+  std::string back = Path("sub");
+  std::replace(back.begin(), back.end(), '/', '\\');
+  EXPECT_TRUE(CDir::DirectoryExists(back));
+}
+
+TEST_F(DirTest, DeleteFileIfExists) {
+  Touch("a.pcb");
+  EXPECT_TRUE(CDir::DeleteFileIfExists(Path("a.pcb")));
+  EXPECT_FALSE(fs::exists(root_ / "a.pcb"));
+  EXPECT_TRUE(CDir::DeleteFileIfExists(Path("a.pcb")));  // already gone
+}
+
+TEST_F(DirTest, DeleteFileIfExistsReportsAFailedRemoval) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may remove anything";
+  fs::create_directory(root_ / "locked");
+  Touch("locked/b.pcb");
+  fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(CDir::DeleteFileIfExists(Path("locked/b.pcb")));
+  EXPECT_TRUE(fs::exists(root_ / "locked/b.pcb"));
+}
+
+TEST_F(DirTest, RenameFile) {
+  Touch("from.pcb", "from");
+  Touch("to.pcb", "to");
+  EXPECT_FALSE(CDir::RenameFile(Path("from.pcb"), Path("to.pcb")));  // the target exists
+  std::ifstream to(root_ / "to.pcb");
+  std::string text;
+  to >> text;
+  EXPECT_EQ(text, "to");
+  EXPECT_TRUE(fs::exists(root_ / "from.pcb"));
+
+  EXPECT_FALSE(CDir::RenameFile(Path("missing.pcb"), Path("new.pcb")));
+  EXPECT_TRUE(CDir::RenameFile(Path("from.pcb"), Path("new.pcb")));
+  EXPECT_FALSE(fs::exists(root_ / "from.pcb"));
+  EXPECT_TRUE(fs::exists(root_ / "new.pcb"));
+}
+
+TEST_F(DirTest, MakeDirectoryCreatesTheFolderPartWithItsParents) {
+  EXPECT_TRUE(CDir::MakeDirectory(Path("out/gerber/board.gbr")));
+  EXPECT_TRUE(fs::is_directory(root_ / "out/gerber"));
+  EXPECT_FALSE(fs::exists(root_ / "out/gerber/board.gbr"));
+
+  // A path without a dot in its last part is the folder itself, hidden parents included.
+  EXPECT_TRUE(CDir::MakeDirectory(Path(".config/kyrax/Backup")));
+  EXPECT_TRUE(fs::is_directory(root_ / ".config/kyrax/Backup"));
+  EXPECT_TRUE(CDir::MakeDirectory(Path(".config/kyrax/Backup")));  // already there
+
+  // Backslashes from a file, and characters a name must not hold.
+  std::string back = Path("win\\a#b\\x.pcb");
+  EXPECT_TRUE(CDir::MakeDirectory(back));
+  EXPECT_TRUE(fs::is_directory(root_ / "win/a b"));
+
+  // A file in the way: reported, not hidden.
+  Touch("blocker");
+  EXPECT_FALSE(CDir::MakeDirectory(Path("blocker/x.pcb")));
+  EXPECT_FALSE(CDir::MakeDirectory(Path("blocker/deeper/x.pcb")));
+}
+
+TEST_F(DirTest, ListFiles) {
+  Touch("A.PCB");
+  Touch("b.pcb");
+  Touch("c.txt");
+  Touch(".hidden");
+  fs::create_directory(root_ / "sub");
+  CDir dir;
+  std::vector<std::string> out = {"stale"};
+
+  // Letter case of the pattern does not matter; titles without extension by default.
+  EXPECT_TRUE(dir.ListFiles(Path("*.PCB"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"A", "b"}));
+
+  dir.SetKeepExtension(true);
+  EXPECT_TRUE(dir.ListFiles(Path("*.pcb"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"A.PCB", "b.pcb"}));
+
+  dir.SetFullPath(true);
+  EXPECT_TRUE(dir.ListFiles(Path("?.pcb"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{Path("A.PCB"), Path("b.pcb")}));
+  dir.SetKeepExtension(false);
+  EXPECT_TRUE(dir.ListFiles(Path("b.*"), &out));
+  EXPECT_EQ(out, (std::vector<std::string>{Path("b")}));
+
+  // Folders only when asked for; ".." then too, "." never.
+  CDir all;
+  all.SetKeepExtension(true);
+  EXPECT_TRUE(all.ListFiles(Path("*"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{".hidden", "A.PCB", "b.pcb", "c.txt"}));
+  all.SetIncludeFolders(true);
+  EXPECT_TRUE(all.ListFiles(Path("*"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"..", ".hidden", "A.PCB", "b.pcb", "c.txt", "sub"}));
+  all.SetKeepExtension(false);
+  EXPECT_TRUE(all.ListFiles(Path("*"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"..", ".hidden", "A", "b", "c", "sub"}));
+
+  // Nothing matched: false and an empty list; a missing folder likewise.
+  out = {"stale"};
+  EXPECT_FALSE(dir.ListFiles(Path("*.xyz"), &out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(dir.ListFiles(Path("missing/*.pcb"), &out));
+}
+
+TEST_F(DirTest, SetDirectoryMakesThePatternFolderCurrent) {
+  Touch("c.txt");
+  CDir dir;
+  dir.SetDirectory(root_.string());
+  EXPECT_EQ(fs::current_path(), fs::canonical(root_));
+  std::vector<std::string> out;
+  EXPECT_TRUE(dir.ListFiles("*.txt", &out));
+  EXPECT_EQ(out, (std::vector<std::string>{"c"}));
+  dir.SetFullPath(true);
+  EXPECT_TRUE(dir.ListFiles("*.txt", &out));
+  EXPECT_EQ(out, (std::vector<std::string>{(fs::canonical(root_) / "c").string()}));
+}
+
+TEST(DirSort, SortStringsSortsTheGivenRange) {
+  std::vector<std::string> v = {"9", "b", "B", "a", "A", "0"};
+  CDir::SortStrings(&v, 1, 4);
+  EXPECT_EQ(v, (std::vector<std::string>{"9", "A", "B", "a", "b", "0"}));
+}

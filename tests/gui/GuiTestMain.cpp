@@ -1,0 +1,29 @@
+// The GUI tests' entry: wx is started without its main loop; each test drives windows itself.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+
+namespace {
+
+class TestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  wxApp::SetInstance(new TestApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "test_gui: wx could not start (is there a display? run under xvfb-run)\n");
+    return 1;
+  }
+  wxInitAllImageHandlers();
+  const int result = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  return result;
+}

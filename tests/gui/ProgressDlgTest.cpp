@@ -1,0 +1,126 @@
+// The progress dialog on wx: shown modeless, the other windows disabled meanwhile, Cancel only
+// raising the flag that the operation polls.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include "core/ProgressDlg.h"
+#include "platform/wx/WxProgressDlg.h"
+
+namespace {
+
+class WxProgressDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "main");
+    frame_->Show();
+    other_ = new wxFrame(nullptr, wxID_ANY, "other");
+    other_->Show();
+  }
+  void TearDown() override {
+    frame_->Destroy();
+    other_->Destroy();
+    wxTheApp->ProcessIdle();  // deletes the destroyed windows
+  }
+  static WxProgressDlg* DialogOf(const CProgressDlg& dlg) {
+    auto* window = dynamic_cast<WxProgressWindow*>(dlg.GetWindow());
+    return window ? window->GetDialog() : nullptr;
+  }
+  static void PressCancel(WxProgressDlg* dialog) {
+    auto* button = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+  }
+
+  WxProgressUi ui_;
+  ProgressUiScope scope_{ui_};
+  wxFrame* frame_ = nullptr;
+  wxFrame* other_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WxProgressDlgTest, OtherWindowsAreDisabledWhileItIsShown) {
+  CProgressDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  WxProgressDlg* dialog = DialogOf(dlg);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(dialog->IsEnabled());
+  EXPECT_EQ(dialog->GetTitle(), "CProgDlg");
+  EXPECT_FALSE(frame_->IsEnabled());
+  EXPECT_FALSE(other_->IsEnabled());
+
+  EXPECT_TRUE(dlg.DestroyWindow());
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_TRUE(other_->IsEnabled());
+}
+
+TEST_F(WxProgressDlgTest, ScriptedCancelIsPolledOnceAndLeavesTheDialogOpen) {
+  CProgressDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  WxProgressDlg* dialog = DialogOf(dlg);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dlg.CheckCancelButton());
+
+  PressCancel(dialog);
+  PressCancel(dialog);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(dlg.CheckCancelButton());
+  EXPECT_FALSE(dlg.CheckCancelButton());
+
+  // The close box asks to cancel too; the window stays.
+  dialog->Close();
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(dlg.CheckCancelButton());
+}
+
+TEST_F(WxProgressDlgTest, ControlsFollowTheSteps) {
+  CProgressDlg dlg;
+  dlg.SetRange(0, 200000);  // more than 16 bits
+  dlg.SetStep(100000);
+  ASSERT_TRUE(dlg.Create());
+  WxProgressDlg* dialog = DialogOf(dlg);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->PercentCtrl()->GetLabel(), " 0 %");
+  dlg.StepIt();
+  EXPECT_EQ(dialog->PercentCtrl()->GetLabel(), "50%");
+  EXPECT_EQ(dialog->Gauge()->GetRange(), 200000);
+  EXPECT_EQ(dialog->Gauge()->GetValue(), 100000);
+  dlg.SetMessage("Test Net:2  A&B");
+  EXPECT_EQ(dialog->StatusCtrl()->GetLabelText(), "Test Net:2  A&B");
+  dlg.SetWindowText("Test all Nets (3)");
+  EXPECT_EQ(dialog->GetTitle(), "Test all Nets (3)");
+}
+
+TEST_F(WxProgressDlgTest, AnOwnerDisabledBeforeStaysDisabled) {
+  other_->Disable();
+  {
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_FALSE(frame_->IsEnabled());
+  }  // destroyed without DestroyWindow: the destructor enables again
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_FALSE(other_->IsEnabled());
+}
+
+TEST_F(WxProgressDlgTest, PollingDispatchesAQueuedCancel) {
+  CProgressDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  WxProgressDlg* dialog = DialogOf(dlg);
+  ASSERT_NE(dialog, nullptr);
+  // Queued like a click still waiting in the event queue: only the poll's dispatch delivers it.
+  auto* click = new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL);
+  click->SetEventObject(dialog->FindWindow(wxID_CANCEL));
+  dialog->GetEventHandler()->QueueEvent(click);
+  EXPECT_TRUE(dlg.CheckCancelButton());
+
+  dialog->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
+  dlg.StepIt();  // a step dispatches it too; the next poll reports it
+  EXPECT_TRUE(dlg.CheckCancelButton());
+}

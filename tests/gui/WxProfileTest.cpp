@@ -1,0 +1,123 @@
+// The settings file: what is written comes back, after a restart too, byte for byte.
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/wx/WxProfile.h"
+
+namespace {
+
+class WxProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kyrax-profile");
+    wxRemoveFile(dir_);
+    path_ = (dir_ + "/sub/settings.conf").ToStdString();
+  }
+  void TearDown() override { wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE); }
+
+  std::string FileText() const {
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  wxString dir_;
+  std::string path_;
+};
+
+TEST_F(WxProfileTest, ValuesComeBackAfterReopening) {
+  // Texts the store must not alter: Windows-1252 letters, blanks at the ends, what looks like a
+  // variable, quotes and backslashes, separators, an empty value.
+  const std::pair<std::string, std::string> values[] = {
+      {"Schematic App. Path", "C:\\Program Files\\Sch\\sch.exe"},
+      {"Language 031", "TRUE"},
+      {"Name", "Gr\xF6\xDF" "e \x80 \xB5m"},
+      {"Padded", "  two blanks  "},
+      {"Dollar", "$HOME/${USER}"},
+      {"Quotes", "\"quoted\" and 'single'"},
+      {"Separators", "a=b;c#d[e]"},
+      {"Empty", ""},
+      {"Lines", "one\ntwo\ttab"},
+  };
+  {
+    WxProfile profile(path_);
+    for (const auto& [entry, value] : values) profile.WriteString("Start-up", entry, value);
+    profile.WriteInt("Files", "Count", -42);
+    profile.WriteBool("Files", "Backup", true);
+    profile.Flush();
+  }
+  ASSERT_TRUE(wxFileName::FileExists(path_));
+
+  WxProfile profile(path_);
+  for (const auto& [entry, value] : values) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(profile.HasEntry("Start-up", entry));
+    EXPECT_EQ(profile.GetString("Start-up", entry, "default"), value);
+  }
+  EXPECT_EQ(profile.GetInt("Files", "Count", 0), -42);
+  EXPECT_TRUE(profile.GetBool("Files", "Backup", false));
+
+  std::vector<std::string> entries = profile.GetEntries("Start-up");
+  std::sort(entries.begin(), entries.end());
+  std::vector<std::string> expected;
+  for (const auto& [entry, value] : values) expected.push_back(entry);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+}
+
+TEST_F(WxProfileTest, MissingEntriesGiveTheDefault) {
+  WxProfile profile(path_);  // no file yet
+  EXPECT_EQ(profile.GetString("Start-up", "Language 031", "none"), "none");
+  EXPECT_FALSE(profile.HasEntry("Start-up", "Language 031"));
+  EXPECT_TRUE(profile.GetEntries("Start-up").empty());
+  profile.WriteString("Start-up", "Language 031", "TRUE");
+  // Same entry name in another section is another entry.
+  EXPECT_FALSE(profile.HasEntry("Files", "Language 031"));
+}
+
+TEST_F(WxProfileTest, SectionsAreGroupsOfTheFileAndValuesAreUtf8) {
+  {
+    WxProfile profile(path_);
+    profile.WriteString("Start-up", "Name", "Gr\xF6\xDF" "e");
+    profile.Flush();
+  }
+  const std::string text = FileText();
+  EXPECT_NE(text.find("[Start-up]"), std::string::npos) << text;
+  EXPECT_NE(text.find("Gr\xC3\xB6\xC3\x9F" "e"), std::string::npos) << text;
+}
+
+TEST_F(WxProfileTest, DeletedEntriesStayDeleted) {
+  {
+    WxProfile profile(path_);
+    profile.WriteString("Files", "A", "1");
+    profile.WriteString("Files", "B", "2");
+    profile.Flush();
+    profile.DeleteEntry("Files", "A");
+    profile.DeleteEntry("Files", "Missing");  // nothing to delete is no error
+    EXPECT_FALSE(profile.HasEntry("Files", "A"));
+    profile.Flush();
+  }
+  WxProfile profile(path_);
+  EXPECT_FALSE(profile.HasEntry("Files", "A"));
+  EXPECT_EQ(profile.GetEntries("Files"), std::vector<std::string>{"B"});
+}
+
+TEST_F(WxProfileTest, DefaultFileIsInTheDesktopConfigFolder) {
+  wxString saved;
+  const bool had = wxGetEnv("XDG_CONFIG_HOME", &saved);
+  wxSetEnv("XDG_CONFIG_HOME", "/somewhere/config");
+  EXPECT_EQ(WxProfile::DefaultPath(), "/somewhere/config/kyrax-pcb.conf");
+  // A relative value is not a valid setting and is ignored.
+  wxSetEnv("XDG_CONFIG_HOME", "relative");
+  EXPECT_EQ(WxProfile::DefaultPath(), (wxGetHomeDir() + "/.config/kyrax-pcb.conf").ToStdString());
+  if (had) wxSetEnv("XDG_CONFIG_HOME", saved); else wxUnsetEnv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The desktop services: what the dialogs are asked to show and how their answers come back.
+#include <gtest/gtest.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <functional>
+
+#include "platform/wx/WxConvert.h"
+#include "platform/wx/WxShell.h"
+
+namespace {
+
+// Answers the next modal dialogs instead of showing them.
+class DialogScript : public wxModalDialogHook {
+ public:
+  explicit DialogScript(std::function<int(wxDialog*)> answer) : answer_(std::move(answer)) { Register(); }
+  ~DialogScript() override { Unregister(); }
+  int shown = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    ++shown;
+    return answer_(dialog);
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<int(wxDialog*)> answer_;
+};
+
+// The buttons a message box shows, by their labels without mnemonics or stock prefix, e.g. "yes,no,cancel".
+std::string ButtonLabels(const wxMessageDialog& box) {
+  const long style = box.GetMessageDialogStyle();
+  std::string labels;
+  auto add = [&labels](wxString label) {
+    label.Replace("&", "");
+    label.Replace("_", "");
+    label.Replace("gtk-", "");
+    labels += (labels.empty() ? "" : ",") + label.Lower().ToStdString();
+  };
+  if (style & wxYES_NO) {
+    add(box.GetYesLabel());
+    add(box.GetNoLabel());
+  } else {
+    add(box.GetOKLabel());
+  }
+  if (style & wxCANCEL) add(box.GetCancelLabel());
+  return labels;
+}
+
+TEST(WxShell, MessageBoxButtonsAndAnswers) {
+  struct Case {
+    unsigned style;
+    const char* buttons;
+    int pressed;  // the wx button id; wxID_CANCEL is also what closing the box gives
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OK, "ok", wxID_OK, IDOK},
+      {MB_OK, "ok", wxID_CANCEL, IDOK},
+      {MB_OKCANCEL, "ok,cancel", wxID_OK, IDOK},
+      {MB_OKCANCEL, "ok,cancel", wxID_CANCEL, IDCANCEL},
+      {MB_YESNO, "yes,no", wxID_YES, IDYES},
+      {MB_YESNO, "yes,no", wxID_NO, IDNO},
+      {MB_YESNO, "yes,no", wxID_CANCEL, IDNO},  // closed: never taken for Yes
+      {MB_YESNOCANCEL, "yes,no,cancel", wxID_YES, IDYES},
+      {MB_YESNOCANCEL, "yes,no,cancel", wxID_NO, IDNO},
+      {MB_YESNOCANCEL, "yes,no,cancel", wxID_CANCEL, IDCANCEL},
+      {MB_RETRYCANCEL, "retry,cancel", wxID_OK, IDRETRY},
+      {MB_RETRYCANCEL, "retry,cancel", wxID_CANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, "abort,retry,ignore", wxID_YES, IDABORT},
+      {MB_ABORTRETRYIGNORE, "abort,retry,ignore", wxID_NO, IDRETRY},
+      {MB_ABORTRETRYIGNORE, "abort,retry,ignore", wxID_CANCEL, IDIGNORE},
+  };
+  WxShell shell;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " pressed " << c.pressed);
+    std::string buttons;
+    wxString message, caption;
+    DialogScript script([&](wxDialog* dialog) {
+      auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+      if (!box) return static_cast<int>(wxID_NONE);
+      buttons = ButtonLabels(*box);
+      message = box->GetMessage();
+      caption = box->GetTitle();
+      return c.pressed;
+    });
+    EXPECT_EQ(shell.MessageBox("Gr\xF6\xDF" "e \x80", "Kyrax PCB", c.style), c.answer);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(message, wxString::FromUTF8("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"));
+    EXPECT_EQ(caption, "Kyrax PCB");
+  }
+}
+
+TEST(WxShell, MessageBoxIcons) {
+  const std::pair<unsigned, long> cases[] = {
+      {0, wxICON_NONE},
+      {MB_ICONERROR, wxICON_ERROR},
+      {MB_ICONQUESTION, wxICON_QUESTION},
+      {MB_ICONWARNING, wxICON_WARNING},
+      {MB_ICONINFORMATION, wxICON_INFORMATION},
+  };
+  const long icons = wxICON_NONE | wxICON_ERROR | wxICON_QUESTION | wxICON_WARNING | wxICON_INFORMATION;
+  for (const auto& [mb, icon] : cases) {
+    SCOPED_TRACE(mb);
+    EXPECT_EQ(MessageBoxWxStyle(MB_YESNO | mb) & icons, icon);
+  }
+}
+
+TEST(WxShell, FileDialogWildcard) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||", "Design Files (*.PCB)|*.PCB|All Files (*.*)|*"},
+      {"Gerber (*.GBR;*.GTL)|*.GBR;*.GTL||", "Gerber (*.GBR;*.GTL)|*.GBR;*.GTL"},
+      {"Text|*.TXT", "Text|*.TXT"},  // no closing bars
+      {"", ""},
+  };
+  for (const auto& [filter, wildcard] : cases) {
+    SCOPED_TRACE(filter);
+    EXPECT_EQ(FileDialogWildcard(filter), wildcard);
+  }
+}
+
+// GTK's choosers hand back no path unless a person picked one, so the tests see what the dialogs
+// are asked and cancel them; what becomes of a chosen path is tested apart.
+TEST(WxShell, ChooseFileSetsUpTheDialog) {
+  WxShell shell;
+  FileDialogRequest request;
+  request.title = "Save \xC4nderung";
+  request.defaultExt = "PCB";
+  request.initialPath = "/tmp/K\xC3\xA4" "fer/old.PCB";  // a UTF-8 path
+  request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
+
+  const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}};  // save, overwrite prompt
+  for (const auto& [save, prompt] : cases) {
+    SCOPED_TRACE(testing::Message() << "save " << save << " prompt " << prompt);
+    request.save = save;
+    request.overwritePrompt = prompt;
+    long style = 0;
+    wxString message, wildcard, dir, name;
+    DialogScript script([&](wxDialog* dialog) {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      if (!files) return static_cast<int>(wxID_NONE);
+      style = files->GetWindowStyle();
+      message = files->GetMessage();
+      wildcard = files->GetWildcard();
+      dir = files->GetDirectory();
+      name = files->GetFilename();
+      return static_cast<int>(wxID_CANCEL);
+    });
+    EXPECT_EQ(shell.ChooseFile(request), std::nullopt);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(message, wxString::FromUTF8("Save \xC3\x84nderung"));
+    EXPECT_EQ(wildcard, "Design Files (*.PCB)|*.PCB|All Files (*.*)|*");
+    EXPECT_EQ(dir, wxString::FromUTF8("/tmp/K\xC3\xA4" "fer"));
+    EXPECT_EQ(name, "old.PCB");
+    EXPECT_EQ((style & wxFD_SAVE) != 0, save);
+    EXPECT_EQ((style & wxFD_OVERWRITE_PROMPT) != 0, save && prompt);
+  }
+}
+
+TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
+  struct Case {
+    bool save;
+    const char* chosen;
+    const char* result;
+  };
+  const Case cases[] = {
+      {true, "/tmp/K\xC3\xA4" "fer/new", "/tmp/K\xC3\xA4" "fer/new.PCB"},  // bytes kept as they are
+      {true, "/tmp/board.pcb", "/tmp/board.pcb"},
+      {true, "/tmp/v1.2/board", "/tmp/v1.2/board.PCB"},  // a dot in a folder name is no extension
+      {false, "/tmp/board", "/tmp/board"},  // opening adds nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    FileDialogRequest request;
+    request.save = c.save;
+    request.defaultExt = "PCB";
+    EXPECT_EQ(ChosenFilePath(request, c.chosen), c.result);
+  }
+  FileDialogRequest noExt;
+  noExt.save = true;
+  EXPECT_EQ(ChosenFilePath(noExt, "/tmp/board"), "/tmp/board");
+}
+
+TEST(WxShell, ChooseFolderSetsUpTheDialog) {
+  WxShell shell;
+  wxString message;
+  DialogScript script([&](wxDialog* dialog) {
+    auto* folders = dynamic_cast<wxDirDialog*>(dialog);
+    if (!folders) return static_cast<int>(wxID_NONE);
+    message = folders->GetMessage();
+    return static_cast<int>(wxID_CANCEL);
+  });
+  EXPECT_EQ(shell.ChooseFolder("Choose \xE9", "/tmp"), std::nullopt);
+  EXPECT_EQ(script.shown, 1);
+  EXPECT_EQ(message, wxString::FromUTF8("Choose \xC3\xA9"));
+}
+
+TEST(WxShell, ClipboardCarriesBytesUnderItsFormat) {
+  WxShell shell;
+  const std::vector<uint8_t> design = {0x60, 0x1F, 0x00, 0x00, 0xFF, 0x00, 0x80};
+  ASSERT_TRUE(shell.SetClipboard("KYRAX_PCB_DESIGN", design));
+  EXPECT_EQ(shell.GetClipboard("KYRAX_PCB_DESIGN"), design);
+  EXPECT_EQ(shell.GetClipboard("KYRAX_OTHER_FORMAT"), std::nullopt);
+}
+
+TEST(WxShell, ProgramsAreFoundBeforeTheyAreStarted) {
+  EXPECT_EQ(FindProgram("/bin/sh"), "/bin/sh");
+  EXPECT_FALSE(FindProgram("sh").empty());
+  EXPECT_EQ(FindProgram("/no/such/program"), "");
+  EXPECT_EQ(FindProgram("no-such-program-kyrax"), "");
+  EXPECT_EQ(FindProgram("/tmp"), "");  // a folder is not a program
+  EXPECT_EQ(FindProgram(""), "");
+
+  WxShell shell;
+  EXPECT_FALSE(shell.StartProgram("no-such-program-kyrax", {"x"}));
+  EXPECT_TRUE(shell.StartProgram("true", {"a b", "; rm -rf /"}));
+}
+
+TEST(WxShell, HelpAndTextViewerRefuseMissingFiles) {
+  WxShell shell;
+  EXPECT_FALSE(shell.ShowHelpTopic("/no/such/help/DUREDAVU044.ZAV", 0x10000));
+  EXPECT_FALSE(shell.OpenInTextViewer("/no/such/NetAliases.TXT"));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "model/ShapeLib.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/Utility.h"
+#include "platform/Archive.h"
+#include "platform/Shell.h"
+
+namespace {
+
+uint16_t Word(int pen, int layer = 21) { return static_cast<uint16_t>(pen | (layer << 4)); }
+
+// A library whose padstack 1 has a drill (through-hole) and padstack 2 has none.
+CShapeLib MakeLib(const std::string& name = "LIB") {
+  CShapeLib lib(name);
+  CPadStackArray& t = lib.GetPadStacks();
+  t.AddPadStack("THT", 1, -50000, -50000, 50000, 50000, 60000, 0, 1, 16);
+  t.AddPadStack("SMT", 4, -50000, -20000, 50000, 20000, 0, 1, 1, 32);
+  return lib;
+}
+
+std::vector<uint8_t> StoreLib(CShapeLib& lib) {
+  Archive ar = Archive::ForStoring();
+  lib.Serialize(ar);
+  return ar.TakeBytes();
+}
+
+void LoadLib(CShapeLib& lib, std::vector<uint8_t> bytes) {
+  CShapeLib::GetClass();
+  Archive ar = Archive::ForLoading(std::move(bytes));
+  lib.Serialize(ar);
+  EXPECT_TRUE(ar.AtEnd());
+}
+
+std::vector<std::string> Names(const CShapeLib& lib) {
+  std::vector<std::string> names;
+  for (int i = 0; i < lib.GetShapeCount(); ++i) names.push_back(lib.GetShapeName(i));
+  return names;
+}
+
+TEST(ShapeLib, NewLibraryDefaults) {
+  const CShapeLib lib;
+  EXPECT_EQ(lib.GetName(), "NoName");
+  EXPECT_EQ(lib.GetPens(), (std::vector<uint32_t>{0, 20000}));
+  EXPECT_EQ(lib.GetCurrentPen(), 1);
+  EXPECT_EQ(lib.GetCurrentShape(), 0);
+  ASSERT_EQ(lib.GetPadStacks().GetCount(), 1);
+  EXPECT_EQ(lib.GetPadStacks().GetPadStackName(0), "Dummy");
+  EXPECT_EQ(lib.GetShape(0), nullptr);
+  EXPECT_EQ(lib.GetPenWidth(2), 0u);
+}
+
+TEST(ShapeLib, BoundsFromPinsAndOutline) {
+  CShapeLib lib = MakeLib();
+  const int empty = lib.AddShape("EMPTY");
+  const int onePin = lib.AddShape("ONE");
+  lib.AddShapePad(onePin, 7000, -3000, 2, 0);
+  const int mixed = lib.AddShape("MIXED");
+  lib.AddShapeLine(mixed, -5000, 200, Word(0));
+  lib.AddShapeLine(mixed, 100, 9000, Word(1));
+  lib.AddShapePad(mixed, 300, 400, 2, 0);  // the seed, though added last
+  for (int i = 0; i < lib.GetShapeCount(); ++i) lib.UpdateShapeRect(i);
+  EXPECT_EQ(lib.GetShapeRect(empty), CRect(-10, -10, 10, 10));
+  EXPECT_EQ(lib.GetShapeRect(onePin), CRect(6000, -4000, 8000, -2000));
+  EXPECT_EQ(lib.GetShapeRect(mixed), CRect(-5000, -600, 1300, 9000));
+}
+
+TEST(ShapeLib, ReferencePointAndCentring) {
+  CShapeLib lib = MakeLib();
+  // Through-hole: pin 0 comes to the origin, whatever the box.
+  const int tht = lib.AddShape("THT");
+  lib.AddShapePad(tht, 100000, 50000, 1, 0);
+  lib.AddShapePad(tht, 354000, 50000, 1, 0);
+  lib.AddShapeLine(tht, 0, 0, Word(0));
+  lib.AddShapeLine(tht, 500000, 0, Word(1));
+  EXPECT_EQ(lib.GetShapeRefPoint(tht), CPoint(100000, 50000));
+  // Surface pins at -3 and 2: the half span 5 / 2 truncates, so the centre is -1.
+  const int smt = lib.AddShape("SMT");
+  lib.AddShapePad(smt, -3, 0, 2, 0);
+  lib.AddShapePad(smt, 2, 0, 2, 0);
+  EXPECT_EQ(lib.GetShapeRefPoint(smt), CPoint(-1, 0));
+  // Outline only.
+  const int outline = lib.AddShape("OUTLINE");
+  lib.AddShapeLine(outline, 10000, 10000, Word(0));
+  lib.AddShapeLine(outline, 50000, 31000, Word(1));
+  EXPECT_EQ(lib.GetShapeCentre(outline), CPoint(30000, 20500));
+  // A pin on a padstack past the table counts as without drill.
+  const int stray = lib.AddShape("STRAY");
+  lib.AddShapePad(stray, 10, 10, 400, 0);
+  lib.AddShapePad(stray, 30, 10, 1, 0);
+  EXPECT_EQ(lib.GetShapeRefPoint(stray), CPoint(20, 10));
+
+  lib.CenterAllShapes();
+  EXPECT_EQ(lib.GetShape(tht)->GetPadPos(0), CPoint(0, 0));
+  EXPECT_EQ(lib.GetShape(tht)->GetPadPos(1), CPoint(254000, 0));
+  EXPECT_EQ(lib.GetShapeRect(tht), CRect(-100000, -50000, 400000, 1000));
+  EXPECT_EQ(lib.GetShape(smt)->GetPadPos(0), CPoint(-2, 0));
+  EXPECT_EQ(lib.GetShape(smt)->GetPadPos(1), CPoint(3, 0));
+  EXPECT_EQ(lib.GetShape(outline)->GetLinePoint(0), CPoint(-20000, -10500));
+  // Centring again moves nothing.
+  const CShape before = *lib.GetShape(smt);
+  lib.CenterShape(smt);
+  EXPECT_EQ(lib.GetShape(smt)->GetPins(), before.GetPins());
+}
+
+TEST(ShapeLib, CentringPointsAtTheIntLimitsDoesNotOverflow) {
+  CShapeLib lib = MakeLib();
+  const int i = lib.AddShape("WIDE");
+  lib.AddShapePad(i, INT_MIN + 1, INT_MIN + 1, 2, 0);
+  lib.AddShapePad(i, INT_MAX, INT_MAX, 2, 0);
+  EXPECT_EQ(lib.GetShapeCentre(i), CPoint(0, 0));
+  lib.CenterShape(i);
+  EXPECT_EQ(lib.GetShape(i)->GetPadPos(1), CPoint(INT_MAX, INT_MAX));
+  EXPECT_EQ(lib.GetShapeRect(i), CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+}
+
+TEST(ShapeLib, LookupsAndClamps) {
+  CShapeLib lib = MakeLib();
+  lib.AddShape("R1");
+  lib.AddShape("SO-8");
+  lib.AddShape("R2");
+  EXPECT_EQ(lib.FindShape("so-8"), 1);
+  EXPECT_EQ(lib.FindShape("SO-9"), -1);
+
+  const struct {
+    int set;
+    int expected;
+  } cases[] = {{-5, 0}, {99, 2}, {1, 1}};
+  for (const auto& c : cases) {
+    lib.SetCurrentShape(c.set);
+    EXPECT_EQ(lib.GetCurrentShape(), c.expected) << c.set;
+  }
+  lib.RemoveShape(0);
+  EXPECT_EQ(Names(lib), (std::vector<std::string>{"SO-8", "R2"}));
+  EXPECT_EQ(lib.GetShapeName(5), "");
+  EXPECT_EQ(lib.GetPinCount(-1), 0);
+}
+
+TEST(ShapeLib, CopiesAreDeepAndStartWithoutUsageCounts) {
+  CShapeLib a = MakeLib("A");
+  a.AddShapePad(a.AddShape("X"), 1, 2, 1, 0);
+  a.SetScale(50);
+  a.GetUsageCounts() = {1, 2, 3};
+  CShapeLib b(a);
+  b.GetShape(0)->SetPadAngle(0, 7);
+  b.GetPadStacks().SetVia(1);
+  EXPECT_EQ(b.GetScale(), 50);
+  EXPECT_EQ(b.GetName(), "A");
+  EXPECT_TRUE(b.GetUsageCounts().empty());
+  EXPECT_EQ(a.GetShape(0)->GetPadAngle(0), 0);
+  EXPECT_FALSE(a.GetPadStacks().IsVia(1));
+}
+
+// The sort as first written: recursion on both parts, scans without end guards (at() only makes a
+// scan past the end fail the test instead of reading wild memory).
+void TranscribedSort(std::vector<std::string>& a, int first, int last) {
+  const std::string pivot = a.at(static_cast<size_t>((first + last) >> 1));
+  int i = first, j = last;
+  do {
+    while (NaturalCompare(a.at(static_cast<size_t>(i)), pivot) < 0) ++i;
+    while (NaturalCompare(pivot, a.at(static_cast<size_t>(j))) < 0) --j;
+    if (i <= j) std::swap(a.at(static_cast<size_t>(i++)), a.at(static_cast<size_t>(j--)));
+  } while (i <= j);
+  if (first < j) TranscribedSort(a, first, j);
+  if (i < last) TranscribedSort(a, i, last);
+}
+
+TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
+  {
+    CShapeLib lib = MakeLib();
+    for (const char* n : {"R10", "R2", "R1"}) lib.AddShape(n);
+    lib.SortAllShapes();
+    EXPECT_EQ(Names(lib), (std::vector<std::string>{"R1", "R2", "R10"}));
+  }
+  std::mt19937 rng(12345);
+  const std::vector<std::string> stems = {"R", "C", "SO-", "", "r", "R1-"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> names;
+    const int n = static_cast<int>(rng() % 40);
+    for (int k = 0; k < n; ++k) {
+      std::string s = stems[rng() % stems.size()] + std::to_string(rng() % 30);
+      if (rng() % 4 == 0) s += static_cast<char>('A' + rng() % 3);
+      names.push_back(s);
+    }
+    CShapeLib lib = MakeLib();
+    for (const std::string& s : names) lib.AddShape(s);
+    lib.SortAllShapes();
+    if (n >= 2) TranscribedSort(names, 0, n - 1);
+    ASSERT_EQ(Names(lib), names) << "round " << round;
+  }
+}
+
+TEST(ShapeLibSerialize, CacheKeepsOrderAndUsageOtherLibrariesAreSortedAndShapePads) {
+  for (const std::string name : {"Cache", "cache"}) {
+    CShapeLib lib = MakeLib(name);
+    for (const char* n : {"R10", "R2", "R1"}) lib.AddShapePad(lib.AddShape(n), 0, 0, 1, 0);
+    lib.SetCurrentShape(2);
+    CShapeLib back;
+    LoadLib(back, StoreLib(lib));
+    EXPECT_EQ(back.GetName(), name);
+    EXPECT_EQ(back.GetCurrentShape(), 2);
+    EXPECT_EQ(back.GetPens(), lib.GetPens());
+    ASSERT_EQ(back.GetPadStacks().GetCount(), 3);
+    if (name == "Cache") {
+      EXPECT_EQ(Names(back), (std::vector<std::string>{"R10", "R2", "R1"}));
+      EXPECT_TRUE(back.GetPadStacks().IsGeneralPad(1));
+    } else {
+      EXPECT_EQ(Names(back), (std::vector<std::string>{"R1", "R2", "R10"}));
+      for (int s = 0; s < 3; ++s) EXPECT_TRUE(back.GetPadStacks().IsShapePad(s)) << s;
+    }
+    EXPECT_TRUE(back.GetLoadRepairs().empty());
+  }
+}
+
+TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {
+  CShapeLib lib = MakeLib("SRC");
+  lib.AddShapePad(lib.AddShape("X"), 0, 0, 1, 0);
+  std::vector<uint8_t> bytes = StoreLib(lib);
+  bytes.resize(bytes.size() - 3);
+  CShapeLib target = MakeLib("KEPT");
+  target.AddShape("Y");
+  EXPECT_THROW(LoadLib(target, bytes), ArchiveError);
+  EXPECT_EQ(target.GetName(), "KEPT");
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"Y"}));
+  EXPECT_EQ(target.GetPadStacks().GetCount(), 3);
+}
+
+}  // namespace

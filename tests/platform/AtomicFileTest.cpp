@@ -1,0 +1,104 @@
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+fs::path WorkDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path dir = fs::path(KYRAX_TEST_OUT_DIR) / "atomic" / info->name();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+Bytes Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+int EntryCount(const fs::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(AtomicFile, CreatesAndReplacesKeepingPermissions) {
+  const fs::path dir = WorkDir();
+  const fs::path file = dir / "lib.SHP";
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(file.string(), {1, 2, 3}, &error)) << error;
+  EXPECT_EQ(Read(file), (Bytes{1, 2, 3}));
+
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteFileAtomically(file.string(), {9}, &error)) << error;
+  EXPECT_EQ(Read(file), (Bytes{9}));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(EntryCount(dir), 1);
+}
+
+TEST(AtomicFile, ALinkKeepsPointingAtTheReplacedFile) {
+  const fs::path dir = WorkDir();
+  fs::create_directory(dir / "real");
+  Write(dir / "real" / "lib.SHP", {1});
+  fs::create_symlink(fs::path("real") / "lib.SHP", dir / "link.SHP");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically((dir / "link.SHP").string(), {2, 2}, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.SHP")));
+  EXPECT_EQ(Read(dir / "real" / "lib.SHP"), (Bytes{2, 2}));
+}
+
+TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
+  const fs::path dir = WorkDir();
+  const fs::path file = dir / "lib.SHP";
+  const Bytes old(3000, 7);
+  Write(file, old);
+  std::string error;
+
+  {
+    // Writes past 1000 bytes fail, as on a full disk; the signal that would end the process is ignored.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &low);
+    const auto handler = signal(SIGXFSZ, SIG_IGN);
+    const bool ok = WriteFileAtomically(file.string(), Bytes(5000, 1), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_FALSE(ok);
+  }
+  EXPECT_NE(error.find("writing failed"), std::string::npos) << error;
+  EXPECT_EQ(Read(file), old);
+  EXPECT_EQ(EntryCount(dir), 1);
+
+  fs::create_directory(dir / "folder.SHP");
+  Write(dir / "folder.SHP" / "inside", {5});
+  EXPECT_FALSE(WriteFileAtomically((dir / "folder.SHP").string(), {1}, &error));
+  EXPECT_NE(error.find("folder"), std::string::npos) << error;
+  EXPECT_EQ(Read(dir / "folder.SHP" / "inside"), (Bytes{5}));
+
+  EXPECT_FALSE(WriteFileAtomically((dir / "no" / "such" / "lib.SHP").string(), {1}, &error));
+  EXPECT_FALSE(WriteFileAtomically("", {1}, &error));
+  EXPECT_EQ(EntryCount(dir), 2);
+}
+
+}  // namespace
