@@ -7,6 +7,8 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
+#include "platform/wx/WxPictureDecoder.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxShell.h"
 
@@ -57,6 +59,9 @@ class KyraxApp : public wxApp {
     if (!wxApp::OnInit()) return false;  // parses the command line
     wxInitAllImageHandlers();
     Shell::Install(&shell_);
+    ProgressUi::Install(&progressUi_);
+    pictureDecoder_ = std::make_unique<WxPictureDecoder>();  // needs wx initialised
+    PictureDecoder::Install(pictureDecoder_.get());
     profile_ = std::make_unique<WxProfile>();
 
     frame_ = new MainFrame;
@@ -76,6 +81,8 @@ class KyraxApp : public wxApp {
   int OnExit() override {
     profile_.reset();  // writes the settings
     Shell::Install(nullptr);
+    ProgressUi::Install(nullptr);
+    PictureDecoder::Install(nullptr);
     return wxApp::OnExit();
   }
 
@@ -106,6 +113,8 @@ class KyraxApp : public wxApp {
   }
 
   WxShell shell_;
+  WxProgressUi progressUi_;
+  std::unique_ptr<WxPictureDecoder> pictureDecoder_;
   std::unique_ptr<WxProfile> profile_;
   MainFrame* frame_ = nullptr;
   wxString screenshot_;

@@ -13,7 +13,7 @@ class RasterSurface;
 
 class RasterPanel : public wxWindow {
  public:
-  RasterPanel(wxWindow* parent, wxWindowID id = wxID_ANY);
+  explicit RasterPanel(wxWindow* parent, wxWindowID id = wxID_ANY);
 
   // The surface shown from its top-left corner; not owned, null shows the background only.
   void SetSurface(const RasterSurface* surface);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -76,18 +77,28 @@ std::string FileDialogWildcard(const std::string& filter) {
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].empty() && parts[i + 1].empty()) break;  // the closing "||"
-    // "*.*" means every file where the filter came from; here it would ask for a dot in the name.
     std::string patterns;
+    auto add = [&patterns](const std::string& pattern) {
+      if (!patterns.empty()) patterns += ';';
+      patterns += pattern;
+    };
     size_t p = 0;
     const std::string& list = parts[i + 1];
     while (p <= list.size()) {
       size_t semi = list.find(';', p);
       if (semi == std::string::npos) semi = list.size();
-      std::string pattern = list.substr(p, semi - p);
-      if (pattern == "*.*") pattern = "*";
-      if (!patterns.empty()) patterns += ';';
-      patterns += pattern;
+      const std::string pattern = list.substr(p, semi - p);
       p = semi + 1;
+      // "*.*" means every file where the filter came from; here it would ask for a dot in the name.
+      if (pattern == "*.*") {
+        add("*");
+        continue;
+      }
+      add(pattern);
+      // The file chooser matches case-sensitively, and "board.pcb" is as much a design as "BOARD.PCB".
+      std::string lower = pattern;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower != pattern) add(lower);
     }
     if (!out.empty()) out += '|';
     out += parts[i] + '|' + patterns;

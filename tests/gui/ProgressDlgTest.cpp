@@ -21,9 +21,9 @@ class WxProgressDlgTest : public ::testing::Test {
     other_->Show();
   }
   void TearDown() override {
-    frame_->Destroy();
-    other_->Destroy();
-    wxTheApp->ProcessIdle();  // deletes the destroyed windows
+    // Deleted at once: idle processing here would also flush other tests' log messages.
+    delete frame_;
+    delete other_;
   }
   static WxProgressDlg* DialogOf(const CProgressDlg& dlg) {
     auto* window = dynamic_cast<WxProgressWindow*>(dlg.GetWindow());

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include "platform/wx/WxConvert.h"
 #include "platform/wx/WxShell.h"
 
 namespace {
@@ -112,9 +111,10 @@ TEST(WxShell, MessageBoxIcons) {
 
 TEST(WxShell, FileDialogWildcard) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||", "Design Files (*.PCB)|*.PCB|All Files (*.*)|*"},
-      {"Gerber (*.GBR;*.GTL)|*.GBR;*.GTL||", "Gerber (*.GBR;*.GTL)|*.GBR;*.GTL"},
-      {"Text|*.TXT", "Text|*.TXT"},  // no closing bars
+      {"Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||", "Design Files (*.PCB)|*.PCB;*.pcb|All Files (*.*)|*"},
+      {"Gerber (*.GBR;*.gtl)|*.GBR;*.gtl||", "Gerber (*.GBR;*.gtl)|*.GBR;*.gbr;*.gtl"},
+      {"Text|*.TXT", "Text|*.TXT;*.txt"},  // no closing bars
+      {"Netlists|*.NET;*.*||", "Netlists|*.NET;*.net;*"},
       {"", ""},
   };
   for (const auto& [filter, wildcard] : cases) {
@@ -153,7 +153,7 @@ TEST(WxShell, ChooseFileSetsUpTheDialog) {
     EXPECT_EQ(shell.ChooseFile(request), std::nullopt);
     EXPECT_EQ(script.shown, 1);
     EXPECT_EQ(message, wxString::FromUTF8("Save \xC3\x84nderung"));
-    EXPECT_EQ(wildcard, "Design Files (*.PCB)|*.PCB|All Files (*.*)|*");
+    EXPECT_EQ(wildcard, "Design Files (*.PCB)|*.PCB;*.pcb|All Files (*.*)|*");
     EXPECT_EQ(dir, wxString::FromUTF8("/tmp/K\xC3\xA4" "fer"));
     EXPECT_EQ(name, "old.PCB");
     EXPECT_EQ((style & wxFD_SAVE) != 0, save);
