@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "test_gui: wx could not start (is there a display? run under xvfb-run)\n");
     return 1;
   }
+  // Log messages go to stderr: a modal log box would wait for a click that never comes.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   wxInitAllImageHandlers();
   const int result = RUN_ALL_TESTS();
   wxEntryCleanup();
