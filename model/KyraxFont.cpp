@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/DataFile.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
@@ -101,21 +102,4 @@ void CKyraxFont::GetTextExtent(std::string_view text, int height, CRect& rect) c
   rect.bottom = ClampToInt32(bottom);
 }
 
-std::string DefaultFontPath() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> folders;
-  if (const char* env = std::getenv("KYRAX_DATA_DIR"); env != nullptr && *env != '\0') folders.emplace_back(env);
-  const std::string exe = GetExeFolder();
-  if (!exe.empty()) {
-    folders.push_back((fs::path(exe) / ".." / "share" / "kyrax").lexically_normal());
-    folders.push_back(fs::path(exe) / "data");
-  }
-#ifdef KYRAX_SOURCE_DATA_DIR
-  folders.emplace_back(KYRAX_SOURCE_DATA_DIR);
-#endif
-  for (const fs::path& folder : folders) {
-    const std::string path = (folder / CKyraxFont::kFileName).string();
-    if (FileReadable(path)) return path;
-  }
-  return folders.empty() ? std::string(CKyraxFont::kFileName) : (folders.front() / CKyraxFont::kFileName).string();
-}
+std::string DefaultFontPath() { return FindDataFile(CKyraxFont::kFileName); }

@@ -188,7 +188,7 @@ void CShapeLib::Serialize(Archive& ar) {
   SetCurrentShape(currentShape);
 
   if (old) CenterAllShapes();
-  if (!IsCache()) {
+  if (!IsCache() && !m_designLibrary) {
     for (int s = 0; s < m_padStacks.GetCount(); ++s) m_padStacks.SetShapePad(s);
     SortAllShapes();
   }

@@ -18,6 +18,12 @@
 #include "platform/Archive.h"
 #include "platform/Types.h"
 
+class DrawContext;
+class LayerColours;
+
+class CShapeLibArray;
+class IPadStackUsers;
+
 class CShapeLib : public ArchiveObject {
  public:
   static constexpr int32_t kLibraryVersion = 8036;
@@ -38,7 +44,8 @@ class CShapeLib : public ArchiveObject {
   const ArchiveClass& GetArchiveClass() const override { return GetClass(); }
   // Reading checks what it read: broken data throws ArchiveError and leaves the library as it
   // was; harmless faults are repaired and listed in GetLoadRepairs(). Old versions are converted
-  // to units and centred; a library not named "Cache" gets shape-pad usage and sorted shapes.
+  // to units and centred; a library not named "Cache" and not marked as the design's library gets
+  // shape-pad usage and sorted shapes.
   void Serialize(Archive& ar) override;
   // What the last read repaired, one text per library and kind of fault; empty when it was sound.
   // The caller shows them.
@@ -48,6 +55,11 @@ class CShapeLib : public ArchiveObject {
   void SetName(const std::string& name) { m_name = name; }
   // Exactly "Cache": the design's own library.
   bool IsCache() const { return m_name == kCacheName; }
+  // The document marks its own library: it is then read as the design's library whatever name it
+  // was stored under (never sorted, usages kept), since components index its shapes as stored.
+  // A role of the object, not of its content: copies do not take it over.
+  void SetDesignLibrary(bool on) { m_designLibrary = on; }
+  bool IsDesignLibrary() const { return m_designLibrary; }
 
   // --- Shapes. An index outside the list answers null, an empty text, 0 or an empty rect. ---
   int GetShapeCount() const { return static_cast<int>(m_shapes.size()); }
@@ -101,9 +113,56 @@ class CShapeLib : public ArchiveObject {
   void CenterShape(int i);
   void CenterAllShapes();
 
+  // --- Drawing (model/ShapeDraw.cpp). A shape point p lands on the device at (p + (x, y)) / scale;
+  // a shape index outside the list draws nothing. ---
+  // The outline polylines that start on layer and the pads of slot layer, with the DC's pen and
+  // brush (the library editor's preview).
+  void DrawShapeLayer(DrawContext& dc, int i, int x, int y, int layer) const;
+  // Top silkscreen and top copper pads in grey (the shape the component tool is about to place).
+  void DrawShapeGhost(DrawContext& dc, int i, int x, int y) const;
+  // The outline of one layer of a component placed at offset (x, y), turned by angle and, when
+  // mirrored, flipped onto the other side: the records of the mirrored layer are drawn. Colour
+  // [colourSet][layer], pens of the library's widths.
+  void DrawComponentOutline(DrawContext& dc, const LayerColours& colours, int i, int x, int y, int angle,
+                            bool mirrored, int layer, int colourSet) const;
+
   // Natural order of names (R1, R2, R10) between first and last inclusive.
   void SortShapes(int first, int last);
   void SortAllShapes();
+
+  // --- Copying shapes, pens and padstack usage (model/ShapeLibCopy.cpp) ---
+  // The first pen of that width, searching from entry 0, else the width appended; it becomes the
+  // current pen. Outline records can use pens 0..15 only.
+  int AddPen(uint32_t width);
+  // Outline records of all shapes that use pen p.
+  int GetPenUseCount(int p) const;
+  // Drops unused and duplicate pens, sorts the widths ascending and renumbers the outline
+  // records; {0, 0.2 mm} when no pen is used. The current pen becomes 1.
+  void CompactPens();
+  // Copies shape i of source under name (its own name when empty), merging padstacks and pens;
+  // the index of the shape of that name here. A shape of that name (ignoring case) is returned
+  // as it is. -1, with a message and nothing copied, when the copy would need a pen past entry
+  // 15 even after CompactPens, or a padstack index the pins cannot hold.
+  int CopyShape(const CShapeLib& source, int i, const std::string& name);
+  // Replaces this library's shape of that name by a fresh copy of the source's, at the same
+  // index; -1 when either library lacks the name or the copy is refused (the old shape stays).
+  int ReplaceShape(const CShapeLib& source, const std::string& name);
+  // Copies the first shape named exactly name (case-sensitive) of the libraries in file order;
+  // its index here, or -1 when no library has it.
+  int CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name);
+  // One usage count per padstack. "Cache": pins of the placed components and pad points of the
+  // nets (in a shape-edit document: the working library's pins and net 0's pad points); any
+  // other library: the pins of its shapes.
+  void UpdatePadStackUsage(IPadStackUsers& users);
+  // Removes padstack i when the table holds at least two and nothing uses it, renumbering pins,
+  // net points ("Cache") and this table's defaults; false when refused.
+  bool RemovePadStack(IPadStackUsers& users, int i);
+  // Removes every unused padstack but the marker "Dummy" in one renumbering, rebuilds the nets'
+  // pins once, then lets the document check the table; the number removed.
+  int RemoveUnusedPadStacks(IPadStackUsers& users);
+  // Inserts a copy of p at index i (0..count) and renumbers; false when i is out of range or the
+  // table is full for pins.
+  bool InsertPadStack(IPadStackUsers& users, const CPadStack& p, int i);
 
  private:
   bool ValidShape(int i) const { return i >= 0 && i < GetShapeCount(); }
@@ -118,4 +177,5 @@ class CShapeLib : public ArchiveObject {
   int32_t m_scale = 1;
   CPadStackArray m_padStacks;
   std::vector<std::string> m_loadRepairs;
+  bool m_designLibrary = false;
 };

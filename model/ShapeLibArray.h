@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataFile.h"
 #include "model/ShapeLib.h"
 
 class Archive;
@@ -105,3 +106,8 @@ class CShapeLibArray {
   std::vector<std::string> m_filterHistory;
   std::vector<std::string> m_loadRepairs;
 };
+
+// The starter library the program ships, in the data folder (core/DataFile.h gives the search
+// order); the library file to load when the settings name none.
+inline constexpr const char* kStarterLibraryFile = "Kyrax.SHP";
+inline std::string DefaultLibraryPath() { return FindDataFile(kStarterLibraryFile); }

@@ -1,0 +1,27 @@
+#include "core/DataFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "core/Utility.h"
+
+std::string FindDataFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders;
+  if (const char* env = std::getenv("KYRAX_DATA_DIR"); env != nullptr && *env != '\0') folders.emplace_back(env);
+  const std::string exe = GetExeFolder();
+  if (!exe.empty()) {
+    // Installed: <prefix>/bin/kyrax and <prefix>/share/kyrax; a build tree keeps data/ beside the program.
+    folders.push_back((fs::path(exe) / ".." / "share" / "kyrax").lexically_normal());
+    folders.push_back(fs::path(exe) / "data");
+  }
+#ifdef KYRAX_SOURCE_DATA_DIR
+  folders.emplace_back(KYRAX_SOURCE_DATA_DIR);
+#endif
+  for (const fs::path& folder : folders) {
+    const std::string path = (folder / name).string();
+    if (FileReadable(path)) return path;
+  }
+  return folders.empty() ? name : (folders.front() / name).string();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the output jobs ask of the system's printers. Loading a design and building the default
+// jobs go through this, so neither depends on the printers of the machine that runs them; the
+// program installs the spooler's answers, tests a scripted list.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class IPrinterQuery {
+ public:
+  virtual ~IPrinterQuery() = default;
+  // Whether a printer of this name can be opened now.
+  virtual bool PrinterExists(const std::string& name) = 0;
+  // The system's default printer; empty when there is none.
+  virtual std::string DefaultPrinterName() = 0;
+};
+
+// For tests: a fixed list of printers; every name asked about is recorded.
+class ScriptedPrinterQuery : public IPrinterQuery {
+ public:
+  std::vector<std::string> printers;
+  std::string defaultPrinter;
+  std::vector<std::string> asked;
+
+  bool PrinterExists(const std::string& name) override {
+    asked.push_back(name);
+    return std::find(printers.begin(), printers.end(), name) != printers.end();
+  }
+  std::string DefaultPrinterName() override { return defaultPrinter; }
+};

@@ -1,0 +1,158 @@
+// Drawing of library shapes: the library editor's preview of one layer, the component tool's grey
+// ghost, and the outline of a placed component.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/Geometry.h"
+#include "model/LayerArray.h"
+#include "model/LayerColours.h"
+#include "model/ShapeLib.h"
+#include "platform/DrawContext.h"
+
+namespace {
+
+constexpr COLORREF kGhostColour = RGB(128, 128, 128);
+constexpr int kGhostLayer = 21;   // silkscreen top
+constexpr int kGhostPadSlot = 1;  // copper top
+
+int ClampInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Shape points go to the device as (p + offset) / scale, truncating toward zero.
+class DeviceMap {
+ public:
+  // A scale below 1 would trap or turn the picture inside out; the pads clamp it the same way.
+  DeviceMap(int x, int y, int scale) : x_(x), y_(y), scale_(std::max(scale, 1)) {}
+
+  int Scale() const { return scale_; }
+  CPoint operator()(CPoint p) const {
+    return CPoint(ClampInt((static_cast<int64_t>(p.x) + x_) / scale_), ClampInt((static_cast<int64_t>(p.y) + y_) / scale_));
+  }
+  // Pen widths divide as unsigned values.
+  int PenWidth(uint32_t width) const {
+    return ClampInt(static_cast<int64_t>(width / static_cast<uint32_t>(scale_)));
+  }
+
+ private:
+  int x_;
+  int y_;
+  int scale_;
+};
+
+// Polylines that start on layer: a move on the layer, then every following record with a pen,
+// whatever its layer, in the pen the caller selected.
+void DrawPolylines(DrawContext& dc, const CShape& shape, int layer, const DeviceMap& map) {
+  const int n = shape.GetLineCount();
+  for (int i = 0; i < n; ++i) {
+    if (shape.GetLineLayer(i) != layer || shape.GetLinePen(i) != 0) continue;
+    dc.MoveTo(map(shape.GetLinePoint(i)));
+    while (i + 1 < n && shape.GetLinePen(i + 1) > 0) {
+      ++i;
+      dc.LineTo(map(shape.GetLinePoint(i)));
+    }
+  }
+}
+
+// The pads of one slot at the pin positions, unturned pins keeping their pads' own angles.
+void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padStacks, int slot, const DeviceMap& map) {
+  for (int p = 0; p < shape.GetPinCount(); ++p) {
+    const int s = shape.GetPadStackIndex(p);
+    const CPad* pad = padStacks.GetPad(s, slot);
+    if (!pad) continue;
+    const CPoint at = map(shape.GetPadPos(p));
+    if (pad->GetShapeKind() == PAD_ROUND) {
+      const CRect& r = pad->GetRect();
+      const int d = map.Scale();
+      dc.Ellipse(ClampInt(static_cast<int64_t>(at.x) + r.left / d), ClampInt(static_cast<int64_t>(at.y) + r.top / d),
+                 ClampInt(static_cast<int64_t>(at.x) + r.right / d), ClampInt(static_cast<int64_t>(at.y) + r.bottom / d));
+    } else {
+      // DrawPad adds the pad's own angle to the rotation it is given.
+      padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Scale());
+    }
+  }
+}
+
+DcPen SolidPen(int width, COLORREF colour) { return DcPen{PS_SOLID, width, colour}; }
+
+}  // namespace
+
+void CShapeLib::DrawShapeLayer(DrawContext& dc, int i, int x, int y, int layer) const {
+  const CShape* shape = GetShape(i);
+  if (!shape) return;
+  const DeviceMap map(x, y, m_scale);
+  DrawPolylines(dc, *shape, layer, map);
+  DrawPins(dc, *shape, m_padStacks, layer, map);
+}
+
+void CShapeLib::DrawShapeGhost(DrawContext& dc, int i, int x, int y) const {
+  const CShape* shape = GetShape(i);
+  if (!shape) return;
+  const DeviceMap map(x, y, m_scale);
+  const DcPen oldPen = dc.SelectPen(SolidPen(1, kGhostColour));
+  const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kGhostColour));
+  DrawPolylines(dc, *shape, kGhostLayer, map);
+  DrawPins(dc, *shape, m_padStacks, kGhostPadSlot, map);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+}
+
+void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colours, int i, int x, int y, int angle,
+                                     bool mirrored, int layer, int colourSet) const {
+  const CShape* shape = GetShape(i);
+  if (!shape || shape->GetLineCount() == 0) return;
+  const DeviceMap map(x, y, m_scale);
+  const COLORREF colour = colours.GetLayerColour(colourSet, layer);
+  const int n = shape->GetLineCount();
+  const DcPen oldPen = dc.SelectPen(SolidPen(map.PenWidth(GetPenWidth(1)), colour));
+
+  if (!mirrored) {
+    const auto point = [&](int r) {
+      const CPoint p = shape->GetLinePoint(r);
+      return map(RotatePoint(p.x, p.y, angle));
+    };
+    for (int r = 0; r < n; ++r) {
+      if (shape->GetLineLayer(r) != layer || shape->GetLinePen(r) != 0) continue;
+      dc.MoveTo(point(r));
+      while (r + 1 < n && shape->GetLinePen(r + 1) > 0) {
+        ++r;
+        const int width = map.PenWidth(GetPenWidth(shape->GetLinePen(r)));
+        if (width != dc.GetPen().width) dc.SelectPen(SolidPen(width, colour));
+        dc.LineTo(point(r));
+      }
+    }
+  } else {
+    // The other side of the board: the records of the mirrored layer, flipped in x before turning.
+    const int mirroredLayer = layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[layer] : layer;
+    const auto point = [&](int r) {
+      const CPoint p = shape->GetLinePoint(r);
+      return map(RotatePoint(ClampInt(-static_cast<int64_t>(p.x)), p.y, angle));
+    };
+    // A run keeps one pen: where the pen changes inside a polyline, a new run starts at the
+    // changed record's own point, so a mirrored outline shows a gap there.
+    int r = 0;
+    while (r < n) {
+      if (shape->GetLineLayer(r) != mirroredLayer) {
+        ++r;
+        continue;
+      }
+      dc.MoveTo(point(r));
+      int next = shape->GetLinePen(r) == 0 ? r + 1 : r;
+      if (next >= n) break;
+      const int runPen = shape->GetLinePen(next);
+      // A move never draws: two moves in a row start a new run at the second.
+      if (runPen == 0) {
+        r = next;
+        continue;
+      }
+      while (next < n && shape->GetLineLayer(next) == mirroredLayer && shape->GetLinePen(next) == runPen) {
+        dc.SelectPen(SolidPen(map.PenWidth(GetPenWidth(runPen)), colour));
+        dc.LineTo(point(next));
+        ++next;
+      }
+      r = next;
+    }
+  }
+  dc.SelectPen(oldPen);
+}

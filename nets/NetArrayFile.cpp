@@ -1,0 +1,98 @@
+// The net list's part of the design file, the checks after a load, and the pen table of net 0.
+#include <algorithm>
+
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "nets/NetArray.h"
+#include "platform/Archive.h"
+#include "platform/Shell.h"
+
+namespace {
+
+constexpr unsigned kIdsTooManyPens = 408;
+constexpr unsigned kIdsAppTitle = 57344;
+
+}  // namespace
+
+void CNetArray::Serialize(Archive& ar, int32_t version) {
+  if (ar.IsStoring()) {
+    ar.WriteObjectArray(m_nets);
+    return;
+  }
+
+  // Read into a list of our own: a refused body leaves the open design as it was.
+  std::vector<std::unique_ptr<CNet>> nets;
+  ar.ReadObjectArray(nets, CNet::GetClass());
+
+  std::vector<std::string> repairs;
+  for (const auto& net : nets) {
+    const std::vector<std::string>& own = net->GetLoadRepairs();
+    repairs.insert(repairs.end(), own.begin(), own.end());
+  }
+  if (nets.empty()) {
+    // Everything indexes net 0; an empty list gets a bare one.
+    repairs.push_back("The net list held no nets; an empty net 0 was added.");
+    nets.push_back(std::make_unique<CNet>("0"));
+  }
+
+  m_nets = std::move(nets);
+  m_editCopy.reset();
+  // The records named nets of the design that was open.
+  NetErrArrRemoveAll();
+  m_curNet = std::clamp(m_curNet, 0, GetSize() - 1);
+  m_selCount = 0;
+  for (const auto& net : m_nets) m_selCount += net->GetSelectedCount();
+
+  for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizePenTable(true);
+  CollectPensInNet0();
+  m_nets.front()->SetName("0");
+  if (version < kUnitsVersion) ConvertOldUnits();
+
+  CNet::ShowLoadRepairs(repairs);
+}
+
+void CNetArray::ConvertOldUnits() {
+  for (const auto& net : m_nets) {
+    for (int i = 0; i < net->GetPointCount(); ++i) {
+      const CPoint p = net->GetPointPos(i);
+      net->SetPointPos(i, OldCoordToUnits(p.x), OldCoordToUnits(p.y));
+    }
+    // Pen 0 stays the pen-up entry of width 0.
+    for (int p = 1; p < net->GetPenCount(); ++p) net->SetPenWidth(p, OldCoordToUnits(net->GetPenWidth(p)));
+    for (int i = 0; i < net->GetPinCount(); ++i) {
+      CmpPadRec& pin = net->GetPin(i);
+      pin.x = OldCoordToUnits(pin.x);
+      pin.y = OldCoordToUnits(pin.y);
+    }
+    net->SetMinWidth(OldCoordToUnits(net->GetMinWidth()));
+    net->SetMaxWidth(OldCoordToUnits(net->GetMaxWidth()));
+    net->SetMinSpace(OldCoordToUnits(net->GetMinSpace()));
+  }
+}
+
+void CNetArray::CollectPensInNet0() {
+  if (m_nets.empty()) return;
+  CNet& net0 = *m_nets.front();
+  bool warned = false;
+  for (size_t i = 1; i < m_nets.size(); ++i) {
+    const CNet& net = *m_nets[i];
+    for (int j = 1; j < net.GetPenCount(); ++j) {
+      const int width = net.GetPenWidth(j);
+      bool known = false;
+      for (int k = 1; k < net0.GetPenCount() && !known; ++k) known = net0.GetPenWidth(k) == width;
+      if (known) continue;
+      if (net0.GetPenCount() < kMaxNet0Pens) {
+        net0.FindOrAddPen(width);
+        continue;
+      }
+      // One message per load is enough; a design with many widths would otherwise bring one box
+      // for every width that finds the table full.
+      if (!warned) {
+        Shell::Get().MessageBox(LoadResString(kIdsTooManyPens), LoadResString(kIdsAppTitle), MB_OK);
+        warned = true;
+      }
+      net0.OptimizePenTable(true);
+    }
+  }
+  net0.OptimizePenTable(false);
+}
