@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/QuickSort.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,31 +46,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
-}
-
-void SortRange(std::vector<std::string>& a, int lo, int hi) {
-  // Recurse into the smaller side and loop on the larger one: the same exchanges as the plain
-  // recursive form, with a stack depth bounded by log n.
-  while (lo < hi) {
-    const std::string pivot = a[static_cast<size_t>((lo + hi) / 2)];
-    int i = lo, j = hi;
-    do {
-      while (a[static_cast<size_t>(i)] < pivot) ++i;
-      while (pivot < a[static_cast<size_t>(j)]) --j;
-      if (i <= j) {
-        std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - lo < hi - i) {
-      if (lo < j) SortRange(a, lo, j);
-      lo = i;
-    } else {
-      if (i < hi) SortRange(a, i, hi);
-      hi = j;
-    }
-  }
 }
 
 }  // namespace
@@ -225,5 +202,7 @@ void CDir::SortStrings(std::vector<std::string>* array, int lo, int hi) {
   if (!array || array->empty()) return;
   lo = std::max(lo, 0);
   hi = std::min(hi, static_cast<int>(array->size()) - 1);
-  SortRange(*array, lo, hi);
+  MiddleQuickSort(
+      *array, lo, hi, [](const std::string& s) -> const std::string& { return s; },
+      [](const std::string& x, const std::string& y) { return x < y; });
 }

@@ -231,10 +231,6 @@ bool PointInPoints(int x, int y, CPoint* pts, int n) {
   return pts[found].y < pts[found - 1].y;
 }
 
-int Clamp32(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The outline of a pad as SetShape makes it; the fields a kind does not use are left alone.
 void BuildPad(Shape& s, int kind, int left, int top, int right, int bottom, int cx, int cy, bool mirror, int rotation,
               int clearance) {
@@ -243,47 +239,47 @@ void BuildPad(Shape& s, int kind, int left, int top, int right, int bottom, int 
     l = -static_cast<int64_t>(right);
     r = -static_cast<int64_t>(left);
   }
-  const int L = Clamp32(l - clearance);
-  const int T = Clamp32(static_cast<int64_t>(top) - clearance);
-  const int R = Clamp32(r + clearance);
-  const int B = Clamp32(static_cast<int64_t>(bottom) + clearance);
+  const int L = ClampToInt32(l - clearance);
+  const int T = ClampToInt32(static_cast<int64_t>(top) - clearance);
+  const int R = ClampToInt32(r + clearance);
+  const int B = ClampToInt32(static_cast<int64_t>(bottom) + clearance);
   const int64_t w = static_cast<int64_t>(R) - L;
   const int64_t h = static_cast<int64_t>(B) - T;
   const auto place = [&](int x, int y) {
     const CPoint p = rotation != 0 ? RotatePoint(x, y, rotation) : CPoint(x, y);
-    return CPoint(Clamp32(static_cast<int64_t>(p.x) + cx), Clamp32(static_cast<int64_t>(p.y) + cy));
+    return CPoint(ClampToInt32(static_cast<int64_t>(p.x) + cx), ClampToInt32(static_cast<int64_t>(p.y) + cy));
   };
 
   switch (kind) {
     case CDrc1::kRound:
       s.kind = kind;
-      s.radius = Clamp32(w >> 1);
+      s.radius = ClampToInt32(w >> 1);
       s.centre = {cx, cy};
-      s.box = CRect(Clamp32(static_cast<int64_t>(L) + cx), Clamp32(static_cast<int64_t>(T) + cy),
-                    Clamp32(static_cast<int64_t>(R) + cx), Clamp32(static_cast<int64_t>(B) + cy));
+      s.box = CRect(ClampToInt32(static_cast<int64_t>(L) + cx), ClampToInt32(static_cast<int64_t>(T) + cy),
+                    ClampToInt32(static_cast<int64_t>(R) + cx), ClampToInt32(static_cast<int64_t>(B) + cy));
       return;
     case CDrc1::kOval: {
       // An obround: the segment between the centres of its end circles, whose radius is half the
       // smaller side. Centre lines are halved toward zero, so a mirrored pad is the exact mirror.
       s.kind = kind;
-      const int hw = Clamp32(std::min(w, h) >> 1);
+      const int hw = ClampToInt32(std::min(w, h) >> 1);
       CPoint a, b;
       if (w >= h) {
-        const int y = Clamp32((static_cast<int64_t>(T) + B) / 2);
-        a = {Clamp32(static_cast<int64_t>(L) + hw), y};
-        b = {Clamp32(static_cast<int64_t>(R) - hw), y};
+        const int y = ClampToInt32((static_cast<int64_t>(T) + B) / 2);
+        a = {ClampToInt32(static_cast<int64_t>(L) + hw), y};
+        b = {ClampToInt32(static_cast<int64_t>(R) - hw), y};
       } else {
-        const int x = Clamp32((static_cast<int64_t>(L) + R) / 2);
-        a = {x, Clamp32(static_cast<int64_t>(T) + hw)};
-        b = {x, Clamp32(static_cast<int64_t>(B) - hw)};
+        const int x = ClampToInt32((static_cast<int64_t>(L) + R) / 2);
+        a = {x, ClampToInt32(static_cast<int64_t>(T) + hw)};
+        b = {x, ClampToInt32(static_cast<int64_t>(B) - hw)};
       }
       s.start = place(a.x, a.y);
       s.end = place(b.x, b.y);
       s.radius = hw;
-      s.box = CRect(Clamp32(static_cast<int64_t>(std::min(s.start.x, s.end.x)) - hw),
-                    Clamp32(static_cast<int64_t>(std::min(s.start.y, s.end.y)) - hw),
-                    Clamp32(static_cast<int64_t>(std::max(s.start.x, s.end.x)) + hw),
-                    Clamp32(static_cast<int64_t>(std::max(s.start.y, s.end.y)) + hw));
+      s.box = CRect(ClampToInt32(static_cast<int64_t>(std::min(s.start.x, s.end.x)) - hw),
+                    ClampToInt32(static_cast<int64_t>(std::min(s.start.y, s.end.y)) - hw),
+                    ClampToInt32(static_cast<int64_t>(std::max(s.start.x, s.end.x)) + hw),
+                    ClampToInt32(static_cast<int64_t>(std::max(s.start.y, s.end.y)) + hw));
       return;
     }
     case CDrc1::kSquare:
@@ -300,9 +296,9 @@ void BuildPad(Shape& s, int kind, int left, int top, int right, int bottom, int 
     case CDrc1::kOctagonW: {
       s.kind = kind;
       s.count = 9;
-      const int c = Clamp32(w < h ? w / 4 : h / 4);
-      const int Lc = Clamp32(static_cast<int64_t>(L) + c), Rc = Clamp32(static_cast<int64_t>(R) - c);
-      const int Tc = Clamp32(static_cast<int64_t>(T) + c), Bc = Clamp32(static_cast<int64_t>(B) - c);
+      const int c = ClampToInt32(w < h ? w / 4 : h / 4);
+      const int Lc = ClampToInt32(static_cast<int64_t>(L) + c), Rc = ClampToInt32(static_cast<int64_t>(R) - c);
+      const int Tc = ClampToInt32(static_cast<int64_t>(T) + c), Bc = ClampToInt32(static_cast<int64_t>(B) - c);
       s.outline[0] = {Lc, T};
       s.outline[1] = {Rc, T};
       s.outline[2] = {R, Tc};
@@ -378,17 +374,17 @@ void CDrc1::SetSegment(int x1, int y1, int x2, int y2, int halfWidth) {
   m_shape.start = {x1, y1};
   m_shape.end = {x2, y2};
   m_shape.radius = halfWidth;
-  m_shape.box = CRect(Clamp32(static_cast<int64_t>(std::min(x1, x2)) - halfWidth),
-                      Clamp32(static_cast<int64_t>(std::min(y1, y2)) - halfWidth),
-                      Clamp32(static_cast<int64_t>(std::max(x1, x2)) + halfWidth),
-                      Clamp32(static_cast<int64_t>(std::max(y1, y2)) + halfWidth));
+  m_shape.box = CRect(ClampToInt32(static_cast<int64_t>(std::min(x1, x2)) - halfWidth),
+                      ClampToInt32(static_cast<int64_t>(std::min(y1, y2)) - halfWidth),
+                      ClampToInt32(static_cast<int64_t>(std::max(x1, x2)) + halfWidth),
+                      ClampToInt32(static_cast<int64_t>(std::max(y1, y2)) + halfWidth));
 }
 
 void CDrc1::SetPoint(int x, int y) {
   m_shape.kind = kPoint;
   m_shape.centre = {x, y};
-  m_shape.box = CRect(Clamp32(static_cast<int64_t>(x) - 1), Clamp32(static_cast<int64_t>(y) - 1),
-                      Clamp32(static_cast<int64_t>(x) + 1), Clamp32(static_cast<int64_t>(y) + 1));
+  m_shape.box = CRect(ClampToInt32(static_cast<int64_t>(x) - 1), ClampToInt32(static_cast<int64_t>(y) - 1),
+                      ClampToInt32(static_cast<int64_t>(x) + 1), ClampToInt32(static_cast<int64_t>(y) + 1));
 }
 
 const CDrc1::SegmentFrame& CDrc1::OwnSegmentFrame() const {

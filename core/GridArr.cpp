@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "core/Units.h"
 #include "platform/Archive.h"
@@ -40,10 +39,6 @@ double RepairLoadedStep(double v, double fallback) {
   return ClampStep(v);
 }
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // One axis of SnapPoint: the nearest multiple of the step from the origin, halves away from the
 // origin, formed in millimetres and truncated back into units.
 int SnapAxis(int v, double step, int origin) {
@@ -55,7 +50,7 @@ int SnapAxis(int v, double step, int origin) {
   const double n = std::trunc(mm / stepMm);
   // The multiple may leave the int range when the origin lies far off; only the sum is clamped.
   const double units = std::trunc(n * stepMm * 100000.0);
-  return ClampToInt(static_cast<int64_t>(origin) + static_cast<int64_t>(std::clamp(units, -4e18, 4e18)));
+  return ClampToInt32(static_cast<int64_t>(origin) + static_cast<int64_t>(std::clamp(units, -4e18, 4e18)));
 }
 
 // The largest p with p * step + origin <= 0 (step > 0). Counting up from 0 and then down gives
@@ -345,7 +340,7 @@ void CGridArr::DrawGuides(IGridView& view) const {
   DrawContext* dc = view.GetWindowDC();
   if (!dc) return;
   const CPoint scroll = view.GetScrollOffset();
-  auto px = [zoom](int64_t v) { return ClampToInt(v / zoom); };
+  auto px = [zoom](int64_t v) { return ClampToInt32(v / zoom); };
 
   const DcPen oldPen = dc->SelectPen(DcPen{PS_DASHDOT, 1, color2_});
   for (const CPoint& p : guides_) {

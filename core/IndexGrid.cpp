@@ -1,7 +1,6 @@
 #include "core/IndexGrid.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "core/Units.h"
@@ -173,12 +172,9 @@ const std::vector<int>& CIndexGrid::Query(int x1, int y1, int x2, int y2) {
 }
 
 const std::vector<int>& CIndexGrid::Query(const CRect& box, int grow) {
-  auto clamp = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-  };
   const int64_t g = std::max(grow, 0);
-  return Query(clamp(static_cast<int64_t>(std::min(box.left, box.right)) - g),
-               clamp(static_cast<int64_t>(std::min(box.top, box.bottom)) - g),
-               clamp(static_cast<int64_t>(std::max(box.left, box.right)) + g),
-               clamp(static_cast<int64_t>(std::max(box.top, box.bottom)) + g));
+  return Query(ClampToInt32(static_cast<int64_t>(std::min(box.left, box.right)) - g),
+               ClampToInt32(static_cast<int64_t>(std::min(box.top, box.bottom)) - g),
+               ClampToInt32(static_cast<int64_t>(std::max(box.left, box.right)) + g),
+               ClampToInt32(static_cast<int64_t>(std::max(box.top, box.bottom)) + g));
 }

@@ -19,6 +19,11 @@ constexpr int TruncToInt(double v) {
   return static_cast<int>(v);
 }
 
+// A sum or product formed in 64 bits brought back into the int range of a coordinate.
+constexpr int ClampToInt32(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
+}
+
 // Half away from zero: (x - 0.5) truncated below zero, (x + 0.5) truncated otherwise. The sum is
 // rounded in double first, as it always was (0.49999999999999994 gives 1).
 constexpr int RoundToInt(double x) { return x < 0 ? TruncToInt(x - 0.5) : TruncToInt(x + 0.5); }
@@ -35,10 +40,7 @@ inline constexpr double DegToRad = 3.14159265359 / 180.0;
 
 constexpr int MmToUnits(double mm) { return TruncToInt(mm * 100000.0); }
 constexpr int InchToUnits(double inch) { return TruncToInt(inch * 2540000.0); }
-constexpr int MilToUnits(int mil) {
-  const int64_t u = static_cast<int64_t>(mil) * 2540;
-  return u > INT32_MAX ? INT32_MAX : u < INT32_MIN ? INT32_MIN : static_cast<int>(u);
-}
+constexpr int MilToUnits(int mil) { return ClampToInt32(int64_t{mil} * 2540); }
 constexpr int DosToUnits(int v) { return TruncToInt(v * DosUnit); }
 constexpr int UnitsToMil(int units) { return TruncToInt(units * kMilPerUnit); }
 constexpr double UnitsToMm(double units) { return units * 1e-5; }
@@ -53,6 +55,9 @@ constexpr double OldCoordToMm(int v) { return v / (256000.0 / 25.4); }
 // Goes through the "%2.2f" millimetre text, so every result is a whole 0.01 mm before the final
 // truncation (0.29 mm becomes 28999 units).
 int OldCoordToUnits(int v);
+// The same length converted exactly and rounded once at the end, where no text round trip was
+// ever made, so no precision is lost to two decimals of a millimetre.
+constexpr int OldCoordToUnitsExact(int v) { return RoundToInt(v * (2540000.0 / 256000.0)); }
 
 inline constexpr int Units25Mil = MmToUnits(0.635);
 inline constexpr int Units50Mil = MmToUnits(1.27);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ByteOrder.h"
 #include "platform/Types.h"
 
 struct CDrawRec {
@@ -49,26 +50,17 @@ struct CDrawRec {
   CPoint GetPoint() const { return {x, y}; }
 
   void Read(const uint8_t* b) {
-    flags = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-            static_cast<uint32_t>(b[3]) << 24;
-    block = static_cast<uint16_t>(b[4] | b[5] << 8);
-    attr = static_cast<uint16_t>(b[6] | b[7] << 8);
-    x = static_cast<int32_t>(static_cast<uint32_t>(b[8]) | static_cast<uint32_t>(b[9]) << 8 |
-                             static_cast<uint32_t>(b[10]) << 16 | static_cast<uint32_t>(b[11]) << 24);
-    y = static_cast<int32_t>(static_cast<uint32_t>(b[12]) | static_cast<uint32_t>(b[13]) << 8 |
-                             static_cast<uint32_t>(b[14]) << 16 | static_cast<uint32_t>(b[15]) << 24);
+    flags = GetU32LE(b);
+    block = GetU16LE(b + 4);
+    attr = GetU16LE(b + 6);
+    x = GetI32LE(b + 8);
+    y = GetI32LE(b + 12);
   }
   void Write(uint8_t* b) const {
-    const uint32_t ux = static_cast<uint32_t>(x);
-    const uint32_t uy = static_cast<uint32_t>(y);
-    for (int i = 0; i < 4; ++i) {
-      b[i] = static_cast<uint8_t>(flags >> (8 * i));
-      b[8 + i] = static_cast<uint8_t>(ux >> (8 * i));
-      b[12 + i] = static_cast<uint8_t>(uy >> (8 * i));
-    }
-    b[4] = static_cast<uint8_t>(block);
-    b[5] = static_cast<uint8_t>(block >> 8);
-    b[6] = static_cast<uint8_t>(attr);
-    b[7] = static_cast<uint8_t>(attr >> 8);
+    PutU32LE(b, flags);
+    PutU16LE(b + 4, block);
+    PutU16LE(b + 6, attr);
+    PutI32LE(b + 8, x);
+    PutI32LE(b + 12, y);
   }
 };

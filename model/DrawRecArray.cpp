@@ -1,7 +1,6 @@
 #include "model/DrawRecArray.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -82,11 +81,11 @@ struct ScreenMap {
   int zoom = 1;
   CPoint scroll;
   explicit ScreenMap(const LineDrawServices& doc) : zoom(std::max(1, doc.GetZoom())), scroll(doc.GetScrollOffset()) {}
-  static int Clamp(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
   CPoint operator()(CPoint p) const {
-    return {Clamp((static_cast<int64_t>(scroll.x) + p.x) / zoom), Clamp((static_cast<int64_t>(scroll.y) + p.y) / zoom)};
+    return {ClampToInt32((static_cast<int64_t>(scroll.x) + p.x) / zoom),
+            ClampToInt32((static_cast<int64_t>(scroll.y) + p.y) / zoom)};
   }
-  int Width(uint32_t units) const { return Clamp(static_cast<int64_t>(units) / zoom); }
+  int Width(uint32_t units) const { return ClampToInt32(static_cast<int64_t>(units) / zoom); }
 };
 
 // A segment is skipped only when both ends lie beyond the same side of the clip rectangle.

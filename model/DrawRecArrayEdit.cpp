@@ -1,6 +1,5 @@
 // Changing, selecting and finding the vertices of the graphic lines.
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "core/Drc1.h"
@@ -11,12 +10,7 @@
 
 namespace {
 
-// Coordinates stay in the int range whatever a transform is given.
-int Sat(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-
-bool InMask(int layer, int32_t mask) {
-  return layer >= 0 && layer < static_cast<int>(LayerBitMask.size()) && (LayerBitMask[static_cast<size_t>(layer)] & mask) != 0;
-}
+bool InMask(int layer, int32_t mask) { return (LayerMaskBit(layer) & mask) != 0; }
 
 // The nearer end of the segment ending at vertex i to q: i - 1 only when strictly nearer.
 int NearerEnd(const CDrawRecArray& lines, int i, CPoint q) {
@@ -296,22 +290,22 @@ bool CDrawRecArray::InsertPointOnSegment(int n, int x, int y) {
 
 void CDrawRecArray::MoveAll(int dx, int dy) {
   for (CDrawRec& r : m_records) {
-    r.x = Sat(static_cast<int64_t>(r.x) + dx);
-    r.y = Sat(static_cast<int64_t>(r.y) + dy);
+    r.x = ClampToInt32(static_cast<int64_t>(r.x) + dx);
+    r.y = ClampToInt32(static_cast<int64_t>(r.y) + dy);
   }
 }
 
 void CDrawRecArray::MoveSelected(int dx, int dy) {
   for (CDrawRec& r : m_records) {
     if (!r.IsSelected()) continue;
-    r.x = Sat(static_cast<int64_t>(r.x) + dx);
-    r.y = Sat(static_cast<int64_t>(r.y) + dy);
+    r.x = ClampToInt32(static_cast<int64_t>(r.x) + dx);
+    r.y = ClampToInt32(static_cast<int64_t>(r.y) + dy);
   }
 }
 
 void CDrawRecArray::MirrorAll(int axis) {
   for (CDrawRec& r : m_records) {
-    r.x = Sat(static_cast<int64_t>(axis) - r.x);
+    r.x = ClampToInt32(static_cast<int64_t>(axis) - r.x);
     if (r.HasPen()) r.SetLayer(LayerMirrorMap[static_cast<size_t>(r.GetLayer())]);
   }
 }
@@ -320,16 +314,16 @@ void CDrawRecArray::RotateBoard90(int axis) {
   for (CDrawRec& r : m_records) {
     const int x = r.x;
     r.x = r.y;
-    r.y = Sat(static_cast<int64_t>(axis) - x);
+    r.y = ClampToInt32(static_cast<int64_t>(axis) - x);
   }
 }
 
 void CDrawRecArray::RotateSelectedAbout(int cx, int cy, int angle) {
   for (CDrawRec& r : m_records) {
     if (!r.IsSelected()) continue;
-    const CPoint p = RotatePoint(Sat(static_cast<int64_t>(r.x) - cx), Sat(static_cast<int64_t>(r.y) - cy), angle);
-    r.x = Sat(static_cast<int64_t>(p.x) + cx);
-    r.y = Sat(static_cast<int64_t>(p.y) + cy);
+    const CPoint p = RotatePoint(ClampToInt32(static_cast<int64_t>(r.x) - cx), ClampToInt32(static_cast<int64_t>(r.y) - cy), angle);
+    r.x = ClampToInt32(static_cast<int64_t>(p.x) + cx);
+    r.y = ClampToInt32(static_cast<int64_t>(p.y) + cy);
   }
 }
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "core/DataFile.h"
 #include "core/StringTable.h"
+#include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -18,11 +18,6 @@ namespace {
 
 constexpr unsigned kIdsFontNotFound = 350;
 constexpr unsigned kIdsAppTitle = 57344;
-
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 

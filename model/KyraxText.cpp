@@ -1,24 +1,13 @@
 #include "model/KyraxText.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "core/Geometry.h"
+#include "core/Units.h"
 #include "model/KyraxFont.h"
 #include "platform/DrawContext.h"
 #include "platform/Text.h"
-
-namespace {
-
-// Heights and positions come from design files: sums that leave the int range are held at its
-// ends instead of wrapping.
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
 
 const ArchiveClass& CKyraxText::Class() {
   static const ArchiveClass cls{"CKyraxText", 0, [] { return std::make_unique<CKyraxText>(); }};

@@ -31,6 +31,11 @@ inline constexpr std::array<int32_t, 33> LayerBitMask = [] {
   return t;
 }();
 
+// The mask bit of a layer; a layer outside the table has none, so no mask selects it.
+constexpr int32_t LayerMaskBit(int layer) {
+  return layer >= 0 && layer < static_cast<int>(LayerBitMask.size()) ? LayerBitMask[static_cast<size_t>(layer)] : 0;
+}
+
 // The layer an object takes on the other board side: top and bottom of copper, solder mask, paste,
 // silkscreen and assembly swap; every other layer stays.
 inline constexpr std::array<int, 33> LayerMirrorMap = [] {

@@ -1,37 +1,19 @@
 #include "model/Pad.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "core/Units.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
-// Rects from files may hold any values: do the sums wide and keep the results in range.
-int ClampInt(int64_t v) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int>(std::clamp(v, lo, hi));
-}
-
 constexpr int kMinSquareSide = 30000;  // 0.3 mm
-
-int32_t GetLE32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void PutLE32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
 
 // A new size about the old centre, as the size setters place it.
 void PlaceAbout(int32_t& lo, int32_t& hi, int size) {
   const int64_t centre = (static_cast<int64_t>(lo) + hi) / 2;
-  lo = ClampInt(centre - size / 2);
-  hi = ClampInt(centre + size / 2);
+  lo = ClampToInt32(centre - size / 2);
+  hi = ClampToInt32(centre + size / 2);
 }
 
 int EvenSize(int v) {
@@ -42,16 +24,16 @@ int EvenSize(int v) {
 void PlaceAtOffset(int32_t& lo, int32_t& hi, int o) {
   const int64_t half = (static_cast<int64_t>(hi) - lo) >> 1;
   const int64_t shift = o >> 1;
-  lo = ClampInt(-half - shift);
-  hi = ClampInt(half - shift);
+  lo = ClampToInt32(-half - shift);
+  hi = ClampToInt32(half - shift);
 }
 
 }  // namespace
 
-int CPad::GetWidth() const { return ClampInt(static_cast<int64_t>(m_rect.right) - m_rect.left); }
-int CPad::GetHeight() const { return ClampInt(static_cast<int64_t>(m_rect.bottom) - m_rect.top); }
-int CPad::GetOffsetX() const { return ClampInt(-(static_cast<int64_t>(m_rect.left) + m_rect.right)); }
-int CPad::GetOffsetY() const { return ClampInt(-(static_cast<int64_t>(m_rect.top) + m_rect.bottom)); }
+int CPad::GetWidth() const { return ClampToInt32(static_cast<int64_t>(m_rect.right) - m_rect.left); }
+int CPad::GetHeight() const { return ClampToInt32(static_cast<int64_t>(m_rect.bottom) - m_rect.top); }
+int CPad::GetOffsetX() const { return ClampToInt32(-(static_cast<int64_t>(m_rect.left) + m_rect.right)); }
+int CPad::GetOffsetY() const { return ClampToInt32(-(static_cast<int64_t>(m_rect.top) + m_rect.bottom)); }
 
 void CPad::SetShape(int kind, int left, int top, int right, int bottom) {
   m_kind = static_cast<uint8_t>(kind);
@@ -93,19 +75,19 @@ void CPad::Empty() {
 
 void CPad::ReadImage(const uint8_t* image) {
   std::copy(image, image + 4, m_reserved0.begin());
-  m_angle = GetLE32(image + 4);
+  m_angle = GetI32LE(image + 4);
   m_kind = image[8];
   std::copy(image + 9, image + 12, m_reserved9.begin());
-  m_rect = CRect(GetLE32(image + 12), GetLE32(image + 16), GetLE32(image + 20), GetLE32(image + 24));
+  m_rect = CRect(GetI32LE(image + 12), GetI32LE(image + 16), GetI32LE(image + 20), GetI32LE(image + 24));
 }
 
 void CPad::WriteImage(uint8_t* image) const {
   std::copy(m_reserved0.begin(), m_reserved0.end(), image);
-  PutLE32(image + 4, m_angle);
+  PutI32LE(image + 4, m_angle);
   image[8] = m_kind;
   std::copy(m_reserved9.begin(), m_reserved9.end(), image + 9);
-  PutLE32(image + 12, m_rect.left);
-  PutLE32(image + 16, m_rect.top);
-  PutLE32(image + 20, m_rect.right);
-  PutLE32(image + 24, m_rect.bottom);
+  PutI32LE(image + 12, m_rect.left);
+  PutI32LE(image + 16, m_rect.top);
+  PutI32LE(image + 20, m_rect.right);
+  PutI32LE(image + 24, m_rect.bottom);
 }

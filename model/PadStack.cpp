@@ -1,7 +1,6 @@
 #include "model/PadStack.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "core/Units.h"
@@ -10,15 +9,9 @@
 
 namespace {
 
-int ClampInt(int64_t v) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int>(std::clamp(v, lo, hi));
-}
-
 CRect Grown(const CRect& r, int e) {
-  return CRect(ClampInt(static_cast<int64_t>(r.left) - e), ClampInt(static_cast<int64_t>(r.top) - e),
-               ClampInt(static_cast<int64_t>(r.right) + e), ClampInt(static_cast<int64_t>(r.bottom) + e));
+  return CRect(ClampToInt32(static_cast<int64_t>(r.left) - e), ClampToInt32(static_cast<int64_t>(r.top) - e),
+               ClampToInt32(static_cast<int64_t>(r.right) + e), ClampToInt32(static_cast<int64_t>(r.bottom) + e));
 }
 
 // Name forms of the builders: short kind names, and whether a kind is named by one diameter.
@@ -156,7 +149,7 @@ void CPadStack::SetHole(int hole, int ring) {
   if (hole <= 0 || type == kTypeNpth || type == kTypeNone) return;
   const int r = hole >> 1;
   SetRound(kDrillSlot, r);
-  const int e = ClampInt(static_cast<int64_t>(r) + ring);
+  const int e = ClampToInt32(static_cast<int64_t>(r) + ring);
   for (int i = 3; i <= 16; ++i) SetRound(i, e);
   for (int i = 1; i <= 2; ++i) {
     const CRect& old = m_pads[i].GetRect();
@@ -209,7 +202,7 @@ void CPadStack::MakeThroughHole(int kind, const CRect& rect, int hole, int ring,
   const int r = hole >> 1;
   SetRound(kDrillSlot, r);
   SetRound(kDrillDrawingSlot, r);
-  const int e = ClampInt(static_cast<int64_t>(r) + ring);
+  const int e = ClampToInt32(static_cast<int64_t>(r) + ring);
   for (int i = 3; i <= 16; ++i) SetRound(i, e);
   SetHole(hole, ring);
   SetMaskExpansion(maskExpansion);
@@ -268,7 +261,7 @@ void CPadStack::MakeNpth(int diameter, int clearance, int maskExpansion) {
   const int r = diameter >> 1;
   SetRound(kDrillSlot, r);
   SetRound(kDrillDrawingSlot, r);
-  const int e = ClampInt(static_cast<int64_t>(r) + clearance);
+  const int e = ClampToInt32(static_cast<int64_t>(r) + clearance);
   for (int i = 1; i <= 16; ++i) SetRound(i, e);
   SetMaskExpansion(maskExpansion);
   SetPadType(kTypeNpth);

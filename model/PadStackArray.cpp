@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_set>
 
 #include "core/Geometry.h"
@@ -25,12 +24,6 @@ const char* const kKindNames[] = {"Undefined", "Round",  "Oval",      "Square", 
 
 int Message(const std::string& text, unsigned style) {
   return Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), style);
-}
-
-int ClampInt(int64_t v) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int>(std::clamp(v, lo, hi));
 }
 
 // Suffix k of a copy's name: A, B, ... on through the character codes; past the last code a
@@ -65,7 +58,7 @@ std::vector<CPoint> Outline(const ScaledPad& p) {
     case PAD_OCTAGON_W: {
       const int64_t c = std::min(static_cast<int64_t>(r.right) - r.left, static_cast<int64_t>(r.bottom) - r.top) / 4;
       // Sums kept in range: a rect from a file may be anything.
-      const auto at = [](int64_t x, int64_t y) { return CPoint(ClampInt(x), ClampInt(y)); };
+      const auto at = [](int64_t x, int64_t y) { return CPoint(ClampToInt32(x), ClampToInt32(y)); };
       const int64_t l = r.left, t = r.top, rt = r.right, b = r.bottom;
       return {at(l + c, t),  at(rt - c, t), at(rt, t + c), at(rt, b - c), at(rt - c, b),
               at(l + c, b),  at(l, b - c),  at(l, t + c),  at(l + c, t)};
@@ -102,12 +95,12 @@ std::vector<CPoint> Outline(const ScaledPad& p) {
 
 CPoint Place(CPoint p, int angle, int x, int y) {
   const CPoint t = RotatePoint(p.x, p.y, angle);
-  return {ClampInt(static_cast<int64_t>(t.x) + x), ClampInt(static_cast<int64_t>(t.y) + y)};
+  return {ClampToInt32(static_cast<int64_t>(t.x) + x), ClampToInt32(static_cast<int64_t>(t.y) + y)};
 }
 
 CRect Moved(const CRect& r, int x, int y) {
-  return CRect(ClampInt(static_cast<int64_t>(r.left) + x), ClampInt(static_cast<int64_t>(r.top) + y),
-               ClampInt(static_cast<int64_t>(r.right) + x), ClampInt(static_cast<int64_t>(r.bottom) + y));
+  return CRect(ClampToInt32(static_cast<int64_t>(r.left) + x), ClampToInt32(static_cast<int64_t>(r.top) + y),
+               ClampToInt32(static_cast<int64_t>(r.right) + x), ClampToInt32(static_cast<int64_t>(r.bottom) + y));
 }
 
 }  // namespace
@@ -487,7 +480,7 @@ void CPadStackArray::DrawPadMirrored(DrawContext& dc, int s, int l, int x, int y
   const CPad* pad = GetPad(s, l);
   if (!pad) return;
   const CRect& r = pad->GetRect();
-  const CRect mirrored(ClampInt(-static_cast<int64_t>(r.right)), r.top, ClampInt(-static_cast<int64_t>(r.left)),
+  const CRect mirrored(ClampToInt32(-static_cast<int64_t>(r.right)), r.top, ClampToInt32(-static_cast<int64_t>(r.left)),
                        r.bottom);
   DrawPadRect(dc, *pad, mirrored, x, y, rotation, divisor);
 }
@@ -514,6 +507,6 @@ CRect CPadStackArray::GetDefaultPadBounds(int padUsage, int l, int x, int y, int
       result = Moved(result, x, y);
     }
   }
-  return CRect(ClampInt(static_cast<int64_t>(result.left) - 2), ClampInt(static_cast<int64_t>(result.top) - 2),
-               ClampInt(static_cast<int64_t>(result.right) + 2), ClampInt(static_cast<int64_t>(result.bottom) + 2));
+  return CRect(ClampToInt32(static_cast<int64_t>(result.left) - 2), ClampToInt32(static_cast<int64_t>(result.top) - 2),
+               ClampToInt32(static_cast<int64_t>(result.right) + 2), ClampToInt32(static_cast<int64_t>(result.bottom) + 2));
 }

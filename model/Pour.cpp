@@ -1,7 +1,6 @@
 #include "model/Pour.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "core/Drc1.h"
@@ -24,21 +23,7 @@ constexpr int32_t kFillPen = 30100;         // 0.301 mm
 constexpr int32_t kFillErrorStart = -254000;
 constexpr int32_t kMinFillHatchGrid = 8000;  // 0.08 mm
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// A length of designs before 8036, converted exactly and rounded once at the end, so that no
-// precision is lost to a round trip through two decimals of a millimetre.
-int32_t OldLengthToUnits(int32_t v) { return RoundToInt(v * (2540000.0 / 256000.0)); }
-
-int32_t LayerBit(int32_t layer) {
-  return layer >= 0 && layer < static_cast<int32_t>(LayerBitMask.size()) ? LayerBitMask[static_cast<size_t>(layer)]
-                                                                           : 0;
-}
-
-int ToScreen(int32_t v, int scroll, int zoom) { return Clamp32((int64_t{scroll} + v) / zoom); }
+int ToScreen(int32_t v, int scroll, int zoom) { return ClampToInt32((int64_t{scroll} + v) / zoom); }
 
 CPoint ToScreen(CPoint p, int scrollX, int scrollY, int zoom) {
   return {ToScreen(p.x, scrollX, zoom), ToScreen(p.y, scrollY, zoom)};
@@ -153,11 +138,11 @@ void CPour::Serialize(Archive& ar) {
 }
 
 void CPour::ConvertOldUnits() {
-  m_nMinSpace = OldLengthToUnits(m_nMinSpace);
-  m_nPenWidth = OldLengthToUnits(m_nPenWidth);
-  m_nHatchGrid = OldLengthToUnits(m_nHatchGrid);
-  m_ptSeed = CPoint(OldLengthToUnits(m_ptSeed.x), OldLengthToUnits(m_ptSeed.y));
-  for (CPoint& p : m_outline) p = CPoint(OldLengthToUnits(p.x), OldLengthToUnits(p.y));
+  m_nMinSpace = OldCoordToUnitsExact(m_nMinSpace);
+  m_nPenWidth = OldCoordToUnitsExact(m_nPenWidth);
+  m_nHatchGrid = OldCoordToUnitsExact(m_nHatchGrid);
+  m_ptSeed = CPoint(OldCoordToUnitsExact(m_ptSeed.x), OldCoordToUnitsExact(m_ptSeed.y));
+  for (CPoint& p : m_outline) p = CPoint(OldCoordToUnitsExact(p.x), OldCoordToUnitsExact(p.y));
 }
 
 bool CPour::SetLayerByName(std::string_view text, const CLayerArray& layers) {
@@ -199,8 +184,8 @@ void CPour::OutlineStartRectangle(PlaneOutlineServices& doc) {
   doc.SetEditState(2);
   const CPoint c = doc.GetCursor();
   const auto at = [&](int sx, int sy) {
-    return CPoint(Clamp32(int64_t{c.x} + int64_t{sx} * kStartHalfSide),
-                  Clamp32(int64_t{c.y} + int64_t{sy} * kStartHalfSide));
+    return CPoint(ClampToInt32(int64_t{c.x} + int64_t{sx} * kStartHalfSide),
+                  ClampToInt32(int64_t{c.y} + int64_t{sy} * kStartHalfSide));
   };
   m_outline.push_back(at(-1, -1));
   m_outline.push_back(at(-1, 1));
@@ -294,8 +279,8 @@ void CPour::OutlineOptimize() {
     if (k > 2) {
       const CPoint a = at(k - 2), b = at(k - 1), c = at(k);
       if (PointAngle1000(a.x, a.y, b.x, b.y) == PointAngle1000(b.x, b.y, c.x, c.y)) {
-        const CRect crowd(Clamp32(int64_t{b.x} - kCrowdHalfSide), Clamp32(int64_t{b.y} - kCrowdHalfSide),
-                          Clamp32(int64_t{b.x} + kCrowdHalfSide), Clamp32(int64_t{b.y} + kCrowdHalfSide));
+        const CRect crowd(ClampToInt32(int64_t{b.x} - kCrowdHalfSide), ClampToInt32(int64_t{b.y} - kCrowdHalfSide),
+                          ClampToInt32(int64_t{b.x} + kCrowdHalfSide), ClampToInt32(int64_t{b.y} + kCrowdHalfSide));
         bool crowded = false;
         for (int j = 0; j < static_cast<int>(m_outline.size()) && !crowded; ++j) {
           crowded = j != k - 1 && crowd.PtInRect(at(j));
@@ -321,7 +306,7 @@ void CPour::OutlineRestore() {
 // ---- selection and tests ----
 
 bool CPour::SelectInRect(const CRect& rect, int /*mode*/, int32_t layerMask) {
-  if ((LayerBit(m_nLayer) & layerMask) == 0) return false;
+  if ((LayerMaskBit(m_nLayer) & layerMask) == 0) return false;
   CRect common;
   if (!common.IntersectRect(rect, GetOutlineRect())) return false;
   bool hit = std::any_of(m_outline.begin(), m_outline.end(), [&](const CPoint& p) { return rect.PtInRect(p); });
@@ -372,13 +357,13 @@ void CPour::ForEachPoint(F f) {
 }
 
 void CPour::Move(int32_t dx, int32_t dy) {
-  const auto move = [dx, dy](CPoint& p) { p = CPoint(Clamp32(int64_t{p.x} + dx), Clamp32(int64_t{p.y} + dy)); };
+  const auto move = [dx, dy](CPoint& p) { p = CPoint(ClampToInt32(int64_t{p.x} + dx), ClampToInt32(int64_t{p.y} + dy)); };
   ForEachPoint(move);
   move(m_ptError);
 }
 
 void CPour::Mirror(int32_t axis) {
-  const auto mirror = [axis](CPoint& p) { p.x = Clamp32(int64_t{axis} - p.x); };
+  const auto mirror = [axis](CPoint& p) { p.x = ClampToInt32(int64_t{axis} - p.x); };
   ForEachPoint(mirror);
   mirror(m_ptError);
   if (m_nLayer >= 0 && m_nLayer < static_cast<int32_t>(LayerMirrorMap.size())) {
@@ -387,13 +372,13 @@ void CPour::Mirror(int32_t axis) {
 }
 
 void CPour::Rotate90(int32_t axis) {
-  ForEachPoint([axis](CPoint& p) { p = CPoint(p.y, Clamp32(int64_t{axis} - p.x)); });
+  ForEachPoint([axis](CPoint& p) { p = CPoint(p.y, ClampToInt32(int64_t{axis} - p.x)); });
 }
 
 void CPour::Rotate(int32_t cx, int32_t cy, int32_t angle) {
   ForEachPoint([cx, cy, angle](CPoint& p) {
-    const CPoint r = RotatePoint(Clamp32(int64_t{p.x} - cx), Clamp32(int64_t{p.y} - cy), angle);
-    p = CPoint(Clamp32(int64_t{r.x} + cx), Clamp32(int64_t{r.y} + cy));
+    const CPoint r = RotatePoint(ClampToInt32(int64_t{p.x} - cx), ClampToInt32(int64_t{p.y} - cy), angle);
+    p = CPoint(ClampToInt32(int64_t{r.x} + cx), ClampToInt32(int64_t{r.y} + cy));
   });
 }
 

@@ -2,36 +2,18 @@
 
 #include <algorithm>
 #include <cassert>
-#include <limits>
 #include <memory>
 
 #include "core/Geometry.h"
 #include "core/StringTable.h"
+#include "core/Units.h"
+#include "platform/ByteOrder.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace {
 
 constexpr unsigned kIdsAppTitle = 57344;
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int32_t GetI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutI32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
-}
-
-int32_t AddClamped(int32_t v, int64_t d) {
-  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(v) + d, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 void Refuse(const std::string& text) {
   Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
@@ -68,19 +50,19 @@ bool CShapePadRec::SetPadStackIndex(int index) {
 }
 
 void CShapePadRec::Read(const uint8_t* b) {
-  word = GetU16(b);
-  reserved = GetU16(b + 2);
-  angle = GetI32(b + 4);
-  x = GetI32(b + 8);
-  y = GetI32(b + 12);
+  word = GetU16LE(b);
+  reserved = GetU16LE(b + 2);
+  angle = GetI32LE(b + 4);
+  x = GetI32LE(b + 8);
+  y = GetI32LE(b + 12);
 }
 
 void CShapePadRec::Write(uint8_t* b) const {
-  PutU16(b, word);
-  PutU16(b + 2, reserved);
-  PutI32(b + 4, angle);
-  PutI32(b + 8, x);
-  PutI32(b + 12, y);
+  PutU16LE(b, word);
+  PutU16LE(b + 2, reserved);
+  PutI32LE(b + 4, angle);
+  PutI32LE(b + 8, x);
+  PutI32LE(b + 12, y);
 }
 
 bool CLineRec::SetPen(int pen) {
@@ -96,17 +78,17 @@ bool CLineRec::SetLayer(int layer) {
 }
 
 void CLineRec::Read(const uint8_t* b) {
-  word = GetU16(b);
-  reserved = GetU16(b + 2);
-  x = GetI32(b + 4);
-  y = GetI32(b + 8);
+  word = GetU16LE(b);
+  reserved = GetU16LE(b + 2);
+  x = GetI32LE(b + 4);
+  y = GetI32LE(b + 8);
 }
 
 void CLineRec::Write(uint8_t* b) const {
-  PutU16(b, word);
-  PutU16(b + 2, reserved);
-  PutI32(b + 4, x);
-  PutI32(b + 8, y);
+  PutU16LE(b, word);
+  PutU16LE(b + 2, reserved);
+  PutI32LE(b + 4, x);
+  PutI32LE(b + 8, y);
 }
 
 void WritePadRecArray(Archive& ar, const std::vector<CShapePadRec>& recs) { WriteRecArray(ar, recs); }
@@ -224,12 +206,12 @@ void CShape::RemoveTrailingMoves() {
 
 void CShape::Move(int64_t dx, int64_t dy) {
   for (CShapePadRec& p : m_pins) {
-    p.x = AddClamped(p.x, dx);
-    p.y = AddClamped(p.y, dy);
+    p.x = ClampToInt32(p.x + dx);
+    p.y = ClampToInt32(p.y + dy);
   }
   for (CLineRec& r : m_outline) {
-    r.x = AddClamped(r.x, dx);
-    r.y = AddClamped(r.y, dy);
+    r.x = ClampToInt32(r.x + dx);
+    r.y = ClampToInt32(r.y + dy);
   }
 }
 

@@ -2,9 +2,9 @@
 // ghost, and the outline of a placed component.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "core/Geometry.h"
+#include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/LayerColours.h"
 #include "model/ShapeLib.h"
@@ -16,10 +16,6 @@ constexpr COLORREF kGhostColour = RGB(128, 128, 128);
 constexpr int kGhostLayer = 21;   // silkscreen top
 constexpr int kGhostPadSlot = 1;  // copper top
 
-int ClampInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // Shape points go to the device as (p + offset) / scale, truncating toward zero.
 class DeviceMap {
  public:
@@ -28,11 +24,11 @@ class DeviceMap {
 
   int Scale() const { return scale_; }
   CPoint operator()(CPoint p) const {
-    return CPoint(ClampInt((static_cast<int64_t>(p.x) + x_) / scale_), ClampInt((static_cast<int64_t>(p.y) + y_) / scale_));
+    return CPoint(ClampToInt32((static_cast<int64_t>(p.x) + x_) / scale_), ClampToInt32((static_cast<int64_t>(p.y) + y_) / scale_));
   }
   // Pen widths divide as unsigned values.
   int PenWidth(uint32_t width) const {
-    return ClampInt(static_cast<int64_t>(width / static_cast<uint32_t>(scale_)));
+    return ClampToInt32(static_cast<int64_t>(width / static_cast<uint32_t>(scale_)));
   }
 
  private:
@@ -65,8 +61,8 @@ void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padSta
     if (pad->GetShapeKind() == PAD_ROUND) {
       const CRect& r = pad->GetRect();
       const int d = map.Scale();
-      dc.Ellipse(ClampInt(static_cast<int64_t>(at.x) + r.left / d), ClampInt(static_cast<int64_t>(at.y) + r.top / d),
-                 ClampInt(static_cast<int64_t>(at.x) + r.right / d), ClampInt(static_cast<int64_t>(at.y) + r.bottom / d));
+      dc.Ellipse(ClampToInt32(static_cast<int64_t>(at.x) + r.left / d), ClampToInt32(static_cast<int64_t>(at.y) + r.top / d),
+                 ClampToInt32(static_cast<int64_t>(at.x) + r.right / d), ClampToInt32(static_cast<int64_t>(at.y) + r.bottom / d));
     } else {
       // DrawPad adds the pad's own angle to the rotation it is given.
       padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Scale());
@@ -127,7 +123,7 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
     const int mirroredLayer = layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[layer] : layer;
     const auto point = [&](int r) {
       const CPoint p = shape->GetLinePoint(r);
-      return map(RotatePoint(ClampInt(-static_cast<int64_t>(p.x)), p.y, angle));
+      return map(RotatePoint(ClampToInt32(-static_cast<int64_t>(p.x)), p.y, angle));
     };
     // A run keeps one pen: where the pen changes inside a polyline, a new run starts at the
     // changed record's own point, so a mirrored outline shows a gap there.

@@ -1,19 +1,14 @@
 #include "model/ShapeLib.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
+#include "core/QuickSort.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Text.h"
 
 namespace {
-
-int32_t ClampToInt(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Whether the last padstack is the marker that the table appended while reading because the file
 // had none: it must not go through the old-unit conversion, it is built in units already.
@@ -277,7 +272,7 @@ void CShapeLib::UpdateShapeRect(int i) {
   };
   for (const CShapePadRec& p : s->GetPins()) widen(p.GetPos());
   for (const CLineRec& p : s->GetOutline()) widen(p.GetPoint());
-  s->SetBounds(CRect(ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b)));
+  s->SetBounds(CRect(ClampToInt32(l), ClampToInt32(t), ClampToInt32(r), ClampToInt32(b)));
 }
 
 CPoint CShapeLib::GetShapeRefPoint(int i) const {
@@ -303,7 +298,7 @@ CPoint CShapeLib::GetShapeCentre(int i) const {
   for (const CShapePadRec& p : s->GetPins()) take(p.GetPos());
   for (const CLineRec& p : s->GetOutline()) take(p.GetPoint());
   // In 64 bits the span of two far-apart points cannot overflow; the middle always fits an int.
-  return {ClampToInt((maxX - minX) / 2 + minX), ClampToInt((maxY - minY) / 2 + minY)};
+  return {ClampToInt32((maxX - minX) / 2 + minX), ClampToInt32((maxY - minY) / 2 + minY)};
 }
 
 void CShapeLib::CenterShape(int i) {
@@ -321,30 +316,9 @@ void CShapeLib::CenterAllShapes() {
 void CShapeLib::SortShapes(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, GetShapeCount() - 1);
-  auto name = [this](int k) -> const std::string& { return m_shapes[static_cast<size_t>(k)]->GetName(); };
-  // Quicksort on the middle element. The scans stop at the range ends, which a consistent order
-  // never reaches; the smaller part is sorted by recursion and the larger by the loop, which keeps
-  // the stack shallow and gives the same order, since the two parts do not overlap.
-  while (first < last) {
-    const std::string pivot = name((first + last) >> 1);
-    int i = first, j = last;
-    do {
-      while (i < last && NaturalCompare(name(i), pivot) < 0) ++i;
-      while (j > first && NaturalCompare(pivot, name(j)) < 0) --j;
-      if (i <= j) {
-        std::swap(m_shapes[static_cast<size_t>(i)], m_shapes[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - first < last - i) {
-      if (first < j) SortShapes(first, j);
-      first = i;
-    } else {
-      if (i < last) SortShapes(i, last);
-      last = j;
-    }
-  }
+  MiddleQuickSort(
+      m_shapes, first, last, [](const std::unique_ptr<CShape>& s) -> const std::string& { return s->GetName(); },
+      [](const std::string& x, const std::string& y) { return NaturalCompare(x, y) < 0; });
 }
 
 void CShapeLib::SortAllShapes() {

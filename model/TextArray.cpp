@@ -1,7 +1,6 @@
 #include "model/TextArray.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "core/Geometry.h"
@@ -19,21 +18,6 @@ constexpr int kModeSelect = 4;
 constexpr int kModeToggle = 16;
 // flags, layer, width, angle, height, x, y and at least the string's length byte.
 constexpr int32_t kMinStoredTextBytes = 7 * 4 + 1;
-
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// A length of designs before 8036, converted exactly and rounded once at the end, so that no
-// precision is lost to a round trip through two decimals of a millimetre.
-int32_t OldLengthToUnits(int32_t v) { return RoundToInt(v * (2540000.0 / 256000.0)); }
-
-// A layer outside the mask table has no bit, so nothing selects it.
-int32_t LayerBit(int32_t layer) {
-  return layer >= 0 && layer < static_cast<int32_t>(LayerBitMask.size()) ? LayerBitMask[static_cast<size_t>(layer)]
-                                                                           : 0;
-}
 
 bool InHitSquare(CPoint pos, CPoint click) {
   const int64_t dx = int64_t{pos.x} - click.x;
@@ -109,9 +93,9 @@ void CTextArray::Serialize(Archive& ar, int version) {
 
 void CTextArray::ConvertOldUnits() {
   for (CKyraxText& t : m_texts) {
-    t.SetPos(CPoint(OldLengthToUnits(t.GetPos().x), OldLengthToUnits(t.GetPos().y)));
-    t.SetWidth(OldLengthToUnits(t.GetWidth()));
-    t.SetHeight(OldLengthToUnits(t.GetHeight()));
+    t.SetPos(CPoint(OldCoordToUnitsExact(t.GetPos().x), OldCoordToUnitsExact(t.GetPos().y)));
+    t.SetWidth(OldCoordToUnitsExact(t.GetWidth()));
+    t.SetHeight(OldCoordToUnitsExact(t.GetHeight()));
   }
 }
 
@@ -184,7 +168,7 @@ void CTextArray::RecountSelected() {
 int CTextArray::HitTest(CPoint& point, int mode, int32_t layerMask) {
   for (int i = 0; i < GetSize(); ++i) {
     const CKyraxText& t = m_texts[static_cast<size_t>(i)];
-    if ((LayerBit(t.GetLayer()) & layerMask) == 0 || !InHitSquare(t.GetPos(), point)) continue;
+    if ((LayerMaskBit(t.GetLayer()) & layerMask) == 0 || !InHitSquare(t.GetPos(), point)) continue;
     if (mode & kModeSelect) {
       Select(i, true);
     } else if (mode & kModeToggle) {
@@ -200,7 +184,7 @@ int CTextArray::HitTest(CPoint& point, int mode, int32_t layerMask) {
 bool CTextArray::SelectInRect(const CRect& rect, int mode, int32_t layerMask) {
   for (int i = 0; i < GetSize(); ++i) {
     const CKyraxText& t = m_texts[static_cast<size_t>(i)];
-    if ((LayerBit(t.GetLayer()) & layerMask) == 0 || !rect.PtInRect(t.GetPos())) continue;
+    if ((LayerMaskBit(t.GetLayer()) & layerMask) == 0 || !rect.PtInRect(t.GetPos())) continue;
     if (mode & kModeSelect) {
       Select(i, true);
     } else if (mode & kModeToggle) {
@@ -227,15 +211,15 @@ void CTextArray::RotateSelectedAbout(int32_t cx, int32_t cy, int32_t angle) {
     if (!IsSelected(i)) continue;
     CKyraxText& t = m_texts[static_cast<size_t>(i)];
     const CPoint p = t.GetPos();
-    const CPoint r = RotatePoint(Clamp32(int64_t{p.x} - cx), Clamp32(int64_t{p.y} - cy), angle);
-    t.SetPos(CPoint(Clamp32(int64_t{r.x} + cx), Clamp32(int64_t{r.y} + cy)));
+    const CPoint r = RotatePoint(ClampToInt32(int64_t{p.x} - cx), ClampToInt32(int64_t{p.y} - cy), angle);
+    t.SetPos(CPoint(ClampToInt32(int64_t{r.x} + cx), ClampToInt32(int64_t{r.y} + cy)));
     t.SetAngle(AddAngles(angle, t.GetAngle()));
   }
 }
 
 void CTextArray::MirrorAll(int32_t axis) {
   for (CKyraxText& t : m_texts) {
-    t.SetPos(CPoint(Clamp32(int64_t{axis} - t.GetPos().x), t.GetPos().y));
+    t.SetPos(CPoint(ClampToInt32(int64_t{axis} - t.GetPos().x), t.GetPos().y));
     t.SetMirror(!t.IsMirrored());
     t.SetAngle(-t.GetAngle());
     if (t.GetLayer() >= 0 && t.GetLayer() < static_cast<int32_t>(LayerMirrorMap.size())) {
@@ -247,7 +231,7 @@ void CTextArray::MirrorAll(int32_t axis) {
 void CTextArray::RotateBoard90(int32_t axis) {
   for (CKyraxText& t : m_texts) {
     const CPoint p = t.GetPos();
-    t.SetPos(CPoint(p.y, Clamp32(int64_t{axis} - p.x)));
+    t.SetPos(CPoint(p.y, ClampToInt32(int64_t{axis} - p.x)));
     t.SetAngle(AddAngles(t.GetAngle(), 90000));
   }
 }

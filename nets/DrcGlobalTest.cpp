@@ -57,7 +57,8 @@ uint32_t LayerBit(int layer) { return 1u << layer; }
 
 void CopySorted(const std::vector<int>& from, std::vector<int>& to) {
   to.assign(from.begin(), from.end());
-  std::sort(to.begin(), to.end());
+  // A query that read one cell is in order already.
+  if (!std::is_sorted(to.begin(), to.end())) std::sort(to.begin(), to.end());
 }
 
 }  // namespace
@@ -110,6 +111,11 @@ void CDrcGlobalTest::TestAll(CNetArray& nets, INetDrcDocument& drcDoc) {
     }
   }
   m_data.assign(static_cast<size_t>(n), NetData());
+  m_rules.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const CNet& net = *nets.GetNet(i);
+    m_rules[i] = NetRules{net.GetBox(), net.GetMinSpace(), net.GetGroup(), drcDoc.GetNetGroupMinSpace(net.GetGroup())};
+  }
 
   m_progress.Create();
   m_progress.SetWindowText(StrFormat("Test all Nets (%d)", n));
@@ -118,6 +124,7 @@ void CDrcGlobalTest::TestAll(CNetArray& nets, INetDrcDocument& drcDoc) {
     m_progress.StepIt();
     m_progress.SetStatus(StrFormat("Test Net:%d  %s", i + 1, nets.GetNetName(i).c_str()));
     for (int j = i + 1; j < n; ++j) {
+      if (!MayMeet(i, j, PairClearance(i, j))) continue;
       TestNets(i, j);
       TestNets(j, i);
     }
@@ -125,8 +132,25 @@ void CDrcGlobalTest::TestAll(CNetArray& nets, INetDrcDocument& drcDoc) {
 
   for (int i = 0; i < n; ++i) nets.GetNet(i)->DeleteIndexGrids();
   m_data.clear();
+  m_rules.clear();
   drcDoc.ShowBottomPane(true);
   drcDoc.AddMessageLine(FormatElapsed(start, "DRC Test All"));
+}
+
+int CDrcGlobalTest::PairClearance(int a, int b) const {
+  // As CNetArray::GetPairClearance gives it, from the rules read once.
+  const NetRules& ra = m_rules[static_cast<size_t>(a)];
+  const NetRules& rb = m_rules[static_cast<size_t>(b)];
+  int c = std::max(ra.minSpace, rb.minSpace);
+  if (ra.group != rb.group) c = std::max({c, ra.groupSpace, rb.groupSpace});
+  return c;
+}
+
+bool CDrcGlobalTest::MayMeet(int a, int b, int clearance) const {
+  // Each net's box holds its copper: copper of the two closer than the clearance lies in boxes
+  // that near.
+  return BoxesNear(m_rules[static_cast<size_t>(a)].box, m_rules[static_cast<size_t>(b)].box,
+                   static_cast<int64_t>(clearance) + kSlack);
 }
 
 CDrcGlobalTest::NetData& CDrcGlobalTest::Data(int net) {
@@ -214,12 +238,10 @@ void CDrcGlobalTest::TestNets(int a, int b) {
       b >= static_cast<int>(m_data.size())) {
     return;
   }
+  const int c = PairClearance(a, b);
+  if (!MayMeet(a, b, c) || !m_layersOn) return;
   CNet& A = *m_nets->GetNet(a);
   CNet& B = *m_nets->GetNet(b);
-  const int c = CNetArray::GetPairClearance(A, B, *m_drcDoc);
-  // Each net's box holds its copper; copper of the two closer than c lies in boxes that near.
-  if (!BoxesNear(A.GetBox(), B.GetBox(), static_cast<int64_t>(c) + kSlack)) return;
-  if (!m_layersOn) return;
   EnsureGrids(B);
   CollectNear(a, B.GetBox(), c);
   if (m_near.pins.empty() && m_near.pads.empty() && m_near.segments.empty()) return;

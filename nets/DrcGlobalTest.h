@@ -36,8 +36,8 @@ class CDrcGlobalTest {
   // The whole run over the net list, whose document gives the padstacks, layers and component
   // references. Fewer than 2 nets: message 619 and nothing else. The net boxes must be current.
   void TestAll(CNetArray& nets, INetDrcDocument& drcDoc);
-  // Net a against net b, one-sided (see above). Only after TestAll has taken the net list; builds
-  // the index grids of nets that have none, which the caller deletes.
+  // Net a against net b, one-sided (see above). TestAll calls it for every ordered pair; outside
+  // a run it does nothing.
   void TestNets(int a, int b);
 
   // Exact outline tests (CDrc1 overlap and touch tests) made since construction.
@@ -59,7 +59,14 @@ class CDrcGlobalTest {
     bool mirrored = false;
     int rotation = 0;
   };
-  // What the test keeps of a net while it runs.
+  // What the pair loop reads of every net: its box and what its clearances come from.
+  struct NetRules {
+    CRect box;
+    int minSpace = 0;
+    int group = 0;
+    int groupSpace = 0;  // the document's clearance of the net's group
+  };
+  // What the test keeps of a net while it runs, made when first needed.
   struct NetData {
     bool ready = false;
     std::vector<int> pinExtent;    // half-side of the square holding all pads of each pin
@@ -74,6 +81,10 @@ class CDrcGlobalTest {
     std::vector<int> segments;  // segment ends
   };
 
+  // The pair's clearance (the larger minimum space, raised across groups).
+  int PairClearance(int a, int b) const;
+  // Whether the two nets' boxes come within the clearance.
+  bool MayMeet(int a, int b, int clearance) const;
   NetData& Data(int net);
   void EnsureGrids(CNet& net);
   // Pad of the owner on copper layer L: its padstack's slot L, or the mirrored slot for a
@@ -105,6 +116,7 @@ class CDrcGlobalTest {
   CProgressDlg m_progress;
   CDrc1 m_outline;
   uint32_t m_layersOn = 0;  // bit L: copper layer L is enabled
+  std::vector<NetRules> m_rules;
   std::vector<NetData> m_data;
   std::vector<int> m_candPins;
   std::vector<int> m_candPoints;

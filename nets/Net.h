@@ -376,6 +376,18 @@ class CNet : public ArchiveObject {
     if (pen >= 1 && pen < GetPenCount()) m_pens[pen] = static_cast<uint32_t>(width);
   }
 
+  // --- Net list operations and netlist rebuilds (NetArrayOps.cpp, NetArrayRebuild.cpp) ---
+  // Appends a copy of the record as it stands; the selection counters follow its selected bit;
+  // both dirty flags are set.
+  void AppendPointRec(const NetRec& rec);
+  // Keeps the points whose flag is set (keep holds one per point), in order; the selection
+  // counters and the edit cursor follow; both dirty flags are set when any point went.
+  void KeepPoints(const std::vector<bool>& keep);
+  // The whole pen table (pen 0 becomes 0; at most kMaxPens entries); the current pen stays within.
+  void SetPenTable(const std::vector<uint32_t>& pens);
+  // Removes pin i (nothing outside the list); the ratsnest is out of date.
+  void RemovePin(int i);
+
  private:
   void CopyFrom(const CNet& other);
   void SetBothDirty() { m_ratsnestDirty = m_subNetsDirty = true; }

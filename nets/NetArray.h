@@ -30,6 +30,8 @@
 
 class Archive;
 class INetListDocument;
+class INetListOpsDocument;
+class CPour;
 class INetDrcDocument;
 
 class CNetArray {
@@ -200,6 +202,64 @@ class CNetArray {
 
   // --- Net list operations: connect pins, empty nets, ratsnests and sub-nets, the to-do list,
   // routing and unrouting, rebuilds from copper, tracks from shapes, the plane seed test ---
+  // (NetArrayOps.cpp.) The commands reach the document, its views, dialogs and router through
+  // INetListOpsDocument (nets/NetListDocument.h).
+  // Deletes net `net` (1 and up); later nets move down one. False for net 0 or past the list.
+  bool DeleteNet(int net);
+  // A click of Connect Pins: the pin nearest the mouse point (within 2 mm) joins the current net,
+  // goes back to net 0, or makes its own net current; with net 0 current, a pin of net 0 founds a
+  // new net named in the Add Net dialog. True when something was done.
+  bool ConnectPinsOnSpaceBarDown(INetListOpsDocument& ops);
+  // Deletes the nets 1 and up without pins and points; component pads keep naming the same nets.
+  // The number deleted.
+  int DeleteEmptyNets(INetListOpsDocument& ops);
+  // The ratsnest of every net 1 and up that is out of date; the net count.
+  int UpdateRatsnests();
+  // A click of Route Manual Tracks: the first ratsnest line near the mouse point is routed on the
+  // work layer, or else an autorouted track there is removed. True when either happened.
+  bool RouteRatsLineAtCursor(INetListOpsDocument& ops);
+  // The first net (in index order) with an autorouted track on the layer near the point loses it.
+  bool UnRouteTrackNear(int x, int y, int layer);
+  // Hand-overs to the autorouter; false without one.
+  bool RouteAllDefaultLayer(INetListOpsDocument& ops);
+  bool RouteAllTopBot(INetListOpsDocument& ops);
+  // The autorouted copper of nets 1 and up, or of the current net, is deleted.
+  void UnRouteAll(INetListOpsDocument& ops);
+  void UnRouteCurNet(INetListOpsDocument& ops);
+  // The copper outline of the selected components' footprints becomes tracks of net 0; the number
+  // of points added.
+  int ExtractTracksFromShapes(INetListOpsDocument& ops);
+  // The routing to-do list: "%-4d %-10s %-5d" (to-do count, name, pins) per net with connections
+  // left, largest count first.
+  void BuildToDoList();
+  void SortToDoLines(int first, int last);
+  // The count at the start of line `line`; 0 outside the list.
+  int GetToDoLineCount(int line) const;
+  const std::vector<std::string>& GetToDoLines() const { return m_toDoLines; }
+  int GetTotalToDo() const { return m_totalToDo; }
+  // The net named by the line becomes current and the board views repaint.
+  bool SelectToDoLine(INetListOpsDocument& ops, int line);
+  // The left pane highlights the net's line (-1: none).
+  bool SelectNetInToDoList(INetListOpsDocument& ops, int net);
+  // Whether a copper plane may be filled from the seed point: inside its outline and, on a copper
+  // layer, clear of the outline's edges and of other nets' copper by a 0.99 mm round pad.
+  bool TestSeedPoint(int x, int y, const CPour& plane);
+
+  // (NetArrayRebuild.cpp.) The copper is gathered in net 0 and given back to the nets by what
+  // touches. Growth mode 1 (boards) joins overlapping copper; 2 and 3 (panels, schematics) join
+  // wires to pins only at their points. Each refuses, with a message and nothing changed, when net
+  // 0's pen table cannot take every track width in use. Afterwards nothing is selected and the
+  // sub-nets are recomputed.
+  // Forgets the nets and grows one new net per group of joined pins (growth mode = design kind).
+  bool RebuildFromTracks(INetListOpsDocument& ops);
+  // Keeps the nets and their pins and gives each net back the copper that reaches its pins.
+  bool UpdateFromNetPins(INetListOpsDocument& ops);
+  bool UpdateFromNetPins(INetListOpsDocument& ops, int growthMode);
+  // All copper into net 0 and every pad on net 0; nets 1 and up deleted, or kept empty.
+  bool AllNetsToNet0(INetListOpsDocument& ops, bool deleteNets);
+  // Exact outline tests made by the last rebuild.
+  int64_t GetRebuildOutlineTests() const { return m_rebuildOutlineTests; }
+
 
   // --- Design-rule test of all nets (NetArrayDrc.cpp) ---
   // "DRC Test All": component rectangles, pins and net boxes brought up to date, every ordered
@@ -267,4 +327,5 @@ class CNetArray {
   int32_t m_ratsPinLimit = kRatsnestPinLimit;
   int32_t m_movedPad = -1;                              // pad point the pads tool moves
   CDrc1 m_drc;                                          // clearance outline of the tools' tests
+  int64_t m_rebuildOutlineTests = 0;                    // exact outline tests of the last rebuild
 };

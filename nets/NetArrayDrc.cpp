@@ -39,6 +39,7 @@ void CNetArray::DrcTestAll(INetDrcDocument& drcDoc) {
     test->TestAll(*this, drcDoc);
   }
   UpdateAllSubNets();
+  BuildToDoList();
 }
 
 int CNetArray::UpdateAllSubNets() {

@@ -114,8 +114,7 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
       const CmpPadRec rec = m_nets[static_cast<size_t>(owner)]->GetPin(pin);
       A.AddPinRec(rec);
       drcDoc.SetComponentPadNet(rec.component, rec.pad, a);
-      // The components register every pin again from their pads' nets, which takes the pin out of
-      // its old net.
+      m_nets[static_cast<size_t>(owner)]->RemovePin(pin);
       drcDoc.RebuildNetPins();
       CalcBoundingBoxes();
     }

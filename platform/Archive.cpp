@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ByteOrder.h"
+#include "platform/Text.h"
+
 namespace {
 
 constexpr uint16_t kNullTag = 0;
@@ -13,24 +16,6 @@ constexpr uint16_t kClassTag = 0x8000;
 constexpr uint16_t kBigObjectTag = 0x7FFF;
 constexpr uint32_t kBigClassTag = 0x80000000u;
 constexpr uint32_t kMaxMapCount = 0x3FFFFFFE;
-
-// Unicode of the Windows-1252 bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char UnicodeToCp1252(uint32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  if (cp >= 0x80 && cp <= 0x9F) {
-    // The undefined bytes pass through as their C1 controls, as Windows converts them.
-    return kCp1252High[cp - 0x80] == 0 ? static_cast<char>(cp) : '?';
-  }
-  for (int i = 0; i < 32; ++i) {
-    if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
 
 std::string ShownName(const std::string& name) {
   // A hostile name may be long or binary; keep the message readable.
@@ -234,15 +219,16 @@ std::string Archive::ReadString() {
   s.reserve(len);
   const uint8_t* p = buf_.data() + pos_;
   for (size_t i = 0; i < len; ++i) {
-    const uint32_t u = p[2 * i] | (static_cast<uint32_t>(p[2 * i + 1]) << 8);
+    const uint32_t u = GetU16LE(p + 2 * i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len) {
-      const uint32_t lo = p[2 * i + 2] | (static_cast<uint32_t>(p[2 * i + 3]) << 8);
+      const uint32_t lo = GetU16LE(p + 2 * i + 2);
       if (lo >= 0xDC00 && lo <= 0xDFFF) ++i;  // a pair: one character beyond the code page
       s += '?';
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       s += '?';
     } else {
-      s += UnicodeToCp1252(u);
+      const int b = CodePointToCp1252(u);
+      s += b < 0 ? '?' : static_cast<char>(b);
     }
   }
   pos_ += 2 * len;

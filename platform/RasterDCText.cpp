@@ -12,24 +12,13 @@
 #include <vector>
 
 #include "platform/RasterDC.h"
+#include "platform/Text.h"
 
 #ifndef KYRAX_FONT_FILE
 #define KYRAX_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 #endif
 
 namespace {
-
-// Windows-1252 0x80-0x9F; the five unassigned codes keep their own value, like the rest of the page.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t CodePoint1252(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char32_t{b};
-}
 
 struct GlyphImage {
   int left = 0;  // from the pen position to the first column
@@ -178,7 +167,7 @@ CSize RasterDC::GetTextExtent(std::string_view text) {
     return CSize(static_cast<int32_t>(text.size()) * std::max(1, cell * 3 / 5), cell);
   }
   int64_t width = 0;
-  for (char c : text) width += fonts.Glyph(CodePoint1252(c)).advance;
+  for (char c : text) width += fonts.Glyph(Cp1252ToCodePoint(static_cast<unsigned char>(c))).advance;
   return CSize(static_cast<int32_t>(std::min<int64_t>(width, std::numeric_limits<int32_t>::max())), fonts.Cell());
 }
 
@@ -203,7 +192,7 @@ void RasterDC::TextOut(int x, int y, std::string_view text) {
   const int64_t baseline = int64_t{y} + fonts.Ascent();
   int64_t penX = x;
   for (char c : text) {
-    const GlyphImage& g = fonts.Glyph(CodePoint1252(c));
+    const GlyphImage& g = fonts.Glyph(Cp1252ToCodePoint(static_cast<unsigned char>(c)));
     placed.push_back({&g, penX + g.left, baseline - g.top});
     penX += g.advance;
   }

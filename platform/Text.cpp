@@ -117,19 +117,6 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
 };
 
-char32_t Cp1252ToUnicode(unsigned char c) {
-  if (c >= 0x80 && c <= 0x9F) return kCp1252High[c - 0x80];
-  return c;
-}
-
-// -1 when the code point has no Windows-1252 byte.
-int UnicodeToCp1252(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-  for (size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == u) return static_cast<int>(0x80 + i);
-  return -1;
-}
-
 void AppendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {
     out += static_cast<char>(u);
@@ -302,10 +289,22 @@ int CompareNoCase1252(std::string_view a, std::string_view b) {
   return 0;
 }
 
+char32_t Cp1252ToCodePoint(unsigned char c) {
+  if (c >= 0x80 && c <= 0x9F) return kCp1252High[c - 0x80];
+  return c;
+}
+
+int CodePointToCp1252(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+  for (size_t i = 0; i < kCp1252High.size(); ++i)
+    if (kCp1252High[i] == u) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
 std::string Cp1252ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() + s.size() / 4);
-  for (char c : s) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (char c : s) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -322,7 +321,7 @@ std::string Utf8ToCp1252(std::string_view s, char replacement) {
       ++i;
       continue;
     }
-    const int b = UnicodeToCp1252(u);
+    const int b = CodePointToCp1252(u);
     out += b < 0 ? replacement : static_cast<char>(b);
     i += len;
   }

@@ -32,6 +32,10 @@ int CompareNoCase1252(std::string_view a, std::string_view b);  // <0, 0, >0 lik
 // Code pages: the files keep Windows-1252; the GUI and file names speak UTF-8; the stroke font
 // indexes its glyphs by the OEM code page 437.
 std::string Cp1252ToUtf8(std::string_view s);
+// One Windows-1252 byte as a code point; the five bytes the page leaves undefined stay their own C1 control.
+char32_t Cp1252ToCodePoint(unsigned char c);
+// The Windows-1252 byte of a code point, -1 when the page has none.
+int CodePointToCp1252(char32_t u);
 std::string Utf8ToCp1252(std::string_view s, char replacement = '?');
 std::string Cp1252ToOem437(std::string_view s);
 unsigned char Cp1252ToOem437Char(unsigned char c);

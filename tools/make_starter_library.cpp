@@ -107,6 +107,15 @@ class LibraryBuilder {
     p.MakeThroughHole(kind, Centred(diameter, diameter), hole, (diameter - hole) / 2, kMaskExpansion);
     return Add(p);
   }
+  // The pads of a through-hole part: pin 1 square, the other pins round.
+  struct ThtPads {
+    int first;
+    int other;
+  };
+  ThtPads ThtPins(int diameter, int hole) {
+    const int first = Tht(PAD_SQUARE, diameter, hole);
+    return {first, Tht(PAD_ROUND, diameter, hole)};
+  }
 
   // What loading would do: shape-pad usage, bounds, reference point at (0, 0), sorted names.
   void Finish() {
@@ -206,10 +215,7 @@ void BuildIcs(CShapeLibArray& set) {
 void AddDip(LibraryBuilder& lb, int pins, int pen) {
   const int pitch = Mm(2.54);
   const int row = Mm(7.62) / 2;
-  const int d = Mm(1.60);
-  const int hole = Mm(0.80);
-  const int first = lb.Tht(PAD_SQUARE, d, hole);
-  const int other = lb.Tht(PAD_ROUND, d, hole);
+  const auto [first, other] = lb.ThtPins(Mm(1.60), Mm(0.80));
   ShapeBuilder sb(lb.Lib(), StrFormat("DIP-%d", pins), pen);
   const int n = pins / 2;
   for (int k = 0; k < n; ++k) sb.Pin(-row, ColumnY(k, n, pitch), k == 0 ? first : other);
@@ -225,6 +231,16 @@ void AddDip(LibraryBuilder& lb, int pins, int pen) {
   sb.Silk(outline);
 }
 
+// Three leads in line on x, pin 1 at -pitch.
+ShapeBuilder AddInLine3(LibraryBuilder& lb, const char* name, int pen, int diameter, int hole, int pitch) {
+  const auto [first, other] = lb.ThtPins(diameter, hole);
+  ShapeBuilder sb(lb.Lib(), name, pen);
+  sb.Pin(-pitch, 0, first);
+  sb.Pin(0, 0, other);
+  sb.Pin(pitch, 0, other);
+  return sb;
+}
+
 void BuildThroughHole(CShapeLibArray& set) {
   LibraryBuilder lb(set, "Through-hole");
   const int pen = 1;  // the library's default 0.2 mm
@@ -233,15 +249,7 @@ void BuildThroughHole(CShapeLibArray& set) {
   AddDip(lb, 16, pen);
   {
     // TO-92, leads in line: a D-shaped body, flat face towards +y.
-    const int d = Mm(1.05);
-    const int hole = Mm(0.75);
-    const int first = lb.Tht(PAD_SQUARE, d, hole);
-    const int other = lb.Tht(PAD_ROUND, d, hole);
-    ShapeBuilder sb(lb.Lib(), "TO-92", pen);
-    const int pitch = Mm(1.27);
-    sb.Pin(-pitch, 0, first);
-    sb.Pin(0, 0, other);
-    sb.Pin(pitch, 0, other);
+    ShapeBuilder sb = AddInLine3(lb, "TO-92", pen, Mm(1.05), Mm(0.75), Mm(1.27));
     const int r = Mm(2.40);
     const double start = -std::asin(1.60 / 2.40) * 180.0 / kPi;  // the face at y = +1.6 mm
     std::vector<CPoint> outline;
@@ -252,15 +260,7 @@ void BuildThroughHole(CShapeLibArray& set) {
   }
   {
     // TO-220 standing: the body seen from above, the tab at the back (-y).
-    const int d = Mm(2.00);
-    const int hole = Mm(1.20);
-    const int first = lb.Tht(PAD_SQUARE, d, hole);
-    const int other = lb.Tht(PAD_ROUND, d, hole);
-    ShapeBuilder sb(lb.Lib(), "TO-220", pen);
-    const int pitch = Mm(2.54);
-    sb.Pin(-pitch, 0, first);
-    sb.Pin(0, 0, other);
-    sb.Pin(pitch, 0, other);
+    ShapeBuilder sb = AddInLine3(lb, "TO-220", pen, Mm(2.00), Mm(1.20), Mm(2.54));
     const int hx = Mm(5.20);
     sb.SilkRect(-hx, -Mm(3.00), hx, Mm(1.60));
     sb.Silk({{-hx, -Mm(1.80)}, {hx, -Mm(1.80)}});
@@ -274,10 +274,7 @@ void BuildConnectors(CShapeLibArray& set) {
   LibraryBuilder lb(set, "Connectors");
   const int pen = 1;
   const int pitch = Mm(2.54);
-  const int d = Mm(1.70);
-  const int hole = Mm(1.00);
-  const int first = lb.Tht(PAD_SQUARE, d, hole);
-  const int other = lb.Tht(PAD_ROUND, d, hole);
+  const auto [first, other] = lb.ThtPins(Mm(1.70), Mm(1.00));
   for (int columns = 1; columns <= 2; ++columns) {
     for (int n = 2; n <= 10; ++n) {
       ShapeBuilder sb(lb.Lib(), StrFormat("HDR-%dX%02d", columns, n), pen);

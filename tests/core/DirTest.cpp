@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,16 +18,14 @@ namespace {
 class DirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "kyrax_dir_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
     oldCwd_ = fs::current_path();
+    ASSERT_TRUE(tmp_.Create("kyrax_dir"));
+    root_ = tmp_.Path();
   }
   void TearDown() override {
     fs::current_path(oldCwd_);
     std::error_code ec;
-    fs::permissions(root_ / "locked", fs::perms::owner_all, ec);
-    fs::remove_all(root_, ec);
+    fs::permissions(root_ / "locked", fs::perms::owner_all, ec);  // so that the folder can go
   }
   std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
   void Touch(const std::string& rel, const std::string& content = "x") const {
@@ -36,6 +36,7 @@ class DirTest : public ::testing::Test {
     return v;
   }
 
+  TempDir tmp_;
   fs::path root_;
   fs::path oldCwd_;
 };

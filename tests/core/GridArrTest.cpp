@@ -7,27 +7,18 @@
 #include <limits>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
 #include "platform/RecordingDC.h"
 
 namespace {
 
-// Little-endian byte builder for hand-made stored forms.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+// One grid of the stored form; further grids or other fields may follow in the chain.
+struct GridBytes : ArchiveBytes {
+  GridBytes& Grid(double dx, double dy, double sx, double sy, int32_t mode, int32_t snap) {
+    F64(dx).F64(dy).F64(sx).F64(sy).I32(mode).I32(snap);
     return *this;
-  }
-  Bytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-  Bytes& D(double v) {
-    const auto u = std::bit_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    return *this;
-  }
-  Bytes& Grid(double dx, double dy, double sx, double sy, int32_t mode, int32_t snap) {
-    return D(dx).D(dy).D(sx).D(sy).I32(mode).I32(snap);
   }
 };
 
@@ -325,7 +316,7 @@ TEST(GridArrSerializeTest, CurrentFormExactBytesAndRoundTrip) {
 
   Archive out = Archive::ForStoring();
   g.Serialize(out, 8032);  // the version is ignored when storing
-  Bytes expected;
+  GridBytes expected;
   expected.Grid(100000.0, 200000.0, 31750.0, 12345.5, 1, 1)
       .Grid(254000.0, 254000.0, 254000.0, 254000.0, 2, 0)
       .Grid(254000.0, 254000.0, 31750.0, 31750.0, 0, 1)
@@ -353,7 +344,7 @@ TEST(GridArrSerializeTest, CurrentFormExactBytesAndRoundTrip) {
 }
 
 TEST(GridArrSerializeTest, ReadsOneFlagsWordIn20040201) {
-  Bytes b;
+  GridBytes b;
   b.Grid(1000, 2000, 3000, 4000, 1, 0).Grid(5000, 6000, 7000, 8000, 2, 1).Grid(9000, 9500, 100, 200, 0, 1);
   b.U32(0x00112233).U32(0x00445566).I32(1 | (2 << 4));
   CGridArr g;
@@ -371,7 +362,7 @@ TEST(GridArrSerializeTest, ReadsOneFlagsWordIn20040201) {
 }
 
 TEST(GridArrSerializeTest, Reads8036WithoutFlagsKeepingThem) {
-  Bytes b;
+  GridBytes b;
   b.Grid(1000, 2000, 3000, 4000, 1, 0).Grid(5000, 6000, 7000, 8000, 2, 1).Grid(9000, 9500, 100, 200, 0, 1);
   b.U32(0x00112233).U32(0x00445566);
   CGridArr g;
@@ -385,7 +376,7 @@ TEST(GridArrSerializeTest, Reads8036WithoutFlagsKeepingThem) {
 
 TEST(GridArrSerializeTest, Reads8035InOldUnitsWithColoursPerGrid) {
   // 1/8 inch, 1 inch, 1/80 inch and 1/10 inch in 1/256000 inch.
-  Bytes b;
+  GridBytes b;
   b.I32(32000).I32(256000).I32(3200).I32(25600).I32(1).I32(1).U32(RGB(1, 1, 1)).U32(RGB(2, 2, 2));
   b.I32(25600).I32(25600).I32(25600).I32(25600).I32(2).I32(0).U32(RGB(3, 3, 3)).U32(RGB(4, 4, 4));
   b.I32(3200).I32(3200).I32(3200).I32(3200).I32(0).I32(1).U32(RGB(5, 5, 5)).U32(RGB(6, 6, 6));
@@ -406,7 +397,7 @@ TEST(GridArrSerializeTest, Reads8035InOldUnitsWithColoursPerGrid) {
 }
 
 TEST(GridArrSerializeTest, TruncatedDataThrowsAndLeavesGridsUnchanged) {
-  Bytes b;
+  GridBytes b;
   b.Grid(1000, 2000, 3000, 4000, 1, 0).Grid(5000, 6000, 7000, 8000, 2, 1).Grid(9000, 9500, 100, 200, 0, 1);
   b.U32(0).U32(0).I32(1);  // the second flags word is missing
   CGridArr g;
@@ -421,7 +412,7 @@ TEST(GridArrSerializeTest, TruncatedDataThrowsAndLeavesGridsUnchanged) {
 TEST(GridArrSerializeTest, RepairsInvalidLoadedSteps) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  Bytes b;
+  GridBytes b;
   b.Grid(0.0, -254000.0, nan, inf, 2, 1).Grid(0.5, 1e300, -inf, 5.0, 1, 1).Grid(-0.0, 7.0, 0.0, 1e-300, 1, 1);
   b.U32(0).U32(0).I32(5 | (1 << 4)).I32(5 | (1 << 4));  // no grid 5
   CGridArr g;
@@ -446,7 +437,7 @@ TEST(GridArrSerializeTest, RepairsInvalidLoadedSteps) {
 }
 
 TEST(GridArrSerializeTest, RepairsZeroStepsOfOldFiles) {
-  Bytes b;
+  GridBytes b;
   for (int i = 0; i < 3; ++i) b.I32(0).I32(-3200).I32(0).I32(1).I32(2).I32(1).U32(0).U32(0);
   CGridArr g;
   Load(g, b.b, 8032);

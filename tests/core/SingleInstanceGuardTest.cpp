@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -14,14 +16,10 @@ namespace {
 class SingleInstanceGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "kyrax_run_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    ASSERT_TRUE(tmp_.Create("kyrax_run"));
+    dir_ = tmp_.Path().string();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  TempDir tmp_;
   std::string dir_;
 };
 

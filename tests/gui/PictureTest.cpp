@@ -1,15 +1,12 @@
 // Pictures decoded by wx: the formats the program reads load, anything else is refused.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <wx/image.h>
 
-#include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "core/Picture.h"
 #include "platform/wx/WxPictureDecoder.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,15 +14,9 @@ class WxPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PictureDecoder::Install(&decoder_);
-    std::string templ = (fs::temp_directory_path() / "kyrax_wxpic_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    ASSERT_TRUE(dir_.Create("kyrax_wxpic"));
   }
-  void TearDown() override {
-    PictureDecoder::Install(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { PictureDecoder::Install(nullptr); }
   // A 3 x 2 picture: red top row, blue bottom row.
   std::string Save(const char* name, wxBitmapType type) const {
     wxImage image(3, 2);
@@ -33,13 +24,13 @@ class WxPictureTest : public ::testing::Test {
       image.SetRGB(x, 0, 255, 0, 0);
       image.SetRGB(x, 1, 0, 0, 255);
     }
-    const std::string path = (dir_ / name).string();
+    const std::string path = dir_.File(name);
     EXPECT_TRUE(image.SaveFile(path, type));
     return path;
   }
 
   WxPictureDecoder decoder_;
-  fs::path dir_;
+  TempDir dir_;
 };
 
 }  // namespace
@@ -63,7 +54,7 @@ TEST_F(WxPictureTest, LoadsPngAndBmpWithTheirPixels) {
 }
 
 TEST_F(WxPictureTest, RefusesFilesThatAreNoPicture) {
-  const std::string text = (dir_ / "readme.png").string();
+  const std::string text = dir_.File("readme.png");
   std::ofstream(text) << "This is a text file, not a picture.\n";
   CPicture pic;
   ASSERT_TRUE(pic.LoadFromFile(Save("ok.png", wxBITMAP_TYPE_PNG)));
@@ -71,7 +62,7 @@ TEST_F(WxPictureTest, RefusesFilesThatAreNoPicture) {
   EXPECT_FALSE(pic.HasPicture());  // the previous picture is gone too
 
   // A format wx reads but the program does not.
-  const std::string tiff = (dir_ / "t.tif").string();
+  const std::string tiff = dir_.File("t.tif");
   if (wxImage::FindHandler(wxBITMAP_TYPE_TIFF)) {
     Save("t.tif", wxBITMAP_TYPE_TIFF);
     EXPECT_FALSE(pic.LoadFromFile(tiff));

@@ -1,7 +1,6 @@
 #pragma once
-// Job lists written byte by byte, independent of the code under test: little-endian values,
-// one-byte string lengths, and the archive's class tags with one map numbering for classes and
-// objects.
+// Job lists written byte by byte, independent of the code under test (tests/ArchiveBytes.h), with
+// the archive's class tags under one map numbering for classes and objects.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
@@ -53,68 +53,35 @@ struct ListFields {
 
 class Writer {
  public:
-  std::vector<uint8_t> data;
+  ArchiveBytes out;
 
-  void U8(uint8_t v) { data.push_back(v); }
-  void U16(uint16_t v) {
-    for (int i = 0; i < 2; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F64(double d) {
-    const auto v = std::bit_cast<uint64_t>(d);
-    for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void Str(const std::string& s) {
-    EXPECT_LT(s.size(), 255u) << "the fixture writes short strings only";
-    U8(static_cast<uint8_t>(s.size()));
-    for (char c : s) U8(static_cast<uint8_t>(c));
-  }
   // A new object of class cls: the class itself the first time, a class reference afterwards.
   void Tag(const std::string& cls, uint16_t schema) {
     auto it = classes_.find(cls);
     if (it == classes_.end()) {
-      U16(0xFFFF);
-      U16(schema);
-      U16(static_cast<uint16_t>(cls.size()));
-      for (char c : cls) U8(static_cast<uint8_t>(c));
+      out.NewClass(cls, schema);
       classes_[cls] = next_++;
     } else {
-      U16(static_cast<uint16_t>(0x8000 | it->second));
+      out.U16(static_cast<uint16_t>(0x8000 | it->second));
     }
     ++next_;  // the object
   }
 
   void Record(const RecFields& r, const ListFields& l) {
     Tag(l.recClass, l.schema);
-    I32(r.output);
-    I32(r.colour);
-    Str(r.name);
-    Str(r.suffix);
-    for (uint8_t s : r.slots) U8(s);
-    I32(r.workLayer);
-    U32(r.options);
+    out.I32(r.output).I32(r.colour).Str(r.name).Str(r.suffix);
+    for (uint8_t s : r.slots) out.U8(s);
+    out.I32(r.workLayer).U32(r.options);
   }
   void Job(const JobFields& j, const ListFields& l) {
     Tag(l.jobClass, l.schema);
-    I32(j.curRecord);
-    U32(j.flags);
-    I32(j.reserved);
-    F64(j.scale);
-    I32(j.offsetX);
-    I32(j.offsetY);
-    Str(j.device);
-    Str(j.directory);
-    Str(j.name);
-    Str(j.printer);
-    U16(static_cast<uint16_t>(j.records.size()));
+    out.I32(j.curRecord).U32(j.flags).I32(j.reserved).F64(j.scale).I32(j.offsetX).I32(j.offsetY);
+    out.Str(j.device).Str(j.directory).Str(j.name).Str(j.printer);
+    out.U16(static_cast<uint16_t>(j.records.size()));
     for (const RecFields& r : j.records) Record(r, l);
   }
   void List(const ListFields& l) {
-    I32(l.curJob);
-    U16(static_cast<uint16_t>(l.jobs.size()));
+    out.I32(l.curJob).U16(static_cast<uint16_t>(l.jobs.size()));
     for (const JobFields& j : l.jobs) Job(j, l);
   }
 
@@ -126,7 +93,7 @@ class Writer {
 inline std::vector<uint8_t> WriteList(const ListFields& l) {
   Writer w;
   w.List(l);
-  return w.data;
+  return w.out.b;
 }
 
 inline std::array<uint8_t, 31> Slots(std::initializer_list<int> layers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "core/Geometry.h"
 #include "model/DrawRecFixture.h"
 #include "platform/Archive.h"
@@ -242,29 +243,6 @@ TEST(DrawRecArrayTest, CountLayerUse) {
 
 // --- The file form ---
 
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& U16(uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  Bytes& Raw(std::initializer_list<uint8_t> v) {
-    b.insert(b.end(), v);
-    return *this;
-  }
-  Bytes& Rec(const CDrawRec& r) {
-    uint8_t x[16];
-    r.Write(x);
-    b.insert(b.end(), x, x + 16);
-    return *this;
-  }
-};
-
 TEST(DrawRecArrayFileTest, WritesExactBytes) {
   CDrawRecArray a;
   a.AddPoint(-5, 7, 21, 0, 3);
@@ -273,10 +251,10 @@ TEST(DrawRecArrayFileTest, WritesExactBytes) {
   a.SetCurPoint(1);
   Archive w = Archive::ForStoring();
   a.Serialize(w, kVersion);
-  Bytes expect;
+  ArchiveBytes expect;
   expect.I32(1).I32(1).I32(0).I32(1).I32(2);
-  expect.Raw({0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x50, 0x01, 0xFB, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00});
-  expect.Raw({0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x62, 0x01, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF});
+  expect.Append({0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x50, 0x01, 0xFB, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00});
+  expect.Append({0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x62, 0x01, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF});
   expect.I32(1).U16(7);
   for (int32_t p : {0, 10000, 12000, 15000, 18000, 20000, 30000}) expect.I32(p);
   EXPECT_EQ(w.Bytes(), expect.b);
@@ -323,9 +301,9 @@ TEST(DrawRecArrayFileTest, ReadingRoundsWidthsToMicrometres) {
 
 TEST(DrawRecArrayFileTest, OlderDesignReadsShortWidthsConvertsThenRounds) {
   // Version 8035: lengths in 1/256000 inch, pens as 16-bit entries.
-  Bytes f;
+  ArchiveBytes f;
   f.I32(0).I32(1).I32(0).I32(0).I32(3);
-  f.Rec(M(0, 0)).Rec(D(256000, 0, 2)).Rec(D(256000, 128000, 1));
+  f.Record(M(0, 0)).Record(D(256000, 0, 2)).Record(D(256000, 128000, 1));
   f.I32(1).U16(3).U16(0).U16(2555).U16(1000);
   ScriptedShell shell;
   ShellScope scope(shell);
@@ -346,14 +324,14 @@ TEST(DrawRecArrayFileTest, OlderDesignReadsShortWidthsConvertsThenRounds) {
 TEST(DrawRecArrayFileTest, BrokenCountsThrowAndLeaveTheArray) {
   struct Case {
     const char* what;
-    Bytes bytes;
+    ArchiveBytes bytes;
   };
   std::vector<Case> cases;
-  cases.push_back({"negative count", Bytes().I32(0).I32(1).I32(0).I32(0).I32(-1).I32(1).U16(0)});
-  cases.push_back({"count beyond the file", Bytes().I32(0).I32(1).I32(0).I32(0).I32(3).Rec(M(0, 0)).Rec(D(1, 1))});
-  cases.push_back({"huge count", Bytes().I32(0).I32(1).I32(0).I32(0).I32(0x7FFFFFFF)});
-  cases.push_back({"pen count beyond the file", Bytes().I32(0).I32(1).I32(0).I32(0).I32(0).I32(1).U16(50).I32(0)});
-  cases.push_back({"truncated pens", Bytes().I32(0).I32(1).I32(0).I32(0).I32(0).I32(1)});
+  cases.push_back({"negative count", ArchiveBytes().I32(0).I32(1).I32(0).I32(0).I32(-1).I32(1).U16(0)});
+  cases.push_back({"count beyond the file", ArchiveBytes().I32(0).I32(1).I32(0).I32(0).I32(3).Record(M(0, 0)).Record(D(1, 1))});
+  cases.push_back({"huge count", ArchiveBytes().I32(0).I32(1).I32(0).I32(0).I32(0x7FFFFFFF)});
+  cases.push_back({"pen count beyond the file", ArchiveBytes().I32(0).I32(1).I32(0).I32(0).I32(0).I32(1).U16(50).I32(0)});
+  cases.push_back({"truncated pens", ArchiveBytes().I32(0).I32(1).I32(0).I32(0).I32(0).I32(1)});
   for (const Case& c : cases) {
     CDrawRecArray a = Make({M(1, 1), D(2, 2)});
     Archive r = Archive::ForLoading(c.bytes.b);
@@ -368,9 +346,9 @@ TEST(DrawRecArrayFileTest, LayersAndPensPastTheirTablesAreRepairedWithOneMessage
   layer31.attr = static_cast<uint16_t>(1 | (31 << 4));
   CDrawRec start31 = M(0, 0);
   start31.attr = static_cast<uint16_t>(31 << 4);
-  Bytes f;
+  ArchiveBytes f;
   f.I32(0).I32(1).I32(0).I32(0).I32(5);
-  f.Rec(start31).Rec(layer31).Rec(M(0, 5)).Rec(D(10, 5, 9)).Rec(D(20, 5, 1));
+  f.Record(start31).Record(layer31).Record(M(0, 5)).Record(D(10, 5, 9)).Record(D(20, 5, 1));
   f.I32(1).U16(3).I32(0).I32(10000).I32(20000);
   ScriptedShell shell;
   ShellScope scope(shell);
@@ -384,8 +362,8 @@ TEST(DrawRecArrayFileTest, LayersAndPensPastTheirTablesAreRepairedWithOneMessage
   EXPECT_NE(shell.messages[0].text.find("1 vertices with a pen past the pen table of 3 entries"), std::string::npos);
 
   // A table with no drawing pen at all still gives the repaired vertices a width.
-  Bytes g;
-  g.I32(0).I32(1).I32(0).I32(0).I32(2).Rec(M(0, 0)).Rec(D(10, 0, 4)).I32(1).U16(0);
+  ArchiveBytes g;
+  g.I32(0).I32(1).I32(0).I32(0).I32(2).Record(M(0, 0)).Record(D(10, 0, 4)).I32(1).U16(0);
   Archive r2 = Archive::ForLoading(g.b);
   CDrawRecArray b;
   b.Serialize(r2, kVersion);
@@ -394,8 +372,8 @@ TEST(DrawRecArrayFileTest, LayersAndPensPastTheirTablesAreRepairedWithOneMessage
 }
 
 TEST(DrawRecArrayFileTest, ReadingRecountsTheSelectionAndClampsTheCurrentVertex) {
-  Bytes f;
-  f.I32(99).I32(1).I32(0).I32(12).I32(2).Rec(M(0, 0)).Rec(Sel(D(10, 0))).I32(1).U16(2).I32(0).I32(10000);
+  ArchiveBytes f;
+  f.I32(99).I32(1).I32(0).I32(12).I32(2).Record(M(0, 0)).Record(Sel(D(10, 0))).I32(1).U16(2).I32(0).I32(10000);
   ScriptedShell shell;
   ShellScope scope(shell);
   Archive r = Archive::ForLoading(f.b);
@@ -428,8 +406,7 @@ TEST(DrawRecArrayOptimizeTest, CleansUpLoadedDrawings) {
   for (const Case& c : cases) {
     ScriptedShell shell;
     ShellScope scope(shell);
-    CDrawRecArray a;
-    for (const CDrawRec& r : c.in) a.AddRecord(r);
+    CDrawRecArray a = Make(c.in);
     a.OptimizeDrawing();
     EXPECT_EQ(Text(a), c.out) << c.what;
     EXPECT_TRUE(shell.messages.empty()) << c.what;
@@ -476,37 +453,11 @@ TEST(DrawRecArrayOptimizeTest, OptimizeRunReturnsTheEndOfWhatIsLeft) {
 // The clean-up rule removing one vertex at a time, as written: each removal deselects the
 // vertex and clamps the current vertex. A polyline's simplification reports the end of what is
 // left of it, so the walk goes on exactly at the next polyline.
-struct Literal {
-  std::vector<CDrawRec> r;
-  int cur = 0;
-  int selB = 0;
+struct Literal : LiteralDrawing {
   int messages = 0;
 
-  int Last() const { return static_cast<int>(r.size()) - 1; }
-  int Pen(int n) const { return r[static_cast<size_t>(n)].GetPen(); }
   CPoint P(int n) const { return r[static_cast<size_t>(n)].GetPoint(); }
   bool OnCopper(int n) const { return r[static_cast<size_t>(n)].GetLayer() >= 0 && r[static_cast<size_t>(n)].GetLayer() <= 16; }
-  int RunStart(int n) const {
-    if (n > Last()) n = Last();
-    if (n < 1) return 0;
-    while (n > 0 && Pen(n) > 0) --n;
-    return n;
-  }
-  int RunEnd(int n) const {
-    if (r.empty()) return -1;
-    if (n >= Last()) return n;
-    while (n + 1 <= Last() && Pen(n + 1) > 0) ++n;
-    return n;
-  }
-  void Clamp() {
-    if (cur > Last()) cur = Last();
-    if (cur < 0) cur = 0;
-  }
-  void Remove(int n) {
-    if (r[static_cast<size_t>(n)].IsSelected()) --selB;
-    r.erase(r.begin() + n);
-    Clamp();
-  }
   int OptimizeRun(int n, bool shift) {
     if (shift) return RunEnd(n);
     const int s = RunStart(n);
@@ -569,8 +520,7 @@ TEST(DrawRecArrayOptimizeTest, BulkCleanUpEqualsRemovingOneAtATime) {
   for (int round = 0; round < 3000; ++round) {
     const bool shift = round % 5 == 4;
     const std::vector<CDrawRec> in = RandomDrawing(rng, 1 + round % 40);
-    CDrawRecArray a;
-    for (const CDrawRec& r : in) a.AddRecord(r);
+    CDrawRecArray a = Make(in);
     Literal lit;
     lit.r = in;
     lit.selB = a.GetSelCount();

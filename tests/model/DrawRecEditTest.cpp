@@ -50,8 +50,7 @@ TEST(DrawRecEditTest, DeletePoint) {
       {"empty", {}, 0, false, ""},
   };
   for (const Case& c : cases) {
-    CDrawRecArray a;
-    for (const CDrawRec& r : c.in) a.AddRecord(r);
+    CDrawRecArray a = Make(c.in);
     EXPECT_EQ(a.DeletePoint(c.n), c.ok) << c.what;
     EXPECT_EQ(Text(a), c.out) << c.what;
   }
@@ -90,8 +89,7 @@ TEST(DrawRecEditTest, DeleteSelected) {
       {"nothing selected", {M(0, 0), D(1, 0)}, "M0,0 D1:1,0"},
   };
   for (const Case& c : cases) {
-    CDrawRecArray a;
-    for (const CDrawRec& r : c.in) a.AddRecord(r);
+    CDrawRecArray a = Make(c.in);
     a.SetCurPoint(static_cast<int>(c.in.size()) - 1);
     a.DeleteSelected();
     EXPECT_EQ(Text(a), c.out) << c.what;
@@ -102,34 +100,10 @@ TEST(DrawRecEditTest, DeleteSelected) {
 
 // Deleting the selection one vertex at a time from the end, as written: the removal of a vertex
 // deselects it, clamps the current vertex and leaves a move first.
-struct LiteralDelete {
-  std::vector<CDrawRec> r;
-  int cur = 0;
-  int selB = 0;
-
-  int Last() const { return static_cast<int>(r.size()) - 1; }
-  int Pen(int n) const { return r[static_cast<size_t>(n)].GetPen(); }
-  int RunStart(int n) const {
-    if (n > Last()) n = Last();
-    if (n < 1) return 0;
-    while (n > 0 && Pen(n) > 0) --n;
-    return n;
-  }
-  int RunEnd(int n) const {
-    if (r.empty()) return -1;
-    if (n >= Last()) return n;
-    while (n + 1 <= Last() && Pen(n + 1) > 0) ++n;
-    return n;
-  }
-  void Clamp() {
-    if (cur > Last()) cur = Last();
-    if (cur < 0) cur = 0;
-  }
+struct LiteralDelete : LiteralDrawing {
   void Remove(int n) {
-    if (r[static_cast<size_t>(n)].IsSelected()) --selB;
-    r.erase(r.begin() + n);
+    LiteralDrawing::Remove(n);
     if (n == 0 && !r.empty() && Pen(0) > 0) r[0].SetPen(0);
-    Clamp();
   }
   void DeleteSelected() {
     for (int n = Last(); n >= 0; --n) {
@@ -157,8 +131,7 @@ TEST(DrawRecEditTest, BulkDeleteEqualsDeletingOneAtATime) {
   std::mt19937 rng(99);
   for (int round = 0; round < 3000; ++round) {
     const std::vector<CDrawRec> in = RandomDrawing(rng, 1 + round % 50, 1 + round % 4);
-    CDrawRecArray a;
-    for (const CDrawRec& r : in) a.AddRecord(r);
+    CDrawRecArray a = Make(in);
     LiteralDelete lit;
     lit.r = in;
     lit.selB = a.GetSelCount();
@@ -222,8 +195,7 @@ TEST(DrawRecEditTest, CopySelected) {
       {"nothing selected", {M(0, 0), D(1, 0)}, "M0,0 D1:1,0"},
   };
   for (const Case& c : cases) {
-    CDrawRecArray a;
-    for (const CDrawRec& r : c.in) a.AddRecord(r);
+    CDrawRecArray a = Make(c.in);
     a.SetBlock(0, 5);
     a.CopySelected();
     EXPECT_EQ(Text(a), c.out) << c.what;

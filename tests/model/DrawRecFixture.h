@@ -2,7 +2,6 @@
 // Small drawings for the graphic-line tests, written as lists of vertices, and a compact text of a
 // drawing to compare against: "M1,2" a move, "D3:4,5" a segment with pen 3 to (4, 5), "N6,7" a
 // vertex without pen, "*" selected, "@22" a layer other than 21.
-#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ inline CDrawRec Sel(CDrawRec r) {
   return r;
 }
 
-inline CDrawRecArray Make(std::initializer_list<CDrawRec> recs) {
+inline CDrawRecArray Make(const std::vector<CDrawRec>& recs) {
   CDrawRecArray a;
   for (const CDrawRec& r : recs) a.AddRecord(r);
   return a;
@@ -82,6 +81,39 @@ inline std::vector<CDrawRec> RandomDrawing(std::mt19937& rng, int size, int sele
   }
   return v;
 }
+
+// The vertex list as the clean-up and delete rules were first written, one vertex at a time: a
+// removal deselects the vertex and keeps the current vertex in range. The bulk operations are
+// checked against walks built on it.
+struct LiteralDrawing {
+  std::vector<CDrawRec> r;
+  int cur = 0;
+  int selB = 0;
+
+  int Last() const { return static_cast<int>(r.size()) - 1; }
+  int Pen(int n) const { return r[static_cast<size_t>(n)].GetPen(); }
+  int RunStart(int n) const {
+    if (n > Last()) n = Last();
+    if (n < 1) return 0;
+    while (n > 0 && Pen(n) > 0) --n;
+    return n;
+  }
+  int RunEnd(int n) const {
+    if (r.empty()) return -1;
+    if (n >= Last()) return n;
+    while (n + 1 <= Last() && Pen(n + 1) > 0) ++n;
+    return n;
+  }
+  void Clamp() {
+    if (cur > Last()) cur = Last();
+    if (cur < 0) cur = 0;
+  }
+  void Remove(int n) {
+    if (r[static_cast<size_t>(n)].IsSelected()) --selB;
+    r.erase(r.begin() + n);
+    Clamp();
+  }
+};
 
 // Zoom, scroll offset and a colour per (set, layer) that tells both apart.
 class FakeLineDoc : public LineDrawServices {

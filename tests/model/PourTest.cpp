@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "core/Geometry.h"
 #include "document/DocServices.h"
 #include "model/KyraxText.h"
@@ -18,31 +19,6 @@
 namespace {
 
 constexpr int kMm = 100000;
-
-// Little-endian bytes written by hand, independent of the archive code.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& U16(uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  Bytes& Raw(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  Bytes& Str(const std::string& s) {
-    b.push_back(static_cast<uint8_t>(s.size()));
-    return Raw(s);
-  }
-  Bytes& NewClass(const std::string& name, uint16_t schema) {
-    return U16(0xFFFF).U16(schema).U16(static_cast<uint16_t>(name.size())).Raw(name);
-  }
-};
 
 struct PlaneRec {
   int32_t version = 20040201;
@@ -62,8 +38,8 @@ struct PlaneRec {
 };
 
 // The body of a plane as a file of that version holds it.
-Bytes PlaneBody(const PlaneRec& r) {
-  Bytes out;
+ArchiveBytes PlaneBody(const PlaneRec& r) {
+  ArchiveBytes out;
   out.I32(r.version);
   if (r.version > 8000) out.Str(r.name).I32(r.minSpace).I32(r.reserved);
   out.I32(r.net).I32(r.layer).I32(r.seed.x).I32(r.seed.y);
@@ -274,11 +250,7 @@ TEST(PourFileTest, StoresTheCurrentFormAsATaggedObject) {
   want.reserved = 0;
   Archive ar = Archive::ForStoring();
   ar.WriteObject(&p);
-  Bytes expected;
-  expected.NewClass("CPour", 0);
-  const Bytes body = PlaneBody(want);
-  expected.b.insert(expected.b.end(), body.b.begin(), body.b.end());
-  EXPECT_EQ(ar.Bytes(), expected.b);
+  EXPECT_EQ(ar.Bytes(), ArchiveBytes().NewClass("CPour", 0).Append(PlaneBody(want).b).b);
 }
 
 TEST(PourFileTest, ReadsEveryVersionsFields) {
@@ -365,7 +337,7 @@ TEST(PourFileTest, BadLayersCountsAndClassesAreRefused) {
   }
 
   // A plane array holding a text.
-  Bytes wrongClass;
+  ArchiveBytes wrongClass;
   wrongClass.U16(1).NewClass("CKyraxText", 0);
   CKyraxText::Class();
   std::vector<std::unique_ptr<CPour>> planes;

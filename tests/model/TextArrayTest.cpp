@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/FontFixture.h"
@@ -17,33 +18,6 @@
 #include "platform/Shell.h"
 
 namespace {
-
-// Little-endian bytes written by hand, independent of the archive code.
-struct Bytes {
-  std::vector<uint8_t> b;
-  Bytes& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  Bytes& U16(uint16_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  Bytes& Raw(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  // Short strings only: one length byte.
-  Bytes& Str(const std::string& s) {
-    b.push_back(static_cast<uint8_t>(s.size()));
-    return Raw(s);
-  }
-  // A class tag introducing the class, as the first element of an object array carries it.
-  Bytes& NewClass(const std::string& name, uint16_t schema) {
-    return U16(0xFFFF).U16(schema).U16(static_cast<uint16_t>(name.size())).Raw(name);
-  }
-};
 
 struct TextRec {
   int32_t flags = 0;
@@ -57,7 +31,7 @@ struct TextRec {
 };
 
 std::vector<uint8_t> CurrentForm(const std::vector<TextRec>& recs) {
-  Bytes out;
+  ArchiveBytes out;
   out.I32(static_cast<int32_t>(recs.size()));
   for (const TextRec& r : recs) {
     out.I32(r.flags).I32(r.layer).I32(r.width).I32(r.angle).I32(r.height).I32(r.x).I32(r.y).Str(r.text);
@@ -170,7 +144,7 @@ TEST(TextArrayFileTest, ReadsTheCurrentFormAndDropsTextsOffTheLayerTable) {
 }
 
 TEST(TextArrayFileTest, DesignsBefore8034HoldDefaultTextObjects) {
-  Bytes b;
+  ArchiveBytes b;
   b.U16(3).NewClass("CKyraxText", 0).U16(0x8001).U16(0x8001);
   CTextArray a;
   Load(a, b.b, 8033);
@@ -192,10 +166,10 @@ TEST(TextArrayFileTest, OldObjectArraysHoldOnlyNewTextObjects) {
     const char* what;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"another class", Bytes().U16(1).NewClass("CPour", 0).b},
-      {"a null element", Bytes().U16(2).NewClass("CKyraxText", 0).U16(0).b},
-      {"a back reference", Bytes().U16(2).NewClass("CKyraxText", 0).U16(2).b},
-      {"more elements than bytes", Bytes().U16(40).NewClass("CKyraxText", 0).b},
+      {"another class", ArchiveBytes().U16(1).NewClass("CPour", 0).b},
+      {"a null element", ArchiveBytes().U16(2).NewClass("CKyraxText", 0).U16(0).b},
+      {"a back reference", ArchiveBytes().U16(2).NewClass("CKyraxText", 0).U16(2).b},
+      {"more elements than bytes", ArchiveBytes().U16(40).NewClass("CKyraxText", 0).b},
   };
   for (const auto& c : cases) {
     CTextArray a = ArrayAt({{1, 1}});
@@ -211,9 +185,9 @@ TEST(TextArrayFileTest, CountsAndTruncationAreRefusedAndKeepTheArray) {
     const char* what;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"count beyond the file", Bytes().I32(1000).I32(0).I32(21).b},
-      {"negative count", Bytes().I32(-1).b},
-      {"huge count", Bytes().I32(0x7FFFFFFF).b},
+      {"count beyond the file", ArchiveBytes().I32(1000).I32(0).I32(21).b},
+      {"negative count", ArchiveBytes().I32(-1).b},
+      {"huge count", ArchiveBytes().I32(0x7FFFFFFF).b},
       {"truncated text", truncated},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,6 @@
 #pragma once
-// A design for the design-rule tests: the net-list fake plus the services of the design-rule tests.
-// Component pins are kept in a registry from which RebuildNetPins registers them in their nets, as
-// the component list does; a message box, a progress window and the net list come with the fixture.
+// The fixture of the design-rule tests: the net list on a FakeDrcDocument, with message boxes and
+// progress windows recorded, and random boards for the comparisons.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,67 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeNetListDocument.h"
+#include "FakeDrcDocument.h"
 #include "core/ProgressDlg.h"
 #include "nets/NetArray.h"
-#include "nets/NetDrcDocument.h"
 #include "platform/Shell.h"
-
-class FakeDrcDocument : public FakeNetListDocument, public INetDrcDocument {
- public:
-  struct ComponentPin {
-    int component = 0;
-    int pad = 0;
-    int x = 0;
-    int y = 0;
-    int padStack = 0;
-    int rotation = 0;
-    bool mirrored = false;
-    int net = 0;
-  };
-
-  int GetNetGroupMinSpace(int group) const override {
-    return group >= 0 && group < static_cast<int>(groupSpace.size()) ? groupSpace[static_cast<size_t>(group)] : 0;
-  }
-  void ClearMessageLines() override { messageLines.clear(); }
-  void AddMessageLine(const std::string& line) override { messageLines.push_back(line); }
-  void ShowBottomPane(bool show) override { bottomPane.push_back(show); }
-  void UpdateComponentRects() override { calls.push_back("UpdateComponentRects"); }
-  void DeselectAll() override { calls.push_back("DeselectAll"); }
-  void RebuildNetPins() override {
-    calls.push_back("RebuildNetPins");
-    if (!netList) return;
-    netList->RemoveAllPins();
-    for (const ComponentPin& p : pins) RegisterPin(p);
-  }
-  void SetComponentPadNet(int component, int pad, int net) override {
-    for (ComponentPin& p : pins) {
-      if (p.component == component && p.pad == pad) p.net = net;
-    }
-  }
-
-  // A pin of a component in the registry and in its net; its index in that net.
-  int AddComponentPin(const ComponentPin& pin) {
-    pins.push_back(pin);
-    RegisterPin(pin);
-    return netList->GetNet(pin.net)->GetPinCount() - 1;
-  }
-
-  CNetArray* netList = nullptr;
-  std::array<int, 256> groupSpace{};
-  std::vector<ComponentPin> pins;
-  std::vector<std::string> messageLines;
-  std::vector<bool> bottomPane;
-  std::vector<std::string> calls;
-
- private:
-  void RegisterPin(const ComponentPin& p) {
-    CNet* net = netList->GetNet(p.net);
-    if (!net) return;
-    net->AddPin(p.x, p.y, p.component, p.pad, p.padStack, p.rotation, p.mirrored,
-                static_cast<uint32_t>(padStacks.GetLayerMask(p.padStack, p.mirrored)));
-  }
-};
 
 constexpr int kMm = 100000;
 
@@ -144,7 +86,7 @@ struct RandomBoard {
   // Fills the fixture's nets. Positions gather around the index cell borders at 20 and 40 mm.
   static void Fill(std::mt19937& rng, FakeDrcDocument& doc, CNetArray& nets, const std::vector<int>& stacks) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    auto coord = [&]() { return (1 + pick(2)) * 20 * kMm + pick(12 * kMm) - 6 * kMm; };
+    auto coord = [&]() { return (1 + pick(2)) * 20 * kMm + pick(6 * kMm) - 3 * kMm; };
     doc.boardWidth = 60 * kMm;
     doc.boardHeight = 60 * kMm;
     doc.layers.SetDefaults();
@@ -161,7 +103,7 @@ struct RandomBoard {
     int component = 0;
     for (int n = 0; n < netCount; ++n) {
       CNet& net = *nets.GetNet(n);
-      const int items = 1 + pick(6);
+      const int items = 1 + pick(8);
       for (int k = 0; k < items; ++k) {
         const int x = coord(), y = coord();
         const int stack = stacks[static_cast<size_t>(pick(static_cast<int>(stacks.size())))];

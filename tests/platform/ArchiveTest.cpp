@@ -8,31 +8,11 @@
 #include <iterator>
 #include <random>
 
+#include "ArchiveBytes.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Little-endian byte builder for hand-made archives.
-struct B {
-  Bytes b;
-  B& u8(uint8_t v) {
-    b.push_back(v);
-    return *this;
-  }
-  B& u16(uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
-  B& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-  B& chars(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  B& newClass(const std::string& name, uint16_t schema) {
-    return u16(0xFFFF).u16(schema).u16(static_cast<uint16_t>(name.size())).chars(name);
-  }
-  B& append(const Bytes& more) {
-    b.insert(b.end(), more.begin(), more.end());
-    return *this;
-  }
-};
 
 class Part : public ArchiveObject {
  public:
@@ -211,16 +191,16 @@ TEST(ArchiveTest, ScalarsAreLittleEndianAndRoundTrip) {
   w.WriteBool(true);
   w.WriteDouble(1.5);
   w.WriteInt64(-0x123456789ALL);
-  const Bytes expected = B()
-                             .u32(0xFFFFFFFE)
-                             .u32(0x89ABCDEF)
-                             .u16(0x1234)
-                             .u8(0xFE)
-                             .u8(1)
-                             .u32(0)
-                             .u32(0x3FF80000)  // 1.5
-                             .u32(0xCBA98766)  // -0x123456789A
-                             .u32(0xFFFFFFED)
+  const Bytes expected = ArchiveBytes()
+                             .U32(0xFFFFFFFE)
+                             .U32(0x89ABCDEF)
+                             .U16(0x1234)
+                             .U8(0xFE)
+                             .U8(1)
+                             .U32(0)
+                             .U32(0x3FF80000)  // 1.5
+                             .U32(0xCBA98766)  // -0x123456789A
+                             .U32(0xFFFFFFED)
                              .b;
   EXPECT_EQ(w.Bytes(), expected);
 
@@ -241,11 +221,11 @@ TEST(ArchiveTest, CountFormsAtTheirBoundaries) {
     Bytes prefix;
   };
   const Case cases[] = {
-      {0, B().u16(0).b},
-      {1, B().u16(1).b},
-      {0xFFFE, B().u16(0xFFFE).b},
-      {0xFFFF, B().u16(0xFFFF).u32(0xFFFF).b},
-      {70000, B().u16(0xFFFF).u32(70000).b},
+      {0, ArchiveBytes().U16(0).b},
+      {1, ArchiveBytes().U16(1).b},
+      {0xFFFE, ArchiveBytes().U16(0xFFFE).b},
+      {0xFFFF, ArchiveBytes().U16(0xFFFF).U32(0xFFFF).b},
+      {70000, ArchiveBytes().U16(0xFFFF).U32(70000).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -273,15 +253,15 @@ TEST(ArchiveTest, StringFormsAtTheirBoundaries) {
     Bytes prefix;
   };
   const Case cases[] = {
-      {0, B().u8(0).b},
-      {1, B().u8(1).b},
-      {254, B().u8(254).b},
-      {255, B().u8(0xFF).u16(255).b},
-      {65533, B().u8(0xFF).u16(65533).b},
+      {0, ArchiveBytes().U8(0).b},
+      {1, ArchiveBytes().U8(1).b},
+      {254, ArchiveBytes().U8(254).b},
+      {255, ArchiveBytes().U8(0xFF).U16(255).b},
+      {65533, ArchiveBytes().U8(0xFF).U16(65533).b},
       // 0xFFFE is the wide-string marker and 0xFFFF the escape, so both take the long form.
-      {65534, B().u8(0xFF).u16(0xFFFF).u32(65534).b},
-      {65535, B().u8(0xFF).u16(0xFFFF).u32(65535).b},
-      {70000, B().u8(0xFF).u16(0xFFFF).u32(70000).b},
+      {65534, ArchiveBytes().U8(0xFF).U16(0xFFFF).U32(65534).b},
+      {65535, ArchiveBytes().U8(0xFF).U16(0xFFFF).U32(65535).b},
+      {70000, ArchiveBytes().U8(0xFF).U16(0xFFFF).U32(70000).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -301,8 +281,8 @@ TEST(ArchiveTest, StringFormsAtTheirBoundaries) {
 }
 
 Bytes Utf16(std::initializer_list<uint16_t> units) {
-  B b;
-  for (uint16_t u : units) b.u16(u);
+  ArchiveBytes b;
+  for (uint16_t u : units) b.U16(u);
   return b.b;
 }
 
@@ -312,17 +292,18 @@ TEST(ArchiveTest, WideStringsDecodeToCp1252) {
     Bytes bytes;
     std::string expected;
   };
-  const Bytes wide = B().u8(0xFF).u16(0xFFFE).b;
+  const Bytes wide = ArchiveBytes().U8(0xFF).U16(0xFFFE).b;
   Bytes longUnits;
   for (int i = 0; i < 300; ++i) longUnits.insert(longUnits.end(), {'a', 0});
   const Case cases[] = {
-      {"empty", B().append(wide).u8(0).b, ""},
-      {"latin and euro", B().append(wide).u8(4).append(Utf16({'A', 0xE9, 0x20AC, 0x2122})).b, "A\xE9\x80\x99"},
-      {"beyond the code page", B().append(wide).u8(2).append(Utf16({0x4E2D, 0x0391})).b, "??"},
-      {"surrogate pair is one character", B().append(wide).u8(3).append(Utf16({0xD83D, 0xDE00, 'z'})).b, "?z"},
-      {"lone surrogates", B().append(wide).u8(3).append(Utf16({0xDC00, 'q', 0xD800})).b, "?q?"},
-      {"undefined cp1252 byte passes", B().append(wide).u8(1).append(Utf16({0x81})).b, "\x81"},
-      {"two-byte length", B().append(wide).u8(0xFF).u16(300).append(longUnits).b, std::string(300, 'a')},
+      {"empty", ArchiveBytes().Append(wide).U8(0).b, ""},
+      {"latin and euro", ArchiveBytes().Append(wide).U8(4).Append(Utf16({'A', 0xE9, 0x20AC, 0x2122})).b, "A\xE9\x80\x99"},
+      {"beyond the code page", ArchiveBytes().Append(wide).U8(2).Append(Utf16({0x4E2D, 0x0391})).b, "??"},
+      {"surrogate pair is one character", ArchiveBytes().Append(wide).U8(3).Append(Utf16({0xD83D, 0xDE00, 'z'})).b, "?z"},
+      {"lone surrogates", ArchiveBytes().Append(wide).U8(3).Append(Utf16({0xDC00, 'q', 0xD800})).b, "?q?"},
+      {"undefined cp1252 byte passes", ArchiveBytes().Append(wide).U8(1).Append(Utf16({0x81})).b, "\x81"},
+      {"C1 control the code page has no byte for", ArchiveBytes().Append(wide).U8(1).Append(Utf16({0x80})).b, "?"},
+      {"two-byte length", ArchiveBytes().Append(wide).U8(0xFF).U16(300).Append(longUnits).b, std::string(300, 'a')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,7 +322,7 @@ TEST(ArchiveTest, ValueAndStringArraysRoundTrip) {
   w.WriteInt32Array(ints);
   w.WriteInt32Array({});
   w.WriteStringArray(strings);
-  EXPECT_EQ(Bytes(w.Bytes().begin(), w.Bytes().begin() + 10), B().u16(5).u32(0).u32(0xFFFFFFFF).b);
+  EXPECT_EQ(Bytes(w.Bytes().begin(), w.Bytes().begin() + 10), ArchiveBytes().U16(5).U32(0).U32(0xFFFFFFFF).b);
 
   Archive r = Load(w.TakeBytes());
   EXPECT_EQ(r.ReadInt32Array(), ints);
@@ -410,19 +391,19 @@ TEST(ArchiveTest, LongTagsBeyond0x7FFF) {
   w.WriteObject(&b);                        // class 0x8000 needs a long class tag; object 0x8002
   w.WriteObject(&c);                        // class 1 short; object 0x8003
   w.WriteObject(&b);                        // long back reference
-  const Bytes tail = B()
-                         .u16(0x7FFF)
-                         .u32(0x7FFF)
-                         .u16(0x7FFE)
-                         .newClass("CTiny2", 3)
-                         .u8(0xA1)
-                         .u16(0x7FFF)
-                         .u32(0x80008000)
-                         .u8(0xB2)
-                         .u16(0x8001)
-                         .u8(0xC3)
-                         .u16(0x7FFF)
-                         .u32(0x8002)
+  const Bytes tail = ArchiveBytes()
+                         .U16(0x7FFF)
+                         .U32(0x7FFF)
+                         .U16(0x7FFE)
+                         .NewClass("CTiny2", 3)
+                         .U8(0xA1)
+                         .U16(0x7FFF)
+                         .U32(0x80008000)
+                         .U8(0xB2)
+                         .U16(0x8001)
+                         .U8(0xC3)
+                         .U16(0x7FFF)
+                         .U32(0x8002)
                          .b;
   const Bytes& bytes = w.Bytes();
   ASSERT_EQ(bytes.size(), arrayEnd + tail.size());
@@ -469,7 +450,7 @@ TEST(ArchiveTest, BadInputThrowsWithReasonAndOffset) {
     ar.ReadNewObject(Part::Class());
   };
   // A complete CPart: class 1, object 2; 16 bytes.
-  const Bytes part = B().newClass("CPart", 1).u32(1).u8(0).b;
+  const Bytes part = ArchiveBytes().NewClass("CPart", 1).U32(1).U8(0).b;
 
   struct Case {
     const char* what;
@@ -482,44 +463,44 @@ TEST(ArchiveTest, BadInputThrowsWithReasonAndOffset) {
       {"int32 cut short", {1, 2, 3}, readInt32, "unexpected end of data reading int32", 0},
       {"double cut short", Bytes(7, 0), readDouble, "reading double", 0},
       {"string length cut short", {0xFF, 0x10}, readString, "reading string length", 1},
-      {"string body cut short", B().u8(5).chars("ab").b, readString, "string length 5 exceeds the 2 bytes left", 0},
-      {"two-byte length beyond data", B().u8(0xFF).u16(300).chars("abc").b, readString, "string length 300", 0},
-      {"four-byte length beyond data", B().u8(0xFF).u16(0xFFFF).u32(0x10000).b, readString, "string length 65536",
+      {"string body cut short", ArchiveBytes().U8(5).Raw("ab").b, readString, "string length 5 exceeds the 2 bytes left", 0},
+      {"two-byte length beyond data", ArchiveBytes().U8(0xFF).U16(300).Raw("abc").b, readString, "string length 300", 0},
+      {"four-byte length beyond data", ArchiveBytes().U8(0xFF).U16(0xFFFF).U32(0x10000).b, readString, "string length 65536",
        0},
-      {"eight-byte length beyond data", B().u8(0xFF).u16(0xFFFF).u32(0xFFFFFFFF).u32(0xFFFFFFFF).u32(0xFFFFFFFF).b,
+      {"eight-byte length beyond data", ArchiveBytes().U8(0xFF).U16(0xFFFF).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U32(0xFFFFFFFF).b,
        readString, "string length 18446744073709551615", 0},
-      {"wide string cut short", B().u8(0xFF).u16(0xFFFE).u8(3).u16('A').b, readString,
+      {"wide string cut short", ArchiveBytes().U8(0xFF).U16(0xFFFE).U8(3).U16('A').b, readString,
        "string length 3 (UTF-16) exceeds", 0},
       {"count cut short", {0xFF, 0xFF, 0x01}, readInts, "reading count", 2},
-      {"value count beyond data", B().u16(0xFFFF).u32(0x10000000).u32(0).b, readInts,
+      {"value count beyond data", ArchiveBytes().U16(0xFFFF).U32(0x10000000).U32(0).b, readInts,
        "count 268435456 of 4-byte elements exceeds the 4 bytes left", 0},
-      {"string count beyond data", B().u16(3).u8(1).chars("a").b, readStrings, "count 3", 0},
-      {"object count beyond data", B().u16(5).u16(0).b, readParts, "count 5 of 2-byte elements", 0},
+      {"string count beyond data", ArchiveBytes().U16(3).U8(1).Raw("a").b, readStrings, "count 3", 0},
+      {"object count beyond data", ArchiveBytes().U16(5).U16(0).b, readParts, "count 5 of 2-byte elements", 0},
       {"object tag cut short", {0x01}, readRef, "reading object tag", 0},
-      {"class name cut short", B().u16(0xFFFF).u16(1).u16(5).chars("CP").b, readRef, "reading class name", 6},
-      {"unknown class", B().newClass("CFoo", 0).b, readRef, "unknown class CFoo", 0},
-      {"schema mismatch", B().newClass("CPart", 2).b, readRef, "class CPart stored with schema 2, expected schema 1",
+      {"class name cut short", ArchiveBytes().U16(0xFFFF).U16(1).U16(5).Raw("CP").b, readRef, "reading class name", 6},
+      {"unknown class", ArchiveBytes().NewClass("CFoo", 0).b, readRef, "unknown class CFoo", 0},
+      {"schema mismatch", ArchiveBytes().NewClass("CPart", 2).b, readRef, "class CPart stored with schema 2, expected schema 1",
        0},
-      {"class index never assigned", B().u16(0x8005).b, readRef, "class index 5 was never assigned", 0},
-      {"class index zero", B().u16(0x8000).b, readRef, "class index 0 was never assigned", 0},
-      {"back reference never assigned", B().u16(5).b, readRef, "object reference 5 was never assigned", 0},
-      {"back reference to a class", B().append(part).u16(1).b, partThenRef, "object reference 1 refers to a class",
+      {"class index never assigned", ArchiveBytes().U16(0x8005).b, readRef, "class index 5 was never assigned", 0},
+      {"class index zero", ArchiveBytes().U16(0x8000).b, readRef, "class index 0 was never assigned", 0},
+      {"back reference never assigned", ArchiveBytes().U16(5).b, readRef, "object reference 5 was never assigned", 0},
+      {"back reference to a class", ArchiveBytes().Append(part).U16(1).b, partThenRef, "object reference 1 refers to a class",
        16},
-      {"class tag of an object", B().append(part).u16(0x8002).b, partThenRef, "class index 2 refers to an object",
+      {"class tag of an object", ArchiveBytes().Append(part).U16(0x8002).b, partThenRef, "class index 2 refers to an object",
        16},
-      {"long tag cut short", B().u16(0x7FFF).u16(1).b, readRef, "reading long object tag", 2},
-      {"long class tag never assigned", B().u16(0x7FFF).u32(0x80000005).b, readRef,
+      {"long tag cut short", ArchiveBytes().U16(0x7FFF).U16(1).b, readRef, "reading long object tag", 2},
+      {"long class tag never assigned", ArchiveBytes().U16(0x7FFF).U32(0x80000005).b, readRef,
        "class index 5 was never assigned", 0},
-      {"long back reference never assigned", B().u16(0x7FFF).u32(0x10000).b, readRef,
+      {"long back reference never assigned", ArchiveBytes().U16(0x7FFF).U32(0x10000).b, readRef,
        "object reference 65536 was never assigned", 0},
-      {"owning slot given null", B().u16(0).b, readPart, "null reference where a new CPart object is required", 0},
-      {"owning slot given a back reference", B().append(part).u16(2).b, partThenPart,
+      {"owning slot given null", ArchiveBytes().U16(0).b, readPart, "null reference where a new CPart object is required", 0},
+      {"owning slot given a back reference", ArchiveBytes().Append(part).U16(2).b, partThenPart,
        "back reference where a new CPart object is required", 16},
-      {"object of another class", B().newClass("CGroup", 2).u32(0).u16(0).u16(0).b, readPart,
+      {"object of another class", ArchiveBytes().NewClass("CGroup", 2).U32(0).U16(0).U16(0).b, readPart,
        "object of class CGroup where CPart is expected", 0},
-      {"object of another class in an array", B().u16(1).newClass("CGroup", 2).u32(0).u16(0).u16(0).b, readParts,
+      {"object of another class in an array", ArchiveBytes().U16(1).NewClass("CGroup", 2).U32(0).U16(0).U16(0).b, readParts,
        "object of class CGroup where CPart is expected", 2},
-      {"object body cut short", B().newClass("CPart", 1).u16(1).b, readPart, "reading int32", 11},
+      {"object body cut short", ArchiveBytes().NewClass("CPart", 1).U16(1).b, readPart, "reading int32", 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,9 +534,9 @@ TEST(ArchiveTest, NestingIsCappedAndReadingStopsAfterAnError) {
     EXPECT_THROW(r.ReadObjectReference(), ArchiveError);
   }
   // Hostile input: a class tag repeated far deeper than any real file nests.
-  B hostile;
-  hostile.newClass("CNest", 0);
-  for (int i = 0; i < 100000; ++i) hostile.u16(0x8001);
+  ArchiveBytes hostile;
+  hostile.NewClass("CNest", 0);
+  for (int i = 0; i < 100000; ++i) hostile.U16(0x8001);
   Archive r = Load(hostile.b);
   try {
     r.ReadObjectReference();
@@ -617,7 +598,7 @@ TEST(ArchiveTest, RegistryKeepsTheFirstRegistration) {
   EXPECT_EQ(reg.Find("CThing"), &first);
   EXPECT_EQ(reg.Find("cthing"), nullptr);
   // A class the reader cannot create is an error, not a crash.
-  Archive r = Archive::ForLoading(B().newClass("CThing", 4).b, &reg);
+  Archive r = Archive::ForLoading(ArchiveBytes().NewClass("CThing", 4).b, &reg);
   EXPECT_THROW(r.ReadObjectReference(), ArchiveError);
 }
 

@@ -183,6 +183,17 @@ TEST(CodePage, EveryByteSurvivesUtf8AndBack) {
   }
 }
 
+TEST(CodePage, CodePointsOfEveryByteLeadBack) {
+  for (int i = 0; i < 256; ++i) {
+    const char32_t u = Cp1252ToCodePoint(static_cast<unsigned char>(i));
+    EXPECT_EQ(CodePointToCp1252(u), i) << i;
+  }
+  EXPECT_EQ(Cp1252ToCodePoint(0x80), U'\u20AC');
+  EXPECT_EQ(Cp1252ToCodePoint(0x9D), char32_t{0x9D});  // undefined: its own C1 control
+  EXPECT_EQ(CodePointToCp1252(0x80), -1);              // the euro took that place
+  EXPECT_EQ(CodePointToCp1252(0x4E2D), -1);
+}
+
 TEST(CodePage, Cp1252ToUtf8SpotChecks) {
   const struct {
     int byte;

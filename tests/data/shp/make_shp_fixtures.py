@@ -10,69 +10,16 @@ committed.
 import os
 import re
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+from archive_writer import Writer  # noqa: E402
 
 CURRENT_LIB_VERSION = 8036
 OLD_LIB_VERSION = 8035
 FILE_VERSION = 802
-
-
-# --- archive primitives ---------------------------------------------------------------------
-
-class Writer:
-    def __init__(self):
-        self.out = bytearray()
-        self.next_number = 1  # classes and objects share one numbering
-        self.classes = {}
-
-    def u16(self, v):
-        self.out += struct.pack("<H", v)
-
-    def u32(self, v):
-        self.out += struct.pack("<I", v)
-
-    def i32(self, v):
-        self.out += struct.pack("<i", v)
-
-    def count(self, n):
-        if n < 0xFFFF:
-            self.u16(n)
-        else:
-            self.u16(0xFFFF)
-            self.u32(n)
-
-    def string(self, s):
-        b = s.encode("cp1252")
-        assert len(b) < 0xFF
-        self.out.append(len(b))
-        self.out += b
-
-    def string_array(self, items):
-        self.count(len(items))
-        for s in items:
-            self.string(s)
-
-    def obj(self, o, class_name=None):
-        name, schema = o.CLASS
-        if class_name is not None:
-            name = class_name
-        if name in self.classes:
-            self.u16(0x8000 | self.classes[name])
-        else:
-            self.u16(0xFFFF)
-            self.u16(schema)
-            self.u16(len(name))
-            self.out += name.encode("ascii")
-            self.classes[name] = self.next_number
-            self.next_number += 1
-        self.next_number += 1  # the object's own number
-        o.body(self)
-
-    def obj_array(self, items):
-        self.count(len(items))
-        for o in items:
-            self.obj(o)
 
 
 # --- the records ----------------------------------------------------------------------------
