@@ -48,9 +48,7 @@ struct BenchBoard {
       const CPoint c = centre(comp);
       return CPoint(c.x + (pad % 4) * 127000 - 190500, c.y + (pad < 4 ? -150000 : 150000));
     };
-    const auto signalName = [](int comp, int pad) {
-      return "S" + std::to_string(comp) + "_" + std::to_string(pad);
-    };
+    const auto signalName = [](int comp, int pad) { return "S" + std::to_string(comp) + "_" + std::to_string(pad); };
     const auto rowEnd = [&](int comp) { return comp % cols == cols - 1; };
     for (int comp = 0; comp < count; ++comp) {
       doc.references.push_back("U" + std::to_string(comp + 1));

@@ -55,9 +55,6 @@ constexpr double OldCoordToMm(int v) { return v / (256000.0 / 25.4); }
 // Goes through the "%2.2f" millimetre text, so every result is a whole 0.01 mm before the final
 // truncation (0.29 mm becomes 28999 units).
 int OldCoordToUnits(int v);
-// The same length converted exactly and rounded once at the end, where no text round trip was
-// ever made, so no precision is lost to two decimals of a millimetre.
-constexpr int OldCoordToUnitsExact(int v) { return RoundToInt(v * (2540000.0 / 256000.0)); }
 
 inline constexpr int Units25Mil = MmToUnits(0.635);
 inline constexpr int Units50Mil = MmToUnits(1.27);

@@ -137,14 +137,6 @@ void CPour::Serialize(Archive& ar) {
   m_nSavedEditIndex = 0;
 }
 
-void CPour::ConvertOldUnits() {
-  m_nMinSpace = OldCoordToUnitsExact(m_nMinSpace);
-  m_nPenWidth = OldCoordToUnitsExact(m_nPenWidth);
-  m_nHatchGrid = OldCoordToUnitsExact(m_nHatchGrid);
-  m_ptSeed = CPoint(OldCoordToUnitsExact(m_ptSeed.x), OldCoordToUnitsExact(m_ptSeed.y));
-  for (CPoint& p : m_outline) p = CPoint(OldCoordToUnitsExact(p.x), OldCoordToUnitsExact(p.y));
-}
-
 bool CPour::SetLayerByName(std::string_view text, const CLayerArray& layers) {
   const int layer = layers.FindLayerByName(text);
   // The lookup gives 0 for "no match": only a real copper-or-other board layer that is enabled

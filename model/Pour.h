@@ -66,9 +66,6 @@ class CPour : public ArchiveObject {
   static const ArchiveClass& Class();
   const ArchiveClass& GetArchiveClass() const override { return Class(); }
   void Serialize(Archive& ar) override;
-  // Minimal space, pen width, hatch grid, seed point and outline from the unit of designs before
-  // 8036.
-  void ConvertOldUnits();
 
   // ---- settings ----
   const std::string& GetName() const { return m_strName; }

@@ -93,9 +93,9 @@ void CTextArray::Serialize(Archive& ar, int version) {
 
 void CTextArray::ConvertOldUnits() {
   for (CKyraxText& t : m_texts) {
-    t.SetPos(CPoint(OldCoordToUnitsExact(t.GetPos().x), OldCoordToUnitsExact(t.GetPos().y)));
-    t.SetWidth(OldCoordToUnitsExact(t.GetWidth()));
-    t.SetHeight(OldCoordToUnitsExact(t.GetHeight()));
+    t.SetPos(CPoint(OldCoordToUnits(t.GetPos().x), OldCoordToUnits(t.GetPos().y)));
+    t.SetWidth(OldCoordToUnits(t.GetWidth()));
+    t.SetHeight(OldCoordToUnits(t.GetHeight()));
   }
 }
 

@@ -78,10 +78,22 @@ void CDrcGlobalTest::MeetingPositions(CPoint a1, CPoint a2, CPoint b1, CPoint b2
     if (d[i] < d[best]) best = i;
   }
   switch (best) {
-    case 0: posA = nearest[0]; posB = b1; break;
-    case 1: posA = nearest[1]; posB = b2; break;
-    case 2: posA = a1; posB = nearest[2]; break;
-    default: posA = a2; posB = nearest[3]; break;
+    case 0:
+      posA = nearest[0];
+      posB = b1;
+      break;
+    case 1:
+      posA = nearest[1];
+      posB = b2;
+      break;
+    case 2:
+      posA = a1;
+      posB = nearest[2];
+      break;
+    default:
+      posA = a2;
+      posB = nearest[3];
+      break;
   }
 }
 
@@ -304,8 +316,7 @@ void CDrcGlobalTest::CollectNear(int a, const CRect& box, int clearance) {
   std::sort(m_near.segments.begin(), m_near.segments.end());
 }
 
-void CDrcGlobalTest::Candidates(CNet& b, bool pins, int grow, std::vector<int>& pinsOut,
-                                std::vector<int>& pointsOut) {
+void CDrcGlobalTest::Candidates(CNet& b, bool pins, int grow, std::vector<int>& pinsOut, std::vector<int>& pointsOut) {
   const CRect& box = m_outline.GetBox();
   if (pins) CopySorted(b.GetPinGrid()->Query(box, grow), pinsOut);
   CopySorted(b.GetPointGrid()->Query(box, grow), pointsOut);

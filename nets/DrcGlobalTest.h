@@ -69,8 +69,8 @@ class CDrcGlobalTest {
   // What the test keeps of a net while it runs, made when first needed.
   struct NetData {
     bool ready = false;
-    std::vector<int> pinExtent;    // half-side of the square holding all pads of each pin
-    std::vector<int> pointExtent;  // the same for pad points; 0 for track points
+    std::vector<int> pinExtent;         // half-side of the square holding all pads of each pin
+    std::vector<int> pointExtent;       // the same for pad points; 0 for track points
     std::vector<uint32_t> pinCopper;    // bit L: the pin has a pad on copper layer L
     std::vector<uint32_t> pointCopper;  // bit L: the pad point has a pad on L; a segment end its layer
   };

@@ -70,6 +70,7 @@ class CNet : public ArchiveObject {
   void CleanUpTracks();
   // Every pen width becomes what its "%2.3f mm" text reads back as.
   void RoundPenWidthsToText();
+  static uint32_t RoundedPenWidth(uint32_t width);
 
   // --- Points: storage ---
   int GetPointCount() const { return static_cast<int>(m_points.size()); }

@@ -43,10 +43,12 @@ void CNetArray::Serialize(Archive& ar, int32_t version) {
   m_selCount = 0;
   for (const auto& net : m_nets) m_selCount += net->GetSelectedCount();
 
+  // Old lengths are converted before pen widths are rounded, so no width is rounded twice.
+  if (version < kUnitsVersion) ConvertOldUnits();
+  for (const auto& net : m_nets) net->RoundPenWidthsToText();
   for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizePenTable(true);
   CollectPensInNet0();
   m_nets.front()->SetName("0");
-  if (version < kUnitsVersion) ConvertOldUnits();
 
   CNet::ShowLoadRepairs(repairs);
 }

@@ -132,8 +132,6 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
         const CNet& J = *m_nets[static_cast<size_t>(j)];
         const int c = GetPairClearance(A, J, drcDoc);
         m_drc.SetSegment(p.x, p.y, q.x, q.y, ClampToInt(static_cast<int64_t>(halfWidth) + c));
-        // The net's box holds all its copper: a net beyond it cannot be touched.
-        if (!BoxesNear(J.GetBox(), m_drc.GetBox(), kSlack)) continue;
         TestSegmentAgainstNet(a, j, layer);
       }
     }
@@ -141,7 +139,9 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
   drcDoc.ShowBottomPane(GetErrorCount() >= 1);
 }
 
-bool CNetArray::TestSegmentAgainstNet(int net, int layer) { return TestSegmentAgainstNet(GetCurNetIndex(), net, layer); }
+bool CNetArray::TestSegmentAgainstNet(int net, int layer) {
+  return TestSegmentAgainstNet(GetCurNetIndex(), net, layer);
+}
 
 bool CNetArray::TestSegmentAgainstNet(int editedNet, int net, int layer) {
   if (!IsValidNet(net)) return false;
@@ -226,7 +226,8 @@ int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool i
       const CPad* pad = table.GetPad(padStack, l);
       if (!pad || !layers.IsLayerEnabled(l)) continue;
       const CRect& r = pad->GetRect();
-      m_drc.SetShape(pad->GetShapeKind(), r.left, r.top, r.right, r.bottom, x, y, false, PadRotation(rotation, *pad), 0);
+      m_drc.SetShape(pad->GetShapeKind(), r.left, r.top, r.right, r.bottom, x, y, false, PadRotation(rotation, *pad),
+                     0);
       if (body(l)) return true;
     }
     return false;

@@ -42,10 +42,10 @@ void CNet::Serialize(Archive& ar) {
     ar.WriteString(m_name);
     ar.WriteInt32(m_curPen);
     ar.WriteCount(static_cast<uint32_t>(m_pens.size()));
-    for (uint32_t w : m_pens) ar.WriteUInt32(w);
+    // Widths are stored as their "%2.3f mm" texts read back; the table in memory stays as it is.
+    for (uint32_t w : m_pens) ar.WriteUInt32(RoundedPenWidth(w));
     ar.WriteCount(static_cast<uint32_t>(m_points.size()));
     for (const NetRec& p : m_points) p.Write(ar);
-    RoundPenWidthsToText();
     return;
   }
 
@@ -101,7 +101,7 @@ void CNet::Serialize(Archive& ar) {
   CleanUpTracks();
   SetCursor(m_cursor);
   SetBothDirty();
-  RoundPenWidthsToText();
+  // Widths are rounded by the net list once they are in units (older designs store old units).
 }
 
 void CNet::RepairLoaded(std::vector<uint32_t>& pens, int32_t& curPen, std::vector<NetRec>& points) {
@@ -151,8 +151,12 @@ void CNet::ShowLoadRepairs(const std::vector<std::string>& repairs) {
   Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
 }
 
+uint32_t CNet::RoundedPenWidth(uint32_t w) {
+  return static_cast<uint32_t>(ParseLength(1, FormatLength(1, static_cast<int>(w))));
+}
+
 void CNet::RoundPenWidthsToText() {
-  for (uint32_t& w : m_pens) w = static_cast<uint32_t>(ParseLength(1, FormatLength(1, static_cast<int>(w))));
+  for (uint32_t& w : m_pens) w = RoundedPenWidth(w);
 }
 
 void CNet::CleanUpTracks() {

@@ -130,23 +130,6 @@ TEST(UnitsTest, OldCoordGoesThroughTwoDecimalMillimetres) {
   for (const auto& c : cases) EXPECT_EQ(OldCoordToUnits(c.in), c.out) << c.in;
 }
 
-TEST(UnitsTest, OldCoordExactRoundsOnce) {
-  const struct {
-    int in;
-    int out;
-  } cases[] = {
-      {256000, 2540000},
-      {-256000, -2540000},
-      {1, 10},             // 9.92 units
-      {-1, -10},
-      {2923, 29002},       // 29001.64: no stop at 0.29 mm
-      {128, 1270},         // exactly 1270
-      {INT32_MAX, INT32_MAX},
-      {INT32_MIN, INT32_MIN},
-  };
-  for (const auto& c : cases) EXPECT_EQ(OldCoordToUnitsExact(c.in), c.out) << c.in;
-}
-
 TEST(UnitsTest, ClampToInt32KeepsWideResultsInRange) {
   EXPECT_EQ(ClampToInt32(int64_t{INT32_MAX} + 1), INT32_MAX);
   EXPECT_EQ(ClampToInt32(int64_t{INT32_MIN} - 1), INT32_MIN);

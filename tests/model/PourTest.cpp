@@ -345,23 +345,6 @@ TEST(PourFileTest, BadLayersCountsAndClassesAreRefused) {
   EXPECT_THROW(ar.ReadObjectArray(planes, CPour::Class()), ArchiveError);
 }
 
-TEST(PourFileTest, OldUnitsAreConvertedExactlyAndRoundedOnce) {
-  CPour p;
-  p.SetMinSpace(2923);
-  p.SetPenWidth(2923);
-  p.SetHatchGrid(10079);
-  p.SetHatchRotation(45000);
-  p.SetSeed({256000, -2560});
-  p.Outline() = {{0, 0}, {2560, 0}, {0, 256000}, {0, 0}};
-  p.ConvertOldUnits();
-  EXPECT_EQ(p.GetMinSpace(), 29002);
-  EXPECT_EQ(p.GetPenWidth(), 29002);
-  EXPECT_EQ(p.GetHatchGrid(), 100003);
-  EXPECT_EQ(p.GetHatchRotation(), 45000);
-  EXPECT_EQ(p.GetSeed(), CPoint(2540000, -25400));
-  EXPECT_EQ(p.GetOutline(), (std::vector<CPoint>{{0, 0}, {25400, 0}, {0, 2540000}, {0, 0}}));
-}
-
 // ---- outline editing ----
 
 TEST(PourOutlineTest, StartRectangleIsAClosedSquareAboutTheCursor) {

@@ -197,17 +197,15 @@ TEST(TextArrayFileTest, CountsAndTruncationAreRefusedAndKeepTheArray) {
   }
 }
 
-TEST(TextArrayFileTest, DesignsBefore8036AreConvertedExactlyAndRoundedOnce) {
-  // Lengths of version 8035 are 1/256000 inch.
+TEST(TextArrayFileTest, DesignsBefore8036AreConvertedThroughTwoDecimalsOfAMillimetre) {
+  // Lengths of version 8035 are 1/256000 inch, converted as every old length is (OldCoordToUnits).
   CTextArray a;
   Load(a, CurrentForm({{0, 21, 2923, 45000, 10079, 256000, -2560, "old"}}), 8035);
   a.ConvertOldUnits();
   const CKyraxText& t = *a.GetText(0);
-  EXPECT_EQ(t.GetPos(), CPoint(2540000, -25400));
-  // 0.29 mm through two decimals and truncation would lose a unit (28999).
-  EXPECT_EQ(t.GetWidth(), 29002);
-  EXPECT_NE(t.GetWidth(), OldCoordToUnits(2923));
-  EXPECT_EQ(t.GetHeight(), 100003);
+  EXPECT_EQ(t.GetPos(), CPoint(2540000, -25000));  // -0.254 mm is "-0.25"
+  EXPECT_EQ(t.GetWidth(), 28999);  // 0.29 mm through "%2.2f" and truncation
+  EXPECT_EQ(t.GetHeight(), 100000);
   EXPECT_EQ(t.GetAngle(), 45000);
 }
 

@@ -77,7 +77,8 @@ Copper PadCopper(const CPad& pad, CPoint at, bool mirrored, int rotation) {
       std::vector<std::pair<double, double>> corners;
       if (pad.GetShapeKind() == PAD_OCTAGON || pad.GetShapeKind() == PAD_OCTAGON_W) {
         const double k = std::floor(std::min(w, h) / 4);
-        corners = {{l + k, t}, {rr - k, t}, {rr, t + k}, {rr, bb - k}, {rr - k, bb}, {l + k, bb}, {l, bb - k}, {l, t + k}};
+        corners = {{l + k, t},   {rr - k, t}, {rr, t + k}, {rr, bb - k},
+                   {rr - k, bb}, {l + k, bb}, {l, bb - k}, {l, t + k}};
       } else {
         corners = {{l, t}, {rr, t}, {rr, bb}, {l, bb}};
       }
@@ -93,15 +94,21 @@ Copper PadCopper(const CPad& pad, CPoint at, bool mirrored, int rotation) {
 double CoreDistance(const Copper& x, const Copper& y) {
   auto with = [&](const auto& g) {
     switch (y.core) {
-      case Copper::kPoint: return bg::distance(g, y.point);
-      case Copper::kSegment: return bg::distance(g, y.segment);
-      default: return bg::distance(g, y.polygon);
+      case Copper::kPoint:
+        return bg::distance(g, y.point);
+      case Copper::kSegment:
+        return bg::distance(g, y.segment);
+      default:
+        return bg::distance(g, y.polygon);
     }
   };
   switch (x.core) {
-    case Copper::kPoint: return with(x.point);
-    case Copper::kSegment: return with(x.segment);
-    default: return with(x.polygon);
+    case Copper::kPoint:
+      return with(x.point);
+    case Copper::kSegment:
+      return with(x.segment);
+    default:
+      return with(x.polygon);
   }
 }
 
@@ -121,7 +128,8 @@ std::vector<Copper> BoardCopper(const CNetArray& nets, const FakeDrcDocument& do
   };
   for (int n = 0; n < nets.GetSize(); ++n) {
     const CNet& net = *nets.GetNet(n);
-    for (const CmpPadRec& pin : net.GetPins()) padOwner(n, pin.padStack, CPoint(pin.x, pin.y), pin.IsMirrored(), pin.rotation);
+    for (const CmpPadRec& pin : net.GetPins())
+      padOwner(n, pin.padStack, CPoint(pin.x, pin.y), pin.IsMirrored(), pin.rotation);
     for (int k = 0; k < net.GetPointCount(); ++k) {
       const NetRec& p = net.GetPoint(k);
       if (p.IsPadPoint()) {

@@ -208,8 +208,8 @@ TEST_F(DrcTestAllTest, ViaOfNetZeroTouchingATrack) {
   Run();
   ASSERT_EQ(nets.GetErrorCount(), 1);
   const CNetErrorRec& e = nets.GetError(0);
-  EXPECT_EQ(std::tie(e.layer, e.objectA, e.netA, e.objectB, e.netB), std::make_tuple(2, std::string("Via"), 0,
-                                                                                      std::string("Track"), a));
+  EXPECT_EQ(std::tie(e.layer, e.objectA, e.netA, e.objectB, e.netB),
+            std::make_tuple(2, std::string("Via"), 0, std::string("Track"), a));
   EXPECT_EQ(e.posA, CPoint(0, 0));
   EXPECT_EQ(e.posB, CPoint(0, 40000));
 }
@@ -403,7 +403,9 @@ class ReferenceDrc {
     return m_doc.padStacks.GetPad(padStack, mirrored ? LayerMirrorMap[layer] : layer);
   }
   static int Rot(int rotation, const CPad& pad) { return (rotation + pad.GetAngle()) % 360000; }
-  static int Half(const CNet& net, int k) { return static_cast<int>(static_cast<uint32_t>(net.GetPointPenWidth(k)) / 2u); }
+  static int Half(const CNet& net, int k) {
+    return static_cast<int>(static_cast<uint32_t>(net.GetPointPenWidth(k)) / 2u);
+  }
   std::string PinText(const CmpPadRec& pin) const {
     return "Pad " + m_doc.GetComponentReference(pin.component) + "(" + std::to_string(pin.pad + 1) + ")";
   }

@@ -122,14 +122,14 @@ TEST(NetFileTest, StoresTheCurrentFormExactly) {
   h.name = "GND";
   h.curPen = 2;
   w.Head(h);
-  w.Pens({0, 20000, 15240});  // written before the widths are rounded
+  w.Pens({0, 20000, 15200});  // stored as the "%2.3f mm" texts read back
   w.U16(3);
   w.Point(kNew, Track(3, 0), 0, 0);
   w.Point(kNew, Track(3, 2), 100000, 0);
   w.Point(kNew | 0x80000 | 0x100000 | 270000, Pad(300), -7, 8);
   EXPECT_EQ(Store(net), w.bytes);
-  // In memory the widths keep three decimals of a millimetre.
-  EXPECT_EQ(net.GetPenTable(), (std::vector<uint32_t>{0, 20000, 15200}));
+  // Writing never changes the design in memory.
+  EXPECT_EQ(net.GetPenTable(), (std::vector<uint32_t>{0, 20000, 15240}));
 }
 
 TEST(NetFileTest, RoundTripKeepsEverythingStored) {
@@ -174,7 +174,8 @@ TEST(NetFileTest, OlderVersionsHoldSixteenBitPens) {
   w.Point(0, Track(1, 2), 500, 0);
   CNet net;
   Load(net, w.bytes);
-  EXPECT_EQ(net.GetPenTable(), (std::vector<uint32_t>{0, 15200, 60000}));
+  // Kept as read: the net list rounds widths once older designs' lengths are converted.
+  EXPECT_EQ(net.GetPenTable(), (std::vector<uint32_t>{0, 15240, 60000}));
   EXPECT_EQ(net.GetPointPenWidth(1), 60000);
   // Written back in the current form.
   EXPECT_EQ(Store(net)[0], 200);

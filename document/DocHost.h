@@ -1,0 +1,128 @@
+#pragma once
+// What the design document needs of the program around it: the main frame, its views, the New
+// PCB Design dialog, the importers of older design files and the two copper engines. Each is a
+// small interface named after what the document asks of it; the program implements them, tests
+// script them. A document gets them through a DocEnvironment when it is made.
+#include <memory>
+#include <string>
+
+class CKyraxDoc;
+class CShapeLib;
+class DrawContext;
+class IPrinterQuery;
+
+// What a shape-edit document is set up from and written back to (the shape editor's side).
+class ShapeEditSession {
+ public:
+  virtual ~ShapeEditSession() = default;
+  // Makes the new document a shape-edit document of the frame's working library; false refuses it.
+  virtual bool SetUp(CKyraxDoc& doc) = 0;
+  // Before the document closes: its shape goes back into the working library.
+  virtual void WriteBack(CKyraxDoc& doc) = 0;
+  // The working copy of the library whose shape is edited.
+  virtual CShapeLib* GetLibrary() = 0;
+};
+
+// The main frame and the application's settings, as the document sees them.
+class DocFrame {
+ public:
+  virtual ~DocFrame() = default;
+  // The remembered choices for the panes of a new design window.
+  virtual bool GetBottomPaneChoice() const = 0;
+  virtual bool GetLeftPaneChoice() const = 0;
+  // Shows or hides the left column of the active design window.
+  virtual void ShowLeftPane(bool show) = 0;
+  // Shows or hides the bottom pane of the active design window; false when there is none.
+  virtual bool ShowBottomPane(bool show) = 0;
+  // A new design window starts with both side panes hidden; the frame repaints itself.
+  virtual void HideDesignPanes() = 0;
+  // The context toolbar for the document's current tool; null: no document is active.
+  virtual void RebuildContextToolbar(const CKyraxDoc* doc) = 0;
+  // The toolbar's net combo box shows net `net`; nothing when the frame has no such box.
+  virtual void SelectNetInCombo(int net) = 0;
+  // A design path joins the recent-file list.
+  virtual void AddToRecentFiles(const std::string& path) = 0;
+  // The shape edit the frame asked for with Edit Shape; null when a new document is a design.
+  virtual ShapeEditSession* GetShapeEditRequest() = 0;
+  // A shape-edit document closed (command 32903): the frame puts its library copy back.
+  virtual void ShapeEditEnded() = 0;
+};
+
+// One view of a document (board view, left pane, bottom view, mini view).
+class DocView {
+ public:
+  virtual ~DocView() = default;
+  // The framework's update with a hint (33078 redraw, ...).
+  virtual void OnDocumentUpdate(unsigned hint) = 0;
+};
+
+// The New PCB Design dialog (168): on OK it has set up the new design in the document.
+class NewDesignDialog {
+ public:
+  virtual ~NewDesignDialog() = default;
+  virtual bool Run(CKyraxDoc& doc) = 0;
+};
+
+// A reader of an older design format that fills the document it was made for.
+class DesignImport {
+ public:
+  virtual ~DesignImport() = default;
+  virtual bool Import(const std::string& path) = 0;
+};
+
+class DesignImportFactory {
+ public:
+  virtual ~DesignImportFactory() = default;
+  // ".PLY" files.
+  virtual std::unique_ptr<DesignImport> MakePlyImport(CKyraxDoc& doc) = 0;
+  // ".LMC" and ".LAY" drawings.
+  virtual std::unique_ptr<DesignImport> MakeLmcImport(CKyraxDoc& doc) = 0;
+};
+
+// The autorouter a document owns for its whole life.
+class DocRouter {
+ public:
+  virtual ~DocRouter() = default;
+  // Points of the path being tried (0: none).
+  virtual int GetPathPointCount() const = 0;
+};
+
+// The pin-swap tool while it is the current tool.
+class PinSwapTool {
+ public:
+  virtual ~PinSwapTool() = default;
+  // Marks the swappable pins of the chosen component.
+  virtual void Draw(DrawContext& dc) = 0;
+};
+
+// A plane fill in progress.
+class PlaneFillRun {
+ public:
+  virtual ~PlaneFillRun() = default;
+};
+
+// Makes the engines a document holds.
+class DocEngines {
+ public:
+  virtual ~DocEngines() = default;
+  virtual std::unique_ptr<DocRouter> MakeRouter(CKyraxDoc& doc) = 0;
+  virtual std::unique_ptr<PinSwapTool> MakePinSwap(CKyraxDoc& doc) = 0;
+};
+
+// Everything a new document is connected to. Any member may be null: the document then does
+// without (no panes to show, no dialog: a new design is refused, no importer: the open fails, no
+// router). The printers default to none (jobs then print on no named printer).
+struct DocEnvironment {
+  DocFrame* frame = nullptr;
+  IPrinterQuery* printers = nullptr;
+  NewDesignDialog* newDesignDialog = nullptr;
+  DesignImportFactory* importers = nullptr;
+  DocEngines* engines = nullptr;
+  // The stroke font file; empty: the program's data folder (DefaultFontPath).
+  std::string fontPath;
+
+  // The program's environment, used by documents made without one; empty until the application
+  // installs its own.
+  static const DocEnvironment& Get();
+  static void Install(const DocEnvironment* env);  // not owned; null restores the empty one
+};

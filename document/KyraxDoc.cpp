@@ -1,0 +1,582 @@
+// The design document: construction, defaults, lifecycle (new, open, close), paths, title and
+// the services the collections ask of their document.
+#include "document/KyraxDoc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/Dir.h"
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "document/Undo.h"
+#include "io/OutputArray.h"
+#include "io/PrinterQuery.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/KyraxFont.h"
+#include "model/KyraxText.h"
+#include "model/LayerArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/NetArray.h"
+#include "platform/Archive.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+const DocEnvironment kEmptyEnvironment;
+const DocEnvironment* g_environment = nullptr;
+
+// Jobs of a document made without printers name none.
+class NoPrinters : public IPrinterQuery {
+ public:
+  bool PrinterExists(const std::string&) override { return false; }
+  std::string DefaultPrinterName() override { return {}; }
+};
+
+constexpr unsigned kIdsAppTitle = 57344;
+constexpr COLORREF kCompTextPenColor = 0x808080;
+constexpr COLORREF kCursorPenColor = 0x00FFFF;
+constexpr COLORREF kGreyColor = 0x969696;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Index just past the last folder separator (0 when there is none).
+size_t FileNameStart(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return i;
+  }
+  return 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  if (CDir::DirectoryExists(path)) return false;
+  std::ifstream in(CDir::NativePath(path), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The program's environment
+
+const DocEnvironment& DocEnvironment::Get() { return g_environment ? *g_environment : kEmptyEnvironment; }
+
+void DocEnvironment::Install(const DocEnvironment* env) { g_environment = env; }
+
+// ---------------------------------------------------------------------------------------------
+// LOGFONT
+
+std::string LogFont::GetFaceName() const {
+  const auto end = std::find(lfFaceName.begin(), lfFaceName.end(), '\0');
+  return std::string(lfFaceName.begin(), end);
+}
+
+void LogFont::SetFaceName(const std::string& face) {
+  lfFaceName.fill('\0');
+  std::copy_n(face.begin(), std::min(face.size(), kFaceSize - 1), lfFaceName.begin());
+}
+
+void LogFont::Write(Archive& ar) const {
+  ar.WriteInt32(lfHeight);
+  ar.WriteInt32(lfWidth);
+  ar.WriteInt32(lfEscapement);
+  ar.WriteInt32(lfOrientation);
+  ar.WriteInt32(lfWeight);
+  for (uint8_t b : {lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+                    lfPitchAndFamily}) {
+    ar.WriteByte(b);
+  }
+  ar.WriteBytes(lfFaceName.data(), kFaceSize);
+}
+
+void LogFont::Read(Archive& ar) {
+  LogFont f;
+  f.lfHeight = ar.ReadInt32();
+  f.lfWidth = ar.ReadInt32();
+  f.lfEscapement = ar.ReadInt32();
+  f.lfOrientation = ar.ReadInt32();
+  f.lfWeight = ar.ReadInt32();
+  for (uint8_t* b : {&f.lfItalic, &f.lfUnderline, &f.lfStrikeOut, &f.lfCharSet, &f.lfOutPrecision,
+                     &f.lfClipPrecision, &f.lfQuality, &f.lfPitchAndFamily}) {
+    *b = ar.ReadByte();
+  }
+  ar.ReadBytes(f.lfFaceName.data(), kFaceSize);
+  *this = f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+CKyraxDoc::CKyraxDoc() : CKyraxDoc(DocEnvironment::Get()) {}
+
+CKyraxDoc::CKyraxDoc(const DocEnvironment& env) : m_env(env) { Construct(); }
+
+void CKyraxDoc::Construct() {
+  m_pLayers = std::make_unique<CLayerArray>();
+  m_pOutputJobs = std::make_unique<COutputArray>(COutputArray::ListKind::kOutputJobs);
+  m_pDisplaySets = std::make_unique<COutputArray>(COutputArray::ListKind::kDisplaySets);
+  m_pLines = std::make_unique<CDrawRecArray>();
+  m_pNets = std::make_unique<CNetArray>();
+  m_pComponents = std::make_unique<CComponentArray>();
+  m_pCacheLib = std::make_unique<CShapeLib>(CShapeLib::kCacheName);
+  m_pCacheLib->SetDesignLibrary(true);
+  m_pGrids = std::make_unique<CGridArr>();
+  m_pFont = std::make_unique<CKyraxFont>();
+  m_pTextTemplate = std::make_unique<CKyraxText>();
+  m_pTexts = std::make_unique<CTextArray>();
+  m_pCompTemplate = std::make_unique<CComponent>();
+
+  for (auto& row : m_apCompTextPen) {
+    for (DcPen& pen : row) pen = DcPen{PS_SOLID, 1, kCompTextPenColor};
+  }
+  m_pCursorPen = DcPen{PS_SOLID, 1, kCursorPenColor};
+  m_pGreyPen = DcPen{PS_SOLID, 1, kGreyColor};
+  m_pGreyBrush = DcBrush::SolidBrush(kGreyColor);
+
+  m_lfPinFont = LogFont();
+  m_lfPinFont.lfHeight = 15;
+  m_lfPinFont.lfWeight = 400;
+  m_lfPinFont.SetFaceName("Arial");
+  CreatePinFont();
+
+  if (m_env.engines) m_pRouter = m_env.engines->MakeRouter(*this);
+  ResetDefaults();
+}
+
+// Members go in the reverse order of their declaration; the collections hold no pointer into
+// each other, only back to the document, which outlives them all.
+CKyraxDoc::~CKyraxDoc() {
+  m_pSwap.reset();
+  m_pPlaneBuild.reset();
+  m_pUndoList.clear();
+  m_pRouter.reset();
+}
+
+void CKyraxDoc::CreatePinFont() {
+  DcFont font;
+  font.height = std::abs(m_lfPinFont.lfHeight);
+  font.weight = m_lfPinFont.lfWeight;
+  font.italic = m_lfPinFont.lfItalic != 0;
+  const std::string face = m_lfPinFont.GetFaceName();
+  if (!face.empty()) font.face = face;
+  m_pPinFont = font;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defaults
+
+int CKyraxDoc::ResetDefaults() {
+  m_nDesignKind = 1;
+  m_pPlaneBuild.reset();
+  m_nCurPlane = kNoPlane;
+  m_bSubnetMark = 1;
+  m_nViewFlags = 0;
+  m_nDrawMode = 13;
+  m_nGridOriginX = 0;
+  m_nGridOriginY = 0;
+  m_bRotateMode = true;
+  m_bRefillBusy = false;
+  m_bShapeEdit = false;
+  m_bLibraryEdited = false;
+  m_bUndoExists = false;
+  m_bUndoArmed = false;
+  m_bActivity = false;
+
+  m_nFileVersion = kFileVersion;
+
+  m_nBackupMinutes = 0;
+  m_bShowBottomPane = m_env.frame ? m_env.frame->GetBottomPaneChoice() : false;
+  m_bCompOffBoard = false;
+  m_bPathFinder1 = false;
+  m_bPathFinder2 = false;
+  m_nPinInfoMode = 1;
+  m_bPensDirty = true;
+  m_bRulerLocked = false;
+  m_nEditTime = 0;
+  m_nUnits = 1;
+  m_nSpare = 0;
+
+  m_pDisplaySets->SetDefaultDisplaySets();
+  NoPrinters noPrinters;
+  m_pOutputJobs->SetDefaultOutputJobs(m_env.printers ? *m_env.printers : noPrinters);
+
+  // A missing font is reported by the loader; the design opens all the same.
+  m_pFont->LoadFont(m_env.fontPath.empty() ? DefaultFontPath() : m_env.fontPath);
+
+  m_bPrinting = false;
+  m_bTemplateLoad = false;
+  std::fill(std::begin(m_aLayerUseA), std::end(m_aLayerUseA), 0);
+  std::fill(std::begin(m_aLayerUseB), std::end(m_aLayerUseB), 0);
+  m_timeNetlist = 0;
+  m_bJustOpened = false;
+  m_bPenstyle45 = false;
+  m_bTracksOfComps = true;
+
+  m_pLines->SetDocument(this);
+  m_pNets->SetDocument(this);
+  m_pComponents->SetDocument(this);
+
+  m_bRatsnestActive = false;
+  ShowLeftPane(m_env.frame ? m_env.frame->GetLeftPaneChoice() : false);
+
+  m_nPickedComp = -1;
+  m_bDrcActive = false;
+  m_ptRulerOrigin = CPoint();
+  m_bOnlyAtWorkLayer = false;
+  m_nSelFilter = kSelFilterDefault;
+  m_nSelectableLayers = 0;
+  m_ptMouseRaw = CPoint();
+  m_bRubberBandOn = false;
+  m_ptBandStart = CPoint();
+  m_rcBand = CRect();
+  m_rcZoom = CRect();
+  m_bZoomWindow = false;
+  m_nPenZoom = 1;
+  m_dZoomStep = 0.2;
+  m_nLastRotateAngle = 0;
+  m_nPadRotation = 0;
+
+  m_pCompTemplate->SetReference("");
+  m_pCompTemplate->SetType("");
+  m_pCompTemplate->SetGroup(0);
+  m_pCompTemplate->SetCluster(0);
+
+  m_pLayers->SetDefaults();
+
+  // The idle tool: a fresh reset has no edit to end and no pin-swap to keep.
+  m_pSwap.reset();
+  m_nTool = kToolView;
+  m_nEditState = 1;
+  m_nPadOrderNext = 1;
+  m_cLastKey = 0;
+  m_cPrevKey = 0;
+  m_ptCursor = CPoint();
+  m_ptPrevCursor = CPoint();
+  m_nZoom = 600;
+
+  m_aBoardOutline.clear();
+  m_ptScroll = CPoint();
+  m_sizeBoard = CSize(1000, 800);
+
+  ResetNetGroups();
+  SetDefaultColors();
+
+  m_strNetlistPath.clear();
+  m_hCursorZoom = kCursorZoom;
+  m_hCursorBoardSize = kCursorBoardSize;
+  m_hCursorSelect = kCursorSelect;
+  return 1;
+}
+
+void CKyraxDoc::SetDefaultColors() {
+  auto& normal = m_aColors[2];
+  auto& bright = m_aColors[3];
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    normal[layer] = 0xA5A5A5;
+    bright[layer] = 0xC0C0C0;
+  }
+  normal[0] = bright[0] = 0x003700;
+  normal[1] = 0x00C400;
+  bright[1] = 0x00FF00;
+  normal[2] = 0x0000C4;
+  bright[2] = 0x0000FF;
+  normal[21] = 0x00A5A5;
+  bright[21] = 0x00FFFF;
+  normal[22] = 0xA5A500;
+  bright[22] = 0xFFFF00;
+  normal[26] = 0x808080;
+  std::copy(std::begin(normal), std::end(normal), std::begin(m_aColors[4]));
+}
+
+void CKyraxDoc::ResetNetGroups() {
+  m_aGroupMinSpace.fill(0);
+  m_aGroupNames.clear();
+  for (int g = 0; g < kGroupCount; ++g) m_aGroupNames.push_back(StrFormat("Group%d", g + 1));
+  for (int n = 0; n < m_pNets->GetSize(); ++n) {
+    if (CNet* net = m_pNets->GetNet(n)) net->SetGroup(0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// New, open, close
+
+bool CKyraxDoc::OnNewDocument() {
+  ResetDefaults();
+  if (m_env.frame) m_env.frame->HideDesignPanes();
+
+  if (ShapeEditSession* session = m_env.frame ? m_env.frame->GetShapeEditRequest() : nullptr) {
+    m_pShapeEditSession = session;
+    return session->SetUp(*this);
+  }
+  if (!m_env.newDesignDialog || !m_env.newDesignDialog->Run(*this)) return false;
+  if (m_nViewFlags & kViewHolesVisible) {
+    if (COutputRec* rec = m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = 26;
+    m_pLayers->SetWorkLayer(26);
+  }
+  return true;
+}
+
+bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path) {
+  if (!m_env.importers) return false;
+  slot = ply ? m_env.importers->MakePlyImport(*this) : m_env.importers->MakeLmcImport(*this);
+  const bool ok = slot && slot->Import(path);
+  slot.reset();
+  return ok;
+}
+
+bool CKyraxDoc::OnOpenDocument(const std::string& path) {
+  if (!ResetDefaults()) return false;
+
+  // The linked netlist: the design path with ".NET" for its extension.
+  const std::string ext = CDir::GetExtension(path);
+  m_strNetlistPath = path.substr(0, path.size() - ext.size()) + ".NET";
+
+  const std::string upperExt = MakeUpper1252(ext);
+  if (upperExt == ".PLY") return RunImport(m_pImportPly, true, path);
+  if (upperExt == ".LMC" || upperExt == ".LAY") return RunImport(m_pImportLmc, false, path);
+  if (upperExt != ".PCB") return false;
+
+  const std::string upper = MakeUpper1252(path);
+  if (upper.find("_SCH.") != std::string::npos) m_nDesignKind = 3;
+  if (upper.find("_PANEL.") != std::string::npos) m_nDesignKind = 2;
+
+  // A refused version has shown its message and leaves m_bLoadOk 0.
+  if (!ReadDesignFile(path) || !m_bLoadOk) return false;
+  SetPathName(path, true);
+  m_bJustOpened = true;
+  return true;
+}
+
+bool CKyraxDoc::ReadDesignFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
+                            MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  // A damaged or refused file leaves its message and m_bLoadOk 0.
+  return LoadDesignBytes(std::move(bytes), path);
+}
+
+void CKyraxDoc::OnCloseDocument() {
+  if (m_bShapeEdit && m_pShapeEditSession) m_pShapeEditSession->WriteBack(*this);
+  m_pShapeEditSession = nullptr;
+  if (m_env.frame) m_env.frame->RebuildContextToolbar(nullptr);
+  m_views.clear();
+}
+
+bool CKyraxDoc::SaveModified() {
+  if (m_bShapeEdit) {
+    SetModifiedFlag(false);
+    return true;
+  }
+  if (!IsModified()) return true;
+  std::string name = m_strPathName.empty() ? m_strTitle : CDir::GetFileTitle(m_strPathName);
+  if (name.empty()) name = "Untitled";
+  switch (Shell::Get().MessageBox(StrFormat("Save changes to %s?", name.c_str()), LoadResString(kIdsAppTitle),
+                                  MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDCANCEL:
+      return false;
+    case IDYES: {
+      std::string path = m_strPathName;
+      if (path.empty()) {
+        FileDialogRequest request;
+        request.save = true;
+        request.defaultExt = "PCB";
+        request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
+        std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
+        if (!chosen) return false;
+        path = *chosen;
+      }
+      if (!OnSaveDocument(path)) return false;
+      SetPathName(path, true);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title, path, modified flag
+
+void CKyraxDoc::SetTitle(const std::string&) {
+  std::string title = "Design] - [" + CDir::GetFileTitle(m_strPathName) + " ->" + LoadResString(m_nTool);
+  if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
+  if (m_nTool == kToolSetGridOffset) {
+    title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
+  }
+  if (IsModified()) title += "*";
+  m_strTitle = title;
+}
+
+void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
+  m_strPathName = path;
+  if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
+}
+
+void CKyraxDoc::SetModifiedFlag(bool modified) { m_bModified = modified; }
+
+void CKyraxDoc::SetModified() {
+  SetModifiedFlag(true);
+  m_bBackupPending = true;
+}
+
+std::string CKyraxDoc::FolderOfPath(const std::string& path) {
+  const std::string p = CDir::NativePath(path);
+  const size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(m_strPathName); }
+
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(m_strPathName); }
+
+void CKyraxDoc::SetPathAfterImport(const std::string& name) {
+  if (m_bShapeEdit) return;
+  std::string path = name.empty() ? m_strPathName : name;
+  if (path.empty()) return;
+  // The cut is made in the file name, so a dotted folder name stays whole.
+  const size_t start = FileNameStart(path);
+  const size_t dot = path.find('.', start);
+  if (dot != std::string::npos) path.erase(dot);
+  path += ".PCB";
+  SetPathName(path, true);
+  m_strTitle = path.substr(FileNameStart(path));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and panes
+
+void CKyraxDoc::AddView(DocView* view) {
+  if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void CKyraxDoc::RemoveView(DocView* view) { std::erase(m_views, view); }
+
+void CKyraxDoc::UpdateAllViews(unsigned hint) {
+  // A view may leave the list while it is told.
+  const std::vector<DocView*> views = m_views;
+  for (DocView* v : views) v->OnDocumentUpdate(hint);
+}
+
+void CKyraxDoc::ShowLeftPane(bool show) {
+  m_bShowLeftPane = show;
+  if (m_env.frame) m_env.frame->ShowLeftPane(show);
+}
+
+bool CKyraxDoc::ShowBottomPane(bool show) {
+  if (!m_env.frame || !m_env.frame->ShowBottomPane(show)) return false;
+  m_bShowBottomPane = show;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Board
+
+void CKyraxDoc::SetBoardSize(int width, int height) { m_sizeBoard = CSize(width, height); }
+
+void CKyraxDoc::SetBoardRect(int left, int top, int right, int bottom) {
+  m_aBoardOutline.clear();
+  const CPoint corners[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+  for (int i = 0; i < 5; ++i) {
+    CLineRec rec;
+    rec.SetPen(i == 0 ? 0 : 1);
+    rec.x = corners[i].x;
+    rec.y = corners[i].y;
+    m_aBoardOutline.push_back(rec);
+  }
+  SetBoardSize(right, bottom);
+}
+
+int CKyraxDoc::GetCurLayer() const {
+  const COutputRec* rec = m_pDisplaySets->GetCurRecord();
+  return rec ? rec->m_nWorkLayer : 0;
+}
+
+int CKyraxDoc::GetNetGroupMinSpace(int group) const {
+  return group >= 0 && group < kGroupCount ? m_aGroupMinSpace[static_cast<size_t>(group)] : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services of the collections
+
+const CPadStackArray& CKyraxDoc::GetPadStacks() const { return m_pCacheLib->GetPadStacks(); }
+
+int CKyraxDoc::GetRouterPathCount() const { return m_pRouter ? m_pRouter->GetPathPointCount() : 0; }
+
+COLORREF CKyraxDoc::GetLayerColour(int set, int layer) const {
+  if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return 0xFFFFFF;
+  return m_aColors[set][layer];
+}
+
+DcPen CKyraxDoc::GetLayerPen(int set, int layer) const {
+  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcPen{PS_SOLID, 1, 0xFFFFFF};
+  return m_apLayerPen[set][layer];
+}
+
+DcBrush CKyraxDoc::GetLayerBrush(int set, int layer) const {
+  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcBrush::SolidBrush(0xFFFFFF);
+  return m_apLayerBrush[set][layer];
+}
+
+void CKyraxDoc::ShowCurNetInCombo(int net) {
+  if (m_env.frame) m_env.frame->SelectNetInCombo(net);
+}
+
+int CKyraxDoc::GetCurCompTextType() const { return m_pDisplaySets->GetCurCompTextType(); }
+
+int CKyraxDoc::GetComponentCount() const { return m_pComponents->GetSize(); }
+
+std::string CKyraxDoc::GetComponentReference(int component) const { return m_pComponents->GetReference(component); }
+
+std::vector<int> CKyraxDoc::GetComponentPadNets(int component) const {
+  std::vector<int> nets;
+  const int pads = m_pComponents->GetPadCount(component);
+  for (int p = 0; p < pads; ++p) nets.push_back(m_pComponents->GetPadNet(component, p));
+  return nets;
+}
+
+int CKyraxDoc::GetNetCount() const { return m_pNets->GetSize(); }
+
+int CKyraxDoc::FindNet(std::string_view name) const { return m_pNets->FindNet(std::string(name)); }
+
+CShapeLib* CKyraxDoc::GetShapeEditLibrary() {
+  return m_bShapeEdit && m_pShapeEditSession ? m_pShapeEditSession->GetLibrary() : nullptr;
+}
+
+int CKyraxDoc::GetComponentShapeIndex(int component) const { return m_pComponents->GetShapeIndex(component); }
+
+int CKyraxDoc::GetNetPointCount(int net) const {
+  const CNet* n = m_pNets->GetNet(net);
+  return n ? n->GetPointCount() : 0;
+}
+
+int CKyraxDoc::GetPointPadStack(int net, int point) const {
+  if (point < 0 || point >= GetNetPointCount(net)) return -1;
+  return m_pNets->GetNet(net)->GetPointPadStack(point);
+}
+
+void CKyraxDoc::SetPointPadStack(int net, int point, int padStack) {
+  if (point < 0 || point >= GetNetPointCount(net)) return;
+  m_pNets->GetNet(net)->SetPointPadStack(point, padStack);
+}
+
+void CKyraxDoc::RebuildNetPins() { m_pComponents->RebuildNetPins(); }
+
+std::vector<CPoint> CKyraxDoc::GetCurNetPinPositions() const {
+  std::vector<CPoint> points;
+  if (const CNet* net = m_pNets->GetCurNet()) {
+    for (const CmpPadRec& pin : net->GetPins()) points.push_back(CPoint(pin.x, pin.y));
+  }
+  return points;
+}

@@ -1,0 +1,830 @@
+// The design file: a header of document settings and a body in which every collection stores
+// itself, written in the newest form and read in every form from 8032 on; the net-group block of
+// the design comment; the padstack check of the design's own library.
+//
+// Reading never works on the open design: the collections are read into a fresh design state that
+// takes the place of the open one, and the open one comes back unless the whole file was read and
+// checked. What the collections repair or report while that happens is shown in one message at the
+// end, and not at all when the file is refused.
+//
+// Writing never changes the design in memory: what the file form asks of the data (names of
+// planes, the library's marker padstack, rounded pen widths) is done on what is written.
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
+#include "io/PrinterQuery.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/NetArray.h"
+#include "platform/Archive.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kIdsAppTitle = 57344;
+constexpr unsigned kIdsNotSupported = 370;  // "Not supported fileformat"
+constexpr unsigned kIdsViaInShape = 628;    // "VIA in SHAPE!!"
+
+// Versions from which the layout changes.
+constexpr int32_t kOldestVersion = 8032;          // older files are refused
+constexpr int32_t kViewFieldsVersion = 8033;      // view flags, draw mode, subnet mark, grid origin
+constexpr int32_t kCacheFirstVersion = 8034;      // the design's library stands before the components
+constexpr int32_t kPlanesVersion = 8035;          // planes end the header
+constexpr int32_t kUnitsVersion = 8036;           // lengths in units (before: 1/256000 inch)
+constexpr int32_t kPlaneNetNameVersion = 200401;  // above it, planes take their net's name
+// The framework's 64-bit time form starts with this marker; any other value is the 32-bit time.
+constexpr uint32_t kTimeMarker = 0x8000000A;
+
+constexpr unsigned kSelNonElectrical = 0x10000000;
+constexpr unsigned kSelElectrical = 0x20000000;
+constexpr uint32_t kCompFromTemplate = 0x800000;
+constexpr int kHolesLayer = 26;
+constexpr int kDrawModeOpaque = 13;
+constexpr int kDrawModeMerge = 15;
+constexpr int kMinZoom = 10;
+// Board and offset lengths beyond 10 m cannot come from a design; board + offset must stay an int.
+constexpr int kMaxLength = 1000000000;
+constexpr int kMaxPinFontSize = 1000;
+constexpr int kMaxPinInfoMode = 6;
+constexpr int kMaxUnits = 2;
+// Lines of the repair message beyond which the rest is only counted.
+constexpr size_t kMaxMessageLines = 30;
+
+const char* const kNetGroupOpen = "<NetGroupInfo>";
+const char* const kNetGroupClose = "</NetGroupInfo>";
+
+// Jobs are stored without asking printers; a document made without printers knows none.
+class NoPrinters : public IPrinterQuery {
+ public:
+  bool PrinterExists(const std::string&) override { return false; }
+  std::string DefaultPrinterName() override { return {}; }
+};
+
+// Holds back the plain messages of the collections while a design is read: they are shown in one
+// message once the design is kept, and dropped when it is refused. Questions still go through.
+class LoadMessages : public Shell {
+ public:
+  LoadMessages() : m_outer(&Shell::Get()) { Shell::Install(this); }
+  ~LoadMessages() override { Shell::Install(m_outer); }
+  LoadMessages(const LoadMessages&) = delete;
+  LoadMessages& operator=(const LoadMessages&) = delete;
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    if ((style & 0xF) != MB_OK) return m_outer->MessageBox(text, caption, style);
+    m_texts.push_back(text);
+    return IDOK;
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+    return m_outer->ChooseFile(request);
+  }
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override {
+    return m_outer->ChooseFolder(title, initial);
+  }
+  bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override {
+    return m_outer->SetClipboard(format, data);
+  }
+  std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override {
+    return m_outer->GetClipboard(format);
+  }
+  bool IsShiftDown() override { return m_outer->IsShiftDown(); }
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
+    return m_outer->StartProgram(program, args);
+  }
+  bool OpenInTextViewer(const std::string& path) override { return m_outer->OpenInTextViewer(path); }
+  bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override {
+    return m_outer->ShowHelpTopic(helpFile, topic);
+  }
+
+  std::vector<std::string> Take() { return std::move(m_texts); }
+
+ private:
+  Shell* m_outer;
+  std::vector<std::string> m_texts;
+};
+
+// Everything a design file sets in the document. A read swaps a fresh state in, reads into the
+// document, and swaps the old state back when the file is refused.
+struct FileState {
+  int loadedVersion = CKyraxDoc::kFileVersion;
+  COLORREF colors[3][CKyraxDoc::kLayerCount] = {};
+  CSize board{1000, 800};
+  CPoint scroll;
+  int zoom = 600;
+  std::string netlistPath;
+  std::string netGroupInfo;
+  unsigned selFilter = CKyraxDoc::kSelFilterDefault;
+  bool drcActive = false;
+  bool penstyle45 = false;
+  bool tracksOfComps = true;
+  bool ratsnestActive = false;
+  // Not stored before 8033: the defaults of a new design.
+  unsigned viewFlags = 0;
+  int drawMode = kDrawModeOpaque;
+  int subnetMark = 1;
+  int gridOriginX = 0;
+  int gridOriginY = 0;
+  int64_t timeNetlist = 0;
+  int spare = 0;
+  int units = 1;
+  int editTime = 0;
+  LogFont pinFont;
+  int pinInfoMode = 1;
+  std::array<int, CKyraxDoc::kGroupCount> groupMinSpace{};
+  std::vector<std::string> groupNames;
+  std::vector<CLineRec> boardOutline;
+  std::vector<std::unique_ptr<CPour>> planes;
+  std::unique_ptr<CLayerArray> layers;
+  std::unique_ptr<CDrawRecArray> lines;
+  std::unique_ptr<CShapeLib> cacheLib;
+  std::unique_ptr<CComponentArray> components;
+  std::unique_ptr<CNetArray> nets;
+  std::unique_ptr<CGridArr> grids;
+  std::unique_ptr<COutputArray> outputJobs;
+  std::unique_ptr<COutputArray> displaySets;
+  std::unique_ptr<CTextArray> texts;
+};
+
+FileState FreshState(CKyraxDoc& doc) {
+  FileState s;
+  s.pinFont = doc.m_lfPinFont;
+  s.groupNames = doc.m_aGroupNames;
+  s.layers = std::make_unique<CLayerArray>();
+  s.lines = std::make_unique<CDrawRecArray>();
+  s.lines->SetDocument(&doc);
+  s.cacheLib = std::make_unique<CShapeLib>(CShapeLib::kCacheName);
+  s.cacheLib->SetDesignLibrary(true);
+  s.components = std::make_unique<CComponentArray>();
+  s.components->SetDocument(&doc);
+  s.nets = std::make_unique<CNetArray>();
+  s.nets->SetDocument(&doc);
+  s.grids = std::make_unique<CGridArr>();
+  s.outputJobs = std::make_unique<COutputArray>(COutputArray::ListKind::kOutputJobs);
+  s.displaySets = std::make_unique<COutputArray>(COutputArray::ListKind::kDisplaySets);
+  s.texts = std::make_unique<CTextArray>();
+  return s;
+}
+
+void SwapState(CKyraxDoc& doc, FileState& s) {
+  using std::swap;
+  swap(doc.m_nLoadedVersion, s.loadedVersion);
+  for (int t = 0; t < 3; ++t) swap(doc.m_aColors[t + 2], s.colors[t]);
+  swap(doc.m_sizeBoard, s.board);
+  swap(doc.m_ptScroll, s.scroll);
+  swap(doc.m_nZoom, s.zoom);
+  swap(doc.m_strNetlistPath, s.netlistPath);
+  swap(doc.m_strNetGroupInfo, s.netGroupInfo);
+  swap(doc.m_nSelFilter, s.selFilter);
+  swap(doc.m_bDrcActive, s.drcActive);
+  swap(doc.m_bPenstyle45, s.penstyle45);
+  swap(doc.m_bTracksOfComps, s.tracksOfComps);
+  swap(doc.m_bRatsnestActive, s.ratsnestActive);
+  swap(doc.m_nViewFlags, s.viewFlags);
+  swap(doc.m_nDrawMode, s.drawMode);
+  swap(doc.m_bSubnetMark, s.subnetMark);
+  swap(doc.m_nGridOriginX, s.gridOriginX);
+  swap(doc.m_nGridOriginY, s.gridOriginY);
+  swap(doc.m_timeNetlist, s.timeNetlist);
+  swap(doc.m_nSpare, s.spare);
+  swap(doc.m_nUnits, s.units);
+  swap(doc.m_nEditTime, s.editTime);
+  swap(doc.m_lfPinFont, s.pinFont);
+  swap(doc.m_nPinInfoMode, s.pinInfoMode);
+  swap(doc.m_aGroupMinSpace, s.groupMinSpace);
+  swap(doc.m_aGroupNames, s.groupNames);
+  swap(doc.m_aBoardOutline, s.boardOutline);
+  swap(doc.m_pPlanes, s.planes);
+  swap(doc.m_pLayers, s.layers);
+  swap(doc.m_pLines, s.lines);
+  swap(doc.m_pCacheLib, s.cacheLib);
+  swap(doc.m_pComponents, s.components);
+  swap(doc.m_pNets, s.nets);
+  swap(doc.m_pGrids, s.grids);
+  swap(doc.m_pOutputJobs, s.outputJobs);
+  swap(doc.m_pDisplaySets, s.displaySets);
+  swap(doc.m_pTexts, s.texts);
+}
+
+IPrinterQuery& PrintersOf(const CKyraxDoc& doc, NoPrinters& none) {
+  IPrinterQuery* printers = doc.GetEnvironment().printers;
+  return printers ? *printers : none;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Planes whose stored name or net name differs from the one in memory get it only for the time
+// they are written: a name shorter than 2 characters is "Plane Nr %d" with the position + 1, an
+// empty net name that of the plane's net.
+class PlaneNamesForWriting {
+ public:
+  explicit PlaneNamesForWriting(const CKyraxDoc& doc) {
+    for (size_t i = 0; i < doc.m_pPlanes.size(); ++i) {
+      CPour& plane = *doc.m_pPlanes[i];
+      m_saved.push_back({&plane, plane.GetName(), plane.GetNetName()});
+      if (plane.GetName().size() < 2) plane.SetName(StrFormat("Plane Nr %d", static_cast<int>(i) + 1));
+      if (plane.GetNetName().empty() && plane.GetNet() >= 0) plane.SetNetName(doc.m_pNets->GetNetName(plane.GetNet()));
+    }
+  }
+  ~PlaneNamesForWriting() {
+    for (Saved& s : m_saved) {
+      s.plane->SetName(std::move(s.name));
+      s.plane->SetNetName(std::move(s.netName));
+    }
+  }
+  PlaneNamesForWriting(const PlaneNamesForWriting&) = delete;
+  PlaneNamesForWriting& operator=(const PlaneNamesForWriting&) = delete;
+
+ private:
+  struct Saved {
+    CPour* plane;
+    std::string name;
+    std::string netName;
+  };
+  std::vector<Saved> m_saved;
+};
+
+void WriteDesign(CKyraxDoc& doc, Archive& ar) {
+  const int version = doc.m_nFileVersion;
+  ar.WriteInt32(version);
+  for (int t = 2; t <= 4; ++t) {
+    for (COLORREF c : doc.m_aColors[t]) ar.WriteUInt32(c);
+  }
+  ar.WriteInt32(doc.m_sizeBoard.cx);
+  ar.WriteInt32(doc.m_sizeBoard.cy);
+  ar.WriteInt32(doc.m_ptScroll.x);
+  ar.WriteInt32(doc.m_ptScroll.y);
+  ar.WriteInt32(doc.m_nZoom);
+  ar.WriteString(doc.m_strNetlistPath);
+  // The design comment is replaced by the net-group block.
+  ar.WriteString(doc.BuildNetGroupInfo());
+  ar.WriteUInt32(doc.m_nSelFilter);
+  ar.WriteBool(doc.m_bDrcActive);
+  ar.WriteBool(doc.m_bPenstyle45);
+  ar.WriteBool(doc.m_bTracksOfComps);
+  ar.WriteBool(doc.m_bRatsnestActive);
+  ar.WriteUInt32(doc.m_nViewFlags);
+  ar.WriteInt32(doc.m_nDrawMode);
+  ar.WriteInt32(doc.m_bSubnetMark);
+  ar.WriteInt32(doc.m_nGridOriginX);
+  ar.WriteInt32(doc.m_nGridOriginY);
+  ar.WriteUInt32(kTimeMarker);
+  ar.WriteInt64(doc.m_timeNetlist);
+  ar.WriteInt32(doc.m_nSpare);
+  ar.WriteInt32(doc.m_nUnits);
+  ar.WriteInt32(doc.m_nEditTime);
+  doc.m_lfPinFont.Write(ar);
+  ar.WriteInt32(doc.m_nPinInfoMode);
+  {
+    PlaneNamesForWriting names(doc);
+    ar.WriteObjectArray(doc.m_pPlanes);
+  }
+
+  doc.m_pLayers->Serialize(ar);
+  WriteLineRecArray(ar, doc.m_aBoardOutline);
+  doc.m_pLines->Serialize(ar, version);
+
+  // The library is written from a copy that carries the marker padstack and no trailing moves,
+  // as reading would leave it. The archive numbers objects by address: the copy must live until
+  // the whole design is written.
+  std::unique_ptr<CShapeLib> library;
+  if (doc.m_bShapeEdit) {
+    doc.BuildCacheFromLibrary();
+    library = std::move(doc.m_pTempLib);
+  }
+  if (!library) library = std::make_unique<CShapeLib>(*doc.m_pCacheLib);
+  library->GetPadStacks().EnsureDummy();
+  for (int s = 0; s < library->GetShapeCount(); ++s) library->GetShape(s)->RemoveTrailingMoves();
+  library->Serialize(ar);
+
+  doc.m_pComponents->Serialize(ar);
+  doc.m_pNets->Serialize(ar, version);
+  doc.m_pGrids->Serialize(ar, version);
+  NoPrinters none;
+  doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
+  doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
+  doc.m_pTexts->Serialize(ar, version);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
+  for (int t = 2; t <= 4; ++t) {
+    for (COLORREF& c : doc.m_aColors[t]) c = ar.ReadUInt32();
+  }
+  doc.m_sizeBoard.cx = ar.ReadInt32();
+  doc.m_sizeBoard.cy = ar.ReadInt32();
+  doc.m_ptScroll.x = ar.ReadInt32();
+  doc.m_ptScroll.y = ar.ReadInt32();
+  doc.m_nZoom = ar.ReadInt32();
+  doc.m_strNetlistPath = ar.ReadString();
+  doc.m_strNetGroupInfo = ar.ReadString();
+  doc.m_nSelFilter = ar.ReadUInt32();
+  doc.m_bDrcActive = ar.ReadBool();
+  doc.m_bPenstyle45 = ar.ReadBool();
+  doc.m_bTracksOfComps = ar.ReadBool();
+  doc.m_bRatsnestActive = ar.ReadBool();
+  if (version >= kViewFieldsVersion) {
+    doc.m_nViewFlags = ar.ReadUInt32();
+    doc.m_nDrawMode = ar.ReadInt32();
+    doc.m_bSubnetMark = ar.ReadInt32();
+    doc.m_nGridOriginX = ar.ReadInt32();
+    doc.m_nGridOriginY = ar.ReadInt32();
+  }
+  const uint32_t time = ar.ReadUInt32();
+  doc.m_timeNetlist = time == kTimeMarker ? ar.ReadInt64() : static_cast<int32_t>(time);
+  doc.m_nSpare = ar.ReadInt32();
+  doc.m_nUnits = ar.ReadInt32();
+  doc.m_nEditTime = ar.ReadInt32();
+  doc.m_lfPinFont.Read(ar);
+  doc.m_nPinInfoMode = ar.ReadInt32();
+  if (version >= kPlanesVersion) ar.ReadObjectArray(doc.m_pPlanes, CPour::Class());
+
+  if (version < kUnitsVersion) {
+    doc.m_sizeBoard = CSize(OldCoordToUnits(doc.m_sizeBoard.cx), OldCoordToUnits(doc.m_sizeBoard.cy));
+    doc.m_ptScroll = CPoint(OldCoordToUnits(doc.m_ptScroll.x), OldCoordToUnits(doc.m_ptScroll.y));
+    doc.m_nZoom = OldCoordToUnits(doc.m_nZoom);
+    // The grid origin is a length like every other; it was stored in the old unit too.
+    doc.m_nGridOriginX = OldCoordToUnits(doc.m_nGridOriginX);
+    doc.m_nGridOriginY = OldCoordToUnits(doc.m_nGridOriginY);
+  }
+  if (version == kPlanesVersion) doc.ConvertOldPlaneUnits();
+}
+
+void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version) {
+  doc.m_pLayers->Serialize(ar);
+  doc.m_aBoardOutline = ReadLineRecArray(ar);
+  doc.m_pLines->Serialize(ar, version);
+  // Older files hold the library after the components, where the component list reads it.
+  if (version >= kCacheFirstVersion) doc.m_pCacheLib->Serialize(ar);
+  doc.m_pComponents->Serialize(ar);
+  doc.m_pNets->Serialize(ar, version);
+  doc.m_pGrids->Serialize(ar, version);
+  NoPrinters none;
+  doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
+  doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
+  doc.m_pTexts->Serialize(ar, version);
+
+  doc.m_pCacheLib->SetName(CShapeLib::kCacheName);
+  doc.m_pCacheLib->GetPadStacks().UpdateLayerMasks();
+}
+
+bool InLength(int v) { return v >= -kMaxLength && v <= kMaxLength; }
+
+// The header values the rest of the program relies on; harmless faults are repaired and listed.
+void CheckHeader(CKyraxDoc& doc, std::vector<std::string>& repairs) {
+  if (doc.m_nZoom <= 0) {
+    repairs.push_back(StrFormat("The zoom %d was replaced by %d.", doc.m_nZoom, kMinZoom));
+  }
+  // The view's own lower limit, also for old files whose converted zoom comes out small.
+  doc.m_nZoom = std::max(doc.m_nZoom, kMinZoom);
+  if (doc.m_sizeBoard.cx <= 0 || doc.m_sizeBoard.cy <= 0 || doc.m_sizeBoard.cx > kMaxLength ||
+      doc.m_sizeBoard.cy > kMaxLength) {
+    repairs.push_back(StrFormat("The board size %d x %d was replaced by %d x %d.", doc.m_sizeBoard.cx,
+                                doc.m_sizeBoard.cy, 1000, 800));
+    doc.m_sizeBoard = CSize(1000, 800);
+  }
+  if (!InLength(doc.m_ptScroll.x) || !InLength(doc.m_ptScroll.y)) {
+    repairs.push_back("The scroll position lay far outside the board; it was reset.");
+    doc.m_ptScroll = CPoint();
+  }
+  // A negative grid origin becomes 0 without a word, as it always did.
+  doc.m_nGridOriginX = std::max(doc.m_nGridOriginX, 0);
+  doc.m_nGridOriginY = std::max(doc.m_nGridOriginY, 0);
+  if (doc.m_nGridOriginX > kMaxLength || doc.m_nGridOriginY > kMaxLength) {
+    repairs.push_back("The grid origin lay far outside the board; it was reset.");
+    doc.m_nGridOriginX = 0;
+    doc.m_nGridOriginY = 0;
+  }
+  if (static_cast<int32_t>(doc.m_nViewFlags) < 0) doc.m_nViewFlags = 0;
+  if (doc.m_nDrawMode != kDrawModeOpaque) doc.m_nDrawMode = kDrawModeMerge;
+  if (doc.m_nUnits < 0 || doc.m_nUnits > kMaxUnits) {
+    repairs.push_back(StrFormat("The display unit %d was replaced by millimetres.", doc.m_nUnits));
+    doc.m_nUnits = 1;
+  }
+  if (doc.m_nPinInfoMode < 0 || doc.m_nPinInfoMode > kMaxPinInfoMode) {
+    repairs.push_back(StrFormat("The pin information mode %d was replaced by pin numbers.", doc.m_nPinInfoMode));
+    doc.m_nPinInfoMode = 1;
+  }
+  LogFont& font = doc.m_lfPinFont;
+  if (font.lfHeight < -kMaxPinFontSize || font.lfHeight > kMaxPinFontSize || font.lfWeight < 0 ||
+      font.lfWeight > kMaxPinFontSize) {
+    repairs.push_back("The pin font had an impossible size or weight; it was reset.");
+    font.lfHeight = 15;
+    font.lfWeight = 400;
+  }
+  if ((doc.m_nSelFilter & (kSelNonElectrical | kSelElectrical)) == 0) doc.m_nSelFilter |= kSelNonElectrical;
+}
+
+// Planes name their net by index: an index that names no net is looked up by the plane's net
+// name, else the plane has no net.
+void CheckPlaneNets(CKyraxDoc& doc, std::vector<std::string>& repairs) {
+  const int nets = doc.m_pNets->GetSize();
+  int repaired = 0;
+  for (auto& plane : doc.m_pPlanes) {
+    if (plane->GetNet() >= -1 && plane->GetNet() < nets) continue;
+    plane->SetNet(plane->GetNetName().empty() ? -1 : doc.m_pNets->FindNet(plane->GetNetName()));
+    ++repaired;
+  }
+  if (repaired > 0) {
+    repairs.push_back(
+        StrFormat("%d planes named a net that does not exist; they now name their net by its name, "
+                  "or none.",
+                  repaired));
+  }
+}
+
+// Pad points refer to the library's padstack table; one past it gets the default via.
+void CheckPadPoints(CKyraxDoc& doc, std::vector<std::string>& repairs) {
+  const CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
+  const int via = padStacks.GetDefaultPadStack(CPadStack::kUsageVia);
+  int repaired = 0;
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
+    CNet* net = doc.m_pNets->GetNet(n);
+    for (int i = 0; i < net->GetPointCount(); ++i) {
+      const int s = net->GetPointPadStack(i);
+      if (s < 0 || padStacks.IsValidIndex(s)) continue;
+      net->SetPointPadStack(i, via);
+      ++repaired;
+    }
+  }
+  if (repaired > 0) {
+    repairs.push_back(StrFormat("%d vias or pads referred to a padstack past the table of %d; they now use \"%s\".",
+                                repaired, padStacks.GetCount(), padStacks.GetPadStackName(via).c_str()));
+  }
+}
+
+// From the last plane to the first, a name shorter than 2 characters becomes "Plane Nr %d".
+void NamePlanes(CKyraxDoc& doc) {
+  for (size_t i = doc.m_pPlanes.size(); i-- > 0;) {
+    CPour& plane = *doc.m_pPlanes[i];
+    if (plane.GetName().size() < 2) plane.SetName(StrFormat("Plane Nr %d", static_cast<int>(i) + 1));
+  }
+}
+
+void AppendAll(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+// One message for everything a read repaired or reported. A single note keeps its own words.
+void ShowLoadNotes(const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  const std::string caption = LoadResString(kIdsAppTitle);
+  if (notes.size() == 1) {
+    Shell::Get().MessageBox(notes.front(), caption, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  std::string text = "Reading this design gave these notes; damaged values have been repaired:";
+  for (size_t i = 0; i < notes.size() && i < kMaxMessageLines; ++i) text += "\n" + notes[i];
+  if (notes.size() > kMaxMessageLines) text += StrFormat("\n... and %zu more.", notes.size() - kMaxMessageLines);
+  Shell::Get().MessageBox(text, caption, MB_OK | MB_ICONWARNING);
+}
+
+// The text of an entry "<Tag a, b/>" between the tag and "/>", or nothing when it is not closed.
+std::vector<std::string> EntriesOf(const std::string& text, const std::string& tagWithBlank) {
+  // The tag without its blank is what is cut off before the values.
+  const size_t cut = tagWithBlank.size() - 1;
+  std::vector<std::string> entries;
+  size_t pos = text.find(tagWithBlank);
+  while (pos != std::string::npos) {
+    const size_t end = text.find("/>", pos);
+    if (end == std::string::npos) break;
+    entries.push_back(Trim(std::string_view(text).substr(pos + cut, end - pos - cut)));
+    pos = text.find(tagWithBlank, pos + 1);
+  }
+  return entries;
+}
+
+// The file read into the document, whose state is fresh, then checked and completed: what the
+// file does not hold is rebuilt. Returns the repairs made for the user.
+std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version, const std::string& netlistPath,
+                                    int64_t timeNetlist, bool& offBoard) {
+  std::vector<std::string> repairs;
+  ReadHeader(doc, ar, version);
+  ReadBody(doc, ar, version);
+  if (version < kUnitsVersion) {
+    for (CLineRec& p : doc.m_aBoardOutline) {
+      p.x = OldCoordToUnits(p.x);
+      p.y = OldCoordToUnits(p.y);
+    }
+    doc.m_pLines->ConvertOldUnits();
+    doc.m_pTexts->ConvertOldUnits();
+  }
+
+  // Checked before anything works with what was read.
+  CheckHeader(doc, repairs);
+  CheckPlaneNets(doc, repairs);
+  doc.CheckCachePadStacks(*doc.m_pCacheLib);
+  CheckPadPoints(doc, repairs);
+
+  if (version > kPlaneNetNameVersion) {
+    for (auto& plane : doc.m_pPlanes) {
+      if (plane->GetNetName().empty() && plane->GetNet() >= 0)
+        plane->SetNetName(doc.m_pNets->GetNetName(plane->GetNet()));
+    }
+  }
+  doc.m_pComponents->UpdateAllRects();
+  doc.m_pComponents->SelectAll(false);
+  doc.m_pNets->SelectAll(false);
+  doc.m_pLines->SelectAll(false);
+  doc.m_pTexts->SelectAll(false);
+  for (auto& plane : doc.m_pPlanes) plane->SetSelected(false);
+  if (!doc.m_bTemplateLoad) {
+    doc.m_pComponents->RebuildNetPins();
+    doc.m_pNets->CalcBoundingBoxes();
+    doc.m_pNets->BuildToDoList();
+    doc.m_nSelFilter |= kSelElectrical;
+  }
+  const CRect board(0, 0, doc.m_sizeBoard.cx, doc.m_sizeBoard.cy);
+  for (int n = 0; n < doc.m_pComponents->GetSize() && !offBoard; ++n)
+    offBoard = !doc.m_pComponents->IntersectsRect(n, board);
+
+  if (doc.m_bTemplateLoad) {
+    doc.m_nEditTime = 0;
+    doc.m_strNetlistPath = netlistPath;
+    doc.m_timeNetlist = timeNetlist;
+    for (int n = 0; n < doc.m_pComponents->GetSize(); ++n) doc.m_pComponents->SetFlags(n, kCompFromTemplate, true);
+  }
+
+  NamePlanes(doc);
+  if (doc.m_nViewFlags & CKyraxDoc::kViewHolesVisible) {
+    if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = kHolesLayer;
+    doc.m_pLayers->SetWorkLayer(kHolesLayer);
+  }
+  // A block without its end gives no groups.
+  const size_t open = doc.m_strNetGroupInfo.find(kNetGroupOpen);
+  const size_t close = open == std::string::npos ? open : doc.m_strNetGroupInfo.find(kNetGroupClose, open);
+  doc.ParseNetGroupInfo(close == std::string::npos
+                            ? std::string()
+                            : doc.m_strNetGroupInfo.substr(open, close + std::string(kNetGroupClose).size() - open));
+  doc.m_pLines->OptimizeDrawing();
+
+  return repairs;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void CKyraxDoc::Serialize(Archive& ar) {
+  if (ar.IsStoring()) {
+    WriteDesign(*this, ar);
+    return;
+  }
+
+  m_bLoadOk = 0;
+  // A template takes the new design's netlist link and time stamp back at the end.
+  const std::string netlistPath = m_strNetlistPath;
+  const int64_t timeNetlist = m_timeNetlist;
+
+  const int32_t version = ar.ReadInt32();
+  if (version < kOldestVersion || version > kFileVersion) {
+    const std::string detail =
+        version > kFileVersion
+            ? StrFormat("The file was written by a newer program (format %d); this program reads formats %d to %d.",
+                        version, kOldestVersion, kFileVersion)
+            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version, kOldestVersion);
+    Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" + detail, LoadResString(kIdsAppTitle),
+                            MB_OK | MB_ICONWARNING);
+    return;
+  }
+
+  std::vector<std::string> notes;
+  bool offBoard = false;
+  {
+    LoadMessages held;
+    FileState state = FreshState(*this);
+    state.loadedVersion = version;
+    SwapState(*this, state);
+    try {
+      notes = ReadDesign(*this, ar, version, netlistPath, timeNetlist, offBoard);
+      AppendAll(notes, held.Take());
+      AppendAll(notes, m_pCacheLib->GetLoadRepairs());
+      AppendAll(notes, m_pCacheLib->GetPadStacks().GetLoadRepairs());
+      AppendAll(notes, m_pComponents->GetLoadRepairs());
+      AppendAll(notes, m_pOutputJobs->GetLoadRepairs());
+      AppendAll(notes, m_pDisplaySets->GetLoadRepairs());
+    } catch (...) {
+      SwapState(*this, state);
+      throw;
+    }
+  }
+
+  // The design read is kept: what belongs to the design that was open goes.
+  CreatePinFont();
+  m_bPensDirty = true;
+  m_nTool = kToolView;
+  m_nEditState = 1;
+  m_pSwap.reset();
+  m_nCurPlane = kNoPlane;
+  m_nPickedComp = -1;
+  m_aOldRefs.clear();
+  ClearUndo();
+  m_bLoadOk = 1;
+  m_bCompOffBoard = offBoard;
+  if (offBoard) ShowLeftPane(true);
+  SetModifiedFlag(false);
+  ShowLoadNotes(notes);
+}
+
+bool CKyraxDoc::LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source) {
+  try {
+    Archive ar = Archive::ForLoading(std::move(bytes));
+    Serialize(ar);
+  } catch (const std::exception& e) {
+    m_bLoadOk = 0;
+    Shell::Get().MessageBox(
+        StrFormat("The design cannot be read: the data is damaged or not a design.\n%s\n%s", source.c_str(), e.what()),
+        LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  return m_bLoadOk != 0;
+}
+
+void CKyraxDoc::ConvertOldPlaneUnits() {
+  for (auto& plane : m_pPlanes) {
+    plane->SetMinSpace(OldCoordToUnits(plane->GetMinSpace()));
+    plane->SetPenWidth(OldCoordToUnits(plane->GetPenWidth()));
+    plane->SetHatchGrid(OldCoordToUnits(plane->GetHatchGrid()));
+    const CPoint seed = plane->GetSeed();
+    plane->SetSeed(CPoint(OldCoordToUnits(seed.x), OldCoordToUnits(seed.y)));
+    for (CPoint& p : plane->Outline()) p = CPoint(OldCoordToUnits(p.x), OldCoordToUnits(p.y));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Net groups
+
+std::string CKyraxDoc::BuildNetGroupInfo() const {
+  std::string entries;
+  for (int g = 0; g < kGroupCount; ++g) {
+    const int space = m_aGroupMinSpace[static_cast<size_t>(g)];
+    if (space != 0) entries += StrFormat("  <MinSpace %d, %2.2f/>\n", g, UnitsToMm(space));
+  }
+  for (int n = 0; n < m_pNets->GetSize(); ++n) {
+    const int group = m_pNets->GetNet(n)->GetGroup();
+    if (group != 0) entries += StrFormat("  <NetGroup %d, %d/>\n", n, group);
+  }
+  if (entries.empty()) return {};
+  return std::string("\n") + kNetGroupOpen + "\n" + entries + kNetGroupClose + "\n";
+}
+
+void CKyraxDoc::ParseNetGroupInfo(const std::string& text) {
+  ResetNetGroups();
+  // Entries for groups outside 0..255 or nets that do not exist are ignored.
+  for (const std::string& entry : EntriesOf(text, "<MinSpace ")) {
+    const size_t comma = entry.find(',');
+    if (comma == std::string::npos) continue;
+    const int group = AtoI(entry);
+    if (group < 0 || group >= kGroupCount) continue;
+    const int space = MmToUnits(AtoF(Trim(std::string_view(entry).substr(comma + 1))));
+    m_aGroupMinSpace[static_cast<size_t>(group)] = std::max(space, 0);
+  }
+  for (const std::string& entry : EntriesOf(text, "<NetGroup ")) {
+    const size_t comma = entry.find(',');
+    if (comma == std::string::npos) continue;
+    const int group = AtoI(Trim(std::string_view(entry).substr(comma + 1)));
+    CNet* net = m_pNets->GetNet(AtoI(entry));
+    if (net && group >= 0 && group < kGroupCount) net->SetGroup(group);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The design's library
+
+void CKyraxDoc::WriteShapeToLibrary(CShapeLib& lib) const {
+  const int current = lib.GetCurrentShape();
+  CShape* shape = lib.GetShape(current);
+  if (!shape) return;
+  CShape rebuilt(shape->GetName());
+  rebuilt.SetBounds(shape->GetBounds());
+  lib.GetPens() = m_pLines->GetPens();
+  lib.GetPadStacks() = m_pCacheLib->GetPadStacks();
+
+  for (int n = 0; n < m_pLines->GetSize(); ++n) {
+    CLineRec rec;
+    rec.x = m_pLines->GetPoint(n).x;
+    rec.y = m_pLines->GetPoint(n).y;
+    // A vertex without pen stays a move on layer 0.
+    if (m_pLines->GetPen(n) >= 0) {
+      rec.SetPen(m_pLines->GetPen(n));
+      rec.SetLayer(m_pLines->GetLayer(n));
+    }
+    rebuilt.GetOutline().push_back(rec);
+  }
+  if (const CNet* net = m_pNets->GetNet(0)) {
+    for (int i = 0; i < net->GetPointCount(); ++i) {
+      const CPoint p = net->GetPointPos(i);
+      const int padStack = net->GetPointPadStack(i);
+      if (padStack >= 0) {
+        rebuilt.AddPad(p.x, p.y, padStack, net->GetPointRotation(i));
+        continue;
+      }
+      CLineRec rec;
+      rec.x = p.x;
+      rec.y = p.y;
+      rec.SetLayer(net->GetPointLayer(i));
+      if (net->GetPointPen(i) != 0) rec.SetPen(lib.AddPen(static_cast<uint32_t>(net->GetPointPenWidth(i))));
+      rebuilt.GetOutline().push_back(rec);
+    }
+  }
+  *shape = std::move(rebuilt);
+  lib.CenterShape(current);
+}
+
+void CKyraxDoc::BuildCacheFromLibrary() {
+  const CShapeLib* edited = GetShapeEditLibrary();
+  m_pTempLib = std::make_unique<CShapeLib>(edited ? *edited : *m_pCacheLib);
+  if (edited) WriteShapeToLibrary(*m_pTempLib);
+}
+
+void CKyraxDoc::CheckCachePadStacks(CShapeLib& lib) {
+  CPadStackArray& table = lib.GetPadStacks();
+
+  // Unique names.
+  for (int s = 0; s < table.GetCount(); ++s) table.MakeUniqueName(s, table.GetPadStackName(s));
+
+  // What a shape's pin uses is a shape pad.
+  for (int i = 0; i < lib.GetShapeCount(); ++i) {
+    for (const CShapePadRec& pin : lib.GetShape(i)->GetPins()) {
+      if (table.IsValidIndex(pin.GetPadStackIndex())) table.SetShapePad(pin.GetPadStackIndex());
+    }
+  }
+
+  // A via or free pad on a shape pad gets a padstack of its own. Net points index the design's
+  // library only.
+  if (&lib == m_pCacheLib.get()) {
+    for (int n = 0; n < m_pNets->GetSize(); ++n) {
+      const CNet* net = m_pNets->GetNet(n);
+      for (int i = 0; i < net->GetPointCount(); ++i) {
+        const int s = net->GetPointPadStack(i);
+        if (s < 0 || !table.IsShapePad(s)) continue;
+        const std::string name = table.GetPadStackName(s);
+        const int copy = table.AppendCopy(*table.GetPadStack(s));
+        if (copy < 0) return;  // the table is full for pad points; reported by the table
+        table.MakeUniqueName(copy, name);
+        table.SetGeneralPad(copy);
+        m_pNets->ReplaceViaPadStack(s, copy);
+      }
+    }
+  }
+
+  // Usage by name.
+  for (int s = 0; s < table.GetCount(); ++s) {
+    const std::string name = table.GetPadStackName(s);
+    if (MakeUpper1252(name).starts_with("VIA")) {
+      if (table.IsShapePad(s)) {
+        Shell::Get().MessageBox(LoadResString(kIdsViaInShape), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+      } else {
+        table.SetVia(s);
+      }
+    } else if (!table.IsShapePad(s)) {
+      if (name == CPadStackArray::kDummyName) {
+        table.SetShapePad(s);
+      } else {
+        table.SetGeneralPad(s);
+      }
+    }
+  }
+
+  // A default of every usage.
+  struct Usage {
+    int usage;
+    bool (CPadStackArray::*is)(int) const;
+  };
+  for (const Usage& u : {Usage{CPadStack::kUsageGeneral, &CPadStackArray::IsGeneralPad},
+                         Usage{CPadStack::kUsageShape, &CPadStackArray::IsShapePad},
+                         Usage{CPadStack::kUsageVia, &CPadStackArray::IsVia}}) {
+    if ((table.*u.is)(table.GetDefaultPadStack(u.usage))) continue;
+    int first = -1;
+    for (int s = 0; s < table.GetCount() && first < 0; ++s) {
+      if ((table.*u.is)(s)) first = s;
+    }
+    if (first < 0) {
+      const bool via = u.usage == CPadStack::kUsageVia;
+      const double half = via ? 0.5 : 0.8;
+      const std::string name = via ? "VIA D=1.00 H=0.60" : "CIR D=1.60 H=0.80";
+      first = table.AddPadStack(name, 1, CPadStackArray::RectFromMm(-half, -half, half, half),
+                                MmToUnits(via ? 0.6 : 0.8), 0, u.usage, CPadStack::kTypeBitsTht);
+      if (first < 0) continue;
+      // General and shape defaults made together would share the name.
+      table.MakeUniqueName(first, name);
+    }
+    table.SetDefaultPadStack(u.usage, first);
+  }
+}

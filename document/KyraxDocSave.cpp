@@ -1,0 +1,80 @@
+// Saving a design: the back-annotation file "WAS-IS.SWP" for the schematic, the design file
+// itself, and the design's link to its netlist file.
+#include <sys/stat.h>
+
+#include "core/Dir.h"
+#include "core/StringTable.h"
+#include "document/KyraxDoc.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kIdsAppTitle = 57344;
+constexpr unsigned kIdsAskBackAnnotation = 626;  // "Save WAS-IS.SWP file for Back Anotate in OrCAD Capture?"
+constexpr unsigned kIdsBackAnnotationError = 627;  // "Error. Can't open WAS-IS.SWP file!!"
+constexpr const char* kBackAnnotationFile = "WAS-IS.SWP";
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string CKyraxDoc::BuildBackAnnotation() const {
+  std::string text;
+  const int n = std::min(m_pComponents->GetSize(), static_cast<int>(m_aOldRefs.size()));
+  // A component added after the old references were taken had no old reference: no line.
+  for (int i = 0; i < n; ++i) {
+    const std::string now = m_pComponents->GetReference(i);
+    const std::string& was = m_aOldRefs[static_cast<size_t>(i)];
+    if (now != was) text += was + " " + now + "\n";
+  }
+  return text;
+}
+
+std::vector<uint8_t> CKyraxDoc::StoreDesign() {
+  Archive ar = Archive::ForStoring();
+  Serialize(ar);
+  return ar.TakeBytes();
+}
+
+bool CKyraxDoc::OnSaveDocument(const std::string& path) {
+  Shell& shell = Shell::Get();
+  if (m_strNetlistPath.size() > 1 && !m_aOldRefs.empty() &&
+      shell.MessageBox(LoadResString(kIdsAskBackAnnotation), LoadResString(kIdsAppTitle),
+                       MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+    const std::string text = BuildBackAnnotation();
+    const std::string file = InFolder(FolderOfPath(path), kBackAnnotationFile);
+    // A failed back-annotation file does not stop the design from being saved.
+    if (!WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()), nullptr)) {
+      shell.MessageBox(LoadResString(kIdsBackAnnotationError), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    }
+  }
+
+  // The drawing clean-up of a save, taken before writing so that file and memory agree; never
+  // while a tool holds vertex indexes of an edit in progress.
+  if (m_nEditState == 1) m_pLines->OptimizeDrawing();
+
+  std::string error;
+  if (!WriteFileAtomically(CDir::NativePath(path), StoreDesign(), &error)) {
+    shell.MessageBox(StrFormat("Failed to save document.\n%s", error.c_str()), LoadResString(kIdsAppTitle),
+                     MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CKyraxDoc::IsNetlistNewer() const {
+  if (m_pImportPly || m_strNetlistPath.empty()) return false;
+  struct stat st {};
+  const std::string path = CDir::NativePath(m_strNetlistPath);
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return static_cast<int64_t>(st.st_mtime) - m_timeNetlist > 0;
+}

@@ -1,0 +1,153 @@
+// Undo and redo: whole-collection snapshots of the design, at most kMaxUndo of them.
+#include "document/KyraxDoc.h"
+#include "document/Undo.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/NetArray.h"
+
+namespace {
+
+// The plane with its last fill: a restored plane draws as it did without a refill.
+std::unique_ptr<CPour> ClonePlane(const CPour& src) {
+  auto copy = std::make_unique<CPour>(src, src.GetName(), src.IsSelected());
+  for (const std::vector<CPoint>& polygon : src.GetFilledPolygons()) copy->AddFilledPolygon(polygon);
+  for (const DLine& line : src.GetHatchLines()) copy->AddHatchLine(line);
+  copy->SetErrorPos(src.GetErrorPos());
+  copy->SetErrorCount(src.GetErrorCount());
+  copy->SetErrorPoints(src.GetErrorPoints()[0], src.GetErrorPoints()[1]);
+  return copy;
+}
+
+std::vector<std::unique_ptr<CPour>> ClonePlanes(const std::vector<std::unique_ptr<CPour>>& planes) {
+  std::vector<std::unique_ptr<CPour>> copies;
+  copies.reserve(planes.size());
+  for (const auto& p : planes) copies.push_back(ClonePlane(*p));
+  return copies;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CUndo
+
+CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0xFFFF : flags) {
+  if (m_nFlags & kLines) m_pLines = std::make_unique<CDrawRecArray>(*doc.m_pLines);
+  if (m_nFlags & kTexts) m_pTexts = std::make_unique<CTextArray>(*doc.m_pTexts);
+  if (m_nFlags & kComponents) m_pComponents = std::make_unique<CComponentArray>(*doc.m_pComponents);
+  if (m_nFlags & kNets) m_pNets = std::make_unique<CNetArray>(*doc.m_pNets);
+  // What the collections index into and what board-wide transforms move with them.
+  m_pCacheLib = std::make_unique<CShapeLib>(*doc.m_pCacheLib);
+  m_aBoardOutline = doc.m_aBoardOutline;
+  m_sizeBoard = doc.m_sizeBoard;
+  m_aPlanes = ClonePlanes(doc.m_pPlanes);
+  m_bMirrorView = doc.IsMirrorView();
+}
+
+CUndo::~CUndo() = default;
+
+void CUndo::Restore(CKyraxDoc& doc) const {
+  if (m_pLines) {
+    doc.m_pLines = std::make_unique<CDrawRecArray>(*m_pLines);
+    doc.m_pLines->SetDocument(&doc);
+  }
+  if (m_pTexts) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
+  if (m_pComponents) {
+    doc.m_pComponents = std::make_unique<CComponentArray>(*m_pComponents);
+    doc.m_pComponents->SetDocument(&doc);
+  }
+  if (m_pNets) {
+    doc.m_pNets = std::make_unique<CNetArray>(*m_pNets);
+    doc.m_pNets->SetDocument(&doc);
+  }
+  doc.m_pCacheLib = std::make_unique<CShapeLib>(*m_pCacheLib);
+  doc.m_pCacheLib->SetDesignLibrary(true);
+  doc.m_aBoardOutline = m_aBoardOutline;
+  doc.m_sizeBoard = m_sizeBoard;
+  doc.m_pPlanes = ClonePlanes(m_aPlanes);
+  if (m_bMirrorView) {
+    doc.m_nViewFlags |= CKyraxDoc::kViewMirror;
+  } else {
+    doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
+  }
+
+  // Indexes the document keeps into the replaced collections.
+  const int planes = static_cast<int>(doc.m_pPlanes.size());
+  if (doc.m_nCurPlane >= planes) doc.m_nCurPlane = planes > 0 ? planes - 1 : CKyraxDoc::kNoPlane;
+  if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document's undo list
+
+void CKyraxDoc::SaveUndo() {
+  m_bUndoArmed = true;
+  AddUndoForSelection();
+}
+
+void CKyraxDoc::AddUndoForSelection() {
+  if (!m_bUndoArmed) return;
+  unsigned mask = 0;
+  if (m_pNets->GetSelCount() > 0) mask |= CUndo::kNets;
+  if (m_pLines->GetSelCount() > 0) mask |= CUndo::kLines;
+  if (m_pComponents->GetSelCount() > 0) mask |= CUndo::kComponents;
+  if (m_pTexts->GetSelCount() > 0) mask |= CUndo::kTexts;
+  AddUndo(mask);
+}
+
+void CKyraxDoc::AddUndo(unsigned mask) {
+  if (!m_bUndoArmed) return;
+  // Every snapshot holds all collections, whatever was selected.
+  mask |= 0xFFFF;
+  m_bNewEditSinceUndo = true;
+
+  // After an undo the snapshots from the current one on are redo states, which the new edit
+  // makes unreachable.
+  const int last = static_cast<int>(m_pUndoList.size()) - 1;
+  if (m_nUndoIndex < last) m_pUndoList.erase(m_pUndoList.begin() + std::max(m_nUndoIndex, 0), m_pUndoList.end());
+  if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) m_pUndoList.erase(m_pUndoList.begin());
+
+  m_pUndoList.push_back(std::make_unique<CUndo>(mask, *this));
+  m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
+  m_bUndoExists = true;
+  SetModified();
+  m_bUndoArmed = false;
+}
+
+void CKyraxDoc::Undo() {
+  if (m_nUndoIndex < 0) return;
+  if (m_bNewEditSinceUndo) {
+    // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
+    m_bUndoArmed = true;
+    AddUndo(0);
+    m_bNewEditSinceUndo = false;
+  }
+  --m_nUndoIndex;
+  if (m_nUndoIndex >= 0) {
+    m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+    SetModified();
+  }
+}
+
+void CKyraxDoc::Redo() {
+  if (m_nUndoIndex >= static_cast<int>(m_pUndoList.size()) - 1) return;
+  ++m_nUndoIndex;
+  m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+  SetModified();
+}
+
+// Right after an edit the newest snapshot is the state before it; after an undo the current
+// snapshot is the state shown, and only an older one can be gone back to.
+bool CKyraxDoc::CanUndo() const { return m_bNewEditSinceUndo ? m_nUndoIndex >= 0 : m_nUndoIndex > 0; }
+
+bool CKyraxDoc::CanRedo() const { return m_nUndoIndex < static_cast<int>(m_pUndoList.size()) - 1; }
+
+void CKyraxDoc::ClearUndo() {
+  m_pUndoList.clear();
+  m_nUndoIndex = -1;
+  m_bNewEditSinceUndo = false;
+  m_bUndoArmed = false;
+  m_bUndoExists = false;
+}

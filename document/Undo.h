@@ -1,0 +1,52 @@
+#pragma once
+// One undo snapshot of a design: deep copies of the graphic lines, free texts, components and
+// nets, together with what those collections refer to and the board transforms change with them
+// (the "Cache" library their shape and padstack indexes point into, the board outline and size,
+// the planes and the mirrored-view flag), so that a restore never leaves indexes pointing into a
+// library or board that no longer matches.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/Shape.h"
+#include "platform/Types.h"
+
+class CComponentArray;
+class CDrawRecArray;
+class CKyraxDoc;
+class CNetArray;
+class CPour;
+class CShapeLib;
+class CTextArray;
+
+class CUndo {
+ public:
+  static constexpr unsigned kLines = 0x01;
+  static constexpr unsigned kTexts = 0x02;
+  static constexpr unsigned kComponents = 0x04;
+  static constexpr unsigned kNets = 0x08;
+  static constexpr unsigned kAll = 0x10;  // stored as 0xFFFF
+
+  // Copies each collection the flags choose; the board state always.
+  CUndo(unsigned flags, const CKyraxDoc& doc);
+  CUndo(const CUndo&) = delete;
+  CUndo& operator=(const CUndo&) = delete;
+  ~CUndo();
+
+  unsigned GetFlags() const { return m_nFlags; }
+  // Puts copies of the snapshot's collections in place of the document's, and gives them the
+  // document. Neither marks the document modified nor redraws.
+  void Restore(CKyraxDoc& doc) const;
+
+ private:
+  unsigned m_nFlags;
+  std::unique_ptr<CDrawRecArray> m_pLines;
+  std::unique_ptr<CTextArray> m_pTexts;
+  std::unique_ptr<CComponentArray> m_pComponents;
+  std::unique_ptr<CNetArray> m_pNets;
+  std::unique_ptr<CShapeLib> m_pCacheLib;
+  std::vector<CLineRec> m_aBoardOutline;
+  CSize m_sizeBoard;
+  std::vector<std::unique_ptr<CPour>> m_aPlanes;
+  bool m_bMirrorView = false;
+};
