@@ -5,10 +5,12 @@
 // script them. A document gets them through a DocEnvironment when it is made.
 #include <memory>
 #include <string>
+#include <vector>
 
 class CKyraxDoc;
 class CShapeLib;
 class DrawContext;
+class INetRouter;
 class IPrinterQuery;
 
 // What a shape-edit document is set up from and written back to (the shape editor's side).
@@ -40,6 +42,11 @@ class DocFrame {
   virtual void RebuildContextToolbar(const CKyraxDoc* doc) = 0;
   // The toolbar's net combo box shows net `net`; nothing when the frame has no such box.
   virtual void SelectNetInCombo(int net) = 0;
+  // The net combo box refilled with the names by net index and `current` selected; nothing when
+  // the frame has no such box.
+  virtual void FillNetCombo(const std::vector<std::string>& names, int current) = 0;
+  // The Add Net dialog proposing `name`; on OK true with the entered name in it.
+  virtual bool RunAddNetDialog(std::string& name) = 0;
   // A design path joins the recent-file list.
   virtual void AddToRecentFiles(const std::string& path) = 0;
   // The shape edit the frame asked for with Edit Shape; null when a new document is a design.
@@ -54,6 +61,9 @@ class DocView {
   virtual ~DocView() = default;
   // The framework's update with a hint (33078 redraw, ...).
   virtual void OnDocumentUpdate(unsigned hint) = 0;
+  // The left pane highlights routing to-do line `line` (-1: none). Only the left pane does; any
+  // other view answers false.
+  virtual bool HighlightToDoLine(int /*line*/) { return false; }
 };
 
 // The New PCB Design dialog (168): on OK it has set up the new design in the document.
@@ -85,6 +95,9 @@ class DocRouter {
   virtual ~DocRouter() = default;
   // Points of the path being tried (0: none).
   virtual int GetPathPointCount() const = 0;
+  // The router as the net list hands it single connections and whole-board runs; null when it
+  // takes none.
+  virtual INetRouter* GetNetRouter() = 0;
 };
 
 // The pin-swap tool while it is the current tool.

@@ -580,3 +580,50 @@ std::vector<CPoint> CKyraxDoc::GetCurNetPinPositions() const {
   }
   return points;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Services of the net list's commands and design-rule tests
+
+void CKyraxDoc::DeselectAll() {
+  m_pLines->SelectAll(false);
+  m_pComponents->SelectAll(false);
+  m_pNets->SelectAll(false);
+  m_pTexts->SelectAll(false);
+  for (const auto& plane : m_pPlanes) plane->SetSelected(false);
+  m_pNets->SetCurNet(0);
+}
+
+void CKyraxDoc::SetComponentPadNet(int component, int pad, int net) { m_pComponents->SetPadNet(component, pad, net); }
+
+NetComponentPlacement CKyraxDoc::GetComponentPlacement(int component) const {
+  NetComponentPlacement place;
+  place.pos = m_pComponents->GetPos(component);
+  place.rotation = m_pComponents->GetRotation(component);
+  place.mirrored = m_pComponents->IsMirrored(component);
+  place.shapeIndex = m_pComponents->GetShapeIndex(component);
+  place.selected = m_pComponents->IsSelected(component);
+  return place;
+}
+
+void CKyraxDoc::UpdateNetCombo() {
+  if (!m_env.frame) return;
+  std::vector<std::string> names;
+  for (int n = 0; n < m_pNets->GetSize(); ++n) names.push_back(m_pNets->GetNetName(n));
+  m_env.frame->FillNetCombo(names, m_pNets->GetCurNetIndex());
+}
+
+bool CKyraxDoc::RunAddNetDialog(std::string& name) { return m_env.frame && m_env.frame->RunAddNetDialog(name); }
+
+void CKyraxDoc::RedrawBoardViews() { UpdateAllViews(kCmdRedraw); }
+
+bool CKyraxDoc::HighlightToDoLine(int line) {
+  const std::vector<DocView*> views = m_views;
+  for (DocView* v : views) {
+    if (v->HighlightToDoLine(line)) return true;
+  }
+  return false;
+}
+
+INetRouter* CKyraxDoc::GetRouter() { return m_pRouter ? m_pRouter->GetNetRouter() : nullptr; }
+
+void CKyraxDoc::UpdateComponentRects() { m_pComponents->UpdateAllRects(); }

@@ -22,6 +22,7 @@
 #include "model/LayerColours.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
+#include "nets/NetDrcDocument.h"
 #include "nets/NetListDocument.h"
 #include "platform/DrawContext.h"
 #include "platform/Types.h"
@@ -68,6 +69,8 @@ struct LogFont {
 };
 
 class CKyraxDoc : public INetListDocument,
+                  public INetListOpsDocument,
+                  public INetDrcDocument,
                   public ComponentServices,
                   public TextDrawServices,
                   public LineDrawServices,
@@ -83,6 +86,7 @@ class CKyraxDoc : public INetListDocument,
   static constexpr int kFileVersion = 20200708;
   static constexpr unsigned kToolView = 33199;        // the idle tool
   static constexpr unsigned kToolSetGridOffset = 33119;
+  static constexpr unsigned kCmdRedraw = 33078;        // the views' Redraw command, sent as a hint
   static constexpr int kNoPlane = -1000000;           // m_nCurPlane while no plane tool is active
   static constexpr int kMaxUndo = 6;
   static constexpr unsigned kSelFilterDefault = 0x10000204;
@@ -128,7 +132,7 @@ class CKyraxDoc : public INetListDocument,
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true);
   // Every editing operation ends with it: modified, and the automatic backup is due.
-  void SetModified();
+  void SetModified() override;
 
   // Paths: kept as the user gave them (letter case included).
   // The folder part of the document path ("" for a bare file name).
@@ -148,7 +152,7 @@ class CKyraxDoc : public INetListDocument,
 
   // The panes of this design's window: remembered and shown or hidden through the frame.
   void ShowLeftPane(bool show);
-  bool ShowBottomPane(bool show);
+  bool ShowBottomPane(bool show) override;
 
   // The pin font made again from m_lfPinFont.
   void CreatePinFont();
@@ -175,7 +179,7 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Undo (KyraxDocUndo.cpp) ----------------
   // Arms the snapshot and takes it.
-  void SaveUndo();
+  void SaveUndo() override;
   // When armed: a snapshot (of everything, whatever is selected).
   void AddUndoForSelection();
   void AddUndo(unsigned mask);
@@ -209,7 +213,7 @@ class CKyraxDoc : public INetListDocument,
   int GetCurLayer() const override;
   bool IsMirrorView() const { return (m_nViewFlags & kViewMirror) != 0; }
   // The clearance of net group 0..255 (0: none; any other group answers 0).
-  int GetNetGroupMinSpace(int group) const;
+  int GetNetGroupMinSpace(int group) const override;
 
   // ---------------- Services the collections call ----------------
   // INetDocument / INetListDocument
@@ -239,6 +243,27 @@ class CKyraxDoc : public INetListDocument,
   int GetComponentCount() const override;
   std::string GetComponentReference(int component) const override;
   std::vector<int> GetComponentPadNets(int component) const override;
+
+  // INetListOpsDocument (beside the methods above that it shares)
+  // Everything in the document deselected; net 0 becomes current.
+  void DeselectAll() override;
+  CPoint GetMousePoint() const override { return m_ptMouseRaw; }
+  void SetComponentPadNet(int component, int pad, int net) override;
+  NetComponentPlacement GetComponentPlacement(int component) const override;
+  // Through the frame's net combo box (nothing without a frame).
+  void UpdateNetCombo() override;
+  // Through the frame; Cancel without a frame.
+  bool RunAddNetDialog(std::string& name) override;
+  void RedrawBoardViews() override;
+  // The first view that highlights it (the left pane); false without one.
+  bool HighlightToDoLine(int line) override;
+  // The document's autorouter, null without one.
+  INetRouter* GetRouter() override;
+
+  // INetDrcDocument (beside the methods above that it shares): the bottom pane's message lines.
+  void ClearMessageLines() override { m_aBottomLines.clear(); }
+  void AddMessageLine(const std::string& line) override { m_aBottomLines.push_back(line); }
+  void UpdateComponentRects() override;
 
   // ComponentServices
   CShapeLib& GetCacheLibrary() override { return *m_pCacheLib; }

@@ -15,8 +15,9 @@ class INetDrcDocument {
   // --- Bottom pane ---
   virtual void ClearMessageLines() = 0;
   virtual void AddMessageLine(const std::string& line) = 0;
-  // Shows or hides the bottom pane (its message lines or the error list).
-  virtual void ShowBottomPane(bool show) = 0;
+  // Shows or hides the bottom pane (its message lines or the error list); false when there is
+  // no pane to show.
+  virtual bool ShowBottomPane(bool show) = 0;
 
   // --- Components, before the test of all nets ---
   // Every component's outline rectangle recomputed.

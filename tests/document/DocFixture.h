@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/KyraxDoc.h"
@@ -26,6 +27,11 @@ class ScriptedFrame : public DocFrame {
   std::vector<const CKyraxDoc*> toolbarRebuilds;
   std::vector<std::string> recentFiles;
   std::vector<int> netComboSelections;
+  // Each refill of the net combo box: the names and the selected index.
+  std::vector<std::pair<std::vector<std::string>, int>> netComboFills;
+  // Add Net dialog: the proposals seen; the answer given (empty: Cancel).
+  std::vector<std::string> addNetProposals;
+  std::string addNetAnswer;
   ShapeEditSession* shapeEditRequest = nullptr;
   int shapeEditEnded = 0;
 
@@ -41,6 +47,15 @@ class ScriptedFrame : public DocFrame {
   void RebuildContextToolbar(const CKyraxDoc* doc) override { toolbarRebuilds.push_back(doc); }
   void AddToRecentFiles(const std::string& path) override { recentFiles.push_back(path); }
   void SelectNetInCombo(int net) override { netComboSelections.push_back(net); }
+  void FillNetCombo(const std::vector<std::string>& names, int current) override {
+    netComboFills.emplace_back(names, current);
+  }
+  bool RunAddNetDialog(std::string& name) override {
+    addNetProposals.push_back(name);
+    if (addNetAnswer.empty()) return false;
+    name = addNetAnswer;
+    return true;
+  }
   ShapeEditSession* GetShapeEditRequest() override { return shapeEditRequest; }
   void ShapeEditEnded() override { ++shapeEditEnded; }
 };

@@ -536,6 +536,7 @@ class CountedRouter : public DocRouter {
   explicit CountedRouter(Lifetimes& l) : l_(l) {}
   ~CountedRouter() override { ++l_.router; }
   int GetPathPointCount() const override { return 3; }
+  INetRouter* GetNetRouter() override { return nullptr; }
 
  private:
   Lifetimes& l_;

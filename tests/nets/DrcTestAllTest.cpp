@@ -32,7 +32,7 @@ class DrcTestAllTest : public DrcFixture {
                                     CPadStack::kTypeBitsSmt);
   }
   // The whole run as the command makes it, with current boxes.
-  void Run() {
+  void RunDrc() {
     Boxes();
     CDrcGlobalTest test;
     test.TestAll(nets, doc);
@@ -46,7 +46,7 @@ TEST_F(DrcTestAllTest, FewerThanTwoNetsShowsTheMessageAndChangesNothing) {
   old.posA = CPoint(1, 2);
   nets.NetErrArrAdd(old);
   doc.messageLines = {"earlier"};
-  Run();
+  RunDrc();
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(shell.messages[0].text, "DRC Error! Minimum is 2 Nets.");
   EXPECT_EQ(shell.messages[0].style, MB_OK);
@@ -89,7 +89,7 @@ TEST_F(DrcTestAllTest, CancelIsNotPolled) {
   AddPadPoint(1, 0, 0, via);
   AddPadPoint(b, 50000, 0, via);
   progressUi.cancelAtPump = {1};
-  Run();
+  RunDrc();
   EXPECT_EQ(nets.GetErrorCount(), 1);
   EXPECT_EQ(progressUi.pumps, 2);
 }
@@ -138,7 +138,7 @@ TEST_F(DrcTestAllTest, OverlappingPinsAreFoundByBothCallsAndListedOnce) {
   const int a = AddNet("A"), b = AddNet("B");
   AddPin(a, 0, 0, 0, 0, via);
   AddPin(b, 1, 2, 40000, 0, via);
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 1);
   const CNetErrorRec& e = nets.GetError(0);
   EXPECT_EQ(e.layer, 1);
@@ -205,7 +205,7 @@ TEST_F(DrcTestAllTest, ViaOfNetZeroTouchingATrack) {
   const int a = AddNet("A");
   AddPadPoint(0, 0, 0, via);
   AddTrack(a, 0, 40000, 300000, 40000, 2, 20000);
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 1);
   const CNetErrorRec& e = nets.GetError(0);
   EXPECT_EQ(std::tie(e.layer, e.objectA, e.netA, e.objectB, e.netB),
@@ -220,7 +220,7 @@ TEST_F(DrcTestAllTest, CrossingTracksAreReportedAtTheNearestEnd) {
   const int a = AddNet("A"), b = AddNet("B");
   AddTrack(a, 0, 0, 1000000, 0, 1, 20000);
   AddTrack(b, 300000, -100000, 300000, 500000, 1, 20000);
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 1);
   const CNetErrorRec& e = nets.GetError(0);
   EXPECT_EQ(e.netA, a);
@@ -235,10 +235,10 @@ TEST_F(DrcTestAllTest, DisabledLayerGivesNoViolations) {
   AddTrack(a, 0, 0, 1000000, 0, 3, 20000);
   AddTrack(b, 300000, -100000, 300000, 500000, 3, 20000);
   doc.layers.GetLayer(3)->SetEnabled(false);
-  Run();
+  RunDrc();
   EXPECT_EQ(nets.GetErrorCount(), 0);
   doc.layers.GetLayer(3)->SetEnabled(true);
-  Run();
+  RunDrc();
   EXPECT_EQ(nets.GetErrorCount(), 1);
 }
 
@@ -251,7 +251,7 @@ TEST_F(DrcTestAllTest, PadsMeetingAcrossACellBorderAreFound) {
   AddPadPoint(b, 20 * kMm + 15000, 5 * kMm, small);
   AddTrack(a, 40 * kMm - 20000, 0, 40 * kMm - 20000, 10 * kMm, 1, 20000);
   AddPin(b, 1, 0, 40 * kMm + 14000, 7 * kMm, small);
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 2);
   EXPECT_EQ(nets.GetError(0).objectB, "Via");
   EXPECT_EQ(nets.GetError(1).objectA, "Pad U2(1)");
@@ -268,7 +268,7 @@ TEST_F(DrcTestAllTest, GroupClearanceReachesBeyondTheNetBoxes) {
   AddPin(b, 1, 0, 60000 + 150000, 0, via);  // pads only, 1.5 mm apart
   AddTrack(c, 0, 10 * kMm, 10 * kMm, 10 * kMm, 1, 20000);
   AddTrack(d, 0, 10 * kMm + 120000, 10 * kMm, 10 * kMm + 120000, 1, 20000);  // 1 mm between the edges
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 2);
   EXPECT_EQ(nets.GetError(0).objectA, "Pad U1(1)");
   EXPECT_EQ(nets.GetError(1).objectA, "Track");
@@ -284,7 +284,7 @@ TEST_F(DrcTestAllTest, OvalPadsAndCopperInsideOtherCopperTakePart) {
   AddPadPoint(b, 0, 140000, oval);    // 10000 beyond it: inside the 0.2 mm clearance
   AddPadPoint(a, 30 * kMm, 30 * kMm, big);
   AddTrack(b, 30 * kMm - 10000, 30 * kMm, 30 * kMm + 10000, 30 * kMm, 1, 20000);  // wholly inside the square
-  Run();
+  RunDrc();
   ASSERT_EQ(nets.GetErrorCount(), 2);
   EXPECT_EQ(nets.GetError(0).posB, CPoint(0, 140000));
   EXPECT_EQ(nets.GetError(1).objectB, "Track");
@@ -300,7 +300,7 @@ TEST_F(DrcTestAllTest, RecordsComeInTheOrderFound) {
   AddPadPoint(b, 10 * kMm + 60000, 0, via);
   AddTrack(b, 20 * kMm, 0, 20 * kMm, 1 * kMm, 1, 20000);  // b's track met by c's track: call (b, c)
   AddTrack(c, 20 * kMm - 20000, 0, 20 * kMm - 20000, 1 * kMm, 1, 20000);
-  Run();
+  RunDrc();
   std::vector<std::tuple<int, int, int, std::string>> got;
   for (const CNetErrorRec& e : Errors(nets)) got.emplace_back(e.netA, e.netB, e.layer, e.objectA);
   const std::vector<std::tuple<int, int, int, std::string>> expected = {
@@ -318,7 +318,7 @@ TEST_F(DrcTestAllTest, LeavesNoIndexGridsAndChangesNoNet) {
   AddTrack(b, 0, 40000, 300000, 40000, 1, 20000);
   nets.GetNet(b)->SelectPoint(0, true);
   const std::vector<NetRec> before = nets.GetNet(b)->GetPoints();
-  Run();
+  RunDrc();
   EXPECT_EQ(nets.GetErrorCount(), 2);
   for (int i = 0; i < nets.GetSize(); ++i) {
     EXPECT_EQ(nets.GetNet(i)->GetPinGrid(), nullptr);

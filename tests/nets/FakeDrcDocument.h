@@ -28,7 +28,10 @@ class FakeDrcDocument : public FakeNetListDocument, public INetDrcDocument {
   }
   void ClearMessageLines() override { messageLines.clear(); }
   void AddMessageLine(const std::string& line) override { messageLines.push_back(line); }
-  void ShowBottomPane(bool show) override { bottomPane.push_back(show); }
+  bool ShowBottomPane(bool show) override {
+    bottomPane.push_back(show);
+    return true;
+  }
   void UpdateComponentRects() override { calls.push_back("UpdateComponentRects"); }
   void DeselectAll() override { calls.push_back("DeselectAll"); }
   void RebuildNetPins() override {
