@@ -18,11 +18,6 @@
 
 namespace {
 
-int ClampInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The slot a pad of a layer takes on the other side of the board; layers without a table entry
 // stay (they find no pad anyway).
 int MirroredLayer(int layer) {
@@ -178,16 +173,16 @@ void CComponent::ResizePadNets(int count) { m_padNets.resize(static_cast<size_t>
 CPoint CComponent::PadPosition(const CShape* shape, int p) const {
   if (!shape || p < 0 || p >= shape->GetPinCount()) return m_pos;
   const CPoint pin = shape->GetPadPos(p);
-  const int px = IsMirrored() ? ClampInt(-static_cast<int64_t>(pin.x)) : pin.x;
+  const int px = IsMirrored() ? ClampToInt32(-static_cast<int64_t>(pin.x)) : pin.x;
   const CPoint t = RotatePoint(px, pin.y, GetRotation());
-  return {ClampInt(static_cast<int64_t>(m_pos.x) + t.x), ClampInt(static_cast<int64_t>(m_pos.y) + t.y)};
+  return {ClampToInt32(static_cast<int64_t>(m_pos.x) + t.x), ClampToInt32(static_cast<int64_t>(m_pos.y) + t.y)};
 }
 
 void CComponent::DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colourSet) const {
   const CPoint scroll = doc.GetScrollOffset();
   doc.GetCacheLibrary().DrawComponentOutline(dc, doc.GetLayerColours(), m_shapeIndex,
-                                             ClampInt(static_cast<int64_t>(m_pos.x) + scroll.x),
-                                             ClampInt(static_cast<int64_t>(m_pos.y) + scroll.y), GetRotation(),
+                                             ClampToInt32(static_cast<int64_t>(m_pos.x) + scroll.x),
+                                             ClampToInt32(static_cast<int64_t>(m_pos.y) + scroll.y), GetRotation(),
                                              IsMirrored(), layer, colourSet);
 }
 
@@ -267,8 +262,8 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
     int angle = rotation + pinAngle;
     if (quarterTurnRule && mirrored && filter == 0 && (pinAngle == 90000 || pinAngle == 270000)) angle += 180000;
     const CPoint c = PadPosition(shape, p);
-    const int sx = ClampInt((static_cast<int64_t>(c.x) + scroll.x) / zoom);
-    const int sy = ClampInt((static_cast<int64_t>(c.y) + scroll.y) / zoom);
+    const int sx = ClampToInt32((static_cast<int64_t>(c.x) + scroll.x) / zoom);
+    const int sy = ClampToInt32((static_cast<int64_t>(c.y) + scroll.y) / zoom);
     if (mirrored) {
       table.DrawPadMirrored(dc, s, slot, sx, sy, angle, zoom);
     } else {
@@ -297,9 +292,9 @@ void CComponent::DrawDrillHoles(DrawContext& dc, ComponentServices& doc, int per
     if (d < minimum) d = minimum;
     const int radius = (d >> 1) / zoom;
     const CPoint c = PadPosition(shape, p);
-    const int sx = ClampInt((static_cast<int64_t>(c.x) + scroll.x) / zoom);
-    const int sy = ClampInt((static_cast<int64_t>(c.y) + scroll.y) / zoom);
-    dc.Ellipse(ClampInt(static_cast<int64_t>(sx) - radius), ClampInt(static_cast<int64_t>(sy) - radius),
-               ClampInt(static_cast<int64_t>(sx) + radius), ClampInt(static_cast<int64_t>(sy) + radius));
+    const int sx = ClampToInt32((static_cast<int64_t>(c.x) + scroll.x) / zoom);
+    const int sy = ClampToInt32((static_cast<int64_t>(c.y) + scroll.y) / zoom);
+    dc.Ellipse(ClampToInt32(static_cast<int64_t>(sx) - radius), ClampToInt32(static_cast<int64_t>(sy) - radius),
+               ClampToInt32(static_cast<int64_t>(sx) + radius), ClampToInt32(static_cast<int64_t>(sy) + radius));
   }
 }

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/QuickSort.h"
+#include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/KyraxFont.h"
 #include "model/LayerArray.h"
@@ -19,13 +21,8 @@
 
 namespace {
 
-int ClampInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 CPoint Offset(CPoint p, int dx, int dy) {
-  return {ClampInt(static_cast<int64_t>(p.x) + dx), ClampInt(static_cast<int64_t>(p.y) + dy)};
+  return {ClampToInt32(static_cast<int64_t>(p.x) + dx), ClampToInt32(static_cast<int64_t>(p.y) + dy)};
 }
 
 // A reference split at its first decimal digit: the prefix before it and the text from it on.
@@ -54,7 +51,7 @@ int RefNumber(const std::string& ref) {
 }
 
 std::string RefText(const std::string& prefix, int64_t number) {
-  return StrFormat("%s%d", prefix.c_str(), ClampInt(number));
+  return StrFormat("%s%d", prefix.c_str(), ClampToInt32(number));
 }
 
 constexpr int kPadSlots = CPadStack::kSlotCount;  // layer slots 0..26
@@ -236,8 +233,8 @@ CRect CComponentArray::GetRect(int n) const {
 
 CPoint CComponentArray::GetRectCenter(int n) const {
   const CRect r = GetRect(n);
-  return {ClampInt(r.left + (static_cast<int64_t>(r.right) - r.left) / 2),
-          ClampInt(r.top + (static_cast<int64_t>(r.bottom) - r.top) / 2)};
+  return {ClampToInt32(r.left + (static_cast<int64_t>(r.right) - r.left) / 2),
+          ClampToInt32(r.top + (static_cast<int64_t>(r.bottom) - r.top) / 2)};
 }
 
 // --- Pads ---
@@ -268,7 +265,7 @@ int CComponentArray::GetPadAngle(int n, int p) const {
   if (!c) return 0;
   const CShape* shape = m_pDoc ? m_pDoc->GetCacheLibrary().GetShape(c->GetShapeIndex()) : nullptr;
   const int pinAngle = shape && p >= 0 && p < shape->GetPinCount() ? shape->GetPadAngle(p) : 0;
-  return ClampInt(static_cast<int64_t>(c->GetRotation()) + pinAngle);
+  return ClampToInt32(static_cast<int64_t>(c->GetRotation()) + pinAngle);
 }
 
 int CComponentArray::GetPadNet(int n, int p) const {
@@ -309,7 +306,7 @@ void CComponentArray::UpdateRect(int n) {
   CRect r(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
           std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
   for (CPoint p : corners) {
-    if (c->IsMirrored()) p.x = ClampInt(-static_cast<int64_t>(p.x));
+    if (c->IsMirrored()) p.x = ClampToInt32(-static_cast<int64_t>(p.x));
     const CPoint t = Offset(RotatePoint(p.x, p.y, rotation), pos.x, pos.y);
     r.left = std::min(r.left, t.x);
     r.top = std::min(r.top, t.y);
@@ -374,44 +371,11 @@ int CComponentArray::CompareRef(const std::string& a, const std::string& b) {
 
 void CComponentArray::SortByRef() {
   if (GetSize() < 2) return;
-  // Quicksort with the middle element as pivot. The smaller part recurses and the larger one
-  // loops, which keeps the stack shallow and sorts each part exactly as plain recursion would.
-  struct Range {
-    int low, high;
-  };
-  const auto partition = [this](int low, int high) {
-    const std::string pivot = m_components[static_cast<size_t>((low + high) >> 1)]->GetReference();
-    int i = low, j = high;
-    while (j >= i) {
-      // References from files need not order consistently ("B" < "9" < "A1" < "B"); the bounds
-      // keep such a cycle inside the range and change nothing for consistent ones.
-      while (i < high && CompareRef(m_components[static_cast<size_t>(i)]->GetReference(), pivot) < 0) ++i;
-      while (j > low && CompareRef(pivot, m_components[static_cast<size_t>(j)]->GetReference()) < 0) --j;
-      if (i <= j) {
-        std::swap(m_components[static_cast<size_t>(i)], m_components[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    }
-    return std::pair<int, int>(i, j);
-  };
-  std::vector<Range> pending{{0, GetSize() - 1}};
-  while (!pending.empty()) {
-    Range r = pending.back();
-    pending.pop_back();
-    while (r.low < r.high) {
-      const auto [i, j] = partition(r.low, r.high);
-      const Range left{r.low, j};
-      const Range right{i, r.high};
-      if (left.high - left.low < right.high - right.low) {
-        if (left.low < left.high) pending.push_back(left);
-        r = right;
-      } else {
-        if (right.low < right.high) pending.push_back(right);
-        r = left;
-      }
-    }
-  }
+  // References from files need not order consistently ("B" < "9" < "A1" < "B"); the sort's
+  // bounded scans keep such a cycle inside the range.
+  MiddleQuickSort(
+      m_components, 0, GetSize() - 1, [](const std::unique_ptr<CComponent>& c) { return c->GetReference(); },
+      [](const std::string& a, const std::string& b) { return CompareRef(a, b) < 0; });
 }
 
 // --- Pins and nets ---
@@ -437,7 +401,7 @@ void CComponentArray::RebuildNetPins() {
       if (net >= netCount) net = 0;
       const CPoint pos = c.PadPosition(shape, j);
       const int s = shape->GetPadStackIndex(j);
-      const int angle = ClampInt(static_cast<int64_t>(c.GetRotation()) + shape->GetPadAngle(j));
+      const int angle = ClampToInt32(static_cast<int64_t>(c.GetRotation()) + shape->GetPadAngle(j));
       const auto mask = static_cast<uint32_t>(table.GetLayerMask(s, mirrored));
       nets.GetNet(net)->AddPin(pos.x, pos.y, i, j, s, angle, mirrored, mask);
       ++m_nTotalPins;
@@ -464,7 +428,7 @@ int CComponentArray::UpdatePins(int n, CNetArray& nets) {
     if (net == 0 || net >= netCount) continue;
     const CPoint pos = c->PadPosition(shape, p);
     const int s = shape->GetPadStackIndex(p);
-    const int angle = ClampInt(static_cast<int64_t>(c->GetRotation()) + shape->GetPadAngle(p));
+    const int angle = ClampToInt32(static_cast<int64_t>(c->GetRotation()) + shape->GetPadAngle(p));
     const auto mask = static_cast<uint32_t>(lib.GetPadStacks().GetLayerMask(s, mirrored));
     nets.GetNet(net)->SetPin(pos.x, pos.y, n, p, s, angle, mirrored, mask);
   }
@@ -573,9 +537,9 @@ void CComponentArray::CenterText(int n, int kind) {
   const int64_t cy = r.top + rh / 2;
   CPoint p;
   if (angle == 90000) {
-    p = CPoint(ClampInt(cx - eh / 2), ClampInt(cy + ew / 2));
+    p = CPoint(ClampToInt32(cx - eh / 2), ClampToInt32(cy + ew / 2));
   } else {
-    p = CPoint(ClampInt(c->IsMirrored() ? cx + ew / 2 : cx - ew / 2), ClampInt(cy - eh / 2));
+    p = CPoint(ClampToInt32(c->IsMirrored() ? cx + ew / 2 : cx - ew / 2), ClampToInt32(cy - eh / 2));
   }
   c->SetTextPos(kind, p);
   c->SetTextAngle(kind, angle);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/QuickSort.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/ComponentArray.h"
@@ -24,12 +25,7 @@ constexpr int kHalfTurn = 180000;
 constexpr int kShapePadUsage = 2;  // the default padstack of shape pins
 constexpr int kTopPadLayer = 26;   // pads are looked for on slots 1..26
 
-int ClampInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-CPoint Offset(CPoint p, int64_t dx, int64_t dy) { return {ClampInt(p.x + dx), ClampInt(p.y + dy)}; }
+CPoint Offset(CPoint p, int64_t dx, int64_t dy) { return {ClampToInt32(p.x + dx), ClampToInt32(p.y + dy)}; }
 
 CRect OffsetRect(const CRect& r, int64_t dx, int64_t dy) {
   const CPoint tl = Offset(r.TopLeft(), dx, dy);
@@ -65,8 +61,8 @@ int TurnedBy(int rotation, int angle) {
 int CComponentArray::CompareArea(int a, int b) const {
   const auto area = [this](int n) {
     const CRect r = GetRect(n);
-    const int w = UnitsToMil(ClampInt(static_cast<int64_t>(r.right) - r.left));
-    const int h = UnitsToMil(ClampInt(static_cast<int64_t>(r.bottom) - r.top));
+    const int w = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.right) - r.left));
+    const int h = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.bottom) - r.top));
     return static_cast<int64_t>(w) * h;
   };
   const int64_t aa = area(a);
@@ -78,42 +74,9 @@ void CComponentArray::BuildHitOrder() {
   m_hitOrder.resize(m_components.size());
   for (size_t i = 0; i < m_hitOrder.size(); ++i) m_hitOrder[i] = static_cast<uint16_t>(i);
   if (m_hitOrder.size() < 2) return;
-  // Quicksort on the middle entry. The smaller part waits on a stack and the larger one loops,
-  // which keeps the stack shallow and leaves equal areas in the order plain recursion leaves them.
-  struct Range {
-    int low, high;
-  };
-  const auto partition = [this](int low, int high) {
-    const int pivot = m_hitOrder[static_cast<size_t>((low + high) >> 1)];
-    int i = low, j = high;
-    while (j >= i) {
-      while (CompareArea(m_hitOrder[static_cast<size_t>(i)], pivot) < 0) ++i;
-      while (CompareArea(pivot, m_hitOrder[static_cast<size_t>(j)]) < 0) --j;
-      if (j >= i) {
-        std::swap(m_hitOrder[static_cast<size_t>(i)], m_hitOrder[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    }
-    return std::pair<int, int>(i, j);
-  };
-  std::vector<Range> pending{{0, static_cast<int>(m_hitOrder.size()) - 1}};
-  while (!pending.empty()) {
-    Range r = pending.back();
-    pending.pop_back();
-    while (r.low < r.high) {
-      const auto [i, j] = partition(r.low, r.high);
-      const Range left{r.low, j};
-      const Range right{i, r.high};
-      if (left.high - left.low < right.high - right.low) {
-        if (left.low < left.high) pending.push_back(left);
-        r = right;
-      } else {
-        if (right.low < right.high) pending.push_back(right);
-        r = left;
-      }
-    }
-  }
+  MiddleQuickSort(
+      m_hitOrder, 0, static_cast<int>(m_hitOrder.size()) - 1, [](uint16_t n) { return n; },
+      [this](int a, int b) { return CompareArea(a, b) < 0; });
 }
 
 // --- Hit tests ---
@@ -281,7 +244,7 @@ void CComponentArray::MoveTo(int n, int x, int y) {
   const CComponent* c = GetComponent(n);
   if (!c || c->TestFlag(CComponent::kLockMove)) return;
   const CPoint pos = c->GetPosition();
-  MoveBy(n, ClampInt(static_cast<int64_t>(x) - pos.x), ClampInt(static_cast<int64_t>(y) - pos.y));
+  MoveBy(n, ClampToInt32(static_cast<int64_t>(x) - pos.x), ClampToInt32(static_cast<int64_t>(y) - pos.y));
 }
 
 int CComponentArray::MoveAll(int dx, int dy) {
@@ -326,9 +289,9 @@ void CComponentArray::RotateSelectedAbout(int cx, int cy, int angle) {
     const CComponent& c = *m_components[static_cast<size_t>(n)];
     if (!c.IsSelected() || c.TestFlag(CComponent::kLockRotate)) continue;
     const CPoint pos = c.GetPosition();
-    const CPoint turned = RotatePoint(ClampInt(static_cast<int64_t>(pos.x) - cx),
-                                      ClampInt(static_cast<int64_t>(pos.y) - cy), angle);
-    SetPos(n, ClampInt(static_cast<int64_t>(cx) + turned.x), ClampInt(static_cast<int64_t>(cy) + turned.y));
+    const CPoint turned = RotatePoint(ClampToInt32(static_cast<int64_t>(pos.x) - cx),
+                                      ClampToInt32(static_cast<int64_t>(pos.y) - cy), angle);
+    SetPos(n, ClampToInt32(static_cast<int64_t>(cx) + turned.x), ClampToInt32(static_cast<int64_t>(cy) + turned.y));
   }
   RotateSelected(angle, false);
 }
@@ -337,7 +300,7 @@ int CComponentArray::RotateBoard90(int axis) {
   for (int n = 0; n < GetSize(); ++n) {
     CComponent& c = *m_components[static_cast<size_t>(n)];
     const CPoint pos = c.GetPosition();
-    c.SetPosition(pos.y, ClampInt(static_cast<int64_t>(axis) - pos.x));
+    c.SetPosition(pos.y, ClampToInt32(static_cast<int64_t>(axis) - pos.x));
     c.SetRotation(TurnedBy(c.GetRotation(), kQuarterTurn));
     if (m_pDoc) UpdatePins(n, m_pDoc->GetNetList());
     UpdateRect(n);
@@ -364,13 +327,13 @@ int CComponentArray::MirrorAll(int axis) {
     CComponent& c = *m_components[static_cast<size_t>(n)];
     for (int k = 0; k < CComponent::kTextKinds; ++k) {
       const CPoint p = c.GetTextPos(k);
-      c.SetTextPos(k, CPoint(ClampInt(static_cast<int64_t>(axis) - p.x), p.y));
+      c.SetTextPos(k, CPoint(ClampToInt32(static_cast<int64_t>(axis) - p.x), p.y));
       const int a = c.GetTextAngle(k);
       // Flat texts stay readable as they are; turned ones turn round to read from the other side.
       if (a % kHalfTurn != 0) c.SetTextAngle(k, TurnedBy(a, kHalfTurn));
     }
     const CPoint pos = c.GetPosition();
-    c.SetPosition(ClampInt(static_cast<int64_t>(axis) - pos.x), pos.y);
+    c.SetPosition(ClampToInt32(static_cast<int64_t>(axis) - pos.x), pos.y);
     c.SetMirror(!c.IsMirrored());
     c.SetRotation(CComponent::NormalizeAngle(-c.GetRotation()));
     UpdateRect(n);
@@ -451,8 +414,8 @@ int CComponentArray::BestShapeRotation(int n, int newShapeIndex) const {
       const CPoint w = newShape->GetPadPos(j);
       const int64_t ax = static_cast<int64_t>(o.x) - oldRef.x;
       const int64_t ay = static_cast<int64_t>(o.y) - oldRef.y;
-      const CPoint b = RotatePoint(ClampInt(static_cast<int64_t>(w.x) - newRef.x),
-                                   ClampInt(static_cast<int64_t>(w.y) - newRef.y), q * kQuarterTurn);
+      const CPoint b = RotatePoint(ClampToInt32(static_cast<int64_t>(w.x) - newRef.x),
+                                   ClampToInt32(static_cast<int64_t>(w.y) - newRef.y), q * kQuarterTurn);
       sum += std::llabs(b.x - ax) + std::llabs(b.y - ay);
     }
     if (sum < best) {
@@ -460,5 +423,5 @@ int CComponentArray::BestShapeRotation(int n, int newShapeIndex) const {
       bestQuarter = q;
     }
   }
-  return ClampInt(static_cast<int64_t>(rotation) + bestQuarter * kQuarterTurn);
+  return ClampToInt32(static_cast<int64_t>(rotation) + bestQuarter * kQuarterTurn);
 }

@@ -25,11 +25,6 @@ constexpr int kDrillSlot = 26;
 constexpr int kPickRange = 100000;  // 1 mm around the point
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int ClampInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int SilkSide(const CComponent& c) { return c.IsMirrored() ? kSilkBottom : kSilkTop; }
 
 // The text kind the display set shows (0..2), or -1 for none.
@@ -81,7 +76,8 @@ void CComponentArray::MoveCurText(int dx, int dy) {
   const int kind = DisplayedKind(m_pDoc);
   if (!c || kind < 0) return;
   const CPoint p = c->GetTextPos(kind);
-  c->SetTextPos(kind, CPoint(ClampInt(static_cast<int64_t>(p.x) + dx), ClampInt(static_cast<int64_t>(p.y) + dy)));
+  c->SetTextPos(kind,
+                CPoint(ClampToInt32(static_cast<int64_t>(p.x) + dx), ClampToInt32(static_cast<int64_t>(p.y) + dy)));
 }
 
 void CComponentArray::SetCurTextAngle(int angle) {
@@ -93,7 +89,7 @@ void CComponentArray::SetCurTextAngle(int angle) {
 void CComponentArray::RotateCurText90() {
   CComponent* c = GetComponent(m_nHeldText);
   const int kind = DisplayedKind(m_pDoc);
-  if (c && kind >= 0) c->SetTextAngle(kind, ClampInt(static_cast<int64_t>(c->GetTextAngle(kind)) + 90000));
+  if (c && kind >= 0) c->SetTextAngle(kind, ClampToInt32(static_cast<int64_t>(c->GetTextAngle(kind)) + 90000));
 }
 
 void CComponentArray::ReleaseCurText() {
@@ -184,8 +180,8 @@ bool ScreenPoint(const ComponentServices& doc, CPoint board, CPoint& screen) {
   const int zoom = doc.GetZoom();
   if (zoom <= 0) return false;
   const CPoint scroll = doc.GetScrollOffset();
-  screen = CPoint(ClampInt((static_cast<int64_t>(board.x) + scroll.x) / zoom),
-                  ClampInt((static_cast<int64_t>(board.y) + scroll.y) / zoom));
+  screen = CPoint(ClampToInt32((static_cast<int64_t>(board.x) + scroll.x) / zoom),
+                  ClampToInt32((static_cast<int64_t>(board.y) + scroll.y) / zoom));
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/IndexGrid.h"
 #include "core/StringTable.h"
+#include "core/Units.h"
 #include "core/Utility.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -28,11 +29,6 @@ constexpr unsigned kIdsMinimumTwoNets = 619;  // "DRC Error! Minimum is 2 Nets."
 // the clearance, and their distances are truncated.
 constexpr int64_t kSlack = 4;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // A pad turns by its owner's rotation and its own angle, as it is drawn.
 int PadRotation(int rotation, const CPad& pad) {
   return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
@@ -45,12 +41,12 @@ bool BoxesNear(const CRect& a, const CRect& b, int64_t grow) {
 }
 
 CRect SquareAround(int x, int y, int64_t half) {
-  return CRect(ClampToInt(x - half), ClampToInt(y - half), ClampToInt(x + half), ClampToInt(y + half));
+  return CRect(ClampToInt32(x - half), ClampToInt32(y - half), ClampToInt32(x + half), ClampToInt32(y + half));
 }
 
 CRect SegmentBox(const NetRec& p, const NetRec& q, int64_t grow) {
-  return CRect(ClampToInt(std::min(p.x, q.x) - grow), ClampToInt(std::min(p.y, q.y) - grow),
-               ClampToInt(std::max(p.x, q.x) + grow), ClampToInt(std::max(p.y, q.y) + grow));
+  return CRect(ClampToInt32(std::min(p.x, q.x) - grow), ClampToInt32(std::min(p.y, q.y) - grow),
+               ClampToInt32(std::max(p.x, q.x) + grow), ClampToInt32(std::max(p.y, q.y) + grow));
 }
 
 uint32_t LayerBit(int layer) { return 1u << layer; }
@@ -280,7 +276,7 @@ void CDrcGlobalTest::TestNets(int a, int b) {
       if (!(da.pointCopper[m] & LayerBit(l))) continue;
       const NetRec& p = A.GetPoint(m - 1);
       const NetRec& q = A.GetPoint(m);
-      m_outline.SetSegment(p.x, p.y, q.x, q.y, ClampToInt(static_cast<int64_t>(HalfWidth(A, m)) + c));
+      m_outline.SetSegment(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(HalfWidth(A, m)) + c));
       TestSegmentAgainst(a, b, l, m);
     }
   }
@@ -296,7 +292,7 @@ void CDrcGlobalTest::CollectNear(int a, const CRect& box, int clearance) {
   // A pad of net a meets net b's copper grown by up to the clearance's diagonal, or b's pad grown
   // so meets a's; twice the clearance covers both.
   const int64_t reach = 2 * static_cast<int64_t>(clearance) + kSlack;
-  const int grow = ClampToInt(reach);
+  const int grow = ClampToInt32(reach);
   for (int i : A.GetPinGrid()->Query(box, grow)) {
     if (!d.pinCopper[i]) continue;
     const CmpPadRec& pin = A.GetPin(i);
@@ -330,7 +326,7 @@ void CDrcGlobalTest::TestPadAgainst(int a, int b, int layer, const PadOwner& own
   const CRect box = m_outline.GetBox();
   const uint32_t bit = LayerBit(layer);
   const int64_t reach = 2 * static_cast<int64_t>(clearance) + kSlack;
-  Candidates(B, withPins, ClampToInt(reach), m_candPins, m_candPoints);
+  Candidates(B, withPins, ClampToInt32(reach), m_candPins, m_candPoints);
 
   CNetErrorRec rec;
   rec.layer = layer;
@@ -368,7 +364,7 @@ void CDrcGlobalTest::TestPadAgainst(int a, int b, int layer, const PadOwner& own
   }
   for (int k : m_candPoints) {
     if (!(db.pointCopper[k] & bit) || B.GetPoint(k).IsPadPoint()) continue;
-    const int w = ClampToInt(static_cast<int64_t>(HalfWidth(B, k)) + clearance);
+    const int w = ClampToInt32(static_cast<int64_t>(HalfWidth(B, k)) + clearance);
     const NetRec& p = B.GetPoint(k - 1);
     const NetRec& q = B.GetPoint(k);
     if (!BoxesNear(SegmentBox(p, q, w), box, kSlack)) continue;
@@ -389,7 +385,7 @@ void CDrcGlobalTest::TestSegmentAgainst(int a, int b, int layer, int m) {
   const CRect box = m_outline.GetBox();
   const uint32_t bit = LayerBit(layer);
   // The outline already holds the clearance: b's segments reach it with their own half-width.
-  Candidates(B, false, ClampToInt(kSlack), m_candPins, m_candPoints);
+  Candidates(B, false, ClampToInt32(kSlack), m_candPins, m_candPoints);
   const CPoint a1 = A.GetPointPos(m - 1);
   const CPoint a2 = A.GetPointPos(m);
   for (int k : m_candPoints) {

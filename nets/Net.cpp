@@ -17,11 +17,6 @@ namespace {
 
 constexpr unsigned kIdsAppTitle = 57344;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace
 
 // --- Construction ---
@@ -511,7 +506,7 @@ int CNet::PadStackExtent(const CPadStackArray& table, int padStack, int rotation
     }
     extent = std::max(extent, e);
   }
-  return ClampToInt(extent);
+  return ClampToInt32(extent);
 }
 
 void CNet::CalcBoundingBox(const INetDocument* doc) {
@@ -540,7 +535,7 @@ void CNet::CalcBoundingBox(const INetDocument* doc) {
   for (const CmpPadRec& pin : m_pins) {
     grow(pin.x, pin.y, table ? PadStackExtent(*table, pin.padStack, pin.rotation) : 0);
   }
-  m_box = CRect(ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom));
+  m_box = CRect(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom));
 }
 
 bool CNet::IntersectsRect(const CRect& r) const {

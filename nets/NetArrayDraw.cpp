@@ -23,13 +23,6 @@ constexpr int kDiagnosticMode = 128;
 
 DcPen ThinPen(COLORREF colour) { return DcPen{PS_SOLID, 0, colour}; }
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-int ToScreen(int v, int scroll, int zoom) { return ClampToInt((static_cast<int64_t>(v) + scroll) / std::max(zoom, 1)); }
-
 // Length of the polyline from point first to point last.
 int64_t RunLength(const CNet& net, int first, int last) {
   int64_t length = 0;
@@ -165,8 +158,8 @@ void CNetArray::DrawCompRatsLines(DrawContext& dc, int component) {
     const CNet& net = *m_nets[static_cast<size_t>(n)];
     if (net.GetSubNetCount() <= 1) continue;
     const CRect guide = net.GetPinGuide(component, pad);
-    dc.MoveTo(ToScreen(guide.left, scroll.x, zoom), ToScreen(guide.top, scroll.y, zoom));
-    dc.LineTo(ToScreen(guide.right, scroll.x, zoom), ToScreen(guide.bottom, scroll.y, zoom));
+    dc.MoveTo(BoardToScreen(guide.left, scroll.x, zoom), BoardToScreen(guide.top, scroll.y, zoom));
+    dc.LineTo(BoardToScreen(guide.right, scroll.x, zoom), BoardToScreen(guide.bottom, scroll.y, zoom));
   }
   dc.SelectPen(old);
 }
@@ -209,7 +202,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
           text = StrFormat("%d", n);
           break;
       }
-      dc.TextOut(ToScreen(p.x, scroll.x, zoom), ToScreen(p.y, scroll.y, zoom), text);
+      dc.TextOut(BoardToScreen(p.x, scroll.x, zoom), BoardToScreen(p.y, scroll.y, zoom), text);
     }
   }
   dc.SetTextColor(oldColour);
@@ -222,8 +215,8 @@ void CNetArray::NetErrArrDraw(DrawContext& dc) {
   const int zoom = m_pDoc->GetZoom();
   const DcPen old = dc.SelectPen(ThinPen(kWhite));
   for (const auto& rec : m_errors) {
-    dc.MoveTo(ToScreen(rec->posA.x, scroll.x, zoom), ToScreen(rec->posA.y, scroll.y, zoom));
-    dc.LineTo(ToScreen(rec->posB.x, scroll.x, zoom), ToScreen(rec->posB.y, scroll.y, zoom));
+    dc.MoveTo(BoardToScreen(rec->posA.x, scroll.x, zoom), BoardToScreen(rec->posA.y, scroll.y, zoom));
+    dc.LineTo(BoardToScreen(rec->posB.x, scroll.x, zoom), BoardToScreen(rec->posB.y, scroll.y, zoom));
   }
   dc.SelectPen(old);
 }
@@ -378,8 +371,8 @@ bool CNetArray::GetToolTipInfo(CPoint point, int32_t layerMask, int mode) {
   const int unit = m_pDoc->GetDisplayUnit();
   const CPoint origin = m_pDoc->GetGridOrigin();
   const auto posText = [&](CPoint p) {
-    return StrFormat("Pos: X %s Y %s", FormatLength(unit, ClampToInt(static_cast<int64_t>(p.x) - origin.x)).c_str(),
-                     FormatLength(unit, ClampToInt(static_cast<int64_t>(p.y) - origin.y)).c_str());
+    return StrFormat("Pos: X %s Y %s", FormatLength(unit, ClampToInt32(static_cast<int64_t>(p.x) - origin.x)).c_str(),
+                     FormatLength(unit, ClampToInt32(static_cast<int64_t>(p.y) - origin.y)).c_str());
   };
   const bool tip = mode == kToolTipMode;
   for (int n = 0; n < GetSize(); ++n) {
@@ -432,9 +425,9 @@ bool CNetArray::GetToolTipInfo(CPoint point, int32_t layerMask, int mode) {
         const int64_t length = RunLength(net, net.GetTrackStart(i), net.GetTrackEnd(i));
         m_kindText = "Track";
         m_infoText = StrFormat("Net: %s\nW=%s\nLength: %s", name, FormatLength(unit, net.GetPenWidth(pen)).c_str(),
-                               FormatLength(unit, ClampToInt(length)).c_str());
+                               FormatLength(unit, ClampToInt32(length)).c_str());
         if (n >= 1 && m_pDoc->IsShowNetAtCursor()) {
-          m_infoText += StrFormat("\nNet Length: %s", FormatLength(unit, ClampToInt(NetTrackLength(net))).c_str());
+          m_infoText += StrFormat("\nNet Length: %s", FormatLength(unit, ClampToInt32(NetTrackLength(net))).c_str());
         }
       } else {
         SetCurNet(n);
@@ -530,8 +523,8 @@ void CNetArray::SetSelWidth(int width) {
 void CNetArray::Mirror(int width) {
   for (const auto& net : m_nets) net->MirrorX(width);
   for (const auto& rec : m_errors) {
-    rec->posA.x = ClampToInt(static_cast<int64_t>(width) - rec->posA.x);
-    rec->posB.x = ClampToInt(static_cast<int64_t>(width) - rec->posB.x);
+    rec->posA.x = ClampToInt32(static_cast<int64_t>(width) - rec->posA.x);
+    rec->posB.x = ClampToInt32(static_cast<int64_t>(width) - rec->posB.x);
   }
   RebuildErrorKeys();
 }
@@ -539,8 +532,10 @@ void CNetArray::Mirror(int width) {
 void CNetArray::Offset(int dx, int dy) {
   for (const auto& net : m_nets) net->Offset(dx, dy);
   for (const auto& rec : m_errors) {
-    rec->posA = CPoint(ClampToInt(static_cast<int64_t>(rec->posA.x) + dx), ClampToInt(static_cast<int64_t>(rec->posA.y) + dy));
-    rec->posB = CPoint(ClampToInt(static_cast<int64_t>(rec->posB.x) + dx), ClampToInt(static_cast<int64_t>(rec->posB.y) + dy));
+    rec->posA = CPoint(ClampToInt32(static_cast<int64_t>(rec->posA.x) + dx),
+                       ClampToInt32(static_cast<int64_t>(rec->posA.y) + dy));
+    rec->posB = CPoint(ClampToInt32(static_cast<int64_t>(rec->posB.x) + dx),
+                       ClampToInt32(static_cast<int64_t>(rec->posB.y) + dy));
   }
   RebuildErrorKeys();
 }

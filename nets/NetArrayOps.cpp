@@ -31,13 +31,9 @@ constexpr int kPlaneCopperLayer = 26;
 // The to-do line's name field follows the count ("%-4d ").
 constexpr size_t kToDoNameStart = 5;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 CRect SquareAround(CPoint p, int half) {
-  return CRect(ClampToInt(static_cast<int64_t>(p.x) - half), ClampToInt(static_cast<int64_t>(p.y) - half),
-               ClampToInt(static_cast<int64_t>(p.x) + half), ClampToInt(static_cast<int64_t>(p.y) + half));
+  return CRect(ClampToInt32(static_cast<int64_t>(p.x) - half), ClampToInt32(static_cast<int64_t>(p.y) - half),
+               ClampToInt32(static_cast<int64_t>(p.x) + half), ClampToInt32(static_cast<int64_t>(p.y) + half));
 }
 
 // A pad turns by its owner's rotation and its own angle, as it is drawn.
@@ -277,10 +273,10 @@ int CNetArray::ExtractTracksFromShapes(INetListOpsDocument& ops) {
         continue;
       }
       const int target = place.mirrored ? LayerMirrorMap[layer] : layer;
-      const int x = place.mirrored ? ClampToInt(-static_cast<int64_t>(rec.x)) : rec.x;
+      const int x = place.mirrored ? ClampToInt32(-static_cast<int64_t>(rec.x)) : rec.x;
       const CPoint turned = RotatePoint(x, rec.y, place.rotation);
-      const int px = ClampToInt(static_cast<int64_t>(turned.x) + place.pos.x);
-      const int py = ClampToInt(static_cast<int64_t>(turned.y) + place.pos.y);
+      const int px = ClampToInt32(static_cast<int64_t>(turned.x) + place.pos.x);
+      const int py = ClampToInt32(static_cast<int64_t>(turned.y) + place.pos.y);
       int pen = 0;
       if (rec.GetPen() != 0 && previousTaken) pen = net0.SetCurPenWidth(static_cast<int>(lib.GetPenWidth(rec.GetPen())));
       net0.AddTrackPoint(px, py, target, pen);

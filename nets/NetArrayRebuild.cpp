@@ -35,10 +35,6 @@ constexpr int kLastCopperLayer = 16;
 // Outline boxes and the checks against them may differ by the rounding of a distance.
 constexpr int kBoxSlack = 2;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // A pad turns by its owner's rotation and its own angle, as it is drawn.
 int PadRotation(int rotation, const CPad& pad) {
   return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
@@ -52,7 +48,7 @@ bool BoxesMeet(const CRect& a, const CRect& b) {
 }
 
 CRect SquareAround(int x, int y, int64_t half) {
-  return CRect(ClampToInt(x - half), ClampToInt(y - half), ClampToInt(x + half), ClampToInt(y + half));
+  return CRect(ClampToInt32(x - half), ClampToInt32(y - half), ClampToInt32(x + half), ClampToInt32(y + half));
 }
 
 class CDrcRebuildNetlist {
@@ -631,8 +627,8 @@ CRect CDrcRebuildNetlist::SegmentBox(int k) const {
   const NetRec& a = (*m_points)[k - 1];
   const NetRec& b = (*m_points)[k];
   const int64_t hw = HalfWidth(k);
-  return CRect(ClampToInt(std::min(a.x, b.x) - hw), ClampToInt(std::min(a.y, b.y) - hw),
-               ClampToInt(std::max(a.x, b.x) + hw), ClampToInt(std::max(a.y, b.y) + hw));
+  return CRect(ClampToInt32(std::min(a.x, b.x) - hw), ClampToInt32(std::min(a.y, b.y) - hw),
+               ClampToInt32(std::max(a.x, b.x) + hw), ClampToInt32(std::max(a.y, b.y) + hw));
 }
 
 bool CDrcRebuildNetlist::IsCopperSegment(int k) const {

@@ -24,11 +24,6 @@ constexpr int32_t kWireEndPinLayers = 0x0FFFFFFF;
 // the clearance, and their distances are truncated.
 constexpr int64_t kSlack = 4;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // A pad turns by its owner's rotation and its own angle, as it is drawn.
 int PadRotation(int rotation, const CPad& pad) {
   return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
@@ -55,8 +50,8 @@ bool BoxesNear(const CRect& a, const CRect& b, int64_t grow) {
 }
 
 CRect SegmentBox(CPoint p, CPoint q, int64_t grow) {
-  return CRect(ClampToInt(std::min(p.x, q.x) - grow), ClampToInt(std::min(p.y, q.y) - grow),
-               ClampToInt(std::max(p.x, q.x) + grow), ClampToInt(std::max(p.y, q.y) + grow));
+  return CRect(ClampToInt32(std::min(p.x, q.x) - grow), ClampToInt32(std::min(p.y, q.y) - grow),
+               ClampToInt32(std::max(p.x, q.x) + grow), ClampToInt32(std::max(p.y, q.y) + grow));
 }
 
 // Whether any pin, pad point or segment of the net on the layer touches the outline, the pads
@@ -76,7 +71,7 @@ bool NetTouchesOutline(const CNet& net, const CPadStackArray& table, const CDrc1
     const NetRec& q = points[k];
     if (q.GetPen() < 1 || q.GetLayer() != layer) continue;
     const NetRec& p = points[k - 1];
-    if (outline.TouchesTrack(p.x, p.y, q.x, q.y, ClampToInt(static_cast<int64_t>(HalfWidth(net, k)) + clearance))) {
+    if (outline.TouchesTrack(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(HalfWidth(net, k)) + clearance))) {
       return true;
     }
   }
@@ -131,7 +126,7 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
         if (j == a) continue;
         const CNet& J = *m_nets[static_cast<size_t>(j)];
         const int c = GetPairClearance(A, J, drcDoc);
-        m_drc.SetSegment(p.x, p.y, q.x, q.y, ClampToInt(static_cast<int64_t>(halfWidth) + c));
+        m_drc.SetSegment(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(halfWidth) + c));
         TestSegmentAgainstNet(a, j, layer);
       }
     }
@@ -202,8 +197,8 @@ int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool i
   // Drills may not overlap, whatever their nets.
   if (table.GetPad(padStack, CPadStack::kDrillSlot)) {
     const int t = TruncToInt(stack->GetHoleSize() * 0.5);
-    const CRect square(ClampToInt(static_cast<int64_t>(x) - t), ClampToInt(static_cast<int64_t>(y) - t),
-                       ClampToInt(static_cast<int64_t>(x) + t), ClampToInt(static_cast<int64_t>(y) + t));
+    const CRect square(ClampToInt32(static_cast<int64_t>(x) - t), ClampToInt32(static_cast<int64_t>(y) - t),
+                       ClampToInt32(static_cast<int64_t>(x) + t), ClampToInt32(static_cast<int64_t>(y) + t));
     const auto drillMeets = [&](int owner, int ox, int oy) {
       if (!table.GetPad(owner, CPadStack::kDrillSlot)) return false;
       const int r = table.GetPadWidth(owner, CPadStack::kDrillSlot) >> 1;

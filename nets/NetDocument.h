@@ -2,10 +2,19 @@
 // What the nets and their spatial index need of the design document. The document implements it;
 // tests use a fake (tests/nets/FakeNetDocument.h). Add a method here when a net operation needs
 // another service of the document, and give the fake a field for it.
+#include <cstdint>
+
+#include "core/Units.h"
 #include "platform/Types.h"
 
 class CLayerArray;
 class CPadStackArray;
+
+// One screen coordinate, (board coordinate + scroll) / zoom, kept in the int range; a zoom below 1
+// counts as 1.
+inline int BoardToScreen(int v, int scroll, int zoom) {
+  return ClampToInt32((static_cast<int64_t>(v) + scroll) / (zoom < 1 ? 1 : zoom));
+}
 
 class INetDocument {
  public:

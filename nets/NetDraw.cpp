@@ -22,27 +22,14 @@ constexpr int kMarkHalfSize = 4;  // pixels around a selected point
 constexpr int kSchematicPickRadius = 150000;  // 1.5 mm
 constexpr int kFreePadNearHalfSide = 25000;    // 0.25 mm
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// (v + scroll) / zoom, integer division.
-int ToScreen(int v, int scroll, int zoom) {
-  return ClampToInt((static_cast<int64_t>(v) + scroll) / std::max(zoom, 1));
-}
-
 CPoint ToScreen(CPoint p, CPoint scroll, int zoom) {
-  return CPoint(ToScreen(p.x, scroll.x, zoom), ToScreen(p.y, scroll.y, zoom));
+  return CPoint(BoardToScreen(p.x, scroll.x, zoom), BoardToScreen(p.y, scroll.y, zoom));
 }
 
 int HalfWidth(int width) { return static_cast<int>(static_cast<uint32_t>(width) / 2u); }
 
 // Layer 0 stands for every layer.
-bool LayerInMask(int layer, int32_t mask) {
-  if (layer < 0 || layer >= static_cast<int>(LayerBitMask.size())) return false;
-  return (mask & LayerBitMask[layer]) != 0;
-}
+bool LayerInMask(int layer, int32_t mask) { return (mask & LayerMaskBit(layer)) != 0; }
 
 // The padstack slot of a layer for an item on the top or, mirrored, the bottom side.
 int SlotOf(int layer, bool mirrored) {
@@ -195,7 +182,7 @@ void CNet::DrawSelectedClearance(DrawContext& dc, const INetDocument* doc, const
     const CPoint pa = GetPointPos(a);
     const CPoint pb = GetPointPos(b);
     if (SegmentOutside(pa, pb, clip)) return;
-    const int width = ClampToInt(static_cast<int64_t>(GetPointPenWidth(b)) + 2 * static_cast<int64_t>(m_minSpace));
+    const int width = ClampToInt32(static_cast<int64_t>(GetPointPenWidth(b)) + 2 * static_cast<int64_t>(m_minSpace));
     if (width != penWidth) {
       penWidth = width;
       dc.SelectPen(SolidPen(std::max(width, 0), zoom, kClearanceGrey));
@@ -220,8 +207,8 @@ void DrawPadPoints(DrawContext& dc, const INetDocument& doc, const std::vector<N
     if (!clip.PtInRect(CPoint(p.x, p.y))) continue;
     const int slot = SlotOf(layer, p.IsMirrored());
     if (!table.GetPad(p.GetPadStack(), slot)) continue;
-    const int sx = ToScreen(p.x, scroll.x, zoom);
-    const int sy = ToScreen(p.y, scroll.y, zoom);
+    const int sx = BoardToScreen(p.x, scroll.x, zoom);
+    const int sy = BoardToScreen(p.y, scroll.y, zoom);
     if (p.IsMirrored()) {
       table.DrawPadMirrored(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), zoom);
     } else {
@@ -256,8 +243,8 @@ void CNet::DrawDrillHoles(DrawContext& dc, const INetDocument* doc, int percent,
     int d = TruncToInt(table.GetPadWidth(p.GetPadStack(), CPadStack::kDrillSlot) * static_cast<double>(percent) * 0.01);
     d = std::max(d, minDiameter);
     const int r = (d / 2) / zoom;
-    const int sx = ToScreen(p.x, scroll.x, zoom);
-    const int sy = ToScreen(p.y, scroll.y, zoom);
+    const int sx = BoardToScreen(p.x, scroll.x, zoom);
+    const int sy = BoardToScreen(p.y, scroll.y, zoom);
     dc.Ellipse(sx - r, sy - r, sx + r, sy + r);
   }
 }
@@ -266,8 +253,8 @@ void CNet::DrawSelectionMarks(DrawContext& dc, int scrollX, int scrollY, int zoo
   if (GetSelectedCount() == 0) return;
   for (const NetRec& p : m_points) {
     if (!p.IsSelected()) continue;
-    const int sx = ToScreen(p.x, scrollX, zoom);
-    const int sy = ToScreen(p.y, scrollY, zoom);
+    const int sx = BoardToScreen(p.x, scrollX, zoom);
+    const int sy = BoardToScreen(p.y, scrollY, zoom);
     dc.Rectangle(sx - kMarkHalfSize, sy - kMarkHalfSize, sx + kMarkHalfSize, sy + kMarkHalfSize);
   }
 }

@@ -14,14 +14,9 @@ namespace {
 constexpr int kNearSquare = InchToUnits(0.005);    // 5 mil
 constexpr int kUnRouteSquare = MmToUnits(0.5);
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max()));
-}
-
 CRect SquareAround(int x, int y, int halfSide) {
-  return CRect(ClampToInt(static_cast<int64_t>(x) - halfSide), ClampToInt(static_cast<int64_t>(y) - halfSide),
-               ClampToInt(static_cast<int64_t>(x) + halfSide), ClampToInt(static_cast<int64_t>(y) + halfSide));
+  return CRect(ClampToInt32(static_cast<int64_t>(x) - halfSide), ClampToInt32(static_cast<int64_t>(y) - halfSide),
+               ClampToInt32(static_cast<int64_t>(x) + halfSide), ClampToInt32(static_cast<int64_t>(y) + halfSide));
 }
 
 int NormalAngle(int64_t angle) {
@@ -288,8 +283,8 @@ void CNet::MoveSelected(const INetDocument* doc, int dx, int dy) {
   if (GetSelectedCount() == 0) return;
   for (NetRec& p : m_points) {
     if (!p.IsSelected()) continue;
-    p.x = ClampToInt(static_cast<int64_t>(p.x) + dx);
-    p.y = ClampToInt(static_cast<int64_t>(p.y) + dy);
+    p.x = ClampToInt32(static_cast<int64_t>(p.x) + dx);
+    p.y = ClampToInt32(static_cast<int64_t>(p.y) + dy);
   }
   SetBothDirty();
   CalcBoundingBox(doc);
@@ -297,8 +292,8 @@ void CNet::MoveSelected(const INetDocument* doc, int dx, int dy) {
 
 void CNet::Offset(int dx, int dy) {
   auto move = [dx, dy](int32_t& x, int32_t& y) {
-    x = ClampToInt(static_cast<int64_t>(x) + dx);
-    y = ClampToInt(static_cast<int64_t>(y) + dy);
+    x = ClampToInt32(static_cast<int64_t>(x) + dx);
+    y = ClampToInt32(static_cast<int64_t>(y) + dy);
   };
   for (NetRec& p : m_points) move(p.x, p.y);
   for (CmpPadRec& pin : m_pins) move(pin.x, pin.y);
@@ -311,7 +306,7 @@ void CNet::Offset(int dx, int dy) {
 }
 
 void CNet::MirrorX(int axis) {
-  auto flip = [axis](int32_t x) { return ClampToInt(static_cast<int64_t>(axis) - x); };
+  auto flip = [axis](int32_t x) { return ClampToInt32(static_cast<int64_t>(axis) - x); };
   for (int i = 0; i < GetPointCount(); ++i) {
     NetRec& p = m_points[i];
     p.x = flip(p.x);
@@ -341,7 +336,7 @@ void CNet::RotateAll90(int axis) {
     // Only pad points have a rotation; a track point's flag bits stay as they are.
     if (m_points[i].IsPadPoint()) SetPointRotation(i, NormalAngle(static_cast<int64_t>(GetPointRotation(i)) + 90000));
     const CPoint p = GetPointPos(i);
-    SetPointPos(i, p.y, ClampToInt(static_cast<int64_t>(axis) - p.x));
+    SetPointPos(i, p.y, ClampToInt32(static_cast<int64_t>(axis) - p.x));
   }
 }
 
@@ -352,8 +347,8 @@ void CNet::RotateSelected(int cx, int cy, int angle) {
       SetPointRotation(i, NormalAngle(static_cast<int64_t>(GetPointRotation(i)) + angle));
     }
     const CPoint p = GetPointPos(i);
-    const CPoint r = RotatePoint(ClampToInt(static_cast<int64_t>(p.x) - cx), ClampToInt(static_cast<int64_t>(p.y) - cy),
-                                 angle);
-    SetPointPos(i, ClampToInt(static_cast<int64_t>(r.x) + cx), ClampToInt(static_cast<int64_t>(r.y) + cy));
+    const CPoint r =
+        RotatePoint(ClampToInt32(static_cast<int64_t>(p.x) - cx), ClampToInt32(static_cast<int64_t>(p.y) - cy), angle);
+    SetPointPos(i, ClampToInt32(static_cast<int64_t>(r.x) + cx), ClampToInt32(static_cast<int64_t>(r.y) + cy));
   }
 }

@@ -10,6 +10,7 @@
 
 #include "core/Drc1.h"
 #include "core/IndexGrid.h"
+#include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
 #include "nets/Net.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kFirstCopperLayer = 1;
 constexpr int kLastCopperLayer = 16;
-
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // A pad turns by its owner's rotation and its own angle, as it is drawn.
 int PadRotation(int rotation, const CPad& pad) {
@@ -183,7 +180,7 @@ int CDrcRebuildSubNets::Extent(int padStack, int rotation) const {
 
 CRect CDrcRebuildSubNets::ExtentBox(const PadOwner& o) const {
   const int64_t e = o.extent;
-  return CRect(ClampToInt(o.x - e), ClampToInt(o.y - e), ClampToInt(o.x + e), ClampToInt(o.y + e));
+  return CRect(ClampToInt32(o.x - e), ClampToInt32(o.y - e), ClampToInt32(o.x + e), ClampToInt32(o.y + e));
 }
 
 CDrcRebuildSubNets::PadOwner CDrcRebuildSubNets::PinOwner(int i) const {

@@ -8,17 +8,15 @@
 #include "core/Drc1.h"
 #include "core/Geometry.h"
 #include "core/IndexGrid.h"
+#include "core/Units.h"
 #include "nets/Net.h"
+#include "nets/NetDocument.h"
 #include "platform/DrawContext.h"
 
 namespace {
 
 constexpr int kNoDistance = std::numeric_limits<int32_t>::max();
 
-int ToScreen(int scroll, int v, int zoom) {
-  const int64_t s = (static_cast<int64_t>(scroll) + v) / std::max(zoom, 1);
-  return static_cast<int>(std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Prim's tree over the sub-nets, measured between pins. It gives exactly the lines of the
 // all-pairs search (per line, the shortest pair of a tree pin and an outside pin, ties to the
@@ -138,8 +136,8 @@ int CNet::GetToDo() const {
 
 int CNet::DrawRatsnest(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
   for (const CRect& r : m_ratsnest) {
-    dc.MoveTo(ToScreen(scrollX, r.left, zoom), ToScreen(scrollY, r.top, zoom));
-    dc.LineTo(ToScreen(scrollX, r.right, zoom), ToScreen(scrollY, r.bottom, zoom));
+    dc.MoveTo(BoardToScreen(r.left, scrollX, zoom), BoardToScreen(r.top, scrollY, zoom));
+    dc.LineTo(BoardToScreen(r.right, scrollX, zoom), BoardToScreen(r.bottom, scrollY, zoom));
   }
   return static_cast<int>(m_ratsnest.size());
 }
@@ -148,8 +146,8 @@ void CNet::DrawSubNetMarks(DrawContext& dc, int scrollX, int scrollY, int zoom) 
   if (m_subNetCount < 2) return;
   for (const CmpPadRec& pin : m_pins) {
     if (pin.GetSubNet() <= 1) continue;
-    const int x = ToScreen(scrollX, pin.x, zoom);
-    const int y = ToScreen(scrollY, pin.y, zoom);
+    const int x = BoardToScreen(pin.x, scrollX, zoom);
+    const int y = BoardToScreen(pin.y, scrollY, zoom);
     dc.Rectangle(x - 4, y - 4, x + 4, y + 4);
   }
 }
@@ -227,8 +225,8 @@ CRect CNet::DrawGuideToNearest(DrawContext& dc, int scrollX, int scrollY, int zo
     consider(nearest);
   }
   if (!found) return none;
-  const CRect line(ToScreen(scrollX, origin.x, zoom), ToScreen(scrollY, origin.y, zoom), ToScreen(scrollX, target.x, zoom),
-                   ToScreen(scrollY, target.y, zoom));
+  const CRect line(BoardToScreen(origin.x, scrollX, zoom), BoardToScreen(origin.y, scrollY, zoom),
+                   BoardToScreen(target.x, scrollX, zoom), BoardToScreen(target.y, scrollY, zoom));
   dc.MoveTo(line.left, line.top);
   dc.LineTo(line.right, line.bottom);
   return line;

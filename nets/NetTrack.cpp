@@ -25,11 +25,6 @@ constexpr int kMinSplitLength = MmToUnits(1.0);
 constexpr COLORREF kClearanceGrey = 0x808080;
 constexpr unsigned kIdsAppTitle = 57344;
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max()));
-}
-
 // Left and top edges inside, right and bottom outside.
 bool InSquare(CPoint p, CPoint centre, int halfSide) {
   const int64_t dx = static_cast<int64_t>(p.x) - centre.x;
@@ -37,7 +32,6 @@ bool InSquare(CPoint p, CPoint centre, int halfSide) {
   return dx >= -halfSide && dx < halfSide && dy >= -halfSide && dy < halfSide;
 }
 
-int ToScreen(int64_t coord, int64_t scroll, int zoom) { return ClampToInt((scroll + coord) / zoom); }
 
 }  // namespace
 
@@ -199,8 +193,8 @@ bool CNet::EditTrackFinish(const INetDocument* doc) {
     const int pen = k == first ? GetPointPen(k + 1) : GetPointPen(k);
     const int64_t half = static_cast<uint32_t>(GetPenWidth(pen)) / 2u;
     const NetRec& p = m_points[k];
-    GrowBox(ClampToInt(p.x - half), ClampToInt(p.y - half));
-    GrowBox(ClampToInt(p.x + half), ClampToInt(p.y + half));
+    GrowBox(ClampToInt32(p.x - half), ClampToInt32(p.y - half));
+    GrowBox(ClampToInt32(p.x + half), ClampToInt32(p.y + half));
   }
   return true;
 }
@@ -308,7 +302,7 @@ void CNet::Make45Corner(int i) {
   const int64_t d = dy < dx ? dy : dx;
   const int64_t x = p0.x < p2.x ? p0.x + d : p0.x - d;
   const int64_t y = p0.y < p2.y ? p0.y + d : p0.y - d;
-  SetPointPos(i - 1, ClampToInt(x), ClampToInt(y));
+  SetPointPos(i - 1, ClampToInt32(x), ClampToInt32(y));
 }
 
 bool CNet::SplitSegmentAt(const INetDocument* doc, int i, int x, int y) {
@@ -345,10 +339,10 @@ CRect CNet::GetEditScreenRect(const INetDocument* doc) const {
     if (pen == 0 && k + 1 < GetPointCount()) pen = GetPointPen(k + 1);
     const int64_t reach = std::max<int64_t>(static_cast<int64_t>(GetPenWidth(pen)) + 2 * static_cast<int64_t>(m_minSpace), 0);
     const int h = static_cast<int>(static_cast<uint64_t>(reach) / static_cast<uint64_t>(zoom) / 2u);
-    const int sx = ToScreen(m_points[k].x, scroll.x, zoom);
-    const int sy = ToScreen(m_points[k].y, scroll.y, zoom);
-    const CRect item(ClampToInt(static_cast<int64_t>(sx) - h), ClampToInt(static_cast<int64_t>(sy) - h),
-                     ClampToInt(static_cast<int64_t>(sx) + h), ClampToInt(static_cast<int64_t>(sy) + h));
+    const int sx = BoardToScreen(m_points[k].x, scroll.x, zoom);
+    const int sy = BoardToScreen(m_points[k].y, scroll.y, zoom);
+    const CRect item(ClampToInt32(static_cast<int64_t>(sx) - h), ClampToInt32(static_cast<int64_t>(sy) - h),
+                     ClampToInt32(static_cast<int64_t>(sx) + h), ClampToInt32(static_cast<int64_t>(sy) + h));
     if (!any) {
       r = item;
       any = true;
@@ -359,8 +353,8 @@ CRect CNet::GetEditScreenRect(const INetDocument* doc) const {
       r.bottom = std::max(r.bottom, item.bottom);
     }
   }
-  r.right = ClampToInt(static_cast<int64_t>(r.right) + 2);
-  r.bottom = ClampToInt(static_cast<int64_t>(r.bottom) + 2);
+  r.right = ClampToInt32(static_cast<int64_t>(r.right) + 2);
+  r.bottom = ClampToInt32(static_cast<int64_t>(r.bottom) + 2);
   return r;
 }
 
@@ -379,8 +373,8 @@ void CNet::DrawEditTrack(DrawContext& dc, const INetDocument* doc) const {
     if (GetPointPen(k) < 1) continue;
     const DcPen pen{PS_SOLID, GetPointPenWidth(k) / zoom, doc->GetLayerColour(1, GetPointLayer(k))};
     if (!(dc.GetPen() == pen)) dc.SelectPen(pen);
-    dc.MoveTo(ToScreen(m_points[k - 1].x, scroll.x, zoom), ToScreen(m_points[k - 1].y, scroll.y, zoom));
-    dc.LineTo(ToScreen(m_points[k].x, scroll.x, zoom), ToScreen(m_points[k].y, scroll.y, zoom));
+    dc.MoveTo(BoardToScreen(m_points[k - 1].x, scroll.x, zoom), BoardToScreen(m_points[k - 1].y, scroll.y, zoom));
+    dc.LineTo(BoardToScreen(m_points[k].x, scroll.x, zoom), BoardToScreen(m_points[k].y, scroll.y, zoom));
   }
 }
 
@@ -394,9 +388,9 @@ void CNet::DrawEditTrackClearance(DrawContext& dc, const INetDocument* doc) cons
   for (int k = from; k <= to; ++k) {
     if (GetPointPen(k) < 1) continue;
     const int64_t reach = static_cast<int64_t>(GetPointPenWidth(k)) + 2 * static_cast<int64_t>(m_minSpace);
-    const DcPen pen{PS_SOLID, ClampToInt(std::max<int64_t>(reach, 0) / zoom), kClearanceGrey};
+    const DcPen pen{PS_SOLID, ClampToInt32(std::max<int64_t>(reach, 0) / zoom), kClearanceGrey};
     if (!(dc.GetPen() == pen)) dc.SelectPen(pen);
-    dc.MoveTo(ToScreen(m_points[k - 1].x, scroll.x, zoom), ToScreen(m_points[k - 1].y, scroll.y, zoom));
-    dc.LineTo(ToScreen(m_points[k].x, scroll.x, zoom), ToScreen(m_points[k].y, scroll.y, zoom));
+    dc.MoveTo(BoardToScreen(m_points[k - 1].x, scroll.x, zoom), BoardToScreen(m_points[k - 1].y, scroll.y, zoom));
+    dc.LineTo(BoardToScreen(m_points[k].x, scroll.x, zoom), BoardToScreen(m_points[k].y, scroll.y, zoom));
   }
 }

@@ -32,6 +32,13 @@ struct ArchiveBytes {
     b.insert(b.end(), more.begin(), more.end());
     return *this;
   }
+  ArchiveBytes& Append(const ArchiveBytes& more) { return Append(more.b); }
+  ArchiveBytes& Zeros(size_t n) {
+    b.insert(b.end(), n, 0);
+    return *this;
+  }
+  // An element count below 0xFFFF: two bytes.
+  ArchiveBytes& Count(uint16_t n) { return U16(n); }
   // Short strings only: one length byte, then the characters.
   ArchiveBytes& Str(std::string_view s) {
     EXPECT_LT(s.size(), 255u) << "the fixture writes short strings only";
@@ -41,6 +48,8 @@ struct ArchiveBytes {
   ArchiveBytes& NewClass(std::string_view name, uint16_t schema) {
     return U16(0xFFFF).U16(schema).U16(static_cast<uint16_t>(name.size())).Raw(name);
   }
+  // A new object of the class that got map number n.
+  ArchiveBytes& ClassRef(uint16_t n) { return U16(static_cast<uint16_t>(0x8000 | n)); }
   // A record kept as a block of bytes (kSize and Write(uint8_t*)).
   template <class Rec>
   ArchiveBytes& Record(const Rec& r) {

@@ -12,15 +12,25 @@ class Writer:
         self.next_number = 1  # classes and objects share one numbering
         self.classes = {}
         self.objects = {}
+        self.written = []  # keeps written objects alive, so that no later object reuses their id()
+
+    def u8(self, v):
+        self.out += struct.pack("<B", v)
 
     def u16(self, v):
         self.out += struct.pack("<H", v)
 
     def u32(self, v):
-        self.out += struct.pack("<I", v)
+        self.out += struct.pack("<I", v & 0xFFFFFFFF)
 
     def i32(self, v):
         self.out += struct.pack("<i", v)
+
+    def i64(self, v):
+        self.out += struct.pack("<q", v)
+
+    def f64(self, v):
+        self.out += struct.pack("<d", v)
 
     def count(self, n):
         if n < 0xFFFF:
@@ -46,6 +56,11 @@ class Writer:
         self.count(len(items))
         for s in items:
             self.string(s)
+
+    def u16_array(self, items):
+        self.count(len(items))
+        for v in items:
+            self.u16(v)
 
     def obj(self, o, class_name=None):
         """A new object is tagged with its class, or with class_name to make a wrong tag."""
@@ -78,6 +93,7 @@ class Writer:
             self.classes[name] = self.next_number
             self.next_number += 1
         self.objects[id(o)] = self.next_number
+        self.written.append(o)
         self.next_number += 1
         o.body(self)
 

@@ -1,11 +1,12 @@
 #pragma once
 // A design document for component tests: a "Cache" library with a few padstacks and shapes, a net
 // list, the drawing values and pens that tell the two sets and the unconnected pads apart, and a
-// little-endian writer for expected file bytes that does not go through the archive.
+// writer for expected file bytes that does not go through the archive.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "document/DocServices.h"
 #include "model/KyraxFont.h"
 #include "model/LayerColours.h"
@@ -114,39 +115,6 @@ inline int AddTwoPinShape(CShapeLib& lib, const Stacks& s, const std::string& na
 }
 
 // Expected file bytes, written field by field without the archive.
-struct Bytes {
-  std::vector<uint8_t> b;
-
-  Bytes& U8(uint8_t v) {
-    b.push_back(v);
-    return *this;
-  }
-  Bytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
-  Bytes& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
-  Bytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-  // Short strings only: a length byte, then the characters.
-  Bytes& Str(const std::string& s) {
-    U8(static_cast<uint8_t>(s.size()));
-    for (char c : s) U8(static_cast<uint8_t>(c));
-    return *this;
-  }
-  Bytes& Count(uint16_t n) { return U16(n); }
-  // A class seen for the first time in the archive: 0xFFFF, schema, name length, name.
-  Bytes& NewClass(const std::string& name, uint16_t schema) {
-    U16(0xFFFF).U16(schema).U16(static_cast<uint16_t>(name.size()));
-    for (char c : name) U8(static_cast<uint8_t>(c));
-    return *this;
-  }
-  // A new object of the class that got map number n.
-  Bytes& ClassRef(uint16_t n) { return U16(static_cast<uint16_t>(0x8000 | n)); }
-  Bytes& Zeros(size_t n) {
-    b.insert(b.end(), n, 0);
-    return *this;
-  }
-  Bytes& Append(const Bytes& other) {
-    b.insert(b.end(), other.b.begin(), other.b.end());
-    return *this;
-  }
-};
+using Bytes = ArchiveBytes;
 
 }  // namespace compfixture

@@ -1,13 +1,17 @@
 #pragma once
 // A design document for net tests: a board size, a padstack table, a layer table and the view
-// values, all plain fields.
+// values, all plain fields. The richer net list fakes build on the same fields through the
+// template.
+#include <string>
+
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
 #include "nets/NetDocument.h"
 
-class FakeNetDocument : public INetDocument {
+template <class Document>
+class FakeNetDocumentOf : public Document {
  public:
-  FakeNetDocument() { layers.SetDefaults(); }
+  FakeNetDocumentOf() { layers.SetDefaults(); }
 
   int GetBoardWidth() const override { return boardWidth; }
   int GetBoardHeight() const override { return boardHeight; }
@@ -21,6 +25,7 @@ class FakeNetDocument : public INetDocument {
   void SetCursor(CPoint pt) override { cursor = pt; }
   bool IsPenStyle45() const override { return penStyle45; }
   int GetRouterPathCount() const override { return routerPathCount; }
+  // Distinct per set and layer, so a test sees which one was used.
   COLORREF GetLayerColour(int set, int layer) const override {
     return set == 1 ? RGB(200, 0, layer) : RGB(100, 0, layer);
   }
@@ -44,3 +49,5 @@ class FakeNetDocument : public INetDocument {
   int routerPathCount = 0;
   bool shapeEditDoc = false;
 };
+
+using FakeNetDocument = FakeNetDocumentOf<INetDocument>;

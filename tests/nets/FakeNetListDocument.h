@@ -6,35 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "FakeNetDocument.h"
 #include "core/GridArr.h"
-#include "model/LayerArray.h"
-#include "model/PadStackArray.h"
 #include "nets/NetListDocument.h"
 
-class FakeNetListDocument : public INetListDocument {
+class FakeNetListDocument : public FakeNetDocumentOf<INetListDocument> {
  public:
-  FakeNetListDocument() { layers.SetDefaults(); }
-
-  int GetBoardWidth() const override { return boardWidth; }
-  int GetBoardHeight() const override { return boardHeight; }
-  const CPadStackArray& GetPadStacks() const override { return padStacks; }
-  const CLayerArray& GetLayers() const override { return layers; }
-  int GetDesignKind() const override { return designKind; }
-  int GetDisplayUnit() const override { return displayUnit; }
-  int GetZoom() const override { return zoom; }
-  CPoint GetScrollOffset() const override { return scroll; }
-  CPoint GetCursor() const override { return cursor; }
-  void SetCursor(CPoint pt) override { cursor = pt; }
-  bool IsPenStyle45() const override { return penStyle45; }
-  int GetRouterPathCount() const override { return 0; }
-  // Distinct per set and layer, so a test sees which one was used.
-  COLORREF GetLayerColour(int set, int layer) const override {
-    return set == 1 ? RGB(200, 0, layer) : RGB(100, 0, layer);
-  }
-  bool IsShapeEditDoc() const override { return shapeEditDoc; }
-
   DcPen GetLayerPen(int set, int layer) const override { return DcPen{PS_SOLID, 0, GetLayerColour(set, layer)}; }
-  DcBrush GetLayerBrush(int set, int layer) const override { return DcBrush::SolidBrush(GetLayerColour(set, layer)); }
+  DcBrush GetLayerBrush(int set, int layer) const override {
+    return DcBrush::SolidBrush(GetLayerColour(set, layer));
+  }
   int GetPadInfoMode() const override { return padInfoMode; }
   int GetEditState() const override { return editState; }
   unsigned GetTool() const override { return tool; }
@@ -71,17 +52,6 @@ class FakeNetListDocument : public INetListDocument {
     return s;
   }
 
-  int boardWidth = 20000000;  // 200 mm
-  int boardHeight = 10000000;
-  CPadStackArray padStacks;
-  CLayerArray layers;
-  int designKind = 1;
-  int displayUnit = 1;
-  int zoom = 1000;
-  CPoint scroll;
-  CPoint cursor;
-  bool penStyle45 = false;
-  bool shapeEditDoc = false;
   int padInfoMode = 0;
   int editState = 1;
   unsigned tool = 33199;  // idle

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FakeNetDocument.h"
+#include "NetQueries.h"
 #include "core/Units.h"
 #include "nets/Net.h"
 #include "platform/Shell.h"
@@ -51,14 +52,6 @@ Pts PointsOf(const CNet& net) {
   Pts out;
   for (const NetRec& r : net.GetPoints()) {
     out.push_back(r.IsPadPoint() ? Pt{r.x, r.y, -1, r.GetPadStack()} : Pt{r.x, r.y, r.GetPen(), r.GetLayer()});
-  }
-  return out;
-}
-
-std::vector<int> SelectedOf(const CNet& net) {
-  std::vector<int> out;
-  for (int i = 0; i < net.GetPointCount(); ++i) {
-    if (net.IsPointSelected(i)) out.push_back(i);
   }
   return out;
 }

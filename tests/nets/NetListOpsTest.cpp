@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeNetOpsDocument.h"
+#include "NetQueries.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/Pour.h"
@@ -47,13 +48,6 @@ struct Design {
   ShellScope shellScope{shell};
   int tht = 0, smt = 0;
 };
-
-int NetOfPin(const CNetArray& nets, int component, int pad) {
-  for (int n = 0; n < nets.GetSize(); ++n) {
-    if (nets.GetNet(n)->FindPin(component, pad) >= 0) return n;
-  }
-  return -1;
-}
 
 // --- Adding and deleting nets ---
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeNetDocument.h"
+#include "NetQueries.h"
 #include "core/Units.h"
 #include "nets/Net.h"
 #include "platform/RecordingDC.h"
@@ -28,14 +29,6 @@ using Pts = std::vector<Pt>;
 Pts PointsOf(const CNet& net) {
   Pts out;
   for (const NetRec& r : net.GetPoints()) out.push_back({r.x, r.y, r.GetPen()});
-  return out;
-}
-
-std::vector<int> SelectedOf(const CNet& net) {
-  std::vector<int> out;
-  for (int i = 0; i < net.GetPointCount(); ++i) {
-    if (net.IsPointSelected(i)) out.push_back(i);
-  }
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeNetOpsDocument.h"
+#include "NetQueries.h"
 #include "core/Drc1.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -85,13 +86,6 @@ int NetOfPoint(const CNetArray& nets, CPoint pos) {
     for (const NetRec& p : nets.GetNet(n)->GetPoints()) {
       if (CPoint(p.x, p.y) == pos) return n;
     }
-  }
-  return -1;
-}
-
-int NetOfPin(const CNetArray& nets, int component, int pad) {
-  for (int n = 0; n < nets.GetSize(); ++n) {
-    if (nets.GetNet(n)->FindPin(component, pad) >= 0) return n;
   }
   return -1;
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the design-file fixtures next to this script.
 
-A writer of its own, kept apart from the C++ one: it builds one small design, the same in every
-file, record by record in each layout the program reads: 8032, 8033, 8034, 8035, 8036, 20040201
-and 20200708 (current.PCB). Files before 8036 store every length in the old unit (1/256000 inch);
+Through the fixtures' archive writer, kept apart from the C++ one, it builds one small design, the
+same in every file, record by record in each layout the program reads: 8032, 8033, 8034, 8035,
+8036, 20040201 and 20200708 (current.PCB). Files before 8036 store every length in the old unit (1/256000 inch);
 the newer ones store what converting those lengths gives (through millimetres with two decimals),
 so every file should load to the same design. current_header.bin is the header of current.PCB,
 which is settled (planes named, net names filled, selection filter as after a load): saving a
@@ -14,8 +14,12 @@ Run by hand; the files are committed.
 import math
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+from archive_writer import Writer  # noqa: E402
 
 CURRENT = 20200708
 VERSIONS = [8032, 8033, 8034, 8035, 8036, 20040201, CURRENT]
@@ -25,72 +29,6 @@ def old_to_units(v):
     """A length of the old unit through its "%2.2f" millimetre text, truncated to units."""
     mm = float("%2.2f" % (v / (256000.0 / 25.4)))
     return math.trunc(mm * 100000.0)
-
-
-# --- archive primitives ---------------------------------------------------------------------
-
-class Writer:
-    def __init__(self):
-        self.out = bytearray()
-        self.next_number = 1  # classes and objects share one numbering
-        self.classes = {}
-
-    def u8(self, v):
-        self.out += struct.pack("<B", v)
-
-    def u16(self, v):
-        self.out += struct.pack("<H", v)
-
-    def u32(self, v):
-        self.out += struct.pack("<I", v & 0xFFFFFFFF)
-
-    def i32(self, v):
-        self.out += struct.pack("<i", v)
-
-    def i64(self, v):
-        self.out += struct.pack("<q", v)
-
-    def f64(self, v):
-        self.out += struct.pack("<d", v)
-
-    def count(self, n):
-        assert n < 0xFFFF
-        self.u16(n)
-
-    def string(self, s):
-        b = s.encode("cp1252")
-        assert len(b) < 0xFF
-        self.u8(len(b))
-        self.out += b
-
-    def string_array(self, items):
-        self.count(len(items))
-        for s in items:
-            self.string(s)
-
-    def u16_array(self, items):
-        self.count(len(items))
-        for v in items:
-            self.u16(v)
-
-    def obj(self, o):
-        name, schema = o.CLASS
-        if name in self.classes:
-            self.u16(0x8000 | self.classes[name])
-        else:
-            self.u16(0xFFFF)
-            self.u16(schema)
-            self.u16(len(name))
-            self.out += name.encode("ascii")
-            self.classes[name] = self.next_number
-            self.next_number += 1
-        self.next_number += 1  # the object's own number
-        o.body(self)
-
-    def obj_array(self, items):
-        self.count(len(items))
-        for o in items:
-            self.obj(o)
 
 
 class Obj:
