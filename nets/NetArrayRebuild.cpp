@@ -93,7 +93,8 @@ class CDrcRebuildNetlist {
   bool PointAvailable(int k) const { return m_pointMark[k] == 0 && !m_pointPending[k]; }
   void GrowFromPin(int i);
   void GrowFromPoint(int k);
-  void GrowFromPadPoint(int k);
+  // Everything the pads of a pin or pad point touch.
+  void GrowFromPads(const PadOwner& owner);
   void GrowFromSegment(int k);
   void GrowFromPinVertices(int i);
   void GrowFromVertex(int k);
@@ -415,24 +416,7 @@ void CDrcRebuildNetlist::GrowFromPin(int i) {
     GrowFromPinVertices(i);
     return;
   }
-  const PadOwner pin = PinOwner(i);
-  const CRect box = OwnerBox(pin);
-  for (int j : m_pinGrid.Query(box, 0)) {
-    if (PinAvailable(j) && PadsTouch(pin, PinOwner(j))) PushPin(j);
-  }
-  for (int k : m_pointGrid.Query(box, 0)) {
-    if (!PointAvailable(k)) continue;
-    const NetRec& p = (*m_points)[k];
-    if (p.IsPadPoint()) {
-      if (PadsTouch(pin, PointOwner(k))) PushPoint(k);
-      continue;
-    }
-    if (!IsCopperSegment(k) || !BoxesMeet(box, SegmentBox(k))) continue;
-    const CPad* pad = PadOn(pin, p.GetLayer());
-    if (!pad) continue;
-    SetPadOutline(pin, *pad);
-    if (SegmentTouchesOutline(k)) PushTrackRun(k);
-  }
+  GrowFromPads(PinOwner(i));
 }
 
 void CDrcRebuildNetlist::GrowFromPoint(int k) {
@@ -444,29 +428,28 @@ void CDrcRebuildNetlist::GrowFromPoint(int k) {
     return;
   }
   if ((*m_points)[k].IsPadPoint()) {
-    GrowFromPadPoint(k);
+    GrowFromPads(PointOwner(k));
   } else if (IsCopperSegment(k)) {
     GrowFromSegment(k);
   }
 }
 
-void CDrcRebuildNetlist::GrowFromPadPoint(int k) {
-  const PadOwner via = PointOwner(k);
-  const CRect box = OwnerBox(via);
+void CDrcRebuildNetlist::GrowFromPads(const PadOwner& owner) {
+  const CRect box = OwnerBox(owner);
   for (int j : m_pinGrid.Query(box, 0)) {
-    if (PinAvailable(j) && PadsTouch(via, PinOwner(j))) PushPin(j);
+    if (PinAvailable(j) && PadsTouch(owner, PinOwner(j))) PushPin(j);
   }
   for (int m : m_pointGrid.Query(box, 0)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
-      if (PadsTouch(via, PointOwner(m))) PushPoint(m);
+      if (PadsTouch(owner, PointOwner(m))) PushPoint(m);
       continue;
     }
     if (!IsCopperSegment(m) || !BoxesMeet(box, SegmentBox(m))) continue;
-    const CPad* pad = PadOn(via, p.GetLayer());
+    const CPad* pad = PadOn(owner, p.GetLayer());
     if (!pad) continue;
-    SetPadOutline(via, *pad);
+    SetPadOutline(owner, *pad);
     if (SegmentTouchesOutline(m)) PushTrackRun(m);
   }
 }

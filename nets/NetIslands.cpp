@@ -73,7 +73,8 @@ class CDrcRebuildSubNets {
 
   void GrowFromPin(int i);
   void GrowFromPoint(int k);
-  void GrowFromPadPoint(int k);
+  // Everything the pads of a pin or pad point touch.
+  void GrowFromPads(const PadOwner& owner);
   void GrowFromSegment(int k);
   void PushPin(int j);
   void PushPoint(int i);
@@ -242,29 +243,7 @@ void CDrcRebuildSubNets::GrowFromPin(int i) {
   if (m_pinState[i] == kNumbered) return;
   m_pinState[i] = kNumbered;
   m_net.SetPinSubNet(i, m_island);
-  const PadOwner pin = PinOwner(i);
-  const CRect box = ExtentBox(pin);
-
-  if (CIndexGrid* pins = m_net.GetPinGrid()) {
-    for (int j : pins->Query(box, 0)) {
-      if (m_pinState[j] == kUntouched && PadsTouch(pin, PinOwner(j))) PushPin(j);
-    }
-  }
-  CIndexGrid* points = m_net.GetPointGrid();
-  if (!points) return;
-  for (int k : points->Query(box, 0)) {
-    if (m_pointState[k] != kUntouched) continue;
-    const NetRec& p = m_net.GetPoint(k);
-    if (p.IsPadPoint()) {
-      if (PadsTouch(pin, PointOwner(k))) PushPoint(k);
-      continue;
-    }
-    if (!IsCopperSegment(k)) continue;
-    const CPad* pad = PadOn(pin, p.GetLayer());
-    if (!pad) continue;
-    SetPadOutline(pin, *pad);
-    if (SegmentTouchesOutline(k)) PushTrackRun(k);
-  }
+  GrowFromPads(PinOwner(i));
 }
 
 void CDrcRebuildSubNets::GrowFromPoint(int k) {
@@ -272,18 +251,17 @@ void CDrcRebuildSubNets::GrowFromPoint(int k) {
   m_pointState[k] = kNumbered;
   m_net.SetPointSubNet(k, m_island);
   if (m_net.GetPoint(k).IsPadPoint()) {
-    GrowFromPadPoint(k);
+    GrowFromPads(PointOwner(k));
   } else if (IsCopperSegment(k)) {
     GrowFromSegment(k);
   }
 }
 
-void CDrcRebuildSubNets::GrowFromPadPoint(int k) {
-  const PadOwner via = PointOwner(k);
-  const CRect box = ExtentBox(via);
+void CDrcRebuildSubNets::GrowFromPads(const PadOwner& owner) {
+  const CRect box = ExtentBox(owner);
   if (CIndexGrid* pins = m_net.GetPinGrid()) {
     for (int j : pins->Query(box, 0)) {
-      if (m_pinState[j] == kUntouched && PadsTouch(via, PinOwner(j))) PushPin(j);
+      if (m_pinState[j] == kUntouched && PadsTouch(owner, PinOwner(j))) PushPin(j);
     }
   }
   CIndexGrid* points = m_net.GetPointGrid();
@@ -292,13 +270,13 @@ void CDrcRebuildSubNets::GrowFromPadPoint(int k) {
     if (m_pointState[m] != kUntouched) continue;
     const NetRec& p = m_net.GetPoint(m);
     if (p.IsPadPoint()) {
-      if (PadsTouch(via, PointOwner(m))) PushPoint(m);
+      if (PadsTouch(owner, PointOwner(m))) PushPoint(m);
       continue;
     }
     if (!IsCopperSegment(m)) continue;
-    const CPad* pad = PadOn(via, p.GetLayer());
+    const CPad* pad = PadOn(owner, p.GetLayer());
     if (!pad) continue;
-    SetPadOutline(via, *pad);
+    SetPadOutline(owner, *pad);
     if (SegmentTouchesOutline(m)) PushTrackRun(m);
   }
 }
