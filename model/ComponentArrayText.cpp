@@ -21,7 +21,6 @@ constexpr int kSilkTop = 21;
 constexpr int kSilkBottom = 22;
 constexpr int kCopperTop = 1;
 constexpr int kCopperBottom = 2;
-constexpr int kDrillSlot = 26;
 constexpr int kPickRange = 100000;  // 1 mm around the point
 constexpr COLORREF kWhite = 0xFFFFFF;
 
@@ -229,14 +228,9 @@ void CComponentArray::DrawPadInfo(DrawContext& dc) const {
           text = StrFormat("%d", p + 1);
           break;
         case 2:
-          if (!table.GetPad(s, kDrillSlot)) continue;
-          text = StrFormat("%1.2f", UnitsToMm(table.GetPadWidth(s, kDrillSlot)));
-          break;
         case 3:
-          text = table.GetPadStackName(s);
-          break;
         case 4:
-          text = StrFormat("%1d", s + 1);
+          if (!table.GetPadStackInfoText(mode, s, text)) continue;
           break;
         case 5:
           text = nets.GetNetName(GetPadNet(n, p));

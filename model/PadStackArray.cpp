@@ -386,6 +386,23 @@ int CPadStackArray::FindEqualPadStack(const CPadStack& p) const {
 std::string CPadStackArray::GetPadStackName(int s) const {
   return IsValidIndex(s) ? m_padStacks[s]->GetName() : std::string();
 }
+
+bool CPadStackArray::GetPadStackInfoText(int mode, int s, std::string& text) const {
+  switch (mode) {
+    case 2:
+      if (!GetPad(s, CPadStack::kDrillSlot)) return false;
+      text = StrFormat("%1.2f", UnitsToMm(GetPadWidth(s, CPadStack::kDrillSlot)));
+      return true;
+    case 3:
+      text = GetPadStackName(s);
+      return true;
+    case 4:
+      text = StrFormat("%1d", s + 1);
+      return true;
+    default:
+      return false;
+  }
+}
 bool CPadStackArray::IsGeneralPad(int s) const { return IsValidIndex(s) && m_padStacks[s]->IsGeneralPad(); }
 bool CPadStackArray::IsShapePad(int s) const { return IsValidIndex(s) && m_padStacks[s]->IsShapePad(); }
 bool CPadStackArray::IsVia(int s) const { return IsValidIndex(s) && m_padStacks[s]->IsVia(); }

@@ -102,6 +102,9 @@ class CPadStackArray {
   const CPadStack* GetPadStack(int s) const { return IsValidIndex(s) ? m_padStacks[s].get() : nullptr; }
   CPadStack* GetPadStack(int s) { return IsValidIndex(s) ? m_padStacks[s].get() : nullptr; }
   std::string GetPadStackName(int s) const;
+  // The pad annotation of padstack s for the pad-information modes that show the padstack:
+  // 2 drill diameter in mm (false when it has no drill), 3 name, 4 number from 1.
+  bool GetPadStackInfoText(int mode, int s, std::string& text) const;
   bool IsGeneralPad(int s) const;
   bool IsShapePad(int s) const;
   bool IsVia(int s) const;

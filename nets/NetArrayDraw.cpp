@@ -186,14 +186,9 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
           text = StrFormat("%d", number);
           break;
         case 2:
-          if (!table.GetPad(s, kDrillSlot)) continue;
-          text = StrFormat("%1.2f", UnitsToMm(table.GetPadWidth(s, kDrillSlot)));
-          break;
         case 3:
-          text = table.GetPadStackName(s);
-          break;
         case 4:
-          text = StrFormat("%1d", s + 1);
+          if (!table.GetPadStackInfoText(mode, s, text)) continue;
           break;
         case 5:
           text = net.GetName();
