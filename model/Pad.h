@@ -81,3 +81,8 @@ class CPad {
   std::array<uint8_t, 4> m_reserved0{};
   std::array<uint8_t, 3> m_reserved9{};
 };
+
+// A pad turns by its owner's rotation and its own angle, as it is drawn; every copper test turns it so.
+inline int PadRotation(int ownerRotation, const CPad& pad) {
+  return static_cast<int>((static_cast<int64_t>(ownerRotation) + pad.GetAngle()) % 360000);
+}

@@ -1,4 +1,5 @@
 #include "nets/DrcGlobalTest.h"
+#include "model/Pad.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,11 +29,6 @@ constexpr unsigned kIdsMinimumTwoNets = 619;  // "DRC Error! Minimum is 2 Nets."
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.
 constexpr int64_t kSlack = 4;
-
-// A pad turns by its owner's rotation and its own angle, as it is drawn.
-int PadRotation(int rotation, const CPad& pad) {
-  return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
-}
 
 // The two rectangles come within `grow` of each other (edges included).
 bool BoxesNear(const CRect& a, const CRect& b, int64_t grow) {

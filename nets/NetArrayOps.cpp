@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Drc1.h"
+#include "model/Pad.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -34,11 +35,6 @@ constexpr size_t kToDoNameStart = 5;
 CRect SquareAround(CPoint p, int half) {
   return CRect(ClampToInt32(static_cast<int64_t>(p.x) - half), ClampToInt32(static_cast<int64_t>(p.y) - half),
                ClampToInt32(static_cast<int64_t>(p.x) + half), ClampToInt32(static_cast<int64_t>(p.y) + half));
-}
-
-// A pad turns by its owner's rotation and its own angle, as it is drawn.
-int PadRotation(int rotation, const CPad& pad) {
-  return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
 }
 
 // The net name of a to-do line: after the count, up to the first blank.

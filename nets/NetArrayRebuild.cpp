@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Drc1.h"
+#include "model/Pad.h"
 #include "core/IndexGrid.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -34,11 +35,6 @@ constexpr int kFirstCopperLayer = 1;
 constexpr int kLastCopperLayer = 16;
 // Outline boxes and the checks against them may differ by the rounding of a distance.
 constexpr int kBoxSlack = 2;
-
-// A pad turns by its owner's rotation and its own angle, as it is drawn.
-int PadRotation(int rotation, const CPad& pad) {
-  return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
-}
 
 bool BoxesMeet(const CRect& a, const CRect& b) {
   return static_cast<int64_t>(a.left) <= static_cast<int64_t>(b.right) + kBoxSlack &&

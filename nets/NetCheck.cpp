@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/Drc1.h"
+#include "model/Pad.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -23,11 +24,6 @@ constexpr int32_t kWireEndPinLayers = 0x0FFFFFFF;
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.
 constexpr int64_t kSlack = 4;
-
-// A pad turns by its owner's rotation and its own angle, as it is drawn.
-int PadRotation(int rotation, const CPad& pad) {
-  return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
-}
 
 const CPad* PadOn(const CPadStackArray* table, int padStack, bool mirrored, int layer) {
   if (!table || layer < 0 || layer >= static_cast<int>(LayerMirrorMap.size())) return nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Drc1.h"
+#include "model/Pad.h"
 #include "core/IndexGrid.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int kFirstCopperLayer = 1;
 constexpr int kLastCopperLayer = 16;
-
-// A pad turns by its owner's rotation and its own angle, as it is drawn.
-int PadRotation(int rotation, const CPad& pad) {
-  return static_cast<int>((static_cast<int64_t>(rotation) + pad.GetAngle()) % 360000);
-}
 
 class CDrcRebuildSubNets {
  public:
