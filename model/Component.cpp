@@ -18,13 +18,6 @@
 
 namespace {
 
-// The slot a pad of a layer takes on the other side of the board; layers without a table entry
-// stay (they find no pad anyway).
-int MirroredLayer(int layer) {
-  return layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[static_cast<size_t>(layer)]
-                                                                          : layer;
-}
-
 constexpr int kDrillLayer = 26;
 
 }  // namespace

@@ -56,10 +56,6 @@ std::string RefText(const std::string& prefix, int64_t number) {
 
 constexpr int kPadSlots = CPadStack::kSlotCount;  // layer slots 0..26
 
-int MirroredLayer(int layer) {
-  return layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[static_cast<size_t>(layer)]
-                                                                          : layer;
-}
 
 }  // namespace
 

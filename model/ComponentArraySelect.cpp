@@ -41,10 +41,6 @@ void Displace(CComponent& c, int64_t dx, int64_t dy) {
   c.SetRect(OffsetRect(c.GetRect(), dx, dy));
 }
 
-int MirroredLayer(int layer) {
-  return layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[static_cast<size_t>(layer)]
-                                                                          : layer;
-}
 
 // Left and top edges inside, right and bottom outside.
 bool Holds(const CRect& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

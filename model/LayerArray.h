@@ -48,6 +48,12 @@ inline constexpr std::array<int, 33> LayerMirrorMap = [] {
   return t;
 }();
 
+// LayerMirrorMap for any number: layers without a table entry stay (they find no pad anyway).
+constexpr int MirroredLayer(int layer) {
+  return layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[static_cast<size_t>(layer)]
+                                                                          : layer;
+}
+
 class CLayerArray {
  public:
   static constexpr int kLayerCount = 31;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayerArray.h"
 #include "model/PadStack.h"
 #include "platform/Types.h"
 
@@ -112,6 +113,10 @@ class CPadStackArray {
   // The pad of slot l, or null when l is outside 0..26, s outside the table or the slot empty.
   const CPad* GetPad(int s, int l) const;
   CPad* GetPad(int s, int l);
+  // The pad a pin or pad point has on layer L: slot L, or the mirrored slot on the bottom side.
+  const CPad* GetPadOnSide(int s, int layer, bool mirrored) const {
+    return GetPad(s, mirrored ? MirroredLayer(layer) : layer);
+  }
   CRect GetPadRect(int s, int l) const;
   int GetPadWidth(int s, int l) const;
   int GetPadHeight(int s, int l) const;

@@ -120,7 +120,7 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
     }
   } else {
     // The other side of the board: the records of the mirrored layer, flipped in x before turning.
-    const int mirroredLayer = layer >= 0 && layer < static_cast<int>(LayerMirrorMap.size()) ? LayerMirrorMap[layer] : layer;
+    const int mirroredLayer = MirroredLayer(layer);
     const auto point = [&](int r) {
       const CPoint p = shape->GetLinePoint(r);
       return map(RotatePoint(ClampToInt32(-static_cast<int64_t>(p.x)), p.y, angle));

@@ -199,7 +199,7 @@ void CDrcGlobalTest::EnsureGrids(CNet& net) {
 
 const CPad* CDrcGlobalTest::PadOn(const PadOwner& o, int layer) const {
   if (!m_padStacks) return nullptr;
-  return m_padStacks->GetPad(o.padStack, o.mirrored ? LayerMirrorMap[layer] : layer);
+  return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
 }
 
 CDrcGlobalTest::PadOwner CDrcGlobalTest::PinOwner(const CNet& net, int i) {

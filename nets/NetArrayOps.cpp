@@ -374,7 +374,7 @@ bool CNetArray::TestSeedPoint(int x, int y, const CPour& plane) {
   const CPadStackArray* pads = m_pDoc ? &m_pDoc->GetPadStacks() : nullptr;
   // A bottom-side pad lies on the layer through its mirrored slot, as in every other copper test.
   auto padTouches = [&](int padStack, int px, int py, bool mirrored, int rotation) {
-    const CPad* pad = pads ? pads->GetPad(padStack, mirrored ? LayerMirrorMap[layer] : layer) : nullptr;
+    const CPad* pad = pads ? pads->GetPadOnSide(padStack, layer, mirrored) : nullptr;
     return pad && m_drc.Overlaps(pad->GetShapeKind(), pad->GetRect(), px, py, mirrored, PadRotation(rotation, *pad), 0) != 0;
   };
   const CRect box = m_drc.GetBox();

@@ -549,7 +549,7 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
 
 const CPad* CDrcRebuildNetlist::PadOn(const PadOwner& o, int layer) const {
   if (!m_padStacks) return nullptr;
-  return m_padStacks->GetPad(o.padStack, o.mirrored ? LayerMirrorMap[layer] : layer);
+  return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
 }
 
 void CDrcRebuildNetlist::SetPadOutline(const PadOwner& o, const CPad& pad) {

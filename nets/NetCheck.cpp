@@ -26,8 +26,7 @@ constexpr int32_t kWireEndPinLayers = 0x0FFFFFFF;
 constexpr int64_t kSlack = 4;
 
 const CPad* PadOn(const CPadStackArray* table, int padStack, bool mirrored, int layer) {
-  if (!table || layer < 0 || layer >= static_cast<int>(LayerMirrorMap.size())) return nullptr;
-  return table->GetPad(padStack, mirrored ? LayerMirrorMap[layer] : layer);
+  return table ? table->GetPadOnSide(padStack, layer, mirrored) : nullptr;
 }
 
 bool OverlapsPad(const CDrc1& outline, const CPad& pad, int x, int y, bool mirrored, int rotation, int clearance) {

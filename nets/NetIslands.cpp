@@ -141,8 +141,7 @@ int CDrcRebuildSubNets::Build() {
 
 const CPad* CDrcRebuildSubNets::PadOn(const PadOwner& o, int layer) const {
   if (!m_padStacks) return nullptr;
-  const int slot = o.mirrored ? LayerMirrorMap[layer] : layer;
-  return m_padStacks->GetPad(o.padStack, slot);
+  return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
 }
 
 void CDrcRebuildSubNets::SetPadOutline(const PadOwner& o, const CPad& pad) {
