@@ -18,6 +18,7 @@
 
 #include "core/Drc1.h"
 #include "model/Pad.h"
+#include "nets/CopperPads.h"
 #include "core/IndexGrid.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr unsigned kIdsAppTitle = 57344;
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
 // Outline boxes and the checks against them may differ by the rounding of a distance.
 constexpr int kBoxSlack = 2;
 
@@ -62,14 +61,7 @@ class CDrcRebuildNetlist {
  private:
   enum class GatherMode { kDeleteNets, kEmptyNets, kRebuild, kUpdate };
 
-  // A pin or pad point as the owner of pads.
-  struct PadOwner {
-    int padStack;
-    int x, y;
-    bool mirrored;
-    int rotation;
-    int extent;  // half-side of the square that holds all its pads
-  };
+  using PadOwner = CopperPadOwner;
 
   // Net 0's pen table must hold every width in use, or copper would lose its width on the way
   // into net 0. False (with a message, nothing changed) when the widths do not fit.
@@ -552,31 +544,15 @@ const CPad* CDrcRebuildNetlist::PadOn(const PadOwner& o, int layer) const {
   return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
 }
 
-void CDrcRebuildNetlist::SetPadOutline(const PadOwner& o, const CPad& pad) {
-  const CRect& r = pad.GetRect();
-  m_outline.SetShape(pad.GetShapeKind(), r.left, r.top, r.right, r.bottom, o.x, o.y, o.mirrored,
-                     PadRotation(o.rotation, pad), 0);
-}
+void CDrcRebuildNetlist::SetPadOutline(const PadOwner& o, const CPad& pad) { ::SetPadOutline(m_outline, o, pad); }
 
 bool CDrcRebuildNetlist::PadOverlapsOutline(const PadOwner& o, const CPad& pad) {
   ++m_tests;
-  return m_outline.Overlaps(pad.GetShapeKind(), pad.GetRect(), o.x, o.y, o.mirrored, PadRotation(o.rotation, pad), 0) != 0;
+  return ::PadOverlapsOutline(m_outline, o, pad);
 }
 
 bool CDrcRebuildNetlist::PadsTouch(const PadOwner& a, const PadOwner& b) {
-  // Owners whose squares lie apart cannot meet.
-  const int64_t reach = static_cast<int64_t>(a.extent) + b.extent + kBoxSlack;
-  if (std::abs(static_cast<int64_t>(a.x) - b.x) > reach || std::abs(static_cast<int64_t>(a.y) - b.y) > reach) return false;
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (!m_layerOn[l]) continue;
-    const CPad* pa = PadOn(a, l);
-    if (!pa) continue;
-    const CPad* pb = PadOn(b, l);
-    if (!pb) continue;
-    SetPadOutline(a, *pa);
-    if (PadOverlapsOutline(b, *pb)) return true;
-  }
-  return false;
+  return CopperPadsTouch(m_padStacks, m_layerOn, m_outline, a, b, kBoxSlack, &m_tests);
 }
 
 bool CDrcRebuildNetlist::SegmentTouchesOutline(int k) {

@@ -10,6 +10,7 @@
 
 #include "core/Drc1.h"
 #include "model/Pad.h"
+#include "nets/CopperPads.h"
 #include "core/IndexGrid.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
 
 class CDrcRebuildSubNets {
  public:
@@ -37,14 +36,7 @@ class CDrcRebuildSubNets {
   // these states itself: the stored numbers wrap past 15 bits (pins) and 16 bits (points).
   enum State : uint8_t { kUntouched, kPending, kNumbered };
 
-  // A pin or pad point as a pad owner.
-  struct PadOwner {
-    int padStack;
-    int x, y;
-    bool mirrored;
-    int rotation;
-    int extent;  // half-side of the square that holds all its pads
-  };
+  using PadOwner = CopperPadOwner;
 
   // The pad of the owner on copper layer L: its padstack's slot L, or the mirrored slot for a
   // bottom-side owner; null when there is none.
@@ -144,30 +136,14 @@ const CPad* CDrcRebuildSubNets::PadOn(const PadOwner& o, int layer) const {
   return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
 }
 
-void CDrcRebuildSubNets::SetPadOutline(const PadOwner& o, const CPad& pad) {
-  const CRect& r = pad.GetRect();
-  m_outline.SetShape(pad.GetShapeKind(), r.left, r.top, r.right, r.bottom, o.x, o.y, o.mirrored,
-                     PadRotation(o.rotation, pad), 0);
-}
+void CDrcRebuildSubNets::SetPadOutline(const PadOwner& o, const CPad& pad) { ::SetPadOutline(m_outline, o, pad); }
 
 bool CDrcRebuildSubNets::PadOverlapsOutline(const PadOwner& o, const CPad& pad) const {
-  return m_outline.Overlaps(pad.GetShapeKind(), pad.GetRect(), o.x, o.y, o.mirrored, PadRotation(o.rotation, pad), 0) != 0;
+  return ::PadOverlapsOutline(m_outline, o, pad);
 }
 
 bool CDrcRebuildSubNets::PadsTouch(const PadOwner& a, const PadOwner& b) {
-  // Pads of owners whose squares lie apart cannot meet: spare the outlines.
-  const int64_t reach = static_cast<int64_t>(a.extent) + b.extent;
-  if (std::abs(static_cast<int64_t>(a.x) - b.x) > reach || std::abs(static_cast<int64_t>(a.y) - b.y) > reach) return false;
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (!m_layerOn[l]) continue;
-    const CPad* pa = PadOn(a, l);
-    if (!pa) continue;
-    const CPad* pb = PadOn(b, l);
-    if (!pb) continue;
-    SetPadOutline(a, *pa);
-    if (PadOverlapsOutline(b, *pb)) return true;
-  }
-  return false;
+  return CopperPadsTouch(m_padStacks, m_layerOn, m_outline, a, b, 0, nullptr);
 }
 
 int CDrcRebuildSubNets::Extent(int padStack, int rotation) const {
