@@ -225,7 +225,8 @@ int CKyraxDoc::ResetDefaults() {
   m_pComponents->SetDocument(this);
 
   m_bRatsnestActive = false;
-  ShowLeftPane(m_env.frame ? m_env.frame->GetLeftPaneChoice() : false);
+  m_bShowLeftPane = m_env.frame ? m_env.frame->GetLeftPaneChoice() : false;
+  ShowLeftPane(m_bShowLeftPane);
 
   m_nPickedComp = -1;
   m_bDrcActive = false;
@@ -251,9 +252,7 @@ int CKyraxDoc::ResetDefaults() {
 
   m_pLayers->SetDefaults();
 
-  // The idle tool: a fresh reset has no edit to end and no pin-swap to keep.
-  m_pSwap.reset();
-  m_nTool = kToolView;
+  SetTool(kToolView);
   m_nEditState = 1;
   m_nPadOrderNext = 1;
   m_cLastKey = 0;
@@ -469,13 +468,15 @@ void CKyraxDoc::UpdateAllViews(unsigned hint) {
   for (DocView* v : views) v->OnDocumentUpdate(hint);
 }
 
-void CKyraxDoc::ShowLeftPane(bool show) {
+// The panes of this document's own window, not of whichever window is active.
+bool CKyraxDoc::ShowLeftPane(bool show) {
+  if (!m_env.frame || !m_env.frame->ShowLeftPaneOf(*this, show)) return false;
   m_bShowLeftPane = show;
-  if (m_env.frame) m_env.frame->ShowLeftPane(show);
+  return true;
 }
 
 bool CKyraxDoc::ShowBottomPane(bool show) {
-  if (!m_env.frame || !m_env.frame->ShowBottomPane(show)) return false;
+  if (!m_env.frame || !m_env.frame->ShowBottomPaneOf(*this, show)) return false;
   m_bShowBottomPane = show;
   return true;
 }

@@ -151,7 +151,7 @@ class CKyraxDoc : public INetListDocument,
   void UpdateAllViews(unsigned hint);
 
   // The panes of this design's window: remembered and shown or hidden through the frame.
-  void ShowLeftPane(bool show);
+  bool ShowLeftPane(bool show);
   bool ShowBottomPane(bool show) override;
 
   // The pin font made again from m_lfPinFont.
@@ -284,7 +284,8 @@ class CKyraxDoc : public INetListDocument,
   COLORREF GetLayerColor(int set, int layer) const override { return GetLayerColour(set, layer); }
 
   // PlaneOutlineServices
-  void SetEditState(int state) override { m_nEditState = state; }
+  // Storing 2 (an edit begins) arms the pending undo.
+  void SetEditState(int state) override;
 
   // PlaneNetLookup
   int GetNetCount() const override;
@@ -301,6 +302,111 @@ class CKyraxDoc : public INetListDocument,
 
   // IGridGuideSource
   std::vector<CPoint> GetCurNetPinPositions() const override;
+
+  // ---------------- Editing state (KyraxDocState.cpp) ----------------
+  static constexpr unsigned kToolSelect = 33082;
+  static constexpr unsigned kToolPinSwap = 33029;
+  static constexpr unsigned kToolReplacePads = 32862;
+  static constexpr unsigned kToolAddRemoveVia = 32775;
+  static constexpr unsigned kToolTracksEdit = 32908;
+  static constexpr unsigned kToolTracksAdd = 33070;
+  static constexpr unsigned kToolLinesEdit = 32872;
+  static constexpr unsigned kToolLinesDraw = 33061;
+  static constexpr unsigned kToolAddRectPlane = 32934;
+  static constexpr unsigned kToolMoveCompText = 32860;
+  static constexpr unsigned kCmdEndMode = 32926;
+  bool IsTool(unsigned id) const { return m_nTool == id; }
+  // Ends the old tool's step, deselects, and makes id the tool with everything that follows it.
+  void SetTool(unsigned id);
+  bool IsEditState(int state) const { return m_nEditState == state; }
+  // The grid of the tool's kind made current; whether it was another one.
+  bool SelectGridForTool();
+  void SetPadComboMode(int mode);
+  // (filter AND bits) read as a signed number, above zero.
+  bool IsSelFilter(unsigned bits) const { return static_cast<int32_t>(m_nSelFilter & bits) > 0; }
+  void SetSelFilter(unsigned bits, bool on);
+  void ToggleSelFilter(unsigned bits);
+  // Selects or deselects everything; net 0 becomes current. The sum of the collections' answers.
+  int SelectAll(bool on);
+  bool IsHolesAlwaysVisible() const { return (m_nViewFlags & 0x01) != 0; }
+  bool IsAutoPan() const { return (m_nViewFlags & 0x02) != 0; }
+  bool IsShowCompRefNames() const { return (m_nViewFlags & 0x04) != 0; }
+  bool IsTooltipAtCursor() const { return (m_nViewFlags & 0x10) != 0; }
+  void SetHolesAlwaysVisible(bool on) { SetViewFlag(0x01, on); }
+  void SetAutoPan(bool on) { SetViewFlag(0x02, on); }
+  void SetShowCompRefNames(bool on) { SetViewFlag(0x04, on); }
+  void SetTooltipAtCursor(bool on) { SetViewFlag(0x10, on); }
+  void SetShowNetAtCursor(bool on) { SetViewFlag(0x20, on); }
+  void SetMirrorView(bool on) { SetViewFlag(kViewMirror, on); }
+  // Below 10 becomes 10; a change marks the design modified.
+  void SetZoom(int zoom);
+  void ToggleSnapToGrid();
+  void CycleSnapToGuides();
+  bool IsGridVisible() const { return m_pGrids->IsCurVisible(); }
+  // The document's board view (told to redraw first), or null.
+  DocView* GetBoardView();
+  // The left pane views are told to redraw with the hint while the left pane is shown.
+  void RedrawLeftPane(int hint);
+  bool IsDrcActive() const { return m_bDrcActive; }
+  void SetDrcActive(bool on) { m_bDrcActive = on; }
+  void CountLayerUse();
+  int GetLayerUseCount(int layer) const;
+  // Selected line vertices, net points, components, texts and planes.
+  int GetSelCount() const;
+
+  // ---------------- Cursor, scrolling and zoom (KyraxDocView.cpp) ----------------
+  // Board point to pixel and back at the current scroll offset and zoom (zoom below 1 as 1).
+  CPoint BoardToPixel(CPoint board) const;
+  CPoint PixelToBoard(int px, int py) const;
+  // The board area the window shows, in units.
+  CRect GetVisibleRect() const;
+  bool SetMousePos(int px, int py);
+  bool StepCursor(int key);
+  bool SnapCursorToItem(bool keepSelection);
+  bool IsCursorMoved() const { return !(m_ptCursor == m_ptPrevCursor); }
+  void SetMoveOrigin() { m_ptMoveOrigin = m_ptCursor; }
+  void SetScrollOffset(int x, int y) { m_ptScroll = CPoint(x, y); }
+  bool ScrollBy(int dx, int dy);
+  bool CenterOn(int x, int y);
+  bool CenterOnCursor() { return CenterOn(m_ptCursor.x, m_ptCursor.y); }
+  CSize GetScrollExtent() const;
+  void StartRubberBand();
+  void UpdateRubberBand();
+  void MoveRubberBand();
+  bool NormalizeBand();
+  bool IsRubberBandOn() const { return m_bRubberBandOn; }
+  void SetRubberBandOn(bool on) { m_bRubberBandOn = on; }
+  bool IsMouseInBand() const;
+  bool ZoomBoard();
+  bool ZoomAll();
+  bool ZoomHeight();
+  bool ZoomWidth();
+  bool ZoomWindow();
+
+  // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
+  bool SetCurLayer(int layer);
+  bool SetCurLayerByKey(int key, bool shift, bool ctrl);
+  void ApplyWorkLayer(int layer);
+  int GetCurNetIndex();
+  int GetCurPen();
+  void SetCurPen(int pen);
+  void UpdateToolCombos();
+  bool UpdateLayerCombo();
+  void UpdatePenCombo();
+  // The pen combo's entries, each with the table index of the width it shows, and the selected
+  // entry (-1: none).
+  std::vector<ComboEntry> GetPenComboEntries(int* selected);
+  int GetCompTextType() const;
+  void SetCompTextType(int kind);
+  void UpdateLayerMask();
+  void DeleteUnusedNets();
+  // Copper work layers: 1..16 and the drill layer 26.
+  static bool IsCopperLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
+
+  // ---------------- Pens and colours (KyraxDocPens.cpp) ----------------
+  // mode 0 screen colours, 2 print colours, any other black and white; zoom in units per pixel.
+  void CreatePens(int mode, int zoom);
+  void DeletePens();
 
   // ---------------- Members ----------------
   std::vector<std::string> m_aOldRefs;      // references before the first reference change
@@ -421,6 +527,7 @@ class CKyraxDoc : public INetListDocument,
 
  private:
   void Construct();
+  void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.
   bool ReadDesignFile(const std::string& path);

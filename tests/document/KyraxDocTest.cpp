@@ -192,7 +192,7 @@ TEST_F(DocTest, ResetRestoresEveryDefaultAndKeepsWhatOnlyTheConstructorSets) {
   EXPECT_EQ(doc->ResetDefaults(), 1);
   ExpectDefaults(*doc);
   ExpectDefaultColours(*doc);
-  EXPECT_EQ(doc->m_nPadComboMode, 4);
+  EXPECT_EQ(doc->m_nPadComboMode, 1);  // the idle tool's, set when the reset chooses it
   EXPECT_FALSE(doc->m_bRebuildBackBuffer);
   EXPECT_EQ(doc->m_aOldRefs, std::vector<std::string>{"R1"});
   EXPECT_EQ(doc->m_aBottomLines, std::vector<std::string>{"line"});
@@ -413,6 +413,7 @@ TEST_F(DocTest, ShapeEditDocumentClosesWithoutAskingAndWritesItselfBack) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(shell.messages.empty());
 
+  frame.toolbarRebuilds.clear();
   doc->OnCloseDocument();
   EXPECT_EQ(session.calls, (std::vector<std::string>{"SetUp", "WriteBack"}));
   ASSERT_EQ(frame.toolbarRebuilds.size(), 1u);
