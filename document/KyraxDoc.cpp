@@ -134,6 +134,8 @@ void CKyraxDoc::Construct() {
   m_pTexts = std::make_unique<CTextArray>();
   m_pCompTemplate = std::make_unique<CComponent>();
 
+  // The layer tools start empty; the first drawing builds them.
+  DeletePens();
   for (auto& row : m_apCompTextPen) {
     for (DcPen& pen : row) pen = DcPen{PS_SOLID, 1, kCompTextPenColor};
   }
@@ -518,16 +520,6 @@ int CKyraxDoc::GetRouterPathCount() const { return m_pRouter ? m_pRouter->GetPat
 COLORREF CKyraxDoc::GetLayerColour(int set, int layer) const {
   if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return 0xFFFFFF;
   return m_aColors[set][layer];
-}
-
-DcPen CKyraxDoc::GetLayerPen(int set, int layer) const {
-  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcPen{PS_SOLID, 1, 0xFFFFFF};
-  return m_apLayerPen[set][layer];
-}
-
-DcBrush CKyraxDoc::GetLayerBrush(int set, int layer) const {
-  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcBrush::SolidBrush(0xFFFFFF);
-  return m_apLayerBrush[set][layer];
 }
 
 void CKyraxDoc::ShowCurNetInCombo(int net) {

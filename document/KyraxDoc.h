@@ -278,7 +278,7 @@ class CKyraxDoc : public INetListDocument,
   int GetPickedComponent() const override { return m_nPickedComp; }
   void SetPickedComponent(int n) override { m_nPickedComp = n; }
   int GetCurCompTextType() const override;
-  DcPen GetCompTextPen(bool selected, bool bottom) const override { return m_apCompTextPen[selected][bottom]; }
+  DcPen GetCompTextPen(bool selected, bool bottom) const override;
 
   // TextDrawServices, LineDrawServices
   COLORREF GetLayerColor(int set, int layer) const override { return GetLayerColour(set, layer); }

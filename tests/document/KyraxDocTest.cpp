@@ -233,7 +233,7 @@ TEST_F(DocTest, ServicesAnswerFromTheDocument) {
   // Out of the tables still answers without reading past them.
   EXPECT_EQ(doc->GetLayerColour(5, 0), 0xFFFFFFu);
   EXPECT_EQ(doc->GetLayerColour(0, 31), 0xFFFFFFu);
-  EXPECT_EQ(doc->GetLayerPen(2, 0).color, 0xFFFFFFu);
+  EXPECT_EQ(doc->GetLayerPen(2, 0).style, PS_NULL);  // draws nothing
 
   const int n = doc->m_pNets->AddNet("GND");
   EXPECT_EQ(doc->FindNet("GND"), n);
