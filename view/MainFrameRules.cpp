@@ -1,7 +1,5 @@
 #include "view/MainFrameRules.h"
 
-#include <cstdlib>
-
 #include "core/CommandIds.h"
 #include "core/Dir.h"
 
@@ -32,26 +30,14 @@ std::string FrameTitle(const std::string& appName, const std::string* activeDocT
   return appName + " - [" + *activeDocTitle + "]";
 }
 
-std::string UserDataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-  }
-  return base + "/kyrax-pcb";
-}
-
-std::string DriveFolderToUserData(const std::string& drivePath) {
+std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData) {
   std::string rest = drivePath;
   if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
   for (char& c : rest)
     if (c == '\\') c = '/';
   while (!rest.empty() && rest.back() == '/') rest.pop_back();
   if (!rest.empty() && rest.front() != '/') rest.insert(rest.begin(), '/');
-  return UserDataFolder() + rest;
+  return userData + rest;
 }
 
 FileDialogRequest FileOpenRequest(const std::string& pcbDirectory) {
@@ -62,23 +48,24 @@ FileDialogRequest FileOpenRequest(const std::string& pcbDirectory) {
   return r;
 }
 
-bool FrameFileRequest(unsigned id, const std::string& backupDirectory, FileDialogRequest* request) {
+bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
+                      FileDialogRequest* request) {
   FileDialogRequest r;
   switch (id) {
     case ID_FILE_IMPORT_DOS_PROJECT:
       r.defaultExt = "PLY";
       r.filter = "Kyrax for Dos(*.PLY)|*.PLY||";
-      r.initialPath = DriveFolderToUserData("C:\\KYRAX\\PROJ") + "/";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\PROJ", userData) + "/";
       break;
     case ID_FILE_IMPORT_LMC_DRAWING:
       r.defaultExt = "LMC";
       r.filter = "Kyrax for Dos(*.LMC)|*.LMC||";
-      r.initialPath = DriveFolderToUserData("C:\\KYRAX\\KYRAXP\\LMC") + "/";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\KYRAXP\\LMC", userData) + "/";
       break;
     case ID_FILE_IMPORT_DOS_LAY:
       r.defaultExt = "LAY";
       r.filter = "Kyrax for Dos(*.LAY)|*.LAY||";
-      r.initialPath = DriveFolderToUserData("C:\\KYRAX\\LAY") + "/";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\LAY", userData) + "/";
       break;
     case ID_FILE_OPEN_BACKUP_FRAME:
       r.defaultExt = "PCB";
@@ -99,7 +86,7 @@ std::string DosConfigFile(const std::string& programFolder) {
   return folder + "/DOS_700.CNF";
 }
 
-std::string DosSymbolFolder() { return DriveFolderToUserData("c:\\kyrax\\kyraxp\\lmc") + "/"; }
+std::string DosSymbolFolder(const std::string& userData) { return DriveFolderUnder("c:\\kyrax\\kyraxp\\lmc", userData) + "/"; }
 
 std::string UpdateHistoryAddress(const std::string& server) {
   return (server.empty() ? std::string(kDownloadServer) : server) + "/download/KyraxPCB_History.txt";

@@ -16,23 +16,21 @@ const std::array<StatusPane, kStatusPaneCount>& GetStatusPanes();
 // "Kyrax PCB" with no design active, else "Kyrax PCB - [" + the document's title + "]".
 std::string FrameTitle(const std::string& appName, const std::string* activeDocTitle);
 
-// Where the program keeps the user's own files: $XDG_DATA_HOME/kyrax-pcb, by default
-// ~/.local/share/kyrax-pcb.
-std::string UserDataFolder();
-// A fixed folder that named a drive ("C:\KYRAX\PROJ") as a folder under UserDataFolder(), letter
-// case kept ("<data>/KYRAX/PROJ").
-std::string DriveFolderToUserData(const std::string& drivePath);
+// A fixed folder that named a drive ("C:\KYRAX\PROJ") as a folder under the user's data folder
+// (which stands for drive C:), letter case kept ("<userData>/KYRAX/PROJ").
+std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData);
 
 // File/Open: "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||" in the
 // "PCB Directory" folder.
 FileDialogRequest FileOpenRequest(const std::string& pcbDirectory);
 // The frame's open-a-file commands: the three DOS imports and Open Backup; false for any other id.
-bool FrameFileRequest(unsigned id, const std::string& backupDirectory, FileDialogRequest* request);
+bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
+                      FileDialogRequest* request);
 
 // The two arguments of the DOS component imports: "<program folder>/DOS_700.CNF" and
 // the folder the importer starts in.
 std::string DosConfigFile(const std::string& programFolder);
-std::string DosSymbolFolder();
+std::string DosSymbolFolder(const std::string& userData);
 
 // The product's web site and the update history on the download server (server without a
 // trailing slash; empty: the maker's server).

@@ -1,7 +1,6 @@
 #include "view/MainFrameRules.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "core/CommandIds.h"
 
@@ -18,10 +17,9 @@ TEST(MainFrameRules, TitleAndStatusPanes) {
 }
 
 TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
-  setenv("XDG_DATA_HOME", "/data/u", 1);
-  EXPECT_EQ(UserDataFolder(), "/data/u/kyrax-pcb");
-  EXPECT_EQ(DriveFolderToUserData("C:\\KYRAX\\PROJ"), "/data/u/kyrax-pcb/KYRAX/PROJ");
-  EXPECT_EQ(DosSymbolFolder(), "/data/u/kyrax-pcb/kyrax/kyraxp/lmc/");
+  const std::string data = "/data/u/kyrax-pcb";
+  EXPECT_EQ(DriveFolderUnder("C:\\KYRAX\\PROJ", data), "/data/u/kyrax-pcb/KYRAX/PROJ");
+  EXPECT_EQ(DosSymbolFolder(data), "/data/u/kyrax-pcb/kyrax/kyraxp/lmc/");
   EXPECT_EQ(DosConfigFile("/opt/Kyrax/"), "/opt/Kyrax/DOS_700.CNF");
 
   struct Row {
@@ -37,15 +35,14 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   };
   for (const Row& row : rows) {
     FileDialogRequest r;
-    ASSERT_TRUE(FrameFileRequest(row.id, "/home/u/Backups", &r)) << row.id;
+    ASSERT_TRUE(FrameFileRequest(row.id, "/home/u/Backups", data, &r)) << row.id;
     EXPECT_EQ(r.defaultExt, row.ext);
     EXPECT_EQ(r.filter, row.filter);
     EXPECT_EQ(r.initialPath, row.initial);
     EXPECT_FALSE(r.save);
   }
   FileDialogRequest r;
-  EXPECT_FALSE(FrameFileRequest(ID_FILE_OPEN, "", &r));
-  unsetenv("XDG_DATA_HOME");
+  EXPECT_FALSE(FrameFileRequest(ID_FILE_OPEN, "", data, &r));
 
   const FileDialogRequest open = FileOpenRequest("/home/u/Designs");
   EXPECT_EQ(open.filter, "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||");
