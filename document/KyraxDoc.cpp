@@ -330,6 +330,8 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   slot = ply ? m_env.importers->MakePlyImport(*this) : m_env.importers->MakeLmcImport(*this);
   const bool ok = slot && slot->Import(path);
   slot.reset();
+  // An imported design is shown whole.
+  if (ok) ZoomBoard();
   return ok;
 }
 
