@@ -103,6 +103,22 @@ class NewDesignDialog {
   virtual bool Run(CKyraxDoc& doc) = 0;
 };
 
+// "Copy Rectangular Array...": the texts as the user typed them (lengths in the display unit).
+struct CopyArrayRequest {
+  std::string columns = "2";
+  std::string xDistance;
+  std::string rows = "2";
+  std::string yDistance;
+  std::string increment = "0";
+};
+
+class CopyArrayDialog {
+ public:
+  virtual ~CopyArrayDialog() = default;
+  // False on Cancel.
+  virtual bool Run(CopyArrayRequest& request) = 0;
+};
+
 // A reader of an older design format that fills the document it was made for.
 class DesignImport {
  public:
@@ -161,6 +177,7 @@ struct DocEnvironment {
   NewDesignDialog* newDesignDialog = nullptr;
   DesignImportFactory* importers = nullptr;
   DocEngines* engines = nullptr;
+  CopyArrayDialog* copyArrayDialog = nullptr;
   // The stroke font file; empty: the program's data folder (DefaultFontPath).
   std::string fontPath;
 

@@ -383,6 +383,36 @@ class CKyraxDoc : public INetListDocument,
   bool ZoomWidth();
   bool ZoomWindow();
 
+  // ---------------- Selection and transforms (KyraxDocSelect.cpp) ----------------
+  // Selects what the band meets by the selection filter; with Ctrl held it toggles instead and
+  // keeps the rest of the selection. Whether anything was hit.
+  bool SelectInBand(bool ctrl);
+  void MoveSelection(int dx, int dy);
+  void MoveSelectionByCursorStep();
+  void MoveCurCompToCursor();
+  void RotateSelected(int angle);
+  void RotateSelected90() { RotateSelected(90000); }
+  void SetRotateAngle(int angle) { m_nLastRotateAngle = angle; }
+  int SnapSelectionToGrid();
+  bool CopySelection();
+  // 1 done, 0 refused or cancelled.
+  int CopySelectionArray();
+  bool DeleteSelectedCopy();
+  int DeleteSelection();
+  void CancelMove();
+  void MirrorBoard();
+  void SetBoardFromBand();
+  void DrcTestAll();
+
+  // ---------------- Plane list (KyraxDocSelect.cpp) ----------------
+  int SelectPlanesInRect(const CRect& rect, int mode, int32_t layerMask);
+  int GetSelPlaneCount() const;
+  void CopySelectedPlanes();
+  void DeleteSelectedPlanes();
+  void MoveSelectedPlanes(int dx, int dy);
+  void OffsetPlanes(int dx, int dy);
+  void RotateSelectedPlanes(int cx, int cy, int angle);
+
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
   bool SetCurLayerByKey(int key, bool shift, bool ctrl);
