@@ -18,7 +18,7 @@
 
 #include "core/GridArr.h"
 #include "document/DocHost.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerColours.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"

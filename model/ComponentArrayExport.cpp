@@ -6,7 +6,7 @@
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"

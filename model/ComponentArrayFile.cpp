@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "platform/Archive.h"

@@ -8,7 +8,7 @@
 #include "core/ScreenMap.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
 #include "platform/Shell.h"

@@ -6,7 +6,7 @@
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerArray.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
