@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/Undo.h"
@@ -39,7 +40,6 @@ class NoPrinters : public IPrinterQuery {
   std::string DefaultPrinterName() override { return {}; }
 };
 
-constexpr unsigned kIdsAppTitle = 57344;
 constexpr COLORREF kCompTextPenColor = 0x808080;
 constexpr COLORREF kCursorPenColor = 0x00FFFF;
 constexpr COLORREF kGreyColor = 0x969696;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -35,10 +36,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsNotSupported = 370;  // "Not supported fileformat"
-constexpr unsigned kIdsViaInShape = 628;    // "VIA in SHAPE!!"
 
 // Versions from which the layout changes.
 constexpr int32_t kOldestVersion = 8032;          // older files are refused

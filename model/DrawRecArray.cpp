@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "model/DocServices.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsPointsRemoved = 617;
 constexpr int kUnitMm = 1;
 
 void Message(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/IndexGrid.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kFirstCopperLayer = 1;
 constexpr int kLastCopperLayer = 16;
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsMinimumTwoNets = 619;  // "DRC Error! Minimum is 2 Nets."
 
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.

@@ -1,18 +1,12 @@
 // The net list's part of the design file, the checks after a load, and the pen table of net 0.
 #include <algorithm>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "nets/NetArray.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
-
-namespace {
-
-constexpr unsigned kIdsTooManyPens = 408;
-constexpr unsigned kIdsAppTitle = 57344;
-
-}  // namespace
 
 void CNetArray::Serialize(Archive& ar, int32_t version) {
   if (ar.IsStoring()) {
