@@ -625,7 +625,7 @@ void CKyraxDoc::Serialize(Archive& ar) {
   // The design read is kept: what belongs to the design that was open goes.
   CreatePinFont();
   m_bPensDirty = true;
-  m_nTool = kToolView;
+  m_nTool = ID_VIEW_IDLE;
   m_nEditState = 1;
   m_pSwap.reset();
   m_nCurPlane = kNoPlane;

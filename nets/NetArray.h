@@ -43,10 +43,6 @@ class CNetArray {
   static constexpr int kMaxNet0Pens = 15;
   // SetCurNetCreate makes no net above this index: the importers take it from their files.
   static constexpr int kMaxCreatedNet = 65535;
-  // Tools whose snap guides follow the current net's pins.
-  static constexpr unsigned kToolTracksEdit = 32908;
-  static constexpr unsigned kToolTracksAdd = 33070;
-  static constexpr unsigned kToolComponentsMoveRotate = 32858;
 
   // Net 0 "Zero" with the rules 0.2 / 2.5 / 0.2 mm and 13 track widths from 0.2 to 2.5 mm.
   CNetArray();
