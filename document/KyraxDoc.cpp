@@ -190,7 +190,7 @@ int CKyraxDoc::ResetDefaults() {
   m_bUndoArmed = false;
   m_bActivity = false;
 
-  m_nFileVersion = kFileVersion;
+  m_nFileVersion = kDesignVersionCurrent;
 
   m_nBackupMinutes = 0;
   m_bShowBottomPane = m_env.frame ? m_env.frame->GetBottomPaneChoice() : false;

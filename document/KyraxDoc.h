@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/DocHost.h"
 #include "model/DocServices.h"
@@ -84,7 +85,6 @@ class CKyraxDoc : public INetListDocument,
   static constexpr int kLayerCount = 31;
   static constexpr int kColorTables = 5;
   static constexpr int kGroupCount = 256;
-  static constexpr int kFileVersion = 20200708;
   static constexpr int kNoPlane = -1000000;           // m_nCurPlane while no plane tool is active
   static constexpr int kMaxUndo = 6;
   static constexpr unsigned kSelFilterDefault = 0x10000204;
@@ -339,8 +339,8 @@ class CKyraxDoc : public INetListDocument,
   unsigned m_nSelFilter = kSelFilterDefault;
   int m_nEditState = 1;
   int m_nLastRotateAngle = 0;
-  int m_nFileVersion = kFileVersion;
-  int m_nLoadedVersion = kFileVersion;
+  int m_nFileVersion = kDesignVersionCurrent;
+  int m_nLoadedVersion = kDesignVersionCurrent;
   int m_nPadComboMode = 1;                  // 1 normal, 2 shape edit or Replace Pads, 4 vias
   int m_nPadOrderNext = 1;
   bool m_bPenstyle45 = false;

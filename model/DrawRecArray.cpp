@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
 #include "core/StringIds.h"
@@ -145,7 +146,7 @@ void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
   }
   const int32_t curPen = ar.ReadInt32();
   std::vector<uint32_t> pens;
-  if (version >= kUnitsVersion) {
+  if (version >= kDesignVersionUnits) {
     pens.resize(ar.ReadCount(4));
     for (uint32_t& w : pens) w = ar.ReadUInt32();
   } else {
@@ -192,7 +193,7 @@ void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
 
   OptimizePens();
   // Old widths are still in the old unit here; ConvertOldUnits rounds them once they are units.
-  if (version >= kUnitsVersion) RoundPenWidths();
+  if (version >= kDesignVersionUnits) RoundPenWidths();
   OptimizeDrawing();
   ClampCurPoint();
 }

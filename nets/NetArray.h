@@ -38,7 +38,6 @@ class CNetArray {
  public:
   static constexpr int kLayerTableSize = 31;
   static constexpr int kRatsnestPinLimit = 10000;
-  static constexpr int32_t kUnitsVersion = 8036;  // designs before it store old units
   // Net 0's pen table holds pen 0 and at most 14 widths.
   static constexpr int kMaxNet0Pens = 15;
   // SetCurNetCreate makes no net above this index: the importers take it from their files.
