@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/CopperLayers.h"
 #include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
@@ -32,7 +33,7 @@ uint32_t RoundedWidth(uint32_t width) {
 // The common layer and the copper layers carry no graphic lines.
 bool OnCopperLayer(const CDrawRec& r) {
   const int layer = r.GetLayer();
-  return layer >= 0 && layer <= 16;
+  return layer == 0 || IsCopperLayer(layer);
 }
 
 // One pass after another over one polyline (move first), each dropping repeated points and

@@ -1,3 +1,4 @@
+#include "core/CopperLayers.h"
 #include "nets/DrcGlobalTest.h"
 #include "model/Pad.h"
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
 
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.
@@ -184,7 +183,7 @@ CDrcGlobalTest::NetData& CDrcGlobalTest::Data(int net) {
       const PadOwner o = PointOwner(cnet, k);
       d.pointExtent[k] = m_padStacks ? CNet::PadStackExtent(*m_padStacks, o.padStack, o.rotation) : 0;
       d.pointCopper[k] = copperOf(o);
-    } else if (k > 0 && p.GetPen() >= 1 && p.GetLayer() >= kFirstCopperLayer && p.GetLayer() <= kLastCopperLayer) {
+    } else if (k > 0 && p.GetPen() >= 1 && IsCopperLayer(p.GetLayer())) {
       d.pointCopper[k] = LayerBit(p.GetLayer()) & m_layersOn;
     }
   }
