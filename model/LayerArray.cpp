@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
 
 struct DefaultLayer {
   const char* name;

@@ -6,7 +6,7 @@
 #include "core/Drc1.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerArray.h"
 #include "platform/DrawContext.h"
 

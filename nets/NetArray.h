@@ -38,15 +38,10 @@ class CNetArray {
  public:
   static constexpr int kLayerTableSize = 31;
   static constexpr int kRatsnestPinLimit = 10000;
-  static constexpr int32_t kUnitsVersion = 8036;  // designs before it store old units
   // Net 0's pen table holds pen 0 and at most 14 widths.
   static constexpr int kMaxNet0Pens = 15;
   // SetCurNetCreate makes no net above this index: the importers take it from their files.
   static constexpr int kMaxCreatedNet = 65535;
-  // Tools whose snap guides follow the current net's pins.
-  static constexpr unsigned kToolTracksEdit = 32908;
-  static constexpr unsigned kToolTracksAdd = 33070;
-  static constexpr unsigned kToolComponentsMoveRotate = 32858;
 
   // Net 0 "Zero" with the rules 0.2 / 2.5 / 0.2 mm and 13 track widths from 0.2 to 2.5 mm.
   CNetArray();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/CommandIds.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/PadStackArray.h"
@@ -495,7 +496,7 @@ void CNetArray::MoveSelected(int dx, int dy) {
 
 void CNetArray::RotateSelected(int cx, int cy, int angle) {
   const bool rebuild =
-      m_pDoc && m_pDoc->GetTool() != kToolComponentsMoveRotate && m_pDoc->IsRatsnestActive();
+      m_pDoc && m_pDoc->GetTool() != ID_COMP_MOVE_ROTATE && m_pDoc->IsRatsnestActive();
   for (int n = 0; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
     if (net.GetSelectedCount() > 0) net.RotateSelected(cx, cy, angle);

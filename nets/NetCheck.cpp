@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CopperLayers.h"
 #include "core/Drc1.h"
 #include "model/Pad.h"
 #include "core/Units.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
 // Pins looked for under the end of a new wire: every layer but the drawing layers.
 constexpr int32_t kWireEndPinLayers = 0x0FFFFFFF;
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly

@@ -1,3 +1,4 @@
+#include "core/DesignVersions.h"
 #include "model/DrawRecArray.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace drawrec_test;
 
 namespace {
 
-constexpr int32_t kVersion = CDrawRecArray::kCurrentVersion;
+constexpr int32_t kVersion = kDesignVersionCurrent;
 
 // --- The vertex record ---
 

@@ -9,7 +9,7 @@
 
 #include "ArchiveBytes.h"
 #include "core/Geometry.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"
 #include "platform/Archive.h"
