@@ -362,7 +362,7 @@ bool CNetArray::SelectNetInToDoList(INetListOpsDocument& ops, int net) {
 
 // --- Plane seed point ---
 
-bool CNetArray::TestSeedPoint(int x, int y, const CPour& plane) {
+bool CNetArray::TestSeedPoint(int x, int y, CPour& plane) {
   const int layer = plane.GetLayer();
   if (!plane.IsPointInside(x, y, layer)) return false;
   if (!((layer >= 1 && layer <= kLastCopperLayer) || layer == kPlaneCopperLayer)) return true;
