@@ -238,7 +238,8 @@ class CNetArray {
   bool SelectNetInToDoList(INetListOpsDocument& ops, int net);
   // Whether a copper plane may be filled from the seed point: inside its outline and, on a copper
   // layer, clear of the outline's edges and of other nets' copper by a 0.99 mm round pad.
-  bool TestSeedPoint(int x, int y, const CPour& plane);
+  // The inside test orients the plane's outline.
+  bool TestSeedPoint(int x, int y, CPour& plane);
 
   // (NetArrayRebuild.cpp.) The copper is gathered in net 0 and given back to the nets by what
   // touches. Growth mode 1 (boards) joins overlapping copper; 2 and 3 (panels, schematics) join

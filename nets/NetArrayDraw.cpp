@@ -296,6 +296,8 @@ int CNetArray::HitTestVia(CPoint& pt, int flags, int32_t layerMask) {
 
 namespace {
 
+// True when any net found something: the band asks whether it hit anything, and the last net's
+// answer alone would deny hits in every other net.
 template <class Select>
 bool SelectInEveryNet(std::vector<std::unique_ptr<CNet>>& nets, int32_t& selCount, Select select) {
   bool found = false;

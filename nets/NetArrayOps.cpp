@@ -360,7 +360,7 @@ bool CNetArray::SelectNetInToDoList(INetListOpsDocument& ops, int net) {
 
 // --- Plane seed point ---
 
-bool CNetArray::TestSeedPoint(int x, int y, const CPour& plane) {
+bool CNetArray::TestSeedPoint(int x, int y, CPour& plane) {
   const int layer = plane.GetLayer();
   if (!plane.IsPointInside(x, y, layer)) return false;
   if (!(IsCopperLayer(layer) || layer == kPlaneCopperLayer)) return true;

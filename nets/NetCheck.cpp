@@ -99,14 +99,14 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
       pin = m_nets[static_cast<size_t>(j)]->HitTestPin(m_pDoc, pt, CNet::kPickSnap, kWireEndPinLayers);
       if (pin >= 0) owner = j;
     }
-    if (owner >= 0 && owner != a) {
-      const CmpPadRec rec = m_nets[static_cast<size_t>(owner)]->GetPin(pin);
-      A.AddPinRec(rec);
-      drcDoc.SetComponentPadNet(rec.component, rec.pad, a);
-      m_nets[static_cast<size_t>(owner)]->RemovePin(pin);
-      drcDoc.RebuildNetPins();
-      CalcBoundingBoxes();
-    }
+    // No pin there, or one of this net: nothing changed, so the bottom pane stays as it is.
+    if (owner < 0 || owner == a) return;
+    const CmpPadRec rec = m_nets[static_cast<size_t>(owner)]->GetPin(pin);
+    A.AddPinRec(rec);
+    drcDoc.SetComponentPadNet(rec.component, rec.pad, a);
+    m_nets[static_cast<size_t>(owner)]->RemovePin(pin);
+    drcDoc.RebuildNetPins();
+    CalcBoundingBoxes();
   } else {
     for (int i = 0; i < A.GetPointCount(); ++i) {
       if (!A.IsPointNew(i)) continue;
