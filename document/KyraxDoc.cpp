@@ -56,9 +56,24 @@ size_t FileNameStart(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (CDir::DirectoryExists(path)) return false;
-  std::ifstream in(CDir::NativePath(path), std::ios::binary);
+  std::ifstream in(CDir::NativePath(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file; a file that grew meanwhile is read on to its end, and one whose
+  // size cannot be told (a pipe) is read as a stream.
+  const std::streamoff size = in.tellg();
+  bytes.clear();
+  if (size > 0) {
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (!in) return true;  // the end came early: a file that shrank is read as it is now
+  } else {
+    in.clear();
+    in.seekg(0);
+  }
+  bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
