@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "GuiTestUtil.h"
+#include "ShotUtil.h"
 #include "TempDir.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
@@ -158,10 +159,7 @@ TEST_F(ConfigSheetTest, PagesShowTheSettings) {
   sheet.SetSize(640, 480);
   for (int page = 0; page < 2; ++page) {
     sheet.GetBookCtrl()->SetSelection(page);
-    sheet.Show();
-    int rounds = 0;
-    ASSERT_TRUE(RunEventsUntil([&] { return sheet.IsShownOnScreen() && ++rounds > 10; }));
-    const wxImage shot = CaptureWindow(&sheet).ConvertToImage();
+    const wxImage shot = ShowAndCapture(sheet, sheet.GetBookCtrl()->GetPage(page));
     ASSERT_TRUE(shot.IsOk());
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + (page == 0 ? "/config-startup.png" : "/config-files.png"),
                   wxBITMAP_TYPE_PNG);
