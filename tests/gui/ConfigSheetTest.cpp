@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/cshelp.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -82,7 +83,9 @@ TEST_F(ConfigSheetTest, OkOnTheStartUpPageWritesOnlyItsSection) {
     sheet.StartUp().toolbar->SetValue(false);
     sheet.StartUp().leftPane->SetValue(true);
     Choose(sheet.StartUp().german);
-    Choose(sheet.StartUp().german);  // the message comes again on the same button
+    wxHelpEvent help(wxEVT_HELP, sheet.StartUp().toolbar->GetId());
+    help.SetEventObject(sheet.StartUp().toolbar);
+    sheet.StartUp().toolbar->ProcessWindowEvent(help);  // F1 on a field reaches the sheet
     return wxID_OK;
   });
   EXPECT_TRUE(RunConfigSheet(nullptr, config_, profile_, onLibrary_));
@@ -95,9 +98,11 @@ TEST_F(ConfigSheetTest, OkOnTheStartUpPageWritesOnlyItsSection) {
   EXPECT_EQ(profile_.GetString("Start-up", "Toolbar", ""), "FALSE");
   EXPECT_EQ(profile_.GetString("Start-up", "Language 049", ""), "TRUE");
   EXPECT_TRUE(profile_.GetEntries("Files").empty());
-  ASSERT_EQ(shell_.messages.size(), 2u);
+  ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, "The language will be changed after a restart.");
   EXPECT_TRUE(loaded_.empty());
+  ASSERT_EQ(shell_.helpTopics.size(), 1u);
+  EXPECT_EQ(shell_.helpTopics[0].second, 98731u);
 }
 
 TEST_F(ConfigSheetTest, FilesPageBrowsesAndReloadsTheLibraryOnBrowseAndOnOk) {
