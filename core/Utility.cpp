@@ -68,6 +68,7 @@ constexpr VersionValue kVersionInfo[] = {
     {"ProductName", "Kyrax PCB"},
     {"ProductVersion", KYRAX_PRODUCT_VERSION},
     {"FileVersion", KYRAX_PRODUCT_VERSION},
+    {"LegalCopyRight", "Copyright (C) 2026 the Kyrax PCB developers. All rights reserved."},
 };
 
 std::tm LocalNow() {
