@@ -1,0 +1,20 @@
+#pragma once
+// Help on the help book: every help request of the program ends here. The book is that of the
+// language chosen at start-up (HelpFilePath), found through the program's data folders.
+#include <string>
+
+class wxWindow;
+class wxHtmlHelpController;
+
+// Opens the page "<topic>.htm"; a topic the book lacks opens "Hotkeys.htm".
+void ShowHelpTopic(wxWindow* parent, const std::string& topic);
+// The application's help operation: a help context (a tool or command id, 0x10000 + a command
+// id, 0x20000 + a resource id, 0) to its topic's page.
+void ShowHelpContext(wxWindow* parent, unsigned long context);
+
+// The controller showing the book; null until help was first asked for.
+wxHtmlHelpController* GetHelpController();
+// The address of the page the help window shows; empty while none is shown.
+std::string ShownHelpPage();
+// Closes the help window and forgets the book (it is loaded again on the next request).
+void CloseHelp();
