@@ -71,7 +71,7 @@ bool AddBook(wxHtmlHelpController& controller, const std::string& location) {
   return !project.empty() && controller.AddBook(project);
 }
 
-wxHtmlHelpController* Controller(wxWindow* parent) {
+wxHtmlHelpController* Controller() {
   HelpState& state = State();
   const std::string book = HelpBookLocation(GetExeFolder(), HelpFilePath);
   if (state.controller && state.book != book) CloseHelp();
@@ -79,13 +79,12 @@ wxHtmlHelpController* Controller(wxWindow* parent) {
     // The desktop's type table may call ".htm" XHTML, which the help window would show as plain
     // text; the file system's own table knows it as HTML.
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
-    state.controller = std::make_unique<HelpController>(parent);
+    state.controller = std::make_unique<HelpController>(nullptr);
     state.controller->SetFrameParameters("Kyrax PCB Help: %s", wxSize(900, 650));
     state.book = book;
     // A book that cannot be read is reported by the help viewer itself.
     AddBook(*state.controller, book);
   }
-  state.controller->SetParentWindow(parent);
   return state.controller.get();
 }
 
@@ -102,8 +101,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(HelpViewerModule, wxModule);
 
 }  // namespace
 
-void ShowHelpTopic(wxWindow* parent, const std::string& topic) {
-  wxHtmlHelpController* controller = Controller(parent);
+void ShowHelpTopic(wxWindow* /*parent*/, const std::string& topic) {
+  wxHtmlHelpController* controller = Controller();
   if (!controller->Display(PathToWx(HelpPageName(topic)))) controller->Display(PathToWx(HelpPageName("Hotkeys")));
 }
 

@@ -6,7 +6,9 @@
 class wxWindow;
 class wxHtmlHelpController;
 
-// Opens the page "<topic>.htm"; a topic the book lacks opens "Hotkeys.htm".
+// Opens the page "<topic>.htm"; a topic the book lacks opens "Hotkeys.htm". The help window
+// belongs to no other window, so it stays when the asking window closes. Asked from a modal
+// dialog, it is modal itself until closed (GTK gives no input to other windows meanwhile).
 void ShowHelpTopic(wxWindow* parent, const std::string& topic);
 // The application's help operation: a help context (a tool or command id, 0x10000 + a command
 // id, 0x20000 + a resource id, 0) to its topic's page.

@@ -18,15 +18,13 @@
 
 namespace {
 
-class HelpViewerTest : public WxAssertsFail {
+class HelpViewerTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    CloseHelp();
-    WxAssertsFail::TearDown();
-  }
+  void TearDown() override { CloseHelp(); }
   static bool PageShown(const std::string& page) {
     return RunEventsUntil([&page] { return ShownHelpPage().ends_with(page); }, 10000);
   }
+  WxAssertsAsFailures asserts_;
 };
 
 TEST_F(HelpViewerTest, ContextsOpenTheirTopicPages) {
