@@ -108,6 +108,12 @@ void ShowHelpTopic(wxWindow* /*parent*/, const std::string& topic) {
 
 void ShowHelpContext(wxWindow* parent, unsigned long context) { ShowHelpTopic(parent, HelpTopicForContext(context)); }
 
+bool HelpShell::ShowHelpTopic(const std::string& /*helpFile*/, unsigned context) {
+  // The book follows the language chosen at start-up, whatever file the caller names.
+  ShowHelpContext(nullptr, context);
+  return true;
+}
+
 wxHtmlHelpController* GetHelpController() { return State().controller.get(); }
 
 std::string ShownHelpPage() {

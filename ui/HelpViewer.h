@@ -3,6 +3,8 @@
 // language chosen at start-up (HelpFilePath), found through the program's data folders.
 #include <string>
 
+#include "platform/wx/WxShell.h"
+
 class wxWindow;
 class wxHtmlHelpController;
 
@@ -20,3 +22,10 @@ wxHtmlHelpController* GetHelpController();
 std::string ShownHelpPage();
 // Closes the help window and forgets the book (it is loaded again on the next request).
 void CloseHelp();
+
+// The desktop services with the help viewer: a help request of the core (a help file and a help
+// context) opens the context's page of the current language's book.
+class HelpShell : public WxShell {
+ public:
+  bool ShowHelpTopic(const std::string& helpFile, unsigned context) override;
+};

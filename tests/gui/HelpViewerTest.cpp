@@ -57,6 +57,12 @@ TEST_F(HelpViewerTest, ContextsOpenTheirTopicPages) {
   SaveScreenshot(frame, "help-hotkeys");
 }
 
+TEST_F(HelpViewerTest, TheCoresHelpRequestsReachTheViewer) {
+  HelpShell shell;
+  EXPECT_TRUE(shell.ShowHelpTopic(GetExeFolder() + HelpFilePath, 0x10000 + 57665));
+  EXPECT_TRUE(PageShown("File Exit.htm"));
+}
+
 TEST_F(HelpViewerTest, ClosingTheWindowLeavesHelpUsable) {
   ShowHelpContext(nullptr, 33070);
   ASSERT_TRUE(PageShown("Tracks Add.htm"));
