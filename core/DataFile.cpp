@@ -6,7 +6,7 @@
 
 #include "core/Utility.h"
 
-std::string FindDataFile(const std::string& name) {
+std::vector<std::string> DataFolders() {
   namespace fs = std::filesystem;
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("KYRAX_DATA_DIR"); env != nullptr && *env != '\0') folders.emplace_back(env);
@@ -19,9 +19,17 @@ std::string FindDataFile(const std::string& name) {
 #ifdef KYRAX_SOURCE_DATA_DIR
   folders.emplace_back(KYRAX_SOURCE_DATA_DIR);
 #endif
-  for (const fs::path& folder : folders) {
-    const std::string path = (folder / name).string();
+  std::vector<std::string> out;
+  for (const fs::path& folder : folders) out.push_back(folder.string());
+  return out;
+}
+
+std::string FindDataFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> folders = DataFolders();
+  for (const std::string& folder : folders) {
+    const std::string path = (fs::path(folder) / name).string();
     if (FileReadable(path)) return path;
   }
-  return folders.empty() ? name : (folders.front() / name).string();
+  return folders.empty() ? name : (fs::path(folders.front()) / name).string();
 }

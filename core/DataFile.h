@@ -1,9 +1,12 @@
 #pragma once
 // Where the files the program needs at run time (stroke font, starter library) are found.
 #include <string>
+#include <vector>
 
 // The first of these folders that holds a readable file of that name: the one named by the
 // environment variable KYRAX_DATA_DIR, <program folder>/../share/kyrax, <program folder>/data and
 // the source tree's data folder. When none has it, the path in the first of them, so that the
 // caller's load reports the missing file with a path the user can act on.
 std::string FindDataFile(const std::string& name);
+// Those folders, in the order they are searched (whether they exist or not).
+std::vector<std::string> DataFolders();

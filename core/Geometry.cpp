@@ -200,7 +200,9 @@ bool SegmentCrossesRect(const CRect& r, int x1, int y1, int x2, int y2) {
   const float xTop = (top - c) / k;
   const float xBottom = (bottom - c) / k;
   if ((left < xTop && xTop < right) || (left < xBottom && xBottom < right)) return true;
-  // A line through two opposite corners crosses no edge between its corners, yet runs through
-  // the inside.
-  return top <= yLeft && yLeft <= bottom && top <= yRight && yRight <= bottom;
+  // A line through two opposite corners crosses no edge between its corners, yet the segment runs
+  // through the inside when it reaches past both corners' x strictly between them. One that only
+  // meets an excluded corner from outside does not.
+  if (top <= yLeft && yLeft <= bottom && top <= yRight && yRight <= bottom) return x1 < r.right && x2 > r.left;
+  return false;
 }

@@ -262,8 +262,10 @@ CPoint CGridArr::SnapPoint(int x, int y, int originX, int originY) {
   return {sx, sy};
 }
 
-void CGridArr::Draw(DrawContext& dc, int originX, int originY, const CRect& client, int zoom) {
-  if (zoom <= 0) return;
+void CGridArr::Draw(DrawContext& dc, const ScreenMap& map, CPoint gridOrigin, const CRect& client) {
+  const int zoom = map.Zoom();
+  const int originX = ClampToInt32(static_cast<int64_t>(map.Scroll().x) + gridOrigin.x);
+  const int originY = ClampToInt32(static_cast<int64_t>(map.Scroll().y) + gridOrigin.y);
   const CGrid& g = Cur();
   const double sx = g.snap ? g.snapStepX : g.displayStepX;
   const double sy = g.snap ? g.snapStepY : g.displayStepY;
@@ -335,21 +337,18 @@ void CGridArr::DrawLines(DrawContext& dc, double sx, double sy, int originX, int
 void CGridArr::DrawGuides(IGridView& view) const {
   const int arm = GuideArm();
   if (!GetShowGuides() || arm == 0 || guides_.empty()) return;
-  const int zoom = view.GetZoom();
-  if (zoom <= 0) return;
   DrawContext* dc = view.GetWindowDC();
   if (!dc) return;
-  const CPoint scroll = view.GetScrollOffset();
-  auto px = [zoom](int64_t v) { return ClampToInt32(v / zoom); };
+  const ScreenMap map = ScreenMap::Of(view);
 
   const DcPen oldPen = dc->SelectPen(DcPen{PS_DASHDOT, 1, color2_});
   for (const CPoint& p : guides_) {
-    const int64_t x = static_cast<int64_t>(scroll.x) + p.x;
-    const int64_t y = static_cast<int64_t>(scroll.y) + p.y;
-    dc->MoveTo(px(x - arm), px(y));
-    dc->LineTo(px(x + arm), px(y));
-    dc->MoveTo(px(x), px(y - arm));
-    dc->LineTo(px(x), px(y + arm));
+    const int64_t x = p.x;
+    const int64_t y = p.y;
+    dc->MoveTo(map.X(x - arm), map.Y(y));
+    dc->LineTo(map.X(x + arm), map.Y(y));
+    dc->MoveTo(map.X(x), map.Y(y - arm));
+    dc->LineTo(map.X(x), map.Y(y + arm));
   }
   dc->SelectPen(oldPen);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ScreenMap.h"
 #include "platform/Types.h"
 
 class Archive;
@@ -95,9 +96,9 @@ class CGridArr {
   const std::vector<CPoint>& GetGuides() const { return guides_; }
 
   CPoint SnapPoint(int x, int y, int originX, int originY);
-  // origin: the view's scroll offset plus the grid origin, in units; of client only right and
-  // bottom count (the width and height in pixels); zoom in units per pixel.
-  void Draw(DrawContext& dc, int originX, int originY, const CRect& client, int zoom);
+  // Through the view's mapping, the grid anchored at gridOrigin (units); of client only right and
+  // bottom count (the width and height in pixels).
+  void Draw(DrawContext& dc, const ScreenMap& map, CPoint gridOrigin, const CRect& client);
   void DrawGuides(IGridView& view) const;
 
  private:

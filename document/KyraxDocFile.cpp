@@ -323,6 +323,22 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+// From the last position to the first, a plane whose name is shorter than 2 characters becomes
+// "Plane Nr %d" with its position + 1. positions holds the plane at each position: a plane named
+// at several positions takes the number of its last one, and keeps only its first.
+void NamePlanes(CKyraxDoc& doc, const std::vector<size_t>& positions) {
+  for (size_t i = positions.size(); i-- > 0;) {
+    CPour& plane = *doc.m_pPlanes[positions[i]];
+    if (plane.GetName().size() < 2) plane.SetName(StrFormat("Plane Nr %d", static_cast<int>(i) + 1));
+  }
+}
+
+void NamePlanes(CKyraxDoc& doc) {
+  std::vector<size_t> positions(doc.m_pPlanes.size());
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+  NamePlanes(doc, positions);
+}
+
 void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
   for (int t = 2; t <= 4; ++t) {
     for (COLORREF& c : doc.m_aColors[t]) c = ar.ReadUInt32();
@@ -353,7 +369,12 @@ void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
   doc.m_nEditTime = ar.ReadInt32();
   doc.m_lfPinFont.Read(ar);
   doc.m_nPinInfoMode = ar.ReadInt32();
-  if (version >= kPlanesVersion) ar.ReadObjectArray(doc.m_pPlanes, CPour::Class());
+  if (version >= kPlanesVersion) {
+    // The array may name one plane at several positions; it is kept once, at its first.
+    std::vector<size_t> positions;
+    ar.ReadObjectArrayWithRepeats(doc.m_pPlanes, positions, CPour::Class());
+    NamePlanes(doc, positions);
+  }
 
   if (version < kUnitsVersion) {
     doc.m_sizeBoard = CSize(OldCoordToUnits(doc.m_sizeBoard.cx), OldCoordToUnits(doc.m_sizeBoard.cy));
@@ -449,33 +470,45 @@ void CheckPlaneNets(CKyraxDoc& doc, std::vector<std::string>& repairs) {
   }
 }
 
-// Pad points refer to the library's padstack table; one past it gets the default via.
-void CheckPadPoints(CKyraxDoc& doc, std::vector<std::string>& repairs) {
+// Pad points refer to the library's padstack table; one past it gets the default via. Done
+// before the padstack check, which appends padstacks (an index past the table as read would then
+// name one of them) and gives a pad point on a shape pad a padstack of its own.
+struct PadPointRepair {
+  int count = 0;
+  int tableCount = 0;
+  int net = -1;  // the first point repaired
+  int point = -1;
+};
+
+PadPointRepair RepairPadPoints(CKyraxDoc& doc) {
   const CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
   const int via = padStacks.GetDefaultPadStack(CPadStack::kUsageVia);
-  int repaired = 0;
+  PadPointRepair repair;
+  repair.tableCount = padStacks.GetCount();
   for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
     CNet* net = doc.m_pNets->GetNet(n);
     for (int i = 0; i < net->GetPointCount(); ++i) {
       const int s = net->GetPointPadStack(i);
       if (s < 0 || padStacks.IsValidIndex(s)) continue;
       net->SetPointPadStack(i, via);
-      ++repaired;
+      if (repair.count++ == 0) {
+        repair.net = n;
+        repair.point = i;
+      }
     }
   }
-  if (repaired > 0) {
-    repairs.push_back(StrFormat("%d vias or pads referred to a padstack past the table of %d; they now use \"%s\".",
-                                repaired, padStacks.GetCount(), padStacks.GetPadStackName(via).c_str()));
-  }
+  return repair;
 }
 
-// From the last plane to the first, a name shorter than 2 characters becomes "Plane Nr %d".
-void NamePlanes(CKyraxDoc& doc) {
-  for (size_t i = doc.m_pPlanes.size(); i-- > 0;) {
-    CPour& plane = *doc.m_pPlanes[i];
-    if (plane.GetName().size() < 2) plane.SetName(StrFormat("Plane Nr %d", static_cast<int>(i) + 1));
-  }
+// Told after the padstack check, which may have renamed the padstack or moved the points.
+void NotePadPointRepair(const CKyraxDoc& doc, const PadPointRepair& repair, std::vector<std::string>& repairs) {
+  if (repair.count == 0) return;
+  const CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
+  const int now = doc.m_pNets->GetNet(repair.net)->GetPointPadStack(repair.point);
+  repairs.push_back(StrFormat("%d vias or pads referred to a padstack past the table of %d; they now use \"%s\".",
+                              repair.count, repair.tableCount, padStacks.GetPadStackName(now).c_str()));
 }
+
 
 void AppendAll(std::vector<std::string>& to, const std::vector<std::string>& from) {
   to.insert(to.end(), from.begin(), from.end());
@@ -529,8 +562,9 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   // Checked before anything works with what was read.
   CheckHeader(doc, repairs);
   CheckPlaneNets(doc, repairs);
+  const PadPointRepair padPoints = RepairPadPoints(doc);
   doc.CheckCachePadStacks(*doc.m_pCacheLib);
-  CheckPadPoints(doc, repairs);
+  NotePadPointRepair(doc, padPoints, repairs);
 
   if (version > kPlaneNetNameVersion) {
     for (auto& plane : doc.m_pPlanes) {
@@ -767,16 +801,19 @@ void CKyraxDoc::CheckCachePadStacks(CShapeLib& lib) {
   }
 
   // A via or free pad on a shape pad gets a padstack of its own. Net points index the design's
-  // library only.
+  // library only. A table full for pad points (reported by the table) leaves the rest where they
+  // are; the usages and defaults below are still put right.
+  bool full = false;
   if (&lib == m_pCacheLib.get()) {
-    for (int n = 0; n < m_pNets->GetSize(); ++n) {
+    for (int n = 0; n < m_pNets->GetSize() && !full; ++n) {
       const CNet* net = m_pNets->GetNet(n);
-      for (int i = 0; i < net->GetPointCount(); ++i) {
+      for (int i = 0; i < net->GetPointCount() && !full; ++i) {
         const int s = net->GetPointPadStack(i);
         if (s < 0 || !table.IsShapePad(s)) continue;
         const std::string name = table.GetPadStackName(s);
         const int copy = table.AppendCopy(*table.GetPadStack(s));
-        if (copy < 0) return;  // the table is full for pad points; reported by the table
+        full = copy < 0;
+        if (full) break;
         table.MakeUniqueName(copy, name);
         table.SetGeneralPad(copy);
         m_pNets->ReplaceViaPadStack(s, copy);

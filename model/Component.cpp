@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/LayerArray.h"
@@ -165,13 +166,11 @@ void CComponent::ResizePadNets(int count) { m_padNets.resize(static_cast<size_t>
 
 CPoint CComponent::PadPosition(const CShape* shape, int p) const {
   if (!shape || p < 0 || p >= shape->GetPinCount()) return m_pos;
-  const CPoint pin = shape->GetPadPos(p);
-  const int px = IsMirrored() ? ClampToInt32(-static_cast<int64_t>(pin.x)) : pin.x;
-  const CPoint t = RotatePoint(px, pin.y, GetRotation());
-  return {ClampToInt32(static_cast<int64_t>(m_pos.x) + t.x), ClampToInt32(static_cast<int64_t>(m_pos.y) + t.y)};
+  return GetPlacement().Apply(shape->GetPadPos(p));
 }
 
 void CComponent::DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colourSet) const {
+  // The library draws at its own scale; the placement point plus the scroll offset is its offset.
   const CPoint scroll = doc.GetScrollOffset();
   doc.GetCacheLibrary().DrawComponentOutline(dc, doc.GetLayerColours(), m_shapeIndex,
                                              ClampToInt32(static_cast<int64_t>(m_pos.x) + scroll.x),
@@ -210,8 +209,7 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
   const CShape* shape = lib.GetShape(m_shapeIndex);
   if (!shape) return;
   const CPadStackArray& table = lib.GetPadStacks();
-  const int zoom = std::max(doc.GetZoom(), 1);
-  const CPoint scroll = doc.GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(doc);
   const bool mirrored = IsMirrored();
   const int slot = mirrored ? MirroredLayer(layer) : layer;
   const int rotation = GetRotation();
@@ -254,13 +252,11 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
     const int pinAngle = shape->GetPadAngle(p);
     int angle = rotation + pinAngle;
     if (quarterTurnRule && mirrored && filter == 0 && (pinAngle == 90000 || pinAngle == 270000)) angle += 180000;
-    const CPoint c = PadPosition(shape, p);
-    const int sx = ClampToInt32((static_cast<int64_t>(c.x) + scroll.x) / zoom);
-    const int sy = ClampToInt32((static_cast<int64_t>(c.y) + scroll.y) / zoom);
+    const CPoint c = map.ToScreen(PadPosition(shape, p));
     if (mirrored) {
-      table.DrawPadMirrored(dc, s, slot, sx, sy, angle, zoom);
+      table.DrawPadMirrored(dc, s, slot, c.x, c.y, angle, map.Zoom());
     } else {
-      table.DrawPad(dc, s, slot, sx, sy, angle, zoom);
+      table.DrawPad(dc, s, slot, c.x, c.y, angle, map.Zoom());
     }
   }
 }
@@ -271,8 +267,7 @@ void CComponent::DrawDrillHoles(DrawContext& dc, ComponentServices& doc, int per
   const CShape* shape = lib.GetShape(m_shapeIndex);
   if (!shape) return;
   const CPadStackArray& table = lib.GetPadStacks();
-  const int zoom = std::max(doc.GetZoom(), 1);
-  const CPoint scroll = doc.GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(doc);
 
   DcStateSaver saver(dc);
   dc.SelectBrush(doc.GetLayerBrush(0, kDrillLayer));
@@ -283,10 +278,10 @@ void CComponent::DrawDrillHoles(DrawContext& dc, ComponentServices& doc, int per
     if (!PassesFilter(table, s, filter)) continue;
     int d = TruncToInt(table.GetPadWidth(s, kDrillLayer) * (percent * 0.01));
     if (d < minimum) d = minimum;
-    const int radius = (d >> 1) / zoom;
-    const CPoint c = PadPosition(shape, p);
-    const int sx = ClampToInt32((static_cast<int64_t>(c.x) + scroll.x) / zoom);
-    const int sy = ClampToInt32((static_cast<int64_t>(c.y) + scroll.y) / zoom);
+    const int radius = map.Length(d >> 1);
+    const CPoint c = map.ToScreen(PadPosition(shape, p));
+    const int sx = c.x;
+    const int sy = c.y;
     dc.Ellipse(ClampToInt32(static_cast<int64_t>(sx) - radius), ClampToInt32(static_cast<int64_t>(sy) - radius),
                ClampToInt32(static_cast<int64_t>(sx) + radius), ClampToInt32(static_cast<int64_t>(sy) + radius));
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Placement.h"
 #include "platform/Archive.h"
 #include "platform/Types.h"
 
@@ -101,6 +102,8 @@ class CComponent : public ArchiveObject {
   static int NormalizeAngle(int angle);
   bool IsMirrored() const { return (m_rotation & kMirrorBit) != 0; }
   void SetMirror(bool on) { m_rotation = on ? (m_rotation | kMirrorBit) : (m_rotation & ~kMirrorBit); }
+  // Where the footprint's own points land: flipped when mirrored, turned, moved to the position.
+  Placement GetPlacement() const { return Placement{m_pos, GetRotation(), IsMirrored()}; }
   uint32_t GetRotationWord() const { return m_rotation; }
 
   // --- Texts' places, per kind 0..2 (other kinds: (0, 0), 0, ignored) ---

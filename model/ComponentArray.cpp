@@ -297,13 +297,11 @@ void CComponentArray::UpdateRect(int n) {
   // point and nothing hits it.
   const CRect b = m_pDoc ? m_pDoc->GetCacheLibrary().GetShapeRect(c->GetShapeIndex()) : CRect();
   const CPoint corners[5] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}, {b.left, b.top}};
-  const CPoint pos = c->GetPosition();
-  const int rotation = c->GetRotation();
+  const Placement place = c->GetPlacement();
   CRect r(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
           std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
-  for (CPoint p : corners) {
-    if (c->IsMirrored()) p.x = ClampToInt32(-static_cast<int64_t>(p.x));
-    const CPoint t = Offset(RotatePoint(p.x, p.y, rotation), pos.x, pos.y);
+  for (const CPoint& p : corners) {
+    const CPoint t = place.Apply(p);
     r.left = std::min(r.left, t.x);
     r.top = std::min(r.top, t.y);
     r.right = std::max(r.right, t.x);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/ComponentArray.h"
@@ -113,8 +114,7 @@ void StrokeText(const CComponentArray& list, DrawContext& dc, int n, int kind) {
   text.SetText(kind == 2 ? list.GetShapeName(n) : c->GetText(kind));
   text.SetPos(c->GetTextPos(kind));
   text.SetAngle(c->GetTextAngle(kind));
-  const CPoint scroll = doc->GetScrollOffset();
-  text.Draw(dc, doc->GetFont(), scroll.x, scroll.y, doc->GetZoom());
+  text.Draw(dc, doc->GetFont(), ScreenMap::Of(*doc));
 }
 
 }  // namespace
@@ -174,16 +174,6 @@ void CComponentArray::DrawOutlines(DrawContext& dc, int layer, const CRect& clip
 
 namespace {
 
-// The screen point of a board point; false when the document has no usable zoom.
-bool ScreenPoint(const ComponentServices& doc, CPoint board, CPoint& screen) {
-  const int zoom = doc.GetZoom();
-  if (zoom <= 0) return false;
-  const CPoint scroll = doc.GetScrollOffset();
-  screen = CPoint(ClampToInt32((static_cast<int64_t>(board.x) + scroll.x) / zoom),
-                  ClampToInt32((static_cast<int64_t>(board.y) + scroll.y) / zoom));
-  return true;
-}
-
 // Plain white text on the board; the DC's text state comes back afterwards.
 class WhiteText {
  public:
@@ -206,9 +196,10 @@ class WhiteText {
 void CComponentArray::DrawReferences(DrawContext& dc) const {
   if (!m_pDoc) return;
   WhiteText white(dc);
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   for (const auto& c : m_components) {
-    CPoint p;
-    if (ScreenPoint(*m_pDoc, c->GetPosition(), p)) dc.TextOut(p.x, p.y, c->GetReference());
+    const CPoint p = map.ToScreen(c->GetPosition());
+    dc.TextOut(p.x, p.y, c->GetReference());
   }
 }
 
@@ -219,6 +210,7 @@ void CComponentArray::DrawPadInfo(DrawContext& dc) const {
   const CPadStackArray& table = m_pDoc->GetCacheLibrary().GetPadStacks();
   const CNetArray& nets = m_pDoc->GetNetList();
   WhiteText white(dc);
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   for (int n = 0; n < GetSize(); ++n) {
     for (int p = 0; p < GetPadCount(n); ++p) {
       const int s = GetPadStack(n, p);
@@ -239,8 +231,8 @@ void CComponentArray::DrawPadInfo(DrawContext& dc) const {
           text = StrFormat("%d", GetPadNet(n, p));
           break;
       }
-      CPoint pt;
-      if (ScreenPoint(*m_pDoc, GetPadPos(n, p), pt)) dc.TextOut(pt.x, pt.y, text);
+      const CPoint pt = map.ToScreen(GetPadPos(n, p));
+      dc.TextOut(pt.x, pt.y, text);
     }
   }
 }

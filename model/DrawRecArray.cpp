@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/ScreenMap.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
@@ -75,18 +76,6 @@ void SimplifyRun(std::vector<CDrawRec>& poly) {
 int CountSelected(const CDrawRec* first, const CDrawRec* last) {
   return static_cast<int>(std::count_if(first, last, [](const CDrawRec& r) { return r.IsSelected(); }));
 }
-
-// Screen mapping of the document: (scroll + board) / zoom, integer division.
-struct ScreenMap {
-  int zoom = 1;
-  CPoint scroll;
-  explicit ScreenMap(const LineDrawServices& doc) : zoom(std::max(1, doc.GetZoom())), scroll(doc.GetScrollOffset()) {}
-  CPoint operator()(CPoint p) const {
-    return {ClampToInt32((static_cast<int64_t>(scroll.x) + p.x) / zoom),
-            ClampToInt32((static_cast<int64_t>(scroll.y) + p.y) / zoom)};
-  }
-  int Width(uint32_t units) const { return ClampToInt32(static_cast<int64_t>(units) / zoom); }
-};
 
 // A segment is skipped only when both ends lie beyond the same side of the clip rectangle.
 bool OutsideClip(CPoint a, CPoint b, const CRect& clip) {
@@ -437,10 +426,10 @@ void CDrawRecArray::SetRunLayer(int layer) {
 
 void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) const {
   if (GetSize() < 2 || !m_pDoc) return;
-  const ScreenMap screen(*m_pDoc);
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const COLORREF colour = m_pDoc->GetLayerColor(0, layer);
   uint32_t width = GetPenWidth(0);
-  const DcPen old = dc.SelectPen({PS_SOLID, screen.Width(width), colour});
+  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), colour});
   CPoint prev = m_records[0].GetPoint();
   const int n = GetSize();
   for (int i = 0; i < n; ++i) {
@@ -457,10 +446,10 @@ void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) con
         const uint32_t w = GetPenWidth(pen);
         if (w != width) {
           width = w;
-          dc.SelectPen({PS_SOLID, screen.Width(width), colour});
+          dc.SelectPen({PS_SOLID, map.Length(width), colour});
         }
-        dc.MoveTo(screen(prev));
-        dc.LineTo(screen(r.GetPoint()));
+        dc.MoveTo(map.ToScreen(prev));
+        dc.LineTo(map.ToScreen(r.GetPoint()));
       }
     } else if (i + 1 < n && (r.GetPen() == 0 || !m_records[static_cast<size_t>(i) + 1].IsSelected())) {
       // The segment into the next vertex has a selected end: the highlight pass draws it.
@@ -473,20 +462,20 @@ void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) con
 
 void CDrawRecArray::DrawSelected(DrawContext& dc, const CRect& clip) const {
   if (GetSelCount() < 1 || !m_pDoc) return;
-  const ScreenMap screen(*m_pDoc);
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   int penLayer = 1;
   uint32_t width = GetPenWidth(1);
-  const DcPen old = dc.SelectPen({PS_SOLID, screen.Width(width), m_pDoc->GetLayerColor(1, penLayer)});
+  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), m_pDoc->GetLayerColor(1, penLayer)});
   auto use = [&](int layer, uint32_t w) {
     if (layer == penLayer && w == width) return;
     penLayer = layer;
     width = w;
-    dc.SelectPen({PS_SOLID, screen.Width(width), m_pDoc->GetLayerColor(1, penLayer)});
+    dc.SelectPen({PS_SOLID, map.Length(width), m_pDoc->GetLayerColor(1, penLayer)});
   };
   auto segment = [&](const CDrawRec& a, const CDrawRec& b) {
     if (OutsideClip(a.GetPoint(), b.GetPoint(), clip)) return;
-    dc.MoveTo(screen(a.GetPoint()));
-    dc.LineTo(screen(b.GetPoint()));
+    dc.MoveTo(map.ToScreen(a.GetPoint()));
+    dc.LineTo(map.ToScreen(b.GetPoint()));
   };
   const int n = GetSize();
   for (int i = 0; i < n; ++i) {

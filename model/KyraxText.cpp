@@ -30,18 +30,14 @@ void CKyraxText::ForEachStrokePoint(const CKyraxFont& font, std::string_view cod
                                     const StrokeVisitor& visit) const {
   if (font.GetCellHeight() < 10) return;
   const int64_t s = m_nHeight / font.GetCellHeight();
-  const bool mirrored = IsMirrored();
+  const Placement place = GetPlacement();
   int64_t advance = 0;
   for (char ch : codes) {
     const unsigned char c = static_cast<unsigned char>(ch);
     for (int j = font.GetFirst(c); j < font.GetEnd(c); ++j) {
       const GlyphRecord& r = font.GetRecord(j);
-      int64_t gx = r.x * s + advance;
-      const int64_t gy = r.y * s;
-      if (mirrored) gx = -gx;
-      const CPoint p = RotatePoint(ClampToInt32(gx), ClampToInt32(gy), m_nAngle);
-      visit(CPoint(ClampToInt32(int64_t{p.x} + m_ptPos.x), ClampToInt32(int64_t{p.y} + m_ptPos.y)),
-            (r.flags & 0x01) != 0);
+      const CPoint glyph(ClampToInt32(r.x * s + advance), ClampToInt32(r.y * s));
+      visit(place.Apply(glyph), (r.flags & 0x01) != 0);
     }
     advance += font.GetAdvance(c) * s;
   }
@@ -51,11 +47,10 @@ void CKyraxText::ForEachStrokePoint(const CKyraxFont& font, const StrokeVisitor&
   ForEachStrokePoint(font, Cp1252ToOem437(m_strText), visit);
 }
 
-void CKyraxText::Draw(DrawContext& dc, const CKyraxFont& font, int offsetX, int offsetY, int zoom) const {
-  if (zoom <= 0) return;
+void CKyraxText::Draw(DrawContext& dc, const CKyraxFont& font, const ScreenMap& map) const {
   ForEachStrokePoint(font, [&](CPoint p, bool penDown) {
-    const int x = ClampToInt32((int64_t{p.x} + offsetX) / zoom);
-    const int y = ClampToInt32((int64_t{p.y} + offsetY) / zoom);
+    const int x = map.X(p.x);
+    const int y = map.Y(p.y);
     if (penDown) {
       dc.LineTo(x, y);
     } else {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/Placement.h"
+#include "core/ScreenMap.h"
 #include "platform/Archive.h"
 #include "platform/Types.h"
 
@@ -50,11 +52,13 @@ class CKyraxText : public ArchiveObject {
   void SetFlags(int32_t flags) { m_nFlags = flags; }
   bool IsMirrored() const { return (m_nFlags & kFlagMirrored) != 0; }
   void SetMirror(bool on) { m_nFlags = on ? (m_nFlags | kFlagMirrored) : (m_nFlags & ~kFlagMirrored); }
+  // The glyphs' points land here: flipped when mirrored, turned by the angle, moved to the position.
+  Placement GetPlacement() const { return Placement{m_ptPos, m_nAngle, IsMirrored()}; }
   void Offset(int32_t dx, int32_t dy);
 
-  // Strokes the text with the pen selected into dc: board point p goes to the pixel
-  // ((p.x + offsetX) / zoom, (p.y + offsetY) / zoom). Nothing without a font (or with zoom <= 0).
-  void Draw(DrawContext& dc, const CKyraxFont& font, int offsetX, int offsetY, int zoom) const;
+  // Strokes the text with the pen selected into dc, board points through the view's mapping.
+  // Nothing without a font.
+  void Draw(DrawContext& dc, const CKyraxFont& font, const ScreenMap& map) const;
 
   // The text's stroke points in board units, in drawing order: visit(point, penDown) with
   // penDown for a line to the point, else a move. codes are OEM 437 character codes: the text

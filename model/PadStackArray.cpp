@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/Geometry.h"
+#include "core/Placement.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
@@ -93,10 +94,7 @@ std::vector<CPoint> Outline(const ScaledPad& p) {
   }
 }
 
-CPoint Place(CPoint p, int angle, int x, int y) {
-  const CPoint t = RotatePoint(p.x, p.y, angle);
-  return {ClampToInt32(static_cast<int64_t>(t.x) + x), ClampToInt32(static_cast<int64_t>(t.y) + y)};
-}
+CPoint Place(CPoint p, int angle, int x, int y) { return Placement{CPoint(x, y), angle, false}.Apply(p); }
 
 CRect Moved(const CRect& r, int x, int y) {
   return CRect(ClampToInt32(static_cast<int64_t>(r.left) + x), ClampToInt32(static_cast<int64_t>(r.top) + y),

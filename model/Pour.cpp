@@ -23,12 +23,6 @@ constexpr int32_t kFillPen = 30100;         // 0.301 mm
 constexpr int32_t kFillErrorStart = -254000;
 constexpr int32_t kMinFillHatchGrid = 8000;  // 0.08 mm
 
-int ToScreen(int32_t v, int scroll, int zoom) { return ClampToInt32((int64_t{scroll} + v) / zoom); }
-
-CPoint ToScreen(CPoint p, int scrollX, int scrollY, int zoom) {
-  return {ToScreen(p.x, scrollX, zoom), ToScreen(p.y, scrollY, zoom)};
-}
-
 }  // namespace
 
 CPour::CPour() = default;
@@ -389,13 +383,13 @@ void CPour::PrepareFill(const PlaneNetLookup& nets) {
 
 // ---- drawing ----
 
-void CPour::Draw(DrawContext& dc, int scrollX, int scrollY, int zoom, COLORREF color) const {
-  if (zoom <= 0 || GetDisplayMode() == kDisplayHidden || m_outline.size() < 3) return;
+void CPour::Draw(DrawContext& dc, const ScreenMap& map, COLORREF color) const {
+  if (GetDisplayMode() == kDisplayHidden || m_outline.size() < 3) return;
   DcStateSaver saver(dc);
   if (GetDisplayMode() == kDisplayHatch) {
     std::vector<CPoint> pts;
     pts.reserve(m_outline.size());
-    for (const CPoint& p : m_outline) pts.push_back(ToScreen(p, scrollX, scrollY, zoom));
+    for (const CPoint& p : m_outline) pts.push_back(map.ToScreen(p));
     // The closing point is the first one again; the polygon closes itself.
     if (m_outline.back() == m_outline.front()) pts.pop_back();
     dc.SelectPen(DcPen{PS_SOLID, 1, color});
@@ -405,54 +399,51 @@ void CPour::Draw(DrawContext& dc, int scrollX, int scrollY, int zoom, COLORREF c
     dc.SetBkMode(oldMode);
     return;
   }
-  dc.SelectPen(DcPen{PS_SOLID, m_nPenWidth / zoom, color});
+  dc.SelectPen(DcPen{PS_SOLID, map.Length(m_nPenWidth), color});
   for (const DLine& l : m_hatch) {
-    dc.MoveTo(ToScreen(l.x1, scrollX, zoom), ToScreen(l.y1, scrollY, zoom));
-    dc.LineTo(ToScreen(l.x2, scrollX, zoom), ToScreen(l.y2, scrollY, zoom));
+    dc.MoveTo(map.X(l.x1), map.Y(l.y1));
+    dc.LineTo(map.X(l.x2), map.Y(l.y2));
   }
   for (const std::vector<CPoint>& polygon : m_filled) {
     std::vector<CPoint> pts;
     pts.reserve(polygon.size());
-    for (const CPoint& p : polygon) pts.push_back(ToScreen(p, scrollX, scrollY, zoom));
+    for (const CPoint& p : polygon) pts.push_back(map.ToScreen(p));
     dc.Polyline(pts.data(), static_cast<int>(pts.size()));
   }
-  if (m_nErrorCount != 0) DrawErrorMarker(dc, scrollX, scrollY, zoom);
+  if (m_nErrorCount != 0) DrawErrorMarker(dc, map);
 }
 
-void CPour::DrawOutlinePolyline(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
+void CPour::DrawOutlinePolyline(DrawContext& dc, const ScreenMap& map) const {
   if (m_outline.size() < 2) return;
   std::vector<CPoint> pts;
   pts.reserve(m_outline.size());
-  for (const CPoint& p : m_outline) pts.push_back(ToScreen(p, scrollX, scrollY, zoom));
+  for (const CPoint& p : m_outline) pts.push_back(map.ToScreen(p));
   dc.Polyline(pts.data(), static_cast<int>(pts.size()));
 }
 
 void CPour::DrawOutline(DrawContext& dc, const PlaneOutlineServices& doc) const {
-  const int zoom = doc.GetZoom();
-  if (zoom <= 0 || m_outline.size() < 2) return;
+  if (m_outline.size() < 2) return;
   DcStateSaver saver(dc);
   dc.SelectPen(DcPen{PS_SOLID, 1, kOutlineColor});
-  const CPoint scroll = doc.GetScrollOffset();
-  DrawOutlinePolyline(dc, scroll.x, scroll.y, zoom);
+  DrawOutlinePolyline(dc, ScreenMap::Of(doc));
 }
 
-void CPour::DrawOutlineHandles(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
-  if (zoom <= 0) return;
+void CPour::DrawOutlineHandles(DrawContext& dc, const ScreenMap& map) const {
   DcStateSaver saver(dc);
   dc.SelectPen(DcPen{PS_SOLID, 1, kOutlineColor});
-  DrawOutlinePolyline(dc, scrollX, scrollY, zoom);
+  DrawOutlinePolyline(dc, map);
   dc.SelectBrush(DcBrush::SolidBrush(kOutlineColor));
   for (const CPoint& p : m_outline) {
-    const CPoint s = ToScreen(p, scrollX, scrollY, zoom);
+    const CPoint s = map.ToScreen(p);
     dc.Rectangle(s.x - 3, s.y - 3, s.x + 3, s.y + 3);
   }
 }
 
-void CPour::DrawSeedPoint(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
-  if (zoom <= 0 || GetDisplayMode() == kDisplayHidden) return;
+void CPour::DrawSeedPoint(DrawContext& dc, const ScreenMap& map) const {
+  if (GetDisplayMode() == kDisplayHidden) return;
   DcStateSaver saver(dc);
   dc.SelectPen(DcPen{PS_SOLID, 1, kOutlineColor});
-  const CPoint s = ToScreen(m_ptSeed, scrollX, scrollY, zoom);
+  const CPoint s = map.ToScreen(m_ptSeed);
   dc.Ellipse(s.x - 4, s.y - 4, s.x + 5, s.y + 5);
   dc.MoveTo(s.x - 8, s.y);
   dc.LineTo(s.x + 8, s.y);
@@ -460,11 +451,11 @@ void CPour::DrawSeedPoint(DrawContext& dc, int scrollX, int scrollY, int zoom) c
   dc.LineTo(s.x, s.y + 8);
 }
 
-void CPour::DrawErrorMarker(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
-  if (zoom <= 0 || m_nErrorCount == 0 || GetDisplayMode() == kDisplayHidden) return;
+void CPour::DrawErrorMarker(DrawContext& dc, const ScreenMap& map) const {
+  if (m_nErrorCount == 0 || GetDisplayMode() == kDisplayHidden) return;
   DcStateSaver saver(dc);
   dc.SelectPen(DcPen{PS_SOLID, 1, kErrorColor});
-  const CPoint s = ToScreen(m_ptError, scrollX, scrollY, zoom);
+  const CPoint s = map.ToScreen(m_ptError);
   constexpr int d = 32;
   dc.MoveTo(s.x - d, s.y - d);
   dc.LineTo(s.x + d, s.y + d);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ScreenMap.h"
 #include "platform/Archive.h"
 #include "platform/Types.h"
 
@@ -169,23 +170,23 @@ class CPour : public ArchiveObject {
   // and 0, parameters clamped, the fill cleared, the hatch grid at least 0.08 mm.
   void PrepareFill(const PlaneNetLookup& nets);
 
-  // ---- drawing (screen point = (scroll + coordinate) / zoom) ----
+  // ---- drawing, through the view's mapping ----
   // The fill (WYSIWYG) or the hatched outline (hatch view); nothing when hidden.
-  void Draw(DrawContext& dc, int scrollX, int scrollY, int zoom, COLORREF color) const;
+  void Draw(DrawContext& dc, const ScreenMap& map, COLORREF color) const;
   // The outline as a white polyline, with the document's scroll offset and zoom.
   void DrawOutline(DrawContext& dc, const PlaneOutlineServices& doc) const;
   // The outline with white squares on its vertices.
-  void DrawOutlineHandles(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
-  void DrawSeedPoint(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  void DrawOutlineHandles(DrawContext& dc, const ScreenMap& map) const;
+  void DrawSeedPoint(DrawContext& dc, const ScreenMap& map) const;
   // A cross in a square at the error position while the last fill failed.
-  void DrawErrorMarker(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  void DrawErrorMarker(DrawContext& dc, const ScreenMap& map) const;
 
  private:
   void SetFlag(int32_t bit, bool on) { m_nFlags = on ? (m_nFlags | bit) : (m_nFlags & ~bit); }
   // Applies f to every point a transform moves.
   template <class F>
   void ForEachPoint(F f);
-  void DrawOutlinePolyline(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  void DrawOutlinePolyline(DrawContext& dc, const ScreenMap& map) const;
 
   std::string m_strName = "NotNamed";
   int32_t m_nMinSpace = 0;

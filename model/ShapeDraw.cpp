@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/Geometry.h"
+#include "core/Placement.h"
+#include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/LayerColours.h"
@@ -16,56 +17,35 @@ constexpr COLORREF kGhostColour = RGB(128, 128, 128);
 constexpr int kGhostLayer = 21;   // silkscreen top
 constexpr int kGhostPadSlot = 1;  // copper top
 
-// Shape points go to the device as (p + offset) / scale, truncating toward zero.
-class DeviceMap {
- public:
-  // A scale below 1 would trap or turn the picture inside out; the pads clamp it the same way.
-  DeviceMap(int x, int y, int scale) : x_(x), y_(y), scale_(std::max(scale, 1)) {}
-
-  int Scale() const { return scale_; }
-  CPoint operator()(CPoint p) const {
-    return CPoint(ClampToInt32((static_cast<int64_t>(p.x) + x_) / scale_), ClampToInt32((static_cast<int64_t>(p.y) + y_) / scale_));
-  }
-  // Pen widths divide as unsigned values.
-  int PenWidth(uint32_t width) const {
-    return ClampToInt32(static_cast<int64_t>(width / static_cast<uint32_t>(scale_)));
-  }
-
- private:
-  int x_;
-  int y_;
-  int scale_;
-};
-
 // Polylines that start on layer: a move on the layer, then every following record with a pen,
 // whatever its layer, in the pen the caller selected.
-void DrawPolylines(DrawContext& dc, const CShape& shape, int layer, const DeviceMap& map) {
+void DrawPolylines(DrawContext& dc, const CShape& shape, int layer, const ScreenMap& map) {
   const int n = shape.GetLineCount();
   for (int i = 0; i < n; ++i) {
     if (shape.GetLineLayer(i) != layer || shape.GetLinePen(i) != 0) continue;
-    dc.MoveTo(map(shape.GetLinePoint(i)));
+    dc.MoveTo(map.ToScreen(shape.GetLinePoint(i)));
     while (i + 1 < n && shape.GetLinePen(i + 1) > 0) {
       ++i;
-      dc.LineTo(map(shape.GetLinePoint(i)));
+      dc.LineTo(map.ToScreen(shape.GetLinePoint(i)));
     }
   }
 }
 
 // The pads of one slot at the pin positions, unturned pins keeping their pads' own angles.
-void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padStacks, int slot, const DeviceMap& map) {
+void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padStacks, int slot, const ScreenMap& map) {
   for (int p = 0; p < shape.GetPinCount(); ++p) {
     const int s = shape.GetPadStackIndex(p);
     const CPad* pad = padStacks.GetPad(s, slot);
     if (!pad) continue;
-    const CPoint at = map(shape.GetPadPos(p));
+    const CPoint at = map.ToScreen(shape.GetPadPos(p));
     if (pad->GetShapeKind() == PAD_ROUND) {
       const CRect& r = pad->GetRect();
-      const int d = map.Scale();
+      const int d = map.Zoom();
       dc.Ellipse(ClampToInt32(static_cast<int64_t>(at.x) + r.left / d), ClampToInt32(static_cast<int64_t>(at.y) + r.top / d),
                  ClampToInt32(static_cast<int64_t>(at.x) + r.right / d), ClampToInt32(static_cast<int64_t>(at.y) + r.bottom / d));
     } else {
       // DrawPad adds the pad's own angle to the rotation it is given.
-      padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Scale());
+      padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Zoom());
     }
   }
 }
@@ -77,7 +57,7 @@ DcPen SolidPen(int width, COLORREF colour) { return DcPen{PS_SOLID, width, colou
 void CShapeLib::DrawShapeLayer(DrawContext& dc, int i, int x, int y, int layer) const {
   const CShape* shape = GetShape(i);
   if (!shape) return;
-  const DeviceMap map(x, y, m_scale);
+  const ScreenMap map(CPoint(x, y), m_scale);  // the offset stands where the scroll offset does
   DrawPolylines(dc, *shape, layer, map);
   DrawPins(dc, *shape, m_padStacks, layer, map);
 }
@@ -85,7 +65,7 @@ void CShapeLib::DrawShapeLayer(DrawContext& dc, int i, int x, int y, int layer) 
 void CShapeLib::DrawShapeGhost(DrawContext& dc, int i, int x, int y) const {
   const CShape* shape = GetShape(i);
   if (!shape) return;
-  const DeviceMap map(x, y, m_scale);
+  const ScreenMap map(CPoint(x, y), m_scale);  // the offset stands where the scroll offset does
   const DcPen oldPen = dc.SelectPen(SolidPen(1, kGhostColour));
   const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kGhostColour));
   DrawPolylines(dc, *shape, kGhostLayer, map);
@@ -98,22 +78,21 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
                                      bool mirrored, int layer, int colourSet) const {
   const CShape* shape = GetShape(i);
   if (!shape || shape->GetLineCount() == 0) return;
-  const DeviceMap map(x, y, m_scale);
+  const ScreenMap map(CPoint(x, y), m_scale);  // the offset stands where the scroll offset does
   const COLORREF colour = colours.GetLayerColour(colourSet, layer);
   const int n = shape->GetLineCount();
-  const DcPen oldPen = dc.SelectPen(SolidPen(map.PenWidth(GetPenWidth(1)), colour));
+  const DcPen oldPen = dc.SelectPen(SolidPen(map.Length(GetPenWidth(1)), colour));
 
+  // Turned (and flipped) about the placement point, which the map's offset carries.
+  const Placement place{CPoint(), angle, mirrored};
+  const auto point = [&](int r) { return map.ToScreen(place.Turn(shape->GetLinePoint(r))); };
   if (!mirrored) {
-    const auto point = [&](int r) {
-      const CPoint p = shape->GetLinePoint(r);
-      return map(RotatePoint(p.x, p.y, angle));
-    };
     for (int r = 0; r < n; ++r) {
       if (shape->GetLineLayer(r) != layer || shape->GetLinePen(r) != 0) continue;
       dc.MoveTo(point(r));
       while (r + 1 < n && shape->GetLinePen(r + 1) > 0) {
         ++r;
-        const int width = map.PenWidth(GetPenWidth(shape->GetLinePen(r)));
+        const int width = map.Length(GetPenWidth(shape->GetLinePen(r)));
         if (width != dc.GetPen().width) dc.SelectPen(SolidPen(width, colour));
         dc.LineTo(point(r));
       }
@@ -121,10 +100,6 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
   } else {
     // The other side of the board: the records of the mirrored layer, flipped in x before turning.
     const int mirroredLayer = MirroredLayer(layer);
-    const auto point = [&](int r) {
-      const CPoint p = shape->GetLinePoint(r);
-      return map(RotatePoint(ClampToInt32(-static_cast<int64_t>(p.x)), p.y, angle));
-    };
     // A run keeps one pen: where the pen changes inside a polyline, a new run starts at the
     // changed record's own point, so a mirrored outline shows a gap there.
     int r = 0;
@@ -143,7 +118,7 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
         continue;
       }
       while (next < n && shape->GetLineLayer(next) == mirroredLayer && shape->GetLinePen(next) == runPen) {
-        dc.SelectPen(SolidPen(map.PenWidth(GetPenWidth(runPen)), colour));
+        dc.SelectPen(SolidPen(map.Length(GetPenWidth(runPen)), colour));
         dc.LineTo(point(next));
         ++next;
       }

@@ -284,9 +284,11 @@ void CShapeLib::UpdatePadStackUsage(IPadStackUsers& users) {
 namespace {
 
 // Removes the padstacks in removedDesc (descending) from lib's table and renumbers everything that
-// points into it, in one pass with the result of renumbering after each removal. The table's own
-// defaults follow their padstacks: one above a removed padstack moves down, one on it stays where
-// it is (the next padstack), within the table. The nets' pins are not rebuilt here.
+// points into it, in one pass with the result of renumbering after each removal. After each
+// removal the table clamps its defaults to its new last index, then every default at or above the
+// removed index moves down one, not below 0. The defaults moved are the library's own: they are
+// what points into this table, also for a library other than "Cache". The nets' pins are not
+// rebuilt here.
 void RemoveAndRenumber(CShapeLib& lib, IPadStackUsers& users, const std::vector<int>& removedDesc) {
   CPadStackArray& table = lib.GetPadStacks();
   int defaults[3];
@@ -295,11 +297,8 @@ void RemoveAndRenumber(CShapeLib& lib, IPadStackUsers& users, const std::vector<
     int count = table.GetCount();
     for (int r : removedDesc) {
       --count;
-      if (d > r) {
-        --d;
-      } else if (d == r) {
-        d = std::max(0, std::min(d, count - 1));
-      }
+      d = std::max(0, std::min(d, count - 1));
+      if (d >= r) d = std::max(0, d - 1);
     }
     defaults[u] = d;
   }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Geometry.h"
+#include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/DocServices.h"
 #include "model/LayerArray.h"
@@ -255,12 +256,10 @@ template <class Filter, class ColorOf>
 void DrawTexts(DrawContext& dc, const TextDrawServices& doc, const std::vector<CKyraxText>& texts, Filter admit,
                ColorOf colorOf, int firstPenLayer) {
   if (texts.empty()) return;
-  const int zoom = doc.GetZoom();
-  if (zoom <= 0) return;
+  const ScreenMap map = ScreenMap::Of(doc);
   auto penFor = [&](const CKyraxText& t, int layer) {
-    return DcPen{PS_SOLID, std::max(1, t.GetWidth() / zoom), colorOf(layer)};
+    return DcPen{PS_SOLID, std::max(1, map.Length(t.GetWidth())), colorOf(layer)};
   };
-  const CPoint scroll = doc.GetScrollOffset();
   const CKyraxFont& font = doc.GetFont();
   DcPen pen = penFor(texts.front(), firstPenLayer);
   const DcPen previous = dc.SelectPen(pen);
@@ -271,7 +270,7 @@ void DrawTexts(DrawContext& dc, const TextDrawServices& doc, const std::vector<C
       pen = wanted;
       dc.SelectPen(pen);
     }
-    t.Draw(dc, font, scroll.x, scroll.y, zoom);
+    t.Draw(dc, font, map);
   }
   dc.SelectPen(previous);
 }

@@ -262,8 +262,9 @@ bool CNet::SetPointPadStack(int i, int padStack) {
 void CNet::SetPointPen(int i, int pen) {
   NetRec& p = m_points.at(i);
   if (p.IsPadPoint()) return;  // its pen bits are padstack bits
-  const int last = std::min(NetRec::kMaxPen, std::max(GetPenCount() - 1, 0));
-  p.SetPenField(std::clamp(pen, 0, last));
+  // Not capped at the pen table: importers set points before they fill the table. A pen past the
+  // table reads as width 0 (GetPenWidth).
+  p.SetPenField(std::clamp(pen, 0, NetRec::kMaxPen));
 }
 
 int CNet::GetPointPenWidth(int i) const {

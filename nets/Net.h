@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/Drc1.h"
+#include "core/ScreenMap.h"
 #include "nets/NetRec.h"
 #include "platform/Archive.h"
 #include "platform/Types.h"
@@ -236,9 +237,9 @@ class CNet : public ArchiveObject {
   void RemoveRatsnest() { m_ratsnest.clear(); }
   // Connections still to route; -1 for pins whose sub-nets were never numbered.
   int GetToDo() const;
-  // Screen coordinates are (scroll + board) / zoom. Returns the number of lines.
-  int DrawRatsnest(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
-  void DrawSubNetMarks(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  // Screen coordinates through the view's mapping. Returns the number of lines.
+  int DrawRatsnest(DrawContext& dc, const ScreenMap& map) const;
+  void DrawSubNetMarks(DrawContext& dc, const ScreenMap& map) const;
   // From the first pin of that component pad to the nearest item of another sub-net; empty when
   // no pin matches.
   CRect GetPinGuide(int component, int pad) const;
@@ -246,7 +247,7 @@ class CNet : public ArchiveObject {
   CRect FindNearestOtherSubNet(int x, int y, int subNet) const;
   // The guide from the edit cursor to the nearest copper of another sub-net; the screen line
   // drawn, or (0, 0, 1, 1) when there is none.
-  CRect DrawGuideToNearest(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  CRect DrawGuideToNearest(DrawContext& dc, const ScreenMap& map) const;
 
   // --- Editing and interactive track drawing (NetEdit.cpp) ---
 
@@ -349,7 +350,7 @@ class CNet : public ArchiveObject {
   void DrawPads(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int mode) const;
   void DrawSelectedPads(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip) const;
   void DrawDrillHoles(DrawContext& dc, const INetDocument* doc, int percent, int minDiameter, int mode) const;
-  void DrawSelectionMarks(DrawContext& dc, int scrollX, int scrollY, int zoom) const;
+  void DrawSelectionMarks(DrawContext& dc, const ScreenMap& map) const;
 
   // Hit tests: pt is a board position, moved onto the item found; -1 (or false) changes nothing.
   int HitTestPin(const INetDocument* doc, CPoint& pt, int flags, int32_t layerMask);

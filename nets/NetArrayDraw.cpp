@@ -97,8 +97,7 @@ void CNetArray::DrawRatsnest(DrawContext& dc, int net, const CRect& clip) {
   const CNet& n = *m_nets[static_cast<size_t>(net)];
   if (!n.IntersectsRect(clip)) return;
   const DcPen old = dc.SelectPen(ThinPen(kWhite));
-  const CPoint scroll = m_pDoc->GetScrollOffset();
-  n.DrawRatsnest(dc, scroll.x, scroll.y, m_pDoc->GetZoom());
+  n.DrawRatsnest(dc, ScreenMap::Of(*m_pDoc));
   dc.SelectPen(old);
 }
 
@@ -107,10 +106,10 @@ void CNetArray::DrawCurNetRatsnest(DrawContext& dc, const CRect& clip) { DrawRat
 void CNetArray::DrawOtherRatsnests(DrawContext& dc) {
   if (!m_pDoc) return;
   const int cur = GetCurNetIndex();
-  const CPoint scroll = m_pDoc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const DcPen old = dc.SelectPen(ThinPen(kGrey));
   for (int n = 1; n < GetSize(); ++n) {
-    if (n != cur) m_nets[static_cast<size_t>(n)]->DrawRatsnest(dc, scroll.x, scroll.y, m_pDoc->GetZoom());
+    if (n != cur) m_nets[static_cast<size_t>(n)]->DrawRatsnest(dc, map);
   }
   dc.SelectPen(old);
 }
@@ -122,12 +121,12 @@ void CNetArray::DrawSelection(DrawContext& dc, const CRect& clip) {
 
 void CNetArray::DrawUnconnectedPins(DrawContext& dc, const CRect& clip) {
   if (!m_pDoc) return;
-  const CPoint scroll = m_pDoc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const DcPen oldPen = dc.SelectPen(ThinPen(kBlack));
   const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kWhite));
   for (int n = 1; n < GetSize(); ++n) {
     const CNet& net = *m_nets[static_cast<size_t>(n)];
-    if (net.IntersectsRect(clip)) net.DrawSubNetMarks(dc, scroll.x, scroll.y, m_pDoc->GetZoom());
+    if (net.IntersectsRect(clip)) net.DrawSubNetMarks(dc, map);
   }
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
@@ -148,8 +147,7 @@ void CNetArray::DrawCompRatsLines(DrawContext& dc, int component) {
   if (count < 1) return;
   component = std::min(component, count - 1);
   if (component < 0) return;
-  const CPoint scroll = m_pDoc->GetScrollOffset();
-  const int zoom = m_pDoc->GetZoom();
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const DcPen old = dc.SelectPen(ThinPen(kYellow));
   const std::vector<int> padNets = m_pDoc->GetComponentPadNets(component);
   for (int pad = 0; pad < static_cast<int>(padNets.size()); ++pad) {
@@ -158,8 +156,8 @@ void CNetArray::DrawCompRatsLines(DrawContext& dc, int component) {
     const CNet& net = *m_nets[static_cast<size_t>(n)];
     if (net.GetSubNetCount() <= 1) continue;
     const CRect guide = net.GetPinGuide(component, pad);
-    dc.MoveTo(BoardToScreen(guide.left, scroll.x, zoom), BoardToScreen(guide.top, scroll.y, zoom));
-    dc.LineTo(BoardToScreen(guide.right, scroll.x, zoom), BoardToScreen(guide.bottom, scroll.y, zoom));
+    dc.MoveTo(map.X(guide.left), map.Y(guide.top));
+    dc.LineTo(map.X(guide.right), map.Y(guide.bottom));
   }
   dc.SelectPen(old);
 }
@@ -169,8 +167,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
   const int mode = m_pDoc->GetPadInfoMode();
   if (mode < 1 || mode > 6) return;
   const CPadStackArray& table = m_pDoc->GetPadStacks();
-  const CPoint scroll = m_pDoc->GetScrollOffset();
-  const int zoom = m_pDoc->GetZoom();
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.SetTextColor(kWhite);
   int number = 0;
@@ -197,7 +194,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
           text = StrFormat("%d", n);
           break;
       }
-      dc.TextOut(BoardToScreen(p.x, scroll.x, zoom), BoardToScreen(p.y, scroll.y, zoom), text);
+      dc.TextOut(map.X(p.x), map.Y(p.y), text);
     }
   }
   dc.SetTextColor(oldColour);
@@ -206,12 +203,11 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
 
 void CNetArray::NetErrArrDraw(DrawContext& dc) {
   if (!m_pDoc) return;
-  const CPoint scroll = m_pDoc->GetScrollOffset();
-  const int zoom = m_pDoc->GetZoom();
+  const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const DcPen old = dc.SelectPen(ThinPen(kWhite));
   for (const auto& rec : m_errors) {
-    dc.MoveTo(BoardToScreen(rec->posA.x, scroll.x, zoom), BoardToScreen(rec->posA.y, scroll.y, zoom));
-    dc.LineTo(BoardToScreen(rec->posB.x, scroll.x, zoom), BoardToScreen(rec->posB.y, scroll.y, zoom));
+    dc.MoveTo(map.ToScreen(rec->posA));
+    dc.LineTo(map.ToScreen(rec->posB));
   }
   dc.SelectPen(old);
 }

@@ -47,7 +47,7 @@ int CNetArray::UpdateAllSubNets() {
   for (int i = 1; i < GetSize(); ++i) {
     CNet& net = *m_nets[static_cast<size_t>(i)];
     if (net.GetPointCount() > kSubNetAskPoints) {
-      const std::string text = StrFormat("Net: %d heeft %d records!\n", i, net.GetPointCount());
+      const std::string text = StrFormat("Net: %d has %d records!\n", i, net.GetPointCount());
       if (Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OKCANCEL) != IDOK) continue;
     }
     net.BuildSubNets(doc);

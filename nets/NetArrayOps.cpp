@@ -12,6 +12,7 @@
 #include "core/Drc1.h"
 #include "model/Pad.h"
 #include "core/Geometry.h"
+#include "core/Placement.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -269,13 +270,10 @@ int CNetArray::ExtractTracksFromShapes(INetListOpsDocument& ops) {
         continue;
       }
       const int target = place.mirrored ? LayerMirrorMap[layer] : layer;
-      const int x = place.mirrored ? ClampToInt32(-static_cast<int64_t>(rec.x)) : rec.x;
-      const CPoint turned = RotatePoint(x, rec.y, place.rotation);
-      const int px = ClampToInt32(static_cast<int64_t>(turned.x) + place.pos.x);
-      const int py = ClampToInt32(static_cast<int64_t>(turned.y) + place.pos.y);
+      const CPoint at = Placement{place.pos, place.rotation, place.mirrored}.Apply(CPoint(rec.x, rec.y));
       int pen = 0;
       if (rec.GetPen() != 0 && previousTaken) pen = net0.SetCurPenWidth(static_cast<int>(lib.GetPenWidth(rec.GetPen())));
-      net0.AddTrackPoint(px, py, target, pen);
+      net0.AddTrackPoint(at.x, at.y, target, pen);
       previousTaken = true;
       ++added;
     }

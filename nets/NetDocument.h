@@ -10,12 +10,6 @@
 class CLayerArray;
 class CPadStackArray;
 
-// One screen coordinate, (board coordinate + scroll) / zoom, kept in the int range; a zoom below 1
-// counts as 1.
-inline int BoardToScreen(int v, int scroll, int zoom) {
-  return ClampToInt32((static_cast<int64_t>(v) + scroll) / (zoom < 1 ? 1 : zoom));
-}
-
 class INetDocument {
  public:
   virtual ~INetDocument() = default;
@@ -31,7 +25,7 @@ class INetDocument {
   virtual int GetDesignKind() const = 0;
   // Display unit code: 0 inch, 1 mm, 2 mil.
   virtual int GetDisplayUnit() const = 0;
-  // Screen point = (board point + scroll offset) / zoom.
+  // The view's mapping (core/ScreenMap.h): screen point = (board point + scroll offset) / zoom.
   virtual int GetZoom() const = 0;
   virtual CPoint GetScrollOffset() const = 0;
 

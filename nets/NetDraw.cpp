@@ -22,10 +22,6 @@ constexpr int kMarkHalfSize = 4;  // pixels around a selected point
 constexpr int kSchematicPickRadius = 150000;  // 1.5 mm
 constexpr int kFreePadNearHalfSide = 25000;    // 0.25 mm
 
-CPoint ToScreen(CPoint p, CPoint scroll, int zoom) {
-  return CPoint(BoardToScreen(p.x, scroll.x, zoom), BoardToScreen(p.y, scroll.y, zoom));
-}
-
 int HalfWidth(int width) { return static_cast<int>(static_cast<uint32_t>(width) / 2u); }
 
 // Layer 0 stands for every layer.
@@ -82,9 +78,9 @@ bool HasPadOnMaskLayer(const CPadStackArray& table, int padStack, bool mirrored,
   return false;
 }
 
-DcPen SolidPen(int width, int zoom, COLORREF colour) {
-  return DcPen{PS_SOLID, static_cast<int>(static_cast<uint32_t>(width) / static_cast<uint32_t>(std::max(zoom, 1))),
-               colour};
+// Track widths divide as unsigned values.
+DcPen SolidPen(int width, const ScreenMap& map, COLORREF colour) {
+  return DcPen{PS_SOLID, static_cast<int>(static_cast<uint32_t>(width) / static_cast<uint32_t>(map.Zoom())), colour};
 }
 
 // Calls fn(a, b) once for every segment that has a selected end point, grouped by the selected
@@ -115,11 +111,10 @@ void ForEachSelectedSegment(const std::vector<NetRec>& points, Fn fn) {
 
 void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int colourSet) const {
   if (!doc || GetPointCount() < 2) return;
-  const int zoom = doc->GetZoom();
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   const COLORREF colour = doc->GetLayerColour(colourSet, layer);
   int width = GetPenWidth(0);
-  const DcPen old = dc.SelectPen(SolidPen(width, zoom, colour));
+  const DcPen old = dc.SelectPen(SolidPen(width, map, colour));
   const int n = GetPointCount();
   CPoint p = GetPointPos(0);
   for (int i = 0; i < n; ++i) {
@@ -137,10 +132,10 @@ void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const
       const int w = GetPenWidth(rec.GetPen());
       if (w != width) {
         width = w;
-        dc.SelectPen(SolidPen(width, zoom, colour));
+        dc.SelectPen(SolidPen(width, map, colour));
       }
-      dc.MoveTo(ToScreen(p, scroll, zoom));
-      dc.LineTo(ToScreen(q, scroll, zoom));
+      dc.MoveTo(map.ToScreen(p));
+      dc.LineTo(map.ToScreen(q));
     }
     p = q;
   }
@@ -150,8 +145,7 @@ void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const
 void CNet::DrawSelectedTracks(DrawContext& dc, const INetDocument* doc, const CRect& clip) const {
   if (!doc || GetSelectedCount() == 0) return;
   if (doc->GetDesignKind() == 1) DrawSelectedClearance(dc, doc, clip);
-  const int zoom = doc->GetZoom();
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   const DcPen old = dc.GetPen();
   int penLayer = -1;
   int penWidth = -1;
@@ -164,18 +158,17 @@ void CNet::DrawSelectedTracks(DrawContext& dc, const INetDocument* doc, const CR
     if (layer != penLayer || width != penWidth) {
       penLayer = layer;
       penWidth = width;
-      dc.SelectPen(SolidPen(width, zoom, doc->GetLayerColour(1, layer)));
+      dc.SelectPen(SolidPen(width, map, doc->GetLayerColour(1, layer)));
     }
-    dc.MoveTo(ToScreen(pa, scroll, zoom));
-    dc.LineTo(ToScreen(pb, scroll, zoom));
+    dc.MoveTo(map.ToScreen(pa));
+    dc.LineTo(map.ToScreen(pb));
   });
   dc.SelectPen(old);
 }
 
 void CNet::DrawSelectedClearance(DrawContext& dc, const INetDocument* doc, const CRect& clip) const {
   if (!doc || GetSelectedCount() == 0) return;
-  const int zoom = doc->GetZoom();
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   const DcPen old = dc.GetPen();
   int penWidth = -1;
   ForEachSelectedSegment(m_points, [&](int a, int b, int) {
@@ -185,10 +178,10 @@ void CNet::DrawSelectedClearance(DrawContext& dc, const INetDocument* doc, const
     const int width = ClampToInt32(static_cast<int64_t>(GetPointPenWidth(b)) + 2 * static_cast<int64_t>(m_minSpace));
     if (width != penWidth) {
       penWidth = width;
-      dc.SelectPen(SolidPen(std::max(width, 0), zoom, kClearanceGrey));
+      dc.SelectPen(SolidPen(std::max(width, 0), map, kClearanceGrey));
     }
-    dc.MoveTo(ToScreen(pa, scroll, zoom));
-    dc.LineTo(ToScreen(pb, scroll, zoom));
+    dc.MoveTo(map.ToScreen(pa));
+    dc.LineTo(map.ToScreen(pb));
   });
   dc.SelectPen(old);
 }
@@ -200,19 +193,18 @@ template <class Wanted>
 void DrawPadPoints(DrawContext& dc, const INetDocument& doc, const std::vector<NetRec>& points, int layer,
                    const CRect& clip, Wanted wanted) {
   const CPadStackArray& table = doc.GetPadStacks();
-  const int zoom = doc.GetZoom();
-  const CPoint scroll = doc.GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(doc);
   for (const NetRec& p : points) {
     if (!p.IsPadPoint() || !wanted(p)) continue;
     if (!clip.PtInRect(CPoint(p.x, p.y))) continue;
     const int slot = SlotOf(layer, p.IsMirrored());
     if (!table.GetPad(p.GetPadStack(), slot)) continue;
-    const int sx = BoardToScreen(p.x, scroll.x, zoom);
-    const int sy = BoardToScreen(p.y, scroll.y, zoom);
+    const int sx = map.X(p.x);
+    const int sy = map.Y(p.y);
     if (p.IsMirrored()) {
-      table.DrawPadMirrored(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), zoom);
+      table.DrawPadMirrored(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
     } else {
-      table.DrawPad(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), zoom);
+      table.DrawPad(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
     }
   }
 }
@@ -235,26 +227,25 @@ void CNet::DrawSelectedPads(DrawContext& dc, const INetDocument* doc, int layer,
 void CNet::DrawDrillHoles(DrawContext& dc, const INetDocument* doc, int percent, int minDiameter, int mode) const {
   if (!doc) return;
   const CPadStackArray& table = doc->GetPadStacks();
-  const int zoom = std::max(doc->GetZoom(), 1);
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   for (const NetRec& p : m_points) {
     if (!p.IsPadPoint() || !PadKindDrawn(table, p.GetPadStack(), mode)) continue;
     if (!table.GetPad(p.GetPadStack(), CPadStack::kDrillSlot)) continue;
     int d = TruncToInt(table.GetPadWidth(p.GetPadStack(), CPadStack::kDrillSlot) * static_cast<double>(percent) * 0.01);
     d = std::max(d, minDiameter);
-    const int r = (d / 2) / zoom;
-    const int sx = BoardToScreen(p.x, scroll.x, zoom);
-    const int sy = BoardToScreen(p.y, scroll.y, zoom);
+    const int r = map.Length(d / 2);
+    const int sx = map.X(p.x);
+    const int sy = map.Y(p.y);
     dc.Ellipse(sx - r, sy - r, sx + r, sy + r);
   }
 }
 
-void CNet::DrawSelectionMarks(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
+void CNet::DrawSelectionMarks(DrawContext& dc, const ScreenMap& map) const {
   if (GetSelectedCount() == 0) return;
   for (const NetRec& p : m_points) {
     if (!p.IsSelected()) continue;
-    const int sx = BoardToScreen(p.x, scrollX, zoom);
-    const int sy = BoardToScreen(p.y, scrollY, zoom);
+    const int sx = map.X(p.x);
+    const int sy = map.Y(p.y);
     dc.Rectangle(sx - kMarkHalfSize, sy - kMarkHalfSize, sx + kMarkHalfSize, sy + kMarkHalfSize);
   }
 }

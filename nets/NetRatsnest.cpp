@@ -134,20 +134,20 @@ int CNet::GetToDo() const {
   return m_subNetCount - 1;
 }
 
-int CNet::DrawRatsnest(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
+int CNet::DrawRatsnest(DrawContext& dc, const ScreenMap& map) const {
   for (const CRect& r : m_ratsnest) {
-    dc.MoveTo(BoardToScreen(r.left, scrollX, zoom), BoardToScreen(r.top, scrollY, zoom));
-    dc.LineTo(BoardToScreen(r.right, scrollX, zoom), BoardToScreen(r.bottom, scrollY, zoom));
+    dc.MoveTo(map.X(r.left), map.Y(r.top));
+    dc.LineTo(map.X(r.right), map.Y(r.bottom));
   }
   return static_cast<int>(m_ratsnest.size());
 }
 
-void CNet::DrawSubNetMarks(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
+void CNet::DrawSubNetMarks(DrawContext& dc, const ScreenMap& map) const {
   if (m_subNetCount < 2) return;
   for (const CmpPadRec& pin : m_pins) {
     if (pin.GetSubNet() <= 1) continue;
-    const int x = BoardToScreen(pin.x, scrollX, zoom);
-    const int y = BoardToScreen(pin.y, scrollY, zoom);
+    const int x = map.X(pin.x);
+    const int y = map.Y(pin.y);
     dc.Rectangle(x - 4, y - 4, x + 4, y + 4);
   }
 }
@@ -179,7 +179,7 @@ CRect CNet::FindNearestOtherSubNet(int x, int y, int subNet) const {
   return r;
 }
 
-CRect CNet::DrawGuideToNearest(DrawContext& dc, int scrollX, int scrollY, int zoom) const {
+CRect CNet::DrawGuideToNearest(DrawContext& dc, const ScreenMap& map) const {
   const CRect none(0, 0, 1, 1);
   if (m_pins.empty() || m_points.empty()) return none;
   const CPoint origin = GetCursorPos();
@@ -225,8 +225,7 @@ CRect CNet::DrawGuideToNearest(DrawContext& dc, int scrollX, int scrollY, int zo
     consider(nearest);
   }
   if (!found) return none;
-  const CRect line(BoardToScreen(origin.x, scrollX, zoom), BoardToScreen(origin.y, scrollY, zoom),
-                   BoardToScreen(target.x, scrollX, zoom), BoardToScreen(target.y, scrollY, zoom));
+  const CRect line(map.X(origin.x), map.Y(origin.y), map.X(target.x), map.Y(target.y));
   dc.MoveTo(line.left, line.top);
   dc.LineTo(line.right, line.bottom);
   return line;

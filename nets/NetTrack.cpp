@@ -330,17 +330,16 @@ CRect CNet::GetEditScreenRect(const INetDocument* doc) const {
   const int last = GetTrackEnd(m_cursor);
   const int from = m_cursor == first ? m_cursor : m_cursor - 1;
   const int to = std::min(m_cursor == last ? m_cursor : m_cursor + 1, GetPointCount() - 1);
-  const int zoom = std::max(doc->GetZoom(), 1);
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   CRect r;
   bool any = false;
   for (int k = from; k <= to; ++k) {
     int pen = GetPointPen(k);
     if (pen == 0 && k + 1 < GetPointCount()) pen = GetPointPen(k + 1);
     const int64_t reach = std::max<int64_t>(static_cast<int64_t>(GetPenWidth(pen)) + 2 * static_cast<int64_t>(m_minSpace), 0);
-    const int h = static_cast<int>(static_cast<uint64_t>(reach) / static_cast<uint64_t>(zoom) / 2u);
-    const int sx = BoardToScreen(m_points[k].x, scroll.x, zoom);
-    const int sy = BoardToScreen(m_points[k].y, scroll.y, zoom);
+    const int h = static_cast<int>(static_cast<uint64_t>(reach) / static_cast<uint64_t>(map.Zoom()) / 2u);
+    const int sx = map.X(m_points[k].x);
+    const int sy = map.Y(m_points[k].y);
     const CRect item(ClampToInt32(static_cast<int64_t>(sx) - h), ClampToInt32(static_cast<int64_t>(sy) - h),
                      ClampToInt32(static_cast<int64_t>(sx) + h), ClampToInt32(static_cast<int64_t>(sy) + h));
     if (!any) {
@@ -365,32 +364,30 @@ void CNet::DrawEditTrack(DrawContext& dc, const INetDocument* doc) const {
   DcStateSaver saver(dc);
   dc.SetROP2(R2_MERGEPEN);
   DrawEditTrackClearance(dc, doc);
-  const int zoom = std::max(doc->GetZoom(), 1);
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   const int from = std::max(m_editWindowStart, 1);
   const int to = std::min<int>(m_editWindowEnd, GetPointCount() - 1);
   for (int k = from; k <= to; ++k) {
     if (GetPointPen(k) < 1) continue;
-    const DcPen pen{PS_SOLID, GetPointPenWidth(k) / zoom, doc->GetLayerColour(1, GetPointLayer(k))};
+    const DcPen pen{PS_SOLID, map.Length(GetPointPenWidth(k)), doc->GetLayerColour(1, GetPointLayer(k))};
     if (!(dc.GetPen() == pen)) dc.SelectPen(pen);
-    dc.MoveTo(BoardToScreen(m_points[k - 1].x, scroll.x, zoom), BoardToScreen(m_points[k - 1].y, scroll.y, zoom));
-    dc.LineTo(BoardToScreen(m_points[k].x, scroll.x, zoom), BoardToScreen(m_points[k].y, scroll.y, zoom));
+    dc.MoveTo(map.ToScreen(GetPointPos(k - 1)));
+    dc.LineTo(map.ToScreen(GetPointPos(k)));
   }
 }
 
 void CNet::DrawEditTrackClearance(DrawContext& dc, const INetDocument* doc) const {
   if (GetPointCount() < 2 || doc->GetRouterPathCount() > 0) return;
   DcStateSaver saver(dc);
-  const int zoom = std::max(doc->GetZoom(), 1);
-  const CPoint scroll = doc->GetScrollOffset();
+  const ScreenMap map = ScreenMap::Of(*doc);
   const int from = std::max(m_editWindowStart, 1);
   const int to = std::min<int>(m_editWindowEnd, GetPointCount() - 1);
   for (int k = from; k <= to; ++k) {
     if (GetPointPen(k) < 1) continue;
     const int64_t reach = static_cast<int64_t>(GetPointPenWidth(k)) + 2 * static_cast<int64_t>(m_minSpace);
-    const DcPen pen{PS_SOLID, ClampToInt32(std::max<int64_t>(reach, 0) / zoom), kClearanceGrey};
+    const DcPen pen{PS_SOLID, map.Length(std::max<int64_t>(reach, 0)), kClearanceGrey};
     if (!(dc.GetPen() == pen)) dc.SelectPen(pen);
-    dc.MoveTo(BoardToScreen(m_points[k - 1].x, scroll.x, zoom), BoardToScreen(m_points[k - 1].y, scroll.y, zoom));
-    dc.LineTo(BoardToScreen(m_points[k].x, scroll.x, zoom), BoardToScreen(m_points[k].y, scroll.y, zoom));
+    dc.MoveTo(map.ToScreen(GetPointPos(k - 1)));
+    dc.LineTo(map.ToScreen(GetPointPos(k)));
   }
 }

@@ -419,6 +419,29 @@ std::unique_ptr<ArchiveObject> Archive::ReadNewObject(const ArchiveClass& expect
   return ReadBody(*ref.cls, ref.offset);
 }
 
+std::unique_ptr<ArchiveObject> Archive::ReadNewOrHeldObject(
+    const ArchiveClass& expected, const std::unordered_map<const ArchiveObject*, size_t>& held, size_t& index) {
+  const Ref ref = ReadRef(&expected);
+  switch (ref.kind) {
+    case RefKind::kNull:
+      FailAt(ref.offset, "null reference where a " + expected.name + " object is required");
+    case RefKind::kBackReference: {
+      const auto it = held.find(ref.obj);
+      if (it == held.end()) {
+        FailAt(ref.offset, "back reference to an object outside the array of " + expected.name);
+      }
+      index = it->second;
+      return nullptr;
+    }
+    case RefKind::kNewObject:
+      break;
+  }
+  if (ref.cls->name != expected.name) {
+    FailAt(ref.offset, "object of class " + ShownName(ref.cls->name) + " where " + expected.name + " is expected");
+  }
+  return ReadBody(*ref.cls, ref.offset);
+}
+
 ArchiveObject* Archive::ReadObjectReference() {
   const Ref ref = ReadRef(nullptr);
   switch (ref.kind) {

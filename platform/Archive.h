@@ -127,6 +127,33 @@ class Archive {
     }
   }
 
+  // An owning object array that may name an object it holds once more at a later position (a back
+  // reference). Each object is kept once, in the order of first appearance; positions receives,
+  // for every stored element, the index of its object in items. A back reference to an object
+  // outside the array, or null, is an error.
+  template <class T>
+  void ReadObjectArrayWithRepeats(std::vector<std::unique_ptr<T>>& items, std::vector<size_t>& positions,
+                                  const ArchiveClass& expected) {
+    items.clear();
+    positions.clear();
+    const uint32_t n = ReadCount(2);
+    positions.reserve(n);
+    std::unordered_map<const ArchiveObject*, size_t> held;
+    for (uint32_t i = 0; i < n; ++i) {
+      size_t index = 0;
+      std::unique_ptr<ArchiveObject> obj = ReadNewOrHeldObject(expected, held, index);
+      if (obj) {
+        T* typed = dynamic_cast<T*>(obj.get());
+        if (!typed) Fail("object of unexpected type in array of " + expected.name);
+        obj.release();
+        index = items.size();
+        items.emplace_back(typed);
+        held.emplace(typed, index);
+      }
+      positions.push_back(index);
+    }
+  }
+
   // The schema of the class whose object is being read (0 while no object is being read).
   uint16_t GetObjectSchema() const { return currentSchema_; }
 
@@ -160,6 +187,10 @@ class Archive {
   void WriteClassTag(const ArchiveClass& cls);
   Ref ReadRef(const ArchiveClass* expected);
   std::unique_ptr<ArchiveObject> ReadBody(const ArchiveClass& cls, size_t offset);
+  // A new object of the class, or null with index set from held for a back reference to one of them.
+  std::unique_ptr<ArchiveObject> ReadNewOrHeldObject(const ArchiveClass& expected,
+                                                     const std::unordered_map<const ArchiveObject*, size_t>& held,
+                                                     size_t& index);
 
   bool storing_;
   std::vector<uint8_t> buf_;

@@ -482,7 +482,7 @@ TEST(GridArrDrawTest, DotsAtExactSnapStepInCyan) {
   CGridArr g;
   g.SetDisplayMode(0, 1);
   RecordingDC dc;
-  g.Draw(dc, 0, 0, CRect(0, 0, 100, 70), 1000);  // 31.75 pixels apart
+  g.Draw(dc, ScreenMap(CPoint(), 1000), CPoint(), CRect(0, 0, 100, 70));  // 31.75 pixels apart
   EXPECT_EQ(Pixels(dc, RGB(0, 255, 255)),
             (std::vector<CPoint>{{0, 0}, {0, 31}, {0, 63}, {31, 0}, {31, 31}, {31, 63},
                                  {63, 0}, {63, 31}, {63, 63}, {95, 0}, {95, 31}, {95, 63}}));
@@ -495,7 +495,7 @@ TEST(GridArrDrawTest, DotsWithoutSnapUseDisplayStepInWhiteFromReducedOrigin) {
   g.SetSnap(0, false);
   g.SetDisplayStep(0, 40000.0, 30000.0);
   RecordingDC dc;
-  g.Draw(dc, 50000, -40000, CRect(0, 0, 60, 50), 1000);
+  g.Draw(dc, ScreenMap(CPoint(30000, -50000), 1000), CPoint(20000, 10000), CRect(0, 0, 60, 50));
   EXPECT_EQ(Pixels(dc, RGB(255, 255, 255)),
             (std::vector<CPoint>{{-30, -10}, {-30, 20}, {10, -10}, {10, 20}, {50, -10}, {50, 20}}));
 }
@@ -506,7 +506,7 @@ TEST(GridArrDrawTest, LinesAtRoundedStepDotsAtExactStep) {
   CGridArr g;
   g.SetColor2(RGB(255, 0, 0));
   RecordingDC lines;
-  g.Draw(lines, 0, 0, CRect(0, 0, 636, 318), 100);  // lines on the far edges are drawn
+  g.Draw(lines, ScreenMap(CPoint(), 100), CPoint(), CRect(0, 0, 636, 318));  // lines on the far edges are drawn
   EXPECT_EQ(Strokes(lines, kGridPen), (std::vector<Stroke>{{{0, 0}, {0, 318}},
                                                            {{318, 0}, {318, 318}},
                                                            {{636, 0}, {636, 318}},
@@ -519,7 +519,7 @@ TEST(GridArrDrawTest, LinesAtRoundedStepDotsAtExactStep) {
 
   g.SetDisplayMode(0, 1);
   RecordingDC dots;
-  g.Draw(dots, 0, 0, CRect(0, 0, 700, 400), 100);
+  g.Draw(dots, ScreenMap(CPoint(), 100), CPoint(), CRect(0, 0, 700, 400));
   const std::vector<CPoint> px = Pixels(dots, RGB(0, 255, 255));
   ASSERT_EQ(px.size(), 6u);
   EXPECT_EQ(px[2], CPoint(317, 0));
@@ -529,7 +529,7 @@ TEST(GridArrDrawTest, LinesAtRoundedStepDotsAtExactStep) {
 TEST(GridArrDrawTest, LinesStartAtLastLineBeforeTheWindow) {
   CGridArr g;
   RecordingDC dc;
-  g.Draw(dc, -100000, 250000, CRect(0, 0, 700, 400), 100);
+  g.Draw(dc, ScreenMap(CPoint(-100000, 250000), 100), CPoint(), CRect(0, 0, 700, 400));
   EXPECT_EQ(Strokes(dc, kGridPen), (std::vector<Stroke>{{{-46, 0}, {-46, 400}},
                                                         {{272, 0}, {272, 400}},
                                                         {{590, 0}, {590, 400}},
@@ -557,27 +557,35 @@ TEST(GridArrDrawTest, PixelThresholds) {
     g.SetDisplayMode(0, c.mode);
     g.SetSnapStep(0, c.stepX, c.stepY);
     RecordingDC dc;
-    g.Draw(dc, 0, 0, CRect(0, 0, 50, 50), 1000);
+    g.Draw(dc, ScreenMap(CPoint(), 1000), CPoint(), CRect(0, 0, 50, 50));
     EXPECT_EQ(!dc.Records().empty(), c.drawn);
   }
 }
 
 TEST(GridArrDrawTest, DegenerateInputsEnd) {
   CGridArr g;
-  RecordingDC dc;
-  g.Draw(dc, 0, 0, CRect(0, 0, 100, 100), 0);
-  g.Draw(dc, 0, 0, CRect(0, 0, 100, 100), -100);
-  EXPECT_TRUE(dc.Records().empty());
+  // A zoom below 1 draws as a zoom of 1.
+  const auto trace = [&g](int zoom) {
+    RecordingDC dc;
+    g.Draw(dc, ScreenMap(CPoint(), zoom), CPoint(), CRect(0, 0, 100, 100));
+    std::vector<std::pair<DcOp, std::vector<CPoint>>> ops;
+    for (const DcRecord& r : dc.Records()) ops.emplace_back(r.op, r.points);
+    return ops;
+  };
+  ASSERT_FALSE(trace(1).empty());
+  EXPECT_EQ(trace(0), trace(1));
+  EXPECT_EQ(trace(-100), trace(1));
 
+  RecordingDC dc;
   // 40 units print as 0.000 mm: at one unit per pixel that would be lines 40 pixels apart that
   // never advance.
   g.SetSnapStep(0, 40.0, 40.0);
-  g.Draw(dc, -1000, -1000, CRect(0, 0, 100, 100), 1);
+  g.Draw(dc, ScreenMap(CPoint(-1000, -1000), 1), CPoint(), CRect(0, 0, 100, 100));
   EXPECT_TRUE(dc.RecordsOf(DcOp::LineTo).empty());
 
   // Far-off origins and the largest step still end after a few lines.
   g.SetSnapStep(0, CGridArr::kMaxStep, CGridArr::kMaxStep);
-  g.Draw(dc, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), CRect(0, 0, 1000, 1000), 10000);
+  g.Draw(dc, ScreenMap(CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 10000), CPoint(), CRect(0, 0, 1000, 1000));
   EXPECT_LE(dc.RecordsOf(DcOp::LineTo).size(), 4u);
 }
 
@@ -640,7 +648,7 @@ TEST(GridArrDrawTest, GuidesAfterLinesAreGrey) {
   g.SetShowGuides(true);
   g.SetColor2(RGB(0, 0, 255));
   RecordingDC board;
-  g.Draw(board, 0, 0, CRect(0, 0, 100, 100), 100);
+  g.Draw(board, ScreenMap(CPoint(), 100), CPoint(), CRect(0, 0, 100, 100));
   FakeGridView view;
   g.DrawGuides(view);
   EXPECT_EQ(view.window.RecordsOf(DcOp::SelectPen).at(0).pen, (DcPen{PS_DASHDOT, 1, RGB(128, 128, 128)}));

@@ -228,6 +228,32 @@ TEST_F(DesignFileOldTest, OldPenWidthsAreConvertedBeforeTheyAreRounded) {
   }
 }
 
+// The plane array may name one plane again (a back reference): the plane is kept once, at its first
+// position, and named from the last position down, so a short name takes the number of the last
+// position it stands at. The old unit is converted once per plane, not once per position.
+TEST_F(DesignFileOldTest, APlaneNamedTwiceInThePlaneArrayIsKeptOnce) {
+  for (const char* file : {"planes_repeated_v8035.PCB", "planes_repeated.PCB"}) {
+    SCOPED_TRACE(file);
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(FixturePath(file)));
+    ASSERT_EQ(doc->m_pPlanes.size(), 2u);
+    EXPECT_EQ(doc->m_pPlanes[0]->GetName(), "Plane Nr 3");
+    ASSERT_EQ(doc->m_pPlanes[0]->GetOutline().size(), 5u);
+    EXPECT_EQ(doc->m_pPlanes[0]->GetOutline()[1], CPoint(6945000, 1488000));
+    EXPECT_EQ(doc->m_pPlanes[0]->GetSeed(), CPoint(1984000, 1984000));
+    EXPECT_EQ(doc->m_pPlanes[1]->GetName(), "Bottom Pour");
+
+    const std::string path = (TestDir() / (std::string("saved_") + file)).string();
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    auto reopened = MakeDoc();
+    ASSERT_TRUE(reopened->OnOpenDocument(path));
+    ASSERT_EQ(reopened->m_pPlanes.size(), 2u);
+    EXPECT_EQ(reopened->m_pPlanes[0]->GetName(), "Plane Nr 3");
+    EXPECT_EQ(reopened->m_pPlanes[0]->GetOutline()[1], CPoint(6945000, 1488000));
+  }
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+}
+
 // The header of a settled current file, written by the other writer, is what the program writes.
 TEST_F(DesignFileOldTest, TheWriterGivesTheHeaderOfTheIndependentWriter) {
   auto doc = MakeDoc();

@@ -386,6 +386,35 @@ TEST_F(DesignFileTest, PadstackCheckAddsTheMissingDefaults) {
   EXPECT_EQ(ps.GetPadStack(general)->GetHoleSize(), 80000);
 }
 
+// A table with no room for the copies of step 3 still gets its usages and defaults put right.
+TEST_F(DesignFileTest, PadstackCheckOfAFullTableStillSetsUsagesAndDefaults) {
+  auto doc = MakeDoc();
+  CShapeLib& lib = *doc->m_pCacheLib;
+  CPadStackArray& ps = lib.GetPadStacks();
+  ps.RemoveAll();
+  const CRect r = CPadStackArray::RectFromMm(-0.5, -0.5, 0.5, 0.5);
+  ps.AddPadStack("VIA 0.4", 1, r, 40000, 0, CPadStack::kUsageGeneral, 16);  // 0: a via by name
+  while (ps.AddPadStack("P" + std::to_string(ps.GetCount()), 1, r, 80000, 0, CPadStack::kUsageGeneral, 16) >= 0) {
+  }
+  const int count = ps.GetCount();
+  ASSERT_EQ(count, 512);
+  ps.SetDefaultPadStack(CPadStack::kUsageVia, 7);
+  const int shape = lib.AddShape("S");
+  lib.AddShapePad(shape, 0, 0, 5, 0);
+  doc->m_pNets->GetNet(0)->AddVia(0, 0, 5, 0, false);  // on the shape pad: wants a copy
+  shell.messages.clear();
+
+  doc->CheckCachePadStacks(lib);
+
+  EXPECT_EQ(ps.GetCount(), count);
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointPadStack(0), 5);
+  EXPECT_TRUE(ps.IsVia(0));
+  EXPECT_EQ(ps.GetDefaultPadStack(CPadStack::kUsageVia), 0);
+  EXPECT_TRUE(ps.IsShapePad(ps.GetDefaultPadStack(CPadStack::kUsageShape)));
+  EXPECT_TRUE(ps.IsGeneralPad(ps.GetDefaultPadStack(CPadStack::kUsageGeneral)));
+  EXPECT_EQ(MessageTexts().size(), 1u);  // the full table, once
+}
+
 // ---------------------------------------------------------------------------------------------
 // Templates
 
@@ -568,6 +597,65 @@ TEST_F(DesignFileTest, DamagedValuesAreRepairedAndShownInOneMessage) {
   shell.messages.clear();
   Load(r->StoreDesign());
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+}
+
+// What reading repairs, it repairs before the checks that depend on it: a design as read passes
+// them, so reading it again after storing changes nothing.
+struct PadStackTable {
+  std::vector<std::string> names;
+  std::vector<int32_t> flags;
+  std::vector<int> defaults;
+  std::vector<int> padPoints;  // of net 0
+  friend bool operator==(const PadStackTable&, const PadStackTable&) = default;
+};
+
+PadStackTable TakePadStackTable(const CKyraxDoc& d) {
+  PadStackTable t;
+  const CPadStackArray& ps = d.GetPadStacks();
+  for (int s = 0; s < ps.GetCount(); ++s) {
+    t.names.push_back(ps.GetPadStackName(s));
+    t.flags.push_back(ps.GetPadStack(s)->GetFlags());
+  }
+  for (int u : {CPadStack::kUsageGeneral, CPadStack::kUsageShape, CPadStack::kUsageVia})
+    t.defaults.push_back(ps.GetDefaultPadStack(u));
+  const CNet& zero = *d.m_pNets->GetNet(0);
+  for (int i = 0; i < zero.GetPointCount(); ++i) t.padPoints.push_back(zero.GetPointPadStack(i));
+  return t;
+}
+
+TEST_F(DesignFileTest, ReadStoreReadLeavesThePadstackTableAsTheFirstReadLeftIt) {
+  const struct {
+    const char* name;
+    bool viaDefaultIsAlsoShapePad;
+  } cases[] = {
+      {"the default via is a via", false},
+      // A shape pad under a pad point gets a padstack of its own: the repaired points too.
+      {"the default via is also marked a shape pad", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = MakeFullDesign();
+    CPadStackArray& ps = doc->m_pCacheLib->GetPadStacks();
+    if (c.viaDefaultIsAlsoShapePad) {
+      const int dummy = ps.FindPadStack(CPadStackArray::kDummyName);
+      ASSERT_GE(dummy, 0);
+      ps.GetPadStack(dummy)->SetFlags(CPadStack::kUsageShape | CPadStack::kUsageVia);
+      ps.SetDefaultPadStack(CPadStack::kUsageVia, dummy);
+    }
+    doc->m_pNets->GetNet(0)->AddVia(100, 100, 300, 0, false);  // past the padstack table
+    doc->m_pNets->GetNet(0)->AddVia(200, 100, ps.GetCount(), 0, false);  // just past it
+
+    auto first = Load(doc->StoreDesign());
+    const PadStackTable read = TakePadStackTable(*first);
+    for (int s : {read.padPoints.end()[-2], read.padPoints.end()[-1]}) {
+      EXPECT_FALSE(first->GetPadStacks().IsShapePad(s)) << s;
+    }
+    shell.messages.clear();
+    auto second = Load(first->StoreDesign());
+    EXPECT_EQ(TakePadStackTable(*second), read);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    shell.messages.clear();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

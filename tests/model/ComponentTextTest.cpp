@@ -62,7 +62,7 @@ std::vector<std::string> ExpectedStrokes(const TextDesign& d, int n, int kind, c
   t.SetAngle(c->GetTextAngle(kind));
   RecordingDC dc;
   dc.SelectPen(pen);
-  t.Draw(dc, d.doc.font, d.doc.scroll.x, d.doc.scroll.y, d.doc.zoom);
+  t.Draw(dc, d.doc.font, ScreenMap(CPoint(d.doc.scroll.x, d.doc.scroll.y), d.doc.zoom));
   const std::vector<std::string> strokes = Strokes(dc);
   EXPECT_FALSE(strokes.empty());
   return strokes;

@@ -129,7 +129,7 @@ TEST_F(KyraxTextTest, DrawsEachGlyphAtItsAdvance) {
   t.SetPos(CPoint(1000, 2000));
   t.SetHeight(4800);  // scale 100
   RecordingDC dc;
-  t.Draw(dc, font, 0, 0, 1);
+  t.Draw(dc, font, ScreenMap(CPoint(), 1));
   const std::vector<std::pair<CPoint, bool>> expected = {
       {{1000, 2000}, false}, {{1000, 6800}, true}, {{3400, 6800}, true}, {{4000, 6800}, false},
       {{4000, 2000}, false}, {{4000, 6800}, true}, {{6400, 6800}, true}, {{7000, 6800}, false},
@@ -163,7 +163,7 @@ TEST_F(KyraxTextTest, RotationAndMirrorTurnTheGlyphsAboutThePosition) {
     t.SetAngle(tc.angle);
     t.SetMirror(tc.mirrored);
     RecordingDC dc;
-    t.Draw(dc, font, 0, 0, 1);
+    t.Draw(dc, font, ScreenMap(CPoint(), 1));
     const auto path = Path(dc);
     ASSERT_EQ(path.size(), 8u);
     EXPECT_EQ(path[0].first, CPoint(100000, 50000));
@@ -178,15 +178,18 @@ TEST_F(KyraxTextTest, DevicePointsTruncateTowardZeroAfterTheOffset) {
   t.SetPos(CPoint(-2500, 1000));
   t.SetHeight(4800);
   RecordingDC dc;
-  t.Draw(dc, font, 100, 50, 1000);
+  t.Draw(dc, font, ScreenMap(CPoint(100, 50), 1000));
   const auto path = Path(dc);
   ASSERT_EQ(path.size(), 4u);
   EXPECT_EQ(path[0].first, CPoint(-2, 1));  // -2.4 -> -2, 1.05 -> 1
   EXPECT_EQ(path[2].first, CPoint(0, 5));   // (-2500 + 2400 + 100) / 1000, (1000 + 4800 + 50) / 1000
 
-  RecordingDC none;
-  t.Draw(none, font, 0, 0, 0);
-  EXPECT_TRUE(none.Records().empty());
+  // A zoom below 1 counts as 1.
+  RecordingDC one;
+  RecordingDC zero;
+  t.Draw(one, font, ScreenMap(CPoint(), 1));
+  t.Draw(zero, font, ScreenMap(CPoint(), 0));
+  EXPECT_EQ(Path(zero), Path(one));
 }
 
 TEST_F(KyraxTextTest, CharactersAbove127UseTheirOemGlyphs) {
@@ -194,7 +197,7 @@ TEST_F(KyraxTextTest, CharactersAbove127UseTheirOemGlyphs) {
   t.SetHeight(48);  // scale 1
   RecordingDC eAcute;
   t.SetText("\xE9");  // Windows-1252 e-acute is OEM 130
-  t.Draw(eAcute, font, 0, 0, 1);
+  t.Draw(eAcute, font, ScreenMap(CPoint(), 1));
   const std::vector<std::pair<CPoint, bool>> mark130 = {{{0, 0}, false}, {{3, 6}, true}, {{9, 48}, false}};
   EXPECT_EQ(Path(eAcute), mark130);
 
@@ -203,7 +206,7 @@ TEST_F(KyraxTextTest, CharactersAbove127UseTheirOemGlyphs) {
   t.ForEachStrokePoint(font, "\x8E", [&](CPoint p, bool down) { viaCodes.emplace_back(p, down); });
   RecordingDC aUmlaut;
   t.SetText("\xC4");  // Windows-1252 A-diaeresis is OEM 142
-  t.Draw(aUmlaut, font, 0, 0, 1);
+  t.Draw(aUmlaut, font, ScreenMap(CPoint(), 1));
   const std::vector<std::pair<CPoint, bool>> mark142 = {{{0, 0}, false}, {{15, 21}, true}, {{27, 48}, false}};
   EXPECT_EQ(Path(aUmlaut), mark142);
   EXPECT_EQ(viaCodes, mark142);
@@ -215,11 +218,11 @@ TEST_F(KyraxTextTest, NothingWithoutAFontAndAPointBelowTheCellHeight) {
   t.SetPos(CPoint(7, 8));
   CKyraxFont unloaded;
   RecordingDC dc;
-  t.Draw(dc, unloaded, 0, 0, 1);
+  t.Draw(dc, unloaded, ScreenMap());
   EXPECT_TRUE(dc.Records().empty());
 
   t.SetHeight(47);  // scale 0: every point falls on the position
-  t.Draw(dc, font, 0, 0, 1);
+  t.Draw(dc, font, ScreenMap(CPoint(), 1));
   const auto path = Path(dc);
   ASSERT_EQ(path.size(), 8u);
   for (const auto& [p, down] : path) EXPECT_EQ(p, CPoint(7, 8));
@@ -232,7 +235,7 @@ TEST_F(KyraxTextTest, HugeValuesStayInsideTheIntRange) {
   t.SetPos(CPoint(INT32_MAX - 10, INT32_MIN + 10));
   t.SetAngle(45000);
   RecordingDC dc;
-  t.Draw(dc, font, INT32_MAX, INT32_MIN, 1);
+  t.Draw(dc, font, ScreenMap(CPoint(INT32_MAX, INT32_MIN), 1));
   const auto path = Path(dc);
   ASSERT_EQ(path.size(), 80u);
   EXPECT_EQ(path.back().first.x, INT32_MAX);
@@ -252,7 +255,7 @@ CRect InkBox(const RasterSurface& s) {
 void DrawOn(RasterSurface& surface, const CKyraxText& t, const CKyraxFont& font, int zoom) {
   RasterDC dc(surface);
   dc.SelectPen(DcPen{PS_SOLID, 2, RGB(0, 0, 0)});
-  t.Draw(dc, font, 0, 0, zoom);
+  t.Draw(dc, font, ScreenMap(CPoint(), zoom));
 }
 
 TEST(KyraxTextPictureTest, CommittedFontDrawsInsideItsExtent) {

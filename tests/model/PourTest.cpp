@@ -670,7 +670,7 @@ TEST_F(PourDrawTest, HatchViewFillsTheOutlineWithTheBackwardDiagonalBrush) {
   plane->SetDisplayMode(CPour::kDisplayHatch);
   const DcPen pen = dc.GetPen();
   const DcBrush brush = dc.GetBrush();
-  plane->Draw(dc, 2000, 3000, 1000, kColor);
+  plane->Draw(dc, ScreenMap(CPoint(2000, 3000), 1000), kColor);
   const std::vector<DcRecord> polygons = dc.RecordsOf(DcOp::Polygon);
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].points, (std::vector<CPoint>{{2, 3}, {2, 53}, {42, 53}, {42, 3}}));
@@ -686,7 +686,7 @@ TEST_F(PourDrawTest, WysiwygStrokesHatchLinesAndFillContoursThenTheErrorMarker) 
   plane->SetPenWidth(30100);
   plane->AddHatchLine({1000, 2000, 9000, 2000});
   plane->AddFilledPolygon({{0, 0}, {10000, 0}, {10000, 10000}});
-  plane->Draw(dc, 0, 0, 1000, kColor);
+  plane->Draw(dc, ScreenMap(CPoint(), 1000), kColor);
   std::vector<std::string> ops;
   for (const DcRecord& r : dc.Records()) {
     if (r.op != DcOp::SelectPen && r.op != DcOp::SelectBrush && r.op != DcOp::SetROP2) {
@@ -702,7 +702,7 @@ TEST_F(PourDrawTest, WysiwygStrokesHatchLinesAndFillContoursThenTheErrorMarker) 
   dc.Clear();
   plane->SetErrorCount(1);
   plane->SetErrorPos({100000, 200000});
-  plane->Draw(dc, 0, 0, 1000, kColor);
+  plane->Draw(dc, ScreenMap(CPoint(), 1000), kColor);
   const std::vector<DcRecord> lines = dc.RecordsOf(DcOp::LineTo);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1].pen, (DcPen{PS_SOLID, 1, CPour::kErrorColor}));
@@ -711,7 +711,7 @@ TEST_F(PourDrawTest, WysiwygStrokesHatchLinesAndFillContoursThenTheErrorMarker) 
 TEST_F(PourDrawTest, ErrorMarkerIsACrossInASquare) {
   plane->SetErrorCount(2);
   plane->SetErrorPos({100000, 200000});
-  plane->DrawErrorMarker(dc, 5000, 0, 1000);
+  plane->DrawErrorMarker(dc, ScreenMap(CPoint(5000, 0), 1000));
   std::vector<std::pair<CPoint, bool>> path;
   for (const DcRecord& r : dc.Records()) {
     if (r.op == DcOp::MoveTo || r.op == DcOp::LineTo) path.emplace_back(r.points.back(), r.op == DcOp::LineTo);
@@ -728,15 +728,15 @@ TEST_F(PourDrawTest, ErrorMarkerIsACrossInASquare) {
 TEST_F(PourDrawTest, HiddenPlanesAndShortOutlinesDrawNothing) {
   plane->SetErrorCount(1);
   plane->SetDisplayMode(CPour::kDisplayHidden);
-  plane->Draw(dc, 0, 0, 1000, kColor);
-  plane->DrawSeedPoint(dc, 0, 0, 1000);
-  plane->DrawErrorMarker(dc, 0, 0, 1000);
+  plane->Draw(dc, ScreenMap(CPoint(), 1000), kColor);
+  plane->DrawSeedPoint(dc, ScreenMap(CPoint(), 1000));
+  plane->DrawErrorMarker(dc, ScreenMap(CPoint(), 1000));
   EXPECT_TRUE(dc.Records().empty());
 
   FakeOutlineDoc doc;
   for (size_t n : {0u, 1u, 2u}) {
     auto p = PlaneWith(std::vector<CPoint>(n, CPoint(5, 5)));
-    p->Draw(dc, 0, 0, 1000, kColor);
+    p->Draw(dc, ScreenMap(CPoint(), 1000), kColor);
     if (n < 2) p->DrawOutline(dc, doc);
   }
   EXPECT_TRUE(dc.RecordsOf(DcOp::Polygon).empty());
@@ -755,7 +755,7 @@ TEST_F(PourDrawTest, OutlineHandlesAndSeedMark) {
   EXPECT_EQ(dc.RecordsOf(DcOp::Polyline)[0].pen, (DcPen{PS_SOLID, 1, kWhite}));
 
   dc.Clear();
-  plane->DrawOutlineHandles(dc, 1000, -1000, 500);
+  plane->DrawOutlineHandles(dc, ScreenMap(CPoint(1000, -1000), 500));
   EXPECT_EQ(dc.RecordsOf(DcOp::Polyline)[0].points, screen);
   const std::vector<DcRecord> squares = dc.RecordsOf(DcOp::Rectangle);
   ASSERT_EQ(squares.size(), screen.size());
@@ -766,7 +766,7 @@ TEST_F(PourDrawTest, OutlineHandlesAndSeedMark) {
   }
 
   dc.Clear();
-  plane->DrawSeedPoint(dc, 1000, -1000, 500);
+  plane->DrawSeedPoint(dc, ScreenMap(CPoint(1000, -1000), 500));
   const int x = 42, y = 58;
   ASSERT_EQ(dc.RecordsOf(DcOp::Ellipse).size(), 1u);
   EXPECT_EQ(dc.RecordsOf(DcOp::Ellipse)[0].rect, CRect(x - 4, y - 4, x + 5, y + 5));

@@ -465,10 +465,12 @@ TEST(ShapeCopy, RemovePadStackRenumbersPinsPointsAndDefaults) {
   struct Case {
     Defaults before, after;
   };
-  // Removing padstack 3 of 6: above it a default moves down once; on it, it stays within the table.
+  // Removing padstack 3 of 6: the table clamps the defaults to its new last index, then each one
+  // at or above 3 moves down one; one on the removed padstack names the one before it.
   const Case cases[] = {
-      {{2, 3, 4}, {2, 3, 3}},
-      {{5, 0, 1}, {4, 0, 1}},
+      {{2, 3, 4}, {2, 2, 3}},
+      {{5, 0, 1}, {3, 0, 1}},
+      {{0, 4, 3}, {0, 3, 2}},
   };
   for (const Case& c : cases) {
     CacheFixture f;
@@ -484,7 +486,7 @@ TEST(ShapeCopy, RemovePadStackRenumbersPinsPointsAndDefaults) {
     EXPECT_EQ(f.design.rebuilds, 1);
   }
 
-  // The last padstack, named by a default: the default clamps onto the new last one.
+  // The last padstack, named by a default: the default clamps onto the new last one and stays.
   CacheFixture last;
   last.design.nets = {{-1, 2}, {4}};
   last.cache.GetShape(1)->GetPins().clear();
@@ -520,7 +522,8 @@ TEST(ShapeCopy, RemovePadStackOfOtherLibraryLeavesDesignAlone) {
   EXPECT_FALSE(lib.RemovePadStack(design, 3));
   ASSERT_TRUE(lib.RemovePadStack(design, 1));
   EXPECT_EQ(PinPadStacks(lib, s), (std::vector<int>{2}));
-  EXPECT_EQ(GetDefaults(lib), (Defaults{2, 1, 1}));
+  // Its own defaults follow its table; the design's are not this table's.
+  EXPECT_EQ(GetDefaults(lib), (Defaults{1, 0, 1}));
   EXPECT_EQ(design.nets, (std::vector<std::vector<int>>{{3, 2}}));
   EXPECT_EQ(design.rebuilds, 0);
 }
@@ -537,7 +540,7 @@ TEST(ShapeCopy, RemoveUnusedPadStacksKeepsDummyAndRebuildsOnce) {
   EXPECT_EQ(PinPadStacks(f.cache, 0), (std::vector<int>{1, 3}));
   EXPECT_EQ(PinPadStacks(f.cache, 1), (std::vector<int>{3, 1}));
   EXPECT_EQ(f.design.nets, (std::vector<std::vector<int>>{{-1, 3, 1}, {2, -1}}));
-  EXPECT_EQ(GetDefaults(f.cache), (Defaults{1, 2, 3}));
+  EXPECT_EQ(GetDefaults(f.cache), (Defaults{0, 2, 2}));
   EXPECT_EQ(f.cache.GetUsageCounts(), (std::vector<uint32_t>{0, 2, 1, 2}));
   EXPECT_EQ(f.design.rebuilds, 1);
   EXPECT_EQ(f.design.checked, (std::vector<const CShapeLib*>{&f.cache}));
@@ -551,7 +554,8 @@ TEST(ShapeCopy, RemoveUnusedPadStacksKeepsDummyAndRebuildsOnce) {
 }
 
 // The renumbering as written: one padstack at a time from the highest down, every reference
-// at or above it moved down one (not below 0), defaults above it down one and on it clamped.
+// at or above it moved down one (not below 0), defaults clamped to the new last index and then
+// moved down one when at or above it.
 struct Snapshot {
   std::vector<std::string> names;
   std::vector<std::vector<int>> pins;
@@ -574,11 +578,8 @@ Snapshot RemoveOneByOne(Snapshot s, const std::vector<int>& removedDesc) {
     s.names.erase(s.names.begin() + r);
     const int last = static_cast<int>(s.names.size()) - 1;
     for (int* d : {&s.defaults.general, &s.defaults.shape, &s.defaults.via}) {
-      if (*d > r) {
-        --*d;
-      } else if (*d == r) {
-        *d = std::min(*d, last);
-      }
+      *d = std::max(0, std::min(*d, last));
+      down(*d, r);
     }
     for (auto& pins : s.pins) {
       for (int& p : pins) down(p, r);

@@ -358,7 +358,7 @@ TEST_F(DrcTestAllTest, UpdateAllSubNetsAsksForLargeNets) {
     nets.GetNet(b)->SetSubNetCount(7);
     EXPECT_EQ(nets.UpdateAllSubNets(), 3);
     ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0].text, "Net: 1 heeft 5001 records!\n");
+    EXPECT_EQ(shell.messages[0].text, "Net: 1 has 5001 records!\n");
     EXPECT_EQ(shell.messages[0].style, MB_OKCANCEL);
     EXPECT_EQ(nets.GetNet(a)->GetSubNetCount(), answer == IDOK ? 1 : 7);
     EXPECT_EQ(nets.GetNet(b)->GetSubNetCount(), 1);

@@ -253,13 +253,13 @@ TEST_F(NetPadDrawTest, DrillHolesScaledButNotBelowTheMinimum) {
 TEST_F(NetPadDrawTest, SelectionMarksAroundSelectedPoints) {
   RecordingDC dc;
   net.SelectPoint(4, true);
-  net.DrawSelectionMarks(dc, 10000, 0, 1000);
+  net.DrawSelectionMarks(dc, ScreenMap(CPoint(10000, 0), 1000));
   std::vector<CRect> rects;
   for (const DcRecord& r : dc.RecordsOf(DcOp::Rectangle)) rects.push_back(r.rect);
   EXPECT_EQ(rects, std::vector<CRect>({{206, -4, 214, 4}, {406, -4, 414, 4}}));
   net.SelectAll(false);
   dc.Clear();
-  net.DrawSelectionMarks(dc, 0, 0, 1000);
+  net.DrawSelectionMarks(dc, ScreenMap(CPoint(), 1000));
   EXPECT_TRUE(dc.Records().empty());
 }
 

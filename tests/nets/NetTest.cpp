@@ -218,10 +218,14 @@ TEST(NetTest, PenAndLayerFieldsStayInRange) {
   net.SetPointLayer(0, 30);
   EXPECT_EQ(net.GetPointLayer(0), 30);
 
+  // A pen past the table is kept (importers fill the table after the points) and reads as width 0
+  // until the table reaches it.
   CNet small;
-  small.AddTrackPoint(0, 0, 1, 9);  // the table has pens 0 and 1
-  EXPECT_EQ(small.GetPointPen(0), 1);
-  EXPECT_EQ(small.GetPointPenWidth(0), 20000);
+  small.AddTrackPoint(0, 0, 1, 3);  // the table has pens 0 and 1
+  EXPECT_EQ(small.GetPointPen(0), 3);
+  EXPECT_EQ(small.GetPointPenWidth(0), 0);
+  small.SetPenTable({0, 20000, 25000, 30000});
+  EXPECT_EQ(small.GetPointPenWidth(0), 30000);
 
   // A pad point's pen and layer bits belong to its padstack index.
   ASSERT_TRUE(small.AddVia(0, 0, 0x1FF, 0, false));

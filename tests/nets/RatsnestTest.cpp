@@ -306,7 +306,7 @@ TEST(RatsnestTest, DrawRatsnestDividesScrolledCoordinatesByTheZoom) {
   CNet net = NetWithPins({{1000, 2000, 0}, {5000, 2000, 1}, {-2000, 2000, 2}}, 3);
   net.BuildRatsnest(&doc);
   RecordingDC dc;
-  EXPECT_EQ(net.DrawRatsnest(dc, 500, -1000, 100), 2);
+  EXPECT_EQ(net.DrawRatsnest(dc, ScreenMap(CPoint(500, -1000), 100)), 2);
   const auto moves = dc.RecordsOf(DcOp::MoveTo);
   const auto lines = dc.RecordsOf(DcOp::LineTo);
   ASSERT_EQ(moves.size(), 2u);
@@ -321,7 +321,7 @@ TEST(RatsnestTest, DrawRatsnestDividesScrolledCoordinatesByTheZoom) {
 TEST(RatsnestTest, SubNetMarksGoOnPinsBeyondTheFirstSubNet) {
   CNet net = NetWithPins({{1000, 1000, 1}, {2000, 1000, 2}, {3000, 1000, 1}, {4000, 1000, 3}}, 3);
   RecordingDC dc;
-  net.DrawSubNetMarks(dc, 0, 0, 100);
+  net.DrawSubNetMarks(dc, ScreenMap(CPoint(), 100));
   const auto rects = dc.RecordsOf(DcOp::Rectangle);
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].rect, CRect(16, 6, 24, 14));
@@ -329,7 +329,7 @@ TEST(RatsnestTest, SubNetMarksGoOnPinsBeyondTheFirstSubNet) {
 
   net.SetSubNetCount(1);
   RecordingDC none;
-  net.DrawSubNetMarks(none, 0, 0, 100);
+  net.DrawSubNetMarks(none, ScreenMap(CPoint(), 100));
   EXPECT_TRUE(none.Records().empty());
 }
 
@@ -383,7 +383,7 @@ TEST(RatsnestTest, GuideToNearestLooksAtTheNearestPointOfEachSegment) {
   ASSERT_EQ(net.GetCursor(), 3);
 
   RecordingDC dc;
-  EXPECT_EQ(net.DrawGuideToNearest(dc, 1000, 1000, 1000), CRect(1, 1, 1, -59));
+  EXPECT_EQ(net.DrawGuideToNearest(dc, ScreenMap(CPoint(1000, 1000), 1000)), CRect(1, 1, 1, -59));
   const auto lines = dc.RecordsOf(DcOp::LineTo);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points[0], CPoint(1, 1));
@@ -392,24 +392,24 @@ TEST(RatsnestTest, GuideToNearestLooksAtTheNearestPointOfEachSegment) {
   // A pen-0 point stands for the segment that starts at it.
   net.SetPointSubNet(1, 1);
   RecordingDC dc2;
-  EXPECT_EQ(net.DrawGuideToNearest(dc2, 0, 0, 1), CRect(0, 0, 0, -60000));
+  EXPECT_EQ(net.DrawGuideToNearest(dc2, ScreenMap(CPoint(), 1)), CRect(0, 0, 0, -60000));
 
   // Everything in the current sub-net: nothing drawn.
   net.SetPointSubNet(0, 1);
   net.SetPinSubNet(1, 1);
   RecordingDC dc3;
-  EXPECT_EQ(net.DrawGuideToNearest(dc3, 0, 0, 1), CRect(0, 0, 1, 1));
+  EXPECT_EQ(net.DrawGuideToNearest(dc3, ScreenMap(CPoint(), 1)), CRect(0, 0, 1, 1));
   EXPECT_TRUE(dc3.RecordsOf(DcOp::LineTo).empty());
 }
 
 TEST(RatsnestTest, GuideToNearestNeedsPinsAndPoints) {
   RecordingDC dc;
   CNet noPoints = NetWithPins({{0, 0, 1}, {10, 0, 2}}, 2);
-  EXPECT_EQ(noPoints.DrawGuideToNearest(dc, 0, 0, 1), CRect(0, 0, 1, 1));
+  EXPECT_EQ(noPoints.DrawGuideToNearest(dc, ScreenMap(CPoint(), 1)), CRect(0, 0, 1, 1));
   CNet noPins("N");
   noPins.AddTrack(0, 0, 10, 0, 1, 1);
   noPins.SetPointSubNet(0, 3);
-  EXPECT_EQ(noPins.DrawGuideToNearest(dc, 0, 0, 1), CRect(0, 0, 1, 1));
+  EXPECT_EQ(noPins.DrawGuideToNearest(dc, ScreenMap(CPoint(), 1)), CRect(0, 0, 1, 1));
   EXPECT_TRUE(dc.Records().empty());
 }
 

@@ -368,6 +368,31 @@ TEST(ArchiveTest, ObjectArraysReadBackWithTheirReferences) {
   EXPECT_EQ(Store(s), fixture);
 }
 
+TEST(ArchiveTest, ObjectArrayWithRepeatsKeepsEachObjectOnce) {
+  // Four elements naming two objects: CPart (class 1) objects 2 and 3, then back references 3 and 2.
+  const Bytes bytes = ArchiveBytes()
+                          .Count(4)
+                          .NewClass("CPart", 1)
+                          .I32(10)
+                          .Str("a")
+                          .ClassRef(1)
+                          .I32(20)
+                          .Str("b")
+                          .U16(3)
+                          .U16(2)
+                          .U8(0x5A)
+                          .b;
+  Archive r = Load(bytes);
+  std::vector<std::unique_ptr<Part>> parts;
+  std::vector<size_t> positions;
+  r.ReadObjectArrayWithRepeats(parts, positions, Part::Class());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->label, "a");
+  EXPECT_EQ(parts[1]->value, 20);
+  EXPECT_EQ(positions, (std::vector<size_t>{0, 1, 1, 0}));
+  EXPECT_EQ(r.ReadByte(), 0x5A);
+}
+
 TEST(ArchiveTest, LongTagsBeyond0x7FFF) {
   using T0 = Tiny<0>;
   using T3 = Tiny<3>;
@@ -441,6 +466,15 @@ TEST(ArchiveTest, BadInputThrowsWithReasonAndOffset) {
     std::vector<std::unique_ptr<Part>> parts;
     ar.ReadObjectArray(parts, Part::Class());
   };
+  const Action readPartsWithRepeats = [](Archive& ar) {
+    std::vector<std::unique_ptr<Part>> parts;
+    std::vector<size_t> positions;
+    ar.ReadObjectArrayWithRepeats(parts, positions, Part::Class());
+  };
+  const Action partThenPartsWithRepeats = [&](Archive& ar) {
+    auto keep = ar.ReadNewObject(Part::Class());
+    readPartsWithRepeats(ar);
+  };
   const Action partThenRef = [](Archive& ar) {
     auto keep = ar.ReadNewObject(Part::Class());
     ar.ReadObjectReference();
@@ -496,6 +530,10 @@ TEST(ArchiveTest, BadInputThrowsWithReasonAndOffset) {
       {"owning slot given null", ArchiveBytes().U16(0).b, readPart, "null reference where a new CPart object is required", 0},
       {"owning slot given a back reference", ArchiveBytes().Append(part).U16(2).b, partThenPart,
        "back reference where a new CPart object is required", 16},
+      {"array with repeats given null", ArchiveBytes().U16(1).U16(0).b, readPartsWithRepeats,
+       "null reference where a CPart object is required", 2},
+      {"array with repeats naming an object outside it", ArchiveBytes().Append(part).U16(1).U16(2).b,
+       partThenPartsWithRepeats, "back reference to an object outside the array of CPart", 18},
       {"object of another class", ArchiveBytes().NewClass("CGroup", 2).U32(0).U16(0).U16(0).b, readPart,
        "object of class CGroup where CPart is expected", 0},
       {"object of another class in an array", ArchiveBytes().U16(1).NewClass("CGroup", 2).U32(0).U16(0).U16(0).b, readParts,

@@ -7,7 +7,9 @@ same in every file, record by record in each layout the program reads: 8032, 803
 the newer ones store what converting those lengths gives (through millimetres with two decimals),
 so every file should load to the same design. current_header.bin is the header of current.PCB,
 which is settled (planes named, net names filled, selection filter as after a load): saving a
-loaded current.PCB must begin with exactly these bytes.
+loaded current.PCB must begin with exactly these bytes. planes_repeated.PCB and
+planes_repeated_v8035.PCB hold the design with its first plane, named "P", once more at the end of
+the plane array (a back reference).
 
 Run by hand; the files are committed.
 """
@@ -42,9 +44,11 @@ class Obj:
 # --- the design -------------------------------------------------------------------------------
 
 class Design:
-    def __init__(self, version):
+    def __init__(self, version, repeated_planes=False):
         self.v = version
         self.old = version < 8036
+        # The plane array names its first plane once more at the end (a back reference).
+        self.repeated_planes = repeated_planes
 
     def L(self, v):
         """A length given in the old unit, as this version stores it."""
@@ -92,7 +96,10 @@ class Design:
         face = b"Courier New".ljust(32, b"\0")
         w.out += struct.pack("<5i8B", 12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0) + face
         w.i32(3)  # pin info mode
-        if v >= 8035:
+        if v >= 8035 and self.repeated_planes:
+            a = self.plane_a("P")
+            w.obj_array([a, self.plane_b(), a])
+        elif v >= 8035:
             w.obj_array([self.plane_a(), self.plane_b()])
 
     def plane(self, name, net, net_name, layer, seed, pen, grid, space, outline):
@@ -120,10 +127,12 @@ class Design:
             w.string(net_name)
         return Obj("CPour", 0, body)
 
-    def plane_a(self):
+    def plane_a(self, name=None):
         current = self.v == CURRENT
         square = [(150000, 150000), (700000, 150000), (700000, 600000), (150000, 600000), (150000, 150000)]
-        return self.plane("Plane Nr 1" if current else "P", 1, "GND" if current else "", 1, (200000, 200000),
+        if name is None:
+            name = "Plane Nr 1" if current else "P"
+        return self.plane(name, 1, "GND" if current else "", 1, (200000, 200000),
                           3000, 6000, 2500, square)
 
     def plane_b(self):
@@ -376,6 +385,10 @@ def main():
         if v == CURRENT:
             with open(os.path.join(HERE, "current_header.bin"), "wb") as f:
                 f.write(header)
+    for v, name in [(8035, "planes_repeated_v8035.PCB"), (CURRENT, "planes_repeated.PCB")]:
+        data, _ = Design(v, repeated_planes=True).write()
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,129 @@
+#include "view/CommandRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kCmd = 33000;
+
+struct Chain {
+  CommandTarget view, doc, child, frame, app;
+  CommandRouter router;
+  std::vector<std::string> log;
+
+  Chain() {
+    router.SetTarget(RouteLevel::ActiveView, &view);
+    router.SetTarget(RouteLevel::Document, &doc);
+    router.SetTarget(RouteLevel::ChildFrame, &child);
+    router.SetTarget(RouteLevel::MainFrame, &frame);
+    router.SetTarget(RouteLevel::Application, &app);
+  }
+  void Handle(CommandTarget& t, const std::string& name, unsigned id = kCmd) {
+    t.On(id, [this, name] { log.push_back(name); });
+  }
+};
+
+TEST(CommandRouter, TheFirstTargetInRoutingOrderHandles) {
+  // Each row removes the levels above it: the next one in order takes the command.
+  struct Row {
+    int removedLevels;
+    const char* expected;
+  } rows[] = {{0, "view"}, {1, "doc"}, {2, "child"}, {3, "frame"}, {4, "app"}};
+  for (const Row& row : rows) {
+    Chain c;
+    c.Handle(c.app, "app");
+    c.Handle(c.frame, "frame");
+    c.Handle(c.child, "child");
+    c.Handle(c.doc, "doc");
+    c.Handle(c.view, "view");
+    for (int level = 0; level < row.removedLevels; ++level) c.router.SetTarget(static_cast<RouteLevel>(level), nullptr);
+    EXPECT_TRUE(c.router.Send(kCmd));
+    EXPECT_EQ(c.log, std::vector<std::string>{row.expected}) << "levels removed: " << row.removedLevels;
+  }
+}
+
+TEST(CommandRouter, ADisabledCommandIsRefusedAndAnUnhandledOneIsDisabled) {
+  Chain c;
+  c.Handle(c.frame, "frame");
+  bool enabled = false;
+  // The document's rule decides although the frame handles the command.
+  c.doc.OnUpdate(kCmd, [&](CommandState& s) { s.Enable(enabled); });
+  std::vector<unsigned> refused;
+  c.router.SetRefusedCallback([&](unsigned id) { refused.push_back(id); });
+
+  EXPECT_FALSE(c.router.Query(kCmd).enabled);
+  EXPECT_FALSE(c.router.Send(kCmd));
+  c.router.Post(kCmd);
+  c.router.DrainPosted();
+  EXPECT_TRUE(c.log.empty());
+  EXPECT_EQ(refused, (std::vector<unsigned>{kCmd, kCmd}));
+
+  enabled = true;
+  EXPECT_TRUE(c.router.Send(kCmd));
+  EXPECT_EQ(c.log, std::vector<std::string>{"frame"});
+
+  EXPECT_FALSE(c.router.Query(kCmd + 1).enabled);
+  EXPECT_FALSE(c.router.Send(kCmd + 1));
+}
+
+TEST(CommandRouter, UpdateRulesGiveCheckAndTextAndRangesCoverIds) {
+  Chain c;
+  c.view.OnUpdate(kCmd, [](CommandState& s) {
+    s.SetCheck(true);
+    s.SetText("Snap 2");
+  });
+  c.Handle(c.view, "view");
+  const CommandState s = c.router.Query(kCmd);
+  EXPECT_TRUE(s.enabled);
+  EXPECT_EQ(s.checked, true);
+  EXPECT_EQ(s.text, "Snap 2");
+  EXPECT_FALSE(c.router.Query(kCmd + 5).checked.has_value());
+
+  std::vector<unsigned> got;
+  c.app.OnRange(100, 107, [&](unsigned id, uintptr_t arg) { got.push_back(id * 10 + static_cast<unsigned>(arg)); });
+  EXPECT_TRUE(c.router.Send(103, 1));
+  EXPECT_FALSE(c.router.Send(108));
+  EXPECT_EQ(got, std::vector<unsigned>{1031});
+
+  c.app.Remove(103);
+  EXPECT_FALSE(c.router.IsHandled(100));
+}
+
+TEST(CommandRouter, SendRunsAtOncePostRunsAfterTheCurrentHandler) {
+  Chain c;
+  int wakes = 0;
+  c.router.SetWakeCallback([&] { ++wakes; });
+  c.Handle(c.frame, "posted", kCmd + 1);
+  c.Handle(c.frame, "sent", kCmd + 2);
+  c.frame.On(kCmd, [&] {
+    c.log.push_back("begin");
+    c.router.Post(kCmd + 1);
+    c.router.DrainPosted();  // a drain inside a handler waits for the handler to end
+    c.router.Send(kCmd + 2);
+    c.log.push_back("end");
+  });
+  EXPECT_TRUE(c.router.Send(kCmd));
+  EXPECT_EQ(c.log, (std::vector<std::string>{"begin", "sent", "end"}));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(c.router.HasPosted());
+  c.router.DrainPosted();
+  EXPECT_EQ(c.log.back(), "posted");
+  EXPECT_FALSE(c.router.HasPosted());
+}
+
+TEST(CommandRouter, AHandlerMayRemoveItsOwnTarget) {
+  Chain c;
+  c.doc.On(kCmd, [&] {
+    c.router.SetTarget(RouteLevel::Document, nullptr);
+    c.doc.Remove(kCmd);
+    c.log.push_back("closed");
+  });
+  EXPECT_TRUE(c.router.Send(kCmd));
+  EXPECT_EQ(c.log, std::vector<std::string>{"closed"});
+  EXPECT_FALSE(c.router.IsHandled(kCmd));
+}
+
+}  // namespace

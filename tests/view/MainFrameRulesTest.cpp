@@ -1,0 +1,54 @@
+#include "view/MainFrameRules.h"
+
+#include <gtest/gtest.h>
+
+#include "core/CommandIds.h"
+
+namespace {
+
+TEST(MainFrameRules, TitleAndStatusPanes) {
+  EXPECT_EQ(FrameTitle("Kyrax PCB", nullptr), "Kyrax PCB");
+  const std::string doc = "Design] - [AMP ->View*";
+  EXPECT_EQ(FrameTitle("Kyrax PCB", &doc), "Kyrax PCB - [Design] - [AMP ->View*]");
+  const auto& panes = GetStatusPanes();
+  EXPECT_EQ(panes[0].id, 0u);
+  EXPECT_EQ(panes[3].id, ID_INDICATOR_LOCK);
+  EXPECT_STREQ(panes[7].sizingText, "HK:0000.000");
+}
+
+TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
+  const std::string data = "/data/u/kyrax-pcb";
+  EXPECT_EQ(DriveFolderUnder("C:\\KYRAX\\PROJ", data), "/data/u/kyrax-pcb/KYRAX/PROJ");
+  EXPECT_EQ(DosSymbolFolder(data), "/data/u/kyrax-pcb/kyrax/kyraxp/lmc/");
+  EXPECT_EQ(DosConfigFile("/opt/Kyrax/"), "/opt/Kyrax/DOS_700.CNF");
+
+  struct Row {
+    unsigned id;
+    const char* ext;
+    const char* filter;
+    const char* initial;
+  } rows[] = {
+      {ID_FILE_IMPORT_DOS_PROJECT, "PLY", "Kyrax for Dos(*.PLY)|*.PLY||", "/data/u/kyrax-pcb/KYRAX/PROJ/"},
+      {ID_FILE_IMPORT_LMC_DRAWING, "LMC", "Kyrax for Dos(*.LMC)|*.LMC||", "/data/u/kyrax-pcb/KYRAX/KYRAXP/LMC/"},
+      {ID_FILE_IMPORT_DOS_LAY, "LAY", "Kyrax for Dos(*.LAY)|*.LAY||", "/data/u/kyrax-pcb/KYRAX/LAY/"},
+      {ID_FILE_OPEN_BACKUP_FRAME, "PCB", "Kyrax PCB Design|*.PCB||", "/home/u/Backups/*.PCB"},
+  };
+  for (const Row& row : rows) {
+    FileDialogRequest r;
+    ASSERT_TRUE(FrameFileRequest(row.id, "/home/u/Backups", data, &r)) << row.id;
+    EXPECT_EQ(r.defaultExt, row.ext);
+    EXPECT_EQ(r.filter, row.filter);
+    EXPECT_EQ(r.initialPath, row.initial);
+    EXPECT_FALSE(r.save);
+  }
+  FileDialogRequest r;
+  EXPECT_FALSE(FrameFileRequest(ID_FILE_OPEN, "", data, &r));
+
+  const FileDialogRequest open = FileOpenRequest("/home/u/Designs");
+  EXPECT_EQ(open.filter, "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||");
+  EXPECT_EQ(open.initialPath, "/home/u/Designs/*.PCB");
+  EXPECT_EQ(open.defaultExt, "PCB");
+  EXPECT_EQ(UpdateHistoryAddress("http://127.0.0.1:8080"), "http://127.0.0.1:8080/download/KyraxPCB_History.txt");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "view/MenuTable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "core/CommandIds.h"
+#include "core/StringTable.h"
+
+namespace {
+
+void ForEachCommand(const std::vector<MenuItem>& items, const std::function<void(const MenuItem&)>& f) {
+  for (const MenuItem& item : items) {
+    if (item.kind == MenuItem::Kind::Popup) ForEachCommand(item.items, f);
+    else if (item.kind == MenuItem::Kind::Command) f(item);
+  }
+}
+
+TEST(MenuTable, BothMenusHoldEveryCommandOnceWithAPromptAndATopLevelOrder) {
+  for (int resource : {kMenuNoDesign, kMenuDesign}) {
+    SCOPED_TRACE(resource);
+    std::multiset<unsigned> ids;
+    ForEachCommand(GetMenuResource(resource), [&](const MenuItem& item) {
+      ids.insert(item.id);
+      EXPECT_FALSE(CommandPrompt(item.id).empty()) << item.id;
+    });
+    for (unsigned id : ids) EXPECT_EQ(ids.count(id), 1u) << id;
+  }
+  std::vector<std::string> tops;
+  for (const MenuItem& m : GetMenuResource(kMenuNoDesign)) tops.push_back(MenuTextPlain(m.text));
+  EXPECT_EQ(tops, (std::vector<std::string>{"File", "View", "Help"}));
+  EXPECT_EQ(GetMenuResource(kMenuDesign).size(), 14u);
+  EXPECT_TRUE(GetMenuResource(999).empty());
+
+  // Open Backup: the frame's own in 213, the design's in 210.
+  EXPECT_NE(FindMenuItem(kMenuNoDesign, ID_FILE_OPEN_BACKUP_FRAME), nullptr);
+  EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_OPEN_BACKUP_FRAME), nullptr);
+  EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax &DOS Components (LMC)...");
+  EXPECT_EQ(FindMenuItem(kMenuNoDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax DOS Components (LMC)...");
+}
+
+TEST(MenuTable, TextsPromptsTipsAndAccelerators) {
+  EXPECT_EQ(MenuTextPlain("Select &Nets"), "Select Nets");
+  EXPECT_EQ(MenuTextPlain("R&&D\tCtrl+R"), "R&D");
+  EXPECT_EQ(MenuKeyHint("&Add\tT"), "T");
+  EXPECT_EQ(MenuKeyHint("&Add"), "");
+  // The string table's prompt wins; without an entry the menu text stands in.
+  EXPECT_EQ(CommandPrompt(ID_LINES_EDIT), "Edit Lines");
+  EXPECT_EQ(CommandTip(ID_LINES_EDIT), "Edit Lines");
+  EXPECT_EQ(CommandTip(ID_SELECT_NETS), "Select Nets");
+  EXPECT_EQ(CommandPrompt(ID_FILE_OUTPUT), "Output");
+  EXPECT_EQ(CommandPrompt(1), "");
+
+  const Accelerator* undo = FindAccelerator(ID_EDIT_UNDO);
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(AcceleratorText(*undo), "Ctrl+Z");
+  EXPECT_EQ(AcceleratorText(*FindAccelerator(ID_CONTEXT_HELP)), "Shift+F1");
+  EXPECT_EQ(AcceleratorText({kAccelShift, VK_DELETE_KEY, ID_EDIT_CUT}), "Shift+Del");
+  EXPECT_EQ(FindAccelerator(ID_TRACKS_ADD), nullptr);  // T belongs to the board view's keys
+  // A menu's key hint names a real accelerator whenever the command has one.
+  ForEachCommand(GetMenuResource(kMenuDesign), [](const MenuItem& item) {
+    const Accelerator* a = FindAccelerator(item.id);
+    if (a && !MenuKeyHint(item.text).empty()) {
+      EXPECT_EQ(MenuKeyHint(item.text), AcceleratorText(*a)) << item.id;
+    }
+  });
+}
+
+TEST(MenuTable, ToolbarImagesStayInsideTheBitmap) {
+  std::set<int> used;
+  for (unsigned id = 32768; id < 60000; ++id) {
+    const int image = GetToolbarImage(id);
+    if (image < 0) continue;
+    EXPECT_LT(image, kToolbarImageCount) << id;
+    used.insert(image);
+  }
+  EXPECT_EQ(used.size(), static_cast<size_t>(kToolbarImageCount));  // every picture is used
+  EXPECT_EQ(GetToolbarImage(ID_SELECT_PLANES), 28);
+  EXPECT_EQ(GetToolbarImage(ID_FILE_NEW), -1);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The settings sheet of File/User Configuration: pages "Start-up" and "Files" over the main
+// frame's CConfig. It edits a copy; OK and Apply take the fields into the settings and write the
+// store (section "Files" only when its page was shown), Cancel changes nothing.
+#include <wx/propdlg.h>
+
+#include <functional>
+#include <string>
+
+#include "dialogs/Config.h"
+#include "platform/Profile.h"
+
+class wxCheckBox;
+class wxRadioButton;
+class wxSpinCtrl;
+class wxTextCtrl;
+
+// Called with the library path whenever the library setting changes: at once after Browse, and
+// on OK or Apply when the entry differs from the one last applied (the main frame reloads it).
+using LibraryChangedFn = std::function<void(const std::string& library)>;
+
+class ConfigSheet : public wxPropertySheetDialog {
+ public:
+  ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, LibraryChangedFn onLibraryChanged = {});
+
+  // OK and Apply: the fields into the settings, the settings into the store.
+  void Apply();
+  // Cancel: the library entry goes back to the one last applied.
+  void Cancel();
+  bool FilesPageShown() const { return filesShown_; }
+
+  // The fields, for the tests that drive the sheet.
+  struct StartUpFields {
+    wxCheckBox *loadDesign, *bottomPane, *leftPane, *scrollbars, *statusbar, *toolbar, *loadSchematic;
+    wxTextCtrl *schematicPath, *schematicExtension;
+    wxRadioButton *english, *dutch, *french, *german;
+  };
+  struct FilesFields {
+    wxCheckBox* automatic;
+    wxTextCtrl *backupDirectory, *pcbDirectory, *netlistDirectory, *defaultTemplate, *library;
+    wxSpinCtrl *interval, *maxFiles;
+  };
+  const StartUpFields& StartUp() const { return startUp_; }
+  const FilesFields& Files() const { return files_; }
+  enum BrowseId { kBrowseBackup = 1126, kBrowseLibrary = 1134, kBrowsePcb = 1139, kBrowseTemplate = 1140,
+                  kBrowseNetlist = 1145, kBrowseSchematic = 1194 };
+  // What a click on that Browse button does.
+  void Browse(int id);
+
+ private:
+  wxWindow* BuildStartUpPage(wxWindow* book);
+  wxWindow* BuildFilesPage(wxWindow* book);
+  void ShowValues();   // working copy -> fields
+  void TakeValues();   // fields -> working copy
+  void OnLanguage();
+
+  CConfig& live_;
+  Profile& profile_;
+  LibraryChangedFn onLibraryChanged_;
+  CConfig work_;
+  bool filesShown_ = false;
+  StartUpFields startUp_{};
+  FilesFields files_{};
+};
+
+// Runs the sheet modally on the Start-up page; true when it ended with OK.
+bool RunConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, LibraryChangedFn onLibraryChanged = {});

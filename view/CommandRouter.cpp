@@ -1,0 +1,101 @@
+#include "view/CommandRouter.h"
+
+#include <algorithm>
+
+void CommandTarget::On(unsigned id, std::function<void()> handler) {
+  handlers_[id] = [h = std::move(handler)](unsigned, uintptr_t) { h(); };
+}
+
+void CommandTarget::OnArg(unsigned id, std::function<void(uintptr_t)> handler) {
+  handlers_[id] = [h = std::move(handler)](unsigned, uintptr_t arg) { h(arg); };
+}
+
+void CommandTarget::OnRange(unsigned first, unsigned last, Handler handler) {
+  handlerRanges_.push_back({{first, last}, std::move(handler)});
+}
+
+void CommandTarget::OnUpdate(unsigned id, std::function<void(CommandState&)> rule) {
+  updates_[id] = [r = std::move(rule)](unsigned, CommandState& state) { r(state); };
+}
+
+void CommandTarget::OnUpdateRange(unsigned first, unsigned last, UpdateRule rule) {
+  updateRanges_.push_back({{first, last}, std::move(rule)});
+}
+
+void CommandTarget::Remove(unsigned id) {
+  handlers_.erase(id);
+  updates_.erase(id);
+  auto covers = [id](const auto& entry) { return entry.first.first <= id && id <= entry.first.last; };
+  std::erase_if(handlerRanges_, covers);
+  std::erase_if(updateRanges_, covers);
+}
+
+template <class F>
+const F* CommandTarget::Find(const std::map<unsigned, F>& byId, const std::vector<std::pair<Range, F>>& ranges,
+                             unsigned id) {
+  if (auto it = byId.find(id); it != byId.end()) return &it->second;
+  for (const auto& [range, f] : ranges)
+    if (range.first <= id && id <= range.last) return &f;
+  return nullptr;
+}
+
+const CommandTarget::Handler* CommandTarget::FindHandler(unsigned id) const {
+  return Find(handlers_, handlerRanges_, id);
+}
+
+const CommandTarget::UpdateRule* CommandTarget::FindUpdate(unsigned id) const {
+  return Find(updates_, updateRanges_, id);
+}
+
+void CommandRouter::SetTarget(RouteLevel level, CommandTarget* target) { targets_[static_cast<int>(level)] = target; }
+
+bool CommandRouter::IsHandled(unsigned id) const {
+  return std::any_of(std::begin(targets_), std::end(targets_),
+                     [id](const CommandTarget* t) { return t && t->FindHandler(id); });
+}
+
+CommandState CommandRouter::Query(unsigned id) const {
+  CommandState state;
+  for (const CommandTarget* t : targets_) {
+    if (!t) continue;
+    if (const auto* rule = t->FindUpdate(id)) {
+      (*rule)(id, state);
+      return state;
+    }
+  }
+  state.enabled = IsHandled(id);
+  return state;
+}
+
+bool CommandRouter::Send(unsigned id, uintptr_t arg) {
+  const CommandTarget::Handler* handler = nullptr;
+  for (const CommandTarget* t : targets_)
+    if (t && (handler = t->FindHandler(id))) break;
+  if (!handler || !Query(id).enabled) {
+    if (refused_) refused_(id);
+    return false;
+  }
+  // The handler may change the targets (a design closes); run a copy.
+  const CommandTarget::Handler run = *handler;
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  run(id, arg);
+  return true;
+}
+
+void CommandRouter::Post(unsigned id, uintptr_t arg) {
+  posted_.emplace_back(id, arg);
+  if (wake_) wake_();
+}
+
+void CommandRouter::DrainPosted() {
+  if (depth_ > 0) return;
+  while (!posted_.empty()) {
+    const auto [id, arg] = posted_.front();
+    posted_.pop_front();
+    Send(id, arg);
+  }
+}

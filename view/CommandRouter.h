@@ -1,0 +1,91 @@
+#pragma once
+// Commands of the menus, accelerators, toolbar and code travel through one router. A command
+// goes to the first target that handles it, in the order active view, document, child frame,
+// main frame, application. Before it runs, the update rule of the first target that has one
+// decides whether it is enabled; a disabled command is refused whichever way it came, and a
+// command that no target handles counts as disabled, as the menus show it.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What an update rule sets: enabled, the check mark (none: the entry has no check state) and
+// optionally a new text for the menu entry.
+struct CommandState {
+  bool enabled = true;
+  std::optional<bool> checked;
+  std::optional<std::string> text;
+  void Enable(bool on) { enabled = on; }
+  void SetCheck(bool on) { checked = on; }
+  void SetText(std::string t) { text = std::move(t); }
+};
+
+// One target's command table: handlers and update rules by id or by id range.
+class CommandTarget {
+ public:
+  using Handler = std::function<void(unsigned id, uintptr_t arg)>;
+  using UpdateRule = std::function<void(unsigned id, CommandState& state)>;
+
+  void On(unsigned id, std::function<void()> handler);
+  void OnArg(unsigned id, std::function<void(uintptr_t arg)> handler);
+  void OnRange(unsigned first, unsigned last, Handler handler);
+  void OnUpdate(unsigned id, std::function<void(CommandState&)> rule);
+  void OnUpdateRange(unsigned first, unsigned last, UpdateRule rule);
+  // Forgets everything registered for id (and every range that covers it).
+  void Remove(unsigned id);
+
+  const Handler* FindHandler(unsigned id) const;
+  const UpdateRule* FindUpdate(unsigned id) const;
+
+ private:
+  struct Range {
+    unsigned first, last;
+  };
+  template <class F>
+  static const F* Find(const std::map<unsigned, F>& byId, const std::vector<std::pair<Range, F>>& ranges, unsigned id);
+
+  std::map<unsigned, Handler> handlers_;
+  std::vector<std::pair<Range, Handler>> handlerRanges_;
+  std::map<unsigned, UpdateRule> updates_;
+  std::vector<std::pair<Range, UpdateRule>> updateRanges_;
+};
+
+enum class RouteLevel { ActiveView, Document, ChildFrame, MainFrame, Application };
+inline constexpr int kRouteLevels = 5;
+
+class CommandRouter {
+ public:
+  // The target at a level; null leaves the level out (no design open, no view active, ...).
+  void SetTarget(RouteLevel level, CommandTarget* target);
+  CommandTarget* GetTarget(RouteLevel level) const { return targets_[static_cast<int>(level)]; }
+
+  // The state the menus and toolbar show: the first update rule's verdict; without a rule,
+  // enabled exactly when some target handles the command.
+  CommandState Query(unsigned id) const;
+  bool IsHandled(unsigned id) const;
+
+  // Runs the command now; false when it was refused (disabled) or nobody handles it.
+  bool Send(unsigned id, uintptr_t arg = 0);
+  // Queues the command to run after the current handler has returned; the GUI drains the queue
+  // (through the wake callback, from its idle time). Enabled state is judged when it runs.
+  void Post(unsigned id, uintptr_t arg = 0);
+  // Runs queued commands, those that they post included; nothing while a command is running.
+  void DrainPosted();
+  bool HasPosted() const { return !posted_.empty(); }
+  // Called once for each Post so the GUI can schedule DrainPosted.
+  void SetWakeCallback(std::function<void()> wake) { wake_ = std::move(wake); }
+  // Told of every refused command (for the status bar, for tests).
+  void SetRefusedCallback(std::function<void(unsigned id)> refused) { refused_ = std::move(refused); }
+  bool InCommand() const { return depth_ > 0; }
+
+ private:
+  CommandTarget* targets_[kRouteLevels] = {};
+  std::deque<std::pair<unsigned, uintptr_t>> posted_;
+  std::function<void()> wake_;
+  std::function<void(unsigned)> refused_;
+  int depth_ = 0;
+};

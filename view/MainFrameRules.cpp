@@ -1,0 +1,93 @@
+#include "view/MainFrameRules.h"
+
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+
+const char* const kWebsiteAddress = "https://www.kyraxpcb.example/";
+const char* const kDownloadServer = "https://download.kyraxpcb.example";
+const char* const kRemoteHelpUnavailable =
+    "Remote Help is not available in this version.\n\nPlease use the user manual (Help menu) or contact support "
+    "through the website.";
+const char* const kDosImportUnavailable =
+    "Importing Kyrax DOS component libraries is not available in this version.";
+
+const std::array<StatusPane, kStatusPaneCount>& GetStatusPanes() {
+  static const std::array<StatusPane, kStatusPaneCount> panes = {{
+      {0, ""},
+      {ID_INDICATOR_X, "X:000.000 inch"},
+      {ID_INDICATOR_Y, "Y:000.000 inch"},
+      {ID_INDICATOR_LOCK, "Lock"},
+      {ID_INDICATOR_XR, "XR:000.000 inch"},
+      {ID_INDICATOR_YR, "YR:000.000 inch"},
+      {ID_INDICATOR_LN, "LN:00.0000 inch"},
+      {ID_INDICATOR_HK, "HK:0000.000"},
+  }};
+  return panes;
+}
+
+std::string FrameTitle(const std::string& appName, const std::string* activeDocTitle) {
+  if (!activeDocTitle) return appName;
+  return appName + " - [" + *activeDocTitle + "]";
+}
+
+std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData) {
+  std::string rest = drivePath;
+  if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  if (!rest.empty() && rest.front() != '/') rest.insert(rest.begin(), '/');
+  return userData + rest;
+}
+
+FileDialogRequest FileOpenRequest(const std::string& pcbDirectory) {
+  FileDialogRequest r;
+  r.defaultExt = "PCB";
+  r.initialPath = pcbDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(pcbDirectory) + "/*.PCB";
+  r.filter = "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||";
+  return r;
+}
+
+bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
+                      FileDialogRequest* request) {
+  FileDialogRequest r;
+  switch (id) {
+    case ID_FILE_IMPORT_DOS_PROJECT:
+      r.defaultExt = "PLY";
+      r.filter = "Kyrax for Dos(*.PLY)|*.PLY||";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\PROJ", userData) + "/";
+      break;
+    case ID_FILE_IMPORT_LMC_DRAWING:
+      r.defaultExt = "LMC";
+      r.filter = "Kyrax for Dos(*.LMC)|*.LMC||";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\KYRAXP\\LMC", userData) + "/";
+      break;
+    case ID_FILE_IMPORT_DOS_LAY:
+      r.defaultExt = "LAY";
+      r.filter = "Kyrax for Dos(*.LAY)|*.LAY||";
+      r.initialPath = DriveFolderUnder("C:\\KYRAX\\LAY", userData) + "/";
+      break;
+    case ID_FILE_OPEN_BACKUP_FRAME:
+      r.defaultExt = "PCB";
+      r.filter = "Kyrax PCB Design|*.PCB||";
+      r.initialPath = backupDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(backupDirectory) + "/*.PCB";
+      break;
+    default:
+      return false;
+  }
+  *request = r;
+  return true;
+}
+
+std::string DosConfigFile(const std::string& programFolder) {
+  // Paths keep their case here: an upper-cased folder would not exist.
+  std::string folder = programFolder;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder + "/DOS_700.CNF";
+}
+
+std::string DosSymbolFolder(const std::string& userData) { return DriveFolderUnder("c:\\kyrax\\kyraxp\\lmc", userData) + "/"; }
+
+std::string UpdateHistoryAddress(const std::string& server) {
+  return (server.empty() ? std::string(kDownloadServer) : server) + "/download/KyraxPCB_History.txt";
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The main frame's rules that need no window: its status panes, its title, the file dialogs of
+// its commands and the addresses its Help entries open.
+#include <array>
+#include <string>
+
+#include "platform/Shell.h"
+
+struct StatusPane {
+  unsigned id;             // 0: the message pane, which stretches
+  const char* sizingText;  // sizes the pane; the board view writes the live value
+};
+inline constexpr int kStatusPaneCount = 8;
+const std::array<StatusPane, kStatusPaneCount>& GetStatusPanes();
+
+// "Kyrax PCB" with no design active, else "Kyrax PCB - [" + the document's title + "]".
+std::string FrameTitle(const std::string& appName, const std::string* activeDocTitle);
+
+// A fixed folder that named a drive ("C:\KYRAX\PROJ") as a folder under the user's data folder
+// (which stands for drive C:), letter case kept ("<userData>/KYRAX/PROJ").
+std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData);
+
+// File/Open: "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||" in the
+// "PCB Directory" folder.
+FileDialogRequest FileOpenRequest(const std::string& pcbDirectory);
+// The frame's open-a-file commands: the three DOS imports and Open Backup; false for any other id.
+bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
+                      FileDialogRequest* request);
+
+// The two arguments of the DOS component imports: "<program folder>/DOS_700.CNF" and
+// the folder the importer starts in.
+std::string DosConfigFile(const std::string& programFolder);
+std::string DosSymbolFolder(const std::string& userData);
+
+// The product's web site and the update history on the download server (server without a
+// trailing slash; empty: the maker's server).
+extern const char* const kWebsiteAddress;
+extern const char* const kDownloadServer;
+std::string UpdateHistoryAddress(const std::string& server);
+
+// What Remote Help says instead of starting a remote-support program.
+extern const char* const kRemoteHelpUnavailable;
+// What the DOS component imports say while their importer is missing.
+extern const char* const kDosImportUnavailable;
