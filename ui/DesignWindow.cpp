@@ -29,8 +29,6 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
 
 CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     : wxMDIChildFrame(frame, wxID_ANY, wxEmptyString), frame_(frame), doc_(std::move(doc)) {
-  SetMenuBar(frame->BuildMenuBar(210));
-
   auto* panel = new wxPanel(this);
   panel->SetBackgroundColour(wxColour(0x60, 0x60, 0x60));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -67,7 +65,13 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 
 CDesignWindow::~CDesignWindow() = default;
 
-void CDesignWindow::UpdateTitle() { SetTitle(ToWx(doc_->GetTitle())); }
+// The tab names the design file; the frame's title carries the document's whole title.
+void CDesignWindow::UpdateTitle() {
+  const std::string path = doc_->GetPathName();
+  std::string name = path.empty() ? doc_->GetTitle() : path.substr(path.find_last_of('/') + 1);
+  if (doc_->IsModified()) name += "*";
+  SetTitle(PathToWx(name));
+}
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {
   if (event.CanVeto() && !doc_->SaveModified()) {

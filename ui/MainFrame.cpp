@@ -89,6 +89,9 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     widths[i] = pane.id == 0 ? -1 : status->GetTextExtent(pane.sizingText).x + 12;
   }
   status->SetStatusWidths(kStatusPaneCount, widths);
+  int styles[kStatusPaneCount];
+  std::fill(std::begin(styles), std::end(styles), wxSB_SUNKEN);
+  status->SetStatusStyles(kStatusPaneCount, styles);
   status->SetStatusText(ToWx(LoadResString(381)));  // "Ready!"
 
   InstallAccelerators();
@@ -119,7 +122,13 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
 
 CMainFrame::~CMainFrame() {
   timer_.Stop();
-  if (services_.recentFiles && noDesignRecent_) services_.recentFiles->RemoveMenu(noDesignRecent_);
+  // The bar not shown is ours to delete; the history forgets both.
+  for (wxMenuBar* bar : {noDesignMenu_, designMenu_}) {
+    if (!bar) continue;
+    if (services_.recentFiles)
+      if (wxMenu* recent = FindRecentMenu(bar)) services_.recentFiles->RemoveMenu(recent);
+    if (bar != GetMenuBar()) delete bar;
+  }
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::Net, ComboKind::PadStack, ComboKind::Plane})
     ComboSlot(kind) = nullptr;  // the toolbar destroys its controls
   for (RouteLevel level : {RouteLevel::ActiveView, RouteLevel::Document, RouteLevel::ChildFrame, RouteLevel::MainFrame})
@@ -168,25 +177,21 @@ void CMainFrame::AppendMenuItems(wxMenu* menu, const std::vector<MenuItem>& item
   }
 }
 
+wxMenu* CMainFrame::FindRecentMenu(wxMenuBar* bar) {
+  const int file = bar->FindMenu("File");
+  if (file == wxNOT_FOUND) return nullptr;
+  for (wxMenuItem* item : bar->GetMenu(file)->GetMenuItems())
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Files") return item->GetSubMenu();
+  return nullptr;
+}
+
 void CMainFrame::SetMenuResource(int resource) {
   if (menuResource_ == resource) return;
   menuResource_ = resource;
-  // The frame's own bar is menu 213; design windows carry menu 210, which wx shows while one of
-  // them is active.
-  if (!noDesignMenu_) {
-    noDesignMenu_ = BuildMenuBar(kMenuNoDesign);
-    if (wxMenuItem* item = noDesignMenu_->FindItem(ID_APP_EXIT)) {
-      (void)item;
-    }
-    SetMenuBar(noDesignMenu_);
-    // The recent-file submenu of menu 213 is the first one the history was given.
-    const int file = noDesignMenu_->FindMenu("File");
-    if (file != wxNOT_FOUND) {
-      wxMenu* fileMenu = noDesignMenu_->GetMenu(file);
-      for (wxMenuItem* item : fileMenu->GetMenuItems())
-        if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Files") noDesignRecent_ = item->GetSubMenu();
-    }
-  }
+  // Menu 213 while no design is open, menu 210 while one is; the frame keeps both bars.
+  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : noDesignMenu_;
+  if (!bar) bar = BuildMenuBar(resource);
+  SetMenuBar(bar);
 }
 
 void CMainFrame::InstallAccelerators() {
@@ -492,7 +497,7 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
   }
   std::vector<CDesignWindow*> others = GetDesignWindows();
   std::erase(others, window);
-  if (others.empty()) menuResource_ = kMenuNoDesign;
+  if (others.empty()) SetMenuResource(kMenuNoDesign);
   UpdateTitle();
 }
 

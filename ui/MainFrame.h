@@ -138,7 +138,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::vector<wxBitmap> images_;
   wxTimer timer_;
   int menuResource_ = 0;
+  static wxMenu* FindRecentMenu(wxMenuBar* bar);
   wxMenuBar* noDesignMenu_ = nullptr;
-  wxMenu* noDesignRecent_ = nullptr;
+  wxMenuBar* designMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
 };
