@@ -39,6 +39,25 @@ CSingleInstanceGuard g_singleInstance;
 
 constexpr const char* kRecentSection = "Recent File List";
 
+// A run that only takes a picture has nobody to answer: messages go to stderr, questions get
+// their cautious answer and file dialogs are cancelled.
+class UnattendedShell : public WxShell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    wxFprintf(stderr, "kyrax: %s: %s\n", ToWx(caption), ToWx(text));
+    switch (style & 0xF) {
+      case MB_YESNO:
+      case MB_YESNOCANCEL: return IDNO;
+      case MB_OKCANCEL:
+      case MB_RETRYCANCEL: return IDCANCEL;
+      case MB_ABORTRETRYIGNORE: return IDABORT;
+      default: return IDOK;
+    }
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+};
+
 class KyraxApp : public wxApp {
  public:
   bool OnInit() override {
@@ -53,7 +72,10 @@ class KyraxApp : public wxApp {
       return true;
     }
     wxInitAllImageHandlers();
-    Shell::Install(&shell_);
+    if (screenshot_.empty())
+      Shell::Install(&shell_);
+    else
+      Shell::Install(&unattendedShell_);
     ProgressUi::Install(&progressUi_);
     pictureDecoder_ = std::make_unique<WxPictureDecoder>();
     PictureDecoder::Install(pictureDecoder_.get());
@@ -139,7 +161,7 @@ class KyraxApp : public wxApp {
 
   void OnInitCmdLine(wxCmdLineParser& parser) override {
     wxApp::OnInitCmdLine(parser);
-    parser.AddLongOption("screenshot", "save a picture of the main window as PNG, then quit", wxCMD_LINE_VAL_STRING);
+    parser.AddLongOption("screenshot", "save a picture of the main window as PNG, then quit (messages go to stderr)", wxCMD_LINE_VAL_STRING);
     parser.AddParam("design.pcb", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
   }
 
@@ -272,6 +294,7 @@ class KyraxApp : public wxApp {
   bool endAtOnce_ = false;
   std::vector<std::string> params_;
   WxShell shell_;
+  UnattendedShell unattendedShell_;
   WxProgressUi progressUi_;
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;
   std::unique_ptr<WxProfile> profile_;
