@@ -26,6 +26,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/UpdateDialog.h"
+#include "ui/WxIds.h"
 #include "view/CommandRouter.h"
 #include "view/HttpFetch.h"
 #include "view/MenuTable.h"
@@ -102,7 +103,7 @@ class KyraxApp : public wxApp {
     }
 
     // 7. The recent files.
-    recentFiles_ = std::make_unique<wxFileHistory>(kRecentFileCount, ID_FILE_MRU_FILE1);
+    recentFiles_ = std::make_unique<wxFileHistory>(kRecentFileCount, WxId(ID_FILE_MRU_FILE1));
     LoadRecentFiles();
 
     // 9-10. The main frame; it takes dropped files.
@@ -274,6 +275,14 @@ class KyraxApp : public wxApp {
       CallAfter([this] { WaitAndSaveScreenshot(); });
       return;
     }
+    if (!uiUpdated_) {
+      // The commands' enabled states reach the toolbar first, then the screen.
+      uiUpdated_ = true;
+      frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      frame_->Refresh();
+      CallAfter([this] { WaitAndSaveScreenshot(); });
+      return;
+    }
     frame_->Update();
     // Read back from the screen: menus, toolbar and status bar as the user sees them.
     const wxRect rect = frame_->GetScreenRect();
@@ -307,6 +316,7 @@ class KyraxApp : public wxApp {
   long idleCount_ = 0;
   wxString screenshot_;
   int exitCode_ = 0;
+  bool uiUpdated_ = false;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
 #include "ui/ToolbarImages.h"
+#include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
 #include "view/UpdateCheck.h"
@@ -54,8 +55,20 @@ wxString WxMenuText(const std::string& text, unsigned id) {
   return label;
 }
 
-// Our commands live at 0x8000 and up, clear of wx's own ids.
-bool IsProgramCommand(int id) { return id >= 0x8000 && id < 0x10000; }
+// Whether a wx id is one of the program's commands (a menu entry, a button, a recent file).
+bool IsProgramCommand(int wxId) {
+  if (wxId < 0 || wxId >= kWxCommandShift) return false;
+  const unsigned id = CommandOfWxId(wxId);
+  if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0;
+}
+
+// The combo box whose wx id this is; None for any other.
+ComboKind ComboOfWxId(int wxId) {
+  for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::PadStack, ComboKind::Net, ComboKind::Plane})
+    if (WxId(GetComboSpec(kind).controlId) == wxId) return kind;
+  return ComboKind::None;
+}
 
 class FileDrop : public wxFileDropTarget {
  public:
@@ -78,11 +91,11 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       timer_(this, kTimerId) {
   images_ = MakeToolbarImages();
 
-  toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, ID_VIEW_TOOLBAR);
+  toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, WxId(ID_VIEW_TOOLBAR));
   toolbar_->SetToolBitmapSize(wxSize(kToolbarImageWidth, kToolbarImageHeight));
   UpdateContextToolBar(nullptr);  // hidden, Open alone, until a design is active
 
-  wxStatusBar* status = CreateStatusBar(kStatusPaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
+  wxStatusBar* status = CreateStatusBar(kStatusPaneCount, wxSTB_DEFAULT_STYLE, WxId(ID_VIEW_STATUS_BAR));
   int widths[kStatusPaneCount];
   for (int i = 0; i < kStatusPaneCount; ++i) {
     const StatusPane& pane = GetStatusPanes()[i];
@@ -105,7 +118,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kTimerId);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
-    const ComboKind kind = ComboKindOfControl(static_cast<unsigned>(event.GetId()));
+    const ComboKind kind = ComboOfWxId(event.GetId());
     if (kind == ComboKind::None) {
       event.Skip();
       return;
@@ -170,7 +183,7 @@ void CMainFrame::AppendMenuItems(wxMenu* menu, const std::vector<MenuItem>& item
         break;
       }
       case MenuItem::Kind::Command:
-        menu->Append(static_cast<int>(item.id), WxMenuText(item.text, item.id), ToWx(CommandPrompt(item.id)),
+        menu->Append(WxId(item.id), WxMenuText(item.text, item.id), ToWx(CommandPrompt(item.id)),
                      HasCheckMark(item.id) ? wxITEM_CHECK : wxITEM_NORMAL);
         break;
     }
@@ -197,31 +210,31 @@ void CMainFrame::SetMenuResource(int resource) {
 void CMainFrame::InstallAccelerators() {
   std::vector<wxAcceleratorEntry> entries;
   for (const Accelerator& a : GetAccelerators())
-    entries.emplace_back(WxAccelFlags(a.mods), WxKeyCode(a.key), static_cast<int>(a.id));
+    entries.emplace_back(WxAccelFlags(a.mods), WxKeyCode(a.key), WxId(a.id));
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
-  const int id = event.GetId();
-  if (!IsProgramCommand(id) || !GetRouter().IsHandled(static_cast<unsigned>(id))) {
+  if (!IsProgramCommand(event.GetId())) {
     event.Skip();
     return;
   }
+  const unsigned id = CommandOfWxId(event.GetId());
   // While a library shape is edited, Save and Save As are not carried out.
-  if (m_pEditShapeLib && (id == static_cast<int>(ID_FILE_SAVE) || id == static_cast<int>(ID_FILE_SAVE_AS))) return;
-  GetRouter().Send(static_cast<unsigned>(id), 0);
+  if (m_pEditShapeLib && (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS)) return;
+  GetRouter().Send(id, 0);
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-  const int id = event.GetId();
-  if (!IsProgramCommand(id) || ComboKindOfControl(static_cast<unsigned>(id)) != ComboKind::None) {
+  if (!IsProgramCommand(event.GetId())) {
     event.Skip();
     return;
   }
-  const CommandState state = GetRouter().Query(static_cast<unsigned>(id));
+  const unsigned id = CommandOfWxId(event.GetId());
+  const CommandState state = GetRouter().Query(id);
   event.Enable(state.enabled);
-  if (HasCheckMark(static_cast<unsigned>(id))) event.Check(state.checked.value_or(false));
-  if (state.text) event.SetText(WxMenuText(*state.text, static_cast<unsigned>(id)));
+  if (HasCheckMark(id)) event.Check(state.checked.value_or(false));
+  if (state.text) event.SetText(WxMenuText(*state.text, id));
 }
 
 void CMainFrame::RegisterCommands() {
@@ -374,7 +387,7 @@ void CMainFrame::DestroyCombo(ComboKind kind) {
   wxComboBox*& combo = ComboSlot(kind);
   if (!combo) return;
   // A combo still on the bar goes with its tool; one kept from before a design closed is ours.
-  if (wxToolBarToolBase* tool = toolbar_->FindById(static_cast<int>(GetComboSpec(kind).controlId))) {
+  if (wxToolBarToolBase* tool = toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
     toolbar_->DeleteTool(tool->GetId());
   } else {
     combo->Destroy();
@@ -389,8 +402,8 @@ void CMainFrame::UpdateContextToolBar(const CKyraxDoc* doc) {
     // The combos stay (hidden) until the next rebuild with a design.
     for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane}) {
       if (wxComboBox* combo = ComboSlot(kind)) {
-        if (toolbar_->FindById(static_cast<int>(GetComboSpec(kind).controlId))) {
-          toolbar_->RemoveTool(static_cast<int>(GetComboSpec(kind).controlId));
+        if (toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
+          toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId));
         }
         combo->Hide();
       }
@@ -412,7 +425,7 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
   for (const ToolbarItem& item : items) {
     switch (item.kind) {
       case ToolbarItem::Kind::Button:
-        toolbar_->AddTool(static_cast<int>(item.id), ToWx(CommandTip(item.id)), images_[item.image], wxNullBitmap,
+        toolbar_->AddTool(WxId(item.id), ToWx(CommandTip(item.id)), images_[item.image], wxNullBitmap,
                           HasCheckMark(item.id) ? wxITEM_CHECK : wxITEM_NORMAL, ToWx(CommandTip(item.id)),
                           ToWx(CommandPrompt(item.id)));
         break;
@@ -423,7 +436,7 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
         const ComboSpec& spec = GetComboSpec(item.combo);
         long style = wxCB_READONLY | wxCB_DROPDOWN;
         if (spec.sorted) style |= wxCB_SORT;
-        auto* combo = new wxComboBox(toolbar_, static_cast<int>(spec.controlId), wxEmptyString, wxDefaultPosition,
+        auto* combo = new wxComboBox(toolbar_, WxId(spec.controlId), wxEmptyString, wxDefaultPosition,
                                      wxSize(spec.width, -1), 0, nullptr, style);
         if (combo->GetCount() > 0) combo->SetSelection(0);
         toolbar_->AddControl(combo);
