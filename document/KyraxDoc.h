@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandIds.h"
+#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/DocHost.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerColours.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
@@ -83,10 +85,6 @@ class CKyraxDoc : public INetListDocument,
   static constexpr int kLayerCount = 31;
   static constexpr int kColorTables = 5;
   static constexpr int kGroupCount = 256;
-  static constexpr int kFileVersion = 20200708;
-  static constexpr unsigned kToolView = 33199;        // the idle tool
-  static constexpr unsigned kToolSetGridOffset = 33119;
-  static constexpr unsigned kCmdRedraw = 33078;        // the views' Redraw command, sent as a hint
   static constexpr int kNoPlane = -1000000;           // m_nCurPlane while no plane tool is active
   static constexpr int kMaxUndo = 6;
   static constexpr unsigned kSelFilterDefault = 0x10000204;
@@ -304,17 +302,21 @@ class CKyraxDoc : public INetListDocument,
   std::vector<CPoint> GetCurNetPinPositions() const override;
 
   // ---------------- Editing state (KyraxDocState.cpp) ----------------
-  static constexpr unsigned kToolSelect = 33082;
+  // The tools and commands this state knows by name (short names of the command ids).
+  static constexpr unsigned kToolView = ID_VIEW_IDLE;
+  static constexpr unsigned kToolSetGridOffset = ID_SETTINGS_SET_GRID_OFFSET;
+  static constexpr unsigned kToolSelect = ID_BOARD_SELECTION_TOOL;
   static constexpr unsigned kToolPinSwap = 33029;
-  static constexpr unsigned kToolReplacePads = 32862;
-  static constexpr unsigned kToolAddRemoveVia = 32775;
-  static constexpr unsigned kToolTracksEdit = 32908;
-  static constexpr unsigned kToolTracksAdd = 33070;
-  static constexpr unsigned kToolLinesEdit = 32872;
-  static constexpr unsigned kToolLinesDraw = 33061;
-  static constexpr unsigned kToolAddRectPlane = 32934;
-  static constexpr unsigned kToolMoveCompText = 32860;
-  static constexpr unsigned kCmdEndMode = 32926;
+  static constexpr unsigned kToolReplacePads = ID_COMP_REPLACE_PADS;
+  static constexpr unsigned kToolAddRemoveVia = ID_TRACKS_ADD_REMOVE_VIA;
+  static constexpr unsigned kToolTracksEdit = ID_TRACKS_EDIT;
+  static constexpr unsigned kToolTracksAdd = ID_TRACKS_ADD;
+  static constexpr unsigned kToolLinesEdit = ID_LINES_EDIT;
+  static constexpr unsigned kToolLinesDraw = ID_LINES_ADD;
+  static constexpr unsigned kToolAddRectPlane = ID_PLANES_ADD_RECTANGLE;
+  static constexpr unsigned kToolMoveCompText = ID_COMP_MOVE_ROTATE_TEXT;
+  static constexpr unsigned kCmdEndMode = ID_EDIT_END_MODE;
+  static constexpr unsigned kCmdRedraw = ID_VIEW_REDRAW;
   bool IsTool(unsigned id) const { return m_nTool == id; }
   // Ends the old tool's step, deselects, and makes id the tool with everything that follows it.
   void SetTool(unsigned id);
@@ -477,8 +479,8 @@ class CKyraxDoc : public INetListDocument,
   unsigned m_nSelFilter = kSelFilterDefault;
   int m_nEditState = 1;
   int m_nLastRotateAngle = 0;
-  int m_nFileVersion = kFileVersion;
-  int m_nLoadedVersion = kFileVersion;
+  int m_nFileVersion = kDesignVersionCurrent;
+  int m_nLoadedVersion = kDesignVersionCurrent;
   int m_nPadComboMode = 1;                  // 1 normal, 2 shape edit or Replace Pads, 4 vias
   int m_nPadOrderNext = 1;
   bool m_bPenstyle45 = false;
@@ -493,7 +495,7 @@ class CKyraxDoc : public INetListDocument,
   int m_nCurPlane = kNoPlane;
   bool m_bActivity = false;
   int m_nPenZoom = 1;
-  unsigned m_nTool = kToolView;
+  unsigned m_nTool = ID_VIEW_IDLE;
   int m_nZoom = 600;
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
