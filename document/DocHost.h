@@ -152,6 +152,8 @@ class PinSwapTool {
   virtual ~PinSwapTool() = default;
   // Marks the swappable pins of the chosen component.
   virtual void Draw(DrawContext& dc) = 0;
+  // The component whose pins it swaps; -1 while none is chosen.
+  virtual int GetChosenComponent() const { return -1; }
 };
 
 // A plane fill in progress.

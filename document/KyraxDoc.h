@@ -415,6 +415,23 @@ class CKyraxDoc : public INetListDocument,
   void OffsetPlanes(int dx, int dy);
   void RotateSelectedPlanes(int cx, int cy, int angle);
 
+  // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
+  // The whole board, layer by layer in the display set's order, into dc (its back buffer).
+  bool Draw(DrawContext& dc);
+  // The selected objects in the highlight colours over a finished drawing.
+  void DrawSelected(DrawContext& dc);
+  void DrawBoardOutline(DrawContext& dc, int offsetX, int offsetY, int zoom, int table);
+  // x and y already hold the scroll offset.
+  void DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF colour);
+  void DrawRatsnest(DrawContext& dc);
+  void DrawOtherRatsnests(DrawContext& dc);
+  void DrawCurNetRatsnest(DrawContext& dc);
+  void DrawPadAtCursor(DrawContext& dc, bool solid, bool highlight);
+  CRect GetPadCursorRect() const;
+  void DrawRubberBand(DrawContext& dc);
+  void DrawZoomRect(DrawContext& dc);
+  void DrawSelectedPlanes(DrawContext& dc);
+
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
   bool SetCurLayerByKey(int key, bool shift, bool ctrl);
