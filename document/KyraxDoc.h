@@ -404,6 +404,11 @@ class CKyraxDoc : public INetListDocument,
   void CancelMove();
   void MirrorBoard();
   void SetBoardFromBand();
+  // Tracks/Add Ellipses and Add Rectangles on release of a band of at least 1 mm: the new shape
+  // selected and snapped, edit state 2. False, the band ended, when nothing was made.
+  bool AddEllipseFromBand();
+  bool AddEllipseTrackFromBand() { return AddEllipseFromBand(); }
+  bool AddRectangleFromBand();
   void DrcTestAll();
 
   // ---------------- Plane list (KyraxDocSelect.cpp) ----------------

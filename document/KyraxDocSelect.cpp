@@ -258,6 +258,61 @@ void CKyraxDoc::SetBoardFromBand() {
   SetRubberBandOn(false);
 }
 
+namespace {
+
+constexpr int kMinShapeBand = 100000;  // 1 mm
+
+}  // namespace
+
+bool CKyraxDoc::AddEllipseFromBand() {
+  NormalizeBand();
+  const int layer = GetCurLayer();
+  // Only copper takes an ellipse track: anywhere else nothing is made, so the band ends unused.
+  if (m_rcBand.Width() < kMinShapeBand || m_rcBand.Height() < kMinShapeBand || !IsCopperLayer(layer)) {
+    SetRubberBandOn(false);
+    SetEditState(1);
+    return false;
+  }
+  m_pNets->SetCurNet(0);
+  if (!m_pNets->AddEllipseTrack(m_rcBand.left, m_rcBand.top, m_rcBand.right, m_rcBand.bottom, layer)) {
+    SetRubberBandOn(false);
+    SetEditState(1);
+    return false;
+  }
+  SetRubberBandOn(false);
+  SnapSelectionToGrid();
+  SetEditState(2);
+  return true;
+}
+
+bool CKyraxDoc::AddRectangleFromBand() {
+  NormalizeBand();
+  if (m_rcBand.Width() < kMinShapeBand || m_rcBand.Height() < kMinShapeBand) {
+    SetRubberBandOn(false);
+    SetEditState(1);
+    return false;
+  }
+  const int layer = GetCurLayer();
+  const CRect& r = m_rcBand;
+  if (IsCopperLayer(layer)) {
+    m_pNets->SetCurNet(0);
+    m_pNets->AddRectangleTrack(r.left, r.top, r.right, r.bottom, layer);
+  } else {
+    // A closed polyline with the lines' current pen, selected whole.
+    const int pen = m_pLines->GetCurPen();
+    m_pLines->StartPolyline(r.left, r.top, r.right, r.top, layer, pen, 0);
+    m_pLines->AddPoint(r.right, r.bottom, layer, pen, 0);
+    m_pLines->AddPoint(r.left, r.bottom, layer, pen, 0);
+    m_pLines->AddPoint(r.left, r.top, layer, pen, 0);
+    m_pLines->SetCurPoint(m_pLines->GetSize() - 1);
+    m_pLines->SelectRun(true);
+  }
+  SetRubberBandOn(false);
+  SnapSelectionToGrid();
+  SetEditState(2);
+  return true;
+}
+
 void CKyraxDoc::DrcTestAll() { m_pNets->DrcTestAll(*this); }
 
 // ---------------------------------------------------------------------------------------------

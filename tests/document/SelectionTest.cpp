@@ -251,4 +251,43 @@ TEST_F(SelectionTest, BoardFromBandShiftsTheDesignToTheBandsCorner) {
   EXPECT_GT(doc->m_nZoom, 10);
 }
 
+TEST_F(SelectionTest, BandShapesOnCopperAndOffIt) {
+  doc->m_pGrids->SetCurSnap(false);
+  doc->m_bRubberBandOn = true;
+  doc->SetCurLayer(21);
+  doc->m_rcBand = CRect(0, 0, 4 * kMm, 2 * kMm);
+  // No ellipse off copper: no success, and the band ends.
+  EXPECT_FALSE(doc->AddEllipseFromBand());
+  EXPECT_FALSE(doc->IsRubberBandOn());
+  EXPECT_EQ(doc->m_nEditState, 1);
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 0);
+
+  doc->m_rcBand = CRect(0, 0, 4 * kMm, 2 * kMm);
+  EXPECT_TRUE(doc->AddRectangleFromBand());
+  EXPECT_EQ(doc->m_pLines->GetSize(), 5);
+  EXPECT_EQ(doc->m_pLines->GetSelCount(), 5);
+  EXPECT_EQ(doc->m_nEditState, 2);
+
+  doc->SelectAll(false);
+  doc->SetCurLayer(1);
+  doc->m_bRubberBandOn = true;
+  doc->m_rcBand = CRect(10 * kMm, 10 * kMm, 12 * kMm, 11 * kMm);
+  EXPECT_TRUE(doc->AddEllipseFromBand());
+  const CNet& net0 = *doc->m_pNets->GetNet(0);
+  // A larger radius than 0.15 mm: a point every 2 degrees, 0 to 360, after the start.
+  ASSERT_EQ(net0.GetPointCount(), 1 + 181);
+  EXPECT_EQ(net0.GetPointPos(0), CPoint(11 * kMm, 11 * kMm));
+  EXPECT_EQ(net0.GetPointPos(181), net0.GetPointPos(0));
+  EXPECT_EQ(net0.GetPointLayer(90), 1);
+  EXPECT_EQ(doc->m_pNets->GetSelCount(), 182);
+  EXPECT_FALSE(doc->IsRubberBandOn());
+  EXPECT_EQ(doc->m_nEditState, 2);
+
+  doc->m_bRubberBandOn = true;
+  doc->m_rcBand = CRect(0, 0, 99999, 5 * kMm);  // under 1 mm wide
+  EXPECT_FALSE(doc->AddRectangleFromBand());
+  EXPECT_FALSE(doc->IsRubberBandOn());
+  EXPECT_EQ(doc->m_nEditState, 1);
+}
+
 }  // namespace
