@@ -271,4 +271,22 @@ TEST_F(RenderTest, ADrawingWithNoClientOrAZeroZoomDoesNotFault) {
   doc->DrawSelected(dc);
 }
 
+TEST_F(RenderTest, SelectedPadsAreHighlightedOnlyForTheFirst27Slots) {
+  doc->m_pComponents->Select(0, true);
+  // Pad 0 of R1 has no net: its highlight comes from the overlay alone.
+  const CPoint pad = doc->BoardToPixel(CPoint(5 * kMm + 60000, 5 * kMm));
+  auto& slots = Record().m_aLayers;
+  slots.fill(0);
+  slots[0] = 1;
+  EXPECT_EQ(Render(true).Pixel(pad.x, pad.y), doc->m_aColors[3][1]);
+
+  // The same layer in slot position 28: shown, but its selected pads are not highlighted.
+  int next = 0;
+  for (int layer = 2; next < 27; ++layer) {
+    if (layer != 26) slots[static_cast<size_t>(next++)] = static_cast<uint8_t>(layer);
+  }
+  slots[27] = 1;
+  EXPECT_NE(Render(true).Pixel(pad.x, pad.y), doc->m_aColors[3][1]);
+}
+
 }  // namespace
