@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CGridArr;
 class CKyraxDoc;
 class CShapeLib;
 class DrawContext;
@@ -119,6 +120,15 @@ class CopyArrayDialog {
   virtual bool Run(CopyArrayRequest& request) = 0;
 };
 
+// The design settings sheet "Design Configuration" (string 336): its pages change the document
+// directly, except the Grid page, which edits `grids` (a copy the document takes back on OK).
+class DesignConfigSheet {
+ public:
+  virtual ~DesignConfigSheet() = default;
+  // Runs modally from the start page; true on OK.
+  virtual bool Run(CKyraxDoc& doc, int startPage, CGridArr& grids) = 0;
+};
+
 // A reader of an older design format that fills the document it was made for.
 class DesignImport {
  public:
@@ -180,6 +190,7 @@ struct DocEnvironment {
   DesignImportFactory* importers = nullptr;
   DocEngines* engines = nullptr;
   CopyArrayDialog* copyArrayDialog = nullptr;
+  DesignConfigSheet* designConfig = nullptr;
   // The stroke font file; empty: the program's data folder (DefaultFontPath).
   std::string fontPath;
 

@@ -355,6 +355,8 @@ class CKyraxDoc : public INetListDocument,
   int GetLayerUseCount(int layer) const;
   // Selected line vertices, net points, components, texts and planes.
   int GetSelCount() const;
+  // The design settings sheet from a start page; true when the user chose OK.
+  bool DesignConfiguration(int startPage);
 
   // ---------------- Cursor, scrolling and zoom (KyraxDocView.cpp) ----------------
   // Board point to pixel and back at the current scroll offset and zoom (zoom below 1 as 1).

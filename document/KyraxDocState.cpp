@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
 #include "model/Pour.h"
@@ -197,4 +198,25 @@ void CKyraxDoc::CountLayerUse() {
 int CKyraxDoc::GetLayerUseCount(int layer) const {
   if (layer < 0 || layer >= kLayerCount) return 0;
   return m_aLayerUseA[layer] + m_aLayerUseB[layer];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design settings
+
+bool CKyraxDoc::DesignConfiguration(int startPage) {
+  SelectAll(false);
+  COutput* job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
+  const int record = job ? job->m_nCurRecord : 0;
+  CountLayerUse();
+  bool ok = false;
+  if (m_env.designConfig) {
+    CGridArr grids;
+    grids.Copy(*m_pGrids);
+    ok = m_env.designConfig->Run(*this, startPage, grids);
+    if (ok) m_pGrids->Copy(grids);
+  }
+  // The sheet may have removed records: the old choice comes back only while it exists.
+  job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
+  if (job && record < job->GetRecordCount()) job->m_nCurRecord = record;
+  return ok;
 }

@@ -392,4 +392,45 @@ TEST_F(EditStateTest, CompTextTypeStoresKindPlusOne) {
   EXPECT_EQ(doc->GetCompTextType(), 3);
 }
 
+class ScriptedConfigSheet : public DesignConfigSheet {
+ public:
+  bool answer = true;
+  int startPage = -1;
+  int recordsLeft = -1;  // the sheet deletes records down to this many (-1: none)
+  bool Run(CKyraxDoc& doc, int page, CGridArr& grids) override {
+    startPage = page;
+    COutput& job = *doc.m_pDisplaySets->GetJob(0);
+    job.m_nCurRecord = std::max(job.m_nCurRecord, 5);  // the Display page's own choice
+    if (recordsLeft >= 0) job.m_aRecords.resize(static_cast<size_t>(recordsLeft));
+    grids.SetSnapStep(0, 12345, 12345);
+    return answer;
+  }
+};
+
+TEST_F(EditStateTest, DesignConfigurationTakesTheGridsBackOnlyOnOkAndKeepsTheRecordChoice) {
+  ScriptedConfigSheet sheet;
+  env.designConfig = &sheet;
+  auto d = MakeDoc();
+  COutput& job = *d->m_pDisplaySets->GetJob(0);
+  job.m_nCurRecord = 2;
+  double x = 0, y = 0;
+
+  sheet.answer = false;
+  EXPECT_FALSE(d->DesignConfiguration(2));
+  EXPECT_EQ(sheet.startPage, 2);
+  d->m_pGrids->GetSnapStep(0, &x, &y);
+  EXPECT_NE(x, 12345.0);
+  EXPECT_EQ(job.m_nCurRecord, 2);
+
+  sheet.answer = true;
+  EXPECT_TRUE(d->DesignConfiguration(0));
+  d->m_pGrids->GetSnapStep(0, &x, &y);
+  EXPECT_EQ(x, 12345.0);
+  EXPECT_EQ(job.m_nCurRecord, 2);
+
+  sheet.recordsLeft = 2;  // record 2 is gone: the sheet's choice stays
+  d->DesignConfiguration(0);
+  EXPECT_EQ(job.m_nCurRecord, 5);
+}
+
 }  // namespace
