@@ -11,6 +11,7 @@
 // and their order are those of a search through that grid.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Drc1.h"
@@ -88,6 +89,8 @@ class CCopperTouch {
   // segment's start too, and the points that belong to no segment.
   const std::vector<int>& VerticesNear(const CRect& box);
   void BuildIndexes();
+  // The padstack's extent at that rotation, worked out once per padstack and kind of rotation.
+  int Extent(int padStack, int rotation);
 
   const INetDocument* m_doc;
   const CPadStackArray* m_padStacks = nullptr;
@@ -108,6 +111,7 @@ class CCopperTouch {
   std::vector<int> m_pinExtent;
   std::vector<int> m_pointExtent;
   std::vector<int> m_lonePoints;  // track points that are no end of a segment
+  std::unordered_map<uint64_t, int> m_extents;
   std::unique_ptr<CandidateIndex> m_pinIndex;
   std::unique_ptr<CandidateIndex> m_pointIndex;
   std::vector<int> m_pendingPins;
