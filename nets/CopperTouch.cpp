@@ -455,13 +455,7 @@ void CCopperTouch::GrowFromSegment(int k) {
   const int layer = b.GetLayer();
   m_outline.SetSegment(a.x, a.y, b.x, b.y, HalfWidth(k));
   const CRect box = m_outline.GetBox();
-  for (int j : m_pinIndex->Query(box)) {
-    if (!PinAvailable(j)) continue;
-    const PadOwner pin = PinOwner(j);
-    if (!BoxesMeet(box, pin.Box())) continue;
-    const CPad* pad = PadOn(pin, layer);
-    if (pad && PadOverlapsOutline(pin, *pad)) PushPin(j);
-  }
+  GrowToPinsOnOutline(box, layer);
   for (int m : m_pointIndex->Query(box)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
@@ -501,7 +495,10 @@ void CCopperTouch::GrowFromVertex(int k) {
   if (halfWidth < 0) return;
   const int layer = p.GetLayer();
   m_outline.SetSegment(p.x, p.y, p.x, p.y, halfWidth);
-  const CRect box = m_outline.GetBox();
+  GrowToPinsOnOutline(m_outline.GetBox(), layer);
+}
+
+void CCopperTouch::GrowToPinsOnOutline(const CRect& box, int layer) {
   for (int j : m_pinIndex->Query(box)) {
     if (!PinAvailable(j)) continue;
     const PadOwner pin = PinOwner(j);

@@ -66,6 +66,8 @@ class CCopperTouch {
   void GrowFromSegment(int k);
   void GrowFromPinVertices(int i);
   void GrowFromVertex(int k);
+  // The pins whose pad on the layer the outline (of that box) touches.
+  void GrowToPinsOnOutline(const CRect& box, int layer);
 
   const CPad* PadOn(const PadOwner& o, int layer) const;
   void SetPadOutline(const PadOwner& o, const CPad& pad);

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
