@@ -35,8 +35,8 @@ class CCopperTouch {
   void SetCopper(const std::vector<CmpPadRec>& pins, std::vector<int> pinOwners, const std::vector<NetRec>& points,
                  const std::vector<uint32_t>& pens);
 
-  // Gives `mark` (nonzero) to everything the pin reaches that has no mark yet. A pin that is
-  // marked or not free for the mark reaches nothing.
+  // Gives `mark` (nonzero) to everything the pin reaches that has no mark yet and is free for the
+  // mark. A pin that is marked or not free for the mark reaches nothing.
   void Grow(int pin, int mark);
 
   int GetPinMark(int j) const { return m_pinMark[static_cast<size_t>(j)]; }
