@@ -595,14 +595,7 @@ std::vector<CPoint> CKyraxDoc::GetCurNetPinPositions() const {
 // ---------------------------------------------------------------------------------------------
 // Services of the net list's commands and design-rule tests
 
-void CKyraxDoc::DeselectAll() {
-  m_pLines->SelectAll(false);
-  m_pComponents->SelectAll(false);
-  m_pNets->SelectAll(false);
-  m_pTexts->SelectAll(false);
-  for (const auto& plane : m_pPlanes) plane->SetSelected(false);
-  m_pNets->SetCurNet(0);
-}
+void CKyraxDoc::DeselectAll() { SelectAll(false); }
 
 void CKyraxDoc::SetComponentPadNet(int component, int pad, int net) { m_pComponents->SetPadNet(component, pad, net); }
 

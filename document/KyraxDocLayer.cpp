@@ -104,8 +104,8 @@ bool CKyraxDoc::SetCurLayer(int layer) {
 
 bool CKyraxDoc::SetCurLayerByKey(int key, bool shift, bool ctrl) {
   if (key < '0' || key > '9') return false;
+  // Shift: '1'..'9' give 11..19 and '0' gives 10; Ctrl adds 20.
   int n = shift ? key - 38 : key - 48;
-  if (shift && key == '0') n = 10;
   if (ctrl) n += 20;
   if (n > 0) return SetCurLayer(n);
   SetCurLayer(0);

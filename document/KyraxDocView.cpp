@@ -162,43 +162,34 @@ bool CKyraxDoc::NormalizeBand() {
 
 namespace {
 
-// The scroll offset that centres a box of w x h units in a client of cw x ch pixels at zoom n.
-CPoint CenteringOffset(int64_t n, int64_t w, int64_t h, int64_t cw, int64_t ch) {
-  return CPoint(ToInt(n * ((cw - w / n) >> 1)), ToInt(n * ((ch - h / n) >> 1)));
+// The zoom n stored (at least 10) and the board centred at n itself: the offset that centres a
+// w x h board in the client.
+bool FitBoard(CKyraxDoc& doc, int64_t n) {
+  const int64_t w = doc.m_sizeBoard.cx, h = doc.m_sizeBoard.cy;
+  const int64_t cw = doc.m_nClientWidth, ch = doc.m_nClientHeight;
+  doc.SetZoom(ToInt(n));
+  const int64_t x = n * ((cw - w / n) >> 1);
+  const int64_t y = n * ((ch - h / n) >> 1);
+  return doc.ScrollBy(ToInt(x - doc.m_ptScroll.x), ToInt(y - doc.m_ptScroll.y));
 }
 
 }  // namespace
 
 bool CKyraxDoc::ZoomBoard() {
-  const int64_t w = m_sizeBoard.cx;
-  const int64_t h = m_sizeBoard.cy;
+  const int64_t w = m_sizeBoard.cx, h = m_sizeBoard.cy;
   if (w == 0 || h == 0 || m_nClientWidth <= 0 || m_nClientHeight <= 0) return false;
-  int64_t n = FitDivisor(w, m_nClientWidth);
-  n = std::max(n, FitDivisor(h, m_nClientHeight));
-  n = static_cast<int64_t>(static_cast<double>(n) * 1.1);
-  SetZoom(ToInt(n));
-  const CPoint offset = CenteringOffset(n, w, h, m_nClientWidth, m_nClientHeight);
-  return ScrollBy(ToInt(int64_t{offset.x} - m_ptScroll.x), ToInt(int64_t{offset.y} - m_ptScroll.y));
+  const int64_t n = std::max(FitDivisor(w, m_nClientWidth), FitDivisor(h, m_nClientHeight));
+  return FitBoard(*this, static_cast<int64_t>(static_cast<double>(n) * 1.1));
 }
 
 bool CKyraxDoc::ZoomWidth() {
-  const int64_t w = m_sizeBoard.cx;
-  const int64_t h = m_sizeBoard.cy;
-  if (w == 0 || h == 0 || m_nClientWidth <= 0 || m_nClientHeight <= 0) return false;
-  const int64_t zoom = FitDivisor(w, m_nClientWidth) + 50;
-  SetZoom(ToInt(zoom));
-  const CPoint offset = CenteringOffset(zoom, w, h, m_nClientWidth, m_nClientHeight);
-  return ScrollBy(ToInt(int64_t{offset.x} - m_ptScroll.x), ToInt(int64_t{offset.y} - m_ptScroll.y));
+  if (m_sizeBoard.cx == 0 || m_sizeBoard.cy == 0 || m_nClientWidth <= 0 || m_nClientHeight <= 0) return false;
+  return FitBoard(*this, FitDivisor(m_sizeBoard.cx, m_nClientWidth) + 50);
 }
 
 bool CKyraxDoc::ZoomHeight() {
-  const int64_t w = m_sizeBoard.cx;
-  const int64_t h = m_sizeBoard.cy;
-  if (w == 0 || h == 0 || m_nClientWidth <= 0 || m_nClientHeight <= 0) return false;
-  const int64_t zoom = FitDivisor(h, m_nClientHeight) + 50;
-  SetZoom(ToInt(zoom));
-  const CPoint offset = CenteringOffset(zoom, w, h, m_nClientWidth, m_nClientHeight);
-  return ScrollBy(ToInt(int64_t{offset.x} - m_ptScroll.x), ToInt(int64_t{offset.y} - m_ptScroll.y));
+  if (m_sizeBoard.cx == 0 || m_sizeBoard.cy == 0 || m_nClientWidth <= 0 || m_nClientHeight <= 0) return false;
+  return FitBoard(*this, FitDivisor(m_sizeBoard.cy, m_nClientHeight) + 50);
 }
 
 bool CKyraxDoc::ZoomAll() {
