@@ -289,4 +289,27 @@ TEST_F(RenderTest, SelectedPadsAreHighlightedOnlyForTheFirst27Slots) {
   EXPECT_NE(Render(true).Pixel(pad.x, pad.y), doc->m_aColors[3][1]);
 }
 
+TEST_F(RenderTest, ThePadAtTheCursorIsDrawnSolidOrInvertedOnce) {
+  doc->m_nPadComboMode = 4;  // vias
+  CPadStackArray& stacks = doc->m_pCacheLib->GetPadStacks();
+  stacks.SetDefaultPadStack(4, stacks.FindPadStack("VIA 1"));
+  doc->m_ptCursor = CPoint(20 * kMm, 10 * kMm);
+  const CPoint c = doc->BoardToPixel(doc->m_ptCursor);
+  RasterSurface surface = Render();
+  const RasterSurface before = surface;
+  RasterDC dc(surface);
+  doc->DrawPadAtCursor(dc, true, true);
+  EXPECT_EQ(surface.Pixel(c.x + 4, c.y), doc->m_aColors[3][1]);  // the copper ring
+  EXPECT_EQ(surface.Pixel(c.x, c.y), doc->m_aColors[3][26]);     // the drill
+  const CRect r = doc->GetPadCursorRect();
+  EXPECT_TRUE(r.PtInRect(CPoint(c.x + 4, c.y)));
+  EXPECT_FALSE(r.PtInRect(CPoint(c.x + 20, c.y)));
+
+  surface = before;
+  doc->DrawPadAtCursor(dc, false, false);
+  EXPECT_FALSE(surface == before);
+  doc->DrawPadAtCursor(dc, false, false);
+  EXPECT_EQ(surface, before);
+}
+
 }  // namespace
