@@ -17,6 +17,8 @@ class WxMoveUserOffsetDlg : public wxDialog {
   // Window ids stay below 32767, so the two buttons have ids of their own.
   static constexpr int kIdCenter = 1541;
   static constexpr int kIdReset = 1542;
+  // Opened by Settings/Set Grid Offset, whose help F1 shows.
+  static constexpr unsigned long kHelpContext = 0x10000 + 33119;
 
   // Opens onto the design: its components listed, the first one's pins filled.
   WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc);
