@@ -433,4 +433,20 @@ TEST_F(EditStateTest, DesignConfigurationTakesTheGridsBackOnlyOnOkAndKeepsTheRec
   EXPECT_EQ(job.m_nCurRecord, 5);
 }
 
+TEST_F(EditStateTest, DeleteUnusedNetsDropsEmptyNetsAndRefillsTheNetCombo) {
+  CNetArray& nets = *doc->m_pNets;
+  nets.AddNet("EMPTY");
+  const int used = nets.AddNet("USED");
+  nets.GetNet(used)->AddTrackPoint(0, 0, 1, 0);
+  nets.SetCurNet(used);
+  frame.netComboFills.clear();
+  doc->DeleteUnusedNets();
+  ASSERT_EQ(nets.GetSize(), 2);
+  EXPECT_EQ(nets.GetNetName(1), "USED");
+  EXPECT_EQ(nets.GetCurNetIndex(), 0);
+  ASSERT_FALSE(frame.netComboFills.empty());
+  EXPECT_EQ(frame.netComboFills.back().first.size(), 2u);
+  EXPECT_EQ(frame.netComboFills.back().second, 0);
+}
+
 }  // namespace
