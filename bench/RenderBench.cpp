@@ -1,7 +1,7 @@
 // The full board drawing into a 1920 x 1080 back buffer on the large board (bench/LargeBoard.h:
-// about 2900 nets, 8000 pins on 980 components, 4 copper layers) with two hatched planes, zoomed
-// to the whole board and zoomed in; beside it a plain copy of the same pixel buffer, the floor of
-// any redraw.
+// about 2900 nets, 8000 pins on 980 components, 4 copper layers; runs of net 0 bring it to about
+// 60,000 track points) with two hatched planes, zoomed to the whole board and zoomed in; beside it
+// a plain copy of the same pixel buffer, the floor of any redraw.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -66,6 +66,14 @@ struct RenderBoard {
     for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
     comps.RebuildNetPins();
     comps.UpdateAllRects();
+
+    // Short zig-zag runs of net 0 between the components, up to about 60,000 track points.
+    CNet& net0 = *d.m_pNets->GetNet(0);
+    for (int run = 0; run < 2100; ++run) {
+      const int x0 = (run % 60) * 4 * large_board::kMm + 5 * large_board::kMm;
+      const int y0 = (run / 60) * 8 * large_board::kMm + 14 * large_board::kMm;
+      for (int k = 0; k < 10; ++k) net0.AddTrackPoint(x0 + k * 30000, y0 + (k % 2) * 30000, 1 + run % 4, k == 0 ? 0 : 1);
+    }
 
     // Two planes over the whole board, filled with hatch lines 0.5 mm apart.
     for (int layer : {2, 4}) {
