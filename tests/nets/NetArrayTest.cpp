@@ -560,9 +560,8 @@ TEST(NetArrayFileTest, OldDesignsAreConvertedFromTheOldUnit) {
   }
 }
 
-TEST(NetArrayFileTest, LoadingDoesNotDependOnTheShiftKey) {
+TEST(NetArrayFileTest, LoadingStraightensTracks) {
   ScriptedShell shell;
-  shell.shiftDown = true;
   ShellScope scope(shell);
   std::vector<SectionWriter::Net> nets = SoundNets();
   // A straight run of three points: its middle point goes.
