@@ -589,7 +589,8 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
         version > kDesignVersionCurrent
             ? StrFormat("The file was written by a newer program (format %d); this program reads formats %d to %d.",
                         version, kDesignVersionOldest, kDesignVersionCurrent)
-            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version, kDesignVersionOldest);
+            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version,
+                        kDesignVersionOldest);
     Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" + detail, LoadResString(kIdsAppTitle),
                             MB_OK | MB_ICONWARNING);
     return;

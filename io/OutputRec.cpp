@@ -7,9 +7,6 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 
-namespace {
-}  // namespace
-
 COutputRec::COutputRec() { SetDefaults(); }
 
 const ArchiveClass& COutputRec::GetClass() {

@@ -5,8 +5,8 @@
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "model/DocServices.h"
 #include "model/ComponentArray.h"
+#include "model/DocServices.h"
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"

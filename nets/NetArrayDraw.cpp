@@ -495,8 +495,7 @@ void CNetArray::MoveSelected(int dx, int dy) {
 }
 
 void CNetArray::RotateSelected(int cx, int cy, int angle) {
-  const bool rebuild =
-      m_pDoc && m_pDoc->GetTool() != ID_COMPONENTS_MOVE_ROTATE && m_pDoc->IsRatsnestActive();
+  const bool rebuild = m_pDoc && m_pDoc->GetTool() != ID_COMPONENTS_MOVE_ROTATE && m_pDoc->IsRatsnestActive();
   for (int n = 0; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
     if (net.GetSelectedCount() > 0) net.RotateSelected(cx, cy, angle);

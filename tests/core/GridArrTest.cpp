@@ -1,4 +1,3 @@
-#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "core/DesignVersions.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
 #include "platform/RecordingDC.h"
@@ -586,7 +586,8 @@ TEST(GridArrDrawTest, DegenerateInputsEnd) {
 
   // Far-off origins and the largest step still end after a few lines.
   g.SetSnapStep(0, CGridArr::kMaxStep, CGridArr::kMaxStep);
-  g.Draw(dc, ScreenMap(CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 10000), CPoint(), CRect(0, 0, 1000, 1000));
+  g.Draw(dc, ScreenMap(CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 10000), CPoint(),
+         CRect(0, 0, 1000, 1000));
   EXPECT_LE(dc.RecordsOf(DcOp::LineTo).size(), 4u);
 }
 

@@ -1,4 +1,3 @@
-#include "core/DesignVersions.h"
 #include "model/DrawRecArray.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "model/DrawRecFixture.h"
 #include "platform/Archive.h"
