@@ -514,7 +514,7 @@ const CPadStackArray& CKyraxDoc::GetPadStacks() const { return m_pCacheLib->GetP
 
 int CKyraxDoc::GetRouterPathCount() const { return m_pRouter ? m_pRouter->GetPathPointCount() : 0; }
 
-COLORREF CKyraxDoc::GetLayerColour(int set, int layer) const {
+COLORREF CKyraxDoc::GetLayerColor(int set, int layer) const {
   if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return 0xFFFFFF;
   return m_aColors[set][layer];
 }

@@ -21,7 +21,7 @@
 #include "core/GridArr.h"
 #include "document/DocHost.h"
 #include "model/DocServices.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
 #include "nets/NetDrcDocument.h"
@@ -78,7 +78,7 @@ class CKyraxDoc : public INetListDocument,
                   public LineDrawServices,
                   public PlaneOutlineServices,
                   public PlaneNetLookup,
-                  public LayerColours,
+                  public LayerColors,
                   public IPadStackUsers,
                   public IGridGuideSource {
  public:
@@ -228,7 +228,7 @@ class CKyraxDoc : public INetListDocument,
   void SetCursor(CPoint pt) override { m_ptCursor = pt; }
   bool IsPenStyle45() const override { return m_bPenstyle45; }
   int GetRouterPathCount() const override;
-  COLORREF GetLayerColour(int set, int layer) const override;
+  COLORREF GetLayerColor(int set, int layer) const override;
   bool IsShapeEditDoc() const override { return m_bShapeEdit; }
   DcPen GetLayerPen(int set, int layer) const override;
   DcBrush GetLayerBrush(int set, int layer) const override;
@@ -273,16 +273,13 @@ class CKyraxDoc : public INetListDocument,
   const INetDocument& GetNetDocument() const override { return *this; }
   int GetLoadedVersion() const override { return m_nLoadedVersion; }
   const CKyraxFont& GetFont() const override { return *m_pFont; }
-  const LayerColours& GetLayerColours() const override { return *this; }
+  const LayerColors& GetLayerColors() const override { return *this; }
   DcPen GetUnconnectedPadPen() const override { return m_pGreyPen; }
   DcBrush GetUnconnectedPadBrush() const override { return m_pGreyBrush; }
   int GetPickedComponent() const override { return m_nPickedComp; }
   void SetPickedComponent(int n) override { m_nPickedComp = n; }
   int GetCurCompTextType() const override;
   DcPen GetCompTextPen(bool selected, bool bottom) const override { return m_apCompTextPen[selected][bottom]; }
-
-  // TextDrawServices, LineDrawServices
-  COLORREF GetLayerColor(int set, int layer) const override { return GetLayerColour(set, layer); }
 
   // PlaneOutlineServices
   void SetEditState(int state) override { m_nEditState = state; }

@@ -425,9 +425,9 @@ void CDrawRecArray::SetRunLayer(int layer) {
 void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) const {
   if (GetSize() < 2 || !m_pDoc) return;
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
-  const COLORREF colour = m_pDoc->GetLayerColor(0, layer);
+  const COLORREF color = m_pDoc->GetLayerColor(0, layer);
   uint32_t width = GetPenWidth(0);
-  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), colour});
+  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), color});
   CPoint prev = m_records[0].GetPoint();
   const int n = GetSize();
   for (int i = 0; i < n; ++i) {
@@ -444,7 +444,7 @@ void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) con
         const uint32_t w = GetPenWidth(pen);
         if (w != width) {
           width = w;
-          dc.SelectPen({PS_SOLID, map.Length(width), colour});
+          dc.SelectPen({PS_SOLID, map.Length(width), color});
         }
         dc.MoveTo(map.ToScreen(prev));
         dc.LineTo(map.ToScreen(r.GetPoint()));
