@@ -251,12 +251,7 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
     const int pinAngle = shape->GetPadAngle(p);
     int angle = rotation + pinAngle;
     if (quarterTurnRule && mirrored && filter == 0 && (pinAngle == 90000 || pinAngle == 270000)) angle += 180000;
-    const CPoint c = map.ToScreen(PadPosition(shape, p));
-    if (mirrored) {
-      table.DrawPadMirrored(dc, s, slot, c.x, c.y, angle, map.Zoom());
-    } else {
-      table.DrawPad(dc, s, slot, c.x, c.y, angle, map.Zoom());
-    }
+    table.DrawPad(dc, s, slot, Placement{map.ToScreen(PadPosition(shape, p)), angle, mirrored}, map.Zoom());
   }
 }
 

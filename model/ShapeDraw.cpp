@@ -45,7 +45,7 @@ void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padSta
                  ClampToInt32(static_cast<int64_t>(at.x) + r.right / d), ClampToInt32(static_cast<int64_t>(at.y) + r.bottom / d));
     } else {
       // DrawPad adds the pad's own angle to the rotation it is given.
-      padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Zoom());
+      padStacks.DrawPad(dc, s, slot, Placement{at, shape.GetPadAngle(p), false}, map.Zoom());
     }
   }
 }

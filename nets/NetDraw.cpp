@@ -199,13 +199,8 @@ void DrawPadPoints(DrawContext& dc, const INetDocument& doc, const std::vector<N
     if (!clip.PtInRect(CPoint(p.x, p.y))) continue;
     const int slot = SlotOf(layer, p.IsMirrored());
     if (!table.GetPad(p.GetPadStack(), slot)) continue;
-    const int sx = map.X(p.x);
-    const int sy = map.Y(p.y);
-    if (p.IsMirrored()) {
-      table.DrawPadMirrored(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
-    } else {
-      table.DrawPad(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
-    }
+    const Placement at{map.ToScreen(CPoint(p.x, p.y)), p.GetRotation(), p.IsMirrored()};
+    table.DrawPad(dc, p.GetPadStack(), slot, at, map.Zoom());
   }
 }
 

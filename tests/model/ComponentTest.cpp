@@ -257,7 +257,7 @@ TEST_F(ComponentDraw, MirroredQuarterTurnPinIsTurnedHalfATurnMoreOnlyWithoutFilt
     comp.DrawPads(dc, doc, 2, false, k.filter);
     RecordingDC expected;
     const CPoint p = PadScreen(1);
-    table.DrawPadMirrored(expected, stacks.smd, 1, p.x, p.y, k.angle, doc.zoom);
+    table.DrawPad(expected, stacks.smd, 1, Placement{CPoint(p.x, p.y), k.angle, true}, doc.zoom);
     ASSERT_EQ(dc.RecordsOf(DcOp::Polygon).size(), 1u) << k.filter;
     EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].points, expected.RecordsOf(DcOp::Polygon)[0].points) << k.filter;
     // The round THT pad of pin 0 is there too.
@@ -269,7 +269,7 @@ TEST_F(ComponentDraw, MirroredQuarterTurnPinIsTurnedHalfATurnMoreOnlyWithoutFilt
   comp.DrawPads(dc, doc, 1, false, 0);
   RecordingDC expected;
   const CPoint p = PadScreen(1);
-  table.DrawPad(expected, stacks.smd, 1, p.x, p.y, 30000 + 90000, doc.zoom);
+  table.DrawPad(expected, stacks.smd, 1, Placement{CPoint(p.x, p.y), 30000 + 90000, false}, doc.zoom);
   ASSERT_EQ(dc.RecordsOf(DcOp::Polygon).size(), 1u);
   EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].points, expected.RecordsOf(DcOp::Polygon)[0].points);
 }

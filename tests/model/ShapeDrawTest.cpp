@@ -154,7 +154,7 @@ TEST(ShapeDraw, PadAngleAndPinAngleAddUp) {
   RecordingDC drawn;
   lib.DrawShapeLayer(drawn, i, kOff, kOff, 1);
   RecordingDC quarter;
-  lib.GetPadStacks().DrawPad(quarter, s, 1, 300, 300, 45000, 1000);  // 45 + the pad's own 45
+  lib.GetPadStacks().DrawPad(quarter, s, 1, Placement{CPoint(300, 300), 45000, false}, 1000);  // 45 + the pad's own 45
   ASSERT_EQ(drawn.RecordsOf(DcOp::Polygon).size(), 1u);
   EXPECT_EQ(drawn.RecordsOf(DcOp::Polygon)[0].points, quarter.RecordsOf(DcOp::Polygon)[0].points);
   EXPECT_EQ(drawn.RecordsOf(DcOp::Polygon)[0].points[0], CPoint(280, 360));
