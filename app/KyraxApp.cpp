@@ -114,6 +114,10 @@ class KyraxApp : public wxApp {
     services.recentFiles = recentFiles_.get();
     services.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
     services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
+    // Every help request ends in the desktop services' help, on the book of the chosen language.
+    services.showHelp = [](unsigned long context) {
+      Shell::Get().ShowHelpTopic(HelpFilePath, static_cast<unsigned>(context));
+    };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
     docEnv_.frame = frame_;

@@ -111,7 +111,9 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   LoadBarState();
   SetMenuResource(kMenuNoDesign);
   RegisterCommands();
-  SetDropTarget(new FileDrop([this](const wxArrayString& files) { OnDropFiles(files); }));
+  auto drop = [this](const wxArrayString& files) { OnDropFiles(files); };
+  SetDropTarget(new FileDrop(drop));
+  GetClientWindow()->SetDropTarget(new FileDrop(drop));
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
@@ -143,7 +145,7 @@ CMainFrame::~CMainFrame() {
     if (bar != GetMenuBar()) delete bar;
   }
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::Net, ComboKind::PadStack, ComboKind::Plane})
-    ComboSlot(kind) = nullptr;  // the toolbar destroys its controls
+    DestroyCombo(kind);
   for (RouteLevel level : {RouteLevel::ActiveView, RouteLevel::Document, RouteLevel::ChildFrame, RouteLevel::MainFrame})
     GetRouter().SetTarget(level, nullptr);
 }
@@ -386,9 +388,13 @@ wxComboBox*& CMainFrame::ComboSlot(ComboKind kind) {
 void CMainFrame::DestroyCombo(ComboKind kind) {
   wxComboBox*& combo = ComboSlot(kind);
   if (!combo) return;
-  // A combo still on the bar goes with its tool; one kept from before a design closed is ours.
-  if (wxToolBarToolBase* tool = toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
-    toolbar_->DeleteTool(tool->GetId());
+  const int id = WxId(GetComboSpec(kind).controlId);
+  // A combo still on the bar goes with its tool; one kept off the bar goes with the tool kept.
+  if (toolbar_->FindById(id)) {
+    toolbar_->DeleteTool(id);
+  } else if (auto kept = keptTools_.find(kind); kept != keptTools_.end()) {
+    delete kept->second;  // destroys its control
+    keptTools_.erase(kept);
   } else {
     combo->Destroy();
   }
@@ -402,9 +408,7 @@ void CMainFrame::UpdateContextToolBar(const CKyraxDoc* doc) {
     // The combos stay (hidden) until the next rebuild with a design.
     for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane}) {
       if (wxComboBox* combo = ComboSlot(kind)) {
-        if (toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
-          toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId));
-        }
+        if (wxToolBarToolBase* tool = toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId))) keptTools_[kind] = tool;
         combo->Hide();
       }
     }

@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   wxToolBar* toolbar_ = nullptr;
   ContextToolbar toolbarModel_;
   std::vector<wxBitmap> images_;
+  // Combo tools taken off the bar while no design is active, with their (hidden) controls.
+  std::map<ComboKind, wxToolBarToolBase*> keptTools_;
   wxTimer timer_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);

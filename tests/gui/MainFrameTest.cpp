@@ -121,9 +121,12 @@ TEST_F(MainFrameTest, ToolbarAndTitleFollowTheActiveDesign) {
   EXPECT_EQ(frame_->GetMenuResource(), 213);
   EXPECT_EQ(frame_->GetTitle(), "Kyrax PCB");
 
-  OpenDesign();
+  CDesignWindow* again = OpenDesign();
   EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 16u);
   EXPECT_NE(frame_->m_pLayerCombo, nullptr);
+  // The frame goes while it keeps the combos of a closed design.
+  again->Close(true);
+  RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
 }
 
 TEST_F(MainFrameTest, ADisabledCommandIsRefusedFromMenuToolbarAndCode) {
