@@ -269,6 +269,7 @@ class KyraxApp : public wxApp {
 
   void OnIdle(wxIdleEvent& event) {
     router_.DrainPosted();
+    if (frame_) frame_->UpdateTitle();  // the modified mark and the tool follow the design
     event.RequestMore(IdleWantsMore(idleCount_++));
     event.Skip();
   }

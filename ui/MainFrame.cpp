@@ -521,7 +521,8 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
 void CMainFrame::UpdateTitle() {
   const CKyraxDoc* doc = GetActiveDocument();
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
-  SetTitle(ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr)));
+  const wxString title = ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr));
+  if (GetTitle() != title) SetTitle(title);
   if (active_) active_->UpdateTitle();
 }
 

@@ -86,7 +86,11 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ShowLeftPane(bool show) override;
   bool ShowBottomPane(bool show) override;
   void HideDesignPanes() override {}
-  void RebuildContextToolbar(const CKyraxDoc* doc) override { UpdateContextToolBar(doc); }
+  // Every tool change: the bar for the new tool, and the title that names it.
+  void RebuildContextToolbar(const CKyraxDoc* doc) override {
+    UpdateContextToolBar(doc);
+    UpdateTitle();
+  }
   void SelectNetInCombo(int net) override;
   void FillNetCombo(const std::vector<std::string>& names, int current) override;
   bool RunAddNetDialog(std::string& name) override;
