@@ -120,6 +120,10 @@ class KyraxApp : public wxApp {
     };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
+    frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+      if (event.GetEventObject() == frame_) frame_ = nullptr;
+      event.Skip();
+    });
     docEnv_.frame = frame_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
@@ -269,7 +273,7 @@ class KyraxApp : public wxApp {
 
   void OnIdle(wxIdleEvent& event) {
     router_.DrainPosted();
-    if (frame_) frame_->UpdateTitle();  // the modified mark and the tool follow the design
+    if (frame_ && !frame_->IsBeingDeleted()) frame_->UpdateTitle();  // the modified mark and the tool follow the design
     event.RequestMore(IdleWantsMore(idleCount_++));
     event.Skip();
   }
