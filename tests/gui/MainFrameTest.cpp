@@ -229,3 +229,32 @@ TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, BarsFollowTheSettingsAndTheViewTogglesLeaveTheChoiceAlone) {
+  struct Row {
+    bool toolbar, statusbar;
+  } rows[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Row& row : rows) {
+    profile_.WriteBool(kSectionStartUp, "Toolbar", row.toolbar);
+    profile_.WriteBool(kSectionStartUp, "Statusbar", row.statusbar);
+    frame_->InitSettings();
+    EXPECT_EQ(frame_->IsContextToolBarVisible(), row.toolbar);
+    EXPECT_EQ(frame_->GetContextToolBar()->IsShown(), row.toolbar);
+    EXPECT_EQ(frame_->GetStatusBar()->IsShown(), row.statusbar);
+  }
+  // View/Toolbar shows the bar without changing the remembered choice; a design's tool change
+  // shows it whatever the setting said.
+  profile_.WriteBool(kSectionStartUp, "Toolbar", false);
+  frame_->InitSettings();
+  Click(ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(frame_->GetContextToolBar()->IsShown());
+  EXPECT_FALSE(frame_->IsContextToolBarVisible());
+  Click(ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(frame_->GetContextToolBar()->IsShown());
+  OpenDesign();
+  EXPECT_TRUE(frame_->IsContextToolBarVisible());
+}
+
+}  // namespace
