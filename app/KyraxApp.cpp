@@ -24,6 +24,7 @@
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
@@ -114,10 +115,6 @@ class KyraxApp : public wxApp {
     services.recentFiles = recentFiles_.get();
     services.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
     services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
-    // Every help request ends in the desktop services' help, on the book of the chosen language.
-    services.showHelp = [](unsigned long context) {
-      Shell::Get().ShowHelpTopic(HelpFilePath, static_cast<unsigned>(context));
-    };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
     frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
@@ -311,7 +308,7 @@ class KyraxApp : public wxApp {
   std::string programFolder_;
   bool endAtOnce_ = false;
   std::vector<std::string> params_;
-  WxShell shell_;
+  HelpShell shell_;  // the desktop services with the help viewer
   UnattendedShell unattendedShell_;
   WxProgressUi progressUi_;
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;

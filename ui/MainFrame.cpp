@@ -18,8 +18,10 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/AboutDlg.h"
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -55,12 +57,14 @@ wxString WxMenuText(const std::string& text, unsigned id) {
   return label;
 }
 
-// Whether a wx id is one of the program's commands (a menu entry, a button, a recent file).
+// Whether a wx id is one of the program's commands (a menu entry, a button, an accelerator, a
+// recent file).
 bool IsProgramCommand(int wxId) {
   if (wxId < 0 || wxId >= kWxCommandShift) return false;
   const unsigned id = CommandOfWxId(wxId);
   if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
-  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0;
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0 ||
+         FindAccelerator(id);
 }
 
 // The combo box whose wx id this is; None for any other.
@@ -90,6 +94,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       services_(services),
       timer_(this, kTimerId) {
   images_ = MakeToolbarImages();
+  m_aboutDlg = new CAboutDlg(this);
 
   toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, WxId(ID_VIEW_TOOLBAR));
   toolbar_->SetToolBitmapSize(wxSize(kToolbarImageWidth, kToolbarImageHeight));
@@ -263,7 +268,7 @@ void CMainFrame::RegisterCommands() {
   t.On(ID_APP_ABOUT, [this] {
     m_bAboutBoxOpen = true;
     try {
-      if (services_.runAbout) services_.runAbout(this);
+      m_aboutDlg->ShowModal();
     } catch (...) {
       // Whatever went wrong inside the box must not end the program.
     }
@@ -276,9 +281,7 @@ void CMainFrame::RegisterCommands() {
   t.On(ID_3D_DRAW_ALL, [] {});
 
   // Help: F1 and Shift+F1 ask for the active design's tool, the user manual for the index.
-  auto help = [this](unsigned long context) {
-    if (services_.showHelp) services_.showHelp(context);
-  };
+  auto help = [this](unsigned long context) { ShowHelpContext(this, context); };
   for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
     t.On(id, [this, help] {
       const CKyraxDoc* doc = GetActiveDocument();

@@ -17,6 +17,7 @@
 #include "view/CommandRouter.h"
 #include "view/ContextToolbar.h"
 
+class CAboutDlg;
 class CConfig;
 class CDesignWindow;
 class CKyraxDoc;
@@ -34,9 +35,6 @@ struct MainFrameServices {
   std::function<CKyraxDoc*(const std::string& path)> openDocumentFile;
   // A path offered to the recent-file list (the application filters it).
   std::function<void(const std::string& path)> addToRecentFiles;
-  // Help for a help context (0x10000 + command id, a tool id, 0) and the About box.
-  std::function<void(unsigned long context)> showHelp;
-  std::function<void(wxWindow* parent)> runAbout;
 };
 
 class CMainFrame : public wxMDIParentFrame, public DocFrame {
@@ -99,6 +97,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ShapeEditEnded() override;
 
   // Public data other parts read or write directly.
+  CAboutDlg* m_aboutDlg = nullptr;  // the About box, made with the frame
   bool m_bStartedForDde = false;
   bool m_bShowBottomPane = false;
   bool m_bShowLeftPane = false;

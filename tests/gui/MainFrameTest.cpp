@@ -20,7 +20,9 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
+#include "ui/AboutDlg.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -255,6 +257,59 @@ TEST_F(MainFrameTest, BarsFollowTheSettingsAndTheViewTogglesLeaveTheChoiceAlone)
   EXPECT_FALSE(frame_->GetContextToolBar()->IsShown());
   OpenDesign();
   EXPECT_TRUE(frame_->IsContextToolBarVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the About box and notes whether the frame knew it was open meanwhile.
+class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
+ public:
+  explicit ExpectAbout(const CMainFrame* frame, bool* openSeen) : frame_(frame), openSeen_(openSeen) {}
+
+ protected:
+  int OnInvoked(CAboutDlg*) const override {
+    *openSeen_ = frame_->m_bAboutBoxOpen;
+    return wxID_OK;
+  }
+
+ private:
+  const CMainFrame* frame_;
+  bool* openSeen_;
+};
+
+TEST_F(MainFrameTest, HelpAboutShowsTheBoxWhileTheFrameKnowsItIsOpen) {
+  bool openSeen = false;
+  wxTEST_DIALOG(Click(ID_APP_ABOUT), ExpectAbout(frame_, &openSeen));
+  EXPECT_TRUE(openSeen);
+  EXPECT_FALSE(frame_->m_bAboutBoxOpen);
+}
+
+TEST_F(MainFrameTest, F1AsksForTheActiveDesignsToolAndTheManualForTheIndex) {
+  struct Row {
+    bool design;
+    unsigned tool;
+    unsigned command;
+    const char* page;
+  } rows[] = {
+      {false, 0, ID_HELP, "Hotkeys.htm"},
+      {true, ID_TRACKS_ADD, ID_HELP, "Tracks Add.htm"},
+      {true, ID_VIEW_IDLE, ID_CONTEXT_HELP, "Hotkeys.htm"},
+      {true, ID_TRACKS_ADD, ID_HELP_FINDER, "Hotkeys.htm"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    CDesignWindow* window = row.design ? OpenDesign() : nullptr;
+    if (window) window->GetDocument()->m_nTool = row.tool;
+    Click(row.command);
+    EXPECT_TRUE(RunEventsUntil([&] { return ShownHelpPage().ends_with(row.page); }, 10000)) << ShownHelpPage();
+    CloseHelp();
+    if (window) {
+      window->Close(true);
+      RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
+    }
+  }
 }
 
 }  // namespace
