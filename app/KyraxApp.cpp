@@ -41,6 +41,13 @@ CSingleInstanceGuard g_singleInstance;
 
 constexpr const char* kRecentSection = "Recent File List";
 
+// An unattended run reports a wx assertion on stderr and ends with a failure code.
+bool g_assertSeen = false;
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  g_assertSeen = true;
+  wxFprintf(stderr, "kyrax: wx assertion %s:%d in %s: %s %s\n", file, line, func, cond, msg);
+}
+
 // A run that only takes a picture has nobody to answer: messages go to stderr, questions get
 // their cautious answer and file dialogs are cancelled.
 class UnattendedShell : public WxShell {
@@ -74,10 +81,12 @@ class KyraxApp : public wxApp {
       return true;
     }
     wxInitAllImageHandlers();
-    if (screenshot_.empty())
+    if (screenshot_.empty()) {
       Shell::Install(&shell_);
-    else
+    } else {
       Shell::Install(&unattendedShell_);
+      wxSetAssertHandler(ReportAssert);
+    }
     ProgressUi::Install(&progressUi_);
     pictureDecoder_ = std::make_unique<WxPictureDecoder>();
     PictureDecoder::Install(pictureDecoder_.get());
@@ -150,6 +159,7 @@ class KyraxApp : public wxApp {
   int OnRun() override {
     if (endAtOnce_) return 0;
     const int code = wxApp::OnRun();
+    if (g_assertSeen) return 2;
     return exitCode_ != 0 ? exitCode_ : code;
   }
 
