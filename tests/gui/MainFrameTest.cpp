@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
@@ -310,6 +311,41 @@ TEST_F(MainFrameTest, F1AsksForTheActiveDesignsToolAndTheManualForTheIndex) {
       RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled) {
+  CommandTarget app;
+  int runs = 0;
+  bool enabled = false;
+  app.On(ID_FILE_NEW, [&] { ++runs; });
+  app.OnUpdate(ID_FILE_NEW, [&](CommandState& s) { s.Enable(enabled); });
+  router_.SetTarget(RouteLevel::Application, &app);
+  frame_->Raise();
+  frame_->SetFocus();
+  RunEventsUntil([&] { return frame_->IsShownOnScreen(); });
+
+  wxUIActionSimulator keys;
+  const wxRect rect = frame_->GetScreenRect();
+  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  keys.MouseMove(centre);
+  ASSERT_TRUE(RunEventsUntil([&] { return wxGetMousePosition() == centre; }, 3000));
+
+  int opens = 0;
+  app.On(ID_FILE_OPEN, [&] { ++opens; });
+  enabled = true;
+  keys.Char('N', wxMOD_CONTROL);
+  ASSERT_TRUE(RunEventsUntil([&] { return runs == 1; }, 3000)) << "Ctrl+N did not reach the frame";
+  // Keys arrive in order: once the Ctrl+O after it has run, the disabled Ctrl+N was refused.
+  enabled = false;
+  keys.Char('N', wxMOD_CONTROL);
+  keys.Char('O', wxMOD_CONTROL);
+  EXPECT_TRUE(RunEventsUntil([&] { return opens == 1; }, 3000));
+  EXPECT_EQ(runs, 1);
+  router_.SetTarget(RouteLevel::Application, nullptr);
 }
 
 }  // namespace
