@@ -70,7 +70,7 @@ bool IsProgramCommand(int wxId) {
 // The combo box whose wx id this is; None for any other.
 ComboKind ComboOfWxId(int wxId) {
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::PadStack, ComboKind::Net, ComboKind::Plane})
-    if (WxId(GetComboSpec(kind).controlId) == wxId) return kind;
+    if (WxId(GetComboInfo(kind).controlId) == wxId) return kind;
   return ComboKind::None;
 }
 
@@ -130,7 +130,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       event.Skip();
       return;
     }
-    GetRouter().Send(GetComboSpec(kind).command, 0);
+    GetRouter().Send(GetComboInfo(kind).command, 0);
   });
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
     // A design that just got the focus learns it after the focus change has finished.
@@ -391,7 +391,7 @@ wxComboBox*& CMainFrame::ComboSlot(ComboKind kind) {
 void CMainFrame::DestroyCombo(ComboKind kind) {
   wxComboBox*& combo = ComboSlot(kind);
   if (!combo) return;
-  const int id = WxId(GetComboSpec(kind).controlId);
+  const int id = WxId(GetComboInfo(kind).controlId);
   // A combo still on the bar goes with its tool; one kept off the bar goes with the tool kept.
   if (toolbar_->FindById(id)) {
     toolbar_->DeleteTool(id);
@@ -411,7 +411,7 @@ void CMainFrame::UpdateContextToolBar(const CKyraxDoc* doc) {
     // The combos stay (hidden) until the next rebuild with a design.
     for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane}) {
       if (wxComboBox* combo = ComboSlot(kind)) {
-        if (wxToolBarToolBase* tool = toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId))) keptTools_[kind] = tool;
+        if (wxToolBarToolBase* tool = toolbar_->RemoveTool(WxId(GetComboInfo(kind).controlId))) keptTools_[kind] = tool;
         combo->Hide();
       }
     }
@@ -440,11 +440,11 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
         toolbar_->AddSeparator();
         break;
       case ToolbarItem::Kind::Combo: {
-        const ComboSpec& spec = GetComboSpec(item.combo);
+        const ComboInfo& info = GetComboInfo(item.combo);
         long style = wxCB_READONLY | wxCB_DROPDOWN;
-        if (spec.sorted) style |= wxCB_SORT;
-        auto* combo = new wxComboBox(toolbar_, WxId(spec.controlId), wxEmptyString, wxDefaultPosition,
-                                     wxSize(spec.width, -1), 0, nullptr, style);
+        if (info.sorted) style |= wxCB_SORT;
+        auto* combo = new wxComboBox(toolbar_, WxId(info.controlId), wxEmptyString, wxDefaultPosition,
+                                     wxSize(info.width, -1), 0, nullptr, style);
         if (combo->GetCount() > 0) combo->SetSelection(0);
         toolbar_->AddControl(combo);
         ComboSlot(item.combo) = combo;
