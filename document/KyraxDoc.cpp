@@ -351,7 +351,7 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   return ok;
 }
 
-bool CKyraxDoc::OnOpenDocument(const std::string& path) {
+bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   if (!ResetDefaults()) return false;
 
   // The linked netlist: the design path with ".NET" for its extension.
@@ -368,13 +368,13 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path) {
   if (upper.find("_PANEL.") != std::string::npos) m_nDesignKind = 2;
 
   // A refused version has shown its message and leaves m_bLoadOk 0.
-  if (!ReadDesignFile(path) || !m_bLoadOk) return false;
+  if (!ReadDesignFile(path, shiftHeld) || !m_bLoadOk) return false;
   SetPathName(path, true);
   m_bJustOpened = true;
   return true;
 }
 
-bool CKyraxDoc::ReadDesignFile(const std::string& path) {
+bool CKyraxDoc::ReadDesignFile(const std::string& path, bool shiftHeld) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
     Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
@@ -382,7 +382,7 @@ bool CKyraxDoc::ReadDesignFile(const std::string& path) {
     return false;
   }
   // A damaged or refused file leaves its message and m_bLoadOk 0.
-  return LoadDesignBytes(std::move(bytes), path);
+  return LoadDesignBytes(std::move(bytes), path, shiftHeld);
 }
 
 void CKyraxDoc::OnCloseDocument() {
@@ -535,7 +535,7 @@ const CPadStackArray& CKyraxDoc::GetPadStacks() const { return m_pCacheLib->GetP
 
 int CKyraxDoc::GetRouterPathCount() const { return m_pRouter ? m_pRouter->GetPathPointCount() : 0; }
 
-COLORREF CKyraxDoc::GetLayerColour(int set, int layer) const {
+COLORREF CKyraxDoc::GetLayerColor(int set, int layer) const {
   if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return 0xFFFFFF;
   return m_aColors[set][layer];
 }

@@ -21,7 +21,7 @@
 #include "core/GridArr.h"
 #include "document/DocHost.h"
 #include "model/DocServices.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
 #include "nets/NetDrcDocument.h"
@@ -78,7 +78,7 @@ class CKyraxDoc : public INetListDocument,
                   public LineDrawServices,
                   public PlaneOutlineServices,
                   public PlaneNetLookup,
-                  public LayerColours,
+                  public LayerColors,
                   public IPadStackUsers,
                   public IGridGuideSource {
  public:
@@ -109,8 +109,9 @@ class CKyraxDoc : public INetListDocument,
   int ResetDefaults();
   // A new design (New PCB Design dialog) or a shape-edit document when the frame asked for one.
   bool OnNewDocument();
-  // A ".PCB" design file, or an older format through its importer.
-  bool OnOpenDocument(const std::string& path);
+  // A ".PCB" design file, or an older format through its importer. shiftHeld: the Shift key of
+  // the command that opens, which keeps the graphic lines' polylines as they are.
+  bool OnOpenDocument(const std::string& path, bool shiftHeld = false);
   // Shape-edit documents write themselves back first; then the frame forgets the document.
   void OnCloseDocument();
   // Whether the document may close: a shape-edit document drops its changes without asking;
@@ -159,7 +160,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Design file (KyraxDocFile.cpp) ----------------
   // Storing leaves the design in memory unchanged (the backup and the clipboard write it too).
-  void Serialize(Archive& ar);
+  // shiftHeld: the Shift key of the command that reads, as OnOpenDocument has it.
+  void Serialize(Archive& ar, bool shiftHeld = false);
   std::string BuildNetGroupInfo() const;
   void ParseNetGroupInfo(const std::string& text);
   void BuildCacheFromLibrary();
@@ -168,7 +170,7 @@ class CKyraxDoc : public INetListDocument,
   // Every reader of design bytes (file, template, backup, clipboard) comes through here: the whole
   // stream is read and checked into a fresh design, which replaces this one only when it was read
   // completely. False after one message when it was refused; the design is then as it was.
-  bool LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source);
+  bool LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source, bool shiftHeld = false);
   // Planes of design files of version 8035: their lengths from the old file unit.
   void ConvertOldPlaneUnits();
   // The library's current shape rebuilt from this shape-edit document (lines, net 0's tracks and
@@ -192,8 +194,9 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Saving (KyraxDocSave.cpp) ----------------
   // Back-annotation question and file, then the design file through a temporary file renamed
-  // over the old one. False (with a message) when the design could not be written.
-  bool OnSaveDocument(const std::string& path);
+  // over the old one. False (with a message) when the design could not be written. shiftHeld: the
+  // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
+  bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
   // The lines of "WAS-IS.SWP": "old new" for each component whose reference changed.
@@ -225,7 +228,7 @@ class CKyraxDoc : public INetListDocument,
   void SetCursor(CPoint pt) override { m_ptCursor = pt; }
   bool IsPenStyle45() const override { return m_bPenstyle45; }
   int GetRouterPathCount() const override;
-  COLORREF GetLayerColour(int set, int layer) const override;
+  COLORREF GetLayerColor(int set, int layer) const override;
   bool IsShapeEditDoc() const override { return m_bShapeEdit; }
   DcPen GetLayerPen(int set, int layer) const override;
   DcBrush GetLayerBrush(int set, int layer) const override;
@@ -270,16 +273,13 @@ class CKyraxDoc : public INetListDocument,
   const INetDocument& GetNetDocument() const override { return *this; }
   int GetLoadedVersion() const override { return m_nLoadedVersion; }
   const CKyraxFont& GetFont() const override { return *m_pFont; }
-  const LayerColours& GetLayerColours() const override { return *this; }
+  const LayerColors& GetLayerColors() const override { return *this; }
   DcPen GetUnconnectedPadPen() const override { return m_pGreyPen; }
   DcBrush GetUnconnectedPadBrush() const override { return m_pGreyBrush; }
   int GetPickedComponent() const override { return m_nPickedComp; }
   void SetPickedComponent(int n) override { m_nPickedComp = n; }
   int GetCurCompTextType() const override;
   DcPen GetCompTextPen(bool selected, bool bottom) const override;
-
-  // TextDrawServices, LineDrawServices
-  COLORREF GetLayerColor(int set, int layer) const override { return GetLayerColour(set, layer); }
 
   // PlaneOutlineServices
   // Storing 2 (an edit begins) arms the pending undo.
@@ -425,11 +425,11 @@ class CKyraxDoc : public INetListDocument,
   // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
   // The whole board, layer by layer in the display set's order, into dc (its back buffer).
   bool Draw(DrawContext& dc);
-  // The selected objects in the highlight colours over a finished drawing.
+  // The selected objects in the highlight colors over a finished drawing.
   void DrawSelected(DrawContext& dc);
   void DrawBoardOutline(DrawContext& dc, int offsetX, int offsetY, int zoom, int table);
   // x and y already hold the scroll offset.
-  void DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF colour);
+  void DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF color);
   void DrawRatsnest(DrawContext& dc);
   void DrawOtherRatsnests(DrawContext& dc);
   void DrawCurNetRatsnest(DrawContext& dc);
@@ -459,8 +459,8 @@ class CKyraxDoc : public INetListDocument,
   // Copper work layers: 1..16 and the drill layer 26.
   static bool IsCopperLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
 
-  // ---------------- Pens and colours (KyraxDocPens.cpp) ----------------
-  // mode 0 screen colours, 2 print colours, any other black and white; zoom in units per pixel.
+  // ---------------- Pens and colors (KyraxDocPens.cpp) ----------------
+  // mode 0 screen colors, 2 print colors, any other black and white; zoom in units per pixel.
   void CreatePens(int mode, int zoom);
   void DeletePens();
 
@@ -586,7 +586,7 @@ class CKyraxDoc : public INetListDocument,
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.
-  bool ReadDesignFile(const std::string& path);
+  bool ReadDesignFile(const std::string& path, bool shiftHeld);
   bool RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path);
 
   DocEnvironment m_env;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Placement.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -26,7 +27,7 @@ constexpr int kDrillLayer = 26;
 constexpr int kTopSilk = 21;
 constexpr int kBottomSilk = 22;
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kZoomRectColour = 0x00FF00;
+constexpr COLORREF kZoomRectColor = 0x00FF00;
 
 CRect Grow(const CRect& r, int margin) {
   return CRect(ClampToInt32(int64_t{r.left} - margin), ClampToInt32(int64_t{r.top} - margin),
@@ -184,12 +185,12 @@ void CKyraxDoc::DrawBoardOutline(DrawContext& dc, int offsetX, int offsetY, int 
   dc.SelectBrush(old);
 }
 
-void CKyraxDoc::DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF colour) {
+void CKyraxDoc::DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF color) {
   zoom = std::max(zoom, 1);
   if (kCrossMarkSize / zoom < 1) return;
   const int cx = x / zoom;
   const int cy = y / zoom;
-  const DcPen oldPen = dc.SelectPen(DcPen{PS_SOLID, 1, colour});
+  const DcPen oldPen = dc.SelectPen(DcPen{PS_SOLID, 1, color});
   const DcBrush oldBrush = dc.SelectBrush(DcBrush::NullBrush());
   dc.Ellipse(cx - 4, cy - 4, cx + 4, cy + 4);
   dc.MoveTo(cx - 8, cy);
@@ -206,7 +207,7 @@ void CKyraxDoc::DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF 
 void CKyraxDoc::DrawSelectedPlanes(DrawContext& dc) {
   const ScreenMap map(m_ptScroll, m_nZoom);
   for (const auto& plane : m_pPlanes) {
-    if (plane->IsSelected()) plane->Draw(dc, map, GetLayerColour(1, plane->GetLayer()));
+    if (plane->IsSelected()) plane->Draw(dc, map, GetLayerColor(1, plane->GetLayer()));
   }
 }
 
@@ -278,24 +279,24 @@ void CKyraxDoc::DrawCurNetRatsnest(DrawContext& dc) { m_pNets->DrawCurNetRatsnes
 void CKyraxDoc::DrawPadAtCursor(DrawContext& dc, bool solid, bool highlight) {
   const CPadStackArray& stacks = m_pCacheLib->GetPadStacks();
   const int s = stacks.GetDefaultPadStack(m_nPadComboMode);
-  const CPoint px = BoardToPixel(m_ptCursor);
+  const Placement at{BoardToPixel(m_ptCursor), m_nPadRotation, false};
   const int zoom = std::max(m_nZoom, 1);
   const int work = GetCurLayer();
   if (!solid) {
     const int old = dc.SetROP2(R2_NOT);
-    stacks.DrawPad(dc, s, work, px.x, px.y, m_nPadRotation, zoom);
-    stacks.DrawPad(dc, s, kDrillLayer, px.x, px.y, m_nPadRotation, zoom);
+    stacks.DrawPad(dc, s, work, at, zoom);
+    stacks.DrawPad(dc, s, kDrillLayer, at, zoom);
     dc.SetROP2(old);
     return;
   }
   const int set = highlight ? 1 : 0;
   const int copper = work == 2 ? 2 : 1;
-  const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(GetLayerColour(set, copper)));
+  const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(GetLayerColor(set, copper)));
   const DcPen oldPen = dc.SelectPen(GetLayerPen(set, copper));
-  stacks.DrawPad(dc, s, work, px.x, px.y, m_nPadRotation, zoom);
-  dc.SelectBrush(DcBrush::SolidBrush(GetLayerColour(set, kDrillLayer)));
+  stacks.DrawPad(dc, s, work, at, zoom);
+  dc.SelectBrush(DcBrush::SolidBrush(GetLayerColor(set, kDrillLayer)));
   dc.SelectPen(GetLayerPen(set, kDrillLayer));
-  stacks.DrawPad(dc, s, kDrillLayer, px.x, px.y, m_nPadRotation, zoom);
+  stacks.DrawPad(dc, s, kDrillLayer, at, zoom);
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
 }
@@ -309,7 +310,7 @@ CRect CKyraxDoc::GetPadCursorRect() const {
 void CKyraxDoc::DrawRubberBand(DrawContext& dc) { DrawInvertedRect(dc, ScreenMap(m_ptScroll, m_nZoom), m_rcBand); }
 
 void CKyraxDoc::DrawZoomRect(DrawContext& dc) {
-  const DcPen old = dc.SelectPen(DcPen{PS_DASH, 1, kZoomRectColour});
+  const DcPen old = dc.SelectPen(DcPen{PS_DASH, 1, kZoomRectColor});
   DrawInvertedRect(dc, ScreenMap(m_ptScroll, m_nZoom), m_rcZoom);
   dc.SelectPen(old);
 }

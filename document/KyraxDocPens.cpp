@@ -1,5 +1,5 @@
 // The per-layer drawing tools (a solid brush and a one-pixel pen, normal and highlight sets) and
-// the component text pens, built from the colour tables for the screen, print colours or black
+// the component text pens, built from the color tables for the screen, print colors or black
 // and white.
 #include <algorithm>
 
@@ -88,7 +88,7 @@ void CKyraxDoc::CreatePens(int mode, int zoom) {
   m_bPensDirty = false;
 }
 
-// An empty highlight slot (print colours make none) falls back to the normal tool; an empty
+// An empty highlight slot (print colors make none) falls back to the normal tool; an empty
 // normal slot stays empty, so nothing is drawn with a stale tool.
 DcPen CKyraxDoc::GetLayerPen(int set, int layer) const {
   if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return kNoPen;

@@ -1,4 +1,4 @@
-// The drawing tools built from the colour tables: screen, print colours, black and white.
+// The drawing tools built from the color tables: screen, print colors, black and white.
 #include <gtest/gtest.h>
 
 #include "document/DocFixture.h"
@@ -35,7 +35,7 @@ TEST_F(PensTest, ScreenModeBuildsBothSetsFromTheScreenTables) {
   EXPECT_EQ(doc->GetCompTextPen(false, false).width, 30000);
 }
 
-TEST_F(PensTest, PrintColoursMakeNoHighlightSetAndItFallsBackToTheNormalTools) {
+TEST_F(PensTest, PrintColorsMakeNoHighlightSetAndItFallsBackToTheNormalTools) {
   doc->m_aColors[4][1] = 0x123456;
   doc->m_pOutputJobs->GetCurRecord()->SetCompTextType(0);
   doc->CreatePens(0, 2000);
