@@ -1,110 +1,297 @@
-// The program's entry: the wx application, its desktop services and settings, and the main window.
+// The program's entry: start-up in its fixed order, the recent files, the design documents and
+// the commands of the application itself (New, Open, Print Setup, the recent files, Exit).
 #include <wx/cmdline.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
+#include <wx/filehistory.h>
+#include <wx/printdlg.h>
 #include <wx/wx.h>
 
+#include <cctype>
+#include <fstream>
 #include <memory>
 
-#include "platform/RasterDC.h"
-#include "platform/RasterSurface.h"
-#include "platform/wx/RasterPanel.h"
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+#include "core/SingleInstanceGuard.h"
+#include "core/StringTable.h"
+#include "core/Utility.h"
+#include "dialogs/Config.h"
+#include "document/KyraxDoc.h"
+#include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
-#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxProfile.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/UpdateDialog.h"
+#include "ui/WxIds.h"
+#include "view/CommandRouter.h"
+#include "view/HttpFetch.h"
+#include "view/MenuTable.h"
+#include "view/Startup.h"
+#include "view/UpdateCheck.h"
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(0x60, 0x60, 0x60);
+// One running copy per user: the guard takes its lock before any other start-up code runs.
+CSingleInstanceGuard g_singleInstance;
 
-class MainFrame : public wxFrame {
+constexpr const char* kRecentSection = "Recent File List";
+
+// A run that only takes a picture has nobody to answer: messages go to stderr, questions get
+// their cautious answer and file dialogs are cancelled.
+class UnattendedShell : public WxShell {
  public:
-  MainFrame() : wxFrame(nullptr, wxID_ANY, "Kyrax PCB", wxDefaultPosition, wxSize(1024, 768)) {
-    auto* file = new wxMenu;
-    file->Append(wxID_EXIT, "E&xit\tAlt+F4", "Quit the application");
-    auto* menus = new wxMenuBar;
-    menus->Append(file, "&File");
-    SetMenuBar(menus);
-    CreateStatusBar();
-    SetStatusText("Ready");
-
-    panel_ = new RasterPanel(this);
-    panel_->SetRenderHandler([this](const wxSize& size) { Render(size); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    wxFprintf(stderr, "kyrax: %s: %s\n", ToWx(caption), ToWx(text));
+    switch (style & 0xF) {
+      case MB_YESNO:
+      case MB_YESNOCANCEL: return IDNO;
+      case MB_OKCANCEL:
+      case MB_RETRYCANCEL: return IDCANCEL;
+      case MB_ABORTRETRYIGNORE: return IDABORT;
+      default: return IDOK;
+    }
   }
-
-  RasterPanel* Panel() const { return panel_; }
-  // True once the surface has been rendered at the panel's current size.
-  bool ShowsSurface() const {
-    const wxSize size = panel_->GetClientSize();
-    return surface_.Width() == size.x && surface_.Height() == size.y;
-  }
-
- private:
-  void Render(const wxSize& size) {
-    surface_.Resize(size.x, size.y);
-    RasterDC dc(surface_);
-    dc.FillSolidRect(surface_.Bounds(), kBackground);
-    panel_->SetSurface(&surface_);
-  }
-
-  RasterPanel* panel_ = nullptr;
-  RasterSurface surface_;
+  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
 class KyraxApp : public wxApp {
  public:
   bool OnInit() override {
     SetAppName("kyrax-pcb");
-    SetAppDisplayName("Kyrax PCB");
-    if (!wxApp::OnInit()) return false;  // parses the command line
-    wxInitAllImageHandlers();
-    Shell::Install(&shell_);
-    ProgressUi::Install(&progressUi_);
-    pictureDecoder_ = std::make_unique<WxPictureDecoder>();  // needs wx initialised
-    PictureDecoder::Install(pictureDecoder_.get());
-    profile_ = std::make_unique<WxProfile>();
+    SetAppDisplayName(ToWx(LoadResString(57344)));
+    if (!wxApp::OnInit()) return false;  // the command line
 
-    frame_ = new MainFrame;
-    if (!screenshot_.empty()) {
-      // Saved once the panel has been painted with its surface, then the program ends.
-      frame_->Panel()->SetPaintedHandler([this] {
-        if (!shotTaken_ && frame_->ShowsSurface()) {
-          shotTaken_ = true;
-          CallAfter([this] { SaveScreenshot(); });
-        }
-      });
+    // 1-2. The program folder; a second copy ends here, silently, with no window.
+    programFolder_ = GetExeFolder();
+    if (g_singleInstance.AlreadyRunning()) {
+      endAtOnce_ = true;
+      return true;
     }
+    wxInitAllImageHandlers();
+    if (screenshot_.empty())
+      Shell::Install(&shell_);
+    else
+      Shell::Install(&unattendedShell_);
+    ProgressUi::Install(&progressUi_);
+    pictureDecoder_ = std::make_unique<WxPictureDecoder>();
+    PictureDecoder::Install(pictureDecoder_.get());
+
+    // 3-4. Settings, then the language and its help file.
+    profile_ = std::make_unique<WxProfile>();
+    const StartupPlan plan = PlanStartup(false, *profile_, params_, LocateLanguageFile, [](const std::string& path) {
+      // A message catalog (its magic number either way round) counts as loaded.
+      std::ifstream in(path, std::ios::binary);
+      unsigned char magic[4] = {};
+      in.read(reinterpret_cast<char*>(magic), 4);
+      const uint32_t le = magic[0] | magic[1] << 8 | magic[2] << 16 | static_cast<uint32_t>(magic[3]) << 24;
+      return in.good() && (le == 0x950412deu || le == 0xde120495u);
+    });
+    HelpFilePath = plan.language.helpFile;
+
+    // 5. The update check, before any window; it never ends start-up.
+    if (const std::string server = UpdateServerFromProfile(*profile_); !server.empty()) {
+      CurlHttpFetch http;
+      WxUpdateQuestion question;
+      UpdateCheck check(server, DefaultUpdateSettingsPath(), http, question,
+                        [](const std::string& text) { wxFprintf(stderr, "kyrax: %s\n", ToWx(text)); });
+      check.Run();
+    }
+
+    // 7. The recent files.
+    recentFiles_ = std::make_unique<wxFileHistory>(kRecentFileCount, WxId(ID_FILE_MRU_FILE1));
+    LoadRecentFiles();
+
+    // 9-10. The main frame; it takes dropped files.
+    router_.SetWakeCallback([this] { CallAfter([this] { router_.DrainPosted(); }); });
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = profile_.get();
+    services.recentFiles = recentFiles_.get();
+    services.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
+    services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
+    frame_ = new CMainFrame(services, wxSize(1024, 768));
+    SetTopWindow(frame_);
+    docEnv_.frame = frame_;
+    DocEnvironment::Install(&docEnv_);
+    RegisterCommands();
+
+    // 11. Settings and libraries before any design opens; then the named design.
+    frame_->InitSettings();
+    if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
+      // A design that does not open leaves the program running with its message shown.
+      OpenDocumentFile(plan.command.m_strFileName);
+    }
+
+    // 12. Reopen the last design.
+    const std::string recent0 = recentFiles_->GetCount() > 0 ? PathFromWx(recentFiles_->GetHistoryFile(0)) : "";
+    if (ShouldReopenLastDesign(plan.command, frame_->m_bStartedForDde, frame_->m_pConfig->m_startUp.m_bLoadDesign,
+                               recent0)) {
+      if (!OpenDocumentFile(recent0) && recentFiles_->GetCount() > 0) recentFiles_->RemoveFileFromHistory(0);
+    }
+
+    // 13. Show.
     frame_->Show();
+    frame_->Maximize();
+    if (!screenshot_.empty()) CallAfter([this] { WaitAndSaveScreenshot(); });
+    Bind(wxEVT_IDLE, &KyraxApp::OnIdle, this);
     return true;
   }
 
+  int OnRun() override {
+    if (endAtOnce_) return 0;
+    const int code = wxApp::OnRun();
+    return exitCode_ != 0 ? exitCode_ : code;
+  }
+
   int OnExit() override {
-    profile_.reset();  // writes the settings
+    if (profile_) {
+      SaveRecentFiles();
+      profile_.reset();  // writes the settings
+    }
+    DocEnvironment::Install(nullptr);
     Shell::Install(nullptr);
     ProgressUi::Install(nullptr);
     PictureDecoder::Install(nullptr);
     return wxApp::OnExit();
   }
 
-  int OnRun() override {
-    const int code = wxApp::OnRun();
-    return exitCode_ != 0 ? exitCode_ : code;
-  }
-
   void OnInitCmdLine(wxCmdLineParser& parser) override {
     wxApp::OnInitCmdLine(parser);
-    parser.AddLongOption("screenshot", "save a picture of the main window's client area as PNG, then quit",
-                         wxCMD_LINE_VAL_STRING);
+    parser.AddLongOption("screenshot", "save a picture of the main window as PNG, then quit (messages go to stderr)", wxCMD_LINE_VAL_STRING);
+    parser.AddParam("design.pcb", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
   }
 
   bool OnCmdLineParsed(wxCmdLineParser& parser) override {
     parser.Found("screenshot", &screenshot_);
+    for (size_t i = 0; i < parser.GetParamCount(); ++i) params_.push_back(PathFromWx(parser.GetParam(i)));
     return wxApp::OnCmdLineParsed(parser);
   }
 
+  // Any event other than idle starts a new burst: idle work then runs for counts 0 to 10.
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_IDLE) idleCount_ = 0;
+    return wxApp::FilterEvent(event);
+  }
+
  private:
-  void SaveScreenshot() {
-    const wxBitmap shot = CaptureWindow(frame_->Panel());
+  // Every open by path: start-up, File/Open, the recent files, dropped files, imports.
+  CKyraxDoc* OpenDocumentFile(const std::string& path) {
+    for (CDesignWindow* window : frame_->GetDesignWindows()) {
+      if (window->GetDocument()->GetPathName() == path) {
+        window->Activate();
+        return window->GetDocument();
+      }
+    }
+    auto doc = std::make_unique<CKyraxDoc>(docEnv_);
+    if (!doc->OnOpenDocument(path)) {
+      ReportOpenFailure(path);
+      return nullptr;
+    }
+    doc->SetTitle();
+    return frame_->AddDesignWindow(std::move(doc))->GetDocument();
+  }
+
+  // A design file that could not be read has said why; other kinds are said here.
+  void ReportOpenFailure(const std::string& path) {
+    const std::string ext = CDir::GetExtension(path);
+    std::string upper = ext;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == ".PCB") return;
+    std::string text;
+    if (upper == ".PLY" || upper == ".LMC" || upper == ".LAY")
+      text = "Importing " + upper.substr(1) + " files is not available in this version:\n" + path;
+    else
+      text = LoadResString(370) + ":\n" + path;  // "Not supported fileformat"
+    Shell::Get().MessageBox(text, LoadResString(57344), MB_OK | MB_ICONWARNING);
+  }
+
+  void AddToRecentFileList(const std::string& path) {
+    if (AcceptForRecentFiles(path)) recentFiles_->AddFileToHistory(PathToWx(path));
+  }
+
+  void LoadRecentFiles() {
+    for (int i = kRecentFileCount; i >= 1; --i) {
+      const std::string path = profile_->GetString(kRecentSection, "File" + std::to_string(i), "");
+      if (!path.empty()) recentFiles_->AddFileToHistory(PathToWx(path));
+    }
+  }
+
+  void SaveRecentFiles() {
+    for (int i = 0; i < kRecentFileCount; ++i) {
+      const std::string entry = "File" + std::to_string(i + 1);
+      if (i < static_cast<int>(recentFiles_->GetCount()))
+        profile_->WriteString(kRecentSection, entry, PathFromWx(recentFiles_->GetHistoryFile(i)));
+      else if (profile_->HasEntry(kRecentSection, entry))
+        profile_->DeleteEntry(kRecentSection, entry);
+    }
+  }
+
+  void RegisterCommands() {
+    router_.SetTarget(RouteLevel::Application, &target_);
+    // A new design needs the New PCB Design dialog, which this version does not have yet.
+    target_.On(ID_FILE_NEW, [this] {
+      auto doc = std::make_unique<CKyraxDoc>(docEnv_);
+      if (doc->OnNewDocument()) {
+        doc->SetTitle();
+        frame_->AddDesignWindow(std::move(doc));
+      }
+    });
+    target_.OnUpdate(ID_FILE_NEW, [this](CommandState& s) {
+      s.Enable(docEnv_.newDesignDialog != nullptr || frame_->GetShapeEditRequest() != nullptr);
+    });
+    target_.On(ID_FILE_OPEN, [this] {
+      if (const std::optional<std::string> path = Shell::Get().ChooseFile(OpenDesignRequest(*frame_->m_pConfig)))
+        OpenDocumentFile(*path);
+    });
+    target_.On(ID_FILE_PRINT_SETUP, [this] {
+      if (!pageSetup_) pageSetup_ = std::make_unique<wxPageSetupDialogData>();
+      wxPageSetupDialog dialog(frame_, pageSetup_.get());
+      if (dialog.ShowModal() == wxID_OK) *pageSetup_ = dialog.GetPageSetupData();
+    });
+    target_.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1, [this](unsigned id, uintptr_t) {
+      const size_t index = id - ID_FILE_MRU_FILE1;
+      if (index >= recentFiles_->GetCount()) return;
+      if (!OpenDocumentFile(PathFromWx(recentFiles_->GetHistoryFile(index)))) recentFiles_->RemoveFileFromHistory(index);
+    });
+    target_.OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1,
+                          [this](unsigned id, CommandState& s) { s.Enable(id - ID_FILE_MRU_FILE1 < recentFiles_->GetCount()); });
+    target_.On(ID_APP_EXIT, [this] { frame_->Close(); });
+  }
+
+  void OnIdle(wxIdleEvent& event) {
+    router_.DrainPosted();
+    event.RequestMore(IdleWantsMore(idleCount_++));
+    event.Skip();
+  }
+
+  // The picture is taken once the frame is on the screen at its size and has painted.
+  void WaitAndSaveScreenshot() {
+    if (!frame_->IsShownOnScreen() || frame_->GetSize().x < 100) {
+      CallAfter([this] { WaitAndSaveScreenshot(); });
+      return;
+    }
+    if (!uiUpdated_) {
+      // The commands' enabled states reach the toolbar first, then the screen.
+      uiUpdated_ = true;
+      frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+      frame_->Refresh();
+      CallAfter([this] { WaitAndSaveScreenshot(); });
+      return;
+    }
+    frame_->Update();
+    // Read back from the screen: menus, toolbar and status bar as the user sees them.
+    const wxRect rect = frame_->GetScreenRect();
+    wxBitmap shot(rect.width, rect.height, 24);
+    {
+      wxMemoryDC memory(shot);
+      wxScreenDC screen;
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
     if (!shot.IsOk() || !shot.ConvertToImage().SaveFile(screenshot_, wxBITMAP_TYPE_PNG)) {
       wxFprintf(stderr, "kyrax: cannot save the screenshot to %s\n", screenshot_);
       exitCode_ = 1;
@@ -112,14 +299,24 @@ class KyraxApp : public wxApp {
     frame_->Close(true);
   }
 
+  std::string programFolder_;
+  bool endAtOnce_ = false;
+  std::vector<std::string> params_;
   WxShell shell_;
+  UnattendedShell unattendedShell_;
   WxProgressUi progressUi_;
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;
   std::unique_ptr<WxProfile> profile_;
-  MainFrame* frame_ = nullptr;
+  std::unique_ptr<wxFileHistory> recentFiles_;
+  CommandRouter router_;
+  CommandTarget target_;
+  DocEnvironment docEnv_;
+  CMainFrame* frame_ = nullptr;
+  std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
+  long idleCount_ = 0;
   wxString screenshot_;
-  bool shotTaken_ = false;
   int exitCode_ = 0;
+  bool uiUpdated_ = false;
 };
 
 }  // namespace

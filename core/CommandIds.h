@@ -39,6 +39,7 @@ constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_PASTE = 57637;
 constexpr unsigned ID_EDIT_CANCEL = 32802;
+constexpr unsigned ID_EDIT_END_MODE = 32926;  // ends a running edit before another tool is chosen
 constexpr unsigned ID_EDIT_PROPERTIES = 32896;
 constexpr unsigned ID_EDIT_DELETE_SELECTION = 33085;
 constexpr unsigned ID_EDIT_COPY_SELECTION = 33083;
@@ -248,7 +249,7 @@ constexpr unsigned ID_MINUTE_TICK = 33148;         // the frame's 60-second time
 constexpr unsigned ID_DOC_JUST_LOADED = 32846;     // DocJustLoaded
 constexpr unsigned ID_EDIT_SHAPE_CANCEL = 32902;   // EditShapeCancel
 constexpr unsigned ID_EDIT_SHAPE_END = 32903;      // EditShapeEnd
-constexpr unsigned ID_REDRAW = 33078;
+constexpr unsigned ID_VIEW_REDRAW = 33078;
 constexpr unsigned ID_3D_DRAW_ALL = 33266;
 
 // ---- Status-bar panes ----

@@ -187,13 +187,12 @@ bool CDir::ListFiles(const std::string& pattern, std::vector<std::string>* out) 
     found = true;
     if (name == ".") continue;
     if (isFolder && !includeFolders_) continue;
-    std::string text = prefix + name;
-    if (!keepExtension_) {
-      // A leading dot starts a hidden name (and "..") rather than an extension.
-      const size_t dot = name.rfind('.');
-      if (dot != std::string::npos && name.find_first_not_of('.') < dot) text.resize(prefix.size() + dot);
-    }
-    if (!text.empty() && out) out->push_back(std::move(text));
+    // The name is cut before its last '.' (a dot in the folder is no extension), except "..": cut,
+    // it would name this folder instead of its parent. A name that is all extension (".hidden")
+    // leaves nothing and is not listed, with or without its folder.
+    std::string title = name;
+    if (!keepExtension_ && name != "..") title.resize(std::min(title.size(), name.rfind('.')));
+    if (!title.empty() && out) out->push_back(prefix + title);
   }
   return found;
 }

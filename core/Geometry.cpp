@@ -177,6 +177,9 @@ bool SegmentCrossesRect(const CRect& r, int x1, int y1, int x2, int y2) {
   if (r.PtInRect({x1, y1}) || r.PtInRect({x2, y2})) return true;
   if ((x1 < r.left && x2 < r.left) || (x1 > r.right && x2 > r.right)) return false;
   if ((y1 < r.top && y2 < r.top) || (y1 > r.bottom && y2 > r.bottom)) return false;
+  // The right and bottom edges lie outside: a segment that only reaches them from outside passes
+  // nothing, though its line, tested below, may run through the inside.
+  if ((x1 >= r.right && x2 >= r.right) || (y1 >= r.bottom && y2 >= r.bottom)) return false;
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -201,8 +204,6 @@ bool SegmentCrossesRect(const CRect& r, int x1, int y1, int x2, int y2) {
   const float xBottom = (bottom - c) / k;
   if ((left < xTop && xTop < right) || (left < xBottom && xBottom < right)) return true;
   // A line through two opposite corners crosses no edge between its corners, yet the segment runs
-  // through the inside when it reaches past both corners' x strictly between them. One that only
-  // meets an excluded corner from outside does not.
-  if (top <= yLeft && yLeft <= bottom && top <= yRight && yRight <= bottom) return x1 < r.right && x2 > r.left;
-  return false;
+  // through the inside (one that only meets an excluded corner from outside was turned away above).
+  return top <= yLeft && yLeft <= bottom && top <= yRight && yRight <= bottom;
 }

@@ -49,8 +49,8 @@ DPoint RotateDPoint(double x, double y, double angle);
 bool SegmentIntersection(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int out[2]);
 
 // Whether the segment has an end inside r (left and top edges inside, right and bottom outside)
-// or passes through its inside. The passing test works on the segment's line in single precision:
-// a sloped segment passes when its line meets an edge strictly between that edge's corners, or runs
-// through two opposite corners with the segment reaching between them; a segment that only runs
-// along an edge or meets a corner from outside does not pass.
+// or passes through its inside. The passing test works on the segment's line in single precision
+// (a sloped line meeting an edge strictly between its corners, or running through two opposite
+// corners); a segment that only runs along an edge, or reaches the right or bottom edge or a corner
+// from outside, does not pass.
 bool SegmentCrossesRect(const CRect& r, int x1, int y1, int x2, int y2);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/DesignVersions.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
@@ -99,7 +100,7 @@ void CGridArr::Serialize(Archive& ar, int version) {
   COLORREF color2 = color2_;
   int32_t flags = flags_;
   for (CGrid& g : read) {
-    if (version <= kVersionOldUnits) {
+    if (version < kDesignVersionUnits) {
       g.displayStepX = OldCoordToUnits(ar.ReadInt32());
       g.displayStepY = OldCoordToUnits(ar.ReadInt32());
       g.snapStepX = OldCoordToUnits(ar.ReadInt32());
@@ -118,13 +119,13 @@ void CGridArr::Serialize(Archive& ar, int version) {
       g.snap = ar.ReadInt32();
     }
   }
-  if (version > kVersionOldUnits) {
+  if (version >= kDesignVersionUnits) {
     color1 = ar.ReadUInt32();
     color2 = ar.ReadUInt32();
   }
-  if (version > kVersionNoFlags) {
+  if (version > kDesignVersionUnits) {
     flags = ar.ReadInt32();
-    if (version == kVersionCurrent) flags = ar.ReadInt32();
+    if (version == kDesignVersionCurrent) flags = ar.ReadInt32();
     // Every lookup of the current grid indexes the three grids by these bits.
     if ((flags & 0xF) >= kGridCount) flags &= ~0xF;
   }

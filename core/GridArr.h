@@ -44,10 +44,6 @@ class CGridArr {
  public:
   static constexpr int kGridCount = 3;
   // Versions of the design file whose grid forms differ.
-  static constexpr int kVersionOldUnits = 8035;  // and below: lengths in the old file unit
-  static constexpr int kVersionNoFlags = 8036;
-  static constexpr int kVersionOneFlags = 20040201;
-  static constexpr int kVersionCurrent = 20200708;
   // Steps are kept well inside the int range so that snapping never overflows (10 m).
   static constexpr double kMaxStep = 1e9;
 

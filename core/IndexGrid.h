@@ -28,6 +28,8 @@ class CIndexGrid {
 
   CIndexGrid() = default;
 
+  // The builds from a net live beside the nets (nets/IndexGridBuild.cpp); the grid itself knows
+  // nothing of them.
   // Enters the net's pad points (by their extent) and track segments; the index of a segment is
   // its end point, and a track's start point is entered once in the first cell of its first
   // segment.
@@ -54,7 +56,8 @@ class CIndexGrid {
     int index;
   };
 
-  void Size(const INetDocument* doc);
+  // Empties the grid and sizes it for a board of that many units (0 for none).
+  void Size(int boardWidth, int boardHeight);
   // The cells of the rectangle (first from left/top, last from right/bottom, never below first).
   void CellRange(int64_t left, int64_t top, int64_t right, int64_t bottom, int& c1, int& r1, int& c2,
                  int& r2) const;

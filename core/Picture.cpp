@@ -42,20 +42,35 @@ bool CPicture::LoadFromFile(const std::string& path) {
 }
 
 bool CPicture::DrawPicture(DrawContext* dc, const CRect& rect) const {
-  if (!dc || !picture_ || rect.IsRectEmpty()) return false;
+  if (!dc || !picture_) return false;
   const PictureBitmap& pic = *picture_;
+  // A rectangle given right to left or bottom to top shows the picture mirrored on that axis, as
+  // stretching to a negative extent does; one without width or height shows nothing.
+  const bool flipX = rect.right < rect.left;
+  const bool flipY = rect.bottom < rect.top;
+  CRect dest = rect;
+  dest.NormalizeRect();
+  if (dest.IsRectEmpty()) return true;
   // Only the part of the rectangle inside the clip box is painted.
-  CRect area = rect;
+  CRect area = dest;
   const CRect clip = dc->GetClipBox();
-  if (!clip.IsRectEmpty() && !area.IntersectRect(rect, clip)) return true;
-  if (static_cast<int64_t>(area.Width()) * area.Height() > kMaxPaintedPixels) return false;
+  if (!clip.IsRectEmpty() && !area.IntersectRect(dest, clip)) return true;
+  // Painting pixel by pixel, an area this large would hold the program for minutes.
+  const int64_t areaWidth = static_cast<int64_t>(area.right) - area.left;
+  const int64_t areaHeight = static_cast<int64_t>(area.bottom) - area.top;
+  if (areaWidth > kMaxPaintedPixels || areaHeight > kMaxPaintedPixels || areaWidth * areaHeight > kMaxPaintedPixels)
+    return false;
 
-  const int64_t w = rect.Width(), h = rect.Height();
+  const int64_t w = static_cast<int64_t>(dest.right) - dest.left;
+  const int64_t h = static_cast<int64_t>(dest.bottom) - dest.top;
   for (int y = area.top; y < area.bottom; ++y) {
-    const int64_t sy = (y - static_cast<int64_t>(rect.top)) * pic.height / h;
+    int64_t sy = (y - static_cast<int64_t>(dest.top)) * pic.height / h;
+    if (flipY) sy = pic.height - 1 - sy;
     const uint32_t* row = pic.pixels.data() + sy * pic.width;
     for (int x = area.left; x < area.right; ++x) {
-      const uint32_t p = row[(x - static_cast<int64_t>(rect.left)) * pic.width / w];
+      int64_t sx = (x - static_cast<int64_t>(dest.left)) * pic.width / w;
+      if (flipX) sx = pic.width - 1 - sx;
+      const uint32_t p = row[sx];
       if ((p >> 24) >= 128) dc->SetPixel(x, y, p & 0xFFFFFFu);
     }
   }

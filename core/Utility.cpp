@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -80,7 +81,7 @@ std::tm LocalNow() {
 
 }  // namespace
 
-std::string YesNoText(bool b) { return LoadResString(b ? 410 : 369); }
+std::string YesNoText(bool b) { return LoadResString(b ? kIdsYes : kIdsNo); }
 
 void QuickSortStrings(std::vector<std::string>* a, int lo, int hi) { CDir::SortStrings(a, lo, hi); }
 

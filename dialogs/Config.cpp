@@ -55,6 +55,48 @@ std::string RepairFile(const std::string& stored, const ConfigFolders& folders, 
   return first.empty() ? stored : first;
 }
 
+// The entries of each page in the order they are read and written; each names one member.
+struct FilesEntry {
+  const char* entry;
+  std::string CConfigFiles::*text;
+  bool CConfigFiles::*flag;
+  int CConfigFiles::*number;
+  int lo, hi;
+};
+const FilesEntry kFilesEntries[] = {
+    {"PCB Directory", &CConfigFiles::m_strPcbDirectory, nullptr, nullptr, 0, 0},
+    {"Default Temlate", &CConfigFiles::m_strDefaultTemplate, nullptr, nullptr, 0, 0},
+    {"Netilst Directory", &CConfigFiles::m_strNetlistDirectory, nullptr, nullptr, 0, 0},
+    {"Library V10", &CConfigFiles::m_strLibrary, nullptr, nullptr, 0, 0},
+    {"Backups Automatic", nullptr, &CConfigFiles::m_bBackupsAutomatic, nullptr, 0, 0},
+    {"Backup Directory", &CConfigFiles::m_strBackupDirectory, nullptr, nullptr, 0, 0},
+    {"Backup Interval Time", nullptr, nullptr, &CConfigFiles::m_nBackupIntervalTime, CConfigFiles::kMinBackupInterval,
+     CConfigFiles::kMaxBackupInterval},
+    {"Backup Max. Files", nullptr, nullptr, &CConfigFiles::m_nBackupMaxFiles, CConfigFiles::kMinBackupFiles,
+     CConfigFiles::kMaxBackupFiles},
+};
+
+struct StartUpEntry {
+  const char* entry;
+  std::string CConfigStartUp::*text;
+  bool CConfigStartUp::*flag;
+};
+const StartUpEntry kStartUpEntries[] = {
+    {"Load Design", nullptr, &CConfigStartUp::m_bLoadDesign},
+    {"Load Schematic Application", nullptr, &CConfigStartUp::m_bLoadSchematicApp},
+    {"Schematic App. Path", &CConfigStartUp::m_strSchematicAppPath, nullptr},
+    {"Schematic App. Extension", &CConfigStartUp::m_strSchematicAppExtension, nullptr},
+    {"Toolbar", nullptr, &CConfigStartUp::m_bToolbar},
+    {"Statusbar", nullptr, &CConfigStartUp::m_bStatusbar},
+    {"Scrollbars", nullptr, &CConfigStartUp::m_bScrollbars},
+    {"Left Pane", nullptr, &CConfigStartUp::m_bLeftPane},
+    {"Bottom Pane", nullptr, &CConfigStartUp::m_bBottomPane},
+    {"Language 031", nullptr, &CConfigStartUp::m_bLanguage031},
+    {"Language 033", nullptr, &CConfigStartUp::m_bLanguage033},
+    {"Language 044", nullptr, &CConfigStartUp::m_bLanguage044},
+    {"Language 049", nullptr, &CConfigStartUp::m_bLanguage049},
+};
+
 }  // namespace
 
 std::string UserDataFolder() {
@@ -90,15 +132,11 @@ CConfigFiles::CConfigFiles(const std::string& userData)
     : m_strBackupDirectory(SettingsPathToNative("C:\\TEMP", userData)) {}
 
 void CConfigFiles::Load(const Profile& profile, const ConfigFolders& folders) {
-  ReadProfileString(profile, kSectionFiles, "PCB Directory", m_strPcbDirectory);
-  ReadProfileString(profile, kSectionFiles, "Default Temlate", m_strDefaultTemplate);
-  ReadProfileString(profile, kSectionFiles, "Netilst Directory", m_strNetlistDirectory);
-  ReadProfileString(profile, kSectionFiles, "Library V10", m_strLibrary);
-  ReadProfileBool(profile, kSectionFiles, "Backups Automatic", m_bBackupsAutomatic);
-  ReadProfileString(profile, kSectionFiles, "Backup Directory", m_strBackupDirectory);
-  ReadProfileInt(profile, kSectionFiles, "Backup Interval Time", m_nBackupIntervalTime, kMinBackupInterval,
-                 kMaxBackupInterval);
-  ReadProfileInt(profile, kSectionFiles, "Backup Max. Files", m_nBackupMaxFiles, kMinBackupFiles, kMaxBackupFiles);
+  for (const FilesEntry& e : kFilesEntries) {
+    if (e.text) ReadProfileString(profile, kSectionFiles, e.entry, this->*e.text);
+    if (e.flag) ReadProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
+    if (e.number) ReadProfileInt(profile, kSectionFiles, e.entry, this->*e.number, e.lo, e.hi);
+  }
   m_strBackupDirectory = SettingsPathToNative(m_strBackupDirectory, folders.userData);
   Repair(folders);
   m_strPrevLibrary = m_strLibrary;
@@ -119,14 +157,11 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
 
 void CConfigFiles::Save(Profile& profile) const {
   if (!m_bWriteRegistry) return;
-  WriteProfileString(profile, kSectionFiles, "PCB Directory", m_strPcbDirectory);
-  WriteProfileString(profile, kSectionFiles, "Default Temlate", m_strDefaultTemplate);
-  WriteProfileString(profile, kSectionFiles, "Netilst Directory", m_strNetlistDirectory);
-  WriteProfileString(profile, kSectionFiles, "Library V10", m_strLibrary);
-  WriteProfileBool(profile, kSectionFiles, "Backups Automatic", m_bBackupsAutomatic);
-  WriteProfileString(profile, kSectionFiles, "Backup Directory", m_strBackupDirectory);
-  WriteProfileInt(profile, kSectionFiles, "Backup Interval Time", m_nBackupIntervalTime);
-  WriteProfileInt(profile, kSectionFiles, "Backup Max. Files", m_nBackupMaxFiles);
+  for (const FilesEntry& e : kFilesEntries) {
+    if (e.text) WriteProfileString(profile, kSectionFiles, e.entry, this->*e.text);
+    if (e.flag) WriteProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
+    if (e.number) WriteProfileInt(profile, kSectionFiles, e.entry, this->*e.number);
+  }
 }
 
 bool CConfigFiles::ApplyLibrary() {
@@ -138,36 +173,18 @@ bool CConfigFiles::ApplyLibrary() {
 void CConfigFiles::CancelLibrary() { m_strLibrary = m_strPrevLibrary; }
 
 void CConfigStartUp::Load(const Profile& profile) {
-  ReadProfileBool(profile, kSectionStartUp, "Load Design", m_bLoadDesign);
-  ReadProfileBool(profile, kSectionStartUp, "Load Schematic Application", m_bLoadSchematicApp);
-  ReadProfileString(profile, kSectionStartUp, "Schematic App. Path", m_strSchematicAppPath);
-  ReadProfileString(profile, kSectionStartUp, "Schematic App. Extension", m_strSchematicAppExtension);
-  ReadProfileBool(profile, kSectionStartUp, "Toolbar", m_bToolbar);
-  ReadProfileBool(profile, kSectionStartUp, "Statusbar", m_bStatusbar);
-  ReadProfileBool(profile, kSectionStartUp, "Scrollbars", m_bScrollbars);
-  ReadProfileBool(profile, kSectionStartUp, "Left Pane", m_bLeftPane);
-  ReadProfileBool(profile, kSectionStartUp, "Bottom Pane", m_bBottomPane);
-  ReadProfileBool(profile, kSectionStartUp, "Language 031", m_bLanguage031);
-  ReadProfileBool(profile, kSectionStartUp, "Language 033", m_bLanguage033);
-  ReadProfileBool(profile, kSectionStartUp, "Language 044", m_bLanguage044);
-  ReadProfileBool(profile, kSectionStartUp, "Language 049", m_bLanguage049);
+  for (const StartUpEntry& e : kStartUpEntries) {
+    if (e.text) ReadProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
+    if (e.flag) ReadProfileBool(profile, kSectionStartUp, e.entry, this->*e.flag);
+  }
 }
 
 void CConfigStartUp::Save(Profile& profile) const {
   if (!m_bWriteRegistry) return;
-  WriteProfileBool(profile, kSectionStartUp, "Load Design", m_bLoadDesign);
-  WriteProfileBool(profile, kSectionStartUp, "Load Schematic Application", m_bLoadSchematicApp);
-  WriteProfileString(profile, kSectionStartUp, "Schematic App. Path", m_strSchematicAppPath);
-  WriteProfileString(profile, kSectionStartUp, "Schematic App. Extension", m_strSchematicAppExtension);
-  WriteProfileBool(profile, kSectionStartUp, "Toolbar", m_bToolbar);
-  WriteProfileBool(profile, kSectionStartUp, "Statusbar", m_bStatusbar);
-  WriteProfileBool(profile, kSectionStartUp, "Scrollbars", m_bScrollbars);
-  WriteProfileBool(profile, kSectionStartUp, "Left Pane", m_bLeftPane);
-  WriteProfileBool(profile, kSectionStartUp, "Bottom Pane", m_bBottomPane);
-  WriteProfileBool(profile, kSectionStartUp, "Language 031", m_bLanguage031);
-  WriteProfileBool(profile, kSectionStartUp, "Language 033", m_bLanguage033);
-  WriteProfileBool(profile, kSectionStartUp, "Language 044", m_bLanguage044);
-  WriteProfileBool(profile, kSectionStartUp, "Language 049", m_bLanguage049);
+  for (const StartUpEntry& e : kStartUpEntries) {
+    if (e.text) WriteProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
+    if (e.flag) WriteProfileBool(profile, kSectionStartUp, e.entry, this->*e.flag);
+  }
 }
 
 void CConfig::Load(Profile& profile) { Load(profile, ConfigFolders::Default()); }

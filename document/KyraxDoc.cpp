@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/Undo.h"
@@ -39,7 +40,6 @@ class NoPrinters : public IPrinterQuery {
   std::string DefaultPrinterName() override { return {}; }
 };
 
-constexpr unsigned kIdsAppTitle = 57344;
 constexpr COLORREF kCompTextPenColor = 0x808080;
 constexpr COLORREF kCursorPenColor = 0x00FFFF;
 constexpr COLORREF kGreyColor = 0x969696;
@@ -56,9 +56,24 @@ size_t FileNameStart(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (CDir::DirectoryExists(path)) return false;
-  std::ifstream in(CDir::NativePath(path), std::ios::binary);
+  std::ifstream in(CDir::NativePath(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file; a file that grew meanwhile is read on to its end, and one whose
+  // size cannot be told (a pipe) is read as a stream.
+  const std::streamoff size = in.tellg();
+  bytes.clear();
+  if (size > 0) {
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (!in) return true;  // the end came early: a file that shrank is read as it is now
+  } else {
+    in.clear();
+    in.seekg(0);
+  }
+  bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
@@ -190,7 +205,7 @@ int CKyraxDoc::ResetDefaults() {
   m_bUndoArmed = false;
   m_bActivity = false;
 
-  m_nFileVersion = kFileVersion;
+  m_nFileVersion = kDesignVersionCurrent;
 
   m_nBackupMinutes = 0;
   m_bShowBottomPane = m_env.frame ? m_env.frame->GetBottomPaneChoice() : false;
@@ -253,7 +268,7 @@ int CKyraxDoc::ResetDefaults() {
 
   // The idle tool: a fresh reset has no edit to end and no pin-swap to keep.
   m_pSwap.reset();
-  m_nTool = kToolView;
+  m_nTool = ID_VIEW_IDLE;
   m_nEditState = 1;
   m_nPadOrderNext = 1;
   m_cLastKey = 0;
@@ -411,7 +426,7 @@ bool CKyraxDoc::SaveModified() {
 void CKyraxDoc::SetTitle(const std::string&) {
   std::string title = "Design] - [" + CDir::GetFileTitle(m_strPathName) + " ->" + LoadResString(m_nTool);
   if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
-  if (m_nTool == kToolSetGridOffset) {
+  if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
   }
   if (IsModified()) title += "*";
@@ -614,7 +629,7 @@ void CKyraxDoc::UpdateNetCombo() {
 
 bool CKyraxDoc::RunAddNetDialog(std::string& name) { return m_env.frame && m_env.frame->RunAddNetDialog(name); }
 
-void CKyraxDoc::RedrawBoardViews() { UpdateAllViews(kCmdRedraw); }
+void CKyraxDoc::RedrawBoardViews() { UpdateAllViews(ID_VIEW_REDRAW); }
 
 bool CKyraxDoc::HighlightToDoLine(int line) {
   const std::vector<DocView*> views = m_views;

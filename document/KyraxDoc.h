@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandIds.h"
+#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/DocHost.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerColours.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
@@ -83,10 +85,6 @@ class CKyraxDoc : public INetListDocument,
   static constexpr int kLayerCount = 31;
   static constexpr int kColorTables = 5;
   static constexpr int kGroupCount = 256;
-  static constexpr int kFileVersion = 20200708;
-  static constexpr unsigned kToolView = 33199;        // the idle tool
-  static constexpr unsigned kToolSetGridOffset = 33119;
-  static constexpr unsigned kCmdRedraw = 33078;        // the views' Redraw command, sent as a hint
   static constexpr int kNoPlane = -1000000;           // m_nCurPlane while no plane tool is active
   static constexpr int kMaxUndo = 6;
   static constexpr unsigned kSelFilterDefault = 0x10000204;
@@ -341,8 +339,8 @@ class CKyraxDoc : public INetListDocument,
   unsigned m_nSelFilter = kSelFilterDefault;
   int m_nEditState = 1;
   int m_nLastRotateAngle = 0;
-  int m_nFileVersion = kFileVersion;
-  int m_nLoadedVersion = kFileVersion;
+  int m_nFileVersion = kDesignVersionCurrent;
+  int m_nLoadedVersion = kDesignVersionCurrent;
   int m_nPadComboMode = 1;                  // 1 normal, 2 shape edit or Replace Pads, 4 vias
   int m_nPadOrderNext = 1;
   bool m_bPenstyle45 = false;
@@ -357,7 +355,7 @@ class CKyraxDoc : public INetListDocument,
   int m_nCurPlane = kNoPlane;
   bool m_bActivity = false;
   int m_nPenZoom = 1;
-  unsigned m_nTool = kToolView;
+  unsigned m_nTool = ID_VIEW_IDLE;
   int m_nZoom = 600;
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/DesignVersions.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -36,17 +38,7 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsNotSupported = 370;  // "Not supported fileformat"
-constexpr unsigned kIdsViaInShape = 628;    // "VIA in SHAPE!!"
-
 // Versions from which the layout changes.
-constexpr int32_t kOldestVersion = 8032;          // older files are refused
-constexpr int32_t kViewFieldsVersion = 8033;      // view flags, draw mode, subnet mark, grid origin
-constexpr int32_t kCacheFirstVersion = 8034;      // the design's library stands before the components
-constexpr int32_t kPlanesVersion = 8035;          // planes end the header
-constexpr int32_t kUnitsVersion = 8036;           // lengths in units (before: 1/256000 inch)
-constexpr int32_t kPlaneNetNameVersion = 200401;  // above it, planes take their net's name
 // The framework's 64-bit time form starts with this marker; any other value is the 32-bit time.
 constexpr uint32_t kTimeMarker = 0x8000000A;
 
@@ -120,7 +112,7 @@ class LoadMessages : public Shell {
 // Everything a design file sets in the document. A read swaps a fresh state in, reads into the
 // document, and swaps the old state back when the file is refused.
 struct FileState {
-  int loadedVersion = CKyraxDoc::kFileVersion;
+  int loadedVersion = kDesignVersionCurrent;
   COLORREF colors[3][CKyraxDoc::kLayerCount] = {};
   CSize board{1000, 800};
   CPoint scroll;
@@ -355,7 +347,7 @@ void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
   doc.m_bPenstyle45 = ar.ReadBool();
   doc.m_bTracksOfComps = ar.ReadBool();
   doc.m_bRatsnestActive = ar.ReadBool();
-  if (version >= kViewFieldsVersion) {
+  if (version >= kDesignVersionViewFields) {
     doc.m_nViewFlags = ar.ReadUInt32();
     doc.m_nDrawMode = ar.ReadInt32();
     doc.m_bSubnetMark = ar.ReadInt32();
@@ -369,14 +361,14 @@ void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
   doc.m_nEditTime = ar.ReadInt32();
   doc.m_lfPinFont.Read(ar);
   doc.m_nPinInfoMode = ar.ReadInt32();
-  if (version >= kPlanesVersion) {
+  if (version >= kDesignVersionPlanes) {
     // The array may name one plane at several positions; it is kept once, at its first.
     std::vector<size_t> positions;
     ar.ReadObjectArrayWithRepeats(doc.m_pPlanes, positions, CPour::Class());
     NamePlanes(doc, positions);
   }
 
-  if (version < kUnitsVersion) {
+  if (version < kDesignVersionUnits) {
     doc.m_sizeBoard = CSize(OldCoordToUnits(doc.m_sizeBoard.cx), OldCoordToUnits(doc.m_sizeBoard.cy));
     doc.m_ptScroll = CPoint(OldCoordToUnits(doc.m_ptScroll.x), OldCoordToUnits(doc.m_ptScroll.y));
     doc.m_nZoom = OldCoordToUnits(doc.m_nZoom);
@@ -384,7 +376,7 @@ void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
     doc.m_nGridOriginX = OldCoordToUnits(doc.m_nGridOriginX);
     doc.m_nGridOriginY = OldCoordToUnits(doc.m_nGridOriginY);
   }
-  if (version == kPlanesVersion) doc.ConvertOldPlaneUnits();
+  if (version == kDesignVersionPlanes) doc.ConvertOldPlaneUnits();
 }
 
 void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version) {
@@ -392,7 +384,7 @@ void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version) {
   doc.m_aBoardOutline = ReadLineRecArray(ar);
   doc.m_pLines->Serialize(ar, version);
   // Older files hold the library after the components, where the component list reads it.
-  if (version >= kCacheFirstVersion) doc.m_pCacheLib->Serialize(ar);
+  if (version >= kDesignVersionLibraryFirst) doc.m_pCacheLib->Serialize(ar);
   doc.m_pComponents->Serialize(ar);
   doc.m_pNets->Serialize(ar, version);
   doc.m_pGrids->Serialize(ar, version);
@@ -550,7 +542,7 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   std::vector<std::string> repairs;
   ReadHeader(doc, ar, version);
   ReadBody(doc, ar, version);
-  if (version < kUnitsVersion) {
+  if (version < kDesignVersionUnits) {
     for (CLineRec& p : doc.m_aBoardOutline) {
       p.x = OldCoordToUnits(p.x);
       p.y = OldCoordToUnits(p.y);
@@ -566,7 +558,7 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   doc.CheckCachePadStacks(*doc.m_pCacheLib);
   NotePadPointRepair(doc, padPoints, repairs);
 
-  if (version > kPlaneNetNameVersion) {
+  if (version > kDesignVersionPlaneNetNames) {
     for (auto& plane : doc.m_pPlanes) {
       if (plane->GetNetName().empty() && plane->GetNet() >= 0)
         plane->SetNetName(doc.m_pNets->GetNetName(plane->GetNet()));
@@ -627,12 +619,12 @@ void CKyraxDoc::Serialize(Archive& ar) {
   const int64_t timeNetlist = m_timeNetlist;
 
   const int32_t version = ar.ReadInt32();
-  if (version < kOldestVersion || version > kFileVersion) {
+  if (version < kDesignVersionOldest || version > kDesignVersionCurrent) {
     const std::string detail =
-        version > kFileVersion
+        version > kDesignVersionCurrent
             ? StrFormat("The file was written by a newer program (format %d); this program reads formats %d to %d.",
-                        version, kOldestVersion, kFileVersion)
-            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version, kOldestVersion);
+                        version, kDesignVersionOldest, kDesignVersionCurrent)
+            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version, kDesignVersionOldest);
     Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" + detail, LoadResString(kIdsAppTitle),
                             MB_OK | MB_ICONWARNING);
     return;
@@ -662,7 +654,7 @@ void CKyraxDoc::Serialize(Archive& ar) {
   // The design read is kept: what belongs to the design that was open goes.
   CreatePinFont();
   m_bPensDirty = true;
-  m_nTool = kToolView;
+  m_nTool = ID_VIEW_IDLE;
   m_nEditState = 1;
   m_pSwap.reset();
   m_nCurPlane = kNoPlane;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsAskBackAnnotation = 626;  // "Save WAS-IS.SWP file for Back Anotate in OrCAD Capture?"
-constexpr unsigned kIdsBackAnnotationError = 627;  // "Error. Can't open WAS-IS.SWP file!!"
 constexpr const char* kBackAnnotationFile = "WAS-IS.SWP";
 
 std::string InFolder(const std::string& folder, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/DesignVersions.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "io/PrinterQuery.h"
@@ -154,7 +155,7 @@ void COutputArray::Serialize(Archive& ar, int loadedVersion, IPrinterQuery& prin
   }
 
   for (auto& job : jobs) {
-    if (loadedVersion < kFirstUnitVersion) {
+    if (loadedVersion < kDesignVersionUnits) {
       job->m_nOffsetX = OldCoordToUnits(job->m_nOffsetX);
       job->m_nOffsetY = OldCoordToUnits(job->m_nOffsetY);
     }

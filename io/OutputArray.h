@@ -22,7 +22,6 @@ class COutputArray {
   // Which of the design's two lists this is: a display-set list must keep a display set.
   enum class ListKind { kOutputJobs, kDisplaySets };
   // Design files before this version store lengths in 1/256000 inch.
-  static constexpr int kFirstUnitVersion = 8036;
 
   explicit COutputArray(ListKind kind = ListKind::kOutputJobs) : m_kind(kind) {}
   COutputArray(const COutputArray&) = delete;

@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 
 namespace {
-constexpr unsigned kIdsUnNamed = 405;
 }  // namespace
 
 COutputRec::COutputRec() { SetDefaults(); }

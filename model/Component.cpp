@@ -7,7 +7,7 @@
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerArray.h"
 #include "model/LayerColours.h"
 #include "model/PadStack.h"

@@ -8,7 +8,7 @@
 #include "core/Geometry.h"
 #include "core/QuickSort.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/KyraxFont.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsCompareWithNetlist = 351;
 // The report's name as the program has always written it; the folder keeps its own spelling,
 // since letter case matters to the file system here.
 constexpr const char* kReportName = "NETALIASES.TXT";

@@ -1,21 +1,15 @@
 // The component list's part of the design file.
 #include <utility>
 
+#include "core/DesignVersions.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
 
 namespace {
-
-// Lengths are in units from this design version on.
-constexpr int kUnitsVersion = 8036;
-// Before this version the design's library follows the components.
-constexpr int kCacheBeforeComponentsVersion = 8034;
-// What the document stores; a list without a document reads as the current form.
-constexpr int kCurrentVersion = 20200708;
 
 CPoint OldPoint(CPoint p) { return {OldCoordToUnits(p.x), OldCoordToUnits(p.y)}; }
 
@@ -30,7 +24,7 @@ void CComponentArray::Serialize(Archive& ar) {
     return;
   }
 
-  const int version = m_pDoc ? m_pDoc->GetLoadedVersion() : kCurrentVersion;
+  const int version = m_pDoc ? m_pDoc->GetLoadedVersion() : kDesignVersionCurrent;  // a list without a document reads the current form
   // Everything is read into locals first, so a broken list leaves this one as it was.
   std::array<int32_t, 3> widths{};
   std::array<int32_t, 3> heights{};
@@ -41,7 +35,7 @@ void CComponentArray::Serialize(Archive& ar) {
   std::vector<std::unique_ptr<CComponent>> components;
   ar.ReadObjectArray(components, CComponent::GetClass());
 
-  if (version < kUnitsVersion) {
+  if (version < kDesignVersionUnits) {
     for (int32_t& w : widths) w = OldCoordToUnits(w);
     for (int32_t& h : heights) h = OldCoordToUnits(h);
     for (auto& c : components) {
@@ -51,7 +45,7 @@ void CComponentArray::Serialize(Archive& ar) {
     }
   }
 
-  if (version < kCacheBeforeComponentsVersion) {
+  if (version < kDesignVersionLibraryFirst) {
     if (!m_pDoc) ar.Fail("a design library follows the components, but there is no document to hold it");
     // The library keeps its stored shape order, whatever name it was stored under: the
     // components index its shapes as stored.

@@ -5,10 +5,11 @@
 #include <limits>
 #include <utility>
 
+#include "core/CommandIds.h"
 #include "core/Geometry.h"
 #include "core/QuickSort.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr unsigned kToolProperties = 32861;
 constexpr int kQuarterTurn = 90000;
 constexpr int kHalfTurn = 180000;
 constexpr int kShapePadUsage = 2;  // the default padstack of shape pins
@@ -102,7 +102,7 @@ bool CComponentArray::HasObjectsOnLayers(int n, int32_t layerMask) const {
 
 int CComponentArray::HitTest(CPoint& pt, int flags, int32_t layerMask) {
   BuildHitOrder();
-  const bool ignoreLock = flags == kHitIgnoreLock || (m_pDoc && m_pDoc->GetTool() == kToolProperties);
+  const bool ignoreLock = flags == kHitIgnoreLock || (m_pDoc && m_pDoc->GetTool() == ID_COMP_PROPERTIES);
   for (const uint16_t entry : m_hitOrder) {
     const int c = entry;
     const CComponent& comp = *m_components[static_cast<size_t>(c)];
@@ -124,7 +124,7 @@ int CComponentArray::HitTest(CPoint& pt, int flags, int32_t layerMask) {
 int CComponentArray::HitTestNext(CPoint& pt, int flags, int32_t layerMask) {
   // The next component under the point is selected like a first hit, and a select-locked one is
   // passed over: a Shift-click must never leave an earlier selection for Copy or Move to drag.
-  const bool ignoreLock = flags == kHitIgnoreLock || (m_pDoc && m_pDoc->GetTool() == kToolProperties);
+  const bool ignoreLock = flags == kHitIgnoreLock || (m_pDoc && m_pDoc->GetTool() == ID_COMP_PROPERTIES);
   for (int c = std::max(m_nLastHit + 1, 0); c < GetSize(); ++c) {
     const CComponent& comp = *m_components[static_cast<size_t>(c)];
     if (!Holds(comp.GetRect(), pt)) continue;

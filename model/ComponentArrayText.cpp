@@ -5,7 +5,7 @@
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/ComponentArray.h"
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"

@@ -4,11 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "core/CopperLayers.h"
+#include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
 #include "platform/Shell.h"
@@ -16,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsPointsRemoved = 617;
 constexpr int kUnitMm = 1;
 
 void Message(const std::string& text) {
@@ -32,7 +33,7 @@ uint32_t RoundedWidth(uint32_t width) {
 // The common layer and the copper layers carry no graphic lines.
 bool OnCopperLayer(const CDrawRec& r) {
   const int layer = r.GetLayer();
-  return layer >= 0 && layer <= 16;
+  return layer == 0 || IsCopperLayer(layer);
 }
 
 // One pass after another over one polyline (move first), each dropping repeated points and
@@ -146,7 +147,7 @@ void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
   }
   const int32_t curPen = ar.ReadInt32();
   std::vector<uint32_t> pens;
-  if (version >= kUnitsVersion) {
+  if (version >= kDesignVersionUnits) {
     pens.resize(ar.ReadCount(4));
     for (uint32_t& w : pens) w = ar.ReadUInt32();
   } else {
@@ -193,7 +194,7 @@ void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
 
   OptimizePens();
   // Old widths are still in the old unit here; ConvertOldUnits rounds them once they are units.
-  if (version >= kUnitsVersion) RoundPenWidths();
+  if (version >= kDesignVersionUnits) RoundPenWidths();
   OptimizeDrawing();
   ClampCurPoint();
 }

@@ -27,8 +27,6 @@ class LineDrawServices;
 class CDrawRecArray {
  public:
   static constexpr int kLayerTableSize = 31;
-  static constexpr int32_t kCurrentVersion = 20200708;
-  static constexpr int32_t kUnitsVersion = 8036;  // designs before it store old units
   static constexpr uint32_t kReadMinPen = 20000;    // 0.2 mm, added when a read table lacks a drawing pen
   static constexpr uint32_t kDeleteMinPen = 30000;  // 0.3 mm, added when deleting a pen leaves none
   // Half-width of the pick probe of HitTest (0.15 mm).

@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "core/DataFile.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
-
-namespace {
-
-constexpr unsigned kIdsFontNotFound = 350;
-constexpr unsigned kIdsAppTitle = 57344;
-
-}  // namespace
 
 const ArchiveClass& CKyraxFont::Class() {
   static const ArchiveClass cls{"CKyraxFont", 0, [] { return std::make_unique<CKyraxFont>(); }};

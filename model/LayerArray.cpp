@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
 
 struct DefaultLayer {
   const char* name;
@@ -76,14 +75,7 @@ void CLayerArray::Serialize(Archive& ar) {
     repairs += StrFormat("\nLayers above layer %d dropped: %zu.", kMaxLayer, layers.size() - kLayerCount);
     layers.resize(kLayerCount);
   }
-  int renumbered = 0;
-  for (int i = 0; i < kLayerCount; ++i) {
-    if (layers[i]->m_number != i) {
-      layers[i]->m_number = i;
-      ++renumbered;
-    }
-  }
-  if (renumbered > 0) repairs += StrFormat("\nLayers renumbered to their place in the table: %d.", renumbered);
+  // A layer's stored number is kept as it is: the place in the table is the layer number.
   if (!IsLayerNumber(workLayer)) {
     repairs += StrFormat("\nThe work layer %d was replaced by layer 1.", workLayer);
     workLayer = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/CopperLayers.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "platform/Text.h"
@@ -150,7 +151,7 @@ void CPadStack::SetHole(int hole, int ring) {
   const int r = hole >> 1;
   SetRound(kDrillSlot, r);
   const int e = ClampToInt32(static_cast<int64_t>(r) + ring);
-  for (int i = 3; i <= 16; ++i) SetRound(i, e);
+  for (int i = 3; i <= kLastCopperLayer; ++i) SetRound(i, e);
   for (int i = 1; i <= 2; ++i) {
     const CRect& old = m_pads[i].GetRect();
     m_pads[i].SetShape(m_pads[i].GetShapeKind(), std::min(old.left, -e), std::min(old.top, -e),
@@ -203,7 +204,7 @@ void CPadStack::MakeThroughHole(int kind, const CRect& rect, int hole, int ring,
   SetRound(kDrillSlot, r);
   SetRound(kDrillDrawingSlot, r);
   const int e = ClampToInt32(static_cast<int64_t>(r) + ring);
-  for (int i = 3; i <= 16; ++i) SetRound(i, e);
+  for (int i = 3; i <= kLastCopperLayer; ++i) SetRound(i, e);
   SetHole(hole, ring);
   SetMaskExpansion(maskExpansion);
   SetPadType(kTypeTht);
@@ -262,7 +263,7 @@ void CPadStack::MakeNpth(int diameter, int clearance, int maskExpansion) {
   SetRound(kDrillSlot, r);
   SetRound(kDrillDrawingSlot, r);
   const int e = ClampToInt32(static_cast<int64_t>(r) + clearance);
-  for (int i = 1; i <= 16; ++i) SetRound(i, e);
+  for (int i = kFirstCopperLayer; i <= kLastCopperLayer; ++i) SetRound(i, e);
   SetMaskExpansion(maskExpansion);
   SetPadType(kTypeNpth);
   m_name = StrFormat("NPTH D=%3.2f", Mm(m_pads[1].GetWidth()));

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Placement.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsAddSptPad = 308;
-constexpr unsigned kIdsRemoveSptPad = 310;
 constexpr int kUsages[] = {CPadStack::kUsageGeneral, CPadStack::kUsageShape, CPadStack::kUsageVia};
 
 const char* const kKindNames[] = {"Undefined", "Round",  "Oval",      "Square", "Rectangle",

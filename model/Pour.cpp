@@ -6,7 +6,7 @@
 #include "core/Drc1.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerArray.h"
 #include "platform/DrawContext.h"
 
@@ -307,11 +307,10 @@ bool CPour::SelectInRect(const CRect& rect, int /*mode*/, int32_t layerMask) {
     }
   }
   if (!hit) {
-    // The inside test turns its polygon in place; the plane's own vertex order stays.
-    std::vector<CPoint> polygon = m_outline;
+    // The inside test orients the outline itself, counter-clockwise on the screen.
     for (const CPoint corner : {CPoint(rect.left, rect.top), CPoint(rect.right, rect.top),
                                 CPoint(rect.right, rect.bottom), CPoint(rect.left, rect.bottom)}) {
-      if ((hit = CDrc1::PointInPolygon(corner.x, corner.y, polygon))) break;
+      if ((hit = CDrc1::PointInPolygon(corner.x, corner.y, m_outline))) break;
     }
   }
   if (!hit) return false;
@@ -319,10 +318,9 @@ bool CPour::SelectInRect(const CRect& rect, int /*mode*/, int32_t layerMask) {
   return true;
 }
 
-bool CPour::IsPointInside(int32_t x, int32_t y, int layer) const {
+bool CPour::IsPointInside(int32_t x, int32_t y, int layer) {
   if (layer != m_nLayer) return false;
-  std::vector<CPoint> polygon = m_outline;
-  return CDrc1::PointInPolygon(x, y, polygon);
+  return CDrc1::PointInPolygon(x, y, m_outline);
 }
 
 // ---- transforms ----

@@ -145,7 +145,8 @@ class CPour : public ArchiveObject {
   // Selects the plane when its layer is in the mask and its outline meets the rectangle (a vertex
   // inside, an edge crossing, or a corner inside the outline). The mode is not used.
   bool SelectInRect(const CRect& rect, int mode, int32_t layerMask);
-  bool IsPointInside(int32_t x, int32_t y, int layer) const;
+  // Orients the outline counter-clockwise on the screen (in place) when it tests it.
+  bool IsPointInside(int32_t x, int32_t y, int layer);
 
   // ---- transforms (seed, outline and fill; not the saved outline or the error points) ----
   void Move(int32_t dx, int32_t dy);

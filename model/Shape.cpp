@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Geometry.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "platform/ByteOrder.h"
@@ -12,8 +13,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
 
 void Refuse(const std::string& text) {
   Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "model/PadStack.h"
 #include "platform/Archive.h"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
 // Far beyond any real library file; a larger file is not read into memory.
 constexpr uintmax_t kMaxFileBytes = uintmax_t{1} << 30;
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "model/PadStackUsers.h"
 #include "model/ShapeLib.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsError = 643;
 constexpr int kUsages[] = {CPadStack::kUsageGeneral, CPadStack::kUsageShape, CPadStack::kUsageVia};
 // Outline records address pens in 4 bits.
 constexpr size_t kUsablePens = CLineRec::kMaxPen + 1;

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/LayerArray.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
 
 namespace {
 
-constexpr int kCurrentFormVersion = 8034;  // texts written field by field from this version on
-constexpr int kOldUnitVersion = 8036;      // lengths in the old unit before this version
 constexpr int kModeSelect = 4;
 constexpr int kModeToggle = 16;
 // flags, layer, width, angle, height, x, y and at least the string's length byte.
@@ -59,7 +58,7 @@ void CTextArray::Serialize(Archive& ar, int version) {
 
   // Read into a fresh list so that a bad file leaves the array as it was.
   std::vector<CKyraxText> texts;
-  if (version < kCurrentFormVersion) {
+  if (version < kDesignVersionLibraryFirst) {
     // Old designs kept the objects only; their bodies are empty, so each is a default text.
     std::vector<std::unique_ptr<CKyraxText>> objects;
     ar.ReadObjectArray(objects, CKyraxText::Class());

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/Drc1.h"
+#include "core/Units.h"
 #include "model/Pad.h"
 #include "model/PadStackArray.h"
 
@@ -19,6 +20,12 @@ struct CopperPadOwner {
   bool mirrored;
   int rotation;
   int extent;  // half-side of the square that holds all its pads
+
+  // That square.
+  CRect Box() const {
+    const int64_t e = extent;
+    return CRect(ClampToInt32(x - e), ClampToInt32(y - e), ClampToInt32(x + e), ClampToInt32(y + e));
+  }
 };
 
 // The outline becomes that pad of the owner.

@@ -1,3 +1,4 @@
+#include "core/CopperLayers.h"
 #include "nets/DrcGlobalTest.h"
 #include "model/Pad.h"
 
@@ -6,6 +7,7 @@
 #include <limits>
 
 #include "core/IndexGrid.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
@@ -21,10 +23,6 @@
 
 namespace {
 
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
-constexpr unsigned kIdsAppTitle = 57344;
-constexpr unsigned kIdsMinimumTwoNets = 619;  // "DRC Error! Minimum is 2 Nets."
 
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.
@@ -185,7 +183,7 @@ CDrcGlobalTest::NetData& CDrcGlobalTest::Data(int net) {
       const PadOwner o = PointOwner(cnet, k);
       d.pointExtent[k] = m_padStacks ? CNet::PadStackExtent(*m_padStacks, o.padStack, o.rotation) : 0;
       d.pointCopper[k] = copperOf(o);
-    } else if (k > 0 && p.GetPen() >= 1 && p.GetLayer() >= kFirstCopperLayer && p.GetLayer() <= kLastCopperLayer) {
+    } else if (k > 0 && p.GetPen() >= 1 && IsCopperLayer(p.GetLayer())) {
       d.pointCopper[k] = LayerBit(p.GetLayer()) & m_layersOn;
     }
   }

@@ -6,18 +6,13 @@
 #include <stdexcept>
 
 #include "core/IndexGrid.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "model/PadStackArray.h"
 #include "nets/NetDocument.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
-
-namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
-
-}  // namespace
 
 // --- Construction ---
 

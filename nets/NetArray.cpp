@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "core/Units.h"
 #include "model/PadStackArray.h"
@@ -118,7 +119,7 @@ void CNetArray::SetCurNet(int net) {
   CGridArr& grids = m_pDoc->GetGrids();
   if (grids.GetGuideFactor() != 0) {
     const unsigned tool = m_pDoc->GetTool();
-    if (tool != kToolTracksAdd && tool != kToolTracksEdit) {
+    if (tool != ID_TRACKS_ADD && tool != ID_TRACKS_EDIT) {
       grids.ClearGuides();
     } else if (GetSize() > 1) {
       if (m_curNet == 0) {

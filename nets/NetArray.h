@@ -38,15 +38,10 @@ class CNetArray {
  public:
   static constexpr int kLayerTableSize = 31;
   static constexpr int kRatsnestPinLimit = 10000;
-  static constexpr int32_t kUnitsVersion = 8036;  // designs before it store old units
   // Net 0's pen table holds pen 0 and at most 14 widths.
   static constexpr int kMaxNet0Pens = 15;
   // SetCurNetCreate makes no net above this index: the importers take it from their files.
   static constexpr int kMaxCreatedNet = 65535;
-  // Tools whose snap guides follow the current net's pins.
-  static constexpr unsigned kToolTracksEdit = 32908;
-  static constexpr unsigned kToolTracksAdd = 33070;
-  static constexpr unsigned kToolComponentsMoveRotate = 32858;
 
   // Net 0 "Zero" with the rules 0.2 / 2.5 / 0.2 mm and 13 track widths from 0.2 to 2.5 mm.
   CNetArray();
@@ -243,7 +238,8 @@ class CNetArray {
   bool SelectNetInToDoList(INetListOpsDocument& ops, int net);
   // Whether a copper plane may be filled from the seed point: inside its outline and, on a copper
   // layer, clear of the outline's edges and of other nets' copper by a 0.99 mm round pad.
-  bool TestSeedPoint(int x, int y, const CPour& plane);
+  // The inside test orients the plane's outline.
+  bool TestSeedPoint(int x, int y, CPour& plane);
 
   // (NetArrayRebuild.cpp.) The copper is gathered in net 0 and given back to the nets by what
   // touches. Growth mode 1 (boards) joins overlapping copper; 2 and 3 (panels, schematics) join

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/CommandIds.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/PadStackArray.h"
@@ -295,6 +296,8 @@ int CNetArray::HitTestVia(CPoint& pt, int flags, int32_t layerMask) {
 
 namespace {
 
+// True when any net found something: the band asks whether it hit anything, and the last net's
+// answer alone would deny hits in every other net.
 template <class Select>
 bool SelectInEveryNet(std::vector<std::unique_ptr<CNet>>& nets, int32_t& selCount, Select select) {
   bool found = false;
@@ -495,7 +498,7 @@ void CNetArray::MoveSelected(int dx, int dy) {
 
 void CNetArray::RotateSelected(int cx, int cy, int angle) {
   const bool rebuild =
-      m_pDoc && m_pDoc->GetTool() != kToolComponentsMoveRotate && m_pDoc->IsRatsnestActive();
+      m_pDoc && m_pDoc->GetTool() != ID_COMP_MOVE_ROTATE && m_pDoc->IsRatsnestActive();
   for (int n = 0; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
     if (net.GetSelectedCount() > 0) net.RotateSelected(cx, cy, angle);

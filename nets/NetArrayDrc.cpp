@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetArray.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAppTitle = 57344;
 // Nets with more points ask before their sub-nets are numbered.
 constexpr int kSubNetAskPoints = 5000;
 

@@ -1,18 +1,13 @@
 // The net list's part of the design file, the checks after a load, and the pen table of net 0.
 #include <algorithm>
 
+#include "core/DesignVersions.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "nets/NetArray.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
-
-namespace {
-
-constexpr unsigned kIdsTooManyPens = 408;
-constexpr unsigned kIdsAppTitle = 57344;
-
-}  // namespace
 
 void CNetArray::Serialize(Archive& ar, int32_t version) {
   if (ar.IsStoring()) {
@@ -44,7 +39,7 @@ void CNetArray::Serialize(Archive& ar, int32_t version) {
   for (const auto& net : m_nets) m_selCount += net->GetSelectedCount();
 
   // Old lengths are converted before pen widths are rounded, so no width is rounded twice.
-  if (version < kUnitsVersion) ConvertOldUnits();
+  if (version < kDesignVersionUnits) ConvertOldUnits();
   for (const auto& net : m_nets) net->RoundPenWidthsToText();
   for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizePenTable(true);
   CollectPensInNet0();

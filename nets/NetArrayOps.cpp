@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CopperLayers.h"
 #include "core/Drc1.h"
 #include "model/Pad.h"
 #include "core/Geometry.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kConnectSquare = MmToUnits(2);     // half-side of the square Connect Pins searches
 constexpr int kRouteSquare = MmToUnits(0.2);     // half-side of the square Route Manual Tracks searches
 constexpr int kSeedPadRadius = MmToUnits(0.99);  // the seed point must have room for this round pad
-constexpr int kLastCopperLayer = 16;
 constexpr int kPlaneCopperLayer = 26;
 // The to-do line's name field follows the count ("%-4d ").
 constexpr size_t kToDoNameStart = 5;
@@ -257,7 +257,7 @@ int CNetArray::ExtractTracksFromShapes(INetListOpsDocument& ops) {
     if (!shape) continue;
     const std::vector<CLineRec>& outline = shape->GetOutline();
     const bool hasCopper = std::any_of(outline.begin(), outline.end(), [](const CLineRec& r) {
-      return r.GetLayer() >= 1 && r.GetLayer() <= kLastCopperLayer;
+      return IsCopperLayer(r.GetLayer());
     });
     if (!hasCopper) continue;
     // A record whose predecessor stays behind starts a track of its own, so that it cannot join
@@ -360,10 +360,10 @@ bool CNetArray::SelectNetInToDoList(INetListOpsDocument& ops, int net) {
 
 // --- Plane seed point ---
 
-bool CNetArray::TestSeedPoint(int x, int y, const CPour& plane) {
+bool CNetArray::TestSeedPoint(int x, int y, CPour& plane) {
   const int layer = plane.GetLayer();
   if (!plane.IsPointInside(x, y, layer)) return false;
-  if (!((layer >= 1 && layer <= kLastCopperLayer) || layer == kPlaneCopperLayer)) return true;
+  if (!(IsCopperLayer(layer) || layer == kPlaneCopperLayer)) return true;
   m_drc.SetShape(CDrc1::kRound, -kSeedPadRadius, -kSeedPadRadius, kSeedPadRadius, kSeedPadRadius, x, y, false, 0, 0);
   const std::vector<CPoint>& outline = plane.GetOutline();
   for (size_t i = 1; i < outline.size(); ++i) {

@@ -3,11 +3,8 @@
 // new net per group of joined pins; "Update from NetPins" gives each existing net the copper that
 // reaches its pins; "All Nets to Net 0" only gathers.
 //
-// The growth is a flood fill over net 0's pins and points. The touch tests are the clearance
-// outline's (CDrc1 at clearance 0, pads on the copper layers 1..16, mirrored slots for bottom-side
-// objects); the candidates of each test come from spatial index grids of net 0 and a box check,
-// which only skips pairs that cannot touch. Which items a net reaches does not depend on the order
-// in which they are grown, so pending items are kept once on explicit stacks.
+// The growth is the copper-touch engine's flood fill over net 0's points and the pins, one net at
+// a time; which items a net reaches does not depend on the order in which they are grown.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,14 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Drc1.h"
-#include "model/Pad.h"
-#include "nets/CopperPads.h"
-#include "core/IndexGrid.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
-#include "model/LayerArray.h"
-#include "model/PadStackArray.h"
+#include "nets/CopperTouch.h"
 #include "nets/NetArray.h"
 #include "nets/NetListDocument.h"
 #include "platform/Shell.h"
@@ -32,19 +24,6 @@
 namespace {
 
 constexpr unsigned kIdsAppTitle = 57344;
-// Outline boxes and the checks against them may differ by the rounding of a distance.
-constexpr int kBoxSlack = 2;
-
-bool BoxesMeet(const CRect& a, const CRect& b) {
-  return static_cast<int64_t>(a.left) <= static_cast<int64_t>(b.right) + kBoxSlack &&
-         static_cast<int64_t>(b.left) <= static_cast<int64_t>(a.right) + kBoxSlack &&
-         static_cast<int64_t>(a.top) <= static_cast<int64_t>(b.bottom) + kBoxSlack &&
-         static_cast<int64_t>(b.top) <= static_cast<int64_t>(a.bottom) + kBoxSlack;
-}
-
-CRect SquareAround(int x, int y, int64_t half) {
-  return CRect(ClampToInt32(x - half), ClampToInt32(y - half), ClampToInt32(x + half), ClampToInt32(y + half));
-}
 
 class CDrcRebuildNetlist {
  public:
@@ -61,8 +40,6 @@ class CDrcRebuildNetlist {
  private:
   enum class GatherMode { kDeleteNets, kEmptyNets, kRebuild, kUpdate };
 
-  using PadOwner = CopperPadOwner;
-
   // Net 0's pen table must hold every width in use, or copper would lose its width on the way
   // into net 0. False (with a message, nothing changed) when the widths do not fit.
   bool MakeRoomForWidths();
@@ -71,85 +48,30 @@ class CDrcRebuildNetlist {
 
   // --- Growth ---
   void SetUpGrowth();
-  void Drain();
-  void PushPin(int j);
-  void PushPoint(int k);
-  int PushTrackRun(int k);
-  bool PinAvailable(int j) const {
-    return m_pinMark[j] == 0 && !m_pinPending[j] && (m_pinOwner[j] == 0 || m_pinOwner[j] == m_curNet);
-  }
-  bool PointAvailable(int k) const { return m_pointMark[k] == 0 && !m_pointPending[k]; }
-  void GrowFromPin(int i);
-  void GrowFromPoint(int k);
-  // Everything the pads of a pin or pad point touch.
-  void GrowFromPads(const PadOwner& owner);
-  void GrowFromSegment(int k);
-  void GrowFromPinVertices(int i);
-  void GrowFromVertex(int k);
+  // Grows net m_curNet from pin i.
+  void Grow(int i);
   // Net 0's grown points go to the nets that reached them; the rest stay, in order. Done once at
-  // the end, so that the point indexes of the grids hold throughout: a net only ever takes points
-  // that no earlier net reached, so each net receives what it would have taken on its turn.
+  // the end, so that the point indexes hold throughout: a net only ever takes points that no
+  // earlier net reached, so each net receives what it would have taken on its turn.
   void MoveSelectedPoints();
-
-  // --- Touch tests ---
-  const CPad* PadOn(const PadOwner& o, int layer) const;
-  void SetPadOutline(const PadOwner& o, const CPad& pad);
-  bool PadOverlapsOutline(const PadOwner& o, const CPad& pad);
-  bool PadsTouch(const PadOwner& a, const PadOwner& b);
-  bool SegmentTouchesOutline(int k);
-  bool VertexTouchesOutline(int k, int halfWidth);
-  PadOwner PinOwner(int j) const;
-  PadOwner PointOwner(int k) const;
-  static CRect OwnerBox(const PadOwner& o) { return SquareAround(o.x, o.y, o.extent); }
-  CRect SegmentBox(int k) const;
-  bool IsCopperLayer(int layer) const {
-    return layer >= kFirstCopperLayer && layer <= kLastCopperLayer && m_layerOn[layer];
-  }
-  bool IsCopperSegment(int k) const;
-  int HalfWidth(int k) const;
-  // The half-width of the dot at track point k (a run's first point takes its first segment's);
-  // -1 for a first point at the end of the list.
-  int VertexHalfWidth(int k) const;
-  // The track points a box reaches in growth modes 2 and 3: the ends of the segments found, each
-  // segment's start too, and the points that belong to no segment.
-  const std::vector<int>& VerticesNear(const CRect& box);
 
   CNetArray& m_nets;
   INetListOpsDocument& m_ops;
   const INetListDocument* m_doc;
-  const CPadStackArray* m_padStacks = nullptr;
-  int m_growthMode;
   bool m_keepComponentNets = false;
   int m_curNet = 0;
-  CDrc1 m_outline;
-  std::array<bool, kLastCopperLayer + 1> m_layerOn{};
+  CCopperTouch m_touch;
   int64_t m_tests = 0;
 
-  // Net 0's points as gathered (unchanged until the grown ones move) and every pin that may be
-  // reached: net 0's, then, for Update from NetPins, each net's own after them.
-  const std::vector<NetRec>* m_points = nullptr;
+  // Every pin that may be reached: net 0's, then, for Update from NetPins, each net's own after
+  // them.
   CNet m_pinHolder;
   std::vector<int> m_pinOwner;  // 0: a pin of no net; n: a pin of net n, a seed of net n only
   std::vector<int> m_netPinStart;
-  std::vector<int> m_pinMark;  // the net that reached the pin, 0 none
-  std::vector<bool> m_pinPending;
-  std::vector<int> m_pointMark;
-  std::vector<bool> m_pointPending;
-  std::vector<int> m_pinExtent;
-  std::vector<int> m_pointExtent;
-  std::vector<int> m_lonePoints;  // track points that are no end of a segment
-  CIndexGrid m_pinGrid;
-  CIndexGrid m_pointGrid;
-  std::vector<int> m_pendingPins;
-  std::vector<int> m_pending;
-  std::vector<int> m_vertices;
 };
 
 CDrcRebuildNetlist::CDrcRebuildNetlist(CNetArray& nets, INetListOpsDocument& ops, int growthMode)
-    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_growthMode(growthMode) {
-  m_padStacks = m_doc ? &m_doc->GetPadStacks() : nullptr;
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) m_layerOn[l] = m_doc && m_doc->GetLayers().IsLayerEnabled(l);
-}
+    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_touch(m_doc, growthMode) {}
 
 // --- Gathering ---
 
@@ -257,12 +179,11 @@ bool CDrcRebuildNetlist::RebuildFromTracks() {
   m_curNet = 0;
   const int minWidth = net0.GetMinWidth(), maxWidth = net0.GetMaxWidth(), minSpace = net0.GetMinSpace();
   for (int i = 0; i < m_pinHolder.GetPinCount(); ++i) {
-    if (m_pinMark[i] != 0) continue;
+    if (m_touch.GetPinMark(i) != 0) continue;
     ++m_curNet;
     m_nets.AddNetWithRules(m_nets.GetNewNetName(m_curNet), minWidth, maxWidth, minSpace);
     m_nets.GetNet(m_curNet)->SetPenTable(net0.GetPenTable());
-    PushPin(i);
-    Drain();
+    Grow(i);
   }
   MoveSelectedPoints();
   net0.SetCursor(0);
@@ -296,9 +217,7 @@ bool CDrcRebuildNetlist::UpdateFromNetPins() {
     net.SetPenTable(net0.GetPenTable());
     m_curNet = n;
     for (int i = m_netPinStart[n]; i < m_netPinStart[n + 1]; ++i) {
-      if (m_pinMark[i] != 0) continue;
-      PushPin(i);
-      Drain();
+      if (m_touch.GetPinMark(i) == 0) Grow(i);
     }
     net.SetCurPenWidth(width);
   }
@@ -316,205 +235,19 @@ bool CDrcRebuildNetlist::UpdateFromNetPins() {
 
 void CDrcRebuildNetlist::SetUpGrowth() {
   CNet& net0 = *m_nets.GetNet(0);
-  m_points = &net0.GetPoints();
-  const std::vector<NetRec>& points = *m_points;
-  const int pointCount = static_cast<int>(points.size());
-  const int pinCount = m_pinHolder.GetPinCount();
   // The marks of a rebuild are its own; no sub-net number survives in net 0.
-  for (int k = 0; k < pointCount; ++k) net0.SetPointSubNet(k, 0);
-  m_pinMark.assign(pinCount, 0);
-  m_pinPending.assign(pinCount, false);
-  m_pointMark.assign(pointCount, 0);
-  m_pointPending.assign(pointCount, false);
-  m_pinExtent.resize(pinCount);
-  for (int j = 0; j < pinCount; ++j) {
+  for (int k = 0; k < net0.GetPointCount(); ++k) net0.SetPointSubNet(k, 0);
+  m_touch.SetCopper(m_pinHolder.GetPins(), m_pinOwner, net0.GetPoints(), net0.GetPenTable());
+}
+
+void CDrcRebuildNetlist::Grow(int i) {
+  m_touch.Grow(i, m_curNet);
+  m_tests = m_touch.GetOutlineTests();
+  if (m_keepComponentNets) return;
+  for (int j : m_touch.GetPinsReached()) {
     const CmpPadRec& pin = m_pinHolder.GetPin(j);
-    m_pinExtent[j] = m_padStacks ? CNet::PadStackExtent(*m_padStacks, pin.padStack, pin.rotation) : 0;
-  }
-  m_pointExtent.assign(pointCount, 0);
-  m_lonePoints.clear();
-  for (int k = 0; k < pointCount; ++k) {
-    const NetRec& p = points[k];
-    if (p.IsPadPoint()) {
-      if (m_padStacks) m_pointExtent[k] = CNet::PadStackExtent(*m_padStacks, p.GetPadStack(), p.GetRotation());
-      continue;
-    }
-    const bool endsSegment = k > 0 && p.GetPen() >= 1;
-    const bool startsSegment = k + 1 < pointCount && points[k + 1].GetPen() >= 1;
-    if (!endsSegment && !startsSegment) m_lonePoints.push_back(k);
-  }
-  m_pinGrid.BuildPins(m_doc, m_pinHolder);
-  m_pointGrid.BuildTracks(m_doc, net0);
-  m_pendingPins.clear();
-  m_pending.clear();
-  m_tests = 0;
-}
-
-void CDrcRebuildNetlist::Drain() {
-  // Pins first, as a pin that reaches a pin grows it at once.
-  while (!m_pendingPins.empty() || !m_pending.empty()) {
-    if (!m_pendingPins.empty()) {
-      const int j = m_pendingPins.back();
-      m_pendingPins.pop_back();
-      GrowFromPin(j);
-    } else {
-      const int k = m_pending.back();
-      m_pending.pop_back();
-      GrowFromPoint(k);
-    }
-  }
-}
-
-void CDrcRebuildNetlist::PushPin(int j) {
-  if (!PinAvailable(j)) return;
-  m_pinPending[j] = true;
-  m_pendingPins.push_back(j);
-}
-
-void CDrcRebuildNetlist::PushPoint(int k) {
-  if (!PointAvailable(k)) return;
-  m_pointPending[k] = true;
-  m_pending.push_back(k);
-}
-
-int CDrcRebuildNetlist::PushTrackRun(int k) {
-  const std::vector<NetRec>& points = *m_points;
-  const int n = static_cast<int>(points.size());
-  int s = k;
-  while (s > 0 && points[s].GetPen() >= 1) --s;
-  // A segment that follows a pad point starts there; the run proper starts after it, so that the
-  // pad point, reached on its own, cannot hide the run.
-  if (s < k && points[s].IsPadPoint()) ++s;
-  int last = s;
-  while (last + 1 < n && points[last + 1].GetPen() >= 1) ++last;
-  if (!PointAvailable(s)) return last;
-  for (int i = s; i <= last; ++i) PushPoint(i);
-  return last;
-}
-
-void CDrcRebuildNetlist::GrowFromPin(int i) {
-  m_pinPending[i] = false;
-  if (m_pinMark[i] != 0) return;
-  m_pinMark[i] = m_curNet;
-  if (!m_keepComponentNets) {
-    const CmpPadRec& pin = m_pinHolder.GetPin(i);
     m_ops.SetComponentPadNet(pin.component, pin.pad, m_curNet);
   }
-  if (m_growthMode != 1) {
-    GrowFromPinVertices(i);
-    return;
-  }
-  GrowFromPads(PinOwner(i));
-}
-
-void CDrcRebuildNetlist::GrowFromPoint(int k) {
-  m_pointPending[k] = false;
-  if (m_pointMark[k] != 0) return;
-  m_pointMark[k] = m_curNet;
-  if (m_growthMode != 1) {
-    GrowFromVertex(k);
-    return;
-  }
-  if ((*m_points)[k].IsPadPoint()) {
-    GrowFromPads(PointOwner(k));
-  } else if (IsCopperSegment(k)) {
-    GrowFromSegment(k);
-  }
-}
-
-void CDrcRebuildNetlist::GrowFromPads(const PadOwner& owner) {
-  const CRect box = OwnerBox(owner);
-  for (int j : m_pinGrid.Query(box, 0)) {
-    if (PinAvailable(j) && PadsTouch(owner, PinOwner(j))) PushPin(j);
-  }
-  for (int m : m_pointGrid.Query(box, 0)) {
-    if (!PointAvailable(m)) continue;
-    const NetRec& p = (*m_points)[m];
-    if (p.IsPadPoint()) {
-      if (PadsTouch(owner, PointOwner(m))) PushPoint(m);
-      continue;
-    }
-    if (!IsCopperSegment(m) || !BoxesMeet(box, SegmentBox(m))) continue;
-    const CPad* pad = PadOn(owner, p.GetLayer());
-    if (!pad) continue;
-    SetPadOutline(owner, *pad);
-    if (SegmentTouchesOutline(m)) PushTrackRun(m);
-  }
-}
-
-void CDrcRebuildNetlist::GrowFromSegment(int k) {
-  const NetRec& a = (*m_points)[k - 1];
-  const NetRec& b = (*m_points)[k];
-  const int layer = b.GetLayer();
-  const int halfWidth = HalfWidth(k);
-  m_outline.SetSegment(a.x, a.y, b.x, b.y, halfWidth);
-  const CRect box = m_outline.GetBox();
-  for (int j : m_pinGrid.Query(box, 0)) {
-    if (!PinAvailable(j)) continue;
-    const PadOwner pin = PinOwner(j);
-    if (!BoxesMeet(box, OwnerBox(pin))) continue;
-    const CPad* pad = PadOn(pin, layer);
-    if (pad && PadOverlapsOutline(pin, *pad)) PushPin(j);
-  }
-  for (int m : m_pointGrid.Query(box, 0)) {
-    if (!PointAvailable(m)) continue;
-    const NetRec& p = (*m_points)[m];
-    if (p.IsPadPoint()) {
-      const PadOwner via = PointOwner(m);
-      if (!BoxesMeet(box, OwnerBox(via))) continue;
-      const CPad* pad = PadOn(via, layer);
-      if (pad && PadOverlapsOutline(via, *pad)) PushPoint(m);
-      continue;
-    }
-    if (!IsCopperSegment(m) || p.GetLayer() != layer || !BoxesMeet(box, SegmentBox(m))) continue;
-    if (SegmentTouchesOutline(m)) PushTrackRun(m);
-  }
-}
-
-void CDrcRebuildNetlist::GrowFromPinVertices(int i) {
-  const PadOwner pin = PinOwner(i);
-  const CRect box = OwnerBox(pin);
-  const std::vector<NetRec>& points = *m_points;
-  for (int k : VerticesNear(box)) {
-    if (!PointAvailable(k)) continue;
-    const NetRec& p = points[k];
-    if (p.IsPadPoint() || !IsCopperLayer(p.GetLayer())) continue;
-    const int halfWidth = VertexHalfWidth(k);
-    if (halfWidth < 0 || !BoxesMeet(box, SquareAround(p.x, p.y, halfWidth))) continue;
-    const CPad* pad = PadOn(pin, p.GetLayer());
-    if (!pad) continue;
-    SetPadOutline(pin, *pad);
-    if (VertexTouchesOutline(k, halfWidth)) PushTrackRun(k);
-  }
-}
-
-void CDrcRebuildNetlist::GrowFromVertex(int k) {
-  const NetRec& p = (*m_points)[k];
-  if (p.IsPadPoint() || !IsCopperLayer(p.GetLayer())) return;
-  const int halfWidth = VertexHalfWidth(k);
-  if (halfWidth < 0) return;
-  const int layer = p.GetLayer();
-  m_outline.SetSegment(p.x, p.y, p.x, p.y, halfWidth);
-  const CRect box = m_outline.GetBox();
-  for (int j : m_pinGrid.Query(box, 0)) {
-    if (!PinAvailable(j)) continue;
-    const PadOwner pin = PinOwner(j);
-    if (!BoxesMeet(box, OwnerBox(pin))) continue;
-    const CPad* pad = PadOn(pin, layer);
-    if (pad && PadOverlapsOutline(pin, *pad)) PushPin(j);
-  }
-}
-
-const std::vector<int>& CDrcRebuildNetlist::VerticesNear(const CRect& box) {
-  m_vertices.clear();
-  const std::vector<NetRec>& points = *m_points;
-  for (int m : m_pointGrid.Query(box, 0)) {
-    m_vertices.push_back(m);
-    // A segment's rectangle in the grid holds its start as well.
-    if (m > 0 && points[m].IsTrackPoint() && points[m].GetPen() >= 1) m_vertices.push_back(m - 1);
-  }
-  m_vertices.insert(m_vertices.end(), m_lonePoints.begin(), m_lonePoints.end());
-  return m_vertices;
 }
 
 void CDrcRebuildNetlist::MoveSelectedPoints() {
@@ -522,7 +255,7 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   const std::vector<NetRec>& points = net0.GetPoints();
   std::vector<bool> keep(points.size(), true);
   for (size_t k = 0; k < points.size(); ++k) {
-    const int dest = m_pointMark[k];
+    const int dest = m_touch.GetPointMark(static_cast<int>(k));
     if (dest == 0) continue;
     NetRec rec = points[k];
     rec.subNet = 0;
@@ -532,77 +265,8 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
     m_nets.GetNet(dest)->AppendPointRec(rec);
     keep[k] = false;
   }
-  m_points = nullptr;
   net0.KeepPoints(keep);
   for (int n = 1; n < m_nets.GetSize(); ++n) m_nets.GetNet(n)->SetCursor(0);
-}
-
-// --- Touch tests ---
-
-const CPad* CDrcRebuildNetlist::PadOn(const PadOwner& o, int layer) const {
-  if (!m_padStacks) return nullptr;
-  return m_padStacks->GetPadOnSide(o.padStack, layer, o.mirrored);
-}
-
-void CDrcRebuildNetlist::SetPadOutline(const PadOwner& o, const CPad& pad) { ::SetPadOutline(m_outline, o, pad); }
-
-bool CDrcRebuildNetlist::PadOverlapsOutline(const PadOwner& o, const CPad& pad) {
-  ++m_tests;
-  return ::PadOverlapsOutline(m_outline, o, pad);
-}
-
-bool CDrcRebuildNetlist::PadsTouch(const PadOwner& a, const PadOwner& b) {
-  return CopperPadsTouch(m_padStacks, m_layerOn, m_outline, a, b, kBoxSlack, &m_tests);
-}
-
-bool CDrcRebuildNetlist::SegmentTouchesOutline(int k) {
-  ++m_tests;
-  const NetRec& a = (*m_points)[k - 1];
-  const NetRec& b = (*m_points)[k];
-  return m_outline.TouchesTrack(a.x, a.y, b.x, b.y, HalfWidth(k));
-}
-
-bool CDrcRebuildNetlist::VertexTouchesOutline(int k, int halfWidth) {
-  ++m_tests;
-  const NetRec& p = (*m_points)[k];
-  return m_outline.TouchesTrack(p.x, p.y, p.x, p.y, halfWidth);
-}
-
-CDrcRebuildNetlist::PadOwner CDrcRebuildNetlist::PinOwner(int j) const {
-  const CmpPadRec& pin = m_pinHolder.GetPin(j);
-  return PadOwner{pin.padStack, pin.x, pin.y, pin.IsMirrored(), pin.rotation, m_pinExtent[j]};
-}
-
-CDrcRebuildNetlist::PadOwner CDrcRebuildNetlist::PointOwner(int k) const {
-  const NetRec& p = (*m_points)[k];
-  return PadOwner{p.GetPadStack(), p.x, p.y, p.IsMirrored(), p.GetRotation(), m_pointExtent[k]};
-}
-
-CRect CDrcRebuildNetlist::SegmentBox(int k) const {
-  const NetRec& a = (*m_points)[k - 1];
-  const NetRec& b = (*m_points)[k];
-  const int64_t hw = HalfWidth(k);
-  return CRect(ClampToInt32(std::min(a.x, b.x) - hw), ClampToInt32(std::min(a.y, b.y) - hw),
-               ClampToInt32(std::max(a.x, b.x) + hw), ClampToInt32(std::max(a.y, b.y) + hw));
-}
-
-bool CDrcRebuildNetlist::IsCopperSegment(int k) const {
-  const NetRec& p = (*m_points)[k];
-  return k > 0 && p.IsTrackPoint() && p.GetPen() >= 1 && IsCopperLayer(p.GetLayer());
-}
-
-int CDrcRebuildNetlist::HalfWidth(int k) const {
-  return static_cast<int>(static_cast<uint32_t>(m_nets.GetNet(0)->GetPenWidth((*m_points)[k].GetPen())) / 2u);
-}
-
-int CDrcRebuildNetlist::VertexHalfWidth(int k) const {
-  const std::vector<NetRec>& points = *m_points;
-  int pen = points[k].GetPen();
-  if (pen < 1) {
-    if (k + 1 >= static_cast<int>(points.size())) return -1;
-    pen = points[k + 1].GetPen();
-  }
-  return static_cast<int>(static_cast<uint32_t>(m_nets.GetNet(0)->GetPenWidth(pen)) / 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CopperLayers.h"
 #include "core/Drc1.h"
 #include "model/Pad.h"
 #include "core/Units.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kFirstCopperLayer = 1;
-constexpr int kLastCopperLayer = 16;
 // Pins looked for under the end of a new wire: every layer but the drawing layers.
 constexpr int32_t kWireEndPinLayers = 0x0FFFFFFF;
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
@@ -100,14 +99,14 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
       pin = m_nets[static_cast<size_t>(j)]->HitTestPin(m_pDoc, pt, CNet::kPickSnap, kWireEndPinLayers);
       if (pin >= 0) owner = j;
     }
-    if (owner >= 0 && owner != a) {
-      const CmpPadRec rec = m_nets[static_cast<size_t>(owner)]->GetPin(pin);
-      A.AddPinRec(rec);
-      drcDoc.SetComponentPadNet(rec.component, rec.pad, a);
-      m_nets[static_cast<size_t>(owner)]->RemovePin(pin);
-      drcDoc.RebuildNetPins();
-      CalcBoundingBoxes();
-    }
+    // No pin there, or one of this net: nothing changed, so the bottom pane stays as it is.
+    if (owner < 0 || owner == a) return;
+    const CmpPadRec rec = m_nets[static_cast<size_t>(owner)]->GetPin(pin);
+    A.AddPinRec(rec);
+    drcDoc.SetComponentPadNet(rec.component, rec.pad, a);
+    m_nets[static_cast<size_t>(owner)]->RemovePin(pin);
+    drcDoc.RebuildNetPins();
+    CalcBoundingBoxes();
   } else {
     for (int i = 0; i < A.GetPointCount(); ++i) {
       if (!A.IsPointNew(i)) continue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/CopperLayers.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr COLORREF kClearanceGrey = 0x7F7F7F;
-constexpr int kLastCopperLayer = 16;
 constexpr int kMarkHalfSize = 4;  // pixels around a selected point
 // Schematic and panel designs pick by distance rather than by copper outline.
 constexpr int kSchematicPickRadius = 150000;  // 1.5 mm
@@ -63,7 +63,7 @@ bool PadKindDrawn(const CPadStackArray& table, int padStack, int mode) {
 // (x, y), covers the point the work outline holds.
 bool PadUnderOutline(const CDrc1& drc, const CPadStackArray& table, int padStack, int x, int y, bool mirrored,
                      int rotation, int32_t mask) {
-  for (int layer = 1; layer <= kLastCopperLayer; ++layer) {
+  for (int layer = kFirstCopperLayer; layer <= kLastCopperLayer; ++layer) {
     if (!LayerInMask(layer, mask)) continue;
     const CPad* pad = table.GetPad(padStack, SlotOf(layer, mirrored));
     if (pad && drc.Overlaps(pad->GetShapeKind(), pad->GetRect(), x, y, mirrored, rotation, 0)) return true;
@@ -72,7 +72,7 @@ bool PadUnderOutline(const CDrc1& drc, const CPadStackArray& table, int padStack
 }
 
 bool HasPadOnMaskLayer(const CPadStackArray& table, int padStack, bool mirrored, int32_t mask) {
-  for (int layer = 1; layer <= kLastCopperLayer; ++layer) {
+  for (int layer = kFirstCopperLayer; layer <= kLastCopperLayer; ++layer) {
     if (LayerInMask(layer, mask) && table.GetPad(padStack, SlotOf(layer, mirrored))) return true;
   }
   return false;

@@ -7,17 +7,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "nets/Net.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
-
-namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
-
-}  // namespace
 
 const ArchiveClass& CNet::GetClass() {
   static const ArchiveClass& cls = ArchiveClassRegistry::Global().Register(

@@ -103,12 +103,6 @@ void CNet::BuildRatsnest(const INetDocument* doc, int pinLimit) {
 
 void CNet::BuildSubNets(const INetDocument* doc) {
   if (GetPointCount() > kRatsnestPointLimit) return;
-  // The grids live only while the islands are numbered, even when that throws.
-  struct GridScope {
-    CNet& net;
-    ~GridScope() { net.DeleteIndexGrids(); }
-  } scope{*this};
-  BuildIndexGrids(doc);
   m_subNetCount = NumberIslands(doc);
   m_subNetsDirty = false;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/Geometry.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -23,7 +24,6 @@ constexpr int kTakeBackRadius = MmToUnits(0.15);
 constexpr int kMaxSplitMargin = MmToUnits(1.27);
 constexpr int kMinSplitLength = MmToUnits(1.0);
 constexpr COLORREF kClearanceGrey = 0x808080;
-constexpr unsigned kIdsAppTitle = 57344;
 
 // Left and top edges inside, right and bottom outside.
 bool InSquare(CPoint p, CPoint centre, int halfSide) {
@@ -31,7 +31,6 @@ bool InSquare(CPoint p, CPoint centre, int halfSide) {
   const int64_t dy = static_cast<int64_t>(p.y) - centre.y;
   return dx >= -halfSide && dx < halfSide && dy >= -halfSide && dy < halfSide;
 }
-
 
 }  // namespace
 

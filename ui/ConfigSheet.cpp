@@ -16,12 +16,14 @@
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
+#include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
 
 constexpr int kBorder = 6;
+constexpr unsigned kHelpContext = 0x10000 + 33195;  // dialogs: 0x10000 + the command that opened them
 
 wxString Title() {
   // The sheet's own caption is empty in English; the command's name stands in for it.
@@ -49,6 +51,8 @@ ConfigSheet::ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, Li
     e.Skip();
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); }, wxID_APPLY);
+  // F1 anywhere in the sheet: the topic of File/User Configuration.
+  Bind(wxEVT_HELP, [](wxHelpEvent&) { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   ShowValues();
   LayoutDialog();
 }

@@ -212,11 +212,14 @@ std::string HelpPagePath(const std::string& helpFile, unsigned long context) {
 std::string HelpBookLocation(const std::string& exeFolder, const std::string& helpFile) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (helpFile != kHelpFileEnglish) {
-    // The help file is kept relative to the program folder with a leading separator.
-    const size_t start = helpFile.find_first_not_of('/');
+  // The help file is kept relative to the program folder with a leading separator, which may
+  // still be written the old way.
+  std::string file = helpFile;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  if (file != kHelpFileEnglish) {
+    const size_t start = file.find_first_not_of('/');
     if (start != std::string::npos) {
-      const std::string relative = helpFile.substr(start);
+      const std::string relative = file.substr(start);
       const fs::path beside = fs::path(exeFolder) / relative;
       if (!exeFolder.empty() && fs::exists(beside, ec)) return beside.string();
       const std::string data = FindDataFile(relative);

@@ -40,14 +40,6 @@ std::string DriveFolderUnder(const std::string& drivePath, const std::string& us
   return userData + rest;
 }
 
-FileDialogRequest FileOpenRequest(const std::string& pcbDirectory) {
-  FileDialogRequest r;
-  r.defaultExt = "PCB";
-  r.initialPath = pcbDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(pcbDirectory) + "/*.PCB";
-  r.filter = "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||";
-  return r;
-}
-
 bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
                       FileDialogRequest* request) {
   FileDialogRequest r;

@@ -20,9 +20,6 @@ std::string FrameTitle(const std::string& appName, const std::string* activeDocT
 // (which stands for drive C:), letter case kept ("<userData>/KYRAX/PROJ").
 std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData);
 
-// File/Open: "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||" in the
-// "PCB Directory" folder.
-FileDialogRequest FileOpenRequest(const std::string& pcbDirectory);
 // The frame's open-a-file commands: the three DOS imports and Open Backup; false for any other id.
 bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
                       FileDialogRequest* request);

@@ -58,3 +58,7 @@ std::string CommandTip(unsigned id);
 
 // Finds the first entry of a command in a menu resource (popups searched depth-first).
 const MenuItem* FindMenuItem(int resource, unsigned id);
+
+// Whether the command's menu entry and button carry a check mark (a tool while it is current, a
+// view or settings switch while it is on).
+bool HasCheckMark(unsigned id);

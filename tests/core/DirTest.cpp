@@ -199,9 +199,13 @@ TEST_F(DirTest, ListFiles) {
   all.SetIncludeFolders(true);
   EXPECT_TRUE(all.ListFiles(Path("*"), &out));
   EXPECT_EQ(Sorted(out), (std::vector<std::string>{"..", ".hidden", "A.PCB", "b.pcb", "c.txt", "sub"}));
+  // Cut before the last dot, ".." excepted; ".hidden" is all extension and leaves nothing.
   all.SetKeepExtension(false);
   EXPECT_TRUE(all.ListFiles(Path("*"), &out));
-  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"..", ".hidden", "A", "b", "c", "sub"}));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{"..", "A", "b", "c", "sub"}));
+  all.SetFullPath(true);
+  EXPECT_TRUE(all.ListFiles(Path("*"), &out));
+  EXPECT_EQ(Sorted(out), (std::vector<std::string>{Path(".."), Path("A"), Path("b"), Path("c"), Path("sub")}));
 
   // Nothing matched: false and an empty list; a missing folder likewise.
   out = {"stale"};

@@ -1,3 +1,4 @@
+#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 
 #include <gtest/gtest.h>
@@ -327,7 +328,7 @@ TEST(GridArrSerializeTest, CurrentFormExactBytesAndRoundTrip) {
   ASSERT_EQ(out.Bytes(), expected.b);
 
   CGridArr back;
-  Load(back, out.TakeBytes(), CGridArr::kVersionCurrent);
+  Load(back, out.TakeBytes(), kDesignVersionCurrent);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const Steps a = StepsOf(g, i), b = StepsOf(back, i);
@@ -348,7 +349,7 @@ TEST(GridArrSerializeTest, ReadsOneFlagsWordIn20040201) {
   b.Grid(1000, 2000, 3000, 4000, 1, 0).Grid(5000, 6000, 7000, 8000, 2, 1).Grid(9000, 9500, 100, 200, 0, 1);
   b.U32(0x00112233).U32(0x00445566).I32(1 | (2 << 4));
   CGridArr g;
-  Load(g, b.b, CGridArr::kVersionOneFlags);
+  Load(g, b.b, kDesignVersionGridFlags);
   EXPECT_EQ(g.GetFlags(), 1 | (2 << 4));
   const Steps s = StepsOf(g, 2);
   EXPECT_EQ(s.dx, 9000.0);
@@ -368,7 +369,7 @@ TEST(GridArrSerializeTest, Reads8036WithoutFlagsKeepingThem) {
   CGridArr g;
   g.SetCurGrid(1);
   g.SetGuideFactor(4);
-  Load(g, b.b, CGridArr::kVersionNoFlags);
+  Load(g, b.b, kDesignVersionUnits);
   EXPECT_EQ(g.GetFlags(), 1 | (4 << 4));
   EXPECT_EQ(StepsOf(g, 1).sy, 8000.0);
   EXPECT_EQ(g.GetColor2(), 0x00445566u);
@@ -382,7 +383,7 @@ TEST(GridArrSerializeTest, Reads8035InOldUnitsWithColoursPerGrid) {
   b.I32(3200).I32(3200).I32(3200).I32(3200).I32(0).I32(1).U32(RGB(5, 5, 5)).U32(RGB(6, 6, 6));
   CGridArr g;
   g.SetGuideFactor(2);
-  Load(g, b.b, CGridArr::kVersionOldUnits);
+  Load(g, b.b, kDesignVersionPlanes);
   const Steps s0 = StepsOf(g, 0);
   EXPECT_EQ(s0.dx, 317000.0);  // 3.175 mm kept to 0.01 mm on the way
   EXPECT_EQ(s0.dy, static_cast<double>(OldCoordToUnits(256000)));
@@ -402,7 +403,7 @@ TEST(GridArrSerializeTest, TruncatedDataThrowsAndLeavesGridsUnchanged) {
   b.U32(0).U32(0).I32(1);  // the second flags word is missing
   CGridArr g;
   Archive ar = Archive::ForLoading(b.b);
-  EXPECT_THROW(g.Serialize(ar, CGridArr::kVersionCurrent), ArchiveError);
+  EXPECT_THROW(g.Serialize(ar, kDesignVersionCurrent), ArchiveError);
   EXPECT_EQ(StepsOf(g, 0).dx, 254000.0);
   EXPECT_EQ(g.GetColor2(), RGB(128, 128, 128));
   EXPECT_EQ(g.GetFlags(), 0);
@@ -416,7 +417,7 @@ TEST(GridArrSerializeTest, RepairsInvalidLoadedSteps) {
   b.Grid(0.0, -254000.0, nan, inf, 2, 1).Grid(0.5, 1e300, -inf, 5.0, 1, 1).Grid(-0.0, 7.0, 0.0, 1e-300, 1, 1);
   b.U32(0).U32(0).I32(5 | (1 << 4)).I32(5 | (1 << 4));  // no grid 5
   CGridArr g;
-  Load(g, b.b, CGridArr::kVersionCurrent);
+  Load(g, b.b, kDesignVersionCurrent);
   const Steps s0 = StepsOf(g, 0), s1 = StepsOf(g, 1), s2 = StepsOf(g, 2);
   EXPECT_EQ(s0.dx, 254000.0);
   EXPECT_EQ(s0.dy, 254000.0);

@@ -109,7 +109,50 @@ TEST_F(PictureTest, NothingToDrawBeforeALoad) {
   EXPECT_TRUE(Pixels(dc).empty());
   ASSERT_TRUE(pic.LoadFromFile(Write("a.pic", Encode(1, 1, {kRed}))));
   EXPECT_FALSE(pic.DrawPicture(nullptr, CRect(0, 0, 5, 5)));
-  EXPECT_FALSE(pic.DrawPicture(&dc, CRect(5, 5, 5, 9)));  // empty rectangle
+}
+
+// A rectangle without width or height shows nothing and succeeds; one given right to left or
+// bottom to top mirrors the picture on that axis.
+TEST_F(PictureTest, EmptyRectanglesShowNothingAndInvertedOnesMirror) {
+  CPicture pic;
+  // Red, blue on the top row; blue, red below.
+  ASSERT_TRUE(pic.LoadFromFile(Write("a.pic", Encode(2, 2, {kRed, kBlue, kBlue, kRed}))));
+  for (const CRect& empty : {CRect(5, 5, 5, 9), CRect(5, 5, 9, 5)}) {
+    RecordingDC dc;
+    EXPECT_TRUE(pic.DrawPicture(&dc, empty));
+    EXPECT_TRUE(Pixels(dc).empty());
+  }
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  const struct {
+    const char* what;
+    CRect rect;
+    COLORREF topLeft, topRight;
+  } cases[] = {
+      {"as given", CRect(0, 0, 2, 2), red, blue},
+      {"right to left", CRect(2, 0, 0, 2), blue, red},
+      {"bottom to top", CRect(0, 2, 2, 0), blue, red},
+      {"both", CRect(2, 2, 0, 0), red, blue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDC dc;
+    EXPECT_TRUE(pic.DrawPicture(&dc, c.rect));
+    PixelMap pixels = Pixels(dc);
+    ASSERT_EQ(pixels.size(), 4u);
+    EXPECT_EQ((pixels[{0, 0}]), c.topLeft);
+    EXPECT_EQ((pixels[{1, 0}]), c.topRight);
+  }
+  // Painting an area of billions of pixels is refused rather than holding the program; the clip
+  // box decides what is painted.
+  const CRect huge(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  RecordingDC unclipped;
+  unclipped.SetClipRect(huge);
+  EXPECT_FALSE(pic.DrawPicture(&unclipped, huge));
+  EXPECT_TRUE(Pixels(unclipped).empty());
+  RecordingDC clipped;
+  clipped.SetClipRect(CRect(0, 0, 3, 3));
+  EXPECT_TRUE(pic.DrawPicture(&clipped, huge));
+  EXPECT_EQ(Pixels(clipped).size(), 9u);
 }
 
 TEST_F(PictureTest, ASecondLoadReplacesAndAFailedLoadReleases) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "core/CommandIds.h"
+#include "core/StringIds.h"
+
 TEST(StringTable, EntriesKeepTheirIdsAndTexts) {
   const struct {
     unsigned id;
@@ -42,4 +47,22 @@ TEST(StringTable, PromptAndTipParts) {
   // No line break: the whole entry both ways.
   EXPECT_EQ(LoadPromptString(410), "YES");
   EXPECT_EQ(LoadTipString(32926), "End Mode");
+}
+
+TEST(StringTable, NamedIdsReachTheirEntries) {
+  const std::pair<unsigned, const char*> cases[] = {
+      {kIdsAppTitle, "Kyrax PCB"},
+      {kIdsYes, "YES"},
+      {kIdsNo, "NO"},
+      {kIdsViaInShape, "VIA in SHAPE!!"},
+      {kIdsMinimumTwoNets, "DRC Error! Minimum is 2 Nets."},
+      {ID_EDIT_END_MODE, "End Mode"},
+      {ID_COMP_MOVE_ROTATE, "Move/Rotate Components"},
+      {ID_COMP_PROPERTIES, "Components Properties"},
+      {ID_TRACKS_EDIT, "Edit Track"},
+      {ID_TRACKS_ADD, "Place Track"},
+      {ID_SETTINGS_SET_GRID_OFFSET, "Set Grid Offset"},
+      {ID_VIEW_IDLE, "View"},
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(LoadPromptString(id), text) << id;
 }

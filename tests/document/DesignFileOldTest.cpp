@@ -205,7 +205,7 @@ TEST_F(DesignFileOldTest, EveryVersionSavedAsTheCurrentOneReadsBackTheSame) {
 
     auto reopened = MakeDoc();
     ASSERT_TRUE(reopened->OnOpenDocument(path));
-    EXPECT_EQ(reopened->m_nLoadedVersion, CKyraxDoc::kFileVersion);
+    EXPECT_EQ(reopened->m_nLoadedVersion, kDesignVersionCurrent);
     ExpectDesign(*reopened, f, true);
   }
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});

@@ -461,7 +461,7 @@ TEST_F(DesignFileTest, ReadingIntoAnOpenDesignReplacesItWhole) {
   EXPECT_EQ(doc->m_aGroupMinSpace[9], 0);
   EXPECT_EQ(doc->GetUndoCount(), 0);  // snapshots of the design that was open
   EXPECT_TRUE(doc->m_aOldRefs.empty());
-  EXPECT_EQ(doc->m_nTool, CKyraxDoc::kToolView);
+  EXPECT_EQ(doc->m_nTool, ID_VIEW_IDLE);
   EXPECT_EQ(doc->m_nCurPlane, CKyraxDoc::kNoPlane);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->m_bLoadOk, 1);

@@ -203,7 +203,7 @@ TEST_F(DocNetsTest, ViewsAndRouterServeTheNetListAndAreNeutralWithoutThem) {
   EXPECT_TRUE(doc->HighlightToDoLine(2));
   EXPECT_EQ(left.highlighted, std::vector<int>{2});
   doc->RedrawBoardViews();
-  EXPECT_EQ(board.hints, std::vector<unsigned>{CKyraxDoc::kCmdRedraw});
+  EXPECT_EQ(board.hints, std::vector<unsigned>{ID_VIEW_REDRAW});
   EXPECT_EQ(doc->GetRouter(), nullptr);
   EXPECT_FALSE(doc->m_pNets->RouteAllDefaultLayer(*doc));
 

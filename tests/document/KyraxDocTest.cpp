@@ -329,7 +329,7 @@ TEST_F(DocTest, TitleShowsFileToolGridOffsetAndModifiedMark) {
   EXPECT_EQ(doc->GetTitle(), "Design] - [AMP ->View*");
 
   doc->SetModifiedFlag(false);
-  doc->m_nTool = CKyraxDoc::kToolSetGridOffset;
+  doc->m_nTool = ID_SETTINGS_SET_GRID_OFFSET;
   doc->m_nGridOriginX = 254000;
   doc->m_nGridOriginY = 100000;
   doc->SetTitle();

@@ -1,21 +1,82 @@
-// The program itself: started as the user would, it shows its window and saves what it shows.
+// The program itself, started as the user would under the test's display: what it shows, which
+// design it opens, and that a second copy ends at once. Each run has its own HOME and XDG folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <wx/filename.h>
-#include <wx/image.h>
-
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/image.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "core/SingleInstanceGuard.h"
 
 extern char** environ;
 
+namespace fs = std::filesystem;
+
 namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+// One run's private folders under the test output folder, emptied first.
+struct Sandbox {
+  std::string root;
+  explicit Sandbox(const std::string& name) : root(std::string(KYRAX_TEST_OUT_DIR) + "/app-" + name) {
+    fs::remove_all(root);
+    for (const char* dir : {"home", "config", "data", "runtime"}) fs::create_directories(root + "/" + dir);
+    chmod((root + "/runtime").c_str(), 0700);
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string var(*e);
+      const bool ours = var.rfind("HOME=", 0) == 0 || var.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                        var.rfind("XDG_DATA_HOME=", 0) == 0 || var.rfind("XDG_RUNTIME_DIR=", 0) == 0;
+      if (!ours) env.push_back(var);
+    }
+    env.push_back("HOME=" + root + "/home");
+    env.push_back("XDG_CONFIG_HOME=" + root + "/config");
+    env.push_back("XDG_DATA_HOME=" + root + "/data");
+    env.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
+    return env;
+  }
+  std::string SettingsFile() const { return root + "/config/kyrax-pcb.conf"; }
+  std::string Shot() const { return root + "/shot.png"; }
+  std::string Errors() const { return root + "/stderr.txt"; }
+  std::string ReadFile(const std::string& path) const {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const std::vector<std::string> env = box.Environment();
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, box.Errors().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
 
 struct RunResult {
   bool exited = false;
@@ -23,18 +84,8 @@ struct RunResult {
   bool killed = false;
 };
 
-// Runs a program with arguments and an environment, waiting for it; killed after the time limit.
-RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env, std::chrono::seconds limit) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
+RunResult Wait(pid_t pid, std::chrono::seconds limit) {
   RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return result;
   auto waiter = std::async(std::launch::async, [pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -51,40 +102,114 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std
   return result;
 }
 
-// This process's environment with the settings kept in the build tree, not in the user's home.
-std::vector<std::string> TestEnvironment(const std::string& configHome) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*e);
-  env.push_back("XDG_CONFIG_HOME=" + configHome);
-  return env;
+RunResult RunToEnd(const std::vector<std::string>& args, const Sandbox& box) {
+  const pid_t pid = Spawn(args, box);
+  if (pid < 0) return {};
+  return Wait(pid, std::chrono::seconds(60));
 }
 
-TEST(App, ScreenshotShowsTheDarkGreyBoardArea) {
-  const std::string out = std::string(KYRAX_TEST_OUT_DIR) + "/app-screenshot.png";
-  wxRemoveFile(out);
-  const RunResult run = RunProgram({KYRAX_PROGRAM, "--screenshot", out},
-                            TestEnvironment(std::string(KYRAX_TEST_OUT_DIR) + "/app-config"), std::chrono::seconds(60));
-  ASSERT_FALSE(run.killed) << "the program did not end within 60 s";
-  ASSERT_TRUE(run.exited);
-  EXPECT_EQ(run.code, 0);
-  ASSERT_TRUE(wxFileName::FileExists(out));
-
+// Starts the program and saves what its main window shows; the picture must come out.
+wxImage Screenshot(const Sandbox& box, std::vector<std::string> args) {
+  args.insert(args.begin(), {KYRAX_PROGRAM, "--screenshot", box.Shot()});
+  const RunResult run = RunToEnd(args, box);
+  EXPECT_FALSE(run.killed) << "the program did not end within 60 s";
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.code, 0) << box.ReadFile(box.Errors());
   wxImage shot;
-  ASSERT_TRUE(shot.LoadFile(out, wxBITMAP_TYPE_PNG));
-  // The client area lies between the menu and the status bar of a 1024 x 768 frame.
-  EXPECT_EQ(shot.GetWidth(), 1024);
-  EXPECT_GT(shot.GetHeight(), 600);
-  EXPECT_LT(shot.GetHeight(), 768);
-  // Grey everywhere: the centre and the four corners.
-  const int w = shot.GetWidth(), h = shot.GetHeight();
-  const wxPoint points[] = {{w / 2, h / 2}, {0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
-  for (const wxPoint& p : points) {
-    SCOPED_TRACE(testing::Message() << "pixel " << p.x << "," << p.y);
-    EXPECT_EQ(shot.GetRed(p.x, p.y), 0x60);
-    EXPECT_EQ(shot.GetGreen(p.x, p.y), 0x60);
-    EXPECT_EQ(shot.GetBlue(p.x, p.y), 0x60);
+  EXPECT_TRUE(fs::exists(box.Shot()));
+  if (fs::exists(box.Shot())) {
+    EXPECT_TRUE(shot.LoadFile(box.Shot(), wxBITMAP_TYPE_PNG));
   }
+  return shot;
+}
+
+// The design window's placeholder is dark grey; the empty frame is the theme's light colour.
+bool ShowsDesignWindow(const wxImage& shot) {
+  const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 2;
+  return shot.GetRed(x, y) == 0x60 && shot.GetGreen(x, y) == 0x60 && shot.GetBlue(x, y) == 0x60;
+}
+
+TEST(App, StartedWithADesignShowsItWithMenusAndToolbar) {
+  Sandbox box("design");
+  const wxImage shot = Screenshot(box, {kDesign});
+  ASSERT_TRUE(shot.IsOk());
+  EXPECT_EQ(shot.GetWidth(), 1024);
+  EXPECT_EQ(shot.GetHeight(), 768);
+  EXPECT_TRUE(ShowsDesignWindow(shot));
+  // Kept for people to look at: the main window with menu 210 and the default toolbar.
+  fs::copy_file(box.Shot(), std::string(KYRAX_TEST_OUT_DIR) + "/main-window.png", fs::copy_options::overwrite_existing);
+  // The design joined the recent files, kept at exit.
+  EXPECT_NE(box.ReadFile(box.SettingsFile()).find("File1=" + kDesign), std::string::npos);
+}
+
+TEST(App, WithoutADesignOrWithOneThatFailsTheMainWindowStillComes) {
+  {
+    Sandbox box("empty");
+    const wxImage shot = Screenshot(box, {});
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_FALSE(ShowsDesignWindow(shot));
+    fs::copy_file(box.Shot(), std::string(KYRAX_TEST_OUT_DIR) + "/main-window-empty.png",
+                  fs::copy_options::overwrite_existing);
+  }
+  struct Row {
+    const char* name;
+    std::string path;
+    const char* message;
+  } rows[] = {
+      {"missing", "/nonexistent/GONE.PCB", "Cannot open the file /nonexistent/GONE.PCB"},
+      {"text", std::string(KYRAX_TEST_DATA_DIR) + "/pcb/make_pcb_fixtures.py", "Not supported fileformat"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box(row.name);
+    const wxImage shot = Screenshot(box, {row.path});
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_FALSE(ShowsDesignWindow(shot));
+    EXPECT_NE(box.ReadFile(box.Errors()).find(row.message), std::string::npos) << box.ReadFile(box.Errors());
+  }
+}
+
+TEST(App, TheLastDesignReopensAndAVanishedOneLeavesTheRecentFiles) {
+  struct Row {
+    const char* name;
+    std::string recent;
+    bool loadDesign;
+    bool opens;
+  } rows[] = {
+      {"reopen", kDesign, true, true},
+      {"reopen-off", kDesign, false, false},
+      {"reopen-gone", "/nonexistent/OLD.PCB", true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box(row.name);
+    std::ofstream(box.SettingsFile()) << "[Start-up]\nLoad Design=" << (row.loadDesign ? "TRUE" : "FALSE")
+                                      << "\n[Recent File List]\nFile1=" << row.recent << "\n";
+    const wxImage shot = Screenshot(box, {});
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(ShowsDesignWindow(shot), row.opens);
+    const bool kept = box.ReadFile(box.SettingsFile()).find("File1=" + row.recent) != std::string::npos;
+    EXPECT_EQ(kept, row.recent == kDesign);
+  }
+}
+
+TEST(App, ASecondCopyEndsAtOnceWithoutAWindow) {
+  Sandbox box("second");
+  const pid_t first = Spawn({KYRAX_PROGRAM, kDesign}, box);
+  ASSERT_GT(first, 0);
+  // The first copy holds the lock from its first moment; wait for its lock file.
+  const std::string lock = CSingleInstanceGuard::LockFilePath(box.root + "/runtime", kSingleInstanceName);
+  for (int i = 0; i < 400 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(lock));
+
+  const RunResult second = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/v8035.PCB"}, box);
+  EXPECT_TRUE(second.exited);
+  EXPECT_EQ(second.code, 0);
+  EXPECT_FALSE(fs::exists(box.Shot())) << "the second copy showed a window";
+
+  kill(first, SIGTERM);
+  const RunResult firstEnd = Wait(first, std::chrono::seconds(30));
+  EXPECT_FALSE(firstEnd.killed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/cshelp.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "GuiTestUtil.h"
+#include "ShotUtil.h"
 #include "TempDir.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
@@ -81,7 +83,9 @@ TEST_F(ConfigSheetTest, OkOnTheStartUpPageWritesOnlyItsSection) {
     sheet.StartUp().toolbar->SetValue(false);
     sheet.StartUp().leftPane->SetValue(true);
     Choose(sheet.StartUp().german);
-    Choose(sheet.StartUp().german);  // the message comes again on the same button
+    wxHelpEvent help(wxEVT_HELP, sheet.StartUp().toolbar->GetId());
+    help.SetEventObject(sheet.StartUp().toolbar);
+    sheet.StartUp().toolbar->ProcessWindowEvent(help);  // F1 on a field reaches the sheet
     return wxID_OK;
   });
   EXPECT_TRUE(RunConfigSheet(nullptr, config_, profile_, onLibrary_));
@@ -94,9 +98,11 @@ TEST_F(ConfigSheetTest, OkOnTheStartUpPageWritesOnlyItsSection) {
   EXPECT_EQ(profile_.GetString("Start-up", "Toolbar", ""), "FALSE");
   EXPECT_EQ(profile_.GetString("Start-up", "Language 049", ""), "TRUE");
   EXPECT_TRUE(profile_.GetEntries("Files").empty());
-  ASSERT_EQ(shell_.messages.size(), 2u);
+  ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, "The language will be changed after a restart.");
   EXPECT_TRUE(loaded_.empty());
+  ASSERT_EQ(shell_.helpTopics.size(), 1u);
+  EXPECT_EQ(shell_.helpTopics[0].second, 98731u);
 }
 
 TEST_F(ConfigSheetTest, FilesPageBrowsesAndReloadsTheLibraryOnBrowseAndOnOk) {
@@ -158,10 +164,7 @@ TEST_F(ConfigSheetTest, PagesShowTheSettings) {
   sheet.SetSize(640, 480);
   for (int page = 0; page < 2; ++page) {
     sheet.GetBookCtrl()->SetSelection(page);
-    sheet.Show();
-    int rounds = 0;
-    ASSERT_TRUE(RunEventsUntil([&] { return sheet.IsShownOnScreen() && ++rounds > 10; }));
-    const wxImage shot = CaptureWindow(&sheet).ConvertToImage();
+    const wxImage shot = ShowAndCapture(sheet, sheet.GetBookCtrl()->GetPage(page));
     ASSERT_TRUE(shot.IsOk());
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + (page == 0 ? "/config-startup.png" : "/config-files.png"),
                   wxBITMAP_TYPE_PNG);

@@ -14,6 +14,12 @@ class TestApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
+// A wx assertion is a fault of ours: it fails the running test instead of opening a box.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+                                        << msg.utf8_str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +32,7 @@ int main(int argc, char** argv) {
   // Log messages go to stderr: a modal log box would wait for a click that never comes.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   wxInitAllImageHandlers();
+  wxSetAssertHandler(FailOnAssert);
   const int result = RUN_ALL_TESTS();
   wxEntryCleanup();
   return result;

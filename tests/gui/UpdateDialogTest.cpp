@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "GuiTestUtil.h"
+#include "ShotUtil.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "ui/UpdateDialog.h"
@@ -46,10 +47,7 @@ TEST(UpdateDialog, ShowsBothVersionsAndOpensTheHistory) {
   ASSERT_EQ(shell.started.size(), 1u);
   EXPECT_EQ(shell.started[0].second, std::vector<std::string>{"http://dl.example/download/KyraxPCB_History.txt"});
 
-  dialog.Show();
-  int rounds = 0;
-  ASSERT_TRUE(RunEventsUntil([&] { return dialog.IsShownOnScreen() && ++rounds > 10; }));
-  CaptureWindow(&dialog).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/update-question.png",
+  ShowAndCapture(dialog, &dialog).SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/update-question.png",
                                                     wxBITMAP_TYPE_PNG);
   dialog.Hide();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OutputBytes.h"
+#include "core/DesignVersions.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace output_test;
 
-constexpr int kCurrentVersion = 20200708;
 constexpr uint32_t kTextBitsValid = 1u << 28;
 
 // The list built through the public fields, as the dialogs and the defaults build them.
@@ -56,7 +56,7 @@ COutputArray Build(const ListFields& f, COutputArray::ListKind kind = COutputArr
 std::vector<uint8_t> Store(COutputArray& a) {
   ScriptedPrinterQuery printers;
   Archive ar = Archive::ForStoring();
-  a.Serialize(ar, kCurrentVersion, printers);
+  a.Serialize(ar, kDesignVersionCurrent, printers);
   return ar.TakeBytes();
 }
 
@@ -68,7 +68,7 @@ void Load(COutputArray& a, std::vector<uint8_t> bytes, int version, IPrinterQuer
   EXPECT_TRUE(ar.AtEnd());
 }
 
-void Load(COutputArray& a, std::vector<uint8_t> bytes, int version = kCurrentVersion) {
+void Load(COutputArray& a, std::vector<uint8_t> bytes, int version = kDesignVersionCurrent) {
   ScriptedPrinterQuery printers;
   printers.printers = {"Office Laser"};
   Load(a, std::move(bytes), version, printers);
@@ -144,7 +144,7 @@ TEST(OutputStorage, DefaultsSurviveARoundTrip) {
     }
     const std::vector<uint8_t> bytes = Store(a);
     COutputArray b(a.GetKind());
-    Load(b, bytes, kCurrentVersion, printers);
+    Load(b, bytes, kDesignVersionCurrent, printers);
     EXPECT_EQ(Store(b), bytes);
     EXPECT_TRUE(b.GetLoadRepairs().empty());
   }
@@ -195,7 +195,7 @@ TEST(OutputStorage, RecordsBeforeTheTextBitsGetThemFromTheirKind) {
       {0x70u, 0x70u},                            // no kind, the text bits kept as they were
       {kTextBitsValid | 2u, kTextBitsValid | 2u},  // already valid: the bits are authoritative
   };
-  for (int version : {8032, 8036, kCurrentVersion}) {
+  for (int version : {8032, 8036, kDesignVersionCurrent}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "version " << version << " options 0x" << std::hex << c.stored);
       ListFields f;
@@ -241,7 +241,7 @@ TEST(OutputStorage, PrinterThatCannotBeOpenedSwitchesToTheDefault) {
     f.jobs[0].printer = c.printer;
     f.jobs[0].flags = c.flags;
     COutputArray a;
-    Load(a, WriteList(f), kCurrentVersion, printers);
+    Load(a, WriteList(f), kDesignVersionCurrent, printers);
     ASSERT_EQ(a.GetJobCount(), 1);
     EXPECT_EQ(a.GetJob(0)->GetUseDefaultPrinter(), c.useDefault);
     EXPECT_EQ(a.GetJob(0)->GetOrientation(), 1);
@@ -442,7 +442,7 @@ TEST(OutputValidation, BrokenDataIsRefusedAndTheListKeptAsItWas) {
     COutputRec::GetClass();
     Archive ar = Archive::ForLoading(c.bytes);
     try {
-      a.Serialize(ar, kCurrentVersion, printers);
+      a.Serialize(ar, kDesignVersionCurrent, printers);
       ADD_FAILURE() << "accepted";
     } catch (const ArchiveError& e) {
       const std::string what = e.what();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/KyraxFont.h"
 #include "model/LayerColours.h"
 #include "model/Pad.h"

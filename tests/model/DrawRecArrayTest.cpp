@@ -1,3 +1,4 @@
+#include "core/DesignVersions.h"
 #include "model/DrawRecArray.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace drawrec_test;
 
 namespace {
 
-constexpr int32_t kVersion = CDrawRecArray::kCurrentVersion;
+constexpr int32_t kVersion = kDesignVersionCurrent;
 
 // --- The vertex record ---
 
@@ -616,6 +617,22 @@ TEST(DrawRecArrayDrawTest, SelectedMoveDrawsIntoTheNextVertexOnly) {
   a.DrawSelected(hi, kAll);
   // The lone selected move is followed by another move: no segment joins the two polylines.
   EXPECT_EQ(Drawn(hi), (Lines{"pen 5000 200/1", "pen 7500 200/21", "0,0-5,0", "pen 0 0/0"}));
+}
+
+// A selected move as the last vertex has no next vertex to take, and a drawing vertex first in the
+// array has none before it: neither pass looks outside the array.
+TEST(DrawRecArrayDrawTest, BothPassesStayWithinTheArray) {
+  FakeLineDoc doc;
+  doc.zoom = 1;
+  doc.scroll = CPoint(0, 0);
+  CDrawRecArray a = Make({Sel(D(5, 0, 1)), D(10, 0, 1), M(20, 0), D(30, 0, 1), Sel(M(40, 0))});
+  a.SetDocument(&doc);
+  RecordingDC dc;
+  a.DrawLayer(dc, kSilk, kAll);
+  EXPECT_EQ(Drawn(dc), (Lines{"pen 0 10/21", "pen 10000 10/21", "20,0-30,0", "pen 0 0/0"}));
+  RecordingDC hi;
+  a.DrawSelected(hi, kAll);
+  EXPECT_EQ(Drawn(hi), (Lines{"pen 10000 200/1", "pen 10000 200/21", "5,0-10,0", "pen 0 0/0"}));
 }
 
 TEST(DrawRecArrayDrawTest, NothingWithoutVerticesOrSelection) {

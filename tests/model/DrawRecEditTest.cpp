@@ -388,11 +388,17 @@ TEST(DrawRecEditTest, HasRunComparesPointsMovesAndWidths) {
   EXPECT_FALSE(mine.HasRun(Make({M(0, 0), D(10, 0, 3), D(10, 10, 4)}), 0));  // same start, shorter
   EXPECT_FALSE(mine.HasRun(Make({M(0, 0), D(10, 0, 3), D(10, 10, 4), D(0, 10, 5)}), 0));  // another width
 
-  // The same widths under other pen numbers: 0.15 and 0.18 mm are pens 2 and 3 there.
+  // The template import asks across two pen tables: widths are compared, not pen numbers. The
+  // same widths under other pen numbers (0.15 and 0.18 mm are pens 2 and 3 there) are equal ...
   CDrawRecArray renumbered = Make({M(0, 0), D(10, 0, 3), D(10, 10, 4), D(0, 10, 4)});
   renumbered.DeletePen(1);
   ASSERT_EQ(renumbered.GetPen(1), 2);
   EXPECT_TRUE(mine.HasRun(renumbered, 0));
+  // ... and the same pen numbers for other widths (0.18 and 0.2 mm are pens 3 and 4 there) are not.
+  CDrawRecArray otherWidths = Make({M(0, 0), D(10, 0, 4), D(10, 10, 5), D(0, 10, 5)});
+  otherWidths.DeletePen(1);
+  ASSERT_EQ(otherWidths.GetPen(1), 3);
+  EXPECT_FALSE(mine.HasRun(otherWidths, 0));
 }
 
 }  // namespace

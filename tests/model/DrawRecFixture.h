@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/DrawRecArray.h"
 #include "platform/Text.h"
 

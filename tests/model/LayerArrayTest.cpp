@@ -352,7 +352,6 @@ TEST_F(LayerArrayTest, ReadingRepairsHarmlessDamageWithOneMessage) {
       {"work layer 31", 31, 31, {}, 1, "work layer 31"},
       {"work layer -1", -1, 31, {}, 1, "work layer -1"},
       {"33 layers", 1, 33, {}, 1, "above layer 30 dropped: 2."},
-      {"wrong numbers", 4, 31, {{5, 40}, {6, -1}, {0, 30}}, 4, "renumbered to their place in the table: 3."},
       {"all at once", 99, 40, {{2, 1}}, 1, "dropped: 9."},
   };
   for (const Case& c : cases) {
@@ -366,9 +365,24 @@ TEST_F(LayerArrayTest, ReadingRepairsHarmlessDamageWithOneMessage) {
     ASSERT_EQ(table.GetLayerCount(), 31);
     EXPECT_EQ(table.GetWorkLayer(), c.expectedWork);
     for (int i = 0; i < 31; ++i) {
-      EXPECT_EQ(table.GetLayer(i)->GetNumber(), i);
+      EXPECT_EQ(table.GetLayer(i)->GetNumber(), fields[i].number);
       EXPECT_EQ(table.GetLayerName(i), kDefaults[i].name);
     }
+  }
+
+  // Stored numbers that differ from the place in the table are kept, without a word: the place is
+  // the layer number, and nothing reads the stored one.
+  {
+    std::vector<LayerFields> fields = DefaultFields();
+    for (auto [i, n] : std::vector<std::pair<int, int32_t>>{{5, 40}, {6, -1}, {0, 30}}) fields[i].number = n;
+    shell.messages.clear();
+    const std::vector<uint8_t> stored = TableBytes(4, 0, fields);
+    Load(table, stored);
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(table.GetLayer(5)->GetNumber(), 40);
+    EXPECT_EQ(table.GetLayer(6)->GetNumber(), -1);
+    EXPECT_EQ(table.GetLayerName(6), kDefaults[6].name);
+    EXPECT_EQ(Store(table), stored);
   }
 
   // The edges of the range need no repair.

@@ -8,7 +8,7 @@
 
 #include "ArchiveBytes.h"
 #include "core/Units.h"
-#include "document/DocServices.h"
+#include "model/DocServices.h"
 #include "model/FontFixture.h"
 #include "model/KyraxFont.h"
 #include "model/LayerArray.h"

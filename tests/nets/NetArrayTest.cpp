@@ -1,5 +1,6 @@
 // The net list: net 0, names, the current net, counters and pens, the error list and the
 // design-file section.
+#include "core/CommandIds.h"
 #include "nets/NetArray.h"
 
 #include <gtest/gtest.h>
@@ -143,19 +144,19 @@ TEST_F(NetArrayDocTest, CurrentNetIsClampedAndShownEverywhere) {
 
 TEST_F(NetArrayDocTest, SnapGuidesFollowTheCurrentNetInTheTrackTools) {
   doc.grids.SetGuideFactor(1);
-  doc.tool = CNetArray::kToolTracksAdd;
+  doc.tool = ID_TRACKS_ADD;
   list.SetCurNet(1);
   EXPECT_EQ(doc.grids.GetGuides(), std::vector<CPoint>({{1000, 2000}, {5000, 6000}}));
   list.SetCurNet(0);
   EXPECT_TRUE(doc.grids.GetGuides().empty());
-  doc.tool = CNetArray::kToolTracksEdit;
+  doc.tool = ID_TRACKS_EDIT;
   list.SetCurNet(1);
   EXPECT_EQ(doc.grids.GetGuides().size(), 2u);
   doc.tool = 33199;
   list.SetCurNet(1);
   EXPECT_TRUE(doc.grids.GetGuides().empty());
   // Guides switched off: left alone.
-  doc.tool = CNetArray::kToolTracksAdd;
+  doc.tool = ID_TRACKS_ADD;
   list.SetCurNet(1);
   doc.grids.SetGuideFactor(0);
   list.SetCurNet(0);

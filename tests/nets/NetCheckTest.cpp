@@ -167,19 +167,27 @@ TEST_F(NetCheckTest, WireEndingOnAPinTakesThePinIntoTheNet) {
   EXPECT_EQ(doc.bottomPane, std::vector<bool>{false});
 }
 
-TEST_F(NetCheckTest, WireEndingOnAPinOfItsOwnNetChangesNothing) {
+// A wire ending on a pin of its own net, or on no pin, changes nothing and leaves the bottom pane
+// as it is; so does a check with no new point left.
+TEST_F(NetCheckTest, WireEndingOnAPinOfItsOwnNetOrOnNoPinChangesNothing) {
   doc.designKind = 2;
   AddPin(3, 8, 0, 1000000, 0, via);
-  AddTrack(3, 0, 0, 1000000, 0, 1, 20000);
-  Check(3);
-  EXPECT_EQ(nets.GetNet(3)->GetPinCount(), 1);
-  EXPECT_TRUE(doc.calls.empty());
-  // Only the first new point lost its mark; once none is left the pane is not touched.
-  EXPECT_TRUE(nets.GetNet(3)->IsPointNew(1));
-  MarkOld(3);
-  doc.bottomPane.clear();
-  Check(3);
-  EXPECT_TRUE(doc.bottomPane.empty());
+  AddTrack(3, 0, 0, 1000000, 0, 1, 20000);  // onto its own pin
+  AddTrack(4, 0, 0, 500000, 0, 1, 20000);   // onto no pin
+  for (const int net : {3, 4}) {
+    SCOPED_TRACE(net);
+    doc.bottomPane.clear();
+    Check(net);
+    EXPECT_EQ(nets.GetNet(3)->GetPinCount(), 1);
+    EXPECT_EQ(nets.GetNet(4)->GetPinCount(), 0);
+    EXPECT_TRUE(doc.calls.empty());
+    EXPECT_TRUE(doc.bottomPane.empty());
+    // Only the first new point lost its mark.
+    EXPECT_TRUE(nets.GetNet(net)->IsPointNew(1));
+    MarkOld(net);
+    Check(net);
+    EXPECT_TRUE(doc.bottomPane.empty());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

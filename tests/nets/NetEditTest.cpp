@@ -377,6 +377,11 @@ TEST(NetEditTest, TrackLayerAndWidthAtCursorChangeTheWholeRun) {
   EXPECT_EQ(net.GetPointPen(1), net.FindPen(40000));
   net.SetCursor(3);
   EXPECT_FALSE(net.ChangeTrackWidthAtCursor(40000));
+  // Pen 0 is pen up: given to the run it would take the track apart into single points.
+  net.SetCursor(2);
+  net.SetTrackPenAtCursor(0);
+  EXPECT_EQ(net.GetPointPen(1), net.FindPen(40000));
+  EXPECT_EQ(net.GetPointPen(2), net.FindPen(40000));
 }
 
 // --- Points ---

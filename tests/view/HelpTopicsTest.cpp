@@ -97,6 +97,8 @@ TEST(HelpTopics, BookOfTheLanguageWhereItExistsElseTheEnglishBook) {
   std::filesystem::create_directories(exe.Path() / "help");
   std::ofstream(exe.File("help/KYRAXPCB049.CHM")) << "zip";
   EXPECT_EQ(HelpBookLocation(exe.Path().string(), "/help/KYRAXPCB049.CHM"), exe.File("help/KYRAXPCB049.CHM"));
+  EXPECT_EQ(HelpBookLocation(exe.Path().string(), "\\help\\KYRAXPCB049.CHM"), exe.File("help/KYRAXPCB049.CHM"));
+  EXPECT_EQ(HelpBookLocation(exe.Path().string(), "\\help\\DUREDAVU044.ZAV"), english);
   // Dutch still falls back; the file name keeps its letter case.
   EXPECT_EQ(HelpBookLocation(exe.Path().string(), "/help/KYRAXPCB031.CHM"), english);
   std::ofstream(exe.File("help/kyraxpcb031.chm")) << "zip";

@@ -44,10 +44,6 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   FileDialogRequest r;
   EXPECT_FALSE(FrameFileRequest(ID_FILE_OPEN, "", data, &r));
 
-  const FileDialogRequest open = FileOpenRequest("/home/u/Designs");
-  EXPECT_EQ(open.filter, "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||");
-  EXPECT_EQ(open.initialPath, "/home/u/Designs/*.PCB");
-  EXPECT_EQ(open.defaultExt, "PCB");
   EXPECT_EQ(UpdateHistoryAddress("http://127.0.0.1:8080"), "http://127.0.0.1:8080/download/KyraxPCB_History.txt");
 }
 

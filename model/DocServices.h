@@ -1,7 +1,7 @@
 #pragma once
 // What the board collections need of the design document and the board view, each as a small
 // interface named after its caller's need. The document and the view implement them; tests
-// script them. Screen point = (board point + scroll offset) / zoom, integer division.
+// script them. Screen point = (board point + scroll offset) / zoom (core/ScreenMap.h).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,0 +1,78 @@
+// The settings pages over the real settings file: every key survives a write and a new read, and
+// a file edited by hand with bad values still gives usable settings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempDir.h"
+#include "dialogs/Config.h"
+#include "platform/wx/WxProfile.h"
+
+namespace {
+
+TEST(ConfigStore, EveryKeyRoundTripsThroughTheSettingsFile) {
+  TempDir tmp;
+  ASSERT_TRUE(tmp.Create("kyrax_store"));
+  ConfigFolders folders{tmp.File("prog"), tmp.File("user"), {}};
+  CConfig config(folders);
+  config.m_files.m_strDefaultTemplate = "Template\\My Template #1.PCB";
+  config.m_files.m_strLibrary = tmp.File("Libs/Ä Lib.SHP");
+  config.m_files.m_strBackupDirectory = tmp.File("Back Ups");
+  config.m_files.m_nBackupIntervalTime = 17;
+  config.m_files.m_nBackupMaxFiles = 0;
+  config.m_files.m_bBackupsAutomatic = false;
+  config.m_startUp.m_bLoadDesign = false;
+  config.m_startUp.m_bBottomPane = true;
+  config.m_startUp.m_bLanguage033 = true;
+  config.m_startUp.m_bLanguage044 = false;
+  config.m_startUp.m_strSchematicAppPath = "/opt/sch/bin/sch=1";
+  config.m_startUp.m_strSchematicAppExtension = ".SCH";
+  {
+    WxProfile file(tmp.File("kyrax-pcb.conf"));
+    config.Save(file);
+  }
+  WxProfile file(tmp.File("kyrax-pcb.conf"));
+  EXPECT_EQ(file.GetEntries("Files").size(), 8u);
+  EXPECT_EQ(file.GetEntries("Start-up").size(), 13u);
+  EXPECT_EQ(file.GetString("Files", "Default Temlate", ""), "Template\\My Template #1.PCB");
+  CConfig again(folders);
+  again.Load(file, folders);
+  EXPECT_EQ(again.m_files.m_strLibrary, config.m_files.m_strLibrary);  // stays as stored: no such file
+  EXPECT_EQ(again.m_files.m_strBackupDirectory, config.m_files.m_strBackupDirectory);
+  EXPECT_EQ(again.m_files.m_nBackupIntervalTime, 17);
+  EXPECT_EQ(again.m_files.m_nBackupMaxFiles, 0);
+  EXPECT_FALSE(again.m_files.m_bBackupsAutomatic);
+  EXPECT_FALSE(again.m_startUp.m_bLoadDesign);
+  EXPECT_TRUE(again.m_startUp.m_bBottomPane);
+  EXPECT_TRUE(again.m_startUp.m_bLanguage033);
+  EXPECT_FALSE(again.m_startUp.m_bLanguage044);
+  EXPECT_EQ(again.m_startUp.m_strSchematicAppPath, "/opt/sch/bin/sch=1");
+  EXPECT_EQ(again.m_startUp.m_strSchematicAppExtension, ".SCH");
+}
+
+TEST(ConfigStore, HandEditedFileWithBadValuesGivesDefaults) {
+  TempDir tmp;
+  ASSERT_TRUE(tmp.Create("kyrax_store"));
+  std::ofstream(tmp.File("kyrax-pcb.conf")) << "[Files]\n"
+                                               "Backup Interval Time=every hour\n"
+                                               "Backup Max. Files=99\n"
+                                               "Backups Automatic=maybe\n"
+                                               "Backup Directory=C:\\\\TEMP\\\\Kyrax\n"  // the file escapes '\\'
+                                               "[Start-up]\n"
+                                               "Toolbar=yes\n"
+                                               "Statusbar=YES\n"
+                                               "Load Design=\n";
+  WxProfile file(tmp.File("kyrax-pcb.conf"));
+  ConfigFolders folders{tmp.File("prog"), tmp.File("user"), {}};
+  CConfig config(folders);
+  config.Load(file, folders);
+  EXPECT_EQ(config.m_files.m_nBackupIntervalTime, 5);
+  EXPECT_EQ(config.m_files.m_nBackupMaxFiles, 20);
+  EXPECT_FALSE(config.m_files.m_bBackupsAutomatic);
+  EXPECT_EQ(config.m_files.m_strBackupDirectory, tmp.File("user") + "/TEMP/Kyrax");
+  EXPECT_FALSE(config.m_startUp.m_bToolbar);
+  EXPECT_TRUE(config.m_startUp.m_bStatusbar);
+  EXPECT_FALSE(config.m_startUp.m_bLoadDesign);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The help window: a help context opens its topic's page of the book, and a language's own book,
+// a zip archive under the language's help file name, is used where it exists.
+#include "ui/HelpViewer.h"
+
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "ShellDialogsTestUtil.h"
+#include "TempDir.h"
+#include "core/Utility.h"
+
+namespace {
+
+class HelpViewerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseHelp(); }
+  static bool PageShown(const std::string& page) {
+    return RunEventsUntil([&page] { return ShownHelpPage().ends_with(page); }, 10000);
+  }
+  WxAssertsAsFailures asserts_;
+};
+
+TEST_F(HelpViewerTest, ContextsOpenTheirTopicPages) {
+  struct Case {
+    unsigned long context;
+    const char* page;
+  } const cases[] = {
+      {33070, "Tracks Add.htm"},
+      {33199, "Hotkeys.htm"},
+      {0x10000 + 32904, "Components Edit Shape Library.htm"},
+      {0x10000 + 57665, "File Exit.htm"},
+      {0, "Hotkeys.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ShowHelpContext(nullptr, c.context);
+    EXPECT_TRUE(PageShown(c.page)) << ShownHelpPage();
+  }
+  wxHtmlHelpFrame* frame = GetHelpController()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsShown());
+
+  ShowHelpTopic(nullptr, "Tracks Add or Remove Via");
+  ASSERT_TRUE(PageShown("Tracks Add or Remove Via.htm"));
+  // Read as HTML, not shown as its source text.
+  EXPECT_EQ(GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Tracks Add or Remove Via");
+  SaveScreenshot(frame, "help-tracks-add-or-remove-via");
+  ShowHelpTopic(nullptr, "No Such Topic");
+  EXPECT_TRUE(PageShown("Hotkeys.htm"));
+  SaveScreenshot(frame, "help-hotkeys");
+}
+
+TEST_F(HelpViewerTest, TheCoresHelpRequestsReachTheViewer) {
+  HelpShell shell;
+  EXPECT_TRUE(shell.ShowHelpTopic(GetExeFolder() + HelpFilePath, 0x10000 + 57665));
+  EXPECT_TRUE(PageShown("File Exit.htm"));
+}
+
+TEST_F(HelpViewerTest, ClosingTheWindowLeavesHelpUsable) {
+  ShowHelpContext(nullptr, 33070);
+  ASSERT_TRUE(PageShown("Tracks Add.htm"));
+  GetHelpController()->GetFrame()->Close(true);
+  ASSERT_TRUE(RunEventsUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 10000));
+  ShowHelpContext(nullptr, 0x10000 + 32967);
+  EXPECT_TRUE(PageShown("File Output.htm"));
+}
+
+// A German book: a zip archive named as the language's help file, with one page of its own.
+void WriteGermanBook(const std::string& path) {
+  wxFFileOutputStream file(path);
+  wxZipOutputStream zip(file);
+  const auto add = [&zip](const char* name, const std::string& text) {
+    zip.PutNextEntry(name);
+    zip.Write(text.data(), text.size());
+  };
+  add("kyrax.hhp", "[OPTIONS]\nContents file=kyrax.hhc\nDefault topic=Hotkeys.htm\nTitle=Kyrax PCB Hilfe\n\n"
+                   "[FILES]\nTracks Add.htm\nHotkeys.htm\n");
+  add("kyrax.hhc", "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Leiterbahn\">"
+                   "<param name=\"Local\" value=\"Tracks Add.htm\"></object></ul></body></html>\n");
+  add("Tracks Add.htm", "<html><head><title>Leiterbahn zeichnen</title></head><body>Leiterbahn</body></html>\n");
+  add("Hotkeys.htm", "<html><head><title>Tasten</title></head><body>Tasten</body></html>\n");
+}
+
+TEST_F(HelpViewerTest, GermanPagesComeFromTheGermanBookWhereItExists) {
+  TempDir data;
+  ASSERT_TRUE(data.Create("kyrax_help_de"));
+  std::filesystem::create_directories(data.Path() / "help");
+  WriteGermanBook(data.File("help/KYRAXPCB049.CHM"));
+  const char* oldData = std::getenv("KYRAX_DATA_DIR");
+  const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
+  const std::string savedHelp = HelpFilePath;
+  ::setenv("KYRAX_DATA_DIR", data.Path().c_str(), 1);
+
+  HelpFilePath = "/help/KYRAXPCB049.CHM";
+  ShowHelpContext(nullptr, 33070);
+  EXPECT_TRUE(PageShown("Tracks Add.htm"));
+  EXPECT_NE(ShownHelpPage().find("KYRAXPCB049.CHM"), std::string::npos) << ShownHelpPage();
+  ShowHelpContext(nullptr, 33199);
+  EXPECT_TRUE(PageShown("Hotkeys.htm"));
+  EXPECT_NE(ShownHelpPage().find("KYRAXPCB049.CHM"), std::string::npos) << ShownHelpPage();
+
+  // Back to English: the next request loads the English book.
+  HelpFilePath = savedHelp;
+  ShowHelpContext(nullptr, 33070);
+  EXPECT_TRUE(PageShown("Tracks Add.htm"));
+  EXPECT_EQ(ShownHelpPage().find("KYRAXPCB049.CHM"), std::string::npos) << ShownHelpPage();
+
+  if (savedData) ::setenv("KYRAX_DATA_DIR", savedData->c_str(), 1);
+  else ::unsetenv("KYRAX_DATA_DIR");
+}
+
+}  // namespace

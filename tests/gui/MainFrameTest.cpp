@@ -1,0 +1,228 @@
+// The main frame on the screen: its toolbar following the design's tool, its title, the router
+// behind menus, toolbar and code, the timer, the shape library reload and its own commands.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/app.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+
+#include <memory>
+#include <string>
+
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "core/CommandIds.h"
+#include "dialogs/Config.h"
+#include "document/KyraxDoc.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "ui/ConfigSheet.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+#include "view/MainFrameRules.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.Create("kyrax_mainframe"));
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      if (const char* old = getenv(var)) saved_.emplace_back(var, old);
+      setenv(var, temp_.Path().c_str(), 1);
+    }
+    Shell::Install(&shell_);
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
+      opened_.push_back(path);
+      return nullptr;
+    };
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    env_.frame = frame_;
+  }
+
+  void TearDown() override {
+    // The frame must be gone before the router, profile and history it uses.
+    frame_->Destroy();
+    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    Shell::Install(nullptr);
+    for (const auto& [var, value] : saved_) setenv(var.c_str(), value.c_str(), 1);
+  }
+
+  CDesignWindow* OpenDesign() {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    EXPECT_TRUE(doc->OnOpenDocument(kDesign));
+    doc->SetTitle();
+    return frame_->AddDesignWindow(std::move(doc));
+  }
+
+  // A click on a menu entry or toolbar button: the event the frame gets from either.
+  void Click(unsigned id) {
+    wxCommandEvent event(wxEVT_MENU, WxId(id));
+    event.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(event);
+  }
+
+  TempDir temp_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  ScriptedShell shell_;
+  MemoryProfile profile_;
+  CommandRouter router_;
+  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  DocEnvironment env_;
+  CMainFrame* frame_ = nullptr;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(MainFrameTest, ToolbarAndTitleFollowTheActiveDesign) {
+  // No design: menu 213, the Open button alone, the bare program name.
+  EXPECT_EQ(frame_->GetMenuResource(), 213);
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 1u);
+  EXPECT_EQ(frame_->GetTitle(), "Kyrax PCB");
+
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  EXPECT_EQ(frame_->GetMenuResource(), 210);
+  EXPECT_EQ(frame_->GetTitle(), "Kyrax PCB - [Design] - [current ->View]");
+  EXPECT_TRUE(frame_->IsContextToolBarVisible());
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 16u);
+  ASSERT_NE(frame_->m_pLayerCombo, nullptr);
+  EXPECT_EQ(frame_->m_pLayerCombo->GetId(), WxId(IDC_LAYER_COMBO));
+
+  // A track tool brings the pen combo; the Select tool takes it away again.
+  doc->m_nTool = ID_TRACKS_ADD;
+  frame_->UpdateContextToolBar(doc);
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 20u);
+  EXPECT_NE(frame_->m_pPenCombo, nullptr);
+  EXPECT_NE(frame_->GetContextToolBar()->FindById(WxId(ID_SETTINGS_SNAP_TO_GUIDES)), nullptr);
+  doc->m_nTool = ID_BOARD_SELECTION_TOOL;
+  frame_->UpdateContextToolBar(doc);
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 29u);
+  EXPECT_EQ(frame_->m_pPenCombo, nullptr);
+  EXPECT_NE(frame_->m_pLayerCombo, nullptr);
+
+  // Closing the design hides the bar with Open alone; the layer combo waits for the next design.
+  window->Close(true);
+  RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
+  EXPECT_FALSE(frame_->IsContextToolBarVisible());
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 1u);
+  EXPECT_NE(frame_->m_pLayerCombo, nullptr);
+  EXPECT_EQ(frame_->GetMenuResource(), 213);
+  EXPECT_EQ(frame_->GetTitle(), "Kyrax PCB");
+
+  OpenDesign();
+  EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 16u);
+  EXPECT_NE(frame_->m_pLayerCombo, nullptr);
+}
+
+TEST_F(MainFrameTest, ADisabledCommandIsRefusedFromMenuToolbarAndCode) {
+  CommandTarget app;
+  int runs = 0;
+  bool enabled = false;
+  app.On(ID_FILE_NEW, [&] { ++runs; });
+  app.OnUpdate(ID_FILE_NEW, [&](CommandState& s) { s.Enable(enabled); });
+  router_.SetTarget(RouteLevel::Application, &app);
+
+  Click(ID_FILE_NEW);
+  EXPECT_FALSE(router_.Send(ID_FILE_NEW));
+  frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(frame_->GetMenuBar()->IsEnabled(WxId(ID_FILE_NEW)));
+  EXPECT_EQ(runs, 0);
+
+  enabled = true;
+  Click(ID_FILE_NEW);
+  EXPECT_TRUE(router_.Send(ID_FILE_NEW));
+  frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(frame_->GetMenuBar()->IsEnabled(WxId(ID_FILE_NEW)));
+  EXPECT_EQ(runs, 2);
+
+  // A toolbar button of a command nobody handles shows disabled and does nothing.
+  OpenDesign();
+  frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(frame_->GetContextToolBar()->GetToolEnabled(WxId(ID_EDIT_UNDO)));
+  EXPECT_TRUE(frame_->GetContextToolBar()->GetToolEnabled(WxId(ID_FILE_OPEN)) == router_.IsHandled(ID_FILE_OPEN));
+  router_.SetTarget(RouteLevel::Application, nullptr);
+}
+
+TEST_F(MainFrameTest, UserConfigurationFromTheMenuRunsTheSheetAndWritesTheSettings) {
+  EXPECT_FALSE(profile_.HasEntry(kSectionStartUp, "Load Design"));
+  wxTEST_DIALOG(Click(ID_FILE_USER_CONFIGURATION), wxExpectDismissableModal<ConfigSheet>(wxID_OK));
+  EXPECT_TRUE(profile_.HasEntry(kSectionStartUp, "Load Design"));
+}
+
+TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
+  // Remote Help starts nothing and ends nothing: a neutral message.
+  Click(ID_HELP_REMOTE_HELP);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].text, kRemoteHelpUnavailable);
+  EXPECT_TRUE(shell_.started.empty());
+  Click(ID_FILE_IMPORT_DOS_LMC);
+  ASSERT_EQ(shell_.messages.size(), 2u);
+  EXPECT_EQ(shell_.messages[1].text, kDosImportUnavailable);
+
+  // A cancelled dialog opens nothing; a chosen file goes to the application's open, once.
+  Click(ID_FILE_IMPORT_DOS_PROJECT);
+  EXPECT_TRUE(opened_.empty());
+  shell_.fileAnswers.push_back(std::string("/x/PROJ.PLY"));
+  Click(ID_FILE_IMPORT_DOS_PROJECT);
+  EXPECT_EQ(opened_, std::vector<std::string>{"/x/PROJ.PLY"});
+  ASSERT_EQ(shell_.fileRequests.size(), 2u);
+  EXPECT_EQ(shell_.fileRequests[1].filter, "Kyrax for Dos(*.PLY)|*.PLY||");
+  EXPECT_EQ(shell_.fileRequests[1].initialPath, temp_.Path().string() + "/kyrax-pcb/KYRAX/PROJ/");
+
+  // Open Backup starts in the configured backup folder and shows design files only.
+  Click(ID_FILE_OPEN_BACKUP_FRAME);
+  ASSERT_EQ(shell_.fileRequests.size(), 3u);
+  EXPECT_EQ(shell_.fileRequests[2].initialPath, frame_->m_pConfig->m_files.m_strBackupDirectory + "/*.PCB");
+  EXPECT_EQ(shell_.fileRequests[2].filter, "Kyrax PCB Design|*.PCB||");
+}
+
+TEST_F(MainFrameTest, TheMinuteTimerReachesTheActiveViewAndLibrariesReload) {
+  CommandTarget view;
+  int ticks = 0;
+  view.On(ID_MINUTE_TICK, [&] { ++ticks; });
+  router_.SetTarget(RouteLevel::ActiveView, &view);
+  wxTimer timer(frame_, CMainFrame::kTimerId);
+  wxTimerEvent tick(timer);
+  frame_->ProcessWindowEvent(tick);
+  EXPECT_EQ(ticks, 1);
+  router_.SetTarget(RouteLevel::ActiveView, nullptr);
+
+  // The library set is read again from the path the settings gave; a missing file leaves it empty.
+  frame_->m_strShapeLibPath = std::string(KYRAX_TEST_DATA_DIR) + "/shp/current.SHP";
+  EXPECT_TRUE(router_.Send(ID_LOAD_SHAPE_LIBRARY));
+  ASSERT_NE(frame_->m_pShapeLibs, nullptr);
+  EXPECT_GT(frame_->m_pShapeLibs->GetLibraryCount(), 0);
+  frame_->m_strShapeLibPath = temp_.File("none.SHP");
+  EXPECT_TRUE(router_.Send(ID_LOAD_SHAPE_LIBRARY));
+  EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), 0);
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
+  OpenDesign();
+  CommandTarget view;
+  int saves = 0;
+  view.On(ID_FILE_SAVE, [&] { ++saves; });
+  router_.SetTarget(RouteLevel::ActiveView, &view);
+  frame_->m_pEditShapeLib = std::make_unique<CShapeLib>();
+  Click(ID_FILE_SAVE);
+  EXPECT_EQ(saves, 0);
+  frame_->m_pEditShapeLib.reset();
+  Click(ID_FILE_SAVE);
+  EXPECT_EQ(saves, 1);
+  router_.SetTarget(RouteLevel::ActiveView, nullptr);
+}
+
+}  // namespace

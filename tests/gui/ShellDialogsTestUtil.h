@@ -1,0 +1,60 @@
+#pragma once
+// Shared by the tests of the help window and the small dialogs: wx asserts as test failures, a
+// dialog run modally and driven from inside its own loop, and screenshots in the output folder.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <functional>
+#include <string>
+
+#include "GuiTestUtil.h"
+#include "platform/wx/RasterPanel.h"
+
+// While it lives, a failed wx assert fails the running test.
+class WxAssertsAsFailures {
+ public:
+  WxAssertsAsFailures() : previous_(wxSetAssertHandler(&Fail)) {}
+  ~WxAssertsAsFailures() { wxSetAssertHandler(previous_); }
+  WxAssertsAsFailures(const WxAssertsAsFailures&) = delete;
+  WxAssertsAsFailures& operator=(const WxAssertsAsFailures&) = delete;
+
+ private:
+  static void Fail(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assert in " << func << ": " << cond << " " << msg;
+  }
+  wxAssertHandler_t previous_;
+};
+
+// Handles every event already waiting (the controls' paints), then the idle work.
+inline void DispatchPending() {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  for (int i = 0; i < 1000 && loop.Pending(); ++i) loop.Dispatch();
+  loop.ProcessIdle();
+}
+
+// Shows the dialog modally; once it is on screen, drive() runs inside its loop and must end it.
+inline int RunDriven(wxDialog& dlg, const std::function<void()>& drive) {
+  wxTheApp->CallAfter([&dlg, drive] {
+    if (!RunEventsUntil([&dlg] { return dlg.IsShownOnScreen(); })) {
+      ADD_FAILURE() << "the dialog was not shown";
+      dlg.EndModal(wxID_ABORT);
+      return;
+    }
+    drive();
+  });
+  return dlg.ShowModal();
+}
+
+// Saves what the window shows as "<name>.png" in the test output folder, after it has painted.
+inline void SaveScreenshot(wxWindow* window, const std::string& name) {
+  window->Refresh();
+  window->Update();
+  DispatchPending();
+  const wxImage shot = CaptureWindow(window).ConvertToImage();
+  ASSERT_TRUE(shot.IsOk());
+  EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}

@@ -1,0 +1,130 @@
+#include "ui/HelpViewer.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/module.h>
+#include <wx/sysopt.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/Utility.h"
+#include "platform/wx/WxConvert.h"
+#include "view/HelpTopics.h"
+
+namespace {
+
+// Forgets its window when the window goes, whoever deletes it: at the program's end the
+// framework deletes the remaining top-level windows before this controller is deleted.
+class HelpController : public wxHtmlHelpController {
+ public:
+  explicit HelpController(wxWindow* parent) : wxHtmlHelpController(wxHF_DEFAULT_STYLE, parent) {}
+  ~HelpController() override { *alive_ = nullptr; }
+
+ protected:
+  wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    frame->Bind(wxEVT_DESTROY, [alive = alive_, frame](wxWindowDestroyEvent& event) {
+      event.Skip();
+      if (event.GetEventObject() == frame && *alive) (*alive)->ForgetWindow();
+    });
+    return frame;
+  }
+
+ private:
+  void ForgetWindow() {
+    m_helpFrame = nullptr;
+    m_helpWindow = nullptr;
+  }
+  std::shared_ptr<HelpController*> alive_ = std::make_shared<HelpController*>(this);
+};
+
+struct HelpState {
+  std::unique_ptr<HelpController> controller;
+  std::string book;  // where the loaded book lies
+};
+
+HelpState& State() {
+  static HelpState state;
+  return state;
+}
+
+// A book is its project file, a folder holding one, or a zip archive holding one (a translated
+// book keeps its language's file name, so the archive is not known by its extension).
+bool AddBook(wxHtmlHelpController& controller, const std::string& location) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(location, ec)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(location, ec))
+      if (e.path().extension() == ".hhp") return controller.AddBook(wxFileName(PathToWx(e.path().string())));
+    return false;
+  }
+  if (fs::path(location).extension() == ".hhp") return controller.AddBook(wxFileName(PathToWx(location)));
+  if (!wxFileSystem::HasHandlerForPath("x.zip#zip:a")) wxFileSystem::AddHandler(new wxArchiveFSHandler);
+  wxFileSystem fsys;
+  const wxString archive = wxFileSystem::FileNameToURL(wxFileName(PathToWx(location))) + "#zip:";
+  const wxString project = fsys.FindFirst(archive + "*.hhp", wxFILE);
+  return !project.empty() && controller.AddBook(project);
+}
+
+wxHtmlHelpController* Controller() {
+  HelpState& state = State();
+  const std::string book = HelpBookLocation(GetExeFolder(), HelpFilePath);
+  if (state.controller && state.book != book) CloseHelp();
+  if (!state.controller) {
+    // The desktop's type table may call ".htm" XHTML, which the help window would show as plain
+    // text; the file system's own table knows it as HTML.
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
+    state.controller = std::make_unique<HelpController>(nullptr);
+    state.controller->SetFrameParameters("Kyrax PCB Help: %s", wxSize(900, 650));
+    state.book = book;
+    // A book that cannot be read is reported by the help viewer itself.
+    AddBook(*state.controller, book);
+  }
+  return state.controller.get();
+}
+
+// The help window goes with the program.
+class HelpViewerModule : public wxModule {
+ public:
+  bool OnInit() override { return true; }
+  void OnExit() override { CloseHelp(); }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(HelpViewerModule);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(HelpViewerModule, wxModule);
+
+}  // namespace
+
+void ShowHelpTopic(wxWindow* /*parent*/, const std::string& topic) {
+  wxHtmlHelpController* controller = Controller();
+  if (!controller->Display(PathToWx(HelpPageName(topic)))) controller->Display(PathToWx(HelpPageName("Hotkeys")));
+}
+
+void ShowHelpContext(wxWindow* parent, unsigned long context) { ShowHelpTopic(parent, HelpTopicForContext(context)); }
+
+bool HelpShell::ShowHelpTopic(const std::string& /*helpFile*/, unsigned context) {
+  // The book follows the language chosen at start-up, whatever file the caller names.
+  ShowHelpContext(nullptr, context);
+  return true;
+}
+
+wxHtmlHelpController* GetHelpController() { return State().controller.get(); }
+
+std::string ShownHelpPage() {
+  wxHtmlHelpController* controller = GetHelpController();
+  wxHtmlHelpWindow* window = controller ? controller->GetHelpWindow() : nullptr;
+  if (!window || !window->GetHtmlWindow()) return {};
+  return PathFromWx(window->GetHtmlWindow()->GetOpenedPage());
+}
+
+void CloseHelp() {
+  HelpState& state = State();
+  state.controller.reset();  // destroys its window
+  state.book.clear();
+}

@@ -1,0 +1,579 @@
+#include "ui/MainFrame.h"
+
+#include <wx/dnd.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textdlg.h>
+
+#include <algorithm>
+
+#include "core/CommandIds.h"
+#include "core/StringTable.h"
+#include "core/Utility.h"
+#include "dialogs/Config.h"
+#include "document/KyraxDoc.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/ConfigSheet.h"
+#include "ui/DesignWindow.h"
+#include "ui/ToolbarImages.h"
+#include "ui/WxIds.h"
+#include "view/MainFrameRules.h"
+#include "view/MenuTable.h"
+#include "view/UpdateCheck.h"
+
+namespace {
+
+constexpr const char* kAppName = "Kyrax PCB";
+constexpr const char* kBarSection = "Toolbar";
+
+// Windows key codes of the accelerator table as wx key codes.
+int WxKeyCode(int key) {
+  if (key >= 0x70 && key <= 0x87) return WXK_F1 + (key - 0x70);
+  if (key == VK_INSERT_KEY) return WXK_INSERT;
+  if (key == VK_DELETE_KEY) return WXK_DELETE;
+  return key;
+}
+
+int WxAccelFlags(unsigned mods) {
+  int flags = wxACCEL_NORMAL;
+  if (mods & kAccelCtrl) flags |= wxACCEL_CTRL;
+  if (mods & kAccelShift) flags |= wxACCEL_SHIFT;
+  if (mods & kAccelAlt) flags |= wxACCEL_ALT;
+  return flags;
+}
+
+// A menu entry's text for wx: the label, and the accelerator when the command has one. Keys the
+// board view handles itself stay out of the label, or wx would make them menu accelerators.
+wxString WxMenuText(const std::string& text, unsigned id) {
+  wxString label = ToWx(MenuLabel(text));
+  if (const Accelerator* accel = FindAccelerator(id)) label += "\t" + ToWx(AcceleratorText(*accel));
+  return label;
+}
+
+// Whether a wx id is one of the program's commands (a menu entry, a button, a recent file).
+bool IsProgramCommand(int wxId) {
+  if (wxId < 0 || wxId >= kWxCommandShift) return false;
+  const unsigned id = CommandOfWxId(wxId);
+  if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0;
+}
+
+// The combo box whose wx id this is; None for any other.
+ComboKind ComboOfWxId(int wxId) {
+  for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::PadStack, ComboKind::Net, ComboKind::Plane})
+    if (WxId(GetComboSpec(kind).controlId) == wxId) return kind;
+  return ComboKind::None;
+}
+
+class FileDrop : public wxFileDropTarget {
+ public:
+  explicit FileDrop(std::function<void(const wxArrayString&)> open) : open_(std::move(open)) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+    open_(files);
+    return true;
+  }
+
+ private:
+  std::function<void(const wxArrayString&)> open_;
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
+    : wxMDIParentFrame(nullptr, wxID_ANY, kAppName, wxDefaultPosition, size,
+                       wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
+      services_(services),
+      timer_(this, kTimerId) {
+  images_ = MakeToolbarImages();
+
+  toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, WxId(ID_VIEW_TOOLBAR));
+  toolbar_->SetToolBitmapSize(wxSize(kToolbarImageWidth, kToolbarImageHeight));
+  UpdateContextToolBar(nullptr);  // hidden, Open alone, until a design is active
+
+  wxStatusBar* status = CreateStatusBar(kStatusPaneCount, wxSTB_DEFAULT_STYLE, WxId(ID_VIEW_STATUS_BAR));
+  int widths[kStatusPaneCount];
+  for (int i = 0; i < kStatusPaneCount; ++i) {
+    const StatusPane& pane = GetStatusPanes()[i];
+    widths[i] = pane.id == 0 ? -1 : status->GetTextExtent(pane.sizingText).x + 12;
+  }
+  status->SetStatusWidths(kStatusPaneCount, widths);
+  int styles[kStatusPaneCount];
+  std::fill(std::begin(styles), std::end(styles), wxSB_SUNKEN);
+  status->SetStatusStyles(kStatusPaneCount, styles);
+  status->SetStatusText(ToWx(LoadResString(381)));  // "Ready!"
+
+  InstallAccelerators();
+  LoadBarState();
+  SetMenuResource(kMenuNoDesign);
+  RegisterCommands();
+  SetDropTarget(new FileDrop([this](const wxArrayString& files) { OnDropFiles(files); }));
+
+  Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kTimerId);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
+    const ComboKind kind = ComboOfWxId(event.GetId());
+    if (kind == ComboKind::None) {
+      event.Skip();
+      return;
+    }
+    GetRouter().Send(GetComboSpec(kind).command, 0);
+  });
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    // A design that just got the focus learns it after the focus change has finished.
+    if (event.GetActive()) GetRouter().Post(ID_DOC_JUST_LOADED, 0);
+    event.Skip();
+  });
+  timer_.Start(kTimerPeriodMs);
+}
+
+CMainFrame::~CMainFrame() {
+  timer_.Stop();
+  // The bar not shown is ours to delete; the history forgets both.
+  for (wxMenuBar* bar : {noDesignMenu_, designMenu_}) {
+    if (!bar) continue;
+    if (services_.recentFiles)
+      if (wxMenu* recent = FindRecentMenu(bar)) services_.recentFiles->RemoveMenu(recent);
+    if (bar != GetMenuBar()) delete bar;
+  }
+  for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::Net, ComboKind::PadStack, ComboKind::Plane})
+    ComboSlot(kind) = nullptr;  // the toolbar destroys its controls
+  for (RouteLevel level : {RouteLevel::ActiveView, RouteLevel::Document, RouteLevel::ChildFrame, RouteLevel::MainFrame})
+    GetRouter().SetTarget(level, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus, accelerators and the router
+
+wxMenuBar* CMainFrame::BuildMenuBar(int resource) {
+  auto* bar = new wxMenuBar;
+  for (const MenuItem& popup : ::GetMenuResource(resource)) {
+    auto* menu = new wxMenu;
+    AppendMenuItems(menu, popup.items);
+    bar->Append(menu, ToWx(popup.text));
+  }
+  return bar;
+}
+
+void CMainFrame::AppendMenuItems(wxMenu* menu, const std::vector<MenuItem>& items) {
+  for (const MenuItem& item : items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu->AppendSeparator();
+        break;
+      case MenuItem::Kind::Popup: {
+        auto* sub = new wxMenu;
+        AppendMenuItems(sub, item.items);
+        menu->AppendSubMenu(sub, ToWx(item.text));
+        break;
+      }
+      case MenuItem::Kind::RecentFiles: {
+        auto* recent = new wxMenu;
+        menu->AppendSubMenu(recent, "Recent &Files");
+        if (services_.recentFiles) {
+          services_.recentFiles->UseMenu(recent);
+          services_.recentFiles->AddFilesToMenu(recent);
+        }
+        break;
+      }
+      case MenuItem::Kind::Command:
+        menu->Append(WxId(item.id), WxMenuText(item.text, item.id), ToWx(CommandPrompt(item.id)),
+                     HasCheckMark(item.id) ? wxITEM_CHECK : wxITEM_NORMAL);
+        break;
+    }
+  }
+}
+
+wxMenu* CMainFrame::FindRecentMenu(wxMenuBar* bar) {
+  const int file = bar->FindMenu("File");
+  if (file == wxNOT_FOUND) return nullptr;
+  for (wxMenuItem* item : bar->GetMenu(file)->GetMenuItems())
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Files") return item->GetSubMenu();
+  return nullptr;
+}
+
+void CMainFrame::SetMenuResource(int resource) {
+  if (menuResource_ == resource) return;
+  menuResource_ = resource;
+  // Menu 213 while no design is open, menu 210 while one is; the frame keeps both bars.
+  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : noDesignMenu_;
+  if (!bar) bar = BuildMenuBar(resource);
+  SetMenuBar(bar);
+}
+
+void CMainFrame::InstallAccelerators() {
+  std::vector<wxAcceleratorEntry> entries;
+  for (const Accelerator& a : GetAccelerators())
+    entries.emplace_back(WxAccelFlags(a.mods), WxKeyCode(a.key), WxId(a.id));
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
+  if (!IsProgramCommand(event.GetId())) {
+    event.Skip();
+    return;
+  }
+  const unsigned id = CommandOfWxId(event.GetId());
+  // While a library shape is edited, Save and Save As are not carried out.
+  if (m_pEditShapeLib && (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS)) return;
+  GetRouter().Send(id, 0);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  if (!IsProgramCommand(event.GetId())) {
+    event.Skip();
+    return;
+  }
+  const unsigned id = CommandOfWxId(event.GetId());
+  const CommandState state = GetRouter().Query(id);
+  event.Enable(state.enabled);
+  if (HasCheckMark(id)) event.Check(state.checked.value_or(false));
+  if (state.text) event.SetText(WxMenuText(*state.text, id));
+}
+
+void CMainFrame::RegisterCommands() {
+  GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
+  CommandTarget& t = target_;
+
+  // DOS-era component libraries: their importer is not part of the program yet.
+  for (unsigned id : {ID_FILE_IMPORT_DOS_LMC, ID_FILE_IMPORT_DOS_BNK}) {
+    t.On(id, [] { Shell::Get().MessageBox(kDosImportUnavailable, kAppName, MB_OK | MB_ICONINFORMATION); });
+  }
+  for (unsigned id : {ID_FILE_IMPORT_DOS_PROJECT, ID_FILE_IMPORT_LMC_DRAWING, ID_FILE_IMPORT_DOS_LAY,
+                      ID_FILE_OPEN_BACKUP_FRAME}) {
+    t.On(id, [this, id] { OpenWithDialog(id); });
+  }
+  // The sheet's result is not used here; a changed library is loaded as soon as it is applied.
+  t.On(ID_FILE_USER_CONFIGURATION, [this] {
+    RunConfigSheet(this, *m_pConfig, *services_.profile, [this](const std::string& library) {
+      m_strShapeLibPath = library;
+      GetRouter().Send(ID_LOAD_SHAPE_LIBRARY, 0);
+    });
+  });
+  t.OnUpdate(ID_FILE_USER_CONFIGURATION, [this](CommandState& s) { s.Enable(m_pConfig != nullptr); });
+  t.On(ID_LOAD_SHAPE_LIBRARY, [this] { LoadShapeLibrary(); });
+  t.On(ID_APP_ABOUT, [this] {
+    m_bAboutBoxOpen = true;
+    try {
+      if (services_.runAbout) services_.runAbout(this);
+    } catch (...) {
+      // Whatever went wrong inside the box must not end the program.
+    }
+    m_bAboutBoxOpen = false;
+  });
+  t.On(ID_HELP_WEBSITE, [] { RunInternetExplorer(kWebsiteAddress); });
+  t.On(ID_HELP_UPDATE_HISTORY,
+       [this] { RunInternetExplorer(UpdateHistoryAddress(UpdateServerFromProfile(*services_.profile))); });
+  t.On(ID_HELP_REMOTE_HELP, [] { Shell::Get().MessageBox(kRemoteHelpUnavailable, kAppName, MB_OK | MB_ICONINFORMATION); });
+  t.On(ID_3D_DRAW_ALL, [] {});
+
+  // Help: F1 and Shift+F1 ask for the active design's tool, the user manual for the index.
+  auto help = [this](unsigned long context) {
+    if (services_.showHelp) services_.showHelp(context);
+  };
+  for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
+    t.On(id, [this, help] {
+      const CKyraxDoc* doc = GetActiveDocument();
+      help(doc ? doc->GetTool() : 0);
+    });
+  }
+  t.On(ID_HELP_FINDER, [help] { help(0); });
+
+  // The framework's bar toggles: they leave the remembered choices alone.
+  t.On(ID_VIEW_TOOLBAR, [this] {
+    toolbar_->Show(!toolbar_->IsShown());
+    SendSizeEvent();
+  });
+  t.OnUpdate(ID_VIEW_TOOLBAR, [this](CommandState& s) { s.SetCheck(toolbar_->IsShown()); });
+  t.On(ID_VIEW_STATUS_BAR, [this] {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+  });
+  t.OnUpdate(ID_VIEW_STATUS_BAR, [this](CommandState& s) { s.SetCheck(GetStatusBar()->IsShown()); });
+
+  t.On(ID_WINDOW_CASCADE, [this] { Cascade(); });
+  t.On(ID_WINDOW_TILE_HORZ, [this] { Tile(wxHORIZONTAL); });
+  t.On(ID_WINDOW_TILE_VERT, [this] { Tile(wxVERTICAL); });
+
+  // The end of a library shape edit: the copy goes back into the set, the dialog opens again.
+  t.On(ID_EDIT_SHAPE_END, [this] { ShapeEditEnded(); });
+  t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
+  t.On(ID_EDIT_SHAPE_CANCEL, [this] { m_pEditShapeLib.reset(); });
+  t.OnUpdate(ID_EDIT_SHAPE_CANCEL, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
+}
+
+void CMainFrame::OpenWithDialog(unsigned id) {
+  FileDialogRequest request;
+  if (!FrameFileRequest(id, m_pConfig ? m_pConfig->m_files.m_strBackupDirectory : std::string(), UserDataFolder(),
+                        &request)) return;
+  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  if (path && services_.openDocumentFile) services_.openDocumentFile(*path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, libraries and bars
+
+bool CMainFrame::InitSettings() {
+  m_pConfig = std::make_unique<CConfig>();
+  m_pConfig->Load(*services_.profile);
+  m_strShapeLibPath = m_pConfig->m_files.m_strLibrary;
+  LoadShapeLibrary();
+  const CConfigStartUp& startUp = m_pConfig->m_startUp;
+  m_bShowLeftPane = startUp.m_bLeftPane;  // remembered only: no design window exists yet
+  m_bShowBottomPane = startUp.m_bBottomPane;
+  ShowStatusBar(startUp.m_bStatusbar);
+  ShowContextToolBar(startUp.m_bToolbar);
+  return true;
+}
+
+void CMainFrame::LoadShapeLibrary() {
+  // A library file that cannot be read leaves an empty set; the frame says nothing.
+  m_pShapeLibs = std::make_unique<CShapeLibArray>();
+  if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath);
+}
+
+void CMainFrame::ShowStatusBar(bool show) {
+  m_bShowStatusBar = show;
+  if (GetStatusBar()) GetStatusBar()->Show(show);
+  SendSizeEvent();
+}
+
+void CMainFrame::ShowContextToolBar(bool show) {
+  m_bShowContextToolBar = show;
+  toolbar_->Show(show);
+  SendSizeEvent();
+}
+
+void CMainFrame::SetMessageText(const wxString& text) {
+  if (GetStatusBar()) GetStatusBar()->SetStatusText(text, 0);
+}
+
+void CMainFrame::LoadBarState() {
+  const Profile& profile = *services_.profile;
+  toolbar_->Show(profile.GetBool(kBarSection, "Toolbar Visible", toolbar_->IsShown()));
+  GetStatusBar()->Show(profile.GetBool(kBarSection, "Status Bar Visible", true));
+}
+
+void CMainFrame::SaveBarState() {
+  Profile& profile = *services_.profile;
+  profile.WriteBool(kBarSection, "Toolbar Visible", toolbar_->IsShown());
+  profile.WriteBool(kBarSection, "Status Bar Visible", GetStatusBar()->IsShown());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The context toolbar
+
+wxComboBox*& CMainFrame::ComboSlot(ComboKind kind) {
+  switch (kind) {
+    case ComboKind::Layer: return m_pLayerCombo;
+    case ComboKind::Pen: return m_pPenCombo;
+    case ComboKind::PadStack: return m_pPadStackCombo;
+    case ComboKind::Net: return m_pNetCombo;
+    case ComboKind::Plane: return m_pPlaneCombo;
+    case ComboKind::None: break;
+  }
+  static wxComboBox* none = nullptr;
+  none = nullptr;
+  return none;
+}
+
+void CMainFrame::DestroyCombo(ComboKind kind) {
+  wxComboBox*& combo = ComboSlot(kind);
+  if (!combo) return;
+  // A combo still on the bar goes with its tool; one kept from before a design closed is ours.
+  if (wxToolBarToolBase* tool = toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
+    toolbar_->DeleteTool(tool->GetId());
+  } else {
+    combo->Destroy();
+  }
+  combo = nullptr;
+}
+
+void CMainFrame::UpdateContextToolBar(const CKyraxDoc* doc) {
+  if (!doc) {
+    toolbarModel_.Update(nullptr);
+    ShowContextToolBar(false);
+    // The combos stay (hidden) until the next rebuild with a design.
+    for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane}) {
+      if (wxComboBox* combo = ComboSlot(kind)) {
+        if (toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
+          toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId));
+        }
+        combo->Hide();
+      }
+    }
+    toolbar_->ClearTools();
+    BuildToolbarItems(toolbarModel_.GetItems());
+    return;
+  }
+  for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane})
+    DestroyCombo(kind);
+  ContextToolbar::Doc info{doc->GetTool(), doc->IsShapeEditDoc()};
+  toolbarModel_.Update(&info);
+  toolbar_->ClearTools();
+  ShowContextToolBar(true);
+  BuildToolbarItems(toolbarModel_.GetItems());
+}
+
+void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
+  for (const ToolbarItem& item : items) {
+    switch (item.kind) {
+      case ToolbarItem::Kind::Button:
+        toolbar_->AddTool(WxId(item.id), ToWx(CommandTip(item.id)), images_[item.image], wxNullBitmap,
+                          HasCheckMark(item.id) ? wxITEM_CHECK : wxITEM_NORMAL, ToWx(CommandTip(item.id)),
+                          ToWx(CommandPrompt(item.id)));
+        break;
+      case ToolbarItem::Kind::Separator:
+        toolbar_->AddSeparator();
+        break;
+      case ToolbarItem::Kind::Combo: {
+        const ComboSpec& spec = GetComboSpec(item.combo);
+        long style = wxCB_READONLY | wxCB_DROPDOWN;
+        if (spec.sorted) style |= wxCB_SORT;
+        auto* combo = new wxComboBox(toolbar_, WxId(spec.controlId), wxEmptyString, wxDefaultPosition,
+                                     wxSize(spec.width, -1), 0, nullptr, style);
+        if (combo->GetCount() > 0) combo->SetSelection(0);
+        toolbar_->AddControl(combo);
+        ComboSlot(item.combo) = combo;
+        break;
+      }
+    }
+  }
+  toolbar_->Realize();
+}
+
+void CMainFrame::SelectNetInCombo(int net) {
+  if (m_pNetCombo && net >= 0 && net < static_cast<int>(m_pNetCombo->GetCount())) m_pNetCombo->SetSelection(net);
+}
+
+void CMainFrame::FillNetCombo(const std::vector<std::string>& names, int current) {
+  if (!m_pNetCombo) return;
+  m_pNetCombo->Clear();
+  for (const std::string& name : names) m_pNetCombo->Append(ToWx(name));
+  SelectNetInCombo(current);
+}
+
+bool CMainFrame::RunAddNetDialog(std::string& name) {
+  wxTextEntryDialog dialog(this, "Net name:", "Add Net", ToWx(name));
+  if (dialog.ShowModal() != wxID_OK) return false;
+  name = FromWx(dialog.GetValue());
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Design windows and the title
+
+CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
+  auto* window = new CDesignWindow(this, std::move(doc));
+  window->Show();
+  window->Activate();
+  DesignWindowActivated(window);
+  return window;
+}
+
+std::vector<CDesignWindow*> CMainFrame::GetDesignWindows() const {
+  std::vector<CDesignWindow*> windows;
+  for (wxWindow* child : GetClientWindow()->GetChildren())
+    if (auto* w = dynamic_cast<CDesignWindow*>(child); w && !w->IsBeingDeleted()) windows.push_back(w);
+  // Some ports keep the children under the frame itself.
+  for (wxWindow* child : GetChildren())
+    if (auto* w = dynamic_cast<CDesignWindow*>(child); w && !w->IsBeingDeleted()) windows.push_back(w);
+  return windows;
+}
+
+CDesignWindow* CMainFrame::GetActiveDesignWindow() const { return active_; }
+
+CKyraxDoc* CMainFrame::GetActiveDocument() const { return active_ ? active_->GetDocument() : nullptr; }
+
+void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
+  if (!window) return;
+  active_ = window;
+  GetRouter().SetTarget(RouteLevel::Document, &window->DocumentTarget());
+  GetRouter().SetTarget(RouteLevel::ChildFrame, &window->FrameTarget());
+  SetMenuResource(kMenuDesign);
+  UpdateContextToolBar(window->GetDocument());
+  UpdateTitle();
+}
+
+void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
+  if (active_ == window) {
+    active_ = nullptr;
+    GetRouter().SetTarget(RouteLevel::ActiveView, nullptr);
+    GetRouter().SetTarget(RouteLevel::Document, nullptr);
+    GetRouter().SetTarget(RouteLevel::ChildFrame, nullptr);
+  }
+  std::vector<CDesignWindow*> others = GetDesignWindows();
+  std::erase(others, window);
+  if (others.empty()) SetMenuResource(kMenuNoDesign);
+  UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+  const CKyraxDoc* doc = GetActiveDocument();
+  const std::string docTitle = doc ? doc->GetTitle() : std::string();
+  SetTitle(ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr)));
+  if (active_) active_->UpdateTitle();
+}
+
+void CMainFrame::ShowLeftPane(bool show) {
+  // The panes of a design window come with its board view; the choice is kept meanwhile.
+  if (!active_) return;
+  m_bShowLeftPane = show;
+}
+
+bool CMainFrame::ShowBottomPane(bool show) {
+  if (!active_) return false;
+  m_bShowBottomPane = show;
+  return true;
+}
+
+void CMainFrame::AddToRecentFiles(const std::string& path) {
+  if (services_.addToRecentFiles) services_.addToRecentFiles(path);
+}
+
+void CMainFrame::ShapeEditEnded() {
+  if (!m_pEditShapeLib) return;
+  if (m_pShapeLibs) {
+    for (int i = 0; i < m_pShapeLibs->GetLibraryCount(); ++i) {
+      if (m_pShapeLibs->GetLibraryName(i) == m_pEditShapeLib->GetName()) {
+        m_pShapeLibs->ReplaceLibrary(i, *m_pEditShapeLib);
+        break;
+      }
+    }
+  }
+  m_pEditShapeLib.reset();
+  GetRouter().Post(ID_COMP_EDIT_SHAPE_LIBRARY, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timer, close, dropped files
+
+void CMainFrame::OnTimer(wxTimerEvent&) { GetRouter().Send(ID_MINUTE_TICK, 0); }
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  // Every modified design is asked about first; a Cancel keeps the program running.
+  for (CDesignWindow* window : GetDesignWindows()) {
+    if (event.CanVeto() && !window->GetDocument()->SaveModified()) {
+      event.Veto();
+      return;
+    }
+  }
+  SaveBarState();
+  for (CDesignWindow* window : GetDesignWindows()) {
+    window->GetDocument()->SetModifiedFlag(false);  // already asked
+    window->Close(true);
+  }
+  timer_.Stop();
+  event.Skip();
+}
+
+void CMainFrame::OnDropFiles(const wxArrayString& files) {
+  for (const wxString& file : files)
+    if (services_.openDocumentFile) services_.openDocumentFile(PathFromWx(file));
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The main window: menus 213 and 210, the context toolbar, eight status panes, the minute timer,
+// the shape libraries and the settings, and the design windows inside it. Every menu, accelerator
+// and toolbar command goes through the command router.
+#include <wx/combobox.h>
+#include <wx/mdi.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/DocHost.h"
+#include "view/CommandRouter.h"
+#include "view/ContextToolbar.h"
+
+class CConfig;
+class CDesignWindow;
+class CKyraxDoc;
+class CShapeLib;
+class CShapeLibArray;
+class Profile;
+class wxFileHistory;
+
+// What the application gives the frame.
+struct MainFrameServices {
+  CommandRouter* router = nullptr;
+  Profile* profile = nullptr;
+  wxFileHistory* recentFiles = nullptr;
+  // The application's OpenDocumentFile: every open by path goes through it.
+  std::function<CKyraxDoc*(const std::string& path)> openDocumentFile;
+  // A path offered to the recent-file list (the application filters it).
+  std::function<void(const std::string& path)> addToRecentFiles;
+  // Help for a help context (0x10000 + command id, a tool id, 0) and the About box.
+  std::function<void(unsigned long context)> showHelp;
+  std::function<void(wxWindow* parent)> runAbout;
+};
+
+class CMainFrame : public wxMDIParentFrame, public DocFrame {
+ public:
+  static constexpr int kTimerId = 1;
+  static constexpr int kTimerPeriodMs = 60000;
+
+  explicit CMainFrame(const MainFrameServices& services, const wxSize& size = wxDefaultSize);
+  ~CMainFrame() override;
+
+  // Settings and shape libraries, before any design opens; the bars follow the settings.
+  bool InitSettings();
+  void ShowStatusBar(bool show);
+  void ShowContextToolBar(bool show);
+  bool IsContextToolBarVisible() const { return m_bShowContextToolBar; }
+  void UpdateContextToolBar(const CKyraxDoc* doc);
+  const ContextToolbar& GetToolbarModel() const { return toolbarModel_; }
+  wxToolBar* GetContextToolBar() const { return toolbar_; }
+
+  // A window for an opened document; the frame switches to the design menu.
+  CDesignWindow* AddDesignWindow(std::unique_ptr<CKyraxDoc> doc);
+  CDesignWindow* GetActiveDesignWindow() const;
+  std::vector<CDesignWindow*> GetDesignWindows() const;
+  CKyraxDoc* GetActiveDocument() const;
+  // The title rule: "Kyrax PCB - [document title]", or the bare name with no design.
+  void UpdateTitle();
+  // Called by a design window when it is activated or goes away.
+  void DesignWindowActivated(CDesignWindow* window);
+  void DesignWindowClosing(CDesignWindow* window);
+
+  int GetMenuResource() const { return menuResource_; }
+  CommandTarget& GetTarget() { return target_; }
+  CommandRouter& GetRouter() { return *services_.router; }
+  // Builds a menu bar from a menu resource (213 or 210).
+  wxMenuBar* BuildMenuBar(int resource);
+  // Every menu and toolbar command and its update go through these (design windows too).
+  void OnMenuCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  // The settings' library path is read again (LoadShapeLibrary, 33015).
+  void LoadShapeLibrary();
+  // The status-bar message pane.
+  void SetMessageText(const wxString& text);
+
+  // DocFrame: what a design document asks of the frame.
+  bool GetBottomPaneChoice() const override { return m_bShowBottomPane; }
+  bool GetLeftPaneChoice() const override { return m_bShowLeftPane; }
+  void ShowLeftPane(bool show) override;
+  bool ShowBottomPane(bool show) override;
+  void HideDesignPanes() override {}
+  void RebuildContextToolbar(const CKyraxDoc* doc) override { UpdateContextToolBar(doc); }
+  void SelectNetInCombo(int net) override;
+  void FillNetCombo(const std::vector<std::string>& names, int current) override;
+  bool RunAddNetDialog(std::string& name) override;
+  void AddToRecentFiles(const std::string& path) override;
+  ShapeEditSession* GetShapeEditRequest() override { return nullptr; }
+  void ShapeEditEnded() override;
+
+  // Public data other parts read or write directly.
+  bool m_bStartedForDde = false;
+  bool m_bShowBottomPane = false;
+  bool m_bShowLeftPane = false;
+  bool m_bShowStatusBar = true;
+  bool m_bShowContextToolBar = false;
+  bool m_bEditShapeRequest = false;
+  bool m_bAboutBoxOpen = false;
+  std::unique_ptr<CConfig> m_pConfig;
+  wxComboBox* m_pLayerCombo = nullptr;
+  wxComboBox* m_pPenCombo = nullptr;
+  wxComboBox* m_pNetCombo = nullptr;
+  wxComboBox* m_pPadStackCombo = nullptr;
+  wxComboBox* m_pPlaneCombo = nullptr;
+  std::unique_ptr<CShapeLib> m_pEditShapeLib;
+  std::unique_ptr<CShapeLibArray> m_pShapeLibs;
+  std::string m_strShapeLibPath;
+  int m_nNewShapeUnits = 1;
+  int m_nNewShapeOutline = 0;
+  int m_nNewShapeWidth = 1000000;
+  int m_nNewShapeHeight = 1000000;
+
+ private:
+  void RegisterCommands();
+  void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
+  void SetMenuResource(int resource);
+  wxComboBox*& ComboSlot(ComboKind kind);
+  void DestroyCombo(ComboKind kind);
+  void BuildToolbarItems(const std::vector<ToolbarItem>& items);
+  void InstallAccelerators();
+  void LoadBarState();
+  void SaveBarState();
+  void OpenWithDialog(unsigned id);
+  void OnTimer(wxTimerEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnMenuHighlight(wxMenuEvent& event);
+  void OnDropFiles(const wxArrayString& files);
+
+  MainFrameServices services_;
+  CommandTarget target_;
+  wxToolBar* toolbar_ = nullptr;
+  ContextToolbar toolbarModel_;
+  std::vector<wxBitmap> images_;
+  wxTimer timer_;
+  int menuResource_ = 0;
+  static wxMenu* FindRecentMenu(wxMenuBar* bar);
+  wxMenuBar* noDesignMenu_ = nullptr;
+  wxMenuBar* designMenu_ = nullptr;
+  CDesignWindow* active_ = nullptr;
+};
