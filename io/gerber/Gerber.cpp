@@ -12,7 +12,6 @@
 #include "io/OutputArray.h"
 #include "io/OutputFiles.h"
 #include "io/OutputRec.h"
-#include "model/DrawRecArray.h"
 #include "model/ShapeLib.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -63,7 +62,8 @@ bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
   const COutput* job = m_doc.m_pOutputJobs->GetJob(jobIndex);
   const COutputRec* rec = job ? job->GetRecord(recordIndex) : nullptr;
   if (!rec) return true;
-  m_doc.m_pLines->OptimizeDrawing();
+  // The graphic lines are written as they are: tidying them here would delete the user's lines on
+  // copper layers.
   std::string path, text;
   if (!BuildFile(*job, *rec, path, text)) return m_error.empty();
   if (!MakeOutputFolder(CDir::GetFolder(path)) || !WriteTextFile(path, text, &m_error)) {
