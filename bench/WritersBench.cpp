@@ -90,6 +90,7 @@ WriterBoard& Board() {
 // The bytes of the Gerber films in the folder.
 int64_t FilmBytes(const std::filesystem::path& folder) {
   int64_t n = 0;
+  if (!std::filesystem::is_directory(folder)) return 0;
   for (const auto& e : std::filesystem::directory_iterator(folder))
     if (e.is_regular_file() && e.path().extension() == ".GBR") n += static_cast<int64_t>(e.file_size());
   return n;
@@ -100,7 +101,7 @@ void BM_GerberFourCopperLayers(benchmark::State& state) {
   for (auto _ : state) {
     for (int r = 0; r < 4; ++r) {
       CGerber gerber(b.doc);
-      if (!gerber.GenerateOutput(0, r)) state.SkipWithError("a film was not written");
+      if (!gerber.GenerateOutput(0, r)) state.SkipWithError(gerber.GetError().c_str());
     }
   }
   const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
@@ -113,7 +114,7 @@ void BM_DrillFile(benchmark::State& state) {
   WriterBoard& b = Board();
   for (auto _ : state) {
     CExcellon excellon;
-    if (!excellon.GenerateOutput(0, 4, b.doc)) state.SkipWithError("the drill file was not written");
+    if (!excellon.GenerateOutput(0, 4, b.doc)) state.SkipWithError(excellon.GetError().c_str());
   }
   const auto e = b.folder / "OUTPUT" / "LARGE.e05";
   const int64_t bytes = std::filesystem::exists(e) ? static_cast<int64_t>(std::filesystem::file_size(e)) : 0;

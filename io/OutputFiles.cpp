@@ -39,7 +39,11 @@ std::string GerberSafeText(std::string_view text) {
 
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
                                 const std::string& designPath) {
-  const std::string dir = CDir::NativePath(directory.empty() ? defaultFolder : directory);
+  // A drive path ("A:\", the old default) names no folder here: such a job writes where an
+  // empty one does.
+  const bool drive = directory.size() >= 2 && directory[1] == ':' &&
+                     ((directory[0] >= 'A' && directory[0] <= 'Z') || (directory[0] >= 'a' && directory[0] <= 'z'));
+  const std::string dir = CDir::NativePath(directory.empty() || drive ? defaultFolder : directory);
   if (!dir.empty() && dir[0] == '/') return dir;
   const std::string design = CDir::NativePath(designPath);
   const size_t slash = design.rfind('/');

@@ -15,7 +15,8 @@ std::string GerberSafeText(std::string_view text);
 
 // The folder a job writes into: its Directory, or `defaultFolder` when that is empty; an absolute
 // directory stands as it is, any other is a folder under the design file's folder. Empty when the
-// folder would be relative to nothing (a design never saved).
+// folder would be relative to nothing (a design never saved). A Windows drive path ("A:\") is
+// taken as empty.
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
                                 const std::string& designPath);
 
