@@ -6,6 +6,7 @@
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,25 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
   return design.substr(0, slash + 1) + dir;
 }
 
+std::string RecordTitle(const std::string& designPath, const std::string& recordName) {
+  std::string title = CDir::GetFileTitle(designPath);
+  const size_t a = title.find_first_not_of(" \t\r\n");
+  title = a == std::string::npos ? std::string() : title.substr(a, title.find_last_not_of(" \t\r\n") - a + 1);
+  title += "_" + recordName;
+  for (char& c : title)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return title;
+}
+
+std::string FormatInchDigits(double v, int decimals, bool negative) {
+  const std::string s = StrFormat("%*.*f", decimals + 3, decimals, v < 0 ? -v : v);
+  const size_t dot = s.find('.');
+  std::string whole = s.substr(0, dot);
+  whole.erase(0, whole.find_first_not_of(' '));
+  if (whole == "0") whole.clear();
+  return (negative ? "-" : "") + whole + s.substr(dot + 1);
+}
+
 std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
@@ -78,4 +98,13 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::string* 
   }
   if (!ok && error) *error = LoadResString(621) + path;
   return ok;
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error) {
+  const std::string folder = fs::path(path).parent_path().string();
+  if (!folder.empty() && !MakeOutputFolder(folder)) {
+    if (error) *error = LoadResString(621) + path;
+    return false;
+  }
+  return WriteTextFile(path, text, error);
 }

@@ -20,6 +20,15 @@ std::string GerberSafeText(std::string_view text);
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
                                 const std::string& designPath);
 
+// The design file's title without blanks around it, "_" and the record's name, upper-cased: the
+// name of a record's film or drawing (not yet made safe).
+std::string RecordTitle(const std::string& designPath, const std::string& recordName);
+
+// The coordinate digits of the Gerber and drill files: v (hundreds of inches) printed with
+// `decimals` places, the "0." dropped, "-" in front when negative. With 6 places 0.012345 gives
+// 012345; values of 1 and more (100 inches) keep their whole digits in front.
+std::string FormatInchDigits(double v, int decimals, bool negative);
+
 // Each "\n" becomes CR LF.
 std::string ToCrLf(std::string_view text);
 
@@ -29,3 +38,5 @@ bool MakeOutputFolder(const std::string& folder);
 // Creates the file anew and writes text with CR LF line ends. False when the file could not be
 // created or not written completely; error then holds the message naming the path.
 bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
+// The same after making the file's folder.
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);

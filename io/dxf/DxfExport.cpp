@@ -30,12 +30,6 @@ std::string TrimZeros(std::string s) {
 std::string Group(int code, const std::string& value) { return StrFormat("%d\n%s\n", code, value.c_str()); }
 std::string GroupInt(int code, int value) { return StrFormat("%d\n%d\n", code, value); }
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 int NormalRotation(int64_t r) {
   r %= 360000;
   if (r < 0) r += 360000;
@@ -237,10 +231,7 @@ bool CDxfExport::BuildFile(const COutput& job, const COutputRec& rec, std::strin
     m_error = LoadResString(621) + job.m_strDirectory;
     return false;
   }
-  std::string title = Trim(CDir::GetFileTitle(m_doc.GetPathName())) + "_" + rec.m_strName;
-  for (char& c : title)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  path = folder + "/" + SafeFileNamePart(title) + ".DXF";
+  path = folder + "/" + SafeFileNamePart(RecordTitle(m_doc.GetPathName(), rec.m_strName)) + ".DXF";
 
   CProgressDlg progress;
   progress.Create();
@@ -283,9 +274,5 @@ bool CDxfExport::GenerateOutput(int jobIndex, int recordIndex) {
   if (!rec) return true;
   std::string path, text;
   if (!BuildFile(*job, *rec, path, text)) return m_error.empty();
-  if (!MakeOutputFolder(CDir::GetFolder(path)) || !WriteTextFile(path, text, &m_error)) {
-    if (m_error.empty()) m_error = LoadResString(621) + path;
-    return false;
-  }
-  return true;
+  return WriteOutputFile(path, text, &m_error);
 }

@@ -21,14 +21,7 @@
 #include "platform/Text.h"
 
 std::string CExcellon::FormatCoordinate(int units, bool format23) {
-  const double v = UnitsToInch(units) * 0.01;
-  const std::string s = StrFormat(format23 ? "%8.5f" : "%9.6f", v < 0 ? -v : v);
-  // Drop the blank, the "0" and the point; 100 inches and more keep their whole digits.
-  const size_t dot = s.find('.');
-  std::string whole = s.substr(0, dot);
-  whole.erase(0, whole.find_first_not_of(' '));
-  if (whole == "0") whole.clear();
-  return (units < 0 ? "-" : "") + whole + s.substr(dot + 1);
+  return FormatInchDigits(UnitsToInch(units) * 0.01, format23 ? 5 : 6, units < 0);
 }
 
 std::string CExcellon::Extension(char letter, int recordIndex) {
@@ -124,9 +117,5 @@ bool CExcellon::GenerateOutput(int jobIndex, int recordIndex, CKyraxDoc& doc) {
   if (!rec) return true;
   std::string infoPath, info, drillPath, drill;
   if (!BuildFiles(doc, *job, *rec, recordIndex, infoPath, info, drillPath, drill)) return false;
-  if (!MakeOutputFolder(CDir::GetFolder(infoPath))) {
-    m_error = LoadResString(621) + infoPath;
-    return false;
-  }
-  return WriteTextFile(infoPath, info, &m_error) && WriteTextFile(drillPath, drill, &m_error);
+  return WriteOutputFile(infoPath, info, &m_error) && WriteTextFile(drillPath, drill, &m_error);
 }

@@ -16,34 +16,13 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
-namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
 
 CGerber::CGerber(CKyraxDoc& doc) : m_doc(doc) {}
 
 std::string CGerber::FormatCoordinate(int units) {
-  const double v = UnitsToInch(units) * 0.01;
-  const std::string s = StrFormat("%9.6f", v < 0 ? -v : v);
   // " 0.123456" gives 123456; 100 inches and more keep their extra whole digits, which a reader
   // of this format (leading zeros omitted) still places right.
-  const size_t dot = s.find('.');
-  std::string whole = Trim(s.substr(0, dot));
-  if (whole == "0") whole.clear();
-  return (units < 0 ? "-" : "") + whole + s.substr(dot + 1);
+  return FormatInchDigits(UnitsToInch(units) * 0.01, 6, units < 0);
 }
 
 std::string CGerber::PadCommentLine(std::string line) {
@@ -53,8 +32,7 @@ std::string CGerber::PadCommentLine(std::string line) {
 
 std::string CGerber::BuildFileName(const std::string& folder, const std::string& designPath,
                                    const std::string& recName) {
-  const std::string title = Upper(Trim(CDir::GetFileTitle(designPath)) + "_" + recName);
-  return folder + "/" + SafeFileNamePart(title) + ".GBR";
+  return folder + "/" + SafeFileNamePart(RecordTitle(designPath, recName)) + ".GBR";
 }
 
 bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
@@ -66,11 +44,7 @@ bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
   // copper layers.
   std::string path, text;
   if (!BuildFile(*job, *rec, path, text)) return m_error.empty();
-  if (!MakeOutputFolder(CDir::GetFolder(path)) || !WriteTextFile(path, text, &m_error)) {
-    if (m_error.empty()) m_error = LoadResString(621) + path;
-    return false;
-  }
-  return true;
+  return WriteOutputFile(path, text, &m_error);
 }
 
 bool CGerber::BuildFile(const COutput& job, const COutputRec& rec, std::string& path, std::string& text) {
@@ -107,7 +81,7 @@ bool CGerber::BuildFile(const COutput& job, const COutputRec& rec, std::string& 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
-  const std::string title = GerberSafeText(Upper(Trim(CDir::GetFileTitle(m_doc.GetPathName())) + "_" + rec.m_strName));
+  const std::string title = GerberSafeText(RecordTitle(m_doc.GetPathName(), rec.m_strName));
   text.clear();
   text += PadCommentLine("G04");
   text += PadCommentLine("G04 SOURCE        : KyraxPCB " + GetVersionInfoValue("ProductVersion"));
