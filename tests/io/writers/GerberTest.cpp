@@ -12,6 +12,8 @@
 #include "io/OutputFiles.h"
 #include "io/gerber/Gerber.h"
 #include "io/gerber/GerberApertures.h"
+#include "io/dxf/DxfExport.h"
+#include "nets/CopperPads.h"
 
 namespace writers_test {
 namespace {
@@ -297,6 +299,55 @@ TEST_F(GerberFileTest, GerbvReadsEveryFileAndSeesThePadsAndTracksOfTheDesign) {
   int drill = 0;
   for (const auto& [def, pts] : images["BOARD_DRILL"].flashes) drill += static_cast<int>(pts.size());
   EXPECT_EQ(drill, 5);  // U1's three pins, the via and the non-plated hole; R1 and R2 are surface-mount
+}
+
+}  // namespace
+}  // namespace writers_test
+
+namespace writers_test {
+namespace {
+
+// A bottom-side part whose off-centre pad has its own pin angle: the film flashes exactly the
+// outline the copper tests see, and the drawing inserts the mirrored block with the same turn.
+TEST_F(GerberFileTest, ATurnedMirroredOffCentrePadIsWrittenAsTheCopperTestsSeeIt) {
+  CShapeLib& lib = *doc->m_pCacheLib;
+  CPadStackArray& table = lib.GetPadStacks();
+  const int s = table.AddPadStack("OFF", 4, CPadStackArray::RectFromMm(-0.6, -0.3, 0.9, 0.3), 0, 2,
+                                  CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
+  const int tilt = lib.AddShape("TILT");
+  lib.AddShapePad(tilt, kMm, kMm / 2, static_cast<uint16_t>(s), 15000);
+  lib.UpdateShapeRect(tilt);
+  AddComponent(tilt, "T1", "tilt", 35 * kMm, 30 * kMm, 60000, true);
+  doc->m_pComponents->RebuildNetPins();
+  const CmpPadRec* pin = nullptr;
+  for (const CmpPadRec& p : doc->m_pNets->GetNet(0)->GetPins())
+    if (p.component == 3) pin = &p;
+  ASSERT_NE(pin, nullptr);
+  const CPad* pad = table.GetPadOnSide(s, 1, true);
+  ASSERT_NE(pad, nullptr);
+  CDrc1 copper;
+  SetPadOutline(copper, CopperPadOwner{s, pin->x, pin->y, pin->IsMirrored(), pin->rotation, 0}, *pad);
+  ASSERT_EQ(copper.GetCount(), 5);
+  std::string points = "4,1,4,\n";
+  for (int i = 0; i < 5; ++i) {
+    const CPoint q = copper.GetOutline()[i];
+    points += StrFormat("%5.4f,%5.4f,\n", UnitsToInch(q.x - pin->x), UnitsToInch(pin->y - q.y));
+  }
+  const std::string film = Build(0);
+  EXPECT_NE(film.find(points), std::string::npos) << points << film;
+  EXPECT_NE(film.find("X" + CGerber::FormatCoordinate(pin->x) + "Y" + CGerber::FormatCoordinate(40 * kMm - pin->y) +
+                      "D03*"),
+            std::string::npos);
+
+  CDxfExport dxf(*doc);
+  std::string path, drawing;
+  ASSERT_TRUE(dxf.BuildFile(Job(), *Job().GetRecord(0), path, drawing));
+  // Mirrored: the block runs from -0.9 to 0.6 mm; the insertion turns it by 60 + 15 degrees.
+  EXPECT_NE(drawing.find("10\n-0.9\n20\n0.0\n40\n0.6\n41\n0.6\n0\nVERTEX\n8\nBOT\n10\n0.6\n"), std::string::npos);
+  EXPECT_NE(drawing.find("\n10\n" + CDxfExport::FormatMillimetre(pin->x) + "\n20\n" +
+                         CDxfExport::FormatMillimetre(40 * kMm - pin->y) + "\n50\n75.0\n"),
+            std::string::npos)
+      << drawing;
 }
 
 }  // namespace
