@@ -303,14 +303,14 @@ void DrawingGather::ComponentsOn(int layer) {
 void DrawingGather::PlanesOn(int layer) {
   for (const auto& plane : m_doc.m_pPlanes) {
     if (plane->GetLayer() != layer) continue;
-    const int ap = m_apertures.FindRoundAperture(plane->GetPenWidth() / 2);
-    if (!m_out) continue;
     const auto& polygons = plane->GetFilledPolygons();
     const auto& hatch = plane->GetHatchLines();
     if (polygons.empty() && hatch.empty()) {
-      m_unfilledPlanes.push_back(plane->GetName());
+      if (m_out) m_unfilledPlanes.push_back(plane->GetName());
       continue;
     }
+    const int ap = m_apertures.FindRoundAperture(plane->GetPenWidth() / 2);
+    if (!m_out) continue;
     for (const std::vector<CPoint>& poly : polygons) {
       if (poly.empty()) continue;
       Start(poly[0], layer);

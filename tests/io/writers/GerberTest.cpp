@@ -133,6 +133,11 @@ TEST_F(GerberApertureTest, MergeRuleIgnoresTheLengthOfTheDCode) {
 
 class GerberFileTest : public WriterTest {
  protected:
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
   std::string Build(int record, std::string* path = nullptr) {
     CGerber gerber(*doc);
     gerber.SetTimeText("Saturday, December 12, 2026  12:00:00");
@@ -205,6 +210,21 @@ TEST_F(GerberFileTest, APlaneWithoutFillIsReportedAndLeftOut) {
   std::string path, text;
   ASSERT_TRUE(gerber.BuildFile(Job(), *Job().GetRecord(0), path, text));
   EXPECT_EQ(gerber.GetUnfilledPlanes().size(), 1u);
+  EXPECT_EQ(text.find("C,0.0197*%"), std::string::npos);  // not half written: no trace at all
+
+  // A filled plane: its polygons as stored and its hatch lines, all in one round pen.
+  CPour& plane = *doc->m_pPlanes.back();
+  plane.AddFilledPolygon({{30 * kMm, 30 * kMm}, {40 * kMm, 30 * kMm}, {40 * kMm, 38 * kMm}, {30 * kMm, 30 * kMm}});
+  plane.AddHatchLine(DLine{30 * kMm, 32 * kMm, 40 * kMm, 32 * kMm});
+  ASSERT_TRUE(gerber.BuildFile(Job(), *Job().GetRecord(0), path, text));
+  EXPECT_TRUE(gerber.GetUnfilledPlanes().empty());
+  const size_t def = text.find("C,0.0197*%");
+  ASSERT_NE(def, std::string::npos);
+  const std::string dcode = text.substr(text.rfind("%ADD", def) + 4, def - text.rfind("%ADD", def) - 4);
+  const size_t from = text.find("G54D" + dcode + "*\n");
+  const std::string block = text.substr(from, text.find("G54", from + 1) - from);
+  EXPECT_EQ(Count(block, "D02*"), 2);
+  EXPECT_EQ(Count(block, "D01*"), 4);
 }
 
 // ---- gerbv reads what we write ----
