@@ -1,12 +1,14 @@
 #pragma once
 // The large board of the benchmarks, as dense as a real one: 980 components of 8 surface pins on a
-// 265 x 300 mm board with 4 copper layers, GND and VCC on every component, and about 2900 signal
-// nets that run from a top pin of one component to a bottom pin of another up to a few columns and
-// rows away. Each signal leaves its pin on layer 1, runs in a lane of the channel above its
-// component (layer 2 or 4), down or up a vertical lane on layer 3 and along a lane of the channel
-// below the target component, with vias at every change. Lanes are handed out so that the copper
-// keeps the clearance; a net that finds no free lanes keeps only its pins. About 160,000 pairs of
-// nets have boxes that meet within the clearance, as on a real board of that size.
+// 265 x 300 mm board with 4 copper layers. Pin 0 of each component is on one of 48 supply rails
+// that reach across the board, pin 7 on VCC, each with a stub to a via; pins 1 to 3 start about
+// 2900 signal nets that end on a bottom pin of a component up to a few columns and rows away.
+// A signal leaves its pin on layer 1, runs in a lane of the channel above its component (layer 2
+// or 4), along a vertical lane on layer 3 between two components and in a lane of the channel
+// below the target, with vias at every change. Lanes are handed out so that the copper keeps the
+// clearance (the design-rule test finds nothing); a net that finds no free lanes keeps only its
+// pins, as on a board still being routed (about 40 % of the signals are routed). About 160,000
+// pairs of nets have boxes that meet within the clearance, as on a real board of that size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

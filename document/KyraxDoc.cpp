@@ -56,12 +56,14 @@ size_t FileNameStart(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (CDir::DirectoryExists(path)) return false;
-  std::ifstream in(CDir::NativePath(path), std::ios::binary | std::ios::ate);
+  std::ifstream in(CDir::NativePath(path), std::ios::binary);
   if (!in) return false;
-  // One read of the whole file; a file that grew meanwhile is read on to its end, and one whose
-  // size cannot be told (a pipe) is read as a stream.
-  const std::streamoff size = in.tellg();
   bytes.clear();
+  // One read of the whole file. A file that grew meanwhile is read on to its end; one whose size
+  // cannot be told (a pipe) is read as a stream.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  in.clear();
   if (size > 0) {
     in.seekg(0);
     bytes.resize(static_cast<size_t>(size));
@@ -69,8 +71,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) return false;
     if (!in) return true;  // the end came early: a file that shrank is read as it is now
-  } else {
-    in.clear();
+  } else if (size == 0) {
     in.seekg(0);
   }
   bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

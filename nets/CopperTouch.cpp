@@ -133,8 +133,8 @@ class CCopperTouch::CandidateIndex {
     // would outgrow a few per item (a board of long tracks).
     const int64_t width = m_bounds.right - m_bounds.left + 1, height = m_bounds.bottom - m_bounds.top + 1;
     m_cell = std::max<int64_t>(1, static_cast<int64_t>(sides / static_cast<double>(n)));
-    const double cellLimit = 4.0 * static_cast<double>(n) + 4096;
-    const double entryLimit = 8.0 * static_cast<double>(n) + 4096;
+    const double cellLimit = 4.0 * static_cast<double>(n) + 16;
+    const double entryLimit = 8.0 * static_cast<double>(n) + 64;
     for (;;) {
       const double cols = static_cast<double>(width / m_cell + 1), rows = static_cast<double>(height / m_cell + 1);
       if (cols * rows <= cellLimit && CountEntries() <= entryLimit) break;
@@ -148,7 +148,12 @@ class CCopperTouch::CandidateIndex {
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_cellItems.resize(static_cast<size_t>(m_cellStart.back()));
     std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    ForEachCell([&](size_t cell, int index) { m_cellItems[static_cast<size_t>(fill[cell]++)] = index; });
+    ForEachCell([&](size_t cell, int index) {
+      const Box64& b = m_items[static_cast<size_t>(index)].box;
+      m_cellItems[static_cast<size_t>(fill[cell]++)] =
+          Entry{static_cast<int32_t>(b.left), static_cast<int32_t>(b.top), static_cast<int32_t>(b.right),
+                static_cast<int32_t>(b.bottom), index};
+    });
   }
 
   // The items whose boxes meet the box within the slack, in the 20 mm grid's order.
@@ -172,18 +177,20 @@ class CCopperTouch::CandidateIndex {
       for (int r = r1; r <= r2; ++r) {
         const size_t cell = static_cast<size_t>(c) * m_rows + r;
         for (int k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
-          const int index = m_cellItems[static_cast<size_t>(k)];
+          // The box first: it sits in the cell's list, the item's stamp and cells do not.
+          const Entry& e = m_cellItems[static_cast<size_t>(k)];
+          if (e.left > q.right || q.left > e.right || e.top > q.bottom || q.top > e.bottom) continue;
+          const int index = e.index;
           if (m_stamp[static_cast<size_t>(index)] == m_queryStamp) continue;
           m_stamp[static_cast<size_t>(index)] = m_queryStamp;
           const Item& it = m_items[static_cast<size_t>(index)];
-          if (!it.box.Meets(q)) continue;
           const int64_t first = m_coarse.FirstMet(it.cells, cq);
           if (first < 0) continue;
           m_found.push_back((static_cast<uint64_t>(first) << 32) | static_cast<uint32_t>(index));
         }
       }
     }
-    std::sort(m_found.begin(), m_found.end());
+    if (m_found.size() > 1) std::sort(m_found.begin(), m_found.end());
     for (uint64_t f : m_found) m_result.push_back(static_cast<int>(f & 0xFFFFFFFFu));
     return m_result;
   }
@@ -192,6 +199,11 @@ class CCopperTouch::CandidateIndex {
   struct Item {
     Box64 box;
     CoarseCells::Range cells;
+  };
+  // An item in a cell's list, with its box (board coordinates fit 32 bits).
+  struct Entry {
+    int32_t left, top, right, bottom;
+    int index;
   };
 
   int ColumnOf(int64_t x) const {
@@ -226,7 +238,7 @@ class CCopperTouch::CandidateIndex {
   int m_columns = 0;
   int m_rows = 0;
   std::vector<int> m_cellStart;
-  std::vector<int> m_cellItems;
+  std::vector<Entry> m_cellItems;
   std::vector<uint32_t> m_stamp;
   uint32_t m_queryStamp = 0;
   std::vector<uint64_t> m_found;
@@ -255,14 +267,14 @@ void CCopperTouch::SetCopper(const std::vector<CmpPadRec>& pins, std::vector<int
   m_pointPending.assign(points.size(), false);
   m_pinExtent.resize(pinCount);
   for (size_t j = 0; j < pinCount; ++j) {
-    m_pinExtent[j] = m_padStacks ? CNet::PadStackExtent(*m_padStacks, pins[j].padStack, pins[j].rotation) : 0;
+    m_pinExtent[j] = Extent(pins[j].padStack, pins[j].rotation);
   }
   m_pointExtent.assign(points.size(), 0);
   m_lonePoints.clear();
   for (int k = 0; k < pointCount; ++k) {
     const NetRec& p = points[k];
     if (p.IsPadPoint()) {
-      if (m_padStacks) m_pointExtent[k] = CNet::PadStackExtent(*m_padStacks, p.GetPadStack(), p.GetRotation());
+      m_pointExtent[k] = Extent(p.GetPadStack(), p.GetRotation());
       continue;
     }
     const bool endsSegment = k > 0 && p.GetPen() >= 1;
@@ -274,6 +286,18 @@ void CCopperTouch::SetCopper(const std::vector<CmpPadRec>& pins, std::vector<int
   m_pending.clear();
   m_pinsReached.clear();
   m_tests = 0;
+}
+
+int CCopperTouch::Extent(int padStack, int rotation) {
+  if (!m_padStacks) return 0;
+  // The extent depends on the rotation only through whether it is off the axes.
+  const bool offAxis = rotation % 90000 != 0;
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(padStack)) << 1) | (offAxis ? 1u : 0u);
+  const auto it = m_extents.find(key);
+  if (it != m_extents.end()) return it->second;
+  const int e = CNet::PadStackExtent(*m_padStacks, padStack, rotation);
+  m_extents.emplace(key, e);
+  return e;
 }
 
 void CCopperTouch::BuildIndexes() {
@@ -431,13 +455,7 @@ void CCopperTouch::GrowFromSegment(int k) {
   const int layer = b.GetLayer();
   m_outline.SetSegment(a.x, a.y, b.x, b.y, HalfWidth(k));
   const CRect box = m_outline.GetBox();
-  for (int j : m_pinIndex->Query(box)) {
-    if (!PinAvailable(j)) continue;
-    const PadOwner pin = PinOwner(j);
-    if (!BoxesMeet(box, pin.Box())) continue;
-    const CPad* pad = PadOn(pin, layer);
-    if (pad && PadOverlapsOutline(pin, *pad)) PushPin(j);
-  }
+  GrowToPinsOnOutline(box, layer);
   for (int m : m_pointIndex->Query(box)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
@@ -477,7 +495,10 @@ void CCopperTouch::GrowFromVertex(int k) {
   if (halfWidth < 0) return;
   const int layer = p.GetLayer();
   m_outline.SetSegment(p.x, p.y, p.x, p.y, halfWidth);
-  const CRect box = m_outline.GetBox();
+  GrowToPinsOnOutline(m_outline.GetBox(), layer);
+}
+
+void CCopperTouch::GrowToPinsOnOutline(const CRect& box, int layer) {
   for (int j : m_pinIndex->Query(box)) {
     if (!PinAvailable(j)) continue;
     const PadOwner pin = PinOwner(j);

@@ -11,6 +11,7 @@
 // and their order are those of a search through that grid.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Drc1.h"
@@ -34,8 +35,8 @@ class CCopperTouch {
   void SetCopper(const std::vector<CmpPadRec>& pins, std::vector<int> pinOwners, const std::vector<NetRec>& points,
                  const std::vector<uint32_t>& pens);
 
-  // Gives `mark` (nonzero) to everything the pin reaches that has no mark yet. A pin that is
-  // marked or not free for the mark reaches nothing.
+  // Gives `mark` (nonzero) to everything the pin reaches that has no mark yet and is free for the
+  // mark. A pin that is marked or not free for the mark reaches nothing.
   void Grow(int pin, int mark);
 
   int GetPinMark(int j) const { return m_pinMark[static_cast<size_t>(j)]; }
@@ -65,6 +66,8 @@ class CCopperTouch {
   void GrowFromSegment(int k);
   void GrowFromPinVertices(int i);
   void GrowFromVertex(int k);
+  // The pins whose pad on the layer the outline (of that box) touches.
+  void GrowToPinsOnOutline(const CRect& box, int layer);
 
   const CPad* PadOn(const PadOwner& o, int layer) const;
   void SetPadOutline(const PadOwner& o, const CPad& pad);
@@ -88,6 +91,8 @@ class CCopperTouch {
   // segment's start too, and the points that belong to no segment.
   const std::vector<int>& VerticesNear(const CRect& box);
   void BuildIndexes();
+  // The padstack's extent at that rotation, worked out once per padstack and kind of rotation.
+  int Extent(int padStack, int rotation);
 
   const INetDocument* m_doc;
   const CPadStackArray* m_padStacks = nullptr;
@@ -108,6 +113,7 @@ class CCopperTouch {
   std::vector<int> m_pinExtent;
   std::vector<int> m_pointExtent;
   std::vector<int> m_lonePoints;  // track points that are no end of a segment
+  std::unordered_map<uint64_t, int> m_extents;
   std::unique_ptr<CandidateIndex> m_pinIndex;
   std::unique_ptr<CandidateIndex> m_pointIndex;
   std::vector<int> m_pendingPins;

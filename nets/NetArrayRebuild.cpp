@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/StringTable.h"
@@ -178,10 +177,19 @@ bool CDrcRebuildNetlist::RebuildFromTracks() {
   SetUpGrowth();
   m_curNet = 0;
   const int minWidth = net0.GetMinWidth(), maxWidth = net0.GetMaxWidth(), minSpace = net0.GetMinSpace();
+  // The names in use, kept here as GetNewNetName would search the growing list for each new net.
+  std::unordered_set<std::string> names;
+  for (int n = 0; n < m_nets.GetSize(); ++n) names.insert(m_nets.GetNetName(n));
   for (int i = 0; i < m_pinHolder.GetPinCount(); ++i) {
     if (m_touch.GetPinMark(i) != 0) continue;
     ++m_curNet;
-    m_nets.AddNetWithRules(m_nets.GetNewNetName(m_curNet), minWidth, maxWidth, minSpace);
+    std::string name;
+    for (int64_t n = m_curNet;; ++n) {
+      name = StrFormat("%lld", static_cast<long long>(n));
+      if (!names.count(name)) break;
+    }
+    m_nets.AddNetWithRules(name, minWidth, maxWidth, minSpace);
+    names.insert(m_nets.GetNetName(m_curNet));
     m_nets.GetNet(m_curNet)->SetPenTable(net0.GetPenTable());
     Grow(i);
   }

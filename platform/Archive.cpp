@@ -87,7 +87,8 @@ void Archive::Put(const void* data, size_t n) {
 }
 
 uint64_t Archive::Get(int n, const char* what) {
-  Need(static_cast<size_t>(n), what);
+  // Every field of a design passes here: the usual case costs one test, Need explains the rest.
+  if (storing_ || failed_ || static_cast<size_t>(n) > Remaining()) Need(static_cast<size_t>(n), what);
   uint64_t v = 0;
   for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(buf_[pos_ + i]) << (8 * i);
   pos_ += static_cast<size_t>(n);

@@ -23,8 +23,8 @@ PAGES = {
     "View Mil": ("View > Mil", "Shows all lengths of the design in mils (thousandths of an inch)."),
     "View Metric": ("View > Metric", "Shows all lengths of the design in millimetres."),
     "Board Clean": ("Board > Clean...",
-        "Opens the Clean dialog, which removes what the design no longer uses (unused padstacks, shapes and empty "
-        "nets) and can enforce a minimal copper ring around holes."),
+        "Opens the Clean dialog, which removes what the design no longer uses from its own shape library, "
+        "padstack table and net list, and can enforce a minimal copper ring around holes."),
     "Board Mirror": ("Board > Mirror",
         "Mirrors the view of the board so that it is seen from the bottom side. The command carries a check mark "
         "while the view is mirrored; the design itself is not changed."),
@@ -62,7 +62,8 @@ PAGES = {
         "Chooses the move tool: click a component to pick it up, move it with the mouse or the cursor keys, turn it "
         "with the rotate keys and click again to put it down."),
     "Components Move Array Circular": ("Components > Move Array Circular...",
-        "Opens a dialog that arranges the chosen components evenly on a circle."),
+        "Opens a dialog in which you list components and give a centre, a radius and angles; on OK the listed "
+        "components are placed on that circle."),
     "Components MoveRotate Text": ("Components > Move/Rotate Text...",
         "Asks which component text to edit (reference, type or shape name), then lets you pick up that text of a "
         "component, move and turn it."),
@@ -138,7 +139,7 @@ PAGES = {
     "File Open Backup": ("File > Open Backup...",
         "Opens one of the automatic backup copies of a design from the backup folder."),
     "File Open Infofiles": ("File > Open Infofiles",
-        "Opens the placement and report files written for the active design in the text viewer."),
+        "Asks for a text file in the design's folder (placement lists, reports) and opens it in the text viewer."),
     "File Output": ("File > Output...",
         "Asks which output job to run and writes its files (Gerber, drill and the other manufacturing data)."),
     "Tools Run Schematic Application": ("Tools > Run Schematic Application",
@@ -146,7 +147,9 @@ PAGES = {
     "Settings Selection Filters Only at Worklayer": ("Settings > Selection Filters > Only at Worklayer",
         "While on, only objects on the work layer can be selected."),
     "Board Import from Template": ("Board > Import from Template...",
-        "Copies a board outline and its settings from a template design into this design."),
+        "Copies chosen parts of a design template into this design: definitions such as the layer table, "
+        "colours, output jobs, shapes, padstacks and pen widths, and data such as the board outline, graphic "
+        "lines and free pads."),
     "Netlist Add new Net": ("Netlist > Add new Net", "Asks for a name and adds a new empty net."),
     "Netlist Delete All Unused Nets": ("Netlist > Delete All Unused Nets",
         "Deletes every net that has neither pins nor copper."),
@@ -172,7 +175,8 @@ PAGES = {
         "Opens the shape browser; the chosen shape becomes a new component that follows the cursor until you click."),
     "Tracks Add Ellipses": ("Tracks > Add Ellipses", "Draws an elliptical track on the work layer."),
     "Lines Add": ("Lines > Add (character T on a non-copper layer)",
-        "Draws a graphic line on the work layer: each click fixes a corner, the right mouse button or Esc ends it."),
+        "Draws a graphic line on the work layer: each click fixes a corner; the context menu ends or changes the "
+        "line."),
     "Lines Add Circles": ("Lines > Add Circles", "Draws a graphic circle on the work layer."),
     "Lines Add Ellipses": ("Lines > Add Ellipses", "Draws a graphic ellipse on the work layer."),
     "Lines Add Rectangles": ("Lines > Add Rectangles...", "Draws a graphic rectangle on the work layer."),
@@ -181,8 +185,8 @@ PAGES = {
     "Tracks Add Rectangles": ("Tracks > Add Rectangles", "Draws a rectangular track on the work layer."),
     "Board PlaceText": ("Board > PlaceText...", "Asks for a text and places it on the work layer."),
     "Tracks Add": ("Tracks > Add (character T on a copper layer)",
-        "Draws a track on the work layer: start at a pin or a track, each click fixes a corner, and the track "
-        "ends at a pin or with the right mouse button."),
+        "Draws a track on the work layer: the first click starts it, each further click fixes a corner; the "
+        "context menu ends or changes the track."),
     "Settings Quik Select Grid Sizes": ("Settings > Quick Select Grid Sizes... (F9)",
         "Shows the list of grid sizes; the chosen one becomes the snap grid."),
     "Tools Ratsnest Active": ("Tools > Ratsnest Active",
@@ -197,7 +201,7 @@ PAGES = {
         "Chooses the selection tool: drag a band around objects to select them (Ctrl toggles), then move, copy or "
         "delete the selection. What can be selected is set under Settings > Selection Filters."),
     "Settings Selection Filters Tracks of Components": ("Settings > Selection Filters > Tracks of Components",
-        "While on, selecting components also selects the tracks that lie between their pins."),
+        "While on, selecting components also selects the tracks that belong to them."),
     "Settings Selection Filters Blocks": ("Settings > Selection Filters > Blocks",
         "The selection tool selects whole blocks of objects."),
     "Settings Selection Filters Components": ("Settings > Selection Filters > Components",

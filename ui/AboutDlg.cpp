@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/HelpViewer.h"
 
 CAboutDlg::CAboutDlg(wxWindow* parent, VersionLookup lookup)
     : wxDialog(parent, wxID_ANY, wxString()),
@@ -46,6 +47,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, VersionLookup lookup)
   top->Add(body, 1, wxEXPAND);
   top->Add(ok, 0, wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 12);
   SetSizer(top);
+  BindHelpKey(this, [] { return kHelpContext; });
   OnInitDialog();
 }
 

@@ -12,6 +12,8 @@ class CAboutDlg : public wxDialog {
   static constexpr int kIdProduct = 525;
   static constexpr int kIdVersion = 1726;
   static constexpr int kIdLegal = 1201;
+  // Opened by Help/About, whose help F1 shows.
+  static constexpr unsigned long kHelpContext = 0x10000 + 57664;
 
   // lookup: the version information (the program's own when empty).
   explicit CAboutDlg(wxWindow* parent, VersionLookup lookup = {});

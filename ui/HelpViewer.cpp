@@ -7,6 +7,8 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/module.h>
+#include <wx/cshelp.h>
+#include <wx/window.h>
 #include <wx/sysopt.h>
 
 #include <filesystem>
@@ -112,6 +114,14 @@ bool HelpShell::ShowHelpTopic(const std::string& /*helpFile*/, unsigned context)
   // The book follows the language chosen at start-up, whatever file the caller names.
   ShowHelpContext(nullptr, context);
   return true;
+}
+
+void BindHelpKey(wxWindow* window, std::function<unsigned long()> context) {
+  window->Bind(wxEVT_CHAR_HOOK, [window, context](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) ShowHelpContext(window, context());
+    else event.Skip();
+  });
+  window->Bind(wxEVT_HELP, [window, context](wxHelpEvent&) { ShowHelpContext(window, context()); });
 }
 
 wxHtmlHelpController* GetHelpController() { return State().controller.get(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Help on the help book: every help request of the program ends here. The book is that of the
 // language chosen at start-up (HelpFilePath), found through the program's data folders.
+#include <functional>
 #include <string>
 
 #include "platform/wx/WxShell.h"
@@ -15,6 +16,10 @@ void ShowHelpTopic(wxWindow* parent, const std::string& topic);
 // The application's help operation: a help context (a tool or command id, 0x10000 + a command
 // id, 0x20000 + a resource id, 0) to its topic's page.
 void ShowHelpContext(wxWindow* parent, unsigned long context);
+
+// F1 in the window (and its help event) asks for help with the context the function gives at
+// that moment; dialogs give 0x10000 + the command that opened them.
+void BindHelpKey(wxWindow* window, std::function<unsigned long()> context);
 
 // The controller showing the book; null until help was first asked for.
 wxHtmlHelpController* GetHelpController();

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/HelpViewer.h"
 
 WxMoveUserOffsetDlg::WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Move User Offset"), model_(doc) {
@@ -44,6 +45,8 @@ WxMoveUserOffsetDlg::WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnResetOrigin(); }, kIdReset);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCenterOfBoard(); }, kIdCenter);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnUseCursor(); }, wxID_CANCEL);
+
+  BindHelpKey(this, [] { return kHelpContext; });
 
   model_.OnInitDialog();
   ShowModel();

@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/MoveUserOffset.h"
+#include "ui/WxIds.h"
 
 class wxButton;
 class wxComboBox;
@@ -14,9 +15,11 @@ class WxMoveUserOffsetDlg : public wxDialog {
   static constexpr int kIdPin = 1538;
   static constexpr int kIdX = 1539;
   static constexpr int kIdY = 1540;
-  // Window ids stay below 32767, so the two buttons have ids of their own.
-  static constexpr int kIdCenter = 1541;
-  static constexpr int kIdReset = 1542;
+  // The buttons' commands, as wx takes them.
+  static constexpr int kIdCenter = WxId(33021);
+  static constexpr int kIdReset = WxId(33022);
+  // Opened by Settings/Set Grid Offset, whose help F1 shows.
+  static constexpr unsigned long kHelpContext = 0x10000 + 33119;
 
   // Opens onto the design: its components listed, the first one's pins filled.
   WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc);

@@ -38,11 +38,7 @@ WxMyListDlg::WxMyListDlg(wxWindow* parent, CMyList& list)
     if (c > 32 && c < 256 && !event.HasAnyModifiers()) OnListChar(c);
     else event.Skip();
   });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) OnHelp();
-    else event.Skip();
-  });
-  Bind(wxEVT_HELP, [this](wxHelpEvent&) { OnHelp(); });
+  BindHelpKey(this, [this] { return model_.HelpContext(); });
 }
 
 void WxMyListDlg::OnOK() {
@@ -59,8 +55,6 @@ void WxMyListDlg::OnDblclkList() {
   model_.OnDblclkList(list_->GetSelection());
   EndModal(wxID_OK);
 }
-
-void WxMyListDlg::OnHelp() { ShowHelpContext(this, model_.HelpContext()); }
 
 void WxMyListDlg::OnListChar(int character) {
   const int next = ListBoxSelectionForChar(model_.m_arrItems, list_->GetSelection(), static_cast<char>(character));

@@ -14,11 +14,11 @@ class WxMyListDlg : public wxDialog {
   WxMyListDlg(wxWindow* parent, CMyList& list);
 
   wxListBox* ListBox() const { return list_; }
-  // The dialog's own commands, as the buttons, a double-click, F1 and a typed character run them.
+  // The dialog's own commands, as the buttons, a double-click and a typed character run them
+  // (F1 shows the help of the command that opened the list).
   void OnOK();
   void OnCancel();
   void OnDblclkList();
-  void OnHelp();
   void OnListChar(int character);
 
  private:

@@ -1,5 +1,11 @@
 // The design document's members and defaults, its kinds, paths, title and lifecycle.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <functional>
+#include <thread>
 
 #include "DocFixture.h"
 #include "document/Undo.h"
@@ -520,6 +526,35 @@ TEST_F(DocTest, OpenOfAMissingOrDamagedFileFailsWithAMessage) {
   WriteText(TestDir() / "short.PCB", "\x01\x02");
   EXPECT_FALSE(doc->OnOpenDocument((TestDir() / "short.PCB").string()));
   EXPECT_EQ(shell.messages.size(), 2u);
+}
+
+TEST_F(DocTest, ADesignIsReadWholeFromAFileOrAPipe) {
+  auto source = MakeDoc();
+  source->GetNetList().GetNet(source->GetNetList().AddNet("SIG"))->AddTrack(1000, 1000, 90000, 1000, 1, 1);
+  const std::vector<uint8_t> bytes = source->StoreDesign();
+  const auto file = TestDir() / "Amp.PCB";
+  WriteText(file, std::string(bytes.begin(), bytes.end()));
+  auto fromFile = MakeDoc();
+  ASSERT_TRUE(fromFile->OnOpenDocument(file.string()));
+  EXPECT_EQ(fromFile->GetNetList().GetNet(1)->GetPointCount(), 2);
+
+  // A pipe has no size to read at once: it is read as a stream.
+  const auto pipe = TestDir() / "Pipe.PCB";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    std::ofstream out(pipe, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  });
+  auto fromPipe = MakeDoc();
+  const bool opened = fromPipe->OnOpenDocument(pipe.string());
+  // Had the read given up early, the writer must neither wait for a reader nor die of the pipe.
+  const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (fd >= 0) ::close(fd);
+  std::signal(SIGPIPE, oldHandler);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(fromPipe->StoreDesign(), fromFile->StoreDesign());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The help window: a help context opens its topic's page of the book, and a language's own book,
-// a zip archive under the language's help file name, is used where it exists.
+// a zip archive or a folder under the language's help file name, is used where it exists.
 #include "ui/HelpViewer.h"
 
 #include <wx/html/helpctrl.h>
@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ShellDialogsTestUtil.h"
 #include "TempDir.h"
@@ -72,27 +75,40 @@ TEST_F(HelpViewerTest, ClosingTheWindowLeavesHelpUsable) {
   EXPECT_TRUE(PageShown("File Output.htm"));
 }
 
-// A German book: a zip archive named as the language's help file, with one page of its own.
-void WriteGermanBook(const std::string& path) {
-  wxFFileOutputStream file(path);
-  wxZipOutputStream zip(file);
-  const auto add = [&zip](const char* name, const std::string& text) {
-    zip.PutNextEntry(name);
-    zip.Write(text.data(), text.size());
+// A translated book's files: the project, the contents and two pages.
+std::vector<std::pair<std::string, std::string>> TranslatedBook(const std::string& title) {
+  return {
+      {"kyrax.hhp", "[OPTIONS]\nContents file=kyrax.hhc\nDefault topic=Hotkeys.htm\nTitle=" + title +
+                        "\n\n[FILES]\nTracks Add.htm\nHotkeys.htm\n"},
+      {"kyrax.hhc", "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Tracks\">"
+                    "<param name=\"Local\" value=\"Tracks Add.htm\"></object></ul></body></html>\n"},
+      {"Tracks Add.htm", "<html><head><title>" + title + "</title></head><body>Tracks</body></html>\n"},
+      {"Hotkeys.htm", "<html><head><title>Keys</title></head><body>Keys</body></html>\n"},
   };
-  add("kyrax.hhp", "[OPTIONS]\nContents file=kyrax.hhc\nDefault topic=Hotkeys.htm\nTitle=Kyrax PCB Hilfe\n\n"
-                   "[FILES]\nTracks Add.htm\nHotkeys.htm\n");
-  add("kyrax.hhc", "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Leiterbahn\">"
-                   "<param name=\"Local\" value=\"Tracks Add.htm\"></object></ul></body></html>\n");
-  add("Tracks Add.htm", "<html><head><title>Leiterbahn zeichnen</title></head><body>Leiterbahn</body></html>\n");
-  add("Hotkeys.htm", "<html><head><title>Tasten</title></head><body>Tasten</body></html>\n");
 }
 
-TEST_F(HelpViewerTest, GermanPagesComeFromTheGermanBookWhereItExists) {
+// The German book as a zip archive named as the language's help file.
+void WriteZipBook(const std::string& path, const std::string& title) {
+  wxFFileOutputStream file(path);
+  wxZipOutputStream zip(file);
+  for (const auto& [name, text] : TranslatedBook(title)) {
+    zip.PutNextEntry(name);
+    zip.Write(text.data(), text.size());
+  }
+}
+
+// The Dutch book as a folder of that name.
+void WriteFolderBook(const std::filesystem::path& folder, const std::string& title) {
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, text] : TranslatedBook(title)) std::ofstream(folder / name) << text;
+}
+
+TEST_F(HelpViewerTest, TranslatedBooksAreUsedWhereTheyExist) {
   TempDir data;
   ASSERT_TRUE(data.Create("kyrax_help_de"));
   std::filesystem::create_directories(data.Path() / "help");
-  WriteGermanBook(data.File("help/KYRAXPCB049.CHM"));
+  WriteZipBook(data.File("help/KYRAXPCB049.CHM"), "Leiterbahn");
+  WriteFolderBook(data.Path() / "help" / "KYRAXPCB031.CHM", "Spoor");
   const char* oldData = std::getenv("KYRAX_DATA_DIR");
   const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
   const std::string savedHelp = HelpFilePath;
@@ -102,9 +118,16 @@ TEST_F(HelpViewerTest, GermanPagesComeFromTheGermanBookWhereItExists) {
   ShowHelpContext(nullptr, 33070);
   EXPECT_TRUE(PageShown("Tracks Add.htm"));
   EXPECT_NE(ShownHelpPage().find("KYRAXPCB049.CHM"), std::string::npos) << ShownHelpPage();
+  EXPECT_EQ(GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Leiterbahn");
   ShowHelpContext(nullptr, 33199);
   EXPECT_TRUE(PageShown("Hotkeys.htm"));
   EXPECT_NE(ShownHelpPage().find("KYRAXPCB049.CHM"), std::string::npos) << ShownHelpPage();
+
+  HelpFilePath = "/help/KYRAXPCB031.CHM";
+  ShowHelpContext(nullptr, 33070);
+  EXPECT_TRUE(PageShown("Tracks Add.htm"));
+  EXPECT_NE(ShownHelpPage().find("KYRAXPCB031.CHM"), std::string::npos) << ShownHelpPage();
+  EXPECT_EQ(GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle(), "Spoor");
 
   // Back to English: the next request loads the English book.
   HelpFilePath = savedHelp;

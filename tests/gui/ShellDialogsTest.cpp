@@ -147,16 +147,13 @@ TEST_F(ShellDialogsTest, ListOkGivesTheSelectionAndCancelKeepsTheResult) {
   EXPECT_EQ(none.m_nResult, -1);
 }
 
-TEST_F(ShellDialogsTest, F1InTheListShowsTheHelpOfItsCommand) {
-  CMyList list = GridSizes();
-  list.m_strCaption = "Output";
-  list.m_nHelpId = 32967;  // File/Output
-  WxMyListDlg dlg(nullptr, list);
+// Presses F1 in the shown dialog and gives the page the help window opened; the dialog is then
+// cancelled. Help over a modal dialog runs modal: it is read and closed from inside its own loop.
+std::string PageOpenedByF1(wxDialog& dlg) {
   std::string shown;
   const int code = RunDriven(dlg, [&dlg, &shown] {
-    // Help over a modal dialog runs modal: it is read and closed from inside its own loop.
     wxTheApp->CallAfter([&shown] {
-      RunEventsUntil([] { return ShownHelpPage().ends_with("/File Output.htm"); }, 10000);
+      RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
       shown = ShownHelpPage();
       if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
     });
@@ -164,10 +161,21 @@ TEST_F(ShellDialogsTest, F1InTheListShowsTheHelpOfItsCommand) {
     f1.m_keyCode = WXK_F1;
     f1.SetEventObject(&dlg);
     dlg.GetEventHandler()->ProcessEvent(f1);
-    dlg.OnCancel();
+    dlg.EndModal(wxID_CANCEL);
   });
-  EXPECT_TRUE(shown.ends_with("/File Output.htm")) << shown;
   EXPECT_EQ(code, wxID_CANCEL);
+  CloseHelp();
+  return shown;
+}
+
+TEST_F(ShellDialogsTest, F1ShowsTheHelpOfTheOpeningCommand) {
+  CMyList list = GridSizes();
+  list.m_nHelpId = 32967;  // File/Output
+  WxMyListDlg output(nullptr, list);
+  EXPECT_TRUE(PageOpenedByF1(output).ends_with("/File Output.htm"));
+
+  CAboutDlg about(nullptr);
+  EXPECT_TRUE(PageOpenedByF1(about).ends_with("/Help About Kyrax.htm"));
 }
 
 class MoveUserOffsetDlgTest : public DocTestBase {
@@ -253,6 +261,11 @@ TEST_F(MoveUserOffsetDlgTest, ButtonsThatEndAtOnceAndUseCursor) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Origin(), c.origin);
   }
+}
+
+TEST_F(MoveUserOffsetDlgTest, F1ShowsTheHelpOfSetGridOffset) {
+  WxMoveUserOffsetDlg dlg(nullptr, *doc);
+  EXPECT_TRUE(PageOpenedByF1(dlg).ends_with("/Settings Set Grid Offset.htm"));
 }
 
 }  // namespace

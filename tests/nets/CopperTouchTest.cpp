@@ -326,8 +326,8 @@ struct Board {
 // Copper scattered over 60 x 50 mm around the 20 mm cell borders, some of it off the board's top
 // left: pins and free pads of four kinds, turned and mirrored, short and long runs on four layers
 // (one disabled on some boards), runs that start at a pad point, lone points, and pens past the
-// table.
-void MakeBoard(Board& b, uint32_t seed) {
+// table. `shift` moves it all, up to the ends of the coordinate range.
+void MakeBoard(Board& b, uint32_t seed, int64_t shift = 0) {
   std::mt19937 rng(seed);
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
   b.doc.boardWidth = 70 * kMm;
@@ -344,7 +344,7 @@ void MakeBoard(Board& b, uint32_t seed) {
   const int rotations[] = {0, 90000, 45000, 30000};
   if (pick(2) == 0) b.doc.layers.GetLayer(3)->SetEnabled(false);
   for (int w : {MmToUnits(0.25), MmToUnits(0.6), MmToUnits(2.0)}) b.net.FindOrAddPen(w);
-  const auto coord = [&]() { return -5 * kMm + pick(60 * kMm); };
+  const auto coord = [&]() { return ClampToInt32(shift - 5 * kMm + pick(60 * kMm)); };
   const int pinCount = 20 + pick(40);
   for (int j = 0; j < pinCount; ++j) {
     b.pins.AddPin(coord(), coord(), j, 0, stacks[pick(4)], rotations[pick(4)], pick(3) == 0, 3);
@@ -369,8 +369,8 @@ void MakeBoard(Board& b, uint32_t seed) {
     for (int k = 0; k < points; ++k) {
       const int pen = pick(20) == 0 ? 7 : 1 + pick(3);
       b.net.AddTrackPoint(x, y, layer, k == 0 && kind != 0 ? 0 : pen);
-      x += pick(2 * step) - step;
-      y += pick(2 * step) - step;
+      x = ClampToInt32(int64_t{x} + pick(2 * step) - step);
+      y = ClampToInt32(int64_t{y} + pick(2 * step) - step);
     }
   }
 }
@@ -378,11 +378,14 @@ void MakeBoard(Board& b, uint32_t seed) {
 TEST(CopperTouchTest, SameMarksReachesAndOutlineTestsAsTheGridSearchOnGeneratedBoards) {
   int64_t tests = 0;
   int joined = 0;
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
+  // Most boards lie on the board; a few at the far ends of the coordinate range, where the 20 mm
+  // grid puts everything into its last cells and coordinates clamp.
+  for (uint32_t seed = 1; seed <= 66; ++seed) {
+    const int64_t shift = seed <= 60 ? 0 : seed % 2 ? int64_t{2147483647} - 50 * kMm : int64_t{-2147483647} - 1;
     for (int mode : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
       Board b;
-      MakeBoard(b, seed);
+      MakeBoard(b, seed, shift);
       GridGrowth old(b.doc, b.pins, b.owners, b.net, mode);
       CCopperTouch touch(&b.doc, mode);
       touch.SetCopper(b.pins.GetPins(), b.owners, b.net.GetPoints(), b.net.GetPenTable());
