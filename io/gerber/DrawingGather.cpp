@@ -19,6 +19,7 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr int kSilkBottom = 22;
 bool IsTrackLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == kDrillLayer; }
 
 }  // namespace
+
+std::string ApertureLookup::MapTextCodes(std::string_view text) const { return Cp1252ToOem437(text); }
 
 bool PassesNpthFilter(int mode, bool nonPlated) {
   if (mode == 1) return !nonPlated;
@@ -365,7 +368,7 @@ void DrawingGather::Text(const CKyraxText& text, int layer) {
   const int ap = m_apertures.FindRoundAperture(text.GetWidth() / 2);
   if (!m_out) return;
   bool inStroke = false;
-  text.ForEachStrokePoint(m_doc.GetFont(), [&](CPoint p, bool penDown) {
+  text.ForEachStrokePoint(m_doc.GetFont(), m_apertures.MapTextCodes(text.GetText()), [&](CPoint p, bool penDown) {
     if (penDown && inStroke) {
       Point(ap, p, layer);
     } else {

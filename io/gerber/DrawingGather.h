@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Types.h"
@@ -34,6 +35,8 @@ class ApertureLookup {
   virtual int FindPadAperture(int padStack, int slot, bool mirrored, int rotation) = 0;
   // The round aperture of diameter 2 x half.
   virtual int FindRoundAperture(int half) = 0;
+  // The character codes of a text in the stroke font's code page (OEM 437).
+  virtual std::string MapTextCodes(std::string_view text) const;
 };
 
 class DrawingGather {

@@ -36,6 +36,12 @@ class DxfTest : public WriterTest {
   }
 };
 
+TEST_F(DxfTest, TextsMapOnlyTheEightAccentedLetters) {
+  CDxfExport dxf(*doc);
+  EXPECT_EQ(dxf.MapTextCodes("\xC4\xD6\xDC\xEB\xEF\xF6\xFC\xFF"), "\x8E\x99\x9A\x89\x8B\x94\x81\x98");
+  EXPECT_EQ(dxf.MapTextCodes("A\xE9"), "A\xE9");  // the film's table would give 130 for the e acute
+}
+
 TEST_F(DxfTest, FixtureDrawingMatchesItsGoldenCopy) {
   ExpectGolden("BOARD_SIGNAL_TOP.DXF", ToCrLf(Build(0)));
   ExpectGolden("BOARD_SILK_TOP.DXF", ToCrLf(Build(1)));
