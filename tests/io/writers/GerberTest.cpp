@@ -372,3 +372,39 @@ TEST_F(GerberFileTest, ATurnedMirroredOffCentrePadIsWrittenAsTheCopperTestsSeeIt
 
 }  // namespace
 }  // namespace writers_test
+
+namespace writers_test {
+namespace {
+
+// Every kind of macro the writer makes (a turned rectangle, an oval off the quarter turns, an
+// off-centre round pad) reads cleanly in gerbv and flashes once per pad.
+TEST_F(GerberFileTest, GerbvReadsEveryMacroKind) {
+  if (!HasProgram("/usr/bin/gerbv")) GTEST_SKIP() << "gerbv is not installed (scripts/setup)";
+  CShapeLib& lib = *doc->m_pCacheLib;
+  CPadStackArray& table = lib.GetPadStacks();
+  const int offRound = table.AddPadStack("OFFC", 1, CPadStackArray::RectFromMm(0.2, -0.5, 1.2, 0.5), 0, 1,
+                                         CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
+  const int odd = lib.AddShape("ODD");
+  lib.AddShapePad(odd, 0, 0, static_cast<uint16_t>(oval), 45000);
+  lib.AddShapePad(odd, 3 * kMm, 0, static_cast<uint16_t>(rect), 30000);
+  lib.AddShapePad(odd, 6 * kMm, 0, static_cast<uint16_t>(offRound), 0);
+  lib.UpdateShapeRect(odd);
+  AddComponent(odd, "X1", "odd", 40 * kMm, 10 * kMm, 10000, false);
+  doc->m_pComponents->RebuildNetPins();
+  CGerber gerber(*doc);
+  ASSERT_TRUE(gerber.GenerateOutput(0, 0));
+  const std::filesystem::path in = Folder() / "OUTPUT" / "BOARD_SIGNAL TOP.GBR";
+  const std::filesystem::path back = Folder() / "back.gbr";
+  std::string log;
+  ASSERT_EQ(Run("/usr/bin/gerbv -x rs274x -o '" + back.string() + "' '" + in.string() + "'", &log), 0) << log;
+  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  const GerbvImage img = ParseGerbv(ReadFile(back));
+  int flashes = 0;
+  for (const auto& [def, pts] : img.flashes) flashes += static_cast<int>(pts.size());
+  EXPECT_EQ(flashes, 9 + 3);
+  const std::string picture = (std::filesystem::path(KYRAX_TEST_OUT_DIR) / "gerber_macros.png").string();
+  EXPECT_EQ(Run("/usr/bin/gerbv -x png -D 600 -o '" + picture + "' '" + in.string() + "'"), 0);
+}
+
+}  // namespace
+}  // namespace writers_test
