@@ -212,7 +212,8 @@ size_t CDxfExport::WritePolyline(std::string& out, size_t a) const {
   const std::string nick = Nick(start.layer);
   const CRect& e = m_apertures[static_cast<size_t>(p)].extent;
   const std::string width = FormatMillimetre(ClampToInt32(static_cast<int64_t>(e.right) - e.left));
-  out += Group(0, "POLYLINE") + Group(8, nick) + Group(66, "1") + Group(70, "0") + Group(40, width) + Group(41, width);
+  // Vertices follow: 66 is 1 (a reader that finds any other value reads no vertices).
+  out += Group(0, "POLYLINE") + Group(8, nick) + Group(70, "0") + Group(40, width) + Group(41, width) + Group(66, "1");
   size_t k = a;
   while (k < m_records.size() && (k == a || m_records[k].aperture == p)) {
     const DrawingRecord& r = m_records[k];

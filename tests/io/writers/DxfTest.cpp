@@ -71,7 +71,7 @@ TEST_F(DxfTest, PadBlocksInsertionsAndPolylines) {
   // R2 turned a quarter: its pads are inserted with group 50 = 90.0; R1's without group 50.
   EXPECT_EQ(Count(text, "\n50\n90.0\n"), 2 + 1);  // R2's two pads and U1's turned oval
   // The track of three segments: one polyline of four vertices, 0.3 mm wide.
-  EXPECT_NE(text.find("0\nPOLYLINE\n8\nTOP\n66\n1\n70\n0\n40\n0.3\n41\n0.3\n"), std::string::npos);
+  EXPECT_NE(text.find("0\nPOLYLINE\n8\nTOP\n70\n0\n40\n0.3\n41\n0.3\n66\n1\n"), std::string::npos);
   // Every insertion names a block the file defines.
   std::set<std::string> blocks;
   const std::regex blockName("\nBLOCK\n8\n[^\n]*\n2\n([^\n]*)\n"), insertName("\nINSERT\n8\n[^\n]*\n2\n([^\n]*)\n");
