@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/ComboKind.h"
+
 class CGridArr;
 class CKyraxDoc;
 class CShapeLib;
@@ -33,9 +35,6 @@ struct ComboEntry {
   int value = 0;
   friend bool operator==(const ComboEntry&, const ComboEntry&) = default;
 };
-
-// The context toolbar's combo boxes the document fills.
-enum class ToolCombo { kLayer, kPen, kPadStack };
 
 // The main frame and the application's settings, as the document sees them.
 class DocFrame {
@@ -74,9 +73,9 @@ class DocFrame {
   }
   virtual bool ShowBottomPaneOf(const CKyraxDoc& /*doc*/, bool show) { return ShowBottomPane(show); }
   // Whether the current toolbar layout has that combo box.
-  virtual bool HasCombo(ToolCombo /*combo*/) const { return false; }
+  virtual bool HasCombo(ComboKind /*combo*/) const { return false; }
   // The combo box refilled; `selected` the entry shown (-1: none). Nothing without the box.
-  virtual void FillCombo(ToolCombo /*combo*/, const std::vector<ComboEntry>& /*entries*/, int /*selected*/) {}
+  virtual void FillCombo(ComboKind /*combo*/, const std::vector<ComboEntry>& /*entries*/, int /*selected*/) {}
   virtual bool IsContextToolBarVisible() const { return true; }
   virtual void ShowContextToolBar(bool /*show*/) {}
 };

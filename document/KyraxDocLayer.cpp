@@ -164,7 +164,7 @@ void CKyraxDoc::DeleteUnusedNets() {
 // Combo boxes
 
 bool CKyraxDoc::UpdateLayerCombo() {
-  if (!m_env.frame || !m_env.frame->HasCombo(ToolCombo::kLayer)) return false;
+  if (!m_env.frame || !m_env.frame->HasCombo(ComboKind::Layer)) return false;
   for (int layer = 0; layer < kLayerCount; ++layer) m_pLayers->SetLayerVisible(layer, false);
   if (const COutputRec* rec = m_pDisplaySets->GetCurRecord()) {
     for (uint8_t layer : rec->m_aLayers) {
@@ -179,7 +179,7 @@ bool CKyraxDoc::UpdateLayerCombo() {
     if (layer == work) selected = static_cast<int>(entries.size());
     entries.push_back({m_pLayers->GetLayerName(layer) + (m_pLayers->IsLayerVisible(layer) ? "*" : ""), layer});
   }
-  m_env.frame->FillCombo(ToolCombo::kLayer, entries, entries.empty() ? -1 : selected);
+  m_env.frame->FillCombo(ComboKind::Layer, entries, entries.empty() ? -1 : selected);
   UpdateLayerMask();
   return true;
 }
@@ -212,10 +212,10 @@ std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {
 }
 
 void CKyraxDoc::UpdatePenCombo() {
-  if (!m_env.frame || !m_env.frame->HasCombo(ToolCombo::kPen)) return;
+  if (!m_env.frame || !m_env.frame->HasCombo(ComboKind::Pen)) return;
   int selected = -1;
   const std::vector<ComboEntry> entries = GetPenComboEntries(&selected);
-  m_env.frame->FillCombo(ToolCombo::kPen, entries, selected);
+  m_env.frame->FillCombo(ComboKind::Pen, entries, selected);
 }
 
 void CKyraxDoc::UpdateToolCombos() {
@@ -224,7 +224,7 @@ void CKyraxDoc::UpdateToolCombos() {
   UpdateLayerCombo();
   UpdatePenCombo();
   UpdateNetCombo();
-  if (m_env.frame->HasCombo(ToolCombo::kPadStack)) {
+  if (m_env.frame->HasCombo(ComboKind::PadStack)) {
     const CPadStackArray& stacks = m_pCacheLib->GetPadStacks();
     const int chosen = stacks.GetDefaultPadStack(m_nPadComboMode);
     std::vector<ComboEntry> entries;
@@ -237,7 +237,7 @@ void CKyraxDoc::UpdateToolCombos() {
       if (s == chosen) selected = static_cast<int>(entries.size());
       entries.push_back({stacks.GetPadStackName(s), s});
     }
-    m_env.frame->FillCombo(ToolCombo::kPadStack, entries, selected);
+    m_env.frame->FillCombo(ComboKind::PadStack, entries, selected);
   }
   m_env.frame->ShowContextToolBar(m_env.frame->IsContextToolBarVisible());
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-enum class ComboKind { None, Layer, Pen, PadStack, Net, Plane };
-inline constexpr int kComboKinds = 5;  // Layer to Plane
+#include "document/ComboKind.h"
+
 
 enum class ToolbarLayout { NoDesign, Default, Lines, Pads, Connect, Planes, Select, Tracks, ShapeEdit };
 

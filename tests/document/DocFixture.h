@@ -72,12 +72,12 @@ class ScriptedFrame : public DocFrame {
     return DocFrame::ShowBottomPaneOf(doc, show);
   }
   // Combo boxes of the current layout and the last fill of each: entries and selection.
-  std::vector<ToolCombo> combos;
-  std::map<ToolCombo, std::pair<std::vector<ComboEntry>, int>> comboFills;
-  bool HasCombo(ToolCombo combo) const override {
+  std::vector<ComboKind> combos;
+  std::map<ComboKind, std::pair<std::vector<ComboEntry>, int>> comboFills;
+  bool HasCombo(ComboKind combo) const override {
     return std::find(combos.begin(), combos.end(), combo) != combos.end();
   }
-  void FillCombo(ToolCombo combo, const std::vector<ComboEntry>& entries, int selected) override {
+  void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override {
     comboFills[combo] = {entries, selected};
   }
 };

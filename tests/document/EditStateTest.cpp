@@ -315,7 +315,7 @@ TEST_F(EditStateTest, ALayerOfTheOtherKindSwitchesLineAndTrackToolsOnlyWhenReady
 }
 
 TEST_F(EditStateTest, SelectableLayersFollowTheOrderOrTheWorkLayer) {
-  frame.combos = {ToolCombo::kLayer};
+  frame.combos = {ComboKind::Layer};
   doc->SetCurLayer(21);  // order 1, 26, 21
   EXPECT_EQ(doc->m_nSelectableLayers, (1u << 0) | (1u << 25) | (1u << 20));
   doc->m_bOnlyAtWorkLayer = true;
@@ -329,10 +329,10 @@ TEST_F(EditStateTest, SelectableLayersFollowTheOrderOrTheWorkLayer) {
 // Combo boxes
 
 TEST_F(EditStateTest, LayerComboListsEnabledLayersMarksShownOnesAndKeepsTheLayerNumber) {
-  frame.combos = {ToolCombo::kLayer};
+  frame.combos = {ComboKind::Layer};
   doc->m_pLayers->GetLayer(3)->SetEnabled(false);
   doc->SetCurLayer(21);
-  const auto& [entries, selected] = frame.comboFills.at(ToolCombo::kLayer);
+  const auto& [entries, selected] = frame.comboFills.at(ComboKind::Layer);
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries[0], (ComboEntry{doc->m_pLayers->GetLayerName(1) + "*", 1}));
   EXPECT_EQ(entries[1].value, 2);
@@ -342,7 +342,7 @@ TEST_F(EditStateTest, LayerComboListsEnabledLayersMarksShownOnesAndKeepsTheLayer
 }
 
 TEST_F(EditStateTest, PenComboOnCopperListsTheNetsWidthsAndChoosesByTableIndex) {
-  frame.combos = {ToolCombo::kPen};
+  frame.combos = {ComboKind::Pen};
   CNetArray& nets = *doc->m_pNets;
   const int n = nets.AddNet("CLK");
   CNet& net = *nets.GetNet(n);
@@ -365,7 +365,7 @@ TEST_F(EditStateTest, PenComboOnCopperListsTheNetsWidthsAndChoosesByTableIndex) 
 
   doc->SetCurPen(entries[1].value);
   EXPECT_EQ(nets.GetNet(n)->GetCurPenWidth(), net0.GetPenWidth(entries[1].value));
-  EXPECT_EQ(frame.comboFills.at(ToolCombo::kPen).first, entries);
+  EXPECT_EQ(frame.comboFills.at(ComboKind::Pen).first, entries);
 
   // A table index past the end is ignored.
   const int before = nets.GetNet(n)->GetCurPen();
