@@ -2,8 +2,11 @@
 // The contents of the two list panes of a design window: the bottom view (message lines, or the
 // design-rule violations whenever there are some) and the left pane's component list. Standard
 // C++: the GUI draws the visible rows and passes clicks down.
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/Types.h"
 
 class CKyraxDoc;
 
@@ -42,6 +45,32 @@ class CLeftPane {
   std::string GetRow(int row) const;
   // Selects component `row` alone, puts the cursor on it and centres the board view there.
   bool OnClickRow(int row);
+
+ private:
+  CKyraxDoc& doc_;
+};
+
+class RasterSurface;
+
+// The overview of the whole board at the top of the left column.
+class CMiniView {
+ public:
+  static constexpr int kMinSize = 25;   // below this the pane ignores painting and clicks
+  static constexpr int kDragSlop = 4;
+  static constexpr COLORREF kBoardColor = 0x004000;  // RGB(0, 64, 0)
+  static constexpr COLORREF kWindowColor = 0xC4C4C4;
+  explicit CMiniView(CKyraxDoc& doc) : doc_(doc) {}
+
+  // The smallest whole scale from 100 up at which the board's width fits the client width (and,
+  // with heightToo, its height the client height), computed directly.
+  static int64_t Scale(int64_t boardW, int64_t boardH, int clientW, int clientH, bool heightToo);
+  // The pane height that keeps the board's proportions at this width, never below the minimum.
+  int WantedHeight(int clientW) const;
+  // Board area, the board view's window, a dot per pin, via and free pad. False below the minimum.
+  bool Paint(RasterSurface& surface, int boardViewW, int boardViewH) const;
+  // The button went up at `up` after going down at `down`: centres the board (a click) or zooms onto
+  // the dragged rectangle. False when the pane is too small.
+  bool OnButtonUp(CPoint down, CPoint up, int clientW, int clientH);
 
  private:
   CKyraxDoc& doc_;
