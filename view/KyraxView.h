@@ -119,6 +119,9 @@ class CKyraxView {
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
 
+  // End Mode (32926): the running edit ends, nothing stays selected.
+  void EndMode();
+
   // ---- Status bar, timer, backup ----
   std::array<std::string, 8> StatusTexts() const;
   void UpdateStatusBar();
@@ -136,7 +139,6 @@ class CKyraxView {
   void DrawOverlays(RasterSurface& frame);
   void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
-  void EndMode();
   void SetMode(unsigned id);
   void ZoomDone();
 
