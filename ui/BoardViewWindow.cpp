@@ -9,6 +9,8 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
@@ -60,6 +62,9 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
+  // The plane engine and the netlist importer are not part of the program yet: the command then
+  // fills and reloads nothing.
+  target_.On(ID_DOC_JUST_LOADED, [this] { view_->OnDocJustLoaded(nullptr, ReadBackupSettings()); });
   doc_.AddView(this);
 
   Bind(wxEVT_PAINT, &CBoardViewWindow::OnPaint, this);
@@ -130,6 +135,17 @@ void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
 
 void CBoardViewWindow::Report(const std::string& message) {
   Shell::Get().MessageBox(message, "Kyrax PCB", MB_OK | MB_ICONERROR);
+}
+
+bool CBoardViewWindow::AskOkCancel(const std::string& question) {
+  return Shell::Get().MessageBox(question, "Kyrax PCB", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && mainFrame_->m_pEditShapeLib; }
+
+bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
+  if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
+  return mainFrame_->m_pShapeLibs->SaveFile(&error);
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

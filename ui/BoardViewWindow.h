@@ -44,6 +44,9 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   }
   void Report(const std::string& message) override;
   void SendCommand(unsigned id) override;
+  bool AskOkCancel(const std::string& question) override;
+  bool IsShapeLibraryUnderEdit() const override;
+  bool SaveShapeLibraryFile(std::string& error) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;

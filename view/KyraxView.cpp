@@ -14,6 +14,7 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "model/Pour.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
@@ -268,7 +269,15 @@ void CKyraxView::MoveMouseToCursor() {
   host_.MovePointerTo(doc_.BoardToPixel(doc_.m_ptCursor));
 }
 
-void CKyraxView::OnSetFocus() { Redraw(true); }
+void CKyraxView::OnSetFocus() {
+  // Back from a shape-library edit: the library file is written once, and the view still repaints.
+  if (doc_.m_bLibraryEdited && !host_.IsShapeLibraryUnderEdit()) {
+    doc_.m_bLibraryEdited = false;
+    std::string error;
+    if (!host_.SaveShapeLibraryFile(error)) host_.Report(error);
+  }
+  Redraw(true);
+}
 
 void CKyraxView::OnKillFocus() {
   skipPointerSync_ = true;
@@ -893,4 +902,33 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   doc_.m_bBackupPending = false;
   doc_.m_nBackupMinutes = 0;
   return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document just loaded
+
+void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings) {
+  if (!services || doc_.m_pImportNetlist) return;
+  if (!planesFilled_) {
+    planesFilled_ = true;
+    auto& planes = doc_.m_pPlanes;
+    for (size_t i = 0; i < planes.size();) {
+      if (planes[i]->GetFilledPolygons().empty()) services->FillPlane(doc_, static_cast<int>(i));
+      if (planes[i]->GetFilledPolygons().empty() && host_.AskOkCancel("Delete selected Plane?")) {
+        planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;  // the next plane now holds this place
+      }
+      ++i;
+    }
+  }
+  if (!netlistPromptArmed_ || !doc_.IsNetlistNewer()) return;
+  if (!host_.AskOkCancel("Netlist is Newer, Reload Netlist?")) {
+    netlistPromptArmed_ = false;
+    return;
+  }
+  AutoBackup(settings);
+  if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
+    leftPaneAfterNetlist_ = true;
+    Redraw(true);
+  }
 }

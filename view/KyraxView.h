@@ -58,6 +58,23 @@ class BoardViewHost {
   virtual void Report(const std::string& /*message*/) {}
   // A command sent on to the program's command routing (a dialog, another pane's command).
   virtual void SendCommand(unsigned /*id*/) {}
+  // A question with OK and Cancel; true on OK.
+  virtual bool AskOkCancel(const std::string& /*question*/) { return false; }
+  // Whether the main frame still holds a shape library under edit.
+  virtual bool IsShapeLibraryUnderEdit() const { return false; }
+  // Writes the shape-library file; false with a reason when it could not.
+  virtual bool SaveShapeLibraryFile(std::string& /*error*/) { return true; }
+};
+
+// What the "document just loaded" command needs of the plane engine and the netlist importer.
+class JustLoadedServices {
+ public:
+  virtual ~JustLoadedServices() = default;
+  // Fills plane `index` of the document at once.
+  virtual void FillPlane(CKyraxDoc& doc, int index) = 0;
+  // Reads the linked netlist into the document with an importer of its own, released before it
+  // returns whatever the outcome; false when the load failed.
+  virtual bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) = 0;
 };
 
 class CKyraxView {
@@ -133,6 +150,11 @@ class CKyraxView {
   // "<folder>/<TITLE> BAK nn.PCB".
   static std::string BackupFileName(const std::string& folder, const std::string& title, int n);
   int GetIdleTime() const { return idleTime_; }
+  // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist
+  // offered for reloading. Without services (no engines yet) nothing is filled or reloaded.
+  void OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings);
+  // Netlist/Load arms the reload question again.
+  void ArmNetlistPrompt() { netlistPromptArmed_ = true; }
 
  private:
   void RebuildBackBuffer(const CRect& rect);
@@ -153,6 +175,8 @@ class CKyraxView {
   bool leftPaneAfterNetlist_ = false;
   bool backupFailureReported_ = false;
   bool captured_ = false;
+  bool netlistPromptArmed_ = true;
+  bool planesFilled_ = false;
   int idleTime_ = 0;
   int rebuilds_ = 0;
 };

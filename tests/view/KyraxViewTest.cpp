@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/CommandIds.h"
+#include "model/Pour.h"
 #include "document/DocFixture.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
@@ -36,6 +37,41 @@ class ScriptedViewHost : public BoardViewHost {
   void SetStatusTexts(const std::array<std::string, 8>& t) override { status = t; }
   void Report(const std::string& m) override { reports.push_back(m); }
   void SendCommand(unsigned id) override { commands.push_back(id); }
+  std::vector<std::string> questions;
+  std::vector<bool> answers;  // in order; Cancel once they run out
+  bool AskOkCancel(const std::string& q) override {
+    questions.push_back(q);
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  bool libraryUnderEdit = false;
+  int librarySaves = 0;
+  bool librarySaveFails = false;
+  bool IsShapeLibraryUnderEdit() const override { return libraryUnderEdit; }
+  bool SaveShapeLibraryFile(std::string& error) override {
+    ++librarySaves;
+    if (librarySaveFails) error = "cannot write the library";
+    return !librarySaveFails;
+  }
+};
+
+class ScriptedJustLoaded : public JustLoadedServices {
+ public:
+  std::vector<int> fillable;  // planes the fill gives a fill to, by index at the time
+  std::vector<int> filled;
+  std::vector<std::string> reloads;
+  bool reloadOk = true;
+  void FillPlane(CKyraxDoc& doc, int index) override {
+    filled.push_back(index);
+    if (std::find(fillable.begin(), fillable.end(), index) != fillable.end())
+      doc.m_pPlanes[static_cast<size_t>(index)]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
+  }
+  bool ReloadNetlist(CKyraxDoc&, const std::string& path) override {
+    reloads.push_back(path);
+    return reloadOk;
+  }
 };
 
 class KyraxViewTest : public DocTestBase {
@@ -385,6 +421,68 @@ TEST_F(KyraxViewTest, EditTimeCountsWhileActive) {
   doc->SetModified();
   view->OnMinuteTick(s);
   EXPECT_EQ(doc->m_nBackupMinutes, 0);
+}
+
+TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
+  doc->m_pPlanes.clear();
+  for (int i = 0; i < 4; ++i) doc->m_pPlanes.push_back(std::make_unique<CPour>());
+  doc->m_pPlanes[0]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
+  ScriptedJustLoaded services;
+  // Planes 1 and 2 stay empty: 1 is deleted on OK, 2 (now at place 1) is asked about next and kept
+  // on Cancel; plane 3 (now at place 2) is filled and not asked about.
+  services.fillable = {2};
+  host.answers = {true, false};
+  view->OnDocJustLoaded(&services, {});
+  EXPECT_EQ(services.filled, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(host.questions, (std::vector<std::string>{"Delete selected Plane?", "Delete selected Plane?"}));
+  EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+  // Once per view.
+  view->OnDocJustLoaded(&services, {});
+  EXPECT_EQ(services.filled.size(), 3u);
+  // Without the engines nothing is filled, asked or deleted.
+  CKyraxView other(*doc, host);
+  other.OnDocJustLoaded(nullptr, {});
+  EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+}
+
+TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
+  MoveDesignToTestDir();
+  doc->m_pPlanes.clear();
+  WriteText(TestDir() / "amp.net", "netlist");
+  doc->m_strNetlistPath = (TestDir() / "amp.net").string();
+  doc->m_timeNetlist = 0;
+  ScriptedJustLoaded services;
+  BackupSettings s{true, (TestDir() / "bak").string(), 10, 5};
+  // Cancel: not asked again on later activations.
+  view->OnDocJustLoaded(&services, s);
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(host.questions, std::vector<std::string>{"Netlist is Newer, Reload Netlist?"});
+  EXPECT_TRUE(services.reloads.empty());
+  // Armed again and OK: a backup first, then the reload.
+  view->ArmNetlistPrompt();
+  host.answers = {true};
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(services.reloads, std::vector<std::string>{doc->m_strNetlistPath});
+  EXPECT_TRUE(fs::exists(TestDir() / "bak" / "AMP BAK 01.PCB"));
+  EXPECT_EQ(doc->m_pImportNetlist, nullptr);
+}
+
+TEST_F(KyraxViewTest, FocusAfterALibraryEditSavesTheLibraryOnceAndStillRepaints) {
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  doc->m_bLibraryEdited = true;
+  host.libraryUnderEdit = true;  // the edit is still open: nothing saved yet
+  view->OnSetFocus();
+  EXPECT_EQ(host.librarySaves, 0);
+  host.libraryUnderEdit = false;
+  host.librarySaveFails = true;
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  const int inv = host.invalidations;
+  view->OnSetFocus();
+  view->OnSetFocus();
+  EXPECT_EQ(host.librarySaves, 1);
+  EXPECT_EQ(host.reports, std::vector<std::string>{"cannot write the library"});
+  EXPECT_FALSE(doc->m_bLibraryEdited);
+  EXPECT_GT(host.invalidations, inv);
 }
 
 }  // namespace
