@@ -59,6 +59,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   SetBackgroundStyle(wxBG_STYLE_PAINT);  // the back buffer covers the whole window
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
+  view_->RegisterSettingsCommands(target_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -146,6 +147,10 @@ bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && ma
 bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
   if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
   return mainFrame_->m_pShapeLibs->SaveFile(&error);
+}
+
+bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
+  return mainFrame_ && mainFrame_->GetComboChoice(kind, entry);
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

@@ -47,6 +47,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool AskOkCancel(const std::string& question) override;
   bool IsShapeLibraryUnderEdit() const override;
   bool SaveShapeLibraryFile(std::string& error) override;
+  bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
+  void TakeFocus() override { SetFocus(); }
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;

@@ -388,6 +388,37 @@ wxComboBox*& CMainFrame::ComboSlot(ComboKind kind) {
   return none;
 }
 
+bool CMainFrame::HasCombo(ComboKind kind) const {
+  wxComboBox* combo = const_cast<CMainFrame*>(this)->ComboSlot(kind);
+  return combo && toolbar_->FindById(WxId(GetComboInfo(kind).controlId));
+}
+
+void CMainFrame::FillCombo(ComboKind kind, const std::vector<ComboEntry>& entries, int selected) {
+  wxComboBox* combo = ComboSlot(kind);
+  if (!combo) return;
+  comboEntries_[kind] = entries;
+  combo->Freeze();
+  combo->Clear();
+  for (const ComboEntry& e : entries) combo->Append(ToWx(e.text));
+  if (selected >= 0 && selected < static_cast<int>(entries.size())) combo->SetSelection(selected);
+  combo->Thaw();
+}
+
+bool CMainFrame::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
+  wxComboBox* combo = const_cast<CMainFrame*>(this)->ComboSlot(kind);
+  if (!combo) return false;
+  const int sel = combo->GetSelection();
+  const auto it = comboEntries_.find(kind);
+  if (sel >= 0 && it != comboEntries_.end() && sel < static_cast<int>(it->second.size()) &&
+      ToWx(it->second[static_cast<size_t>(sel)].text) == combo->GetString(static_cast<unsigned>(sel))) {
+    entry = it->second[static_cast<size_t>(sel)];
+    return true;
+  }
+  // An entry the document did not put there: its text alone.
+  entry = ComboEntry{FromWx(combo->GetValue()), sel};
+  return true;
+}
+
 void CMainFrame::DestroyCombo(ComboKind kind) {
   wxComboBox*& combo = ComboSlot(kind);
   if (!combo) return;

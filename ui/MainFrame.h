@@ -84,6 +84,10 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ShowLeftPane(bool show) override;
   bool ShowBottomPane(bool show) override;
   bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override;
+  bool HasCombo(ComboKind combo) const override;
+  void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override;
+  // The entry picked in a combo box as the document filled it; false without a choice.
+  bool GetComboChoice(ComboKind combo, ComboEntry& entry) const;
   bool ShowBottomPaneOf(const CKyraxDoc& doc, bool show) override;
   void HideDesignPanes() override {}
   // Every tool change: the bar for the new tool, and the title that names it.
@@ -144,6 +148,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::vector<wxBitmap> images_;
   // Combo tools taken off the bar while no design is active, with their (hidden) controls.
   std::map<ComboKind, wxToolBarToolBase*> keptTools_;
+  // Each combo's entries as last filled, so a pick maps back to its value.
+  std::map<ComboKind, std::vector<ComboEntry>> comboEntries_;
   wxTimer timer_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);

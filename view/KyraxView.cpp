@@ -14,7 +14,10 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "model/LayerArray.h"
+#include "model/PadStackArray.h"
 #include "model/Pour.h"
+#include "model/ShapeLib.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
@@ -931,4 +934,74 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
     leftPaneAfterNetlist_ = true;
     Redraw(true);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, selection filters, toolbar combos
+
+void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
+  static constexpr std::pair<unsigned, unsigned> kFilters[] = {
+      {ID_SELECT_POINTS, 0x1},          {ID_SELECT_SEGMENTS, 0x2},        {ID_SELECT_LINES, 0x4},
+      {ID_SELECT_NETS, 0x8},            {ID_SELECT_BLOCKS, 0x10},         {ID_SELECT_COMPONENTS, 0x100},
+      {ID_SELECT_PADS, 0x200},          {ID_SELECT_TEXTS, 0x400},         {ID_SELECT_VIAS, 0x800},
+      {ID_SELECT_PLANES, 0x1000},       {ID_SELECT_NON_ELECTRICAL, 0x10000000},
+      {ID_SELECT_ELECTRICAL, 0x20000000}};
+  for (const auto& [id, bits] : kFilters) {
+    t.On(id, [this, b = bits] { doc_.ToggleSelFilter(b); });
+    t.OnUpdate(id, [this, b = bits, planes = id == ID_SELECT_PLANES](CommandState& s) {
+      s.SetCheck(doc_.IsSelFilter(b));
+      s.Enable(doc_.IsEditState(kEditReady) && (!planes || !doc_.m_pPlanes.empty()));
+    });
+  }
+  t.On(ID_SELECT_ONLY_AT_WORKLAYER, [this] {
+    doc_.m_bOnlyAtWorkLayer = !doc_.m_bOnlyAtWorkLayer;
+    doc_.UpdateLayerMask();
+  });
+  t.OnUpdate(ID_SELECT_ONLY_AT_WORKLAYER, [this](CommandState& s) { s.SetCheck(doc_.m_bOnlyAtWorkLayer); });
+  t.On(ID_SELECT_TRACKS_OF_COMPONENTS, [this] { doc_.m_bTracksOfComps = !doc_.m_bTracksOfComps; });
+  t.OnUpdate(ID_SELECT_TRACKS_OF_COMPONENTS, [this](CommandState& s) { s.SetCheck(doc_.m_bTracksOfComps); });
+  t.On(ID_SETTINGS_LOCK_RULER, [this] { doc_.m_bRulerLocked = !doc_.m_bRulerLocked; });
+  t.OnUpdate(ID_SETTINGS_LOCK_RULER, [this](CommandState& s) { s.SetCheck(doc_.m_bRulerLocked); });
+  t.On(ID_SETTINGS_PENSTYLE_45, [this] { doc_.m_bPenstyle45 = !doc_.m_bPenstyle45; });
+  t.OnUpdate(ID_SETTINGS_PENSTYLE_45, [this](CommandState& s) { s.SetCheck(doc_.m_bPenstyle45); });
+
+  t.On(ID_LAYER_SELECTION, [this] {
+    ComboEntry entry;
+    if (!host_.GetComboChoice(ComboKind::Layer, entry)) return;
+    const std::string name = entry.text.substr(0, entry.text.find('*'));
+    int layer = 2;  // a name that matches no layer
+    for (int i = 1; i < CKyraxDoc::kLayerCount; ++i) {
+      if (doc_.m_pLayers->GetLayerName(i) == name) {
+        layer = i;
+        break;
+      }
+    }
+    if (doc_.SetCurLayer(layer)) Redraw(true);
+    host_.TakeFocus();
+    doc_.SetModified();
+  });
+  t.On(ID_SELECT_PEN, [this] {
+    ComboEntry entry;
+    if (!host_.GetComboChoice(ComboKind::Pen, entry)) return;
+    doc_.SetCurPen(entry.value);
+    host_.TakeFocus();
+    doc_.SetModified();
+  });
+  t.On(ID_PADSTACK_ARRAY, [this] {
+    ComboEntry entry;
+    if (!host_.GetComboChoice(ComboKind::PadStack, entry)) return;
+    CPadStackArray& stacks = doc_.GetCacheLibrary().GetPadStacks();
+    const int index = stacks.FindPadStack(entry.text);
+    if (index >= 0) stacks.SetDefaultPadStack(doc_.m_nPadComboMode, index);
+    host_.TakeFocus();
+    Redraw(false);
+    doc_.SetModified();
+  });
+  t.On(ID_SELECT_NET, [this] {
+    ComboEntry entry;
+    if (!host_.GetComboChoice(ComboKind::Net, entry)) return;
+    doc_.m_pNets->SetCurNet(entry.value);
+    host_.TakeFocus();
+    Redraw(true);
+  });
 }

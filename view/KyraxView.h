@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/ComboKind.h"
+#include "document/DocHost.h"
 #include "platform/RasterSurface.h"
 #include "platform/Types.h"
 
@@ -64,6 +66,10 @@ class BoardViewHost {
   virtual bool IsShapeLibraryUnderEdit() const { return false; }
   // Writes the shape-library file; false with a reason when it could not.
   virtual bool SaveShapeLibraryFile(std::string& /*error*/) { return true; }
+  // The entry the user picked in a toolbar combo box; false without one.
+  virtual bool GetComboChoice(ComboKind /*kind*/, ComboEntry& /*entry*/) const { return false; }
+  // The board view takes the keyboard focus.
+  virtual void TakeFocus() {}
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -126,6 +132,9 @@ class CKyraxView {
   bool AreScrollBarsShown() const { return scrollBars_; }
   void SetScrollBarsShown(bool on) { scrollBars_ = on; }
   bool IsLongCrosshair() const { return longCrosshair_; }
+
+  // The selection-filter, settings-switch and toolbar-combo commands.
+  void RegisterSettingsCommands(CommandTarget& target);
 
   // ---- Input ----
   void OnLButtonDown(int px, int py, KeyMods mods);

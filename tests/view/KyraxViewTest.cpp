@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "core/CommandIds.h"
+#include "model/LayerArray.h"
 #include "model/Pour.h"
+#include "nets/NetArray.h"
 #include "document/DocFixture.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
@@ -50,6 +53,15 @@ class ScriptedViewHost : public BoardViewHost {
   int librarySaves = 0;
   bool librarySaveFails = false;
   bool IsShapeLibraryUnderEdit() const override { return libraryUnderEdit; }
+  std::map<ComboKind, ComboEntry> combos;
+  int focusTaken = 0;
+  bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override {
+    const auto it = combos.find(kind);
+    if (it == combos.end()) return false;
+    entry = it->second;
+    return true;
+  }
+  void TakeFocus() override { ++focusTaken; }
   bool SaveShapeLibraryFile(std::string& error) override {
     ++librarySaves;
     if (librarySaveFails) error = "cannot write the library";
@@ -483,6 +495,55 @@ TEST_F(KyraxViewTest, FocusAfterALibraryEditSavesTheLibraryOnceAndStillRepaints)
   EXPECT_EQ(host.reports, std::vector<std::string>{"cannot write the library"});
   EXPECT_FALSE(doc->m_bLibraryEdited);
   EXPECT_GT(host.invalidations, inv);
+}
+
+TEST_F(KyraxViewTest, SelectionFiltersAndSwitches) {
+  CommandTarget target;
+  view->RegisterSettingsCommands(target);
+  CommandRouter router;
+  router.SetTarget(RouteLevel::ActiveView, &target);
+  const unsigned before = doc->m_nSelFilter;
+  ASSERT_TRUE(router.Send(ID_SELECT_TEXTS));
+  EXPECT_EQ(doc->m_nSelFilter ^ before, 0x400u);
+  const CommandState state = router.Query(ID_SELECT_TEXTS);
+  EXPECT_TRUE(state.enabled);
+  EXPECT_EQ(state.checked, doc->IsSelFilter(0x400));
+  doc->SetEditState(2);
+  const CommandState dragging = router.Query(ID_SELECT_TEXTS);
+  EXPECT_FALSE(dragging.enabled);
+  // Planes: only with planes in the design.
+  doc->SetEditState(1);
+  doc->m_pPlanes.clear();
+  const CommandState planes = router.Query(ID_SELECT_PLANES);
+  EXPECT_FALSE(planes.enabled);
+  doc->m_bRulerLocked = false;
+  ASSERT_TRUE(router.Send(ID_SETTINGS_LOCK_RULER));
+  EXPECT_TRUE(doc->m_bRulerLocked);
+}
+
+TEST_F(KyraxViewTest, ToolbarCombosTakeThePickedEntry) {
+  CommandTarget target;
+  view->RegisterSettingsCommands(target);
+  int other = 0;
+  for (int layer = 1; layer < CKyraxDoc::kLayerCount && other == 0; ++layer)
+    if (layer != doc->GetCurLayer() && layer != 2 && doc->m_pLayers->IsLayerEnabled(layer)) other = layer;
+  ASSERT_NE(other, 0);
+  struct Case {
+    std::string text;
+    int layer;
+  } cases[] = {{doc->m_pLayers->GetLayerName(other) + "*", other}, {"no such layer", 2}};
+  CommandRouter router;
+  router.SetTarget(RouteLevel::ActiveView, &target);
+  for (const Case& c : cases) {
+    host.combos[ComboKind::Layer] = {c.text, 0};
+    ASSERT_TRUE(router.Send(ID_LAYER_SELECTION));
+    EXPECT_EQ(doc->GetCurLayer(), c.layer) << c.text;
+  }
+  EXPECT_EQ(host.focusTaken, 2);
+  ASSERT_GE(doc->GetNetCount(), 2);
+  host.combos[ComboKind::Net] = {"", 1};
+  ASSERT_TRUE(router.Send(ID_SELECT_NET));
+  EXPECT_EQ(doc->GetCurNetIndex(), 1);
 }
 
 }  // namespace
