@@ -153,6 +153,11 @@ bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
   return mainFrame_ && mainFrame_->GetComboChoice(kind, entry);
 }
 
+void CBoardViewWindow::SetTipText(const std::string& text) {
+  if (text.empty()) UnsetToolTip();
+  else SetToolTip(ToWx(text));
+}
+
 void CBoardViewWindow::SendCommand(unsigned id) {
   if (mainFrame_) mainFrame_->GetRouter().Send(id, 0);
 }

@@ -49,6 +49,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool SaveShapeLibraryFile(std::string& error) override;
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
+  void SetTipText(const std::string& text) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;

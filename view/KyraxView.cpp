@@ -537,6 +537,14 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
   }
   if (!doc_.IsTool(kToolConnectPins) && doc_.IsEditState(kEditReady)) {
     const int32_t mask = static_cast<int32_t>(doc_.m_nSelectableLayers);
+    if (doc_.IsTooltipAtCursor()) {
+      std::string text;
+      if (doc_.m_pNets->GetToolTipInfo(doc_.m_ptMouseRaw, mask, 1)) text = doc_.m_pNets->GetInfoTextLong();
+      if (text != tipText_) {
+        tipText_ = text;
+        host_.SetTipText(tipText_);
+      }
+    }
     if (doc_.IsShowNetAtCursor()) {
       if (doc_.m_pNets->SetCurNetAt(doc_.m_ptMouseRaw, mask)) {
         doc_.SetStatusText(doc_.m_pNets->GetCurNetStatusText(true));

@@ -70,6 +70,8 @@ class BoardViewHost {
   virtual bool GetComboChoice(ComboKind /*kind*/, ComboEntry& /*entry*/) const { return false; }
   // The board view takes the keyboard focus.
   virtual void TakeFocus() {}
+  // The "Tooltip at Cursor" tip shows this text (empty: no tip).
+  virtual void SetTipText(const std::string& /*text*/) {}
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -159,6 +161,7 @@ class CKyraxView {
   // "<folder>/<TITLE> BAK nn.PCB".
   static std::string BackupFileName(const std::string& folder, const std::string& title, int n);
   int GetIdleTime() const { return idleTime_; }
+  const std::string& GetTipText() const { return tipText_; }
   // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist
   // offered for reloading. Without services (no engines yet) nothing is filled or reloaded.
   void OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings);
@@ -187,5 +190,6 @@ class CKyraxView {
   bool netlistPromptArmed_ = true;
   bool planesFilled_ = false;
   int idleTime_ = 0;
+  std::string tipText_;
   int rebuilds_ = 0;
 };

@@ -62,6 +62,8 @@ class ScriptedViewHost : public BoardViewHost {
     return true;
   }
   void TakeFocus() override { ++focusTaken; }
+  std::vector<std::string> tips;
+  void SetTipText(const std::string& text) override { tips.push_back(text); }
   bool SaveShapeLibraryFile(std::string& error) override {
     ++librarySaves;
     if (librarySaveFails) error = "cannot write the library";
@@ -544,6 +546,29 @@ TEST_F(KyraxViewTest, ToolbarCombosTakeThePickedEntry) {
   host.combos[ComboKind::Net] = {"", 1};
   ASSERT_TRUE(router.Send(ID_SELECT_NET));
   EXPECT_EQ(doc->GetCurNetIndex(), 1);
+}
+
+TEST_F(KyraxViewTest, TooltipFollowsTheItemUnderTheMouse) {
+  doc->SetTooltipAtCursor(true);
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  doc->UpdateLayerMask();
+  // A pin of the design: its tip shows while the mouse is on it, and goes when it leaves.
+  const CNet* net = nullptr;
+  for (int n = 0; n < doc->m_pNets->GetSize() && !net; ++n)
+    if (!doc->m_pNets->GetNet(n)->GetPins().empty()) net = doc->m_pNets->GetNet(n);
+  ASSERT_NE(net, nullptr);
+  const CmpPadRec& pin = net->GetPins().front();
+  doc->SetZoom(2000);
+  doc->CenterOn(pin.x, pin.y);
+  const CPoint at = doc->BoardToPixel(CPoint(pin.x, pin.y));
+  view->OnMouseMove(at.x, at.y, {});
+  ASSERT_EQ(host.tips.size(), 1u);
+  EXPECT_FALSE(host.tips[0].empty());
+  view->OnMouseMove(at.x + 1, at.y, {});  // same item: no new text
+  EXPECT_EQ(host.tips.size(), 1u);
+  view->OnMouseMove(0, 0, {});
+  ASSERT_EQ(host.tips.size(), 2u);
+  EXPECT_TRUE(host.tips[1].empty());
 }
 
 }  // namespace
