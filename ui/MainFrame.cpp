@@ -574,24 +574,26 @@ bool CMainFrame::ShowBottomPane(bool show) {
 }
 
 // The panes of the document's own window, whichever window is active.
+CDesignWindow* CMainFrame::WindowOf(const CKyraxDoc& doc) const {
+  for (CDesignWindow* window : GetDesignWindows())
+    if (window->GetDocument() == &doc) return window;
+  return nullptr;
+}
+
 bool CMainFrame::ShowLeftPaneOf(const CKyraxDoc& doc, bool show) {
-  for (CDesignWindow* window : GetDesignWindows()) {
-    if (window->GetDocument() != &doc) continue;
-    m_bShowLeftPane = show;
-    window->ShowLeftPane(show);
-    return true;
-  }
-  return false;
+  CDesignWindow* window = WindowOf(doc);
+  if (!window) return false;
+  m_bShowLeftPane = show;
+  window->ShowLeftPane(show);
+  return true;
 }
 
 bool CMainFrame::ShowBottomPaneOf(const CKyraxDoc& doc, bool show) {
-  for (CDesignWindow* window : GetDesignWindows()) {
-    if (window->GetDocument() != &doc) continue;
-    m_bShowBottomPane = show;
-    window->ShowBottomPane(show);
-    return true;
-  }
-  return false;
+  CDesignWindow* window = WindowOf(doc);
+  if (!window) return false;
+  m_bShowBottomPane = show;
+  window->ShowBottomPane(show);
+  return true;
 }
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {

@@ -136,6 +136,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void LoadBarState();
   void SaveBarState();
   void OpenWithDialog(unsigned id);
+  // The design window that shows doc; null when it has none.
+  CDesignWindow* WindowOf(const CKyraxDoc& doc) const;
   void OnTimer(wxTimerEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnMenuHighlight(wxMenuEvent& event);
