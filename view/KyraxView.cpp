@@ -417,6 +417,35 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
     Redraw(true);
   });
   t.OnUpdate(ID_VIEW_COMP_REF_NAMES, [this](CommandState& s) { s.SetCheck(doc_.IsShowCompRefNames()); });
+  static constexpr std::pair<unsigned, int> kPinInfo[] = {
+      {ID_VIEW_PIN_INFO_HIDE, 0},          {ID_VIEW_PIN_INFO_PIN_NUMBERS, 1},    {ID_VIEW_PIN_INFO_HOLE_DIAMETERS, 2},
+      {ID_VIEW_PIN_INFO_PADSTACK_NAMES, 3}, {ID_VIEW_PIN_INFO_PADSTACK_INDEX, 4}, {ID_VIEW_PIN_INFO_NET_NAMES, 5},
+      {ID_VIEW_PIN_INFO_NET_INDEX, 6}};
+  for (const auto& [id, mode] : kPinInfo) {
+    t.On(id, [this, m = mode] {
+      doc_.m_nPinInfoMode = m;
+      Redraw(true);
+    });
+    t.OnUpdate(id, [this, m = mode](CommandState& s) { s.SetCheck(doc_.m_nPinInfoMode == m); });
+  }
+  t.On(ID_VIEW_PIN_INFO_SUBNET_MARK, [this] {
+    doc_.m_bSubnetMark = !doc_.m_bSubnetMark;
+    Redraw(true);
+  });
+  t.OnUpdate(ID_VIEW_PIN_INFO_SUBNET_MARK, [this](CommandState& s) { s.SetCheck(doc_.m_bSubnetMark != 0); });
+  // Component text: Hide, Reference, Type, Shape.
+  static constexpr std::pair<unsigned, int> kCompText[] = {{33206, 0}, {33207, 1}, {33209, 2}, {33208, 3}};
+  for (const auto& [id, kind] : kCompText) {
+    t.On(id, [this, k = kind] {
+      doc_.SetCompTextType(k);
+      if (k > 0) doc_.CreatePens(0, doc_.m_nZoom);
+      Redraw(true);
+    });
+    t.OnUpdate(id, [this, k = kind](CommandState& s) {
+      s.Enable(doc_.GetComponentCount() > 0);
+      s.SetCheck(doc_.GetCompTextType() == k + 1);  // stored one above the command's kind
+    });
+  }
   t.On(ID_VIEW_UPDATE_ALL, [this] {
     skipPointerSync_ = true;
     Redraw(true);

@@ -250,6 +250,14 @@ TEST_F(KyraxViewTest, ZoomCommandsThroughTheRouter) {
   ASSERT_TRUE(router.Send(ID_VIEW_MIL));
   EXPECT_EQ(doc->m_nUnits, 2);
   EXPECT_EQ(host.invalidations, inv);
+  ASSERT_TRUE(router.Send(ID_VIEW_PIN_INFO_NET_NAMES));
+  EXPECT_EQ(doc->m_nPinInfoMode, 5);
+  EXPECT_EQ(router.Query(ID_VIEW_PIN_INFO_NET_NAMES).checked, true);
+  EXPECT_EQ(router.Query(ID_VIEW_PIN_INFO_HIDE).checked, false);
+  ASSERT_GT(doc->GetComponentCount(), 0);
+  ASSERT_TRUE(router.Send(33209));  // component Type text
+  EXPECT_EQ(router.Query(33209).checked, true);
+  EXPECT_EQ(router.Query(33207).checked, false);
 }
 
 TEST_F(KyraxViewTest, AutoPanCentresAlongOneAxisOrBoth) {
