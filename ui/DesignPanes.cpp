@@ -86,23 +86,70 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
     : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100)), doc_(doc), model_(doc) {
   SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
   doc_.AddView(this);
-  SetItemCount(static_cast<size_t>(model_.GetRowCount()));
-  Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
-    if (model_.OnClickRow(GetSelection()) && visited_) visited_();
+  Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    const int item = VirtualHitTest(e.GetY());
+    model_.OnClickLine(item < 0 ? static_cast<int>(GetItemCount()) : item);
+    Refresh(false);
   });
+  Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+    if (model_.CenterOnCurComponent() && visited_) visited_();
+  });
+  Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_RETURN) model_.PickCurComponent();
+    e.Skip();
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    doc_.m_bShowLeftPane = GetClientSize().x > 0;
+    e.Skip();
+  });
+  Refill();
 }
 
 CLeftPaneWindow::~CLeftPaneWindow() { doc_.RemoveView(this); }
 
-void CLeftPaneWindow::OnDocumentUpdate(unsigned) {
-  SetItemCount(static_cast<size_t>(model_.GetRowCount()));
+// Item 0 is the title line.
+void CLeftPaneWindow::Refill() {
+  const int rows = model_.GetRowCount();
+  SetItemCount(rows > 0 ? static_cast<size_t>(rows) + 1 : 0);
   Refresh(false);
+}
+
+void CLeftPaneWindow::OnDocumentUpdate(unsigned) { Refill(); }
+
+void CLeftPaneWindow::OnCommand(unsigned id, int arg) {
+  if (id != ID_VIEW_REDRAW) return;
+  model_.SetCurRow(arg);
+  if (arg >= 0) ScrollToRow(static_cast<size_t>(arg) + 1);
+  Refill();
+}
+
+bool CLeftPaneWindow::HighlightToDoLine(int line) {
+  OnCommand(ID_VIEW_REDRAW, line);
+  return true;
 }
 
 wxCoord CLeftPaneWindow::OnMeasureItem(size_t) const { return kLineHeight; }
 
 void CLeftPaneWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-  dc.DrawText(ToWx(model_.GetRow(static_cast<int>(n))), rect.x + 2, rect.y);
+  if (!doc_.m_bShowLeftPane) return;
+  if (n == 0) {
+    for (const auto& [x, text] : model_.GetTitles()) dc.DrawText(ToWx(text), rect.x + x, rect.y);
+    return;
+  }
+  const int row = static_cast<int>(n) - 1;
+  const bool current = row == model_.GetCurRow();
+  if (current) {
+    dc.SetBrush(wxBrush(wxColour(0, 0, 200)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetTextForeground(*wxWHITE);
+  }
+  const std::vector<std::string> cells = model_.GetRow(row);
+  static constexpr int kComponentColumns[] = {0, 20, 120, 220};
+  static constexpr int kToDoColumns[] = {2, 40, 100};
+  const int* columns = model_.GetMode() == 1 ? kComponentColumns : kToDoColumns;
+  for (size_t i = 0; i < cells.size(); ++i) dc.DrawText(ToWx(cells[i]), rect.x + columns[i], rect.y);
+  if (current) dc.SetTextForeground(GetForegroundColour());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,11 +41,15 @@ class CLeftPaneWindow : public wxVListBox, public DocView {
   ~CLeftPaneWindow() override;
   void OnDocumentUpdate(unsigned hint) override;
   Kind GetKind() const override { return Kind::kLeftPane; }
+  void OnCommand(unsigned id, int arg) override;
+  bool HighlightToDoLine(int line) override;
   void SetVisitedHandler(std::function<void()> handler) { visited_ = std::move(handler); }
+  CLeftPane& GetModel() { return model_; }
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
   wxCoord OnMeasureItem(size_t n) const override;
+  void Refill();
 
   CKyraxDoc& doc_;
   CLeftPane model_;

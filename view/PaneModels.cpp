@@ -70,19 +70,76 @@ bool CBottomView::GoToError() {
   return true;
 }
 
-int CLeftPane::GetRowCount() const { return doc_.GetComponentCount(); }
-
-std::string CLeftPane::GetRow(int row) const {
-  if (row < 0 || row >= GetRowCount()) return {};
-  return doc_.GetComponentReference(row);
+int CLeftPane::GetMode() const {
+  return doc_.IsTool(ID_TRACKS_EDIT) || doc_.IsTool(ID_TRACKS_ADD) ? 2 : 1;
 }
 
-bool CLeftPane::OnClickRow(int row) {
-  if (row < 0 || row >= GetRowCount()) return false;
-  const CPoint pos = doc_.GetComponentPlacement(row).pos;
+int CLeftPane::GetRowCount() const {
+  return GetMode() == 2 ? static_cast<int>(doc_.m_pNets->GetToDoLines().size()) : doc_.GetComponentCount();
+}
+
+std::vector<std::string> CLeftPane::GetRow(int row) const {
+  if (row < 0 || row >= GetRowCount()) return {};
+  if (GetMode() == 2) {
+    const std::string& line = doc_.m_pNets->GetToDoLines()[static_cast<size_t>(row)];
+    auto field = [&](size_t from, size_t to) { return from < line.size() ? line.substr(from, to - from) : std::string(); };
+    return {field(0, 4), field(5, 16), field(16, 21)};
+  }
+  const CComponentArray& comps = *doc_.m_pComponents;
+  const CRect board(0, 0, doc_.GetBoardWidth(), doc_.GetBoardHeight());
+  return {comps.IntersectsRect(row, board) ? std::string() : std::string("+="), comps.GetReference(row),
+          comps.GetType(row), comps.GetShapeName(row)};
+}
+
+std::vector<std::pair<int, std::string>> CLeftPane::GetTitles() const {
+  if (GetMode() == 2) return {{35, "ToDo"}, {40, "NetName"}, {135, "Pins"}};
+  return {{20, "Ref."}, {120, "Type"}, {220, "Shape"}};
+}
+
+void CLeftPane::OnClickLine(int line) {
+  m_nCurRow = std::max(std::min(line - 1, GetRowCount() - 1), 0);
+  if (GetMode() == 1) SelectCurComponent();
+  else SelectCurToDoLine();
+}
+
+// The component at the cursor row selected alone and picked; false when the row names none.
+bool CLeftPane::SelectRowComponent() {
+  if (m_nCurRow < 0 || m_nCurRow >= doc_.GetComponentCount()) return false;
   doc_.SelectAll(false);
-  doc_.m_pComponents->GetComponent(row)->SetSelected(true);
-  doc_.m_ptCursor = pos;
+  doc_.m_pComponents->Select(m_nCurRow, true);
+  doc_.m_nPickedComp = m_nCurRow;
+  return true;
+}
+
+void CLeftPane::SelectCurComponent() {
+  if (GetMode() != 1 || !doc_.m_bShowLeftPane || !doc_.IsTool(ID_COMP_MOVE_ROTATE)) return;
+  if (!SelectRowComponent()) return;
+  const CRect board(0, 0, doc_.GetBoardWidth(), doc_.GetBoardHeight());
+  doc_.SetEditState(doc_.m_pComponents->IntersectsRect(m_nCurRow, board) ? 1 : kEditPicked);
+  doc_.UpdateAllViews(0);
+}
+
+void CLeftPane::PickCurComponent() {
+  if (GetMode() != 1 || !doc_.m_bShowLeftPane || m_nCurRow < 0 || m_nCurRow >= doc_.GetComponentCount()) return;
+  doc_.SetTool(ID_COMP_MOVE_ROTATE);
+  SelectRowComponent();
+  doc_.SetEditState(kEditPicked);
+  doc_.UpdateAllViews(0);
+}
+
+void CLeftPane::SelectCurToDoLine() {
+  const int count = static_cast<int>(doc_.m_pNets->GetToDoLines().size());
+  if (GetMode() != 2 || !doc_.m_bShowLeftPane || m_nCurRow < 0 || count == 0) return;
+  m_nCurRow = std::min(m_nCurRow, count - 1);
+  doc_.m_pNets->SelectToDoLine(doc_, m_nCurRow);
+}
+
+bool CLeftPane::CenterOnCurComponent() {
+  if (GetMode() != 1 || !doc_.m_bShowLeftPane || !doc_.IsTool(ID_COMP_MOVE_ROTATE)) return false;
+  doc_.SelectAll(false);
+  if (m_nCurRow < 0 || m_nCurRow >= doc_.GetComponentCount()) return false;
+  doc_.m_ptCursor = doc_.m_pComponents->GetRectCenter(m_nCurRow);
+  if (doc_.m_nZoom > 4000) doc_.SetZoom(4000);
   doc_.CenterOnCursor();
   doc_.UpdateAllViews(ID_VIEW_REDRAW);
   return true;

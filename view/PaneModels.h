@@ -4,6 +4,7 @@
 // C++: the GUI draws the visible rows and passes clicks down.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Types.h"
@@ -37,17 +38,36 @@ class CBottomView {
   int m_nCurRow = 0;
 };
 
-// The left pane's component list: references in component order.
+// The left pane: the component list (mode 1), or the routing to-do list (mode 2) while a track
+// tool is current.
 class CLeftPane {
  public:
+  static constexpr int kEditPicked = 0x40000400;  // a picked component waits for the board view
   explicit CLeftPane(CKyraxDoc& doc) : doc_(doc) {}
+
+  int GetMode() const;
   int GetRowCount() const;
-  std::string GetRow(int row) const;
-  // Selects component `row` alone, puts the cursor on it and centres the board view there.
-  bool OnClickRow(int row);
+  // Mode 1: outside-the-board mark ("+=" or empty), reference, type, shape. Mode 2: connections to
+  // route, net name, pins. Empty for a row that does not exist.
+  std::vector<std::string> GetRow(int row) const;
+  // The titles and their x positions of the current mode.
+  std::vector<std::pair<int, std::string>> GetTitles() const;
+  int GetCurRow() const { return m_nCurRow; }
+  void SetCurRow(int row) { m_nCurRow = row; }
+  // A click on line `line` (0 the title line): the row, clamped to the list, is picked.
+  void OnClickLine(int line);
+  // Enter: the component at the cursor row is picked for the Move/Rotate tool.
+  void PickCurComponent();
+  // Double click: the board centres on the component at the cursor row (Move/Rotate tool only).
+  bool CenterOnCurComponent();
+  void SelectCurComponent();
+  void SelectCurToDoLine();
 
  private:
+  bool SelectRowComponent();
+
   CKyraxDoc& doc_;
+  int m_nCurRow = 0;
 };
 
 class RasterSurface;

@@ -80,15 +80,50 @@ TEST_F(PaneModelsTest, ClickVisitsAViolation) {
   EXPECT_FALSE(pane.OnClickLine(1));
 }
 
-TEST_F(PaneModelsTest, LeftPaneCentresOnAComponent) {
+TEST_F(PaneModelsTest, LeftPanePicksComponentsForMoveRotate) {
   CLeftPane pane(*doc);
+  doc->m_bShowLeftPane = true;
   ASSERT_GT(pane.GetRowCount(), 0);
-  EXPECT_EQ(pane.GetRow(0), doc->GetComponentReference(0));
-  ASSERT_TRUE(pane.OnClickRow(0));
-  EXPECT_EQ(doc->m_ptCursor, doc->GetComponentPlacement(0).pos);
-  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  EXPECT_EQ(pane.GetMode(), 1);
+  EXPECT_EQ(pane.GetRow(0)[1], doc->GetComponentReference(0));
+  // Outside the Move/Rotate tool a click only moves the cursor row.
+  pane.OnClickLine(1);
+  EXPECT_EQ(doc->m_nPickedComp, -1);
+  doc->SetTool(ID_COMP_MOVE_ROTATE);
+  // A click on the title line picks row 0; on the board: edit state 1.
+  pane.OnClickLine(0);
+  EXPECT_EQ(pane.GetCurRow(), 0);
+  EXPECT_EQ(doc->m_nPickedComp, 0);
   EXPECT_TRUE(doc->m_pComponents->GetComponent(0)->IsSelected());
-  EXPECT_FALSE(pane.OnClickRow(pane.GetRowCount()));
+  EXPECT_EQ(doc->GetEditState(), 1);
+  EXPECT_EQ(pane.GetRow(0)[0], "");
+  // Off the board: "+=" and the component waits for the board view.
+  doc->SetBoardSize(10, 10);
+  EXPECT_EQ(pane.GetRow(0)[0], "+=");
+  pane.OnClickLine(99);  // below the last row: the last
+  EXPECT_EQ(pane.GetCurRow(), pane.GetRowCount() - 1);
+  EXPECT_EQ(doc->GetEditState(), CLeftPane::kEditPicked);
+  // Double click: centred on the component, zoom at most 4000.
+  doc->SetBoardSize(10000000, 8000000);
+  doc->SetZoom(6000);
+  ASSERT_TRUE(pane.CenterOnCurComponent());
+  EXPECT_EQ(doc->m_nZoom, 4000);
+  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  EXPECT_EQ(doc->m_ptCursor, doc->m_pComponents->GetRectCenter(pane.GetCurRow()));
+}
+
+TEST_F(PaneModelsTest, LeftPaneShowsTheToDoListInTrackTools) {
+  CLeftPane pane(*doc);
+  doc->m_bShowLeftPane = true;
+  doc->SetTool(ID_TRACKS_EDIT);
+  EXPECT_EQ(pane.GetMode(), 2);
+  EXPECT_EQ(pane.GetRowCount(), static_cast<int>(doc->m_pNets->GetToDoLines().size()));
+  EXPECT_EQ(pane.GetTitles()[1].second, "NetName");
+  // An empty list or a row beyond it touches nothing.
+  pane.SetCurRow(50);
+  pane.SelectCurToDoLine();
+  doc->SetTool(ID_VIEW_IDLE);
+  EXPECT_EQ(pane.GetMode(), 1);
 }
 
 TEST(MiniViewScale, SmallestFittingScale) {
