@@ -1,12 +1,15 @@
 #include "ui/BoardViewWindow.h"
 
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <map>
 #include <limits>
 
 #include "core/CommandIds.h"
+#include "core/StringTable.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "model/ShapeLib.h"
@@ -15,6 +18,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/MainFrame.h"
+#include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
   if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return k;
@@ -77,6 +81,17 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    wxPoint at = e.GetPosition();
+    at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
+    wxMenu menu;
+    for (unsigned id : view_->ContextMenuItems()) {
+      if (id == 0) menu.AppendSeparator();
+      else menu.Append(WxId(id), ToWx(LoadTipString(id)));
+    }
+    PopupMenu(&menu, at);  // its commands reach the router through the design window
+    view_->MoveMouseToCursor();
+  });
   Bind(wxEVT_CHAR, &CBoardViewWindow::OnChar, this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     view_->OnSetFocus();
@@ -222,6 +237,16 @@ void CBoardViewWindow::OnMouse(wxMouseEvent& event) {
     view_->OnLButtonUp(event.GetX(), event.GetY(), mods);
   } else if (t == wxEVT_MOUSEWHEEL) {
     view_->OnMouseWheel(event.GetWheelRotation());
+  }
+  static const std::map<CKyraxView::CursorShape, wxStockCursor> kCursors = {
+      {CKyraxView::CursorShape::kZoom, wxCURSOR_MAGNIFIER},  {CKyraxView::CursorShape::kBoardSize, wxCURSOR_SIZING},
+      {CKyraxView::CursorShape::kCrosshair, wxCURSOR_CROSS}, {CKyraxView::CursorShape::kDrag, wxCURSOR_HAND},
+      {CKyraxView::CursorShape::kSelect, wxCURSOR_ARROW},    {CKyraxView::CursorShape::kTooltip, wxCURSOR_QUESTION_ARROW},
+      {CKyraxView::CursorShape::kDefault, wxCURSOR_CROSS}};
+  const CKyraxView::CursorShape shape = view_->GetCursorShape();
+  if (shape != cursorShape_) {
+    cursorShape_ = shape;
+    SetCursor(wxCursor(kCursors.at(shape)));
   }
   event.Skip();
 }

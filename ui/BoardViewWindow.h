@@ -72,6 +72,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
   int64_t scrollScale_[2] = {1, 1};
+  CKyraxView::CursorShape cursorShape_ = CKyraxView::CursorShape::kDefault;
   std::function<void()> otherViews_;
   std::function<void()> showLeftPane_;
 };

@@ -14,6 +14,7 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
 #include "model/Pour.h"
@@ -1041,4 +1042,56 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     host_.TakeFocus();
     Redraw(true);
   });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menu
+
+std::vector<unsigned> CKyraxView::ContextMenuItems() const {
+  std::vector<unsigned> items = {ID_EDIT_END_MODE, ID_3D_DRAW_ALL};
+  const unsigned tool = doc_.GetTool();
+  if (doc_.IsShapeEditDoc()) {
+    items[0] = ID_FILE_CLOSE;
+    items.push_back(0);
+  } else if (tool == CKyraxDoc::kToolSelect) {
+    const int state = doc_.GetEditState();
+    auto editItems = [&](bool save) {
+      for (unsigned id : {0u, 33093u, 33094u, 0u, ID_EDIT_CHANGE_LAYER_SELECTION, ID_EDIT_CHANGE_PEN_SELECTION, 0u,
+                          ID_EDIT_COPY_SELECTION, ID_EDIT_COPY_ARRAY})
+        items.push_back(id);
+      if (save) items.push_back(33096);
+      if (doc_.m_pComponents->GetSelCount() > 0) items.push_back(33087);
+      items.push_back(0);
+      items.push_back(ID_EDIT_DELETE_SELECTION);
+    };
+    if (state == kEditReady) {
+      for (unsigned id : {0u, ID_SELECT_NON_ELECTRICAL, ID_SELECT_ELECTRICAL, 0u, ID_SELECT_POINTS, ID_SELECT_LINES,
+                          ID_SELECT_NETS, ID_SELECT_BLOCKS, 0u, ID_SELECT_COMPONENTS, ID_SELECT_TRACKS_OF_COMPONENTS,
+                          ID_SELECT_PADS})
+        items.push_back(id);
+    } else if (state == kEditDrag) {
+      editItems(false);
+    } else if (state != 0x2000 && doc_.GetSelCount() > 0) {
+      editItems(true);
+    }
+  } else if (doc_.IsEditState(kEditReady)) {
+    items[0] = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer()) ? ID_TRACKS_EDIT : ID_LINES_EDIT;
+    items.push_back(ID_COMP_MOVE_ROTATE);
+    items.push_back(32886);
+  }
+  for (unsigned id : {0u, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_WINDOW, ID_VIEW_ZOOM_ALL}) items.push_back(id);
+  return items;
+}
+
+CKyraxView::CursorShape CKyraxView::GetCursorShape() const {
+  const unsigned tool = doc_.GetTool();
+  if (doc_.m_cPrevKey == 'Z') return CursorShape::kZoom;
+  if (tool == ID_BOARD_SIZE) return CursorShape::kBoardSize;
+  if (longCrosshair_ || diagonalCrosshair_) return CursorShape::kCrosshair;
+  if (doc_.IsEditState(kEditDrag) || doc_.IsEditState(0x40000400)) return CursorShape::kDrag;
+  if (doc_.m_bZoomWindow) return CursorShape::kBoardSize;
+  if (tool == CKyraxDoc::kToolSelect && !doc_.IsEditState(kEditSelected)) return CursorShape::kSelect;
+  if (doc_.IsTooltipAtCursor() && tool != CKyraxDoc::kToolSelect && tool != kToolConnectPins)
+    return CursorShape::kTooltip;
+  return CursorShape::kDefault;
 }

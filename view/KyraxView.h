@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/ComboKind.h"
 #include "document/DocHost.h"
@@ -146,6 +147,14 @@ class CKyraxView {
   // Windows virtual-key codes.
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
+  // The mouse cursor over the board, first match wins: the Z prefix waiting, the Board Size tool,
+  // a cross-hair, a drag or a component from the left pane, the zoom window, the Select tool, the
+  // tooltip, else the default.
+  enum class CursorShape { kZoom, kBoardSize, kCrosshair, kDrag, kSelect, kTooltip, kDefault };
+  CursorShape GetCursorShape() const;
+  // The board view's context menu for the current tool and edit state: command ids in order,
+  // 0 for a separator. The tools' own entries come from the tools that own them.
+  std::vector<unsigned> ContextMenuItems() const;
 
   // End Mode (32926): the running edit ends, nothing stays selected.
   void EndMode();

@@ -579,4 +579,45 @@ TEST_F(KyraxViewTest, TooltipFollowsTheItemUnderTheMouse) {
   EXPECT_TRUE(host.tips[1].empty());
 }
 
+TEST_F(KyraxViewTest, ContextMenuFollowsToolAndState) {
+  struct Case {
+    unsigned tool;
+    int state;
+    unsigned first;
+    size_t size;
+  } cases[] = {
+      {ID_VIEW_IDLE, 1, 0, 9},                           // Edit Track or Edit Lines, Move/Rotate, Net Groups
+      {CKyraxDoc::kToolSelect, 1, ID_EDIT_END_MODE, 19},  // the selection filters
+      {CKyraxDoc::kToolSelect, 2, ID_EDIT_END_MODE, 18},  // the selection's edits
+  };
+  for (const Case& c : cases) {
+    doc->SetTool(c.tool);
+    doc->SetEditState(c.state);
+    const std::vector<unsigned> items = view->ContextMenuItems();
+    EXPECT_EQ(items.size(), c.size) << c.tool << "/" << c.state;
+    const unsigned first = c.first ? c.first
+                                   : (CKyraxDoc::IsCopperLayer(doc->GetCurLayer()) ? ID_TRACKS_EDIT : ID_LINES_EDIT);
+    EXPECT_EQ(items.front(), first);
+    EXPECT_EQ(items.back(), ID_VIEW_ZOOM_ALL);
+  }
+}
+
+TEST_F(KyraxViewTest, CursorShapeFirstMatchWins) {
+  using Shape = CKyraxView::CursorShape;
+  doc->SetTooltipAtCursor(false);
+  EXPECT_EQ(view->GetCursorShape(), Shape::kDefault);
+  doc->SetTooltipAtCursor(true);
+  EXPECT_EQ(view->GetCursorShape(), Shape::kTooltip);
+  doc->SetTool(CKyraxDoc::kToolSelect);
+  EXPECT_EQ(view->GetCursorShape(), Shape::kSelect);
+  doc->SetEditState(CKyraxView::kEditSelected);
+  EXPECT_EQ(view->GetCursorShape(), Shape::kDefault);  // the tooltip does not count in Select
+  doc->SetEditState(CKyraxView::kEditDrag);
+  EXPECT_EQ(view->GetCursorShape(), Shape::kDrag);
+  view->OnKeyDown('A', KeyMods{true, false});
+  EXPECT_EQ(view->GetCursorShape(), Shape::kCrosshair);
+  view->OnKeyDown('Z', {});
+  EXPECT_EQ(view->GetCursorShape(), Shape::kZoom);
+}
+
 }  // namespace
