@@ -1,0 +1,65 @@
+// The schematic's net names for the component pin-net report: the netlist read in its format,
+// each pin's net name appended to the report line of that pin. The design is not touched.
+#include <string>
+#include <vector>
+
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NetlistSyntax.h"
+#include "io/netlist/NetlistText.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kIdsNet0Reserved = 623;
+
+class NameCollector : public netlist_syntax::NetSink {
+ public:
+  explicit NameCollector(std::vector<std::string>* list) : m_list(list) {}
+  void OnNet(const std::string& name) override {
+    m_net = name;
+    if (m_net == "0") {
+      Shell::Get().MessageBox(LoadResString(kIdsNet0Reserved), LoadResString(kIdsAppTitle), MB_OK);
+      m_net = "NET00000";
+    }
+  }
+  void OnPin(const std::string& reference, const std::string& pin) override {
+    CImportNetlist::AddNetNameToList(m_net, reference, pin, m_list);
+  }
+
+ private:
+  std::vector<std::string>* m_list;
+  std::string m_net;  // empty until the first net header
+};
+
+}  // namespace
+
+bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& path, std::vector<std::string>* list) {
+  m_pDoc = doc;
+  SetFormat(DetectFormat(path));
+  NetlistFile file;
+  if (!file.Open(netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET"))) {
+    Shell::Get().MessageBox("'NET' File not found", "Load NET File", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  NameCollector collector(list);
+  const bool result = netlist_syntax::ReadNets(file, m_nFormat, collector);
+  file.Close();
+  return result;
+}
+
+void CImportNetlist::AddNetNameToList(const std::string& net, const std::string& reference, const std::string& pin,
+                                      std::vector<std::string>* list) {
+  const std::string name = MakeUpper1252(Trim(net));
+  // References match whatever their letter case, as in the import.
+  const std::string refKey = MakeUpper1252(Trim(reference)) + ",";
+  const std::string pinKey = "," + Trim(pin) + ",";
+  for (std::string& line : *list) {
+    if (line.size() < refKey.size() || MakeUpper1252(line.substr(0, refKey.size())) != refKey) continue;
+    if (line.find(pinKey, 1) == std::string::npos) continue;
+    line += "," + name;
+    return;
+  }
+}
