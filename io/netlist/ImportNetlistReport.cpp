@@ -55,7 +55,10 @@ void CImportNetlist::AddNetNameToList(const std::string& net, const std::string&
   const std::string name = MakeUpper1252(Trim(net));
   // References match whatever their letter case, as in the import.
   const std::string refKey = MakeUpper1252(Trim(reference)) + ",";
-  const std::string pinKey = "," + Trim(pin) + ",";
+  // Real Protel files follow the pin with the part's pin and its kind ("U1-7 7400-7 PASSIVE"): the
+  // pin is the first word, or no pin of such a file would ever match.
+  const std::string word = Trim(pin);
+  const std::string pinKey = "," + word.substr(0, word.find_first_of(" \t")) + ",";
   for (std::string& line : *list) {
     if (line.size() < refKey.size() || MakeUpper1252(line.substr(0, refKey.size())) != refKey) continue;
     if (line.find(pinKey, 1) == std::string::npos) continue;
