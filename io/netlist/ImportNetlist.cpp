@@ -1,6 +1,8 @@
 // The importer object, the format detection, the log and the readers that build a design.
 #include "io/netlist/ImportNetlist.h"
 
+#include <unordered_map>
+
 #include "core/StringTable.h"
 #include "core/StringIds.h"
 #include "core/Utility.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr unsigned kIdsNet0Reserved = 623;  // "Warning! NET 0 is Reserved by Kyrax. Changed to NET00000"
-
 void FileNotFound(const char* text, const char* caption) { Shell::Get().MessageBox(text, caption, MB_OK | MB_ICONWARNING); }
 
 }  // namespace
@@ -25,14 +25,15 @@ void FileNotFound(const char* text, const char* caption) { Shell::Get().MessageB
 // Turns the net readers' items into nets and pad nets of the design.
 class NetAssigner : public netlist_syntax::NetSink {
  public:
-  explicit NetAssigner(CImportNetlist& owner) : m_owner(owner) {}
+  // The components do not change while the nets are read: their references are looked up in an
+  // index, letter case ignored, first component first.
+  explicit NetAssigner(CImportNetlist& owner) : m_owner(owner) {
+    const CComponentArray& comps = *owner.m_pDoc->m_pComponents;
+    for (int n = 0; n < comps.GetSize(); ++n) m_refs.emplace(MakeUpper1252(comps.GetReference(n)), n);
+  }
 
   void OnNet(const std::string& written) override {
-    std::string name = written;
-    if (name == "0") {
-      Shell::Get().MessageBox(LoadResString(kIdsNet0Reserved), LoadResString(kIdsAppTitle), MB_OK);
-      name = "NET00000";
-    }
+    const std::string name = netlist_syntax::NetNameFor(written);
     CNetArray& nets = *m_owner.m_pDoc->m_pNets;
     m_net = nets.FindNet(name);
     if (m_net >= 0) return;
@@ -51,8 +52,8 @@ class NetAssigner : public netlist_syntax::NetSink {
     int pin = AtoI(pinText);
     if (pin < 1) pin = m_owner.PinNumberFromName(reference, pinText);
     CComponentArray& comps = *m_owner.m_pDoc->m_pComponents;
-    const int n = m_owner.FindComponent(reference);
-    if (n < 0 || !comps.SetPadNet(n, pin - 1, m_net)) {
+    const auto found = m_refs.find(MakeUpper1252(reference));
+    if (found == m_refs.end() || !comps.SetPadNet(found->second, pin - 1, m_net)) {
       m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1, reference.c_str(), pin));
       m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
     }
@@ -60,6 +61,7 @@ class NetAssigner : public netlist_syntax::NetSink {
 
  private:
   CImportNetlist& m_owner;
+  std::unordered_map<std::string, int> m_refs;
   int m_net = 0;
 };
 
@@ -190,6 +192,10 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
   CComponentArray& comps = *m_pDoc->m_pComponents;
   netlist_syntax::ComponentRecord rec;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
+    if (comps.GetSize() >= kMaxComponents) {
+      LogItem(StrFormat("Component not added, too many components: %s", rec.reference.c_str()));
+      continue;
+    }
     const int shape = FindOrCopyShape(rec.shape);
     if (shape < 0) {
       LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));

@@ -26,6 +26,8 @@ class CImportNetlist {
   static constexpr int kNewCompY = -254000;
   // A pin list file keeps at most this many pin names.
   static constexpr size_t kMaxPinNames = 100000;
+  // The design numbers its components in 16 bits.
+  static constexpr int kMaxComponents = 65535;
 
   // The shape libraries of the program, consulted for shapes the design's cache lacks; may be null.
   explicit CImportNetlist(const CShapeLibArray* libraries = nullptr);

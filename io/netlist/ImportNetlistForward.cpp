@@ -74,7 +74,9 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
     const std::string texts = StrFormat("%s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str());
     if (n < 0) {
       LogItem("Add    Component: " + texts);
-      if (shape < 0) {
+      if (comps.GetSize() >= kMaxComponents) {
+        LogItem("Warning: too many components, not added: " + rec.reference);
+      } else if (shape < 0) {
         LogItem("Warning: Shape not Found: " + texts);
       } else {
         comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);

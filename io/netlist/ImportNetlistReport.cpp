@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StringIds.h"
-#include "core/StringTable.h"
+#include "core/Dir.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
@@ -13,17 +12,11 @@
 
 namespace {
 
-constexpr unsigned kIdsNet0Reserved = 623;
-
 class NameCollector : public netlist_syntax::NetSink {
  public:
   explicit NameCollector(std::vector<std::string>* list) : m_list(list) {}
   void OnNet(const std::string& name) override {
-    m_net = name;
-    if (m_net == "0") {
-      Shell::Get().MessageBox(LoadResString(kIdsNet0Reserved), LoadResString(kIdsAppTitle), MB_OK);
-      m_net = "NET00000";
-    }
+    m_net = netlist_syntax::NetNameFor(name);
   }
   void OnPin(const std::string& reference, const std::string& pin) override {
     CImportNetlist::AddNetNameToList(m_net, reference, pin, m_list);
@@ -36,7 +29,8 @@ class NameCollector : public netlist_syntax::NetSink {
 
 }  // namespace
 
-bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& path, std::vector<std::string>* list) {
+bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath, std::vector<std::string>* list) {
+  const std::string path = CDir::NativePath(givenPath);
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;

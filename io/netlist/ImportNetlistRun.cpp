@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/CommandIds.h"
+#include "core/Dir.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NetlistText.h"
@@ -22,7 +23,9 @@ std::string LogPath(const std::string& folder, const std::string& title, const c
 
 }  // namespace
 
-bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& path) {
+bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
+  // A linked netlist of an older design may be written with backslashes.
+  const std::string path = CDir::NativePath(givenPath);
   m_nErrorFlags = 0;
   m_pDoc = doc;
   doc->SaveUndo();

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "core/StringIds.h"
+#include "core/StringTable.h"
 #include "io/netlist/NetlistText.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace netlist_syntax {
@@ -11,6 +14,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 constexpr int kDetectLines = 200;
+constexpr unsigned kIdsNet0Reserved = 623;  // "Warning! NET 0 is Reserved by Kyrax. Changed to NET00000"
 
 // The first ch of the line stands at position pos or later.
 bool AtOrAfter(const std::string& s, char ch, size_t pos) {
@@ -255,6 +259,12 @@ bool ReadComponentRecord(NetlistFile& file, int format, ComponentRecord& rec) {
   rec.reference = MakeUpper1252(TrimRight(rec.reference));
   rec.shape = MakeUpper1252(TrimRight(rec.shape));
   return true;
+}
+
+std::string NetNameFor(const std::string& written) {
+  if (written != "0") return written;
+  Shell::Get().MessageBox(LoadResString(kIdsNet0Reserved), LoadResString(kIdsAppTitle), MB_OK);
+  return "NET00000";
 }
 
 bool ReadNets(NetlistFile& file, int format, NetSink& sink) {

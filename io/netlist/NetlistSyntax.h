@@ -33,6 +33,10 @@ class NetSink {
   virtual void OnPin(const std::string& reference, const std::string& pin) = 0;
 };
 
+// The name a net gets: net 0 is the design's copper without net, so a net named "0" is renamed
+// "NET00000" after a warning box (one per header).
+std::string NetNameFor(const std::string& written);
+
 // Reads the net sections from the file's current position to its end; false for an unknown
 // format (nothing read).
 bool ReadNets(NetlistFile& file, int format, NetSink& sink);

@@ -76,9 +76,8 @@ std::string Resolve(const std::string& path) {
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);
   fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-  if (ec) return path;
-  for (const fs::directory_entry& entry : it) {
-    const std::string candidate = entry.path().filename().string();
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
     if (CompareNoCase1252(candidate, name) == 0) return folder.empty() ? candidate : folder + "/" + candidate;
   }
   return path;

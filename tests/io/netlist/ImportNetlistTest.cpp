@@ -118,6 +118,17 @@ TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
   EXPECT_EQ(frame.bottomPaneShown, std::vector<bool>{true});
 }
 
+TEST_F(ImportNetlist, LinkedPathsWithBackslashesAndOtherLetterCase) {
+  Write("Amp.Net", "/GND R1(1)\n");
+  Write("amp.cmp", "10k                 R1                  SM0805\n");
+  std::string path = (TestDir() / "AMP.NET").string();
+  for (char& ch : path) ch = ch == '/' ? '\\' : ch;
+  EXPECT_TRUE(Load(path));
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}}));
+  EXPECT_EQ(doc->m_strNetlistPath, (TestDir() / "Amp.Net").string());
+}
+
 TEST_F(ImportNetlist, MissingComponentListStopsWithoutShowingTheLog) {
   const std::string net = Write("amp.net", "/GND R1(1)\n");
   EXPECT_TRUE(Load(net));  // nothing was imported, yet no error flag is set

@@ -35,6 +35,7 @@ TEST_F(SchNetNames, AppendsTheNetToTheLineOfThePin) {
        {"U10,2,X", "U1,12,GND", "U1,2,GND,N", "U1,3,GND,", "R1,1,A"}},
       {"a pin named twice gets two names; a pin name matches nothing", "NET 'A' U1-2 U1-A5\nNET 'B' U1-2\n",
        {"U10,2,X", "U1,12,GND", "U1,2,GND,A,B", "U1,3,GND", "R1,1,A"}},
+      {"net 0 is renamed", "NET '0' U1-2\n", {"U10,2,X", "U1,12,GND", "U1,2,GND,NET00000", "U1,3,GND", "R1,1,A"}},
       {"tango, references in any letter case", "(\nvcc\nr1-1\n)\n",
        {"U10,2,X", "U1,12,GND", "U1,2,GND", "U1,3,GND", "R1,1,A,VCC"}},
       {"multisim", "multiSIM\n* N1 x\nU1-3,R1-1,\n",
