@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "NetlistFixture.h"
+#include "io/reports/ExportNetlist.h"
 #include "platform/Text.h"
 
 namespace {
@@ -201,40 +202,10 @@ TEST_F(ImportNetlist, UndoBringsBackTheEmptyDesign) {
   EXPECT_EQ(doc->m_pComponents->GetSize(), 0);
 }
 
-// The design's netlist in the form the netlist export writes (component file and net file in the
-// Mentor form, five pins a line), to read it in again.
-void WriteMentor(CKyraxDoc& d, const fs::path& base) {
-  CComponentArray& comps = *d.m_pComponents;
-  std::ofstream cmp(base.string() + ".CMP", std::ios::binary);
-  cmp << "# Kyrax Formatted Netlist for MENTOR Board Station V6\r\n";
-  for (int n = 0; n < comps.GetSize(); ++n) {
-    cmp << StrFormat("%-20sPART %-20s%-20s\r\n", comps.GetReference(n).c_str(), comps.GetType(n).c_str(),
-                     comps.GetShapeName(n).c_str());
-  }
-  std::ofstream net(base.string() + ".NET", std::ios::binary);
-  for (int k = 1; k < d.m_pNets->GetSize(); ++k) {
-    const std::string prefix = "NET '" + d.m_pNets->GetNetName(k) + "'";
-    std::string line = prefix;
-    int onLine = 0;
-    for (int n = 0; n < comps.GetSize(); ++n) {
-      for (int p = 0; p < comps.GetPadCount(n); ++p) {
-        if (comps.GetPadNet(n, p) != k) continue;
-        line += StrFormat(" %s-%d", comps.GetReference(n).c_str(), p + 1);
-        if (++onLine == 5) {
-          net << line << "\r\n";
-          line = prefix;
-          onLine = 0;
-        }
-      }
-    }
-    if (onLine > 0) net << line << "\r\n";
-  }
-}
-
 TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
   AddShape("UNKNOWN", 1);
   ASSERT_TRUE(Load(Copy("protel/psu.net", "psu.net")));
-  WriteMentor(*doc, TestDir() / "again");
+  ASSERT_TRUE(CExportNetlist().SaveNetlist(*doc, (TestDir() / "again.NET").string()));
   auto first = std::move(doc);
   doc = MakeDoc();
   doc->SetPathName((TestDir() / "AGAIN.PCB").string(), false);
