@@ -165,6 +165,33 @@ TEST_F(NetlistSyntax, LinesDropTheCarriageReturnAndStayBounded) {
   EXPECT_EQ(line, "a");
 }
 
+// Files made of the characters every syntax reacts to, in random order: each reader must come to
+// the end of each without throwing or stopping early.
+TEST_F(NetlistSyntax, ReadersSurviveScrambledFiles) {
+  const std::string alphabet = "/()-,;'[]* \t\r\n\nNET PROTEL multiSIMu10";
+  uint32_t seed = 12345;
+  const auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int size = static_cast<int>(next() % 400);
+    for (int i = 0; i < size; ++i) text += alphabet[next() % alphabet.size()];
+    if (round % 3 == 0) text = "NET '" + text;
+    for (int format = kNone; format <= kTango; ++format) {
+      DetectFormat(Open(text));
+      ComponentRecord rec;
+      int records = 0;
+      NetlistFile& f = Open(text);
+      while (ReadComponentRecord(f, format, rec)) ASSERT_LE(++records, size + 1) << text;
+      Recorder sink;
+      ReadNets(Open(text), format, sink);
+      ASSERT_LE(sink.items.size(), static_cast<size_t>(size + 1)) << text;
+    }
+  }
+}
+
 TEST_F(NetlistSyntax, BaseNamesCutAtTheFirstDotOfTheFileNameOnly) {
   using namespace netlist_text;
   EXPECT_EQ(BaseOf("/designs/v1.2/board.net"), "/designs/v1.2/board");
