@@ -39,7 +39,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     return m_nErrorFlags == 0;
   };
   const auto finish = [this, doc]() {
-    doc->m_nTool = ID_VIEW_IDLE;
+    doc->SetTool(ID_VIEW_IDLE);
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);
     CloseLog();

@@ -71,7 +71,7 @@ CImportTemplate::End CImportTemplate::OnOK() {
   if (!any) return End::kCancel;
   CKyraxDoc& doc = *m_pDoc;
   doc.SaveUndo();
-  doc.m_nTool = ID_VIEW_IDLE;
+  doc.SetTool(ID_VIEW_IDLE);
   doc.SetEditState(1);
 
   const std::string name = m_strTemplate + ".PCB";
