@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/Geometry.h"
@@ -238,6 +239,9 @@ int CPlaneBuild::NextGuide(int c) {
     int x[2];
     if (!SegmentIntersection(sx, sy, curGuide.x2, curGuide.y2, g.x1, g.y1, g.x2, g.y2, x)) continue;
     if (EndsAt(g, x[0], x[1])) continue;
+    // A guide of this polygon met again at the corner just reached leads nowhere: rounded
+    // crossings of three guides at one point would otherwise turn round it for ever.
+    if (x[0] == sx && x[1] == sy && (g.flags & DLine3::kTouched)) continue;
     Touch(j);
     const int l0 = GuideLength(sx, sy, curGuide.x2, curGuide.y2);
     curGuide.x2 = x[0];
@@ -294,7 +298,13 @@ void CPlaneBuild::TracePolygons() {
     pour.AddFilledPolygon({});
     pPoly = &pour.FilledPolygons().back();
     int s = 0;
+    // The turns made so far (from one guide onto the next) and the corner each made. A turn made
+    // again means the walk goes round a loop it has been round before: the loop from that corner
+    // on is the polygon, even when the crossing rounds a few units away from the corner, or the
+    // walk reached the loop from a tail before it.
+    std::unordered_map<int64_t, size_t> turns;
     while (nCurGuide >= 0) {
+      const int from = nCurGuide;
       if (nSteps % 16 == 15 && pProgress) {
         pProgress->StepIt();
         char buf[160];
@@ -322,9 +332,15 @@ void CPlaneBuild::TracePolygons() {
         const DLine3& g = m_guides[static_cast<size_t>(nCurGuide)];
         curGuide.x2 = g.x2;
         curGuide.y2 = g.y2;
+        const int64_t turn = (static_cast<int64_t>(from) << 32) | static_cast<uint32_t>(nCurGuide);
+        const auto [seen, fresh] = turns.emplace(turn, pPoly->size() - 1);
         if (s == 1) {
           first = corner;
         } else if (InWindow(corner.x, corner.y, first.x, first.y)) {
+          ClosePolygon();
+          bStop = true;
+        } else if (!fresh) {
+          pPoly->erase(pPoly->begin(), pPoly->begin() + static_cast<std::ptrdiff_t>(seen->second));
           ClosePolygon();
           bStop = true;
         }
