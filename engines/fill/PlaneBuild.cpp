@@ -122,7 +122,9 @@ void CPlaneBuild::Run() {
   GuidesOptimize();
   m_nGuidesOptimised = static_cast<int>(m_guides.size());
   Status(Format("pGrid->BuildAll. (%d) guidelines", m_nGuidesOptimised));
-  m_grid.BuildAll(rcBounds, m_guides.data(), m_nGuidesOptimised, !m_options.literal);
+  // Each guide once per answer: a repeat would cross the cut segment again at a point rounded
+  // anew, and could throw away the candidates already found there.
+  m_grid.BuildAll(rcBounds, m_guides.data(), m_nGuidesOptimised, true);
 
   curGuide = DLine3{};
   pProgress->SetRange(0, std::max(1, m_nGuidesOptimised / 15));

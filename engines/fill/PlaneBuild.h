@@ -48,7 +48,8 @@ struct DLine3 {
 // How a run computes; every choice gives the same copper.
 struct PlaneBuildOptions {
   // The documented procedures step by step (all-pairs merge, a full scan for each start guide,
-  // grid answers with repeats, every edge on every scan line), to prove the fast ones against.
+  // a full scan of the guides after each polygon, every edge on every scan line, a recursive
+  // sort), to prove the fast ones against.
   bool literal = false;
 };
 
