@@ -65,6 +65,7 @@ class CPlaneBuild : public CDrc1 {
  public:
   static constexpr int32_t kMaxGuides = 1000000;
   static constexpr int kMaxCandidates = 1000;
+  static constexpr int kWideReach = 8;
   static constexpr int kWindowMargin = 508000;  // 5.08 mm
   static constexpr unsigned kToolMoveSeed = 32945;
 
@@ -137,6 +138,7 @@ class CPlaneBuild : public CDrc1 {
   void TracePolygons();
   int FindStartGuide();
   int NextGuide(int c);
+  int Continuation(int c, int reach, bool closed);
   void ClosePolygon();
   void MarkTouchedDone();
   void Touch(int j) {

@@ -185,7 +185,7 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
     case PAD_DEVICE:
     case PAD_LINE:
       // Connector, device and line pads with an extent are copper like a rectangle.
-      if (r.IsRectEmpty()) break;
+      if (pr.IsRectEmpty()) break;
       chain({r.TopLeft(), CPoint(r.left, r.bottom), r.BottomRight(), CPoint(r.right, r.top), r.TopLeft()});
       break;
     case PAD_OCTAGON:
@@ -198,7 +198,7 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
     }
     case PAD_OVAL: {
       // The obround: a segment between the centres of its two round ends, grown by their radius.
-      if (r.IsRectEmpty()) break;
+      if (pr.IsRectEmpty()) break;
       const int w = r.right - r.left, h = r.bottom - r.top;
       const int radius = std::min(w, h) / 2;
       const int cx = r.left + w / 2, cy = r.top + h / 2;

@@ -26,7 +26,10 @@ void CPlaneBuild::TextToStrokes(CNet& net, int layer, const CKyraxText& text) co
       int x = g.x * s + offset;
       if (text.IsMirrored()) x = -x;
       const CPoint t = RotatePoint(x, g.y * s, text.GetAngle());
-      net.AddTrackPoint(t.x + pos.x, t.y + pos.y, layer, (g.flags & 1) ? 1 : 0);
+      const CPoint p(t.x + pos.x, t.y + pos.y);
+      const int pen = (g.flags & 1) ? 1 : 0;
+      if (pen == 1 && net.GetPointCount() > 0 && net.GetPointPos(net.GetPointCount() - 1) == p) continue;
+      net.AddTrackPoint(p.x, p.y, layer, pen);
     }
     if (end > 0) offset += font->GetRecord(end - 1).x * s;
   }

@@ -266,17 +266,26 @@ int CPlaneBuild::NextGuide(int c) {
     }
     return best;
   }
+  return Continuation(c, 2, false);
+}
+
+// The guide that goes on from the end of the current one: it starts within `reach` of it
+// (the right and bottom edges of the window excluded unless `closed`), turns left or not at all,
+// and turns least.
+int CPlaneBuild::Continuation(int c, int reach, bool closed) {
+  const int sx = curGuide.x1, sy = curGuide.y1;
   const int ex = curGuide.x2, ey = curGuide.y2;
+  const int hi = closed ? reach + 1 : reach;
   int best = -1;
   double bestTurn = 360;
-  for (int j : result) {
+  for (int j : m_grid.Result()) {
     if (j == c) continue;
     DLine3& g = m_guides[static_cast<size_t>(j)];
     if (g.IsDone()) continue;
     if (EndsAt(g, sx, sy) || EndsAt(g, ex, ey)) continue;
     const double turn = TurnAngle(c, j);
     if (turn >= 180) continue;
-    if (!InWindow(g.x1, g.y1, ex, ey)) continue;
+    if (!(g.x1 >= ex - reach && g.x1 < ex + hi && g.y1 >= ey - reach && g.y1 < ey + hi)) continue;
     Touch(j);
     if (turn < bestTurn) {
       best = j;
@@ -318,6 +327,9 @@ void CPlaneBuild::TracePolygons() {
       }
       nCurGuide = NextGuide(nCurGuide);
       ++s;
+      // Late in a polygon a dead end fails the whole fill. Two nearly equal arcs (caps of strokes
+      // that meet) round their chord ends a few units apart, so look a little further first.
+      if (nCurGuide < 0 && s >= 10) nCurGuide = Continuation(from, kWideReach, true);
       if (nCurGuide >= 0) {
         const CPoint corner(curGuide.x2, curGuide.y2);
         curGuide.x1 = corner.x;
