@@ -1,6 +1,7 @@
 #include "engines/fill/PlaneBuild.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -22,6 +23,13 @@ constexpr unsigned kIdsFillFailure = 349;  // "Error. Fill Plane Failure."
 constexpr int kOldFillPen = 30000;         // 0.3 mm
 constexpr int kFillPen = 30100;            // 0.301 mm
 constexpr int kErrorStart = -254000;       // -2.54 mm
+
+double SecondsSince(std::chrono::steady_clock::time_point& t) {
+  const auto now = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(now - t).count();
+  t = now;
+  return s;
+}
 
 std::string Format(const char* format, auto... args) {
   char buf[512];
@@ -100,6 +108,7 @@ void CPlaneBuild::Run() {
     return;
   }
 
+  auto clock = std::chrono::steady_clock::now();
   nSteps = 0;
   GuidesClear();
   GuidesAddOutline();
@@ -118,13 +127,17 @@ void CPlaneBuild::Run() {
     pour.SetErrorCount(pour.GetErrorCount() + 1);
   }
 
+  m_counters.guidesCollected = static_cast<int64_t>(m_guides.size());
+  m_counters.collectSeconds = SecondsSince(clock);
   Status(Format("Optimize %d guidelines", static_cast<int>(m_guides.size())));
   GuidesOptimize();
+  m_counters.optimiseSeconds = SecondsSince(clock);
   m_nGuidesOptimised = static_cast<int>(m_guides.size());
   Status(Format("pGrid->BuildAll. (%d) guidelines", m_nGuidesOptimised));
   // Each guide once per answer: a repeat would cross the cut segment again at a point rounded
   // anew, and could throw away the candidates already found there.
   m_grid.BuildAll(rcBounds, m_guides.data(), m_nGuidesOptimised, true);
+  m_counters.gridSeconds = SecondsSince(clock);
 
   curGuide = DLine3{};
   pProgress->SetRange(0, std::max(1, m_nGuidesOptimised / 15));
@@ -132,6 +145,7 @@ void CPlaneBuild::Run() {
   Status(Format("Building (%d) lines", m_nGuidesOptimised));
   if (pour.GetErrorCount() == 0) TracePolygons();
   m_counters.queryEntries = m_grid.GetQueryEntries();
+  m_counters.traceSeconds = SecondsSince(clock);
   if (m_bCancelled) {
     // Half a plane is no plane: the writers see it unfilled and say so.
     pour.ClearFill();
@@ -146,6 +160,7 @@ void CPlaneBuild::Run() {
   } else {
     HatchFill();
   }
+  m_counters.hatchSeconds = SecondsSince(clock);
   GuidesClear();
   CloseProgress();
   pDoc->RedrawAllViews();

@@ -59,6 +59,13 @@ struct PlaneBuildCounters {
   int64_t distanceEvals = 0;    // point-to-guide distances of the start search
   int64_t queryEntries = 0;     // grid entries read by queries
   int64_t hatchEdgeVisits = 0;  // polygon edges looked at by scan lines
+  int64_t guidesCollected = 0;
+  // Seconds spent in collection, optimisation, grid, tracing and hatching.
+  double collectSeconds = 0;
+  double optimiseSeconds = 0;
+  double gridSeconds = 0;
+  double traceSeconds = 0;
+  double hatchSeconds = 0;
 };
 
 class CPlaneBuild : public CDrc1 {
