@@ -56,7 +56,8 @@ void BM_PlaneFillLargeBoard(benchmark::State& state) {
     double length = 0;
     for (const DLine& line : plane.GetHatchLines()) length += line.x2 - line.x1;
     const CRect r = plane.GetOutlineRect();
-    state.counters[l + "covered"] = length * (plane.GetPenWidth() - 10000) / (static_cast<double>(r.Width()) * r.Height());
+    state.counters[l + "covered"] =
+        length * (plane.GetPenWidth() - 10000) / (static_cast<double>(r.Width()) * r.Height());
     state.counters[l + "collect_s"] = c[i].collectSeconds;
     state.counters[l + "optimise_s"] = c[i].optimiseSeconds;
     state.counters[l + "grid_s"] = c[i].gridSeconds;

@@ -168,7 +168,8 @@ void CPlaneBuild::Run() {
 
 // ---- shared geometry ----
 
-double CPlaneBuild::DirectionAngle(double x1, double y1, double x2, double y2) {
+// The direction of the vector in degrees, with pi written as the caller always wrote it.
+static double Direction(double x1, double y1, double x2, double y2, double pi) {
   const double dx = x2 - x1;
   const double dy = y1 - y2;
   if (dx == 0) {
@@ -177,25 +178,16 @@ double CPlaneBuild::DirectionAngle(double x1, double y1, double x2, double y2) {
     return 0;
   }
   if (dy == 0) return x2 > x1 ? 0 : 180;
-  const double a = std::atan(std::fabs(dy) / std::fabs(dx)) * 180 / 3.141592654;
+  const double a = std::atan(std::fabs(dy) / std::fabs(dx)) * 180 / pi;
   if (dx > 0) return y1 > y2 ? a : 360 - a;
   return y1 > y2 ? 180 - a : 180 + a;
 }
 
-double CPlaneBuild::GuideAngle(const DLine3& g) {
-  const double x1 = g.x1, y1 = g.y1, x2 = g.x2, y2 = g.y2;
-  const double dx = x2 - x1;
-  const double dy = y1 - y2;
-  if (dx == 0) {
-    if (y1 > y2) return 90;
-    if (y2 > y1) return 270;
-    return 0;
-  }
-  if (dy == 0) return x2 > x1 ? 0 : 180;
-  const double a = std::atan(std::fabs(dy) / std::fabs(dx)) * 180 / 3.14159265359;
-  if (dx > 0) return y1 > y2 ? a : 360 - a;
-  return y1 > y2 ? 180 - a : 180 + a;
+double CPlaneBuild::DirectionAngle(double x1, double y1, double x2, double y2) {
+  return Direction(x1, y1, x2, y2, 3.141592654);
 }
+
+double CPlaneBuild::GuideAngle(const DLine3& g) { return Direction(g.x1, g.y1, g.x2, g.y2, 3.14159265359); }
 
 CPoint CPlaneBuild::RotateByDegrees(int x, int y, double a) {
   if (a == 0) return {x, y};

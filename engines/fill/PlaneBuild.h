@@ -12,6 +12,7 @@
 // (collection), PlaneBuildTrace.cpp (sort, merge and tracing), PlaneBuildHatch.cpp (hatching),
 // PlaneBuildThermal.cpp (texts and thermal reliefs).
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ class CPlaneBuild : public CDrc1 {
   static double DirectionAngle(double x1, double y1, double x2, double y2);
   static double GuideAngle(const DLine3& g);
   static CPoint RotateByDegrees(int x, int y, double a);
+  // The loop of points, each turned by the angle (1/1000 degree) and moved by (x, y), as guides.
+  void GuidesAddChain(std::initializer_list<CPoint> points, int angle, int x, int y);
   static int GuideLength(int x1, int y1, int x2, int y2);
   static CRect PolygonBounds(const std::vector<CPoint>& points);
   // Parity of the crossings of a ray to the left; a corner of the list counts as inside.
@@ -138,7 +141,6 @@ class CPlaneBuild : public CDrc1 {
 
   // Sorting, merging and tracing (PlaneBuildTrace.cpp).
   void GuidesSort(int first, int last);
-  void GuidesSortIterative(int first, int last);
   void GuidesMerge(int first, int end);
   void GuidesMergeBuckets(int first, int end);
   bool GuideBoxesTouch(const DLine3& a, const DLine3& b);

@@ -24,9 +24,7 @@ CPoint Sub(CPoint a, CPoint b) { return {a.x - b.x, a.y - b.y}; }
 
 // ---- primitives ----
 
-void CPlaneBuild::GuidesAddLine(DLine3 g) {
-  GuidesAddClipped(GuideKind(DirectionAngle(g.x1, g.y1, g.x2, g.y2)), g);
-}
+void CPlaneBuild::GuidesAddLine(DLine3 g) { GuidesAddClipped(GuideKind(DirectionAngle(g.x1, g.y1, g.x2, g.y2)), g); }
 
 bool CPlaneBuild::GuideTouchesBounds(const DLine3& g) const {
   CRect box(g.x1, g.y1, g.x2, g.y2);
@@ -143,6 +141,18 @@ void CPlaneBuild::GuidesAddVertexArc(CPoint p, CPoint q, CPoint r, int h) {
   }
 }
 
+void CPlaneBuild::GuidesAddChain(std::initializer_list<CPoint> points, int angle, int x, int y) {
+  CPoint prev;
+  bool first = true;
+  for (const CPoint& k : points) {
+    const CPoint t = RotatePoint(k.x, k.y, angle);
+    const CPoint cur(t.x + x, t.y + y);
+    if (!first) GuidesAddLine(Guide(prev, cur));
+    prev = cur;
+    first = false;
+  }
+}
+
 CRect CPlaneBuild::PadBox(const CPad& pad, int x, int y, bool mirror, int rotation, int grow) {
   const CRect pr = pad.GetRect();
   CRect r = mirror ? CRect(-pr.right, pr.top, -pr.left, pr.bottom) : pr;
@@ -164,17 +174,6 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
   CRect r = mirror ? CRect(-pr.right, pr.top, -pr.left, pr.bottom) : pr;
   r.InflateRect(c, c);
   const int angle = PadRotation(rotation, pad);
-  auto chain = [&](std::initializer_list<CPoint> corners) {
-    CPoint prev;
-    bool first = true;
-    for (const CPoint& k : corners) {
-      const CPoint t = RotatePoint(k.x, k.y, angle);
-      const CPoint cur(t.x + x, t.y + y);
-      if (!first) GuidesAddLine(Guide(prev, cur));
-      prev = cur;
-      first = false;
-    }
-  };
   switch (pad.GetShapeKind()) {
     case PAD_ROUND:
       GuidesAddArc(CPoint(x, y), 0, 360, (r.right - r.left) / 2);
@@ -186,14 +185,16 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
     case PAD_LINE:
       // Connector, device and line pads with an extent are copper like a rectangle.
       if (pr.IsRectEmpty()) break;
-      chain({r.TopLeft(), CPoint(r.left, r.bottom), r.BottomRight(), CPoint(r.right, r.top), r.TopLeft()});
+      GuidesAddChain({r.TopLeft(), CPoint(r.left, r.bottom), r.BottomRight(), CPoint(r.right, r.top), r.TopLeft()},
+                     angle, x, y);
       break;
     case PAD_OCTAGON:
     case PAD_OCTAGON_W: {
       const int d = std::min(r.right - r.left, r.bottom - r.top) / 4;
-      chain({CPoint(r.left + d, r.bottom), CPoint(r.right - d, r.bottom), CPoint(r.right, r.bottom - d),
-             CPoint(r.right, r.top + d), CPoint(r.right - d, r.top), CPoint(r.left + d, r.top),
-             CPoint(r.left, r.top + d), CPoint(r.left, r.bottom - d), CPoint(r.left + d, r.bottom)});
+      GuidesAddChain({CPoint(r.left + d, r.bottom), CPoint(r.right - d, r.bottom), CPoint(r.right, r.bottom - d),
+                      CPoint(r.right, r.top + d), CPoint(r.right - d, r.top), CPoint(r.left + d, r.top),
+                      CPoint(r.left, r.top + d), CPoint(r.left, r.bottom - d), CPoint(r.left + d, r.bottom)},
+                     angle, x, y);
       break;
     }
     case PAD_OVAL: {

@@ -1,32 +1,17 @@
 // Hatching: the traced polygons covered by straight lines of the plane's pen width.
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "core/Geometry.h"
+#include "core/QuickSort.h"
 #include "engines/fill/PlaneBuild.h"
 #include "model/Pour.h"
 
 namespace {
 
-constexpr int kMinHatchGrid = 8000;  // 0.08 mm
+constexpr int kMinHatchGrid = 8000;   // 0.08 mm
 constexpr int kSolidOverlap = 10000;  // 0.1 mm
-
-// The quicksort of the guides, on integers.
-void SortCrossings(std::vector<int32_t>& v, int first, int last) {
-  const int32_t pivot = v[static_cast<size_t>((first + last) / 2)];
-  int i = first, j = last;
-  do {
-    while (v[static_cast<size_t>(i)] < pivot) ++i;
-    while (v[static_cast<size_t>(j)] > pivot) --j;
-    if (i <= j) {
-      std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (first < j) SortCrossings(v, first, j);
-  if (i < last) SortCrossings(v, i, last);
-}
 
 }  // namespace
 
@@ -91,7 +76,11 @@ void CPlaneBuild::HatchScanLine(int y) {
       if (SegmentIntersection(p.x, p.y, q.x, q.y, INT_MIN, y, INT_MAX, y, x)) pCrossings.push_back(x[0]);
     }
   }
-  if (pCrossings.size() > 1) SortCrossings(pCrossings, 0, static_cast<int>(pCrossings.size()) - 1);
+  // The quicksort of the guides, on integers.
+  if (pCrossings.size() > 1) {
+    MiddleQuickSort(
+        pCrossings, 0, static_cast<int>(pCrossings.size()) - 1, [](int32_t v) { return v; }, std::less<int32_t>());
+  }
 }
 
 void CPlaneBuild::HatchScanLines(int top, int bottom, int step) {

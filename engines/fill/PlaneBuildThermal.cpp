@@ -106,17 +106,6 @@ void CPlaneBuild::GuidesAddThermalPad(const CPad& pad, int x, int y, bool mirror
   const int angle = PadRotation(rotation, pad);
   curGuide = DLine3{};
   const int p = m_pen;
-  auto loop = [&](std::initializer_list<CPoint> pts) {
-    CPoint prev;
-    bool first = true;
-    for (const CPoint& k : pts) {
-      const CPoint t = RotatePoint(k.x, k.y, angle);
-      const CPoint cur(t.x + x, t.y + y);
-      if (!first) GuidesAddLine(DLine3{prev.x, prev.y, cur.x, cur.y, 0, 0.0});
-      prev = cur;
-      first = false;
-    }
-  };
   const int xp = r.right + 2 * p, xm = r.left - 2 * p, yp = r.bottom + 2 * p, ym = r.top - 2 * p;
   switch (pad.GetShapeKind()) {
     case PAD_ROUND: {
@@ -133,18 +122,18 @@ void CPlaneBuild::GuidesAddThermalPad(const CPad& pad, int x, int y, bool mirror
     }
     case PAD_SQUARE:
     case PAD_RECTANGLE:
-      loop({{5, -5}, {xp, -5}, {xp, ym}, {5, ym}, {5, -5}});
-      loop({{5, yp}, {xp, yp}, {xp, 5}, {5, 5}, {5, yp}});
-      loop({{xm, yp}, {-5, yp}, {-5, 5}, {xm, 5}, {xm, yp}});
-      loop({{xm, -5}, {-5, -5}, {-5, ym}, {xm, ym}, {xm, -5}});
+      GuidesAddChain({{5, -5}, {xp, -5}, {xp, ym}, {5, ym}, {5, -5}}, angle, x, y);
+      GuidesAddChain({{5, yp}, {xp, yp}, {xp, 5}, {5, 5}, {5, yp}}, angle, x, y);
+      GuidesAddChain({{xm, yp}, {-5, yp}, {-5, 5}, {xm, 5}, {xm, yp}}, angle, x, y);
+      GuidesAddChain({{xm, -5}, {-5, -5}, {-5, ym}, {xm, ym}, {xm, -5}}, angle, x, y);
       break;
     case PAD_OCTAGON:
     case PAD_OCTAGON_W: {
       const int d = (std::min(r.right - r.left, r.bottom - r.top) + 8 * g) / 4;
-      loop({{5, -5}, {xp, -5}, {xp, ym + d}, {xp - d, ym}, {5, ym}, {5, -5}});
-      loop({{5, yp}, {xp - d, yp}, {xp, yp - d}, {xp, 5}, {5, 5}, {5, yp}});
-      loop({{xm + d, yp}, {-5, yp}, {-5, 5}, {xm, 5}, {xm, yp - d}, {xm + d, yp}});
-      loop({{xm, -5}, {-5, -5}, {-5, ym}, {xm + d, ym}, {xm, ym + d}, {xm, -5}});
+      GuidesAddChain({{5, -5}, {xp, -5}, {xp, ym + d}, {xp - d, ym}, {5, ym}, {5, -5}}, angle, x, y);
+      GuidesAddChain({{5, yp}, {xp - d, yp}, {xp, yp - d}, {xp, 5}, {5, 5}, {5, yp}}, angle, x, y);
+      GuidesAddChain({{xm + d, yp}, {-5, yp}, {-5, 5}, {xm, 5}, {xm, yp - d}, {xm + d, yp}}, angle, x, y);
+      GuidesAddChain({{xm, -5}, {-5, -5}, {-5, ym}, {xm + d, ym}, {xm, ym + d}, {xm, -5}}, angle, x, y);
       break;
     }
     default:

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/Geometry.h"
 #include "core/ProgressDlg.h"
+#include "core/QuickSort.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "engines/fill/PlaneBuild.h"
@@ -44,35 +46,12 @@ void CPlaneBuild::GuidesSort(int first, int last) {
   if (i < last) GuidesSort(i, last);
 }
 
-// The same partitions in the same order, with an explicit stack instead of recursion: a board of a
-// million guides in one direction cannot overflow the call stack.
-void CPlaneBuild::GuidesSortIterative(int first, int last) {
-  std::vector<std::pair<int, int>> stack;
-  stack.emplace_back(first, last);
-  while (!stack.empty()) {
-    const auto [lo, hi] = stack.back();
-    stack.pop_back();
-    const double pivot = m_guides[static_cast<size_t>((lo + hi) / 2)].angle;
-    int i = lo, j = hi;
-    do {
-      while (m_guides[static_cast<size_t>(i)].angle < pivot) ++i;
-      while (m_guides[static_cast<size_t>(j)].angle > pivot) --j;
-      if (i <= j) {
-        std::swap(m_guides[static_cast<size_t>(i)], m_guides[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // The left part is sorted first, as the recursion does; each part is independent of the other.
-    if (i < hi) stack.emplace_back(i, hi);
-    if (lo < j) stack.emplace_back(lo, j);
-  }
-}
-
 bool CPlaneBuild::GuideBoxesTouch(const DLine3& a, const DLine3& b) {
   ++m_counters.boxTests;
-  const int ax0 = std::min(a.x1, a.x2), ax1 = std::max(a.x1, a.x2), ay0 = std::min(a.y1, a.y2), ay1 = std::max(a.y1, a.y2);
-  const int bx0 = std::min(b.x1, b.x2), bx1 = std::max(b.x1, b.x2), by0 = std::min(b.y1, b.y2), by1 = std::max(b.y1, b.y2);
+  const int ax0 = std::min(a.x1, a.x2), ax1 = std::max(a.x1, a.x2), ay0 = std::min(a.y1, a.y2),
+            ay1 = std::max(a.y1, a.y2);
+  const int bx0 = std::min(b.x1, b.x2), bx1 = std::max(b.x1, b.x2), by0 = std::min(b.y1, b.y2),
+            by1 = std::max(b.y1, b.y2);
   return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
 }
 
@@ -160,7 +139,10 @@ void CPlaneBuild::GuidesOptimize() {
     if (m_options.literal) {
       GuidesSort(0, n - 1);
     } else {
-      GuidesSortIterative(0, n - 1);
+      // The same exchanges with a shallow stack: a board of a million guides in one direction
+      // cannot overflow it.
+      MiddleQuickSort(
+          m_guides, 0, n - 1, [](const DLine3& g) { return g.angle; }, std::less<double>());
     }
   }
   int i = 0;

@@ -29,7 +29,8 @@ struct PolygonInsideIndex {
     far = 0;
     for (const CPoint& p : poly) far = std::min(far, p.x - 1);
     const size_t count = std::clamp<size_t>(poly.size() / 2, 1, 4096);
-    bandHeight = std::max<int64_t>(1, (static_cast<int64_t>(bounds.bottom) - bounds.top) / static_cast<int64_t>(count) + 1);
+    bandHeight =
+        std::max<int64_t>(1, (static_cast<int64_t>(bounds.bottom) - bounds.top) / static_cast<int64_t>(count) + 1);
     bands.assign(count, {});
     for (size_t i = 1; i < poly.size(); ++i) {
       const int lo = std::min(poly[i - 1].y, poly[i].y), hi = std::max(poly[i - 1].y, poly[i].y);
@@ -56,4 +57,3 @@ struct PolygonInsideIndex {
     return inside;
   }
 };
-

@@ -14,9 +14,7 @@
 
 class FakeFillDocument : public IPlaneFillDocument {
  public:
-  FakeFillDocument() {
-    nets.SetDocument(&netDoc);
-  }
+  FakeFillDocument() { nets.SetDocument(&netDoc); }
 
   CNetArray& GetNetList() override { return nets; }
   const CPadStackArray& GetPadStacks() const override { return netDoc.padStacks; }

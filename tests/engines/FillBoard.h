@@ -38,9 +38,9 @@ struct PadStacks {
 
 inline PadStacks MakePadStacks(CPadStackArray& pads) {
   PadStacks ps;
-  const CRect rects[6] = {{-40000, -40000, 40000, 40000},  {-80000, -40000, 80000, 40000},
-                          {-50000, -50000, 50000, 50000},  {-60000, -30000, 60000, 30000},
-                          {-60000, -60000, 60000, 60000},  {-80000, -50000, 80000, 50000}};
+  const CRect rects[6] = {{-40000, -40000, 40000, 40000}, {-80000, -40000, 80000, 40000},
+                          {-50000, -50000, 50000, 50000}, {-60000, -30000, 60000, 30000},
+                          {-60000, -60000, 60000, 60000}, {-80000, -50000, 80000, 50000}};
   const int kinds[6] = {PAD_ROUND, PAD_OVAL, PAD_SQUARE, PAD_RECTANGLE, PAD_OCTAGON, PAD_OCTAGON_W};
   for (int i = 0; i < 6; ++i) {
     ps.kinds[i] = pads.AddPadStack("K" + std::to_string(i), kinds[i], rects[i], 0, 0, CPadStack::kUsageShape, 16);

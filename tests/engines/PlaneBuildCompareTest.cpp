@@ -40,8 +40,9 @@ TEST_F(PlaneBuildCompare, FastProceduresGiveTheDocumentedPolygonsAndLines) {
     int style;
     int rotation;
   };
-  for (const Case& c : {Case{1, CPour::kFillSolid, 0}, Case{2, CPour::kFillCross, 30000}, Case{3, CPour::kFillLine, 45000},
-                        Case{4, CPour::kFillSolid, 0}, Case{5, CPour::kFillCross, 10000}, Case{6, CPour::kFillLine, 90000}}) {
+  for (const Case& c :
+       {Case{1, CPour::kFillSolid, 0}, Case{2, CPour::kFillCross, 30000}, Case{3, CPour::kFillLine, 45000},
+        Case{4, CPour::kFillSolid, 0}, Case{5, CPour::kFillCross, 10000}, Case{6, CPour::kFillLine, 90000}}) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     fillboard::Options o;
     o.seed = c.seed;

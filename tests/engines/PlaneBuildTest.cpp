@@ -19,7 +19,8 @@ constexpr int kMm = 100000;
 
 // Whether the point lies left of the guide's line as seen on the screen (y down).
 bool LeftOf(const DLine3& g, CPoint p) {
-  const double cross = static_cast<double>(g.x2 - g.x1) * (p.y - g.y1) - static_cast<double>(g.y2 - g.y1) * (p.x - g.x1);
+  const double cross =
+      static_cast<double>(g.x2 - g.x1) * (p.y - g.y1) - static_cast<double>(g.y2 - g.y1) * (p.x - g.x1);
   return cross < 0;
 }
 
@@ -52,7 +53,9 @@ class PlaneBuildTest : public ::testing::Test {
     engine->SetPen(pen);
     return *engine;
   }
-  int PadStack(int kind, CRect r) { return doc.PadStacks().AddPadStack("P" + std::to_string(kind), kind, r, 0, 0, CPadStack::kUsageShape, 16); }
+  int PadStack(int kind, CRect r) {
+    return doc.PadStacks().AddPadStack("P" + std::to_string(kind), kind, r, 0, 0, CPadStack::kUsageShape, 16);
+  }
   int Fill(CPour& plane) {
     CPlaneBuild build(&doc, &plane);
     return build.GetGuideCount();
@@ -76,9 +79,9 @@ TEST(PlaneBuildGeometry, DirectionsKindsAndTurns) {
     double angle;
     int kind;
   };
-  for (const Case& c : {Case{10, 0, 0, 0}, Case{10, -10, 45, 1}, Case{0, -10, 90, 2}, Case{-10, -10, 135, 3},
-                        Case{-10, 0, 180, 4}, Case{-10, 10, 225, 5}, Case{0, 10, 270, 6}, Case{10, 10, 315, 7},
-                        Case{0, 0, 0, 0}}) {
+  for (const Case& c :
+       {Case{10, 0, 0, 0}, Case{10, -10, 45, 1}, Case{0, -10, 90, 2}, Case{-10, -10, 135, 3}, Case{-10, 0, 180, 4},
+        Case{-10, 10, 225, 5}, Case{0, 10, 270, 6}, Case{10, 10, 315, 7}, Case{0, 0, 0, 0}}) {
     const double a = CPlaneBuild::DirectionAngle(0, 0, c.x2, c.y2);
     EXPECT_NEAR(a, c.angle, 1e-6) << c.x2 << "," << c.y2;
     EXPECT_EQ(CPlaneBuild::GuideKind(a), c.kind) << c.x2 << "," << c.y2;
@@ -112,10 +115,10 @@ TEST(PlaneBuildGrid, CellsQueriesAndTheirCache) {
   // 50 units short of the border still reaches into the next cell.
   EXPECT_EQ(grid.CellRange(kMm, 2 * kMm, 5 * kMm - 50, 2 * kMm), CRect(0, 0, 1, 0));
   EXPECT_TRUE(grid.Query(0, 0, 12 * kMm, kMm));
-  EXPECT_EQ(grid.Result(), (std::vector<int>{0, 1}));  // once each, though both span cells
+  EXPECT_EQ(grid.Result(), (std::vector<int>{0, 1}));     // once each, though both span cells
   EXPECT_FALSE(grid.Query(kMm, kMm, 11 * kMm, 2 * kMm));  // same cells: the answer is kept
   grid.BuildAll(CRect(0, 0, 12 * kMm, 7 * kMm), guides.data(), 2, false);
-  EXPECT_TRUE(grid.Query(0, 0, 12 * kMm, kMm));  // first query after a build collects
+  EXPECT_TRUE(grid.Query(0, 0, 12 * kMm, kMm));                 // first query after a build collects
   EXPECT_EQ(grid.Result(), (std::vector<int>{0, 1, 0, 1, 0}));  // as the cells hold them
 }
 
@@ -165,13 +168,14 @@ TEST_F(PlaneBuildTest, PadOutlinesByKind) {
     CRect rect;
     size_t guides;
   };
-  for (const Case& c : {Case{PAD_ROUND, {-40000, -40000, 40000, 40000}, 24}, Case{PAD_SQUARE, {-50000, -50000, 50000, 50000}, 4},
-                        Case{PAD_RECTANGLE, {-60000, -30000, 60000, 30000}, 4}, Case{PAD_OCTAGON, {-60000, -60000, 60000, 60000}, 8},
-                        Case{PAD_OCTAGON_W, {-80000, -50000, 80000, 50000}, 8},
-                        // Oval: the obround, its two sides and two half circles.
-                        Case{PAD_OVAL, {-80000, -40000, 80000, 40000}, 26},
-                        // Connector pads with an extent are rectangles; without one, nothing.
-                        Case{PAD_CONNECTOR, {-50000, -20000, 50000, 20000}, 4}, Case{PAD_CONNECTOR, {0, 0, 0, 0}, 0}}) {
+  for (const Case& c :
+       {Case{PAD_ROUND, {-40000, -40000, 40000, 40000}, 24}, Case{PAD_SQUARE, {-50000, -50000, 50000, 50000}, 4},
+        Case{PAD_RECTANGLE, {-60000, -30000, 60000, 30000}, 4}, Case{PAD_OCTAGON, {-60000, -60000, 60000, 60000}, 8},
+        Case{PAD_OCTAGON_W, {-80000, -50000, 80000, 50000}, 8},
+        // Oval: the obround, its two sides and two half circles.
+        Case{PAD_OVAL, {-80000, -40000, 80000, 40000}, 26},
+        // Connector pads with an extent are rectangles; without one, nothing.
+        Case{PAD_CONNECTOR, {-50000, -20000, 50000, 20000}, 4}, Case{PAD_CONNECTOR, {0, 0, 0, 0}, 0}}) {
     CPlaneBuild& e = Primitives();
     e.GuidesClear();
     CPad pad;
@@ -188,15 +192,15 @@ TEST_F(PlaneBuildTest, PadOutlinesByKind) {
 TEST_F(PlaneBuildTest, GuidesAreDroppedOrClippedAtTheBounds) {
   CPlaneBuild& e = Primitives(CRect(0, 0, 10 * kMm, 10 * kMm));
   e.GuidesClear();
-  e.GuidesAddLine({5, 5, 6, 6, 0, 0});                           // shorter than 2 units
-  e.GuidesAddLine({-kMm, kMm, 12 * kMm, kMm, 0, 0});             // horizontal, cut
-  e.GuidesAddLine({kMm, 11 * kMm, kMm, -kMm, 0, 0});             // vertical up, cut
-  e.GuidesAddLine({-kMm, -kMm, 2 * kMm, 2 * kMm, 0, 0});         // diagonal meeting the bounds: whole
-  e.GuidesAddLine({-3 * kMm, -3 * kMm, -kMm, -2 * kMm, 0, 0});   // diagonal outside
-  e.GuidesAddLine({kMm, 12 * kMm, 5 * kMm, 12 * kMm, 0, 0});     // horizontal below
-  EXPECT_EQ(e.Guides(), (std::vector<DLine3>{{0, kMm, 10 * kMm, kMm, 0, 0},
-                                             {kMm, 10 * kMm, kMm, 0, 0, 0},
-                                             {-kMm, -kMm, 2 * kMm, 2 * kMm, 0, 0}}));
+  e.GuidesAddLine({5, 5, 6, 6, 0, 0});                          // shorter than 2 units
+  e.GuidesAddLine({-kMm, kMm, 12 * kMm, kMm, 0, 0});            // horizontal, cut
+  e.GuidesAddLine({kMm, 11 * kMm, kMm, -kMm, 0, 0});            // vertical up, cut
+  e.GuidesAddLine({-kMm, -kMm, 2 * kMm, 2 * kMm, 0, 0});        // diagonal meeting the bounds: whole
+  e.GuidesAddLine({-3 * kMm, -3 * kMm, -kMm, -2 * kMm, 0, 0});  // diagonal outside
+  e.GuidesAddLine({kMm, 12 * kMm, 5 * kMm, 12 * kMm, 0, 0});    // horizontal below
+  EXPECT_EQ(e.Guides(),
+            (std::vector<DLine3>{
+                {0, kMm, 10 * kMm, kMm, 0, 0}, {kMm, 10 * kMm, kMm, 0, 0, 0}, {-kMm, -kMm, 2 * kMm, 2 * kMm, 0, 0}}));
 }
 
 TEST_F(PlaneBuildTest, ThermalReliefsTurnWithTheirPadExceptRoundOnes) {
@@ -281,8 +285,8 @@ TEST_F(PlaneBuildTest, AHoleIsTracedRoundATrackOfAnotherNet) {
   ASSERT_EQ(plane.GetErrorCount(), 0);
   const auto& polys = plane.GetFilledPolygons();
   ASSERT_EQ(polys.size(), 2u);
-  for (const auto& p : polys) EXPECT_EQ(p.front(), p.back());  // closed exactly
-  EXPECT_TRUE(CPlaneBuild::IsPointInPolygon(polys[0], 2 * kMm, 2 * kMm));  // the seed
+  for (const auto& p : polys) EXPECT_EQ(p.front(), p.back());               // closed exactly
+  EXPECT_TRUE(CPlaneBuild::IsPointInPolygon(polys[0], 2 * kMm, 2 * kMm));   // the seed
   EXPECT_TRUE(CPlaneBuild::IsPointInPolygon(polys[1], 10 * kMm, 5 * kMm));  // the track
   EXPECT_FALSE(CPlaneBuild::IsPointInPolygon(polys[1], 10 * kMm, 8 * kMm));
   const CRect hole = CPlaneBuild::PolygonBounds(polys[1]);
@@ -321,7 +325,9 @@ TEST_F(PlaneBuildTest, OnlyEarlierPlanesAreFlowedAround) {
 }
 
 TEST_F(PlaneBuildTest, CancelledRunLeavesThePlaneUnfilled) {
-  for (int i = 0; i < 20; ++i) doc.nets.GetNet(sig)->AddTrack((3 + i / 2) * kMm / 2 * 2, 5 * kMm, (3 + i / 2) * kMm, 7 * kMm, 1, 1);
+  // Enough holes for the tracing to poll Cancel.
+  for (int i = 0; i < 20; ++i)
+    doc.nets.GetNet(sig)->AddTrack(3 * kMm + i * 70000, 5 * kMm, 4 * kMm + i * 70000, 7 * kMm, 1, 1);
   CPour& plane = AddBoardPlane();
   progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
   CPlaneBuild build(&doc, &plane);
@@ -337,7 +343,8 @@ TEST_F(PlaneBuildTest, AFullGuideStoreIsReportedOnceAndFails) {
   // 40,000 short tracks of 26 guides each: more than the store holds.
   CNet& net = *doc.nets.GetNet(sig);
   for (int i = 0; i < 200; ++i) {
-    for (int j = 0; j < 200; ++j) net.AddTrack(10 * kMm + i * 40000, 10 * kMm + j * 40000, 10 * kMm + i * 40000 + 5000, 10 * kMm + j * 40000, 1, 1);
+    for (int j = 0; j < 200; ++j)
+      net.AddTrack(10 * kMm + i * 40000, 10 * kMm + j * 40000, 10 * kMm + i * 40000 + 5000, 10 * kMm + j * 40000, 1, 1);
   }
   CPour& plane = AddPlane(CRect(0, 0, 100 * kMm, 100 * kMm), CPoint(2 * kMm, 2 * kMm));
   Fill(plane);
@@ -356,8 +363,9 @@ TEST_F(PlaneBuildTest, HatchStyles) {
     int spacing;      // between neighbouring lines of one family
     size_t families;  // directions of the lines
   };
-  for (const Case& c : {Case{CPour::kFillSolid, 30000, 45000, 20100, 1}, Case{CPour::kFillSolid, 10000, 0, 8000, 1},
-                        Case{CPour::kFillLine, 30000, 45000, 50000, 1}, Case{CPour::kFillCross, 30000, 45000, 50000, 2}}) {
+  for (const Case& c :
+       {Case{CPour::kFillSolid, 30000, 45000, 20100, 1}, Case{CPour::kFillSolid, 10000, 0, 8000, 1},
+        Case{CPour::kFillLine, 30000, 45000, 50000, 1}, Case{CPour::kFillCross, 30000, 45000, 50000, 2}}) {
     CPour& plane = AddBoardPlane(c.style);
     plane.SetPenWidth(c.pen);
     plane.SetHatchRotation(c.rotation);

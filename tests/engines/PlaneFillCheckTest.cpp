@@ -92,7 +92,7 @@ Shape PadShape(const CPad& pad, int x, int y, bool mirror, int rotation) {
       std::vector<CPoint> corners = {r.TopLeft(), CPoint(r.right, r.top), r.BottomRight(), CPoint(r.left, r.bottom)};
       if (pad.GetShapeKind() == PAD_OCTAGON || pad.GetShapeKind() == PAD_OCTAGON_W) {
         const int d = std::min(w, h) / 4;
-        corners = {{r.left + d, r.top}, {r.right - d, r.top}, {r.right, r.top + d}, {r.right, r.bottom - d},
+        corners = {{r.left + d, r.top},     {r.right - d, r.top},   {r.right, r.top + d},   {r.right, r.bottom - d},
                    {r.right - d, r.bottom}, {r.left + d, r.bottom}, {r.left, r.bottom - d}, {r.left, r.top + d}};
       }
       s.isPoly = true;
@@ -274,8 +274,8 @@ class PlaneFillCheck : public ::testing::TestWithParam<uint32_t> {
       ++checked;
       double best = 1e18;
       for (const Seg& s : strokes) best = std::min(best, me.Distance(s));
-      EXPECT_LE(best, plane.GetPenWidth() / 2.0) << plane.GetName() << ": pin at " << pin.x << ", " << pin.y
-                                                  << " kind " << pad->GetShapeKind() << " is not joined";
+      EXPECT_LE(best, plane.GetPenWidth() / 2.0) << plane.GetName() << ": pin at " << pin.x << ", " << pin.y << " kind "
+                                                 << pad->GetShapeKind() << " is not joined";
     }
     joinsChecked += checked;
   }
