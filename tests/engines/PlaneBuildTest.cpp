@@ -225,6 +225,31 @@ TEST_F(PlaneBuildTest, ThermalReliefsTurnWithTheirPadExceptRoundOnes) {
   }
 }
 
+TEST_F(PlaneBuildTest, CollinearGuidesOfOneDirectionMerge) {
+  CPlaneBuild& e = Primitives();
+  e.GuidesClear();
+  e.GuidesAdd({0, 0, 10000, 0, 0, 0});  // touches the next: merged into it
+  e.GuidesAdd({10000, 0, 20000, 0, 0, 0});
+  e.GuidesAdd({30000, 0, 40000, 0, 0, 0});  // a gap: stays
+  e.GuidesAdd({20000, 500, 0, 500, 0, 0});  // opposite directions never merge
+  e.GuidesAdd({0, 500, 20000, 500, 0, 0});
+  e.GuidesAdd({0, 0, 30000, -30000, 0, 0});  // diagonal, overlapping the next
+  e.GuidesAdd({20000, -20000, 40000, -40000, 0, 0});
+  e.GuidesOptimize();
+  int done = 0;
+  for (const DLine3& g : e.Guides()) done += g.IsDone();
+  EXPECT_EQ(done, 2);  // the absorbed ones
+  auto has = [&](DLine3 want) {
+    return std::any_of(e.Guides().begin(), e.Guides().end(), [&](const DLine3& g) {
+      return !g.IsDone() && g.x1 == want.x1 && g.y1 == want.y1 && g.x2 == want.x2 && g.y2 == want.y2;
+    });
+  };
+  EXPECT_TRUE(has({0, 0, 20000, 0, 0, 0}));
+  EXPECT_TRUE(has({30000, 0, 40000, 0, 0, 0}));
+  EXPECT_TRUE(has({20000, 500, 0, 500, 0, 0}));
+  EXPECT_TRUE(has({0, 0, 40000, -40000, 0, 0}));
+}
+
 // ---- the run ----
 
 TEST_F(PlaneBuildTest, RunPreparesThePlaneAndReportsItsSteps) {
