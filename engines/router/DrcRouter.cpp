@@ -117,9 +117,9 @@ bool CDrcRouter::CheckPath() {
   CDrcTrack segment;
   for (int i = 1; i < m_nPathCount; ++i) {
     segment.Set(m_path[static_cast<size_t>(i - 1)], m_path[static_cast<size_t>(i)], m_nWidth);
-    for (const auto& track : m_tracks) {
+    for (int k : Near(3, segment)) {
       ++m_nTouchTests;
-      if (m_drc.TracksTouch(segment, *track)) {
+      if (m_drc.TracksTouch(segment, *m_tracks[static_cast<size_t>(k)])) {
         m_nPathCount = 0;
         return false;
       }
@@ -130,24 +130,24 @@ bool CDrcRouter::CheckPath() {
 
 bool CDrcRouter::SegmentBlocked(CPoint p1, CPoint p2, int width) {
   const CDrcTrack t(p1, p2, width);
-  for (size_t i = 0; i < m_circles.size(); ++i) {
+  for (int i : Near(0, t)) {
     ++m_nTouchTests;
-    if (m_drc.TrackTouchesCircle(t, *m_circles[i])) {
-      m_drc.m_records.push_back({1, static_cast<int>(i)});
+    if (m_drc.TrackTouchesCircle(t, *m_circles[static_cast<size_t>(i)])) {
+      m_drc.m_records.push_back({1, i});
       return true;
     }
   }
-  for (size_t i = 0; i < m_rectangles.size(); ++i) {
+  for (int i : Near(1, t)) {
     ++m_nTouchTests;
-    if (m_drc.TrackTouchesRectangle(t, *m_rectangles[i])) {
-      m_drc.m_records.push_back({2, static_cast<int>(i)});
+    if (m_drc.TrackTouchesRectangle(t, *m_rectangles[static_cast<size_t>(i)])) {
+      m_drc.m_records.push_back({2, i});
       return true;
     }
   }
-  for (size_t i = 0; i < m_polygons.size(); ++i) {
+  for (int i : Near(2, t)) {
     ++m_nTouchTests;
-    if (m_drc.PolygonTouchesTrack(*m_polygons[i], t)) {
-      m_drc.m_records.push_back({3, static_cast<int>(i)});
+    if (m_drc.PolygonTouchesTrack(*m_polygons[static_cast<size_t>(i)], t)) {
+      m_drc.m_records.push_back({3, i});
       return true;
     }
   }

@@ -13,6 +13,7 @@
 
 #include "document/DocHost.h"
 #include "engines/router/Drc.h"
+#include "engines/router/ObstacleIndex.h"
 #include "engines/router/RouterDocument.h"
 #include "nets/NetListDocument.h"
 #include "platform/Types.h"
@@ -77,6 +78,9 @@ class CDrcRouter : public DocRouter, public INetRouter {
   int64_t GetCandidateCount() const { return m_nCandidates; }
   int64_t GetTouchTestCount() const { return m_nTouchTests; }
   static bool IsRouteLayer(int layer) { return layer >= kFirstRouteLayer && layer <= kLastRouteLayer; }
+  // Every obstacle of a list tested in turn, as the documented scan does; the grid index (the
+  // default) hands out only those near the segment and finds the same first hit.
+  void SetLinearScan(bool on) { m_bLinearScan = on; }
 
  private:
   // One candidate: the points after the start; tests the path.
@@ -97,6 +101,10 @@ class CDrcRouter : public DocRouter, public INetRouter {
   template <class Take>
   void RoutePass(int layer, Take take);
   void AddTrackObstacle(CPoint p1, CPoint p2, int width);
+  // The grids of the four lists, after a collection.
+  void BuildIndex();
+  // The indexes of list `kind` (0 circles, 1 rectangles, 2 polygons, 3 tracks) that may touch t.
+  const std::vector<int>& Near(int kind, const CDrcTrack& t);
 
   RouterDocument& m_doc;
   CPoint m_ptStart;
@@ -112,6 +120,10 @@ class CDrcRouter : public DocRouter, public INetRouter {
   std::vector<std::unique_ptr<CDrcPolyLine>> m_polygons;
   std::vector<std::unique_ptr<CDrcRectangle>> m_rectangles;
   std::vector<std::unique_ptr<CDrcTrack>> m_tracks;
+  ObstacleIndex m_index[4];
+  std::vector<int> m_near;
+  int64_t m_nQuirkMargin = 0;  // how far the touch tests may reach beyond the boxes
+  bool m_bLinearScan = false;
   int64_t m_nCandidates = 0;
   int64_t m_nTouchTests = 0;
 };

@@ -75,7 +75,10 @@ void CDrcRouter::CollectObstacles(int net, int layer, CRect window) {
   window.NormalizeRect();
   ClearObstacles();
   m_rcWindow = window;
-  if (net < 0) return;
+  if (net < 0) {
+    BuildIndex();
+    return;
+  }
   const INetDocument& nd = m_doc.GetNetDocument();
   const int bw = nd.GetBoardWidth();
   const int bh = nd.GetBoardHeight();
@@ -126,6 +129,7 @@ void CDrcRouter::CollectObstacles(int net, int layer, CRect window) {
       AddPadObstacle(*pad, pin.x, pin.y, pin.IsMirrored(), pin.rotation, clearance);
     }
   }
+  BuildIndex();
 }
 
 void CDrcRouter::AddPadObstacle(const CPad& pad, int x, int y, bool mirrored, int rotation, int clearance) {

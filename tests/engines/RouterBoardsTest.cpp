@@ -93,73 +93,6 @@ double Distance(const Seg& s, const Copper& c) {
 
 class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
-  // Nets of two to three pins of every pad kind, turned and mirrored, some old tracks and vias of
-  // other nets, a text on layer 1.
-  void Generate(unsigned seed) {
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    ASSERT_TRUE(rd.font.LoadFont(std::string(KYRAX_SOURCE_DATA_DIR) + "/" + CKyraxFont::kFileName));
-    std::vector<int> stacks = {
-        AddPadStack(PAD_ROUND, CRect(-40000, -40000, 40000, 40000)),
-        AddPadStack(PAD_SQUARE, CRect(-35000, -35000, 35000, 35000)),
-        AddPadStack(PAD_RECTANGLE, CRect(-60000, -25000, 40000, 25000)),
-        AddPadStack(PAD_OCTAGON, CRect(-45000, -45000, 45000, 45000)),
-        AddPadStack(PAD_OCTAGON_W, CRect(-60000, -35000, 60000, 35000)),
-        AddPadStack(PAD_OVAL, CRect(-70000, -30000, 70000, 30000)),
-        AddPadStack(PAD_RECTANGLE, CRect(-50000, -20000, 50000, 20000), 30000),
-        AddPadStack(PAD_CONNECTOR, CRect(-30000, -30000, 30000, 30000)),
-    };
-    const int rotations[] = {0, 90000, 45000, 30000, 270000};
-    std::vector<CPoint> used;
-    auto freeSpot = [&]() {
-      for (;;) {
-        const CPoint p(pick(3, 57) * kMm + pick(0, 99) * 1000, pick(3, 37) * kMm + pick(0, 99) * 1000);
-        const bool clear = std::none_of(used.begin(), used.end(), [&](CPoint q) {
-          return std::abs(q.x - p.x) < 250000 && std::abs(q.y - p.y) < 250000;
-        });
-        if (clear) {
-          used.push_back(p);
-          return p;
-        }
-      }
-    };
-    const int spaces[] = {15000, 20000, 30000};
-    const int widths[] = {20000, 25000, 40000};
-    for (int n = 0; n < 24; ++n) {
-      const int net = AddNet("N" + std::to_string(n), spaces[pick(0, 2)], widths[pick(0, 2)]);
-      const int pins = pick(2, 3);
-      // Many connections run along the axes, as on real boards.
-      CPoint first = freeSpot();
-      for (int p = 0; p < pins; ++p) {
-        CPoint at = p == 0 ? first : freeSpot();
-        if (p == 1 && pick(0, 1) == 0) {
-          at = pick(0, 1) ? CPoint(at.x, first.y) : CPoint(first.x, at.y);
-          used.back() = at;
-        }
-        // Connector pads join no copper island: they stand only as obstacles, on vias.
-        AddPin(net, at.x, at.y, stacks[static_cast<size_t>(pick(0, static_cast<int>(stacks.size()) - 2))],
-               rotations[pick(0, 4)], pick(0, 5) == 0);
-      }
-    }
-    // Old copper of other nets: short tracks on layer 1 and vias, a few on net 0.
-    for (int k = 0; k < 16; ++k) {
-      const int net = pick(0, rd.nets.GetSize() - 1);
-      const CPoint a = freeSpot();
-      const CPoint b(a.x + pick(-4, 4) * kMm, a.y + (pick(0, 1) ? 0 : pick(-3, 3) * kMm));
-      AddTrack(net, a.x, a.y, b.x, b.y, 1, widths[pick(0, 2)]);
-      const CPoint v = freeSpot();
-      const size_t via = pick(0, 1) ? stacks.size() - 1 : static_cast<size_t>(pick(0, 3));
-      rd.nets.GetNet(net)->AddVia(v.x, v.y, stacks[via], rotations[pick(0, 4)], false);
-    }
-    CKyraxText text;
-    text.SetText("KYRAX 42");
-    text.SetLayer(1);
-    text.SetHeight(150000);
-    text.SetPos(CPoint(20 * kMm, 18 * kMm));
-    rd.texts.AddText(&text);
-    Ratsnests();
-  }
-
   // Every copper object of the board on the layer.
   std::vector<Copper> LayerCopper(int layer) const {
     std::vector<Copper> all;
@@ -228,7 +161,7 @@ class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<
 };
 
 TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
-  Generate(GetParam());
+  ASSERT_TRUE(Generate(GetParam(), BoardSpec()));
   int routed = 0, tried = 0;
   for (int layer : {1, 2}) {
     for (int n = 1; n < rd.nets.GetSize(); ++n) {
@@ -259,7 +192,7 @@ TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
 }
 
 TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
-  Generate(GetParam());
+  ASSERT_TRUE(Generate(GetParam(), BoardSpec()));
   rd.layer = 1;
   router.RouteAllWorkLayer();
   rd.layer = 2;
@@ -275,5 +208,41 @@ TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RouterBoards, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace
+
+namespace {
+
+// The grid index hands out only the obstacles near a segment; the routes must be those of the
+// documented scan of every obstacle, route for route, candidate for candidate.
+TEST(RouterIndex, FindsTheSameRoutesAsTheFullScan) {
+  for (bool quirky : {false, true}) {
+    for (unsigned seed = 11; seed <= 16; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (quirky ? " quirky" : ""));
+      BoardSpec spec;
+      spec.quirky = quirky;
+      spec.nets = 40;
+      spec.oldCopper = 30;
+      spec.spacing = 200000;
+      RouterBoard indexed, literal;
+      ASSERT_TRUE(indexed.Generate(seed, spec));
+      ASSERT_TRUE(literal.Generate(seed, spec));
+      literal.router.SetLinearScan(true);
+      for (int layer : {1, 2}) {
+        indexed.rd.layer = literal.rd.layer = layer;
+        indexed.router.RouteAllWorkLayer();
+        literal.router.RouteAllWorkLayer();
+      }
+      int routedPoints = 0;
+      for (int n = 1; n < literal.rd.nets.GetSize(); ++n) {
+        EXPECT_EQ(indexed.rd.nets.GetNet(n)->GetPoints(), literal.rd.nets.GetNet(n)->GetPoints()) << "net " << n;
+        routedPoints += literal.rd.nets.GetNet(n)->GetPointCount();
+      }
+      EXPECT_GT(routedPoints, 0);
+      EXPECT_EQ(indexed.router.GetCandidateCount(), literal.router.GetCandidateCount());
+      EXPECT_LT(indexed.router.GetTouchTestCount(), literal.router.GetTouchTestCount());
+    }
+  }
+}
 
 }  // namespace
