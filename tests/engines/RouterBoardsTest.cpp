@@ -93,6 +93,13 @@ double Distance(const Seg& s, const Copper& c) {
 
 class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
+  // Even seeds make quirky boards: nearly vertical tracks, pads at odd angles, a turned text.
+  BoardSpec Spec() const {
+    BoardSpec spec;
+    spec.quirky = GetParam() % 2 == 0;
+    return spec;
+  }
+
   // Every copper object of the board on the layer.
   std::vector<Copper> LayerCopper(int layer) const {
     std::vector<Copper> all;
@@ -161,7 +168,7 @@ class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<
 };
 
 TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
-  ASSERT_TRUE(Generate(GetParam(), BoardSpec()));
+  ASSERT_TRUE(Generate(GetParam(), Spec()));
   int routed = 0, tried = 0;
   for (int layer : {1, 2}) {
     for (int n = 1; n < rd.nets.GetSize(); ++n) {
@@ -192,7 +199,7 @@ TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
 }
 
 TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
-  ASSERT_TRUE(Generate(GetParam(), BoardSpec()));
+  ASSERT_TRUE(Generate(GetParam(), Spec()));
   rd.layer = 1;
   router.RouteAllWorkLayer();
   rd.layer = 2;
@@ -207,7 +214,7 @@ TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
   CheckClearances(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RouterBoards, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RouterBoards, ::testing::Range(1u, 13u));
 
 }  // namespace
 
