@@ -204,14 +204,7 @@ bool CDrc::SegmentNearPoint(const CDrcVector& v, int64_t px, int64_t py, int64_t
 }
 
 bool CDrc::CircleNearPoint(const CDrcCircle& c, int64_t px, int64_t py, int64_t r) {
-  const int64_t s = c.radius + r;
-  const int64_t dx = c.x - px;
-  const int64_t dy = c.y - py;
-  if (std::llabs(dx) > s || std::llabs(dy) > s) return false;
-  const double fx = static_cast<double>(dx);
-  const double fy = static_cast<double>(dy);
-  if (Trunc(std::sqrt(fx * fx + fy * fy)) <= s) return Hit(px, py);
-  return false;
+  return PointsNear(px, py, r, c.x, c.y, c.radius);
 }
 
 bool CDrc::PointsNear(int64_t x1, int64_t y1, int64_t r1, int64_t x2, int64_t y2, int64_t r2) {

@@ -2,6 +2,7 @@
 // The router on a scripted document: a real net list, padstack table, font and texts, the work
 // layer as a field, and the layer changes and main-window commands recorded; and generated boards
 // for the tests and the benchmarks.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ struct BoardSpec {
   int oldCopper = 16;
   int spacing = 250000;  // pins and old copper start at least this far apart
   bool quirky = false;
+  int reach = 0;  // further pins of a net lie this near its first (0: anywhere)
 };
 
 class RouterBoard {
@@ -118,9 +120,14 @@ class RouterBoard {
     const int cols = spec.width / cell + 1;
     std::vector<char> taken(static_cast<size_t>(cols) * static_cast<size_t>(spec.height / cell + 1), 0);
     const int marginMm = 3;
-    auto freeSpot = [&]() {
+    auto freeSpotNear = [&](CPoint near, int reach) {
+      const int left = marginMm * kMm, top = marginMm * kMm;
+      const int right = spec.width - marginMm * kMm, bottom = spec.height - marginMm * kMm;
       for (int tries = 0; tries < 1000; ++tries) {
-        const CPoint p(pick(marginMm * kMm, spec.width - marginMm * kMm), pick(marginMm * kMm, spec.height - marginMm * kMm));
+        CPoint p(pick(left, right), pick(top, bottom));
+        if (reach > 0 && near.x >= 0) {
+          p = CPoint(std::clamp(near.x + pick(-reach, reach), left, right), std::clamp(near.y + pick(-reach, reach), top, bottom));
+        }
         char& c = taken[static_cast<size_t>(p.y / cell) * static_cast<size_t>(cols) + static_cast<size_t>(p.x / cell)];
         if (c) continue;
         c = 1;
@@ -128,6 +135,7 @@ class RouterBoard {
       }
       return CPoint(-1, -1);
     };
+    auto freeSpot = [&]() { return freeSpotNear(CPoint(-1, -1), 0); };
     const int spaces[] = {15000, 20000, 30000};
     const int widths[] = {20000, 25000, 40000};
     for (int n = 0; n < spec.nets; ++n) {
@@ -135,7 +143,7 @@ class RouterBoard {
       const int pins = pick(2, 3);
       const CPoint first = freeSpot();
       for (int p = 0; p < pins; ++p) {
-        CPoint at = p == 0 ? first : freeSpot();
+        CPoint at = p == 0 ? first : freeSpotNear(first, spec.reach);
         // Many connections run along the axes, as on real boards.
         if (p == 1 && pick(0, 1) == 0) {
           const CPoint aligned = pick(0, 1) ? CPoint(at.x, first.y) : CPoint(first.x, at.y);
