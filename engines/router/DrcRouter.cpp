@@ -46,8 +46,8 @@ bool CDrcRouter::FindPath(int net, int layer, int x1, int y1, int x2, int y2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  m_nDx = std::abs(x2 - x1);
-  m_nDy = std::abs(y2 - y1);
+  m_nDx = ClampToInt32(std::llabs(static_cast<int64_t>(x2) - x1));
+  m_nDy = ClampToInt32(std::llabs(static_cast<int64_t>(y2) - y1));
   if (m_nDx == 0 && y1 > y2) std::swap(y1, y2);
   m_ptStart = CPoint(x1, y1);
   m_ptEnd = CPoint(x2, y2);
