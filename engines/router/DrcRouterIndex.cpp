@@ -68,29 +68,29 @@ void CDrcRouter::BuildIndex() {
     const CDrcCircle& c = *m_circles[i];
     ObstacleBox b{c.x - c.radius, c.y - c.radius, c.x + c.radius, c.y + c.radius};
     Grow(b, m, m);
-    m_index[0].Add(static_cast<int>(i), b);
+    m_index[0].Add(b);
   }
   for (size_t i = 0; i < m_rectangles.size(); ++i) {
     int64_t reach = 0;
     ObstacleBox b = LinesBox(m_rectangles[i]->sides, 4, reach);
     Grow(b, m, m + reach);
-    m_index[1].Add(static_cast<int>(i), b);
+    m_index[1].Add(b);
   }
   for (size_t i = 0; i < m_polygons.size(); ++i) {
     const CDrcPolyLine& p = *m_polygons[i];
     if (p.GetCount() == 0) {
-      m_index[2].Add(static_cast<int>(i), ObstacleBox{1, 1, 0, 0});
+      m_index[2].Add(ObstacleBox{1, 1, 0, 0});
       continue;
     }
     int64_t reach = 0;
     ObstacleBox b = LinesBox(&p.GetEdge(0), p.GetCount(), reach);
     Grow(b, m, m + reach);
-    m_index[2].Add(static_cast<int>(i), b);
+    m_index[2].Add(b);
   }
   for (size_t i = 0; i < m_tracks.size(); ++i) {
     ObstacleBox b = TrackBox(*m_tracks[i]);
     Grow(b, m, m + TrackReach(*m_tracks[i]));
-    m_index[3].Add(static_cast<int>(i), b);
+    m_index[3].Add(b);
   }
 }
 
