@@ -193,9 +193,11 @@ void CDrcRouter::AddTextObstacles(int layer, int clearance, const CRect& window)
     if (!text || text->GetLayer() != layer) continue;
     const int width = text->GetWidth() + 2 * clearance;
     CPoint previous;
+    bool started = false;  // a line needs a point to start from
     text->ForEachStrokePoint(font, [&](CPoint p, bool penDown) {
-      if (penDown && SegmentReachesWindow(window, previous, p, width)) AddTrackObstacle(previous, p, width);
+      if (penDown && started && SegmentReachesWindow(window, previous, p, width)) AddTrackObstacle(previous, p, width);
       previous = p;
+      started = true;
     });
   }
 }
