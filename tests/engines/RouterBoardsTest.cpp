@@ -124,10 +124,12 @@ class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<
       const CKyraxText& text = *rd.texts.GetText(i);
       if (text.GetLayer() != layer) continue;
       CPoint previous;
+      bool started = false;
       // Texts belong to no net: -1 keeps them apart from every net.
       text.ForEachStrokePoint(rd.font, [&](CPoint p, bool down) {
-        if (down) all.push_back(SegmentCopper(-1, previous, p, text.GetWidth()));
+        if (down && started) all.push_back(SegmentCopper(-1, previous, p, text.GetWidth()));
         previous = p;
+        started = true;
       });
     }
     return all;
