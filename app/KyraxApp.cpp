@@ -24,6 +24,7 @@
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
@@ -39,6 +40,13 @@ namespace {
 CSingleInstanceGuard g_singleInstance;
 
 constexpr const char* kRecentSection = "Recent File List";
+
+// An unattended run reports a wx assertion on stderr and ends with a failure code.
+bool g_assertSeen = false;
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  g_assertSeen = true;
+  wxFprintf(stderr, "kyrax: wx assertion %s:%d in %s: %s %s\n", file, line, func, cond, msg);
+}
 
 // A run that only takes a picture has nobody to answer: messages go to stderr, questions get
 // their cautious answer and file dialogs are cancelled.
@@ -73,10 +81,12 @@ class KyraxApp : public wxApp {
       return true;
     }
     wxInitAllImageHandlers();
-    if (screenshot_.empty())
+    if (screenshot_.empty()) {
       Shell::Install(&shell_);
-    else
+    } else {
       Shell::Install(&unattendedShell_);
+      wxSetAssertHandler(ReportAssert);
+    }
     ProgressUi::Install(&progressUi_);
     pictureDecoder_ = std::make_unique<WxPictureDecoder>();
     PictureDecoder::Install(pictureDecoder_.get());
@@ -116,6 +126,10 @@ class KyraxApp : public wxApp {
     services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
+    frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+      if (event.GetEventObject() == frame_) frame_ = nullptr;
+      event.Skip();
+    });
     docEnv_.frame = frame_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
@@ -145,6 +159,7 @@ class KyraxApp : public wxApp {
   int OnRun() override {
     if (endAtOnce_) return 0;
     const int code = wxApp::OnRun();
+    if (g_assertSeen) return 2;
     return exitCode_ != 0 ? exitCode_ : code;
   }
 
@@ -265,6 +280,7 @@ class KyraxApp : public wxApp {
 
   void OnIdle(wxIdleEvent& event) {
     router_.DrainPosted();
+    if (frame_ && !frame_->IsBeingDeleted()) frame_->UpdateTitle();  // the modified mark and the tool follow the design
     event.RequestMore(IdleWantsMore(idleCount_++));
     event.Skip();
   }
@@ -302,7 +318,7 @@ class KyraxApp : public wxApp {
   std::string programFolder_;
   bool endAtOnce_ = false;
   std::vector<std::string> params_;
-  WxShell shell_;
+  HelpShell shell_;  // the desktop services with the help viewer
   UnattendedShell unattendedShell_;
   WxProgressUi progressUi_;
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;

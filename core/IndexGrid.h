@@ -1,6 +1,6 @@
 #pragma once
 // A uniform bucket grid over the board holding item indexes of one net (its points or its pins),
-// so that the design-rule test and the sub-net rebuild look only at the items near a place. Cells
+// so that the design-rule test looks only at the items near a place. Cells
 // are 20 mm square; the board's origin is the grid's origin; coordinates outside the board fall
 // into the first or last column and row.
 //

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/ComboKind.h"
+
+class CGridArr;
 class CKyraxDoc;
 class CShapeLib;
 class DrawContext;
@@ -23,6 +26,14 @@ class ShapeEditSession {
   virtual void WriteBack(CKyraxDoc& doc) = 0;
   // The working copy of the library whose shape is edited.
   virtual CShapeLib* GetLibrary() = 0;
+};
+
+// One entry of a toolbar combo box: its text and the number it stands for (a layer, a table
+// index of a width, a padstack index), so that a choice never depends on the entry's position.
+struct ComboEntry {
+  std::string text;
+  int value = 0;
+  friend bool operator==(const ComboEntry&, const ComboEntry&) = default;
 };
 
 // The main frame and the application's settings, as the document sees them.
@@ -53,6 +64,20 @@ class DocFrame {
   virtual ShapeEditSession* GetShapeEditRequest() = 0;
   // A shape-edit document closed (command 32903): the frame puts its library copy back.
   virtual void ShapeEditEnded() = 0;
+
+  // The panes of the window that shows `doc`, whichever window is active; false when the
+  // document has no window. A frame of a single window may keep the defaults.
+  virtual bool ShowLeftPaneOf(const CKyraxDoc& /*doc*/, bool show) {
+    ShowLeftPane(show);
+    return true;
+  }
+  virtual bool ShowBottomPaneOf(const CKyraxDoc& /*doc*/, bool show) { return ShowBottomPane(show); }
+  // Whether the current toolbar layout has that combo box.
+  virtual bool HasCombo(ComboKind /*combo*/) const { return false; }
+  // The combo box refilled; `selected` the entry shown (-1: none). Nothing without the box.
+  virtual void FillCombo(ComboKind /*combo*/, const std::vector<ComboEntry>& /*entries*/, int /*selected*/) {}
+  virtual bool IsContextToolBarVisible() const { return true; }
+  virtual void ShowContextToolBar(bool /*show*/) {}
 };
 
 // One view of a document (board view, left pane, bottom view, mini view).
@@ -64,6 +89,11 @@ class DocView {
   // The left pane highlights routing to-do line `line` (-1: none). Only the left pane does; any
   // other view answers false.
   virtual bool HighlightToDoLine(int /*line*/) { return false; }
+  // Which pane this is: the document finds its board view and left pane by it.
+  enum class Kind { kBoard, kLeftPane, kOther };
+  virtual Kind GetKind() const { return Kind::kOther; }
+  // A command sent to this view with its argument (33078 Redraw, 32926 End Mode).
+  virtual void OnCommand(unsigned /*id*/, int /*arg*/) {}
 };
 
 // The New PCB Design dialog (168): on OK it has set up the new design in the document.
@@ -71,6 +101,31 @@ class NewDesignDialog {
  public:
   virtual ~NewDesignDialog() = default;
   virtual bool Run(CKyraxDoc& doc) = 0;
+};
+
+// "Copy Rectangular Array...": the texts as the user typed them (lengths in the display unit).
+struct CopyArrayRequest {
+  std::string columns = "2";
+  std::string xDistance;
+  std::string rows = "2";
+  std::string yDistance;
+  std::string increment = "0";
+};
+
+class CopyArrayDialog {
+ public:
+  virtual ~CopyArrayDialog() = default;
+  // False on Cancel.
+  virtual bool Run(CopyArrayRequest& request) = 0;
+};
+
+// The design settings sheet "Design Configuration" (string 336): its pages change the document
+// directly, except the Grid page, which edits `grids` (a copy the document takes back on OK).
+class DesignConfigSheet {
+ public:
+  virtual ~DesignConfigSheet() = default;
+  // Runs modally from the start page; true on OK.
+  virtual bool Run(CKyraxDoc& doc, int startPage, CGridArr& grids) = 0;
 };
 
 // A reader of an older design format that fills the document it was made for.
@@ -106,6 +161,8 @@ class PinSwapTool {
   virtual ~PinSwapTool() = default;
   // Marks the swappable pins of the chosen component.
   virtual void Draw(DrawContext& dc) = 0;
+  // The component whose pins it swaps; -1 while none is chosen.
+  virtual int GetChosenComponent() const { return -1; }
 };
 
 // A plane fill in progress.
@@ -131,6 +188,8 @@ struct DocEnvironment {
   NewDesignDialog* newDesignDialog = nullptr;
   DesignImportFactory* importers = nullptr;
   DocEngines* engines = nullptr;
+  CopyArrayDialog* copyArrayDialog = nullptr;
+  DesignConfigSheet* designConfig = nullptr;
   // The stroke font file; empty: the program's data folder (DefaultFontPath).
   std::string fontPath;
 

@@ -150,6 +150,8 @@ void CKyraxDoc::Construct() {
   m_pTexts = std::make_unique<CTextArray>();
   m_pCompTemplate = std::make_unique<CComponent>();
 
+  // The layer tools start empty; the first drawing builds them.
+  DeletePens();
   for (auto& row : m_apCompTextPen) {
     for (DcPen& pen : row) pen = DcPen{PS_SOLID, 1, kCompTextPenColor};
   }
@@ -241,7 +243,8 @@ int CKyraxDoc::ResetDefaults() {
   m_pComponents->SetDocument(this);
 
   m_bRatsnestActive = false;
-  ShowLeftPane(m_env.frame ? m_env.frame->GetLeftPaneChoice() : false);
+  m_bShowLeftPane = m_env.frame ? m_env.frame->GetLeftPaneChoice() : false;
+  ShowLeftPane(m_bShowLeftPane);
 
   m_nPickedComp = -1;
   m_bDrcActive = false;
@@ -267,9 +270,7 @@ int CKyraxDoc::ResetDefaults() {
 
   m_pLayers->SetDefaults();
 
-  // The idle tool: a fresh reset has no edit to end and no pin-swap to keep.
-  m_pSwap.reset();
-  m_nTool = ID_VIEW_IDLE;
+  SetTool(ID_VIEW_IDLE);
   m_nEditState = 1;
   m_nPadOrderNext = 1;
   m_cLastKey = 0;
@@ -345,10 +346,12 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   slot = ply ? m_env.importers->MakePlyImport(*this) : m_env.importers->MakeLmcImport(*this);
   const bool ok = slot && slot->Import(path);
   slot.reset();
+  // An imported design is shown whole.
+  if (ok) ZoomBoard();
   return ok;
 }
 
-bool CKyraxDoc::OnOpenDocument(const std::string& path) {
+bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   if (!ResetDefaults()) return false;
 
   // The linked netlist: the design path with ".NET" for its extension.
@@ -365,13 +368,13 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path) {
   if (upper.find("_PANEL.") != std::string::npos) m_nDesignKind = 2;
 
   // A refused version has shown its message and leaves m_bLoadOk 0.
-  if (!ReadDesignFile(path) || !m_bLoadOk) return false;
+  if (!ReadDesignFile(path, shiftHeld) || !m_bLoadOk) return false;
   SetPathName(path, true);
   m_bJustOpened = true;
   return true;
 }
 
-bool CKyraxDoc::ReadDesignFile(const std::string& path) {
+bool CKyraxDoc::ReadDesignFile(const std::string& path, bool shiftHeld) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
     Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
@@ -379,7 +382,7 @@ bool CKyraxDoc::ReadDesignFile(const std::string& path) {
     return false;
   }
   // A damaged or refused file leaves its message and m_bLoadOk 0.
-  return LoadDesignBytes(std::move(bytes), path);
+  return LoadDesignBytes(std::move(bytes), path, shiftHeld);
 }
 
 void CKyraxDoc::OnCloseDocument() {
@@ -485,13 +488,15 @@ void CKyraxDoc::UpdateAllViews(unsigned hint) {
   for (DocView* v : views) v->OnDocumentUpdate(hint);
 }
 
-void CKyraxDoc::ShowLeftPane(bool show) {
+// The panes of this document's own window, not of whichever window is active.
+bool CKyraxDoc::ShowLeftPane(bool show) {
+  if (!m_env.frame || !m_env.frame->ShowLeftPaneOf(*this, show)) return false;
   m_bShowLeftPane = show;
-  if (m_env.frame) m_env.frame->ShowLeftPane(show);
+  return true;
 }
 
 bool CKyraxDoc::ShowBottomPane(bool show) {
-  if (!m_env.frame || !m_env.frame->ShowBottomPane(show)) return false;
+  if (!m_env.frame || !m_env.frame->ShowBottomPaneOf(*this, show)) return false;
   m_bShowBottomPane = show;
   return true;
 }
@@ -530,19 +535,9 @@ const CPadStackArray& CKyraxDoc::GetPadStacks() const { return m_pCacheLib->GetP
 
 int CKyraxDoc::GetRouterPathCount() const { return m_pRouter ? m_pRouter->GetPathPointCount() : 0; }
 
-COLORREF CKyraxDoc::GetLayerColour(int set, int layer) const {
+COLORREF CKyraxDoc::GetLayerColor(int set, int layer) const {
   if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return 0xFFFFFF;
   return m_aColors[set][layer];
-}
-
-DcPen CKyraxDoc::GetLayerPen(int set, int layer) const {
-  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcPen{PS_SOLID, 1, 0xFFFFFF};
-  return m_apLayerPen[set][layer];
-}
-
-DcBrush CKyraxDoc::GetLayerBrush(int set, int layer) const {
-  if (set < 0 || set > 1 || layer < 0 || layer >= kLayerCount) return DcBrush::SolidBrush(0xFFFFFF);
-  return m_apLayerBrush[set][layer];
 }
 
 void CKyraxDoc::ShowCurNetInCombo(int net) {
@@ -600,14 +595,7 @@ std::vector<CPoint> CKyraxDoc::GetCurNetPinPositions() const {
 // ---------------------------------------------------------------------------------------------
 // Services of the net list's commands and design-rule tests
 
-void CKyraxDoc::DeselectAll() {
-  m_pLines->SelectAll(false);
-  m_pComponents->SelectAll(false);
-  m_pNets->SelectAll(false);
-  m_pTexts->SelectAll(false);
-  for (const auto& plane : m_pPlanes) plane->SetSelected(false);
-  m_pNets->SetCurNet(0);
-}
+void CKyraxDoc::DeselectAll() { SelectAll(false); }
 
 void CKyraxDoc::SetComponentPadNet(int component, int pad, int net) { m_pComponents->SetPadNet(component, pad, net); }
 

@@ -21,7 +21,7 @@
 #include "core/GridArr.h"
 #include "document/DocHost.h"
 #include "model/DocServices.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
 #include "model/Shape.h"
 #include "nets/NetDrcDocument.h"
@@ -78,7 +78,7 @@ class CKyraxDoc : public INetListDocument,
                   public LineDrawServices,
                   public PlaneOutlineServices,
                   public PlaneNetLookup,
-                  public LayerColours,
+                  public LayerColors,
                   public IPadStackUsers,
                   public IGridGuideSource {
  public:
@@ -109,8 +109,9 @@ class CKyraxDoc : public INetListDocument,
   int ResetDefaults();
   // A new design (New PCB Design dialog) or a shape-edit document when the frame asked for one.
   bool OnNewDocument();
-  // A ".PCB" design file, or an older format through its importer.
-  bool OnOpenDocument(const std::string& path);
+  // A ".PCB" design file, or an older format through its importer. shiftHeld: the Shift key of
+  // the command that opens, which keeps the graphic lines' polylines as they are.
+  bool OnOpenDocument(const std::string& path, bool shiftHeld = false);
   // Shape-edit documents write themselves back first; then the frame forgets the document.
   void OnCloseDocument();
   // Whether the document may close: a shape-edit document drops its changes without asking;
@@ -149,7 +150,7 @@ class CKyraxDoc : public INetListDocument,
   void UpdateAllViews(unsigned hint);
 
   // The panes of this design's window: remembered and shown or hidden through the frame.
-  void ShowLeftPane(bool show);
+  bool ShowLeftPane(bool show);
   bool ShowBottomPane(bool show) override;
 
   // The pin font made again from m_lfPinFont.
@@ -159,7 +160,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Design file (KyraxDocFile.cpp) ----------------
   // Storing leaves the design in memory unchanged (the backup and the clipboard write it too).
-  void Serialize(Archive& ar);
+  // shiftHeld: the Shift key of the command that reads, as OnOpenDocument has it.
+  void Serialize(Archive& ar, bool shiftHeld = false);
   std::string BuildNetGroupInfo() const;
   void ParseNetGroupInfo(const std::string& text);
   void BuildCacheFromLibrary();
@@ -168,7 +170,7 @@ class CKyraxDoc : public INetListDocument,
   // Every reader of design bytes (file, template, backup, clipboard) comes through here: the whole
   // stream is read and checked into a fresh design, which replaces this one only when it was read
   // completely. False after one message when it was refused; the design is then as it was.
-  bool LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source);
+  bool LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source, bool shiftHeld = false);
   // Planes of design files of version 8035: their lengths from the old file unit.
   void ConvertOldPlaneUnits();
   // The library's current shape rebuilt from this shape-edit document (lines, net 0's tracks and
@@ -192,8 +194,9 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Saving (KyraxDocSave.cpp) ----------------
   // Back-annotation question and file, then the design file through a temporary file renamed
-  // over the old one. False (with a message) when the design could not be written.
-  bool OnSaveDocument(const std::string& path);
+  // over the old one. False (with a message) when the design could not be written. shiftHeld: the
+  // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
+  bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
   // The lines of "WAS-IS.SWP": "old new" for each component whose reference changed.
@@ -225,7 +228,7 @@ class CKyraxDoc : public INetListDocument,
   void SetCursor(CPoint pt) override { m_ptCursor = pt; }
   bool IsPenStyle45() const override { return m_bPenstyle45; }
   int GetRouterPathCount() const override;
-  COLORREF GetLayerColour(int set, int layer) const override;
+  COLORREF GetLayerColor(int set, int layer) const override;
   bool IsShapeEditDoc() const override { return m_bShapeEdit; }
   DcPen GetLayerPen(int set, int layer) const override;
   DcBrush GetLayerBrush(int set, int layer) const override;
@@ -270,19 +273,17 @@ class CKyraxDoc : public INetListDocument,
   const INetDocument& GetNetDocument() const override { return *this; }
   int GetLoadedVersion() const override { return m_nLoadedVersion; }
   const CKyraxFont& GetFont() const override { return *m_pFont; }
-  const LayerColours& GetLayerColours() const override { return *this; }
+  const LayerColors& GetLayerColors() const override { return *this; }
   DcPen GetUnconnectedPadPen() const override { return m_pGreyPen; }
   DcBrush GetUnconnectedPadBrush() const override { return m_pGreyBrush; }
   int GetPickedComponent() const override { return m_nPickedComp; }
   void SetPickedComponent(int n) override { m_nPickedComp = n; }
   int GetCurCompTextType() const override;
-  DcPen GetCompTextPen(bool selected, bool bottom) const override { return m_apCompTextPen[selected][bottom]; }
-
-  // TextDrawServices, LineDrawServices
-  COLORREF GetLayerColor(int set, int layer) const override { return GetLayerColour(set, layer); }
+  DcPen GetCompTextPen(bool selected, bool bottom) const override;
 
   // PlaneOutlineServices
-  void SetEditState(int state) override { m_nEditState = state; }
+  // Storing 2 (an edit begins) arms the pending undo.
+  void SetEditState(int state) override;
 
   // PlaneNetLookup
   int GetNetCount() const override;
@@ -299,6 +300,169 @@ class CKyraxDoc : public INetListDocument,
 
   // IGridGuideSource
   std::vector<CPoint> GetCurNetPinPositions() const override;
+
+  // ---------------- Editing state (KyraxDocState.cpp) ----------------
+  // The tools and commands this state knows by name (short names of the command ids).
+  static constexpr unsigned kToolView = ID_VIEW_IDLE;
+  static constexpr unsigned kToolSetGridOffset = ID_SETTINGS_SET_GRID_OFFSET;
+  static constexpr unsigned kToolSelect = ID_BOARD_SELECTION_TOOL;
+  static constexpr unsigned kToolPinSwap = 33029;
+  static constexpr unsigned kToolReplacePads = ID_COMP_REPLACE_PADS;
+  static constexpr unsigned kToolAddRemoveVia = ID_TRACKS_ADD_REMOVE_VIA;
+  static constexpr unsigned kToolTracksEdit = ID_TRACKS_EDIT;
+  static constexpr unsigned kToolTracksAdd = ID_TRACKS_ADD;
+  static constexpr unsigned kToolLinesEdit = ID_LINES_EDIT;
+  static constexpr unsigned kToolLinesDraw = ID_LINES_ADD;
+  static constexpr unsigned kToolAddRectPlane = ID_PLANES_ADD_RECTANGLE;
+  static constexpr unsigned kToolMoveCompText = ID_COMP_MOVE_ROTATE_TEXT;
+  static constexpr unsigned kCmdEndMode = ID_EDIT_END_MODE;
+  static constexpr unsigned kCmdRedraw = ID_VIEW_REDRAW;
+  bool IsTool(unsigned id) const { return m_nTool == id; }
+  // Ends the old tool's step, deselects, and makes id the tool with everything that follows it.
+  void SetTool(unsigned id);
+  bool IsEditState(int state) const { return m_nEditState == state; }
+  // The grid of the tool's kind made current; whether it was another one.
+  bool SelectGridForTool();
+  void SetPadComboMode(int mode);
+  // (filter AND bits) read as a signed number, above zero.
+  bool IsSelFilter(unsigned bits) const { return static_cast<int32_t>(m_nSelFilter & bits) > 0; }
+  void SetSelFilter(unsigned bits, bool on);
+  void ToggleSelFilter(unsigned bits);
+  // Selects or deselects everything; net 0 becomes current. The sum of the collections' answers.
+  int SelectAll(bool on);
+  bool IsHolesAlwaysVisible() const { return (m_nViewFlags & 0x01) != 0; }
+  bool IsAutoPan() const { return (m_nViewFlags & 0x02) != 0; }
+  bool IsShowCompRefNames() const { return (m_nViewFlags & 0x04) != 0; }
+  bool IsTooltipAtCursor() const { return (m_nViewFlags & 0x10) != 0; }
+  void SetHolesAlwaysVisible(bool on) { SetViewFlag(0x01, on); }
+  void SetAutoPan(bool on) { SetViewFlag(0x02, on); }
+  void SetShowCompRefNames(bool on) { SetViewFlag(0x04, on); }
+  void SetTooltipAtCursor(bool on) { SetViewFlag(0x10, on); }
+  void SetShowNetAtCursor(bool on) { SetViewFlag(0x20, on); }
+  void SetMirrorView(bool on) { SetViewFlag(kViewMirror, on); }
+  // Below 10 becomes 10; a change marks the design modified.
+  void SetZoom(int zoom);
+  void ToggleSnapToGrid();
+  void CycleSnapToGuides();
+  bool IsGridVisible() const { return m_pGrids->IsCurVisible(); }
+  // The document's board view (told to redraw first), or null.
+  DocView* GetBoardView();
+  // The left pane views are told to redraw with the hint while the left pane is shown.
+  void RedrawLeftPane(int hint);
+  bool IsDrcActive() const { return m_bDrcActive; }
+  void SetDrcActive(bool on) { m_bDrcActive = on; }
+  void CountLayerUse();
+  int GetLayerUseCount(int layer) const;
+  // Selected line vertices, net points, components, texts and planes.
+  int GetSelCount() const;
+  // The design settings sheet from a start page; true when the user chose OK.
+  bool DesignConfiguration(int startPage);
+
+  // ---------------- Cursor, scrolling and zoom (KyraxDocView.cpp) ----------------
+  // Board point to pixel and back at the current scroll offset and zoom (zoom below 1 as 1).
+  CPoint BoardToPixel(CPoint board) const;
+  CPoint PixelToBoard(int px, int py) const;
+  // The board area the window shows, in units.
+  CRect GetVisibleRect() const;
+  bool SetMousePos(int px, int py);
+  bool StepCursor(int key);
+  bool SnapCursorToItem(bool keepSelection);
+  bool IsCursorMoved() const { return !(m_ptCursor == m_ptPrevCursor); }
+  void SetMoveOrigin() { m_ptMoveOrigin = m_ptCursor; }
+  void SetScrollOffset(int x, int y) { m_ptScroll = CPoint(x, y); }
+  bool ScrollBy(int dx, int dy);
+  bool CenterOn(int x, int y);
+  bool CenterOnCursor() { return CenterOn(m_ptCursor.x, m_ptCursor.y); }
+  CSize GetScrollExtent() const;
+  void StartRubberBand();
+  void UpdateRubberBand();
+  void MoveRubberBand();
+  bool NormalizeBand();
+  bool IsRubberBandOn() const { return m_bRubberBandOn; }
+  void SetRubberBandOn(bool on) { m_bRubberBandOn = on; }
+  bool IsMouseInBand() const;
+  bool ZoomBoard();
+  bool ZoomAll();
+  bool ZoomHeight();
+  bool ZoomWidth();
+  bool ZoomWindow();
+
+  // ---------------- Selection and transforms (KyraxDocSelect.cpp) ----------------
+  // Selects what the band meets by the selection filter; with Ctrl held it toggles instead and
+  // keeps the rest of the selection. Whether anything was hit.
+  bool SelectInBand(bool ctrl);
+  void MoveSelection(int dx, int dy);
+  void MoveSelectionByCursorStep();
+  void MoveCurCompToCursor();
+  void RotateSelected(int angle);
+  void RotateSelected90() { RotateSelected(90000); }
+  void SetRotateAngle(int angle) { m_nLastRotateAngle = angle; }
+  int SnapSelectionToGrid();
+  bool CopySelection();
+  // 1 done, 0 refused or cancelled.
+  int CopySelectionArray();
+  bool DeleteSelectedCopy();
+  int DeleteSelection();
+  void CancelMove();
+  void MirrorBoard();
+  void SetBoardFromBand();
+  // Tracks/Add Ellipses and Add Rectangles on release of a band of at least 1 mm: the new shape
+  // selected and snapped, edit state 2. False, the band ended, when nothing was made.
+  bool AddEllipseFromBand();
+  bool AddEllipseTrackFromBand() { return AddEllipseFromBand(); }
+  bool AddRectangleFromBand();
+  void DrcTestAll();
+
+  // ---------------- Plane list (KyraxDocSelect.cpp) ----------------
+  int SelectPlanesInRect(const CRect& rect, int mode, int32_t layerMask);
+  int GetSelPlaneCount() const;
+  void CopySelectedPlanes();
+  void DeleteSelectedPlanes();
+  void MoveSelectedPlanes(int dx, int dy);
+  void OffsetPlanes(int dx, int dy);
+  void RotateSelectedPlanes(int cx, int cy, int angle);
+
+  // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
+  // The whole board, layer by layer in the display set's order, into dc (its back buffer).
+  bool Draw(DrawContext& dc);
+  // The selected objects in the highlight colors over a finished drawing.
+  void DrawSelected(DrawContext& dc);
+  void DrawBoardOutline(DrawContext& dc, int offsetX, int offsetY, int zoom, int table);
+  // x and y already hold the scroll offset.
+  void DrawCrossMark(DrawContext& dc, int x, int y, int zoom, COLORREF color);
+  void DrawRatsnest(DrawContext& dc);
+  void DrawOtherRatsnests(DrawContext& dc);
+  void DrawCurNetRatsnest(DrawContext& dc);
+  void DrawPadAtCursor(DrawContext& dc, bool solid, bool highlight);
+  CRect GetPadCursorRect() const;
+  void DrawRubberBand(DrawContext& dc);
+  void DrawZoomRect(DrawContext& dc);
+  void DrawSelectedPlanes(DrawContext& dc);
+
+  // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
+  bool SetCurLayer(int layer);
+  bool SetCurLayerByKey(int key, bool shift, bool ctrl);
+  void ApplyWorkLayer(int layer);
+  int GetCurNetIndex();
+  int GetCurPen();
+  void SetCurPen(int pen);
+  void UpdateToolCombos();
+  bool UpdateLayerCombo();
+  void UpdatePenCombo();
+  // The pen combo's entries, each with the table index of the width it shows, and the selected
+  // entry (-1: none).
+  std::vector<ComboEntry> GetPenComboEntries(int* selected);
+  int GetCompTextType() const;
+  void SetCompTextType(int kind);
+  void UpdateLayerMask();
+  void DeleteUnusedNets();
+  // Copper work layers: 1..16 and the drill layer 26.
+  static bool IsCopperLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
+
+  // ---------------- Pens and colors (KyraxDocPens.cpp) ----------------
+  // mode 0 screen colors, 2 print colors, any other black and white; zoom in units per pixel.
+  void CreatePens(int mode, int zoom);
+  void DeletePens();
 
   // ---------------- Members ----------------
   std::vector<std::string> m_aOldRefs;      // references before the first reference change
@@ -419,9 +583,10 @@ class CKyraxDoc : public INetListDocument,
 
  private:
   void Construct();
+  void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.
-  bool ReadDesignFile(const std::string& path);
+  bool ReadDesignFile(const std::string& path, bool shiftHeld);
   bool RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path);
 
   DocEnvironment m_env;

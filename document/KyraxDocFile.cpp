@@ -93,7 +93,6 @@ class LoadMessages : public Shell {
   std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override {
     return m_outer->GetClipboard(format);
   }
-  bool IsShiftDown() override { return m_outer->IsShiftDown(); }
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
     return m_outer->StartProgram(program, args);
   }
@@ -379,10 +378,10 @@ void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
   if (version == kDesignVersionPlanes) doc.ConvertOldPlaneUnits();
 }
 
-void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version) {
+void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version, bool shiftHeld) {
   doc.m_pLayers->Serialize(ar);
   doc.m_aBoardOutline = ReadLineRecArray(ar);
-  doc.m_pLines->Serialize(ar, version);
+  doc.m_pLines->Serialize(ar, version, shiftHeld);
   // Older files hold the library after the components, where the component list reads it.
   if (version >= kDesignVersionLibraryFirst) doc.m_pCacheLib->Serialize(ar);
   doc.m_pComponents->Serialize(ar);
@@ -538,10 +537,10 @@ std::vector<std::string> EntriesOf(const std::string& text, const std::string& t
 // The file read into the document, whose state is fresh, then checked and completed: what the
 // file does not hold is rebuilt. Returns the repairs made for the user.
 std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version, const std::string& netlistPath,
-                                    int64_t timeNetlist, bool& offBoard) {
+                                    int64_t timeNetlist, bool shiftHeld, bool& offBoard) {
   std::vector<std::string> repairs;
   ReadHeader(doc, ar, version);
-  ReadBody(doc, ar, version);
+  ReadBody(doc, ar, version, shiftHeld);
   if (version < kDesignVersionUnits) {
     for (CLineRec& p : doc.m_aBoardOutline) {
       p.x = OldCoordToUnits(p.x);
@@ -598,7 +597,7 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   doc.ParseNetGroupInfo(close == std::string::npos
                             ? std::string()
                             : doc.m_strNetGroupInfo.substr(open, close + std::string(kNetGroupClose).size() - open));
-  doc.m_pLines->OptimizeDrawing();
+  doc.m_pLines->OptimizeDrawing(shiftHeld);
 
   return repairs;
 }
@@ -607,7 +606,7 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
 
 // ---------------------------------------------------------------------------------------------
 
-void CKyraxDoc::Serialize(Archive& ar) {
+void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   if (ar.IsStoring()) {
     WriteDesign(*this, ar);
     return;
@@ -624,7 +623,8 @@ void CKyraxDoc::Serialize(Archive& ar) {
         version > kDesignVersionCurrent
             ? StrFormat("The file was written by a newer program (format %d); this program reads formats %d to %d.",
                         version, kDesignVersionOldest, kDesignVersionCurrent)
-            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version, kDesignVersionOldest);
+            : StrFormat("The file format %d is older than %d, the oldest this program reads.", version,
+                        kDesignVersionOldest);
     Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" + detail, LoadResString(kIdsAppTitle),
                             MB_OK | MB_ICONWARNING);
     return;
@@ -638,7 +638,7 @@ void CKyraxDoc::Serialize(Archive& ar) {
     state.loadedVersion = version;
     SwapState(*this, state);
     try {
-      notes = ReadDesign(*this, ar, version, netlistPath, timeNetlist, offBoard);
+      notes = ReadDesign(*this, ar, version, netlistPath, timeNetlist, shiftHeld, offBoard);
       AppendAll(notes, held.Take());
       AppendAll(notes, m_pCacheLib->GetLoadRepairs());
       AppendAll(notes, m_pCacheLib->GetPadStacks().GetLoadRepairs());
@@ -668,10 +668,10 @@ void CKyraxDoc::Serialize(Archive& ar) {
   ShowLoadNotes(notes);
 }
 
-bool CKyraxDoc::LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source) {
+bool CKyraxDoc::LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source, bool shiftHeld) {
   try {
     Archive ar = Archive::ForLoading(std::move(bytes));
-    Serialize(ar);
+    Serialize(ar, shiftHeld);
   } catch (const std::exception& e) {
     m_bLoadOk = 0;
     Shell::Get().MessageBox(

@@ -42,7 +42,7 @@ std::vector<uint8_t> CKyraxDoc::StoreDesign() {
   return ar.TakeBytes();
 }
 
-bool CKyraxDoc::OnSaveDocument(const std::string& path) {
+bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   Shell& shell = Shell::Get();
   if (m_strNetlistPath.size() > 1 && !m_aOldRefs.empty() &&
       shell.MessageBox(LoadResString(kIdsAskBackAnnotation), LoadResString(kIdsAppTitle),
@@ -57,7 +57,7 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path) {
 
   // The drawing clean-up of a save, taken before writing so that file and memory agree; never
   // while a tool holds vertex indexes of an edit in progress.
-  if (m_nEditState == 1) m_pLines->OptimizeDrawing();
+  if (m_nEditState == 1) m_pLines->OptimizeDrawing(shiftHeld);
 
   std::string error;
   if (!WriteFileAtomically(CDir::NativePath(path), StoreDesign(), &error)) {

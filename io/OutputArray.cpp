@@ -24,12 +24,12 @@ struct DefaultRecord {
   int workLayer;
 };
 
-std::unique_ptr<COutputRec> MakeRecord(const DefaultRecord& d, int colour) {
+std::unique_ptr<COutputRec> MakeRecord(const DefaultRecord& d, int color) {
   auto rec = std::make_unique<COutputRec>();
   rec->m_strName = d.name;
   rec->m_strSuffix = d.suffix;
   rec->m_nOutput = 1;
-  rec->m_nColour = colour;
+  rec->m_nColor = color;
   rec->m_nOptions = 0;
   size_t slot = 0;
   for (int layer : d.layers) rec->m_aLayers[slot++] = static_cast<uint8_t>(layer);
@@ -38,14 +38,14 @@ std::unique_ptr<COutputRec> MakeRecord(const DefaultRecord& d, int colour) {
 }
 
 std::unique_ptr<COutput> MakeJob(const std::string& name, const std::string& device, const std::string& printer,
-                                 int reserved, std::initializer_list<DefaultRecord> records, int colour) {
+                                 int reserved, std::initializer_list<DefaultRecord> records, int color) {
   auto job = std::make_unique<COutput>();
   job->m_strName = name;
   job->m_strDevice = device;
   job->m_strDirectory.clear();
   job->m_strPrinter = printer;
   job->m_nReserved = reserved;
-  for (const DefaultRecord& d : records) job->m_aRecords.push_back(MakeRecord(d, colour));
+  for (const DefaultRecord& d : records) job->m_aRecords.push_back(MakeRecord(d, color));
   return job;
 }
 

@@ -7,9 +7,6 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 
-namespace {
-}  // namespace
-
 COutputRec::COutputRec() { SetDefaults(); }
 
 const ArchiveClass& COutputRec::GetClass() {
@@ -22,7 +19,7 @@ void COutputRec::SetDefaults() {
   m_strSuffix.clear();
   m_strName = LoadResString(kIdsUnNamed);
   m_nOutput = 1;
-  m_nColour = 0;
+  m_nColor = 0;
   m_nOptions = 0;
   m_aLayers.fill(0);
   m_nWorkLayer = 1;
@@ -33,7 +30,7 @@ void COutputRec::CopyFrom(const COutputRec& other) {
   m_nOutput = other.m_nOutput;
   m_strName = other.m_strName;
   m_strSuffix = other.m_strSuffix;
-  m_nColour = other.m_nColour;
+  m_nColor = other.m_nColor;
   m_nOptions = other.m_nOptions;
   m_aLayers = other.m_aLayers;
 }
@@ -41,7 +38,7 @@ void COutputRec::CopyFrom(const COutputRec& other) {
 void COutputRec::Serialize(Archive& ar) {
   if (ar.IsStoring()) {
     ar.WriteInt32(m_nOutput);
-    ar.WriteInt32(m_nColour);
+    ar.WriteInt32(m_nColor);
     ar.WriteString(m_strName);
     ar.WriteString(m_strSuffix);
     ar.WriteBytes(m_aLayers.data(), m_aLayers.size());
@@ -51,7 +48,7 @@ void COutputRec::Serialize(Archive& ar) {
   }
 
   const int32_t output = ar.ReadInt32();
-  const int32_t colour = ar.ReadInt32();
+  const int32_t color = ar.ReadInt32();
   std::string name = ar.ReadString();
   std::string suffix = ar.ReadString();
   std::array<uint8_t, kSlotCount> layers{};
@@ -73,7 +70,7 @@ void COutputRec::Serialize(Archive& ar) {
   }
 
   m_nOutput = output;
-  m_nColour = colour;
+  m_nColor = color;
   m_strName = std::move(name);
   m_strSuffix = std::move(suffix);
   m_aLayers = layers;

@@ -90,7 +90,7 @@ class COutputRec : public ArchiveObject {
   std::string m_strSuffix;
   std::string m_strName;
   int32_t m_nOutput = 1;
-  int32_t m_nColour = 0;
+  int32_t m_nColor = 0;
   uint32_t m_nOptions = 0;
   std::array<uint8_t, kSlotCount> m_aLayers{};
   int32_t m_nWorkLayer = 1;

@@ -9,7 +9,7 @@
 #include "core/Units.h"
 #include "model/DocServices.h"
 #include "model/LayerArray.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/PadStack.h"
 #include "model/PadStackArray.h"
 #include "model/Shape.h"
@@ -169,13 +169,12 @@ CPoint CComponent::PadPosition(const CShape* shape, int p) const {
   return GetPlacement().Apply(shape->GetPadPos(p));
 }
 
-void CComponent::DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colourSet) const {
+void CComponent::DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colorSet) const {
   // The library draws at its own scale; the placement point plus the scroll offset is its offset.
   const CPoint scroll = doc.GetScrollOffset();
-  doc.GetCacheLibrary().DrawComponentOutline(dc, doc.GetLayerColours(), m_shapeIndex,
-                                             ClampToInt32(static_cast<int64_t>(m_pos.x) + scroll.x),
-                                             ClampToInt32(static_cast<int64_t>(m_pos.y) + scroll.y), GetRotation(),
-                                             IsMirrored(), layer, colourSet);
+  doc.GetCacheLibrary().DrawComponentOutline(
+      dc, doc.GetLayerColors(), m_shapeIndex, ClampToInt32(static_cast<int64_t>(m_pos.x) + scroll.x),
+      ClampToInt32(static_cast<int64_t>(m_pos.y) + scroll.y), GetRotation(), IsMirrored(), layer, colorSet);
 }
 
 void CComponent::DrawPads(DrawContext& dc, ComponentServices& doc, int layer, bool allHighlighted,
@@ -252,12 +251,7 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
     const int pinAngle = shape->GetPadAngle(p);
     int angle = rotation + pinAngle;
     if (quarterTurnRule && mirrored && filter == 0 && (pinAngle == 90000 || pinAngle == 270000)) angle += 180000;
-    const CPoint c = map.ToScreen(PadPosition(shape, p));
-    if (mirrored) {
-      table.DrawPadMirrored(dc, s, slot, c.x, c.y, angle, map.Zoom());
-    } else {
-      table.DrawPad(dc, s, slot, c.x, c.y, angle, map.Zoom());
-    }
+    table.DrawPad(dc, s, slot, Placement{map.ToScreen(PadPosition(shape, p)), angle, mirrored}, map.Zoom());
   }
 }
 

@@ -145,8 +145,8 @@ class CComponent : public ArchiveObject {
 
   // --- Drawing. Screen point = (board point + the document's scroll offset) / zoom. A shape index
   // outside "Cache" draws nothing. ---
-  // The outline records of one layer through the library (colour [colourSet][layer]).
-  void DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colourSet) const;
+  // The outline records of one layer through the library (colour [colorSet][layer]).
+  void DrawOutline(DrawContext& dc, ComponentServices& doc, int layer, int colorSet) const;
   // The pads of one layer; filter 0 all, 1 plated only, 2 non-plated only. Pads of the current
   // net are highlighted (all of them with allHighlighted).
   void DrawPads(DrawContext& dc, ComponentServices& doc, int layer, bool allHighlighted, int filter) const;

@@ -241,7 +241,7 @@ class CComponentArray {
   // Overlays of the Move/Rotate Text tool: the held text, and its component highlighted.
   void DrawCurText(DrawContext& dc) const;
   void DrawCurComponent(DrawContext& dc) const;
-  void DrawOutlines(DrawContext& dc, int layer, const CRect& clip, int colourSet, bool selected) const;
+  void DrawOutlines(DrawContext& dc, int layer, const CRect& clip, int colorSet, bool selected) const;
   // References and pad annotations in white at their screen points.
   void DrawReferences(DrawContext& dc) const;
   void DrawPadInfo(DrawContext& dc) const;

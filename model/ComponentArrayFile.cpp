@@ -3,8 +3,8 @@
 
 #include "core/DesignVersions.h"
 #include "core/Units.h"
-#include "model/DocServices.h"
 #include "model/ComponentArray.h"
+#include "model/DocServices.h"
 #include "model/ShapeLib.h"
 #include "platform/Archive.h"
 #include "platform/Text.h"
@@ -24,7 +24,8 @@ void CComponentArray::Serialize(Archive& ar) {
     return;
   }
 
-  const int version = m_pDoc ? m_pDoc->GetLoadedVersion() : kDesignVersionCurrent;  // a list without a document reads the current form
+  // A list without a document reads the current form.
+  const int version = m_pDoc ? m_pDoc->GetLoadedVersion() : kDesignVersionCurrent;
   // Everything is read into locals first, so a broken list leaves this one as it was.
   std::array<int32_t, 3> widths{};
   std::array<int32_t, 3> heights{};

@@ -5,8 +5,8 @@
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
-#include "model/DocServices.h"
 #include "model/ComponentArray.h"
+#include "model/DocServices.h"
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -163,12 +163,12 @@ void CComponentArray::DrawCurComponent(DrawContext& dc) const {
 
 // --- Drawing the list ---
 
-void CComponentArray::DrawOutlines(DrawContext& dc, int layer, const CRect& clip, int colourSet, bool selected) const {
+void CComponentArray::DrawOutlines(DrawContext& dc, int layer, const CRect& clip, int colorSet, bool selected) const {
   if (!m_pDoc) return;
   for (int n = 0; n < GetSize(); ++n) {
     const CComponent& c = *m_components[static_cast<size_t>(n)];
     if (c.IsSelected() != selected || !IntersectsRect(n, clip)) continue;
-    c.DrawOutline(dc, *m_pDoc, layer, colourSet);
+    c.DrawOutline(dc, *m_pDoc, layer, colorSet);
   }
 }
 
@@ -177,9 +177,9 @@ namespace {
 // Plain white text on the board; the DC's text state comes back afterwards.
 class WhiteText {
  public:
-  explicit WhiteText(DrawContext& dc) : dc_(dc), mode_(dc.SetBkMode(TRANSPARENT)), colour_(dc.SetTextColor(kWhite)) {}
+  explicit WhiteText(DrawContext& dc) : dc_(dc), mode_(dc.SetBkMode(TRANSPARENT)), color_(dc.SetTextColor(kWhite)) {}
   ~WhiteText() {
-    dc_.SetTextColor(colour_);
+    dc_.SetTextColor(color_);
     dc_.SetBkMode(mode_);
   }
   WhiteText(const WhiteText&) = delete;
@@ -188,7 +188,7 @@ class WhiteText {
  private:
   DrawContext& dc_;
   int mode_;
-  COLORREF colour_;
+  COLORREF color_;
 };
 
 }  // namespace

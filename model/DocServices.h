@@ -62,7 +62,7 @@ class PlaneNetLookup {
 class CShapeLib;
 class CNetArray;
 class INetDocument;
-class LayerColours;
+class LayerColors;
 struct DcPen;
 struct DcBrush;
 
@@ -89,7 +89,7 @@ class ComponentServices {
   // --- Drawing: screen point = (board point + scroll offset) / zoom ---
   virtual int GetZoom() const = 0;
   virtual CPoint GetScrollOffset() const = 0;
-  virtual const LayerColours& GetLayerColours() const = 0;
+  virtual const LayerColors& GetLayerColors() const = 0;
   // The document's per-layer tools for the current zoom: set 0 normal, 1 highlight; layer 0..30.
   virtual DcPen GetLayerPen(int set, int layer) const = 0;
   virtual DcBrush GetLayerBrush(int set, int layer) const = 0;

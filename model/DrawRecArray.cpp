@@ -110,7 +110,7 @@ CDrawRecArray& CDrawRecArray::operator=(const CDrawRecArray& other) {
   return *this;
 }
 
-void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
+void CDrawRecArray::Serialize(Archive& ar, int32_t version, bool shiftHeld) {
   if (ar.IsStoring()) {
     ar.WriteInt32(m_nCurPoint);
     ar.WriteInt32(m_nMode);
@@ -195,7 +195,7 @@ void CDrawRecArray::Serialize(Archive& ar, int32_t version) {
   OptimizePens();
   // Old widths are still in the old unit here; ConvertOldUnits rounds them once they are units.
   if (version >= kDesignVersionUnits) RoundPenWidths();
-  OptimizeDrawing();
+  OptimizeDrawing(shiftHeld);
   ClampCurPoint();
 }
 
@@ -226,9 +226,8 @@ void CDrawRecArray::AddRecord(const CDrawRec& rec) {
 
 // --- Clean-up ---
 
-void CDrawRecArray::OptimizeDrawing() {
+void CDrawRecArray::OptimizeDrawing(bool shiftHeld) {
   if (m_records.empty()) return;
-  const bool keepShape = Shell::Get().IsShiftDown();
   const size_t n = m_records.size();
   int removedSelected = 0;
 
@@ -268,7 +267,7 @@ void CDrawRecArray::OptimizeDrawing() {
     if (e == s) {
       removedAny = true;
       removedSelected += CountSelected(begin, end);
-    } else if (keepShape) {
+    } else if (shiftHeld) {
       out.insert(out.end(), begin, end);
     } else {
       ranRun = true;
@@ -287,14 +286,12 @@ void CDrawRecArray::OptimizeDrawing() {
   if (removedAny || ranRun) ClampCurPoint();
 }
 
-int CDrawRecArray::OptimizeRun(int n) { return OptimizeRunImpl(n, Shell::Get().IsShiftDown()); }
-
-int CDrawRecArray::OptimizeRunImpl(int n, bool keepShape) {
+int CDrawRecArray::OptimizeRun(int n, bool shiftHeld) {
   if (m_records.empty()) return -1;
   n = std::clamp(n, 0, GetSize() - 1);
   const int s = GetRunStart(n);
   const int e = GetRunEnd(n);
-  if (keepShape) return e;
+  if (shiftHeld) return e;
 
   std::vector<CDrawRec> poly(m_records.begin() + s, m_records.begin() + e + 1);
   SimplifyRun(poly);
@@ -428,9 +425,9 @@ void CDrawRecArray::SetRunLayer(int layer) {
 void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) const {
   if (GetSize() < 2 || !m_pDoc) return;
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
-  const COLORREF colour = m_pDoc->GetLayerColor(0, layer);
+  const COLORREF color = m_pDoc->GetLayerColor(0, layer);
   uint32_t width = GetPenWidth(0);
-  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), colour});
+  const DcPen old = dc.SelectPen({PS_SOLID, map.Length(width), color});
   CPoint prev = m_records[0].GetPoint();
   const int n = GetSize();
   for (int i = 0; i < n; ++i) {
@@ -447,7 +444,7 @@ void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) con
         const uint32_t w = GetPenWidth(pen);
         if (w != width) {
           width = w;
-          dc.SelectPen({PS_SOLID, map.Length(width), colour});
+          dc.SelectPen({PS_SOLID, map.Length(width), color});
         }
         dc.MoveTo(map.ToScreen(prev));
         dc.LineTo(map.ToScreen(r.GetPoint()));

@@ -49,8 +49,9 @@ class CDrawRecArray {
   // Reading checks what it read: broken data throws ArchiveError and leaves the array as it was;
   // harmless faults are repaired and reported in one message. Then the pens are optimised, their
   // widths rounded to 0.001 mm (current designs; older ones in ConvertOldUnits) and the drawing
-  // cleaned up. Storing writes the widths rounded but leaves the array in memory untouched.
-  void Serialize(Archive& ar, int32_t version);
+  // cleaned up (shiftHeld: the Shift key of the command that reads). Storing writes the widths
+  // rounded but leaves the array in memory untouched.
+  void Serialize(Archive& ar, int32_t version, bool shiftHeld = false);
   // Designs before 8036: positions and pen widths from the old unit, then the widths rounded.
   void ConvertOldUnits();
 
@@ -58,12 +59,12 @@ class CDrawRecArray {
   // Drops leading vertices up to the first move to on a layer above 16, every vertex on layers
   // 0..16 (with message 617 and their number), single-vertex polylines, and simplifies every
   // polyline (OptimizeRun) unless Shift is held. Linear in the size of the drawing.
-  void OptimizeDrawing();
+  void OptimizeDrawing(bool shiftHeld);
   // Removes repeated points and straight-line points between segments of the same pen from the
   // polyline holding vertex n, until nothing more goes; a polyline shrunk to one vertex goes whole.
   // Nothing changes while Shift is held. Returns the index of the polyline's last vertex after it,
   // so the vertex after it starts the next polyline (start - 1 when the polyline went).
-  int OptimizeRun(int n);
+  int OptimizeRun(int n, bool shiftHeld);
 
   // --- Vertices ---
   int GetSize() const { return static_cast<int>(m_records.size()); }
@@ -199,7 +200,6 @@ class CDrawRecArray {
   CDrawRec& Rec(int n) { return m_records[static_cast<size_t>(n)]; }
   bool Valid(int n) const { return n >= 0 && n < GetSize(); }
   void ClampCurPoint();
-  int OptimizeRunImpl(int n, bool keepShape);
   void RemapPens(int dropped, uint32_t minWidth, bool raiseCurPen);
   void RoundPenWidths();
   // The width a vertex's pen stands for, for comparing drawings with different pen tables.

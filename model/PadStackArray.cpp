@@ -484,18 +484,15 @@ void CPadStackArray::DrawPadRect(DrawContext& dc, const CPad& pad, CRect rect, i
   dc.Polygon(pts.data(), static_cast<int>(pts.size()));
 }
 
-void CPadStackArray::DrawPad(DrawContext& dc, int s, int l, int x, int y, int rotation, int divisor) const {
-  const CPad* pad = GetPad(s, l);
-  if (pad) DrawPadRect(dc, *pad, pad->GetRect(), x, y, rotation, divisor);
-}
-
-void CPadStackArray::DrawPadMirrored(DrawContext& dc, int s, int l, int x, int y, int rotation, int divisor) const {
+void CPadStackArray::DrawPad(DrawContext& dc, int s, int l, const Placement& at, int divisor) const {
   const CPad* pad = GetPad(s, l);
   if (!pad) return;
-  const CRect& r = pad->GetRect();
-  const CRect mirrored(ClampToInt32(-static_cast<int64_t>(r.right)), r.top, ClampToInt32(-static_cast<int64_t>(r.left)),
-                       r.bottom);
-  DrawPadRect(dc, *pad, mirrored, x, y, rotation, divisor);
+  CRect r = pad->GetRect();
+  if (at.mirrored) {
+    r = CRect(ClampToInt32(-static_cast<int64_t>(r.right)), r.top, ClampToInt32(-static_cast<int64_t>(r.left)),
+              r.bottom);
+  }
+  DrawPadRect(dc, *pad, r, at.pos.x, at.pos.y, at.angle, divisor);
 }
 
 CRect CPadStackArray::GetDefaultPadBounds(int padUsage, int l, int x, int y, int rotation, int divisor) const {

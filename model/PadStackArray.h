@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Placement.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"
 #include "platform/Types.h"
@@ -132,8 +133,9 @@ class CPadStackArray {
   static CRect RectFromMm(double left, double top, double right, double bottom);
 
   // --- Drawing, with the DC's current pen and brush; coordinates are divided by the divisor ---
-  void DrawPad(DrawContext& dc, int s, int l, int x, int y, int rotation, int divisor) const;
-  void DrawPadMirrored(DrawContext& dc, int s, int l, int x, int y, int rotation, int divisor) const;
+  // The pad of slot l centred on at.pos (already on the device), turned by at.angle plus its own
+  // angle; a mirrored pad has its rectangle flipped in x first.
+  void DrawPad(DrawContext& dc, int s, int l, const Placement& at, int divisor) const;
   // The area DrawPad covers for the default padstack of padUsage (the document's pad-tool mode)
   // on slot l, or its hole when slot l is empty; grown by 2.
   CRect GetDefaultPadBounds(int padUsage, int l, int x, int y, int rotation, int divisor) const;

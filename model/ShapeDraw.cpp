@@ -7,13 +7,13 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/ShapeLib.h"
 #include "platform/DrawContext.h"
 
 namespace {
 
-constexpr COLORREF kGhostColour = RGB(128, 128, 128);
+constexpr COLORREF kGhostColor = RGB(128, 128, 128);
 constexpr int kGhostLayer = 21;   // silkscreen top
 constexpr int kGhostPadSlot = 1;  // copper top
 
@@ -45,12 +45,12 @@ void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padSta
                  ClampToInt32(static_cast<int64_t>(at.x) + r.right / d), ClampToInt32(static_cast<int64_t>(at.y) + r.bottom / d));
     } else {
       // DrawPad adds the pad's own angle to the rotation it is given.
-      padStacks.DrawPad(dc, s, slot, at.x, at.y, shape.GetPadAngle(p), map.Zoom());
+      padStacks.DrawPad(dc, s, slot, Placement{at, shape.GetPadAngle(p), false}, map.Zoom());
     }
   }
 }
 
-DcPen SolidPen(int width, COLORREF colour) { return DcPen{PS_SOLID, width, colour}; }
+DcPen SolidPen(int width, COLORREF color) { return DcPen{PS_SOLID, width, color}; }
 
 }  // namespace
 
@@ -66,22 +66,22 @@ void CShapeLib::DrawShapeGhost(DrawContext& dc, int i, int x, int y) const {
   const CShape* shape = GetShape(i);
   if (!shape) return;
   const ScreenMap map(CPoint(x, y), m_scale);  // the offset stands where the scroll offset does
-  const DcPen oldPen = dc.SelectPen(SolidPen(1, kGhostColour));
-  const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kGhostColour));
+  const DcPen oldPen = dc.SelectPen(SolidPen(1, kGhostColor));
+  const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kGhostColor));
   DrawPolylines(dc, *shape, kGhostLayer, map);
   DrawPins(dc, *shape, m_padStacks, kGhostPadSlot, map);
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
 }
 
-void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colours, int i, int x, int y, int angle,
-                                     bool mirrored, int layer, int colourSet) const {
+void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColors& colors, int i, int x, int y, int angle,
+                                     bool mirrored, int layer, int colorSet) const {
   const CShape* shape = GetShape(i);
   if (!shape || shape->GetLineCount() == 0) return;
   const ScreenMap map(CPoint(x, y), m_scale);  // the offset stands where the scroll offset does
-  const COLORREF colour = colours.GetLayerColour(colourSet, layer);
+  const COLORREF color = colors.GetLayerColor(colorSet, layer);
   const int n = shape->GetLineCount();
-  const DcPen oldPen = dc.SelectPen(SolidPen(map.Length(GetPenWidth(1)), colour));
+  const DcPen oldPen = dc.SelectPen(SolidPen(map.Length(GetPenWidth(1)), color));
 
   // Turned (and flipped) about the placement point, which the map's offset carries.
   const Placement place{CPoint(), angle, mirrored};
@@ -93,7 +93,7 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
       while (r + 1 < n && shape->GetLinePen(r + 1) > 0) {
         ++r;
         const int width = map.Length(GetPenWidth(shape->GetLinePen(r)));
-        if (width != dc.GetPen().width) dc.SelectPen(SolidPen(width, colour));
+        if (width != dc.GetPen().width) dc.SelectPen(SolidPen(width, color));
         dc.LineTo(point(r));
       }
     }
@@ -118,7 +118,7 @@ void CShapeLib::DrawComponentOutline(DrawContext& dc, const LayerColours& colour
         continue;
       }
       while (next < n && shape->GetLineLayer(next) == mirroredLayer && shape->GetLinePen(next) == runPen) {
-        dc.SelectPen(SolidPen(map.Length(GetPenWidth(runPen)), colour));
+        dc.SelectPen(SolidPen(map.Length(GetPenWidth(runPen)), color));
         dc.LineTo(point(next));
         ++next;
       }

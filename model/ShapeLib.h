@@ -19,7 +19,7 @@
 #include "platform/Types.h"
 
 class DrawContext;
-class LayerColours;
+class LayerColors;
 
 class CShapeLibArray;
 class IPadStackUsers;
@@ -122,9 +122,9 @@ class CShapeLib : public ArchiveObject {
   void DrawShapeGhost(DrawContext& dc, int i, int x, int y) const;
   // The outline of one layer of a component placed at offset (x, y), turned by angle and, when
   // mirrored, flipped onto the other side: the records of the mirrored layer are drawn. Colour
-  // [colourSet][layer], pens of the library's widths.
-  void DrawComponentOutline(DrawContext& dc, const LayerColours& colours, int i, int x, int y, int angle,
-                            bool mirrored, int layer, int colourSet) const;
+  // [colorSet][layer], pens of the library's widths.
+  void DrawComponentOutline(DrawContext& dc, const LayerColors& colors, int i, int x, int y, int angle, bool mirrored,
+                            int layer, int colorSet) const;
 
   // Natural order of names (R1, R2, R10) between first and last inclusive.
   void SortShapes(int first, int last);

@@ -4,13 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "core/CopperLayers.h"
 #include "core/Drc1.h"
 #include "core/Units.h"
 #include "model/Pad.h"
 #include "model/PadStackArray.h"
 
-inline constexpr int kFirstCopperLayer = 1;
-inline constexpr int kLastCopperLayer = 16;
 using CopperLayerSet = std::array<bool, kLastCopperLayer + 1>;  // enabled copper layers by number
 
 // A pin or pad point as the owner of pads.

@@ -478,7 +478,7 @@ void CCopperTouch::GrowFromPinVertices(int i) {
   for (int k : VerticesNear(box)) {
     if (!PointAvailable(k)) continue;
     const NetRec& p = points[k];
-    if (p.IsPadPoint() || !IsCopperLayer(p.GetLayer())) continue;
+    if (p.IsPadPoint() || !IsEnabledCopper(p.GetLayer())) continue;
     const int halfWidth = VertexHalfWidth(k);
     if (halfWidth < 0 || !BoxesMeet(box, SquareAround(p.x, p.y, halfWidth))) continue;
     const CPad* pad = PadOn(pin, p.GetLayer());
@@ -490,7 +490,7 @@ void CCopperTouch::GrowFromPinVertices(int i) {
 
 void CCopperTouch::GrowFromVertex(int k) {
   const NetRec& p = (*m_points)[k];
-  if (p.IsPadPoint() || !IsCopperLayer(p.GetLayer())) return;
+  if (p.IsPadPoint() || !IsEnabledCopper(p.GetLayer())) return;
   const int halfWidth = VertexHalfWidth(k);
   if (halfWidth < 0) return;
   const int layer = p.GetLayer();
@@ -571,7 +571,7 @@ CRect CCopperTouch::SegmentBox(int k) const {
 
 bool CCopperTouch::IsCopperSegment(int k) const {
   const NetRec& p = (*m_points)[k];
-  return k > 0 && p.IsTrackPoint() && p.GetPen() >= 1 && IsCopperLayer(p.GetLayer());
+  return k > 0 && p.IsTrackPoint() && p.GetPen() >= 1 && IsEnabledCopper(p.GetLayer());
 }
 
 int CCopperTouch::PenWidth(int pen) const {

@@ -78,8 +78,8 @@ class CCopperTouch {
   PadOwner PinOwner(int j) const;
   PadOwner PointOwner(int k) const;
   CRect SegmentBox(int k) const;
-  bool IsCopperLayer(int layer) const {
-    return layer >= kFirstCopperLayer && layer <= kLastCopperLayer && m_layerOn[layer];
+  bool IsEnabledCopper(int layer) const {
+    return ::IsCopperLayer(layer) && m_layerOn[layer];
   }
   bool IsCopperSegment(int k) const;
   int PenWidth(int pen) const;

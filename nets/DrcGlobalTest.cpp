@@ -1,4 +1,3 @@
-#include "core/CopperLayers.h"
 #include "nets/DrcGlobalTest.h"
 #include "model/Pad.h"
 
@@ -6,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/CopperLayers.h"
 #include "core/IndexGrid.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -22,7 +22,6 @@
 #include "platform/Text.h"
 
 namespace {
-
 
 // Boxes are compared with this much to spare: the outline tests count copper that meets at exactly
 // the clearance, and their distances are truncated.

@@ -340,8 +340,8 @@ class CNet : public ArchiveObject {
   static constexpr int kPadsNonPlated = 2;
 
   // Clip rectangles are board coordinates; a segment is skipped only when both its ends lie
-  // beyond one side. colourSet: the document's colour set, 0 normal, 1 highlight.
-  void DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int colourSet) const;
+  // beyond one side. colorSet: the document's colour set, 0 normal, 1 highlight.
+  void DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int colorSet) const;
   // Segments with a selected end, each once, in the highlight colours (over their clearance in a
   // board design).
   void DrawSelectedTracks(DrawContext& dc, const INetDocument* doc, const CRect& clip) const;

@@ -192,6 +192,11 @@ class CNetArray {
 
   // --- Track tool: drawing and editing tracks, circle, ellipse and rectangle tracks, the check of
   // edited tracks ---
+  // (NetArrayShapes.cpp.) Closed tracks in the current net on the layer with its current pen,
+  // left selected with the edit cursor on their last point. The ellipse is inscribed in the box;
+  // false, nothing added, when a half-axis is below 16 units.
+  bool AddEllipseTrack(int x1, int y1, int x2, int y2, int layer);
+  bool AddRectangleTrack(int x1, int y1, int x2, int y2, int layer);
 
   // --- Pad and via tool ---
 

@@ -22,7 +22,7 @@ constexpr int kDrillSlot = CPadStack::kDrillSlot;
 constexpr int kToolTipMode = 1;
 constexpr int kDiagnosticMode = 128;
 
-DcPen ThinPen(COLORREF colour) { return DcPen{PS_SOLID, 0, colour}; }
+DcPen ThinPen(COLORREF color) { return DcPen{PS_SOLID, 0, color}; }
 
 // Length of the polyline from point first to point last.
 int64_t RunLength(const CNet& net, int first, int last) {
@@ -170,7 +170,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
   const CPadStackArray& table = m_pDoc->GetPadStacks();
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc.SetTextColor(kWhite);
+  const COLORREF oldColor = dc.SetTextColor(kWhite);
   int number = 0;
   for (int n = 0; n < GetSize(); ++n) {
     const CNet& net = *m_nets[static_cast<size_t>(n)];
@@ -198,7 +198,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
       dc.TextOut(map.X(p.x), map.Y(p.y), text);
     }
   }
-  dc.SetTextColor(oldColour);
+  dc.SetTextColor(oldColor);
   dc.SetBkMode(oldMode);
 }
 

@@ -11,11 +11,11 @@
 
 #include "core/CopperLayers.h"
 #include "core/Drc1.h"
-#include "model/Pad.h"
 #include "core/Geometry.h"
 #include "core/Placement.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
+#include "model/Pad.h"
 #include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/Shape.h"
@@ -256,9 +256,8 @@ int CNetArray::ExtractTracksFromShapes(INetListOpsDocument& ops) {
     const CShape* shape = lib.GetShape(place.shapeIndex);
     if (!shape) continue;
     const std::vector<CLineRec>& outline = shape->GetOutline();
-    const bool hasCopper = std::any_of(outline.begin(), outline.end(), [](const CLineRec& r) {
-      return IsCopperLayer(r.GetLayer());
-    });
+    const bool hasCopper =
+        std::any_of(outline.begin(), outline.end(), [](const CLineRec& r) { return IsCopperLayer(r.GetLayer()); });
     if (!hasCopper) continue;
     // A record whose predecessor stays behind starts a track of its own, so that it cannot join
     // whatever net 0 held last.

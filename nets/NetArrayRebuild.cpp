@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "nets/CopperTouch.h"
@@ -21,8 +22,6 @@
 #include "platform/Text.h"
 
 namespace {
-
-constexpr unsigned kIdsAppTitle = 57344;
 
 class CDrcRebuildNetlist {
  public:

@@ -7,9 +7,9 @@
 
 #include "core/CopperLayers.h"
 #include "core/Drc1.h"
-#include "model/Pad.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
+#include "model/Pad.h"
 #include "model/PadStackArray.h"
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetArray.h"

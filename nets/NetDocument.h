@@ -41,7 +41,7 @@ class INetDocument {
   // --- Net drawing and rectangle selection ---
   // Colour of layer 0..30 in a set of the document's colour table (0 drawing, 1 highlight, 4
   // print); any layer must answer.
-  virtual COLORREF GetLayerColour(int set, int layer) const = 0;
+  virtual COLORREF GetLayerColor(int set, int layer) const = 0;
   // True while the document edits one library shape instead of a board.
   virtual bool IsShapeEditDoc() const = 0;
 };

@@ -79,8 +79,8 @@ bool HasPadOnMaskLayer(const CPadStackArray& table, int padStack, bool mirrored,
 }
 
 // Track widths divide as unsigned values.
-DcPen SolidPen(int width, const ScreenMap& map, COLORREF colour) {
-  return DcPen{PS_SOLID, static_cast<int>(static_cast<uint32_t>(width) / static_cast<uint32_t>(map.Zoom())), colour};
+DcPen SolidPen(int width, const ScreenMap& map, COLORREF color) {
+  return DcPen{PS_SOLID, static_cast<int>(static_cast<uint32_t>(width) / static_cast<uint32_t>(map.Zoom())), color};
 }
 
 // Calls fn(a, b) once for every segment that has a selected end point, grouped by the selected
@@ -109,12 +109,12 @@ void ForEachSelectedSegment(const std::vector<NetRec>& points, Fn fn) {
 
 // --- Drawing ---
 
-void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int colourSet) const {
+void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip, int colorSet) const {
   if (!doc || GetPointCount() < 2) return;
   const ScreenMap map = ScreenMap::Of(*doc);
-  const COLORREF colour = doc->GetLayerColour(colourSet, layer);
+  const COLORREF color = doc->GetLayerColor(colorSet, layer);
   int width = GetPenWidth(0);
-  const DcPen old = dc.SelectPen(SolidPen(width, map, colour));
+  const DcPen old = dc.SelectPen(SolidPen(width, map, color));
   const int n = GetPointCount();
   CPoint p = GetPointPos(0);
   for (int i = 0; i < n; ++i) {
@@ -132,7 +132,7 @@ void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const
       const int w = GetPenWidth(rec.GetPen());
       if (w != width) {
         width = w;
-        dc.SelectPen(SolidPen(width, map, colour));
+        dc.SelectPen(SolidPen(width, map, color));
       }
       dc.MoveTo(map.ToScreen(p));
       dc.LineTo(map.ToScreen(q));
@@ -158,7 +158,7 @@ void CNet::DrawSelectedTracks(DrawContext& dc, const INetDocument* doc, const CR
     if (layer != penLayer || width != penWidth) {
       penLayer = layer;
       penWidth = width;
-      dc.SelectPen(SolidPen(width, map, doc->GetLayerColour(1, layer)));
+      dc.SelectPen(SolidPen(width, map, doc->GetLayerColor(1, layer)));
     }
     dc.MoveTo(map.ToScreen(pa));
     dc.LineTo(map.ToScreen(pb));
@@ -199,13 +199,8 @@ void DrawPadPoints(DrawContext& dc, const INetDocument& doc, const std::vector<N
     if (!clip.PtInRect(CPoint(p.x, p.y))) continue;
     const int slot = SlotOf(layer, p.IsMirrored());
     if (!table.GetPad(p.GetPadStack(), slot)) continue;
-    const int sx = map.X(p.x);
-    const int sy = map.Y(p.y);
-    if (p.IsMirrored()) {
-      table.DrawPadMirrored(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
-    } else {
-      table.DrawPad(dc, p.GetPadStack(), slot, sx, sy, p.GetRotation(), map.Zoom());
-    }
+    const Placement at{map.ToScreen(CPoint(p.x, p.y)), p.GetRotation(), p.IsMirrored()};
+    table.DrawPad(dc, p.GetPadStack(), slot, at, map.Zoom());
   }
 }
 

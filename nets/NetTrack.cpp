@@ -368,7 +368,7 @@ void CNet::DrawEditTrack(DrawContext& dc, const INetDocument* doc) const {
   const int to = std::min<int>(m_editWindowEnd, GetPointCount() - 1);
   for (int k = from; k <= to; ++k) {
     if (GetPointPen(k) < 1) continue;
-    const DcPen pen{PS_SOLID, map.Length(GetPointPenWidth(k)), doc->GetLayerColour(1, GetPointLayer(k))};
+    const DcPen pen{PS_SOLID, map.Length(GetPointPenWidth(k)), doc->GetLayerColor(1, GetPointLayer(k))};
     if (!(dc.GetPen() == pen)) dc.SelectPen(pen);
     dc.MoveTo(map.ToScreen(GetPointPos(k - 1)));
     dc.LineTo(map.ToScreen(GetPointPos(k)));

@@ -174,11 +174,26 @@ void RasterDC::MarkSpan(int64_t y, int64_t left, int64_t right, uint8_t cover) {
 
 void RasterDC::ApplyMask() {
   const bool hatch = brush_.kind == BrushKind::Hatch;
+  // The board's usual case, opaque colours without a hatch: a table lookup per pixel instead of
+  // the raster operation's switch.
+  const bool plainCopy = rop_ == R2_COPYPEN && !hatch;
+  const uint32_t colours[4] = {0, brush_.color & 0x00FFFFFF, bkColor_ & 0x00FFFFFF, pen_.color & 0x00FFFFFF};
   for (int64_t y = maskTop_; y <= maskBottom_; ++y) {
     const int row = static_cast<int>(y);
     if (rowLeft_[row] > rowRight_[row]) continue;
     uint8_t* cells = mask_.data() + static_cast<size_t>(row) * static_cast<size_t>(maskWidth_);
     uint32_t* pixels = surface_.Row(row);
+    if (plainCopy) {
+      for (int x = rowLeft_[row]; x <= rowRight_[row]; ++x) {
+        const uint8_t cover = cells[x];
+        if (cover == kNone) continue;
+        cells[x] = kNone;
+        pixels[x] = colours[cover];
+      }
+      rowLeft_[row] = std::numeric_limits<int32_t>::max();
+      rowRight_[row] = std::numeric_limits<int32_t>::min();
+      continue;
+    }
     for (int x = rowLeft_[row]; x <= rowRight_[row]; ++x) {
       const uint8_t cover = cells[x];
       if (cover == kNone) continue;

@@ -34,7 +34,6 @@ class Shell {
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) = 0;
   virtual bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) = 0;
   virtual std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) = 0;
-  virtual bool IsShiftDown() = 0;
   // Starts a program with arguments, never through a command shell.
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
   // Opens a text file in the user's text viewer (the program used Notepad).
@@ -65,14 +64,12 @@ class ScriptedShell : public Shell {
   std::vector<std::string> opened;
   std::vector<std::pair<std::string, unsigned>> helpTopics;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> clipboard;  // last data per format
-  bool shiftDown = false;
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;
   std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override;
-  bool IsShiftDown() override { return shiftDown; }
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
   bool OpenInTextViewer(const std::string& path) override;
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;

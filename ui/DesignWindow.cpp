@@ -70,7 +70,7 @@ void CDesignWindow::UpdateTitle() {
   const std::string path = doc_->GetPathName();
   std::string name = path.empty() ? doc_->GetTitle() : path.substr(path.find_last_of('/') + 1);
   if (doc_->IsModified()) name += "*";
-  SetTitle(PathToWx(name));
+  if (GetTitle() != PathToWx(name)) SetTitle(PathToWx(name));
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {

@@ -18,8 +18,10 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/AboutDlg.h"
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -55,18 +57,20 @@ wxString WxMenuText(const std::string& text, unsigned id) {
   return label;
 }
 
-// Whether a wx id is one of the program's commands (a menu entry, a button, a recent file).
+// Whether a wx id is one of the program's commands (a menu entry, a button, an accelerator, a
+// recent file).
 bool IsProgramCommand(int wxId) {
   if (wxId < 0 || wxId >= kWxCommandShift) return false;
   const unsigned id = CommandOfWxId(wxId);
   if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
-  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0;
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0 ||
+         FindAccelerator(id);
 }
 
 // The combo box whose wx id this is; None for any other.
 ComboKind ComboOfWxId(int wxId) {
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::PadStack, ComboKind::Net, ComboKind::Plane})
-    if (WxId(GetComboSpec(kind).controlId) == wxId) return kind;
+    if (WxId(GetComboInfo(kind).controlId) == wxId) return kind;
   return ComboKind::None;
 }
 
@@ -90,6 +94,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       services_(services),
       timer_(this, kTimerId) {
   images_ = MakeToolbarImages();
+  m_aboutDlg = new CAboutDlg(this);
 
   toolbar_ = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, WxId(ID_VIEW_TOOLBAR));
   toolbar_->SetToolBitmapSize(wxSize(kToolbarImageWidth, kToolbarImageHeight));
@@ -111,7 +116,9 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   LoadBarState();
   SetMenuResource(kMenuNoDesign);
   RegisterCommands();
-  SetDropTarget(new FileDrop([this](const wxArrayString& files) { OnDropFiles(files); }));
+  auto drop = [this](const wxArrayString& files) { OnDropFiles(files); };
+  SetDropTarget(new FileDrop(drop));
+  GetClientWindow()->SetDropTarget(new FileDrop(drop));
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
@@ -123,7 +130,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       event.Skip();
       return;
     }
-    GetRouter().Send(GetComboSpec(kind).command, 0);
+    GetRouter().Send(GetComboInfo(kind).command, 0);
   });
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
     // A design that just got the focus learns it after the focus change has finished.
@@ -143,7 +150,7 @@ CMainFrame::~CMainFrame() {
     if (bar != GetMenuBar()) delete bar;
   }
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::Net, ComboKind::PadStack, ComboKind::Plane})
-    ComboSlot(kind) = nullptr;  // the toolbar destroys its controls
+    DestroyCombo(kind);
   for (RouteLevel level : {RouteLevel::ActiveView, RouteLevel::Document, RouteLevel::ChildFrame, RouteLevel::MainFrame})
     GetRouter().SetTarget(level, nullptr);
 }
@@ -261,7 +268,7 @@ void CMainFrame::RegisterCommands() {
   t.On(ID_APP_ABOUT, [this] {
     m_bAboutBoxOpen = true;
     try {
-      if (services_.runAbout) services_.runAbout(this);
+      m_aboutDlg->ShowModal();
     } catch (...) {
       // Whatever went wrong inside the box must not end the program.
     }
@@ -274,9 +281,7 @@ void CMainFrame::RegisterCommands() {
   t.On(ID_3D_DRAW_ALL, [] {});
 
   // Help: F1 and Shift+F1 ask for the active design's tool, the user manual for the index.
-  auto help = [this](unsigned long context) {
-    if (services_.showHelp) services_.showHelp(context);
-  };
+  auto help = [this](unsigned long context) { ShowHelpContext(this, context); };
   for (unsigned id : {ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
     t.On(id, [this, help] {
       const CKyraxDoc* doc = GetActiveDocument();
@@ -386,9 +391,13 @@ wxComboBox*& CMainFrame::ComboSlot(ComboKind kind) {
 void CMainFrame::DestroyCombo(ComboKind kind) {
   wxComboBox*& combo = ComboSlot(kind);
   if (!combo) return;
-  // A combo still on the bar goes with its tool; one kept from before a design closed is ours.
-  if (wxToolBarToolBase* tool = toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
-    toolbar_->DeleteTool(tool->GetId());
+  const int id = WxId(GetComboInfo(kind).controlId);
+  // A combo still on the bar goes with its tool; one kept off the bar goes with the tool kept.
+  if (toolbar_->FindById(id)) {
+    toolbar_->DeleteTool(id);
+  } else if (auto kept = keptTools_.find(kind); kept != keptTools_.end()) {
+    delete kept->second;  // destroys its control
+    keptTools_.erase(kept);
   } else {
     combo->Destroy();
   }
@@ -402,9 +411,7 @@ void CMainFrame::UpdateContextToolBar(const CKyraxDoc* doc) {
     // The combos stay (hidden) until the next rebuild with a design.
     for (ComboKind kind : {ComboKind::Layer, ComboKind::Net, ComboKind::PadStack, ComboKind::Pen, ComboKind::Plane}) {
       if (wxComboBox* combo = ComboSlot(kind)) {
-        if (toolbar_->FindById(WxId(GetComboSpec(kind).controlId))) {
-          toolbar_->RemoveTool(WxId(GetComboSpec(kind).controlId));
-        }
+        if (wxToolBarToolBase* tool = toolbar_->RemoveTool(WxId(GetComboInfo(kind).controlId))) keptTools_[kind] = tool;
         combo->Hide();
       }
     }
@@ -433,11 +440,11 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
         toolbar_->AddSeparator();
         break;
       case ToolbarItem::Kind::Combo: {
-        const ComboSpec& spec = GetComboSpec(item.combo);
+        const ComboInfo& info = GetComboInfo(item.combo);
         long style = wxCB_READONLY | wxCB_DROPDOWN;
-        if (spec.sorted) style |= wxCB_SORT;
-        auto* combo = new wxComboBox(toolbar_, WxId(spec.controlId), wxEmptyString, wxDefaultPosition,
-                                     wxSize(spec.width, -1), 0, nullptr, style);
+        if (info.sorted) style |= wxCB_SORT;
+        auto* combo = new wxComboBox(toolbar_, WxId(info.controlId), wxEmptyString, wxDefaultPosition,
+                                     wxSize(info.width, -1), 0, nullptr, style);
         if (combo->GetCount() > 0) combo->SetSelection(0);
         toolbar_->AddControl(combo);
         ComboSlot(item.combo) = combo;
@@ -517,7 +524,8 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
 void CMainFrame::UpdateTitle() {
   const CKyraxDoc* doc = GetActiveDocument();
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
-  SetTitle(ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr)));
+  const wxString title = ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr));
+  if (GetTitle() != title) SetTitle(title);
   if (active_) active_->UpdateTitle();
 }
 

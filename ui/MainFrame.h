@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "view/CommandRouter.h"
 #include "view/ContextToolbar.h"
 
+class CAboutDlg;
 class CConfig;
 class CDesignWindow;
 class CKyraxDoc;
@@ -33,9 +35,6 @@ struct MainFrameServices {
   std::function<CKyraxDoc*(const std::string& path)> openDocumentFile;
   // A path offered to the recent-file list (the application filters it).
   std::function<void(const std::string& path)> addToRecentFiles;
-  // Help for a help context (0x10000 + command id, a tool id, 0) and the About box.
-  std::function<void(unsigned long context)> showHelp;
-  std::function<void(wxWindow* parent)> runAbout;
 };
 
 class CMainFrame : public wxMDIParentFrame, public DocFrame {
@@ -85,7 +84,11 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ShowLeftPane(bool show) override;
   bool ShowBottomPane(bool show) override;
   void HideDesignPanes() override {}
-  void RebuildContextToolbar(const CKyraxDoc* doc) override { UpdateContextToolBar(doc); }
+  // Every tool change: the bar for the new tool, and the title that names it.
+  void RebuildContextToolbar(const CKyraxDoc* doc) override {
+    UpdateContextToolBar(doc);
+    UpdateTitle();
+  }
   void SelectNetInCombo(int net) override;
   void FillNetCombo(const std::vector<std::string>& names, int current) override;
   bool RunAddNetDialog(std::string& name) override;
@@ -94,6 +97,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ShapeEditEnded() override;
 
   // Public data other parts read or write directly.
+  CAboutDlg* m_aboutDlg = nullptr;  // the About box, made with the frame
   bool m_bStartedForDde = false;
   bool m_bShowBottomPane = false;
   bool m_bShowLeftPane = false;
@@ -136,6 +140,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   wxToolBar* toolbar_ = nullptr;
   ContextToolbar toolbarModel_;
   std::vector<wxBitmap> images_;
+  // Combo tools taken off the bar while no design is active, with their (hidden) controls.
+  std::map<ComboKind, wxToolBarToolBase*> keptTools_;
   wxTimer timer_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);

@@ -13,8 +13,8 @@ using Kind = ToolbarItem::Kind;
 ToolbarItem B(unsigned id) { return {Kind::Button, id, GetToolbarImage(id), 0, ComboKind::None}; }
 ToolbarItem S() { return {Kind::Separator, 0, -1, kToolbarSeparatorWidth, ComboKind::None}; }
 ToolbarItem Cb(ComboKind kind) {
-  const ComboSpec& spec = GetComboSpec(kind);
-  return {Kind::Combo, spec.controlId, -1, spec.width, kind};
+  const ComboInfo& combo = GetComboInfo(kind);
+  return {Kind::Combo, combo.controlId, -1, combo.width, kind};
 }
 
 bool In(unsigned tool, std::initializer_list<unsigned> ids) { return std::find(ids.begin(), ids.end(), tool) != ids.end(); }
@@ -55,8 +55,8 @@ std::vector<ToolbarItem> ShapeEditItems(unsigned tool, bool layerComboMade) {
 
 }  // namespace
 
-const ComboSpec& GetComboSpec(ComboKind kind) {
-  static const ComboSpec specs[] = {
+const ComboInfo& GetComboInfo(ComboKind kind) {
+  static const ComboInfo infos[] = {
       {ComboKind::None, 0, 0, 0, false},
       {ComboKind::Layer, IDC_LAYER_COMBO, 180, ID_LAYER_SELECTION, false},
       {ComboKind::Pen, IDC_PEN_COMBO, 150, ID_SELECT_PEN, false},
@@ -64,12 +64,12 @@ const ComboSpec& GetComboSpec(ComboKind kind) {
       {ComboKind::Net, IDC_NET_COMBO, 250, ID_SELECT_NET, false},
       {ComboKind::Plane, IDC_PLANE_COMBO, 200, ID_PLANES_SELECT, false},
   };
-  return specs[static_cast<int>(kind)];
+  return infos[static_cast<int>(kind)];
 }
 
 ComboKind ComboKindOfControl(unsigned controlId) {
   for (ComboKind kind : {ComboKind::Layer, ComboKind::Pen, ComboKind::PadStack, ComboKind::Net, ComboKind::Plane})
-    if (GetComboSpec(kind).controlId == controlId) return kind;
+    if (GetComboInfo(kind).controlId == controlId) return kind;
   return ComboKind::None;
 }
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-enum class ComboKind { None, Layer, Pen, PadStack, Net, Plane };
-inline constexpr int kComboKinds = 5;  // Layer to Plane
+#include "document/ComboKind.h"
+
 
 enum class ToolbarLayout { NoDesign, Default, Lines, Pads, Connect, Planes, Select, Tracks, ShapeEdit };
 
-struct ComboSpec {
+struct ComboInfo {
   ComboKind kind;
   unsigned controlId;
   int width;         // pixels on the bar
@@ -22,7 +22,7 @@ inline constexpr int kComboDropHeight = 420;  // height of a combo's drop-down l
 inline constexpr int kToolbarSeparatorWidth = 8;
 
 // The combo of a kind; kind None has none (controlId 0).
-const ComboSpec& GetComboSpec(ComboKind kind);
+const ComboInfo& GetComboInfo(ComboKind kind);
 // The kind whose control id this is; None for any other id.
 ComboKind ComboKindOfControl(unsigned controlId);
 

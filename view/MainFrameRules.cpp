@@ -42,33 +42,34 @@ std::string DriveFolderUnder(const std::string& drivePath, const std::string& us
 
 bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
                       FileDialogRequest* request) {
+  // The DOS imports start in the fixed folders of the DOS-era product.
+  static const struct {
+    unsigned id;
+    const char* ext;
+    const char* filter;
+    const char* folder;
+  } imports[] = {
+      {ID_FILE_IMPORT_DOS_PROJECT, "PLY", "Kyrax for Dos(*.PLY)|*.PLY||", "C:\\KYRAX\\PROJ"},
+      {ID_FILE_IMPORT_LMC_DRAWING, "LMC", "Kyrax for Dos(*.LMC)|*.LMC||", "C:\\KYRAX\\KYRAXP\\LMC"},
+      {ID_FILE_IMPORT_DOS_LAY, "LAY", "Kyrax for Dos(*.LAY)|*.LAY||", "C:\\KYRAX\\LAY"},
+  };
   FileDialogRequest r;
-  switch (id) {
-    case ID_FILE_IMPORT_DOS_PROJECT:
-      r.defaultExt = "PLY";
-      r.filter = "Kyrax for Dos(*.PLY)|*.PLY||";
-      r.initialPath = DriveFolderUnder("C:\\KYRAX\\PROJ", userData) + "/";
-      break;
-    case ID_FILE_IMPORT_LMC_DRAWING:
-      r.defaultExt = "LMC";
-      r.filter = "Kyrax for Dos(*.LMC)|*.LMC||";
-      r.initialPath = DriveFolderUnder("C:\\KYRAX\\KYRAXP\\LMC", userData) + "/";
-      break;
-    case ID_FILE_IMPORT_DOS_LAY:
-      r.defaultExt = "LAY";
-      r.filter = "Kyrax for Dos(*.LAY)|*.LAY||";
-      r.initialPath = DriveFolderUnder("C:\\KYRAX\\LAY", userData) + "/";
-      break;
-    case ID_FILE_OPEN_BACKUP_FRAME:
-      r.defaultExt = "PCB";
-      r.filter = "Kyrax PCB Design|*.PCB||";
-      r.initialPath = backupDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(backupDirectory) + "/*.PCB";
-      break;
-    default:
-      return false;
+  if (id == ID_FILE_OPEN_BACKUP_FRAME) {
+    r.defaultExt = "PCB";
+    r.filter = "Kyrax PCB Design|*.PCB||";
+    r.initialPath = backupDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(backupDirectory) + "/*.PCB";
+    *request = r;
+    return true;
   }
-  *request = r;
-  return true;
+  for (const auto& import : imports) {
+    if (import.id != id) continue;
+    r.defaultExt = import.ext;
+    r.filter = import.filter;
+    r.initialPath = DriveFolderUnder(import.folder, userData) + "/";
+    *request = r;
+    return true;
+  }
+  return false;
 }
 
 std::string DosConfigFile(const std::string& programFolder) {

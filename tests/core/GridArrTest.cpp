@@ -1,4 +1,3 @@
-#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "core/DesignVersions.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
 #include "platform/RecordingDC.h"
@@ -152,7 +152,7 @@ TEST(GridArrTest, CycleDisplayModeOfCurrentGridOnly) {
   EXPECT_EQ(g.GetDisplayMode(1), 2);
 }
 
-TEST(GridArrTest, CopyTakesGridsAndColoursButNotFlagsOrGuides) {
+TEST(GridArrTest, CopyTakesGridsAndColorsButNotFlagsOrGuides) {
   CGridArr src;
   src.SetSnapStep(1, 5000.0, 6000.0);
   src.SetDisplayStep(2, 7000.0, 8000.0);
@@ -375,7 +375,7 @@ TEST(GridArrSerializeTest, Reads8036WithoutFlagsKeepingThem) {
   EXPECT_EQ(g.GetColor2(), 0x00445566u);
 }
 
-TEST(GridArrSerializeTest, Reads8035InOldUnitsWithColoursPerGrid) {
+TEST(GridArrSerializeTest, Reads8035InOldUnitsWithColorsPerGrid) {
   // 1/8 inch, 1 inch, 1/80 inch and 1/10 inch in 1/256000 inch.
   GridBytes b;
   b.I32(32000).I32(256000).I32(3200).I32(25600).I32(1).I32(1).U32(RGB(1, 1, 1)).U32(RGB(2, 2, 2));
@@ -586,7 +586,8 @@ TEST(GridArrDrawTest, DegenerateInputsEnd) {
 
   // Far-off origins and the largest step still end after a few lines.
   g.SetSnapStep(0, CGridArr::kMaxStep, CGridArr::kMaxStep);
-  g.Draw(dc, ScreenMap(CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 10000), CPoint(), CRect(0, 0, 1000, 1000));
+  g.Draw(dc, ScreenMap(CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()), 10000), CPoint(),
+         CRect(0, 0, 1000, 1000));
   EXPECT_LE(dc.RecordsOf(DcOp::LineTo).size(), 4u);
 }
 
@@ -600,7 +601,7 @@ class FakeGridView : public IGridView {
   int zoom = 1000;
 };
 
-TEST(GridArrDrawTest, GuideCrossesDashDotInColour2) {
+TEST(GridArrDrawTest, GuideCrossesDashDotInColor2) {
   CGridArr g;
   struct Pins : IGridGuideSource {
     std::vector<CPoint> GetCurNetPinPositions() const override { return {{1000000, 2000000}, {0, 0}}; }

@@ -27,11 +27,11 @@ TEST(ScreenMapTest, BoardToScreenAddsTheScrollThenTruncatesTowardZero) {
     int board, scroll, zoom, screen;
   };
   const Case cases[] = {
-      {2500, 0, 1000, 2},    {-2500, 0, 1000, -2},   // toward zero on both sides
+      {2500, 0, 1000, 2},     {-2500, 0, 1000, -2},  // toward zero on both sides
       {-2500, 2400, 1000, 0}, {-2500, 1400, 1000, -1},
-      {999, 0, 1000, 0},     {-999, 0, 1000, 0},     // the pixel at 0 is twice as wide
-      {kMax, kMax, 1, kMax}, {kMin, kMin, 1, kMin},  // the sum is not wrapped, it is clamped
-      {kMax, kMax, 2, kMax}, {kMin, -1, 2, kMin / 2}, // with room after the division, it is exact
+      {999, 0, 1000, 0},      {-999, 0, 1000, 0},       // the pixel at 0 is twice as wide
+      {kMax, kMax, 1, kMax},  {kMin, kMin, 1, kMin},    // the sum is not wrapped, it is clamped
+      {kMax, kMax, 2, kMax},  {kMin, -1, 2, kMin / 2},  // with room after the division, it is exact
   };
   for (const Case& c : cases) {
     const ScreenMap map(CPoint(c.scroll, c.scroll), c.zoom);

@@ -154,6 +154,25 @@ class DesignFileTest : public DocTestBase {
 // ---------------------------------------------------------------------------------------------
 // Writing and reading back
 
+TEST_F(DesignFileTest, TheShiftKeyOfSaveAndOpenKeepsGraphicLinesAsDrawn) {
+  // A straight run: its middle point is what the clean-up removes.
+  const std::filesystem::path path = TestDir() / "lines.PCB";
+  auto doc = MakeDoc();
+  doc->m_pLines->StartPolyline(0, 0, 100000, 0, 21, 1, 0);
+  doc->m_pLines->AddPoint(200000, 0, 21, 1, 0);
+  ASSERT_EQ(doc->m_pLines->GetSize(), 3);
+  ASSERT_TRUE(doc->OnSaveDocument(path.string(), true));
+  EXPECT_EQ(doc->m_pLines->GetSize(), 3);
+
+  for (bool shift : {true, false}) {
+    auto reopened = MakeDoc();
+    ASSERT_TRUE(reopened->OnOpenDocument(path.string(), shift));
+    EXPECT_EQ(reopened->m_pLines->GetSize(), shift ? 3 : 2) << shift;
+  }
+  ASSERT_TRUE(doc->OnSaveDocument(path.string(), false));
+  EXPECT_EQ(doc->m_pLines->GetSize(), 2);
+}
+
 TEST_F(DesignFileTest, SaveLoadSaveOfAFullDesignIsByteIdentical) {
   auto doc = MakeFullDesign();
   const std::filesystem::path first = TestDir() / "first.PCB";

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +60,26 @@ class ScriptedFrame : public DocFrame {
   }
   ShapeEditSession* GetShapeEditRequest() override { return shapeEditRequest; }
   void ShapeEditEnded() override { ++shapeEditEnded; }
+
+  // The documents whose own window was asked to show or hide a pane.
+  std::vector<const CKyraxDoc*> paneDocs;
+  bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override {
+    paneDocs.push_back(&doc);
+    return DocFrame::ShowLeftPaneOf(doc, show);
+  }
+  bool ShowBottomPaneOf(const CKyraxDoc& doc, bool show) override {
+    paneDocs.push_back(&doc);
+    return DocFrame::ShowBottomPaneOf(doc, show);
+  }
+  // Combo boxes of the current layout and the last fill of each: entries and selection.
+  std::vector<ComboKind> combos;
+  std::map<ComboKind, std::pair<std::vector<ComboEntry>, int>> comboFills;
+  bool HasCombo(ComboKind combo) const override {
+    return std::find(combos.begin(), combos.end(), combo) != combos.end();
+  }
+  void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override {
+    comboFills[combo] = {entries, selected};
+  }
 };
 
 class DocTestBase : public ::testing::Test {

@@ -150,6 +150,7 @@ TEST_F(DocNetsTest, ConnectPinsAsksTheFramesAddNetDialogAtTheRawMousePoint) {
   EXPECT_EQ(nets.GetSize(), 1);
 
   frame.addNetAnswer = "CLK";
+  frame.netComboFills.clear();
   EXPECT_TRUE(nets.ConnectPinsOnSpaceBarDown(*doc));
   ASSERT_EQ(nets.GetSize(), 2);
   EXPECT_EQ(PadNet(u1), 1);

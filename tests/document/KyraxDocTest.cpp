@@ -134,18 +134,18 @@ void ExpectDefaults(const CKyraxDoc& d) {
 }
 
 // Normal and highlight colour of a layer after the defaults; print = normal.
-struct ColourCase {
+struct ColorCase {
   int layer;
   COLORREF normal;
   COLORREF bright;
 };
-const ColourCase kColours[] = {
-    {0, 0x003700, 0x003700}, {1, 0x00C400, 0x00FF00}, {2, 0x0000C4, 0x0000FF}, {3, 0xA5A5A5, 0xC0C0C0},
+const ColorCase kColors[] = {
+    {0, 0x003700, 0x003700},  {1, 0x00C400, 0x00FF00},  {2, 0x0000C4, 0x0000FF},  {3, 0xA5A5A5, 0xC0C0C0},
     {21, 0x00A5A5, 0x00FFFF}, {22, 0xA5A500, 0xFFFF00}, {26, 0x808080, 0xC0C0C0}, {30, 0xA5A5A5, 0xC0C0C0},
 };
 
-void ExpectDefaultColours(const CKyraxDoc& d) {
-  for (const ColourCase& c : kColours) {
+void ExpectDefaultColors(const CKyraxDoc& d) {
+  for (const ColorCase& c : kColors) {
     EXPECT_EQ(d.m_aColors[2][c.layer], c.normal) << c.layer;
     EXPECT_EQ(d.m_aColors[3][c.layer], c.bright) << c.layer;
     EXPECT_EQ(d.m_aColors[4][c.layer], c.normal) << c.layer;
@@ -157,7 +157,7 @@ class DocTest : public DocTestBase {};
 TEST_F(DocTest, ConstructionSetsEveryDefault) {
   auto doc = MakeDoc();
   ExpectDefaults(*doc);
-  ExpectDefaultColours(*doc);
+  ExpectDefaultColors(*doc);
 
   // Values only the constructor sets.
   EXPECT_EQ(doc->m_nPadComboMode, 1);
@@ -197,8 +197,8 @@ TEST_F(DocTest, ResetRestoresEveryDefaultAndKeepsWhatOnlyTheConstructorSets) {
 
   EXPECT_EQ(doc->ResetDefaults(), 1);
   ExpectDefaults(*doc);
-  ExpectDefaultColours(*doc);
-  EXPECT_EQ(doc->m_nPadComboMode, 4);
+  ExpectDefaultColors(*doc);
+  EXPECT_EQ(doc->m_nPadComboMode, 1);  // the idle tool's, set when the reset chooses it
   EXPECT_FALSE(doc->m_bRebuildBackBuffer);
   EXPECT_EQ(doc->m_aOldRefs, std::vector<std::string>{"R1"});
   EXPECT_EQ(doc->m_aBottomLines, std::vector<std::string>{"line"});
@@ -233,13 +233,13 @@ TEST_F(DocTest, ServicesAnswerFromTheDocument) {
   doc->m_apLayerPen[1][4] = DcPen{PS_SOLID, 1, 0xABCDEF};
   EXPECT_EQ(static_cast<TextDrawServices&>(*doc).GetZoom(), 1234);
   EXPECT_EQ(static_cast<INetDocument&>(*doc).GetScrollOffset(), CPoint(5, 6));
-  EXPECT_EQ(static_cast<LayerColours&>(*doc).GetLayerColour(0, 3), 0x123456u);
+  EXPECT_EQ(static_cast<LayerColors&>(*doc).GetLayerColor(0, 3), 0x123456u);
   EXPECT_EQ(static_cast<LineDrawServices&>(*doc).GetLayerColor(0, 3), 0x123456u);
   EXPECT_EQ(static_cast<ComponentServices&>(*doc).GetLayerPen(1, 4).color, 0xABCDEFu);
   // Out of the tables still answers without reading past them.
-  EXPECT_EQ(doc->GetLayerColour(5, 0), 0xFFFFFFu);
-  EXPECT_EQ(doc->GetLayerColour(0, 31), 0xFFFFFFu);
-  EXPECT_EQ(doc->GetLayerPen(2, 0).color, 0xFFFFFFu);
+  EXPECT_EQ(doc->GetLayerColor(5, 0), 0xFFFFFFu);
+  EXPECT_EQ(doc->GetLayerColor(0, 31), 0xFFFFFFu);
+  EXPECT_EQ(doc->GetLayerPen(2, 0).style, PS_NULL);  // draws nothing
 
   const int n = doc->m_pNets->AddNet("GND");
   EXPECT_EQ(doc->FindNet("GND"), n);
@@ -419,6 +419,7 @@ TEST_F(DocTest, ShapeEditDocumentClosesWithoutAskingAndWritesItselfBack) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(shell.messages.empty());
 
+  frame.toolbarRebuilds.clear();
   doc->OnCloseDocument();
   EXPECT_EQ(session.calls, (std::vector<std::string>{"SetUp", "WriteBack"}));
   ASSERT_EQ(frame.toolbarRebuilds.size(), 1u);

@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
+#include "ui/AboutDlg.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -121,9 +124,12 @@ TEST_F(MainFrameTest, ToolbarAndTitleFollowTheActiveDesign) {
   EXPECT_EQ(frame_->GetMenuResource(), 213);
   EXPECT_EQ(frame_->GetTitle(), "Kyrax PCB");
 
-  OpenDesign();
+  CDesignWindow* again = OpenDesign();
   EXPECT_EQ(frame_->GetContextToolBar()->GetToolsCount(), 16u);
   EXPECT_NE(frame_->m_pLayerCombo, nullptr);
+  // The frame goes while it keeps the combos of a closed design.
+  again->Close(true);
+  RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
 }
 
 TEST_F(MainFrameTest, ADisabledCommandIsRefusedFromMenuToolbarAndCode) {
@@ -223,6 +229,123 @@ TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
   Click(ID_FILE_SAVE);
   EXPECT_EQ(saves, 1);
   router_.SetTarget(RouteLevel::ActiveView, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, BarsFollowTheSettingsAndTheViewTogglesLeaveTheChoiceAlone) {
+  struct Row {
+    bool toolbar, statusbar;
+  } rows[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Row& row : rows) {
+    profile_.WriteBool(kSectionStartUp, "Toolbar", row.toolbar);
+    profile_.WriteBool(kSectionStartUp, "Statusbar", row.statusbar);
+    frame_->InitSettings();
+    EXPECT_EQ(frame_->IsContextToolBarVisible(), row.toolbar);
+    EXPECT_EQ(frame_->GetContextToolBar()->IsShown(), row.toolbar);
+    EXPECT_EQ(frame_->GetStatusBar()->IsShown(), row.statusbar);
+  }
+  // View/Toolbar shows the bar without changing the remembered choice; a design's tool change
+  // shows it whatever the setting said.
+  profile_.WriteBool(kSectionStartUp, "Toolbar", false);
+  frame_->InitSettings();
+  Click(ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(frame_->GetContextToolBar()->IsShown());
+  EXPECT_FALSE(frame_->IsContextToolBarVisible());
+  Click(ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(frame_->GetContextToolBar()->IsShown());
+  OpenDesign();
+  EXPECT_TRUE(frame_->IsContextToolBarVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the About box and notes whether the frame knew it was open meanwhile.
+class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
+ public:
+  explicit ExpectAbout(const CMainFrame* frame, bool* openSeen) : frame_(frame), openSeen_(openSeen) {}
+
+ protected:
+  int OnInvoked(CAboutDlg*) const override {
+    *openSeen_ = frame_->m_bAboutBoxOpen;
+    return wxID_OK;
+  }
+
+ private:
+  const CMainFrame* frame_;
+  bool* openSeen_;
+};
+
+TEST_F(MainFrameTest, HelpAboutShowsTheBoxWhileTheFrameKnowsItIsOpen) {
+  bool openSeen = false;
+  wxTEST_DIALOG(Click(ID_APP_ABOUT), ExpectAbout(frame_, &openSeen));
+  EXPECT_TRUE(openSeen);
+  EXPECT_FALSE(frame_->m_bAboutBoxOpen);
+}
+
+TEST_F(MainFrameTest, F1AsksForTheActiveDesignsToolAndTheManualForTheIndex) {
+  struct Row {
+    bool design;
+    unsigned tool;
+    unsigned command;
+    const char* page;
+  } rows[] = {
+      {false, 0, ID_HELP, "Hotkeys.htm"},
+      {true, ID_TRACKS_ADD, ID_HELP, "Tracks Add.htm"},
+      {true, ID_VIEW_IDLE, ID_CONTEXT_HELP, "Hotkeys.htm"},
+      {true, ID_TRACKS_ADD, ID_HELP_FINDER, "Hotkeys.htm"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.page);
+    CDesignWindow* window = row.design ? OpenDesign() : nullptr;
+    if (window) window->GetDocument()->m_nTool = row.tool;
+    Click(row.command);
+    EXPECT_TRUE(RunEventsUntil([&] { return ShownHelpPage().ends_with(row.page); }, 10000)) << ShownHelpPage();
+    CloseHelp();
+    if (window) {
+      window->Close(true);
+      RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); });
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled) {
+  CommandTarget app;
+  int runs = 0;
+  bool enabled = false;
+  app.On(ID_FILE_NEW, [&] { ++runs; });
+  app.OnUpdate(ID_FILE_NEW, [&](CommandState& s) { s.Enable(enabled); });
+  router_.SetTarget(RouteLevel::Application, &app);
+  frame_->Raise();
+  frame_->SetFocus();
+  RunEventsUntil([&] { return frame_->IsShownOnScreen(); });
+
+  wxUIActionSimulator keys;
+  const wxRect rect = frame_->GetScreenRect();
+  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  keys.MouseMove(centre);
+  ASSERT_TRUE(RunEventsUntil([&] { return wxGetMousePosition() == centre; }, 3000));
+
+  int opens = 0;
+  app.On(ID_FILE_OPEN, [&] { ++opens; });
+  enabled = true;
+  keys.Char('N', wxMOD_CONTROL);
+  ASSERT_TRUE(RunEventsUntil([&] { return runs == 1; }, 3000)) << "Ctrl+N did not reach the frame";
+  // Keys arrive in order: once the Ctrl+O after it has run, the disabled Ctrl+N was refused.
+  enabled = false;
+  keys.Char('N', wxMOD_CONTROL);
+  keys.Char('O', wxMOD_CONTROL);
+  EXPECT_TRUE(RunEventsUntil([&] { return opens == 1; }, 3000));
+  EXPECT_EQ(runs, 1);
+  router_.SetTarget(RouteLevel::Application, nullptr);
 }
 
 }  // namespace

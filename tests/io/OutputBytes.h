@@ -20,7 +20,7 @@ namespace output_test {
 
 struct RecFields {
   int32_t output = 1;
-  int32_t colour = 0;
+  int32_t color = 0;
   std::string name = "UnNamed";
   std::string suffix;
   std::array<uint8_t, 31> slots{};
@@ -69,7 +69,7 @@ class Writer {
 
   void Record(const RecFields& r, const ListFields& l) {
     Tag(l.recClass, l.schema);
-    out.I32(r.output).I32(r.colour).Str(r.name).Str(r.suffix);
+    out.I32(r.output).I32(r.color).Str(r.name).Str(r.suffix);
     for (uint8_t s : r.slots) out.U8(s);
     out.I32(r.workLayer).U32(r.options);
   }
@@ -106,7 +106,7 @@ inline std::array<uint8_t, 31> Slots(std::initializer_list<int> layers) {
 inline void ExpectRecord(const COutputRec& r, const RecFields& f, const std::string& where) {
   SCOPED_TRACE(where);
   EXPECT_EQ(r.m_nOutput, f.output);
-  EXPECT_EQ(r.m_nColour, f.colour);
+  EXPECT_EQ(r.m_nColor, f.color);
   EXPECT_EQ(r.m_strName, f.name);
   EXPECT_EQ(r.m_strSuffix, f.suffix);
   EXPECT_EQ(r.m_aLayers, f.slots);

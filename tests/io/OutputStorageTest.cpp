@@ -40,7 +40,7 @@ COutputArray Build(const ListFields& f, COutputArray::ListKind kind = COutputArr
     for (const RecFields& rf : jf.records) {
       auto r = std::make_unique<COutputRec>();
       r->m_nOutput = rf.output;
-      r->m_nColour = rf.colour;
+      r->m_nColor = rf.color;
       r->m_strName = rf.name;
       r->m_strSuffix = rf.suffix;
       r->m_aLayers = rf.slots;
@@ -89,7 +89,7 @@ ListFields Sample() {
   print.name = "Print";
   print.printer = "Office Laser";
   RecFields top;
-  top.colour = 1;
+  top.color = 1;
   top.name = "Top";
   top.suffix = ".TOP";
   top.slots = Slots({0, 5, 0, 7});

@@ -29,7 +29,7 @@ struct ExpectedJob {
   std::vector<ExpectedRecord> records;
 };
 
-void ExpectDefaultJob(const COutput& job, const ExpectedJob& e, int colour) {
+void ExpectDefaultJob(const COutput& job, const ExpectedJob& e, int color) {
   SCOPED_TRACE(e.name);
   EXPECT_EQ(job.m_strName, e.name);
   EXPECT_EQ(job.m_strDevice, e.device);
@@ -52,7 +52,7 @@ void ExpectDefaultJob(const COutput& job, const ExpectedJob& e, int colour) {
     EXPECT_EQ(r.GetLayers(), e.records[i].layers);
     EXPECT_EQ(r.m_nWorkLayer, e.records[i].workLayer);
     EXPECT_EQ(r.m_nOutput, 1);
-    EXPECT_EQ(r.m_nColour, colour);
+    EXPECT_EQ(r.m_nColor, color);
     EXPECT_EQ(r.m_nOptions, 0u);
     // Layers come first; every slot after them is empty.
     for (size_t s = e.records[i].layers.size(); s < r.m_aLayers.size(); ++s) EXPECT_EQ(r.m_aLayers[s], 0) << s;
@@ -64,7 +64,7 @@ TEST(OutputDefaults, RecordAndJob) {
   EXPECT_EQ(r.m_strName, "UnNamed");
   EXPECT_EQ(r.m_strSuffix, "");
   EXPECT_EQ(r.m_nOutput, 1);
-  EXPECT_EQ(r.m_nColour, 0);
+  EXPECT_EQ(r.m_nColor, 0);
   EXPECT_EQ(r.m_nOptions, 0u);
   EXPECT_TRUE(r.GetLayers().empty());
   EXPECT_EQ(r.m_nWorkLayer, 1);
@@ -242,7 +242,7 @@ TEST(OutputRec, CopyFromResetsWorkLayerCopyConstructorKeepsIt) {
   src.m_strName = "Inner";
   src.m_strSuffix = ".IN1";
   src.m_nOutput = 0;
-  src.m_nColour = 1;
+  src.m_nColor = 1;
   src.m_nOptions = 0xC0000108u;
   src.m_aLayers[0] = 5;
   src.m_aLayers[4] = 6;
@@ -254,7 +254,7 @@ TEST(OutputRec, CopyFromResetsWorkLayerCopyConstructorKeepsIt) {
   EXPECT_EQ(copied.m_strName, "Inner");
   EXPECT_EQ(copied.m_strSuffix, ".IN1");
   EXPECT_EQ(copied.m_nOutput, 0);
-  EXPECT_EQ(copied.m_nColour, 1);
+  EXPECT_EQ(copied.m_nColor, 1);
   EXPECT_EQ(copied.m_nOptions, 0xC0000108u);
   EXPECT_EQ(copied.m_aLayers, src.m_aLayers);
   EXPECT_EQ(copied.m_nWorkLayer, 1);

@@ -9,7 +9,7 @@
 #include "ArchiveBytes.h"
 #include "model/DocServices.h"
 #include "model/KyraxFont.h"
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/Pad.h"
 #include "model/PadStack.h"
 #include "model/ShapeLib.h"
@@ -19,14 +19,14 @@
 
 namespace compfixture {
 
-class Colours : public LayerColours {
+class Colors : public LayerColors {
  public:
-  COLORREF GetLayerColour(int set, int layer) const override { return RGB(set * 40, layer, 7); }
+  COLORREF GetLayerColor(int set, int layer) const override { return RGB(set * 40, layer, 7); }
 };
 
 // Pens and brushes: red channel = set (0 normal, 1 highlight), green = layer; the unconnected
 // pads' tools are white.
-inline COLORREF ToolColour(int set, int layer) { return RGB(set == 1 ? 200 : 100, layer, 0); }
+inline COLORREF ToolColor(int set, int layer) { return RGB(set == 1 ? 200 : 100, layer, 0); }
 inline constexpr COLORREF kUnconnected = RGB(255, 255, 255);
 
 class FakeComponentDoc : public ComponentServices {
@@ -44,9 +44,9 @@ class FakeComponentDoc : public ComponentServices {
   const CKyraxFont& GetFont() const override { return font; }
   int GetZoom() const override { return zoom; }
   CPoint GetScrollOffset() const override { return scroll; }
-  const LayerColours& GetLayerColours() const override { return colours; }
-  DcPen GetLayerPen(int set, int layer) const override { return DcPen{PS_SOLID, 0, ToolColour(set, layer)}; }
-  DcBrush GetLayerBrush(int set, int layer) const override { return DcBrush::SolidBrush(ToolColour(set, layer)); }
+  const LayerColors& GetLayerColors() const override { return colors; }
+  DcPen GetLayerPen(int set, int layer) const override { return DcPen{PS_SOLID, 0, ToolColor(set, layer)}; }
+  DcBrush GetLayerBrush(int set, int layer) const override { return DcBrush::SolidBrush(ToolColor(set, layer)); }
   DcPen GetUnconnectedPadPen() const override { return DcPen{PS_SOLID, 0, kUnconnected}; }
   DcBrush GetUnconnectedPadBrush() const override { return DcBrush::SolidBrush(kUnconnected); }
   unsigned GetTool() const override { return tool; }
@@ -63,7 +63,7 @@ class FakeComponentDoc : public ComponentServices {
   CNetArray nets;
   mutable FakeNetDocument netDoc;
   CKyraxFont font;  // empty: texts measure (0, 0)
-  Colours colours;
+  Colors colors;
   int version = 20200708;
   int zoom = 100;
   CPoint scroll;

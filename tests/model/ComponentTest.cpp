@@ -257,7 +257,7 @@ TEST_F(ComponentDraw, MirroredQuarterTurnPinIsTurnedHalfATurnMoreOnlyWithoutFilt
     comp.DrawPads(dc, doc, 2, false, k.filter);
     RecordingDC expected;
     const CPoint p = PadScreen(1);
-    table.DrawPadMirrored(expected, stacks.smd, 1, p.x, p.y, k.angle, doc.zoom);
+    table.DrawPad(expected, stacks.smd, 1, Placement{CPoint(p.x, p.y), k.angle, true}, doc.zoom);
     ASSERT_EQ(dc.RecordsOf(DcOp::Polygon).size(), 1u) << k.filter;
     EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].points, expected.RecordsOf(DcOp::Polygon)[0].points) << k.filter;
     // The round THT pad of pin 0 is there too.
@@ -269,7 +269,7 @@ TEST_F(ComponentDraw, MirroredQuarterTurnPinIsTurnedHalfATurnMoreOnlyWithoutFilt
   comp.DrawPads(dc, doc, 1, false, 0);
   RecordingDC expected;
   const CPoint p = PadScreen(1);
-  table.DrawPad(expected, stacks.smd, 1, p.x, p.y, 30000 + 90000, doc.zoom);
+  table.DrawPad(expected, stacks.smd, 1, Placement{CPoint(p.x, p.y), 30000 + 90000, false}, doc.zoom);
   ASSERT_EQ(dc.RecordsOf(DcOp::Polygon).size(), 1u);
   EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].points, expected.RecordsOf(DcOp::Polygon)[0].points);
 }
@@ -301,7 +301,7 @@ TEST_F(ComponentDraw, CopperPadsTakeTheirToolsByNetOnBothSides) {
       ASSERT_EQ(polygons.size(), 1u);
       EXPECT_EQ(ellipses[0].brush.color, compfixture::kUnconnected) << mirrored;
       EXPECT_EQ(ellipses[0].pen.color, compfixture::kUnconnected) << mirrored;
-      const COLORREF expect1 = k.set1 < 0 ? compfixture::kUnconnected : compfixture::ToolColour(k.set1, layer);
+      const COLORREF expect1 = k.set1 < 0 ? compfixture::kUnconnected : compfixture::ToolColor(k.set1, layer);
       EXPECT_EQ(polygons[0].brush.color, expect1) << mirrored << " net " << k.net1;
       EXPECT_EQ(polygons[0].pen.color, expect1) << mirrored << " net " << k.net1;
       EXPECT_EQ(dc.GetBrush(), before);
@@ -317,7 +317,7 @@ TEST_F(ComponentDraw, PadsHighlightTheCurrentNetOrAll) {
     comp.DrawPads(dc, doc, 1, false, 0);
     for (const DcRecord& r : dc.Records()) {
       if (r.op == DcOp::Ellipse || r.op == DcOp::Polygon) {
-        EXPECT_EQ(r.brush.color, compfixture::ToolColour(0, 1));
+        EXPECT_EQ(r.brush.color, compfixture::ToolColor(0, 1));
       }
     }
   }
@@ -326,15 +326,15 @@ TEST_F(ComponentDraw, PadsHighlightTheCurrentNetOrAll) {
   {
     RecordingDC dc;
     comp.DrawPads(dc, doc, 1, false, 0);
-    EXPECT_EQ(dc.RecordsOf(DcOp::Ellipse)[0].brush.color, compfixture::ToolColour(0, 1));  // net 0: normal
-    EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].brush.color, compfixture::ToolColour(1, 1));
+    EXPECT_EQ(dc.RecordsOf(DcOp::Ellipse)[0].brush.color, compfixture::ToolColor(0, 1));  // net 0: normal
+    EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].brush.color, compfixture::ToolColor(1, 1));
   }
   doc.nets.SetCurNet(0);
   {
     RecordingDC dc;
     comp.DrawPads(dc, doc, 1, true, 0);
-    EXPECT_EQ(dc.RecordsOf(DcOp::Ellipse)[0].brush.color, compfixture::ToolColour(1, 1));
-    EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].brush.color, compfixture::ToolColour(1, 1));
+    EXPECT_EQ(dc.RecordsOf(DcOp::Ellipse)[0].brush.color, compfixture::ToolColor(1, 1));
+    EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].brush.color, compfixture::ToolColor(1, 1));
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(ComponentDraw, DrillHolesFilterAndMinimumOnBothSides) {
       const CPoint c = PadScreen(2);
       const int r = (npthHole / 2 >> 1) / doc.zoom;
       EXPECT_EQ(e[0].rect, CRect(c.x - r, c.y - r, c.x + r, c.y + r)) << mirrored;
-      EXPECT_EQ(e[0].brush.color, compfixture::ToolColour(0, 26));
+      EXPECT_EQ(e[0].brush.color, compfixture::ToolColor(0, 26));
     }
     {
       RecordingDC dc;
@@ -379,7 +379,7 @@ TEST_F(ComponentDraw, OutlineIsTheLibrarysAtTheScrolledPlacement) {
   RecordingDC dc;
   comp.DrawOutline(dc, doc, 22, 1);
   RecordingDC expected;
-  doc.cache.DrawComponentOutline(expected, doc.colours, shape, 1000000 + 50000, 2000000 + 70000, 90000, true, 22, 1);
+  doc.cache.DrawComponentOutline(expected, doc.colors, shape, 1000000 + 50000, 2000000 + 70000, 90000, true, 22, 1);
   ASSERT_FALSE(expected.RecordsOf(DcOp::LineTo).empty());
   EXPECT_EQ(dc.ToText(), expected.ToText());
 }

@@ -1,4 +1,3 @@
-#include "core/DesignVersions.h"
 #include "model/DrawRecArray.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "model/DrawRecFixture.h"
 #include "platform/Archive.h"
@@ -408,7 +408,7 @@ TEST(DrawRecArrayOptimizeTest, CleansUpLoadedDrawings) {
     ScriptedShell shell;
     ShellScope scope(shell);
     CDrawRecArray a = Make(c.in);
-    a.OptimizeDrawing();
+    a.OptimizeDrawing(false);
     EXPECT_EQ(Text(a), c.out) << c.what;
     EXPECT_TRUE(shell.messages.empty()) << c.what;
   }
@@ -419,7 +419,7 @@ TEST(DrawRecArrayOptimizeTest, CopperVerticesGoWithMessage617) {
   ShellScope scope(shell);
   CDrawRecArray a = Make({M(0, 0, 1), M(0, 0), D(5, 0), M(0, 9, 16), D(5, 9, 1, 16), D(6, 9, 1, 0), M(3, 3), D(3, 4)});
   a.SetCurPoint(7);
-  a.OptimizeDrawing();
+  a.OptimizeDrawing(false);
   EXPECT_EQ(Text(a), "M0,0 D1:5,0 M3,3 D1:3,4");
   ASSERT_EQ(shell.messages.size(), 1u);
   // The leading copper vertex is dropped without being counted.
@@ -430,12 +430,11 @@ TEST(DrawRecArrayOptimizeTest, CopperVerticesGoWithMessage617) {
 
 TEST(DrawRecArrayOptimizeTest, ShiftKeepsEveryPolylineButDropsSingleVertices) {
   ScriptedShell shell;
-  shell.shiftDown = true;
   ShellScope scope(shell);
   CDrawRecArray a = Make({M(0, 0), D(1000, 0), D(1000, 0), D(2000, 0), M(9, 9)});
-  a.OptimizeDrawing();
+  a.OptimizeDrawing(true);
   EXPECT_EQ(Text(a), "M0,0 D1:1000,0 D1:1000,0 D1:2000,0");
-  EXPECT_EQ(a.OptimizeRun(1), 3);
+  EXPECT_EQ(a.OptimizeRun(1, true), 3);
   EXPECT_EQ(a.GetSize(), 4);
 }
 
@@ -444,9 +443,9 @@ TEST(DrawRecArrayOptimizeTest, OptimizeRunReturnsTheEndOfWhatIsLeft) {
   ShellScope scope(shell);
   CDrawRecArray a = Make({M(0, 0), D(9, 9), M(0, 0), D(1000, 0, 1), D(1000, 0, 2), D(2000, 0, 1), M(5, 5), D(5, 5)});
   a.SetCurPoint(7);
-  EXPECT_EQ(a.OptimizeRun(4), 3);  // two passes leave M0,0 D2000,0 at 2..3
+  EXPECT_EQ(a.OptimizeRun(4, false), 3);  // two passes leave M0,0 D2000,0 at 2..3
   EXPECT_EQ(a.GetPoint(4), CPoint(5, 5));
-  EXPECT_EQ(a.OptimizeRun(4), 3);  // the polyline at 4 shrank to a point and went: start - 1
+  EXPECT_EQ(a.OptimizeRun(4, false), 3);  // the polyline at 4 shrank to a point and went: start - 1
   EXPECT_EQ(Text(a), "M0,0 D1:9,9 M0,0 D1:2000,0");
   EXPECT_EQ(a.GetCurPoint(), 3);
 }
@@ -529,9 +528,8 @@ TEST(DrawRecArrayOptimizeTest, BulkCleanUpEqualsRemovingOneAtATime) {
     a.SetCurPoint(lit.cur);
 
     ScriptedShell shell;
-    shell.shiftDown = shift;
     ShellScope scope(shell);
-    a.OptimizeDrawing();
+    a.OptimizeDrawing(shift);
     lit.OptimizeDrawing(shift);
     ASSERT_EQ(a.GetRecords(), lit.r) << "round " << round << " from " << Text(in);
     ASSERT_EQ(a.GetCurPoint(), lit.cur) << "round " << round;

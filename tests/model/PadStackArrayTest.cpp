@@ -502,7 +502,7 @@ class PadDrawTest : public PadStackArrayTest {
 
 TEST_F(PadDrawTest, RoundIsAnEllipseThatIgnoresRotation) {
   const int s = Add(PAD_ROUND, CRect(-1000, -1000, 1000, 3000), 45000);
-  t.DrawPad(dc, s, 1, 500, 600, 90000, 10);
+  t.DrawPad(dc, s, 1, Placement{CPoint(500, 600), 90000, false}, 10);
   ASSERT_EQ(dc.Records().size(), 1u);
   EXPECT_EQ(dc.Records()[0].op, DcOp::Ellipse);
   EXPECT_EQ(dc.Records()[0].rect, CRect(400, 500, 600, 900));
@@ -510,7 +510,7 @@ TEST_F(PadDrawTest, RoundIsAnEllipseThatIgnoresRotation) {
 
 TEST_F(PadDrawTest, RectanglesAndOctagonsAreTurnedPolygons) {
   const int rect = Add(PAD_RECTANGLE, CRect(-2000, -500, 2000, 500), 45000);
-  t.DrawPad(dc, rect, 1, 100, 200, 45000, 10);  // 90 degrees in all
+  t.DrawPad(dc, rect, 1, Placement{CPoint(100, 200), 45000, false}, 10);  // 90 degrees in all
   ASSERT_EQ(dc.Records().size(), 1u);
   const DcRecord& poly = dc.Records()[0];
   EXPECT_EQ(poly.op, DcOp::Polygon);
@@ -520,7 +520,7 @@ TEST_F(PadDrawTest, RectanglesAndOctagonsAreTurnedPolygons) {
   EXPECT_EQ(Bounds(poly), CRect(50, 0, 150, 400));  // 400 wide turned upright
 
   const int oct = Add(PAD_OCTAGON_W, CRect(-800, -400, 800, 400));
-  t.DrawPad(dc, oct, 1, 0, 0, 0, 1);
+  t.DrawPad(dc, oct, 1, Placement{CPoint(), 0, false}, 1);
   const DcRecord& octagon = dc.Records().back();
   ASSERT_EQ(octagon.points.size(), 9u);
   // The corner cut is a quarter of the smaller side.
@@ -531,40 +531,40 @@ TEST_F(PadDrawTest, RectanglesAndOctagonsAreTurnedPolygons) {
 
 TEST_F(PadDrawTest, MirroredDrawingFlipsTheRectInX) {
   const int s = Add(PAD_RECTANGLE, CRect(-1000, -200, 3000, 400));
-  t.DrawPadMirrored(dc, s, 1, 0, 0, 0, 1);
+  t.DrawPad(dc, s, 1, Placement{CPoint(), 0, true}, 1);
   ASSERT_EQ(dc.Records().size(), 1u);
   EXPECT_EQ(Bounds(dc.Records()[0]), CRect(-3000, -200, 1000, 400));
 }
 
 TEST_F(PadDrawTest, OvalIsAStadiumInsideItsRect) {
   const int s = Add(PAD_OVAL, CRect(-3000, -1000, 3000, 1000));
-  t.DrawPad(dc, s, 1, 0, 0, 0, 1);
+  t.DrawPad(dc, s, 1, Placement{CPoint(), 0, false}, 1);
   ASSERT_EQ(dc.Records().size(), 1u);
   const DcRecord& poly = dc.Records()[0];
   EXPECT_EQ(poly.op, DcOp::Polygon);
   EXPECT_EQ(Bounds(poly), CRect(-3000, -1000, 3000, 1000));
   EXPECT_EQ(poly.points.front(), poly.points.back());
   // Turned a quarter it stands upright.
-  t.DrawPad(dc, s, 1, 0, 0, 90000, 1);
+  t.DrawPad(dc, s, 1, Placement{CPoint(), 90000, false}, 1);
   EXPECT_EQ(Bounds(dc.Records().back()), CRect(-1000, -3000, 1000, 3000));
 }
 
 TEST_F(PadDrawTest, NothingToDraw) {
   const int conn = Add(PAD_CONNECTOR, Sym(100));
   const int line = Add(PAD_LINE, Sym(100));
-  t.DrawPad(dc, conn, 1, 0, 0, 0, 1);
-  t.DrawPad(dc, line, 1, 0, 0, 0, 1);
-  t.DrawPad(dc, conn, 2, 0, 0, 0, 1);   // empty slot
-  t.DrawPad(dc, conn, 27, 0, 0, 0, 1);  // no such slot
-  t.DrawPad(dc, 99, 1, 0, 0, 0, 1);     // no such padstack
-  t.DrawPadMirrored(dc, 99, 1, 0, 0, 0, 1);
+  t.DrawPad(dc, conn, 1, Placement{CPoint(), 0, false}, 1);
+  t.DrawPad(dc, line, 1, Placement{CPoint(), 0, false}, 1);
+  t.DrawPad(dc, conn, 2, Placement{CPoint(), 0, false}, 1);   // empty slot
+  t.DrawPad(dc, conn, 27, Placement{CPoint(), 0, false}, 1);  // no such slot
+  t.DrawPad(dc, 99, 1, Placement{CPoint(), 0, false}, 1);     // no such padstack
+  t.DrawPad(dc, 99, 1, Placement{CPoint(), 0, true}, 1);
   EXPECT_TRUE(dc.Records().empty());
   EXPECT_TRUE(shell.messages.empty());
 }
 
 TEST_F(PadDrawTest, ZeroDivisorDrawsUnscaled) {
   const int s = Add(PAD_ROUND, Sym(100));
-  t.DrawPad(dc, s, 1, 0, 0, 0, 0);
+  t.DrawPad(dc, s, 1, Placement{CPoint(), 0, false}, 0);
   ASSERT_EQ(dc.Records().size(), 1u);
   EXPECT_EQ(dc.Records()[0].rect, Sym(100));
 }
@@ -577,8 +577,8 @@ TEST_F(PadDrawTest, AbsurdPadsFromAFileDrawWithoutOverflow) {
     for (int kind = 0; kind <= 10; ++kind) {
       const int s = Add(kind, r, INT32_MAX);
       for (int divisor : {1, 7}) {
-        t.DrawPad(dc, s, 1, INT32_MAX, INT32_MIN, INT32_MAX, divisor);
-        t.DrawPadMirrored(dc, s, 1, INT32_MIN, INT32_MAX, -1, divisor);
+        t.DrawPad(dc, s, 1, Placement{CPoint(INT32_MAX, INT32_MIN), INT32_MAX, false}, divisor);
+        t.DrawPad(dc, s, 1, Placement{CPoint(INT32_MIN, INT32_MAX), -1, true}, divisor);
         t.SetDefaultPadStack(1, s);
         t.GetDefaultPadBounds(1, 1, INT32_MAX, INT32_MAX, 45000, divisor);
       }

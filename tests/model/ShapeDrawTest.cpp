@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/LayerColours.h"
+#include "model/LayerColors.h"
 #include "model/ShapeLib.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
@@ -15,9 +15,9 @@ namespace {
 uint16_t Word(int pen, int layer) { return static_cast<uint16_t>(pen | (layer << 4)); }
 
 // Colour [set][layer] as RGB(set, layer, 200), so a record shows which entry it was drawn in.
-class FakeColours : public LayerColours {
+class FakeColors : public LayerColors {
  public:
-  COLORREF GetLayerColour(int set, int layer) const override { return RGB(set, layer, 200); }
+  COLORREF GetLayerColor(int set, int layer) const override { return RGB(set, layer, 200); }
 };
 
 // Scale 1000 and offset (300000, 300000): a shape point of (x, y) units is the device point
@@ -154,7 +154,7 @@ TEST(ShapeDraw, PadAngleAndPinAngleAddUp) {
   RecordingDC drawn;
   lib.DrawShapeLayer(drawn, i, kOff, kOff, 1);
   RecordingDC quarter;
-  lib.GetPadStacks().DrawPad(quarter, s, 1, 300, 300, 45000, 1000);  // 45 + the pad's own 45
+  lib.GetPadStacks().DrawPad(quarter, s, 1, Placement{CPoint(300, 300), 45000, false}, 1000);  // 45 + the pad's own 45
   ASSERT_EQ(drawn.RecordsOf(DcOp::Polygon).size(), 1u);
   EXPECT_EQ(drawn.RecordsOf(DcOp::Polygon)[0].points, quarter.RecordsOf(DcOp::Polygon)[0].points);
   EXPECT_EQ(drawn.RecordsOf(DcOp::Polygon)[0].points[0], CPoint(280, 360));
@@ -162,9 +162,9 @@ TEST(ShapeDraw, PadAngleAndPinAngleAddUp) {
 
 TEST(ShapeDraw, ComponentOutlineChangesPenWithTheWidth) {
   Fixture f;
-  const FakeColours colours;
+  const FakeColors colors;
   RecordingDC dc;
-  f.lib.DrawComponentOutline(dc, colours, f.shape, kOff, kOff, 0, false, 21, 1);
+  f.lib.DrawComponentOutline(dc, colors, f.shape, kOff, kOff, 0, false, 21, 1);
   const std::string thin = "pen=SOLID,20,#0115C8";
   const std::string wide = "pen=SOLID,50,#0115C8";
   const std::vector<std::string> expected = {
@@ -180,10 +180,10 @@ TEST(ShapeDraw, ComponentOutlineChangesPenWithTheWidth) {
 
 TEST(ShapeDraw, ComponentOutlineTurnsAboutTheReferencePoint) {
   Fixture f;
-  const FakeColours colours;
+  const FakeColors colors;
   RecordingDC dc;
   // A quarter turn takes (x, y) to (y, -x).
-  f.lib.DrawComponentOutline(dc, colours, f.shape, kOff, kOff, 90000, false, 22, 0);
+  f.lib.DrawComponentOutline(dc, colors, f.shape, kOff, kOff, 90000, false, 22, 0);
   const auto segs = Segments(dc);
   ASSERT_EQ(segs.size(), 1u);
   EXPECT_EQ(segs[0].first, CPoint(400, 400));
@@ -191,11 +191,11 @@ TEST(ShapeDraw, ComponentOutlineTurnsAboutTheReferencePoint) {
   EXPECT_EQ(dc.RecordsOf(DcOp::LineTo)[0].pen, (DcPen{PS_SOLID, 20, RGB(0, 22, 200)}));
 }
 
-TEST(ShapeDraw, MirroredComponentDrawsTheOtherSidesRecordsInTheRequestedColour) {
+TEST(ShapeDraw, MirroredComponentDrawsTheOtherSidesRecordsInTheRequestedColor) {
   Fixture f;
-  const FakeColours colours;
+  const FakeColors colors;
   RecordingDC dc;
-  f.lib.DrawComponentOutline(dc, colours, f.shape, kOff, kOff, 0, true, 21, 0);
+  f.lib.DrawComponentOutline(dc, colors, f.shape, kOff, kOff, 0, true, 21, 0);
   const std::string wide = "pen=SOLID,50,#0015C8";
   const std::string thin = "pen=SOLID,20,#0015C8";
   // Layer 22's records with x flipped: the vertex on 22 that continues a polyline of 21 starts a
@@ -214,7 +214,7 @@ TEST(ShapeDraw, MirroredComponentDrawsTheOtherSidesRecordsInTheRequestedColour) 
 
   // And drawing 22 shows layer 21's records, in 22's colour.
   dc.Clear();
-  f.lib.DrawComponentOutline(dc, colours, f.shape, kOff, kOff, 0, true, 22, 0);
+  f.lib.DrawComponentOutline(dc, colors, f.shape, kOff, kOff, 0, true, 22, 0);
   const auto segs = Segments(dc);
   ASSERT_EQ(segs.size(), 2u);
   EXPECT_EQ(segs[0].first, CPoint(400, 200));
@@ -234,19 +234,19 @@ TEST(ShapeDraw, MirroredOutlineBreaksWherePenChanges) {
   lib.AddShapeLine(i, 100000, 0, Word(1, 21));
   lib.AddShapeLine(i, 100000, 100000, Word(2, 21));
   lib.AddShapeLine(i, 0, 100000, Word(2, 21));
-  const FakeColours colours;
+  const FakeColors colors;
   const std::pair<CPoint, CPoint> secondToThird{CPoint(100, 0), CPoint(100, 100)};
   const std::pair<CPoint, CPoint> mirroredSecondToThird{CPoint(-100, 0), CPoint(-100, 100)};
 
   RecordingDC plain;
-  lib.DrawComponentOutline(plain, colours, i, 0, 0, 0, false, 21, 0);
+  lib.DrawComponentOutline(plain, colors, i, 0, 0, 0, false, 21, 0);
   const auto p = Segments(plain);
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[1], secondToThird);
   EXPECT_EQ(p[2].first, p[1].second);
 
   RecordingDC mirrored;
-  lib.DrawComponentOutline(mirrored, colours, i, 0, 0, 0, true, 22, 0);
+  lib.DrawComponentOutline(mirrored, colors, i, 0, 0, 0, true, 22, 0);
   const auto m = Segments(mirrored);
   ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(m[0], (std::pair<CPoint, CPoint>{CPoint(0, 0), CPoint(-100, 0)}));
@@ -263,11 +263,11 @@ TEST(ShapeDraw, MovesNeverDrawAndTheWalkEndsAtTheLastRecord) {
   lib.AddShapeLine(i, 100000, 0, Word(0, 21));
   lib.AddShapeLine(i, 100000, 100000, Word(1, 21));
   lib.AddShapeLine(i, 0, 100000, Word(0, 21));  // a trailing move, as a shape in memory may have
-  const FakeColours colours;
+  const FakeColors colors;
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored);
     RecordingDC dc;
-    lib.DrawComponentOutline(dc, colours, i, 0, 0, 0, mirrored, mirrored ? 22 : 21, 0);
+    lib.DrawComponentOutline(dc, colors, i, 0, 0, 0, mirrored, mirrored ? 22 : 21, 0);
     const int x = mirrored ? -100 : 100;
     const auto segs = Segments(dc);
     ASSERT_EQ(segs.size(), 1u);
@@ -285,7 +285,7 @@ TEST(ShapeDraw, DeviceMappingTruncatesTowardZeroAndSurvivesAZeroScale) {
   const int i = lib.AddShape("NEG");
   lib.AddShapeLine(i, -1999, 1999, Word(0, 21));
   lib.AddShapeLine(i, -3999, -2500, Word(2, 21));
-  const FakeColours colours;
+  const FakeColors colors;
   struct Case {
     int scale;
     CPoint from, to;
@@ -296,7 +296,7 @@ TEST(ShapeDraw, DeviceMappingTruncatesTowardZeroAndSurvivesAZeroScale) {
     SCOPED_TRACE(c.scale);
     lib.SetScale(c.scale);
     RecordingDC dc;
-    lib.DrawComponentOutline(dc, colours, i, 0, 0, 0, false, 21, 0);
+    lib.DrawComponentOutline(dc, colors, i, 0, 0, 0, false, 21, 0);
     const auto segs = Segments(dc);
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_EQ(segs[0].first, c.from);
@@ -309,14 +309,14 @@ TEST(ShapeDraw, NothingForAMissingShapeOrAnEmptyOutline) {
   Fixture f;
   const int empty = f.lib.AddShape("EMPTY");
   f.lib.GetShape(empty)->AddPad(0, 0, f.rnd, 0);
-  const FakeColours colours;
+  const FakeColors colors;
   RecordingDC dc;
   for (int i : {-1, f.lib.GetShapeCount()}) {
     f.lib.DrawShapeLayer(dc, i, 0, 0, 21);
     f.lib.DrawShapeGhost(dc, i, 0, 0);
-    f.lib.DrawComponentOutline(dc, colours, i, 0, 0, 0, false, 21, 0);
+    f.lib.DrawComponentOutline(dc, colors, i, 0, 0, 0, false, 21, 0);
   }
-  f.lib.DrawComponentOutline(dc, colours, empty, 0, 0, 0, true, 21, 0);
+  f.lib.DrawComponentOutline(dc, colors, empty, 0, 0, 0, true, 21, 0);
   EXPECT_TRUE(dc.Records().empty()) << dc.ToText();
 }
 
@@ -324,13 +324,13 @@ TEST(ShapeDraw, NothingForAMissingShapeOrAnEmptyOutline) {
 // its outline and pads, and the same component mirrored.
 TEST(ShapeDraw, Picture) {
   Fixture f;
-  const FakeColours colours;
+  const FakeColors colors;
   RasterSurface surface(1200, 600, RGB(0, 0, 0));
   RasterDC dc(surface);
   f.lib.DrawShapeGhost(dc, f.shape, kOff, kOff);
-  class Bright : public LayerColours {
+  class Bright : public LayerColors {
    public:
-    COLORREF GetLayerColour(int, int layer) const override { return layer == 21 ? RGB(255, 255, 0) : RGB(0, 255, 255); }
+    COLORREF GetLayerColor(int, int layer) const override { return layer == 21 ? RGB(255, 255, 0) : RGB(0, 255, 255); }
   } bright;
   dc.SelectPen(DcPen{PS_SOLID, 1, RGB(255, 0, 0)});
   dc.SelectBrush(DcBrush::SolidBrush(RGB(255, 0, 0)));

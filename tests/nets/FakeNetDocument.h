@@ -26,7 +26,7 @@ class FakeNetDocumentOf : public Document {
   bool IsPenStyle45() const override { return penStyle45; }
   int GetRouterPathCount() const override { return routerPathCount; }
   // Distinct per set and layer, so a test sees which one was used.
-  COLORREF GetLayerColour(int set, int layer) const override {
+  COLORREF GetLayerColor(int set, int layer) const override {
     return set == 1 ? RGB(200, 0, layer) : RGB(100, 0, layer);
   }
   bool IsShapeEditDoc() const override { return shapeEditDoc; }

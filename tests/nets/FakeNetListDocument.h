@@ -12,10 +12,8 @@
 
 class FakeNetListDocument : public FakeNetDocumentOf<INetListDocument> {
  public:
-  DcPen GetLayerPen(int set, int layer) const override { return DcPen{PS_SOLID, 0, GetLayerColour(set, layer)}; }
-  DcBrush GetLayerBrush(int set, int layer) const override {
-    return DcBrush::SolidBrush(GetLayerColour(set, layer));
-  }
+  DcPen GetLayerPen(int set, int layer) const override { return DcPen{PS_SOLID, 0, GetLayerColor(set, layer)}; }
+  DcBrush GetLayerBrush(int set, int layer) const override { return DcBrush::SolidBrush(GetLayerColor(set, layer)); }
   int GetPadInfoMode() const override { return padInfoMode; }
   int GetEditState() const override { return editState; }
   unsigned GetTool() const override { return tool; }

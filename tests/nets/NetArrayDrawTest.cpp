@@ -80,8 +80,8 @@ TEST_F(NetListTest, TracksOfTheCurrentNetAreHighlightedUnlessItIsNetZero) {
     list.DrawTracks(dc, 1, all);
     const std::vector<DcRecord> lines = LinesOf(dc);
     ASSERT_EQ(lines.size(), 2u);  // net 0 and GND on layer 1
-    EXPECT_EQ(lines[0].pen.color, doc.GetLayerColour(0, 1));
-    EXPECT_EQ(lines[1].pen.color, doc.GetLayerColour(cur == 1 ? 1 : 0, 1));
+    EXPECT_EQ(lines[0].pen.color, doc.GetLayerColor(0, 1));
+    EXPECT_EQ(lines[1].pen.color, doc.GetLayerColor(cur == 1 ? 1 : 0, 1));
   }
   // A clip rectangle that misses a net's box skips it.
   RecordingDC dc;
@@ -96,7 +96,7 @@ TEST_F(NetListTest, TracksOfTheCurrentNetAreHighlightedUnlessItIsNetZero) {
   dc.Clear();
   alone.DrawTracks(dc, 1, all);
   ASSERT_EQ(LinesOf(dc).size(), 1u);
-  EXPECT_EQ(LinesOf(dc)[0].pen.color, doc.GetLayerColour(0, 1));
+  EXPECT_EQ(LinesOf(dc)[0].pen.color, doc.GetLayerColor(0, 1));
 }
 
 TEST_F(NetListTest, ViasWithTheLayerPensOfTheirSet) {
@@ -107,14 +107,14 @@ TEST_F(NetListTest, ViasWithTheLayerPensOfTheirSet) {
   list.DrawVias(dc, 1, all, false, CNet::kPadsAll);
   std::vector<DcRecord> pads = dc.RecordsOf(DcOp::Ellipse);
   ASSERT_EQ(pads.size(), 3u);  // the GND via, VCC's pad and its drilled pad
-  EXPECT_EQ(pads[0].brush, DcBrush::SolidBrush(doc.GetLayerColour(1, 1)));
-  EXPECT_EQ(pads[0].pen.color, doc.GetLayerColour(1, 1));
-  EXPECT_EQ(pads[1].brush, DcBrush::SolidBrush(doc.GetLayerColour(0, 1)));
+  EXPECT_EQ(pads[0].brush, DcBrush::SolidBrush(doc.GetLayerColor(1, 1)));
+  EXPECT_EQ(pads[0].pen.color, doc.GetLayerColor(1, 1));
+  EXPECT_EQ(pads[1].brush, DcBrush::SolidBrush(doc.GetLayerColor(0, 1)));
   EXPECT_EQ(dc.GetPen(), callerPen);
 
   dc.Clear();
   list.DrawVias(dc, 1, all, true, CNet::kPadsAll);
-  for (const DcRecord& r : dc.RecordsOf(DcOp::Ellipse)) EXPECT_EQ(r.pen.color, doc.GetLayerColour(0, 1));
+  for (const DcRecord& r : dc.RecordsOf(DcOp::Ellipse)) EXPECT_EQ(r.pen.color, doc.GetLayerColor(0, 1));
   for (int layer : {27, 30}) {
     dc.Clear();
     list.DrawVias(dc, layer, all, false, CNet::kPadsAll);
@@ -126,7 +126,7 @@ TEST_F(NetListTest, ViasWithTheLayerPensOfTheirSet) {
   pads = dc.RecordsOf(DcOp::Ellipse);
   ASSERT_EQ(pads.size(), 1u);
   EXPECT_EQ(pads[0].rect, CRect(370, -30, 430, 30));
-  EXPECT_EQ(pads[0].brush, DcBrush::SolidBrush(doc.GetLayerColour(0, 26)));
+  EXPECT_EQ(pads[0].brush, DcBrush::SolidBrush(doc.GetLayerColor(0, 26)));
   EXPECT_EQ(dc.GetPen(), callerPen);
 }
 

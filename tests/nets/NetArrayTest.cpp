@@ -1,6 +1,5 @@
 // The net list: net 0, names, the current net, counters and pens, the error list and the
 // design-file section.
-#include "core/CommandIds.h"
 #include "nets/NetArray.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "FakeNetListDocument.h"
+#include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "core/Units.h"
 #include "platform/Archive.h"
@@ -560,9 +560,8 @@ TEST(NetArrayFileTest, OldDesignsAreConvertedFromTheOldUnit) {
   }
 }
 
-TEST(NetArrayFileTest, LoadingDoesNotDependOnTheShiftKey) {
+TEST(NetArrayFileTest, LoadingStraightensTracks) {
   ScriptedShell shell;
-  shell.shiftDown = true;
   ShellScope scope(shell);
   std::vector<SectionWriter::Net> nets = SoundNets();
   // A straight run of three points: its middle point goes.

@@ -27,7 +27,7 @@ void AddRun(CNet& net, const std::vector<CPoint>& pts, int layer, int pen = 1) {
 struct Line {
   CPoint from, to;
   int width;
-  COLORREF colour;
+  COLORREF color;
 };
 
 std::vector<Line> Lines(const RecordingDC& dc) {
@@ -101,11 +101,11 @@ TEST_F(NetDrawTest, SelectionDecidesWhichPassDrawsEachSegment) {
     Segs highlighted;
     Segs clearance;
     for (const Line& l : Lines(sel)) {
-      if (l.colour == kGrey) {
+      if (l.color == kGrey) {
         EXPECT_EQ(l.width, (kPen1 + 2 * net.GetMinSpace()) / doc.zoom);
         EXPECT_TRUE(clearance.insert(toSeg(l)).second) << "clearance drawn twice";
       } else {
-        EXPECT_EQ(l.colour, doc.GetLayerColour(1, 1));
+        EXPECT_EQ(l.color, doc.GetLayerColor(1, 1));
         EXPECT_EQ(l.width, kPen1 / doc.zoom);
         EXPECT_TRUE(highlighted.insert(toSeg(l)).second) << "segment drawn twice";
       }
@@ -124,7 +124,7 @@ TEST_F(NetDrawTest, SelectedTracksHaveNoClearanceOutsideBoardDesigns) {
   net.DrawSelectedTracks(dc, Doc(), CRect(-100000, -100000, 100000, 100000));
   const std::vector<Line> lines = Lines(dc);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].colour, doc.GetLayerColour(1, 1));
+  EXPECT_EQ(lines[0].color, doc.GetLayerColor(1, 1));
 }
 
 TEST_F(NetDrawTest, TracksOfOneLayerWithTheirPensInTheCallersRasterOperation) {
@@ -146,7 +146,7 @@ TEST_F(NetDrawTest, TracksOfOneLayerWithTheirPensInTheCallersRasterOperation) {
   EXPECT_EQ(lines[0].from, CPoint(5, 0));
   EXPECT_EQ(lines[0].to, CPoint(105, 0));
   EXPECT_EQ(lines[0].width, 20);
-  EXPECT_EQ(lines[0].colour, doc.GetLayerColour(0, 1));
+  EXPECT_EQ(lines[0].color, doc.GetLayerColor(0, 1));
   EXPECT_EQ(lines[1].to, CPoint(105, 50));
   EXPECT_EQ(lines[1].width, 40);
   for (const DcRecord& r : dc.RecordsOf(DcOp::LineTo)) EXPECT_EQ(r.rop, R2_MERGEPEN);
@@ -158,7 +158,7 @@ TEST_F(NetDrawTest, TracksOfOneLayerWithTheirPensInTheCallersRasterOperation) {
   net.DrawTracks(dc, Doc(), 1, CRect(0, 0, 90000, 40000), 1);
   lines = Lines(dc);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].colour, doc.GetLayerColour(1, 1));
+  EXPECT_EQ(lines[0].color, doc.GetLayerColor(1, 1));
   EXPECT_EQ(lines[0].to, CPoint(105, 0));
 
   // Layer 2 holds the other track only.

@@ -245,7 +245,6 @@ TEST(NetFileTest, LoadingCleansUpTheTracks) {
        4, {{9, 9}}},
   };
   ScriptedShell shell;
-  shell.shiftDown = true;  // a held key never changes what is loaded
   ShellScope scope(shell);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -222,7 +222,6 @@ struct RouteFixture : Design {
 TEST(NetListOpsTest, RouteRatsLineHandsTheLineToTheRouterAndTidiesTheNet) {
   RouteFixture d;
   ASSERT_EQ(d.Net(1).GetRatsnest().size(), 1u);
-  d.shell.shiftDown = true;  // the router's path is straightened whatever the keyboard says
   EXPECT_TRUE(d.nets.RouteRatsLineAtCursor(d.doc));
   ASSERT_EQ(d.doc.router.calls.size(), 1u);
   const FakeRouter::Call& call = d.doc.router.calls[0];

@@ -490,7 +490,7 @@ TEST(NetTrackTest, DrawEditTrackMergesTheFloatingSegmentsOverTheirClearance) {
     EXPECT_EQ(lines[k].pen.width, 60);
   }
   for (int k : {2, 3}) {
-    EXPECT_EQ(lines[k].pen.color, doc.GetLayerColour(1, 3));
+    EXPECT_EQ(lines[k].pen.color, doc.GetLayerColor(1, 3));
     EXPECT_EQ(lines[k].pen.width, 20);
   }
   EXPECT_EQ(lines[2].points, (std::vector<CPoint>{{0, 0}, {100, 100}}));

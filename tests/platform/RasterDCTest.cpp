@@ -534,7 +534,7 @@ InkStats Ink(const RasterSurface& s, COLORREF paper, COLORREF ink) {
   return st;
 }
 
-TEST(RasterDC, TextDrawsInTheTextColourWithinItsCell) {
+TEST(RasterDC, TextDrawsInTheTextColorWithinItsCell) {
   const COLORREF ink = RGB(200, 30, 40);
   RasterSurface s(200, 40, kWhite);
   RasterDC dc(s);

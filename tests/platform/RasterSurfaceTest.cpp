@@ -35,7 +35,7 @@ RasterSurface ExpectedBlit(const RasterSurface& dst, int dx, int dy, int w, int 
   return out;
 }
 
-TEST(RasterSurface, HoldsColourValuesAndIgnoresPixelsOutside) {
+TEST(RasterSurface, HoldsColorValuesAndIgnoresPixelsOutside) {
   RasterSurface s(3, 2, RGB(1, 2, 3));
   EXPECT_EQ(s.Width(), 3);
   EXPECT_EQ(s.Height(), 2);

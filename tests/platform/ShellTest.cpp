@@ -74,10 +74,6 @@ TEST(ScriptedShell, QueuedAnswersComeFirstAndEverythingIsRecorded) {
   EXPECT_EQ(shell.opened, std::vector<std::string>{"/tmp/report.txt"});
   ASSERT_EQ(shell.helpTopics.size(), 1u);
   EXPECT_EQ(shell.helpTopics[0].second, 1234u);
-
-  EXPECT_FALSE(shell.IsShiftDown());
-  shell.shiftDown = true;
-  EXPECT_TRUE(shell.IsShiftDown());
 }
 
 TEST(ScriptedShell, ClipboardKeepsTheLastDataPerFormat) {

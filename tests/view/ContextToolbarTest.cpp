@@ -77,9 +77,9 @@ TEST(ContextToolbar, PlanesLayoutAndComboPlaceholders) {
   // A shape-edit layout whose layer combo could not be made ends there.
   EXPECT_EQ(BuildToolbarItems(ToolbarLayout::ShapeEdit, ID_BOARD_SELECTION_TOOL, false).size(), 12u);
 
-  EXPECT_EQ(GetComboSpec(ComboKind::Net).command, ID_SELECT_NET);
-  EXPECT_EQ(GetComboSpec(ComboKind::Plane).command, ID_PLANES_SELECT);
-  EXPECT_TRUE(GetComboSpec(ComboKind::PadStack).sorted);
+  EXPECT_EQ(GetComboInfo(ComboKind::Net).command, ID_SELECT_NET);
+  EXPECT_EQ(GetComboInfo(ComboKind::Plane).command, ID_PLANES_SELECT);
+  EXPECT_TRUE(GetComboInfo(ComboKind::PadStack).sorted);
   EXPECT_EQ(ComboKindOfControl(IDC_PEN_COMBO), ComboKind::Pen);
   EXPECT_EQ(ComboKindOfControl(ID_FILE_OPEN), ComboKind::None);
 }

@@ -7,6 +7,7 @@
 
 #include "core/CommandIds.h"
 #include "core/StringTable.h"
+#include "view/HelpTopics.h"
 
 namespace {
 
@@ -78,6 +79,20 @@ TEST(MenuTable, ToolbarImagesStayInsideTheBitmap) {
   EXPECT_EQ(used.size(), static_cast<size_t>(kToolbarImageCount));  // every picture is used
   EXPECT_EQ(GetToolbarImage(ID_SELECT_PLANES), 28);
   EXPECT_EQ(GetToolbarImage(ID_FILE_NEW), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every command the help book has a page for is reachable from a menu (the recent-file slot is
+// the list itself).
+TEST(MenuTable, EveryHelpTopicCommandHasAMenuEntry) {
+  for (const HelpTopic& topic : HelpTopicTable()) {
+    if (topic.id == ID_FILE_MRU_FILE1) continue;
+    EXPECT_TRUE(FindMenuItem(kMenuDesign, topic.id) || FindMenuItem(kMenuNoDesign, topic.id))
+        << topic.id << " " << topic.topic;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // implements it; tests script it.
 #include "platform/Types.h"
 
-class LayerColours {
+class LayerColors {
  public:
-  virtual ~LayerColours() = default;
+  virtual ~LayerColors() = default;
   // The colour of layer 0..30 in set 0..4.
-  virtual COLORREF GetLayerColour(int set, int layer) const = 0;
+  virtual COLORREF GetLayerColor(int set, int layer) const = 0;
 };

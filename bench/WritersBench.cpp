@@ -1,0 +1,146 @@
+// The manufacturing writers on the large board (bench/LargeBoard.h): the Gerber films of the four
+// copper layers and the drill file, timed with their bytes, beside a plain buffered write of the
+// same number of bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/LargeBoard.h"
+#include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "io/excellon/Excellon.h"
+#include "io/gerber/Gerber.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "platform/Shell.h"
+
+namespace {
+
+// What LargeBoard's Make sets up, pointing into the document.
+struct DocSetup {
+  int boardWidth = 0;
+  int boardHeight = 0;
+  CLayerArray& layers;
+  CPadStackArray& padStacks;
+};
+
+struct WriterBoard {
+  WriterBoard() : shellScope(shell) {
+    folder = std::filesystem::temp_directory_path() / "kyrax_writers_bench";
+    std::filesystem::create_directories(folder);
+    doc.SetPathName((folder / "LARGE.PCB").string(), false);
+    CShapeLib& lib = *doc.m_pCacheLib;
+    DocSetup setup{0, 0, *doc.m_pLayers, lib.GetPadStacks()};
+    const std::vector<large_board::Pin> pins = large_board::Make(setup, *doc.m_pNets);
+    doc.SetBoardRect(0, 0, setup.boardWidth, setup.boardHeight);
+    const int shape = lib.AddShape("SO8");
+    for (int pad = 0; pad < 8; ++pad) {
+      const CPoint at = large_board::PinPos(0, pad);
+      const CPoint c = large_board::Centre(0);
+      lib.AddShapePad(shape, at.x - c.x, at.y - c.y, static_cast<uint16_t>(pins[static_cast<size_t>(pad)].padStack), 0);
+    }
+    lib.UpdateShapeRect(shape);
+    CComponentArray& comps = *doc.m_pComponents;
+    for (const large_board::Pin& p : pins) {
+      if (p.pad != 0) continue;
+      comps.AddNewWithShape(shape);
+      const CPoint c = large_board::Centre(p.component);
+      comps.SetPos(comps.GetSize() - 1, c.x, c.y);
+      comps.SetText(comps.GetSize() - 1, 0, "U" + std::to_string(p.component + 1));
+    }
+    comps.RebuildNetPins();
+    for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
+    comps.RebuildNetPins();
+
+    COutputArray& jobs = *doc.m_pOutputJobs;
+    jobs.RemoveAll();
+    auto job = std::make_unique<COutput>();
+    job->m_strDevice = "GERBER RS-274X, Inch, 2.4, Leading Zero";
+    for (int layer : {1, 2, 3, 4, 26}) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_strName = "L" + std::to_string(layer);
+      rec->m_nOutput = 1;
+      rec->m_aLayers[0] = static_cast<uint8_t>(layer);
+      job->m_aRecords.push_back(std::move(rec));
+    }
+    jobs.m_aJobs.push_back(std::move(job));
+  }
+  ~WriterBoard() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  ScriptedShell shell;
+  ShellScope shellScope;
+  CKyraxDoc doc;
+  std::filesystem::path folder;
+};
+
+WriterBoard& Board() {
+  static WriterBoard board;
+  return board;
+}
+
+// The bytes of the Gerber films in the folder.
+int64_t FilmBytes(const std::filesystem::path& folder) {
+  int64_t n = 0;
+  if (!std::filesystem::is_directory(folder)) return 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".GBR") n += static_cast<int64_t>(e.file_size());
+  return n;
+}
+
+void BM_GerberFourCopperLayers(benchmark::State& state) {
+  WriterBoard& b = Board();
+  for (auto _ : state) {
+    for (int r = 0; r < 4; ++r) {
+      CGerber gerber(b.doc);
+      if (!gerber.GenerateOutput(0, r)) state.SkipWithError(gerber.GetError().c_str());
+    }
+  }
+  const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_GerberFourCopperLayers)->Unit(benchmark::kMillisecond);
+
+void BM_DrillFile(benchmark::State& state) {
+  WriterBoard& b = Board();
+  for (auto _ : state) {
+    CExcellon excellon;
+    if (!excellon.GenerateOutput(0, 4, b.doc)) state.SkipWithError(excellon.GetError().c_str());
+  }
+  const auto e = b.folder / "OUTPUT" / "LARGE.e05";
+  const int64_t bytes = std::filesystem::exists(e) ? static_cast<int64_t>(std::filesystem::file_size(e)) : 0;
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_DrillFile)->Unit(benchmark::kMillisecond);
+
+// The floor: the four films' bytes written with one buffered write each.
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+  WriterBoard& b = Board();
+  for (int r = 0; r < 4; ++r) CGerber(b.doc).GenerateOutput(0, r);
+  const int64_t total = FilmBytes(b.folder / "OUTPUT");
+  const std::string block(static_cast<size_t>(total / 4), 'X');
+  const std::string path = (b.folder / "plain.bin").string();
+  for (auto _ : state) {
+    for (int i = 0; i < 4; ++i) {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f) state.SkipWithError("cannot write");
+      std::fwrite(block.data(), 1, block.size(), f);
+      std::fclose(f);
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(block.size() * 4);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size() * 4));
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// What the manufacturing writers share about files: where a job writes, names made safe for
+// paths and for the formats' own texts, and text files written with CR LF line ends whose every
+// write is checked.
+#include <string>
+#include <string_view>
+
+// A name part of a written file (design title, record name): path separators, control characters
+// and ".." are taken out, so that a name never leaves the output folder.
+std::string SafeFileNamePart(std::string_view name);
+
+// A text inside a Gerber file (comments, %LN): a name made safe, and '*' and '%', which would end
+// a data block or a parameter, become '_'.
+std::string GerberSafeText(std::string_view text);
+
+// The folder a job writes into: its Directory, or `defaultFolder` when that is empty; an absolute
+// directory stands as it is, any other is a folder under the design file's folder. Empty when the
+// folder would be relative to nothing (a design never saved). A Windows drive path ("A:\") is
+// taken as empty.
+std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
+                                const std::string& designPath);
+
+// The design file's title without blanks around it, "_" and the record's name, upper-cased: the
+// name of a record's film or drawing (not yet made safe).
+std::string RecordTitle(const std::string& designPath, const std::string& recordName);
+
+// The coordinate digits of the Gerber and drill files: v (hundreds of inches) printed with
+// `decimals` places, the "0." dropped, "-" in front when negative. With 6 places 0.012345 gives
+// 012345; values of 1 and more (100 inches) keep their whole digits in front.
+std::string FormatInchDigits(double v, int decimals, bool negative);
+
+// Each "\n" becomes CR LF.
+std::string ToCrLf(std::string_view text);
+
+// Makes the folder (with its parents) through the file system, never through a shell.
+bool MakeOutputFolder(const std::string& folder);
+
+// Creates the file anew and writes text with CR LF line ends. False when the file could not be
+// created or not written completely; error then holds the message naming the path.
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
+// The same after making the file's folder.
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);

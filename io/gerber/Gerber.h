@@ -1,0 +1,55 @@
+#pragma once
+// Writes one record of an output job as one RS-274X file in inches, format 2.4: the board
+// outline, graphic lines, tracks, vias and free pads, component outlines and pads, planes and
+// texts of the record's layers in one image. Strokes and flashes are written aperture by
+// aperture, in D-code order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/gerber/DrawingGather.h"
+#include "io/gerber/GerberApertures.h"
+
+class CKyraxDoc;
+class COutput;
+class COutputRec;
+
+class CGerber {
+ public:
+  explicit CGerber(CKyraxDoc& doc);
+
+  // Writes the record's file; false only when it could not be written (GetError names it).
+  // A record with its Output flag off writes nothing; one without layers shows string 371.
+  bool GenerateOutput(int job, int record);
+  // The file's text (lines ending in "\n") for the record, and its path; false when there is
+  // nothing to write (Output flag off, no layer, no folder for a design never saved).
+  bool BuildFile(const COutput& job, const COutputRec& rec, std::string& path, std::string& text);
+
+  // The folder, design title and record name part of the file name.
+  static std::string BuildFileName(const std::string& folder, const std::string& designPath, const std::string& recName);
+  // Six digits, two of whole inches and four decimals, leading zeros kept; "-" in front when negative.
+  static std::string FormatCoordinate(int units);
+  // Padded with blanks to 69 characters, then "*\n".
+  static std::string PadCommentLine(std::string line);
+
+  // The header's time; the current time when empty.
+  void SetTimeText(std::string text) { m_timeText = std::move(text); }
+  const std::string& GetError() const { return m_error; }
+  // Planes of the last file that had no fill and were left out.
+  const std::vector<std::string>& GetUnfilledPlanes() const { return m_unfilledPlanes; }
+  const GerberApertureList* GetApertures() const { return m_apertures.get(); }
+
+ private:
+  void OutputLoop(std::string* out);
+  void Select(std::string* out, int index);
+  void Operation(std::string* out, const DrawingRecord& r, const char* code);
+
+  CKyraxDoc& m_doc;
+  std::unique_ptr<GerberApertureList> m_apertures;
+  std::vector<DrawingRecord> m_records;
+  int m_curAperture = -1;
+  int m_boardHeight = 0;
+  std::string m_timeText;
+  std::string m_error;
+  std::vector<std::string> m_unfilledPlanes;
+};

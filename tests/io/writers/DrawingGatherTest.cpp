@@ -1,0 +1,188 @@
+// The gathering rules shared by the Gerber and DXF writers, seen through a lookup that numbers
+// pens by width and pads by padstack and slot.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include "WriterFixture.h"
+#include "io/gerber/DrawingGather.h"
+#include "model/Pad.h"
+
+namespace writers_test {
+namespace {
+
+class NumberingLookup : public ApertureLookup {
+ public:
+  explicit NumberingLookup(const CPadStackArray& table) : table_(&table) {}
+  int FindPadAperture(int s, int slot, bool mirrored, int rotation) override {
+    if (!table_->GetPad(s, slot)) return -1;
+    return Number(std::make_tuple(0, s, slot * 2 + (mirrored ? 1 : 0), rotation));
+  }
+  int FindRoundAperture(int half) override { return Number(std::make_tuple(1, half, 0, 0)); }
+  int Number(std::tuple<int, int, int, int> key) {
+    auto [it, added] = numbers.emplace(key, static_cast<int>(numbers.size()));
+    return it->second;
+  }
+  const CPadStackArray* table_;
+  std::map<std::tuple<int, int, int, int>, int> numbers;
+};
+
+class DrawingGatherTest : public WriterTest {
+ protected:
+  std::vector<DrawingRecord> Gather(int record) {
+    NumberingLookup lookup(doc->GetCacheLibrary().GetPadStacks());
+    DrawingGather gather(*doc, Job(), *Job().GetRecord(record), lookup);
+    gather.RunAperturePass();
+    std::vector<DrawingRecord> out;
+    gather.RunGatherPass(out);
+    pens = lookup;
+    return out;
+  }
+  // The strokes of a layer as lists of points (x, y in whole mm).
+  static std::vector<std::vector<std::pair<int, int>>> Strokes(const std::vector<DrawingRecord>& recs, int layer) {
+    std::vector<std::vector<std::pair<int, int>>> strokes;
+    int pen = -2;  // the aperture of the open stroke
+    for (const DrawingRecord& r : recs) {
+      if (r.layer != layer) continue;
+      if (r.aperture == DrawingRecord::kStrokeStart) {
+        strokes.emplace_back();
+        pen = -1;
+      } else if (pen == -1 || r.aperture == pen) {
+        pen = r.aperture;
+      } else {
+        pen = -2;
+        continue;
+      }
+      strokes.back().push_back({r.x / kMm, r.y / kMm});
+    }
+    return strokes;
+  }
+  static int Flashes(const std::vector<DrawingRecord>& recs, int slot, const NumberingLookup& lookup) {
+    int n = 0;
+    for (const DrawingRecord& r : recs) {
+      if (r.layer != slot || r.aperture < 0) continue;
+      for (const auto& [key, number] : lookup.numbers)
+        if (number == r.aperture && std::get<0>(key) == 0) ++n;
+    }
+    return n;
+  }
+  void ClearLinesAndTexts() {
+    doc->m_pLines->SelectAll(true);
+    doc->m_pLines->DeleteSelected();
+    doc->m_pTexts->SelectAll(true);
+    doc->m_pTexts->DeleteSelected();
+  }
+  NumberingLookup pens{doc->GetCacheLibrary().GetPadStacks()};
+};
+
+TEST_F(DrawingGatherTest, LineRunsSplitWherePenOrLayerChanges) {
+  CDrawRecArray& lines = *doc->m_pLines;
+  const int wide = lines.AddPenWidth(MmToUnits(0.5));
+  // The fixture's silkscreen line (2,2)-(8,2)-(8,6), then one polyline whose pen changes midway,
+  // and a move as the last vertex, which starts nothing.
+  lines.AddPoint(10 * kMm, 10 * kMm, 21, 0, 0);
+  lines.AddPoint(12 * kMm, 10 * kMm, 21, 1, 0);
+  lines.AddPoint(14 * kMm, 10 * kMm, 21, wide, 0);
+  lines.AddPoint(16 * kMm, 10 * kMm, 21, wide, 0);
+  lines.AddPoint(30 * kMm, 30 * kMm, 21, 0, 0);
+  Job().GetRecord(1)->SetNoBorder(true);
+  const auto recs = Gather(1);
+  using S = std::vector<std::pair<int, int>>;
+  const auto strokes = Strokes(recs, 21);
+  ASSERT_GE(strokes.size(), 3u);
+  EXPECT_EQ(strokes[0], (S{{2, 2}, {8, 2}, {8, 6}}));
+  EXPECT_EQ(strokes[1], (S{{10, 10}, {12, 10}}));
+  EXPECT_EQ(strokes[2], (S{{12, 10}, {14, 10}, {16, 10}}));  // the second starts where the pen changed
+}
+
+TEST_F(DrawingGatherTest, ComponentOutlinesTurnWithThePartAndChangeStrokeWithThePen) {
+  CShapeLib& lib = *doc->m_pCacheLib;
+  const int thick = lib.AddPen(MmToUnits(0.4));
+  const int shape = lib.AddShape("BOX");
+  const auto word = [](int pen) { return static_cast<uint16_t>((21 << 4) | pen); };
+  lib.AddShapeLine(shape, 0, 0, word(0));
+  lib.AddShapeLine(shape, 2 * kMm, 0, word(1));
+  lib.AddShapeLine(shape, 2 * kMm, 2 * kMm, word(thick));
+  AddComponent(shape, "B1", "box", 40 * kMm, 10 * kMm, 90000, false);
+  Job().GetRecord(1)->SetNoBorder(true);
+  ClearLinesAndTexts();
+  const auto strokes = Strokes(Gather(1), 21);
+  using S = std::vector<std::pair<int, int>>;
+  // R1's and R2's outlines come first; the box turned a quarter: (x, y) -> (y, -x).
+  ASSERT_EQ(strokes.size(), 4u);
+  EXPECT_EQ(strokes[2], (S{{40, 10}, {40, 8}}));
+  EXPECT_EQ(strokes[3], (S{{40, 8}, {42, 8}}));
+}
+
+TEST_F(DrawingGatherTest, TracksStartAtTheirFirstPointAndEveryPenOfEveryNetIsWritten) {
+  CNetArray& nets = *doc->m_pNets;
+  CNet& extra = *nets.GetNet(nets.AddNet("WIDE"));
+  // A net whose pen table is longer than net 0's: its widest track is still written.
+  for (int w = 1; extra.GetPenCount() < CNet::kMaxPens; ++w) extra.FindOrAddPen(MmToUnits(0.013 * w + 0.001));
+  const int last = extra.GetPenCount() - 1;
+  ASSERT_GT(extra.GetPenCount(), nets.GetNet(0)->GetPenCount());
+  extra.AddTrackPoint(1 * kMm, 1 * kMm, 1, last);  // a pen at point 0: the run starts there
+  extra.AddTrackPoint(3 * kMm, 1 * kMm, 1, last);
+  Job().GetRecord(0)->SetNoBorder(true);
+  const auto strokes = Strokes(Gather(0), 1);
+  using S = std::vector<std::pair<int, int>>;
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0], (S{{11, 10}, {20, 10}, {20, 20}, {25, 20}}));
+  EXPECT_EQ(strokes[1], (S{{1, 1}, {1, 1}, {3, 1}}));
+}
+
+TEST_F(DrawingGatherTest, PadsByNpthModeAndBottomSideSlots) {
+  const struct {
+    int mode;
+    int topPads;  // flashes on slot 1 of the top film
+    int slot2;    // flashes on slot 2 (bottom-side U1's pads)
+  } cases[] = {{0, 6, 3}, {1, 5, 3}, {2, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Job().GetRecord(0)->SetNpthMode(c.mode);
+    const auto recs = Gather(0);
+    // Slot 1: R1, R2 (4), the via and the non-plated hole's ring.
+    EXPECT_EQ(Flashes(recs, 1, pens), c.topPads);
+    EXPECT_EQ(Flashes(recs, 2, pens), c.slot2);
+  }
+}
+
+TEST_F(DrawingGatherTest, ComponentTextsGoToTheSilkscreenOfTheirSide) {
+  doc->m_pComponents->CenterTextAll(0);
+  Job().GetRecord(1)->SetShowReference(true);
+  AddRecord("SILK BOTTOM", {22}).SetShowReference(true);
+  ClearLinesAndTexts();
+  Job().GetRecord(1)->SetNoBorder(true);
+  Job().GetRecord(4)->SetNoBorder(true);
+  const auto top = Gather(1);
+  const auto bottom = Gather(4);
+  // R1 and R2 on top, U1 (bottom side) on the bottom film only.
+  EXPECT_GT(Strokes(top, 21).size(), 2u);
+  EXPECT_GT(Strokes(bottom, 22).size(), 0u);
+  for (const auto& s : Strokes(bottom, 22))
+    for (auto [x, y] : s) EXPECT_NEAR(x, 30, 5) << "only U1's reference is on the bottom";
+}
+
+TEST_F(DrawingGatherTest, AMirroredTextIsTheMirrorImageAboutItsPosition) {
+  Job().GetRecord(1)->SetNoBorder(true);
+  CKyraxText text = *doc->m_pTexts->GetText(0);
+  ClearLinesAndTexts();
+  doc->m_pTexts->AddText(&text);
+  const auto plain = Gather(1);
+  text.SetMirror(true);
+  ClearLinesAndTexts();
+  doc->m_pTexts->AddText(&text);
+  const auto mirrored = Gather(1);
+  std::vector<std::pair<int, int>> a, b;
+  const int x0 = 5 * kMm;
+  for (const DrawingRecord& r : plain)
+    if (r.layer == 21 && r.y > 30 * kMm) a.push_back({r.x - x0, r.y});
+  for (const DrawingRecord& r : mirrored)
+    if (r.layer == 21 && r.y > 30 * kMm) b.push_back({x0 - r.x, r.y});
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace writers_test
