@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Writes the DOS-era fixtures of tests/io/legacy from the byte layouts of the old formats.
+
+Run by hand from this folder; the output is committed. The tests repeat the values below on
+their own instead of trusting the reader.
+"""
+import struct
+
+# Drill diameters in mm, lines 20-35.
+DRILLS = [0.6 + 0.1 * i for i in range(16)]
+# Pad shapes, lines 37-164: entry -> (e0, e1..e7) in DOS units.
+PADS = {
+    0: (2, 40, 40, 40, 40, 0, 0, 0),    # round
+    1: (0, 30, 30, 30, 30, 0, 0, 0),    # square
+    2: (0, 40, 20, 40, 20, 0, 0, 0),    # rectangle
+    3: (0, 35, 35, 35, 35, 1, 0, 0),    # octagon
+    4: (0, 50, 25, 50, 25, 1, 7, -9),   # octagon, width and height differ
+    16: (0, 20, 10, 20, 10, 0, 0, 0),   # surface-mount rectangle
+    127: (-3, 1, 2, 3, 4, 5, 6, 7),
+}
+PENS = [10, 16, 20, 25, 32, 40, 64]
+CLEARANCE = 13
+
+
+def pad_line(entry):
+    e = PADS.get(entry, (0,) * 8)
+    # 0-7 e0, 8 unread, then seven fields of 8 columns.
+    return "%8d|" % e[0] + "".join("%8d" % v for v in e[1:]) + "  entry %d" % entry
+
+
+def cnf_lines(long_pad=None):
+    lines = ["; DOS configuration %d" % n for n in range(1, 20)]
+    lines += ["%.2f  drill %d" % (d, i) for i, d in enumerate(DRILLS)]
+    lines.append("; pads")
+    for entry in range(128):
+        line = pad_line(entry)
+        if entry == long_pad:
+            line = line.ljust(90, "x")
+        lines.append(line)
+    lines.append("; pens")
+    lines += ["  %d  " % p for p in PENS]
+    lines += ["; misc %d" % n for n in range(173, 185)]
+    lines.append("%d clearance" % CLEARANCE)
+    lines.append("; end")
+    return lines
+
+
+def write_text(name, lines):
+    with open(name, "w", newline="") as f:
+        f.write("".join(line + "\r\n" for line in lines))
+
+
+def attr_vertex(layer, pen, rot=0):
+    return (rot << 10) | (layer << 3) | pen
+
+
+def attr_pad_tht(entry, drill, rot=0):
+    return (rot << 10) | 0x80 | (entry << 3) | (drill & 7)
+
+
+def attr_pad_smt(entry, rot=0):
+    return (rot << 10) | 0x300 | entry
+
+
+# Symbol records (flags, attribute, x, y): a square with a 45-degree corner, pads and a silk line.
+SYMBOL = [
+    (0, attr_vertex(1, 0), 0, 0),
+    (0, attr_vertex(1, 2), 10, 4),       # leg to (4,4), then to (10,4)
+    (0, attr_vertex(1, 2), 10, 14),
+    (0, attr_pad_tht(0, 3), 0, 0),
+    (0x2000, attr_pad_tht(1, 1), 20, 0),  # drill index 9 through bit 13
+    (0, attr_vertex(9, 3), -5, -5),      # DOS layer 9: pen becomes 9
+    (0, attr_vertex(0, 0), 1, 1),        # layer 0 move
+]
+SYMBOL_LMC_EXTRA = [
+    (0, attr_pad_smt(16, 12), 30, 0),    # one quarter turn
+    (0, attr_pad_smt(2, 24), 40, 0),     # entry below 16: through-hole without hole
+]
+
+
+def write_bnk(name, records):
+    with open(name, "wb") as f:
+        for flags, attr, x, y in records:
+            f.write(struct.pack("<BBhh", flags & 0xFF, attr & 0xFF, x, y))
+        f.write(b"\x01\x02\x03")  # a partial record is ignored
+
+
+def write_lmc(name, records):
+    with open(name, "wb") as f:
+        for flags, attr, x, y in records:
+            f.write(struct.pack("<HHhh", flags, attr, x, y))
+
+
+if __name__ == "__main__":
+    write_text("DOS_700.CNF", cnf_lines())
+    write_text("LONGPAD.CNF", cnf_lines(long_pad=5))
+    bnk = [(f & 0xFF, a, x, y) for f, a, x, y in SYMBOL if a < 256]
+    write_bnk("BNK/SYM_B.BNK", bnk)
+    write_bnk("BNK/SYM_A.BNK", bnk[:3])
+    write_lmc("LMC/SYM_L.LMC", SYMBOL + SYMBOL_LMC_EXTRA)
