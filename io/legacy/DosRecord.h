@@ -15,6 +15,7 @@ struct DosRecord {
   uint16_t attr = 0;
   int16_t x = 0;
   int16_t y = 0;
+  uint16_t net = 0;  // project files only: bits 0-11 the net number
 
   bool IsPad() const { return (attr & 0x380) != 0; }
   int Pen() const { return attr & 7; }

@@ -91,7 +91,48 @@ def write_lmc(name, records):
             f.write(struct.pack("<HHhh", flags, attr, x, y))
 
 
+# ".LMC" drawing: a header that frames the board (record 1 at (92, 92), record 7 at (1116, 620)),
+# two symbol groups, then the drawing section.
+DRAW_HEADER_XY = [(0, 0), (92, 92), (92, 620), (92, 0), (92, 0), (0, 0), (5, 0), (1116, 620), (7, 0),
+                  (1116, 0), (7, 0), (5, 0)]
+DRAW_SYMBOLS = [
+    (1, attr_pad_tht(0, 3), 300, 300),
+    (1, attr_vertex(9, 1), 290, 290),
+    (2, attr_pad_smt(16), 400, 300),
+    (2 | 0x4000, attr_pad_smt(16), 420, 300),
+    (2, attr_vertex(10, 1), 410, 310),   # DOS layer 10: mirrored group
+]
+DRAW_BODY = [
+    (0, attr_vertex(1, 0), 100, 100),     # moves to board (0, 0)
+    (0, attr_vertex(1, 2), 110, 104),     # corner at (4, 4)
+    (0, attr_vertex(9, 0), 150, 150),     # DOS layer 9 -> layer 21, graphic
+    (0, attr_vertex(9, 3), 160, 150),     # pen 9
+    (0, attr_pad_tht(0, 3, 12), 200, 200),  # via, a quarter turn
+    (0, attr_vertex(0, 1), 210, 210),     # DOS layer 0: nothing
+]
+
+
+def write_lay(name, records):
+    with open(name, "wb") as f:
+        for code, attr, x, y in records:
+            f.write(struct.pack("<BBhh", code, attr, x, y))
+
+
+# ".LAY": header bytes 0 name the components (the largest is 2); header records sit on DOS layer 15
+# so the conversion keeps them.
+LAY = [(2 if i == 3 else 0, attr_vertex(15, 0), 5 * i, 3 * i) for i in range(12)] + [
+    (7, attr_vertex(1, 0), 10, 10),       # byte 0 of a drawing record is cleared
+    (0, attr_pad_tht(1, 2), 20, 20),
+    (0, attr_vertex(1, 1), 30, 20),       # after a pad: a move is put in front
+    (0, attr_vertex(0, 1), 40, 40),       # DOS layer 0: dropped
+    (0, attr_vertex(2, 1), 50, 20),
+]
+
+
 if __name__ == "__main__":
+    header = [(0, 0, x, y) for x, y in DRAW_HEADER_XY]
+    write_lmc("DRAW1.LMC", header + DRAW_SYMBOLS + DRAW_BODY)
+    write_lay("TEST.LAY", LAY)
     write_text("DOS_700.CNF", cnf_lines())
     write_text("LONGPAD.CNF", cnf_lines(long_pad=5))
     bnk = [(f & 0xFF, a, x, y) for f, a, x, y in SYMBOL if a < 256]
