@@ -239,7 +239,7 @@ void CImportLmcDrawing::MakeBoardOutline() {
 int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
   const int g = i + 1;
   int first = -1;
-  for (int j = 12; j < m_symbolEnd; ++j)
+  for (int j = m_firstSymbol; j < m_symbolEnd; ++j)
     if (SymbolOf(m_records[j]) == g) {
       first = j;
       break;

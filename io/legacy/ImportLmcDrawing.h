@@ -77,6 +77,7 @@ class CImportLmcDrawing : public DesignImport {
   std::array<int, 16> m_pens{};
   std::array<int, 31> m_layerMap{};
   int m_clearance = 25000;
+  int m_firstSymbol = 12;  // the first record after the header
   int m_symbolEnd = 0;
   int m_componentCount = 0;
   std::vector<std::pair<int, int>> m_symbols;  // entry g: first and last record; entry 0 unused

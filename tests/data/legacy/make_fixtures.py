@@ -129,7 +129,44 @@ LAY = [(2 if i == 3 else 0, attr_vertex(15, 0), 5 * i, 3 * i) for i in range(12)
 ]
 
 
+# ".PLY" project: 10-byte records (flags, attribute, x, y, net). File records 1, 4, 7 and 10 frame
+# the board: origin (100, 100), 1008 x 512 DOS units.
+PLY_HEADER_XY = [(0, 0), (92, 92), (0, 0), (0, 0), (92, 620), (0, 0), (0, 0), (1116, 620), (0, 0), (0, 0),
+                 (1116, 92), (0, 0)]
+PLANE = 0x400
+PLY_SYMBOLS = [
+    (1, attr_pad_tht(0, 3), 200, 200, 1),     # R1: two drilled pads, a silk line
+    (1, attr_pad_tht(0, 3), 220, 200, 2),
+    (1, attr_vertex(9, 0), 210, 190, 0),
+    (1, attr_vertex(9, 3), 210, 210, 0),
+    (2, attr_pad_smt(16), 300, 300, 2),       # C1: surface-mount, upright
+    (2, attr_pad_smt(16), 300, 320, 3),
+    (3, attr_vertex(1, 0), 500, 500, 4),      # a group the ".CMP" does not list
+]
+PLY_BODY = [
+    (0, attr_vertex(1, 0), 200, 200, 1),
+    (0, attr_vertex(1, 2), 230, 210, 1),      # corner at (210, 210)
+    (0x4000, attr_pad_tht(1, 1), 250, 250, 2),  # mirrored via
+    (5, PLANE | attr_vertex(2, 1), 120, 120, 2),
+    (5, PLANE | attr_vertex(2, 0), 400, 130, 2),
+    (5, PLANE | attr_vertex(2, 0), 380, 400, 2),
+    (0, attr_vertex(1, 0), 600, 200, 3),
+]
+CMP = ["%-12s        %-12s        %-8s" % ("RESISTOR", "R1", "RES400"),
+       "%-12s        %-12s        %-8s" % ("CAP", "C1", "CAP0805")]
+
+
+def write_ply(name, records):
+    with open(name, "wb") as f:
+        for flags, attr, x, y, net in records:
+            f.write(struct.pack("<HHhhH", flags, attr, x, y, net))
+        f.write(b"\x00" * 7)  # a partial record is ignored
+
+
 if __name__ == "__main__":
+    write_ply("PROJ.PLY", [(0, 0, x, y, 0) for x, y in PLY_HEADER_XY] + PLY_SYMBOLS + PLY_BODY)
+    write_text("PROJ.CMP", CMP)
+    write_text("PROJ.CNF", cnf_lines())
     header = [(0, 0, x, y) for x, y in DRAW_HEADER_XY]
     write_lmc("DRAW1.LMC", header + DRAW_SYMBOLS + DRAW_BODY)
     write_lay("TEST.LAY", LAY)
