@@ -143,6 +143,14 @@ class CKyraxDoc : public INetListDocument,
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
+  // The collections the importers of older formats fill.
+  CComponentArray& GetComponentArray() { return *m_pComponents; }
+  CDrawRecArray& GetDrawRecArray() { return *m_pLines; }
+  CLayerArray& GetLayerArray() { return *m_pLayers; }
+  std::vector<CLineRec>& GetBoardOutline() { return m_aBoardOutline; }
+  std::vector<std::unique_ptr<CPour>>& GetPlanes() { return m_pPlanes; }
+  // The first use counter of a layer alone (lines, track points and outlines; not pads).
+  int GetLayerLineUse(int layer) const { return layer >= 0 && layer < kLayerCount ? m_aLayerUseA[layer] : 0; }
 
   // The views of the document.
   void AddView(DocView* view);

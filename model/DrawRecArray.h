@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include <utility>
 
 #include "model/DrawRec.h"
 #include "platform/Types.h"
@@ -108,6 +109,8 @@ class CDrawRecArray {
   // --- Pen table: entry 0 is the move pen (width 0) ---
   int GetPenCount() const { return static_cast<int>(m_pens.size()); }
   const std::vector<uint32_t>& GetPens() const { return m_pens; }
+  // The whole table as given (the DOS imports bring their own); vertices keep their pen numbers.
+  void SetPens(std::vector<uint32_t> pens) { m_pens = std::move(pens); }
   // 0 for a pen outside the table.
   uint32_t GetPenWidth(int pen) const;
   // The first pen (from 0) of that width, or -1.

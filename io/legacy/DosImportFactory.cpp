@@ -1,0 +1,12 @@
+#include "io/legacy/DosImportFactory.h"
+
+#include "io/legacy/ImportLmcDrawing.h"
+#include "io/legacy/ImportPly.h"
+
+std::unique_ptr<DesignImport> DosImportFactory::MakePlyImport(CKyraxDoc& doc) {
+  return std::make_unique<CImportPly>(doc, m_ui, m_libraries, m_programFolder);
+}
+
+std::unique_ptr<DesignImport> DosImportFactory::MakeLmcImport(CKyraxDoc& doc) {
+  return std::make_unique<CImportLmcDrawing>(doc, m_ui, m_libraries, m_programFolder);
+}

@@ -1,0 +1,155 @@
+#include "io/legacy/ImportLmc.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "core/Dir.h"
+#include "core/Units.h"
+#include "model/LayerArray.h"
+#include "model/PadStack.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+bool CImportLmc::ReadSettings(const std::string& configFile) {
+  CLayerArray layers;
+  layers.SetDefaults();
+  CDlgImportKyraxLayerMap dlg;
+  dlg.helpContext = 32959;
+  dlg.browseAllowed = true;
+  dlg.layerTable = &layers;
+  dlg.configPath = configFile;
+  if (m_ui.DoModal(dlg) != IDOK) return false;
+  m_layerMap = dlg.layerMap;
+  m_tables.drills = dlg.drillTable;
+  m_tables.pads = dlg.padTable;
+  m_pens[0] = 0;
+  for (int pen = 1; pen <= 7; ++pen) m_pens[pen] = dlg.PenWidthFromText(pen);
+  for (int layer = 8; layer <= 15; ++layer) m_pens[layer] = dlg.LayerWidthFromText(layer);
+  return true;
+}
+
+void CImportLmc::ImportBnkFiles(CShapeLibArray& libs, const std::string& configFile, const std::string&) {
+  Import(libs, configFile, bnkFolder, true);
+}
+
+void CImportLmc::ImportLmcFiles(CShapeLibArray& libs, const std::string& configFile, const std::string& startFolder) {
+  Import(libs, configFile, startFolder, false);
+}
+
+void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, const std::string& startFolder,
+                        bool bnk) {
+  if (!ReadSettings(configFile)) return;
+  FileDialogRequest request;
+  request.defaultExt = bnk ? "BNK" : "LMC";
+  request.initialPath = startFolder;
+  request.filter = bnk ? "Kyrax PCB Symbolen (*.bnk)|*.bnk||" : "Kyrax PCB Symbolen (*.lmc)|*.lmc||";
+  std::vector<std::string> chosen = m_ui.ChooseFiles(request);
+  if (chosen.empty()) return;
+
+  // Names come from the upper-cased paths as the DOS system knew them; the files are opened under
+  // the names they have, since this file system tells letter case apart.
+  std::vector<std::pair<std::string, std::string>> files;  // upper-cased, as chosen
+  for (const std::string& p : chosen) files.emplace_back(Upper(p), p);
+  std::sort(files.begin(), files.end());
+
+  const std::string libName = CDir::GetFolderName(files[0].first);
+  int old = -1;
+  for (int i = 0; i < libs.GetLibraryCount(); ++i)
+    if (libs.GetLibraryName(i) == libName) {
+      old = i;
+      break;
+    }
+  if (old >= 0 && Shell::Get().MessageBox("The library \"" + libName + "\" exists already. Replace it?",
+                                          "Import", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  CDir::MakeDirectory(libs.GetPath());
+  if (old >= 0) libs.RemoveLibrary(old);
+
+  auto lib = std::make_unique<CShapeLib>(libName);
+  lib->GetPadStacks().SetDefaultPadStacks();
+  std::vector<uint32_t>& pens = lib->GetPens();
+  pens.assign(16, 0);
+  for (int p = 1; p < 16; ++p) pens[p] = static_cast<uint32_t>(std::max(m_pens[p], 0));
+  CShapeLib& target = *libs.GetLibrary(libs.AddLibrary(std::move(lib)));
+
+  for (const auto& [upper, path] : files) {
+    int shape = target.AddShape(CDir::GetFileTitle(upper));
+    ReadSymbolFile(path, target, shape, bnk ? 6 : 8);
+    // A closing move draws nothing, and the library reader drops it; dropping it here keeps the
+    // saved library the same when it is read back.
+    target.GetShape(shape)->RemoveTrailingMoves();
+  }
+  target.CenterAllShapes();
+  target.CompactPens();
+  std::string error;
+  if (!libs.SaveFile(&error)) Shell::Get().MessageBox(error, "Import", MB_OK | MB_ICONWARNING);
+}
+
+void CImportLmc::ReadBnkFile(const std::string& path, CShapeLib& lib, int shape) { ReadSymbolFile(path, lib, shape, 6); }
+
+void CImportLmc::ReadLmcFile(const std::string& path, CShapeLib& lib, int shape) { ReadSymbolFile(path, lib, shape, 8); }
+
+void CImportLmc::ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return;
+  if (static_cast<uint64_t>(size) > kMaxFileBytes) {
+    Shell::Get().MessageBox("\"" + path + "\" is too large for a symbol file and was not read.", "Import",
+                            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  in.seekg(0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return;
+  std::vector<DosRecord> records(bytes.size() / recordSize);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const uint8_t* b = &bytes[i * recordSize];
+    DosRecord& r = records[i];
+    if (recordSize == 6) {
+      r.flags = b[0];
+      r.attr = b[1];
+      b += 2;
+    } else {
+      r.flags = static_cast<uint16_t>(b[0] | b[1] << 8);
+      r.attr = static_cast<uint16_t>(b[2] | b[3] << 8);
+      b += 4;
+    }
+    r.x = static_cast<int16_t>(b[0] | b[1] << 8);
+    r.y = static_cast<int16_t>(b[2] | b[3] << 8);
+  }
+  InterpretRecords(records, lib, shape);
+}
+
+void CImportLmc::InterpretRecords(const std::vector<DosRecord>& records, CShapeLib& lib, int shape) const {
+  CPoint prev{0, 0};  // the first segment starts at the origin
+  for (const DosRecord& r : records) {
+    CPoint pt{DosToUnits(r.x), DosToUnits(r.y)};
+    if (r.IsPad()) {
+      uint16_t word = PadStackWordForRecord(lib.GetPadStacks(), m_tables, r.attr, r.flags, CPadStack::kUsageShape);
+      lib.AddShapePad(shape, pt.x, pt.y, word, r.Angle());
+    } else {
+      int layer = r.Layer(), pen = r.Pen();
+      int base = m_layerMap[layer] * 16;
+      if (layer >= 8) {
+        lib.AddShapeLine(shape, pt.x, pt.y, static_cast<uint16_t>(base + (pen ? layer : 0)));
+      } else if (pen == 0) {
+        lib.AddShapeLine(shape, pt.x, pt.y, static_cast<uint16_t>(base));
+      } else {
+        CPoint corner = Corner45(prev.x, prev.y, pt.x, pt.y);
+        if (corner != pt) lib.AddShapeLine(shape, corner.x, corner.y, static_cast<uint16_t>(base + pen));
+        lib.AddShapeLine(shape, pt.x, pt.y, static_cast<uint16_t>(base + pen));
+      }
+    }
+    prev = pt;
+  }
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DosImportFakes.h"
+#include "core/Units.h"
+#include "document/DocFixture.h"
+#include "io/legacy/DosImportFactory.h"
+#include "io/legacy/ImportLmcDrawing.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
+#include "model/PadStack.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+
+namespace {
+
+const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
+
+int Dos(int v) { return static_cast<int>(v * 2540000.0 / 1280.0); }
+
+class ImportLmcDrawingTest : public DocTestBase {
+ protected:
+  ImportLmcDrawingTest() {
+    doc = MakeDoc();
+    doc->ResetDefaults();
+  }
+  FakeDosUi ui;
+  std::unique_ptr<CKyraxDoc> doc;
+};
+
+TEST_F(ImportLmcDrawingTest, LayConversionInsertsMovesDropsLayerZeroAndMakesComponents) {
+  CImportLmcDrawing imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadLay(kData + "/TEST.LAY"));
+  const std::vector<DosRecord>& r = imp.Records();
+  ASSERT_EQ(r.size(), 17u);
+  EXPECT_EQ(r[3].flags, 2);   // header bytes 0 stay
+  EXPECT_EQ(r[12].flags, 0);  // later ones are cleared
+  EXPECT_TRUE(r[13].IsPad());
+  // The move put in front of the line that leaves the pad: same point, pen 0, same layer.
+  EXPECT_EQ(r[14].attr, 1 * 8);
+  EXPECT_EQ((CPoint{r[14].x, r[14].y}), (CPoint{30, 20}));
+  EXPECT_EQ(r[15].Pen(), 1);
+  EXPECT_EQ((CPoint{r[16].x, r[16].y}), (CPoint{50, 20}));  // the layer-0 record is gone
+  EXPECT_EQ(imp.GetSymbolSectionEnd(), 12);
+  const CComponentArray& comps = doc->GetComponentArray();
+  ASSERT_EQ(comps.GetSize(), 2);
+  EXPECT_EQ(comps.GetReference(1), "U2");
+  EXPECT_EQ(comps.GetType(0), "type1");
+  EXPECT_EQ(imp.ShapeNames(), (std::vector<std::string>{"shape1", "shape2"}));
+}
+
+TEST_F(ImportLmcDrawingTest, SymbolGroupsAndTheirTests) {
+  CImportLmcDrawing imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadLmcDrawing(kData + "/DRAW1.LMC"));
+  EXPECT_EQ(imp.Records().size(), 12u + 5 + 6 + 1);
+  EXPECT_EQ(imp.Records().back().attr, 0);  // end marker
+  ASSERT_EQ(imp.SymbolIndex().size(), 3u);
+  EXPECT_EQ(imp.SymbolIndex()[1], (std::pair{12, 13}));
+  EXPECT_EQ(imp.SymbolIndex()[2], (std::pair{14, 16}));
+  EXPECT_EQ(imp.GetSymbolSectionEnd(), 17);
+  EXPECT_FALSE(imp.IsGroupMirrored(1));
+  EXPECT_TRUE(imp.IsGroupMirrored(2));
+  EXPECT_EQ(imp.FirstPadSide(1), -1);
+  EXPECT_EQ(imp.FirstPadSide(2), 1);
+  EXPECT_FALSE(imp.IsGroupMirrored(7));
+}
+
+TEST_F(ImportLmcDrawingTest, MirroredGroupBuildsAFlippedShape) {
+  CImportLmcDrawing imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadSettings(kData + "/DOS_700.CNF"));
+  ASSERT_TRUE(imp.ReadLmcDrawing(kData + "/DRAW1.LMC"));
+  CComponentArray& comps = doc->GetComponentArray();
+  for (const char* ref : {"R1", "R2"}) {
+    comps.AddNew();
+    comps.SetText(comps.GetSize() - 1, 0, ref);
+  }
+  EXPECT_EQ(imp.BuildShape(5, "NONE"), -1);
+  const CShapeLib& lib = doc->GetCacheLibrary();
+  const int s = imp.BuildShape(1, "SO8");
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(lib.GetShapeName(s), "SO8_R2");
+  const CShape& sh = *lib.GetShape(s);
+  ASSERT_EQ(sh.GetPinCount(), 2);
+  // x runs the other way, by the truncated factor 1984; y through the exact conversion.
+  EXPECT_EQ(sh.GetPins()[1].x - sh.GetPins()[0].x, -20 * 1984);
+  EXPECT_EQ(sh.GetPins()[1].y - sh.GetPins()[0].y, 0);
+  // The pads are surface-mount with top and bottom extents exchanged.
+  const CPadStack* p = lib.GetPadStacks().GetPadStack(sh.GetPins()[0].GetPadStackIndex());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetPadType(), CPadStack::kTypeSmt);
+  // DOS layer 10 maps to 22, whose mirror partner is 21; its own number is the pen.
+  ASSERT_EQ(sh.GetLineCount(), 1);
+  EXPECT_EQ(sh.GetLineLayer(0), 21);
+  EXPECT_EQ(sh.GetLinePen(0), 10);
+}
+
+TEST_F(ImportLmcDrawingTest, HeaderFrameSetsBoardAndMovesRecords) {
+  CImportLmcDrawing imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadLmcDrawing(kData + "/DRAW1.LMC"));
+  imp.SetBoardFromHeader();
+  EXPECT_EQ(doc->GetBoardWidth(), Dos(1116 - 92 - 16));
+  EXPECT_EQ(doc->GetBoardHeight(), Dos(620 - 92 - 16));
+  EXPECT_EQ(imp.Records()[0].x, 0);  // record 0 is never moved
+  EXPECT_EQ(imp.Records()[17].x, 0);
+  EXPECT_EQ(imp.Records()[18].y, 4);
+  // The end marker moves too, and wraps in 16 bits.
+  EXPECT_EQ(imp.Records().back().x, -100);
+
+  // Without a frame the extent counts, the end marker at (0, 0) included.
+  CImportLmcDrawing lay(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(lay.ReadLay(kData + "/TEST.LAY"));
+  lay.SetBoardFromHeader();
+  EXPECT_EQ(doc->GetBoardWidth(), Dos(55 - 5));
+  EXPECT_EQ(doc->GetBoardHeight(), Dos(33 - 3));
+  EXPECT_EQ(lay.Records()[1].x, 0);
+}
+
+TEST_F(ImportLmcDrawingTest, DrawingBecomesTracksLinesAndVias) {
+  DosImportFactory factory(ui, nullptr, kData);
+  env.importers = &factory;
+  doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+  EXPECT_EQ(ui.shown.at(0), kData + "/DOS_700.CNF");
+  EXPECT_EQ(ui.helpContexts.at(0), 0xE101u);
+
+  const CNet& net0 = *doc->GetNetList().GetNet(0);
+  std::vector<CPoint> track, vias;
+  for (int i = 0; i < net0.GetPointCount(); ++i) {
+    const NetRec& p = net0.GetPoint(i);
+    (p.IsPadPoint() ? vias : track).push_back(net0.GetPointPos(i));
+    if (p.IsPadPoint()) EXPECT_EQ(p.GetRotation(), 270000);
+    else EXPECT_EQ(p.GetLayer(), 1);
+  }
+  EXPECT_EQ(track, (std::vector<CPoint>{{0, 0}, {Dos(4), Dos(4)}, {Dos(10), Dos(4)}}));
+  EXPECT_EQ(vias, (std::vector<CPoint>{{Dos(100), Dos(100)}}));
+  const CDrawRecArray& lines = doc->GetDrawRecArray();
+  ASSERT_EQ(lines.GetSize(), 2);
+  EXPECT_EQ(lines.GetLayer(0), 21);
+  EXPECT_EQ(lines.GetPoint(1), (CPoint{Dos(60), Dos(50)}));
+  EXPECT_EQ(lines.GetPens().at(lines.GetPen(1)), 20000u);  // DOS layer 9's width, 0.2 mm
+
+  const std::vector<CLineRec>& outline = doc->GetBoardOutline();
+  ASSERT_EQ(outline.size(), 5u);
+  EXPECT_EQ(outline[2].GetPoint(), (CPoint{doc->GetBoardWidth(), doc->GetBoardHeight()}));
+  EXPECT_EQ(outline[0].GetPen(), 0);
+  const CLayerArray& layers = doc->GetLayers();
+  for (int l : {1, 2, 21, 26}) EXPECT_TRUE(layers.IsLayerEnabled(l)) << l;
+  for (int l : {3, 16, 22, 25}) EXPECT_FALSE(layers.IsLayerEnabled(l)) << l;
+  EXPECT_EQ(doc->GetComponentArray().GetSize(), 0);
+
+  // The design saves and opens again.
+  const std::string saved = (TestDir() / "DRAW1.PCB").string();
+  ASSERT_TRUE(doc->OnSaveDocument(saved));
+  auto reopened = MakeDoc();
+  ASSERT_TRUE(reopened->OnOpenDocument(saved));
+  EXPECT_EQ(reopened->GetNetList().GetNet(0)->GetPointCount(), net0.GetPointCount());
+}
+
+TEST_F(ImportLmcDrawingTest, LayComponentsWithoutShapesAreSkippedAndCancelFails) {
+  DosImportFactory factory(ui, nullptr, kData);
+  env.importers = &factory;
+  doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument(kData + "/TEST.LAY"));
+  // No symbol groups: neither component gets a shape, so both are left out, each with a line.
+  EXPECT_EQ(doc->GetComponentArray().GetSize(), 0);
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), 5);  // four track points and the via
+
+  ui.cancelDialog = true;
+  auto other = MakeDoc();
+  EXPECT_FALSE(other->OnOpenDocument(kData + "/DRAW1.LMC"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "DosImportFakes.h"
+#include "core/Units.h"
+#include "document/DocFixture.h"
+#include "io/legacy/DosImportFactory.h"
+#include "io/legacy/ImportPly.h"
+#include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+
+namespace {
+
+const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
+
+int Dos(int v) { return static_cast<int>(v * 2540000.0 / 1280.0); }
+
+class ImportPlyTest : public DocTestBase {
+ protected:
+  FakeDosUi ui;
+};
+
+std::vector<CPoint> Points(const CNet& net, bool pads) {
+  std::vector<CPoint> out;
+  for (int i = 0; i < net.GetPointCount(); ++i)
+    if (net.GetPoint(i).IsPadPoint() == pads) out.push_back(net.GetPointPos(i));
+  return out;
+}
+
+TEST_F(ImportPlyTest, ReadsGroupsUpToTheListedComponents) {
+  auto doc = MakeDoc();
+  doc->ResetDefaults();
+  CImportPly imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadCmp(kData + "/PROJ.PLY"));
+  ASSERT_TRUE(imp.ReadPly(kData + "/PROJ.PLY"));
+  EXPECT_EQ(imp.Records().size(), 27u);
+  EXPECT_EQ(imp.Records()[0].attr, 0);
+  EXPECT_EQ(imp.Records()[13].net, 1);
+  ASSERT_EQ(imp.SymbolIndex().size(), 3u);
+  EXPECT_EQ(imp.SymbolIndex()[1], (std::pair{13, 16}));
+  EXPECT_EQ(imp.SymbolIndex()[2], (std::pair{17, 18}));
+  EXPECT_EQ(imp.GetSymbolSectionEnd(), 19);  // group 3 is drawing
+  EXPECT_EQ(imp.ShapeNames(), (std::vector<std::string>{"RES400", "CAP0805"}));
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "RESISTOR");
+  EXPECT_EQ(doc->GetComponentArray().GetReference(1), "C1");
+
+  // Reference points, after the frame moved everything by (-100, -100): the first drilled pad;
+  // the centre of a group with surface-mount pads.
+  imp.SetBoardFromFrame();
+  EXPECT_EQ(imp.GroupReferencePoint(1), (CPoint{100, 100}));
+  EXPECT_EQ(imp.GroupReferencePoint(2), (CPoint{200, 210}));
+  EXPECT_EQ(doc->GetBoardWidth(), Dos(1008));
+  EXPECT_EQ(doc->GetBoardHeight(), Dos(512));
+}
+
+TEST_F(ImportPlyTest, MissingCmpIsReported) {
+  auto doc = MakeDoc();
+  CImportPly imp(*doc, ui, nullptr, kData);
+  EXPECT_FALSE(imp.ReadCmp("/nowhere/X.PLY"));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "'CMP' File not found");
+  EXPECT_EQ(shell.messages[0].caption, "Load CMP File");
+}
+
+TEST_F(ImportPlyTest, ProjectBecomesACompleteDesign) {
+  DosImportFactory factory(ui, nullptr, kData);
+  env.importers = &factory;
+  auto doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument(kData + "/PROJ.PLY"));
+  EXPECT_EQ(ui.shown.at(0), kData + "/PROJ.PLY");
+
+  const std::vector<CLineRec>& outline = doc->GetBoardOutline();
+  ASSERT_EQ(outline.size(), 5u);
+  EXPECT_EQ(outline[1].GetPoint(), (CPoint{0, Dos(512)}));
+  EXPECT_EQ(outline[2].GetPoint(), (CPoint{Dos(1008), Dos(512)}));
+  EXPECT_EQ(outline[3].GetPoint(), (CPoint{Dos(1008), 0}));
+
+  const CComponentArray& comps = doc->GetComponentArray();
+  ASSERT_EQ(comps.GetSize(), 2);
+  EXPECT_EQ(comps.GetShapeName(0), "RES400_R1");
+  EXPECT_EQ(comps.GetShapeName(1), "CAP0805_C1");
+  EXPECT_EQ(comps.GetPos(0), (CPoint{100 * 1984, 100 * 1984}));
+  EXPECT_EQ(comps.GetPos(1), (CPoint{200 * 1984, 210 * 1984}));
+  EXPECT_EQ(comps.GetRotation(0), 0);
+  EXPECT_EQ(comps.GetRotation(1), 0);
+  EXPECT_EQ(comps.GetPadNet(0, 0), 1);
+  EXPECT_EQ(comps.GetPadNet(0, 1), 2);
+  EXPECT_EQ(comps.GetPadNet(1, 1), 3);
+
+  const CNetArray& nets = doc->GetNetList();
+  ASSERT_GE(nets.GetSize(), 5);  // every net the symbols name
+  EXPECT_EQ(Points(*nets.GetNet(1), false),
+            (std::vector<CPoint>{{Dos(100), Dos(100)}, {Dos(110), Dos(110)}, {Dos(130), Dos(110)}}));
+  const CNet& net2 = *nets.GetNet(2);
+  bool mirroredVia = false;
+  for (int i = 0; i < net2.GetPointCount(); ++i)
+    if (net2.GetPoint(i).IsPadPoint() && net2.GetPointPos(i) == CPoint{Dos(150), Dos(150)})
+      mirroredVia = net2.GetPoint(i).IsMirrored();
+  EXPECT_TRUE(mirroredVia);
+
+  ASSERT_EQ(doc->GetPlanes().size(), 1u);
+  const CPour& plane = *doc->GetPlanes()[0];
+  EXPECT_EQ(plane.GetLayer(), 2);
+  EXPECT_EQ(plane.GetNet(), 2);
+  EXPECT_EQ(plane.GetOutline(), (std::vector<CPoint>{{Dos(20), Dos(20)}, {Dos(300), Dos(20)}, {Dos(300), Dos(300)},
+                                                     {Dos(20), Dos(300)}, {Dos(20), Dos(20)}}));
+  EXPECT_EQ(plane.GetSeed(), (CPoint{Dos(20) + 127000, Dos(20) + 127000}));
+  EXPECT_EQ(plane.GetPenWidth(), 19800);  // pen 1 through its text "0.198 mm"
+  EXPECT_TRUE(plane.GetThermalPads());
+  EXPECT_TRUE(doc->GetLayers().IsLayerEnabled(2));
+
+  const std::string saved = (TestDir() / "PROJ.PCB").string();
+  ASSERT_TRUE(doc->OnSaveDocument(saved));
+  auto reopened = MakeDoc();
+  ASSERT_TRUE(reopened->OnOpenDocument(saved));
+  EXPECT_EQ(reopened->GetComponentArray().GetSize(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempDir.h"
+#include "core/Units.h"
+#include "io/legacy/DlgImportKyraxLayerMap.h"
+#include "model/LayerArray.h"
+#include "platform/Shell.h"
+
+namespace {
+
+const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy/";
+
+// The values tests/data/legacy/make_fixtures.py writes.
+constexpr int kPens[7] = {10, 16, 20, 25, 32, 40, 64};
+
+int Dos(int v) { return static_cast<int>(v * 2540000.0 / 1280.0); }
+
+class LayerMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layers.SetDefaults();
+    dlg.layerTable = &layers;
+  }
+  ScriptedShell shell;
+  ShellScope scope{shell};
+  CLayerArray layers;
+  CDlgImportKyraxLayerMap dlg;
+};
+
+TEST_F(LayerMapTest, ReadsDrillsPadsPensAndClearance) {
+  ASSERT_TRUE(dlg.ReadCnf(kData + "DOS_700.CNF"));
+  EXPECT_EQ(dlg.configPath, kData + "DOS_700.CNF");
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dlg.drillTable[i], 60000 + 10000 * i) << i;
+  struct Case {
+    int entry;
+    std::array<int, 8> dos;
+  } cases[] = {
+      {0, {2, 40, 40, 40, 40, 0, 0, 0}}, {2, {0, 40, 20, 40, 20, 0, 0, 0}}, {4, {0, 50, 25, 50, 25, 1, 7, -9}},
+      {16, {0, 20, 10, 20, 10, 0, 0, 0}}, {127, {-3, 1, 2, 3, 4, 5, 6, 7}}, {100, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dlg.padTable[c.entry].e[0], c.dos[0]) << c.entry;
+    for (int e = 1; e < 8; ++e) EXPECT_EQ(dlg.padTable[c.entry].e[e], Dos(c.dos[e])) << c.entry << " e" << e;
+  }
+  for (int p = 1; p <= 7; ++p) EXPECT_EQ(dlg.penWidths[p], Dos(kPens[p - 1])) << p;
+  EXPECT_EQ(dlg.clearance, Dos(13));
+  EXPECT_EQ(dlg.WidthText(1599), FormatLength(1, Dos(10)));
+  EXPECT_EQ(dlg.WidthText(1605), FormatLength(1, Dos(64)));
+  for (int id = 1606; id <= 1613; ++id) EXPECT_EQ(dlg.WidthText(id), "0.200 mm") << id;
+  EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(LayerMapTest, LongPadLineShiftsTheRestOfTheFile) {
+  ASSERT_TRUE(dlg.ReadCnf(kData + "LONGPAD.CNF"));
+  EXPECT_EQ(dlg.padTable[4].e[1], Dos(50));
+  // The spill of entry 5's line becomes entry 6, every later entry moves down one.
+  EXPECT_EQ(dlg.padTable[6].e[0], 0);
+  EXPECT_EQ(dlg.padTable[17].e[1], Dos(20));
+  EXPECT_EQ(dlg.padTable[16].e[1], 0);
+  // Line 165 is now the last pad line, so pen 1 reads the skipped "; pens" line.
+  EXPECT_EQ(dlg.penWidths[1], 0);
+  EXPECT_EQ(dlg.penWidths[2], Dos(kPens[0]));
+}
+
+TEST_F(LayerMapTest, MissingFileIsReportedAndChangesNothing) {
+  dlg.padTable[3].e[1] = 77;
+  dlg.configPath = "/kept";
+  // The folder's "." cuts the name: "/nowhere/a" + ".CNF" is looked for, and is missing.
+  EXPECT_EQ(CDlgImportKyraxLayerMap::CnfPathFor("/nowhere/a.b/DOS_700.CNF"), "/nowhere/a.CNF");
+  EXPECT_EQ(CDlgImportKyraxLayerMap::CnfPathFor("/x/NODOT"), "/x/NODOT.CNF");
+  EXPECT_FALSE(dlg.ReadCnf("/nowhere/a.b/DOS_700.CNF"));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "/nowhere/a.b/DOS_700.CNF not found");
+  EXPECT_EQ(dlg.padTable[3].e[1], 77);
+  EXPECT_EQ(dlg.configPath, "/kept");
+}
+
+TEST_F(LayerMapTest, ShortFileGivesZeroForMissingLines) {
+  TempDir dir;
+  ASSERT_TRUE(dir.Create("cnf"));
+  std::string path = dir.File("SHORT.CNF");
+  std::ofstream(path) << std::string(19, '\n') << "1.5\n";
+  ASSERT_TRUE(dlg.ReadCnf(path));
+  EXPECT_EQ(dlg.drillTable[0], MmToUnits(1.5));
+  EXPECT_EQ(dlg.drillTable[1], 0);
+  EXPECT_EQ(dlg.penWidths[1], 0);
+  EXPECT_EQ(dlg.clearance, 0);
+}
+
+TEST_F(LayerMapTest, ShowSetsDefaultsAndOkMapsByExactName) {
+  dlg.configPath = kData + "DOS_700.CNF";
+  dlg.layerMap[3] = 9;  // the opener's map is not read
+  dlg.browseAllowed = false;
+  dlg.OnShow();
+  EXPECT_FALSE(dlg.browseEnabled);
+  const int expected[16] = {0, 1, 2, 3, 4, 5, 6, 7, 21, 21, 22, 22, 27, 28, 29, 30};
+  for (int k = 1; k <= 15; ++k) EXPECT_EQ(dlg.comboTexts[k], layers.GetLayerName(expected[k])) << k;
+  EXPECT_EQ(dlg.comboLists[1].size(), 17u);
+  EXPECT_EQ(dlg.comboLists[1][0], "None");
+  EXPECT_EQ(dlg.comboLists[8].size(), 31u);
+  EXPECT_EQ(dlg.comboLists[8][30], layers.GetLayerName(30));
+
+  dlg.comboTexts[2] = "None";
+  dlg.comboTexts[3] = "typed text";
+  dlg.comboTexts[4] = layers.GetLayerName(16);
+  dlg.OnOK();
+  for (int k = 1; k <= 15; ++k) {
+    int want = k == 2 || k == 3 ? 0 : k == 4 ? 16 : expected[k];
+    EXPECT_EQ(dlg.layerMap[k], want) << k;
+  }
+  EXPECT_EQ(dlg.layerMap[0], 0);
+  EXPECT_EQ(dlg.layerMap[16], 0);
+}
+
+TEST_F(LayerMapTest, BrowseRereadsWidthsAndKeepsCombos) {
+  dlg.configPath = kData + "LONGPAD.CNF";
+  dlg.OnShow();
+  dlg.comboTexts[9] = layers.GetLayerName(25);
+  dlg.SetWidthText(1612, "1 mm");
+  shell.fileAnswers.push_back(kData + "DOS_700.CNF");
+  dlg.Browse();
+  ASSERT_EQ(shell.fileRequests.size(), 1u);
+  EXPECT_EQ(shell.fileRequests[0].title, "Open CNF File");
+  EXPECT_EQ(shell.fileRequests[0].filter, "Kyrax (DOS) Configfile (.CNF)|*.CNF||");
+  EXPECT_EQ(dlg.WidthText(1599), FormatLength(1, Dos(10)));
+  EXPECT_EQ(dlg.WidthText(1612), "0.200 mm");
+  EXPECT_EQ(dlg.comboTexts[9], layers.GetLayerName(25));
+  EXPECT_EQ(dlg.LayerWidthFromText(8), MmToUnits(0.2));
+  EXPECT_EQ(dlg.PenWidthFromText(7), ParseLength(1, FormatLength(1, Dos(64))));
+}
+
+}  // namespace
