@@ -12,6 +12,7 @@
 #include "core/StringTable.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "io/netlist/ImportNetlist.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
@@ -56,6 +57,30 @@ int WxKeyToVirtualKey(int k) {
   }
 }
 
+namespace {
+
+// The netlist importer for a reload; no plane engine is part of the program yet, so planes stay
+// as they are.
+class JustLoaded : public JustLoadedServices {
+ public:
+  explicit JustLoaded(CMainFrame* frame) : frame_(frame) {}
+  bool CanFillPlanes() const override { return false; }
+  void FillPlane(CKyraxDoc&, int) override {}
+  // The importer lives for this call only, so a failed load never leaves one attached.
+  bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) override {
+    CImportNetlist importer(frame_ ? frame_->m_pShapeLibs.get() : nullptr);
+    doc.m_pImportNetlist = &importer;
+    const bool ok = importer.Load(&doc, path);
+    doc.m_pImportNetlist = nullptr;
+    return ok;
+  }
+
+ private:
+  CMainFrame* frame_;
+};
+
+}  // namespace
+
 CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
       mainFrame_(frame),
@@ -67,9 +92,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
-  // The plane engine and the netlist importer are not part of the program yet: the command then
-  // fills and reloads nothing.
-  target_.On(ID_DOC_JUST_LOADED, [this] { view_->OnDocJustLoaded(nullptr, ReadBackupSettings()); });
+  target_.On(ID_DOC_JUST_LOADED, [this] {
+    JustLoaded services(mainFrame_);
+    view_->OnDocJustLoaded(&services, ReadBackupSettings());
+  });
   doc_.AddView(this);
 
   Bind(wxEVT_PAINT, &CBoardViewWindow::OnPaint, this);

@@ -950,7 +950,7 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
 
 void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings) {
   if (!services || doc_.m_pImportNetlist) return;
-  if (!planesFilled_) {
+  if (!planesFilled_ && services->CanFillPlanes()) {
     planesFilled_ = true;
     auto& planes = doc_.m_pPlanes;
     for (size_t i = 0; i < planes.size();) {

@@ -79,6 +79,8 @@ class BoardViewHost {
 class JustLoadedServices {
  public:
   virtual ~JustLoadedServices() = default;
+  // False while there is no plane engine: the planes are then left as they are.
+  virtual bool CanFillPlanes() const { return true; }
   // Fills plane `index` of the document at once.
   virtual void FillPlane(CKyraxDoc& doc, int index) = 0;
   // Reads the linked netlist into the document with an importer of its own, released before it

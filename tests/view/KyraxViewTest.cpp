@@ -77,6 +77,8 @@ class ScriptedJustLoaded : public JustLoadedServices {
   std::vector<int> filled;
   std::vector<std::string> reloads;
   bool reloadOk = true;
+  bool canFill = true;
+  bool CanFillPlanes() const override { return canFill; }
   void FillPlane(CKyraxDoc& doc, int index) override {
     filled.push_back(index);
     if (std::find(fillable.begin(), fillable.end(), index) != fillable.end())
@@ -461,9 +463,14 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
   // Once per view.
   view->OnDocJustLoaded(&services, {});
   EXPECT_EQ(services.filled.size(), 3u);
-  // Without the engines nothing is filled, asked or deleted.
+  // Without a plane engine nothing is filled, asked or deleted.
   CKyraxView other(*doc, host);
   other.OnDocJustLoaded(nullptr, {});
+  ScriptedJustLoaded noEngine;
+  noEngine.canFill = false;
+  other.OnDocJustLoaded(&noEngine, {});
+  EXPECT_TRUE(noEngine.filled.empty());
+  EXPECT_EQ(host.questions.size(), 2u);
   EXPECT_EQ(doc->m_pPlanes.size(), 3u);
 }
 
