@@ -79,6 +79,14 @@ class JustLoaded : public JustLoadedServices {
   CMainFrame* frame_;
 };
 
+// A context-menu entry's text: the string table's, or the menu's own caption for the two entries
+// the table has no text for.
+std::string MenuText(unsigned id) {
+  if (id == ID_3D_DRAW_ALL) return "3D DrawAll";
+  if (id == 32886) return "Define Net Groups";
+  return LoadTipString(id);
+}
+
 }  // namespace
 
 CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc)
@@ -113,7 +121,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
     wxMenu menu;
     for (unsigned id : view_->ContextMenuItems()) {
       if (id == 0) menu.AppendSeparator();
-      else menu.Append(WxId(id), ToWx(LoadTipString(id)));
+      else menu.Append(WxId(id), ToWx(MenuText(id)));
     }
     PopupMenu(&menu, at);  // its commands reach the router through the design window
     view_->MoveMouseToCursor();
