@@ -115,6 +115,7 @@ void CImportDxfToShapeDlg::ReadLineEntity() {
 void CImportDxfToShapeDlg::ReadCircle(bool arc) {
   int64_t cx = 0, cy = 0, radius = 0;
   int start = 0, end = 360;
+  // Angles are clamped to ten turns: no drawing needs more, and it bounds the points of one arc.
   int code;
   std::string value;
   while (ReadGroup(code, value)) {
@@ -122,8 +123,8 @@ void CImportDxfToShapeDlg::ReadCircle(bool arc) {
       case 10: cx = Thousandths(value); break;
       case 20: cy = Thousandths(value); break;
       case 40: radius = Thousandths(value); break;
-      case 50: if (arc) start = static_cast<int>(Round64(std::clamp(LeadingNumber(value), -1e6, 1e6))); break;
-      case 51: if (arc) end = static_cast<int>(Round64(std::clamp(LeadingNumber(value), -1e6, 1e6))); break;
+      case 50: if (arc) start = static_cast<int>(Round64(std::clamp(LeadingNumber(value), -3600.0, 3600.0))); break;
+      case 51: if (arc) end = static_cast<int>(Round64(std::clamp(LeadingNumber(value), -3600.0, 3600.0))); break;
       default: break;
     }
   }
