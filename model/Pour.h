@@ -157,6 +157,9 @@ class CPour : public ArchiveObject {
   // ---- the fill ----
   const std::vector<std::vector<CPoint>>& GetFilledPolygons() const { return m_filled; }
   void AddFilledPolygon(std::vector<CPoint> polygon) { m_filled.push_back(std::move(polygon)); }
+  // The fill itself, for the plane fill that builds and turns it.
+  std::vector<std::vector<CPoint>>& FilledPolygons() { return m_filled; }
+  std::vector<DLine>& HatchLines() { return m_hatch; }
   const std::vector<DLine>& GetHatchLines() const { return m_hatch; }
   void AddHatchLine(const DLine& line) { m_hatch.push_back(line); }
   void ClearFill();

@@ -1,13 +1,13 @@
 #include "ui/DesignWindow.h"
 
-#include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignPanes.h"
 #include "ui/MainFrame.h"
 
 namespace {
@@ -29,17 +29,44 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
 
 CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     : wxMDIChildFrame(frame, wxID_ANY, wxEmptyString), frame_(frame), doc_(std::move(doc)) {
-  auto* panel = new wxPanel(this);
-  panel->SetBackgroundColour(wxColour(0x60, 0x60, 0x60));
+  const long style = wxSP_3D | wxSP_LIVE_UPDATE;
+  mainSplitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  leftSplitter_ = new wxSplitterWindow(mainSplitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  rightSplitter_ = new wxSplitterWindow(mainSplitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  for (wxSplitterWindow* s : {mainSplitter_, leftSplitter_, rightSplitter_}) s->SetMinimumPaneSize(0);
+  boardView_ = new CBoardViewWindow(rightSplitter_, frame_, *doc_);
+  bottomView_ = new CBottomViewWindow(rightSplitter_, *doc_);
+  miniView_ = new CMiniViewWindow(leftSplitter_, *doc_, [this] { return boardView_->GetClientSize(); });
+  leftPane_ = new CLeftPaneWindow(leftSplitter_, *doc_);
+  leftSplitter_->SplitHorizontally(miniView_, leftPane_, 100);
+  rightSplitter_->SplitHorizontally(boardView_, bottomView_, -m_nBottomPaneHeight);
+  rightSplitter_->SetSashGravity(1.0);  // the board view takes what the window gains
+  mainSplitter_->SplitVertically(leftSplitter_, rightSplitter_, m_nLeftPaneWidth);
+  if (!frame_->GetLeftPaneChoice()) mainSplitter_->Unsplit(leftSplitter_);
+  if (!frame_->GetBottomPaneChoice()) rightSplitter_->Unsplit(bottomView_);
+  doc_->m_bShowLeftPane = IsLeftPaneShown();
+  doc_->m_bShowBottomPane = IsBottomPaneShown();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* name = new wxStaticText(panel, wxID_ANY, PathToWx(doc_->GetPathName()));
-  auto* note = new wxStaticText(panel, wxID_ANY, "The board view of a design is not part of this version yet.");
-  for (wxStaticText* text : {name, note}) text->SetForegroundColour(*wxWHITE);
-  sizer->AddStretchSpacer();
-  sizer->Add(name, 0, wxALIGN_CENTER | wxALL, 4);
-  sizer->Add(note, 0, wxALIGN_CENTER | wxALL, 4);
-  sizer->AddStretchSpacer();
-  panel->SetSizer(sizer);
+  sizer->Add(mainSplitter_, 1, wxEXPAND);
+  SetSizer(sizer);
+
+  auto toBoard = [this] { ActivateBoardView(); };
+  bottomView_->SetVisitedHandler(toBoard);
+  leftPane_->SetVisitedHandler(toBoard);
+  miniView_->SetVisitedHandler(toBoard);
+  boardView_->SetOtherViewsHandler([this] {
+    bottomView_->OnDocumentUpdate(0);
+    leftPane_->OnDocumentUpdate(0);
+    miniView_->OnDocumentUpdate(0);
+  });
+  boardView_->SetShowLeftPaneHandler([this] {
+    ShowLeftPane(true);
+    doc_->m_bShowLeftPane = true;
+  });
+  leftSplitter_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { FitMiniView(); });
+  });
 
   docTarget_.On(ID_FILE_SAVE, [this] {
     if (doc_->GetPathName().empty()) {
@@ -64,6 +91,44 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 }
 
 CDesignWindow::~CDesignWindow() = default;
+
+CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }
+
+void CDesignWindow::ActivateBoardView() { boardView_->SetFocus(); }
+
+// The mini view keeps the board's proportions at its width.
+void CDesignWindow::FitMiniView() {
+  if (!leftSplitter_->IsSplit()) return;
+  const int h = miniView_->GetModel().WantedHeight(leftSplitter_->GetClientSize().x);
+  if (leftSplitter_->GetSashPosition() != h) leftSplitter_->SetSashPosition(h);
+}
+
+bool CDesignWindow::ShowBottomPane(bool show) {
+  const int height = rightSplitter_->IsSplit() ? bottomView_->GetSize().y : 0;
+  if (height > 50) m_nBottomPaneHeight = height;
+  if (show) {
+    if (height > 0) return false;
+    rightSplitter_->SplitHorizontally(boardView_, bottomView_, -m_nBottomPaneHeight);
+  } else if (rightSplitter_->IsSplit()) {
+    rightSplitter_->Unsplit(bottomView_);
+  }
+  rightSplitter_->UpdateSize();
+  return true;
+}
+
+bool CDesignWindow::ShowLeftPane(bool show) {
+  const int width = mainSplitter_->IsSplit() ? leftSplitter_->GetSize().x : 0;
+  if (width > 50) m_nLeftPaneWidth = width;
+  if (show) {
+    if (width > 0) return false;
+    mainSplitter_->SplitVertically(leftSplitter_, rightSplitter_, m_nLeftPaneWidth);
+  } else {
+    if (width < 1) return false;
+    mainSplitter_->Unsplit(leftSplitter_);
+  }
+  mainSplitter_->UpdateSize();
+  return true;
+}
 
 // The tab names the design file; the frame's title carries the document's whole title.
 void CDesignWindow::UpdateTitle() {

@@ -1,14 +1,20 @@
 #pragma once
-// A design's window inside the main frame. For now it holds the document and says plainly that
-// the board view is not there yet; the panes of a design window come later.
+// A design's window inside the main frame: the mini view above the component list in the left
+// column, the board view above the bottom view on the right. The left column and the bottom pane
+// can be hidden and shown again at their last sizes.
 #include <wx/mdi.h>
+#include <wx/splitter.h>
 
 #include <memory>
 
 #include "view/CommandRouter.h"
 
+class CBoardViewWindow;
+class CBottomViewWindow;
 class CKyraxDoc;
+class CLeftPaneWindow;
 class CMainFrame;
+class CMiniViewWindow;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -22,12 +28,37 @@ class CDesignWindow : public wxMDIChildFrame {
   // The window's tab text: the document's title.
   void UpdateTitle();
 
+  CBoardViewWindow* GetBoardView() const { return boardView_; }
+  CBottomViewWindow* GetBottomView() const { return bottomView_; }
+  CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
+  CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // The board view's commands (zoom, display, timer).
+  CommandTarget& ViewTarget();
+  // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
+  bool ShowBottomPane(bool show);
+  bool ShowLeftPane(bool show);
+  bool IsBottomPaneShown() const { return rightSplitter_->IsSplit(); }
+  bool IsLeftPaneShown() const { return mainSplitter_->IsSplit(); }
+  // Keys go to the board view.
+  void ActivateBoardView();
+
  private:
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);
 
+  void FitMiniView();
+
   CMainFrame* frame_;
   std::unique_ptr<CKyraxDoc> doc_;
+  int m_nBottomPaneHeight = 80;
+  int m_nLeftPaneWidth = 100;
+  wxSplitterWindow* mainSplitter_ = nullptr;
+  wxSplitterWindow* leftSplitter_ = nullptr;
+  wxSplitterWindow* rightSplitter_ = nullptr;
+  CMiniViewWindow* miniView_ = nullptr;
+  CLeftPaneWindow* leftPane_ = nullptr;
+  CBoardViewWindow* boardView_ = nullptr;
+  CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
 };

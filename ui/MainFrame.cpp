@@ -501,6 +501,7 @@ CKyraxDoc* CMainFrame::GetActiveDocument() const { return active_ ? active_->Get
 void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
   if (!window) return;
   active_ = window;
+  GetRouter().SetTarget(RouteLevel::ActiveView, &window->ViewTarget());
   GetRouter().SetTarget(RouteLevel::Document, &window->DocumentTarget());
   GetRouter().SetTarget(RouteLevel::ChildFrame, &window->FrameTarget());
   SetMenuResource(kMenuDesign);
@@ -530,15 +531,36 @@ void CMainFrame::UpdateTitle() {
 }
 
 void CMainFrame::ShowLeftPane(bool show) {
-  // The panes of a design window come with its board view; the choice is kept meanwhile.
   if (!active_) return;
   m_bShowLeftPane = show;
+  active_->ShowLeftPane(show);
 }
 
 bool CMainFrame::ShowBottomPane(bool show) {
   if (!active_) return false;
   m_bShowBottomPane = show;
-  return true;
+  return active_->ShowBottomPane(show);
+}
+
+// The panes of the document's own window, whichever window is active.
+bool CMainFrame::ShowLeftPaneOf(const CKyraxDoc& doc, bool show) {
+  for (CDesignWindow* window : GetDesignWindows()) {
+    if (window->GetDocument() != &doc) continue;
+    m_bShowLeftPane = show;
+    window->ShowLeftPane(show);
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::ShowBottomPaneOf(const CKyraxDoc& doc, bool show) {
+  for (CDesignWindow* window : GetDesignWindows()) {
+    if (window->GetDocument() != &doc) continue;
+    m_bShowBottomPane = show;
+    window->ShowBottomPane(show);
+    return true;
+  }
+  return false;
 }
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {

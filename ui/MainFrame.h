@@ -83,6 +83,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   bool GetLeftPaneChoice() const override { return m_bShowLeftPane; }
   void ShowLeftPane(bool show) override;
   bool ShowBottomPane(bool show) override;
+  bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override;
+  bool ShowBottomPaneOf(const CKyraxDoc& doc, bool show) override;
   void HideDesignPanes() override {}
   // Every tool change: the bar for the new tool, and the title that names it.
   void RebuildContextToolbar(const CKyraxDoc* doc) override {

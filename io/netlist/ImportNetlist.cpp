@@ -1,0 +1,232 @@
+// The importer object, the format detection, the log and the readers that build a design.
+#include "io/netlist/ImportNetlist.h"
+
+#include <unordered_map>
+
+#include "core/StringTable.h"
+#include "core/StringIds.h"
+#include "core/Utility.h"
+#include "document/KyraxDoc.h"
+#include "io/netlist/NetlistSyntax.h"
+#include "io/netlist/NetlistText.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+void FileNotFound(const char* text, const char* caption) { Shell::Get().MessageBox(text, caption, MB_OK | MB_ICONWARNING); }
+
+}  // namespace
+
+// Turns the net readers' items into nets and pad nets of the design.
+class NetAssigner : public netlist_syntax::NetSink {
+ public:
+  // The components do not change while the nets are read: their references are looked up in an
+  // index, letter case ignored, first component first.
+  explicit NetAssigner(CImportNetlist& owner) : m_owner(owner) {
+    const CComponentArray& comps = *owner.m_pDoc->m_pComponents;
+    for (int n = 0; n < comps.GetSize(); ++n) m_refs.emplace(MakeUpper1252(comps.GetReference(n)), n);
+  }
+
+  void OnNet(const std::string& written) override {
+    const std::string name = netlist_syntax::NetNameFor(written);
+    CNetArray& nets = *m_owner.m_pDoc->m_pNets;
+    m_net = nets.FindNet(name);
+    if (m_net >= 0) return;
+    // The design's nets are numbered in 16 bits; a file naming more cannot be taken in.
+    if (nets.GetSize() > CNetArray::kMaxCreatedNet) {
+      m_net = 0;
+      m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
+      m_owner.LogItem(StrFormat("Net not added, too many nets: %s", name.c_str()));
+      return;
+    }
+    m_net = nets.AddNet(name);
+    m_owner.LogItem(StrFormat("Add Net: %s", name.c_str()));
+  }
+
+  void OnPin(const std::string& reference, const std::string& pinText) override {
+    int pin = AtoI(pinText);
+    if (pin < 1) pin = m_owner.PinNumberFromName(reference, pinText);
+    CComponentArray& comps = *m_owner.m_pDoc->m_pComponents;
+    const auto found = m_refs.find(MakeUpper1252(reference));
+    if (found == m_refs.end() || !comps.SetPadNet(found->second, pin - 1, m_net)) {
+      m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1, reference.c_str(), pin));
+      m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
+    }
+  }
+
+ private:
+  CImportNetlist& m_owner;
+  std::unordered_map<std::string, int> m_refs;
+  int m_net = 0;
+};
+
+CImportNetlist::CImportNetlist(const CShapeLibArray* libraries) : m_pLibraries(libraries) {}
+
+CImportNetlist::~CImportNetlist() = default;
+
+void CImportNetlist::SetFormat(int code) {
+  m_nFormat = code;
+  if (code >= 1 && code <= 5) m_strFormat = netlist_syntax::FormatName(code);
+}
+
+int CImportNetlist::DetectFormat(const std::string& path) {
+  NetlistFile file;
+  if (!file.Open(netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET"))) {
+    FileNotFound("'NET' File not found", "Load NET File");
+    return 0;
+  }
+  return netlist_syntax::DetectFormat(file);
+}
+
+// ---------------- Log ----------------
+
+bool CImportNetlist::OpenLog(const std::string& path, const char* title, const std::string& designTitle) {
+  m_strLogPath = path;
+  m_log.open(path, std::ios::binary | std::ios::trunc);
+  if (!m_log.is_open()) {
+    Shell::Get().MessageBox(StrFormat("The import log could not be created:\n%s", path.c_str()),
+                            LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  WriteLog(std::string(title) + designTitle + ".PCB\n\n" + "TimeStamp: " + GetNowText() + "\n\n");
+  return true;
+}
+
+void CImportNetlist::WriteLog(const std::string& text) {
+  if (!m_log.is_open()) return;
+  // The log is a text file of the program's family: every line ends with CR LF.
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char ch : text) {
+    if (ch == '\n') out.push_back('\r');
+    out.push_back(ch);
+  }
+  m_log << out;
+}
+
+void CImportNetlist::CloseLog() {
+  if (m_log.is_open()) m_log.close();
+}
+
+void CImportNetlist::LogHeader(const std::string& text) {
+  if (m_pDoc) m_pDoc->AddMessageLine(text);
+  WriteLog("\n" + text + "\n");
+}
+
+void CImportNetlist::LogItem(const std::string& text) {
+  if (m_pDoc) m_pDoc->AddMessageLine(text);
+  WriteLog(text + "\n");
+}
+
+// ---------------- Shapes and pins ----------------
+
+int CImportNetlist::FindOrCopyShape(const std::string& name) {
+  CShapeLib& cache = *m_pDoc->m_pCacheLib;
+  const int found = cache.FindShape(name);
+  if (found >= 0 || !m_pLibraries) return found;
+  return cache.CopyShapeFromLibraries(*m_pLibraries, name);
+}
+
+int CImportNetlist::FindComponent(const std::string& reference) const {
+  const CComponentArray& comps = *m_pDoc->m_pComponents;
+  const int exact = comps.FindRef(reference);
+  if (exact >= 0) return exact;
+  // Real netlists keep the schematic's spelling in their pin lines while the component list was
+  // upper-cased: references match whatever their letter case.
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    if (CompareNoCase1252(comps.GetReference(n), reference) == 0) return n;
+  }
+  return -1;
+}
+
+int CImportNetlist::PinNumberFromName(const std::string& reference, const std::string& pin) {
+  if (m_aPinNames.empty() || m_aPinNames.front() != reference) {
+    m_aPinNames.clear();
+    const std::string folder = m_pDoc ? m_pDoc->GetDesignFolder() : std::string();
+    const std::string name = "_pinlist " + reference + ".txt";
+    NetlistFile file;
+    if (file.Open(netlist_text::Resolve(folder.empty() ? name : folder + "/" + name))) {
+      std::string line;
+      while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line)) m_aPinNames.push_back(line);
+    }
+  }
+  for (size_t k = 1; k < m_aPinNames.size(); ++k) {
+    if (m_aPinNames[k] == pin) return static_cast<int>(k);
+  }
+  return 1;
+}
+
+// ---------------- Building a design ----------------
+
+bool CImportNetlist::LoadComponentList(const std::string& path) {
+  SetFormat(DetectFormat(path));
+  const std::string base = netlist_text::BaseOf(path);
+  std::string listPath;
+  const char* text = "'CMP' File not found";
+  const char* caption = "Load CMP File";
+  if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
+    listPath = base + ".NET";
+    text = "'NET' File not found";
+    caption = "Load NET File";
+  } else if (m_nFormat == netlist_syntax::kMultiSim) {
+    listPath = base + ".PLC";
+    text = "'PLC' File not found";
+    caption = "Load PLC File";
+  } else {
+    listPath = base + ".CMP";
+  }
+  listPath = netlist_text::Resolve(listPath);
+  NetlistFile file;
+  if (!file.Open(listPath)) {
+    FileNotFound(text, caption);
+    return false;
+  }
+  LogHeader("Updating project");
+  LogHeader(StrFormat(("Load " + m_strFormat + " Componentslist: %s\n").c_str(), listPath.c_str()));
+
+  CComponentArray& comps = *m_pDoc->m_pComponents;
+  netlist_syntax::ComponentRecord rec;
+  while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
+    if (comps.GetSize() >= kMaxComponents) {
+      LogItem(StrFormat("Component not added, too many components: %s", rec.reference.c_str()));
+      continue;
+    }
+    const int shape = FindOrCopyShape(rec.shape);
+    if (shape < 0) {
+      LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
+      m_nErrorFlags |= kErrShapeMissing;
+      continue;
+    }
+    comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+    LogItem(StrFormat("Add Component: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
+  }
+  file.Close();
+  m_pDoc->m_pCacheLib->CenterAllShapes();
+  return true;
+}
+
+bool CImportNetlist::ReadAndAssignNets(NetlistFile& file) {
+  NetAssigner assigner(*this);
+  return netlist_syntax::ReadNets(file, m_nFormat, assigner);
+}
+
+bool CImportNetlist::LoadNetlist(const std::string& path) {
+  const std::string netPath = netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET");
+  m_pDoc->m_strNetlistPath = netPath;
+  NetlistFile file;
+  if (!file.Open(netPath)) {
+    FileNotFound("'NET' File not found", "Load NET File");
+    return false;
+  }
+  LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));
+  const bool result = ReadAndAssignNets(file);
+  m_pDoc->m_timeNetlist = netlist_text::ModifiedTime(netPath);
+  m_pDoc->m_strNetlistPath = netPath;
+  file.Close();
+  return result;
+}

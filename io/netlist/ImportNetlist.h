@@ -1,0 +1,96 @@
+#pragma once
+// The netlist importer: brings a schematic editor's netlist into the open design, either building
+// the design from it (a design without components) or forward-annotating it, with a log file next
+// to the netlist. The same object answers the pin-net report's question of the schematic's net
+// names. One object per import or report; its caller makes it, calls one entry and deletes it.
+//
+// Source files by concern: ImportNetlist.cpp (object, format detection, log, readers),
+// ImportNetlistForward.cpp (forward annotation), ImportNetlistRun.cpp (the import run),
+// ImportNetlistReport.cpp (schematic net names for the pin-net report).
+//
+// Netlists are found by file name without regard to letter case; paths keep their spelling.
+#include <fstream>
+#include <string>
+#include <vector>
+
+class CKyraxDoc;
+class CShapeLibArray;
+class NetlistFile;
+
+class CImportNetlist {
+ public:
+  static constexpr int kErrShapeMissing = 1;
+  static constexpr int kErrPinFailed = 2;
+  // Where new components are placed: x 0, y minus 0.1 inch.
+  static constexpr int kNewCompX = 0;
+  static constexpr int kNewCompY = -254000;
+  // A pin list file keeps at most this many pin names.
+  static constexpr size_t kMaxPinNames = 100000;
+  // The design numbers its components in 16 bits.
+  static constexpr int kMaxComponents = 65535;
+
+  // The shape libraries of the program, consulted for shapes the design's cache lacks; may be null.
+  explicit CImportNetlist(const CShapeLibArray* libraries = nullptr);
+  ~CImportNetlist();
+  CImportNetlist(const CImportNetlist&) = delete;
+  CImportNetlist& operator=(const CImportNetlist&) = delete;
+
+  // --- The run ---
+  // Builds or forward-annotates the design from the netlist at path; see the run's file.
+  bool Load(CKyraxDoc* doc, const std::string& path);
+
+  // --- Format ---
+  // The format code (0 when the ".NET" file is missing, with a message) of the netlist of path.
+  int DetectFormat(const std::string& path);
+  int GetFormat() const { return m_nFormat; }
+  const std::string& GetFormatName() const { return m_strFormat; }
+  int GetErrorFlags() const { return m_nErrorFlags; }
+
+  // --- Readers (a design built from a netlist) ---
+  bool LoadComponentList(const std::string& path);
+  bool LoadNetlist(const std::string& path);
+  // The index of the shape in the design's cache, copied in from the libraries when missing; -1.
+  int FindOrCopyShape(const std::string& name);
+  // The pin whose name line k of the component's pin list file holds; 1 when none does.
+  int PinNumberFromName(const std::string& reference, const std::string& pin);
+
+  // --- Forward annotation ---
+  bool ForwardAnnotateComponents(const std::string& path);
+  bool ForwardAnnotateNets(const std::string& path);
+
+  // --- Pin-net report ---
+  // Appends "," + the schematic's net name to each "reference,pin,net" line the netlist names.
+  bool AddSchNetNames(CKyraxDoc* doc, const std::string& path, std::vector<std::string>* list);
+  static void AddNetNameToList(const std::string& net, const std::string& reference, const std::string& pin,
+                               std::vector<std::string>* list);
+
+  // --- Log (entries also go to the document's message lines) ---
+  void LogHeader(const std::string& text);
+  void LogItem(const std::string& text);
+
+  // For tests and callers: the document the run works on.
+  void SetDocument(CKyraxDoc* doc) { m_pDoc = doc; }
+
+ private:
+  friend class NetAssigner;
+  // Opens the log (header lines to the log only); false, with a message naming the path, when it
+  // cannot be created.
+  bool OpenLog(const std::string& path, const char* title, const std::string& designTitle);
+  void CloseLog();
+  // Text mode: each "\n" is written as CR LF.
+  void WriteLog(const std::string& text);
+  void SetFormat(int code);
+  // Runs the net reader of the format over the open file and assigns the pins.
+  bool ReadAndAssignNets(NetlistFile& file);
+  // The first component whose reference equals it ignoring letter case, or -1.
+  int FindComponent(const std::string& reference) const;
+
+  CKyraxDoc* m_pDoc = nullptr;
+  const CShapeLibArray* m_pLibraries = nullptr;
+  int m_nErrorFlags = 0;
+  int m_nFormat = 0;
+  std::string m_strFormat;
+  std::vector<std::string> m_aPinNames;  // lines of the last pin list file read
+  std::ofstream m_log;
+  std::string m_strLogPath;
+};

@@ -1,0 +1,132 @@
+// Forward annotation: the design's components and nets made to agree with a changed netlist,
+// honouring each component's edit locks, every change logged.
+#include <string>
+#include <vector>
+
+#include "document/KyraxDoc.h"
+#include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NetlistSyntax.h"
+#include "io/netlist/NetlistText.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
+  SetFormat(DetectFormat(path));
+  std::string ext = ".CMP";
+  if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
+    ext = ".NET";
+  } else if (m_nFormat == netlist_syntax::kMultiSim) {
+    ext = ".PLC";
+  }
+  const std::string listPath = netlist_text::Resolve(netlist_text::StemOf(path) + ext);
+  LogHeader("Updating project");
+  LogHeader(StrFormat(("Load " + m_strFormat + " Componentslist: %s\n").c_str(), listPath.c_str()));
+
+  NetlistFile file;
+  if (!file.Open(listPath)) {
+    Shell::Get().MessageBox(ext + " File not found", "Load " + ext + " File", MB_OK | MB_ICONWARNING);
+    LogHeader(StrFormat("ERROR: Load Componentlist: %s", listPath.c_str()));
+    return false;
+  }
+
+  std::vector<std::string> refs;
+  netlist_syntax::ComponentRecord rec;
+  while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) refs.push_back(rec.reference);
+
+  // Without a known format or a single record every component would count as removed from the
+  // schematic: stop before anything is deleted.
+  if (m_nFormat == netlist_syntax::kNone || refs.empty()) {
+    const std::string error =
+        m_nFormat == netlist_syntax::kNone
+            ? StrFormat("ERROR: Unknown netlist format, nothing annotated: %s", path.c_str())
+            : StrFormat("ERROR: No components in the component list, nothing annotated: %s", listPath.c_str());
+    LogHeader(error);
+    Shell::Get().MessageBox(error, "Forward Annotate", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
+  CComponentArray& comps = *m_pDoc->m_pComponents;
+  m_pDoc->DeselectAll();
+  comps.SelectAll(true);
+  for (const std::string& ref : refs) {
+    const int n = FindComponent(ref);
+    if (n >= 0) comps.Select(n, false);
+  }
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    if (!comps.IsSelected(n)) continue;
+    LogItem(StrFormat("Delete Component: %s, %s, %s", comps.GetReference(n).c_str(), comps.GetType(n).c_str(),
+                      comps.GetShapeName(n).c_str()));
+    if (comps.GetComponent(n)->TestFlag(CComponent::kLockDelete)) {
+      comps.Select(n, false);
+      LogItem("Warning: Delete Ignored by properties: " + comps.GetReference(n));
+    }
+  }
+  comps.DeleteSelected();
+
+  file.Rewind();
+  const bool schematic = m_pDoc->m_nDesignKind == 3;
+  while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
+    const int n = FindComponent(rec.reference);
+    const int shape = FindOrCopyShape(schematic ? rec.type : rec.shape);
+    const std::string texts = StrFormat("%s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str());
+    if (n < 0) {
+      LogItem("Add    Component: " + texts);
+      if (comps.GetSize() >= kMaxComponents) {
+        LogItem("Warning: too many components, not added: " + rec.reference);
+      } else if (shape < 0) {
+        LogItem("Warning: Shape not Found: " + texts);
+      } else {
+        comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+      }
+      continue;
+    }
+    if (shape < 0) {
+      LogItem("Warning: Shape not Found: " + texts);
+      continue;
+    }
+    const CComponent& comp = *comps.GetComponent(n);
+    if (rec.shape != comps.GetShapeName(n)) {
+      LogItem("Replace Shape: " + texts);
+      if (comp.TestFlag(CComponent::kLockReplaceShape)) {
+        LogItem("Warning: Replace Shape Ignored by properties: " + comps.GetReference(n));
+      } else {
+        comps.SetRotation(n, comps.BestShapeRotation(n, shape));
+        comps.SetShapeIndex(n, shape);
+      }
+    }
+    if (rec.type != comps.GetType(n)) {
+      LogItem("Replace Typename: " + texts);
+      if (comp.TestFlag(CComponent::kLockType)) {
+        LogItem("Warning: Replace Typename Ignored by properties: " + comps.GetReference(n));
+      } else {
+        comps.GetComponent(n)->SetType(rec.type);
+      }
+    }
+  }
+  file.Close();
+  m_pDoc->m_pCacheLib->CenterAllShapes();
+  return true;
+}
+
+bool CImportNetlist::ForwardAnnotateNets(const std::string& path) {
+  const std::string netPath = netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET");
+  m_pDoc->m_strNetlistPath = netPath;
+  LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));
+  NetlistFile file;
+  if (!file.Open(netPath)) {
+    Shell::Get().MessageBox("'NET' File not found", "Load NET File", MB_OK | MB_ICONWARNING);
+    LogHeader(StrFormat("ERROR: Open Netlist: %s", netPath.c_str()));
+    return false;
+  }
+  const bool result = ReadAndAssignNets(file);
+  if (result) {
+    m_pDoc->m_timeNetlist = netlist_text::ModifiedTime(netPath);
+    m_pDoc->m_strNetlistPath = netPath;
+  }
+  file.Close();
+  m_pDoc->m_pComponents->RebuildNetPins();
+  return result;
+}

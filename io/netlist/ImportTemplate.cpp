@@ -1,0 +1,183 @@
+#include "io/netlist/ImportTemplate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "document/KyraxDoc.h"
+#include "io/netlist/NetlistText.h"
+#include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "io/OutputArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+// A design file is read whole; nothing a template could be comes near this.
+constexpr std::uintmax_t kMaxTemplateBytes = 256ull * 1024 * 1024;
+
+}  // namespace
+
+CImportTemplate::CImportTemplate(CKyraxDoc* doc, std::string defaultTemplatePath) : m_pDoc(doc) {
+  const std::string path = CDir::NativePath(std::move(defaultTemplatePath));
+  m_strFolder = netlist_text::FolderOf(path);
+  m_strTitle = MakeUpper1252(CDir::GetFileTitle(path));
+}
+
+void CImportTemplate::OnInitDialog() {
+  // The folder is listed where it is; the process's current folder is left alone.
+  m_aTemplates.clear();
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(m_strFolder.empty() ? fs::path(".") : fs::path(m_strFolder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (CompareNoCase1252(CDir::GetExtension(name), ".PCB") != 0 || it->is_directory(ec)) continue;
+    m_aTemplates.push_back(MakeUpper1252(CDir::GetFileTitle(name)));
+  }
+  std::sort(m_aTemplates.begin(), m_aTemplates.end());
+  const auto found = std::find(m_aTemplates.begin(), m_aTemplates.end(), m_strTitle);
+  m_strTemplate = found == m_aTemplates.end() ? std::string() : *found;
+}
+
+void CImportTemplate::OnAllData() {
+  for (bool* box : {&m_bBoard, &m_bLines, &m_bGenericPads, &m_bPlanes, &m_bText, &m_bTracks, &m_bComponents}) {
+    *box = m_bAllData;
+  }
+}
+
+void CImportTemplate::OnAllDefinitions() {
+  for (bool* box : {&m_bLayers, &m_bColors, &m_bDisplays, &m_bOutputs, &m_bShapes, &m_bPads, &m_bPens}) {
+    *box = m_bAllDefinitions;
+  }
+}
+
+CImportTemplate::End CImportTemplate::OnOK() {
+  const bool any = m_bBoard || m_bLines || m_bGenericPads || m_bPlanes || m_bText || m_bTracks || m_bComponents ||
+                   m_bLayers || m_bColors || m_bDisplays || m_bOutputs || m_bShapes || m_bPads || m_bPens;
+  if (!any) return End::kCancel;
+  CKyraxDoc& doc = *m_pDoc;
+  doc.SaveUndo();
+  doc.SetTool(ID_VIEW_IDLE);
+  doc.SetEditState(1);
+
+  const std::string name = m_strTemplate + ".PCB";
+  const std::string path = netlist_text::Resolve(m_strFolder.empty() ? name : m_strFolder + "/" + name);
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (m_strTemplate.empty() || ec || !in || size > kMaxTemplateBytes) {
+    Shell::Get().MessageBox(StrFormat("The template could not be opened:\n%s", path.c_str()),
+                            LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return End::kStayOpen;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto from = std::make_unique<CKyraxDoc>(doc.GetEnvironment());
+  // A template that cannot be read has been reported by the reader; the design is untouched.
+  if (!from->LoadDesignBytes(std::move(bytes), path)) return End::kStayOpen;
+  doc.m_bPensDirty = true;
+
+  if (m_bLayers) std::swap(doc.m_pLayers, from->m_pLayers);
+  if (m_bColors) {
+    doc.m_bPensDirty = true;
+    for (int t = 2; t <= 4; ++t) {
+      for (int l = 0; l < CKyraxDoc::kLayerCount; ++l) doc.m_aColors[t][l] = from->m_aColors[t][l];
+    }
+  }
+  if (m_bDisplays) std::swap(doc.m_pDisplaySets, from->m_pDisplaySets);
+  if (m_bOutputs) std::swap(doc.m_pOutputJobs, from->m_pOutputJobs);
+  if (m_bPads) {
+    const CPadStackArray& theirs = from->m_pCacheLib->GetPadStacks();
+    for (int s = 0; s < theirs.GetCount(); ++s) doc.m_pCacheLib->GetPadStacks().FindOrAddPadStack(*theirs.GetPadStack(s));
+  }
+  if (m_bPens) {
+    CDrawRecArray& lines = *doc.m_pLines;
+    for (uint32_t width : from->m_pLines->GetPens()) lines.AddPenWidth(width);
+    lines.OptimizePens();
+    CNet& net0 = *doc.m_pNets->GetNet(0);
+    const CNet& theirNet0 = *from->m_pNets->GetNet(0);
+    for (int p = 0; p < theirNet0.GetPenCount(); ++p) net0.FindOrAddPen(theirNet0.GetPenWidth(p));
+    net0.OptimizePenTable(false);
+  }
+  if (m_bShapes) {
+    const CShapeLib& theirs = *from->m_pCacheLib;
+    for (int s = 0; s < theirs.GetShapeCount(); ++s) {
+      if (doc.m_pCacheLib->FindShape(theirs.GetShapeName(s)) < 0) doc.m_pCacheLib->CopyShape(theirs, s, "");
+    }
+  }
+  if (m_bBoard) {
+    doc.m_aBoardOutline = from->m_aBoardOutline;
+    doc.m_ptScroll = CPoint{0, 0};
+    doc.m_sizeBoard = from->m_sizeBoard;
+  }
+  if (m_bGenericPads) CopyGenericPads(*from);
+  if (m_bLines) CopyLines(*from);
+  return End::kOk;
+}
+
+void CImportTemplate::CopyGenericPads(CKyraxDoc& from) {
+  const CPadStackArray& theirs = from.m_pCacheLib->GetPadStacks();
+  CPadStackArray& ours = m_pDoc->m_pCacheLib->GetPadStacks();
+  const CNet& theirNet0 = *from.m_pNets->GetNet(0);
+  CNet& net0 = *m_pDoc->m_pNets->GetNet(0);
+  for (int i = 0; i < theirNet0.GetPointCount(); ++i) {
+    const NetRec& pt = theirNet0.GetPoint(i);
+    const int s = pt.GetPadStack();
+    if (s < 0 || !theirs.IsValidIndex(s) || !theirs.IsGeneralPad(s)) continue;
+    int mine = ours.FindPadStack(theirs.GetPadStack(s)->GetName());
+    if (mine < 0) mine = ours.FindOrAddPadStack(*theirs.GetPadStack(s));
+    if (mine < 0) continue;
+    if (!net0.FindVia(CPoint{pt.x, pt.y}, mine, pt.IsMirrored())) {
+      net0.AddVia(pt.x, pt.y, mine, pt.GetRotation(), pt.IsMirrored());
+    }
+  }
+}
+
+void CImportTemplate::CopyLines(CKyraxDoc& from) {
+  const CDrawRecArray& theirs = *from.m_pLines;
+  CDrawRecArray& ours = *m_pDoc->m_pLines;
+  const int count = theirs.GetSize();
+  int i = 0;
+  while (i < count) {
+    if (theirs.GetPen(i) != 0) {
+      ++i;
+      continue;
+    }
+    if (ours.HasRun(theirs, i)) return;  // the design holds the template's lines already
+    // A start without segments draws nothing: it is not copied.
+    if (i + 1 >= count || theirs.GetPen(i + 1) <= 0) {
+      ++i;
+      continue;
+    }
+    const CPoint start = theirs.GetPoint(i);
+    ours.AddPoint(start.x, start.y, theirs.GetLayer(i), 0, 0);
+    uint32_t width = theirs.GetPenWidth(theirs.GetPen(i + 1));
+    int pen = ours.FindPenWidth(width);
+    if (pen < 0) pen = ours.AddPenWidth(width);
+    int j = i + 1;
+    for (; j < count && theirs.GetPen(j) > 0; ++j) {
+      const uint32_t w = theirs.GetPenWidth(theirs.GetPen(j));
+      if (w != width) {
+        width = w;
+        pen = ours.FindPenWidth(width);
+        if (pen < 0) pen = ours.AddPenWidth(width);
+      }
+      const CPoint p = theirs.GetPoint(j);
+      ours.AddPoint(p.x, p.y, theirs.GetLayer(j), pen, 0);
+    }
+    i = j;
+  }
+}

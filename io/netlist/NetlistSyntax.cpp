@@ -1,0 +1,281 @@
+#include "io/netlist/NetlistSyntax.h"
+
+#include <array>
+
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "io/netlist/NetlistText.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace netlist_syntax {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+constexpr int kDetectLines = 200;
+constexpr unsigned kIdsNet0Reserved = 623;  // "Warning! NET 0 is Reserved by Kyrax. Changed to NET00000"
+
+// The first ch of the line stands at position pos or later.
+bool AtOrAfter(const std::string& s, char ch, size_t pos) {
+  const size_t at = s.find(ch);
+  return at != npos && at >= pos;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Columns first .. first + count - 1, as far as the line reaches.
+std::string Columns(const std::string& line, size_t first, size_t count) {
+  return first >= line.size() ? std::string() : line.substr(first, count);
+}
+
+// The text before the first blank; the rest from that blank on. Real Calay files put a tab
+// after the net name, so a tab ends it too.
+void SplitAtBlank(const std::string& s, std::string& head, std::string& rest) {
+  const size_t blank = s.find_first_of(" \t");
+  if (blank == npos) {
+    head.clear();
+    rest.clear();
+    return;
+  }
+  head = s.substr(0, blank);
+  rest = s.substr(blank);
+}
+
+void ReadCalay(NetlistFile& file, NetSink& sink) {
+  std::string line;
+  while (file.ReadLine(line)) {
+    line = MakeUpper1252(line);
+    if (!line.empty() && line[0] == '/') {
+      std::string name, rest;
+      SplitAtBlank(line.substr(1), name, rest);
+      sink.OnNet(TrimRight(name));
+      line = TrimLeft(rest);
+    }
+    while (line.find(')') != npos) {
+      line = TrimLeft(line);
+      const size_t open = line.find('(');
+      const std::string reference = line.substr(0, open);
+      if (open != npos) line.erase(0, open + 1);
+      const size_t close = line.find(')');
+      std::string pin;
+      if (close == npos) {  // the ")" stood before the "(": nothing left to read on this line
+        pin = line;
+        line.clear();
+      } else {
+        pin = line.substr(0, close);
+        line.erase(0, close + 1);
+      }
+      line = TrimLeft(line);
+      sink.OnPin(reference, pin);
+    }
+  }
+}
+
+void ReadMentor(NetlistFile& file, NetSink& sink) {
+  std::string line;
+  while (file.ReadLine(line)) {
+    line = MakeUpper1252(line);
+    if (!StartsWith(line, "NET ")) continue;
+    const size_t first = line.find('\'');
+    const size_t last = line.rfind('\'');
+    if (first == npos || first < 4 || last <= first) continue;
+    sink.OnNet(TrimRight(line.substr(first + 1, last - first - 1)));
+    std::string rest = TrimLeft(line.substr(last + 1));
+    while (AtOrAfter(rest, '-', 1)) {
+      rest = TrimLeft(rest);
+      const size_t dash = rest.find('-');
+      const std::string reference = rest.substr(0, dash);
+      rest.erase(0, dash + 1);
+      std::string pin;
+      if (rest.find('-') == npos) {
+        pin = rest;
+        rest.clear();
+      } else {
+        const size_t blank = rest.find_first_of(" \t");
+        pin = rest.substr(0, blank);
+        rest = blank == npos ? std::string() : rest.substr(blank + 1);
+      }
+      sink.OnPin(reference, pin);
+      rest = TrimLeft(rest);
+    }
+  }
+}
+
+void ReadMultiSim(NetlistFile& file, NetSink& sink) {
+  std::string line;
+  while (file.ReadLine(line)) {
+    line = MakeUpper1252(line);
+    if (!line.empty() && line[0] == '*') {
+      std::string name, rest;
+      SplitAtBlank(line.size() > 2 ? line.substr(2) : std::string(), name, rest);
+      sink.OnNet(TrimRight(name));
+      file.ReadLine(line);  // the pins, as written
+      line = TrimRight(line);
+    }
+    while (AtOrAfter(line, '-', 2) && AtOrAfter(line, ',', 2)) {
+      line = TrimLeft(line);
+      const size_t dash = line.find('-');
+      const std::string reference = line.substr(0, dash);
+      if (dash != npos) line.erase(0, dash + 1);
+      const size_t comma = line.find(',');
+      const std::string pin = line.substr(0, comma);
+      line = comma == npos ? std::string() : line.substr(comma + 1);
+      line = TrimLeft(line);
+      sink.OnPin(reference, pin);
+    }
+  }
+}
+
+void ReadProtel(NetlistFile& file, NetSink& sink) {
+  std::string line;
+  for (;;) {
+    bool open = false;
+    while (file.ReadLine(line)) {
+      if (MakeUpper1252(line) == "(") {
+        open = true;
+        break;
+      }
+    }
+    if (!open) return;
+    file.ReadLine(line);
+    sink.OnNet(TrimRight(line));
+    while (file.ReadLine(line)) {
+      const std::string item = Trim(line);
+      if (item == ")") break;
+      const size_t dash = item.find('-');
+      if (dash == npos) {
+        sink.OnPin(std::string(), item);
+      } else {
+        sink.OnPin(item.substr(0, dash), item.substr(dash + 1));
+      }
+    }
+  }
+}
+
+// The lines up to and including one that is exactly "["; false when the file ends first.
+bool SkipToBracket(NetlistFile& file) {
+  std::string line;
+  while (file.ReadLine(line)) {
+    if (line == "[") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* FormatName(int format) {
+  static constexpr std::array<const char*, 6> kNames = {"", "Calay", "Mentor", "MultiSim", "Protel 2.0", "Tango"};
+  return format >= 0 && format <= 5 ? kNames[static_cast<size_t>(format)] : "";
+}
+
+int DetectFormat(NetlistFile& file) {
+  std::array<int, 6> votes{};
+  std::string line;
+  int examined = 0;
+  while (examined < kDetectLines && file.ReadLine(line)) {
+    line = TrimRight(line);
+    if (line.empty()) continue;
+    ++examined;
+    int vote = 0;
+    if (line[0] == '/') {
+      const size_t open = line.find('(', 1);
+      if (open != npos && line.find(')', open + 1) != npos) vote = kCalay;
+    } else if (StartsWith(line, "NET ")) {
+      const size_t first = line.find('\'');
+      if (first != npos && first >= 3 && line.rfind('\'') > first) vote = kMentor;
+    } else if (line == "[" || line == "]" || line == "(" || line == ")") {
+      vote = kTango;
+    } else if (line.find("PROTEL NETLIST 2.0") != npos) {
+      return kProtel;
+    } else if (line.find("multiSIM") != npos) {
+      return kMultiSim;
+    }
+    ++votes[static_cast<size_t>(vote)];
+  }
+  int best = kCalay;
+  for (int code = kCalay + 1; code <= kTango; ++code) {
+    if (votes[static_cast<size_t>(code)] > votes[static_cast<size_t>(best)]) best = code;
+  }
+  return best;
+}
+
+bool ReadComponentRecord(NetlistFile& file, int format, ComponentRecord& rec) {
+  rec = {};
+  std::string line;
+  switch (format) {
+    case kCalay:
+      if (!file.ReadLine(line)) return false;
+      rec.type = Columns(line, 0, 20);
+      rec.reference = Columns(line, 20, 20);
+      rec.shape = Columns(line, 40, 20);
+      break;
+    case kMentor:
+      for (;;) {
+        if (!file.ReadLine(line)) return false;
+        if (!line.empty() && line[0] == '#') continue;
+        if (Columns(line, 20, 4) == "PART") break;
+      }
+      rec.reference = Columns(line, 0, 20);
+      rec.type = Columns(line, 25, 20);
+      rec.shape = Columns(line, 45, 20);
+      break;
+    case kMultiSim:
+      for (;;) {
+        if (!file.ReadLine(line)) return false;
+        if (AtOrAfter(line, ',', 1) && AtOrAfter(line, ';', 1)) break;
+      }
+      {
+        const size_t c1 = line.find(',');
+        const size_t c2 = line.find(',', c1 + 1);
+        rec.reference = line.substr(0, c1);
+        rec.type = line.substr(c1 + 1, c2 == npos ? npos : c2 - c1 - 1);
+        if (c2 != npos) {
+          const size_t c3 = line.find(',', c2 + 1);
+          if (c3 != npos) rec.shape = line.substr(c2 + 1, c3 - c2 - 1);
+        }
+      }
+      break;
+    case kProtel: {
+      if (!SkipToBracket(file)) return false;
+      std::array<std::string, 6> lines;
+      for (std::string& l : lines) file.ReadLine(l);  // past the end they stay empty
+      rec.reference = lines[1];
+      rec.shape = lines[3];
+      rec.type = lines[5];
+      break;
+    }
+    case kTango: {
+      if (!SkipToBracket(file)) return false;
+      file.ReadLine(rec.reference);
+      file.ReadLine(rec.shape);
+      file.ReadLine(rec.type);
+      break;
+    }
+    default:
+      return false;
+  }
+  rec.type = TrimRight(rec.type);
+  rec.reference = MakeUpper1252(TrimRight(rec.reference));
+  rec.shape = MakeUpper1252(TrimRight(rec.shape));
+  return true;
+}
+
+std::string NetNameFor(const std::string& written) {
+  if (written != "0") return written;
+  Shell::Get().MessageBox(LoadResString(kIdsNet0Reserved), LoadResString(kIdsAppTitle), MB_OK);
+  return "NET00000";
+}
+
+bool ReadNets(NetlistFile& file, int format, NetSink& sink) {
+  switch (format) {
+    case kCalay: ReadCalay(file, sink); return true;
+    case kMentor: ReadMentor(file, sink); return true;
+    case kMultiSim: ReadMultiSim(file, sink); return true;
+    case kProtel:
+    case kTango: ReadProtel(file, sink); return true;
+    default: return false;
+  }
+}
+
+}  // namespace netlist_syntax

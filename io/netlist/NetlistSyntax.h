@@ -1,0 +1,44 @@
+#pragma once
+// The five netlist syntaxes, apart from what a record does to a design: the format vote, the
+// component records and the net sections as a stream of net headers and pin items. The importer
+// and the pin-net report both read through here, so the two can never disagree on a file.
+#include <string>
+
+class NetlistFile;
+
+namespace netlist_syntax {
+
+enum Format : int { kNone = 0, kCalay = 1, kMentor = 2, kMultiSim = 3, kProtel = 4, kTango = 5 };
+
+// "Calay" ... "Tango" for 1 to 5; empty otherwise.
+const char* FormatName(int format);
+
+// The format code that the content votes for (the file must be open at its start).
+int DetectFormat(NetlistFile& file);
+
+struct ComponentRecord {
+  std::string type, reference, shape;
+};
+// The next record of a component list in that format; false at the end (or for an unknown
+// format). Trailing white space is removed from the three texts; reference and shape are
+// upper-cased.
+bool ReadComponentRecord(NetlistFile& file, int format, ComponentRecord& rec);
+
+// What the net readers hand on, in file order.
+class NetSink {
+ public:
+  virtual ~NetSink() = default;
+  // A net header with its name as written (trailing white space already removed).
+  virtual void OnNet(const std::string& name) = 0;
+  virtual void OnPin(const std::string& reference, const std::string& pin) = 0;
+};
+
+// The name a net gets: net 0 is the design's copper without net, so a net named "0" is renamed
+// "NET00000" after a warning box (one per header).
+std::string NetNameFor(const std::string& written);
+
+// Reads the net sections from the file's current position to its end; false for an unknown
+// format (nothing read).
+bool ReadNets(NetlistFile& file, int format, NetSink& sink);
+
+}  // namespace netlist_syntax

@@ -1,0 +1,238 @@
+// Building a design from a netlist: real netlists that a schematic tool wrote, checked against the
+// same schematic's neutral listing, then the log, the readers' failures and pins named by text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "NetlistFixture.h"
+#include "io/reports/ExportNetlist.h"
+#include "platform/Text.h"
+
+namespace {
+
+using namespace netfix;
+
+// Components and "REF-pin" -> net of the neutral listing the same schematic was exported as.
+struct Listing {
+  std::set<std::string> refs;
+  PinNets pins;
+};
+
+// Net names as the formats spell them differ in case and in '_' against '-'.
+std::string NormalName(const std::string& name) {
+  std::string out = MakeUpper1252(name);
+  for (char& ch : out) ch = ch == '_' ? '-' : ch;
+  return out;
+}
+
+Listing ReadListing(const fs::path& path) {
+  std::ifstream in(path);
+  Listing out;
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.rfind("START ", 0) == 0) section = line.substr(6);
+    if (line.rfind("END ", 0) == 0) section.clear();
+    if (line.empty() || line.rfind("START ", 0) == 0) continue;
+    if (section == "components") out.refs.insert(MakeUpper1252(line.substr(0, line.find(' '))));
+    if (section == "nets") {
+      const size_t colon = line.find(" : ");
+      const std::string net = NormalName(line.substr(0, colon));
+      std::stringstream pins(line.substr(colon + 3));
+      std::string item;
+      while (std::getline(pins, item, ',')) {
+        std::stringstream parts(item);
+        std::string ref, pin;
+        parts >> ref >> pin;
+        out.pins[MakeUpper1252(ref) + "-" + pin] = net;
+      }
+    }
+  }
+  return out;
+}
+
+class ImportNetlist : public NetlistTest {
+ protected:
+  bool Load(const std::string& path) {
+    CImportNetlist importer;
+    const bool ok = importer.Load(doc.get(), path);
+    flags = importer.GetErrorFlags();
+    return ok;
+  }
+  int flags = -1;
+};
+
+TEST_F(ImportNetlist, RealNetlistsOfEveryWrittenFormatGiveTheSchematicsNets) {
+  const Listing listing = ReadListing(DataDir() / "psu.geda");
+  ASSERT_EQ(listing.refs.size(), 12u);
+  for (const char* format : {"protel", "tango", "calay"}) {
+    SCOPED_TRACE(format);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    NetlistTest::AddShape("SM1206", 2);
+    NetlistTest::AddShape("SM0805", 2);
+    NetlistTest::AddShape("SO8", 8);
+    NetlistTest::AddShape("PATTERN", 1);
+    NetlistTest::AddShape("UNKNOWN", 1);  // the footprint the Protel writer gives ports
+    const std::string netlist = Copy(std::string(format) + "/psu.net", "psu.net");
+    if (std::string(format) == "calay") Copy("calay/psu.cmp", "psu.cmp");
+    ASSERT_TRUE(Load(netlist));
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(DesignRefs(), listing.refs);
+    PinNets got;
+    for (const auto& [pin, net] : DesignPinNets()) got[pin] = NormalName(net);
+    EXPECT_EQ(got, listing.pins);
+    EXPECT_EQ(doc->m_strNetlistPath, netlist);
+    EXPECT_GT(doc->m_timeNetlist, 0);
+  }
+}
+
+TEST_F(ImportNetlist, TangoComponentRecordsGiveTypeAndShape) {
+  ASSERT_TRUE(Load(Copy("tango/psu.net", "psu.net")));
+  const int u30 = Comps().FindRef("U30");
+  ASSERT_GE(u30, 0);
+  EXPECT_EQ(Comps().GetType(u30), "MAX882");
+  EXPECT_EQ(Comps().GetShapeName(u30), "SO8");
+  EXPECT_GE(Comps().FindRef("USB_POWER"), 0);
+}
+
+TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
+  const std::string net = Write("amp.net", "/GND R1(1)\n/VCC R1(2) R9(1)\n");
+  Write("amp.cmp", "10k                 r1                  sm0805\n");
+  ASSERT_TRUE(Load(net));
+  const fs::path log = TestDir() / "AMP IMPORT NETLIST.TXT";
+  ASSERT_TRUE(fs::exists(log));
+  const std::string text = ReadText(log);
+  EXPECT_EQ(text.rfind("Import Netlist Info: AMP.PCB\r\n\r\nTimeStamp: ", 0), 0u) << text;
+  EXPECT_NE(text.find("\r\n\r\nUpdating project\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Add Component: R1, 10k, SM0805\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Add Net: GND\r\n"), std::string::npos);
+  // The error item carries its own newline, so an empty line follows it.
+  EXPECT_NE(text.find("Netlist Error Net: 3  Comp: R9  Pin: 1\r\n\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n\n"), std::string::npos) << "every line ends with CR LF";
+  EXPECT_EQ(flags, CImportNetlist::kErrPinFailed);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{log.string()});
+  // The same entries reach the bottom pane; the two opening lines do not.
+  ASSERT_FALSE(doc->m_aBottomLines.empty());
+  EXPECT_EQ(doc->m_aBottomLines.front(), "Updating project");
+  EXPECT_EQ(doc->m_nTool, ID_VIEW_IDLE);
+  EXPECT_EQ(frame.bottomPaneShown, std::vector<bool>{true});
+}
+
+TEST_F(ImportNetlist, LinkedPathsWithBackslashesAndOtherLetterCase) {
+  Write("Amp.Net", "/GND R1(1)\n");
+  Write("amp.cmp", "10k                 R1                  SM0805\n");
+  std::string path = (TestDir() / "AMP.NET").string();
+  for (char& ch : path) ch = ch == '/' ? '\\' : ch;
+  EXPECT_TRUE(Load(path));
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}}));
+  EXPECT_EQ(doc->m_strNetlistPath, (TestDir() / "Amp.Net").string());
+}
+
+TEST_F(ImportNetlist, MissingComponentListStopsWithoutShowingTheLog) {
+  const std::string net = Write("amp.net", "/GND R1(1)\n");
+  EXPECT_TRUE(Load(net));  // nothing was imported, yet no error flag is set
+  EXPECT_EQ(Comps().GetSize(), 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'CMP' File not found"});
+  EXPECT_TRUE(shell.opened.empty());
+}
+
+TEST_F(ImportNetlist, MissingNetFileIsReportedAndTheComponentListNotFound) {
+  EXPECT_TRUE(Load((TestDir() / "none.net").string()));
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"'NET' File not found", "'CMP' File not found"}));
+}
+
+TEST_F(ImportNetlist, LogThatCannotBeCreatedIsReportedAndFails) {
+  const std::string net = Write("amp.net", "/GND R1(1)\n");
+  Write("amp.cmp", "10k                 R1                  SM0805\n");
+  fs::create_directory(TestDir() / "AMP IMPORT NETLIST.TXT");
+  EXPECT_FALSE(Load(net));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_NE(shell.messages[0].text.find((TestDir() / "AMP IMPORT NETLIST.TXT").string()), std::string::npos);
+  EXPECT_EQ(Comps().GetSize(), 0);
+}
+
+TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {
+  const std::string net = Write("b.net", "NET 'N1' R1-1 X1-1 R1-3\n");
+  Write("b.cmp",
+        "R1                  PART 10k                 SM0805\n"
+        "X1                  PART odd                 NOSUCH\n"
+        "R1                  PART 22k                 SM0805\n");
+  EXPECT_TRUE(Load(net));  // a new design is complete even with failures
+  EXPECT_EQ(flags, CImportNetlist::kErrShapeMissing | CImportNetlist::kErrPinFailed);
+  const auto& lines = doc->m_aBottomLines;
+  const auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+  EXPECT_TRUE(has("Shape not Found: X1, odd, NOSUCH"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Add Component: R1, 10k, SM0805"), 1);
+  EXPECT_TRUE(has("Add Component: R1, 22k, SM0805"));  // logged although the reference was taken
+  EXPECT_TRUE(has("Netlist Error Net: 2  Comp: X1  Pin: 1\n"));
+  EXPECT_TRUE(has("Netlist Error Net: 2  Comp: R1  Pin: 3\n"));
+  EXPECT_EQ(Comps().GetSize(), 1);
+  EXPECT_EQ(Comps().GetType(0), "10k");
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "N1"}}));
+}
+
+TEST_F(ImportNetlist, NetZeroIsRenamedWithAWarningEachTime) {
+  const std::string net = Write("b.net", "NET '0' R1-1\nNET '0' R1-2\n");
+  Write("b.cmp", "R1                  PART 10k                 SM0805\n");
+  EXPECT_TRUE(Load(net));
+  const std::string warning = "Warning! NET 0 is Reserved by Kyrax. Changed to NET00000";
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{warning, warning}));
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "NET00000"}, {"R1-2", "NET00000"}}));
+}
+
+TEST_F(ImportNetlist, PinsGivenByNameAreLookedUpInThePinList) {
+  const std::string net = Write("b.net", "NET 'A' U1-A5 U1-0 U1-B2\nNET 'B' U2-X\n");
+  Write("b.cmp", "U1                  PART 7400                DIP14\n"
+                 "U2                  PART 7400                DIP14\n");
+  Write("_pinlist U1.txt", "U1\nA1\nA5\nB2\nA5\n");
+  EXPECT_TRUE(Load(net));
+  EXPECT_EQ(flags, 0);
+  // A5 is pin 2 (its first line), 0 is no number and no name: pin 1; without a pin list: pin 1.
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"U1-1", "A"}, {"U1-2", "A"}, {"U1-3", "A"}, {"U2-1", "B"}}));
+}
+
+TEST_F(ImportNetlist, UndoBringsBackTheEmptyDesign) {
+  const std::string net = Write("b.net", "NET 'A' R1-1\n");
+  Write("b.cmp", "R1                  PART 10k                 SM0805\n");
+  ASSERT_TRUE(Load(net));
+  ASSERT_EQ(Comps().GetSize(), 1);
+  doc->Undo();
+  EXPECT_EQ(doc->m_pComponents->GetSize(), 0);
+}
+
+TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
+  AddShape("UNKNOWN", 1);
+  ASSERT_TRUE(Load(Copy("protel/psu.net", "psu.net")));
+  ASSERT_TRUE(CExportNetlist().SaveNetlist(*doc, (TestDir() / "again.NET").string()));
+  auto first = std::move(doc);
+  doc = MakeDoc();
+  doc->SetPathName((TestDir() / "AGAIN.PCB").string(), false);
+  for (const auto& [name, pins] : std::vector<std::pair<std::string, int>>{
+           {"SM1206", 2}, {"SM0805", 2}, {"SO8", 8}, {"UNKNOWN", 1}}) {
+    AddShape(name, pins);
+  }
+  ASSERT_TRUE(Load((TestDir() / "again.NET").string()));
+  EXPECT_EQ(flags, 0);
+  const auto parts = [](CKyraxDoc& d) {
+    std::vector<std::string> out;
+    for (int n = 0; n < d.m_pComponents->GetSize(); ++n) {
+      out.push_back(d.m_pComponents->GetReference(n) + "|" + d.m_pComponents->GetType(n) + "|" +
+                    d.m_pComponents->GetShapeName(n));
+    }
+    return out;
+  };
+  EXPECT_EQ(parts(*doc), parts(*first));
+  // The Mentor reader upper-cases its lines, net names included.
+  const auto upper = [](PinNets pins) {
+    for (auto& [pin, net] : pins) net = MakeUpper1252(net);
+    return pins;
+  };
+  const PinNets again = DesignPinNets();
+  std::swap(doc, first);
+  EXPECT_EQ(again, upper(DesignPinNets()));
+  EXPECT_EQ(again.size(), 27u);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The netlist syntaxes on their own: the format vote, the component records and the net items of
+// each format, and how lines are read (CR LF, overlong lines).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TempDir.h"
+#include "io/netlist/NetlistSyntax.h"
+#include "io/netlist/NetlistText.h"
+
+namespace {
+
+using namespace netlist_syntax;
+
+class NetlistSyntax : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.Create("netsyntax")); }
+
+  NetlistFile& Open(const std::string& text) {
+    const std::string path = dir.File("n" + std::to_string(++count) + ".net");
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_TRUE(file.Open(path));
+    return file;
+  }
+
+  TempDir dir;
+  NetlistFile file;
+  int count = 0;
+};
+
+std::string Lines(int n, const std::string& line) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += line + "\n";
+  return out;
+}
+
+TEST_F(NetlistSyntax, DetectsFormatByVotes) {
+  const std::string protelMark = "PROTEL NETLIST 2.0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int format;
+  };
+  const std::vector<Case> cases = {
+      {"calay net lines", "/GND U1(7) C3(2)\n/VCC U1(14)\n", kCalay},
+      {"mentor net lines", "NET 'GND' U1-7\nNET 'VCC' U1-14\n", kMentor},
+      {"tango brackets", "[\nU1\nDIP14\n]\n(\nGND\nU1-7\n)\n", kTango},
+      {"a tie goes to the lower code", Lines(3, "/A U1(1)") + Lines(3, "["), kCalay},
+      {"protel mark wins over votes", Lines(5, "[") + protelMark, kProtel},
+      {"protel mark inside a calay line is a calay vote", "/PROTEL NETLIST 2.0 U1(1)\n", kCalay},
+      {"multisim mark", "header\nmultiSIM netlist\n", kMultiSim},
+      {"multisim in capitals is no mark", "MULTISIM\n", kCalay},
+      {"no votes", "hello\nworld\n", kCalay},
+      {"indented bracket is no vote", Lines(3, " [") + "NET 'A' U1-1\n", kMentor},
+      {"calay line without pin is no vote", Lines(3, "/GND") + "NET 'A' U1-1\n", kMentor},
+      // Blank lines do not count toward the 200 lines examined.
+      {"blank lines at the head", Lines(300, "") + Lines(2, "NET 'A' U1-1"), kMentor},
+      {"only 200 lines are examined", Lines(200, "x") + protelMark, kCalay},
+      {"line 200 is examined", Lines(199, "x") + protelMark, kProtel},
+      {"CR LF lines are brackets too", "[\r\n]\r\n(\r\n)\r\n", kTango},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DetectFormat(Open(c.text)), c.format) << c.what;
+  }
+}
+
+TEST_F(NetlistSyntax, ReadsComponentRecordsOfEveryFormat) {
+  struct Case {
+    const char* what;
+    int format;
+    std::string text;
+    std::vector<std::vector<std::string>> records;  // type, reference, shape
+  };
+  const std::string calay = std::string("74HC00              u1                  dip14   \n") + "10k\n\n";
+  const std::string mentor = "# header\n"
+                             "R1                  PART 10k                 sm0805              \n"
+                             "R2                   PART 1k                 sm0805\n"
+                             "C1                  PART 100n\n";
+  const std::vector<Case> cases = {
+      {"calay fixed columns, short and blank lines", kCalay, calay,
+       {{"74HC00", "U1", "DIP14"}, {"10k", "", ""}, {"", "", ""}}},
+      {"mentor skips comments and PART elsewhere than column 20", kMentor, mentor,
+       {{"10k", "R1", "SM0805"}, {"100n", "C1", ""}}},
+      {"multisim fields between commas", kMultiSim, "R1,1k,rc0805,x;\nno commas;\nC2,10n,;\nR3,2k,res\n",
+       {{"1k", "R1", "RC0805"}, {"10n", "C2", ""}}},
+      {"protel skips the labels", kProtel,
+       "PROTEL NETLIST 2.0\r\n[\r\nDESIGNATOR\r\nr1\r\nFOOTPRINT\r\nsm0805\r\nPARTTYPE\r\n10K \r\n]\r\n",
+       {{"10K", "R1", "SM0805"}}},
+      {"tango reference, pattern, type", kTango, "[\nC30\nsm1206\nCAPACITOR\n100n\n\n]\n[\nU1\n",
+       {{"CAPACITOR", "C30", "SM1206"}, {"", "U1", ""}}},
+      {"unknown format yields nothing", kNone, "R1,1k,x,y;\n", {}},
+  };
+  for (const Case& c : cases) {
+    NetlistFile& f = Open(c.text);
+    std::vector<std::vector<std::string>> got;
+    ComponentRecord rec;
+    while (ReadComponentRecord(f, c.format, rec)) got.push_back({rec.type, rec.reference, rec.shape});
+    EXPECT_EQ(got, c.records) << c.what;
+  }
+}
+
+// Records net headers as "=name" and pins as "ref|pin".
+class Recorder : public NetSink {
+ public:
+  void OnNet(const std::string& name) override { items.push_back("=" + name); }
+  void OnPin(const std::string& reference, const std::string& pin) override { items.push_back(reference + "|" + pin); }
+  std::vector<std::string> items;
+};
+
+TEST_F(NetlistSyntax, ReadsNetItemsOfEveryFormat) {
+  struct Case {
+    const char* what;
+    int format;
+    std::string text;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"calay header, pins and a continuation line", kCalay, "/gnd U1(7) C3(2)\nR5(1) R6(1)\n",
+       {"=GND", "U1|7", "C3|2", "R5|1", "R6|1"}},
+      {"calay: a tab ends the name, ';' after the last pin", kCalay, "/Vcc\tR1(2) VCC(1);\r\n",
+       {"=VCC", "R1|2", "VCC|1"}},
+      {"calay header without blank has an empty name", kCalay, "/VCC\n", {"="}},
+      {"calay pins before any header", kCalay, "U1(1)\n", {"U1|1"}},
+      {"calay ')' before '(' ends the line", kCalay, "/N ) U1(\n", {"=N", ") U1|"}},
+      {"mentor quoted name and pins", kMentor, "NET 'DATA BUS' U1-3 U2-4\nNET DATA U1-3\n",
+       {"=DATA BUS", "U1|3", "U2|4"}},
+      {"mentor pin by name", kMentor, "NET 'A' U1-A5 U2-7\n", {"=A", "U1|A5", "U2|7"}},
+      {"multisim header then the pin line", kMultiSim, "* N1 x\nR1-1,R2-2,\n",
+       {"=N1", "R1|1", "R2|2"}},
+      {"multisim last item without comma is not read", kMultiSim, "* N1 x\nR1-1,R2-2\n", {"=N1", "R1|1"}},
+      {"multisim one-letter reference ends the scan", kMultiSim, "* N1 x\nR-1,R2-2,\n", {"=N1"}},
+      {"protel block, lower case kept in pins", kProtel, "(\nGND\nu1-7\n C3-2 PASSIVE \n)\n[\n",
+       {"=GND", "u1|7", "C3|2 PASSIVE"}},
+      {"tango CR LF block and text outside blocks", kTango, "junk\r\n(\r\nN1\r\nR1-1\r\n )\r\nR9-9\r\n",
+       {"=N1", "R1|1"}},
+      {"protel block without end", kProtel, "(\nN\nR1-1\n", {"=N", "R1|1"}},
+  };
+  for (const Case& c : cases) {
+    Recorder rec;
+    EXPECT_TRUE(ReadNets(Open(c.text), c.format, rec)) << c.what;
+    EXPECT_EQ(rec.items, c.items) << c.what;
+  }
+  Recorder none;
+  EXPECT_FALSE(ReadNets(Open("/GND U1(1)\n"), kNone, none));
+  EXPECT_TRUE(none.items.empty());
+}
+
+TEST_F(NetlistSyntax, LinesDropTheCarriageReturnAndStayBounded) {
+  const std::string longLine(NetlistFile::kMaxLine + 100, 'x');
+  NetlistFile& f = Open("a\r\nb\n" + longLine + "\nc\r");
+  std::string line;
+  std::vector<std::string> got;
+  while (f.ReadLine(line)) got.push_back(line);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], "a");
+  EXPECT_EQ(got[1], "b");
+  EXPECT_EQ(got[2], std::string(NetlistFile::kMaxLine, 'x'));
+  EXPECT_EQ(got[3], "c");
+  f.Rewind();
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "a");
+}
+
+// Files made of the characters every syntax reacts to, in random order: each reader must come to
+// the end of each without throwing or stopping early.
+TEST_F(NetlistSyntax, ReadersSurviveScrambledFiles) {
+  const std::string alphabet = "/()-,;'[]* \t\r\n\nNET PROTEL multiSIMu10";
+  uint32_t seed = 12345;
+  const auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int size = static_cast<int>(next() % 400);
+    for (int i = 0; i < size; ++i) text += alphabet[next() % alphabet.size()];
+    if (round % 3 == 0) text = "NET '" + text;
+    for (int format = kNone; format <= kTango; ++format) {
+      DetectFormat(Open(text));
+      ComponentRecord rec;
+      int records = 0;
+      NetlistFile& f = Open(text);
+      while (ReadComponentRecord(f, format, rec)) ASSERT_LE(++records, size + 1) << text;
+      Recorder sink;
+      ReadNets(Open(text), format, sink);
+      ASSERT_LE(sink.items.size(), static_cast<size_t>(size + 1)) << text;
+    }
+  }
+}
+
+TEST_F(NetlistSyntax, BaseNamesCutAtTheFirstDotOfTheFileNameOnly) {
+  using namespace netlist_text;
+  EXPECT_EQ(BaseOf("/designs/v1.2/board.net"), "/designs/v1.2/board");
+  EXPECT_EQ(BaseOf("/designs/board.v2.net"), "/designs/board");
+  EXPECT_EQ(BaseOf("/designs/board"), "/designs/board");
+  EXPECT_EQ(StemOf("/designs/board.v2.net"), "/designs/board.v2");
+  EXPECT_EQ(StemOf("/d.x/board"), "/d.x/board");
+}
+
+TEST_F(NetlistSyntax, ResolvesFileNamesWithoutRegardToCase) {
+  const std::string real = dir.File("Board.cmp");
+  std::ofstream(real) << "x";
+  EXPECT_EQ(netlist_text::Resolve(dir.File("BOARD.CMP")), real);
+  EXPECT_EQ(netlist_text::Resolve(dir.File("OTHER.CMP")), dir.File("OTHER.CMP"));
+}
+
+}  // namespace

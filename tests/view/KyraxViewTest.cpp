@@ -1,0 +1,488 @@
+// The board view's rules driven through a scripted window: repaint and back buffer, scroll bars,
+// zoom, panning, input dispatch, the status bar, the minute timer and the automatic backups.
+#include "view/KyraxView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "core/CommandIds.h"
+#include "model/Pour.h"
+#include "document/DocFixture.h"
+#include "platform/Text.h"
+#include "view/CommandRouter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedViewHost : public BoardViewHost {
+ public:
+  int invalidations = 0;
+  ScrollBarState h, v;
+  bool focus = true;
+  std::vector<CPoint> pointerMoves;
+  std::array<std::string, 8> status;
+  std::vector<std::string> reports;
+  std::vector<unsigned> commands;
+
+  void Invalidate() override { ++invalidations; }
+  void SetScrollBars(const ScrollBarState& hb, const ScrollBarState& vb) override {
+    h = hb;
+    v = vb;
+  }
+  bool HasFocus() const override { return focus; }
+  void MovePointerTo(CPoint p) override { pointerMoves.push_back(p); }
+  void SetStatusTexts(const std::array<std::string, 8>& t) override { status = t; }
+  void Report(const std::string& m) override { reports.push_back(m); }
+  void SendCommand(unsigned id) override { commands.push_back(id); }
+  std::vector<std::string> questions;
+  std::vector<bool> answers;  // in order; Cancel once they run out
+  bool AskOkCancel(const std::string& q) override {
+    questions.push_back(q);
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  bool libraryUnderEdit = false;
+  int librarySaves = 0;
+  bool librarySaveFails = false;
+  bool IsShapeLibraryUnderEdit() const override { return libraryUnderEdit; }
+  bool SaveShapeLibraryFile(std::string& error) override {
+    ++librarySaves;
+    if (librarySaveFails) error = "cannot write the library";
+    return !librarySaveFails;
+  }
+};
+
+class ScriptedJustLoaded : public JustLoadedServices {
+ public:
+  std::vector<int> fillable;  // planes the fill gives a fill to, by index at the time
+  std::vector<int> filled;
+  std::vector<std::string> reloads;
+  bool reloadOk = true;
+  void FillPlane(CKyraxDoc& doc, int index) override {
+    filled.push_back(index);
+    if (std::find(fillable.begin(), fillable.end(), index) != fillable.end())
+      doc.m_pPlanes[static_cast<size_t>(index)]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
+  }
+  bool ReloadNetlist(CKyraxDoc&, const std::string& path) override {
+    reloads.push_back(path);
+    return reloadOk;
+  }
+};
+
+class KyraxViewTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    view = std::make_unique<CKyraxView>(*doc, host);
+    view->OnSize(400, 300, 800, 600);
+  }
+  // The design's path in the test folder (backups go next to it or into a folder of their own).
+  void MoveDesignToTestDir() { doc->SetPathName((TestDir() / "amp.PCB").string(), false); }
+
+  ScriptedViewHost host;
+  std::unique_ptr<CKyraxDoc> doc;
+  std::unique_ptr<CKyraxView> view;
+  RasterSurface frame;
+};
+
+TEST_F(KyraxViewTest, BackBufferIsRebuiltOnlyWhenAsked) {
+  const CRect all(0, 0, 400, 300);
+  ASSERT_TRUE(view->Paint(frame, all));
+  EXPECT_EQ(view->GetRebuildCount(), 1);
+  EXPECT_EQ(frame.Width(), 400);
+  // The back buffer is the main frame's size and does not shrink with the view.
+  EXPECT_EQ(view->GetBackBuffer().Width(), 800);
+  view->OnSize(200, 100, 800, 600);
+  EXPECT_EQ(view->GetBackBuffer().Width(), 800);
+
+  ASSERT_TRUE(view->Paint(frame, all));
+  const int afterSize = view->GetRebuildCount();
+  view->Redraw(false);  // overlays moved: copy only
+  view->Paint(frame, all);
+  EXPECT_EQ(view->GetRebuildCount(), afterSize);
+
+  // A pending rebuild is not asked for again and does not invalidate twice.
+  view->Redraw(true);
+  const int invalidations = host.invalidations;
+  view->Redraw(false);
+  view->Redraw(true);
+  EXPECT_EQ(host.invalidations, invalidations);
+  view->Paint(frame, all);
+  EXPECT_EQ(view->GetRebuildCount(), afterSize + 1);
+}
+
+TEST_F(KyraxViewTest, NoOutlinePaintsNothing) {
+  doc->m_aBoardOutline.clear();
+  EXPECT_FALSE(view->Paint(frame, CRect(0, 0, 400, 300)));
+  EXPECT_EQ(view->GetRebuildCount(), 0);
+}
+
+TEST_F(KyraxViewTest, LongCrosshairIsAnOverlayDrawnWithXor) {
+  doc->m_ptCursor = doc->PixelToBoard(100, 80);
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  const RasterSurface plain = frame;
+  view->OnKeyDown('A', KeyMods{true, false});
+  ASSERT_TRUE(view->IsLongCrosshair());
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  EXPECT_EQ(frame.Pixel(5, 80), plain.Pixel(5, 80) ^ 0x808080u);
+  EXPECT_EQ(frame.Pixel(100, 5), plain.Pixel(100, 5) ^ 0x808080u);
+  view->OnKeyDown('A', KeyMods{true, false});
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  EXPECT_EQ(frame, plain);
+}
+
+TEST_F(KyraxViewTest, ScrollBarsFollowTheBoardSize) {
+  struct Case {
+    int boardW, boardH;
+    bool h, v;
+  } cases[] = {
+      {1000, 800, false, false},                 // smaller in both directions
+      {400 * 600 * 2, 800, true, false},         // wider only
+      {1000, 300 * 600 * 2, false, true},        // taller only
+      {400 * 600 * 2, 300 * 600 * 2, true, true},
+  };
+  for (const Case& c : cases) {
+    doc->m_nZoom = 600;
+    doc->SetBoardSize(c.boardW, c.boardH);
+    view->UpdateScrollBars();
+    EXPECT_EQ(host.h.shown, c.h) << c.boardW;
+    EXPECT_EQ(host.v.shown, c.v) << c.boardH;
+    if (c.h) {
+      EXPECT_EQ(host.h.pos, -int64_t{doc->m_ptScroll.x});
+      EXPECT_EQ(host.h.max, doc->GetScrollExtent().cx + host.h.page);
+    }
+  }
+  view->SetScrollBarsShown(false);
+  view->UpdateScrollBars();
+  EXPECT_FALSE(host.h.shown);
+  EXPECT_FALSE(host.v.shown);
+}
+
+TEST_F(KyraxViewTest, ScrollStepsAreTenthsOfTheExtent) {
+  const CSize e = doc->GetScrollExtent();
+  const int64_t page = std::max<int64_t>(e.cx / 10, 1);
+  const int64_t line = std::max<int64_t>(page / 10, 1);
+  struct Case {
+    ScrollCode code;
+    int64_t step;
+  } cases[] = {{ScrollCode::kLineUp, line},
+               {ScrollCode::kLineDown, -line},
+               {ScrollCode::kPageUp, page},
+               {ScrollCode::kPageDown, -page},
+               {ScrollCode::kOther, 0}};
+  for (const Case& c : cases) {
+    const int before = doc->m_ptScroll.x;
+    view->OnScroll(true, c.code);
+    EXPECT_EQ(doc->m_ptScroll.x - before, c.step);
+  }
+  // The thumb: the offset follows the thumb's position.
+  view->OnScroll(false, ScrollCode::kThumbTrack, 12345);
+  EXPECT_EQ(doc->m_ptScroll.y, -12345);
+}
+
+TEST(KyraxViewZoom, NextZoomSteps) {
+  struct Case {
+    int zoom;
+    double step;
+    int in, out;
+  } cases[] = {
+      {600, 0.2, 480, 720},
+      {10, 0.2, 8, 12},            // the document raises 8 to 10 again
+      {100, 0.0, 60, 150},         // a step that does not change the zoom
+      {100, 0.001, 99, 150},
+      {2, 0.2, 2, 3},
+      {900000, 0.2, 720000, 1000000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CKyraxView::NextZoomIn(c.zoom, c.step), c.in) << c.zoom;
+    EXPECT_EQ(CKyraxView::NextZoomOut(c.zoom, c.step), c.out) << c.zoom;
+  }
+}
+
+TEST_F(KyraxViewTest, WheelZoomsTowardsTheCursor) {
+  doc->m_nZoom = 600;
+  doc->m_ptCursor = CPoint(50000, 40000);
+  view->OnMouseWheel(120);
+  EXPECT_EQ(doc->m_nZoom, 480);
+  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  ASSERT_FALSE(host.pointerMoves.empty());
+  EXPECT_EQ(host.pointerMoves.back(), CPoint(200, 150));
+  view->OnMouseWheel(-120);
+  EXPECT_EQ(doc->m_nZoom, 576);
+  doc->m_nZoom = 10;
+  view->ZoomIn();
+  EXPECT_EQ(doc->m_nZoom, 10);
+}
+
+TEST_F(KyraxViewTest, ZoomCommandsThroughTheRouter) {
+  CommandTarget target;
+  view->RegisterCommands(target);
+  CommandRouter router;
+  router.SetTarget(RouteLevel::ActiveView, &target);
+  doc->m_ptCursor = CPoint(0, 0);
+  ASSERT_TRUE(router.Send(ID_VIEW_ZOOM_1 + 2));
+  EXPECT_EQ(doc->m_nZoom, 1000);
+  ASSERT_TRUE(router.Send(ID_VIEW_LONG_CURSOR));
+  EXPECT_TRUE(view->IsLongCrosshair());
+  // Units change without a repaint.
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  const int inv = host.invalidations;
+  ASSERT_TRUE(router.Send(ID_VIEW_MIL));
+  EXPECT_EQ(doc->m_nUnits, 2);
+  EXPECT_EQ(host.invalidations, inv);
+}
+
+TEST_F(KyraxViewTest, AutoPanCentresAlongOneAxisOrBoth) {
+  doc->SetAutoPan(true);
+  doc->m_nZoom = 100;
+  doc->SetScrollOffset(0, 0);
+  // Half window: 200 x 150 pixels. 80 % of the half width to the right of the centre on x only.
+  doc->m_ptCursor = CPoint((200 + 160) * 100, 150 * 100);
+  view->AutoPan(false);
+  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  // Outside the window on both axes: both move.
+  doc->m_ptCursor = CPoint(-50000, -90000);
+  view->AutoPan(false);
+  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  // Within three quarters: nothing.
+  const CPoint scroll = doc->m_ptScroll;
+  doc->m_ptCursor.x += 100 * 100;
+  view->AutoPan(false);
+  EXPECT_EQ(doc->m_ptScroll, scroll);
+}
+
+TEST_F(KyraxViewTest, SelectionBandSelectsOrEnds) {
+  doc->SetTool(CKyraxDoc::kToolSelect);
+  doc->ZoomBoard();
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  doc->UpdateLayerMask();  // the selectable layers: those the picture shows
+  view->OnMouseMove(1, 1, {});
+  view->OnLButtonDown(1, 1, {});
+  EXPECT_TRUE(doc->IsEditState(CKyraxView::kEditBand));
+  view->OnMouseMove(399, 299, {});
+  EXPECT_TRUE(doc->IsRubberBandOn());
+  view->OnLButtonUp(399, 299, {});
+  EXPECT_GT(doc->GetSelCount(), 0);
+  EXPECT_TRUE(doc->IsEditState(CKyraxView::kEditSelected));
+  view->OnKeyDown(0x1B, {});
+  EXPECT_EQ(doc->GetSelCount(), 0);
+  EXPECT_TRUE(doc->IsEditState(CKyraxView::kEditReady));
+  // A band over empty space ends the mode.
+  view->OnMouseMove(1, 1, {});
+  view->OnLButtonDown(1, 1, {});
+  view->OnMouseMove(2, 2, {});
+  view->OnLButtonUp(2, 2, {});
+  EXPECT_EQ(doc->GetSelCount(), 0);
+  EXPECT_TRUE(doc->IsEditState(CKyraxView::kEditReady));
+}
+
+TEST_F(KyraxViewTest, KeysDispatch) {
+  // Z Z: the whole board.
+  doc->SetZoom(50);
+  view->OnKeyDown('Z', {});
+  EXPECT_EQ(doc->m_cPrevKey, 'Z');
+  view->OnKeyDown('Z', {});
+  EXPECT_EQ(doc->m_cPrevKey, 0);
+  EXPECT_GT(doc->m_nZoom, 50);
+  // Z W: zoom window through the router; W alone: pen width.
+  view->OnKeyDown('Z', {});
+  view->OnKeyDown('W', {});
+  view->OnKeyDown('W', {});
+  EXPECT_EQ(host.commands, (std::vector<unsigned>{ID_VIEW_ZOOM_WINDOW, 32836}));
+  // Arrow keys step the cursor and put the pointer on it.
+  doc->m_ptCursor = CPoint(0, 0);
+  host.pointerMoves.clear();
+  view->OnKeyDown(0x27, {});
+  EXPECT_GT(doc->m_ptCursor.x, 0);
+  EXPECT_FALSE(host.pointerMoves.empty());
+  // Every key counts as activity.
+  EXPECT_TRUE(doc->m_bActivity);
+  EXPECT_EQ(view->GetIdleTime(), 0);
+}
+
+TEST(KyraxViewAngle, Quadrants) {
+  struct Case {
+    double x, y, angle;
+  } cases[] = {{0, -5, 90}, {0, 5, 270}, {5, 0, 0}, {-5, 0, 180}, {0, 0, 0},
+               {5, -5, 45}, {5, 5, 315}, {-5, -5, 135}, {-5, 5, 225}};
+  for (const Case& c : cases) EXPECT_NEAR(CKyraxView::GetAngle(0, 0, c.x, c.y), c.angle, 1e-6) << c.x << "," << c.y;
+}
+
+TEST_F(KyraxViewTest, StatusTexts) {
+  doc->m_nUnits = 1;
+  doc->m_ptRulerOrigin = CPoint(100000, 200000);
+  doc->m_ptCursor = CPoint(100000, 100000);
+  doc->m_nGridOriginX = 0;
+  doc->m_nGridOriginY = 0;
+  doc->m_bRulerLocked = true;
+  const auto t = view->StatusTexts();
+  EXPECT_EQ(t[1], "X:1.000 mm");
+  EXPECT_EQ(t[2], "Y:1.000 mm");
+  EXPECT_EQ(t[3], "Lock");
+  EXPECT_EQ(t[4], "XR:0.000 mm");
+  EXPECT_EQ(t[5], "YR:-1.000 mm");
+  EXPECT_EQ(t[6], "LN:1.000 mm");
+  EXPECT_EQ(t[7], "AN:90.000");
+}
+
+// ---- timer and backups ----
+
+TEST_F(KyraxViewTest, BackupAfterTheIntervalAndRotation) {
+  MoveDesignToTestDir();
+  const fs::path folder = TestDir() / "bak";
+  BackupSettings s{true, folder.string(), 3, 5};
+  doc->SetModified();
+  for (int minute = 1; minute <= 5; ++minute) view->OnMinuteTick(s);
+  EXPECT_FALSE(fs::exists(folder / "AMP BAK 01.PCB"));
+  view->OnMinuteTick(s);
+  EXPECT_TRUE(fs::exists(folder / "AMP BAK 01.PCB"));
+  EXPECT_FALSE(doc->m_bBackupPending);
+  EXPECT_TRUE(doc->IsModified());
+
+  for (int n = 2; n <= 3; ++n) EXPECT_EQ(view->AutoBackup(s), (folder / StrFormat("AMP BAK %02d.PCB", n)).string());
+  // Three present: the oldest goes, the others move down, the newest is number 3.
+  const auto size2 = fs::file_size(folder / "AMP BAK 02.PCB");
+  doc->SetBoardSize(123456, 654321);
+  EXPECT_EQ(view->AutoBackup(s), (folder / "AMP BAK 03.PCB").string());
+  EXPECT_EQ(fs::file_size(folder / "AMP BAK 01.PCB"), size2);
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++count;
+  EXPECT_EQ(count, 3);
+  // The newest is a design file that reads back with the change.
+  auto copy = MakeDoc();
+  ASSERT_TRUE(copy->OnOpenDocument((folder / "AMP BAK 03.PCB").string()));
+  EXPECT_EQ(copy->GetBoardWidth(), 123456);
+}
+
+TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
+  MoveDesignToTestDir();
+  const fs::path folder = TestDir() / "bak";
+  struct Case {
+    BackupSettings settings;
+    int editState;
+    bool written;
+  } cases[] = {
+      {{true, folder.string(), 10, 1}, 1, true},
+      {{true, folder.string(), 0, 1}, 1, false},   // no files allowed
+      {{false, folder.string(), 10, 1}, 1, false},  // switched off
+      {{true, folder.string(), 10, 1}, 2, false},   // an edit in progress waits
+      {{true, folder.string(), 99, -7}, 1, true},   // clamped to 20 and 1
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder);
+    doc->SetEditState(c.editState);
+    doc->SetModified();
+    doc->m_nBackupMinutes = 0;
+    view->OnMinuteTick(c.settings);
+    view->OnMinuteTick(c.settings);
+    EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << c.settings.maxFiles << " " << c.editState;
+    EXPECT_EQ(doc->m_nBackupMinutes, c.written ? 0 : 2);
+  }
+  // An empty folder setting: the design's own folder.
+  doc->SetEditState(1);
+  EXPECT_EQ(view->AutoBackup({true, "  ", 10, 5}), (TestDir() / "AMP BAK 01.PCB").string());
+}
+
+TEST_F(KyraxViewTest, BackupFailureIsReportedOnce) {
+  MoveDesignToTestDir();
+  const fs::path blocker = TestDir() / "file";
+  WriteText(blocker, "x");
+  BackupSettings s{true, (blocker / "sub").string(), 10, 1};
+  doc->SetModified();
+  for (int i = 0; i < 5; ++i) view->OnMinuteTick(s);
+  EXPECT_EQ(host.reports.size(), 1u);
+  EXPECT_TRUE(doc->m_bBackupPending);
+}
+
+TEST_F(KyraxViewTest, EditTimeCountsWhileActive) {
+  BackupSettings s{false, "", 10, 5};
+  doc->m_nEditTime = 0;
+  view->OnKeyDown(0x10, {});
+  for (int i = 0; i < 12; ++i) view->OnMinuteTick(s);
+  // Ten counted minutes after the last key (the tenth passes the limit), then it stops.
+  EXPECT_EQ(doc->m_nEditTime, 10 * 60000);
+  EXPECT_FALSE(doc->m_bActivity);
+  view->OnLButtonDown(0, 0, {});
+  view->OnMinuteTick(s);
+  EXPECT_EQ(doc->m_nEditTime, 11 * 60000);
+
+  doc->m_nEditTime = std::numeric_limits<int32_t>::max() - 1000;
+  view->OnMinuteTick(s);
+  EXPECT_EQ(doc->m_nEditTime, std::numeric_limits<int32_t>::max());
+
+  doc->m_bShapeEdit = true;
+  doc->m_nBackupMinutes = 0;
+  doc->SetModified();
+  view->OnMinuteTick(s);
+  EXPECT_EQ(doc->m_nBackupMinutes, 0);
+}
+
+TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
+  doc->m_pPlanes.clear();
+  for (int i = 0; i < 4; ++i) doc->m_pPlanes.push_back(std::make_unique<CPour>());
+  doc->m_pPlanes[0]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
+  ScriptedJustLoaded services;
+  // Planes 1 and 2 stay empty: 1 is deleted on OK, 2 (now at place 1) is asked about next and kept
+  // on Cancel; plane 3 (now at place 2) is filled and not asked about.
+  services.fillable = {2};
+  host.answers = {true, false};
+  view->OnDocJustLoaded(&services, {});
+  EXPECT_EQ(services.filled, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(host.questions, (std::vector<std::string>{"Delete selected Plane?", "Delete selected Plane?"}));
+  EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+  // Once per view.
+  view->OnDocJustLoaded(&services, {});
+  EXPECT_EQ(services.filled.size(), 3u);
+  // Without the engines nothing is filled, asked or deleted.
+  CKyraxView other(*doc, host);
+  other.OnDocJustLoaded(nullptr, {});
+  EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+}
+
+TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
+  MoveDesignToTestDir();
+  doc->m_pPlanes.clear();
+  WriteText(TestDir() / "amp.net", "netlist");
+  doc->m_strNetlistPath = (TestDir() / "amp.net").string();
+  doc->m_timeNetlist = 0;
+  ScriptedJustLoaded services;
+  BackupSettings s{true, (TestDir() / "bak").string(), 10, 5};
+  // Cancel: not asked again on later activations.
+  view->OnDocJustLoaded(&services, s);
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(host.questions, std::vector<std::string>{"Netlist is Newer, Reload Netlist?"});
+  EXPECT_TRUE(services.reloads.empty());
+  // Armed again and OK: a backup first, then the reload.
+  view->ArmNetlistPrompt();
+  host.answers = {true};
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(services.reloads, std::vector<std::string>{doc->m_strNetlistPath});
+  EXPECT_TRUE(fs::exists(TestDir() / "bak" / "AMP BAK 01.PCB"));
+  EXPECT_EQ(doc->m_pImportNetlist, nullptr);
+}
+
+TEST_F(KyraxViewTest, FocusAfterALibraryEditSavesTheLibraryOnceAndStillRepaints) {
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  doc->m_bLibraryEdited = true;
+  host.libraryUnderEdit = true;  // the edit is still open: nothing saved yet
+  view->OnSetFocus();
+  EXPECT_EQ(host.librarySaves, 0);
+  host.libraryUnderEdit = false;
+  host.librarySaveFails = true;
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  const int inv = host.invalidations;
+  view->OnSetFocus();
+  view->OnSetFocus();
+  EXPECT_EQ(host.librarySaves, 1);
+  EXPECT_EQ(host.reports, std::vector<std::string>{"cannot write the library"});
+  EXPECT_FALSE(doc->m_bLibraryEdited);
+  EXPECT_GT(host.invalidations, inv);
+}
+
+}  // namespace

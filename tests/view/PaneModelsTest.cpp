@@ -1,0 +1,149 @@
+// The bottom view's two modes and its visit of a violation; the left pane's component list.
+#include "view/PaneModels.h"
+
+#include <gtest/gtest.h>
+
+#include "core/CommandIds.h"
+#include "document/DocFixture.h"
+#include "model/ComponentArray.h"
+#include "nets/NetArray.h"
+#include "nets/NetErrorRec.h"
+#include "platform/RasterSurface.h"
+
+namespace {
+
+class PaneModelsTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    doc->m_nClientWidth = 400;
+    doc->m_nClientHeight = 300;
+    doc->m_bShowBottomPane = true;
+    doc->m_aBottomLines = {"first", "second"};
+    doc->m_nUnits = 1;
+  }
+  void AddError(CPoint pos, int layer = 1) {
+    CNetErrorRec e;
+    e.layer = layer;
+    e.objectA = "Track";
+    e.posA = pos;
+    e.objectB = "Via";
+    doc->m_pNets->NetErrArrAdd(e);
+  }
+  std::unique_ptr<CKyraxDoc> doc;
+};
+
+TEST_F(PaneModelsTest, BottomViewShowsViolationsWheneverThereAreSome) {
+  CBottomView pane(*doc);
+  EXPECT_EQ(pane.GetMode(), 1);
+  EXPECT_EQ(pane.GetRow(1), std::vector<std::string>{"second"});
+  EXPECT_FALSE(pane.OnClickLine(2));
+  EXPECT_EQ(pane.GetCurRow(), 1);
+  AddError(CPoint(100000, 200000));
+  EXPECT_EQ(pane.GetMode(), 2);
+  ASSERT_EQ(pane.GetRowCount(), 1);
+  const auto row = pane.GetRow(0);
+  ASSERT_EQ(row.size(), 10u);
+  EXPECT_EQ(row[0], "1");
+  EXPECT_EQ(row[3], "Track");
+  EXPECT_EQ(row[4], "1.000 mm");
+  EXPECT_TRUE(pane.GetRow(5).empty());
+}
+
+TEST_F(PaneModelsTest, ClickVisitsAViolation) {
+  CBottomView pane(*doc);
+  AddError(CPoint(100000, 200000));
+  AddError(CPoint(300000, 400000));
+  struct Case {
+    int line;
+    int zoomBefore, zoomAfter;
+    int row;
+  } cases[] = {
+      {0, 6000, 4000, 0},  // the title line visits the first
+      {2, 2000, 2000, 1},
+      {9, 3000, 3000, 1},  // below the last: the last
+  };
+  for (const Case& c : cases) {
+    doc->SetZoom(c.zoomBefore);
+    ASSERT_TRUE(pane.OnClickLine(c.line));
+    EXPECT_EQ(pane.GetCurRow(), c.row);
+    EXPECT_EQ(doc->m_nZoom, c.zoomAfter);
+    EXPECT_EQ(doc->GetTool(), ID_TRACKS_EDIT);
+    EXPECT_EQ(doc->m_ptCursor, doc->m_pNets->GetError(c.row).posA);
+    EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  }
+  // A row left over from the message list visits nothing.
+  pane.SetCurRow(7);
+  EXPECT_FALSE(pane.GoToError());
+  doc->m_bShowBottomPane = false;
+  EXPECT_FALSE(pane.OnClickLine(1));
+}
+
+TEST_F(PaneModelsTest, LeftPaneCentresOnAComponent) {
+  CLeftPane pane(*doc);
+  ASSERT_GT(pane.GetRowCount(), 0);
+  EXPECT_EQ(pane.GetRow(0), doc->GetComponentReference(0));
+  ASSERT_TRUE(pane.OnClickRow(0));
+  EXPECT_EQ(doc->m_ptCursor, doc->GetComponentPlacement(0).pos);
+  EXPECT_EQ(doc->BoardToPixel(doc->m_ptCursor), CPoint(200, 150));
+  EXPECT_TRUE(doc->m_pComponents->GetComponent(0)->IsSelected());
+  EXPECT_FALSE(pane.OnClickRow(pane.GetRowCount()));
+}
+
+TEST(MiniViewScale, SmallestFittingScale) {
+  struct Case {
+    int64_t w, h;
+    int cw, ch;
+    bool heightToo;
+    int64_t scale;
+  } cases[] = {
+      {10000000, 8000000, 100, 0, false, 99010},  // 10000000 / 99010 = 100
+      {10000000, 8000000, 100, 50, true, 156863},  // the height decides: 8000000 / 156863 = 50
+      {5000, 5000, 100, 100, true, 100},           // never below 100
+      {10000001, 10, 100, 100, false, 99010},
+  };
+  for (const Case& c : cases) {
+    const int64_t s = CMiniView::Scale(c.w, c.h, c.cw, c.ch, c.heightToo);
+    EXPECT_EQ(s, c.scale) << c.w;
+    // The same answer as counting up from 100.
+    int64_t slow = 100;
+    while (c.w / slow > c.cw || (c.heightToo && c.h / slow > c.ch)) ++slow;
+    EXPECT_EQ(s, slow) << c.w;
+  }
+}
+
+TEST_F(PaneModelsTest, MiniViewPaintsAndSteersTheBoard) {
+  CMiniView mini(*doc);
+  doc->SetBoardSize(10000000, 8000000);
+  EXPECT_EQ(mini.WantedHeight(100), 80);  // 8000000 / 99010
+  doc->SetBoardSize(10000000, 100000);
+  EXPECT_EQ(mini.WantedHeight(100), CMiniView::kMinSize);
+  doc->SetBoardSize(10000000, 8000000);
+  doc->SetZoom(600);
+  doc->SetScrollOffset(0, 0);
+  RasterSurface surface(100, 80, 0);
+  ASSERT_TRUE(mini.Paint(surface, 400, 300));
+  // The board view's window (400 x 300 pixels at 600 units: 2 x 1 pixels here) over the board.
+  for (CPoint p : {CPoint(99, 79), CPoint(0, 0)}) {
+    const COLORREF want = p.x == 0 ? CMiniView::kWindowColor : CMiniView::kBoardColor;
+    EXPECT_TRUE(surface.Pixel(p.x, p.y) == want || surface.Pixel(p.x, p.y) == 0xFFFFFFu) << p.x;
+  }
+  RasterSurface tiny(20, 80, 0);
+  EXPECT_FALSE(mini.Paint(tiny, 400, 300));
+
+  const int64_t s = CMiniView::Scale(10000000, 8000000, 100, 80, true);
+  // A drag of 3 x 40 pixels is a click: centred on the point.
+  ASSERT_TRUE(mini.OnButtonUp(CPoint(50, 0), CPoint(53, 40), 100, 80));
+  EXPECT_EQ(doc->m_nZoom, 600);
+  EXPECT_EQ(doc->BoardToPixel(CPoint(static_cast<int>(53 * s), static_cast<int>(40 * s))), CPoint(200, 150));
+  // A dragged rectangle: the larger side fills 1000 pixels.
+  ASSERT_TRUE(mini.OnButtonUp(CPoint(10, 10), CPoint(15, 16), 100, 80));
+  EXPECT_EQ(doc->m_nZoom, 6 * s / 1000);
+  doc->SetBoardSize(10000, 8000);  // scale 100: a 6 x 5 drag is 600 x 500 units
+  ASSERT_TRUE(mini.OnButtonUp(CPoint(10, 10), CPoint(16, 15), 100, 80));
+  EXPECT_EQ(doc->m_nZoom, 10);
+  EXPECT_FALSE(mini.OnButtonUp(CPoint(0, 0), CPoint(1, 1), 20, 80));
+}
+
+}  // namespace

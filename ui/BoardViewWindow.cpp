@@ -1,0 +1,228 @@
+#include "ui/BoardViewWindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/CommandIds.h"
+#include "dialogs/Config.h"
+#include "document/KyraxDoc.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Shell.h"
+#include "platform/wx/RasterPanel.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/MainFrame.h"
+
+int WxKeyToVirtualKey(int k) {
+  if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return k;
+  if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
+  if (k >= WXK_F1 && k <= WXK_F24) return 0x70 + (k - WXK_F1);
+  if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return 0x60 + (k - WXK_NUMPAD0);
+  switch (k) {
+    case WXK_BACK: return 0x08;
+    case WXK_TAB: return 0x09;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return 0x0D;
+    case WXK_SHIFT: return 0x10;
+    case WXK_CONTROL: return 0x11;
+    case WXK_ALT: return 0x12;
+    case WXK_ESCAPE: return 0x1B;
+    case WXK_SPACE: return 0x20;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return 0x21;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return 0x22;
+    case WXK_END: case WXK_NUMPAD_END: return 0x23;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return 0x24;
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return 0x25;
+    case WXK_UP: case WXK_NUMPAD_UP: return 0x26;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return 0x27;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return 0x28;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: return 0x2D;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return 0x2E;
+    case '*': case WXK_NUMPAD_MULTIPLY: return 0x6A;
+    case '+': case WXK_NUMPAD_ADD: return 0x6B;
+    case '-': case WXK_NUMPAD_SUBTRACT: return 0x6D;
+    case '.': case WXK_NUMPAD_DECIMAL: return 0xBE;
+    case ';': return 0xBA;
+    case '[': return 0xDB;
+    case ']': return 0xDD;
+    case '/': case WXK_NUMPAD_DIVIDE: return 0xBF;
+    default: return 0;
+  }
+}
+
+CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 100), wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+      mainFrame_(frame),
+      doc_(doc) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);  // the back buffer covers the whole window
+  view_ = std::make_unique<CKyraxView>(doc_, *this);
+  view_->RegisterCommands(target_);
+  target_.On(ID_MINUTE_TICK, [this] {
+    view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
+  });
+  // The plane engine and the netlist importer are not part of the program yet: the command then
+  // fills and reloads nothing.
+  target_.On(ID_DOC_JUST_LOADED, [this] { view_->OnDocJustLoaded(nullptr, ReadBackupSettings()); });
+  doc_.AddView(this);
+
+  Bind(wxEVT_PAINT, &CBoardViewWindow::OnPaint, this);
+  Bind(wxEVT_SIZE, &CBoardViewWindow::OnSize, this);
+  for (auto type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                    wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_TOP,
+                    wxEVT_SCROLLWIN_BOTTOM})
+    Bind(type, &CBoardViewWindow::OnScroll, this);
+  for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+    Bind(type, &CBoardViewWindow::OnMouse, this);
+  Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_CHAR, &CBoardViewWindow::OnChar, this);
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    view_->OnSetFocus();
+    e.Skip();
+  });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    view_->OnKillFocus();
+    e.Skip();
+  });
+}
+
+CBoardViewWindow::~CBoardViewWindow() { doc_.RemoveView(this); }
+
+BackupSettings CBoardViewWindow::ReadBackupSettings() const {
+  BackupSettings s;
+  if (mainFrame_ && mainFrame_->m_pConfig) {
+    const auto& files = mainFrame_->m_pConfig->m_files;
+    s.automatic = files.m_bBackupsAutomatic;
+    s.folder = files.m_strBackupDirectory;
+    s.maxFiles = files.m_nBackupMaxFiles;
+    s.intervalMinutes = files.m_nBackupIntervalTime;
+  }
+  return s;
+}
+
+void CBoardViewWindow::SetScrollBars(const ScrollBarState& h, const ScrollBarState& v) {
+  const ScrollBarState* bars[2] = {&h, &v};
+  const int orient[2] = {wxHORIZONTAL, wxVERTICAL};
+  constexpr int64_t kLimit = 1 << 30;
+  for (int i = 0; i < 2; ++i) {
+    const ScrollBarState& b = *bars[i];
+    if (!b.shown) {
+      SetScrollbar(orient[i], 0, 0, 0);
+      continue;
+    }
+    scrollScale_[i] = std::max<int64_t>(1, b.max / kLimit + 1);
+    const int64_t s = scrollScale_[i];
+    const int range = static_cast<int>(b.max / s);
+    const int thumb = static_cast<int>(std::clamp<int64_t>(b.page / s, 1, range));
+    const int pos = static_cast<int>(std::clamp<int64_t>(b.pos / s, 0, range - thumb));
+    SetScrollbar(orient[i], pos, thumb, range);
+  }
+}
+
+bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
+
+void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
+
+void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
+  wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+  if (!bar) return;
+  for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
+    const wxString text = ToWx(texts[static_cast<size_t>(i)]);
+    if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
+  }
+}
+
+void CBoardViewWindow::Report(const std::string& message) {
+  Shell::Get().MessageBox(message, "Kyrax PCB", MB_OK | MB_ICONERROR);
+}
+
+bool CBoardViewWindow::AskOkCancel(const std::string& question) {
+  return Shell::Get().MessageBox(question, "Kyrax PCB", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && mainFrame_->m_pEditShapeLib; }
+
+bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
+  if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
+  return mainFrame_->m_pShapeLibs->SaveFile(&error);
+}
+
+void CBoardViewWindow::SendCommand(unsigned id) {
+  if (mainFrame_) mainFrame_->GetRouter().Send(id, 0);
+}
+
+void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
+  if (hint == ID_VIEW_REDRAW || hint == 33242) view_->Redraw(true);
+  else Refresh();
+}
+
+void CBoardViewWindow::OnCommand(unsigned id, int /*arg*/) {
+  if (id == ID_VIEW_REDRAW) view_->Redraw(true);
+  else if (id == ID_EDIT_END_MODE) view_->EndMode();
+}
+
+void CBoardViewWindow::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxRect box = GetUpdateRegion().GetBox();
+  const CRect update(box.x, box.y, box.x + box.width, box.y + box.height);
+  if (!view_->Paint(frame_, update)) {
+    dc.SetBackground(wxBrush(wxColour(0x60, 0x60, 0x60)));
+    dc.Clear();
+    return;
+  }
+  const wxRect r = box.Intersect(wxRect(0, 0, frame_.Width(), frame_.Height()));
+  if (r.IsEmpty()) return;
+  // The whole picture is redrawn by overlays; copy what was damaged.
+  dc.DrawBitmap(wxBitmap(SurfaceToImage(frame_, r)), r.x, r.y);
+}
+
+void CBoardViewWindow::OnSize(wxSizeEvent& event) {
+  const wxSize size = GetClientSize();
+  wxSize frameSize = size;
+  if (mainFrame_) frameSize = mainFrame_->GetClientSize();
+  view_->OnSize(size.x, size.y, frameSize.x, frameSize.y);
+  event.Skip();
+}
+
+void CBoardViewWindow::OnScroll(wxScrollWinEvent& event) {
+  const bool horizontal = event.GetOrientation() == wxHORIZONTAL;
+  const wxEventType t = event.GetEventType();
+  ScrollCode code = ScrollCode::kOther;
+  if (t == wxEVT_SCROLLWIN_LINEUP) code = ScrollCode::kLineUp;
+  else if (t == wxEVT_SCROLLWIN_LINEDOWN) code = ScrollCode::kLineDown;
+  else if (t == wxEVT_SCROLLWIN_PAGEUP) code = ScrollCode::kPageUp;
+  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = ScrollCode::kPageDown;
+  else if (t == wxEVT_SCROLLWIN_THUMBTRACK || t == wxEVT_SCROLLWIN_THUMBRELEASE) code = ScrollCode::kThumbTrack;
+  view_->OnScroll(horizontal, code, int64_t{event.GetPosition()} * scrollScale_[horizontal ? 0 : 1]);
+}
+
+void CBoardViewWindow::OnMouse(wxMouseEvent& event) {
+  const KeyMods mods{event.ShiftDown(), event.ControlDown()};
+  const wxEventType t = event.GetEventType();
+  if (t == wxEVT_MOTION) {
+    view_->OnMouseMove(event.GetX(), event.GetY(), mods);
+  } else if (t == wxEVT_LEFT_DOWN) {
+    SetFocus();
+    view_->OnMouseMove(event.GetX(), event.GetY(), mods);
+    view_->OnLButtonDown(event.GetX(), event.GetY(), mods);
+    if (!HasCapture()) CaptureMouse();
+  } else if (t == wxEVT_LEFT_UP) {
+    if (HasCapture()) ReleaseMouse();
+    view_->OnLButtonUp(event.GetX(), event.GetY(), mods);
+  } else if (t == wxEVT_MOUSEWHEEL) {
+    view_->OnMouseWheel(event.GetWheelRotation());
+  }
+  event.Skip();
+}
+
+void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
+  const int vk = WxKeyToVirtualKey(event.GetKeyCode());
+  if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
+  event.Skip();  // the character follows
+}
+
+void CBoardViewWindow::OnChar(wxKeyEvent& event) {
+  const int c = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
+  if (c > 0 && c < 0x100) view_->OnChar(c, KeyMods{event.ShiftDown(), event.ControlDown()});
+}

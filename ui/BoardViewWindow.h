@@ -1,0 +1,74 @@
+#pragma once
+// The board view widget: shows the CKyraxView's picture, keeps its scroll bars and passes every
+// mouse, wheel, key and focus event down with the key codes translated to Windows ones.
+#include <wx/window.h>
+
+#include <functional>
+#include <memory>
+
+#include "document/DocHost.h"
+#include "platform/RasterSurface.h"
+#include "view/CommandRouter.h"
+#include "view/KyraxView.h"
+
+class CKyraxDoc;
+class CMainFrame;
+
+// The Windows virtual-key code of a wx key code (0 when it has none).
+int WxKeyToVirtualKey(int wxKey);
+
+class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
+ public:
+  CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc);
+  ~CBoardViewWindow() override;
+
+  CKyraxView& GetView() { return *view_; }
+  CommandTarget& ViewTarget() { return target_; }
+  // The picture last painted.
+  const RasterSurface& GetFrameSurface() const { return frame_; }
+  // Called when the other panes should repaint.
+  void SetOtherViewsHandler(std::function<void()> handler) { otherViews_ = std::move(handler); }
+  void SetShowLeftPaneHandler(std::function<void()> handler) { showLeftPane_ = std::move(handler); }
+
+  // BoardViewHost
+  void Invalidate() override { Refresh(false); }
+  void SetScrollBars(const ScrollBarState& h, const ScrollBarState& v) override;
+  bool HasFocus() const override;
+  void MovePointerTo(CPoint pixel) override;
+  void SetStatusTexts(const std::array<std::string, 8>& texts) override;
+  void UpdateOtherViews() override {
+    if (otherViews_) otherViews_();
+  }
+  void ShowLeftPane() override {
+    if (showLeftPane_) showLeftPane_();
+  }
+  void Report(const std::string& message) override;
+  void SendCommand(unsigned id) override;
+  bool AskOkCancel(const std::string& question) override;
+  bool IsShapeLibraryUnderEdit() const override;
+  bool SaveShapeLibraryFile(std::string& error) override;
+
+  // DocView
+  void OnDocumentUpdate(unsigned hint) override;
+  Kind GetKind() const override { return Kind::kBoard; }
+  void OnCommand(unsigned id, int arg) override;
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnChar(wxKeyEvent& event);
+  BackupSettings ReadBackupSettings() const;
+
+  CMainFrame* mainFrame_;
+  CKyraxDoc& doc_;
+  std::unique_ptr<CKyraxView> view_;
+  CommandTarget target_;
+  RasterSurface frame_;
+  // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
+  int64_t scrollScale_[2] = {1, 1};
+  std::function<void()> otherViews_;
+  std::function<void()> showLeftPane_;
+};

@@ -1,0 +1,934 @@
+// The board view's rules: painting, scrolling, zoom, input dispatch and the timer's work.
+#include "view/KyraxView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
+#include "core/ScreenMap.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "model/Pour.h"
+#include "nets/NetArray.h"
+#include "platform/AtomicFile.h"
+#include "platform/RasterDC.h"
+#include "platform/Text.h"
+#include "view/CommandRouter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kVkReturn = 0x0D;
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkSpace = 0x20;
+constexpr int kVkDelete = 0x2E;
+constexpr int kVkF5 = 0x74;
+constexpr int kVkF6 = 0x75;
+constexpr int kVkF9 = 0x78;
+constexpr unsigned kCmdQuickGrid = 33074;
+constexpr unsigned kCmdDrcActive = 32848;
+constexpr unsigned kCmdSelectLayerset = 33212;
+constexpr unsigned kCmdSetGrid = 33118;
+constexpr unsigned kCmdLayer = 32834;
+constexpr unsigned kCmdPinInfo = 33231;
+constexpr unsigned kCmdPenWidth = 32836;
+constexpr unsigned kCmdSelectPen = 33115;
+constexpr unsigned kCmdAutoroute = 33068;
+constexpr unsigned kCmdInputPosition = 32999;
+constexpr unsigned kCmdCompText = 33203;
+constexpr unsigned kCmdTracksEdit = 32908;
+constexpr unsigned kCmdLinesEdit = 32872;
+constexpr unsigned kCmdCompMove = 32858;
+constexpr unsigned kCmdPadsAdd = 33066;
+constexpr unsigned kCmdTracksAdd = 33070;
+constexpr unsigned kCmdLinesDraw = 33061;
+constexpr unsigned kCmdAddVia = 32775;
+constexpr unsigned kCmdGuidesDown = 33124;
+constexpr unsigned kCmdGuidesUp = 33125;
+constexpr unsigned kToolWorkspaceSize = 33120;
+constexpr unsigned kToolConnectPins = 33027;
+
+int ClampInt(int64_t v) { return ClampToInt32(v); }
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  const size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+BackupSettings BackupSettings::Clamped() const {
+  BackupSettings s = *this;
+  s.maxFiles = std::clamp(maxFiles, 0, 20);
+  s.intervalMinutes = std::clamp(intervalMinutes, 1, 60);
+  return s;
+}
+
+CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void CKyraxView::Redraw(bool rebuild) {
+  if (leftPaneAfterNetlist_) {
+    host_.ShowLeftPane();
+    leftPaneAfterNetlist_ = false;
+  }
+  if (doc_.m_bRebuildBackBuffer) return;  // a rebuild is pending and the view already invalid
+  doc_.m_bRebuildBackBuffer = rebuild;
+  if (rebuild) {
+    UpdateScrollBars();
+    host_.UpdateOtherViews();
+  }
+  host_.Invalidate();
+}
+
+bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
+  if (doc_.m_aBoardOutline.empty()) return false;
+  const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
+  if (backBuffer_.Width() < w || backBuffer_.Height() < h)
+    backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
+  if (doc_.m_bRebuildBackBuffer) {
+    if (!skipPointerSync_ && pointerSyncWanted_) MoveMouseToCursor();
+    skipPointerSync_ = false;
+    // The whole client: the board is drawn everywhere, so a partial fill would leave stale pixels.
+    RebuildBackBuffer(CRect(0, 0, w, h));
+  }
+  if (frame.Width() != w || frame.Height() != h) frame.Resize(w, h, kBackground);
+  CRect r = update;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, w);
+  r.bottom = std::min(r.bottom, h);
+  if (r.right > r.left && r.bottom > r.top)
+    frame.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, backBuffer_, r.left, r.top);
+  DrawOverlays(frame);
+  return true;
+}
+
+void CKyraxView::RebuildBackBuffer(const CRect& rect) {
+  doc_.m_bRebuildBackBuffer = false;
+  ++rebuilds_;
+  RasterDC dc(backBuffer_);
+  dc.FillSolidRect(rect, kBackground);
+  const DcFont oldFont = dc.SelectFont(doc_.m_pPinFont);
+  doc_.Draw(dc);
+  dc.SelectFont(oldFont);
+  if (doc_.m_bRatsnestActive) {
+    doc_.DrawOtherRatsnests(dc);
+    if (doc_.GetCurNetIndex() > 0) doc_.DrawRatsnest(dc);
+  }
+  UpdateStatusBar();
+}
+
+// Overlays go on the copy of the back buffer, so moving one never needs a rebuild.
+void CKyraxView::DrawOverlays(RasterSurface& frame) {
+  RasterDC dc(frame);
+  if (doc_.GetSelCount() > 0) doc_.DrawSelected(dc);
+  if (doc_.m_bRatsnestActive && doc_.GetCurNetIndex() > 0) doc_.DrawCurNetRatsnest(dc);
+  doc_.m_pNets->NetErrArrDraw(dc);
+  if (doc_.m_bRubberBandOn) doc_.DrawRubberBand(dc);
+  if (doc_.m_bZoomWindow) doc_.DrawZoomRect(dc);
+  if (longCrosshair_ || diagonalCrosshair_) {
+    const ScreenMap map = ScreenMap::Of(doc_);
+    const CPoint p = map.ToScreen(doc_.m_ptCursor);
+    const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
+    const DcPen old = dc.SelectPen(DcPen{PS_SOLID, 1, 0x808080});
+    const int oldRop = dc.SetROP2(R2_XORPEN);
+    if (longCrosshair_) {
+      dc.MoveTo(0, p.y);
+      dc.LineTo(w, p.y);
+      dc.MoveTo(p.x, 0);
+      dc.LineTo(p.x, h);
+    }
+    if (diagonalCrosshair_) {
+      const int r = std::max(w, h);
+      dc.MoveTo(p.x - r, p.y - r);
+      dc.LineTo(p.x + r, p.y + r);
+      dc.MoveTo(p.x - r, p.y + r);
+      dc.LineTo(p.x + r, p.y - r);
+    }
+    dc.SetROP2(oldRop);
+    dc.SelectPen(old);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size, scroll bars, scrolling, panning
+
+void CKyraxView::OnSize(int width, int height, int frameWidth, int frameHeight) {
+  skipPointerSync_ = true;
+  const int bw = std::max({backBuffer_.Width(), frameWidth, width});
+  const int bh = std::max({backBuffer_.Height(), frameHeight, height});
+  if (bw > backBuffer_.Width() || bh > backBuffer_.Height()) backBuffer_.Resize(bw, bh, kBackground);
+  doc_.m_nClientWidth = width;
+  doc_.m_nClientHeight = height;
+  if (width > 0 && height > 0) UpdateScrollBars();
+  Redraw(true);
+}
+
+void CKyraxView::ComputeScrollBars(ScrollBarState& hbar, ScrollBarState& vbar) const {
+  hbar = ScrollBarState{};
+  vbar = ScrollBarState{};
+  const int64_t z = std::max(doc_.m_nZoom, 1);
+  const int64_t W = int64_t{doc_.m_nClientWidth} * z;
+  const int64_t H = int64_t{doc_.m_nClientHeight} * z;
+  const int64_t B = doc_.GetBoardWidth();
+  const int64_t C = doc_.GetBoardHeight();
+  if (B < W && C < H) return;
+  const CSize e = doc_.GetScrollExtent();
+  if (B >= W) {
+    const int64_t ratio = std::max<int64_t>(W > 0 ? B / W : 1, 1);
+    hbar.shown = true;
+    hbar.page = e.cx / ratio;
+    hbar.max = e.cx + hbar.page;
+    hbar.pos = -int64_t{doc_.m_ptScroll.x};
+  }
+  if (C >= H) {
+    const double ratio = std::max(H > 0 ? static_cast<double>(C) / static_cast<double>(H) : 1.0, 1.0);
+    vbar.shown = true;
+    vbar.page = static_cast<int64_t>(static_cast<double>(e.cy) / ratio);
+    vbar.max = e.cy + vbar.page;
+    vbar.pos = -int64_t{doc_.m_ptScroll.y};
+  }
+}
+
+void CKyraxView::UpdateScrollBars() {
+  ScrollBarState h, v;
+  if (scrollBars_) {
+    if (doc_.m_nClientWidth <= 0 || doc_.m_nClientHeight <= 0) return;
+    ComputeScrollBars(h, v);
+  }
+  host_.SetScrollBars(h, v);
+}
+
+void CKyraxView::OnScroll(bool horizontal, ScrollCode code, int64_t trackPos) {
+  skipPointerSync_ = true;
+  const CSize extent = doc_.GetScrollExtent();
+  const int64_t e = horizontal ? extent.cx : extent.cy;
+  const int64_t page = std::max<int64_t>(e / 10, 1);
+  const int64_t line = std::max<int64_t>(page / 10, 1);
+  int64_t d = 0;
+  switch (code) {
+    case ScrollCode::kLineUp: d = line; break;
+    case ScrollCode::kLineDown: d = -line; break;
+    case ScrollCode::kPageUp: d = page; break;
+    case ScrollCode::kPageDown: d = -page; break;
+    case ScrollCode::kThumbTrack:
+      d = -int64_t{horizontal ? doc_.m_ptScroll.x : doc_.m_ptScroll.y} - trackPos;
+      break;
+    case ScrollCode::kOther: break;
+  }
+  if (d != 0) {
+    if (horizontal) doc_.ScrollBy(ClampInt(d), 0);
+    else doc_.ScrollBy(0, ClampInt(d));
+  }
+  pointerSyncWanted_ = false;
+  Redraw(true);
+}
+
+void CKyraxView::AutoPan(bool force) {
+  if (!force && !doc_.IsAutoPan()) return;
+  const int64_t z = std::max(doc_.m_nZoom, 1);
+  const int64_t hw = static_cast<int64_t>(doc_.m_nClientWidth * 0.5 * static_cast<double>(z));
+  const int64_t hh = static_cast<int64_t>(doc_.m_nClientHeight * 0.5 * static_cast<double>(z));
+  int64_t dx = hw - (int64_t{doc_.m_ptCursor.x} + doc_.m_ptScroll.x);
+  int64_t dy = hh - (int64_t{doc_.m_ptCursor.y} + doc_.m_ptScroll.y);
+  if (!force) {
+    if (0.75 * static_cast<double>(hw) > static_cast<double>(std::llabs(dx))) dx = 0;
+    if (0.75 * static_cast<double>(hh) > static_cast<double>(std::llabs(dy))) dy = 0;
+  }
+  if (dx == 0 && dy == 0) return;
+  if (!(std::llabs(dx) > hw && std::llabs(dy) > hh)) {
+    if (std::llabs(dy) < std::llabs(dx)) dy = 0;
+    else dx = 0;
+  }
+  doc_.ScrollBy(ClampInt(dx), ClampInt(dy));
+  pointerSyncWanted_ = true;
+  Redraw(true);
+  MoveMouseToCursor();
+}
+
+void CKyraxView::MoveMouseToCursor() {
+  if (!host_.HasFocus()) return;
+  host_.MovePointerTo(doc_.BoardToPixel(doc_.m_ptCursor));
+}
+
+void CKyraxView::OnSetFocus() {
+  // Back from a shape-library edit: the library file is written once, and the view still repaints.
+  if (doc_.m_bLibraryEdited && !host_.IsShapeLibraryUnderEdit()) {
+    doc_.m_bLibraryEdited = false;
+    std::string error;
+    if (!host_.SaveShapeLibraryFile(error)) host_.Report(error);
+  }
+  Redraw(true);
+}
+
+void CKyraxView::OnKillFocus() {
+  skipPointerSync_ = true;
+  doc_.DeletePens();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom
+
+int CKyraxView::NextZoomIn(int zoom, double step) {
+  int n = static_cast<int>(zoom * (1.0 - step));
+  if (n == zoom) n = static_cast<int>(zoom * 0.6);
+  return std::max(n, 2);
+}
+
+int CKyraxView::NextZoomOut(int zoom, double step) {
+  const double d = std::min(zoom * (1.0 + step), static_cast<double>(kMaxZoom));
+  int n = static_cast<int>(d);
+  if (n == zoom) n = static_cast<int>(std::min(zoom * 1.5, static_cast<double>(kMaxZoom)));
+  return std::clamp(n, 2, kMaxZoom);
+}
+
+void CKyraxView::ZoomDone() {
+  MoveMouseToCursor();
+  pointerSyncWanted_ = false;
+  Redraw(true);
+}
+
+void CKyraxView::ZoomIn() {
+  doc_.CenterOnCursor();
+  doc_.SetZoom(NextZoomIn(doc_.m_nZoom, doc_.m_dZoomStep));
+  doc_.CenterOnCursor();
+  ZoomDone();
+}
+
+void CKyraxView::ZoomOut() {
+  doc_.CenterOnCursor();
+  doc_.SetZoom(NextZoomOut(doc_.m_nZoom, doc_.m_dZoomStep));
+  doc_.CenterOnCursor();
+  ZoomDone();
+}
+
+void CKyraxView::RegisterCommands(CommandTarget& t) {
+  t.On(ID_VIEW_ZOOM_IN, [this] { ZoomIn(); });
+  t.OnUpdate(ID_VIEW_ZOOM_IN, [this](CommandState& s) { s.Enable(doc_.m_nZoom > 2); });
+  t.On(ID_VIEW_ZOOM_OUT, [this] { ZoomOut(); });
+  t.OnUpdate(ID_VIEW_ZOOM_OUT, [this](CommandState& s) { s.Enable(doc_.m_nZoom < 10000); });
+  t.On(ID_VIEW_ZOOM_WINDOW, [this] {
+    doc_.SetEditState(kEditReady);
+    doc_.m_bZoomWindow = true;
+  });
+  t.OnUpdate(ID_VIEW_ZOOM_WINDOW, [this](CommandState& s) { s.SetCheck(doc_.m_bZoomWindow); });
+  t.On(ID_VIEW_ZOOM_ALL, [this] {
+    doc_.ZoomAll();
+    ZoomDone();
+  });
+  t.On(ID_VIEW_ZOOM_PCB, [this] {
+    if (!doc_.ZoomBoard()) return;
+    pointerSyncWanted_ = true;
+    Redraw(true);
+  });
+  t.On(ID_VIEW_ZOOM_HEIGHT, [this] {
+    doc_.ZoomHeight();
+    pointerSyncWanted_ = true;
+    Redraw(true);
+  });
+  t.On(ID_VIEW_ZOOM_WIDTH, [this] {
+    doc_.ZoomWidth();
+    pointerSyncWanted_ = true;
+    Redraw(true);
+  });
+  t.OnRange(ID_VIEW_ZOOM_1, ID_VIEW_ZOOM_1 + 4, [this](unsigned id, uintptr_t) {
+    static constexpr int kZooms[] = {5000, 2000, 1000, 500, 200};
+    doc_.SetZoom(kZooms[id - ID_VIEW_ZOOM_1]);
+    doc_.CenterOnCursor();
+    ZoomDone();
+  });
+  t.On(ID_VIEW_REDRAW, [this] { Redraw(true); });
+
+  // Display units: no repaint, the status bar shows the unit at the next cursor move.
+  static constexpr std::pair<unsigned, int> kUnits[] = {{ID_VIEW_INCHES, 0}, {ID_VIEW_METRIC, 1}, {ID_VIEW_MIL, 2}};
+  for (const auto& [id, unit] : kUnits) {
+    t.On(id, [this, u = unit] {
+      doc_.m_nUnits = u;
+      doc_.SetModified();
+    });
+    t.OnUpdate(id, [this, u = unit](CommandState& s) { s.SetCheck(doc_.m_nUnits == u); });
+  }
+  t.On(ID_VIEW_BOTTOM_PANE, [this] { doc_.ShowBottomPane(!doc_.m_bShowBottomPane); });
+  t.OnUpdate(ID_VIEW_BOTTOM_PANE, [this](CommandState& s) { s.SetCheck(doc_.m_bShowBottomPane); });
+  t.On(ID_VIEW_LEFT_PANE, [this] { doc_.ShowLeftPane(!doc_.m_bShowLeftPane); });
+  t.OnUpdate(ID_VIEW_LEFT_PANE, [this](CommandState& s) { s.SetCheck(doc_.m_bShowLeftPane); });
+  t.On(ID_VIEW_SCROLL_BARS, [this] {
+    scrollBars_ = !scrollBars_;
+    UpdateScrollBars();
+  });
+  t.OnUpdate(ID_VIEW_SCROLL_BARS, [this](CommandState& s) { s.SetCheck(scrollBars_); });
+  t.On(ID_VIEW_GRID, [this] {
+    doc_.m_pGrids->CycleCurDisplayMode();
+    Redraw(true);
+    doc_.SetModified();
+  });
+  t.OnUpdate(ID_VIEW_GRID, [this](CommandState& s) { s.SetCheck(doc_.IsGridVisible()); });
+  t.On(ID_VIEW_GUIDELINES, [this] {
+    doc_.m_pGrids->SetShowGuides(!doc_.m_pGrids->GetShowGuides());
+    Redraw(true);
+    doc_.SetModified();
+  });
+  t.OnUpdate(ID_VIEW_GUIDELINES, [this](CommandState& s) {
+    s.Enable(doc_.GetNetCount() > 1);
+    s.SetCheck(doc_.m_pGrids->GetShowGuides());
+  });
+  t.On(ID_VIEW_LONG_CURSOR, [this] {
+    longCrosshair_ = !longCrosshair_;
+    Redraw(false);
+  });
+  t.OnUpdate(ID_VIEW_LONG_CURSOR, [this](CommandState& s) { s.SetCheck(longCrosshair_); });
+  t.On(ID_VIEW_TOOLTIP_AT_CURSOR, [this] { doc_.SetTooltipAtCursor(!doc_.IsTooltipAtCursor()); });
+  t.OnUpdate(ID_VIEW_TOOLTIP_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsTooltipAtCursor()); });
+  t.On(ID_VIEW_SHOW_NET_AT_CURSOR, [this] { doc_.SetShowNetAtCursor(!doc_.IsShowNetAtCursor()); });
+  t.OnUpdate(ID_VIEW_SHOW_NET_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsShowNetAtCursor()); });
+  t.On(ID_VIEW_HOLES_VISIBLE, [this] {
+    if (!doc_.IsHolesAlwaysVisible()) {
+      doc_.SetCurLayer(26);
+      Redraw(true);
+    }
+    doc_.SetHolesAlwaysVisible(!doc_.IsHolesAlwaysVisible());
+  });
+  t.OnUpdate(ID_VIEW_HOLES_VISIBLE, [this](CommandState& s) { s.SetCheck(doc_.IsHolesAlwaysVisible()); });
+  t.On(ID_VIEW_AUTO_PANNING, [this] { doc_.SetAutoPan(!doc_.IsAutoPan()); });
+  t.OnUpdate(ID_VIEW_AUTO_PANNING, [this](CommandState& s) { s.SetCheck(doc_.IsAutoPan()); });
+  t.On(ID_VIEW_COMP_REF_NAMES, [this] {
+    doc_.SetShowCompRefNames(!doc_.IsShowCompRefNames());
+    Redraw(true);
+  });
+  t.OnUpdate(ID_VIEW_COMP_REF_NAMES, [this](CommandState& s) { s.SetCheck(doc_.IsShowCompRefNames()); });
+  t.On(ID_VIEW_UPDATE_ALL, [this] {
+    skipPointerSync_ = true;
+    Redraw(true);
+    doc_.UpdateLayerCombo();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void CKyraxView::NoteActivity() {
+  doc_.m_bActivity = true;
+  idleTime_ = 0;
+}
+
+void CKyraxView::EndMode() {
+  doc_.SelectAll(false);
+  doc_.SetRubberBandOn(false);
+  doc_.SetEditState(kEditReady);
+  Redraw(true);
+}
+
+void CKyraxView::SetMode(unsigned id) {
+  if (doc_.GetSelCount() > 0) EndMode();
+  doc_.SelectAll(false);
+  doc_.SetTool(id);
+  Redraw(true);
+}
+
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+  if (captured_) return;
+  captured_ = true;
+  doc_.m_cPrevKey = 0;
+  NoteActivity();
+  doc_.SetMoveOrigin();
+  if (!doc_.m_bRulerLocked) {
+    doc_.m_ptRulerOrigin = doc_.m_ptCursor;
+    UpdateStatusBar();
+  }
+  if (doc_.m_bZoomWindow) {
+    if (doc_.IsEditState(kEditReady)) {
+      const CPoint p = doc_.m_ptMouseRaw;
+      doc_.m_rcZoom = CRect(p.x, p.y, p.x, p.y);
+      doc_.SetEditState(kEditZoomBand);
+    }
+    return;
+  }
+  const unsigned tool = doc_.GetTool();
+  if (tool == CKyraxDoc::kToolSelect) {
+    switch (doc_.GetEditState()) {
+      case kEditReady:
+        doc_.StartRubberBand();
+        doc_.SetEditState(kEditBand);
+        break;
+      case kEditSelected:
+        if (doc_.IsMouseInBand()) {
+          doc_.SetMoveOrigin();
+          MoveMouseToCursor();
+          doc_.SetEditState(kEditDrag);
+          Redraw(true);
+        } else {
+          EndMode();
+        }
+        break;
+      case kEditDrag: EndMode(); break;
+      case 0x2000:
+        doc_.CopySelection();
+        Redraw(true);
+        break;
+      default: break;
+    }
+  } else if ((tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize) && doc_.IsEditState(kEditReady)) {
+    CGridArr& grids = *doc_.m_pGrids;
+    const bool snap = grids.GetCurSnap();
+    grids.SetCurSnap(true);
+    doc_.m_ptCursor = grids.SnapPoint(doc_.m_ptMouseRaw.x, doc_.m_ptMouseRaw.y, doc_.m_nGridOriginX,
+                                      doc_.m_nGridOriginY);
+    grids.SetCurSnap(snap);
+    doc_.MoveSelectionByCursorStep();
+    MoveMouseToCursor();
+    UpdateStatusBar();
+    doc_.StartRubberBand();
+    doc_.SetEditState(kEditBand);
+  }
+}
+
+void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
+  const bool wasCaptured = captured_;
+  captured_ = false;  // every path ends with the capture released
+  if (!wasCaptured) return;
+  if (doc_.m_bZoomWindow) {
+    if (doc_.IsEditState(kEditZoomBand)) doc_.ZoomWindow();
+    doc_.SetEditState(kEditReady);
+  } else if (doc_.GetTool() == ID_BOARD_SIZE) {
+    doc_.SetBoardFromBand();
+    SetMode(ID_VIEW_IDLE);
+  } else if (!doc_.IsEditState(kEditBand)) {
+    return;
+  } else {
+    doc_.SetEditState(kEditSelected);
+    doc_.SelectInBand(mods.ctrl);
+    if (doc_.GetSelCount() == 0) {
+      EndMode();
+      return;
+    }
+  }
+  Redraw(true);
+}
+
+void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
+  if (doc_.IsTool(CKyraxDoc::kToolSelect) && doc_.IsEditState(kEditBand)) {
+    doc_.m_ptMouseRaw = doc_.PixelToBoard(px, py);
+    doc_.m_ptPrevCursor = doc_.m_ptCursor;
+    doc_.m_ptCursor = doc_.m_ptMouseRaw;
+    DispatchMouseMove(mods);
+  } else if (doc_.SetMousePos(px, py) || doc_.m_bZoomWindow) {
+    DispatchMouseMove(mods);
+  }
+  if (!doc_.IsTool(kToolConnectPins) && doc_.IsEditState(kEditReady)) {
+    const int32_t mask = static_cast<int32_t>(doc_.m_nSelectableLayers);
+    if (doc_.IsShowNetAtCursor()) {
+      if (doc_.m_pNets->SetCurNetAt(doc_.m_ptMouseRaw, mask)) {
+        doc_.SetStatusText(doc_.m_pNets->GetCurNetStatusText(true));
+        UpdateStatusBar();
+        Redraw(true);
+      }
+    }
+  }
+}
+
+void CKyraxView::DispatchMouseMove(KeyMods mods) {
+  if (longCrosshair_ || diagonalCrosshair_) Redraw(false);
+  if (doc_.m_bZoomWindow && !doc_.IsEditState(kEditReady)) {
+    AutoPan(false);
+    doc_.m_rcZoom.right = doc_.m_ptMouseRaw.x;
+    doc_.m_rcZoom.bottom = doc_.m_ptMouseRaw.y;
+    Redraw(false);
+    return;
+  }
+  if (mods.shift && doc_.IsEditState(kEditDrag)) {
+    const CPoint o = doc_.m_ptMoveOrigin;
+    CPoint& c = doc_.m_ptCursor;
+    if (std::llabs(int64_t{c.y} - o.y) < std::llabs(int64_t{c.x} - o.x)) c.y = o.y;
+    else c.x = o.x;
+    MoveMouseToCursor();
+  }
+  const unsigned tool = doc_.GetTool();
+  const bool bandTool = tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize;
+  if ((tool == CKyraxDoc::kToolSelect && doc_.IsEditState(kEditBand)) ||
+      (bandTool && !doc_.IsEditState(kEditReady) && doc_.IsCursorMoved())) {
+    AutoPan(false);
+    doc_.UpdateRubberBand();
+    Redraw(false);
+    UpdateStatusBar();
+    return;
+  }
+  if (!doc_.IsCursorMoved()) return;
+  if (!doc_.IsEditState(kEditReady)) AutoPan(false);
+  UpdateStatusBar();
+  if (tool == CKyraxDoc::kToolSelect && doc_.IsRubberBandOn() &&
+      (doc_.IsEditState(kEditDrag) || doc_.IsEditState(0x2000))) {
+    doc_.MoveRubberBand();
+    doc_.MoveSelectionByCursorStep();
+    Redraw(false);
+  }
+}
+
+void CKyraxView::OnMouseWheel(int delta) {
+  if (delta < 0) ZoomOut();
+  else ZoomIn();
+}
+
+void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
+  NoteActivity();
+  if (vk == kVkSpace) return;
+  if (vk == kVkEscape && doc_.IsEditState(kEditBand)) {
+    doc_.SetEditState(kEditReady);
+    doc_.SetRubberBandOn(false);
+    Redraw(false);
+    return;
+  }
+  if (vk == kVkF5) {
+    doc_.m_nDrawMode = doc_.m_nDrawMode == 13 ? 15 : 13;
+    Redraw(true);
+    return;
+  }
+  if (vk == kVkF6) {
+    doc_.m_ptRulerOrigin = doc_.m_ptCursor;
+    doc_.m_bRulerLocked = !doc_.m_bRulerLocked;
+    UpdateStatusBar();
+    return;
+  }
+  if (vk == kVkF9) {
+    host_.SendCommand(kCmdQuickGrid);
+    return;
+  }
+  const char key = static_cast<char>(vk & 0x7f);
+  doc_.m_cLastKey = key;
+  const bool afterZ = doc_.m_cPrevKey == 'Z';
+  auto clearPrefix = [this] { doc_.m_cPrevKey = 0; };
+  if (key >= '0' && key <= '9') {
+    if (doc_.SetCurLayerByKey(key, mods.shift, mods.ctrl)) Redraw(true);
+    return;
+  }
+  if (key >= 'A' && key <= 'Z') {
+    switch (key) {
+      case 'A':
+        clearPrefix();
+        if (mods.shift) longCrosshair_ = !longCrosshair_;
+        Redraw(false);
+        return;
+      case 'Q':
+        clearPrefix();
+        if (mods.shift) diagonalCrosshair_ = !diagonalCrosshair_;
+        Redraw(false);
+        return;
+      case 'C':
+        clearPrefix();
+        if (mods.shift) {
+          if (doc_.CenterOnCursor()) {
+            MoveMouseToCursor();
+            pointerSyncWanted_ = false;
+            Redraw(true);
+          }
+        } else {
+          AutoPan(true);
+        }
+        return;
+      case 'D':
+        clearPrefix();
+        host_.SendCommand(mods.ctrl ? kCmdDrcActive : kCmdSelectLayerset);
+        return;
+      case 'E':
+        if (!afterZ) break;
+        clearPrefix();
+        doc_.ZoomAll();
+        ZoomDone();
+        return;
+      case 'G':
+        clearPrefix();
+        if (mods.ctrl) host_.SendCommand(kCmdSetGrid);
+        return;
+      case 'H':
+        clearPrefix();
+        host_.SendCommand(ID_VIEW_TOOLTIP_AT_CURSOR);
+        return;
+      case 'I':
+        clearPrefix();
+        ZoomIn();
+        return;
+      case 'O':
+        clearPrefix();
+        ZoomOut();
+        return;
+      case 'L':
+        clearPrefix();
+        host_.SendCommand(kCmdLayer);
+        return;
+      case 'N':
+        clearPrefix();
+        host_.SendCommand(kCmdPinInfo);
+        return;
+      case 'W':
+        if (afterZ) {
+          clearPrefix();
+          host_.SendCommand(ID_VIEW_ZOOM_WINDOW);
+          return;
+        }
+        [[fallthrough]];
+      case 'P':
+        clearPrefix();
+        host_.SendCommand(doc_.IsEditState(kEditReady) ? kCmdPenWidth : kCmdSelectPen);
+        return;
+      case 'R':
+        clearPrefix();
+        host_.SendCommand(kCmdAutoroute);
+        return;
+      case 'U':
+        clearPrefix();
+        if (mods.ctrl) {
+          doc_.m_nUnits = (doc_.m_nUnits + 1) % 3;
+          Redraw(true);
+          UpdateStatusBar();
+        }
+        return;
+      case 'X':
+      case 'Y':
+        clearPrefix();
+        host_.SendCommand(kCmdInputPosition);
+        return;
+      case 'Z':
+        if (afterZ) {
+          clearPrefix();
+          if (doc_.ZoomBoard()) {
+            MoveMouseToCursor();
+            pointerSyncWanted_ = false;
+            Redraw(true);
+          }
+          return;
+        }
+        doc_.m_cPrevKey = 'Z';
+        doc_.SetStatusText("A = All, H = Height, N = Offset(X=0 Y=0), W = Width, Z = All PCB");
+        UpdateStatusBar();
+        doc_.SetStatusText({});
+        return;
+      default: break;
+    }
+  }
+  if (doc_.StepCursor(vk)) {
+    DispatchMouseMove(mods);
+    MoveMouseToCursor();
+    return;
+  }
+  const unsigned tool = doc_.GetTool();
+  if (tool == CKyraxDoc::kToolSelect) {
+    if (doc_.IsEditState(kEditReady)) {
+      if (vk == kVkEscape) SetMode(ID_VIEW_IDLE);
+    } else if (doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditSelected)) {
+      if (vk == kVkReturn) {
+        EndMode();
+      } else if (vk == kVkEscape) {
+        EndMode();
+      } else if (vk == kVkDelete) {
+        doc_.DeleteSelection();
+        doc_.SetRubberBandOn(false);
+        doc_.SetEditState(kEditReady);
+        Redraw(true);
+      }
+    }
+    return;
+  }
+  doc_.SetEditState(kEditReady);
+  if (vk == kVkEscape && tool != ID_VIEW_IDLE) SetMode(ID_VIEW_IDLE);
+}
+
+void CKyraxView::OnChar(int c, KeyMods mods) {
+  if (c == kVkEscape) return;
+  if (c == '*') {
+    doc_.m_cPrevKey = 0;
+    doc_.ToggleSnapToGrid();
+    Redraw(true);
+    return;
+  }
+  if (c == '.') host_.SendCommand(ID_VIEW_GRID);
+  const bool copper = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer());
+  const int u = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  if (doc_.IsShapeEditDoc() && u != 'E' && u != 'S' && u != 'T') {
+    // a shape being edited takes only E, S and T
+  } else {
+    switch (u) {
+      case ';':
+        host_.SendCommand(kCmdCompText);
+        Redraw(true);
+        return;
+      case 'E':
+        if (copper) host_.SendCommand(kCmdTracksEdit);
+        else SetMode(kCmdLinesEdit);
+        return;
+      case 'M': host_.SendCommand(kCmdCompMove); return;
+      case 'S':
+        if (copper) host_.SendCommand(kCmdPadsAdd);
+        break;
+      case 'T':
+        if (copper) host_.SendCommand(kCmdTracksAdd);
+        else SetMode(kCmdLinesDraw);
+        return;
+      case 'V':
+        if (doc_.IsTool(ID_VIEW_IDLE)) {
+          host_.SendCommand(kCmdAddVia);
+          return;
+        }
+        break;
+      case '[': host_.SendCommand(kCmdGuidesDown); return;
+      case ']': host_.SendCommand(kCmdGuidesUp); return;
+      default: break;
+    }
+  }
+  if (c == ' ' && doc_.IsTool(CKyraxDoc::kToolSelect)) {
+    OnLButtonDown(0, 0, mods);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+
+double CKyraxView::GetAngle(double x1, double y1, double x2, double y2) {
+  if (x2 == x1) {
+    if (y2 < y1) return 90.0;
+    if (y2 > y1) return 270.0;
+    return 0.0;
+  }
+  if (y2 == y1) return x2 > x1 ? 0.0 : 180.0;
+  const double t = std::atan(std::fabs(y1 - y2) / std::fabs(x2 - x1)) * 180.0 / 3.141592654;
+  if (x2 > x1) return y2 < y1 ? t : 360.0 - t;
+  return y2 < y1 ? 180.0 - t : 180.0 + t;
+}
+
+std::array<std::string, 8> CKyraxView::StatusTexts() const {
+  const int u = doc_.m_nUnits;
+  const CPoint c = doc_.m_ptCursor;
+  const CPoint r = doc_.m_ptRulerOrigin;
+  const int64_t dx = int64_t{c.x} - r.x;
+  const int64_t dy = int64_t{c.y} - r.y;
+  const double len = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
+                               static_cast<double>(dy) * static_cast<double>(dy));
+  std::array<std::string, 8> t;
+  t[0] = doc_.m_strStatus;
+  t[1] = "X:" + FormatLength(u, ClampInt(int64_t{c.x} - doc_.m_nGridOriginX));
+  t[2] = "Y:" + FormatLength(u, ClampInt(int64_t{c.y} - doc_.m_nGridOriginY));
+  t[3] = doc_.m_bRulerLocked ? "Lock" : "Free";
+  t[4] = "XR:" + FormatLength(u, ClampInt(dx));
+  t[5] = "YR:" + FormatLength(u, ClampInt(dy));
+  t[6] = "LN:" + FormatLength(u, ClampInt(static_cast<int64_t>(std::min(len, 4e18))));
+  t[7] = StrFormat("AN:%3.3f", GetAngle(0, 0, static_cast<double>(dx), static_cast<double>(dy)));
+  return t;
+}
+
+void CKyraxView::UpdateStatusBar() { host_.SetStatusTexts(StatusTexts()); }
+
+// ---------------------------------------------------------------------------------------------
+// Timer and backup
+
+void CKyraxView::OnMinuteTick(const BackupSettings& settings, bool aboutBoxOpen) {
+  if (doc_.m_bShapeEdit || aboutBoxOpen) return;
+  if (doc_.m_bActivity) {
+    if (idleTime_ > kIdleStop) {
+      doc_.m_bActivity = false;
+      idleTime_ = kMinute;
+    } else {
+      idleTime_ += kMinute;
+      // Saturates instead of wrapping after about 24 days of editing.
+      const int64_t sum = int64_t{doc_.m_nEditTime} + kMinute;
+      doc_.m_nEditTime = static_cast<int>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    }
+  }
+  if (!doc_.m_bBackupPending) return;
+  if (doc_.m_nBackupMinutes < std::numeric_limits<int32_t>::max()) ++doc_.m_nBackupMinutes;
+  const BackupSettings s = settings.Clamped();
+  // Never in the middle of an edit: the backup waits for the next minute.
+  if (s.automatic && s.maxFiles != 0 && doc_.m_nBackupMinutes > s.intervalMinutes &&
+      doc_.IsEditState(kEditReady))
+    AutoBackup(s);
+}
+
+std::string CKyraxView::BackupFileName(const std::string& folder, const std::string& title, int n) {
+  return (fs::path(folder) / StrFormat("%s BAK %-2.2d.PCB", title.c_str(), n)).string();
+}
+
+std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
+  const BackupSettings s = settings.Clamped();
+  const int maxFiles = std::max(s.maxFiles, 1);
+  const std::string title = Upper(doc_.GetDesignFileName());
+  // Folder names keep their case: the file system here tells letter cases apart.
+  std::string folder = Trim(s.folder);
+  if (folder.empty()) folder = doc_.GetDesignFolder();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= title.size() + 4 && name.compare(0, title.size(), title) == 0 &&
+        name.compare(name.size() - 4, 4, ".PCB") == 0)
+      names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  int n = static_cast<int>(names.size()) + 1;
+  if (n > maxFiles) {
+    fs::remove(BackupFileName(folder, title, 1), ec);
+    for (int i = 2; i <= n - 1; ++i) fs::rename(BackupFileName(folder, title, i), BackupFileName(folder, title, i - 1), ec);
+    n = maxFiles;
+  }
+  const std::string name = BackupFileName(folder, title, n);
+  doc_.SetStatusText("Backup: " + name);
+  UpdateStatusBar();
+
+  std::string error;
+  if (!WriteFileAtomically(name, doc_.StoreDesign(), &error)) {
+    if (!backupFailureReported_) host_.Report("The automatic backup could not be written: " + error);
+    backupFailureReported_ = true;
+    return {};
+  }
+  backupFailureReported_ = false;
+  doc_.SetModifiedFlag(true);  // a backup does not count as saving
+  doc_.m_bBackupPending = false;
+  doc_.m_nBackupMinutes = 0;
+  return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document just loaded
+
+void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings) {
+  if (!services || doc_.m_pImportNetlist) return;
+  if (!planesFilled_) {
+    planesFilled_ = true;
+    auto& planes = doc_.m_pPlanes;
+    for (size_t i = 0; i < planes.size();) {
+      if (planes[i]->GetFilledPolygons().empty()) services->FillPlane(doc_, static_cast<int>(i));
+      if (planes[i]->GetFilledPolygons().empty() && host_.AskOkCancel("Delete selected Plane?")) {
+        planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;  // the next plane now holds this place
+      }
+      ++i;
+    }
+  }
+  if (!netlistPromptArmed_ || !doc_.IsNetlistNewer()) return;
+  if (!host_.AskOkCancel("Netlist is Newer, Reload Netlist?")) {
+    netlistPromptArmed_ = false;
+    return;
+  }
+  AutoBackup(settings);
+  if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
+    leftPaneAfterNetlist_ = true;
+    Redraw(true);
+  }
+}

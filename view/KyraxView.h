@@ -1,0 +1,182 @@
+#pragma once
+// The rules of the board view, without a window: the repaint request and the back buffer, scroll
+// bars and scrolling, automatic panning, the zoom and display commands, input dispatch by tool,
+// the status-bar read-out, the minute timer and the automatic backup. The GUI widget owns one of
+// these, implements BoardViewHost and passes every event down; tests script the host.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/RasterSurface.h"
+#include "platform/Types.h"
+
+class CKyraxDoc;
+class CommandTarget;
+
+// Modifier keys held at an event.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+};
+
+// One scroll bar: hidden, or its range 0..max, page and position.
+struct ScrollBarState {
+  bool shown = false;
+  int64_t page = 0;
+  int64_t max = 0;
+  int64_t pos = 0;
+  friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+};
+
+enum class ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kThumbTrack, kOther };
+
+// The backup settings of the Files page, clamped where they are read.
+struct BackupSettings {
+  bool automatic = true;
+  std::string folder;
+  int maxFiles = 10;
+  int intervalMinutes = 5;
+  BackupSettings Clamped() const;
+};
+
+// What the board view's rules need of the window that shows them.
+class BoardViewHost {
+ public:
+  virtual ~BoardViewHost() = default;
+  // Repaint the whole view soon, without erasing.
+  virtual void Invalidate() = 0;
+  virtual void SetScrollBars(const ScrollBarState& horizontal, const ScrollBarState& vertical) = 0;
+  virtual bool HasFocus() const = 0;
+  // Put the mouse pointer on a client pixel.
+  virtual void MovePointerTo(CPoint pixel) = 0;
+  virtual void SetStatusTexts(const std::array<std::string, 8>& texts) = 0;
+  // The other panes of the document's window repaint (hint 0).
+  virtual void UpdateOtherViews() {}
+  // Show the left pane of the design window (after a netlist reload).
+  virtual void ShowLeftPane() {}
+  // A message to the user (backup failures).
+  virtual void Report(const std::string& /*message*/) {}
+  // A command sent on to the program's command routing (a dialog, another pane's command).
+  virtual void SendCommand(unsigned /*id*/) {}
+  // A question with OK and Cancel; true on OK.
+  virtual bool AskOkCancel(const std::string& /*question*/) { return false; }
+  // Whether the main frame still holds a shape library under edit.
+  virtual bool IsShapeLibraryUnderEdit() const { return false; }
+  // Writes the shape-library file; false with a reason when it could not.
+  virtual bool SaveShapeLibraryFile(std::string& /*error*/) { return true; }
+};
+
+// What the "document just loaded" command needs of the plane engine and the netlist importer.
+class JustLoadedServices {
+ public:
+  virtual ~JustLoadedServices() = default;
+  // Fills plane `index` of the document at once.
+  virtual void FillPlane(CKyraxDoc& doc, int index) = 0;
+  // Reads the linked netlist into the document with an importer of its own, released before it
+  // returns whatever the outcome; false when the load failed.
+  virtual bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) = 0;
+};
+
+class CKyraxView {
+ public:
+  static constexpr COLORREF kBackground = 0x606060;
+  static constexpr int kMaxZoom = 1000000;
+  static constexpr int kIdleStop = 540000;  // ten minutes after the last input the edit time stops
+  static constexpr int kMinute = 60000;
+  // Edit states the view uses.
+  static constexpr int kEditReady = 1;
+  static constexpr int kEditDrag = 2;
+  static constexpr int kEditZoomBand = 0x40000040;
+  static constexpr int kEditBand = 0x40000080;
+  static constexpr int kEditSelected = 0x40000100;
+
+  CKyraxView(CKyraxDoc& doc, BoardViewHost& host);
+
+  CKyraxDoc& GetDocument() { return doc_; }
+
+  // ---- Painting (back buffer and overlays) ----
+  void Redraw(bool rebuild);
+  // The view's picture for the update rectangle: the back buffer (rebuilt when the document asks),
+  // copied into frame with the overlays on top. False when there is nothing to paint (no outline).
+  bool Paint(RasterSurface& frame, const CRect& update);
+  const RasterSurface& GetBackBuffer() const { return backBuffer_; }
+  // Whether the last Paint rendered the board (not only copied the back buffer).
+  int GetRebuildCount() const { return rebuilds_; }
+
+  // ---- Size, scrolling, panning ----
+  // The back buffer only grows, to the main frame's client size.
+  void OnSize(int width, int height, int frameWidth, int frameHeight);
+  void UpdateScrollBars();
+  // The bars for the current document state.
+  void ComputeScrollBars(ScrollBarState& h, ScrollBarState& v) const;
+  // trackPos: the thumb's position for kThumbTrack.
+  void OnScroll(bool horizontal, ScrollCode code, int64_t trackPos = 0);
+  void AutoPan(bool force);
+  void MoveMouseToCursor();
+  void OnSetFocus();
+  void OnKillFocus();
+
+  // ---- Zoom and display commands ----
+  void ZoomIn();
+  void ZoomOut();
+  static int NextZoomIn(int zoom, double step);
+  static int NextZoomOut(int zoom, double step);
+  // The view's commands and their update rules.
+  void RegisterCommands(CommandTarget& target);
+  bool AreScrollBarsShown() const { return scrollBars_; }
+  void SetScrollBarsShown(bool on) { scrollBars_ = on; }
+  bool IsLongCrosshair() const { return longCrosshair_; }
+
+  // ---- Input ----
+  void OnLButtonDown(int px, int py, KeyMods mods);
+  void OnLButtonUp(int px, int py, KeyMods mods);
+  void OnMouseMove(int px, int py, KeyMods mods);
+  void OnMouseWheel(int delta);
+  // Windows virtual-key codes.
+  void OnKeyDown(int vk, KeyMods mods);
+  void OnChar(int c, KeyMods mods);
+
+  // End Mode (32926): the running edit ends, nothing stays selected.
+  void EndMode();
+
+  // ---- Status bar, timer, backup ----
+  std::array<std::string, 8> StatusTexts() const;
+  void UpdateStatusBar();
+  static double GetAngle(double x1, double y1, double x2, double y2);
+  // The minute timer (command 33148).
+  void OnMinuteTick(const BackupSettings& settings, bool aboutBoxOpen = false);
+  // One backup file; its name, or empty when it could not be written (reported once).
+  std::string AutoBackup(const BackupSettings& settings);
+  // "<folder>/<TITLE> BAK nn.PCB".
+  static std::string BackupFileName(const std::string& folder, const std::string& title, int n);
+  int GetIdleTime() const { return idleTime_; }
+  // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist
+  // offered for reloading. Without services (no engines yet) nothing is filled or reloaded.
+  void OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings);
+  // Netlist/Load arms the reload question again.
+  void ArmNetlistPrompt() { netlistPromptArmed_ = true; }
+
+ private:
+  void RebuildBackBuffer(const CRect& rect);
+  void DrawOverlays(RasterSurface& frame);
+  void DispatchMouseMove(KeyMods mods);
+  void NoteActivity();
+  void SetMode(unsigned id);
+  void ZoomDone();
+
+  CKyraxDoc& doc_;
+  BoardViewHost& host_;
+  RasterSurface backBuffer_;
+  bool skipPointerSync_ = true;
+  bool pointerSyncWanted_ = true;
+  bool scrollBars_ = true;
+  bool longCrosshair_ = false;
+  bool diagonalCrosshair_ = false;
+  bool leftPaneAfterNetlist_ = false;
+  bool backupFailureReported_ = false;
+  bool captured_ = false;
+  bool netlistPromptArmed_ = true;
+  bool planesFilled_ = false;
+  int idleTime_ = 0;
+  int rebuilds_ = 0;
+};

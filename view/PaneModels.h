@@ -1,0 +1,77 @@
+#pragma once
+// The contents of the two list panes of a design window: the bottom view (message lines, or the
+// design-rule violations whenever there are some) and the left pane's component list. Standard
+// C++: the GUI draws the visible rows and passes clicks down.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CKyraxDoc;
+
+class CBottomView {
+ public:
+  static constexpr int kTitleColumns = 10;
+  explicit CBottomView(CKyraxDoc& doc) : doc_(doc) {}
+
+  // 1 message lines, 2 the violation table; chosen anew from the document on every call.
+  int GetMode() const;
+  // Rows below the title line (mode 2) or from the top (mode 1).
+  int GetRowCount() const;
+  // The cells of a row: one text in mode 1; in mode 2 number, layer, net, object, x, y, net,
+  // object, x, y. Empty for a row that does not exist.
+  std::vector<std::string> GetRow(int row) const;
+  static const std::vector<std::string>& GetTitles();
+  int GetCurRow() const { return m_nCurRow; }
+  void SetCurRow(int row) { m_nCurRow = row; }
+  // A click on the pane's line `line` (0 the title line in mode 2): picks the row and, in mode 2,
+  // visits the violation. Whether a violation was visited.
+  bool OnClickLine(int line);
+  // The violation at the cursor row: Edit Track tool, its layer and net, cursor on its first object,
+  // zoom at most 4000, centred. A row outside the list visits nothing.
+  bool GoToError();
+
+ private:
+  CKyraxDoc& doc_;
+  int m_nCurRow = 0;
+};
+
+// The left pane's component list: references in component order.
+class CLeftPane {
+ public:
+  explicit CLeftPane(CKyraxDoc& doc) : doc_(doc) {}
+  int GetRowCount() const;
+  std::string GetRow(int row) const;
+  // Selects component `row` alone, puts the cursor on it and centres the board view there.
+  bool OnClickRow(int row);
+
+ private:
+  CKyraxDoc& doc_;
+};
+
+class RasterSurface;
+
+// The overview of the whole board at the top of the left column.
+class CMiniView {
+ public:
+  static constexpr int kMinSize = 25;   // below this the pane ignores painting and clicks
+  static constexpr int kDragSlop = 4;
+  static constexpr COLORREF kBoardColor = 0x004000;  // RGB(0, 64, 0)
+  static constexpr COLORREF kWindowColor = 0xC4C4C4;
+  explicit CMiniView(CKyraxDoc& doc) : doc_(doc) {}
+
+  // The smallest whole scale from 100 up at which the board's width fits the client width (and,
+  // with heightToo, its height the client height), computed directly.
+  static int64_t Scale(int64_t boardW, int64_t boardH, int clientW, int clientH, bool heightToo);
+  // The pane height that keeps the board's proportions at this width, never below the minimum.
+  int WantedHeight(int clientW) const;
+  // Board area, the board view's window, a dot per pin, via and free pad. False below the minimum.
+  bool Paint(RasterSurface& surface, int boardViewW, int boardViewH) const;
+  // The button went up at `up` after going down at `down`: centres the board (a click) or zooms onto
+  // the dragged rectangle. False when the pane is too small.
+  bool OnButtonUp(CPoint down, CPoint up, int clientW, int clientH);
+
+ private:
+  CKyraxDoc& doc_;
+};
