@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandIds.h"
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr unsigned kCmdOutput = 32967;
+constexpr unsigned kCmdOutput = ID_FILE_OUTPUT;
 constexpr unsigned kIdsOutputJobs = 374;
 constexpr unsigned kIdsFormatChanged = 407;
 
