@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "WriterFixture.h"
+#include "core/ProgressDlg.h"
 #include "core/Utility.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
@@ -209,6 +210,20 @@ TEST_F(OutputRunTest, FailedFilesAndUnfilledPlanesAreReportedAndTheRunGoesOn) {
   EXPECT_TRUE(Contains(shell.messages[0].text, "Not written: 2"));
   EXPECT_TRUE(Contains(shell.messages[0].text, "BROKEN"));
   EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+}
+
+TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
+  CPour& plane = AddPlane("GND BOTTOM");
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  EXPECT_TRUE(plane.GetHatchLines().empty());
+  EXPECT_EQ(summary.unfilledPlanes, std::vector<std::string>{"GND BOTTOM"});
+  EXPECT_EQ(summary.written.size(), 4u);  // the films are still written, without the plane
+  EXPECT_TRUE(Contains(shell.messages.back().text, "GND BOTTOM"));
 }
 
 // ---- placement lists ----
