@@ -16,5 +16,6 @@ constexpr unsigned kIdsMinimumTwoNets = 619;       // "DRC Error! Minimum is 2 N
 constexpr unsigned kIdsAskBackAnnotation = 626;    // "Save WAS-IS.SWP file for Back Anotate ..."
 constexpr unsigned kIdsBackAnnotationError = 627;  // "Error. Can't open WAS-IS.SWP file!!"
 constexpr unsigned kIdsViaInShape = 628;           // "VIA in SHAPE!!"
+constexpr unsigned kIdsUnderConstruction = 629;    // "Under Construction! Try?"
 constexpr unsigned kIdsError = 643;                // "Error"
 constexpr unsigned kIdsAppTitle = 57344;           // "Kyrax PCB", the caption of message boxes

@@ -39,6 +39,8 @@ class CKyraxText;
 class CLayerArray;
 class CNetArray;
 class COutputArray;
+class OutputRunHost;
+struct OutputRunSummary;
 class CPour;
 class CShapeLib;
 class CTextArray;
@@ -471,6 +473,29 @@ class CKyraxDoc : public INetListDocument,
   // mode 0 screen colors, 2 print colors, any other black and white; zoom in units per pixel.
   void CreatePens(int mode, int zoom);
   void DeletePens();
+
+  // ---------------- Output jobs and assembly exports (KyraxDocOutput.cpp, KyraxDocPlaneFill.cpp) ----------------
+  // File/Output: the job chosen from the list, every plane refilled, each record written by the
+  // writer of the job's device, then one summary message of what was written and what failed.
+  // False when the user cancelled the choice; summary (when given) receives what the run did.
+  bool RunOutputJob(OutputRunHost& host, OutputRunSummary* summary = nullptr);
+  // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped).
+  bool RefillPlane(int index);
+  // File/Export/Assembly list (Machine): the placement text file and semicolon file; a design
+  // never saved asks for the folder. False when cancelled or a file could not be written.
+  bool ExportPlacingInfo(OutputRunHost& host);
+  bool OnExportAssemblyMachine(OutputRunHost& host) { return ExportPlacingInfo(host); }
+  // File/Export/Bill of Materials and Assembly list (Manual Placing).
+  bool OnExportBom();
+  bool OnExportAssemblyManual();
+  // The three export commands are enabled exactly when the design has a component.
+  bool CanExportAssembly() const;
+  // The placement files' texts ("\n" line ends) for a corner (0..3) and a time text.
+  std::string BuildPlacingText(int corner, const std::string& timeText) const;
+  std::string BuildPlacingCsv(int corner) const;
+  // The two file names in `folder`: the text file and the semicolon file of the corner.
+  std::string PlacingTextPath(const std::string& folder) const;
+  std::string PlacingCsvPath(const std::string& folder, int corner) const;
 
   // ---------------- Members ----------------
   std::vector<std::string> m_aOldRefs;      // references before the first reference change

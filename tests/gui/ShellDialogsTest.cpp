@@ -147,27 +147,6 @@ TEST_F(ShellDialogsTest, ListOkGivesTheSelectionAndCancelKeepsTheResult) {
   EXPECT_EQ(none.m_nResult, -1);
 }
 
-// Presses F1 in the shown dialog and gives the page the help window opened; the dialog is then
-// cancelled. Help over a modal dialog runs modal: it is read and closed from inside its own loop.
-std::string PageOpenedByF1(wxDialog& dlg) {
-  std::string shown;
-  const int code = RunDriven(dlg, [&dlg, &shown] {
-    wxTheApp->CallAfter([&shown] {
-      RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
-      shown = ShownHelpPage();
-      if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
-    });
-    wxKeyEvent f1(wxEVT_CHAR_HOOK);
-    f1.m_keyCode = WXK_F1;
-    f1.SetEventObject(&dlg);
-    dlg.GetEventHandler()->ProcessEvent(f1);
-    dlg.EndModal(wxID_CANCEL);
-  });
-  EXPECT_EQ(code, wxID_CANCEL);
-  CloseHelp();
-  return shown;
-}
-
 TEST_F(ShellDialogsTest, F1ShowsTheHelpOfTheOpeningCommand) {
   CMyList list = GridSizes();
   list.m_nHelpId = 32967;  // File/Output

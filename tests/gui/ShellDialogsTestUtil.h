@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "GuiTestUtil.h"
 #include "platform/wx/RasterPanel.h"
+#include "ui/HelpViewer.h"
 
 // While it lives, a failed wx assert fails the running test.
 class WxAssertsAsFailures {
@@ -57,4 +60,25 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
   const wxImage shot = CaptureWindow(window).ConvertToImage();
   ASSERT_TRUE(shot.IsOk());
   EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+// Presses F1 in the shown dialog and gives the page the help window opened; the dialog is then
+// cancelled. Help over a modal dialog runs modal: it is read and closed from inside its own loop.
+inline std::string PageOpenedByF1(wxDialog& dlg) {
+  std::string shown;
+  const int code = RunDriven(dlg, [&dlg, &shown] {
+    wxTheApp->CallAfter([&shown] {
+      RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
+      shown = ShownHelpPage();
+      if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
+    });
+    wxKeyEvent f1(wxEVT_CHAR_HOOK);
+    f1.m_keyCode = WXK_F1;
+    f1.SetEventObject(&dlg);
+    dlg.GetEventHandler()->ProcessEvent(f1);
+    dlg.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(code, wxID_CANCEL);
+  CloseHelp();
+  return shown;
 }

@@ -6,7 +6,9 @@
 #include "io/legacy/DosImportFactory.h"
 #include "io/legacy/ImportPly.h"
 #include "model/ComponentArray.h"
+#include "model/PadStack.h"
 #include "model/Pour.h"
+#include "model/ShapeLibArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -116,6 +118,32 @@ TEST_F(ImportPlyTest, ProjectBecomesACompleteDesign) {
   auto reopened = MakeDoc();
   ASSERT_TRUE(reopened->OnOpenDocument(saved));
   EXPECT_EQ(reopened->GetComponentArray().GetSize(), 2);
+}
+
+TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {
+  // A library shape of R1's name whose second pin lies on the other side of the first.
+  CShapeLibArray libs;
+  auto lib = std::make_unique<CShapeLib>("Lib");
+  const int drilled = lib->GetPadStacks().AddPadStack("P", 1, -40000, -40000, 40000, 40000, 80000, 0,
+                                                      CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
+  const int s = lib->AddShape("RES400");
+  lib->AddShapePad(s, 0, 0, static_cast<uint16_t>(drilled), 0);
+  lib->AddShapePad(s, -Dos(20), 0, static_cast<uint16_t>(drilled), 0);
+  libs.AddLibrary(std::move(lib));
+
+  ui.edit = [](CDlgImportKyraxLayerMap& dlg) { dlg.libraryCheck = 0; };
+  DosImportFactory factory(ui, &libs, kData);
+  env.importers = &factory;
+  auto doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument(kData + "/PROJ.PLY"));
+  const CComponentArray& comps = doc->GetComponentArray();
+  EXPECT_EQ(comps.GetShapeName(0), "RES400");
+  EXPECT_EQ(comps.GetRotation(0), 180000);
+  // Without a library shape the other component is still built from its group.
+  EXPECT_EQ(comps.GetShapeName(1), "CAP0805_C1");
+  EXPECT_EQ(comps.GetRotation(1), 0);
+  // The temporary build of R1's group is gone again.
+  EXPECT_EQ(doc->GetCacheLibrary().FindShape("RES400_R1"), -1);
 }
 
 }  // namespace

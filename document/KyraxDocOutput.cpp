@@ -1,0 +1,260 @@
+// The output-job run of File/Output and the assembly exports of File/Export.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "core/Utility.h"
+#include "document/KyraxDoc.h"
+#include "document/OutputRun.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputFiles.h"
+#include "io/dxf/DxfExport.h"
+#include "io/excellon/Excellon.h"
+#include "io/gerber/Gerber.h"
+#include "io/reports/ExportBom.h"
+#include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr unsigned kCmdOutput = ID_FILE_OUTPUT;
+constexpr unsigned kIdsOutputJobs = 374;
+constexpr unsigned kIdsFormatChanged = 407;
+
+void AddUnique(std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& s : list)
+    if (s == name) return;
+  list.push_back(name);
+}
+
+// One file of a record: written, or its failure noted once with its path.
+void WriteRecordFile(const std::string& path, const std::string& text, OutputRunSummary& summary) {
+  std::string error;
+  const bool ok = WriteOutputFile(path, text, &error);
+  if (ok)
+    summary.written.push_back(path);
+  else
+    summary.failed.push_back(error.empty() ? path : error);
+}
+
+template <typename Writer>
+void WriteOneFile(Writer& writer, const COutput& job, const COutputRec& rec, OutputRunSummary& summary) {
+  std::string path, text;
+  if (writer.BuildFile(job, rec, path, text))
+    WriteRecordFile(path, text, summary);
+  else if (!writer.GetError().empty())
+    summary.failed.push_back(writer.GetError());
+  for (const std::string& plane : writer.GetUnfilledPlanes()) AddUnique(summary.unfilledPlanes, plane);
+}
+
+struct Corner {
+  const char* name;
+  const char* suffix;
+  bool fromRight;
+  bool fromBottom;
+};
+constexpr Corner kCorners[4] = {
+    {"TOP LEFT", " Placing Info TL.CSV", false, false},
+    {"TOP RIGHT", " Placing Info TR.CSV", true, false},
+    {"BOTTOM LEFT", " Placing Info BL.CSV", false, true},
+    {"BOTTOM RIGHT", " Placing Info BR.CSV", true, true},
+};
+const Corner& CornerOf(int corner) { return kCorners[corner >= 0 && corner < 4 ? corner : 0]; }
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return out;
+}
+
+}  // namespace
+
+std::string OutputRunSummary::Text() const {
+  std::string text;
+  if (!job.empty()) text += "Output job: " + job + "\n";
+  text += "Files written: " + std::to_string(written.size()) + "\n";
+  for (const std::string& path : written) text += "  " + path + "\n";
+  if (!failed.empty()) {
+    text += "\nNot written: " + std::to_string(failed.size()) + "\n";
+    for (const std::string& message : failed) text += "  " + message + "\n";
+  }
+  if (!unfilledPlanes.empty()) {
+    text += "\nPlanes not filled, left out of the output:\n";
+    for (const std::string& plane : unfilledPlanes) text += "  " + plane + "\n";
+  }
+  return text;
+}
+
+bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) {
+  COutputArray& jobs = *m_pOutputJobs;
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(jobs.GetJobCount()));
+  for (int i = 0; i < jobs.GetJobCount(); ++i) names.push_back(jobs.GetJob(i)->m_strName);
+  int chosen = jobs.GetCurJob();
+  if (!host.ChooseFromList(LoadResString(kIdsOutputJobs), names, kCmdOutput, chosen)) return false;
+  COutput* job = jobs.GetJob(chosen);
+  if (!job) return false;
+
+  OutputRunSummary summary;
+  summary.job = job->m_strName;
+  // The films must show the copper as it is now.
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    if (!RefillPlane(static_cast<int>(i)) && m_pPlanes[i]) AddUnique(summary.unfilledPlanes, m_pPlanes[i]->GetName());
+  }
+  jobs.SetCurJob(chosen);
+
+  const std::string dxf = GetDeviceName(1);
+  const std::string gerber = GetDeviceName(4);
+  const std::string drill = GetDeviceName(6);
+  const int count = job->GetRecordCount();
+  for (int i = 0; i < count; ++i) {
+    const COutputRec& rec = *job->GetRecord(i);
+    host.ShowProgress(i, count, rec.m_strName);
+    if (job->m_strDevice == dxf) {
+      CDxfExport writer(*this);
+      WriteOneFile(writer, *job, rec, summary);
+      continue;
+    }
+    if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
+      Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
+      job->m_strDevice = gerber;
+      SetModified();
+    }
+    if (job->m_strDevice == gerber) {
+      CGerber writer(*this);
+      WriteOneFile(writer, *job, rec, summary);
+    } else if (job->m_strDevice == drill) {
+      CExcellon writer;
+      std::string infoPath, info, drillPath, drillText;
+      if (writer.BuildFiles(*this, *job, rec, i, infoPath, info, drillPath, drillText)) {
+        WriteRecordFile(infoPath, info, summary);
+        WriteRecordFile(drillPath, drillText, summary);
+      } else if (!writer.GetError().empty()) {
+        summary.failed.push_back(writer.GetError());
+      }
+    } else if (job->m_strDevice == "WINDOWS") {
+      // Printing covers every sheet of the job.
+      summary.printed = true;
+      host.PrintCurrentJob();
+      break;
+    }
+  }
+  if (!summary.printed && summary.HasAnything())
+    Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs), summary.failed.empty() ? MB_OK : MB_OK | MB_ICONWARNING);
+  if (summaryOut) *summaryOut = std::move(summary);
+  return true;
+}
+
+bool CKyraxDoc::CanExportAssembly() const { return m_pComponents && m_pComponents->GetSize() > 0; }
+
+bool CKyraxDoc::OnExportBom() {
+  if (!CanExportAssembly()) return false;
+  CExportBOMDlg dlg;
+  dlg.SetDocument(this);
+  dlg.SetAssemblyList(0);
+  return dlg.OnOK();
+}
+
+bool CKyraxDoc::OnExportAssemblyManual() {
+  if (!CanExportAssembly()) return false;
+  CExportBOMDlg dlg;
+  dlg.SetDocument(this);
+  dlg.SetAssemblyList(1);
+  return dlg.OnOK();
+}
+
+namespace {
+
+struct Placed {
+  std::string x;
+  std::string y;
+};
+
+Placed PlacedAt(const CKyraxDoc& doc, const CComponentArray& comps, int n, const Corner& corner) {
+  const CPoint p = comps.GetPos(n);
+  const int x = corner.fromRight ? doc.GetBoardWidth() - p.x : p.x;
+  const int y = corner.fromBottom ? doc.GetBoardHeight() - p.y : p.y;
+  return {FormatLength(doc.m_nUnits, x), FormatLength(doc.m_nUnits, y)};
+}
+
+std::string PlacingTitle(const std::string& designPath) {
+  return MakeUpper1252(SafeFileNamePart(CDir::GetFileTitle(designPath)));
+}
+
+}  // namespace
+
+std::string CKyraxDoc::BuildPlacingText(int cornerCode, const std::string& timeText) const {
+  const Corner& corner = CornerOf(cornerCode);
+  const CComponentArray& comps = *m_pComponents;
+  std::string out = "Placing Info: " + PlacingTitle(m_strPathName) + ".PCB\n\n";
+  out += "TimeStamp: " + timeText + "\n\n";
+  out += std::string("Offset = ") + corner.name + "\n\n";
+  out += Printf("%4.4s %10.10s %20.10s %20.10s %12.12s %12.12s %10.10s %8.8s\n\n", "Nr", "Reference", "Type", "Shape",
+                "X-Pos.", "Y-Pos.", "Rotation", "Mirror");
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    const Placed at = PlacedAt(*this, comps, n, corner);
+    out += Printf("%4d %10.10s %20.20s %20.20s %12.12s %12.12s %10.3f %8.8s\n", n + 1, comps.GetReference(n).c_str(),
+                  comps.GetType(n).c_str(), comps.GetShapeName(n).c_str(), at.x.c_str(), at.y.c_str(),
+                  comps.GetRotation(n) * 0.001, YesNoText(comps.IsMirrored(n)).c_str());
+  }
+  return out;
+}
+
+std::string CKyraxDoc::BuildPlacingCsv(int cornerCode) const {
+  const Corner& corner = CornerOf(cornerCode);
+  const CComponentArray& comps = *m_pComponents;
+  std::string out = "Designator;Mid X;Mid Y;Layer;Rotation\n";
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    const Placed at = PlacedAt(*this, comps, n, corner);
+    // A reference holding the separator or a quote must not split the row.
+    out += CExportBOMDlg::CsvField(comps.GetReference(n)) + ";" + CExportBOMDlg::CsvField(at.x) + ";" +
+           CExportBOMDlg::CsvField(at.y) + ";" + (comps.IsMirrored(n) ? "Bottom" : "Top") + ";" +
+           Printf("%0.2f", comps.GetRotation(n) * 0.001) + "\n";
+  }
+  return out;
+}
+
+// Only the file name is upper-cased: the folder must stay as it is on a file system that tells
+// letter cases apart.
+std::string CKyraxDoc::PlacingTextPath(const std::string& folder) const {
+  return folder + "/" + PlacingTitle(m_strPathName) + " PLACING INFO.TXT";
+}
+
+std::string CKyraxDoc::PlacingCsvPath(const std::string& folder, int corner) const {
+  return folder + "/" + PlacingTitle(m_strPathName) + MakeUpper1252(CornerOf(corner).suffix);
+}
+
+bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
+  if (!CanExportAssembly()) return false;
+  int corner = 0;
+  if (!host.ChooseAssemblyCorner(corner) || corner < 0 || corner > 3) return false;
+  std::string folder = FolderOfPath(m_strPathName);
+  if (folder.empty()) {
+    // Never saved: the lists go where the user says, never into the root folder.
+    const auto chosen = Shell::Get().ChooseFolder("Export Assembly List", "");
+    if (!chosen || chosen->empty()) return false;
+    folder = *chosen;
+  }
+  const std::string textPath = PlacingTextPath(folder);
+  const bool textOk = WriteTextFile(textPath, BuildPlacingText(corner, GetNowText()), nullptr);
+  const bool csvOk = WriteTextFile(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner), nullptr);
+  std::fflush(nullptr);
+  if (textOk) Shell::Get().OpenInTextViewer(textPath);
+  return textOk && csvOk;
+}

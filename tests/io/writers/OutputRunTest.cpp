@@ -1,0 +1,325 @@
+// The output-job run (job choice, plane refill, the writer of each device, the summary) and the
+// placement list exports, on the writers' fixture design.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "WriterFixture.h"
+#include "core/ProgressDlg.h"
+#include "core/Utility.h"
+#include "document/OutputRun.h"
+#include "io/OutputFiles.h"
+
+namespace writers_test {
+namespace {
+
+class ScriptedRunHost : public OutputRunHost {
+ public:
+  bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
+                      int& index) override {
+    lists.push_back({caption, items, helpId, index});
+    if (!ok) return false;
+    if (answer >= 0) index = answer;
+    return true;
+  }
+  void PrintCurrentJob() override { ++printed; }
+  bool ChooseAssemblyCorner(int& c) override {
+    c = corner;
+    return cornerOk;
+  }
+  void ShowProgress(int record, int count, const std::string& name) override {
+    progress.push_back(std::to_string(record) + "/" + std::to_string(count) + " " + name);
+  }
+
+  struct List {
+    std::string caption;
+    std::vector<std::string> items;
+    unsigned helpId;
+    int preselected;
+  };
+  std::vector<List> lists;
+  bool ok = true;
+  int answer = -1;  // -1 keeps the preselection
+  int printed = 0;
+  int corner = 0;
+  bool cornerOk = true;
+  std::vector<std::string> progress;
+};
+
+class OutputRunTest : public WriterTest {
+ protected:
+  // A second job of the given device over the fixture's first two films, made current.
+  COutput& AddJob(const std::string& device, const std::string& name) {
+    auto job = std::make_unique<COutput>();
+    job->m_strDevice = device;
+    job->m_strName = name;
+    job->m_strDirectory = "OUT_" + name;
+    for (int i = 0; i < 2; ++i) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_strName = Job().GetRecord(i)->m_strName;
+      rec->m_nOutput = 1;
+      rec->m_aLayers = Job().GetRecord(i)->m_aLayers;
+      job->m_aRecords.push_back(std::move(rec));
+    }
+    doc->m_pOutputJobs->m_aJobs.push_back(std::move(job));
+    host.answer = doc->m_pOutputJobs->GetJobCount() - 1;
+    return *doc->m_pOutputJobs->m_aJobs.back();
+  }
+  // A plane over the whole board on the bottom layer, of net GND, seeded in a free corner.
+  CPour& AddPlane(const std::string& name) {
+    auto plane = std::make_unique<CPour>(1, 2, kMm, kMm, 1, MmToUnits(0.5), MmToUnits(1), 0);
+    plane->SetName(name);
+    plane->SetNetName("GND");
+    plane->Outline() = {{0, 0}, {50 * kMm, 0}, {50 * kMm, 40 * kMm}, {0, 40 * kMm}};
+    doc->m_pPlanes.push_back(std::move(plane));
+    return *doc->m_pPlanes.back();
+  }
+  int MessagesStartingWith(const std::string& start) const {
+    int n = 0;
+    for (const auto& m : shell.messages) n += m.text.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  }
+  static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  ScriptedRunHost host;
+};
+
+TEST_F(OutputRunTest, GerberJobWritesEveryRecordAndEndsWithOneSummary) {
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  ASSERT_EQ(host.lists.size(), 1u);
+  EXPECT_EQ(host.lists[0].caption, "Output Jobs");
+  EXPECT_EQ(host.lists[0].items, std::vector<std::string>{"Films"});
+  EXPECT_EQ(host.lists[0].helpId, 32967u);
+  EXPECT_EQ(host.lists[0].preselected, 0);
+  EXPECT_EQ(host.progress, (std::vector<std::string>{"0/4 SIGNAL TOP", "1/4 SILK TOP", "2/4 SIGNAL BOTTOM", "3/4 DRILL"}));
+
+  ASSERT_EQ(summary.written.size(), 4u);
+  EXPECT_TRUE(summary.failed.empty());
+  for (const std::string& path : summary.written) {
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.rfind("G04", 0), 0u) << path;
+    EXPECT_TRUE(text.ends_with("M02*\r\n")) << path;
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), Folder() / "OUTPUT");
+  }
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].caption, "Output Jobs");
+  for (const std::string& path : summary.written) EXPECT_TRUE(Contains(shell.messages[0].text, path));
+}
+
+TEST_F(OutputRunTest, OlderGerberDevicesAreChangedOnceAtTheFirstRecord) {
+  for (int old : {2, 3}) {
+    SCOPED_TRACE(old);
+    shell.messages.clear();
+    doc->SetModifiedFlag(false);
+    COutput& job = AddJob(GetDeviceName(old), "OLD" + std::to_string(old));
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_EQ(MessagesStartingWith("To prevent problems with PCB Factories, the output format is changed to:\n\n"
+                                   "GERBER RS-274X, Inch, 2.4, Leading Zero"),
+              1);
+    EXPECT_EQ(job.m_strDevice, GetDeviceName(4));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(summary.written.size(), 2u);  // written by the 2.4 writer
+    EXPECT_EQ(doc->m_pOutputJobs->GetCurJob(), host.answer);
+
+    shell.messages.clear();
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_EQ(MessagesStartingWith("To prevent"), 0);
+  }
+}
+
+TEST_F(OutputRunTest, EachDeviceHasItsWriter) {
+  struct Case {
+    int device;
+    size_t files;  // per run of two records
+    const char* extension;
+  };
+  for (const Case& c : {Case{1, 2, ".DXF"}, Case{6, 4, ""}, Case{0, 0, ""}, Case{5, 0, ""}}) {
+    SCOPED_TRACE(c.device);
+    AddJob(GetDeviceName(c.device), "DEV" + std::to_string(c.device));
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_EQ(summary.written.size(), c.files);
+    EXPECT_TRUE(summary.failed.empty());
+    for (const std::string& path : summary.written) {
+      EXPECT_TRUE(std::filesystem::exists(path)) << path;
+      EXPECT_EQ(std::filesystem::path(path).parent_path(), Folder() / ("OUT_DEV" + std::to_string(c.device)));
+      if (*c.extension) {
+        EXPECT_EQ(std::filesystem::path(path).extension(), c.extension);
+      }
+    }
+  }
+  EXPECT_EQ(host.printed, 0);
+}
+
+TEST_F(OutputRunTest, DisplayJobRefillsThePlanesAndWritesNothing) {
+  CPour& plane = AddPlane("GND BOTTOM");
+  ASSERT_TRUE(plane.GetFilledPolygons().empty());
+  AddJob("DISPLAY", "Screen");
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_FALSE(plane.GetFilledPolygons().empty());
+  EXPECT_FALSE(summary.HasAnything());
+  EXPECT_TRUE(shell.messages.empty());  // nothing to tell
+}
+
+TEST_F(OutputRunTest, WindowsJobPrintsOnceAfterTheRefill) {
+  CPour& plane = AddPlane("GND BOTTOM");
+  AddJob("WINDOWS", "Paper");
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_EQ(host.printed, 1);
+  EXPECT_TRUE(summary.printed);
+  EXPECT_EQ(host.progress.size(), 1u);  // never reaches the second record
+  EXPECT_FALSE(plane.GetFilledPolygons().empty());
+  EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(OutputRunTest, CancellingTheListChangesNothing) {
+  CPour& plane = AddPlane("GND BOTTOM");
+  COutput& job = AddJob(GetDeviceName(3), "Old");
+  doc->SetModifiedFlag(false);
+  host.ok = false;
+  EXPECT_FALSE(doc->RunOutputJob(host));
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  EXPECT_EQ(doc->m_pOutputJobs->GetCurJob(), 0);
+  EXPECT_EQ(job.m_strDevice, GetDeviceName(3));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "OUTPUT"));
+}
+
+TEST_F(OutputRunTest, FailedFilesAndUnfilledPlanesAreReportedAndTheRunGoesOn) {
+  // The output folder cannot be made: a file stands where it should be.
+  WriteText(Folder() / "BLOCKED", "x");
+  COutput& job = AddJob(GetDeviceName(4), "Blocked");
+  job.m_strDirectory = "BLOCKED";
+  // A plane without a usable outline gets no fill; on the top layer it is left out of SIGNAL TOP.
+  CPour& broken = AddPlane("BROKEN");
+  broken.SetLayer(1);
+  broken.Outline().resize(2);
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.written.empty());
+  ASSERT_EQ(summary.failed.size(), 2u);  // each record tried, each failure once
+  EXPECT_TRUE(Contains(summary.failed[0], (Folder() / "BLOCKED").string()));
+  EXPECT_NE(summary.failed[0], summary.failed[1]);
+  EXPECT_EQ(summary.unfilledPlanes, std::vector<std::string>{"BROKEN"});
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_TRUE(Contains(shell.messages[0].text, "Not written: 2"));
+  EXPECT_TRUE(Contains(shell.messages[0].text, "BROKEN"));
+  EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+}
+
+TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
+  CPour& plane = AddPlane("GND BOTTOM");
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  EXPECT_TRUE(plane.GetHatchLines().empty());
+  EXPECT_EQ(summary.unfilledPlanes, std::vector<std::string>{"GND BOTTOM"});
+  EXPECT_EQ(summary.written.size(), 4u);  // the films are still written, without the plane
+  EXPECT_TRUE(Contains(shell.messages.back().text, "GND BOTTOM"));
+}
+
+// ---- placement lists ----
+
+class PlacingTest : public OutputRunTest {
+ protected:
+  PlacingTest() { doc->m_nUnits = 1; }
+};
+
+TEST_F(PlacingTest, CornersMeasureFromTheirOwnEdges) {
+  EXPECT_EQ(doc->BuildPlacingCsv(0),
+            "Designator;Mid X;Mid Y;Layer;Rotation\n"
+            "R1;10.000 mm;10.000 mm;Top;0.00\n"
+            "R2;20.000 mm;10.000 mm;Top;90.00\n"
+            "U1;30.000 mm;25.000 mm;Bottom;0.00\n");
+  EXPECT_EQ(doc->BuildPlacingCsv(3),
+            "Designator;Mid X;Mid Y;Layer;Rotation\n"
+            "R1;40.000 mm;30.000 mm;Top;0.00\n"
+            "R2;30.000 mm;30.000 mm;Top;90.00\n"
+            "U1;20.000 mm;15.000 mm;Bottom;0.00\n");
+  EXPECT_TRUE(Contains(doc->BuildPlacingCsv(1), "R1;40.000 mm;10.000 mm;"));
+  EXPECT_TRUE(Contains(doc->BuildPlacingCsv(2), "R1;10.000 mm;30.000 mm;"));
+}
+
+TEST_F(PlacingTest, TextFileColumns) {
+  doc->m_pComponents->SetText(2, 1, "OPERATIONAL-AMPLIFIER-DUAL");
+  EXPECT_EQ(doc->BuildPlacingText(3, "Monday, January 05, 2026  10:00:00"),
+            "Placing Info: BOARD.PCB\n\n"
+            "TimeStamp: Monday, January 05, 2026  10:00:00\n\n"
+            "Offset = BOTTOM RIGHT\n\n"
+            "  Nr  Reference                 Type                Shape       X-Pos.       Y-Pos.   Rotation   Mirror\n\n"
+            "   1         R1                  10k                R0805    40.000 mm    30.000 mm      0.000       NO\n"
+            "   2         R2                  10k                R0805    30.000 mm    30.000 mm     90.000       NO\n"
+            "   3         U1 OPERATIONAL-AMPLIFIE                 DIP3    20.000 mm    15.000 mm      0.000      YES\n");
+}
+
+TEST_F(PlacingTest, ExportWritesBothFilesBesideTheDesign) {
+  host.corner = 3;
+  ASSERT_TRUE(doc->ExportPlacingInfo(host));
+  const auto text = Folder() / "BOARD PLACING INFO.TXT";
+  const auto csv = Folder() / "BOARD PLACING INFO BR.CSV";
+  EXPECT_TRUE(ReadFile(text).starts_with("Placing Info: BOARD.PCB\r\n\r\nTimeStamp: "));
+  EXPECT_EQ(ReadFile(csv), ToCrLf(doc->BuildPlacingCsv(3)));
+  EXPECT_EQ(shell.opened, std::vector<std::string>{text.string()});
+
+  // Cancelled: no file.
+  host.cornerOk = false;
+  host.corner = 0;
+  EXPECT_FALSE(doc->ExportPlacingInfo(host));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "BOARD PLACING INFO TL.CSV"));
+}
+
+TEST_F(PlacingTest, ADesignNeverSavedAsksForTheFolder) {
+  doc->SetPathName("", false);
+  shell.folderAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(doc->ExportPlacingInfo(host));  // no folder: nothing written anywhere
+  EXPECT_EQ(shell.folderRequests.size(), 1u);
+  shell.folderAnswers.push_back(Folder().string());
+  EXPECT_TRUE(doc->ExportPlacingInfo(host));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / " PLACING INFO TL.CSV"));
+}
+
+TEST_F(PlacingTest, PythonCsvReadsQuotedReferences) {
+  doc->m_pComponents->SetText(0, 0, "R1;A");
+  doc->m_pComponents->SetText(1, 0, "R\"2");
+  ASSERT_TRUE(doc->ExportPlacingInfo(host));
+  const auto file = Folder() / "BOARD PLACING INFO TL.CSV";
+  if (Run("/usr/bin/python3 -c 'import csv'") != 0) GTEST_SKIP() << "python3 is missing";
+  std::string out;
+  ASSERT_EQ(Run("/usr/bin/python3 -c \"import csv,sys\nrows=list(csv.reader(open(sys.argv[1],newline=''),"
+                "delimiter=';'))\nassert rows[0]==['Designator','Mid X','Mid Y','Layer','Rotation'],rows\n"
+                "assert all(len(r)==5 for r in rows),rows\nprint('|'.join(r[0] for r in rows[1:]))\" '" +
+                    file.string() + "'",
+                &out),
+            0)
+      << out;
+  EXPECT_EQ(out, "R1;A|R\"2|U1\n");
+}
+
+TEST_F(PlacingTest, CommandsNeedAComponent) {
+  EXPECT_TRUE(doc->CanExportAssembly());
+  doc = MakeDoc();
+  doc->SetPathName((Folder() / "Empty.PCB").string(), false);
+  EXPECT_FALSE(doc->CanExportAssembly());
+  EXPECT_FALSE(doc->ExportPlacingInfo(host));
+  EXPECT_FALSE(doc->OnExportBom());
+  EXPECT_FALSE(doc->OnExportAssemblyManual());
+  EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
+TEST_F(PlacingTest, BomCommandsRunTheirListKinds) {
+  ASSERT_TRUE(doc->OnExportBom());
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Board_BOM.TXT"));
+  ASSERT_TRUE(doc->OnExportAssemblyManual());
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Board_ASSEMBLY_BOM.TXT"));
+}
+
+}  // namespace
+}  // namespace writers_test
