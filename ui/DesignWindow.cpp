@@ -90,7 +90,8 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   UpdateTitle();
 }
 
-CDesignWindow::~CDesignWindow() = default;
+// The panes hold the document: they go before it does.
+CDesignWindow::~CDesignWindow() { DestroyChildren(); }
 
 CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }
 
