@@ -43,6 +43,8 @@ class CPour;
 class CShapeLib;
 class CTextArray;
 class CUndo;
+class PlaneContextMenu;
+class PlaneToolView;
 
 // The framework's LOGFONT as the design file stores it: 60 bytes, little-endian.
 struct LogFont {
@@ -429,6 +431,40 @@ class CKyraxDoc : public INetListDocument,
   void MoveSelectedPlanes(int dx, int dy);
   void OffsetPlanes(int dx, int dy);
   void RotateSelectedPlanes(int cx, int cy, int angle);
+
+  // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
+  // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
+  void AddPlaneFullBoard(PlaneToolView& view);
+  bool AddPlanePolyline();
+  void AddPlaneRect();
+  void AddPlaneCircle();
+  // The plane at the current index; null when none is current (parked or out of range).
+  CPour* GetCurPlane();
+  void SetCurPlane(int index);
+  void DeleteCurPlane();
+  // The frame's plane combo refilled; a parked plane becomes current again.
+  void UpdatePlaneCombo();
+  // The plane tools' input, routed here by the board view.
+  void OnPlaneToolClick(PlaneToolView& view);
+  void OnPlaneToolKey(PlaneToolView& view, int key);
+  void OnPlaneToolChar(PlaneToolView& view, int ch);
+  void OnPlaneToolMouseMove(PlaneToolView& view);
+  void EndPlaneEdit(PlaneToolView& view);
+  void CancelPlaneEdit(PlaneToolView& view);
+  void AddPlaneContextMenu(PlaneToolView& view, PlaneContextMenu& menu);
+  void EndPlaneBand();
+  void DrawCurPlane(DrawContext& dc, bool handles);
+  void DrawCurPlaneSeed(DrawContext& dc);
+  // 1 when the state changed, else 0.
+  int SetPlaneSelected(int index, bool select);
+  // The number of planes whose state changed.
+  int SelectAllPlanes(bool select);
+  int GetPlaneViewMode() const;
+  void SetPlaneViewMode(int mode);
+  // Refills through the fill engine; the layer and all-planes refills do not nest.
+  void RefillPlane(int index);
+  void RefillPlanesOnLayer(int layer);
+  void RefillAllPlanes();
 
   // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
   // The whole board, layer by layer in the display set's order, into dc (its back buffer).

@@ -1,0 +1,73 @@
+// Plane refills: the document as the fill engine sees it, and the refill of one plane, of the
+// planes of a layer and of all planes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/KyraxDoc.h"
+#include "engines/fill/PlaneBuild.h"
+#include "engines/fill/PlaneFillDocument.h"
+#include "model/Pour.h"
+#include "model/TextArray.h"
+
+namespace {
+
+class DocPlaneFill : public IPlaneFillDocument {
+ public:
+  explicit DocPlaneFill(CKyraxDoc& doc) : m_doc(doc) {}
+
+  CNetArray& GetNetList() override { return m_doc.GetNetList(); }
+  const CPadStackArray& GetPadStacks() const override { return m_doc.GetPadStacks(); }
+  std::vector<std::unique_ptr<CPour>>& GetPlanes() override { return m_doc.GetPlanes(); }
+  const CTextArray* GetTexts() const override { return m_doc.m_pTexts.get(); }
+  const CKyraxFont* GetFont() const override { return m_doc.m_pFont.get(); }
+  int GetNetGroupMinSpace(int group) const override { return m_doc.GetNetGroupMinSpace(group); }
+  void ClearMessageLines() override { m_doc.ClearMessageLines(); }
+  void SetStatusPaneText(const std::string& text) override { m_doc.SetStatusText(text); }
+  void SetTool(unsigned tool) override { m_doc.SetTool(tool); }
+  void RedrawAllViews() override {
+    m_doc.m_bRebuildBackBuffer = true;
+    m_doc.UpdateAllViews(0);
+  }
+
+ private:
+  CKyraxDoc& m_doc;
+};
+
+// The engine computes the whole fill in its constructor; the run only lives that long.
+class DocPlaneFillRun : public PlaneFillRun {
+ public:
+  DocPlaneFillRun(CKyraxDoc& doc, CPour& plane) : m_fillDoc(doc), m_build(&m_fillDoc, &plane) {}
+
+ private:
+  DocPlaneFill m_fillDoc;
+  CPlaneBuild m_build;
+};
+
+}  // namespace
+
+void CKyraxDoc::RefillPlane(int index) {
+  // A refill asked for while a fill runs (from its progress dialog) would pull the plane list
+  // from under it: refused. The slot is taken before the engine starts.
+  if (index < 0 || index >= static_cast<int>(m_pPlanes.size()) || m_pPlaneBuild) return;
+  m_pPlaneBuild = std::make_unique<PlaneFillRun>();
+  m_pPlaneBuild = std::make_unique<DocPlaneFillRun>(*this, *m_pPlanes[static_cast<size_t>(index)]);
+  m_pPlaneBuild.reset();
+}
+
+void CKyraxDoc::RefillPlanesOnLayer(int layer) {
+  if (m_bRefillBusy) return;
+  m_bRefillBusy = true;
+  if (layer < 1) layer = GetCurLayer();
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    if (m_pPlanes[i]->GetLayer() == layer) RefillPlane(static_cast<int>(i));
+  }
+  m_bRefillBusy = false;
+}
+
+void CKyraxDoc::RefillAllPlanes() {
+  if (m_bRefillBusy) return;
+  m_bRefillBusy = true;
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) RefillPlane(static_cast<int>(i));
+  m_bRefillBusy = false;
+}
