@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "document/KyraxDoc.h"
@@ -19,22 +19,6 @@ namespace {
 
 const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class Script : public wxModalDialogHook {
- public:
-  explicit Script(std::function<int(DefaultLayerDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~Script() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* dlg = dynamic_cast<DefaultLayerDlg*>(dialog);
-    return dlg ? play_(*dlg) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(DefaultLayerDlg&)> play_;
-};
-
 TEST(DefaultLayerDlgTest, OkNeedsAChosenLayerAndGivesIt) {
   ScriptedShell shell;
   Shell::Install(&shell);
@@ -42,7 +26,7 @@ TEST(DefaultLayerDlgTest, OkNeedsAChosenLayerAndGivesIt) {
   CKyraxDoc doc(env);
   ASSERT_TRUE(doc.OnOpenDocument(kDesign));
   doc.m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 26;  // the drill layer is never listed
-  Script play([&](DefaultLayerDlg& dlg) {
+  DialogScript<DefaultLayerDlg> play([&](DefaultLayerDlg& dlg) {
     EXPECT_FALSE(dlg.OkButton()->IsEnabled());
     EXPECT_FALSE(dlg.Ok());
     dlg.List()->SetSelection(1);

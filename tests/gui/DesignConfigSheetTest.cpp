@@ -4,11 +4,11 @@
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "document/KyraxDoc.h"
@@ -21,22 +21,6 @@ namespace {
 
 const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 using G = CConfigGrid;
-
-class SheetScript : public wxModalDialogHook {
- public:
-  explicit SheetScript(std::function<int(DesignConfigDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~SheetScript() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* sheet = dynamic_cast<DesignConfigDlg*>(dialog);
-    return sheet ? play_(*sheet) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(DesignConfigDlg&)> play_;
-};
 
 class DesignConfigSheetTest : public ::testing::Test {
  protected:
@@ -64,7 +48,7 @@ TEST_F(DesignConfigSheetTest, CancelLeavesTheGridsAndOkTakesThem) {
   double x0 = 0, y0 = 0;
   doc->GetGrids().GetDisplayStep(0, &x0, &y0);
   {
-    SheetScript play([&](DesignConfigDlg& dlg) {
+    DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
       Edit(dlg);
       EXPECT_EQ(dlg.GridText(0, G::kDisplay, G::kX, G::kMm)->GetValue(), "1.27 mm.");
       return wxID_CANCEL;
@@ -76,7 +60,7 @@ TEST_F(DesignConfigSheetTest, CancelLeavesTheGridsAndOkTakesThem) {
   EXPECT_EQ(x, x0);
   EXPECT_EQ(doc->GetGrids().GetSnap(1), snap1);
   {
-    SheetScript play([&](DesignConfigDlg& dlg) {
+    DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
       Edit(dlg);
       const wxImage shot = ShowAndCapture(dlg, dlg.GetBookCtrl()->GetCurrentPage());
       shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/design-config-grid.png", wxBITMAP_TYPE_PNG);
@@ -93,7 +77,7 @@ TEST_F(DesignConfigSheetTest, CancelLeavesTheGridsAndOkTakesThem) {
 
 TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOpen) {
   const int sets = doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount();
-  SheetScript play([&](DesignConfigDlg& dlg) {
+  DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
     dlg.GetBookCtrl()->SetSelection(CDesignConfig::kPageLayers);
     shell.answers.assign(64, IDOK);
     while (dlg.EnabledList()->GetCount() > 0) {

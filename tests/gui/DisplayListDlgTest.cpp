@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "document/KyraxDoc.h"
@@ -16,22 +16,6 @@
 namespace {
 
 const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
-
-class Script : public wxModalDialogHook {
- public:
-  explicit Script(std::function<int(DisplayListDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~Script() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* dlg = dynamic_cast<DisplayListDlg*>(dialog);
-    return dlg ? play_(*dlg) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(DisplayListDlg&)> play_;
-};
 
 TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   ScriptedShell shell;
@@ -48,7 +32,7 @@ TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   job.m_nCurRecord = 1;
   int updates = 0;
   {
-    Script play([&](DisplayListDlg& dlg) {
+    DialogScript<DisplayListDlg> play([&](DisplayListDlg& dlg) {
       dlg.Choose(1);
       EXPECT_EQ(job.m_nCurRecord, 2);
       dlg.Cancel();
@@ -60,7 +44,7 @@ TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   EXPECT_EQ(job.m_nCurRecord, 1);
   EXPECT_EQ(updates, 2);
   {
-    Script play([&](DisplayListDlg& dlg) {
+    DialogScript<DisplayListDlg> play([&](DisplayListDlg& dlg) {
       dlg.Choose(1);
       const wxImage shot = ShowAndCapture(dlg, &dlg);
       shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/display-layerset.png", wxBITMAP_TYPE_PNG);

@@ -2,10 +2,10 @@
 // dialog is then closed with Esc.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
-#include <wx/modalhook.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "core/Units.h"
@@ -17,22 +17,6 @@ namespace {
 
 const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class Script : public wxModalDialogHook {
- public:
-  explicit Script(std::function<int(EditNetGroupsDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~Script() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* dlg = dynamic_cast<EditNetGroupsDlg*>(dialog);
-    return dlg ? play_(*dlg) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(EditNetGroupsDlg&)> play_;
-};
-
 TEST(EditNetGroupsDlgTest, ChosenSpaceIsStoredAtOnce) {
   ScriptedShell shell;
   Shell::Install(&shell);
@@ -40,7 +24,7 @@ TEST(EditNetGroupsDlgTest, ChosenSpaceIsStoredAtOnce) {
   CKyraxDoc doc(env);
   ASSERT_TRUE(doc.OnOpenDocument(kDesign));
   doc.m_aGroupMinSpace[7] = MmToUnits(0.3);
-  Script play([&](EditNetGroupsDlg& dlg) {
+  DialogScript<EditNetGroupsDlg> play([&](EditNetGroupsDlg& dlg) {
     dlg.ChooseGroup(6);
     EXPECT_EQ(dlg.Spaces()->GetStringSelection(), "0.300 mm");
     dlg.ChooseSpace(25);

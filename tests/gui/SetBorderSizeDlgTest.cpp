@@ -1,10 +1,10 @@
 // Set border size: starts at 0.200 mm; OK gives the typed border, Esc gives none.
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
-#include <wx/modalhook.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "core/Units.h"
@@ -12,25 +12,9 @@
 
 namespace {
 
-class Script : public wxModalDialogHook {
- public:
-  explicit Script(std::function<int(SetBorderSizeDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~Script() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* dlg = dynamic_cast<SetBorderSizeDlg*>(dialog);
-    return dlg ? play_(*dlg) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(SetBorderSizeDlg&)> play_;
-};
-
 TEST(SetBorderSizeDlgTest, OkGivesTheBorderAndEscGivesNone) {
   {
-    Script play([](SetBorderSizeDlg& dlg) {
+    DialogScript<SetBorderSizeDlg> play([](SetBorderSizeDlg& dlg) {
       EXPECT_EQ(dlg.Combo()->GetValue(), "0.200 mm");
       EXPECT_EQ(dlg.Combo()->GetCount(), 7u);
       dlg.Combo()->SetValue("0.35");
@@ -43,7 +27,7 @@ TEST(SetBorderSizeDlgTest, OkGivesTheBorderAndEscGivesNone) {
     EXPECT_EQ(dlg.Run(), MmToUnits(0.35));
   }
   {
-    Script play([](SetBorderSizeDlg&) { return wxID_CANCEL; });  // Esc or the close box
+    DialogScript<SetBorderSizeDlg> play([](SetBorderSizeDlg&) { return wxID_CANCEL; });  // Esc or the close box
     SetBorderSizeDlg dlg(nullptr);
     EXPECT_EQ(dlg.Run(), std::nullopt);
   }

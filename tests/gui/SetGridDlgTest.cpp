@@ -1,11 +1,11 @@
 // Set Grid on a fixture design: Cancel leaves the grid, OK stores the typed size in X and Y.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "core/GridArr.h"
@@ -16,22 +16,6 @@
 namespace {
 
 const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
-
-class Script : public wxModalDialogHook {
- public:
-  explicit Script(std::function<int(SetGridDlg&)> play) : play_(std::move(play)) { Register(); }
-  ~Script() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    auto* dlg = dynamic_cast<SetGridDlg*>(dialog);
-    return dlg ? play_(*dlg) : wxID_CANCEL;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<int(SetGridDlg&)> play_;
-};
 
 TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
   ScriptedShell shell;
@@ -52,7 +36,7 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
     EXPECT_FALSE(dlg.SizeY()->IsEnabled());
   };
   {
-    Script play([&](SetGridDlg& dlg) {
+    DialogScript<SetGridDlg> play([&](SetGridDlg& dlg) {
       type(dlg);
       return wxID_CANCEL;
     });
@@ -63,7 +47,7 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
   grids.GetCurSnapStep(&x, &y);
   EXPECT_EQ(x, x0);
   {
-    Script play([&](SetGridDlg& dlg) {
+    DialogScript<SetGridDlg> play([&](SetGridDlg& dlg) {
       type(dlg);
       const wxImage shot = ShowAndCapture(dlg, &dlg);
       shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/set-grid.png", wxBITMAP_TYPE_PNG);
