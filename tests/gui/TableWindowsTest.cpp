@@ -91,3 +91,48 @@ TEST_F(TableWindowsTest, LayerTableRenamesInPlaceAndPicksColours) {
 }
 
 }  // namespace
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include "model/ComponentArray.h"
+#include "ui/TextDlgs.h"
+
+namespace {
+
+TEST_F(TableWindowsTest, ComponentTextStaysOpenOnABadNumberAndStoresOnOk) {
+  doc->m_nUnits = 1;
+  WxTextCompDlg dlg(nullptr, *doc);
+  const int code = RunDriven(dlg, [this, &dlg] {
+    dlg.SizeField(0)->SetValue("nan");
+    dlg.OnOK();
+    EXPECT_TRUE(dlg.IsShown());
+    EXPECT_EQ(shell.messages.size(), 1u);
+    dlg.SizeField(0)->SetValue("1.5");
+    SaveScreenshot(&dlg, "component-text");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(doc->GetComponentArray().GetTextHeight(0), 150000);
+}
+
+TEST_F(TableWindowsTest, EditTextProposesTheWorkLayer) {
+  CLayerArray& layers = doc->GetLayerArray();
+  layers.SetWorkLayer(21);
+  CTextDlg model;
+  model.m_pDoc = doc.get();
+  model.m_strText = "HELLO";
+  model.m_strLayer = layers.GetLayerName(22);
+  WxTextDlg dlg(nullptr, model);
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.LayerCombo()->GetValue(), wxString::FromUTF8(layers.GetLayerName(21)));
+    dlg.TextField()->SetValue("WORLD");
+    SaveScreenshot(&dlg, "edit-text");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(model.m_strText, "WORLD");
+  EXPECT_EQ(model.m_strLayer, layers.GetLayerName(21));
+}
+
+}  // namespace
