@@ -1,0 +1,146 @@
+#include "dialogs/DisplaySetEdit.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Units.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "model/LayerArray.h"
+
+namespace {
+constexpr int kDrillLayer = 26;
+constexpr int kTopSilk = 21;
+constexpr int kBottomSilk = 22;
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A stored index beyond its list shows no selection.
+int IndexIn(int index, size_t size) { return index >= 0 && index < static_cast<int>(size) ? index : -1; }
+}  // namespace
+
+COutputRec* CFileDisplayEditRecordDlg::Record() { return m_pSets->GetCurRecord(); }
+
+bool CFileDisplayEditRecordDlg::OnShowWindow() {
+  COutputRec* rec = Record();
+  if (!rec) return false;
+  const COutput* job = m_pSets->GetJob(m_pSets->GetCurJob());
+  m_strTitle = "Edit OutputItem - [" + (job ? job->m_strName : std::string()) + "]";
+  m_lists.Fill(*m_pLayers, std::vector<int>(rec->m_aLayers.begin(), rec->m_aLayers.end()));
+  m_strName = rec->m_strName;
+  m_bMirrored = rec->GetMirrored() ? 1 : 0;
+  m_bReference = rec->GetShowReference() ? 1 : 0;
+  m_bShape = rec->GetShowShape() ? 1 : 0;
+  m_bType = rec->GetShowType() ? 1 : 0;
+  m_holeSizes = {"100%", " 30%", " 20%"};
+  m_minHoles.clear();
+  for (int dia : {30000, 40000, 50000, 60000}) m_minHoles.push_back(FormatLength(m_nUnit, dia));
+  m_nHoleSize = IndexIn(rec->GetHolePercentIndex(), m_holeSizes.size());
+  m_nMinHole = IndexIn(rec->GetHoleMinDiaIndex(), m_minHoles.size());
+  m_nNpthMode = IndexIn(rec->GetNpthMode(), 3);
+  UpdateControls();
+  FillWorkLayerList();
+  return true;
+}
+
+void CFileDisplayEditRecordDlg::UpdateControls() {
+  m_bHoleOptionsEnabled = m_lists.HasLayer(kDrillLayer);
+  m_bTextEnabled = m_lists.HasLayer(kTopSilk) || m_lists.HasLayer(kBottomSilk);
+  if (!m_bTextEnabled) m_bReference = m_bType = m_bShape = 0;
+}
+
+void CFileDisplayEditRecordDlg::FillWorkLayerList() {
+  m_workLayers.clear();
+  m_nWorkLayerSel = -1;
+  if (m_lists.chosen.empty()) return;
+  for (const LayerLists::Item& item : m_lists.chosen) m_workLayers.push_back(Trim(item.text));
+  const COutputRec* rec = Record();
+  if (!rec) return;
+  const std::string work = Trim(m_pLayers->GetLayerName(rec->m_nWorkLayer));
+  if (work.empty()) return;
+  // From the second item to the last, then the first.
+  const int n = static_cast<int>(m_workLayers.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = k % n;
+    if (StartsWithNoCase(m_workLayers[static_cast<size_t>(i)], work)) {
+      m_nWorkLayerSel = i;
+      return;
+    }
+  }
+}
+
+void CFileDisplayEditRecordDlg::OnSelWorkLayer(int index) {
+  COutputRec* rec = Record();
+  if (!rec || index < 0 || index >= static_cast<int>(m_lists.chosen.size())) return;
+  m_nWorkLayerSel = index;
+  rec->m_nWorkLayer = m_lists.chosen[static_cast<size_t>(index)].layer;
+}
+
+void CFileDisplayEditRecordDlg::OnAdd() {
+  m_lists.Add();
+  UpdateControls();
+  FillWorkLayerList();
+}
+
+void CFileDisplayEditRecordDlg::OnRemove() {
+  m_lists.Remove();
+  UpdateControls();
+  FillWorkLayerList();
+}
+
+void CFileDisplayEditRecordDlg::OnAddAll() {
+  m_lists.AddAll();
+  UpdateControls();
+  FillWorkLayerList();
+}
+
+void CFileDisplayEditRecordDlg::OnRemoveAll() {
+  m_lists.RemoveAll();
+  UpdateControls();
+  FillWorkLayerList();
+}
+
+void CFileDisplayEditRecordDlg::OnMoveUp() {
+  m_lists.MoveUp();
+  UpdateControls();
+}
+
+void CFileDisplayEditRecordDlg::OnMoveDown() {
+  m_lists.MoveDown();
+  UpdateControls();
+}
+
+void CFileDisplayEditRecordDlg::OnOK() {
+  COutputRec* rec = Record();
+  if (!rec) return;
+  rec->m_aLayers.fill(0);
+  size_t slot = 0;
+  for (int layer : m_lists.ChosenLayers()) {
+    if (slot < rec->m_aLayers.size()) rec->m_aLayers[slot++] = static_cast<uint8_t>(layer);
+  }
+  rec->m_strName = m_strName;
+  rec->SetMirrored(m_bMirrored != 0);
+  // A box without a selection keeps the record's stored index.
+  if (m_nMinHole >= 0) rec->SetHoleMinDiaIndex(m_nMinHole);
+  if (m_nHoleSize >= 0) rec->SetHolePercentIndex(m_nHoleSize);
+  rec->SetShowReference(m_bReference != 0);
+  rec->SetShowShape(m_bShape != 0);
+  rec->SetShowType(m_bType != 0);
+  rec->SetCompTextType(m_bReference ? 1 : m_bType ? 2 : m_bShape ? 3 : 0);
+  if (m_nNpthMode >= 0) rec->SetNpthMode(m_nNpthMode);
+}
