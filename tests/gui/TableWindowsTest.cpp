@@ -136,3 +136,45 @@ TEST_F(TableWindowsTest, EditTextProposesTheWorkLayer) {
 }
 
 }  // namespace
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "ui/DisplaySetEditDlg.h"
+
+namespace {
+
+TEST_F(TableWindowsTest, DisplaySetEditorMovesLayersAndWritesOnOk) {
+  COutputArray& sets = *doc->m_pDisplaySets;
+  COutputRec* rec = sets.GetCurRecord();
+  ASSERT_NE(rec, nullptr);
+  rec->m_aLayers.fill(0);
+  rec->m_aLayers[0] = 1;
+  rec->m_aLayers[1] = 2;
+  rec->m_nWorkLayer = 1;
+  WxDisplaySetEditDlg dlg(nullptr, sets, doc->GetLayerArray(), 1);
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.Visible()->GetCount(), 2u);
+    EXPECT_EQ(dlg.WorkLayer()->GetSelection(), 0);
+    EXPECT_FALSE(dlg.Reference()->IsEnabled());
+    EXPECT_FALSE(dlg.HoleSize()->IsEnabled());
+    // Silkscreen top made visible: the component texts come on.
+    for (unsigned i = 0; i < dlg.Available()->GetCount(); ++i) {
+      if (dlg.Model().m_lists.available[i].layer == 21) dlg.Available()->SetSelection(static_cast<int>(i));
+    }
+    dlg.Move(&CFileDisplayEditRecordDlg::OnAdd);
+    EXPECT_EQ(dlg.Visible()->GetCount(), 3u);
+    EXPECT_TRUE(dlg.Reference()->IsEnabled());
+    dlg.Reference()->SetValue(true);
+    SaveScreenshot(&dlg, "display-set-editor");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(rec->GetLayers(), (std::vector<int>{1, 2, 21}));
+  EXPECT_EQ(rec->GetCompTextType(), 1);
+}
+
+}  // namespace
