@@ -91,38 +91,40 @@ void CFileDisplayEditRecordDlg::OnSelWorkLayer(int index) {
   rec->m_nWorkLayer = m_lists.chosen[static_cast<size_t>(index)].layer;
 }
 
+void CFileDisplayEditRecordDlg::AfterMove(bool betweenLists) {
+  UpdateControls();
+  if (betweenLists) FillWorkLayerList();
+}
+
 void CFileDisplayEditRecordDlg::OnAdd() {
   m_lists.Add();
-  UpdateControls();
-  FillWorkLayerList();
+  AfterMove(true);
 }
 
 void CFileDisplayEditRecordDlg::OnRemove() {
   m_lists.Remove();
-  UpdateControls();
-  FillWorkLayerList();
+  AfterMove(true);
 }
 
 void CFileDisplayEditRecordDlg::OnAddAll() {
   m_lists.AddAll();
-  UpdateControls();
-  FillWorkLayerList();
+  AfterMove(true);
 }
 
 void CFileDisplayEditRecordDlg::OnRemoveAll() {
   m_lists.RemoveAll();
-  UpdateControls();
-  FillWorkLayerList();
+  AfterMove(true);
 }
 
+// Reordering keeps the work-layer box as it is.
 void CFileDisplayEditRecordDlg::OnMoveUp() {
   m_lists.MoveUp();
-  UpdateControls();
+  AfterMove(false);
 }
 
 void CFileDisplayEditRecordDlg::OnMoveDown() {
   m_lists.MoveDown();
-  UpdateControls();
+  AfterMove(false);
 }
 
 void CFileDisplayEditRecordDlg::OnOK() {

@@ -57,6 +57,7 @@ class CFileDisplayEditRecordDlg {
 
  private:
   COutputRec* Record();
+  void AfterMove(bool betweenLists);
   COutputArray* m_pSets;
   const CLayerArray* m_pLayers;
   int m_nUnit;
