@@ -5,32 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/LayerLists.h"
+#include "dialogs/OutputRecordEdit.h"
 
-class CLayerArray;
-class COutputArray;
-class COutputRec;
-
-class CFileDisplayEditRecordDlg {
+class CFileDisplayEditRecordDlg : public OutputRecordEdit {
  public:
   CFileDisplayEditRecordDlg(COutputArray& sets, const CLayerArray& layers, int displayUnit)
-      : m_pSets(&sets), m_pLayers(&layers), m_nUnit(displayUnit) {}
+      : OutputRecordEdit(sets, layers, displayUnit) {}
 
   // On showing: false (nothing shown) when there is no current record.
   bool OnShowWindow();
-
-  std::string m_strTitle;
-  std::string m_strName;
-  int m_bMirrored = 0;
-  int m_bReference = 0;
-  int m_bType = 0;
-  int m_bShape = 0;
-  int m_nNpthMode = 0;
-  int m_nHoleSize = 0;
-  int m_nMinHole = 0;
-  std::vector<std::string> m_holeSizes;
-  std::vector<std::string> m_minHoles;
-  LayerLists m_lists;  // available and visible layers
 
   // What the layers shown allow.
   bool m_bHoleOptionsEnabled = false;
@@ -56,9 +39,5 @@ class CFileDisplayEditRecordDlg {
   void OnOK();
 
  private:
-  COutputRec* Record();
   void AfterMove(bool betweenLists);
-  COutputArray* m_pSets;
-  const CLayerArray* m_pLayers;
-  int m_nUnit;
 };

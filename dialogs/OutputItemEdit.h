@@ -5,35 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/LayerLists.h"
+#include "dialogs/OutputRecordEdit.h"
 
-class CLayerArray;
-class COutputArray;
-class COutputRec;
-
-class COutputEditRecordDlg {
+class COutputEditRecordDlg : public OutputRecordEdit {
  public:
   COutputEditRecordDlg(COutputArray& jobs, const CLayerArray& layers, int displayUnit)
-      : m_pJobs(&jobs), m_pLayers(&layers), m_nUnit(displayUnit) {}
+      : OutputRecordEdit(jobs, layers, displayUnit) {}
 
   // On showing: false (nothing shown) when there is no current record.
   bool OnShowWindow();
 
-  std::string m_strTitle;
-  std::string m_strName;
   int m_bOutput = 0;
   int m_bColor = 0;
-  int m_bMirrored = 0;
   int m_bDrawBorder = 0;
-  int m_bReference = 0;
-  int m_bType = 0;
-  int m_bShape = 0;
-  int m_nNpthMode = 0;
-  int m_nHoleSize = 0;
-  int m_nMinHole = 0;
-  std::vector<std::string> m_holeSizes;
-  std::vector<std::string> m_minHoles;
-  LayerLists m_lists;  // available and output layers
 
   // What the device and the output layers allow.
   bool m_bPrinterOptionsEnabled = false;  // Colour, Output, Mirrored
@@ -53,9 +37,5 @@ class COutputEditRecordDlg {
   void OnOK();
 
  private:
-  COutputRec* Record();
   std::string Device() const;
-  COutputArray* m_pJobs;
-  const CLayerArray* m_pLayers;
-  int m_nUnit;
 };
