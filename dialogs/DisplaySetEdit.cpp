@@ -77,37 +77,6 @@ void CFileDisplayEditRecordDlg::AfterMove(bool betweenLists) {
   if (betweenLists) FillWorkLayerList();
 }
 
-void CFileDisplayEditRecordDlg::OnAdd() {
-  m_lists.Add();
-  AfterMove(true);
-}
-
-void CFileDisplayEditRecordDlg::OnRemove() {
-  m_lists.Remove();
-  AfterMove(true);
-}
-
-void CFileDisplayEditRecordDlg::OnAddAll() {
-  m_lists.AddAll();
-  AfterMove(true);
-}
-
-void CFileDisplayEditRecordDlg::OnRemoveAll() {
-  m_lists.RemoveAll();
-  AfterMove(true);
-}
-
-// Reordering keeps the work-layer box as it is.
-void CFileDisplayEditRecordDlg::OnMoveUp() {
-  m_lists.MoveUp();
-  AfterMove(false);
-}
-
-void CFileDisplayEditRecordDlg::OnMoveDown() {
-  m_lists.MoveDown();
-  AfterMove(false);
-}
-
 void CFileDisplayEditRecordDlg::OnOK() {
   if (COutputRec* rec = Record()) Store(*rec);
 }

@@ -27,17 +27,10 @@ class CFileDisplayEditRecordDlg : public OutputRecordEdit {
   // A work layer chosen in the box: stored in the record at once.
   void OnSelWorkLayer(int index);
 
-  // The moves between the lists, each followed by what it refreshes.
-  void OnAdd();
-  void OnRemove();
-  void OnAddAll();
-  void OnRemoveAll();
-  void OnMoveUp();
-  void OnMoveDown();
 
   // Writes the record.
   void OnOK();
 
  private:
-  void AfterMove(bool betweenLists);
+  void AfterMove(bool betweenLists) override;
 };

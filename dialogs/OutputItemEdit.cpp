@@ -42,36 +42,6 @@ void COutputEditRecordDlg::UpdateControls() {
   if (!m_bBorderEnabled) m_bDrawBorder = 0;
 }
 
-void COutputEditRecordDlg::OnAdd() {
-  m_lists.Add();
-  UpdateControls();
-}
-
-void COutputEditRecordDlg::OnRemove() {
-  m_lists.Remove();
-  UpdateControls();
-}
-
-void COutputEditRecordDlg::OnAddAll() {
-  m_lists.AddAll();
-  UpdateControls();
-}
-
-void COutputEditRecordDlg::OnRemoveAll() {
-  m_lists.RemoveAll();
-  UpdateControls();
-}
-
-void COutputEditRecordDlg::OnMoveUp() {
-  m_lists.MoveUp();
-  UpdateControls();
-}
-
-void COutputEditRecordDlg::OnMoveDown() {
-  m_lists.MoveDown();
-  UpdateControls();
-}
-
 void COutputEditRecordDlg::OnOK() {
   COutputRec* rec = Record();
   if (!rec) return;

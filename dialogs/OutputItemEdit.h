@@ -27,15 +27,10 @@ class COutputEditRecordDlg : public OutputRecordEdit {
   bool m_bBorderEnabled = false;
   void UpdateControls();
 
-  void OnAdd();
-  void OnRemove();
-  void OnAddAll();
-  void OnRemoveAll();
-  void OnMoveUp();
-  void OnMoveDown();
 
   void OnOK();
 
  private:
+  void AfterMove(bool) override { UpdateControls(); }
   std::string Device() const;
 };

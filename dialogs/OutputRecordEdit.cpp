@@ -49,3 +49,33 @@ void OutputRecordEdit::Store(COutputRec& rec) const {
   rec.SetCompTextType(m_bReference ? 1 : m_bType ? 2 : m_bShape ? 3 : 0);
   if (m_nNpthMode >= 0) rec.SetNpthMode(m_nNpthMode);
 }
+
+void OutputRecordEdit::OnAdd() {
+  m_lists.Add();
+  AfterMove(true);
+}
+
+void OutputRecordEdit::OnRemove() {
+  m_lists.Remove();
+  AfterMove(true);
+}
+
+void OutputRecordEdit::OnAddAll() {
+  m_lists.AddAll();
+  AfterMove(true);
+}
+
+void OutputRecordEdit::OnRemoveAll() {
+  m_lists.RemoveAll();
+  AfterMove(true);
+}
+
+void OutputRecordEdit::OnMoveUp() {
+  m_lists.MoveUp();
+  AfterMove(false);
+}
+
+void OutputRecordEdit::OnMoveDown() {
+  m_lists.MoveDown();
+  AfterMove(false);
+}

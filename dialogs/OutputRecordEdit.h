@@ -25,7 +25,18 @@ class OutputRecordEdit {
   std::vector<std::string> m_minHoles;
   LayerLists m_lists;  // available and chosen layers
 
+  // The moves between the lists ("-->", "<--", "==>>", "<<==", "Move Up", "Move Down").
+  void OnAdd();
+  void OnRemove();
+  void OnAddAll();
+  void OnRemoveAll();
+  void OnMoveUp();
+  void OnMoveDown();
+
  protected:
+  virtual ~OutputRecordEdit() = default;
+  // What a move refreshes; betweenLists is false for reordering.
+  virtual void AfterMove(bool betweenLists) = 0;
   OutputRecordEdit(COutputArray& list, const CLayerArray& layers, int displayUnit)
       : m_pList(&list), m_pLayers(&layers), m_nUnit(displayUnit) {}
   // The current record of the current job; null when the stored indexes find none.
