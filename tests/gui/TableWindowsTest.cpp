@@ -178,3 +178,35 @@ TEST_F(TableWindowsTest, DisplaySetEditorMovesLayersAndWritesOnOk) {
 }
 
 }  // namespace
+
+#include "io/PrinterQuery.h"
+#include "ui/OutputJobDlg.h"
+
+namespace {
+
+TEST_F(TableWindowsTest, OutputJobDeviceOpensTheDirectoryAndOkHandsBackTheValues) {
+  ScriptedPrinterQuery printers;
+  printers.printers = {"Office"};
+  CNewOutputJobDlg model(printers);
+  model.m_strDevice = "WINDOWS";
+  model.m_strPrinter = "Office";
+  WxOutputJobDlg dlg(nullptr, model);
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.Device()->GetSelection(), 0);
+    EXPECT_FALSE(dlg.Directory()->IsEnabled());
+    EXPECT_TRUE(dlg.Printer()->IsEnabled());
+    dlg.Device()->SetSelection(2);
+    dlg.OnSelDevice();
+    EXPECT_TRUE(dlg.Directory()->IsEnabled());
+    EXPECT_FALSE(dlg.Printer()->IsEnabled());
+    dlg.Directory()->SetValue("gerber");
+    SaveScreenshot(&dlg, "output-job");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(model.m_strDevice, "GERBER RS-274X, Inch, 2.4, Leading Zero");
+  EXPECT_EQ(model.m_strDirectory, "gerber");
+  EXPECT_EQ(model.m_strName, "NewJob");
+}
+
+}  // namespace
