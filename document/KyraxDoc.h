@@ -155,6 +155,14 @@ class CKyraxDoc : public INetListDocument,
   std::vector<std::unique_ptr<CPour>>& GetPlanes() { return m_pPlanes; }
   // The first use counter of a layer alone (lines, track points and outlines; not pads).
   int GetLayerLineUse(int layer) const { return layer >= 0 && layer < kLayerCount ? m_aLayerUseA[layer] : 0; }
+  // The second use counter of a layer (pads).
+  int GetLayerPadUse(int layer) const { return layer >= 0 && layer < kLayerCount ? m_aLayerUseB[layer] : 0; }
+  // Stores a colour of the table set 0..4 for layer 0..30 (others ignored); the pens follow.
+  void SetLayerColor(int set, int layer, COLORREF color) {
+    if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return;
+    m_aColors[set][layer] = color;
+    m_bPensDirty = true;
+  }
 
   // The views of the document.
   void AddView(DocView* view);
