@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
@@ -10,9 +11,6 @@
 #include "model/LayerArray.h"
 
 namespace {
-constexpr int kDrillLayer = 26;
-constexpr int kTopSilk = 21;
-constexpr int kBottomSilk = 22;
 
 std::string Trim(const std::string& s) {
   const size_t first = s.find_first_not_of(' ');
@@ -41,7 +39,7 @@ bool CFileDisplayEditRecordDlg::OnShowWindow() {
 
 void CFileDisplayEditRecordDlg::UpdateControls() {
   m_bHoleOptionsEnabled = m_lists.HasLayer(kDrillLayer);
-  m_bTextEnabled = m_lists.HasLayer(kTopSilk) || m_lists.HasLayer(kBottomSilk);
+  m_bTextEnabled = m_lists.HasLayer(kTopSilkLayer) || m_lists.HasLayer(kBottomSilkLayer);
   if (!m_bTextEnabled) m_bReference = m_bType = m_bShape = 0;
 }
 

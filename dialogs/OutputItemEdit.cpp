@@ -1,12 +1,12 @@
 #include "dialogs/OutputItemEdit.h"
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
 
 namespace {
-constexpr int kDrillLayer = 26;
 }  // namespace
 
 std::string COutputEditRecordDlg::Device() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -9,7 +10,6 @@
 #include "nets/NetArray.h"
 
 namespace {
-constexpr int kDrillLayer = 26;
 // The layer names start with the number right-aligned, so "begins with" matches one layer only.
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 }  // namespace

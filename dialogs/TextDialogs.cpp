@@ -1,5 +1,6 @@
 #include "dialogs/TextDialogs.h"
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -8,7 +9,6 @@
 
 namespace {
 // The drill layer holds no text.
-constexpr int kDrillLayer = 26;
 // Text heights above 100 mm and pens above 10 mm are typing mistakes, not settings.
 constexpr int kMaxTextHeight = MmToUnits(100);
 constexpr int kMaxTextPen = MmToUnits(10);
