@@ -45,6 +45,8 @@ class CPour;
 class CShapeLib;
 class CTextArray;
 class CUndo;
+class PlaneContextMenu;
+class PlaneToolView;
 
 // The framework's LOGFONT as the design file stores it: 60 bytes, little-endian.
 struct LogFont {
@@ -153,6 +155,14 @@ class CKyraxDoc : public INetListDocument,
   std::vector<std::unique_ptr<CPour>>& GetPlanes() { return m_pPlanes; }
   // The first use counter of a layer alone (lines, track points and outlines; not pads).
   int GetLayerLineUse(int layer) const { return layer >= 0 && layer < kLayerCount ? m_aLayerUseA[layer] : 0; }
+  // The second use counter of a layer (pads).
+  int GetLayerPadUse(int layer) const { return layer >= 0 && layer < kLayerCount ? m_aLayerUseB[layer] : 0; }
+  // Stores a colour of the table set 0..4 for layer 0..30 (others ignored); the pens follow.
+  void SetLayerColor(int set, int layer, COLORREF color) {
+    if (set < 0 || set >= kColorTables || layer < 0 || layer >= kLayerCount) return;
+    m_aColors[set][layer] = color;
+    m_bPensDirty = true;
+  }
 
   // The views of the document.
   void AddView(DocView* view);
@@ -432,6 +442,39 @@ class CKyraxDoc : public INetListDocument,
   void OffsetPlanes(int dx, int dy);
   void RotateSelectedPlanes(int cx, int cy, int angle);
 
+  // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
+  // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
+  void AddPlaneFullBoard(PlaneToolView& view);
+  bool AddPlanePolyline();
+  void AddPlaneRect();
+  void AddPlaneCircle();
+  // The plane at the current index; null when none is current (parked or out of range).
+  CPour* GetCurPlane();
+  void SetCurPlane(int index);
+  void DeleteCurPlane();
+  // The frame's plane combo refilled; a parked plane becomes current again.
+  void UpdatePlaneCombo();
+  // The plane tools' input, routed here by the board view.
+  void OnPlaneToolClick(PlaneToolView& view);
+  void OnPlaneToolKey(PlaneToolView& view, int key);
+  void OnPlaneToolChar(PlaneToolView& view, int ch);
+  void OnPlaneToolMouseMove(PlaneToolView& view);
+  void EndPlaneEdit(PlaneToolView& view);
+  void CancelPlaneEdit(PlaneToolView& view);
+  void AddPlaneContextMenu(PlaneToolView& view, PlaneContextMenu& menu);
+  void EndPlaneBand();
+  void DrawCurPlane(DrawContext& dc, bool handles);
+  void DrawCurPlaneSeed(DrawContext& dc);
+  // 1 when the state changed, else 0.
+  int SetPlaneSelected(int index, bool select);
+  // The number of planes whose state changed.
+  int SelectAllPlanes(bool select);
+  int GetPlaneViewMode() const;
+  void SetPlaneViewMode(int mode);
+  // Refills through the fill engine; the layer and all-planes refills do not nest.
+  void RefillPlanesOnLayer(int layer);
+  void RefillAllPlanes();
+
   // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
   // The whole board, layer by layer in the display set's order, into dc (its back buffer).
   bool Draw(DrawContext& dc);
@@ -479,7 +522,8 @@ class CKyraxDoc : public INetListDocument,
   // writer of the job's device, then one summary message of what was written and what failed.
   // False when the user cancelled the choice; summary (when given) receives what the run did.
   bool RunOutputJob(OutputRunHost& host, OutputRunSummary* summary = nullptr);
-  // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped).
+  // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped;
+  // a refill asked for while one runs is refused).
   bool RefillPlane(int index);
   // File/Export/Assembly list (Machine): the placement text file and semicolon file; a design
   // never saved asks for the folder. False when cancelled or a file could not be written.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BoardLayers.h"
 #include "core/Placement.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kClipMargin = 254000;       // 0.1 inch around the visible area
 constexpr int kCrossMarkSize = 125000;    // 1.25 mm
-constexpr int kDrillLayer = 26;
-constexpr int kTopSilk = 21;
-constexpr int kBottomSilk = 22;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kZoomRectColor = 0x00FF00;
 
@@ -147,7 +145,7 @@ bool CKyraxDoc::Draw(DrawContext& dc) {
     const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
     for (int kind = 1; kind <= 3; ++kind) {
       if (!kinds[kind]) continue;
-      for (int side : {kTopSilk, kBottomSilk}) {
+      for (int side : {kTopSilkLayer, kBottomSilkLayer}) {
         if (m_pLayers->IsLayerVisible(side)) m_pComponents->DrawTexts(dc, side, clip, kind, false);
       }
     }
@@ -261,7 +259,7 @@ void CKyraxDoc::DrawSelected(DrawContext& dc) {
     const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
     for (int kind = 1; kind <= 3; ++kind) {
       if (!kinds[kind]) continue;
-      for (int side : {kTopSilk, kBottomSilk}) m_pComponents->DrawTexts(dc, side, clip, kind, true);
+      for (int side : {kTopSilkLayer, kBottomSilkLayer}) m_pComponents->DrawTexts(dc, side, clip, kind, true);
     }
   }
 }

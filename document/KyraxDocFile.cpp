@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BoardLayers.h"
 #include "core/DesignVersions.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -45,7 +46,6 @@ constexpr uint32_t kTimeMarker = 0x8000000A;
 constexpr unsigned kSelNonElectrical = 0x10000000;
 constexpr unsigned kSelElectrical = 0x20000000;
 constexpr uint32_t kCompFromTemplate = 0x800000;
-constexpr int kHolesLayer = 26;
 constexpr int kDrawModeOpaque = 13;
 constexpr int kDrawModeMerge = 15;
 constexpr int kMinZoom = 10;
@@ -588,8 +588,8 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
 
   NamePlanes(doc);
   if (doc.m_nViewFlags & CKyraxDoc::kViewHolesVisible) {
-    if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = kHolesLayer;
-    doc.m_pLayers->SetWorkLayer(kHolesLayer);
+    if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = kDrillLayer;
+    doc.m_pLayers->SetWorkLayer(kDrillLayer);
   }
   // A block without its end gives no groups.
   const size_t open = doc.m_strNetGroupInfo.find(kNetGroupOpen);

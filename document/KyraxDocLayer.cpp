@@ -239,5 +239,6 @@ void CKyraxDoc::UpdateToolCombos() {
     }
     m_env.frame->FillCombo(ComboKind::PadStack, entries, selected);
   }
+  UpdatePlaneCombo();
   m_env.frame->ShowContextToolBar(m_env.frame->IsContextToolBarVisible());
 }

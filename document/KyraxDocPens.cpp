@@ -3,6 +3,7 @@
 // and white.
 #include <algorithm>
 
+#include "core/BoardLayers.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
@@ -11,9 +12,6 @@ namespace {
 
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kTopSilk = 21;
-constexpr int kBottomSilk = 22;
-constexpr int kDrillLayer = 26;
 
 // An empty slot: selecting it draws nothing.
 constexpr DcPen kNoPen{PS_NULL, 0, 0};
@@ -44,10 +42,10 @@ void CKyraxDoc::CreatePens(int mode, int zoom) {
   zoom = std::max(zoom, 1);
   auto textPens = [&](int width) {
     width = std::max(width / zoom, 1);
-    m_apCompTextPen[0][0] = DcPen{PS_SOLID, width, m_aColors[0][kTopSilk]};
-    m_apCompTextPen[0][1] = DcPen{PS_SOLID, width, m_aColors[0][kBottomSilk]};
-    m_apCompTextPen[1][0] = DcPen{PS_SOLID, width, m_aColors[1][kTopSilk]};
-    m_apCompTextPen[1][1] = DcPen{PS_SOLID, width, m_aColors[1][kBottomSilk]};
+    m_apCompTextPen[0][0] = DcPen{PS_SOLID, width, m_aColors[0][kTopSilkLayer]};
+    m_apCompTextPen[0][1] = DcPen{PS_SOLID, width, m_aColors[0][kBottomSilkLayer]};
+    m_apCompTextPen[1][0] = DcPen{PS_SOLID, width, m_aColors[1][kTopSilkLayer]};
+    m_apCompTextPen[1][1] = DcPen{PS_SOLID, width, m_aColors[1][kBottomSilkLayer]};
   };
   // Text kinds count from 1 (reference); the component array's widths from 0.
   auto kindWidth = [&](int kind) { return m_pComponents->GetTextWidth(kind - 1); };

@@ -1,19 +1,19 @@
-// The plane fill engine working on the document: the document seen through IPlaneFillDocument,
-// and the synchronous refill of one plane.
+// Plane refills: the document as the fill engine sees it (adapted rather than derived: the
+// document answers several of these names with other return types), and the refill of one plane, of the
+// planes of a layer and of all planes.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/KyraxDoc.h"
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
 #include "model/Pour.h"
-#include "model/ShapeLib.h"
 #include "model/TextArray.h"
 
 namespace {
 
-// CKyraxDoc answers most of these under the same names with other return types (the font by
-// reference), so it is adapted rather than derived.
-class DocPlaneFill final : public IPlaneFillDocument {
+class DocPlaneFill : public IPlaneFillDocument {
  public:
   explicit DocPlaneFill(CKyraxDoc& doc) : m_doc(doc) {}
 
@@ -26,27 +26,59 @@ class DocPlaneFill final : public IPlaneFillDocument {
   void ClearMessageLines() override { m_doc.ClearMessageLines(); }
   void SetStatusPaneText(const std::string& text) override { m_doc.SetStatusText(text); }
   void SetTool(unsigned tool) override { m_doc.SetTool(tool); }
-  void RedrawAllViews() override { m_doc.UpdateAllViews(0); }
+  void RedrawAllViews() override {
+    m_doc.m_bRebuildBackBuffer = true;
+    m_doc.UpdateAllViews(0);
+  }
 
  private:
   CKyraxDoc& m_doc;
 };
 
+// The engine computes the whole fill in its constructor; the run only lives that long.
+class DocPlaneFillRun : public PlaneFillRun {
+ public:
+  DocPlaneFillRun(CKyraxDoc& doc, CPour& plane) : m_fillDoc(doc), m_build(&m_fillDoc, &plane) {}
+  bool WasCancelled() const { return m_build.WasCancelled(); }
+
+ private:
+  DocPlaneFill m_fillDoc;
+  CPlaneBuild m_build;
+};
+
 }  // namespace
 
 bool CKyraxDoc::RefillPlane(int index) {
-  if (index < 0 || index >= static_cast<int>(m_pPlanes.size()) || !m_pPlanes[static_cast<size_t>(index)]) return false;
+  // A refill asked for while a fill runs (from its progress dialog) would pull the plane list
+  // from under it: refused. The slot is taken before the engine starts.
+  if (index < 0 || index >= static_cast<int>(m_pPlanes.size()) || !m_pPlanes[static_cast<size_t>(index)] ||
+      m_pPlaneBuild)
+    return false;
   CPour& plane = *m_pPlanes[static_cast<size_t>(index)];
-  DocPlaneFill fillDoc(*this);
-  m_bRefillBusy = true;
-  bool cancelled = false;
-  {
-    CPlaneBuild build(&fillDoc, &plane);
-    cancelled = build.WasCancelled();
-  }
-  m_bRefillBusy = false;
+  m_pPlaneBuild = std::make_unique<PlaneFillRun>();
+  auto run = std::make_unique<DocPlaneFillRun>(*this, plane);
+  const bool cancelled = run->WasCancelled();
+  m_pPlaneBuild.reset();
   // A cancelled fill is dropped whole: half a plane must never reach a film.
   if (cancelled) plane.ClearFill();
+  m_bRebuildBackBuffer = true;
   UpdateAllViews(0);
   return !plane.GetFilledPolygons().empty() || !plane.GetHatchLines().empty();
+}
+
+void CKyraxDoc::RefillPlanesOnLayer(int layer) {
+  if (m_bRefillBusy) return;
+  m_bRefillBusy = true;
+  if (layer < 1) layer = GetCurLayer();
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    if (m_pPlanes[i]->GetLayer() == layer) RefillPlane(static_cast<int>(i));
+  }
+  m_bRefillBusy = false;
+}
+
+void CKyraxDoc::RefillAllPlanes() {
+  if (m_bRefillBusy) return;
+  m_bRefillBusy = true;
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) RefillPlane(static_cast<int>(i));
+  m_bRefillBusy = false;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/BoardLayers.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kDrillLayer = 26;
 
 }  // namespace
 

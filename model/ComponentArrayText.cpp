@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/BoardLayers.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "model/ComponentArray.h"
@@ -18,14 +19,12 @@
 
 namespace {
 
-constexpr int kSilkTop = 21;
-constexpr int kSilkBottom = 22;
 constexpr int kCopperTop = 1;
 constexpr int kCopperBottom = 2;
 constexpr int kPickRange = 100000;  // 1 mm around the point
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-int SilkSide(const CComponent& c) { return c.IsMirrored() ? kSilkBottom : kSilkTop; }
+int SilkSide(const CComponent& c) { return c.IsMirrored() ? kBottomSilkLayer : kTopSilkLayer; }
 
 // The text kind the display set shows (0..2), or -1 for none.
 int DisplayedKind(const ComponentServices* doc) {
@@ -126,7 +125,7 @@ void CComponentArray::DrawText(DrawContext& dc, int n, int side, int kind) const
 }
 
 void CComponentArray::DrawTexts(DrawContext& dc, int side, const CRect& clip, int kind, bool selected) const {
-  if ((side != kSilkTop && side != kSilkBottom) || !m_pDoc) return;
+  if ((side != kTopSilkLayer && side != kBottomSilkLayer) || !m_pDoc) return;
   const int skip = kind + 1 == m_pDoc->GetCurCompTextType() ? m_nHeldText : -1;
   const DcPen old = dc.GetPen();
   for (int n = 0; n < GetSize(); ++n) {
@@ -140,7 +139,7 @@ void CComponentArray::DrawTexts(DrawContext& dc, int side, const CRect& clip, in
 
 void CComponentArray::PrintTexts(DrawContext& dc, int side, int kind) const {
   if (!m_pDoc) return;
-  const DcPen old = dc.SelectPen(m_pDoc->GetCompTextPen(false, side == kSilkBottom));
+  const DcPen old = dc.SelectPen(m_pDoc->GetCompTextPen(false, side == kBottomSilkLayer));
   for (int n = 0; n < GetSize(); ++n) DrawText(dc, n, side, kind);
   dc.SelectPen(old);
 }

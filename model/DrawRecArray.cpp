@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/DesignVersions.h"
 #include "core/Geometry.h"
 #include "core/ScreenMap.h"

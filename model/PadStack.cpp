@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "platform/Text.h"

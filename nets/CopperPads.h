@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/Drc1.h"
 #include "core/Units.h"
 #include "model/Pad.h"

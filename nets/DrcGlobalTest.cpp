@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/IndexGrid.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"

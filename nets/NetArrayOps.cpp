@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/Drc1.h"
 #include "core/Geometry.h"
 #include "core/Placement.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/Drc1.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"

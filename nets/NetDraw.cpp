@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/CopperLayers.h"
+#include "core/BoardLayers.h"
 #include "core/Geometry.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"

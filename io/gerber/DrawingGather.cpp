@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
@@ -24,10 +25,7 @@
 namespace {
 
 constexpr int kLastLayer = 30;
-constexpr int kDrillLayer = 26;
 constexpr int kLastPadSlot = 26;
-constexpr int kSilkTop = 21;
-constexpr int kSilkBottom = 22;
 
 bool IsTrackLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == kDrillLayer; }
 
@@ -110,7 +108,7 @@ void DrawingGather::RunAperturePass() {
     if (HasLayer(l)) PlanesOn(l);
   for (int l = 1; l <= kLastLayer; ++l)
     if (HasLayer(l)) TextsOn(l);
-  for (int l : {kSilkTop, kSilkBottom})
+  for (int l : {kTopSilkLayer, kBottomSilkLayer})
     if (HasLayer(l)) ComponentTextsOn(l);
 }
 
@@ -144,7 +142,7 @@ void DrawingGather::RunGatherPass(std::vector<DrawingRecord>& out, const std::fu
   stepIt();
   for (int l : slots) TextsOn(l);
   for (int l : slots)
-    if (l == kSilkTop || l == kSilkBottom) ComponentTextsOn(l);
+    if (l == kTopSilkLayer || l == kBottomSilkLayer) ComponentTextsOn(l);
   EndStroke();
   stepIt();
   m_out = nullptr;
@@ -354,7 +352,7 @@ void DrawingGather::ComponentTextsOn(int layer) {
     for (int i = 0; i < comps.GetSize(); ++i) {
       const CComponent& c = *comps.GetComponent(i);
       const bool bottom = c.IsMirrored();
-      if ((layer == kSilkTop) == bottom) continue;
+      if ((layer == kTopSilkLayer) == bottom) continue;
       text.SetMirror(bottom);
       text.SetText(kind == 0 ? c.GetReference() : kind == 1 ? c.GetType() : comps.GetShapeName(i));
       text.SetPos(c.GetTextPos(kind));

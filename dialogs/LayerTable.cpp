@@ -1,0 +1,64 @@
+#include "dialogs/LayerTable.h"
+
+#include "document/KyraxDoc.h"
+#include "model/LayerArray.h"
+#include "platform/GridModel.h"
+#include "platform/Text.h"
+
+namespace {
+// Columns 1..3 show the document's normal, bright and print tables.
+constexpr int kFirstColourSet = 2;
+}  // namespace
+
+std::vector<CLayerTable::Row> CLayerTable::BuildRows() {
+  m_pDoc->CountLayerUse();
+  const CLayerArray& layers = m_pDoc->GetLayerArray();
+  std::vector<Row> rows;
+  for (int layer = 0; layer < CLayerArray::kLayerCount; ++layer) {
+    if (!layers.IsLayerEnabled(layer)) continue;
+    Row row;
+    row.layer = layer;
+    row.csv = CsvQuote(layers.GetLayerName(layer)) + ",,,," + std::to_string(m_pDoc->GetLayerLineUse(layer)) + "," +
+              std::to_string(m_pDoc->GetLayerPadUse(layer)) + "," + CsvQuote(layers.GetLayerNick(layer)) + "," +
+              CsvQuote(layers.GetLayerNick(MirroredLayer(layer)));
+    for (int c = 0; c < 3; ++c) row.colors[c] = GetColour(layer, c + 1);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<CLayerTable::Row> CLayerTable::Fill(GridModel& grid,
+                                                const std::function<int(const std::string&)>& measure) {
+  grid.Clear();
+  grid.SetHeadingsCsv(kHeadings, measure);
+  std::vector<Row> rows = BuildRows();
+  for (const Row& row : rows) grid.AddRowCsv(row.csv, row.layer);
+  return rows;
+}
+
+int CLayerTable::WorkLayerRow(const GridModel& grid, int workLayer) { return grid.FindRowByKey(workLayer); }
+
+COLORREF CLayerTable::GetColour(int layer, int col) const {
+  if (!IsColourColumn(col) || layer < 0 || layer >= CLayerArray::kLayerCount) return 0;
+  return m_pDoc->GetLayerColor(kFirstColourSet + col - 1, layer);
+}
+
+bool CLayerTable::SetColour(int layer, int col, COLORREF color) {
+  if (!IsColourColumn(col) || layer < 0 || layer >= CLayerArray::kLayerCount) return false;
+  m_pDoc->SetLayerColor(kFirstColourSet + col - 1, layer, color);
+  // The colours are stored in the design file, so a change is a change of the design.
+  m_pDoc->SetModified();
+  if (m_onRedraw) m_onRedraw();
+  return true;
+}
+
+bool CLayerTable::Rename(int layer, const std::string& text) {
+  if (!m_pDoc->GetLayerArray().GetLayer(layer)) return false;
+  if (!m_pDoc->GetLayerArray().RenameLayer(layer, text)) return false;
+  m_pDoc->SetModified();
+  return true;
+}
+
+std::string CLayerTable::GetName(int layer) const { return m_pDoc->GetLayerArray().GetLayerName(layer); }
+
+int CLayerTable::GetWorkLayer() const { return m_pDoc->GetCurLayer(); }

@@ -1,0 +1,55 @@
+#pragma once
+// "Plane Properties": the settings of the document's current copper plane (name, layer, net,
+// clearance, pen, fill style, hatch, seed point, thermal-relief options). OK writes them into
+// the plane and refills it. Lengths are texts in the document's display unit.
+#include <string>
+#include <vector>
+
+class CKyraxDoc;
+class CPour;
+
+class CPlanePropertiesDlg {
+ public:
+  static constexpr int kIdDelete = 1291;
+  static constexpr unsigned long kHelpContext = 0x10000 + 32942;
+
+  // Opened by the board view only while the document has a current plane.
+  explicit CPlanePropertiesDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
+
+  // Unnamed planes named "Plane %d", the layer and net lists filled, the plane read.
+  bool OnInitDialog();
+  void ReadFromPlane();
+  // The texts and choices written into the plane, clamped; the document marked modified.
+  void ApplyToPlane();
+  // ApplyToPlane, then the plane refilled.
+  void OnOK();
+  // Pen 0.301 mm, hatch grid 0.9 mm, rotation 45.000, Cross; the rest as entered.
+  void OnDefault();
+  void OnSolid() { SetFillStyle(0); }
+  void OnLine() { SetFillStyle(1); }
+  void OnCross() { SetFillStyle(2); }
+  // The hatch grid and rotation fields are editable for Line and Cross only.
+  bool AreHatchFieldsEnabled() const { return m_nFillStyle != 0; }
+  // The document deletes its current plane; the dialog then ends with Cancel.
+  void OnDeletePlane();
+
+  CKyraxDoc* m_pDoc;  // not owned
+  std::vector<std::string> m_layerNames;  // the layer combo's list (enabled layers 1..)
+  std::vector<std::string> m_netNames;    // the net combo's list, net 0 first
+  std::string m_strName;
+  std::string m_strLayer;
+  std::string m_strNet;
+  std::string m_strMinSpace;
+  std::string m_strPenWidth;
+  std::string m_strHatchGrid;
+  std::string m_strHatchRotation;
+  std::string m_strSeedX;
+  std::string m_strSeedY;
+  int m_nFillStyle = 0;  // 0 Solid, 1 Line, 2 Cross
+  bool m_bThermalPads = true;
+  bool m_bExcludeNet0 = false;
+  bool m_bExcludeVias = false;
+
+ private:
+  void SetFillStyle(int index) { m_nFillStyle = index; }
+};

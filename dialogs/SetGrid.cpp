@@ -1,0 +1,61 @@
+#include "dialogs/SetGrid.h"
+
+#include "core/GridArr.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+
+void CSetGridDlg::OnInitDialog() {
+  CGridArr& grids = m_pDoc->GetGrids();
+  grids.GetCurSnapStep(&m_exactX, &m_exactY);
+  const int unit = m_pDoc->GetDisplayUnit();
+  m_strX = m_shownX = FormatLengthTrimmed(unit, m_exactX);
+  m_strY = m_shownY = FormatLengthTrimmed(unit, m_exactY);
+  m_bSnap = grids.GetCurSnap() ? 1 : 0;
+  m_bLinked = grids.GetCurLinkedXY() ? 1 : 0;
+}
+
+double CSetGridDlg::Read(const std::string& text, const std::string& shown, double exact) const {
+  return text == shown ? exact : ParseLengthDouble(m_pDoc->GetDisplayUnit(), text);
+}
+
+void CSetGridDlg::Normalise(std::string& text, std::string& shown, double& exact) {
+  if (text == shown) return;
+  const int unit = m_pDoc->GetDisplayUnit();
+  const int units = ParseLength(unit, text);
+  text = shown = FormatLength(unit, units);
+  exact = units;
+}
+
+void CSetGridDlg::OnKillFocusX() {
+  Normalise(m_strX, m_shownX, m_exactX);
+  if (m_bLinked != 0) {
+    m_strY = m_shownY = m_strX;
+    m_exactY = m_exactX;
+  }
+}
+
+void CSetGridDlg::OnKillFocusY() { Normalise(m_strY, m_shownY, m_exactY); }
+
+void CSetGridDlg::OnLinked() {
+  if (m_bLinked == 0) return;
+  m_strY = m_strX;
+  m_shownY = m_shownX;
+  m_exactY = m_exactX;
+}
+
+void CSetGridDlg::OnOK() {
+  CGridArr& grids = m_pDoc->GetGrids();
+  grids.SetCurLinkedXY(m_bLinked != 0);
+  if (m_bLinked != 0) OnLinked();
+  const double x = Read(m_strX, m_shownX, m_exactX);
+  const double y = Read(m_strY, m_shownY, m_exactY);
+  if (m_pDoc->IsShapeEditDoc()) {
+    for (int g = 0; g < CGridArr::kGridCount; ++g) {
+      grids.SetSnap(g, m_bSnap != 0);
+      grids.SetSnapStep(g, x, y);
+    }
+  } else {
+    grids.SetSnap(grids.GetCurGrid(), m_bSnap != 0);
+    grids.SetSnapStep(grids.GetCurGrid(), x, y);
+  }
+}

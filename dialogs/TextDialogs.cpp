@@ -1,0 +1,68 @@
+#include "dialogs/TextDialogs.h"
+
+#include "core/BoardLayers.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "model/ComponentArray.h"
+#include "model/LayerArray.h"
+#include "platform/Shell.h"
+
+namespace {
+// The drill layer holds no text.
+// Text heights above 100 mm and pens above 10 mm are typing mistakes, not settings.
+constexpr int kMaxTextHeight = MmToUnits(100);
+constexpr int kMaxTextPen = MmToUnits(10);
+}  // namespace
+
+void CTextDlg::OnShowWindow() {
+  m_layerList.clear();
+  m_nLayerSel = -1;
+  if (!m_pDoc) return;
+  const CLayerArray& layers = m_pDoc->GetLayerArray();
+  int workRow = -1;
+  for (int layer = 1; layer <= CLayerArray::kMaxLayer; ++layer) {
+    if (layer == kDrillLayer || !layers.IsLayerEnabled(layer)) continue;
+    if (layer == layers.GetWorkLayer()) workRow = static_cast<int>(m_layerList.size());
+    m_layerList.push_back(layers.GetLayerName(layer));
+  }
+  if (workRow >= 0) SelectLayer(workRow);
+}
+
+void CTextDlg::SelectLayer(int index) {
+  if (index < 0 || index >= static_cast<int>(m_layerList.size())) return;
+  m_nLayerSel = index;
+  m_strLayer = m_layerList[static_cast<size_t>(index)];
+}
+
+void CTextCompDlg::OnInitDialog() {
+  const CComponentArray& comps = m_pDoc->GetComponentArray();
+  const int unit = m_pDoc->GetDisplayUnit();
+  for (int kind = 0; kind < 3; ++kind) {
+    m_strSize[kind] = FormatLength(unit, comps.GetTextHeight(kind));
+    m_strPen[kind] = FormatLength(unit, comps.GetTextWidth(kind));
+  }
+}
+
+bool CTextCompDlg::OnOK() {
+  const int unit = m_pDoc->GetDisplayUnit();
+  int size[3] = {};
+  int pen[3] = {};
+  for (int kind = 0; kind < 3; ++kind) {
+    const auto s = TryParseLength(unit, m_strSize[kind]);
+    const auto p = TryParseLength(unit, m_strPen[kind]);
+    if (!s || !p || *s <= 0 || *s > kMaxTextHeight || *p < 0 || *p > kMaxTextPen) {
+      Shell::Get().MessageBox("Please enter a text size above 0 up to " + FormatLength(unit, kMaxTextHeight) +
+                                  " and a pen width from 0 up to " + FormatLength(unit, kMaxTextPen) + ".",
+                              "Component Text", MB_ICONWARNING);
+      return false;
+    }
+    size[kind] = *s;
+    pen[kind] = *p;
+  }
+  CComponentArray& comps = m_pDoc->GetComponentArray();
+  for (int kind = 0; kind < 3; ++kind) {
+    comps.SetTextWidth(kind, pen[kind]);
+    comps.SetTextHeight(kind, size[kind]);
+  }
+  return true;
+}

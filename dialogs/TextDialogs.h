@@ -1,0 +1,53 @@
+#pragma once
+// The text dialogs: "Edit Text" for one free text, "Component Text" for the sizes and pens of the
+// components' texts, and "Components Text Selector" asking which component text a command takes.
+#include <string>
+#include <vector>
+
+class CKyraxDoc;
+
+class CTextDlg {
+ public:
+  // Filled by the caller before showing.
+  CKyraxDoc* m_pDoc = nullptr;
+  int m_bMirror = 0;
+  std::string m_strText;
+  std::string m_strRotation;
+  std::string m_strSize;
+  std::string m_strWidth;
+  std::string m_strLayer;  // the layer combo box's text
+
+  // The layer list: names of enabled layers 1..30 but 26, in layer order.
+  std::vector<std::string> m_layerList;
+  int m_nLayerSel = -1;
+
+  // On showing: the list filled and the work layer selected (none when it is not listed); the
+  // combo box's text follows the selection.
+  void OnShowWindow();
+  // A layer picked in the list.
+  void SelectLayer(int index);
+};
+
+class CTextCompDlg {
+ public:
+  explicit CTextCompDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
+
+  // Reference, type and shape name: text height ("Size") and pen width.
+  std::string m_strSize[3];
+  std::string m_strPen[3];
+
+  // Every field from the component list's text settings in the display unit.
+  void OnInitDialog();
+  // Stores the six fields; a field that is no length, not finite or out of range is refused with
+  // a message, nothing is stored and false keeps the dialog open.
+  bool OnOK();
+
+ private:
+  CKyraxDoc* m_pDoc;  // not owned
+};
+
+class CSelectCompTextDlg {
+ public:
+  // 0 reference names, 1 type names, 2 shape names.
+  int m_nChoice = 0;
+};

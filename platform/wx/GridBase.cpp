@@ -1,0 +1,115 @@
+#include "platform/wx/GridBase.h"
+
+#include <wx/dcclient.h>
+
+GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
+  CreateGrid(0, 0);
+  Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent& e) {
+    if (e.GetRow() < 0 && e.GetCol() >= 0) OnTH_LClicked(e.GetCol());
+  });
+  Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& e) { OnDClicked(e.GetCol(), e.GetRow()); });
+  Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) { OnRClicked(e.GetCol(), e.GetRow()); });
+  Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& e) {
+    if (!OnEditStart(e.GetCol(), e.GetRow())) e.Veto();
+  });
+  Bind(wxEVT_GRID_CELL_CHANGING, [this](wxGridEvent& e) {
+    if (!OnEditVerify(e.GetCol(), e.GetRow(), e.GetString().utf8_string())) e.Veto();
+  });
+  Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
+    m_model.SetCell(e.GetCol(), e.GetRow(), GetCellValue(e.GetRow(), e.GetCol()).utf8_string());
+    OnEditContinue(e.GetCol(), e.GetRow());
+  });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (IsCellEditControlShown() || !OnCharDown(e.GetKeyCode())) e.Skip();
+  });
+}
+
+void GridBase::Setup() {
+  BeginBatch();
+  if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+  if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
+  m_model.Clear();
+  SetColLabelSize(16);
+  SetDefaultCellFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS)));
+  SetDefaultRowSize(17);
+  EnableDragRowSize(false);
+  OnSetup();
+  EndBatch();
+}
+
+int GridBase::MeasureText(const std::string& text) {
+  wxClientDC dc(this);
+  dc.SetFont(GetDefaultCellFont());
+  return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+}
+
+int GridBase::SetHeadingsCsv(const std::string& line) {
+  const int cols = m_model.SetHeadingsCsv(line, [this](const std::string& t) { return MeasureText(t); });
+  if (GetNumberCols() < cols) AppendCols(cols - GetNumberCols());
+  for (int c = 0; c < cols; ++c) {
+    SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+    SetColSize(c, m_model.GetColWidth(c));
+  }
+  return cols;
+}
+
+int GridBase::AddRowCsv(const std::string& line, int key) {
+  const int row = m_model.AddRowCsv(line, key);
+  AppendRows(1);
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) {
+    SetCellValue(row, c, wxString::FromUTF8(m_model.GetCell(c, row)));
+  }
+  return row;
+}
+
+void GridBase::SetCellText(int col, int row, const std::string& text) {
+  m_model.SetCell(col, row, text);
+  if (row >= 0 && row < GetNumberRows() && col >= 0 && col < GetNumberCols()) {
+    SetCellValue(row, col, wxString::FromUTF8(text));
+  }
+}
+
+int GridBase::GetColumnTextWidth(int col) {
+  return m_model.GetColumnTextWidth(col, [this](const std::string& t) { return MeasureText(t); });
+}
+
+void GridBase::AutoSizeColumns(int margin) {
+  m_model.AutoSizeColumns(margin, [this](const std::string& t) { return MeasureText(t); });
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColSize(c, m_model.GetColWidth(c));
+}
+
+wxRect GridBase::FitWindowToGrid(wxWindow* host) {
+  for (int pass = 0; pass < 2; ++pass) {
+    int gridW = GetRowLabelSize();
+    for (int c = 0; c < GetNumberCols(); ++c) gridW += GetColSize(c);
+    int gridH = GetColLabelSize();
+    for (int r = 0; r < GetNumberRows(); ++r) gridH += GetRowSize(r);
+    const wxSize window = host->GetSize();
+    const wxSize client = host->GetClientSize();
+    const WindowSize fitted = FitWindowStep(gridW, gridH, {window.x, window.y}, {client.x, client.y});
+    host->SetSize(fitted.width, fitted.height);
+  }
+  return host->GetRect();
+}
+
+void GridBase::ShowAllCells() {
+  BeginBatch();
+  for (int r = 0; r < m_model.GetNumberRows() && r < GetNumberRows(); ++r) {
+    for (int c = 0; c < m_model.GetNumberCols() && c < GetNumberCols(); ++c) {
+      SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
+    }
+  }
+  EndBatch();
+}
+
+void GridBase::SortBy(int col, bool ascending) {
+  m_model.SortRows(col, ascending);
+  ShowAllCells();
+  SetSortingColumn(col, ascending);
+}
+
+void GridBase::GotoCell(int col, int row) {
+  if (row < 0 || row >= GetNumberRows() || col < 0 || col >= GetNumberCols()) return;
+  SetGridCursor(row, col);
+  MakeCellVisible(row, col);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The grid every table window builds on: a wxGrid showing a GridModel, with the CSV heading and
+// row operations, column sizing, fitting the host window, sorting, and the notifications the
+// table windows override. Cells are read-only unless a table allows editing.
+#include <wx/grid.h>
+
+#include <string>
+
+#include "platform/GridModel.h"
+
+class GridBase : public wxGrid {
+ public:
+  GridBase(wxWindow* parent, wxWindowID id = wxID_ANY);
+
+  // Fills the grid: the table's OnSetup runs with the opening settings applied.
+  void Setup();
+
+  GridModel& Model() { return m_model; }
+  const GridModel& Model() const { return m_model; }
+
+  int SetHeadingsCsv(const std::string& line);
+  // Appends a row for the object with index key (-1 none). Returns the row.
+  int AddRowCsv(const std::string& line, int key = -1);
+  // Writes a cell into model and window alike.
+  void SetCellText(int col, int row, const std::string& text);
+  int GetColumnTextWidth(int col);
+  void AutoSizeColumns(int margin);
+  // Shrinks the host window around the grid (never larger), measuring its borders twice.
+  wxRect FitWindowToGrid(wxWindow* host);
+  // Sorts by a column and shows the rows again; keys move with their rows.
+  void SortBy(int col, bool ascending);
+  // The row of the grid cursor, -1 when there is none.
+  int GetCurrentRow() const { return GetGridCursorRow(); }
+  void GotoCell(int col, int row);
+  // The text width in the grid's cell font.
+  int MeasureText(const std::string& text);
+
+  // Notifications, named after what the table windows react to.
+  virtual void OnSetup() {}
+  virtual void OnTH_LClicked(int /*col*/) {}
+  virtual void OnDClicked(int /*col*/, int /*row*/) {}
+  virtual void OnRClicked(int /*col*/, int /*row*/) {}
+  // A key typed on the current cell; true when handled.
+  virtual bool OnCharDown(int /*key*/) { return false; }
+  virtual bool OnEditStart(int /*col*/, int /*row*/) { return false; }
+  virtual bool OnEditVerify(int /*col*/, int /*row*/, const std::string& /*text*/) { return true; }
+  // A finished edit, the model already holding the new text.
+  virtual void OnEditContinue(int /*col*/, int /*row*/) {}
+
+ protected:
+  GridModel m_model;
+
+ private:
+  void ShowAllCells();
+};

@@ -1,0 +1,274 @@
+// Plane editing in the document: the four new planes, the current plane and the plane combo,
+// the outline edit by clicks and keys, the context menu and the refills.
+#include <gtest/gtest.h>
+
+#include "document/DocFixture.h"
+#include "document/PlaneToolView.h"
+#include "model/LayerArray.h"
+#include "model/Pour.h"
+
+namespace {
+
+constexpr int kMm = 100000;
+
+class ScriptedPlaneView : public PlaneToolView {
+ public:
+  explicit ScriptedPlaneView(CKyraxDoc& doc) : doc_(doc) {}
+  void Redraw(bool rebuild) override { redraws.push_back(rebuild); }
+  void MoveMouseToCursor() override { ++mouseMoves; }
+  void SelectTool(unsigned id) override {
+    tools.push_back(id);
+    doc_.SetTool(id);
+  }
+  std::string RunBorderSizeDialog(const std::vector<std::string>& list, int preselected) override {
+    choices = list;
+    return answer.empty() ? list.at(static_cast<size_t>(preselected)) : answer;
+  }
+  std::vector<bool> redraws;
+  std::vector<unsigned> tools;
+  std::vector<std::string> choices;
+  std::string answer;
+  int mouseMoves = 0;
+
+ private:
+  CKyraxDoc& doc_;
+};
+
+class RecordingMenu : public PlaneContextMenu {
+ public:
+  void ModifyItem(int position, unsigned id) override { modified.emplace_back(position, id); }
+  void AppendItem(unsigned id) override { items.push_back(id); }
+  std::vector<std::pair<int, unsigned>> modified;
+  std::vector<unsigned> items;
+};
+
+class PlaneEditTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    doc->m_nUnits = 1;
+    doc->SetBoardRect(0, 0, 100 * kMm, 80 * kMm);
+    doc->SetCurLayer(1);
+    frame.combos = {ComboKind::Plane};
+    view = std::make_unique<ScriptedPlaneView>(*doc);
+  }
+  void AddRect(CRect band) {
+    doc->m_rcBand = band;
+    doc->AddPlaneRect();
+  }
+  int ComboSelection() { return frame.comboFills[ComboKind::Plane].second; }
+  size_t ComboSize() { return frame.comboFills[ComboKind::Plane].first.size(); }
+
+  std::unique_ptr<CKyraxDoc> doc;
+  std::unique_ptr<ScriptedPlaneView> view;
+};
+
+TEST_F(PlaneEditTest, NewPlanesTakeTheWorkLayerANameAndTheirOutline) {
+  doc->m_ptCursor = CPoint(10 * kMm, 10 * kMm);
+  ASSERT_TRUE(doc->AddPlanePolyline());
+  AddRect(CRect(20 * kMm, 20 * kMm, 40 * kMm, 30 * kMm));
+  doc->m_rcBand = CRect(50 * kMm, 50 * kMm, 60 * kMm, 90 * kMm);
+  doc->AddPlaneCircle();
+
+  auto& planes = doc->GetPlanes();
+  ASSERT_EQ(planes.size(), 3u);
+  const std::string layer = doc->GetLayers().GetLayerName(1).substr(3);
+  EXPECT_EQ(planes[0]->GetName(), "Plane 1 - " + layer);
+  EXPECT_EQ(planes[2]->GetName(), "Plane 3 - " + layer);
+  for (const auto& p : planes) {
+    EXPECT_EQ(p->GetNet(), -1);
+    EXPECT_EQ(p->GetLayer(), 1);
+    EXPECT_EQ(p->GetFillStyle(), CPour::kFillSolid);
+    EXPECT_EQ(p->GetHatchRotation(), 45000);
+    EXPECT_TRUE(p->GetThermalPads());
+    EXPECT_EQ(p->GetOutline().front(), p->GetOutline().back());
+  }
+  EXPECT_EQ(doc->m_nCurPlane, 2);
+  EXPECT_TRUE(doc->IsModified());
+
+  // The polyline square of 2.54 mm about the cursor, its edit begun.
+  EXPECT_EQ(planes[0]->GetOutline()[0], CPoint(10 * kMm - 127000, 10 * kMm - 127000));
+  EXPECT_EQ(planes[0]->GetEditIndex(), 1);
+  // The rectangle, its seed 1 mm inside the top-left corner, filled at once.
+  // (the fill may turn the outline round: its corners are what counts)
+  EXPECT_EQ(planes[1]->GetOutline().size(), 5u);
+  EXPECT_EQ(planes[1]->GetOutlineRect(), CRect(20 * kMm, 20 * kMm, 40 * kMm, 30 * kMm));
+  EXPECT_FALSE(planes[1]->GetFilledPolygons().empty());
+  EXPECT_EQ(planes[1]->GetSeed(), CPoint(21 * kMm, 21 * kMm));
+  EXPECT_EQ(planes[1]->GetPenWidth(), 20100);
+  // A band 10 mm wide and 40 mm high: a circle of 5 mm radius, 48 corners and the closing one.
+  const auto& circle = planes[2]->GetOutline();
+  ASSERT_EQ(circle.size(), 49u);
+  EXPECT_EQ(planes[2]->GetSeed(), CPoint(55 * kMm, 70 * kMm));
+  EXPECT_EQ(circle[0], CPoint(60 * kMm, 70 * kMm));
+  EXPECT_EQ(circle[12], CPoint(55 * kMm, 65 * kMm));  // 90 degrees: up on the screen
+  EXPECT_EQ(circle[24], CPoint(50 * kMm, 70 * kMm));
+}
+
+TEST_F(PlaneEditTest, FullBoardPlaneIsTheBoardInsetByTheChosenBorder) {
+  doc->m_nTool = ID_PLANES_ADD_FULL_BOARD;
+  doc->m_ptMouseRaw = CPoint(50 * kMm, 40 * kMm);
+  doc->OnPlaneToolClick(*view);
+  EXPECT_EQ(view->choices, (std::vector<std::string>{"0.100 mm", "0.150 mm", "0.200 mm", "0.250 mm", "0.300 mm",
+                                                     "0.500 mm", "1.000 mm"}));
+  ASSERT_EQ(doc->GetPlanes().size(), 1u);
+  const int b = 20000;
+  EXPECT_EQ(doc->GetPlanes()[0]->GetOutline().size(), 5u);
+  EXPECT_EQ(doc->GetPlanes()[0]->GetOutlineRect(), CRect(b, b, 100 * kMm - b, 80 * kMm - b));
+  EXPECT_EQ(doc->GetPlanes()[0]->GetSeed(), CPoint(50 * kMm, 40 * kMm));
+  EXPECT_EQ(view->tools, std::vector<unsigned>{ID_PLANES_EDIT});
+  EXPECT_EQ(view->redraws, std::vector<bool>{true});
+  EXPECT_FALSE(doc->GetPlanes()[0]->GetFilledPolygons().empty());
+}
+
+TEST_F(PlaneEditTest, PlaneComboBringsBackAParkedPlaneAndNoneBecomesPlaneZero) {
+  doc->UpdatePlaneCombo();  // no planes: empty, the index as it was
+  EXPECT_EQ(ComboSize(), 0u);
+  EXPECT_EQ(doc->m_nCurPlane, CKyraxDoc::kNoPlane);
+
+  AddRect(CRect(0, 0, 10 * kMm, 10 * kMm));
+  AddRect(CRect(20 * kMm, 0, 30 * kMm, 10 * kMm));
+  doc->SetTool(ID_PLANES_EDIT);
+  EXPECT_EQ(doc->m_nCurPlane, 1);
+  frame.combos.clear();  // the View tool's toolbar has no plane combo
+  doc->SetTool(CKyraxDoc::kToolView);  // parks plane 1
+  EXPECT_EQ(doc->GetCurPlane(), nullptr);
+  frame.combos = {ComboKind::Plane};
+  doc->UpdatePlaneCombo();
+  EXPECT_EQ(doc->m_nCurPlane, 1);
+  EXPECT_EQ(ComboSelection(), 1);
+  EXPECT_EQ(ComboSize(), 2u);
+
+  struct Case {
+    int stored;
+    int expected;
+  };
+  for (const Case& c : {Case{CKyraxDoc::kNoPlane, 0}, Case{-1, 0}, Case{CKyraxDoc::kNoPlane + 7, 1}, Case{5, 1}}) {
+    doc->m_nCurPlane = c.stored;
+    doc->UpdatePlaneCombo();
+    EXPECT_EQ(doc->m_nCurPlane, c.expected) << c.stored;
+    EXPECT_EQ(ComboSelection(), c.expected) << c.stored;
+  }
+  // The tool combos refill it too.
+  doc->m_nCurPlane = CKyraxDoc::kNoPlane + 1;
+  doc->UpdateToolCombos();
+  EXPECT_EQ(doc->m_nCurPlane, 1);
+}
+
+TEST_F(PlaneEditTest, DeletingMakesTheNextOrPreviousPlaneCurrentAndTheLastOneLeavesNone) {
+  for (int i = 0; i < 3; ++i) AddRect(CRect(i * 20 * kMm, 0, i * 20 * kMm + 10 * kMm, 10 * kMm));
+  doc->SetTool(ID_PLANES_EDIT);
+  doc->SetCurPlane(1);
+  doc->DeleteCurPlane();
+  ASSERT_EQ(doc->GetPlanes().size(), 2u);
+  EXPECT_EQ(doc->m_nCurPlane, 1);  // the former plane 2
+  EXPECT_EQ(doc->GetCurPlane()->GetOutline()[0].x, 40 * kMm);
+  doc->DeleteCurPlane();  // the last one: the previous becomes current
+  EXPECT_EQ(doc->m_nCurPlane, 0);
+  doc->DeleteCurPlane();
+  EXPECT_TRUE(doc->GetPlanes().empty());
+  EXPECT_EQ(doc->GetCurPlane(), nullptr);
+  EXPECT_EQ(doc->GetTool(), CKyraxDoc::kToolView);
+  doc->DeleteCurPlane();  // nothing left: nothing happens
+}
+
+TEST_F(PlaneEditTest, OutlineEditByClicksAndKeys) {
+  AddRect(CRect(10 * kMm, 10 * kMm, 40 * kMm, 30 * kMm));
+  doc->SetTool(ID_PLANES_EDIT);
+  CPour& plane = *doc->GetCurPlane();
+  const std::vector<CPoint> before = plane.GetOutline();
+
+  // A click on the corner (40, 10) picks it.
+  doc->m_ptCursor = CPoint(40 * kMm, 10 * kMm);
+  doc->OnPlaneToolClick(*view);
+  ASSERT_EQ(doc->m_nEditState, 2);
+  EXPECT_EQ(plane.GetOutline()[static_cast<size_t>(plane.GetEditIndex())], CPoint(40 * kMm, 10 * kMm));
+  EXPECT_EQ(view->mouseMoves, 1);
+
+  // The vertex follows the mouse.
+  doc->m_ptCursor = CPoint(45 * kMm, 5 * kMm);
+  doc->OnPlaneToolMouseMove(*view);
+  EXPECT_EQ(plane.GetOutline()[static_cast<size_t>(plane.GetEditIndex())], CPoint(45 * kMm, 5 * kMm));
+
+  // Numeric plus stops at the last point, minus at 0.
+  const int last = static_cast<int>(plane.GetOutline().size()) - 1;
+  plane.SetEditIndex(last);
+  doc->OnPlaneToolKey(*view, 0x6B);
+  EXPECT_EQ(plane.GetEditIndex(), last);
+  plane.SetEditIndex(0);
+  doc->OnPlaneToolKey(*view, 0x6D);
+  EXPECT_EQ(plane.GetEditIndex(), 0);
+  doc->OnPlaneToolKey(*view, 0x6B);
+  EXPECT_EQ(plane.GetEditIndex(), 1);
+  EXPECT_EQ(doc->m_ptCursor, plane.GetOutline()[1]);
+
+  // Esc restores the outline saved at the pick.
+  doc->OnPlaneToolKey(*view, 27);
+  EXPECT_EQ(doc->m_nEditState, 1);
+  EXPECT_EQ(plane.GetOutline(), before);
+
+  // Esc without an edit ends the tool.
+  doc->OnPlaneToolKey(*view, 27);
+  EXPECT_EQ(view->tools.back(), CKyraxDoc::kToolView);
+}
+
+TEST_F(PlaneEditTest, DeleteKeyRefusesOutlinesBelowFourPoints) {
+  AddRect(CRect(10 * kMm, 10 * kMm, 40 * kMm, 30 * kMm));
+  doc->SetTool(ID_PLANES_EDIT);
+  CPour& plane = *doc->GetCurPlane();
+  doc->SetEditState(2);
+  plane.Outline() = {{0, 0}, {kMm, 0}, {0, 0}};
+  plane.SetEditIndex(1);
+  doc->OnPlaneToolKey(*view, 0x2E);
+  EXPECT_EQ(plane.GetOutline().size(), 3u);
+
+  plane.Outline() = {{0, 0}, {kMm, 0}, {kMm, kMm}, {0, kMm}, {0, 0}};
+  plane.SetEditIndex(3);
+  doc->OnPlaneToolKey(*view, 0x2E);
+  EXPECT_EQ(plane.GetOutline().size(), 4u);
+  EXPECT_LE(plane.GetEditIndex(), 3);
+}
+
+TEST_F(PlaneEditTest, ContextMenuHeadsWithEndEditOnlyWhileEditing) {
+  RecordingMenu menu;
+  doc->AddPlaneContextMenu(*view, menu);
+  EXPECT_EQ(menu.modified, (std::vector<std::pair<int, unsigned>>{{0, 32926u}}));
+  EXPECT_EQ(menu.items, (std::vector<unsigned>{0, 32931, 32934, 32932, 32933, 0, 32940, 32941, 0, 32944, 32943, 0,
+                                               32936, 0, 32942}));
+  doc->SetEditState(2);
+  RecordingMenu editing;
+  doc->AddPlaneContextMenu(*view, editing);
+  EXPECT_EQ(editing.modified.front().second, 32925u);
+}
+
+TEST_F(PlaneEditTest, RefillsOfALayerOrAllPlanesDoNotNest) {
+  AddRect(CRect(10 * kMm, 10 * kMm, 40 * kMm, 30 * kMm));
+  CPour& plane = *doc->GetPlanes()[0];
+  ASSERT_FALSE(plane.GetFilledPolygons().empty());
+  plane.ClearFill();
+  doc->m_bRefillBusy = true;
+  doc->RefillAllPlanes();
+  doc->RefillPlanesOnLayer(1);
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  doc->m_bRefillBusy = false;
+  doc->RefillPlanesOnLayer(2);
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  doc->RefillPlanesOnLayer(0);  // the work layer, 1
+  EXPECT_FALSE(plane.GetFilledPolygons().empty());
+}
+
+TEST_F(PlaneEditTest, SelectionAndViewModeOfTheWholeList) {
+  EXPECT_EQ(doc->GetPlaneViewMode(), 1);
+  AddRect(CRect(0, 0, 10 * kMm, 10 * kMm));
+  AddRect(CRect(20 * kMm, 0, 30 * kMm, 10 * kMm));
+  EXPECT_EQ(doc->SetPlaneSelected(0, true), 1);
+  EXPECT_EQ(doc->SetPlaneSelected(0, true), 0);
+  EXPECT_EQ(doc->SetPlaneSelected(5, true), 0);
+  EXPECT_EQ(doc->SelectAllPlanes(true), 1);
+  EXPECT_EQ(doc->SelectAllPlanes(false), 2);
+  doc->SetPlaneViewMode(CPour::kDisplayHidden);
+  EXPECT_EQ(doc->GetPlaneViewMode(), CPour::kDisplayHidden);
+  EXPECT_EQ(doc->GetPlanes()[1]->GetDisplayMode(), CPour::kDisplayHidden);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The design settings sheet run by the document: grid edits reach the design only through OK,
+// layer and display-set edits at once, and an all-disabled Layers page keeps the sheet open.
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+#include "DialogScript.h"
+#include "GuiTestUtil.h"
+#include "ShotUtil.h"
+#include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
+#include "model/LayerArray.h"
+#include "platform/Shell.h"
+#include "ui/DesignConfigSheet.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+using G = CConfigGrid;
+
+class DesignConfigSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Shell::Install(&shell);
+    env.designConfig = &sheet;
+    doc = std::make_unique<CKyraxDoc>(env);
+    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+  }
+  void TearDown() override { Shell::Install(nullptr); }
+  void Edit(DesignConfigDlg& dlg) {
+    dlg.GridText(0, G::kDisplay, G::kX, G::kInch)->ChangeValue("0.05");
+    dlg.LeaveGridField(0, G::kDisplay, G::kX, G::kInch);
+    dlg.SnapBox(1)->SetValue(!dlg.SnapBox(1)->GetValue());
+  }
+
+  ScriptedShell shell;
+  WxDesignConfigSheet sheet{nullptr};
+  DocEnvironment env;
+  std::unique_ptr<CKyraxDoc> doc;
+};
+
+TEST_F(DesignConfigSheetTest, CancelLeavesTheGridsAndOkTakesThem) {
+  const bool snap1 = doc->GetGrids().GetSnap(1);
+  double x0 = 0, y0 = 0;
+  doc->GetGrids().GetDisplayStep(0, &x0, &y0);
+  {
+    DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
+      Edit(dlg);
+      EXPECT_EQ(dlg.GridText(0, G::kDisplay, G::kX, G::kMm)->GetValue(), "1.27 mm.");
+      return wxID_CANCEL;
+    });
+    EXPECT_FALSE(doc->DesignConfiguration(CDesignConfig::kPageGrid));
+  }
+  double x = 0, y = 0;
+  doc->GetGrids().GetDisplayStep(0, &x, &y);
+  EXPECT_EQ(x, x0);
+  EXPECT_EQ(doc->GetGrids().GetSnap(1), snap1);
+  {
+    DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
+      Edit(dlg);
+      const wxImage shot = ShowAndCapture(dlg, dlg.GetBookCtrl()->GetCurrentPage());
+      shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/design-config-grid.png", wxBITMAP_TYPE_PNG);
+      dlg.Hide();
+      return dlg.TryOk() ? wxID_OK : wxID_CANCEL;
+    });
+    EXPECT_TRUE(doc->DesignConfiguration(CDesignConfig::kPageGrid));
+  }
+  doc->GetGrids().GetDisplayStep(0, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 127000.0);
+  EXPECT_DOUBLE_EQ(y, y0);
+  EXPECT_NE(doc->GetGrids().GetSnap(1), snap1);
+}
+
+TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOpen) {
+  const int sets = doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount();
+  DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
+    dlg.GetBookCtrl()->SetSelection(CDesignConfig::kPageLayers);
+    shell.answers.assign(64, IDOK);
+    while (dlg.EnabledList()->GetCount() > 0) {
+      dlg.EnabledList()->SetSelection(0);
+      dlg.DisableLayer();
+    }
+    EXPECT_FALSE(dlg.TryOk());
+    EXPECT_EQ(shell.messages.back().text, "All Layers are Disabled. Please Enable at least one Layer.");
+    dlg.DisabledList()->SetSelection(2);  // layer 2 back
+    dlg.EnableLayer();
+    dlg.GetBookCtrl()->SetSelection(CDesignConfig::kPageDisplay);
+    dlg.AddSet();
+    const wxImage shot = ShowAndCapture(dlg, dlg.GetBookCtrl()->GetCurrentPage());
+    shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/design-config-display.png", wxBITMAP_TYPE_PNG);
+    dlg.Hide();
+    return wxID_CANCEL;  // the Layers and Display pages changed the design already
+  });
+  doc->DesignConfiguration(CDesignConfig::kPageDisplay);
+  const CLayerArray& layers = doc->GetLayerArray();
+  EXPECT_TRUE(layers.IsLayerEnabled(2));
+  EXPECT_FALSE(layers.IsLayerEnabled(1));
+  EXPECT_EQ(doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount(), sets + 1);
+}
+
+}  // namespace

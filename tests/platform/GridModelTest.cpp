@@ -1,0 +1,90 @@
+#include "platform/GridModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int CharWidth(const std::string& text) { return 7 * static_cast<int>(text.size()); }
+
+TEST(CsvField, QuotesGroupCommasAndAreDropped) {
+  const std::string line = "1,\"Pad, big\",3";
+  EXPECT_EQ(CsvField(line, 0), "1");
+  EXPECT_EQ(CsvField(line, 1), "Pad, big");
+  bool end = false;
+  EXPECT_EQ(CsvField(line, 2, &end), "3");
+  EXPECT_TRUE(end);
+  EXPECT_EQ(CsvField(line, 5, &end), "");
+  EXPECT_TRUE(end);
+  CsvField(line, 1, &end);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(CsvFields("alone"), std::vector<std::string>{"alone"});
+  EXPECT_EQ(CsvFields("a,,b,"), (std::vector<std::string>{"a", "", "b", ""}));
+}
+
+TEST(CsvQuote, RoundTripsThroughTheSplitting) {
+  for (const std::string text : {"plain", "with,comma", "a \"quoted\" word", ",", ""}) {
+    const std::string line = "x," + CsvQuote(text) + ",y";
+    std::string expected;
+    for (char c : text) {
+      if (c != '"') expected += c;
+    }
+    EXPECT_EQ(CsvFields(line), (std::vector<std::string>{"x", expected, "y"})) << text;
+  }
+  EXPECT_EQ(CsvQuote("plain"), "plain");
+}
+
+TEST(GridModel, RowsKeepTheirKeysThroughSorting) {
+  GridModel grid;
+  EXPECT_EQ(grid.SetHeadingsCsv("Name,Count", CharWidth), 2);
+  EXPECT_EQ(grid.GetColWidth(0), 28);
+  grid.AddRowCsv("b,10", 5);
+  grid.AddRowCsv("a,9", 7);
+  grid.AddRowCsv("c", 2);  // short line: the missing cells stay empty
+  EXPECT_EQ(grid.GetCell(1, 2), "");
+  grid.SortRows(1, true);  // numbers by value: "" first, then 9, 10
+  EXPECT_EQ(grid.GetRowKey(0), 2);
+  EXPECT_EQ(grid.GetRowKey(1), 7);
+  EXPECT_EQ(grid.GetRowKey(2), 5);
+  grid.SortRows(0, false);
+  EXPECT_EQ(grid.GetCell(0, 0), "c");
+  EXPECT_EQ(grid.FindRowByKey(7), 2);
+  EXPECT_EQ(grid.FindRowByKey(99), -1);
+  EXPECT_EQ(grid.FindRow(0, "b"), 1);
+  EXPECT_EQ(grid.FindRow(0, "z"), -1);
+  EXPECT_EQ(grid.GetRowKey(3), -1);
+  EXPECT_EQ(grid.GetCell(4, 0), "");
+}
+
+TEST(GridModel, ColumnsSizeToTheirWidestTextAtLeastTen) {
+  GridModel grid;
+  grid.SetHeadingsCsv("A,Long heading", CharWidth);
+  grid.AddRowCsv(",x");
+  grid.AutoSizeColumns(15, CharWidth);
+  EXPECT_EQ(grid.GetColWidth(0), 10 + 15);
+  EXPECT_EQ(grid.GetColWidth(1), 84 + 15);
+  grid.AddRowCsv("a much longer name,");
+  EXPECT_EQ(grid.GetColumnTextWidth(0, CharWidth), 7 * 18);
+  EXPECT_EQ(grid.GetTotalColWidth(), 25 + 99);
+}
+
+TEST(FitWindowStep, OnlyShrinks) {
+  struct Case {
+    int gridW, gridH;
+    WindowSize window, client, expected;
+  };
+  const Case cases[] = {
+      {200, 100, {400, 300}, {390, 270}, {200 + 10 + 7, 100 + 30 + 7}},
+      {500, 100, {400, 300}, {390, 270}, {400, 100 + 30 + 7 + 24}},  // too wide: room for a scroll bar below
+      {200, 500, {400, 300}, {390, 270}, {200 + 10 + 7 + 24, 300}},
+      {500, 500, {400, 300}, {390, 270}, {400, 300}},
+      {385, 268, {400, 300}, {390, 270}, {400, 300}},  // nearly a fit: never larger
+  };
+  for (const Case& c : cases) {
+    const WindowSize fitted = FitWindowStep(c.gridW, c.gridH, c.window, c.client);
+    EXPECT_EQ(fitted, c.expected) << c.gridW << "x" << c.gridH;
+    EXPECT_LE(fitted.width, c.window.width);
+    EXPECT_LE(fitted.height, c.window.height);
+  }
+}
+
+}  // namespace

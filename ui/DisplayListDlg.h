@@ -1,0 +1,32 @@
+#pragma once
+// "Display Layerset" over the dialogs/ model: a choice is shown at once; Esc and the close box
+// cancel (there is no Cancel button); OK stays disabled without a chosen set.
+#include <wx/dialog.h>
+
+#include <functional>
+
+#include "dialogs/DisplayList.h"
+
+class wxButton;
+class wxListBox;
+class wxTextCtrl;
+
+class DisplayListDlg : public wxDialog {
+ public:
+  DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<void()> updateViews);
+
+  CDisplayList& Model() { return model_; }
+  wxListBox* List() const { return list_; }
+  wxButton* OkButton() const { return ok_; }
+  void Choose(int item);
+  void Edit();
+  void Cancel();
+
+ private:
+  void Show();
+
+  CDisplayList model_;
+  wxListBox* list_ = nullptr;
+  wxTextCtrl* workLayer_ = nullptr;
+  wxButton* ok_ = nullptr;
+};

@@ -1,0 +1,154 @@
+#include "ui/PlanePropertiesDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "document/KyraxDoc.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/HelpViewer.h"
+
+namespace {
+
+struct TextField {
+  int id;
+  const char* label;
+  std::string CPlanePropertiesDlg::*member;
+};
+
+constexpr TextField kTexts[] = {
+    {WxPlanePropertiesDlg::kIdName, "Name:", &CPlanePropertiesDlg::m_strName},
+    {WxPlanePropertiesDlg::kIdMinSpace, "Minimal Space", &CPlanePropertiesDlg::m_strMinSpace},
+    {WxPlanePropertiesDlg::kIdPenWidth, "Pen Width", &CPlanePropertiesDlg::m_strPenWidth},
+    {WxPlanePropertiesDlg::kIdHatchGrid, "Hatch Grid", &CPlanePropertiesDlg::m_strHatchGrid},
+    {WxPlanePropertiesDlg::kIdHatchRotation, "Hatch Rotation", &CPlanePropertiesDlg::m_strHatchRotation},
+    {WxPlanePropertiesDlg::kIdSeedX, "Start X", &CPlanePropertiesDlg::m_strSeedX},
+    {WxPlanePropertiesDlg::kIdSeedY, "Start Y", &CPlanePropertiesDlg::m_strSeedY},
+};
+
+}  // namespace
+
+WxPlanePropertiesDlg::WxPlanePropertiesDlg(wxWindow* parent, CKyraxDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Plane Properties"), model_(doc) {
+  auto* fields = new wxFlexGridSizer(2, wxSize(10, 6));
+  const auto row = [this, fields](const char* label, wxWindow* control) {
+    fields->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    fields->Add(control, 1, wxEXPAND);
+  };
+  const auto text = [this](int id) { return new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(160, -1)); };
+  row(kTexts[0].label, text(kIdName));
+  layer_ = new wxComboBox(this, kIdLayer, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
+  row("Layer", layer_);
+  net_ = new wxComboBox(this, kIdNet, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+                        wxCB_DROPDOWN);
+  row("Net", net_);
+  for (size_t i = 1; i < std::size(kTexts); ++i) row(kTexts[i].label, text(kTexts[i].id));
+
+  auto* fillBox = new wxStaticBoxSizer(wxVERTICAL, this, "Fill Style");
+  const int fillIds[3] = {kIdSolid, kIdLine, kIdCross};
+  const char* fillNames[3] = {"Solid", "Line", "Cross"};
+  for (int i = 0; i < 3; ++i) {
+    fill_[i] = new wxRadioButton(fillBox->GetStaticBox(), fillIds[i], fillNames[i], wxDefaultPosition,
+                                 wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+    fillBox->Add(fill_[i], 0, wxALL, 3);
+    fill_[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnFillStyle(i); });
+  }
+  const int checkIds[3] = {kIdThermalPads, kIdExcludeNet0, kIdExcludeVias};
+  const char* checkNames[3] = {"Thermal reliefs (pads)", "Thermal reliefs (exclude Net 0)",
+                               "Thermal reliefs (exclude vias and single pads)"};
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(fillBox, 0, wxEXPAND | wxBOTTOM, 8);
+  for (int i = 0; i < 3; ++i) {
+    thermal_[i] = new wxCheckBox(this, checkIds[i], checkNames[i]);
+    right->Add(thermal_[i], 0, wxBOTTOM, 4);
+  }
+  auto* ok = new wxButton(this, wxID_OK);
+  ok->SetDefault();
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(ok, 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, kIdDefault, "Default"), 0);
+  right->AddStretchSpacer();
+  right->Add(buttons, 0, wxALIGN_RIGHT);
+
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(fields, 1, wxALL, 12);
+  top->Add(right, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 12);
+  SetSizerAndFit(top);
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDefault(); }, kIdDefault);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.OnDeletePlane();
+    EndModal(wxID_CANCEL);
+  }, CPlanePropertiesDlg::kIdDelete);
+  BindHelpKey(this, [] { return CPlanePropertiesDlg::kHelpContext; });
+
+  model_.OnInitDialog();
+  for (const std::string& name : model_.m_layerNames) layer_->Append(ToWx(name));
+  for (const std::string& name : model_.m_netNames) net_->Append(ToWx(name));
+  ShowModel();
+}
+
+wxTextCtrl* WxPlanePropertiesDlg::Text(int id) const { return dynamic_cast<wxTextCtrl*>(FindWindow(id)); }
+
+void WxPlanePropertiesDlg::ShowModel() {
+  for (const TextField& f : kTexts) Text(f.id)->ChangeValue(ToWx(model_.*f.member));
+  layer_->SetValue(ToWx(model_.m_strLayer));
+  net_->SetValue(ToWx(model_.m_strNet));
+  for (int i = 0; i < 3; ++i) fill_[i]->SetValue(model_.m_nFillStyle == i);
+  thermal_[0]->SetValue(model_.m_bThermalPads);
+  thermal_[1]->SetValue(model_.m_bExcludeNet0);
+  thermal_[2]->SetValue(model_.m_bExcludeVias);
+  Text(kIdHatchGrid)->Enable(model_.AreHatchFieldsEnabled());
+  Text(kIdHatchRotation)->Enable(model_.AreHatchFieldsEnabled());
+}
+
+void WxPlanePropertiesDlg::ReadModel() {
+  for (const TextField& f : kTexts) model_.*f.member = FromWx(Text(f.id)->GetValue());
+  model_.m_strLayer = FromWx(layer_->GetValue());
+  model_.m_strNet = FromWx(net_->GetValue());
+  for (int i = 0; i < 3; ++i) {
+    if (fill_[i]->GetValue()) model_.m_nFillStyle = i;
+  }
+  model_.m_bThermalPads = thermal_[0]->GetValue();
+  model_.m_bExcludeNet0 = thermal_[1]->GetValue();
+  model_.m_bExcludeVias = thermal_[2]->GetValue();
+}
+
+void WxPlanePropertiesDlg::OnFillStyle(int index) {
+  ReadModel();
+  model_.m_nFillStyle = index;
+  ShowModel();
+}
+
+void WxPlanePropertiesDlg::OnDefault() {
+  ReadModel();
+  model_.OnDefault();
+  ShowModel();
+}
+
+void WxPlanePropertiesDlg::OnOK() {
+  ReadModel();
+  {
+    wxBusyCursor wait;
+    model_.OnOK();
+  }
+  EndModal(wxID_OK);
+}
+
+int RunPlaneProperties(wxWindow* parent, CKyraxDoc& doc) {
+  int result = wxID_CANCEL;
+  if (doc.GetCurPlane()) {
+    WxPlanePropertiesDlg dialog(parent, doc);
+    result = dialog.ShowModal();
+  }
+  doc.UpdatePlaneCombo();
+  return result;
+}

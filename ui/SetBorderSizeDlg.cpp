@@ -1,0 +1,28 @@
+#include "ui/SetBorderSizeDlg.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+
+#include "platform/wx/WxConvert.h"
+
+SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Set border size") {
+  model_.m_choices = CEditPlaneSetBorderSizeDlg::DefaultChoices();
+  model_.OnInitDialog();
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  combo_ = new wxComboBox(this, 1306, ToWx(model_.m_strText), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+                          wxCB_DROPDOWN | wxCB_SORT);
+  for (const std::string& s : model_.m_choices) combo_->Append(ToWx(s));
+  combo_->SetValue(ToWx(model_.m_strText));
+  col->Add(combo_, 0, wxEXPAND | wxALL, 6);
+  col->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 6);
+  SetSizerAndFit(col);
+  SetEscapeId(wxID_CANCEL);
+}
+
+std::optional<int> SetBorderSizeDlg::Result(bool endedWithOk) {
+  model_.m_strText = FromWx(combo_->GetValue());
+  return model_.Result(endedWithOk);
+}
+
+std::optional<int> SetBorderSizeDlg::Run() { return Result(ShowModal() == wxID_OK); }

@@ -1,0 +1,87 @@
+#include "ui/SetGridDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/wx/WxConvert.h"
+
+namespace {
+constexpr int kBorder = 6;
+}
+
+SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID_ANY, "Set Grid"), model_(doc) {
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(2, kBorder, kBorder);
+  x_ = new wxTextCtrl(this, 1419, "", wxDefaultPosition, wxSize(150, -1));
+  y_ = new wxTextCtrl(this, 1420, "", wxDefaultPosition, wxSize(150, -1));
+  grid->Add(new wxStaticText(this, wxID_ANY, "Size X:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(x_);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Size Y:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(y_);
+  col->Add(grid, 0, wxALL, kBorder);
+  snap_ = new wxCheckBox(this, 1672, "Snap to grid");
+  linked_ = new wxCheckBox(this, 1673, "Y = X");
+  col->Add(snap_, 0, wxLEFT | wxRIGHT, kBorder);
+  col->Add(linked_, 0, wxALL, kBorder);
+  col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kBorder);
+  SetSizerAndFit(col);
+
+  x_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    LeaveX();
+    e.Skip();
+  });
+  y_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    LeaveY();
+    e.Skip();
+  });
+  linked_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ToggleLinked(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    Ok();
+    EndModal(wxID_OK);
+  }, wxID_OK);
+  model_.OnInitDialog();
+  Show();
+}
+
+void SetGridDlg::Take() {
+  model_.m_strX = FromWx(x_->GetValue());
+  model_.m_strY = FromWx(y_->GetValue());
+  model_.m_bSnap = snap_->GetValue() ? 1 : 0;
+  model_.m_bLinked = linked_->GetValue() ? 1 : 0;
+}
+
+void SetGridDlg::Show() {
+  x_->ChangeValue(ToWx(model_.m_strX));
+  y_->ChangeValue(ToWx(model_.m_strY));
+  snap_->SetValue(model_.m_bSnap != 0);
+  linked_->SetValue(model_.m_bLinked != 0);
+  y_->Enable(model_.SizeYEnabled());
+}
+
+void SetGridDlg::LeaveX() {
+  Take();
+  model_.OnKillFocusX();
+  Show();
+}
+
+void SetGridDlg::LeaveY() {
+  Take();
+  model_.OnKillFocusY();
+  Show();
+}
+
+void SetGridDlg::ToggleLinked() {
+  Take();
+  model_.OnLinked();
+  Show();
+}
+
+void SetGridDlg::Ok() {
+  if (FindFocus() == x_) LeaveX();
+  if (FindFocus() == y_) LeaveY();
+  Take();
+  model_.OnOK();
+}

@@ -1,0 +1,106 @@
+#include "ui/TextDlgs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "ui/HelpViewer.h"
+
+namespace {
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+std::string S(const wxString& s) { return s.utf8_string(); }
+
+// OK and Cancel under the body; OK runs `ok`.
+void AddButtons(wxDialog* dlg, wxSizer* top, std::function<void()> ok) {
+  top->Add(dlg->CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  dlg->Bind(wxEVT_BUTTON, [ok](wxCommandEvent&) { ok(); }, wxID_OK);
+  dlg->SetSizerAndFit(top);
+}
+}  // namespace
+
+WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_ANY, "Edit Text"), model_(&model) {
+  model_->OnShowWindow();
+  auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
+  auto field = [&](const char* label, const std::string& value) {
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    auto* t = new wxTextCtrl(this, wxID_ANY, W(value), wxDefaultPosition, wxSize(200, -1));
+    grid->Add(t, 1, wxEXPAND);
+    return t;
+  };
+  text_ = field("Text", model_->m_strText);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Layer"), 0, wxALIGN_CENTER_VERTICAL);
+  layer_ = new wxComboBox(this, 1627, W(model_->m_strLayer), wxDefaultPosition, wxSize(200, -1));
+  for (const std::string& name : model_->m_layerList) layer_->Append(W(name));
+  if (model_->m_nLayerSel >= 0) layer_->SetSelection(model_->m_nLayerSel);
+  grid->Add(layer_, 1, wxEXPAND);
+  rotation_ = field("Rotation", model_->m_strRotation);
+  size_ = field("Size", model_->m_strSize);
+  width_ = field("Width", model_->m_strWidth);
+  mirror_ = new wxCheckBox(this, 1628, "Mirror");
+  mirror_->SetValue(model_->m_bMirror != 0);
+  grid->AddSpacer(0);
+  grid->Add(mirror_);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 1, wxEXPAND | wxALL, 10);
+  AddButtons(this, top, [this] { OnOK(); });
+  BindHelpKey(this, [] { return kHelpContext; });
+  text_->SetFocus();
+}
+
+void WxTextDlg::OnOK() {
+  model_->m_strText = S(text_->GetValue());
+  model_->m_strLayer = S(layer_->GetValue());
+  model_->m_strRotation = S(rotation_->GetValue());
+  model_->m_strSize = S(size_->GetValue());
+  model_->m_strWidth = S(width_->GetValue());
+  model_->m_bMirror = mirror_->GetValue() ? 1 : 0;
+  EndModal(wxID_OK);
+}
+
+WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Component Text"), model_(doc) {
+  model_.OnInitDialog();
+  auto* grid = new wxFlexGridSizer(3, wxSize(10, 6));
+  grid->AddSpacer(0);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Size"));
+  grid->Add(new wxStaticText(this, wxID_ANY, "Pen (width)"));
+  const char* rows[3] = {"Reference", "Type", "Shape"};
+  for (int kind = 0; kind < 3; ++kind) {
+    grid->Add(new wxStaticText(this, wxID_ANY, rows[kind]), 0, wxALIGN_CENTER_VERTICAL);
+    size_[kind] = new wxTextCtrl(this, 1713 + kind, W(model_.m_strSize[kind]));
+    pen_[kind] = new wxTextCtrl(this, 1719 + kind, W(model_.m_strPen[kind]));
+    grid->Add(size_[kind]);
+    grid->Add(pen_[kind]);
+  }
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 1, wxEXPAND | wxALL, 10);
+  AddButtons(this, top, [this] { OnOK(); });
+  BindHelpKey(this, [] { return kHelpContext; });
+}
+
+void WxTextCompDlg::OnOK() {
+  for (int kind = 0; kind < 3; ++kind) {
+    model_.m_strSize[kind] = S(size_[kind]->GetValue());
+    model_.m_strPen[kind] = S(pen_[kind]->GetValue());
+  }
+  if (model_.OnOK()) EndModal(wxID_OK);
+}
+
+WxSelectCompTextDlg::WxSelectCompTextDlg(wxWindow* parent, CSelectCompTextDlg& model)
+    : wxDialog(parent, wxID_ANY, "Components Text Selector"), model_(&model) {
+  const wxString choices[3] = {"Referencenames", "Typenames", "Shapenames"};
+  choice_ = new wxRadioBox(this, 1653, "Choose", wxDefaultPosition, wxDefaultSize, 3, choices, 1);
+  if (model_->m_nChoice >= 0 && model_->m_nChoice < 3) choice_->SetSelection(model_->m_nChoice);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(choice_, 1, wxEXPAND | wxALL, 10);
+  AddButtons(this, top, [this] { OnOK(); });
+}
+
+void WxSelectCompTextDlg::OnOK() {
+  model_->m_nChoice = choice_->GetSelection();
+  EndModal(wxID_OK);
+}
