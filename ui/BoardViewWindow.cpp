@@ -59,8 +59,8 @@ int WxKeyToVirtualKey(int k) {
 
 namespace {
 
-// The netlist importer for a reload; no plane engine is part of the program yet, so planes stay
-// as they are.
+// The netlist importer for a reload. Planes are not filled here yet: a fill run while the progress
+// dialog pumps the window's events corrupts the heap, so they stay as they are until that is found.
 class JustLoaded : public JustLoadedServices {
  public:
   explicit JustLoaded(CMainFrame* frame) : frame_(frame) {}

@@ -2,13 +2,22 @@
 
 #include <wx/sizer.h>
 
+#include <wx/choicdlg.h>
+
 #include "core/CommandIds.h"
+#include "dialogs/Config.h"
+#include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
+#include "document/OutputRun.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
+#include "ui/DisplayListDlg.h"
+#include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/MyListDlg.h"
+#include "ui/SetGridDlg.h"
 
 namespace {
 
@@ -24,6 +33,38 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   doc.SetTitle();
   return true;
 }
+
+// What the output run and the placement export ask of the window.
+class WindowOutputHost final : public OutputRunHost {
+ public:
+  explicit WindowOutputHost(wxWindow* parent) : parent_(parent) {}
+
+  bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
+                      int& index) override {
+    CMyList list;
+    list.m_strCaption = caption;
+    list.m_arrItems = items;
+    list.m_nResult = index;
+    list.m_nHelpId = static_cast<int>(helpId);
+    if (RunMyList(parent_, list) != wxID_OK) return false;
+    index = list.m_nResult;
+    return true;
+  }
+  void PrintCurrentJob() override {
+    Shell::Get().MessageBox("Printing is not available in this version.", "Kyrax PCB", MB_OK);
+  }
+  bool ChooseAssemblyCorner(int& corner) override {
+    const wxString corners[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
+    wxSingleChoiceDialog dlg(parent_, "Offset for the assembly list:", "Offset for Assembly List", 4, corners);
+    dlg.SetSelection(corner >= 0 && corner < 4 ? corner : 0);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    corner = dlg.GetSelection();
+    return true;
+  }
+
+ private:
+  wxWindow* parent_;
+};
 
 }  // namespace
 
@@ -81,6 +122,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     frame_->UpdateTitle();
   });
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
+  AddDialogCommands();
 
   // Menus of this window go through the same router as the frame's.
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frame_->OnMenuCommand(e); });
@@ -88,6 +130,36 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   Bind(wxEVT_CLOSE_WINDOW, &CDesignWindow::OnClose, this);
   Bind(wxEVT_ACTIVATE, &CDesignWindow::OnActivate, this);
   UpdateTitle();
+}
+
+// Commands that open a dialog on this design. File/Output and the plane commands wait for the plane
+// fill to run safely under the window's progress dialog.
+void CDesignWindow::AddDialogCommands() {
+  auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
+  auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
+
+  frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MACHINE, [this] {
+    WindowOutputHost host(this);
+    doc_->OnExportAssemblyMachine(host);
+  });
+  frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MACHINE, hasComponents);
+  frameTarget_.On(ID_FILE_EXPORT_BOM, [this] { doc_->OnExportBom(); });
+  frameTarget_.OnUpdate(ID_FILE_EXPORT_BOM, hasComponents);
+  frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MANUAL, [this] { doc_->OnExportAssemblyManual(); });
+  frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
+
+  frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
+    if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
+  });
+  frameTarget_.OnUpdate(ID_BOARD_IMPORT_TEMPLATE, [this](CommandState& s) { s.Enable(frame_->m_pConfig != nullptr); });
+  frameTarget_.On(ID_SETTINGS_SET_GRID, [this, redraw] {
+    SetGridDlg dlg(this, *doc_);
+    if (dlg.ShowModal() == wxID_OK) redraw();
+  });
+  frameTarget_.On(ID_VIEW_SELECT_LAYERSET, [this, redraw] {
+    DisplayListDlg dlg(this, *doc_, redraw);
+    if (dlg.ShowModal() == wxID_OK) redraw();
+  });
 }
 
 // The panes hold the document: they go before it does.

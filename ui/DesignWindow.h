@@ -43,6 +43,7 @@ class CDesignWindow : public wxMDIChildFrame {
   void ActivateBoardView();
 
  private:
+  void AddDialogCommands();
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);
 
