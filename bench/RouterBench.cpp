@@ -26,19 +26,19 @@ void Report(benchmark::State& state, int before, int after, int64_t candidates, 
 }
 
 void BM_RouteAllMediumBoard(benchmark::State& state) {
-  BoardSpec spec;
-  spec.width = 160 * kMm;
-  spec.height = 100 * kMm;
-  spec.nets = 1300;
-  spec.oldCopper = 400;
-  spec.spacing = 150000;
-  spec.reach = 12 * kMm;
+  BoardRecipe recipe;
+  recipe.width = 160 * kMm;
+  recipe.height = 100 * kMm;
+  recipe.nets = 1300;
+  recipe.oldCopper = 400;
+  recipe.spacing = 150000;
+  recipe.reach = 12 * kMm;
   int before = 0, after = 0, runs = 0;
   int64_t candidates = 0, touchTests = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto board = std::make_unique<RouterBoard>();
-    board->Generate(1, spec);
+    board->Generate(1, recipe);
     board->router.SetLinearScan(state.range(0) != 0);
     board->rd.layer = 1;
     before = Connections(board->rd.nets);

@@ -45,7 +45,7 @@ class FakeRouterDocument : public RouterDocument {
 };
 
 // What a generated board holds.
-struct BoardSpec {
+struct BoardRecipe {
   int width = 60 * kMm;
   int height = 40 * kMm;
   int nets = 24;
@@ -96,12 +96,12 @@ class RouterBoard {
   // Nets of two to three pins of every pad kind, turned and mirrored, some old tracks and vias of
   // other nets, a text on layer 1. Quirky boards add nearly vertical tracks, pads at odd angles
   // and a turned text. False when the font is missing.
-  bool Generate(unsigned seed, const BoardSpec& spec) {
+  bool Generate(unsigned seed, const BoardRecipe& recipe) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     if (!rd.font.LoadFont(std::string(KYRAX_SOURCE_DATA_DIR) + "/" + CKyraxFont::kFileName)) return false;
-    rd.doc.boardWidth = spec.width;
-    rd.doc.boardHeight = spec.height;
+    rd.doc.boardWidth = recipe.width;
+    rd.doc.boardHeight = recipe.height;
     std::vector<int> stacks = {
         AddPadStack(PAD_ROUND, CRect(-40000, -40000, 40000, 40000)),
         AddPadStack(PAD_SQUARE, CRect(-35000, -35000, 35000, 35000)),
@@ -113,16 +113,16 @@ class RouterBoard {
         AddPadStack(PAD_CONNECTOR, CRect(-30000, -30000, 30000, 30000)),
     };
     std::vector<int> rotations = {0, 90000, 45000, 30000, 270000};
-    if (spec.quirky) rotations.insert(rotations.end(), {89999, 1000, 179500, 271});
+    if (recipe.quirky) rotations.insert(rotations.end(), {89999, 1000, 179500, 271});
     const int nr = static_cast<int>(rotations.size()) - 1;
     // Spots at least the spacing apart, looked up in a coarse grid of taken cells.
-    const int cell = spec.spacing;
-    const int cols = spec.width / cell + 1;
-    std::vector<char> taken(static_cast<size_t>(cols) * static_cast<size_t>(spec.height / cell + 1), 0);
+    const int cell = recipe.spacing;
+    const int cols = recipe.width / cell + 1;
+    std::vector<char> taken(static_cast<size_t>(cols) * static_cast<size_t>(recipe.height / cell + 1), 0);
     const int marginMm = 3;
     auto freeSpotNear = [&](CPoint near, int reach) {
       const int left = marginMm * kMm, top = marginMm * kMm;
-      const int right = spec.width - marginMm * kMm, bottom = spec.height - marginMm * kMm;
+      const int right = recipe.width - marginMm * kMm, bottom = recipe.height - marginMm * kMm;
       for (int tries = 0; tries < 1000; ++tries) {
         CPoint p(pick(left, right), pick(top, bottom));
         if (reach > 0 && near.x >= 0) {
@@ -138,12 +138,12 @@ class RouterBoard {
     auto freeSpot = [&]() { return freeSpotNear(CPoint(-1, -1), 0); };
     const int spaces[] = {15000, 20000, 30000};
     const int widths[] = {20000, 25000, 40000};
-    for (int n = 0; n < spec.nets; ++n) {
+    for (int n = 0; n < recipe.nets; ++n) {
       const int net = AddNet("N" + std::to_string(n), spaces[pick(0, 2)], widths[pick(0, 2)]);
       const int pins = pick(2, 3);
       const CPoint first = freeSpot();
       for (int p = 0; p < pins; ++p) {
-        CPoint at = p == 0 ? first : freeSpotNear(first, spec.reach);
+        CPoint at = p == 0 ? first : freeSpotNear(first, recipe.reach);
         // Many connections run along the axes, as on real boards.
         if (p == 1 && pick(0, 1) == 0) {
           const CPoint aligned = pick(0, 1) ? CPoint(at.x, first.y) : CPoint(first.x, at.y);
@@ -157,12 +157,12 @@ class RouterBoard {
       }
     }
     // Old copper of other nets: short tracks and vias, a few on net 0.
-    for (int k = 0; k < spec.oldCopper; ++k) {
+    for (int k = 0; k < recipe.oldCopper; ++k) {
       const int net = pick(0, rd.nets.GetSize() - 1);
       const CPoint a = freeSpot();
       if (a.x < 0) continue;
       CPoint b(a.x + pick(-4, 4) * kMm, a.y + (pick(0, 1) ? 0 : pick(-3, 3) * kMm));
-      if (spec.quirky && pick(0, 2) == 0) b = CPoint(a.x + pick(1, 3), a.y + pick(-5, 5) * kMm);
+      if (recipe.quirky && pick(0, 2) == 0) b = CPoint(a.x + pick(1, 3), a.y + pick(-5, 5) * kMm);
       AddTrack(net, a.x, a.y, b.x, b.y, pick(1, 2), widths[pick(0, 2)]);
       const CPoint v = freeSpot();
       if (v.x < 0) continue;
@@ -173,8 +173,8 @@ class RouterBoard {
     text.SetText("KYRAX 42");
     text.SetLayer(1);
     text.SetHeight(150000);
-    text.SetPos(CPoint(spec.width / 3, spec.height / 2 - 2 * kMm));
-    if (spec.quirky) text.SetAngle(33333);
+    text.SetPos(CPoint(recipe.width / 3, recipe.height / 2 - 2 * kMm));
+    if (recipe.quirky) text.SetAngle(33333);
     rd.texts.AddText(&text);
     Ratsnests();
     return true;

@@ -94,10 +94,10 @@ double Distance(const Seg& s, const Copper& c) {
 class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
   // Even seeds make quirky boards: nearly vertical tracks, pads at odd angles, a turned text.
-  BoardSpec Spec() const {
-    BoardSpec spec;
-    spec.quirky = GetParam() % 2 == 0;
-    return spec;
+  BoardRecipe Spec() const {
+    BoardRecipe recipe;
+    recipe.quirky = GetParam() % 2 == 0;
+    return recipe;
   }
 
   // Every copper object of the board on the layer.
@@ -228,14 +228,14 @@ TEST(RouterIndex, FindsTheSameRoutesAsTheFullScan) {
   for (bool quirky : {false, true}) {
     for (unsigned seed = 11; seed <= 16; ++seed) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << (quirky ? " quirky" : ""));
-      BoardSpec spec;
-      spec.quirky = quirky;
-      spec.nets = 40;
-      spec.oldCopper = 30;
-      spec.spacing = 200000;
+      BoardRecipe recipe;
+      recipe.quirky = quirky;
+      recipe.nets = 40;
+      recipe.oldCopper = 30;
+      recipe.spacing = 200000;
       RouterBoard indexed, literal;
-      ASSERT_TRUE(indexed.Generate(seed, spec));
-      ASSERT_TRUE(literal.Generate(seed, spec));
+      ASSERT_TRUE(indexed.Generate(seed, recipe));
+      ASSERT_TRUE(literal.Generate(seed, recipe));
       literal.router.SetLinearScan(true);
       for (int layer : {1, 2}) {
         indexed.rd.layer = literal.rd.layer = layer;
