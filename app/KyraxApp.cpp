@@ -286,7 +286,19 @@ class KyraxApp : public wxApp {
   }
 
   // The picture is taken once the frame is on the screen at its size and has painted.
+  void OnRetryScreenshot(wxTimerEvent&) { WaitAndSaveScreenshot(); }
+
   void WaitAndSaveScreenshot() {
+    if (frame_->IsFillRunning()) {
+      // Calls queued while the fill's progress dialog pumps are held back until something wakes
+      // the loop; a timer does.
+      if (!retry_.IsRunning()) {
+        retry_.Unbind(wxEVT_TIMER, &KyraxApp::OnRetryScreenshot, this);
+        retry_.Bind(wxEVT_TIMER, &KyraxApp::OnRetryScreenshot, this);
+        retry_.StartOnce(50);
+      }
+      return;
+    }
     if (!frame_->IsShownOnScreen() || frame_->GetSize().x < 100) {
       CallAfter([this] { WaitAndSaveScreenshot(); });
       return;
@@ -333,6 +345,7 @@ class KyraxApp : public wxApp {
   wxString screenshot_;
   int exitCode_ = 0;
   bool uiUpdated_ = false;
+  wxTimer retry_;
 };
 
 }  // namespace

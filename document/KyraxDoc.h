@@ -525,6 +525,9 @@ class CKyraxDoc : public INetListDocument,
   // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped;
   // a refill asked for while one runs is refused).
   bool RefillPlane(int index);
+  // A fill is running: its progress dialog pumps the window's events, so nothing may delete the
+  // design or its planes until it ends.
+  bool IsFillRunning() const { return m_pPlaneBuild != nullptr; }
   // File/Export/Assembly list (Machine): the placement text file and semicolon file; a design
   // never saved asks for the folder. False when cancelled or a file could not be written.
   bool ExportPlacingInfo(OutputRunHost& host);

@@ -59,13 +59,12 @@ int WxKeyToVirtualKey(int k) {
 
 namespace {
 
-// The netlist importer for a reload. Planes are not filled here yet: a fill run while the progress
-// dialog pumps the window's events corrupts the heap, so they stay as they are until that is found.
+// The plane fill and the netlist importer for a design just opened.
 class JustLoaded : public JustLoadedServices {
  public:
   explicit JustLoaded(CMainFrame* frame) : frame_(frame) {}
-  bool CanFillPlanes() const override { return false; }
-  void FillPlane(CKyraxDoc&, int) override {}
+  bool CanFillPlanes() const override { return true; }
+  void FillPlane(CKyraxDoc& doc, int index) override { doc.RefillPlane(index); }
   // The importer lives for this call only, so a failed load never leaves one attached.
   bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) override {
     CImportNetlist importer(frame_ ? frame_->m_pShapeLibs.get() : nullptr);

@@ -17,6 +17,7 @@
 #include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
+#include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
 
 namespace {
@@ -132,11 +133,17 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   UpdateTitle();
 }
 
-// Commands that open a dialog on this design. File/Output and the plane commands wait for the plane
-// fill to run safely under the window's progress dialog.
+// Commands that open a dialog or run an engine on this design; the board is drawn anew after each.
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
+  auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
+
+  frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
+    WindowOutputHost host(this);
+    doc_->RunOutputJob(host);
+    redraw();  // the run refilled the planes
+  });
 
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MACHINE, [this] {
     WindowOutputHost host(this);
@@ -160,6 +167,22 @@ void CDesignWindow::AddDialogCommands() {
     DisplayListDlg dlg(this, *doc_, redraw);
     if (dlg.ShowModal() == wxID_OK) redraw();
   });
+
+  frameTarget_.On(ID_PLANES_PROPERTIES, [this, redraw] {
+    RunPlaneProperties(this, *doc_);
+    redraw();
+  });
+  frameTarget_.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_->GetCurPlane() != nullptr); });
+  frameTarget_.On(ID_PLANES_REFILL_ALL, [this, redraw] {
+    doc_->RefillAllPlanes();
+    redraw();
+  });
+  frameTarget_.OnUpdate(ID_PLANES_REFILL_ALL, hasPlanes);
+  frameTarget_.On(ID_PLANES_REFILL_LAYER, [this, redraw] {
+    doc_->RefillPlanesOnLayer(0);
+    redraw();
+  });
+  frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
 }
 
 // The panes hold the document: they go before it does.
@@ -212,6 +235,14 @@ void CDesignWindow::UpdateTitle() {
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {
+  // A running fill pumps events and works on this design: the window goes once it has ended.
+  if (doc_->IsFillRunning()) {
+    if (event.CanVeto())
+      event.Veto();
+    else
+      CallAfter([this] { Close(true); });
+    return;
+  }
   if (event.CanVeto() && !doc_->SaveModified()) {
     event.Veto();
     return;

@@ -619,7 +619,21 @@ void CMainFrame::ShapeEditEnded() {
 
 void CMainFrame::OnTimer(wxTimerEvent&) { GetRouter().Send(ID_MINUTE_TICK, 0); }
 
+bool CMainFrame::IsFillRunning() const {
+  for (CDesignWindow* window : GetDesignWindows())
+    if (window->GetDocument()->IsFillRunning()) return true;
+  return false;
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event) {
+  // A running plane fill works on its design between pumped events: close once it has ended.
+  if (IsFillRunning()) {
+    if (event.CanVeto())
+      event.Veto();
+    else
+      CallAfter([this] { Close(true); });
+    return;
+  }
   // Every modified design is asked about first; a Cancel keeps the program running.
   for (CDesignWindow* window : GetDesignWindows()) {
     if (event.CanVeto() && !window->GetDocument()->SaveModified()) {

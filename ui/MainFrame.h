@@ -58,6 +58,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   CDesignWindow* AddDesignWindow(std::unique_ptr<CKyraxDoc> doc);
   CDesignWindow* GetActiveDesignWindow() const;
   std::vector<CDesignWindow*> GetDesignWindows() const;
+  // A plane fill of some design is running (its progress dialog pumps events).
+  bool IsFillRunning() const;
   CKyraxDoc* GetActiveDocument() const;
   // The title rule: "Kyrax PCB - [document title]", or the bare name with no design.
   void UpdateTitle();
