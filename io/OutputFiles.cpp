@@ -52,6 +52,13 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
   return design.substr(0, slash + 1) + dir;
 }
 
+std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
+                            const std::string& designPath, std::string& error) {
+  std::string folder = ResolveOutputFolder(directory, defaultFolder, designPath);
+  if (folder.empty()) error = LoadResString(621) + directory;
+  return folder;
+}
+
 std::string RecordTitle(const std::string& designPath, const std::string& recordName) {
   std::string title = CDir::GetFileTitle(designPath);
   const size_t a = title.find_first_not_of(" \t\r\n");

@@ -20,6 +20,11 @@ std::string GerberSafeText(std::string_view text);
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
                                 const std::string& designPath);
 
+// ResolveOutputFolder for a job's Directory; when there is no folder, `error` says so with the
+// job's Directory (message 621) and the result is empty.
+std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
+                            const std::string& designPath, std::string& error);
+
 // The design file's title without blanks around it, "_" and the record's name, upper-cased: the
 // name of a record's film or drawing (not yet made safe).
 std::string RecordTitle(const std::string& designPath, const std::string& recordName);

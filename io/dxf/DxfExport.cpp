@@ -245,11 +245,8 @@ bool CDxfExport::BuildFile(const COutput& job, const COutputRec& rec, std::strin
     return false;
   }
   m_boardHeight = m_doc.GetBoardHeight();
-  const std::string folder = ResolveOutputFolder(job.m_strDirectory, "DXF", m_doc.GetPathName());
-  if (folder.empty()) {
-    m_error = LoadResString(621) + job.m_strDirectory;
-    return false;
-  }
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.GetPathName(), m_error);
+  if (folder.empty()) return false;
   path = folder + "/" + SafeFileNamePart(RecordTitle(m_doc.GetPathName(), rec.m_strName)) + ".DXF";
 
   CProgressDlg progress;

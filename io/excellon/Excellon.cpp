@@ -4,7 +4,6 @@
 #include <map>
 
 #include "core/Dir.h"
-#include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "document/KyraxDoc.h"
@@ -56,11 +55,8 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
                            std::string& infoPath, std::string& info, std::string& drillPath, std::string& drill) {
   m_error.clear();
   m_boardHeight = doc.GetBoardHeight();
-  const std::string folder = ResolveOutputFolder(job.m_strDirectory, "OUTPUT", doc.GetPathName());
-  if (folder.empty()) {
-    m_error = LoadResString(621) + job.m_strDirectory;
-    return false;
-  }
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.GetPathName(), m_error);
+  if (folder.empty()) return false;
   const std::string name = SafeFileNamePart(doc.GetDesignFileName());
   infoPath = folder + "/" + name + Extension('t', recordIndex);
   drillPath = folder + "/" + name + Extension('e', recordIndex);

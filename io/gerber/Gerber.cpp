@@ -58,11 +58,8 @@ bool CGerber::BuildFile(const COutput& job, const COutputRec& rec, std::string& 
     return false;
   }
   m_boardHeight = m_doc.GetBoardHeight();
-  const std::string folder = ResolveOutputFolder(job.m_strDirectory, "OUTPUT", m_doc.GetPathName());
-  if (folder.empty()) {
-    m_error = LoadResString(621) + job.m_strDirectory;
-    return false;
-  }
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", m_doc.GetPathName(), m_error);
+  if (folder.empty()) return false;
   path = BuildFileName(folder, m_doc.GetPathName(), rec.m_strName);
 
   CProgressDlg progress;

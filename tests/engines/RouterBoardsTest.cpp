@@ -94,7 +94,7 @@ double Distance(const Seg& s, const Copper& c) {
 class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<unsigned> {
  protected:
   // Even seeds make quirky boards: nearly vertical tracks, pads at odd angles, a turned text.
-  BoardRecipe Spec() const {
+  BoardRecipe Recipe() const {
     BoardRecipe recipe;
     recipe.quirky = GetParam() % 2 == 0;
     return recipe;
@@ -170,7 +170,7 @@ class RouterBoards : public RouterFixture, public ::testing::WithParamInterface<
 };
 
 TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
-  ASSERT_TRUE(Generate(GetParam(), Spec()));
+  ASSERT_TRUE(Generate(GetParam(), Recipe()));
   int routed = 0, tried = 0;
   for (int layer : {1, 2}) {
     for (int n = 1; n < rd.nets.GetSize(); ++n) {
@@ -201,7 +201,7 @@ TEST_P(RouterBoards, EachRoutedConnectionJoinsItsPinsAndKeepsTheClearance) {
 }
 
 TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
-  ASSERT_TRUE(Generate(GetParam(), Spec()));
+  ASSERT_TRUE(Generate(GetParam(), Recipe()));
   rd.layer = 1;
   router.RouteAllWorkLayer();
   rd.layer = 2;

@@ -3,7 +3,12 @@
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Runs the event loop until done() holds or the time limit passes; true when done() held.
 // Waits for events, never sleeps: the limit only guards against a window that never appears.
@@ -18,3 +23,29 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
   }
   return true;
 }
+
+// Points HOME and the XDG config and data folders at a test's own folder while it lives, so no
+// test reads or writes the user's settings; each variable gets back what it had, or goes.
+class RedirectedUserFolders {
+ public:
+  explicit RedirectedUserFolders(const std::string& folder) {
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* old = getenv(var);
+      saved_.push_back({var, old ? std::optional<std::string>(old) : std::nullopt});
+      setenv(var, folder.c_str(), 1);
+    }
+  }
+  ~RedirectedUserFolders() {
+    for (const auto& [var, value] : saved_) {
+      if (value)
+        setenv(var.c_str(), value->c_str(), 1);
+      else
+        unsetenv(var.c_str());
+    }
+  }
+  RedirectedUserFolders(const RedirectedUserFolders&) = delete;
+  RedirectedUserFolders& operator=(const RedirectedUserFolders&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};

@@ -36,10 +36,7 @@ class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.Create("kyrax_mainframe"));
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      if (const char* old = getenv(var)) saved_.emplace_back(var, old);
-      setenv(var, temp_.Path().c_str(), 1);
-    }
+    folders_.emplace(temp_.Path());
     Shell::Install(&shell_);
     MainFrameServices services;
     services.router = &router_;
@@ -60,7 +57,7 @@ class MainFrameTest : public ::testing::Test {
     frame_->Destroy();
     RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
     Shell::Install(nullptr);
-    for (const auto& [var, value] : saved_) setenv(var.c_str(), value.c_str(), 1);
+    folders_.reset();
   }
 
   CDesignWindow* OpenDesign() {
@@ -78,7 +75,7 @@ class MainFrameTest : public ::testing::Test {
   }
 
   TempDir temp_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  std::optional<RedirectedUserFolders> folders_;
   ScriptedShell shell_;
   MemoryProfile profile_;
   CommandRouter router_;
