@@ -469,6 +469,13 @@ void CKyraxView::EndMode() {
   Redraw(true);
 }
 
+void CKyraxView::SaveCursorPos() { savedCursor_ = doc_.GetCursor(); }
+
+void CKyraxView::RestoreCursorPos() {
+  doc_.SetCursor(savedCursor_);
+  MoveMouseToCursor();
+}
+
 void CKyraxView::SetMode(unsigned id) {
   if (doc_.GetSelCount() > 0) EndMode();
   doc_.SelectAll(false);

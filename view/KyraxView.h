@@ -10,6 +10,7 @@
 
 #include "document/ComboKind.h"
 #include "document/DocHost.h"
+#include "edit/ToolView.h"
 #include "platform/RasterSurface.h"
 #include "platform/Types.h"
 
@@ -88,7 +89,7 @@ class JustLoadedServices {
   virtual bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) = 0;
 };
 
-class CKyraxView {
+class CKyraxView : public ToolView {
  public:
   static constexpr COLORREF kBackground = 0x606060;
   static constexpr int kMaxZoom = 1000000;
@@ -103,10 +104,17 @@ class CKyraxView {
 
   CKyraxView(CKyraxDoc& doc, BoardViewHost& host);
 
-  CKyraxDoc& GetDocument() { return doc_; }
+  CKyraxDoc& GetDocument() override { return doc_; }
+
+  // ---- What the tools ask of the view ----
+  void SetMode(unsigned id) override;
+  void SaveCursorPos() override;
+  void RestoreCursorPos() override;
+  void Report(const std::string& message) override { host_.Report(message); }
+  void SendCommand(unsigned id) override { host_.SendCommand(id); }
 
   // ---- Painting (back buffer and overlays) ----
-  void Redraw(bool rebuild);
+  void Redraw(bool rebuild) override;
   // The view's picture for the update rectangle: the back buffer (rebuilt when the document asks),
   // copied into frame with the overlays on top. False when there is nothing to paint (no outline).
   bool Paint(RasterSurface& frame, const CRect& update);
@@ -122,8 +130,8 @@ class CKyraxView {
   void ComputeScrollBars(ScrollBarState& h, ScrollBarState& v) const;
   // trackPos: the thumb's position for kThumbTrack.
   void OnScroll(bool horizontal, ScrollCode code, int64_t trackPos = 0);
-  void AutoPan(bool force);
-  void MoveMouseToCursor();
+  void AutoPan(bool force) override;
+  void MoveMouseToCursor() override;
   void OnSetFocus();
   void OnKillFocus();
 
@@ -163,7 +171,7 @@ class CKyraxView {
 
   // ---- Status bar, timer, backup ----
   std::array<std::string, 8> StatusTexts() const;
-  void UpdateStatusBar();
+  void UpdateStatusBar() override;
   static double GetAngle(double x1, double y1, double x2, double y2);
   // The minute timer (command 33148).
   void OnMinuteTick(const BackupSettings& settings, bool aboutBoxOpen = false);
@@ -184,7 +192,6 @@ class CKyraxView {
   void DrawOverlays(RasterSurface& frame);
   void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
-  void SetMode(unsigned id);
   void ZoomDone();
 
   CKyraxDoc& doc_;
@@ -202,5 +209,6 @@ class CKyraxView {
   bool planesFilled_ = false;
   int idleTime_ = 0;
   std::string tipText_;
+  CPoint savedCursor_;
   int rebuilds_ = 0;
 };

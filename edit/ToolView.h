@@ -1,0 +1,54 @@
+#pragma once
+// What the interactive tools ask of the board view that drives them. The board view implements it;
+// tests script it. Tools never hold on to it past the event they were given it for.
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CKyraxDoc;
+class DrawContext;
+
+// The context menu being built for the current tool.
+class ToolMenu {
+ public:
+  virtual ~ToolMenu() = default;
+  // The item at the position becomes the command (its text from the command's own prompt).
+  virtual void ModifyItem(int position, unsigned id) = 0;
+  // id 0 appends a separator.
+  virtual void AppendItem(unsigned id) = 0;
+};
+
+class ToolView {
+ public:
+  virtual ~ToolView() = default;
+  virtual CKyraxDoc& GetDocument() = 0;
+  // rebuild: the document renders the board again; else only the overlays are repainted.
+  virtual void Redraw(bool rebuild) = 0;
+  // Puts the mouse pointer on the document's cursor (when the view has the focus).
+  virtual void MoveMouseToCursor() = 0;
+  // Chooses a tool as its command would: End Mode first when anything is selected.
+  virtual void SetMode(unsigned id) = 0;
+  virtual void UpdateStatusBar() = 0;
+  // Around a modal dialog: remember the document cursor, then put it and the pointer back.
+  virtual void SaveCursorPos() = 0;
+  virtual void RestoreCursorPos() = 0;
+  // The object under the cursor gets a rubber rectangle (screen pixels).
+  virtual void SetRubberRect(const CRect& rect) { (void)rect; }
+  virtual void AutoPan(bool force) = 0;
+  // Drawing straight into the board picture (a placed pad); null when there is none.
+  virtual DrawContext* GetBoardDC() { return nullptr; }
+  // Set by a drag step: the next paint repaints only from the kept picture.
+  virtual void SetPartialRepaint(bool on) { (void)on; }
+  // The next repaint leaves the mouse pointer where it is.
+  virtual void KeepMousePointer() {}
+  // A message to the user.
+  virtual void Report(const std::string& message) { (void)message; }
+  // A question with Yes and No; true on Yes.
+  virtual bool AskYesNo(const std::string& question) {
+    (void)question;
+    return false;
+  }
+  // A command sent on to the program's command routing (a dialog, another pane's command).
+  virtual void SendCommand(unsigned id) { (void)id; }
+};
