@@ -29,6 +29,7 @@
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
+#include "ui/NewDesignDlg.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
@@ -140,6 +141,8 @@ class KyraxApp : public wxApp {
       if (dlg.ShowModal() == wxID_OK) doc.SetModified();
     });
     docEnv_.designConfig = designSheet_.get();
+    newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
+    docEnv_.newDesignDialog = newDesign_.get();
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -349,6 +352,7 @@ class KyraxApp : public wxApp {
   CommandTarget target_;
   DocEnvironment docEnv_;
   std::unique_ptr<WxDesignConfigSheet> designSheet_;
+  std::unique_ptr<WxNewDesignDialog> newDesign_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   long idleCount_ = 0;
