@@ -40,6 +40,12 @@ void CDesignWindow::AddSettingsCommands() {
     if (doc_->DesignConfiguration(2)) redraw();
   });
 
+  frameTarget_.On(ID_BOARD_CONFIGURATION, [this, redraw] {
+    if (!doc_->DesignConfiguration(0)) return;
+    redraw();
+    doc_->SetModified();
+  });
+
   frameTarget_.On(ID_SETTINGS_QUICK_GRID, [this] {
     CMyList list;
     quick_grid::FillList(list, doc_->GetDisplayUnit(), *doc_->m_pGrids);
