@@ -50,6 +50,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
@@ -62,6 +63,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void OnScroll(wxScrollWinEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   BackupSettings ReadBackupSettings() const;
 
