@@ -10,6 +10,7 @@
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "ui/ToolDialogs.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -70,6 +71,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
