@@ -14,6 +14,7 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/LineTool.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -119,7 +120,10 @@ BackupSettings BackupSettings::Clamped() const {
   return s;
 }
 
-CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {}
+CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
+  // The families that need no dialog to work; the window gives them their dialogs.
+  SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Tool families
@@ -720,6 +724,9 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
     doc_.SetBoardFromBand();
     SetMode(ID_VIEW_IDLE);
   } else if (!doc_.IsEditState(kEditBand)) {
+    return;
+  } else if (IsEditingFamily(FamilyOf(doc_.GetTool()))) {
+    // A tool's own band (a shape spanned with the mouse) ends with its next click, not here.
     return;
   } else if (doc_.GetTool() == ID_PLANES_ADD_CIRCLE) {
     doc_.EndPlaneBand();
