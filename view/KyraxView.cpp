@@ -15,6 +15,7 @@
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "edit/LineTool.h"
+#include "edit/TextTool.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -123,6 +124,7 @@ BackupSettings BackupSettings::Clamped() const {
 CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
   // The families that need no dialog to work; the window gives them their dialogs.
   SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
+  SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
 }
 
 // ---------------------------------------------------------------------------------------------
