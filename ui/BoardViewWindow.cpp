@@ -18,7 +18,9 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "core/Units.h"
 #include "ui/MainFrame.h"
+#include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
@@ -96,6 +98,9 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
+  view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
+  RegisterToolCommands(*view_, target_, toolDialogs_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -114,6 +119,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
@@ -206,6 +212,13 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
   else SetToolTip(ToWx(text));
 }
 
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+  SetBorderSizeDlg dlg(this);
+  if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
+  return preselected >= 0 && static_cast<size_t>(preselected) < choices.size() ? choices[static_cast<size_t>(preselected)]
+                                                                               : std::string();
+}
+
 void CBoardViewWindow::SendCommand(unsigned id) {
   if (mainFrame_) mainFrame_->GetRouter().Send(id, 0);
 }
@@ -288,6 +301,11 @@ void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
   if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
   event.Skip();  // the character follows
+}
+
+void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
+  if (WxKeyToVirtualKey(event.GetKeyCode()) == 0x20) view_->OnKeyUp(0x20, KeyMods{event.ShiftDown(), event.ControlDown()});
+  event.Skip();
 }
 
 void CBoardViewWindow::OnChar(wxKeyEvent& event) {

@@ -10,6 +10,7 @@
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "ui/ToolDialogs.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -50,6 +51,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
@@ -62,12 +64,14 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void OnScroll(wxScrollWinEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   BackupSettings ReadBackupSettings() const;
 
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
