@@ -16,6 +16,7 @@
 
 class CKyraxDoc;
 class CommandTarget;
+class EditDialogs;
 
 // Modifier keys held at an event.
 struct KeyMods {
@@ -74,6 +75,10 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // The dialogs of the tools and editing commands; null when the program has none.
+  virtual EditDialogs* GetEditDialogs() { return nullptr; }
+  // The main frame makes the next new document edit the shape the shape browser stored.
+  virtual void RequestShapeEdit() {}
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -112,6 +117,10 @@ class CKyraxView : public ToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
+  EditDialogs* GetEditDialogs() override { return host_.GetEditDialogs(); }
+  int GetReplaceShape() const override { return replaceShape_; }
+  void SetReplaceShape(int shape) { replaceShape_ = shape; }
+  BoardViewHost& GetHost() { return host_; }
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;
@@ -157,6 +166,8 @@ class CKyraxView : public ToolView {
   // Windows virtual-key codes.
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
+  // The current tool's mouse-move handling at the document's cursor.
+  void DispatchMouseMove(KeyMods mods);
   // The mouse cursor over the board, first match wins: the Z prefix waiting, the Board Size tool,
   // a cross-hair, a drag or a component from the left pane, the zoom window, the Select tool, the
   // tooltip, else the default.
@@ -190,7 +201,6 @@ class CKyraxView : public ToolView {
  private:
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
-  void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
   void ZoomDone();
 
@@ -211,4 +221,5 @@ class CKyraxView : public ToolView {
   std::string tipText_;
   CPoint savedCursor_;
   int rebuilds_ = 0;
+  int replaceShape_ = -1;
 };
