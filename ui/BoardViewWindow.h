@@ -9,6 +9,7 @@
 #include "document/DocHost.h"
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
+#include "view/EditCommands.h"
 #include "view/KyraxView.h"
 
 class CKyraxDoc;
@@ -50,6 +51,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  EditDialogs* GetEditDialogs() override;
+  void RequestShapeEdit() override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
@@ -68,6 +71,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  std::unique_ptr<EditDialogs> dialogs_;
+  std::unique_ptr<EditCommands> editCommands_;
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
