@@ -550,3 +550,11 @@ void ComponentTool::RotateDialog(ToolView& view) {
   view.Redraw(true);
   view.RestoreCursorPos();
 }
+
+void ComponentToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
+  CKyraxDoc& doc = view.GetDocument();
+  if (!doc.IsTool(ID_COMP_MOVE_ROTATE_TEXT)) return;
+  const CComponentArray& comps = Components(doc);
+  comps.DrawCurComponent(dc);
+  comps.DrawCurText(dc);
+}

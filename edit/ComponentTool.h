@@ -3,6 +3,8 @@
 // Components menu command is the document's current tool. The edit state is the document's: 1
 // ready, 2 a component (or its copy, or a held text) follows the cursor. Every handler changes the
 // design through the document and the component list, so undo and the modified flag hold.
+#include "edit/ToolHandler.h"
+
 class ToolView;
 class ToolMenu;
 
@@ -27,4 +29,17 @@ class ComponentTool {
   static void MirrorSelected(ToolView& view);
   static void RotateSelected(ToolView& view);
   static void RotateDialog(ToolView& view);
+};
+
+// The component tools as the board view's family of tools.
+class ComponentToolHandler : public ToolHandler {
+ public:
+  void OnSpaceBarDown(ToolView& view) override { ComponentTool::OnSpaceBarDown(view, view.GetEventMods().shift); }
+  void OnMouseMove(ToolView& view, KeyMods) override { ComponentTool::OnMouseMove(view); }
+  void OnKeyDown(ToolView& view, int vk, KeyMods) override { ComponentTool::OnKeyDown(view, vk); }
+  void OnChar(ToolView& view, int c) override { ComponentTool::OnChar(view, c); }
+  void OnContextMenu(ToolView& view, ToolMenu& menu) override { ComponentTool::OnContextMenu(view, menu); }
+  void EndMode(ToolView& view) override { ComponentTool::EndMode(view); }
+  // The held text of Move/Rotate Text and its component.
+  void DrawOverlay(ToolView& view, DrawContext& dc) override;
 };

@@ -207,3 +207,14 @@ void CSwap::Draw(DrawContext& dc) {
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
 }
+
+std::unique_ptr<PinSwapTool> MakePinSwapTool(CKyraxDoc& doc) { return std::make_unique<CSwap>(doc); }
+
+void PinSwapHandler::OnSpaceBarDown(ToolView& view) {
+  if (auto* swap = dynamic_cast<CSwap*>(view.GetDocument().m_pSwap.get())) swap->OnSpaceBarDown(view);
+}
+
+void PinSwapHandler::EndMode(ToolView& view) {
+  view.GetDocument().SetEditState(kReady);
+  view.Redraw(true);
+}

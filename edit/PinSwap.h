@@ -4,10 +4,13 @@
 // schematic side). The document owns one while the tool is current and asks it to mark the
 // swappable pins; the board view passes it the clicks.
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/DocHost.h"
+#include "edit/ToolHandler.h"
 
 class CKyraxDoc;
 class ToolView;
@@ -49,4 +52,15 @@ class CSwap : public PinSwapTool {
   int m_nSecondNet = 0, m_nSecondPin = -1;
   int m_nComponent = -1;
   std::vector<uint16_t> m_pins;
+};
+
+// What the program's engines give a document while the pin-swap tool is current.
+std::unique_ptr<PinSwapTool> MakePinSwapTool(CKyraxDoc& doc);
+
+// The pin-swap tool as the board view's family of tools: the document's CSwap takes the clicks.
+class PinSwapHandler : public ToolHandler {
+ public:
+  void OnSpaceBarDown(ToolView& view) override;
+  // The first pin chosen is let go.
+  void EndMode(ToolView& view) override;
 };

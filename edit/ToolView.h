@@ -10,6 +10,12 @@ class CKyraxDoc;
 class DrawContext;
 class EditDialogs;
 
+// Modifier keys held at an event.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+};
+
 // The context menu being built for the current tool.
 class ToolMenu {
  public:
@@ -56,4 +62,6 @@ class ToolView {
   virtual EditDialogs* GetEditDialogs() { return nullptr; }
   // The "Cache" shape chosen for Replace Shape when that tool was chosen; -1 none.
   virtual int GetReplaceShape() const { return -1; }
+  // The modifier keys of the press or key being handled.
+  virtual KeyMods GetEventMods() const { return {}; }
 };

@@ -19,7 +19,9 @@
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/EditDialogsWx.h"
+#include "core/Units.h"
 #include "ui/MainFrame.h"
+#include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
@@ -117,6 +119,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
@@ -218,6 +221,13 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
   else SetToolTip(ToWx(text));
 }
 
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+  SetBorderSizeDlg dlg(this);
+  if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
+  return preselected >= 0 && static_cast<size_t>(preselected) < choices.size() ? choices[static_cast<size_t>(preselected)]
+                                                                               : std::string();
+}
+
 void CBoardViewWindow::SendCommand(unsigned id) {
   if (mainFrame_) mainFrame_->GetRouter().Send(id, 0);
 }
@@ -300,6 +310,11 @@ void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
   if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
   event.Skip();  // the character follows
+}
+
+void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
+  if (WxKeyToVirtualKey(event.GetKeyCode()) == 0x20) view_->OnKeyUp(0x20, KeyMods{event.ShiftDown(), event.ControlDown()});
+  event.Skip();
 }
 
 void CBoardViewWindow::OnChar(wxKeyEvent& event) {

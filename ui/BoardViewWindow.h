@@ -53,6 +53,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void SetTipText(const std::string& text) override;
   EditDialogs* GetEditDialogs() override;
   void RequestShapeEdit() override;
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
@@ -65,6 +66,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void OnScroll(wxScrollWinEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   BackupSettings ReadBackupSettings() const;
 
