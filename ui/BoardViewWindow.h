@@ -11,6 +11,7 @@
 #include "view/CommandRouter.h"
 #include "view/EditCommands.h"
 #include "view/KyraxView.h"
+#include "ui/ToolDialogs.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -75,6 +76,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   std::unique_ptr<CKyraxView> view_;
   std::unique_ptr<EditDialogs> dialogs_;
   std::unique_ptr<EditCommands> editCommands_;
+  WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.

@@ -613,7 +613,9 @@ void CKyraxView::RestoreCursorPos() {
 }
 
 void CKyraxView::SetMode(unsigned id) {
-  if (doc_.GetSelCount() > 0) EndMode();
+  // A step in progress ends by its own rules (completed or removed) even when nothing is
+  // selected, so switching tools never leaves a half-made object behind.
+  if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();
   doc_.SelectAll(false);
   doc_.SetTool(id);
   Redraw(true);
