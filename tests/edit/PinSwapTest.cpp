@@ -7,6 +7,7 @@
 
 #include "core/CommandIds.h"
 #include "edit/ToolFixture.h"
+#include "platform/RecordingDC.h"
 
 namespace {
 
@@ -125,6 +126,31 @@ TEST_F(PinSwapTest, ADesignNeverSavedOrWithoutAListLoadsNoComponent) {
   Click(20 * kMm, 20 * kMm);
   EXPECT_EQ(view->reports.back(), CSwap::kNoInfo);
   EXPECT_EQ(swap->GetChosenComponent(), -1);
+}
+
+TEST_F(PinSwapTest, MarksTheListedPadsOfTheLoadedComponentTheCurrentNetsInYellow) {
+  Save("<PINSWAP\n<TYPE 74HC00>\n<PINLIST\n1\n2\n9\n/>\n");  // the shape has no pin 9
+  doc->SetCurLayer(1);
+  RecordingDC none;
+  swap->Draw(none);
+  EXPECT_TRUE(none.Records().empty());
+  Click(18 * kMm, 20 * kMm);  // pin 1 on A: A is the current net
+  ASSERT_EQ(swap->GetChosenComponent(), u1);
+  RecordingDC dc;
+  const DcPen pen{PS_SOLID, 3, RGB(1, 2, 3)};
+  const DcBrush brush = DcBrush::SolidBrush(RGB(4, 5, 6));
+  dc.SelectPen(pen);
+  dc.SelectBrush(brush);
+  swap->Draw(dc);
+  std::vector<COLORREF> fills;
+  for (const DcRecord& r : dc.Records()) {
+    if (r.op == DcOp::Ellipse || r.op == DcOp::Polygon || r.op == DcOp::Rectangle) fills.push_back(r.brush.color);
+  }
+  EXPECT_EQ(fills, (std::vector<COLORREF>{RGB(255, 255, 0), RGB(191, 191, 0)}));
+  // The DC's own tools come back.
+  ASSERT_FALSE(dc.Records().empty());
+  EXPECT_EQ(dc.Records().back().pen, pen);
+  EXPECT_EQ(dc.Records().back().brush, brush);
 }
 
 TEST_F(PinSwapTest, TheDocumentMakesOneWhileTheToolIsCurrent) {
