@@ -61,9 +61,12 @@ int HitComponent(CKyraxDoc& doc, bool shift) {
   return c;
 }
 
-bool Locked(const CKyraxDoc& doc, int c, uint32_t lock) {
+// A component locked against the tool's operation is let go again: the click does nothing.
+bool Locked(CKyraxDoc& doc, int c, uint32_t lock) {
   const CComponent* comp = doc.m_pComponents->GetComponent(c);
-  return !comp || comp->TestFlag(lock);
+  if (comp && !comp->TestFlag(lock)) return false;
+  doc.m_pComponents->SelectAll(false);
+  return true;
 }
 
 // The Degrees text as the dialog reads it: atof, thousandths, truncated. A number beyond a turn

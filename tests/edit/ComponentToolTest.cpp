@@ -137,6 +137,7 @@ TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {
   Choose(ID_COMP_MOVE_ROTATE);
   Click(20 * kMm, 20 * kMm);
   EXPECT_TRUE(doc->IsEditState(1));
+  EXPECT_EQ(doc->GetSelCount(), 0);
   Choose(ID_COMP_SNAP_TO_GRID);
   Click(20 * kMm + 123, 20 * kMm);
   Choose(ID_COMP_ROTATE_90);

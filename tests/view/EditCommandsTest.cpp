@@ -286,4 +286,18 @@ TEST_F(EditCommandsTest, UpdateRulesAndCentreText) {
   EXPECT_EQ(doc->GetTool(), ID_VIEW_IDLE);
 }
 
+TEST_F(EditCommandsTest, ChoosingAnotherToolWhilePlacingDropsTheComponentStillFollowing) {
+  doc->SetTool(ID_COMP_ADD);
+  dialogs.shapeAnswers.push_back({doc->m_pCacheLib.get(), "R", "R", ""});
+  doc->m_ptCursor = CPoint(10 * kMm, 10 * kMm);
+  boardView.OnLButtonDown(0, 0, {});
+  boardView.OnLButtonUp(0, 0, {});
+  ASSERT_EQ(Comps().GetSize(), 1);
+  ASSERT_TRUE(doc->IsEditState(2));
+  boardView.SetMode(ID_TRACKS_ADD);
+  EXPECT_EQ(Comps().GetSize(), 0);
+  EXPECT_EQ(doc->GetTool(), ID_TRACKS_ADD);
+  EXPECT_TRUE(doc->IsEditState(1));
+}
+
 }  // namespace
