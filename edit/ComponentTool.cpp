@@ -362,8 +362,8 @@ void ComponentTool::OnMouseMove(ToolView& view) {
   CComponentArray& comps = Components(doc);
   const unsigned tool = doc.GetTool();
   if (tool == ID_COMP_REPLACE_PADS) {
-    // The view outlines whatever lies under the cursor.
-    view.SetRubberRect(CRect());
+    // The view outlines the pad the click would give, at the cursor.
+    view.SetRubberRect(doc.GetPadCursorRect());
   } else if (doc.IsEditState(kDragging)) {
     if (tool == ID_COMP_ADD || tool == ID_COMP_COPY) {
       comps.DragLast(doc.m_ptCursor);
