@@ -77,10 +77,8 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(kCmdComponentPad, [this] { OnComponentPadstacks(); });
   t.OnUpdate(kCmdComponentPad, [](CommandState&) {});
   t.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this] { OnCenterAllText(); });
-  t.OnUpdate(ID_COMP_MOVE_ALL_TEXT_CENTER, [this](CommandState& s) {
-    s.Enable(view_.GetDocument().GetComponentCount() > 0);
-    s.SetCheck(false);
-  });
+  t.OnUpdate(ID_COMP_MOVE_ALL_TEXT_CENTER,
+             [this](CommandState& s) { s.Enable(view_.GetDocument().GetComponentCount() > 0); });
   t.On(ID_COMP_EDIT_SHAPE_LIBRARY, [this] { OnEditShapeLibrary(); });
   t.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this] { OnPadCircularArray(); });
   t.On(ID_PADS_ADD_RECT_ARRAY, [this] { OnPadRectangularArray(); });
