@@ -18,6 +18,8 @@
 #include "document/KyraxDoc.h"
 #include "edit/LineTool.h"
 #include "edit/TextTool.h"
+#include "edit/ComponentTool.h"
+#include "edit/PinSwap.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -127,6 +129,8 @@ CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(h
   // The families that need no dialog to work; the window gives them their dialogs.
   SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
   SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
+  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
+  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -625,9 +629,10 @@ void CKyraxView::SetMode(unsigned id) {
   Redraw(true);
 }
 
-void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   if (captured_) return;
   captured_ = true;
+  eventMods_ = mods;
   doc_.m_cPrevKey = 0;
   NoteActivity();
   doc_.SetMoveOrigin();
