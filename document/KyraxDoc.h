@@ -530,11 +530,6 @@ class CKyraxDoc : public INetListDocument,
   void OnSnapToGuidesIncrement();
   // The Snap to Guidelines entry's text: "<caption> <factor>\t[ ]".
   std::string GetSnapToGuidesText() const;
-  // What Board/Properties shows.
-  struct BoardInfo {
-    std::string components, pins, nets, width, height;
-  };
-  BoardInfo GetBoardInfo() const;
   // File/Open Backup: the file dialog's request in the backup folder.
   FileDialogRequest BackupOpenRequest(const std::string& backupFolder) const;
 

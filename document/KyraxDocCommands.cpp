@@ -1,5 +1,5 @@
 // The commands that act on the design as a whole: mirror and turn the board, the transparent
-// colours, the guide factor keys, the board's properties and the backup to open.
+// colours, the guide factor keys and the backup to open.
 #include <algorithm>
 
 #include "core/Units.h"
@@ -81,16 +81,6 @@ std::string CKyraxDoc::GetSnapToGuidesText() const {
   std::string caption = LoadResString(ID_SETTINGS_SNAP_TO_GUIDES);
   caption = caption.substr(0, caption.find('\n'));
   return StrFormat("%s %d", caption.c_str(), m_pGrids->GetGuideFactor()) + "\t[ ]";
-}
-
-CKyraxDoc::BoardInfo CKyraxDoc::GetBoardInfo() const {
-  BoardInfo info;
-  info.components = StrFormat("%d", m_pComponents->GetSize());
-  info.pins = StrFormat("%d", m_pComponents->GetTotalPins());
-  info.nets = StrFormat("%d", m_pNets->GetSize());
-  info.width = FormatLength(m_nUnits, m_sizeBoard.cx);
-  info.height = FormatLength(m_nUnits, m_sizeBoard.cy);
-  return info;
 }
 
 FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) const {

@@ -5,6 +5,7 @@
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
 #include "edit/ToolView.h"
 #include "model/ComponentArray.h"
@@ -262,8 +263,9 @@ void DocCommands::Paste() {
 
 void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
   t.On(ID_BOARD_PROPERTIES, [this] {
-    const CKyraxDoc::BoardInfo info = Doc().GetBoardInfo();
-    host_.ShowBoardProperties(info.components, info.pins, info.nets, info.width, info.height);
+    CPCBDesignInfoDlg info;
+    info.Fill(Doc());
+    host_.ShowBoardProperties(info);
   });
   t.On(ID_VIEW_TRANSPARENT_COLORS, [this] { Doc().OnToggleTransparentColors(); });
   t.OnUpdate(ID_VIEW_TRANSPARENT_COLORS, [this](CommandState& s) { s.SetCheck(Doc().m_nDrawMode == kDrawMerge); });

@@ -13,6 +13,7 @@
 class CKyraxDoc;
 class CShapeLibArray;
 class CommandTarget;
+struct CPCBDesignInfoDlg;
 class ToolView;
 
 // The Board Size dialog's texts, in the display unit.
@@ -35,9 +36,8 @@ class DocCommandHost {
   virtual BoardSizeEnd RunBoardSize(BoardSizeRequest& request) = 0;
   // The Clean dialog on the design; true on OK.
   virtual bool RunBoardClean(CKyraxDoc& doc) = 0;
-  // The PCB-design Info dialog.
-  virtual void ShowBoardProperties(const std::string& components, const std::string& pins, const std::string& nets,
-                                   const std::string& width, const std::string& height) = 0;
+  // The PCB-design Info dialog, filled.
+  virtual void ShowBoardProperties(const CPCBDesignInfoDlg& info) = 0;
   // DXF to Shapes Library; false when the program has no such dialog.
   virtual bool RunDxfToShapes(CKyraxDoc& doc) = 0;
   // A design file opened in a window of its own, as File/Open does.

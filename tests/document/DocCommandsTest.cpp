@@ -1,5 +1,5 @@
 // The commands on the whole design: mirror and turn the board, transparent colours, the guide
-// factor keys, the board's properties; and Paste, which reads clipboard bytes as a design and
+// factor keys; and Paste, which reads clipboard bytes as a design and
 // adds its objects to the open one.
 #include <random>
 
@@ -151,17 +151,6 @@ TEST_F(DocCommandsTest, GuideFactorKeysStayWithinZeroToFour) {
   doc->OnSnapToGuidesDecrement();
   EXPECT_EQ(doc->m_pGrids->GetGuideFactor(), 0);
   EXPECT_TRUE(doc->m_pGrids->GetGuides().empty());
-}
-
-TEST_F(DocCommandsTest, BoardPropertiesCountNetZeroAndShowSizesInTheDisplayUnit) {
-  auto doc = Fixture();
-  doc->m_nUnits = 1;
-  doc->SetBoardRect(0, 0, MmToUnits(100), MmToUnits(80));
-  const CKyraxDoc::BoardInfo info = doc->GetBoardInfo();
-  EXPECT_EQ(info.components, std::to_string(doc->m_pComponents->GetSize()));
-  EXPECT_EQ(info.nets, std::to_string(doc->m_pNets->GetSize()));
-  EXPECT_EQ(info.width, FormatLength(1, MmToUnits(100)));
-  EXPECT_EQ(info.height, FormatLength(1, MmToUnits(80)));
 }
 
 TEST_F(DocCommandsTest, BackupRequestLooksInTheBackupFolderForThisDesign) {

@@ -7,6 +7,7 @@
 
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "dialogs/SmallDialogs.h"
 #include "document/DocFixture.h"
 #include "edit/ToolView.h"
 #include "model/ComponentArray.h"
@@ -96,9 +97,8 @@ class ScriptedHost : public DocCommandHost {
     ++cleans;
     return cleanAnswer;
   }
-  void ShowBoardProperties(const std::string& c, const std::string& p, const std::string& n, const std::string& w,
-                           const std::string& h) override {
-    properties = {c, p, n, w, h};
+  void ShowBoardProperties(const CPCBDesignInfoDlg& info) override {
+    properties = {info.m_strComponents, info.m_strPins, info.m_strNets, info.m_strSizeX, info.m_strSizeY};
   }
   bool RunDxfToShapes(CKyraxDoc&) override { return false; }
   void OpenDocumentFile(const std::string& path) override { opened.push_back(path); }
