@@ -189,7 +189,8 @@ std::optional<std::vector<uint8_t>> WxShell::GetClipboard(const std::string& for
 
 bool WxShell::HasClipboardFormat(const std::string& format) {
   wxClipboardLocker lock;
-  return lock && wxTheClipboard->IsSupported(wxDataFormat(ToWx(format)));
+  if (!lock) return false;
+  return wxTheClipboard->IsSupported(wxDataFormat(ToWx(format)));
 }
 
 bool WxShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
