@@ -44,14 +44,7 @@ class WindowOutputHost final : public OutputRunHost {
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override {
-    CMyList list;
-    list.m_strCaption = caption;
-    list.m_arrItems = items;
-    list.m_nResult = index;
-    list.m_nHelpId = static_cast<int>(helpId);
-    if (RunMyList(parent_, list) != wxID_OK) return false;
-    index = list.m_nResult;
-    return true;
+    return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
     Shell::Get().MessageBox("Printing is not available in this version.", "Kyrax PCB", MB_OK);

@@ -123,12 +123,17 @@ CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame) : pa
 
 bool CDesignCommandHost::ChooseFromList(const std::string& caption, const std::vector<std::string>& items,
                                         unsigned helpId, int& index) {
+  return ChooseFromMyList(parent_, caption, items, helpId, index);
+}
+
+bool ChooseFromMyList(wxWindow* parent, const std::string& caption, const std::vector<std::string>& items,
+                      unsigned helpId, int& index) {
   CMyList list;
   list.m_strCaption = caption;
   list.m_arrItems = items;
   list.m_nResult = index;
   list.m_nHelpId = static_cast<int>(helpId);
-  if (RunMyList(parent_, list) != wxID_OK) return false;
+  if (RunMyList(parent, list) != wxID_OK) return false;
   index = list.m_nResult;
   return true;
 }

@@ -12,6 +12,10 @@
 
 class CMainFrame;
 
+// The pick-one list (CMyList) on wx; false on Cancel, else index the chosen entry.
+bool ChooseFromMyList(wxWindow* parent, const std::string& caption, const std::vector<std::string>& items,
+                      unsigned helpId, int& index);
+
 class CDesignTableWindows : public TableWindows {
  public:
   // notify: the board view's notices (an editor's kind with kTableClosed or kTableRedraw); they
