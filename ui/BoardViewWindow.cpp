@@ -183,12 +183,20 @@ bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
 void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
 
 void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
-  wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
-  if (!bar) return;
-  for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
-    const wxString text = ToWx(texts[static_cast<size_t>(i)]);
-    if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
-  }
+  // The board's rebuild reports from inside a paint, where the status bar must not repaint
+  // itself (GTK cannot draw one window while it draws another): the texts go after it.
+  pendingStatus_ = texts;
+  if (statusPending_) return;
+  statusPending_ = true;
+  CallAfter([this] {
+    statusPending_ = false;
+    wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+    if (!bar) return;
+    for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
+      const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
+      if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
+    }
+  });
 }
 
 void CBoardViewWindow::Report(const std::string& message) {
@@ -240,7 +248,8 @@ void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
   else Refresh();
 }
 
-void CBoardViewWindow::OnCommand(unsigned id, int /*arg*/) {
+void CBoardViewWindow::OnCommand(unsigned id, int arg) {
+  if (commandFilter_ && commandFilter_(id, arg)) return;
   if (id == ID_VIEW_REDRAW) view_->Redraw(true);
   else if (id == ID_EDIT_END_MODE) view_->EndMode();
 }

@@ -31,6 +31,9 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   // Called when the other panes should repaint.
   void SetOtherViewsHandler(std::function<void()> handler) { otherViews_ = std::move(handler); }
   void SetShowLeftPaneHandler(std::function<void()> handler) { showLeftPane_ = std::move(handler); }
+  // Commands sent to the view that it takes before anything else (the table editors' notices);
+  // the handler answers whether it took one.
+  void SetCommandFilter(std::function<bool(unsigned id, int arg)> filter) { commandFilter_ = std::move(filter); }
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
@@ -84,4 +87,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CKyraxView::CursorShape cursorShape_ = CKyraxView::CursorShape::kDefault;
   std::function<void()> otherViews_;
   std::function<void()> showLeftPane_;
+  std::function<bool(unsigned, int)> commandFilter_;
+  std::array<std::string, 8> pendingStatus_;
+  bool statusPending_ = false;
 };

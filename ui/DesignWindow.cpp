@@ -13,6 +13,8 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
+#include "ui/DocCommandWindows.h"
+#include "view/DocCommands.h"
 #include "ui/DisplayListDlg.h"
 #include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
@@ -42,14 +44,7 @@ class WindowOutputHost final : public OutputRunHost {
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override {
-    CMyList list;
-    list.m_strCaption = caption;
-    list.m_arrItems = items;
-    list.m_nResult = index;
-    list.m_nHelpId = static_cast<int>(helpId);
-    if (RunMyList(parent_, list) != wxID_OK) return false;
-    index = list.m_nResult;
-    return true;
+    return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
     Shell::Get().MessageBox("Printing is not available in this version.", "Kyrax PCB", MB_OK);
@@ -126,6 +121,14 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   AddDialogCommands();
   AddSettingsCommands();
 
+  // The commands on the whole design, with the table editors beside the board view.
+  commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
+  tables_ = std::make_unique<CDesignTableWindows>(this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); });
+  docCommands_ = std::make_unique<DocCommands>(boardView_->GetView(), *commandHost_, *tables_);
+  docCommands_->RegisterViewCommands(boardView_->ViewTarget());
+  docCommands_->RegisterDocumentCommands(docTarget_);
+  boardView_->SetCommandFilter([this](unsigned id, int arg) { return docCommands_->OnCommand(id, arg); });
+
   // Menus of this window go through the same router as the frame's.
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frame_->OnMenuCommand(e); });
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { frame_->OnUpdateCommand(e); });
@@ -186,8 +189,11 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
 }
 
-// The panes hold the document: they go before it does.
-CDesignWindow::~CDesignWindow() { DestroyChildren(); }
+// The panes and editors hold the document: they go before it does.
+CDesignWindow::~CDesignWindow() {
+  boardView_->SetCommandFilter(nullptr);
+  DestroyChildren();
+}
 
 CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }
 

@@ -10,6 +10,9 @@
 #include "view/CommandRouter.h"
 
 class CBoardViewWindow;
+class CDesignCommandHost;
+class CDesignTableWindows;
+class DocCommands;
 class CBottomViewWindow;
 class CKyraxDoc;
 class CLeftPaneWindow;
@@ -29,6 +32,7 @@ class CDesignWindow : public wxMDIChildFrame {
   void UpdateTitle();
 
   CBoardViewWindow* GetBoardView() const { return boardView_; }
+  CDesignTableWindows& GetTableWindows() { return *tables_; }
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
@@ -64,4 +68,7 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
+  std::unique_ptr<CDesignCommandHost> commandHost_;
+  std::unique_ptr<CDesignTableWindows> tables_;
+  std::unique_ptr<DocCommands> docCommands_;
 };
