@@ -15,6 +15,7 @@ class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class WindowPrintHost;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -32,6 +33,8 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // Prints the design's printer job (File/Print and the output run's printer jobs).
+  WindowPrintHost& GetPrintHost() { return *printHost_; }
   // The board view's commands (zoom, display, timer).
   CommandTarget& ViewTarget();
   // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
@@ -62,4 +65,5 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
+  std::unique_ptr<WindowPrintHost> printHost_;
 };
