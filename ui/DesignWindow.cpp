@@ -2,15 +2,22 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include <wx/choicdlg.h>
 
 #include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
 #include "document/OutputRun.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "view/PrintCommands.h"
+#include "ui/BoardPrintout.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
 #include "ui/DocCommandWindows.h"
@@ -40,14 +47,27 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
 // What the output run and the placement export ask of the window.
 class WindowOutputHost final : public OutputRunHost {
  public:
-  explicit WindowOutputHost(wxWindow* parent) : parent_(parent) {}
+  // print: the window's print command for a printer job.
+  WindowOutputHost(wxWindow* parent, std::function<void()> print = {}) : parent_(parent), print_(std::move(print)) {}
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override {
     return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
-    Shell::Get().MessageBox("Printing is not available in this version.", "Kyrax PCB", MB_OK);
+    progress_.reset();
+    if (print_) print_();
+  }
+  // One progress dialog for the whole run; its Cancel stops the run before the next step.
+  void ShowProgress(int record, int count, const std::string& name) override {
+    Progress().SetRange(0, std::max(count, 1));
+    Progress().SetStep(1);
+    Progress().SetMessage(name);
+    while (Progress().GetPos() < record && record <= count) Progress().StepIt();
+  }
+  bool IsRunCancelled() override {
+    if (Progress().CheckCancelButton()) cancelled_ = true;
+    return cancelled_;
   }
   bool ChooseAssemblyCorner(int& corner) override {
     const wxString corners[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
@@ -60,6 +80,18 @@ class WindowOutputHost final : public OutputRunHost {
 
  private:
   wxWindow* parent_;
+  CProgressDlg& Progress() {
+    if (!progress_) {
+      progress_ = std::make_unique<CProgressDlg>();
+      progress_->Create();
+      progress_->SetWindowText("Output");
+    }
+    return *progress_;
+  }
+
+  std::function<void()> print_;
+  std::unique_ptr<CProgressDlg> progress_;
+  bool cancelled_ = false;
 };
 
 }  // namespace
@@ -128,6 +160,8 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   docCommands_->RegisterViewCommands(boardView_->ViewTarget());
   docCommands_->RegisterDocumentCommands(docTarget_);
   boardView_->SetCommandFilter([this](unsigned id, int arg) { return docCommands_->OnCommand(id, arg); });
+  printHost_ = std::make_unique<WindowPrintHost>(this);
+  AddPrintCommands(ViewTarget(), *doc_, *printHost_, doc_->GetEnvironment().printers);
 
   // Menus of this window go through the same router as the frame's.
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frame_->OnMenuCommand(e); });
@@ -144,8 +178,12 @@ void CDesignWindow::AddDialogCommands() {
   auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
 
   frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
-    WindowOutputHost host(this);
-    doc_->RunOutputJob(host);
+    {
+      WindowOutputHost host(this, [this] {
+        PrintDesign(*doc_, *printHost_, doc_->GetEnvironment().printers, PrintMode::Direct);
+      });
+      doc_->RunOutputJob(host);
+    }
     redraw();  // the run refilled the planes
   });
 

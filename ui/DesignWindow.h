@@ -18,6 +18,7 @@ class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class WindowPrintHost;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -36,6 +37,8 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // Prints the design's printer job (File/Print and the output run's printer jobs).
+  WindowPrintHost& GetPrintHost() { return *printHost_; }
   // The board view's commands (zoom, display, timer).
   CommandTarget& ViewTarget();
   // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
@@ -71,4 +74,5 @@ class CDesignWindow : public wxMDIChildFrame {
   std::unique_ptr<CDesignCommandHost> commandHost_;
   std::unique_ptr<CDesignTableWindows> tables_;
   std::unique_ptr<DocCommands> docCommands_;
+  std::unique_ptr<WindowPrintHost> printHost_;
 };

@@ -9,6 +9,8 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
@@ -343,6 +347,30 @@ TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled)
   EXPECT_TRUE(RunEventsUntil([&] { return opens == 1; }, 3000));
   EXPECT_EQ(runs, 1);
   router_.SetTarget(RouteLevel::Application, nullptr);
+}
+
+// File/Print to PDF File reaches the design's printer job: one page per sheet in the file named.
+TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
+  CDesignWindow* window = OpenDesign();
+  COutputArray& jobs = *window->GetDocument()->m_pOutputJobs;
+  int sheets = -1;
+  for (int i = 0; i < jobs.GetJobCount() && sheets < 0; ++i) {
+    if (jobs.GetJob(i)->m_strDevice == "WINDOWS") sheets = jobs.GetJob(i)->GetRecordCount();
+  }
+  ASSERT_GT(sheets, 0) << "the fixture has a printer job";
+  const std::string pdf = (temp_.Path() / "sheets.pdf").string();
+  shell_.fileAnswers.push_back(pdf);
+  EXPECT_TRUE(router_.Query(ID_FILE_PRINT_TO_FILE).enabled);
+  Click(ID_FILE_PRINT_TO_FILE);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::string info;
+  if (FILE* p = popen(("pdfinfo '" + pdf + "'").c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, p)) info += line;
+    pclose(p);
+  }
+  EXPECT_NE(info.find("Pages:           " + std::to_string(sheets) + "\n"), std::string::npos) << info;
+  EXPECT_TRUE(shell_.messages.empty());
 }
 
 }  // namespace
