@@ -26,6 +26,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
+#include "ui/PadArrayDlgs.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
@@ -131,6 +132,7 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
+    docEnv_.copyArrayDialog = &copyArrayDialog_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -338,6 +340,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  WxCopyArrayDialog copyArrayDialog_;
   DocEnvironment docEnv_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)

@@ -155,6 +155,14 @@ void GridModel::SortRows(int col, bool ascending) {
   });
 }
 
+void GridModel::SortRows(int col, bool ascending, const CellOrder& order) {
+  if (col < 0 || col >= GetNumberCols() || !order) return;
+  const auto index = static_cast<size_t>(col);
+  std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+    return ascending ? order(a.cells[index], b.cells[index]) < 0 : order(b.cells[index], a.cells[index]) < 0;
+  });
+}
+
 WindowSize FitWindowStep(int gridW, int gridH, WindowSize window, WindowSize client) {
   WindowSize fitted = window;
   if (gridW < client.width) {

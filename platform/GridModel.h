@@ -53,6 +53,10 @@ class GridModel {
   // Sorts the rows by the column's text (numbers by value when both cells are numbers); rows
   // keep their keys. Equal cells keep their order.
   void SortRows(int col, bool ascending);
+  // Sorts the rows by a column with the table's own order of two cells (negative, 0, positive),
+  // which must be a strict weak ordering; descending reverses it. Equal cells keep their order.
+  using CellOrder = std::function<int(const std::string&, const std::string&)>;
+  void SortRows(int col, bool ascending, const CellOrder& order);
 
  private:
   struct Row {

@@ -1,0 +1,62 @@
+#include "ui/CompTableDlg.h"
+
+#include <wx/sizer.h>
+
+#include "ui/HelpViewer.h"
+
+CCompGridCtrl::CCompGridCtrl(wxWindow* parent, CCompTable& table) : GridBase(parent), m_pTable(&table) {}
+
+void CCompGridCtrl::OnSetup() {
+  m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
+  AppendCols(m_model.GetNumberCols());
+  AppendRows(m_model.GetNumberRows());
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  ShowAllCells();
+  AutoSizeColumns(15);
+  SetRowLabelSize(0);
+  // Nr and Reference stay in view while the table scrolls sideways.
+  FreezeTo(0, 2);
+  SetSortingColumn(0, true);
+}
+
+void CCompGridCtrl::OnTH_LClicked(int col) {
+  if (!m_pTable->OnHeadingClick(m_model, col)) return;
+  ShowAllCells();
+  SetSortingColumn(col, m_pTable->m_sort.ascending);
+}
+
+void SetUpTableWindow(wxDialog* dlg, unsigned long helpContext, std::function<void()>* onClose) {
+  dlg->SetEscapeId(wxID_NONE);
+  dlg->SetAffirmativeId(wxID_NONE);
+  dlg->Bind(wxEVT_CLOSE_WINDOW, [dlg, onClose](wxCloseEvent&) {
+    if (*onClose) (*onClose)();
+    // Destroy() of a top-level window only schedules the deletion: the window is still there
+    // when this handler returns.
+    dlg->Destroy();
+  });
+  BindHelpKey(dlg, [helpContext] { return helpContext; });
+}
+
+CCompTableDlg::CCompTableDlg(wxWindow* parent, CKyraxDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Component Table", wxDefaultPosition, wxSize(760, 300),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_table(doc) {
+  m_pGrid = new CCompGridCtrl(this, m_table);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pGrid, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_pGrid->Setup();
+  Layout();
+  m_pGrid->FitWindowToGrid(this);
+  SetUpTableWindow(this, CCompTable::kHelpContext, &m_onClose);
+}
+
+CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot) {
+  if (slot) {
+    slot->Raise();
+    return slot;
+  }
+  slot = new CCompTableDlg(parent, doc);
+  slot->Show();
+  return slot;
+}

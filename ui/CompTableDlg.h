@@ -1,0 +1,46 @@
+#pragma once
+// "Component Table" on wx: a modeless, read-only grid of the design's components beside the board
+// view, sorted by a click on a heading. Enter and Esc do nothing; the close box closes it.
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
+#include <functional>
+
+#include "dialogs/CompTable.h"
+#include "platform/wx/GridBase.h"
+
+class CCompGridCtrl : public GridBase {
+ public:
+  CCompGridCtrl(wxWindow* parent, CCompTable& table);
+
+  void OnSetup() override;
+  void OnTH_LClicked(int col) override;
+  bool OnEditStart(int, int) override { return false; }
+
+ private:
+  CCompTable* m_pTable;  // not owned
+};
+
+class CCompTableDlg : public wxDialog {
+ public:
+  // The window is created and filled at once.
+  CCompTableDlg(wxWindow* parent, CKyraxDoc& doc);
+
+  CCompGridCtrl* Grid() const { return m_pGrid; }
+  CCompTable& Table() { return m_table; }
+
+  // Told when the user closes the window, which then goes by delayed destruction.
+  std::function<void()> m_onClose;
+
+ private:
+  CCompTable m_table;
+  CCompGridCtrl* m_pGrid = nullptr;
+};
+
+// The "Component Table" command: brings the open table to the front, or opens one beside the
+// parent and keeps it in `slot` (which empties itself when the window goes).
+CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot);
+
+// The pattern every table window follows: Enter and Esc neither close nor hide it, F1 shows its
+// topic, and its close box tells the owner, then destroys the window after the event.
+void SetUpTableWindow(wxDialog* dlg, unsigned long helpContext, std::function<void()>* onClose);

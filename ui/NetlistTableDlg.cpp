@@ -1,0 +1,148 @@
+#include "ui/NetlistTableDlg.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/CompTableDlg.h"
+#include "ui/HelpViewer.h"
+#include "ui/WxIds.h"
+
+CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find)
+    : wxDialog(parent, wxID_ANY, "Find and Replace") {
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(new wxStaticText(this, wxID_ANY, "Find"), 0, wxLEFT | wxTOP | wxRIGHT, 8);
+  m_find = new wxTextCtrl(this, 1545, ToWx(find), wxDefaultPosition, wxSize(220, -1));
+  col->Add(m_find, 0, wxEXPAND | wxALL, 8);
+  col->Add(new wxStaticText(this, wxID_ANY, "Replace with"), 0, wxLEFT | wxRIGHT, 8);
+  m_replace = new wxTextCtrl(this, 1546, "", wxDefaultPosition, wxSize(220, -1));
+  col->Add(m_replace, 0, wxEXPAND | wxALL, 8);
+  auto* buttons = new wxStdDialogButtonSizer();
+  auto* ok = new wxButton(this, wxID_OK, "OK");
+  ok->SetDefault();
+  buttons->AddButton(ok);
+  buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+  buttons->Realize();
+  col->Add(buttons, 0, wxEXPAND | wxALL, 8);
+  SetSizerAndFit(col);
+  BindHelpKey(this, [] { return static_cast<unsigned long>(CNetlistTable::kHelpContext); });
+}
+
+std::string CNetListTableSelectDlg::GetFind() const { return FromWx(m_find->GetValue()); }
+std::string CNetListTableSelectDlg::GetReplace() const { return FromWx(m_replace->GetValue()); }
+
+CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : GridBase(parent), m_pTable(&table) {
+  m_askFindReplace = [this](const std::string& find) -> std::optional<std::pair<std::string, std::string>> {
+    CNetListTableSelectDlg dlg(this, find);
+    if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+    return std::make_pair(dlg.GetFind(), dlg.GetReplace());
+  };
+  Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
+    OnLClicked(e.GetCol(), e.GetRow());
+    e.Skip();
+  });
+}
+
+void CNetlistGridCtrl::OnSetup() {
+  m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
+  AppendCols(m_model.GetNumberCols());
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  ShowModel();
+  AutoSizeColumns(15);
+  SetRowLabelSize(0);
+  FreezeTo(0, 2);
+}
+
+void CNetlistGridCtrl::ShowModel() {
+  BeginBatch();
+  if (GetNumberRows() > m_model.GetNumberRows()) DeleteRows(0, GetNumberRows() - m_model.GetNumberRows());
+  if (GetNumberRows() < m_model.GetNumberRows()) AppendRows(m_model.GetNumberRows() - GetNumberRows());
+  ShowAllCells();
+  // Each row's drop list offers the widths of its own net.
+  for (int r = 0; r < m_model.GetNumberRows(); ++r) {
+    wxArrayString choices;
+    for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(r))) choices.Add(ToWx(w));
+    SetCellEditor(r, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices));
+  }
+  EndBatch();
+}
+
+void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {
+  if (result == CNetlistTable::Result::kRebuilt) {
+    ShowModel();
+  } else {
+    ShowAllCells();
+  }
+  ForceRefresh();
+}
+
+void CNetlistGridCtrl::OnTH_LClicked(int col) {
+  if (!m_pTable->OnHeadingClick(m_model, col)) return;
+  ShowModel();
+  SetSortingColumn(col, m_pTable->m_sort.ascending);
+}
+
+void CNetlistGridCtrl::OnLClicked(int col, int row) {
+  const CNetlistTable::Result result = m_pTable->OnClick(m_model, col, row);
+  if (result == CNetlistTable::Result::kRebuilt) AfterChange(result);
+}
+
+bool CNetlistGridCtrl::OnEditStart(int col, int /*row*/) {
+  return CNetlistTable::IsEditable(col) || col == CNetlistTable::kColCurrentWidth;
+}
+
+void CNetlistGridCtrl::OnEditContinue(int col, int row) {
+  const std::string text = m_model.GetCell(col, row);
+  if (col == CNetlistTable::kColCurrentWidth) {
+    AfterChange(m_pTable->ChooseWidth(m_model, row, text));
+  } else if (CNetlistTable::IsEditable(col)) {
+    AfterChange(m_pTable->ApplyEdit(m_model, col, row, text));
+  }
+}
+
+void CNetlistGridCtrl::OnRClicked(int col, int row) {
+  if (!CNetlistTable::HasFindReplace(col) || row < 0) return;
+  GotoCell(col, row);
+  wxMenu menu;
+  menu.Append(WxId(CNetlistTable::kFindReplaceCommand), ToWx(CNetlistTable::FindReplaceText()));
+  if (GetPopupMenuSelectionFromUser(menu) == WxId(CNetlistTable::kFindReplaceCommand)) FindAndReplace(col, row);
+}
+
+void CNetlistGridCtrl::FindAndReplace(int col, int row) {
+  const auto texts = m_askFindReplace(m_model.GetCell(col, row));
+  if (!texts) return;
+  bool rebuilt = false;
+  m_pTable->FindAndReplace(m_model, col, texts->first, texts->second, &rebuilt);
+  AfterChange(rebuilt ? CNetlistTable::Result::kRebuilt : CNetlistTable::Result::kApplied);
+}
+
+CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Netlist Table", wxDefaultPosition, wxSize(900, 420),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_table(doc) {
+  m_pGrid = new CNetlistGridCtrl(this, m_table);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_pGrid, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_pGrid->Setup();
+  Layout();
+  m_pGrid->FitWindowToGrid(this);
+  SetUpTableWindow(this, CNetlistTable::kHelpContext, &m_onClose);
+}
+
+CNetlistTableDlg* OpenNetlistTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CNetlistTableDlg>& slot) {
+  if (slot) {
+    slot->Raise();
+    return slot;
+  }
+  slot = new CNetlistTableDlg(parent, doc);
+  CKyraxDoc* d = &doc;
+  slot->Table().m_onRedraw = [d] { d->UpdateAllViews(ID_VIEW_REDRAW); };
+  slot->Show();
+  return slot;
+}
