@@ -25,7 +25,13 @@ void CCompGridCtrl::OnTH_LClicked(int col) {
   SetSortingColumn(col, m_pTable->m_sort.ascending);
 }
 
-void SetUpTableWindow(wxDialog* dlg, unsigned long helpContext, std::function<void()>* onClose) {
+void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, std::function<void()>* onClose) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(grid, 1, wxEXPAND);
+  dlg->SetSizer(sizer);
+  grid->Setup();
+  dlg->Layout();
+  grid->FitWindowToGrid(dlg);
   dlg->SetEscapeId(wxID_NONE);
   dlg->SetAffirmativeId(wxID_NONE);
   dlg->Bind(wxEVT_CLOSE_WINDOW, [dlg, onClose](wxCloseEvent&) {
@@ -42,21 +48,9 @@ CCompTableDlg::CCompTableDlg(wxWindow* parent, CKyraxDoc& doc)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       m_table(doc) {
   m_pGrid = new CCompGridCtrl(this, m_table);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_pGrid, 1, wxEXPAND);
-  SetSizer(sizer);
-  m_pGrid->Setup();
-  Layout();
-  m_pGrid->FitWindowToGrid(this);
-  SetUpTableWindow(this, CCompTable::kHelpContext, &m_onClose);
+  SetUpTableWindow(this, m_pGrid, CCompTable::kHelpContext, &m_onClose);
 }
 
 CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot) {
-  if (slot) {
-    slot->Raise();
-    return slot;
-  }
-  slot = new CCompTableDlg(parent, doc);
-  slot->Show();
-  return slot;
+  return OpenTableWindow(slot, [&] { return new CCompTableDlg(parent, doc); });
 }

@@ -41,6 +41,19 @@ class CCompTableDlg : public wxDialog {
 // parent and keeps it in `slot` (which empties itself when the window goes).
 CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot);
 
-// The pattern every table window follows: Enter and Esc neither close nor hide it, F1 shows its
-// topic, and its close box tells the owner, then destroys the window after the event.
-void SetUpTableWindow(wxDialog* dlg, unsigned long helpContext, std::function<void()>* onClose);
+// The pattern every table window follows: the grid fills the window, which shrinks around it;
+// Enter and Esc neither close nor hide it, F1 shows its topic, and its close box tells the owner,
+// then destroys the window after the event.
+void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, std::function<void()>* onClose);
+
+// The open table in `slot` brought to the front, or a new one from `make` shown and kept there.
+template <class T, class Make>
+T* OpenTableWindow(wxWeakRef<T>& slot, Make make) {
+  if (slot) {
+    slot->Raise();
+    return slot;
+  }
+  slot = make();
+  slot->Show();
+  return slot;
+}

@@ -126,23 +126,14 @@ CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       m_table(doc) {
   m_pGrid = new CNetlistGridCtrl(this, m_table);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_pGrid, 1, wxEXPAND);
-  SetSizer(sizer);
-  m_pGrid->Setup();
-  Layout();
-  m_pGrid->FitWindowToGrid(this);
-  SetUpTableWindow(this, CNetlistTable::kHelpContext, &m_onClose);
+  SetUpTableWindow(this, m_pGrid, CNetlistTable::kHelpContext, &m_onClose);
 }
 
 CNetlistTableDlg* OpenNetlistTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CNetlistTableDlg>& slot) {
-  if (slot) {
-    slot->Raise();
-    return slot;
-  }
-  slot = new CNetlistTableDlg(parent, doc);
-  CKyraxDoc* d = &doc;
-  slot->Table().m_onRedraw = [d] { d->UpdateAllViews(ID_VIEW_REDRAW); };
-  slot->Show();
-  return slot;
+  return OpenTableWindow(slot, [&] {
+    auto* dlg = new CNetlistTableDlg(parent, doc);
+    CKyraxDoc* d = &doc;
+    dlg->Table().m_onRedraw = [d] { d->UpdateAllViews(ID_VIEW_REDRAW); };
+    return dlg;
+  });
 }
