@@ -1,6 +1,7 @@
 #pragma once
 // "Component Table" on wx: a modeless, read-only grid of the design's components beside the board
 // view, sorted by a click on a heading. Enter and Esc do nothing; the close box closes it.
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
@@ -49,7 +50,8 @@ void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, 
 // The open table in `slot` brought to the front, or a new one from `make` shown and kept there.
 template <class T, class Make>
 T* OpenTableWindow(wxWeakRef<T>& slot, Make make) {
-  if (slot) {
+  // A window closed a moment ago may wait for its deletion: a new one replaces it.
+  if (slot && !wxTheApp->IsScheduledForDestruction(slot)) {
     slot->Raise();
     return slot;
   }

@@ -346,3 +346,38 @@ TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled)
 }
 
 }  // namespace
+
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/NetlistTableDlg.h"
+
+namespace {
+
+// The open top-level windows of a type.
+template <class T>
+std::vector<T*> OpenWindows() {
+  std::vector<T*> found;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* t = dynamic_cast<T*>(w); t && !wxTheApp->IsScheduledForDestruction(t)) found.push_back(t);
+  }
+  return found;
+}
+
+TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCleanAsksFirst) {
+  OpenDesign();
+  Click(ID_COMP_TABLE);
+  Click(ID_COMP_TABLE);
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>()[0]->Grid()->GetNumberRows(), 1);
+  // Closed by its close box, the table opens anew on the next command.
+  OpenWindows<CCompTableDlg>()[0]->Close();
+  RunEventsUntil([] { return OpenWindows<CCompTableDlg>().empty(); });
+  Click(ID_COMP_TABLE);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+
+  wxTEST_DIALOG(Click(ID_BOARD_CLEAN), wxExpectDismissableModal<WxBoardCleanDlg>(wxID_CANCEL));
+}
+
+}  // namespace
