@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
 CCompGridCtrl::CCompGridCtrl(wxWindow* parent, CCompTable& table) : GridBase(parent), m_pTable(&table) {}
@@ -10,7 +11,7 @@ void CCompGridCtrl::OnSetup() {
   m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
   AppendCols(m_model.GetNumberCols());
   AppendRows(m_model.GetNumberRows());
-  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, ToWx(m_model.GetHeading(c)));
   ShowAllCells();
   AutoSizeColumns(15);
   SetRowLabelSize(0);

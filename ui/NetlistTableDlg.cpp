@@ -51,7 +51,7 @@ CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : Gri
 void CNetlistGridCtrl::OnSetup() {
   m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
   AppendCols(m_model.GetNumberCols());
-  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, ToWx(m_model.GetHeading(c)));
   ShowModel();
   AutoSizeColumns(15);
   SetRowLabelSize(0);

@@ -103,10 +103,11 @@ TEST_F(TablesDlgTest, NetlistTableEditsCellsReplacesValuesAndSelectsNets) {
   // Sorted by name, the row of CLK changes CLK.
   Send(grid, wxEVT_GRID_LABEL_LEFT_CLICK, -1, 1);
   ASSERT_EQ(grid->GetCellValue(1, 1), "CLK");
-  grid->SetCellValue(1, 1, "clock");
+  // Typed in Unicode, kept in the design's code page.
+  grid->SetCellValue(1, 1, wxString::FromUTF8("clock\xC2\xB5"));
   Send(grid, wxEVT_GRID_CELL_CHANGED, 1, 1);
-  EXPECT_EQ(nets.GetNetName(3), "CLOCK");
-  EXPECT_EQ(grid->GetCellValue(1, 1), "CLOCK");
+  EXPECT_EQ(nets.GetNetName(3), "CLOCK\xB5");
+  EXPECT_EQ(grid->GetCellValue(1, 1), wxString::FromUTF8("CLOCK\xC2\xB5"));
   grid->SetCellValue(1, 9, "7");
   Send(grid, wxEVT_GRID_CELL_CHANGED, 1, 9);
   EXPECT_EQ(grid->GetCellValue(1, 9), "0.200 mm");  // above 5 mm: refused, the net's value shown
