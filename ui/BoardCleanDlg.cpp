@@ -48,13 +48,17 @@ WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
 }
 
 void WxBoardCleanDlg::OnOK() {
+  Apply();
+  EndModal(wxID_OK);
+}
+
+void WxBoardCleanDlg::Apply() {
   m_model.m_bRemoveShapes = m_shapes->GetValue();
   m_model.m_bRemoveNets = m_nets->GetValue();
   m_model.m_bRemovePads = m_pads->GetValue();
   m_model.m_bCheckPadSize = m_padSize->GetValue();
   m_model.m_strBorder = FromWx(m_border->GetValue());
   m_model.OnOK();
-  EndModal(wxID_OK);
 }
 
 bool RunBoardClean(wxWindow* parent, CKyraxDoc& doc) {

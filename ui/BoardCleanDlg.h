@@ -18,7 +18,9 @@ class WxBoardCleanDlg : public wxDialog {
   wxComboBox* Border() const { return m_border; }
   CBoardCleanDlg& Model() { return m_model; }
 
-  // Reads the controls, cleans and closes with OK.
+  // Reads the controls and cleans.
+  void Apply();
+  // Apply, then the dialog closes with OK.
   void OnOK();
 
  private:

@@ -63,13 +63,14 @@ void CNetlistGridCtrl::ShowModel() {
   if (GetNumberRows() > m_model.GetNumberRows()) DeleteRows(0, GetNumberRows() - m_model.GetNumberRows());
   if (GetNumberRows() < m_model.GetNumberRows()) AppendRows(m_model.GetNumberRows() - GetNumberRows());
   ShowAllCells();
-  // Each row's drop list offers the widths of its own net.
-  for (int r = 0; r < m_model.GetNumberRows(); ++r) {
-    wxArrayString choices;
-    for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(r))) choices.Add(ToWx(w));
-    SetCellEditor(r, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices));
-  }
+  for (int r = 0; r < m_model.GetNumberRows(); ++r) SetWidthChoices(r);
   EndBatch();
+}
+
+void CNetlistGridCtrl::SetWidthChoices(int row) {
+  wxArrayString choices;
+  for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(row))) choices.Add(ToWx(w));
+  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices));
 }
 
 void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {
@@ -101,7 +102,11 @@ void CNetlistGridCtrl::OnEditContinue(int col, int row) {
   if (col == CNetlistTable::kColCurrentWidth) {
     AfterChange(m_pTable->ChooseWidth(m_model, row, text));
   } else if (CNetlistTable::IsEditable(col)) {
-    AfterChange(m_pTable->ApplyEdit(m_model, col, row, text));
+    const CNetlistTable::Result result = m_pTable->ApplyEdit(m_model, col, row, text);
+    AfterChange(result);
+    // New limits, new widths to choose from.
+    const bool limits = col == CNetlistTable::kColMinWidth || col == CNetlistTable::kColMaxWidth;
+    if (limits && result == CNetlistTable::Result::kApplied) SetWidthChoices(row);
   }
 }
 
@@ -116,9 +121,9 @@ void CNetlistGridCtrl::OnRClicked(int col, int row) {
 void CNetlistGridCtrl::FindAndReplace(int col, int row) {
   const auto texts = m_askFindReplace(m_model.GetCell(col, row));
   if (!texts) return;
-  bool rebuilt = false;
-  m_pTable->FindAndReplace(m_model, col, texts->first, texts->second, &rebuilt);
-  AfterChange(rebuilt ? CNetlistTable::Result::kRebuilt : CNetlistTable::Result::kApplied);
+  m_pTable->FindAndReplace(m_model, col, texts->first, texts->second);
+  // Limits may have changed in any row: the drop lists are made again with the rows.
+  AfterChange(CNetlistTable::Result::kRebuilt);
 }
 
 CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)

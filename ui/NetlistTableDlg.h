@@ -52,6 +52,8 @@ class CNetlistGridCtrl : public GridBase {
  private:
   // The window shows the model's rows again: their number, texts and the drop lists.
   void ShowModel();
+  // The drop list of a row: the widths within its net's limits.
+  void SetWidthChoices(int row);
   void AfterChange(CNetlistTable::Result result);
 
   CNetlistTable* m_pTable;  // not owned

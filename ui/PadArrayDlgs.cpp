@@ -67,10 +67,14 @@ void ArrayTextsDlg::Finish() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 }
 
-void ArrayTextsDlg::OnOK() {
+bool ArrayTextsDlg::Apply() {
   for (const Bound& b : m_fields) *b.text = FromWx(b.ctrl->GetValue());
   if (m_check) *m_checkValue = m_check->GetValue();
-  if (Accept()) EndModal(wxID_OK);
+  return Accept();
+}
+
+void ArrayTextsDlg::OnOK() {
+  if (Apply()) EndModal(wxID_OK);
 }
 
 WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)

@@ -21,7 +21,9 @@ class ArrayTextsDlg : public wxDialog {
   // The field of the string, in the order they were added.
   wxTextCtrl* Field(size_t i) const { return m_fields[i].ctrl; }
   wxCheckBox* Check() const { return m_check; }
-  // Reads the fields into their strings, then runs the dialog's own OK.
+  // Reads the fields into their strings and runs the dialog's own OK; true when accepted.
+  bool Apply();
+  // Apply, and the dialog closes with OK when it was accepted.
   void OnOK();
 
  protected:

@@ -381,3 +381,56 @@ TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCleanAsksFirst) {
 }
 
 }  // namespace
+
+#include "DialogScript.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
+#include "ui/PadArrayDlgs.h"
+
+namespace {
+
+// From the menu: a row of pads, a net renamed in the netlist table, the board cleaned; the
+// design saved and opened again keeps all of it.
+TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  doc->m_nUnits = 1;
+  doc->GetCacheLibrary().AddShape("UNUSED");
+  const int points = doc->GetNetList().GetNet(0)->GetPointCount();
+  {
+    DialogScript<WxAddPadArrayDlg> play([](WxAddPadArrayDlg& dlg) {
+      dlg.Field(4)->SetValue("5");
+      dlg.Field(5)->SetValue("1");
+      return dlg.Apply() ? wxID_OK : wxID_CANCEL;
+    });
+    Click(ID_PADS_ADD_RECT_ARRAY);
+  }
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), points + 5);
+
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  CNetlistGridCtrl* grid = OpenWindows<CNetlistTableDlg>()[0]->Grid();
+  grid->SetCellValue(1, 1, "earth");
+  wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 1, 1);
+  grid->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(doc->GetNetList().GetNetName(1), "EARTH");
+
+  {
+    DialogScript<WxBoardCleanDlg> play([](WxBoardCleanDlg& dlg) {
+      dlg.Apply();
+      return wxID_OK;
+    });
+    Click(ID_BOARD_CLEAN);
+  }
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeCount(), 1);
+
+  const std::string path = (temp_.Path() / "reopened.PCB").string();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  CKyraxDoc again(env_);
+  ASSERT_TRUE(again.OnOpenDocument(path));
+  EXPECT_EQ(again.GetNetList().GetNetName(1), "EARTH");
+  EXPECT_EQ(again.GetNetList().GetNet(0)->GetPointCount(), points + 5);
+  EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);
+}
+
+}  // namespace
