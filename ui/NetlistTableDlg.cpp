@@ -1,9 +1,7 @@
 #include "ui/NetlistTableDlg.h"
 
-#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "core/CommandIds.h"
@@ -14,33 +12,18 @@
 #include "ui/WxIds.h"
 
 CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find)
-    : wxDialog(parent, wxID_ANY, "Find and Replace") {
-  auto* col = new wxBoxSizer(wxVERTICAL);
-  col->Add(new wxStaticText(this, wxID_ANY, "Find"), 0, wxLEFT | wxTOP | wxRIGHT, 8);
-  m_find = new wxTextCtrl(this, 1545, ToWx(find), wxDefaultPosition, wxSize(220, -1));
-  col->Add(m_find, 0, wxEXPAND | wxALL, 8);
-  col->Add(new wxStaticText(this, wxID_ANY, "Replace with"), 0, wxLEFT | wxRIGHT, 8);
-  m_replace = new wxTextCtrl(this, 1546, "", wxDefaultPosition, wxSize(220, -1));
-  col->Add(m_replace, 0, wxEXPAND | wxALL, 8);
-  auto* buttons = new wxStdDialogButtonSizer();
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetDefault();
-  buttons->AddButton(ok);
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
-  buttons->Realize();
-  col->Add(buttons, 0, wxEXPAND | wxALL, 8);
-  SetSizerAndFit(col);
+    : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find) {
+  AddField(1545, "Find", &m_strFind);
+  AddField(1546, "Replace with", &m_strReplace);
+  Finish();
   BindHelpKey(this, [] { return static_cast<unsigned long>(CNetlistTable::kHelpContext); });
 }
-
-std::string CNetListTableSelectDlg::GetFind() const { return FromWx(m_find->GetValue()); }
-std::string CNetListTableSelectDlg::GetReplace() const { return FromWx(m_replace->GetValue()); }
 
 CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : GridBase(parent), m_pTable(&table) {
   m_askFindReplace = [this](const std::string& find) -> std::optional<std::pair<std::string, std::string>> {
     CNetListTableSelectDlg dlg(this, find);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-    return std::make_pair(dlg.GetFind(), dlg.GetReplace());
+    return std::make_pair(dlg.m_strFind, dlg.m_strReplace);
   };
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
     OnLClicked(e.GetCol(), e.GetRow());

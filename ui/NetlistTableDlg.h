@@ -12,21 +12,18 @@
 
 #include "dialogs/NetlistTable.h"
 #include "platform/wx/GridBase.h"
+#include "ui/TextFieldsDlg.h"
 
-class wxTextCtrl;
-
-// "Find and Replace" (the find text proposed, the replacement empty).
-class CNetListTableSelectDlg : public wxDialog {
+// "Find and Replace" (the find text proposed, the replacement empty); OK leaves the texts in
+// m_strFind and m_strReplace.
+class CNetListTableSelectDlg : public TextFieldsDlg {
  public:
   CNetListTableSelectDlg(wxWindow* parent, const std::string& find);
-  wxTextCtrl* FindField() const { return m_find; }
-  wxTextCtrl* ReplaceField() const { return m_replace; }
-  std::string GetFind() const;
-  std::string GetReplace() const;
+  wxTextCtrl* FindField() const { return Field(0); }
+  wxTextCtrl* ReplaceField() const { return Field(1); }
 
- private:
-  wxTextCtrl* m_find = nullptr;
-  wxTextCtrl* m_replace = nullptr;
+  std::string m_strFind;
+  std::string m_strReplace;
 };
 
 class CNetlistGridCtrl : public GridBase {

@@ -33,52 +33,8 @@ class CursorKeeper {
 
 }  // namespace
 
-ArrayTextsDlg::ArrayTextsDlg(wxWindow* parent, const wxString& title) : wxDialog(parent, wxID_ANY, title) {
-  m_grid = new wxFlexGridSizer(2, 6, 8);
-  m_grid->AddGrowableCol(1);
-}
-
-void ArrayTextsDlg::AddField(int id, const wxString& label, std::string* text) {
-  m_grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-  auto* ctrl = new wxTextCtrl(this, id, ToWx(*text), wxDefaultPosition, wxSize(140, -1));
-  m_grid->Add(ctrl, 1, wxEXPAND);
-  m_fields.push_back({ctrl, text});
-}
-
-void ArrayTextsDlg::AddCheck(int id, const wxString& label, bool* value) {
-  m_check = new wxCheckBox(this, id, label);
-  m_check->SetValue(*value);
-  m_checkValue = value;
-  m_grid->AddSpacer(0);
-  m_grid->Add(m_check);
-}
-
-void ArrayTextsDlg::Finish() {
-  auto* col = new wxBoxSizer(wxVERTICAL);
-  col->Add(m_grid, 1, wxEXPAND | wxALL, 10);
-  auto* buttons = new wxStdDialogButtonSizer();
-  auto* ok = new wxButton(this, wxID_OK, "OK");
-  ok->SetDefault();
-  buttons->AddButton(ok);
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
-  buttons->Realize();
-  col->Add(buttons, 0, wxEXPAND | wxALL, 8);
-  SetSizerAndFit(col);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-}
-
-bool ArrayTextsDlg::Apply() {
-  for (const Bound& b : m_fields) *b.text = FromWx(b.ctrl->GetValue());
-  if (m_check) *m_checkValue = m_check->GetValue();
-  return Accept();
-}
-
-void ArrayTextsDlg::OnOK() {
-  if (Apply()) EndModal(wxID_OK);
-}
-
 WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
-    : ArrayTextsDlg(parent, "Place a Rectangular Array of Pads"), m_model(&model) {
+    : TextFieldsDlg(parent, "Place a Rectangular Array of Pads"), m_model(&model) {
   AddField(1013, "X Start:", &model.m_strXStart);
   AddField(1016, "Y Start:", &model.m_strYStart);
   AddField(1015, "X Distance:", &model.m_strXDistance);
@@ -93,7 +49,7 @@ WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
 
 WxAddPadArrayCircularDlg::WxAddPadArrayCircularDlg(wxWindow* parent, CDlgAddPadArrayCircular& model,
                                                    const CKyraxDoc& doc)
-    : ArrayTextsDlg(parent, "Place a Circular Array of Pads"), m_model(&model), m_pDoc(&doc) {
+    : TextFieldsDlg(parent, "Place a Circular Array of Pads"), m_model(&model), m_pDoc(&doc) {
   AddField(1009, "Center X", &model.m_strCenterX);
   AddField(1010, "Center Y", &model.m_strCenterY);
   AddField(1008, "Radius", &model.m_strRadius);
@@ -114,7 +70,7 @@ bool WxAddPadArrayCircularDlg::Accept() {
 }
 
 WxPlaceCoilDlg::WxPlaceCoilDlg(wxWindow* parent, CPlaceCoilDlg& model, const CKyraxDoc& doc)
-    : ArrayTextsDlg(parent, "Place Coil"), m_model(&model), m_pDoc(&doc) {
+    : TextFieldsDlg(parent, "Place Coil"), m_model(&model), m_pDoc(&doc) {
   AddField(1265, "Inner Diameter:", &model.m_strInner);
   AddField(1266, "Outer Diameter:", &model.m_strOuter);
   AddField(1267, "Number of Windings:", &model.m_strWindings);
@@ -130,7 +86,7 @@ bool WxPlaceCoilDlg::Accept() {
 }
 
 WxCopySelectedDlg::WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request)
-    : ArrayTextsDlg(parent, "Copy Rectangular Array..."), m_request(&request) {
+    : TextFieldsDlg(parent, "Copy Rectangular Array..."), m_request(&request) {
   CCopySelectedDlg::Init(request);
   AddField(1203, "Columns (X)", &request.columns);
   AddField(1205, "Rows (Y)", &request.rows);

@@ -2,49 +2,12 @@
 // The windows of the array commands: rectangular and circular pad arrays, the coil, and the
 // "Copy Rectangular Array..." dialog the document asks for. Each shows its texts from the
 // dialogs/ model; OK checks them there and stays open after a refusal's message.
-#include <wx/dialog.h>
-
-#include <string>
-#include <vector>
-
 #include "dialogs/PadArrays.h"
+#include "ui/TextFieldsDlg.h"
 
-class wxCheckBox;
 class wxComboBox;
-class wxFlexGridSizer;
-class wxTextCtrl;
 
-// A dialog of labelled text fields over strings of a model, and OK/Cancel.
-class ArrayTextsDlg : public wxDialog {
- public:
-  ArrayTextsDlg(wxWindow* parent, const wxString& title);
-  // The field of the string, in the order they were added.
-  wxTextCtrl* Field(size_t i) const { return m_fields[i].ctrl; }
-  wxCheckBox* Check() const { return m_check; }
-  // Reads the fields into their strings and runs the dialog's own OK; true when accepted.
-  bool Apply();
-  // Apply, and the dialog closes with OK when it was accepted.
-  void OnOK();
-
- protected:
-  void AddField(int id, const wxString& label, std::string* text);
-  void AddCheck(int id, const wxString& label, bool* value);
-  void Finish();
-  // True when the texts are accepted (the dialog then closes with OK).
-  virtual bool Accept() = 0;
-
- private:
-  struct Bound {
-    wxTextCtrl* ctrl;
-    std::string* text;
-  };
-  std::vector<Bound> m_fields;
-  wxCheckBox* m_check = nullptr;
-  bool* m_checkValue = nullptr;
-  wxFlexGridSizer* m_grid = nullptr;
-};
-
-class WxAddPadArrayDlg : public ArrayTextsDlg {
+class WxAddPadArrayDlg : public TextFieldsDlg {
  public:
   WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model);
 
@@ -53,7 +16,7 @@ class WxAddPadArrayDlg : public ArrayTextsDlg {
   CDlgAddPadArray* m_model;
 };
 
-class WxAddPadArrayCircularDlg : public ArrayTextsDlg {
+class WxAddPadArrayCircularDlg : public TextFieldsDlg {
  public:
   WxAddPadArrayCircularDlg(wxWindow* parent, CDlgAddPadArrayCircular& model, const CKyraxDoc& doc);
 
@@ -63,7 +26,7 @@ class WxAddPadArrayCircularDlg : public ArrayTextsDlg {
   const CKyraxDoc* m_pDoc;
 };
 
-class WxPlaceCoilDlg : public ArrayTextsDlg {
+class WxPlaceCoilDlg : public TextFieldsDlg {
  public:
   WxPlaceCoilDlg(wxWindow* parent, CPlaceCoilDlg& model, const CKyraxDoc& doc);
 
@@ -73,7 +36,7 @@ class WxPlaceCoilDlg : public ArrayTextsDlg {
   const CKyraxDoc* m_pDoc;
 };
 
-class WxCopySelectedDlg : public ArrayTextsDlg {
+class WxCopySelectedDlg : public TextFieldsDlg {
  public:
   WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request);
   wxComboBox* Increment() const { return m_increment; }

@@ -122,7 +122,7 @@ TEST_F(TablesDlgTest, NetlistTableEditsCellsReplacesValuesAndSelectsNets) {
     DialogScript<CNetListTableSelectDlg> play([](CNetListTableSelectDlg& find) {
       EXPECT_EQ(find.FindField()->GetValue(), "0.200 mm");
       find.ReplaceField()->SetValue("0.3");
-      return wxID_OK;
+      return find.Apply() ? wxID_OK : wxID_CANCEL;
     });
     grid->FindAndReplace(9, 1);
   }
