@@ -363,7 +363,7 @@ std::vector<T*> OpenWindows() {
   return found;
 }
 
-TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCleanAsksFirst) {
+TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCloseWithTheirDesign) {
   OpenDesign();
   Click(ID_COMP_TABLE);
   Click(ID_COMP_TABLE);
@@ -378,6 +378,12 @@ TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCleanAsksFirst) {
   EXPECT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
 
   wxTEST_DIALOG(Click(ID_BOARD_CLEAN), wxExpectDismissableModal<WxBoardCleanDlg>(wxID_CANCEL));
+
+  // The tables go with their design window, before its design does.
+  frame_->GetDesignWindows().front()->Close(true);
+  RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); });
+  EXPECT_TRUE(OpenWindows<CCompTableDlg>().empty());
+  EXPECT_TRUE(OpenWindows<CNetlistTableDlg>().empty());
 }
 
 }  // namespace
