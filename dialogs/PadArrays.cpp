@@ -34,7 +34,7 @@ namespace {
 void Refuse(const std::string& text) { Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING); }
 
 // Degrees into thousandths of a degree, truncated; a huge value keeps its place on the circle.
-int DegreesToAngle(double deg) { return static_cast<int>(std::fmod(deg, 360000.0) * 1000.0); }
+int DegreesToAngle(double deg) { return TruncToInt(std::fmod(deg, 360000.0) * 1000.0); }
 int ParseAngle(const std::string& text) { return DegreesToAngle(AtoF(text)); }
 
 std::string CursorText(const CKyraxDoc& doc, bool y) {

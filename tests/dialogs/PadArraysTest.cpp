@@ -111,6 +111,17 @@ TEST_F(PadArraysTest, CircularPlacesExactlyTheCountFromBelowTheCentre) {
   dlg.m_strFirstRotation = "10";
   EXPECT_EQ(dlg.Compute(*doc, nullptr)->back().rotation, 10000 + 11 * 30000);
 
+  // Angles beyond any double: the pads still get sane rotations (no undefined conversion).
+  dlg.m_strFirstAngle = "-1e999";
+  dlg.m_strLastAngle = "1e999";
+  dlg.m_strCount = "3";
+  dlg.m_strRadius = "1";
+  const auto huge = dlg.Compute(*doc, nullptr);
+  ASSERT_TRUE(huge);
+  for (const PadPlace& p : *huge) EXPECT_LT(std::abs(p.rotation), 360000000);
+  dlg.m_strCount = "12";
+  dlg.m_strRadius = "12.7";
+
   dlg.m_strFirstAngle = dlg.m_strLastAngle = "90";
   EXPECT_TRUE(dlg.Compute(*doc, nullptr)->empty());
   dlg.m_strFirstAngle = "0";
