@@ -56,7 +56,8 @@ void CBoardCleanDlg::OnOK() {
   if (m_bRemovePads) lib.RemoveUnusedPadStacks(*m_pDoc);
   CPadStackArray& pads = lib.GetPadStacks();
   if (m_bCheckPadSize) {
-    const int border = ParseLength(m_pDoc->m_nUnits, m_strBorder);
+    // A negative border would make the inner rings smaller than their holes.
+    const int border = std::max(0, ParseLength(m_pDoc->m_nUnits, m_strBorder));
     for (int s = 0; s < pads.GetCount(); ++s) {
       if (pads.GetPad(s, kDrillSlot)) pads.SetHole(s, pads.GetPadWidth(s, kDrillSlot), border);
     }

@@ -88,6 +88,11 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   EXPECT_EQ(pads.GetPadWidth(after, 3), hole + 2 * MmToUnits(0.15));
   EXPECT_FALSE(doc->CanUndo());  // the snapshots hold the old numbering
   EXPECT_TRUE(doc->IsModified());
+
+  // A border below zero counts as none: the inner ring is the hole itself.
+  dlg.m_strBorder = "-1";
+  dlg.OnOK();
+  EXPECT_EQ(pads.GetPadWidth(after, 3), hole);
 }
 
 TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {
