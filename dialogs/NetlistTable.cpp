@@ -125,17 +125,14 @@ CNetlistTable::Result CNetlistTable::OnClick(GridModel& grid, int col, int row) 
   return Result::kApplied;
 }
 
-bool CNetlistTable::SetMinWidth(CNet& net, int width) const {
+void CNetlistTable::SetMinWidth(CNet& net, int width) {
   net.SetMinWidth(width);
-  // The rules stay ordered whichever limit was typed.
   if (net.GetMaxWidth() < width) net.SetMaxWidth(width);
-  return true;
 }
 
-bool CNetlistTable::SetMaxWidth(CNet& net, int width) const {
+void CNetlistTable::SetMaxWidth(CNet& net, int width) {
   net.SetMaxWidth(width);
   if (net.GetMinWidth() > width) net.SetMinWidth(width);
-  return true;
 }
 
 CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row, const std::string& text) {

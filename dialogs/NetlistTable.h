@@ -6,6 +6,7 @@
 // had, and every change first checks that the net is still there under that name: the board may
 // have been edited while the table stayed open.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,9 @@ class CNetlistTable {
   void Rebuild(GridModel& grid);
   void ShowNet(GridModel& grid, int row, int net, std::initializer_list<int> cols) const;
   std::string CellText(int col, int net) const;
-  bool SetMinWidth(CNet& net, int width) const;
-  bool SetMaxWidth(CNet& net, int width) const;
+  // The limits stay ordered whichever of them is set.
+  static void SetMinWidth(CNet& net, int width);
+  static void SetMaxWidth(CNet& net, int width);
 
   CKyraxDoc* m_pDoc;  // not owned
   std::vector<std::string> m_names;  // by net: the name each row was read with
