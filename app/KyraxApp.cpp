@@ -30,6 +30,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/NewDesignDlg.h"
+#include "ui/PadArrayDlgs.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
@@ -143,6 +144,7 @@ class KyraxApp : public wxApp {
     docEnv_.designConfig = designSheet_.get();
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
     docEnv_.newDesignDialog = newDesign_.get();
+    docEnv_.copyArrayDialog = &copyArrayDialog_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -350,6 +352,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  WxCopyArrayDialog copyArrayDialog_;
   DocEnvironment docEnv_;
   std::unique_ptr<WxDesignConfigSheet> designSheet_;
   std::unique_ptr<WxNewDesignDialog> newDesign_;

@@ -18,7 +18,9 @@
 #include "platform/wx/WxConvert.h"
 #include "view/PrintCommands.h"
 #include "ui/BoardPrintout.h"
+#include "ui/BoardCleanDlg.h"
 #include "ui/BoardViewWindow.h"
+#include "ui/CompTableDlg.h"
 #include "ui/DesignPanes.h"
 #include "ui/DocCommandWindows.h"
 #include "view/DocCommands.h"
@@ -26,6 +28,8 @@
 #include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "ui/PadArrayDlgs.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
 
@@ -225,6 +229,26 @@ void CDesignWindow::AddDialogCommands() {
     redraw();
   });
   frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+
+  // The tables stay open beside the board; a second command only brings them to the front.
+  auto compTable = std::make_shared<wxWeakRef<CCompTableDlg>>();
+  frameTarget_.On(ID_COMP_TABLE, [this, compTable] { OpenCompTable(this, *doc_, *compTable); });
+  auto netlistTable = std::make_shared<wxWeakRef<CNetlistTableDlg>>();
+  frameTarget_.On(ID_NETLIST_TABLE, [this, netlistTable] { OpenNetlistTable(this, *doc_, *netlistTable); });
+  frameTarget_.On(ID_BOARD_CLEAN, [this] { RunBoardClean(this, *doc_); });
+  frameTarget_.On(ID_PADS_ADD_RECT_ARRAY, [this, redraw] {
+    if (RunAddPadArray(this, *doc_)) redraw();
+  });
+  frameTarget_.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this, redraw] {
+    if (RunAddPadArrayCircular(this, *doc_)) redraw();
+  });
+  frameTarget_.On(ID_LINES_ADD_COILS, [this, redraw] {
+    if (RunPlaceCoil(this, *doc_)) redraw();
+  });
+  frameTarget_.OnUpdate(ID_LINES_ADD_COILS, [this](CommandState& s) { s.Enable(doc_->IsEditState(1)); });
+  frameTarget_.On(ID_EDIT_COPY_ARRAY, [this, redraw] {
+    if (doc_->CopySelectionArray()) redraw();
+  });
 }
 
 // The panes and editors hold the document: they go before it does.

@@ -374,3 +374,97 @@ TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
 }
 
 }  // namespace
+
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/NetlistTableDlg.h"
+
+namespace {
+
+// The open top-level windows of a type.
+template <class T>
+std::vector<T*> OpenWindows() {
+  std::vector<T*> found;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* t = dynamic_cast<T*>(w); t && !wxTheApp->IsScheduledForDestruction(t)) found.push_back(t);
+  }
+  return found;
+}
+
+TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCloseWithTheirDesign) {
+  OpenDesign();
+  Click(ID_COMP_TABLE);
+  Click(ID_COMP_TABLE);
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>()[0]->Grid()->GetNumberRows(), 1);
+  // Closed by its close box, the table opens anew on the next command.
+  OpenWindows<CCompTableDlg>()[0]->Close();
+  RunEventsUntil([] { return OpenWindows<CCompTableDlg>().empty(); });
+  Click(ID_COMP_TABLE);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+
+  wxTEST_DIALOG(Click(ID_BOARD_CLEAN), wxExpectDismissableModal<WxBoardCleanDlg>(wxID_CANCEL));
+
+  // The tables go with their design window, before its design does.
+  frame_->GetDesignWindows().front()->Close(true);
+  RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); });
+  EXPECT_TRUE(OpenWindows<CCompTableDlg>().empty());
+  EXPECT_TRUE(OpenWindows<CNetlistTableDlg>().empty());
+}
+
+}  // namespace
+
+#include "DialogScript.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
+#include "ui/PadArrayDlgs.h"
+
+namespace {
+
+// From the menu: a row of pads, a net renamed in the netlist table, the board cleaned; the
+// design saved and opened again keeps all of it.
+TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  doc->m_nUnits = 1;
+  doc->GetCacheLibrary().AddShape("UNUSED");
+  const int points = doc->GetNetList().GetNet(0)->GetPointCount();
+  {
+    DialogScript<WxAddPadArrayDlg> play([](WxAddPadArrayDlg& dlg) {
+      dlg.Field(4)->SetValue("5");
+      dlg.Field(5)->SetValue("1");
+      return dlg.Apply() ? wxID_OK : wxID_CANCEL;
+    });
+    Click(ID_PADS_ADD_RECT_ARRAY);
+  }
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), points + 5);
+
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  CNetlistGridCtrl* grid = OpenWindows<CNetlistTableDlg>()[0]->Grid();
+  grid->SetCellValue(1, 1, "earth");
+  wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 1, 1);
+  grid->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(doc->GetNetList().GetNetName(1), "EARTH");
+
+  {
+    DialogScript<WxBoardCleanDlg> play([](WxBoardCleanDlg& dlg) {
+      dlg.Apply();
+      return wxID_OK;
+    });
+    Click(ID_BOARD_CLEAN);
+  }
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeCount(), 1);
+
+  const std::string path = (temp_.Path() / "reopened.PCB").string();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  CKyraxDoc again(env_);
+  ASSERT_TRUE(again.OnOpenDocument(path));
+  EXPECT_EQ(again.GetNetList().GetNetName(1), "EARTH");
+  EXPECT_EQ(again.GetNetList().GetNet(0)->GetPointCount(), points + 5);
+  EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);
+}
+
+}  // namespace
