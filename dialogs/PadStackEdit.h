@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/PadStackPreview.h"
+#include "model/PadStackArray.h"
 
 class CKyraxDoc;
 class CPadStack;

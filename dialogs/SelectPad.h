@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/PadStackPreview.h"
+#include "model/PadStack.h"
 
 class CKyraxDoc;
 class CPadStack;
