@@ -7,7 +7,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "ShellDialogsTestUtil.h"
+#include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
@@ -43,7 +43,7 @@ TEST_F(ComponentDlgsTest, PropertiesWritesTheFieldsAndLocksOnOk) {
     EXPECT_TRUE(dlg.IsShown());
     dlg.Field(WxComponentPropertiesDlg::kCluster)->SetValue("9");
     dlg.LockBox(2)->SetValue(false);  // Move
-    SaveScreenshot(&dlg, "component-properties");
+    SettledScreenshot(&dlg, "component-properties");
     dlg.OnOK();
   });
   EXPECT_EQ(code, wxID_OK);
@@ -61,7 +61,7 @@ TEST_F(ComponentDlgsTest, SetPositionMovesByTheTypedOffset) {
     dlg.Field(2)->SetValue("2");
     dlg.LeaveField(2);
     EXPECT_EQ(dlg.Field(0)->GetValue(), wxString::FromUTF8(FormatLength(1, Comps().GetPadPos(0, 0).x + 200000)));
-    SaveScreenshot(&dlg, "set-position");
+    SettledScreenshot(&dlg, "set-position");
     dlg.OnOK();
   });
   EXPECT_EQ(driven, wxID_OK);
@@ -83,7 +83,7 @@ TEST_F(ComponentDlgsTest, CircularMoveListsAndCenterTextBoxes) {
     dlg.Field(WxCompMoveCircularDlg::kRadius)->ChangeValue("5");
     dlg.InCircle()->SetSelection(0);
     RunEventsUntil([&] { return dlg.InCircle()->IsShownOnScreen(); });
-    SaveScreenshot(&dlg, "move-circular");
+    SettledScreenshot(&dlg, "move-circular");
     dlg.OnOK();
   });
   EXPECT_EQ(code, wxID_OK);
@@ -92,7 +92,7 @@ TEST_F(ComponentDlgsTest, CircularMoveListsAndCenterTextBoxes) {
   CCompCenterTextDlg center;
   WxCompCenterTextDlg centerDlg(nullptr, center);
   RunDriven(centerDlg, [&] {
-    SaveScreenshot(&centerDlg, "center-all-text");
+    SettledScreenshot(&centerDlg, "center-all-text");
     centerDlg.OnOK();
   });
   EXPECT_TRUE(center.m_bReference && center.m_bType && center.m_bShape);

@@ -2,7 +2,7 @@
 // per view, closed through the owner after the close handler returned.
 #include "ui/LibraryTableDlgs.h"
 
-#include "ShellDialogsTestUtil.h"
+#include "SettledShot.h"
 #include "dialogs/MyList.h"
 #include "document/DocFixture.h"
 #include "model/ShapeLib.h"
@@ -67,7 +67,7 @@ TEST_F(LibraryTableDlgsTest, PadstackTableOpensOnceAndShowsTheCacheReadOnly) {
   ASSERT_TRUE(OpenPadstackTable(nullptr, *doc, &libs, window, Answer(1)));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(window.get(), dlg);
-  SaveScreenshot(dlg, "padstack-table");
+  SettledScreenshot(dlg, "padstack-table");
   CloseAndWait(dlg);
   EXPECT_FALSE(window);
 }
@@ -91,7 +91,7 @@ TEST_F(LibraryTableDlgsTest, ShapeTableAsksEachTimeAndSkipsAnEmptyLibrary) {
   ASSERT_TRUE(OpenShapeTable(nullptr, *doc, &libs, window, Answer(0)));
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(window.get(), dlg);
-  SaveScreenshot(dlg, "shape-table");
+  SettledScreenshot(dlg, "shape-table");
   CloseAndWait(dlg);
   EXPECT_FALSE(window);
 }

@@ -7,7 +7,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "ShellDialogsTestUtil.h"
+#include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
@@ -50,7 +50,7 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
       EXPECT_FALSE(add.List(WxEditPadStackDlg::kKind)->IsEnabled());
       Choose(add.List(WxEditPadStackDlg::kHole), "0.600 mm");
       EXPECT_EQ(add.NameField()->GetValue(), "VIA D=1.00 H=0.60");
-      SaveScreenshot(&add, "add-padstack");
+      SettledScreenshot(&add, "add-padstack");
       add.OnOK();
     });
   };
@@ -69,14 +69,14 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
         EXPECT_EQ(edit.GetTitle(), "Edit Padstack");
         EXPECT_TRUE(edit.TypeRadio(0)->GetValue());
         Choose(edit.List(WxEditPadStackDlg::kHole), "0.800 mm");
-        SaveScreenshot(&edit, "edit-padstack");
+        SettledScreenshot(&edit, "edit-padstack");
         edit.EndModal(wxID_CANCEL);
       });
     };
     dlg.OnEdit();
     EXPECT_EQ(Stacks().GetPadStack(s)->GetPadImages(), images);
     EXPECT_GT(redraws, 0);
-    SaveScreenshot(&dlg, "select-pad");
+    SettledScreenshot(&dlg, "select-pad");
     dlg.OnOK();
   });
   EXPECT_EQ(code, wxID_OK);
