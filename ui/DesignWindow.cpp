@@ -12,11 +12,14 @@
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/BoardViewWindow.h"
+#include "ui/ComponentDlgs.h"
 #include "ui/DesignPanes.h"
 #include "ui/DisplayListDlg.h"
 #include "ui/ImportTemplateDlg.h"
+#include "ui/LibraryTableDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
+#include "ui/PadStackDlgs.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
 
@@ -183,6 +186,19 @@ void CDesignWindow::AddDialogCommands() {
     redraw();
   });
   frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+
+  // Padstacks and shapes of the libraries.
+  const std::pair<unsigned, int> padCommands[] = {
+      {ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_COMPONENT_PAD, 2}, {ID_SETTINGS_VIA, 4}};
+  for (const auto& [id, usage] : padCommands) {
+    frameTarget_.On(id, [this, redraw, usage = usage] { RunSelectPad(this, *doc_, usage, redraw); });
+  }
+  frameTarget_.On(ID_PADS_PADSTACK_TABLE,
+                  [this] { OpenPadstackTable(this, *doc_, frame_->m_pShapeLibs.get(), padstackTable_); });
+  frameTarget_.On(ID_COMP_SHAPE_TABLE,
+                  [this] { OpenShapeTable(this, *doc_, frame_->m_pShapeLibs.get(), shapeTable_); });
+  frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] { RunCenterAllText(this, *doc_, redraw); });
+  frameTarget_.On(ID_COMP_MOVE_CIRCULAR, [this, redraw] { RunMoveArrayCircular(this, *doc_, redraw); });
 }
 
 // The panes hold the document: they go before it does.

@@ -4,6 +4,7 @@
 // can be hidden and shown again at their last sizes.
 #include <wx/mdi.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -15,6 +16,8 @@ class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class CPadstackTableDlg;
+class CShapeTableDlg;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -62,4 +65,7 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
+  // The view's one padstack table and one shape table window, while open.
+  wxWeakRef<CPadstackTableDlg> padstackTable_;
+  wxWeakRef<CShapeTableDlg> shapeTable_;
 };

@@ -262,9 +262,13 @@ void WxSelectPadDlg::OnDelete() {
   list_->SetFocus();
 }
 
-void WxSelectPadDlg::OnOK() {
+void WxSelectPadDlg::Accept() {
   model_.SetSelection(list_->GetSelection());
   model_.OnOK();
+}
+
+void WxSelectPadDlg::OnOK() {
+  Accept();
   EndModal(wxID_OK);
 }
 

@@ -65,6 +65,8 @@ class WxSelectPadDlg : public wxDialog {
   void OnNew();
   void OnEdit();
   void OnDelete();
+  // What OK does to the design (the chosen default), without ending the dialog; OnOK ends it too.
+  void Accept();
   void OnOK();
 
   wxListBox* ListBox() const { return list_; }
