@@ -22,6 +22,7 @@
 #include "ui/PadStackDlgs.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
+#include "ui/ShapeLibDlgs.h"
 
 namespace {
 
@@ -199,6 +200,25 @@ void CDesignWindow::AddDialogCommands() {
                   [this] { OpenShapeTable(this, *doc_, frame_->m_pShapeLibs.get(), shapeTable_); });
   frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] { RunCenterAllText(this, *doc_, redraw); });
   frameTarget_.On(ID_COMP_MOVE_CIRCULAR, [this, redraw] { RunMoveArrayCircular(this, *doc_, redraw); });
+  frameTarget_.On(ID_COMP_EDIT_SHAPE_LIBRARY, [this, redraw] {
+    if (!frame_->m_pShapeLibs) return;
+    NewShapeSettings settings{frame_->m_nNewShapeUnits, frame_->m_nNewShapeOutline, frame_->m_nNewShapeWidth,
+                              frame_->m_nNewShapeHeight};
+    const int code = RunEditShapeLibrary(
+        this, *doc_, *frame_->m_pShapeLibs, settings, [this] { return frame_->m_pEditShapeLib != nullptr; },
+        [this](std::unique_ptr<CShapeLib> copy) { frame_->m_pEditShapeLib = std::move(copy); });
+    frame_->m_nNewShapeUnits = settings.unit;
+    frame_->m_nNewShapeOutline = settings.outline;
+    frame_->m_nNewShapeWidth = settings.width;
+    frame_->m_nNewShapeHeight = settings.height;
+    if (code == CEditShapeLibDlg::kEditShape && frame_->GetShapeEditRequest() == nullptr) {
+      // The shape-edit window is not reachable from here yet: the copy is given up, not kept
+      // waiting in the frame (which would refuse every later New or Edit).
+      frame_->m_pEditShapeLib.reset();
+      Shell::Get().MessageBox("Editing a library shape is not available yet.", "Kyrax PCB", MB_OK | MB_ICONINFORMATION);
+    }
+    redraw();
+  });
 }
 
 // The panes hold the document: they go before it does.

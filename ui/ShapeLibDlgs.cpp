@@ -12,6 +12,8 @@
 
 #include "core/CommandIds.h"
 #include "dialogs/MyList.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Shell.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/PreviewPanel.h"
@@ -339,4 +341,28 @@ void WxEditShapeLibDlg::OnOK() {
     return;
   }
   EndModal(wxID_OK);
+}
+
+int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, NewShapeSettings& settings,
+                        std::function<bool()> isEditing, std::function<void(std::unique_ptr<CShapeLib>)> hold) {
+  auto report = [](const std::string& error) {
+    if (!error.empty()) Shell::Get().MessageBox(error, "Kyrax PCB", MB_OK | MB_ICONWARNING);
+  };
+  std::string error;
+  if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
+  WxShapeBrowserHost host(parent, settings);
+  host.m_isEditing = std::move(isEditing);
+  host.m_hold = std::move(hold);
+  CEditShapeLibDlg model(doc, libs, host);
+  model.m_bEditFlag = true;
+  WxEditShapeLibDlg dlg(parent, model);
+  const int code = dlg.ShowModal();
+  error.clear();
+  if (code == wxID_OK || code == CEditShapeLibDlg::kEditShape) {
+    if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
+  } else if (!libs.GetPath().empty()) {
+    const std::string path = libs.GetPath();
+    if (!libs.LoadFile(path, &error)) report(error);
+  }
+  return code;
 }

@@ -355,6 +355,7 @@ TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled)
 #include "ui/LibraryTableDlgs.h"
 #include "ui/MyListDlg.h"
 #include "ui/PadStackDlgs.h"
+#include "ui/ShapeLibDlgs.h"
 
 namespace {
 
@@ -394,6 +395,17 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
   EXPECT_EQ(table->GetTitle(), "PadStack Table: Cache");
   table->Close();
   RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(table); });
+  {
+    // Edit Shape Library opens the browser in its library mode.
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Shape Library");
+      EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_EDIT_SHAPE_LIBRARY);
+  }
+  EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

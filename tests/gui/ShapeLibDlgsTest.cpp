@@ -150,3 +150,37 @@ TEST_F(ShapeLibDlgsTest, NameInputAndNewShapeTakeCapitalsAndKeepTheSettings) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "DialogScript.h"
+#include "TempDir.h"
+
+namespace {
+
+TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
+  TempDir temp;
+  ASSERT_TRUE(temp.Create("kyrax_shapelib"));
+  const std::string path = (temp.Path() / "parts.SHP").string();
+  std::filesystem::copy_file(std::string(KYRAX_SOURCE_DATA_DIR) + "/Kyrax.SHP", path);
+  CShapeLibArray file;
+  ASSERT_TRUE(file.LoadFile(path));
+  const int count = file.GetLibraryCount();
+  NewShapeSettings settings;
+  auto run = [&](int answer) {
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
+      file.AddLibrary(std::make_unique<CShapeLib>("EXTRA"));
+      return answer;
+    });
+    return RunEditShapeLibrary(nullptr, *doc, file, settings, [] { return false; }, [](std::unique_ptr<CShapeLib>) {});
+  };
+  EXPECT_EQ(run(wxID_CANCEL), wxID_CANCEL);
+  EXPECT_EQ(file.GetLibraryCount(), count);
+  EXPECT_EQ(run(wxID_OK), wxID_OK);
+  CShapeLibArray reread;
+  ASSERT_TRUE(reread.LoadFile(path));
+  EXPECT_EQ(reread.GetLibraryCount(), count + 1);
+  EXPECT_EQ(reread.GetLibraryName(count), "EXTRA");
+}
+
+}  // namespace
