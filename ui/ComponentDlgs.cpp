@@ -84,6 +84,10 @@ WxComponentPropertiesDlg::WxComponentPropertiesDlg(wxWindow* parent, CComponentP
 }
 
 void WxComponentPropertiesDlg::OnOK() {
+  if (Accept()) EndModal(wxID_OK);
+}
+
+bool WxComponentPropertiesDlg::Accept() {
   model_.m_strReference = S(fields_[kReference]);
   model_.m_strType = S(fields_[kType]);
   model_.m_strPosX = S(fields_[kPosX]);
@@ -97,7 +101,7 @@ void WxComponentPropertiesDlg::OnOK() {
   model_.m_bOppositeSilk = oppositeSilk_->GetValue();
   const bool done = model_.OnOK();
   fields_[kReference]->ChangeValue(W(model_.m_strReference));
-  if (done) EndModal(wxID_OK);
+  return done;
 }
 
 // ---------------- Set Position ----------------

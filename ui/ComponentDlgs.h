@@ -17,7 +17,9 @@ class WxComponentPropertiesDlg : public wxDialog {
  public:
   static constexpr unsigned long kHelpContext = 0x10000 + 32861;
   WxComponentPropertiesDlg(wxWindow* parent, CComponentPropertiesDlg& model);
-  // Applies through the model; stays open when the model refuses.
+  // Applies the fields through the model; false when it refused them.
+  bool Accept();
+  // Accept, and the dialog ends unless refused.
   void OnOK();
   wxTextCtrl* Field(int i) const { return fields_[i]; }
   enum { kReference, kType, kShape, kPosX, kPosY, kRotation, kGroup, kCluster, kFieldCount };

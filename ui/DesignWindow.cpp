@@ -9,6 +9,7 @@
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
 #include "document/OutputRun.h"
+#include "model/ComponentArray.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/BoardViewWindow.h"
@@ -200,6 +201,14 @@ void CDesignWindow::AddDialogCommands() {
                   [this] { OpenShapeTable(this, *doc_, frame_->m_pShapeLibs.get(), shapeTable_); });
   frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] { RunCenterAllText(this, *doc_, redraw); });
   frameTarget_.On(ID_COMP_MOVE_CIRCULAR, [this, redraw] { RunMoveArrayCircular(this, *doc_, redraw); });
+  // The component tool's context menu: the component it works on.
+  frameTarget_.On(ID_COMP_PROPERTIES, [this, redraw] { RunComponentProperties(this, *doc_, redraw); });
+  frameTarget_.OnUpdate(ID_COMP_PROPERTIES, [this](CommandState& s) {
+    const CComponentArray& comps = doc_->GetComponentArray();
+    s.Enable(comps.GetComponent(comps.GetCurComp()) != nullptr);
+  });
+  frameTarget_.On(ID_COMP_SET_POSITION, [this, redraw] { RunCompSetPosition(this, *doc_, redraw); });
+  frameTarget_.OnUpdate(ID_COMP_SET_POSITION, [this](CommandState& s) { s.Enable(CCompSetPosDlg::CanRun(*doc_)); });
   frameTarget_.On(ID_COMP_EDIT_SHAPE_LIBRARY, [this, redraw] {
     if (!frame_->m_pShapeLibs) return;
     NewShapeSettings settings{frame_->m_nNewShapeUnits, frame_->m_nNewShapeOutline, frame_->m_nNewShapeWidth,

@@ -348,10 +348,13 @@ TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled)
 }  // namespace
 
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
 
 #include "DialogScript.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
 #include "ui/LibraryTableDlgs.h"
 #include "ui/MyListDlg.h"
 #include "ui/PadStackDlgs.h"
@@ -406,6 +409,19 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
     Click(ID_COMP_EDIT_SHAPE_LIBRARY);
   }
   EXPECT_EQ(asked, 3);
+  {
+    // Properties of the component the tool works on.
+    doc->GetComponentArray().SetCurComp(0);
+    DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
+      ++asked;
+      dlg.Field(WxComponentPropertiesDlg::kType)->SetValue("47k");
+      EXPECT_TRUE(dlg.Accept());
+      return wxID_OK;
+    });
+    Click(ID_COMP_PROPERTIES);
+  }
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
 }
 
 }  // namespace
