@@ -1,6 +1,6 @@
 #include "dialogs/PadStackEdit.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -9,19 +9,11 @@
 #include "model/PadStack.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
+#include "platform/Text.h"
 
 namespace {
 
 constexpr int kMmUnit = 1;
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
 
 bool IsSymmetricKind(int kind) { return kind == PAD_ROUND || kind == PAD_SQUARE || kind == PAD_OCTAGON; }
 
@@ -93,7 +85,7 @@ void PadFormList::SetItems(std::vector<std::string> texts, int index) {
 
 bool PadFormList::SelectText(const std::string& text) {
   for (size_t i = 0; i < items.size(); ++i) {
-    if (StartsWithNoCase(items[i], text)) {
+    if (StartsWithNoCase1252(items[i], text)) {
       sel = static_cast<int>(i);
       return true;
     }
@@ -103,7 +95,7 @@ bool PadFormList::SelectText(const std::string& text) {
 
 void PadFormList::AddIfMissing(const std::string& text) {
   for (const std::string& item : items) {
-    if (StartsWithNoCase(item, text)) return;
+    if (StartsWithNoCase1252(item, text)) return;
   }
   items.push_back(text);
 }

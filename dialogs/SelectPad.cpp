@@ -1,7 +1,6 @@
 #include "dialogs/SelectPad.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "document/KyraxDoc.h"
 #include "model/PadStack.h"
@@ -11,20 +10,7 @@
 
 namespace {
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
-  });
-}
+bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase1252(a, b) < 0; }
 
 bool HasUsage(const CPadStackArray& stacks, int s, int usage) {
   if (usage == CPadStack::kUsageGeneral) return stacks.IsGeneralPad(s);
@@ -68,7 +54,7 @@ void CSelectPad::FillList(const std::string& name) {
   const int n = static_cast<int>(m_entries.size());
   for (int k = 0; k < n; ++k) {
     const int i = (k + 1) % n;
-    if (StartsWithNoCase(m_entries[static_cast<size_t>(i)], remembered)) {
+    if (StartsWithNoCase1252(m_entries[static_cast<size_t>(i)], remembered)) {
       m_nSelection = i;
       break;
     }

@@ -23,10 +23,6 @@ int Ask(const std::string& text, unsigned style) {
   return Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), style);
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && CompareNoCase1252(text.substr(0, prefix.size()), prefix) == 0;
-}
-
 bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase1252(a, b) < 0; }
 
 // A sorted combo box's insertion.
@@ -181,7 +177,7 @@ void CEditShapeLibDlg::SuggestReferenceAndType() {
     }
     const std::string type = comps.GetType(i);
     const bool known = std::any_of(m_typeItems.begin(), m_typeItems.end(),
-                                   [&](const std::string& t) { return StartsWithNoCase(t, type); });
+                                   [&](const std::string& t) { return StartsWithNoCase1252(t, type); });
     if (!known) InsertSorted(m_typeItems, type);
   }
   if (!m_typeItems.empty()) m_strType = m_typeItems.front();

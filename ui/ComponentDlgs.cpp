@@ -255,19 +255,22 @@ WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircular
   ShowModel();
 }
 
-void WxCompMoveCircularDlg::Take() {
+std::string* WxCompMoveCircularDlg::ModelText(int field) {
   std::string* texts[] = {&model_.m_strTotal, &model_.m_strEnd, &model_.m_strBegin, &model_.m_strPerComp,
                           &model_.m_strFirst, &model_.m_strCenterX, &model_.m_strCenterY, &model_.m_strRadius};
-  for (int i = 0; i < kFieldCount; ++i) *texts[i] = S(fields_[i]);
+  return texts[field];
+}
+
+void WxCompMoveCircularDlg::Take() {
+  for (int i = 0; i < kFieldCount; ++i) *ModelText(i) = S(fields_[i]);
 }
 
 void WxCompMoveCircularDlg::ShowModel() {
   showing_ = true;
-  const std::string* texts[] = {&model_.m_strTotal, &model_.m_strEnd, &model_.m_strBegin, &model_.m_strPerComp,
-                                &model_.m_strFirst, &model_.m_strCenterX, &model_.m_strCenterY, &model_.m_strRadius};
   for (int i = 0; i < kFieldCount; ++i) {
     // The field being typed in keeps its own text.
-    if (wxWindow::FindFocus() != fields_[i] && S(fields_[i]) != *texts[i]) fields_[i]->ChangeValue(W(*texts[i]));
+    const std::string& text = *ModelText(i);
+    if (wxWindow::FindFocus() != fields_[i] && S(fields_[i]) != text) fields_[i]->ChangeValue(W(text));
   }
   auto fill = [](wxListBox* box, const std::vector<std::string>& items) {
     wxArrayString a;

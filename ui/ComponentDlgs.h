@@ -80,6 +80,8 @@ class WxCompMoveCircularDlg : public wxDialog {
 
  private:
   void Take();
+  // The model's text of each field, in field order.
+  std::string* ModelText(int field);
   CCompMoveCircularDlg& model_;
   wxListBox* available_ = nullptr;
   wxListBox* inCircle_ = nullptr;

@@ -21,12 +21,9 @@ CLibraryTableGrid::CLibraryTableGrid(wxWindow* parent, std::function<void(GridMo
 
 void CLibraryTableGrid::OnSetup() {
   m_fill(m_model, [this](const std::string& t) { return MeasureText(t); });
-  AppendCols(m_model.GetNumberCols());
-  AppendRows(m_model.GetNumberRows());
-  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  ShowModel();
   for (int r = 0; r < m_model.GetNumberRows(); ++r) {
     for (int c = 0; c < m_model.GetNumberCols(); ++c) {
-      SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
       SetReadOnly(r, c);
       if (m_lengthColumn(c)) SetCellAlignment(r, c, wxALIGN_RIGHT, wxALIGN_CENTRE);
     }
