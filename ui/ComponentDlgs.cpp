@@ -302,18 +302,13 @@ void WxCompMoveCircularDlg::OnLeft() {
   ShowModel();
 }
 
-void WxCompMoveCircularDlg::OnUp() {
-  const std::vector<int> sel = Selected(inCircle_);
-  if (sel.empty()) return;
-  const int now = model_.Up(sel.front());
-  ShowModel();
-  inCircle_->SetSelection(now);
-}
+void WxCompMoveCircularDlg::OnUp() { Shift(true); }
+void WxCompMoveCircularDlg::OnDown() { Shift(false); }
 
-void WxCompMoveCircularDlg::OnDown() {
+void WxCompMoveCircularDlg::Shift(bool up) {
   const std::vector<int> sel = Selected(inCircle_);
   if (sel.empty()) return;
-  const int now = model_.Down(sel.front());
+  const int now = up ? model_.Up(sel.front()) : model_.Down(sel.front());
   ShowModel();
   inCircle_->SetSelection(now);
 }

@@ -80,6 +80,8 @@ class WxCompMoveCircularDlg : public wxDialog {
 
  private:
   void Take();
+  // The current item of "Move in circle" one place up or down, and still current.
+  void Shift(bool up);
   // The model's text of each field, in field order.
   std::string* ModelText(int field);
   CCompMoveCircularDlg& model_;
