@@ -257,6 +257,14 @@ int CEditShapeLibDlg::OnOK(Missing* missing) {
   return kOk;
 }
 
+int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
+  if (!m_pCurGroup) return -1;
+  const int i = m_pCurGroup->FindShape(m_shapes.Text());
+  if (i < 0) return -1;
+  if (IsCache(m_pCurGroup)) return i;
+  return m_pCache->CopyShape(*m_pCurGroup, i, std::string());
+}
+
 int CEditShapeLibDlg::SelectedLibraryIndex() const {
   if (m_groups.sel < 0) return -1;
   if (!m_bUseFilter) return m_groups.sel - 1;

@@ -102,6 +102,10 @@ class CEditShapeLibDlg {
   // The shape shown, as an index into the current group; -1 for none.
   int GetPreviewShape() const { return m_nPreviewShape; }
   std::string GetShapeName() const { return m_shapes.Text(); }
+  // After OK in add or replace mode: the chosen shape's index in the design's "Cache", copied
+  // there under its own name when it came from a library; -1 when there is none or the copy was
+  // refused.
+  int TakeChosenShapeIntoCache();
 
   // Draws the preview shape into a w x h area.
   void DrawShapePreview(DrawContext& dc, int w, int h);

@@ -366,3 +366,16 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
   }
   return code;
 }
+
+int RunGetShape(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, bool replace, NewShapeSettings& settings,
+                ChosenShape& chosen) {
+  WxShapeBrowserHost host(parent, settings);
+  CEditShapeLibDlg model(doc, libs, host);
+  model.m_bReplaceFlag = replace;
+  WxEditShapeLibDlg dlg(parent, model);
+  if (dlg.ShowModal() != wxID_OK) return wxID_CANCEL;
+  chosen.cacheIndex = model.TakeChosenShapeIntoCache();
+  chosen.reference = model.m_strReference;
+  chosen.type = model.m_strType;
+  return chosen.cacheIndex >= 0 ? wxID_OK : wxID_CANCEL;
+}

@@ -108,3 +108,15 @@ class WxEditShapeLibDlg : public wxDialog {
 // own). The end code; on kEditShape the frame's slot (hold) has the library copy to edit.
 int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, NewShapeSettings& settings,
                         std::function<bool()> isEditing, std::function<void(std::unique_ptr<CShapeLib>)> hold);
+
+// The shape the component tool places (add mode) or that replaces components' shapes (replace
+// mode), already in the design's "Cache", with the reference and type of add mode.
+struct ChosenShape {
+  int cacheIndex = -1;
+  std::string reference;
+  std::string type;
+};
+// Components/Add... and Components/Replace Shape...: the browser without its library commands;
+// on OK the chosen shape is taken into the Cache. wxID_OK or wxID_CANCEL.
+int RunGetShape(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, bool replace, NewShapeSettings& settings,
+                ChosenShape& chosen);

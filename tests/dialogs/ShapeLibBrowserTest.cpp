@@ -145,6 +145,25 @@ TEST_F(ShapeLibBrowserTest, AddModeSuggestsTheNextReferenceAndTheKnownTypes) {
   EXPECT_EQ(dlg->m_strType, "10k");
 }
 
+TEST_F(ShapeLibBrowserTest, TheChosenLibraryShapeIsCopiedIntoTheCacheOnce) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(false, true);
+  dlg->OnShapeSelected(1);
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const int shapes = cache.GetShapeCount();
+  const int i = dlg->TakeChosenShapeIntoCache();
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(cache.GetShapeName(i), "DIP8_SMD");
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+  EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), i);  // already there: the same shape
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+  // A shape of the Cache itself is taken as it is.
+  dlg->OnGroupSelected(0);
+  dlg->OnShapeSelected(0);
+  EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), cache.FindShape(dlg->GetShapeName()));
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+}
+
 TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
   libs.SetGroupPosition(0);
   doc->SetPathName("/boards/board1.PCB", false);
