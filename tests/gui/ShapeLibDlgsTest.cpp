@@ -184,3 +184,21 @@ TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
+  NewShapeSettings settings;
+  ChosenShape chosen;
+  DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+    EXPECT_EQ(dlg.GetTitle(), "Get Shape");
+    EXPECT_FALSE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
+    Select(dlg.Groups(), 1);
+    Select(dlg.Shapes(), 0);
+    return wxID_OK;
+  });
+  ASSERT_EQ(RunGetShape(nullptr, *doc, libs, true, settings, chosen), wxID_OK);
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
+}
+
+}  // namespace
