@@ -4,6 +4,7 @@
 // can be hidden and shown again at their last sizes.
 #include <wx/mdi.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -19,6 +20,8 @@ class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
 class WindowPrintHost;
+class CPadstackTableDlg;
+class CShapeTableDlg;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -75,4 +78,7 @@ class CDesignWindow : public wxMDIChildFrame {
   std::unique_ptr<CDesignTableWindows> tables_;
   std::unique_ptr<DocCommands> docCommands_;
   std::unique_ptr<WindowPrintHost> printHost_;
+  // The view's one padstack table and one shape table window, while open.
+  wxWeakRef<CPadstackTableDlg> padstackTable_;
+  wxWeakRef<CShapeTableDlg> shapeTable_;
 };

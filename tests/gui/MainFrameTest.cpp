@@ -468,3 +468,82 @@ TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
 }
 
 }  // namespace
+
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "DialogScript.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/MyListDlg.h"
+#include "ui/PadStackDlgs.h"
+#include "ui/ShapeLibDlgs.h"
+
+namespace {
+
+TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  int asked = 0;
+  {
+    // Select Via: the second via becomes the default on OK.
+    DialogScript<WxSelectPadDlg> script([&](WxSelectPadDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Select Via");
+      dlg.ListBox()->SetSelection(static_cast<int>(dlg.ListBox()->GetCount()) - 1);
+      dlg.Accept();
+      return wxID_OK;
+    });
+    Click(ID_SETTINGS_VIA);
+  }
+  EXPECT_EQ(asked, 1);
+  const CPadStackArray& stacks = doc->GetCacheLibrary().GetPadStacks();
+  EXPECT_TRUE(stacks.IsVia(stacks.GetDefaultPadStack(4)));
+  {
+    // The padstack table asks for the library first, then opens beside the board.
+    DialogScript<WxMyListDlg> script([&](WxMyListDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.ListBox()->GetString(0), "Cache");
+      return wxID_OK;  // the first entry stays chosen
+    });
+    Click(ID_PADS_PADSTACK_TABLE);
+  }
+  EXPECT_EQ(asked, 2);
+  CPadstackTableDlg* table = nullptr;
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* t = dynamic_cast<CPadstackTableDlg*>(child)) table = t;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetTitle(), "PadStack Table: Cache");
+  table->Close();
+  RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(table); });
+  {
+    // Edit Shape Library opens the browser in its library mode.
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Shape Library");
+      EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_EDIT_SHAPE_LIBRARY);
+  }
+  EXPECT_EQ(asked, 3);
+  {
+    // Properties of the component the tool works on.
+    doc->GetComponentArray().SetCurComp(0);
+    DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
+      ++asked;
+      dlg.Field(WxComponentPropertiesDlg::kType)->SetValue("47k");
+      EXPECT_TRUE(dlg.Accept());
+      return wxID_OK;
+    });
+    Click(ID_COMP_PROPERTIES);
+  }
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
+}
+
+}  // namespace
