@@ -18,6 +18,8 @@
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "document/ProgramEngines.h"
+#include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -25,6 +27,7 @@
 #include "platform/wx/WxShell.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
@@ -131,11 +134,18 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
+    docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
     // 11. Settings and libraries before any design opens; then the named design.
     frame_->InitSettings();
+    // Designs of the DOS era open through their importers, with the windows they ask for.
+    dosUi_ = std::make_unique<WxDosImportUi>([this]() -> wxWindow* { return frame_; });
+    dosImports_ = std::make_unique<DosImportFactory>(
+        *dosUi_, nullptr, frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string());
+    dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
+    docEnv_.importers = dosImports_.get();
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
       // A design that does not open leaves the program running with its message shown.
       OpenDocumentFile(plan.command.m_strFileName);
@@ -338,6 +348,9 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  ProgramEngines engines_;
+  std::unique_ptr<WxDosImportUi> dosUi_;
+  std::unique_ptr<DosImportFactory> dosImports_;
   DocEnvironment docEnv_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)

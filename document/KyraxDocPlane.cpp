@@ -59,11 +59,13 @@ std::unique_ptr<CPour> MakePlane(int layer, CPoint seed, int penWidth) {
 
 }  // namespace
 
-void CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
+bool CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
   static constexpr int kBorders[] = {10000, 15000, 20000, 25000, 30000, 50000, 100000};
   std::vector<std::string> choices;
   for (int b : kBorders) choices.push_back(FormatLength(1, b));
-  const int b = ParseLength(1, view.RunBorderSizeDialog(choices, 2));
+  const std::string border = view.RunBorderSizeDialog(choices, 2);
+  if (border.empty()) return false;  // the dialog was cancelled: no plane
+  const int b = ParseLength(1, border);
 
   // A board without the five-point outline gets its size rectangle.
   CPoint o[5];
@@ -78,6 +80,7 @@ void CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
   plane->Outline() = {{o[0].x + b, o[0].y + b}, {o[1].x - b, o[1].y + b}, {o[2].x - b, o[2].y - b},
                       {o[3].x + b, o[3].y - b}, {o[4].x + b, o[4].y + b}};
   AdoptNewPlane(*this, std::move(plane));
+  return true;
 }
 
 bool CKyraxDoc::AddPlanePolyline() {
@@ -162,7 +165,7 @@ void CKyraxDoc::UpdatePlaneCombo() {
 void CKyraxDoc::OnPlaneToolClick(PlaneToolView& view) {
   switch (m_nTool) {
     case ID_PLANES_ADD_FULL_BOARD:
-      AddPlaneFullBoard(view);
+      if (!AddPlaneFullBoard(view)) break;
       RefillPlane(m_nCurPlane);
       view.Redraw(true);
       view.SelectTool(ID_PLANES_EDIT);

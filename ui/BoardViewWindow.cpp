@@ -18,7 +18,9 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/PlanePropertiesDlg.h"
 #include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
@@ -96,6 +98,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  netCommands_ = std::make_unique<NetCommands>(*view_, *this);
+  netCommands_->Register(target_);
+  planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
+  planeCommands_->Register(target_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -204,6 +210,29 @@ bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
 void CBoardViewWindow::SetTipText(const std::string& text) {
   if (text.empty()) UnsetToolTip();
   else SetToolTip(ToWx(text));
+}
+
+const CShapeLibArray* CBoardViewWindow::GetShapeLibraries() const {
+  return mainFrame_ ? mainFrame_->m_pShapeLibs.get() : nullptr;
+}
+
+void CBoardViewWindow::SetWaitCursor(bool on) {
+  if (on) wxBeginBusyCursor();
+  else if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
+  view_->SaveCursorPos();
+  EditNetGroupsDlg dlg(this, doc);
+  dlg.ShowModal();
+  view_->RestoreCursorPos();
+}
+
+void CBoardViewWindow::RunPlaneProperties(CKyraxDoc& doc) {
+  if (!doc.GetCurPlane()) return;
+  view_->SaveCursorPos();
+  ::RunPlaneProperties(this, doc);
+  view_->RestoreCursorPos();
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

@@ -10,6 +10,8 @@
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/NetCommands.h"
+#include "view/PlaneCommands.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -17,7 +19,11 @@ class CMainFrame;
 // The Windows virtual-key code of a wx key code (0 when it has none).
 int WxKeyToVirtualKey(int wxKey);
 
-class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
+class CBoardViewWindow : public wxWindow,
+                         public BoardViewHost,
+                         public NetCommandHost,
+                         public PlaneCommandHost,
+                         public DocView {
  public:
   CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc);
   ~CBoardViewWindow() override;
@@ -51,6 +57,13 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
 
+  // NetCommandHost, PlaneCommandHost
+  const CShapeLibArray* GetShapeLibraries() const override;
+  BackupSettings GetBackupSettings() const override { return ReadBackupSettings(); }
+  void SetWaitCursor(bool on) override;
+  void RunEditNetGroups(CKyraxDoc& doc) override;
+  void RunPlaneProperties(CKyraxDoc& doc) override;
+
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
   Kind GetKind() const override { return Kind::kBoard; }
@@ -68,6 +81,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  std::unique_ptr<NetCommands> netCommands_;
+  std::unique_ptr<PlaneCommands> planeCommands_;
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.

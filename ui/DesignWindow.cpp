@@ -14,6 +14,7 @@
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
 #include "ui/DisplayListDlg.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
@@ -137,7 +138,6 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
-  auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
 
   frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
     WindowOutputHost host(this);
@@ -155,6 +155,12 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MANUAL, [this] { doc_->OnExportAssemblyManual(); });
   frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
 
+  // The new shape goes into one of the program's libraries; the layer names are this design's.
+  docTarget_.On(ID_FILE_IMPORT_DXF, [this] {
+    if (frame_->m_pShapeLibs) RunImportDxfToShape(this, *frame_->m_pShapeLibs, doc_->GetLayerArray());
+  });
+  docTarget_.OnUpdate(ID_FILE_IMPORT_DXF, [this](CommandState& s) { s.Enable(frame_->m_pShapeLibs != nullptr); });
+
   frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
   });
@@ -168,21 +174,7 @@ void CDesignWindow::AddDialogCommands() {
     if (dlg.ShowModal() == wxID_OK) redraw();
   });
 
-  frameTarget_.On(ID_PLANES_PROPERTIES, [this, redraw] {
-    RunPlaneProperties(this, *doc_);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_->GetCurPlane() != nullptr); });
-  frameTarget_.On(ID_PLANES_REFILL_ALL, [this, redraw] {
-    doc_->RefillAllPlanes();
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_ALL, hasPlanes);
-  frameTarget_.On(ID_PLANES_REFILL_LAYER, [this, redraw] {
-    doc_->RefillPlanesOnLayer(0);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+  // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 }
 
 // The panes hold the document: they go before it does.

@@ -22,12 +22,14 @@ class ScriptedPlaneView : public PlaneToolView {
   }
   std::string RunBorderSizeDialog(const std::vector<std::string>& list, int preselected) override {
     choices = list;
+    if (cancel) return {};
     return answer.empty() ? list.at(static_cast<size_t>(preselected)) : answer;
   }
   std::vector<bool> redraws;
   std::vector<unsigned> tools;
   std::vector<std::string> choices;
   std::string answer;
+  bool cancel = false;  // Esc or the close box
   int mouseMoves = 0;
 
  private:
@@ -119,6 +121,14 @@ TEST_F(PlaneEditTest, FullBoardPlaneIsTheBoardInsetByTheChosenBorder) {
   EXPECT_EQ(view->tools, std::vector<unsigned>{ID_PLANES_EDIT});
   EXPECT_EQ(view->redraws, std::vector<bool>{true});
   EXPECT_FALSE(doc->GetPlanes()[0]->GetFilledPolygons().empty());
+
+  // A cancelled border dialog adds no plane and keeps the tool.
+  view->cancel = true;
+  doc->SetTool(ID_PLANES_ADD_FULL_BOARD);
+  doc->OnPlaneToolClick(*view);
+  EXPECT_EQ(doc->GetPlanes().size(), 1u);
+  EXPECT_TRUE(doc->IsTool(ID_PLANES_ADD_FULL_BOARD));
+  EXPECT_EQ(view->redraws.size(), 1u);
 }
 
 TEST_F(PlaneEditTest, PlaneComboBringsBackAParkedPlaneAndNoneBecomesPlaneZero) {
