@@ -71,6 +71,7 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
     AddLabelled(layerGrid, layerBox->GetStaticBox(), wxString::Format("Layer %d", k), WidthText(id));
   }
   layerBox->Add(layerGrid, 0, wxALL, 4);
+  layerBox->SetMinSize(wxSize(layerBox->GetStaticBox()->GetTextExtent("Pen diameters for Layer 8..15").x + 30, -1));
   widthRow->Add(layerBox);
   right->Add(widthRow, 0, wxALL, 6);
 
@@ -158,7 +159,7 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
   grid->AddGrowableCol(1);
   auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
   file_ = new wxTextCtrl(this, kIdFileName, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
-  auto* browse = new wxButton(this, kIdBrowse, "...", wxDefaultPosition, wxSize(32, -1));
+  auto* browse = new wxButton(this, kIdBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   fileRow->Add(file_, 1, wxRIGHT, 4);
   fileRow->Add(browse);
   grid->Add(new wxStaticText(this, wxID_ANY, "Import Filename:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -190,7 +191,9 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
     }
     e.Skip();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (Import()) EndModal(wxID_OK);
+  }, wxID_OK);
 }
 
 void ImportDxfDlg::ReadControls() {
@@ -213,11 +216,9 @@ void ImportDxfDlg::OnBrowse() {
   ShowModel();
 }
 
-bool ImportDxfDlg::OnOk() {
+bool ImportDxfDlg::Import() {
   ReadControls();
-  if (!model_.OnOK(libs_)) return false;
-  EndModal(wxID_OK);
-  return true;
+  return model_.OnOK(libs_);
 }
 
 void RunImportDxfToShape(wxWindow* parent, CShapeLibArray& libs, const CLayerArray& layers) {

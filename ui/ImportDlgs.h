@@ -75,8 +75,8 @@ class ImportDxfDlg : public wxDialog {
   wxTextCtrl* ShapeName() const { return shape_; }
   wxComboBox* Layer() const { return layer_; }
   void OnBrowse();
-  // The import; closes the dialog with OK when the shape was made.
-  bool OnOk();
+  // The import of OK: true when the shape was made (the dialog then closes).
+  bool Import();
 
  private:
   void ReadControls();
