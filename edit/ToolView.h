@@ -9,6 +9,12 @@
 class CKyraxDoc;
 class DrawContext;
 
+// Modifier keys held at an event.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+};
+
 // The context menu being built for the current tool.
 class ToolMenu {
  public:

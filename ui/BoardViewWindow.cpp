@@ -18,9 +18,11 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "core/Units.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/PlanePropertiesDlg.h"
+#include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
@@ -98,6 +100,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  RegisterToolCommands(*view_, target_, toolDialogs_);
   netCommands_ = std::make_unique<NetCommands>(*view_, *this);
   netCommands_->Register(target_);
   planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
@@ -120,6 +123,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
@@ -210,6 +214,13 @@ bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
 void CBoardViewWindow::SetTipText(const std::string& text) {
   if (text.empty()) UnsetToolTip();
   else SetToolTip(ToWx(text));
+}
+
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
+  // Esc or the close box answers no size: the document then adds no plane.
+  SetBorderSizeDlg dlg(this);
+  if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
+  return {};
 }
 
 const CShapeLibArray* CBoardViewWindow::GetShapeLibraries() const {
@@ -317,6 +328,11 @@ void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
   if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
   event.Skip();  // the character follows
+}
+
+void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
+  if (WxKeyToVirtualKey(event.GetKeyCode()) == 0x20) view_->OnKeyUp(0x20, KeyMods{event.ShiftDown(), event.ControlDown()});
+  event.Skip();
 }
 
 void CBoardViewWindow::OnChar(wxKeyEvent& event) {

@@ -10,6 +10,7 @@
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "ui/ToolDialogs.h"
 #include "view/NetCommands.h"
 #include "view/PlaneCommands.h"
 
@@ -56,6 +57,7 @@ class CBoardViewWindow : public wxWindow,
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // NetCommandHost, PlaneCommandHost
   const CShapeLibArray* GetShapeLibraries() const override;
@@ -75,6 +77,7 @@ class CBoardViewWindow : public wxWindow,
   void OnScroll(wxScrollWinEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   BackupSettings ReadBackupSettings() const;
 
@@ -83,6 +86,7 @@ class CBoardViewWindow : public wxWindow,
   std::unique_ptr<CKyraxView> view_;
   std::unique_ptr<NetCommands> netCommands_;
   std::unique_ptr<PlaneCommands> planeCommands_;
+  WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.

@@ -5,23 +5,20 @@
 // these, implements BoardViewHost and passes every event down; tests script the host.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/ComboKind.h"
 #include "document/DocHost.h"
+#include "document/PlaneToolView.h"
+#include "edit/ToolHandler.h"
 #include "edit/ToolView.h"
 #include "platform/RasterSurface.h"
 #include "platform/Types.h"
 
 class CKyraxDoc;
 class CommandTarget;
-
-// Modifier keys held at an event.
-struct KeyMods {
-  bool shift = false;
-  bool ctrl = false;
-};
 
 // One scroll bar: hidden, or its range 0..max, page and position.
 struct ScrollBarState {
@@ -74,6 +71,12 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // "Set border size" of a full-board plane: the chosen text; without a window the preselected one.
+  virtual std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+    return preselected >= 0 && static_cast<size_t>(preselected) < choices.size()
+               ? choices[static_cast<size_t>(preselected)]
+               : std::string();
+  }
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -89,7 +92,7 @@ class JustLoadedServices {
   virtual bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) = 0;
 };
 
-class CKyraxView : public ToolView {
+class CKyraxView : public ToolView, public PlaneToolView {
  public:
   static constexpr COLORREF kBackground = 0x606060;
   static constexpr int kMaxZoom = 1000000;
@@ -98,6 +101,7 @@ class CKyraxView : public ToolView {
   // Edit states the view uses.
   static constexpr int kEditReady = 1;
   static constexpr int kEditDrag = 2;
+  static constexpr int kEditCopy = 0x2000;
   static constexpr int kEditZoomBand = 0x40000040;
   static constexpr int kEditBand = 0x40000080;
   static constexpr int kEditSelected = 0x40000100;
@@ -112,6 +116,23 @@ class CKyraxView : public ToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
+  void SetRubberRect(const CRect& rect) override { rubberRect_ = rect; }
+  const CRect& GetRubberRect() const { return rubberRect_; }
+
+  // ---- What the plane tools of the document ask of the view ----
+  void SelectTool(unsigned id) override { SetMode(id); }
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override {
+    return host_.RunBorderSizeDialog(choices, preselected);
+  }
+
+  // ---- The tool families the input goes to ----
+  // The family that owns a tool id (kNone for the idle tool and the tools the view runs itself).
+  static ToolFamily FamilyOf(unsigned tool);
+  // A family's handler; the view owns it. Null leaves the family without one.
+  void SetToolHandler(ToolFamily family, std::unique_ptr<ToolHandler> handler);
+  ToolHandler* GetToolHandler(ToolFamily family) const;
+  // The handler of the tool's family; null when the family has none.
+  ToolHandler* ToolFor(unsigned tool) const;
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;
@@ -158,6 +179,8 @@ class CKyraxView : public ToolView {
   // Windows virtual-key codes.
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
+  // Only the space bar acts on release: the release action of the current tool.
+  void OnKeyUp(int vk, KeyMods mods);
   // The mouse cursor over the board, first match wins: the Z prefix waiting, the Board Size tool,
   // a cross-hair, a drag or a component from the left pane, the zoom window, the Select tool, the
   // tooltip, else the default.
@@ -165,9 +188,10 @@ class CKyraxView : public ToolView {
   CursorShape GetCursorShape() const;
   // The board view's context menu for the current tool and edit state: command ids in order,
   // 0 for a separator. The tools' own entries come from the tools that own them.
-  std::vector<unsigned> ContextMenuItems() const;
+  std::vector<unsigned> ContextMenuItems();
 
-  // End Mode (32926): the running edit ends, nothing stays selected.
+  // End Mode (32926): the current tool's owner ends its step in progress; the selection tool
+  // drops its selection; any other tool takes it as the Escape key.
   void EndMode();
 
   // ---- Status bar, timer, backup ----
@@ -196,6 +220,9 @@ class CKyraxView : public ToolView {
   void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
   void ZoomDone();
+  void EndSelectionMode();
+  // The key handling of a tool that no family owns (step 9's last row).
+  void OtherToolKey(unsigned tool, int vk);
 
   CKyraxDoc& doc_;
   BoardViewHost& host_;
@@ -214,4 +241,7 @@ class CKyraxView : public ToolView {
   std::string tipText_;
   CPoint savedCursor_;
   int rebuilds_ = 0;
+  bool endingMode_ = false;
+  CRect rubberRect_;
+  std::array<std::unique_ptr<ToolHandler>, static_cast<size_t>(ToolFamily::kCount)> tools_;
 };
