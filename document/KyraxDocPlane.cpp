@@ -77,8 +77,16 @@ bool CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
     o[0] = {0, 0}, o[1] = {w, 0}, o[2] = {w, h}, o[3] = {0, h}, o[4] = {0, 0};
   }
   auto plane = MakePlane(GetCurLayer(), m_ptMouseRaw, 30100);
-  plane->Outline() = {{o[0].x + b, o[0].y + b}, {o[1].x - b, o[1].y + b}, {o[2].x - b, o[2].y - b},
-                      {o[3].x + b, o[3].y - b}, {o[4].x + b, o[4].y + b}};
+  // Each corner moves inward, whichever way round the outline runs (imported boards run the other
+  // way); for an outline drawn clockwise from the top left this is the plain inset.
+  int64_t cx = 0, cy = 0;
+  for (int i = 0; i < 4; ++i) cx += o[i].x, cy += o[i].y;
+  auto inset = [&](CPoint p) {
+    const int64_t x = int64_t{p.x} * 4 < cx ? int64_t{p.x} + b : int64_t{p.x} - b;
+    const int64_t y = int64_t{p.y} * 4 < cy ? int64_t{p.y} + b : int64_t{p.y} - b;
+    return CPoint(ClampToInt32(x), ClampToInt32(y));
+  };
+  plane->Outline() = {inset(o[0]), inset(o[1]), inset(o[2]), inset(o[3]), inset(o[4])};
   AdoptNewPlane(*this, std::move(plane));
   return true;
 }
