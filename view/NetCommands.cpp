@@ -90,6 +90,10 @@ void NetCommands::Load() {
   FileDialogRequest request;
   request.defaultExt = "NET";
   request.initialPath = ProposedNetlistPath(doc_);
+  // An open dialog cannot start on a file that is not there: it starts in its folder instead.
+  if (!CDir::FileExists(request.initialPath) && !CDir::GetFolder(request.initialPath).empty() &&
+      CDir::GetFolder(request.initialPath) != request.initialPath)
+    request.initialPath = CDir::GetFolder(request.initialPath);
   request.filter = "Mentor Netlist(*.NET)|*.NET||";
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
   if (!path) return;

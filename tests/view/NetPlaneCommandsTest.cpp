@@ -136,13 +136,19 @@ TEST_F(NetPlaneCommandsTest, NetlistLoadAndSaveProposeTheLinkedNetlistElseOneNam
   doc->m_strNetlistPath = "/schematics/amp.net";
   router.Send(ID_NETLIST_SAVE);
   ASSERT_EQ(shell.fileRequests.size(), 3u);
-  EXPECT_EQ(shell.fileRequests[0].initialPath, folder + "/Amp.NET");
+  EXPECT_EQ(shell.fileRequests[0].initialPath, folder);  // Amp.NET is not there yet
   EXPECT_FALSE(shell.fileRequests[0].save);
   EXPECT_EQ(shell.fileRequests[0].filter, "Mentor Netlist(*.NET)|*.NET||");
   EXPECT_EQ(shell.fileRequests[1].initialPath, folder + "/Amp.NET");
   EXPECT_TRUE(shell.fileRequests[1].save);
   EXPECT_TRUE(shell.fileRequests[1].overwritePrompt);  // the proposal is the schematic's own file
   EXPECT_EQ(shell.fileRequests[2].initialPath, "/schematics/amp.net");
+
+  // A netlist that exists is proposed by name to Load as well.
+  WriteText(TestDir() / "amp.NET", "PROTEL NETLIST 2.0\n");
+  doc->m_strNetlistPath = (TestDir() / "amp.NET").string();
+  router.Send(ID_NETLIST_LOAD);
+  EXPECT_EQ(shell.fileRequests.back().initialPath, doc->m_strNetlistPath);
 }
 
 TEST_F(NetPlaneCommandsTest, NetlistLoadBacksUpFirstHoldsTheImporterOnlyWhileItRunsAndShowsTheLeftPane) {
