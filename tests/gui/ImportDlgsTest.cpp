@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
 #include "DialogScript.h"
@@ -101,6 +102,24 @@ TEST(ImportDlgsTest, DxfDialogFillsItsListsOnFirstOpenAndAddsTheShape) {
   ASSERT_EQ(alpha.GetShapeCount(), 1);
   EXPECT_EQ(alpha.GetShape(0)->GetName(), "line");
   EXPECT_EQ(libs.FindLibrary("Zeta")->GetShapeCount(), 0);
+}
+
+TEST(ImportDlgsTest, SymbolFileChooserTakesSeveralFilesAndCancelGivesNone) {
+  WxDosImportUi ui([]() -> wxWindow* { return nullptr; });
+  FileDialogRequest request;
+  request.initialPath = kLegacy + "LMC";
+  request.filter = "Kyrax PCB Symbolen (*.lmc)|*.lmc||";
+  long style = 0;
+  wxString dir;
+  DialogScript<wxFileDialog> cancel([&](wxFileDialog& dlg) {
+    style = dlg.GetWindowStyle();
+    dir = dlg.GetDirectory();
+    return wxID_CANCEL;
+  });
+  EXPECT_TRUE(ui.ChooseFiles(request).empty());
+  EXPECT_NE(style & wxFD_MULTIPLE, 0);
+  EXPECT_NE(style & wxFD_FILE_MUST_EXIST, 0);
+  EXPECT_EQ(PathFromWx(dir), request.initialPath);
 }
 
 }  // namespace
