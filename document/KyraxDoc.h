@@ -448,7 +448,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
   // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
-  void AddPlaneFullBoard(PlaneToolView& view);
+  // False, adding nothing, when the border-size dialog answers no size (cancelled).
+  bool AddPlaneFullBoard(PlaneToolView& view);
   bool AddPlanePolyline();
   void AddPlaneRect();
   void AddPlaneCircle();

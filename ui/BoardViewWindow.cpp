@@ -20,7 +20,9 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/EditDialogsWx.h"
 #include "core/Units.h"
+#include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/PlanePropertiesDlg.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
@@ -104,6 +106,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   editCommands_ = std::make_unique<EditCommands>(*view_);
   editCommands_->Register(target_);
   RegisterToolCommands(*view_, target_, toolDialogs_);
+  netCommands_ = std::make_unique<NetCommands>(*view_, *this);
+  netCommands_->Register(target_);
+  planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
+  planeCommands_->Register(target_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -232,11 +238,34 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
   else SetToolTip(ToWx(text));
 }
 
-std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
+  // Esc or the close box answers no size: the document then adds no plane.
   SetBorderSizeDlg dlg(this);
   if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
-  return preselected >= 0 && static_cast<size_t>(preselected) < choices.size() ? choices[static_cast<size_t>(preselected)]
-                                                                               : std::string();
+  return {};
+}
+
+const CShapeLibArray* CBoardViewWindow::GetShapeLibraries() const {
+  return mainFrame_ ? mainFrame_->m_pShapeLibs.get() : nullptr;
+}
+
+void CBoardViewWindow::SetWaitCursor(bool on) {
+  if (on) wxBeginBusyCursor();
+  else if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
+  view_->SaveCursorPos();
+  EditNetGroupsDlg dlg(this, doc);
+  dlg.ShowModal();
+  view_->RestoreCursorPos();
+}
+
+void CBoardViewWindow::RunPlaneProperties(CKyraxDoc& doc) {
+  if (!doc.GetCurPlane()) return;
+  view_->SaveCursorPos();
+  ::RunPlaneProperties(this, doc);
+  view_->RestoreCursorPos();
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

@@ -12,6 +12,8 @@
 #include "view/EditCommands.h"
 #include "view/KyraxView.h"
 #include "ui/ToolDialogs.h"
+#include "view/NetCommands.h"
+#include "view/PlaneCommands.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -19,7 +21,11 @@ class CMainFrame;
 // The Windows virtual-key code of a wx key code (0 when it has none).
 int WxKeyToVirtualKey(int wxKey);
 
-class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
+class CBoardViewWindow : public wxWindow,
+                         public BoardViewHost,
+                         public NetCommandHost,
+                         public PlaneCommandHost,
+                         public DocView {
  public:
   CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc);
   ~CBoardViewWindow() override;
@@ -59,6 +65,13 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
+  // NetCommandHost, PlaneCommandHost
+  const CShapeLibArray* GetShapeLibraries() const override;
+  BackupSettings GetBackupSettings() const override { return ReadBackupSettings(); }
+  void SetWaitCursor(bool on) override;
+  void RunEditNetGroups(CKyraxDoc& doc) override;
+  void RunPlaneProperties(CKyraxDoc& doc) override;
+
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
   Kind GetKind() const override { return Kind::kBoard; }
@@ -79,6 +92,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   std::unique_ptr<CKyraxView> view_;
   std::unique_ptr<EditDialogs> dialogs_;
   std::unique_ptr<EditCommands> editCommands_;
+  std::unique_ptr<NetCommands> netCommands_;
+  std::unique_ptr<PlaneCommands> planeCommands_;
   WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;

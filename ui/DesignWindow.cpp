@@ -27,6 +27,7 @@
 #include "ui/DocCommandWindows.h"
 #include "view/DocCommands.h"
 #include "ui/DisplayListDlg.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ImportTemplateDlg.h"
 #include "ui/LibraryTableDlgs.h"
 #include "ui/MainFrame.h"
@@ -184,7 +185,6 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
-  auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
 
   frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
     {
@@ -206,6 +206,12 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MANUAL, [this] { doc_->OnExportAssemblyManual(); });
   frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
 
+  // The new shape goes into one of the program's libraries; the layer names are this design's.
+  docTarget_.On(ID_FILE_IMPORT_DXF, [this] {
+    if (frame_->m_pShapeLibs) RunImportDxfToShape(this, *frame_->m_pShapeLibs, doc_->GetLayerArray());
+  });
+  docTarget_.OnUpdate(ID_FILE_IMPORT_DXF, [this](CommandState& s) { s.Enable(frame_->m_pShapeLibs != nullptr); });
+
   frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
   });
@@ -219,21 +225,7 @@ void CDesignWindow::AddDialogCommands() {
     if (dlg.ShowModal() == wxID_OK) redraw();
   });
 
-  frameTarget_.On(ID_PLANES_PROPERTIES, [this, redraw] {
-    RunPlaneProperties(this, *doc_);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_->GetCurPlane() != nullptr); });
-  frameTarget_.On(ID_PLANES_REFILL_ALL, [this, redraw] {
-    doc_->RefillAllPlanes();
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_ALL, hasPlanes);
-  frameTarget_.On(ID_PLANES_REFILL_LAYER, [this, redraw] {
-    doc_->RefillPlanesOnLayer(0);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+  // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 
   // The tables stay open beside the board; a second command only brings them to the front.
   auto compTable = std::make_shared<wxWeakRef<CCompTableDlg>>();

@@ -28,6 +28,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -174,9 +175,13 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, kRemoteHelpUnavailable);
   EXPECT_TRUE(shell_.started.empty());
-  Click(ID_FILE_IMPORT_DOS_LMC);
+  // The DOS symbol import asks for the layer map first (saying that the configuration file is
+  // missing); Cancel there imports nothing.
+  const int libraries = frame_->m_pShapeLibs->GetLibraryCount();
+  wxTEST_DIALOG(Click(ID_FILE_IMPORT_DOS_LMC), wxExpectDismissableModal<LayerMapDlg>(wxID_CANCEL));
+  EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), libraries);
   ASSERT_EQ(shell_.messages.size(), 2u);
-  EXPECT_EQ(shell_.messages[1].text, kDosImportUnavailable);
+  EXPECT_NE(shell_.messages[1].text.find("DOS_700.CNF not found"), std::string::npos) << shell_.messages[1].text;
 
   // A cancelled dialog opens nothing; a chosen file goes to the application's open, once.
   Click(ID_FILE_IMPORT_DOS_PROJECT);
