@@ -1,5 +1,7 @@
 #include "ui/BoardViewWindow.h"
 
+#include "ui/ProgramEditDialogs.h"
+
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -221,7 +223,11 @@ bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
 }
 
 EditDialogs* CBoardViewWindow::GetEditDialogs() {
-  if (!dialogs_) dialogs_ = std::make_unique<WxEditDialogs>(this, mainFrame_);
+  if (!dialogs_) {
+    auto dialogs = std::make_unique<ProgramEditDialogs>(this, mainFrame_);
+    dialogs->SetDocument(&doc_);
+    dialogs_ = std::move(dialogs);
+  }
   return dialogs_.get();
 }
 

@@ -227,65 +227,12 @@ void CDesignWindow::AddDialogCommands() {
 
   // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 
-  // The tables stay open beside the board; a second command only brings them to the front.
-  auto compTable = std::make_shared<wxWeakRef<CCompTableDlg>>();
-  frameTarget_.On(ID_COMP_TABLE, [this, compTable] { OpenCompTable(this, *doc_, *compTable); });
-  auto netlistTable = std::make_shared<wxWeakRef<CNetlistTableDlg>>();
-  frameTarget_.On(ID_NETLIST_TABLE, [this, netlistTable] { OpenNetlistTable(this, *doc_, *netlistTable); });
-  frameTarget_.On(ID_BOARD_CLEAN, [this] { RunBoardClean(this, *doc_); });
-  frameTarget_.On(ID_PADS_ADD_RECT_ARRAY, [this, redraw] {
-    if (RunAddPadArray(this, *doc_)) redraw();
-  });
-  frameTarget_.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this, redraw] {
-    if (RunAddPadArrayCircular(this, *doc_)) redraw();
-  });
-  frameTarget_.On(ID_LINES_ADD_COILS, [this, redraw] {
-    if (RunPlaceCoil(this, *doc_)) redraw();
-  });
-  frameTarget_.OnUpdate(ID_LINES_ADD_COILS, [this](CommandState& s) { s.Enable(doc_->IsEditState(1)); });
-  frameTarget_.On(ID_EDIT_COPY_ARRAY, [this, redraw] {
-    if (doc_->CopySelectionArray()) redraw();
-  });
-
-  // Padstacks and shapes of the libraries.
-  const std::pair<unsigned, int> padCommands[] = {
-      {ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_COMPONENT_PAD, 2}, {ID_SETTINGS_VIA, 4}};
+  // The editing commands, tools and table windows are the board view's (view/EditCommands,
+  // view/ToolCommands, view/DocCommands); these reach their windows from here.
+  const std::pair<unsigned, int> padCommands[] = {{ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_VIA, 4}};
   for (const auto& [id, usage] : padCommands) {
     frameTarget_.On(id, [this, redraw, usage = usage] { RunSelectPad(this, *doc_, usage, redraw); });
   }
-  frameTarget_.On(ID_PADS_PADSTACK_TABLE,
-                  [this] { OpenPadstackTable(this, *doc_, frame_->m_pShapeLibs.get(), padstackTable_); });
-  frameTarget_.On(ID_COMP_SHAPE_TABLE,
-                  [this] { OpenShapeTable(this, *doc_, frame_->m_pShapeLibs.get(), shapeTable_); });
-  frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] { RunCenterAllText(this, *doc_, redraw); });
-  frameTarget_.On(ID_COMP_MOVE_CIRCULAR, [this, redraw] { RunMoveArrayCircular(this, *doc_, redraw); });
-  // The component tool's context menu: the component it works on.
-  frameTarget_.On(ID_COMP_PROPERTIES, [this, redraw] { RunComponentProperties(this, *doc_, redraw); });
-  frameTarget_.OnUpdate(ID_COMP_PROPERTIES, [this](CommandState& s) {
-    const CComponentArray& comps = doc_->GetComponentArray();
-    s.Enable(comps.GetComponent(comps.GetCurComp()) != nullptr);
-  });
-  frameTarget_.On(ID_COMP_SET_POSITION, [this, redraw] { RunCompSetPosition(this, *doc_, redraw); });
-  frameTarget_.OnUpdate(ID_COMP_SET_POSITION, [this](CommandState& s) { s.Enable(CCompSetPosDlg::CanRun(*doc_)); });
-  frameTarget_.On(ID_COMP_EDIT_SHAPE_LIBRARY, [this, redraw] {
-    if (!frame_->m_pShapeLibs) return;
-    NewShapeSettings settings{frame_->m_nNewShapeUnits, frame_->m_nNewShapeOutline, frame_->m_nNewShapeWidth,
-                              frame_->m_nNewShapeHeight};
-    const int code = RunEditShapeLibrary(
-        this, *doc_, *frame_->m_pShapeLibs, settings, [this] { return frame_->m_pEditShapeLib != nullptr; },
-        [this](std::unique_ptr<CShapeLib> copy) { frame_->m_pEditShapeLib = std::move(copy); });
-    frame_->m_nNewShapeUnits = settings.unit;
-    frame_->m_nNewShapeOutline = settings.outline;
-    frame_->m_nNewShapeWidth = settings.width;
-    frame_->m_nNewShapeHeight = settings.height;
-    if (code == CEditShapeLibDlg::kEditShape && frame_->GetShapeEditRequest() == nullptr) {
-      // The shape-edit window is not reachable from here yet: the copy is given up, not kept
-      // waiting in the frame (which would refuse every later New or Edit).
-      frame_->m_pEditShapeLib.reset();
-      Shell::Get().MessageBox("Editing a library shape is not available yet.", "Kyrax PCB", MB_OK | MB_ICONINFORMATION);
-    }
-    redraw();
-  });
 }
 
 // The panes and editors hold the document: they go before it does.

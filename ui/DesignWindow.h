@@ -78,7 +78,4 @@ class CDesignWindow : public wxMDIChildFrame {
   std::unique_ptr<CDesignTableWindows> tables_;
   std::unique_ptr<DocCommands> docCommands_;
   std::unique_ptr<WindowPrintHost> printHost_;
-  // The view's one padstack table and one shape table window, while open.
-  wxWeakRef<CPadstackTableDlg> padstackTable_;
-  wxWeakRef<CShapeTableDlg> shapeTable_;
 };

@@ -1,5 +1,10 @@
 #include "ui/DocCommandWindows.h"
 
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/NetlistTableDlg.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
@@ -84,17 +89,37 @@ bool CDesignTableWindows::OpenLayerTable(CKyraxDoc& doc) {
   return true;
 }
 
-bool CDesignTableWindows::NotYet(const char* what) {
-  Shell::Get().MessageBox(std::string("The ") + what + " is not available in this version yet.", kAppName,
-                          MB_OK | MB_ICONINFORMATION);
-  return false;
+bool CDesignTableWindows::OpenComponentTable(CKyraxDoc& doc) {
+  auto* dlg = new CCompTableDlg(parent_, doc);
+  dlg->m_onClose = [this] { Notify(TableKind::kComponent, kTableClosed); };
+  windows_[TableKind::kComponent] = dlg;
+  dlg->Show();
+  return true;
 }
 
-bool CDesignTableWindows::OpenComponentTable(CKyraxDoc&) { return NotYet("Component Table"); }
-bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc&) { return NotYet("NetList Table"); }
-bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc&, CShapeLib&) { return NotYet("Padstack Table"); }
-bool CDesignTableWindows::OpenShapeTable(CKyraxDoc&, CShapeLib&, const std::string&) {
-  return NotYet("Shape Table");
+bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc& doc) {
+  auto* dlg = new CNetlistTableDlg(parent_, doc);
+  dlg->Table().m_onRedraw = [&doc] { doc.UpdateAllViews(ID_VIEW_REDRAW); };
+  dlg->m_onClose = [this] { Notify(TableKind::kNetlist, kTableClosed); };
+  windows_[TableKind::kNetlist] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
+  auto* dlg = new CPadstackTableDlg(parent_, doc, lib);
+  dlg->m_onClose = [this] { Notify(TableKind::kPadstack, kTableClosed); };
+  windows_[TableKind::kPadstack] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) {
+  auto* dlg = new CShapeTableDlg(parent_, doc, lib, libraryName);
+  dlg->m_onClose = [this] { Notify(TableKind::kShape, kTableClosed); };
+  windows_[TableKind::kShape] = dlg;
+  dlg->Show();
+  return true;
 }
 
 void CDesignTableWindows::Activate(TableKind kind) {
@@ -149,10 +174,7 @@ DocCommandHost::BoardSizeEnd CDesignCommandHost::RunBoardSize(BoardSizeRequest& 
   return BoardSizeEnd::kOk;
 }
 
-bool CDesignCommandHost::RunBoardClean(CKyraxDoc&) {
-  ReportUnavailable("Clean dialog");
-  return false;
-}
+bool CDesignCommandHost::RunBoardClean(CKyraxDoc& doc) { return ::RunBoardClean(parent_, doc); }
 
 void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) {
   const std::string text = "Components: " + info.m_strComponents + "\nPins: " + info.m_strPins +

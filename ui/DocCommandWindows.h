@@ -36,7 +36,6 @@ class CDesignTableWindows : public TableWindows {
   wxWindow* GetWindow(TableKind kind) const;
 
  private:
-  bool NotYet(const char* what);
   void Notify(TableKind kind, int arg);
 
   wxWindow* parent_;

@@ -26,6 +26,8 @@
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
 #include "ui/AboutDlg.h"
+#include "edit/EditDialogs.h"
+#include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
 #include "ui/ImportDlgs.h"
@@ -537,15 +539,16 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
   }
   EXPECT_EQ(asked, 3);
   {
-    // Properties of the component the tool works on.
-    doc->GetComponentArray().SetCurComp(0);
+    // Properties is a tool: a click on a component opens the dialog on it.
+    Click(ID_COMP_PROPERTIES);
+    EXPECT_TRUE(doc->IsTool(ID_COMP_PROPERTIES));
     DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
       ++asked;
       dlg.Field(WxComponentPropertiesDlg::kType)->SetValue("47k");
       EXPECT_TRUE(dlg.Accept());
       return wxID_OK;
     });
-    Click(ID_COMP_PROPERTIES);
+    EXPECT_TRUE(window->GetBoardView()->GetEditDialogs()->ComponentProperties(*doc, 0));
   }
   EXPECT_EQ(asked, 4);
   EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
