@@ -74,7 +74,7 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteItem(); }, 1341);
   jobs_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
     model_->OnSelJob(e.GetSelection());
-    Show();
+    ShowModel();
   });
   jobs_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditJob(); });
   items_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
@@ -83,12 +83,12 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
   });
   items_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditItem(); });
   model_->FillJobList();
-  Show();
+  ShowModel();
 }
 
 ConfigOutputPage::~ConfigOutputPage() = default;
 
-void ConfigOutputPage::Show() {
+void ConfigOutputPage::ShowModel() {
   Fill(jobs_, model_->Jobs(), model_->JobSel());
   Fill(items_, model_->Items(), model_->ItemSel());
   preview_->Redraw();
@@ -106,30 +106,30 @@ void ConfigOutputPage::RunItem() {
 
 void ConfigOutputPage::AddJob() {
   model_->OnAddJob([this](CNewOutputJobDlg& dlg) { return RunJob(dlg); });
-  Show();
+  ShowModel();
 }
 
 void ConfigOutputPage::EditJob() {
   model_->OnEditJob([this](CNewOutputJobDlg& dlg) { return RunJob(dlg); });
-  Show();
+  ShowModel();
 }
 
 void ConfigOutputPage::DeleteJob() {
   model_->OnDeleteJob();
-  Show();
+  ShowModel();
 }
 
 void ConfigOutputPage::AddItem() {
   model_->OnAddItem([this] { RunItem(); });
-  Show();
+  ShowModel();
 }
 
 void ConfigOutputPage::EditItem() {
   model_->OnEditItem([this] { RunItem(); });
-  Show();
+  ShowModel();
 }
 
 void ConfigOutputPage::DeleteItem() {
   model_->OnDeleteItem();
-  Show();
+  ShowModel();
 }

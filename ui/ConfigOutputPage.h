@@ -29,7 +29,7 @@ class ConfigOutputPage : public wxPanel {
   void DeleteItem();
 
  private:
-  void Show();
+  void ShowModel();
   bool RunJob(CNewOutputJobDlg& dlg);
   void RunItem();
 

@@ -102,7 +102,7 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   model_.OnInitDialog(files ? ResolveSettingsPath(files->m_strPcbDirectory, data) : data,
                       files ? ResolveSettingsPath(files->m_strDefaultTemplate, data) : data + "/Template/Template1.PCB",
                       files ? ResolveSettingsPath(files->m_strNetlistDirectory, data) : data);
-  Show();
+  ShowModel();
 }
 
 void NewDesignDlg::Take() {
@@ -120,7 +120,7 @@ void NewDesignDlg::Take() {
   model_.m_netlistName = FromWx(netlistName_->GetValue());
 }
 
-void NewDesignDlg::Show() {
+void NewDesignDlg::ShowModel() {
   designDir_->SetLabel(PathToWx(model_.m_designDir));
   name_->ChangeValue(ToWx(model_.m_name));
   fromTemplate_->SetValue(model_.m_sizeFromTemplate != 0);
@@ -143,24 +143,24 @@ void NewDesignDlg::Show() {
 void NewDesignDlg::LeaveName() {
   Take();
   model_.OnKillFocusName();
-  Show();
+  ShowModel();
 }
 
 void NewDesignDlg::LeaveSize(bool x) {
   Take();
   x ? model_.OnKillFocusSizeX() : model_.OnKillFocusSizeY();
-  Show();
+  ShowModel();
 }
 
 void NewDesignDlg::ChooseUnits() {
   Take();
   model_.OnSelUnits();
-  Show();
+  ShowModel();
 }
 
 void NewDesignDlg::ToggleChecks() {
   Take();
-  Show();
+  ShowModel();
 }
 
 void NewDesignDlg::Browse(int which) {
@@ -189,7 +189,7 @@ void NewDesignDlg::Browse(int which) {
     if (dlg.ShowModal() != wxID_OK) return;
     model_.OnBrowseNetlist(PathFromWx(dlg.GetPath()));
   }
-  Show();
+  ShowModel();
 }
 
 bool NewDesignDlg::Ok() {

@@ -32,7 +32,7 @@ class NewDesignDlg : public wxDialog {
 
  private:
   void Take();
-  void Show();
+  void ShowModel();
   void Browse(int which);
 
   CNewProjectDlg model_;
