@@ -200,7 +200,10 @@ void CDesignWindow::AddDialogCommands() {
                   [this] { OpenPadstackTable(this, *doc_, frame_->m_pShapeLibs.get(), padstackTable_); });
   frameTarget_.On(ID_COMP_SHAPE_TABLE,
                   [this] { OpenShapeTable(this, *doc_, frame_->m_pShapeLibs.get(), shapeTable_); });
-  frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] { RunCenterAllText(this, *doc_, redraw); });
+  frameTarget_.On(ID_COMP_MOVE_ALL_TEXT_CENTER, [this, redraw] {
+    RunCenterAllText(this, *doc_, redraw);
+    boardView_->GetView().SetMode(ID_VIEW_IDLE);  // whatever the answer, the idle tool follows
+  });
   frameTarget_.On(ID_COMP_MOVE_CIRCULAR, [this, redraw] { RunMoveArrayCircular(this, *doc_, redraw); });
   // The component tool's context menu: the component it works on.
   frameTarget_.On(ID_COMP_PROPERTIES, [this, redraw] { RunComponentProperties(this, *doc_, redraw); });
