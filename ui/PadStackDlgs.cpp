@@ -158,6 +158,8 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   ShowModel();
 }
 
+WxEditPadStackDlg::~WxEditPadStackDlg() { form_.m_onChanged = nullptr; }
+
 PadFormList& WxEditPadStackDlg::ModelList(int which) {
   switch (which) {
     case kKind:
