@@ -194,9 +194,7 @@ void WxEditPadStackDlg::ShowModel() {
     radios_[code]->SetValue(code == form_.m_nType);
     radios_[code]->Enable(form_.m_bTypeEnabled[code]);
   }
-  typeBox_->Enable(form_.m_bTypeGroupEnabled);
-  // The group box disables its radios with it; the one on offer stays usable.
-  if (!form_.m_bTypeGroupEnabled && radios_[form_.m_nType]) radios_[form_.m_nType]->Enable(true);
+  // A disabled box would grey the radio still on offer with it: only the other radios go grey.
   mask_->SetValue(form_.m_mask.checked);
   mask_->Enable(form_.m_mask.enabled);
   paste_->SetValue(form_.m_paste.checked);
