@@ -62,6 +62,8 @@ void CEditShapeLibDlg::OnShowWindow() {
   } else {
     m_strCaption = "Shape Library";
     UpdateButtons();
+    // Until a group or shape is chosen.
+    m_bEnabled[kCopyToCache] = false;
   }
 }
 
