@@ -11,11 +11,15 @@
 #include "view/CommandRouter.h"
 
 class CBoardViewWindow;
+class CDesignCommandHost;
+class CDesignTableWindows;
+class DocCommands;
 class CBottomViewWindow;
 class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class WindowPrintHost;
 class CPadstackTableDlg;
 class CShapeTableDlg;
 
@@ -32,9 +36,12 @@ class CDesignWindow : public wxMDIChildFrame {
   void UpdateTitle();
 
   CBoardViewWindow* GetBoardView() const { return boardView_; }
+  CDesignTableWindows& GetTableWindows() { return *tables_; }
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // Prints the design's printer job (File/Print and the output run's printer jobs).
+  WindowPrintHost& GetPrintHost() { return *printHost_; }
   // The board view's commands (zoom, display, timer).
   CommandTarget& ViewTarget();
   // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
@@ -67,7 +74,8 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
-  // The view's one padstack table and one shape table window, while open.
-  wxWeakRef<CPadstackTableDlg> padstackTable_;
-  wxWeakRef<CShapeTableDlg> shapeTable_;
+  std::unique_ptr<CDesignCommandHost> commandHost_;
+  std::unique_ptr<CDesignTableWindows> tables_;
+  std::unique_ptr<DocCommands> docCommands_;
+  std::unique_ptr<WindowPrintHost> printHost_;
 };

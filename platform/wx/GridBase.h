@@ -50,8 +50,8 @@ class GridBase : public wxGrid {
   virtual void OnEditContinue(int /*col*/, int /*row*/) {}
 
  protected:
-  GridModel m_model;
-
- private:
+  // Every cell of the window from the model (after the model's rows moved).
   void ShowAllCells();
+
+  GridModel m_model;
 };
