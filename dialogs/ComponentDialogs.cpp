@@ -40,12 +40,18 @@ int Millidegrees(double degrees) {
 // ---------------- Component Properties ----------------
 
 const CComponentPropertiesDlg::LockBox CComponentPropertiesDlg::kLocks[13] = {
-    {CComponent::kLockSelect, "Select"},     {CComponent::kLockDelete, "Delete"},
-    {CComponent::kLockMove, "Move"},         {CComponent::kLockRotate, "Rotate"},
-    {CComponent::kLockMirror, "Mirror"},     {CComponent::kLockMoveText, "Move Text"},
-    {CComponent::kLockReplaceShape, "Replace Shape"}, {CComponent::kLockPads, "Shape"},
-    {CComponent::kLockGroup, "Group"},       {CComponent::kLockCluster, "Cluster"},
-    {CComponent::kLockReference, "Reference"}, {CComponent::kLockType, "Type"},
+    {CComponent::kLockSelect, "Select"},
+    {CComponent::kLockDelete, "Delete"},
+    {CComponent::kLockMove, "Move"},
+    {CComponent::kLockRotate, "Rotate"},
+    {CComponent::kLockMirror, "Mirror"},
+    {CComponent::kLockMoveText, "Move Text"},
+    {CComponent::kLockReplaceShape, "Replace Shape"},
+    {CComponent::kLockPads, "Shape"},
+    {CComponent::kLockGroup, "Group"},
+    {CComponent::kLockCluster, "Cluster"},
+    {CComponent::kLockReference, "Reference"},
+    {CComponent::kLockType, "Type"},
     {CComponent::kLockPartFields, "Partfields"},
 };
 
@@ -178,9 +184,12 @@ void CCompSetPosDlg::OnInitDialog() {
 CPoint CCompSetPosDlg::ReferencePoint() const {
   const CComponentArray& comps = m_pDoc->GetComponentArray();
   switch (m_nChoice) {
-    case kMousePosition: return m_pDoc->GetCursor();
-    case kCenter: return comps.GetRectCenter(m_nComp);
-    default: return comps.GetPadPos(m_nComp, m_nPin);
+    case kMousePosition:
+      return m_pDoc->GetCursor();
+    case kCenter:
+      return comps.GetRectCenter(m_nComp);
+    default:
+      return comps.GetPadPos(m_nComp, m_nPin);
   }
 }
 

@@ -47,10 +47,10 @@ std::vector<LibraryTableRow> CPadStackTable::BuildRows() {
       const int h = pad ? pad->GetHeight() : 0;
       const int ox = pad ? pad->GetOffsetX() : 0;
       const int oy = pad ? pad->GetOffsetY() : 0;
-      rows.push_back({Join({nr, "", "", "", CsvQuote(layers.GetLayerName(l)), CsvQuote(stacks.GetPadKindName(i, l)),
-                            FormatLength(unit, w), FormatLength(unit, h), FormatLength(unit, ox),
-                            FormatLength(unit, oy)}),
-                      i});
+      rows.push_back(
+          {Join({nr, "", "", "", CsvQuote(layers.GetLayerName(l)), CsvQuote(stacks.GetPadKindName(i, l)),
+                 FormatLength(unit, w), FormatLength(unit, h), FormatLength(unit, ox), FormatLength(unit, oy)}),
+           i});
     }
   }
   rows.push_back({" ", -1});
@@ -102,9 +102,7 @@ void CShapeTable::Fill(GridModel& grid, const std::function<int(const std::strin
   FillGrid(grid, kHeadings, BuildRows(), measure);
 }
 
-int CShapeTable::CurrentShapeRow(const GridModel& grid) const {
-  return grid.FindRowByKey(m_pLib->GetCurrentShape());
-}
+int CShapeTable::CurrentShapeRow(const GridModel& grid) const { return grid.FindRowByKey(m_pLib->GetCurrentShape()); }
 
 CShapeLib* LibraryOfGroupChoice(CKyraxDoc& doc, CShapeLibArray* libs, int choice) {
   if (choice == 0) return &doc.GetCacheLibrary();

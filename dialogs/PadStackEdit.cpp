@@ -108,14 +108,22 @@ int PadFormList::Length() const { return ParseLength(kMmUnit, Text()); }
 
 const char* CPadStackForm::TypeCaption(int code) {
   switch (code) {
-    case 0: return "Standard (Plated Through Hole)";
-    case 1: return "SMT (Single side, no hole)";
-    case 2: return "CONN (Single side, no SPT)";
-    case 6: return "CONNBOT (Single side, no SPT)";
-    case 3: return "FIDUCIAL (Single side no SPT)";
-    case 4: return "NPTH (Not Plated Through Hole)";
-    case 5: return "Complex user defined";
-    default: return "";
+    case 0:
+      return "Standard (Plated Through Hole)";
+    case 1:
+      return "SMT (Single side, no hole)";
+    case 2:
+      return "CONN (Single side, no SPT)";
+    case 6:
+      return "CONNBOT (Single side, no SPT)";
+    case 3:
+      return "FIDUCIAL (Single side no SPT)";
+    case 4:
+      return "NPTH (Not Plated Through Hole)";
+    case 5:
+      return "Complex user defined";
+    default:
+      return "";
   }
 }
 
@@ -166,13 +174,26 @@ void CPadStackForm::RebuildPadStack(bool uniqueName) {
   pad.SetOffsetY(m_offY.Length());
   const CRect rect = pad.GetRect();
   switch (m_nType) {
-    case CPadStack::kTypeTht: p->MakeThroughHole(kind, rect, hole, ring, mask); break;
-    case CPadStack::kTypeSmt: p->MakeSmt(kind, rect, mask, paste); break;
-    case CPadStack::kTypeConn: p->MakeConn(kind, rect, mask); break;
-    case CPadStack::kTypeConnBot: p->MakeConnBot(kind, rect, mask); break;
-    case CPadStack::kTypeFiducial: p->MakeFiducial(m_sizeX.Length(), mask); break;
-    case CPadStack::kTypeNpth: p->MakeNpth(hole, ring, mask); break;
-    default: return;
+    case CPadStack::kTypeTht:
+      p->MakeThroughHole(kind, rect, hole, ring, mask);
+      break;
+    case CPadStack::kTypeSmt:
+      p->MakeSmt(kind, rect, mask, paste);
+      break;
+    case CPadStack::kTypeConn:
+      p->MakeConn(kind, rect, mask);
+      break;
+    case CPadStack::kTypeConnBot:
+      p->MakeConnBot(kind, rect, mask);
+      break;
+    case CPadStack::kTypeFiducial:
+      p->MakeFiducial(m_sizeX.Length(), mask);
+      break;
+    case CPadStack::kTypeNpth:
+      p->MakeNpth(hole, ring, mask);
+      break;
+    default:
+      return;
   }
   if (m_nType == CPadStack::kTypeTht) {
     // The copper pad may have grown around hole and ring: the lists show its size.
@@ -250,7 +271,8 @@ void CPadStackForm::OnPasteClicked(bool checked) {
 
 void CPadStackForm::OnNameKillFocus(const std::string& text) {
   m_strName = text;
-  if (CPadStackArray* t = MutableTable(); t && t->IsValidIndex(PadStackIndex())) t->MakeUniqueName(PadStackIndex(), text);
+  if (CPadStackArray* t = MutableTable(); t && t->IsValidIndex(PadStackIndex()))
+    t->MakeUniqueName(PadStackIndex(), text);
 }
 
 int CPadStackForm::DrawPreview(DrawContext& dc, int w, int h) const {
@@ -400,7 +422,8 @@ void CEditPadStackAddNewDlg::SelectType(int code) {
         l->enabled = false;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   m_bInSelectType = false;
   Apply();
@@ -489,7 +512,8 @@ void CEditPadStackDlg::ShowSlot() {
   m_sizeY.SelectText(MmText(t.GetPadHeight(m_nIndex, m_nSlot)));
   m_offX.SelectText(MmText(t.GetPadOffsetX(m_nIndex, m_nSlot)));
   m_offY.SelectText(MmText(t.GetPadOffsetY(m_nIndex, m_nSlot)));
-  if (t.GetPad(m_nIndex, CPadStack::kDrillSlot)) m_hole.SelectText(MmText(t.GetPadWidth(m_nIndex, CPadStack::kDrillSlot)));
+  if (t.GetPad(m_nIndex, CPadStack::kDrillSlot))
+    m_hole.SelectText(MmText(t.GetPadWidth(m_nIndex, CPadStack::kDrillSlot)));
 }
 
 void CEditPadStackDlg::SelectType(int code) {
@@ -511,12 +535,19 @@ void CEditPadStackDlg::SetTypeControls(int code, bool opening) {
   int kind = -1;
   switch (code) {
     case CPadStack::kTypeTht:
-    case CPadStack::kTypeSmt: kind = Table()->GetPadKind(m_nIndex, 1); break;
+    case CPadStack::kTypeSmt:
+      kind = Table()->GetPadKind(m_nIndex, 1);
+      break;
     case CPadStack::kTypeConn:
-    case CPadStack::kTypeConnBot: kind = PAD_RECTANGLE; break;
+    case CPadStack::kTypeConnBot:
+      kind = PAD_RECTANGLE;
+      break;
     case CPadStack::kTypeFiducial:
-    case CPadStack::kTypeNpth: kind = PAD_ROUND; break;
-    default: break;
+    case CPadStack::kTypeNpth:
+      kind = PAD_ROUND;
+      break;
+    default:
+      break;
   }
   m_kind.enabled = code != CPadStack::kTypeFiducial && code != CPadStack::kTypeNpth;
   if (opening) {

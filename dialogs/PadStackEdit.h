@@ -55,8 +55,8 @@ class CPadStackForm {
 
   // --- The controls ---
   std::string m_strCaption;
-  std::string m_strName;      // the name edit and the name member alike
-  int m_nType = 0;            // the checked radio's type code
+  std::string m_strName;  // the name edit and the name member alike
+  int m_nType = 0;        // the checked radio's type code
   bool m_bTypeGroupEnabled = true;
   bool m_bTypeEnabled[7] = {true, true, true, true, true, true, true};  // by type code
   PadFormList m_kind, m_hole, m_ring, m_maskBorder, m_pasteBorder, m_sizeX, m_sizeY, m_offX, m_offY;

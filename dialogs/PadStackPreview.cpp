@@ -1,5 +1,6 @@
 #include "dialogs/PadStackPreview.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -18,21 +19,24 @@ constexpr COLORREF kGridColour = RGB(196, 196, 196);
 // d grows. Found by doubling, then halving, so a huge pad does not take millions of steps.
 int GrowWhile(int d, const std::function<bool(int)>& outside) {
   if (!outside(d)) return d;
-  int64_t lo = 0;  // outside at d + lo * step
-  int64_t hi = 1;
-  while (hi < INT32_MAX / kDivisorStep && outside(static_cast<int>(d + hi * kDivisorStep))) {
+  const int64_t maxK = (static_cast<int64_t>(INT32_MAX) - d) / kDivisorStep;  // d + k * 50 stays an int
+  auto at = [d](int64_t k) { return static_cast<int>(d + k * kDivisorStep); };
+  int64_t lo = 0;  // outside at(lo)
+  int64_t hi = std::min<int64_t>(1, maxK);
+  while (outside(at(hi))) {
+    if (hi == maxK) return at(maxK);  // no divisor makes it fit: the largest one
     lo = hi;
-    hi *= 2;
+    hi = std::min(hi * 2, maxK);
   }
   while (hi - lo > 1) {
     const int64_t mid = (lo + hi) / 2;
-    if (outside(static_cast<int>(d + mid * kDivisorStep))) {
+    if (outside(at(mid))) {
       lo = mid;
     } else {
       hi = mid;
     }
   }
-  return static_cast<int>(d + hi * kDivisorStep);
+  return at(hi);
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ std::string CSelectPad::NameOfEntry(const std::string& entry) {
 
 int CSelectPad::GetSelectedPadStack() const {
   if (m_nSelection < 0) return -1;
-  return m_pDoc->GetCacheLibrary().GetPadStacks().FindPadStack(NameOfEntry(m_entries[static_cast<size_t>(m_nSelection)]));
+  return m_pDoc->GetCacheLibrary().GetPadStacks().FindPadStack(
+      NameOfEntry(m_entries[static_cast<size_t>(m_nSelection)]));
 }
 
 int CSelectPad::PreviewSlot(int s) const {

@@ -50,7 +50,8 @@ void CEditShapeLibDlg::OnShowWindow() {
   } else {
     CComponentArray& comps = m_pDoc->GetComponentArray();
     comps.BuildNextRefList();
-    for (int i = 0; i < static_cast<int>(comps.GetNextRefList().size()); ++i) InsertSorted(m_referenceItems, comps.GetNextRef(i));
+    for (int i = 0; i < static_cast<int>(comps.GetNextRefList().size()); ++i)
+      InsertSorted(m_referenceItems, comps.GetNextRef(i));
   }
   FillGroupList();
   m_filterItems.clear();
@@ -61,6 +62,8 @@ void CEditShapeLibDlg::OnShowWindow() {
   } else {
     m_strCaption = "Shape Library";
     UpdateButtons();
+    // Until a group or shape is chosen.
+    m_bEnabled[kCopyToCache] = false;
   }
 }
 
@@ -153,7 +156,8 @@ void CEditShapeLibDlg::UpdateButtons() {
     for (int b : {kGroupUp, kGroupDown, kGroupDelete, kGroupRename, kCopyToCache, kShapeEdit}) m_bEnabled[b] = false;
     bool used = false;
     const CComponentArray& comps = m_pDoc->GetComponentArray();
-    for (int i = 0; i < comps.GetSize() && m_nPreviewShape >= 0; ++i) used = used || comps.GetShapeIndex(i) == m_nPreviewShape;
+    for (int i = 0; i < comps.GetSize() && m_nPreviewShape >= 0; ++i)
+      used = used || comps.GetShapeIndex(i) == m_nPreviewShape;
     if (empty || used) m_bEnabled[kShapeDelete] = false;
   }
   if (empty) {

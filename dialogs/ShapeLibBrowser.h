@@ -69,8 +69,19 @@ class CEditShapeLibDlg {
   std::string m_strType;
   bool m_bRefTypeEnabled = true;
   enum Button {
-    kGroupNew, kGroupCopy, kGroupRename, kGroupDelete, kGroupUp, kGroupDown,
-    kShapeNew, kShapeEdit, kShapeCopy, kShapeRename, kShapeDelete, kCopyToCache, kButtonCount
+    kGroupNew,
+    kGroupCopy,
+    kGroupRename,
+    kGroupDelete,
+    kGroupUp,
+    kGroupDown,
+    kShapeNew,
+    kShapeEdit,
+    kShapeCopy,
+    kShapeRename,
+    kShapeDelete,
+    kCopyToCache,
+    kButtonCount
   };
   bool m_bEnabled[kButtonCount] = {};
 
@@ -124,9 +135,9 @@ class CEditShapeLibDlg {
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
 
-  CKyraxDoc* m_pDoc;         // not owned
-  CShapeLibArray* m_pLibs;   // not owned
-  CShapeLib* m_pCache;       // the design's, not owned
+  CKyraxDoc* m_pDoc;          // not owned
+  CShapeLibArray* m_pLibs;    // not owned
+  CShapeLib* m_pCache;        // the design's, not owned
   ShapeBrowserHost* m_pHost;  // not owned
   CShapeLib* m_pCurGroup = nullptr;
   int m_nPreviewShape = -1;

@@ -79,7 +79,8 @@ WxComponentPropertiesDlg::WxComponentPropertiesDlg(wxWindow* parent, CComponentP
   outer->Add(top);
   outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(outer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   BindHelpKey(this, [] { return kHelpContext; });
 }
 
@@ -144,7 +145,8 @@ WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
   outer->Add(top);
   outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(outer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   BindHelpKey(this, [] { return kHelpContext; });
   ShowModel();
 }
@@ -161,10 +163,18 @@ void WxCompSetPosDlg::ShowModel() {
 void WxCompSetPosDlg::LeaveField(int i) {
   const std::string text = S(fields_[i]);
   switch (i) {
-    case 0: model_.OnAbsoluteX(text); break;
-    case 1: model_.OnAbsoluteY(text); break;
-    case 2: model_.OnRelativeX(text); break;
-    default: model_.OnRelativeY(text); break;
+    case 0:
+      model_.OnAbsoluteX(text);
+      break;
+    case 1:
+      model_.OnAbsoluteY(text);
+      break;
+    case 2:
+      model_.OnRelativeX(text);
+      break;
+    default:
+      model_.OnRelativeY(text);
+      break;
   }
   ShowModel();
 }
@@ -191,7 +201,8 @@ WxCompCenterTextDlg::WxCompCenterTextDlg(wxWindow* parent, CCompCenterTextDlg& m
   }
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   BindHelpKey(this, [] { return kHelpContext; });
 }
 
@@ -212,8 +223,10 @@ WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircular
   lists->Add(new wxStaticText(this, wxID_ANY, "Available"));
   lists->AddSpacer(0);
   lists->Add(new wxStaticText(this, wxID_ANY, "Move in circle"));
-  available_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(120, 220), 0, nullptr, wxLB_EXTENDED | wxLB_NEEDED_SB);
-  inCircle_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(120, 220), 0, nullptr, wxLB_EXTENDED | wxLB_NEEDED_SB);
+  available_ =
+      new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(120, 220), 0, nullptr, wxLB_EXTENDED | wxLB_NEEDED_SB);
+  inCircle_ =
+      new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(120, 220), 0, nullptr, wxLB_EXTENDED | wxLB_NEEDED_SB);
   auto* moves = new wxBoxSizer(wxVERTICAL);
   auto* right = new wxButton(this, wxID_ANY, "-->");
   auto* left = new wxButton(this, wxID_ANY, "<--");
@@ -225,8 +238,8 @@ WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircular
   lists->Add(inCircle_, 1, wxEXPAND);
   top->Add(lists, 0, wxALL, 6);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
-  const char* labels[] = {"Angle total", "Angle end", "Angle begin", "Angle per Comp",
-                          "Angle First Comp", "Center X", "Center Y", "Radius"};
+  const char* labels[] = {"Angle total",      "Angle end", "Angle begin", "Angle per Comp",
+                          "Angle First Comp", "Center X",  "Center Y",    "Radius"};
   for (int i = 0; i < kFieldCount; ++i) fields_[i] = AddField(this, grid, labels[i], "");
   top->Add(grid, 0, wxALL, 6);
   right->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRight(); });
@@ -251,12 +264,13 @@ WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircular
   outer->Add(top);
   outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(outer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   ShowModel();
 }
 
 std::string* WxCompMoveCircularDlg::ModelText(int field) {
-  std::string* texts[] = {&model_.m_strTotal, &model_.m_strEnd, &model_.m_strBegin, &model_.m_strPerComp,
+  std::string* texts[] = {&model_.m_strTotal, &model_.m_strEnd,     &model_.m_strBegin,   &model_.m_strPerComp,
                           &model_.m_strFirst, &model_.m_strCenterX, &model_.m_strCenterY, &model_.m_strRadius};
   return texts[field];
 }

@@ -39,9 +39,12 @@ void CLibraryTableGrid::OnSetup() {
 void CLibraryTableGrid::OnRClicked(int /*col*/, int /*row*/) {
   wxMenu menu;
   menu.Append(kCloseCommand, "Close");
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (m_onCloseCommand) m_onCloseCommand();
-  }, kCloseCommand);
+  menu.Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent&) {
+        if (m_onCloseCommand) m_onCloseCommand();
+      },
+      kCloseCommand);
   PopupMenu(&menu);
 }
 
@@ -123,8 +126,8 @@ void Own(Dlg* dlg, wxWeakRef<Dlg>& window) {
 
 }  // namespace
 
-bool OpenPadstackTable(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray* libs,
-                       wxWeakRef<CPadstackTableDlg>& window, const LibraryPicker& pick) {
+bool OpenPadstackTable(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray* libs, wxWeakRef<CPadstackTableDlg>& window,
+                       const LibraryPicker& pick) {
   if (window && !wxTheApp->IsScheduledForDestruction(window.get())) {
     window->Raise();
     return true;

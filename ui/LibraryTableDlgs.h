@@ -77,8 +77,8 @@ int RunLibraryPicker(wxWindow* parent, CMyList& list);
 // The board view's "Padstack Table" command: an open window is brought forward; otherwise the
 // library is asked for and a window made. `window` is the view's one window (cleared when it
 // closes). False when nothing was opened.
-bool OpenPadstackTable(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray* libs,
-                       wxWeakRef<CPadstackTableDlg>& window, const LibraryPicker& pick = RunLibraryPicker);
+bool OpenPadstackTable(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray* libs, wxWeakRef<CPadstackTableDlg>& window,
+                       const LibraryPicker& pick = RunLibraryPicker);
 // The board view's "Shape Table" command: the library is always asked for; a library without
 // shapes opens nothing; an open window is then only brought forward.
 bool OpenShapeTable(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray* libs, wxWeakRef<CShapeTableDlg>& window,

@@ -24,9 +24,15 @@ void SetItems(wxChoice* choice, const PadFormList& list) {
   choice->Enable(list.enabled);
 }
 
-const char* const kListLabels[] = {"Pad type:",          "Hole diameter:",          "Minimal border around hole:",
-                                   "Border for soldermask:", "Border for solderpaste:", "Size X:",
-                                   "Size Y:",            "Offset X:",               "Offset Y:",
+const char* const kListLabels[] = {"Pad type:",
+                                   "Hole diameter:",
+                                   "Minimal border around hole:",
+                                   "Border for soldermask:",
+                                   "Border for solderpaste:",
+                                   "Size X:",
+                                   "Size Y:",
+                                   "Offset X:",
+                                   "Offset Y:",
                                    "Layer:"};
 
 }  // namespace
@@ -72,17 +78,38 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
     lists_[which]->Bind(wxEVT_CHOICE, [this, which](wxCommandEvent& e) {
       const int i = e.GetSelection();
       switch (which) {
-        case kKind: form_.OnKindChosen(i); break;
-        case kHole: form_.OnHoleChosen(i); break;
-        case kRing: form_.OnRingChosen(i); break;
-        case kMaskBorder: form_.OnMaskBorderChosen(i); break;
-        case kPasteBorder: form_.OnPasteBorderChosen(i); break;
-        case kSizeX: form_.OnSizeXChosen(i); break;
-        case kSizeY: form_.OnSizeYChosen(i); break;
-        case kOffX: form_.OnOffsetXChosen(i); break;
-        case kOffY: form_.OnOffsetYChosen(i); break;
-        case kLayer: static_cast<CEditPadStackDlg&>(form_).OnLayerChosen(i); break;
-        default: break;
+        case kKind:
+          form_.OnKindChosen(i);
+          break;
+        case kHole:
+          form_.OnHoleChosen(i);
+          break;
+        case kRing:
+          form_.OnRingChosen(i);
+          break;
+        case kMaskBorder:
+          form_.OnMaskBorderChosen(i);
+          break;
+        case kPasteBorder:
+          form_.OnPasteBorderChosen(i);
+          break;
+        case kSizeX:
+          form_.OnSizeXChosen(i);
+          break;
+        case kSizeY:
+          form_.OnSizeYChosen(i);
+          break;
+        case kOffX:
+          form_.OnOffsetXChosen(i);
+          break;
+        case kOffY:
+          form_.OnOffsetYChosen(i);
+          break;
+        case kLayer:
+          static_cast<CEditPadStackDlg&>(form_).OnLayerChosen(i);
+          break;
+        default:
+          break;
       }
       ShowModel();
     });
@@ -112,9 +139,8 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   top->Add(left, 0);
 
   auto* right = new wxStaticBoxSizer(wxVERTICAL, this, "View");
-  preview_ = new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) {
-    form_.DrawPreview(dc, w, h);
-  });
+  preview_ =
+      new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) { form_.DrawPreview(dc, w, h); });
   right->Add(preview_, 1, wxEXPAND | wxALL, 5);
   top->Add(right, 1, wxEXPAND | wxALL, 5);
 
@@ -122,7 +148,8 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   outer->Add(top, 1, wxEXPAND);
   outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(outer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 
   form_.m_onChanged = [this] {
     if (preview_) preview_->Redraw();
@@ -131,18 +158,30 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   ShowModel();
 }
 
+WxEditPadStackDlg::~WxEditPadStackDlg() { form_.m_onChanged = nullptr; }
+
 PadFormList& WxEditPadStackDlg::ModelList(int which) {
   switch (which) {
-    case kKind: return form_.m_kind;
-    case kHole: return form_.m_hole;
-    case kRing: return form_.m_ring;
-    case kMaskBorder: return form_.m_maskBorder;
-    case kPasteBorder: return form_.m_pasteBorder;
-    case kSizeX: return form_.m_sizeX;
-    case kSizeY: return form_.m_sizeY;
-    case kOffX: return form_.m_offX;
-    case kOffY: return form_.m_offY;
-    default: return static_cast<CEditPadStackDlg&>(form_).m_layer;
+    case kKind:
+      return form_.m_kind;
+    case kHole:
+      return form_.m_hole;
+    case kRing:
+      return form_.m_ring;
+    case kMaskBorder:
+      return form_.m_maskBorder;
+    case kPasteBorder:
+      return form_.m_pasteBorder;
+    case kSizeX:
+      return form_.m_sizeX;
+    case kSizeY:
+      return form_.m_sizeY;
+    case kOffX:
+      return form_.m_offX;
+    case kOffY:
+      return form_.m_offY;
+    default:
+      return static_cast<CEditPadStackDlg&>(form_).m_layer;
   }
 }
 
@@ -155,9 +194,7 @@ void WxEditPadStackDlg::ShowModel() {
     radios_[code]->SetValue(code == form_.m_nType);
     radios_[code]->Enable(form_.m_bTypeEnabled[code]);
   }
-  typeBox_->Enable(form_.m_bTypeGroupEnabled);
-  // The group box disables its radios with it; the one on offer stays usable.
-  if (!form_.m_bTypeGroupEnabled && radios_[form_.m_nType]) radios_[form_.m_nType]->Enable(true);
+  // A disabled box would grey the radio still on offer with it: only the other radios go grey.
   mask_->SetValue(form_.m_mask.checked);
   mask_->Enable(form_.m_mask.enabled);
   paste_->SetValue(form_.m_paste.checked);
@@ -194,9 +231,8 @@ WxSelectPadDlg::WxSelectPadDlg(wxWindow* parent, CSelectPad& model)
   top->Add(left, 1, wxEXPAND);
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(new wxStaticText(this, wxID_ANY, "Preview:"), 0, wxALL, 3);
-  preview_ = new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) {
-    model_.DrawPreview(dc, w, h);
-  });
+  preview_ =
+      new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) { model_.DrawPreview(dc, w, h); });
   right->Add(preview_, 0, wxALL, 3);
   top->Add(right, 0);
   SetSizerAndFit(top);

@@ -23,6 +23,8 @@ class WxEditPadStackDlg : public wxDialog {
   // form: a CEditPadStackAddNewDlg or a CEditPadStackDlg, already opened (OnInitDialog run).
   // edit: the edit dialog's layer list and complex type are shown.
   WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool edit);
+  // The form outlives the window: it stops reporting to it.
+  ~WxEditPadStackDlg() override;
 
   // The controls as the model has them now.
   void ShowModel();

@@ -2,7 +2,8 @@
 
 #include "platform/RasterDC.h"
 
-PreviewPanel::PreviewPanel(wxWindow* parent, const wxSize& size, Draw draw) : RasterPanel(parent), draw_(std::move(draw)) {
+PreviewPanel::PreviewPanel(wxWindow* parent, const wxSize& size, Draw draw)
+    : RasterPanel(parent), draw_(std::move(draw)) {
   SetMinSize(size);
   SetInitialSize(size);
   SetRenderHandler([this](const wxSize&) { Redraw(); });

@@ -61,7 +61,8 @@ WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
   sizer->Add(text_, 0, wxEXPAND | wxALL, 8);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   BindHelpKey(this, [] { return kHelpContext; });
 }
 
@@ -100,8 +101,8 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   }
   boxes->Add(unitBox, 0, wxALL, 4);
   auto* outlineBox = new wxStaticBoxSizer(wxVERTICAL, this, "Outline");
-  outlines_[0] = new wxRadioButton(outlineBox->GetStaticBox(), wxID_ANY, "Rectangle", wxDefaultPosition,
-                                   wxDefaultSize, wxRB_GROUP);
+  outlines_[0] = new wxRadioButton(outlineBox->GetStaticBox(), wxID_ANY, "Rectangle", wxDefaultPosition, wxDefaultSize,
+                                   wxRB_GROUP);
   outlines_[1] = new wxRadioButton(outlineBox->GetStaticBox(), wxID_ANY, "Circle");
   outlines_[model_.m_nOutline == CEditNewShapeDlg::kCircle ? 1 : 0]->SetValue(true);
   outlineBox->Add(outlines_[0], 0, wxALL, 2);
@@ -118,7 +119,8 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   sizer->Add(grid, 0, wxALL, 6);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   ShowSizes();
 }
 
@@ -189,8 +191,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   filterRow->Add(useFilter_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   left->Add(filterRow, 0, wxEXPAND | wxALL, 4);
 
-  const char* labels[] = {"New...", "Copy", "Rename...", "Delete", "Up", "Down",
-                          "New...", "Edit...", "Copy...", "Rename...", "Delete", "Copy to Cache"};
+  const char* labels[] = {"New...", "Copy",    "Rename...", "Delete",    "Up",     "Down",
+                          "New...", "Edit...", "Copy...",   "Rename...", "Delete", "Copy to Cache"};
   for (int b = 0; b < CEditShapeLibDlg::kButtonCount; ++b) buttons_[b] = new wxButton(this, wxID_ANY, labels[b]);
 
   auto* groupBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Group");
@@ -226,9 +228,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   grid->Add(type_);
   right->Add(grid, 0, wxALL, 4);
   auto* view = new wxStaticBoxSizer(wxVERTICAL, this, "View");
-  preview_ = new PreviewPanel(this, wxSize(320, 320), [this](DrawContext& dc, int w, int h) {
-    model_.DrawShapePreview(dc, w, h);
-  });
+  preview_ = new PreviewPanel(this, wxSize(320, 320),
+                              [this](DrawContext& dc, int w, int h) { model_.DrawShapePreview(dc, w, h); });
   view->Add(preview_, 1, wxEXPAND | wxALL, 3);
   right->Add(view, 1, wxEXPAND | wxALL, 4);
   right->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
@@ -300,10 +301,9 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   on(CEditShapeLibDlg::kShapeRename, [this] { model_.OnShapeRename(); });
   on(CEditShapeLibDlg::kShapeDelete, [this] { model_.OnShapeDelete(); });
   on(CEditShapeLibDlg::kCopyToCache, [this] { model_.OnCopyToCache(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-  BindHelpKey(this, [this] {
-    return 0x10000ul + (model_.m_bEditFlag ? ID_COMP_EDIT_SHAPE_LIBRARY : ID_COMP_ADD);
-  });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  BindHelpKey(this, [this] { return 0x10000ul + (model_.m_bEditFlag ? ID_COMP_EDIT_SHAPE_LIBRARY : ID_COMP_ADD); });
 
   model_.OnShowWindow();
   SetTitle(W(model_.m_strCaption));

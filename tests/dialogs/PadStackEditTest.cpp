@@ -180,6 +180,40 @@ TEST_F(PadStackEditTest, EditTypeSwitchShowsTheTypesSlot) {
   EXPECT_EQ(dlg.m_strName, p->GetName());
 }
 
+TEST_F(PadStackEditTest, EditTypeSwitchSetsWhatEachTypeOffers) {
+  CPadStack tht;
+  tht.MakeThroughHole(PAD_ROUND, Square(60000), 50000, 20000, 10000);
+  const int s = Add(tht);
+  const struct {
+    int type;
+    int slot;
+    bool kind, hole, ring, mask, paste, sizeX;
+    const char* maskBorder;
+  } cases[] = {
+      {CPadStack::kTypeSmt, 1, true, false, false, true, true, true, "0.100 mm"},
+      {CPadStack::kTypeFiducial, 1, false, false, false, true, false, true, "0.500 mm"},
+      {CPadStack::kTypeNpth, 1, false, true, false, true, false, false, "0.200 mm"},
+      {CPadStack::kTypeConn, 1, true, false, false, true, false, true, "0.100 mm"},
+      {CPadStack::kTypeTht, 1, true, true, true, true, false, true, "0.100 mm"},
+      {CPadStack::kTypeNone, 1, true, true, false, false, false, true, ""},
+  };
+  CEditPadStackDlg dlg(*doc, s);
+  dlg.OnInitDialog();
+  for (const auto& c : cases) {
+    dlg.SelectType(c.type);
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(dlg.ShownSlot(), c.slot);
+    EXPECT_EQ(dlg.m_kind.enabled, c.kind);
+    EXPECT_EQ(dlg.m_hole.enabled, c.hole);
+    EXPECT_EQ(dlg.m_ring.enabled, c.ring);
+    EXPECT_EQ(dlg.m_mask.checked, c.mask);
+    EXPECT_EQ(dlg.m_paste.checked, c.paste);
+    EXPECT_EQ(dlg.m_sizeX.enabled, c.sizeX);
+    EXPECT_EQ(dlg.m_maskBorder.Text(), c.maskBorder);
+    EXPECT_EQ(Stacks().GetPadStack(s)->GetPadType(), c.type);
+  }
+}
+
 TEST_F(PadStackEditTest, ComplexModeEditsOneSlotAtATime) {
   CPadStack tht;
   tht.MakeThroughHole(PAD_ROUND, Square(60000), 50000, 20000, 10000);

@@ -115,6 +115,9 @@ TEST(PadPreviewTest, DivisorGrowsBy50UntilThePadFits) {
   EXPECT_LE(2000000000 / d, 120);
   EXPECT_GT(2000000000 / (d - 50), 120);
   EXPECT_EQ((d - 200) % 50, 0);
+  // No divisor fits a pad wider than a zero-sized preview: the largest divisor, not a wrapped one.
+  const int widest = PreviewDivisor({CRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}, 0, 0);
+  EXPECT_GT(widest, INT32_MAX - 50);
 }
 
 TEST_F(SelectPadTest, PreviewShowsAShapedSlotAndNothingWithoutSelection) {

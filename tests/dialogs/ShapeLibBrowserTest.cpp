@@ -138,8 +138,9 @@ TEST_F(ShapeLibBrowserTest, AddModeSuggestsTheNextReferenceAndTheKnownTypes) {
   ASSERT_EQ(comps.AddFromNetlist("10K", "R3", res, 0, 0, 0, 0), 1);
   libs.SetGroupPosition(0);
   auto dlg = Open(false, false);
-  dlg->OnShapeSelected(static_cast<int>(std::find(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(),
-                                                  comps.GetShapeName(0)) - dlg->m_shapes.items.begin()));
+  dlg->OnShapeSelected(
+      static_cast<int>(std::find(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), comps.GetShapeName(0)) -
+                       dlg->m_shapes.items.begin()));
   EXPECT_EQ(dlg->m_strReference, "R8");
   EXPECT_EQ(dlg->m_typeItems, (std::vector<std::string>{"10k", "22k"}));
   EXPECT_EQ(dlg->m_strType, "10k");

@@ -552,6 +552,17 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
   }
   EXPECT_EQ(asked, 4);
   EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
+  {
+    // Center All Text ends on the idle tool, also when cancelled.
+    doc->SetTool(ID_TRACKS_ADD);
+    DialogScript<WxCompCenterTextDlg> script([&](WxCompCenterTextDlg&) {
+      ++asked;
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_MOVE_ALL_TEXT_CENTER);
+  }
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(doc->GetTool(), ID_VIEW_IDLE);
 }
 
 }  // namespace

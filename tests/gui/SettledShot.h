@@ -15,8 +15,9 @@ inline void SettledScreenshot(wxWindow* window, const std::string& name) {
     int dispatched = 0;
     RunEventsUntil([&dispatched] { return ++dispatched > 3; });
     const wxImage now = CaptureWindow(window).ConvertToImage();
-    const bool equal = last.IsOk() && now.GetWidth() == last.GetWidth() && now.GetHeight() == last.GetHeight() &&
-                       std::memcmp(now.GetData(), last.GetData(), static_cast<size_t>(now.GetWidth()) * now.GetHeight() * 3) == 0;
+    const bool equal =
+        last.IsOk() && now.GetWidth() == last.GetWidth() && now.GetHeight() == last.GetHeight() &&
+        std::memcmp(now.GetData(), last.GetData(), static_cast<size_t>(now.GetWidth()) * now.GetHeight() * 3) == 0;
     same = equal ? same + 1 : 0;
     last = now;
   }

@@ -172,7 +172,8 @@ TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
       file.AddLibrary(std::make_unique<CShapeLib>("EXTRA"));
       return answer;
     });
-    return RunEditShapeLibrary(nullptr, *doc, file, settings, [] { return false; }, [](std::unique_ptr<CShapeLib>) {});
+    return RunEditShapeLibrary(
+        nullptr, *doc, file, settings, [] { return false; }, [](std::unique_ptr<CShapeLib>) {});
   };
   EXPECT_EQ(run(wxID_CANCEL), wxID_CANCEL);
   EXPECT_EQ(file.GetLibraryCount(), count);
