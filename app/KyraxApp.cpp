@@ -19,6 +19,7 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
+#include "edit/PinSwap.h"
 #include "io/OutputArray.h"
 #include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
@@ -33,6 +34,7 @@
 #include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/NewDesignDlg.h"
+#include "ui/PadArrayDlgs.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
@@ -138,7 +140,6 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
-    docEnv_.engines = &engines_;
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
       WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
                               doc.GetLayerArray(), doc.GetDisplayUnit());
@@ -147,6 +148,9 @@ class KyraxApp : public wxApp {
     docEnv_.designConfig = designSheet_.get();
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
     docEnv_.newDesignDialog = newDesign_.get();
+    docEnv_.copyArrayDialog = &copyArrayDialog_;
+    engines_.pinSwapMaker = MakePinSwapTool;
+    docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -360,6 +364,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  WxCopyArrayDialog copyArrayDialog_;
   ProgramEngines engines_;
   std::unique_ptr<WxDosImportUi> dosUi_;
   std::unique_ptr<DosImportFactory> dosImports_;

@@ -112,6 +112,7 @@ struct CopyArrayRequest {
   std::string rows = "2";
   std::string yDistance;
   std::string increment = "0";
+  int unit = 1;  // the design's display unit the lengths are typed in
 };
 
 class CopyArrayDialog {

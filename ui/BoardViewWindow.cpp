@@ -1,5 +1,7 @@
 #include "ui/BoardViewWindow.h"
 
+#include "ui/ProgramEditDialogs.h"
+
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -18,6 +20,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/EditDialogsWx.h"
 #include "core/Units.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
@@ -100,6 +103,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
+  view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
+  editCommands_ = std::make_unique<EditCommands>(*view_);
+  editCommands_->Register(target_);
   RegisterToolCommands(*view_, target_, toolDialogs_);
   netCommands_ = std::make_unique<NetCommands>(*view_, *this);
   netCommands_->Register(target_);
@@ -189,12 +196,20 @@ bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
 void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
 
 void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
-  wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
-  if (!bar) return;
-  for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
-    const wxString text = ToWx(texts[static_cast<size_t>(i)]);
-    if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
-  }
+  // The board's rebuild reports from inside a paint, where the status bar must not repaint
+  // itself (GTK cannot draw one window while it draws another): the texts go after it.
+  pendingStatus_ = texts;
+  if (statusPending_) return;
+  statusPending_ = true;
+  CallAfter([this] {
+    statusPending_ = false;
+    wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+    if (!bar) return;
+    for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
+      const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
+      if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
+    }
+  });
 }
 
 void CBoardViewWindow::Report(const std::string& message) {
@@ -210,6 +225,19 @@ bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && ma
 bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
   if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
   return mainFrame_->m_pShapeLibs->SaveFile(&error);
+}
+
+EditDialogs* CBoardViewWindow::GetEditDialogs() {
+  if (!dialogs_) {
+    auto dialogs = std::make_unique<ProgramEditDialogs>(this, mainFrame_);
+    dialogs->SetDocument(&doc_);
+    dialogs_ = std::move(dialogs);
+  }
+  return dialogs_.get();
+}
+
+void CBoardViewWindow::RequestShapeEdit() {
+  if (mainFrame_) mainFrame_->m_bEditShapeRequest = true;
 }
 
 bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
@@ -260,7 +288,8 @@ void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
   else Refresh();
 }
 
-void CBoardViewWindow::OnCommand(unsigned id, int /*arg*/) {
+void CBoardViewWindow::OnCommand(unsigned id, int arg) {
+  if (commandFilter_ && commandFilter_(id, arg)) return;
   if (id == ID_VIEW_REDRAW) view_->Redraw(true);
   else if (id == ID_EDIT_END_MODE) view_->EndMode();
 }

@@ -9,6 +9,7 @@
 #include "document/DocHost.h"
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
+#include "view/EditCommands.h"
 #include "view/KyraxView.h"
 #include "ui/ToolDialogs.h"
 #include "view/NetCommands.h"
@@ -36,6 +37,9 @@ class CBoardViewWindow : public wxWindow,
   // Called when the other panes should repaint.
   void SetOtherViewsHandler(std::function<void()> handler) { otherViews_ = std::move(handler); }
   void SetShowLeftPaneHandler(std::function<void()> handler) { showLeftPane_ = std::move(handler); }
+  // Commands sent to the view that it takes before anything else (the table editors' notices);
+  // the handler answers whether it took one.
+  void SetCommandFilter(std::function<bool(unsigned id, int arg)> filter) { commandFilter_ = std::move(filter); }
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
@@ -57,6 +61,8 @@ class CBoardViewWindow : public wxWindow,
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  EditDialogs* GetEditDialogs() override;
+  void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // NetCommandHost, PlaneCommandHost
@@ -84,6 +90,8 @@ class CBoardViewWindow : public wxWindow,
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  std::unique_ptr<EditDialogs> dialogs_;
+  std::unique_ptr<EditCommands> editCommands_;
   std::unique_ptr<NetCommands> netCommands_;
   std::unique_ptr<PlaneCommands> planeCommands_;
   WxToolDialogs toolDialogs_{this};
@@ -94,4 +102,7 @@ class CBoardViewWindow : public wxWindow,
   CKyraxView::CursorShape cursorShape_ = CKyraxView::CursorShape::kDefault;
   std::function<void()> otherViews_;
   std::function<void()> showLeftPane_;
+  std::function<bool(unsigned, int)> commandFilter_;
+  std::array<std::string, 8> pendingStatus_;
+  bool statusPending_ = false;
 };

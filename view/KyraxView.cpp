@@ -16,6 +16,10 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/LineTool.h"
+#include "edit/TextTool.h"
+#include "edit/ComponentTool.h"
+#include "edit/PinSwap.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -121,7 +125,13 @@ BackupSettings BackupSettings::Clamped() const {
   return s;
 }
 
-CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {}
+CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
+  // The families that need no dialog to work; the window gives them their dialogs.
+  SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
+  SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
+  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
+  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Tool families
@@ -619,9 +629,10 @@ void CKyraxView::SetMode(unsigned id) {
   Redraw(true);
 }
 
-void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   if (captured_) return;
   captured_ = true;
+  eventMods_ = mods;
   doc_.m_cPrevKey = 0;
   NoteActivity();
   doc_.SetMoveOrigin();
@@ -723,6 +734,9 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
     doc_.SetBoardFromBand();
     SetMode(ID_VIEW_IDLE);
   } else if (!doc_.IsEditState(kEditBand)) {
+    return;
+  } else if (IsEditingFamily(FamilyOf(doc_.GetTool()))) {
+    // A tool's own band (a shape spanned with the mouse) ends with its next click, not here.
     return;
   } else if (doc_.GetTool() == ID_PLANES_ADD_CIRCLE) {
     doc_.EndPlaneBand();
