@@ -18,8 +18,9 @@
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
-#include "io/OutputArray.h"
 #include "document/ProgramEngines.h"
+#include "edit/PinSwap.h"
+#include "io/OutputArray.h"
 #include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
@@ -148,6 +149,7 @@ class KyraxApp : public wxApp {
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
     docEnv_.newDesignDialog = newDesign_.get();
     docEnv_.copyArrayDialog = &copyArrayDialog_;
+    engines_.pinSwapMaker = MakePinSwapTool;
     docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();

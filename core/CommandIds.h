@@ -232,6 +232,7 @@ constexpr unsigned ID_TOOLS_ROUTE_ALL_TOP_BOT = 33079;
 constexpr unsigned ID_TOOLS_ROUTE_ALL_DEFAULT = 33080;
 constexpr unsigned ID_TOOLS_ROUTE_MANUAL = 33081;
 constexpr unsigned ID_TOOLS_UNROUTE_ALL = 33191;
+constexpr unsigned ID_TOOLS_UNROUTE_NET = 33192;  // the current net's autorouted copper
 
 // ---- Window ----
 constexpr unsigned ID_WINDOW_CASCADE = 57650;

@@ -139,7 +139,12 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
       if (id == 0) menu.AppendSeparator();
       else menu.Append(WxId(id), ToWx(MenuText(id)));
     }
-    PopupMenu(&menu, at);  // its commands reach the router through the design window
+    // Its entries go straight to the router: some (Define Net Groups, End edit) are in no menu bar
+    // or toolbar, which the design window's command handling takes as not the program's.
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& ev) {
+      if (mainFrame_) mainFrame_->GetRouter().Send(CommandOfWxId(ev.GetId()), 0);
+    });
+    PopupMenu(&menu, at);
     view_->MoveMouseToCursor();
   });
   Bind(wxEVT_CHAR, &CBoardViewWindow::OnChar, this);

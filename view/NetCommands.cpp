@@ -251,7 +251,7 @@ void NetCommands::Register(CommandTarget& t) {
     view_.Redraw(true);
     doc_.SetModified();
   });
-  t.On(kUnRouteNet, [this] {
+  t.On(ID_TOOLS_UNROUTE_NET, [this] {
     Nets().UnRouteCurNet(doc_);
     view_.Redraw(true);
     doc_.SetModified();

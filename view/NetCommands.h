@@ -33,7 +33,6 @@ class NetCommands {
   static constexpr unsigned kDefineNetGroups = 32886;
   static constexpr unsigned kPinSwap = 33029;
   static constexpr unsigned kAutorouter1 = 33068;
-  static constexpr unsigned kUnRouteNet = 33192;
   static constexpr int kPinInfoNetIndex = 6;
 
   NetCommands(CKyraxView& view, NetCommandHost& host);

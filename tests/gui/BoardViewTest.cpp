@@ -15,7 +15,10 @@
 #include "GuiTestUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
+#include "DialogScript.h"
 #include "document/KyraxDoc.h"
+#include "document/ProgramEngines.h"
+#include "model/Pour.h"
 #include "nets/NetArray.h"
 #include "nets/NetErrorRec.h"
 #include "platform/Profile.h"
@@ -25,6 +28,7 @@
 #include "ui/DesignPanes.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
+#include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
 namespace {
@@ -55,6 +59,7 @@ class BoardViewTest : public ::testing::Test {
     frame_->m_bShowBottomPane = true;
     frame_->m_bShowLeftPane = true;
     env_.frame = frame_;
+    env_.engines = &engines_;
     auto doc = std::make_unique<CKyraxDoc>(env_);
     ASSERT_TRUE(doc->OnOpenDocument(kDesign));
     doc->SetTitle();
@@ -85,6 +90,7 @@ class BoardViewTest : public ::testing::Test {
   MemoryProfile profile_;
   CommandRouter router_;
   wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  ProgramEngines engines_;
   DocEnvironment env_;
   CMainFrame* frame_ = nullptr;
   CDesignWindow* window_ = nullptr;
@@ -157,6 +163,47 @@ TEST_F(BoardViewTest, MinuteTimerCountsForTheBoardView) {
   const int editTime = doc_->m_nEditTime;
   ASSERT_TRUE(router_.Send(ID_MINUTE_TICK));
   EXPECT_EQ(doc_->m_nEditTime, editTime + 60000);
+}
+
+TEST_F(BoardViewTest, PlanesAndTheAutorouterWorkFromTheWindow) {
+  // Route all through the menus' router: the design's own router runs, the views follow.
+  ASSERT_NE(doc_->GetRouter(), nullptr);
+  ASSERT_TRUE(router_.Send(ID_TOOLS_ROUTE_ALL_TOP_BOT));
+  EXPECT_EQ(doc_->GetCurLayer(), 1);
+  EXPECT_TRUE(doc_->IsModified());
+
+  // A full-board plane: the seed point message, then a click asks for the border and fills.
+  ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
+  ASSERT_FALSE(shell_.messages.empty());
+  EXPECT_EQ(shell_.messages.back().text, "Point and click at a free place for\nthe position of the SeedPoint");
+  EXPECT_EQ(doc_->GetTool(), ID_PLANES_ADD_FULL_BOARD);
+  const size_t planes = doc_->m_pPlanes.size();
+  {
+    DialogScript<SetBorderSizeDlg> cancel([](SetBorderSizeDlg&) { return wxID_CANCEL; });
+    board_->GetView().OnMouseMove(200, 200, {});  // a free place on the board for the seed
+    board_->GetView().OnLButtonDown(200, 200, {});
+    board_->GetView().OnLButtonUp(200, 200, {});
+  }
+  EXPECT_EQ(doc_->m_pPlanes.size(), planes);  // Esc in the border dialog: no plane
+  {
+    DialogScript<SetBorderSizeDlg> ok([](SetBorderSizeDlg&) { return wxID_OK; });
+    board_->GetView().OnLButtonDown(200, 200, {});
+    board_->GetView().OnLButtonUp(200, 200, {});
+  }
+  ASSERT_EQ(doc_->m_pPlanes.size(), planes + 1);
+  EXPECT_EQ(doc_->GetTool(), ID_PLANES_EDIT);
+  EXPECT_FALSE(doc_->m_pPlanes.back()->GetFilledPolygons().empty());
+  EXPECT_TRUE(router_.Query(ID_PLANES_PROPERTIES).enabled);
+  Repaint();
+  wxImage shot = CaptureWindow(frame_).ConvertToImage();
+  EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/board-view-plane.png", wxBITMAP_TYPE_PNG));
+
+  // Delete All asks first and leaves the idle tool.
+  shell_.answers.push_back(IDOK);
+  ASSERT_TRUE(router_.Send(ID_PLANES_DELETE_ALL));
+  EXPECT_TRUE(doc_->m_pPlanes.empty());
+  EXPECT_EQ(doc_->GetTool(), ID_VIEW_IDLE);
+  EXPECT_FALSE(router_.Query(ID_PLANES_REFILL_ALL).enabled);
 }
 
 }  // namespace
