@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/InputRectangle.h"
 #include "platform/Types.h"
 
 class CKyraxDoc;
@@ -51,4 +52,9 @@ class ToolView {
   }
   // A command sent on to the program's command routing (a dialog, another pane's command).
   virtual void SendCommand(unsigned id) { (void)id; }
+  // The "Create Rectangle" dialog, modal: IDOK (data read back), IDCANCEL or kInputRectangleWindow.
+  virtual int RunInputRectangleDialog(InputRectangleData& data) {
+    (void)data;
+    return 2;
+  }
 };
