@@ -14,6 +14,8 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/PadTool.h"
+#include "edit/TrackTool.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -66,6 +68,32 @@ std::string Upper(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
+
+// A context menu built as the list of its command ids (0 a separator).
+class ItemListMenu : public ToolMenu {
+ public:
+  explicit ItemListMenu(std::vector<unsigned>& items) : items_(items) {}
+  void ModifyItem(int position, unsigned id) override {
+    if (position >= 0 && position < static_cast<int>(items_.size())) items_[static_cast<size_t>(position)] = id;
+  }
+  void AppendItem(unsigned id) override { items_.push_back(id); }
+
+ private:
+  std::vector<unsigned>& items_;
+};
+
+// The snap guides are drawn over the picture being painted.
+class FrameGridView : public IGridView {
+ public:
+  FrameGridView(DrawContext& dc, const CKyraxDoc& doc) : dc_(dc), doc_(doc) {}
+  DrawContext* GetWindowDC() override { return &dc_; }
+  CPoint GetScrollOffset() const override { return doc_.GetScrollOffset(); }
+  int GetZoom() const override { return doc_.GetZoom(); }
+
+ private:
+  DrawContext& dc_;
+  const CKyraxDoc& doc_;
+};
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
@@ -146,6 +174,7 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
   if (doc_.GetSelCount() > 0) doc_.DrawSelected(dc);
   if (doc_.m_bRatsnestActive && doc_.GetCurNetIndex() > 0) doc_.DrawCurNetRatsnest(dc);
   doc_.m_pNets->NetErrArrDraw(dc);
+  DrawCopperToolOverlay(dc);
   if (doc_.m_bRubberBandOn) doc_.DrawRubberBand(dc);
   if (doc_.m_bZoomWindow) doc_.DrawZoomRect(dc);
   if (longCrosshair_ || diagonalCrosshair_) {
@@ -170,6 +199,32 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
     dc.SetROP2(oldRop);
     dc.SelectPen(old);
   }
+}
+
+void CKyraxView::DrawCopperToolOverlay(DrawContext& dc) {
+  const unsigned tool = doc_.GetTool();
+  if (TrackTool::IsDrawingTool(tool)) {
+    TrackTool::EditTrackDrawXor(*this, dc);
+    FrameGridView grid(dc, doc_);
+    doc_.m_pGrids->DrawGuides(grid);
+  } else if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_REPLACE ||
+             (tool == ID_PADS_COPY && doc_.IsEditState(kEditDrag))) {
+    // The pad that would be placed follows the cursor.
+    doc_.DrawPadAtCursor(dc, false, true);
+  }
+}
+
+bool CKyraxView::DispatchCopperClick(unsigned tool, KeyMods mods) {
+  if (TrackTool::IsTrackTool(tool)) {
+    TrackTool::EditTrackOnSpaceBarDown(*this, mods.shift);
+  } else if (PadTool::IsPadTool(tool)) {
+    PadTool::EditPadOnSpaceBarDown(*this);
+  } else if (tool == ID_TRACKS_ADD_REMOVE_VIA) {
+    PadTool::AddOrRemoveVia(*this);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +518,12 @@ void CKyraxView::NoteActivity() {
 }
 
 void CKyraxView::EndMode() {
+  const unsigned tool = doc_.GetTool();
+  if (TrackTool::IsTrackTool(tool)) {
+    TrackTool::EditTrackEndMode(*this, false);
+    return;
+  }
+  if (PadTool::IsPadTool(tool)) PadTool::EditPadEndMode(*this);
   doc_.SelectAll(false);
   doc_.SetRubberBandOn(false);
   doc_.SetEditState(kEditReady);
@@ -483,7 +544,7 @@ void CKyraxView::SetMode(unsigned id) {
   Redraw(true);
 }
 
-void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   if (captured_) return;
   captured_ = true;
   doc_.m_cPrevKey = 0;
@@ -502,6 +563,7 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
     return;
   }
   const unsigned tool = doc_.GetTool();
+  if (DispatchCopperClick(tool, mods)) return;
   if (tool == CKyraxDoc::kToolSelect) {
     switch (doc_.GetEditState()) {
       case kEditReady:
@@ -621,6 +683,14 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
   if (!doc_.IsCursorMoved()) return;
   if (!doc_.IsEditState(kEditReady)) AutoPan(false);
   UpdateStatusBar();
+  if (TrackTool::IsTrackTool(tool)) {
+    TrackTool::EditTrackOnMouseMove(*this);
+    return;
+  }
+  if (PadTool::IsPadTool(tool)) {
+    PadTool::EditPadOnMouseMove(*this);
+    return;
+  }
   if (tool == CKyraxDoc::kToolSelect && doc_.IsRubberBandOn() &&
       (doc_.IsEditState(kEditDrag) || doc_.IsEditState(0x2000))) {
     doc_.MoveRubberBand();
@@ -793,12 +863,23 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
     }
     return;
   }
+  if (TrackTool::IsTrackTool(tool)) {
+    TrackTool::EditTrackOnKeyDown(*this, vk, mods.shift);
+    return;
+  }
+  if (PadTool::IsPadTool(tool)) {
+    PadTool::EditPadOnKeyDown(*this, vk);
+    return;
+  }
   doc_.SetEditState(kEditReady);
   if (vk == kVkEscape && tool != ID_VIEW_IDLE) SetMode(ID_VIEW_IDLE);
 }
 
 void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == kVkEscape) return;
+  // The copper tools take their own characters first.
+  if (TrackTool::IsTrackTool(doc_.GetTool()) && TrackTool::EditTrackOnChar(*this, c, mods.shift)) return;
+  if (PadTool::IsPadTool(doc_.GetTool()) && PadTool::EditPadOnChar(*this, c)) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;
     doc_.ToggleSnapToGrid();
@@ -1081,6 +1162,12 @@ std::vector<unsigned> CKyraxView::ContextMenuItems() const {
     } else if (state != 0x2000 && doc_.GetSelCount() > 0) {
       editItems(true);
     }
+  } else if (TrackTool::IsTrackTool(tool) || PadTool::IsPadTool(tool)) {
+    // The tools fill the menu through the view's services, which do not change the view.
+    ItemListMenu menu(items);
+    auto& self = const_cast<CKyraxView&>(*this);
+    if (TrackTool::IsTrackTool(tool)) TrackTool::EditTrackOnContextMenu(self, menu);
+    else PadTool::EditPadOnContextMenu(self, menu);
   } else if (doc_.IsEditState(kEditReady)) {
     items[0] = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer()) ? ID_TRACKS_EDIT : ID_LINES_EDIT;
     items.push_back(ID_COMP_MOVE_ROTATE);

@@ -190,6 +190,10 @@ class CKyraxView : public ToolView {
  private:
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
+  // The track tools' floating track and guides, or the pad that follows the cursor.
+  void DrawCopperToolOverlay(DrawContext& dc);
+  // A click for the track, pad and via tools; false for any other tool.
+  bool DispatchCopperClick(unsigned tool, KeyMods mods);
   void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
   void ZoomDone();
