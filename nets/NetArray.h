@@ -324,6 +324,10 @@ class CNetArray {
   static ErrorKey KeyOf(const CNetErrorRec& rec);
   // After positions changed or records went.
   void RebuildErrorKeys();
+  // TestSegmentAgainstNet over the given pins and points of the net (ascending), or over all of
+  // them for a null list.
+  bool TestSegmentAgainstCandidates(int editedNet, int net, int layer, const std::vector<int>* pins,
+                                    const std::vector<int>* points);
   // Old-unit designs: positions, widths, pins and rules of every net.
   void ConvertOldUnits();
 
