@@ -18,6 +18,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/InputRectangleDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 
@@ -204,6 +205,11 @@ bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
 void CBoardViewWindow::SetTipText(const std::string& text) {
   if (text.empty()) UnsetToolTip();
   else SetToolTip(ToWx(text));
+}
+
+int CBoardViewWindow::RunInputRectangleDialog(InputRectangleData& data) {
+  InputRectangleDlg dlg(this, data);
+  return dlg.Run(data);
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

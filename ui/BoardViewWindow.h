@@ -50,6 +50,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  int RunInputRectangleDialog(InputRectangleData& data) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;

@@ -74,6 +74,9 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // The "Create Rectangle" dialog of the shape tracks: IDOK (data read back), IDCANCEL or
+  // kInputRectangleWindow.
+  virtual int RunInputRectangleDialog(InputRectangleData& /*data*/) { return 2; }
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -112,6 +115,7 @@ class CKyraxView : public ToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
+  int RunInputRectangleDialog(InputRectangleData& data) override { return host_.RunInputRectangleDialog(data); }
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;
