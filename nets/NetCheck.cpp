@@ -113,6 +113,8 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
     // Only nets whose box comes within reach are looked at, and of those only the pins and points
     // their index grids hold near the segment; the grids made here go again afterwards, since the
     // copper they index may change with the next edit.
+    // The boxes first: a component moved since they were computed has left its pins outside them.
+    CalcBoundingBoxes();
     std::vector<int> built;
     std::vector<int> pins;
     std::vector<int> points;

@@ -123,4 +123,19 @@ TEST_F(NetCheckIndexTest, IndexedCheckListsWhatTheFullScanLists) {
   EXPECT_GT(withRecords, 50);
 }
 
+// A component moved after the boxes were made leaves its pin outside its net's box; the check
+// still finds the pin under the new segment.
+TEST_F(NetCheckIndexTest, PinMovedSinceTheBoxesWereMadeIsFound) {
+  const int via = doc.AddVia("VIA", 30000);
+  const int a = AddNet("A");
+  const int b = AddNet("B");
+  AddPin(b, 0, 0, 40 * kMm, 40 * kMm, via);
+  Boxes();
+  nets.GetNet(b)->MovePins(0, 0, -35 * kMm, -40 * kMm);  // now at (5 mm, 0)
+  AddTrack(a, 0, 0, 10 * kMm, 0, 1, 20000);
+  nets.CheckEditedSegments(doc, a);
+  ASSERT_EQ(nets.GetErrorCount(), 1);
+  EXPECT_EQ(nets.GetError(0).posB, CPoint(5 * kMm, 0));
+}
+
 }  // namespace
