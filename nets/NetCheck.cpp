@@ -230,6 +230,8 @@ int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool i
   const CLayerArray& layers = m_pDoc->GetLayers();
   const CPadStack* stack = table.GetPadStack(padStack);
   if (!stack) return -1;
+  // The tests below go by the net boxes; a moved component leaves them behind.
+  CalcBoundingBoxes();
 
   // Drills may not overlap, whatever their nets.
   if (table.GetPad(padStack, CPadStack::kDrillSlot)) {

@@ -96,6 +96,17 @@ TEST_F(PadToolTest, AViaJoinsTheNetItTouchesAndKeepsClearOfDrillsAndOtherNets) {
   }
 }
 
+// The pin of a component moved since its net's box was made still keeps the via away.
+TEST_F(PadToolTest, AViaKeepsClearOfAPinMovedSinceTheBoxesWereMade) {
+  const int a = Nets().AddNet("A");
+  const int c = AddComponent(40 * M, 40 * M, a);
+  doc->m_pComponents->MoveBy(c, -20 * M, -20 * M);  // the pin is now at (20, 20)
+  Tool(ID_TRACKS_ADD_REMOVE_VIA);
+  MoveTo(20 * M + 50000, 20 * M);  // drills 0.5 mm apart
+  EXPECT_FALSE(PadTool::AddOrRemoveVia(*view));
+  EXPECT_TRUE(PadPoints(Net(0)).empty());
+}
+
 TEST_F(PadToolTest, AViaUnderTheMouseIsRemovedAndUndoBringsItBack) {
   const int a = Nets().AddNet("A");
   AddComponent(10 * M, 10 * M, a);
