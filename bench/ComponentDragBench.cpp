@@ -119,18 +119,23 @@ DragBoard& Board() {
   return board;
 }
 
+// The cursor moves 1 mm, back and forth across the board; the selection follows and the
+// ratsnest of the touched nets is renewed.
+void MoveAndRenewRatsnest(CKyraxDoc& d, int& step) {
+  const int x = d.m_ptCursor.x;
+  if (x + step > 240 * kMm || x + step < 10 * kMm) step = -step;
+  d.m_ptPrevCursor = d.m_ptCursor;
+  d.m_ptCursor.x += step;
+  d.MoveSelectionByCursorStep();
+  d.m_pNets->UpdateRatsnests();
+}
+
 void BM_DragComponentStep(benchmark::State& state) {
   DragBoard& b = Board();
   CKyraxDoc& d = *b.doc;
   int step = kMm;
   for (auto _ : state) {
-    // Back and forth across the board, 1 mm a move.
-    const int x = d.m_ptCursor.x;
-    if (x + step > 240 * kMm || x + step < 10 * kMm) step = -step;
-    d.m_ptPrevCursor = d.m_ptCursor;
-    d.m_ptCursor.x += step;
-    d.MoveSelectionByCursorStep();
-    d.m_pNets->UpdateRatsnests();
+    MoveAndRenewRatsnest(d, step);
     b.view->Redraw(false);
     b.view->Paint(b.frame, CRect(0, 0, kWidth, kHeight));
     // The guide lines of the dragged pins over the frame.
@@ -146,14 +151,7 @@ void BM_DragComponentRatsnest(benchmark::State& state) {
   DragBoard& b = Board();
   CKyraxDoc& d = *b.doc;
   int step = kMm;
-  for (auto _ : state) {
-    const int x = d.m_ptCursor.x;
-    if (x + step > 240 * kMm || x + step < 10 * kMm) step = -step;
-    d.m_ptPrevCursor = d.m_ptCursor;
-    d.m_ptCursor.x += step;
-    d.MoveSelectionByCursorStep();
-    d.m_pNets->UpdateRatsnests();
-  }
+  for (auto _ : state) MoveAndRenewRatsnest(d, step);
 }
 BENCHMARK(BM_DragComponentRatsnest)->Unit(benchmark::kMillisecond);
 

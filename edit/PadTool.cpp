@@ -4,6 +4,7 @@
 
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
+#include "edit/CopperEdit.h"
 #include "edit/ToolView.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"
@@ -16,30 +17,19 @@ namespace PadTool {
 
 namespace {
 
+using namespace copper_edit;
+
 constexpr int kEditReady = 1;
 constexpr int kEditDragging = 2;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF2 = 113;
 constexpr int kUsageVia = 4;
 constexpr int kFlagsPickCurrent = 0x22;
 constexpr int kFlagsPickSelect = CNet::kPickCurNet | CNet::kPickSelect;                       // 0x24
 constexpr int kFlagsPickCursor = CNet::kPickCursor | CNet::kPickCurNet | CNet::kPickSelect;  // 0x64
 
-int32_t WorkLayerMask(const CKyraxDoc& doc) { return LayerMaskBit(doc.GetCurLayer()); }
-
 CPadStackArray& PadStacks(CKyraxDoc& doc) { return doc.m_pCacheLib->GetPadStacks(); }
 
 // The padstack the pad combo shows: the default of its usage.
 int CurrentPadStack(CKyraxDoc& doc) { return PadStacks(doc).GetDefaultPadStack(doc.m_nPadComboMode); }
-
-void RebuildCurNet(CKyraxDoc& doc) {
-  CNetArray& nets = *doc.m_pNets;
-  if (nets.GetCurNetIndex() == 0) return;
-  CNet& net = *nets.GetCurNet();
-  net.BuildSubNets(&doc);
-  if (doc.IsRatsnestActive()) net.BuildRatsnest(&doc);
-}
 
 // The net a via placed at the cursor joins (0 for none), or -1 when the test refuses it.
 int TestVia(CKyraxDoc& doc) {
@@ -120,7 +110,7 @@ bool AddOrRemoveVia(ToolView& view) {
     nets.GetCurNet()->DeletePoint(via);
     nets.RecountSelection();
   }
-  if (nets.GetCurNetIndex() != 0) RebuildCurNet(doc);
+  RebuildCurNet(doc);
   view.Redraw(true);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/CopperEdit.h"
 #include "edit/PadTool.h"
 #include "edit/ToolView.h"
 #include "model/LayerArray.h"
@@ -19,19 +20,14 @@ namespace TrackTool {
 
 namespace {
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyDelete = 46;
-constexpr int kKeyBackspace = 8;
+using namespace copper_edit;
+
 constexpr unsigned kCmdNextPen = 32915;
 constexpr unsigned kCmdPreviousPen = 32917;
 constexpr unsigned kCmdSelectPen = 33115;
 constexpr unsigned kCmdNoPrompt = 33102;
 constexpr int kShapeSize = MmToUnits(10.0);
 constexpr int kShapeFlags = CNet::kPickCursor | CNet::kPickCurNet | CNet::kPickSelect;  // 0x64
-
-// The picks of the track tools look at the work layer only; no work layer means every layer.
-int32_t WorkLayerMask(const CKyraxDoc& doc) { return LayerMaskBit(doc.GetCurLayer()); }
 
 bool IsShapeTool(unsigned id) {
   return id == ID_TRACKS_ADD_CIRCLES || id == ID_TRACKS_ADD_ELLIPSES || id == ID_TRACKS_ADD_RECTANGLES;
@@ -40,16 +36,6 @@ bool IsShapeTool(unsigned id) {
 // Tools whose edit is a selection that follows the cursor (no edit copy, no floating track).
 bool IsSelectionTool(unsigned id) {
   return IsShapeTool(id) || id == ID_TRACKS_COPY || id == ID_TRACKS_DELETE;
-}
-
-// The current net, sub-nets and ratsnest brought up to date after its copper changed.
-void RebuildCurNet(CKyraxDoc& doc) {
-  CNetArray& nets = *doc.m_pNets;
-  const int n = nets.GetCurNetIndex();
-  if (nets.GetSize() <= 1 || n == 0) return;
-  CNet& net = *nets.GetCurNet();
-  net.BuildSubNets(&doc);
-  if (doc.IsRatsnestActive()) net.BuildRatsnest(&doc);
 }
 
 // A track edit starts on the current net: the copy Esc returns to and the to-do count at the start.

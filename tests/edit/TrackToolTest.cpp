@@ -28,6 +28,13 @@ class Driver {
     TrackTool::EditTrackOnMouseMove(view_);
   }
   void Key(int key) { TrackTool::EditTrackOnKeyDown(view_, key, false); }
+  // Add from (10, 10) with a corner at (20, 10); the floating end left at (20, 20).
+  void DrawCornerTrack() {
+    Click(10 * CopperToolTest::kMm, 10 * CopperToolTest::kMm);
+    Move(20 * CopperToolTest::kMm, 10 * CopperToolTest::kMm);
+    Click(20 * CopperToolTest::kMm, 10 * CopperToolTest::kMm);
+    Move(20 * CopperToolTest::kMm, 20 * CopperToolTest::kMm);
+  }
   void Char(int ch) { TrackTool::EditTrackOnChar(view_, ch, false); }
 
  private:
@@ -141,10 +148,7 @@ TEST_F(TrackToolTest, EscRestoresTheNetExactlyAndEditMovesACornerGrabbedInASegme
 TEST_F(TrackToolTest, UndoTakesBackTheWholeTrackAndRedoBringsItBack) {
   Tool(ID_TRACKS_ADD);
   Driver d(*view, *doc);
-  d.Click(10 * M, 10 * M);
-  d.Move(20 * M, 10 * M);
-  d.Click(20 * M, 10 * M);
-  d.Move(20 * M, 20 * M);
+  d.DrawCornerTrack();
   d.Key(13);
   const std::vector<Pt> drawn = Points(0);
   ASSERT_EQ(drawn.size(), 3u);
@@ -158,10 +162,7 @@ TEST_F(TrackToolTest, UndoTakesBackTheWholeTrackAndRedoBringsItBack) {
 TEST_F(TrackToolTest, BackspaceTakesBackTheFloatingEndOrTheWholeNewTrack) {
   Tool(ID_TRACKS_ADD);
   Driver d(*view, *doc);
-  d.Click(10 * M, 10 * M);
-  d.Move(20 * M, 10 * M);
-  d.Click(20 * M, 10 * M);
-  d.Move(20 * M, 20 * M);
+  d.DrawCornerTrack();
   d.Char(8);
   // The corner at (20, 10) stays and drawing goes on from it.
   EXPECT_EQ(doc->GetEditState(), TrackTool::kEditDrawing);
