@@ -615,7 +615,8 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
   } else if (doc_.GetTool() == ID_BOARD_SIZE) {
     doc_.SetBoardFromBand();
     SetMode(ID_VIEW_IDLE);
-  } else if (!doc_.IsEditState(kEditBand)) {
+  } else if (!doc_.IsEditState(kEditBand) || TrackTool::IsTrackTool(doc_.GetTool())) {
+    // A shape track's band ends with the next click, not with the button's release.
     return;
   } else {
     doc_.SetEditState(kEditSelected);
