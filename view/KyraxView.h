@@ -115,7 +115,12 @@ class CKyraxView : public ToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
-  int RunInputRectangleDialog(InputRectangleData& data) override { return host_.RunInputRectangleDialog(data); }
+  // The modal dialog takes the button's release: the next press is a click of its own.
+  int RunInputRectangleDialog(InputRectangleData& data) override {
+    const int result = host_.RunInputRectangleDialog(data);
+    captured_ = false;
+    return result;
+  }
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;

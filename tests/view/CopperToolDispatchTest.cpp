@@ -115,7 +115,9 @@ TEST_F(CopperToolDispatchTest, ContextMenuAndOverlayFollowTheTrackTool) {
 TEST_F(CopperToolDispatchTest, ShapeBandSurvivesTheButtonReleaseAndTheNextClickMakesTheShape) {
   ChooseTool(ID_TRACKS_ADD_RECTANGLES);
   host.rectangleAnswer = kInputRectangleWindow;
-  Click(100, 100);
+  // The dialog opens on the press; its window takes the release.
+  view->OnMouseMove(100, 100, {});
+  view->OnLButtonDown(100, 100, {});
   EXPECT_EQ(doc->GetEditState(), TrackTool::kEditShapeBand);
   view->OnMouseMove(400, 300, {});
   Click(400, 300);
