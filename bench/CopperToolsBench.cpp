@@ -1,4 +1,4 @@
-// Dragging a component of 100 pins across the large board (bench/LargeBoard.h, its 980 components
+// The copper tools on the large board. Dragging a component of 100 pins across the large board (bench/LargeBoard.h, its 980 components
 // placed as real components) in a 1920 x 1080 view with the ratsnest on: one drag step from the
 // cursor move to the finished frame. The step moves the selection, renews the ratsnest of the
 // nets the component's pins are on (the others keep theirs), repaints from the kept picture with
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "bench/LargeBoard.h"
+#include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
+#include "edit/TrackTool.h"
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
@@ -154,5 +156,46 @@ void BM_DragComponentRatsnest(benchmark::State& state) {
   for (auto _ : state) MoveAndRenewRatsnest(d, step);
 }
 BENCHMARK(BM_DragComponentRatsnest)->Unit(benchmark::kMillisecond);
+
+// Drawing a track over the same board: one mouse move of the floating end, to the finished frame
+// with the track overlay. Nothing on the move scans the board's copper.
+void BM_TrackDrawMouseMove(benchmark::State& state) {
+  DragBoard& b = Board();
+  CKyraxDoc& d = *b.doc;
+  d.SetTool(ID_TRACKS_ADD);
+  d.SetCurLayer(1);
+  d.m_ptCursor = d.m_ptMouseRaw = CPoint(30 * kMm, 152 * kMm);
+  TrackTool::EditTrackOnSpaceBarDown(*b.view, false);
+  int step = kMm;
+  for (auto _ : state) {
+    const int x = d.m_ptCursor.x;
+    if (x + step > 240 * kMm || x + step < 10 * kMm) step = -step;
+    d.m_ptPrevCursor = d.m_ptCursor;
+    d.m_ptCursor.x += step;
+    d.m_ptMouseRaw = d.m_ptCursor;
+    TrackTool::EditTrackOnMouseMove(*b.view);
+    b.view->Paint(b.frame, CRect(0, 0, kWidth, kHeight));
+  }
+  TrackTool::EditTrackCancel(*b.view);
+}
+BENCHMARK(BM_TrackDrawMouseMove)->Unit(benchmark::kMillisecond);
+
+// The online check as a track edit ends: a new track of 20 segments across the dense middle of the
+// board against every other net.
+void BM_TrackEndCheck(benchmark::State& state) {
+  DragBoard& b = Board();
+  CKyraxDoc& d = *b.doc;
+  CNetArray& nets = *d.m_pNets;
+  const int net = nets.FindNet("S500_1");
+  CNet& n = *nets.GetNet(net);
+  const int first = n.GetPointCount();
+  for (int k = 0; k <= 20; ++k) n.AddTrackPoint(60 * kMm + k * 5 * kMm, 120 * kMm + (k % 2) * 3 * kMm, 2, k ? 1 : 0);
+  for (auto _ : state) {
+    for (int i = first; i < n.GetPointCount(); ++i) n.SetPointNew(i, true);
+    nets.CheckEditedSegments(d, net);
+  }
+  state.counters["records"] = nets.GetErrorCount();
+}
+BENCHMARK(BM_TrackEndCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
