@@ -522,7 +522,8 @@ void CKyraxView::NoteActivity() {
 
 void CKyraxView::EndMode() {
   const unsigned tool = doc_.GetTool();
-  if (TrackTool::IsTrackTool(tool)) {
+  // A track tool's end step completes or removes what its edit holds; when ready there is none.
+  if (TrackTool::IsTrackTool(tool) && !doc_.IsEditState(kEditReady)) {
     TrackTool::EditTrackEndMode(*this, false);
     return;
   }
