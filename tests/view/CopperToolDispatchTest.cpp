@@ -110,6 +110,18 @@ TEST_F(CopperToolDispatchTest, ContextMenuAndOverlayFollowTheTrackTool) {
   EXPECT_EQ(frame.Pixel(300, 100), view->GetBackBuffer().Pixel(300, 100));
 }
 
+// With no edit running, End Mode leaves the copper as it is (no straightening, nothing marked).
+TEST_F(CopperToolDispatchTest, EndModeWhileReadyLeavesTheTracksAlone) {
+  CNet& net0 = *doc->m_pNets->GetNet(0);
+  for (int x : {1, 2, 3}) net0.AddTrackPoint(x * kMm, kMm, 1, x == 1 ? 0 : 1);
+  ChooseTool(ID_TRACKS_ADD);
+  net0.SetCursor(2);
+  doc->SetModifiedFlag(false);
+  view->EndMode();
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 3);
+  EXPECT_FALSE(doc->IsModified());
+}
+
 // The button's release after "Window" leaves the shape's band to the mouse; the next click makes
 // the shape.
 TEST_F(CopperToolDispatchTest, ShapeBandSurvivesTheButtonReleaseAndTheNextClickMakesTheShape) {
