@@ -187,6 +187,29 @@ TEST_F(PadToolTest, MoveDragsTheGeneralPadUntilTheNextClick) {
   EXPECT_EQ(Nets().GetSelCount(), 0);
 }
 
+TEST_F(PadToolTest, CopyTakesThePickedPadsPadstackAndLeavesOneAtEachClick) {
+  CPadStackArray& ps = doc->m_pCacheLib->GetPadStacks();
+  const int other = ps.AddPadStack("P2", 1, CPadStackArray::RectFromMm(-1, -1, 1, 1), MmToUnits(0.5), 0,
+                                   CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
+  ps.UpdateLayerMasks();
+  Net(0).AddVia(10 * M, 10 * M, other, 0, false);
+  Net(0).CalcBoundingBox(doc.get());
+  Tool(ID_PADS_COPY);
+  PadDriver d(*view, *doc);
+  const int undo = doc->GetUndoCount();
+  d.Click(10 * M, 10 * M);
+  ASSERT_EQ(doc->GetEditState(), 2);
+  EXPECT_EQ(ps.GetDefaultPadStack(CPadStack::kUsageGeneral), other);
+  d.Click(20 * M, 10 * M);
+  d.Click(30 * M, 10 * M);
+  EXPECT_EQ(PadPoints(Net(0)), (std::vector<CPoint>{{10 * M, 10 * M}, {20 * M, 10 * M}, {30 * M, 10 * M}}));
+  EXPECT_EQ(Net(0).GetPointPadStack(2), other);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);
+  PadTool::EditPadOnKeyDown(*view, 27);
+  EXPECT_EQ(doc->GetEditState(), 1);
+  EXPECT_EQ(view->modes, (std::vector<unsigned>{ID_VIEW_IDLE}));
+}
+
 TEST_F(PadToolTest, DeleteAndReplaceActOnTheClickedPad) {
   Net(0).AddVia(10 * M, 10 * M, padStack, 90000, false);
   Net(0).AddVia(20 * M, 10 * M, padStack, 90000, false);
