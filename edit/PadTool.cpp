@@ -337,3 +337,11 @@ void EditPadOnContextMenu(ToolView& view, ToolMenu& menu) {
 }
 
 }  // namespace PadTool
+
+void PadToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_REPLACE || (tool == ID_PADS_COPY && doc.IsEditState(2))) {
+    doc.DrawPadAtCursor(dc, false, true);
+  }
+}

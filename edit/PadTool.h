@@ -6,9 +6,12 @@
 //
 // The board view calls these for every event while one of the tools is current. The tools keep no
 // state of their own: the pad being moved is the net list's, the step the document's edit state.
+#include "edit/ToolHandler.h"
+
+class CKyraxDoc;
+class DrawContext;
 class ToolMenu;
 class ToolView;
-class CKyraxDoc;
 
 namespace PadTool {
 
@@ -37,3 +40,23 @@ bool CanPlaceViaAtCursor(ToolView& view);
 int NextQuarterTurn(int rotation);
 
 }  // namespace PadTool
+
+// The Pads menu's family as the board view sees it.
+class PadToolHandler : public ToolHandler {
+ public:
+  void OnSpaceBarDown(ToolView& view) override { PadTool::EditPadOnSpaceBarDown(view); }
+  void OnMouseMove(ToolView& view, KeyMods) override { PadTool::EditPadOnMouseMove(view); }
+  void OnKeyDown(ToolView& view, int vk, KeyMods) override { PadTool::EditPadOnKeyDown(view, vk); }
+  void OnChar(ToolView& view, int c) override { PadTool::EditPadOnChar(view, c); }
+  void OnContextMenu(ToolView& view, ToolMenu& menu) override { PadTool::EditPadOnContextMenu(view, menu); }
+  void EndMode(ToolView& view) override { PadTool::EditPadEndMode(view); }
+  // The pad that a click would place follows the cursor.
+  void DrawOverlay(ToolView& view, DrawContext& dc) override;
+};
+
+// Add or Remove Via: its click only.
+class ViaToolHandler : public ToolHandler {
+ public:
+  void OnSpaceBarDown(ToolView& view) override { PadTool::AddOrRemoveVia(view); }
+  void EndMode(ToolView&) override {}
+};

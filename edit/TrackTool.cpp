@@ -9,6 +9,7 @@
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "edit/CopperEdit.h"
+#include "edit/EditDialogs.h"
 #include "edit/PadTool.h"
 #include "edit/ToolView.h"
 #include "model/LayerArray.h"
@@ -135,7 +136,8 @@ void ShapeClick(ToolView& view) {
     data.height = FormatLength(unit, kShapeSize);
     data.reference = 1;
     view.SaveCursorPos();
-    const int result = view.RunInputRectangleDialog(data);
+    EditDialogs* dialogs = view.GetEditDialogs();
+    const int result = dialogs ? dialogs->InputRectangle(data) : IDCANCEL;
     view.RestoreCursorPos();
     if (result == kInputRectangleWindow) {
       doc.SetEditState(kEditShapeBand);
@@ -580,3 +582,29 @@ void EditTrackDrawXor(ToolView& view, DrawContext& dc) {
 }
 
 }  // namespace TrackTool
+
+void TrackToolHandler::OnSpaceBarDown(ToolView& view) {
+  TrackTool::EditTrackOnSpaceBarDown(view, view.GetEventMods().shift);
+}
+
+void TrackToolHandler::OnMouseMove(ToolView& view, KeyMods) { TrackTool::EditTrackOnMouseMove(view); }
+
+void TrackToolHandler::OnKeyDown(ToolView& view, int vk, KeyMods mods) {
+  TrackTool::EditTrackOnKeyDown(view, vk, mods.shift);
+}
+
+void TrackToolHandler::OnChar(ToolView& view, int c) { TrackTool::EditTrackOnChar(view, c, view.GetEventMods().shift); }
+
+void TrackToolHandler::OnContextMenu(ToolView& view, ToolMenu& menu) { TrackTool::EditTrackOnContextMenu(view, menu); }
+
+void TrackToolHandler::EndMode(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  if (!doc.IsEditState(TrackTool::kEditReady)) {
+    TrackTool::EditTrackEndMode(view, false);
+    return;
+  }
+  doc.SelectAll(false);
+  view.Redraw(true);
+}
+
+void TrackToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) { TrackTool::EditTrackDrawXor(view, dc); }

@@ -8,6 +8,8 @@
 //
 // The board view calls these for every event while one of the tools is current; each takes the
 // view it was given the event by, and the Shift state of that event.
+#include "edit/ToolHandler.h"
+
 class DrawContext;
 class ToolMenu;
 class ToolView;
@@ -46,3 +48,16 @@ void EditTrackCancel(ToolView& view);
 void EditTrackDeleteTrack(ToolView& view);
 
 }  // namespace TrackTool
+
+// The family as the board view sees it; the Shift state comes from the view's event.
+class TrackToolHandler : public ToolHandler {
+ public:
+  void OnSpaceBarDown(ToolView& view) override;
+  void OnMouseMove(ToolView& view, KeyMods mods) override;
+  void OnKeyDown(ToolView& view, int vk, KeyMods mods) override;
+  void OnChar(ToolView& view, int c) override;
+  void OnContextMenu(ToolView& view, ToolMenu& menu) override;
+  // While ready nothing is being edited: only the selection goes.
+  void EndMode(ToolView& view) override;
+  void DrawOverlay(ToolView& view, DrawContext& dc) override;
+};

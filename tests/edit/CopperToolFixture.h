@@ -10,6 +10,7 @@
 
 #include "core/Units.h"
 #include "document/DocFixture.h"
+#include "edit/EditDialogs.h"
 #include "edit/ToolView.h"
 #include "model/ComponentArray.h"
 #include "model/PadStackArray.h"
@@ -32,11 +33,7 @@ class ScriptedToolView : public ToolView {
   void AutoPan(bool) override {}
   void Report(const std::string& message) override { reports.push_back(message); }
   void SendCommand(unsigned id) override { commands.push_back(id); }
-  int RunInputRectangleDialog(InputRectangleData& data) override {
-    dialogs.push_back(data);
-    if (answerData) data = *answerData;
-    return dialogAnswer;
-  }
+  EditDialogs* GetEditDialogs() override { return &scripted_; }
 
   int fullRedraws = 0;
   int partialRedraws = 0;
@@ -44,13 +41,29 @@ class ScriptedToolView : public ToolView {
   std::vector<unsigned> modes;
   std::vector<unsigned> commands;
   std::vector<std::string> reports;
+
   std::vector<InputRectangleData> dialogs;
   int dialogAnswer = 2;
   std::unique_ptr<InputRectangleData> answerData;
 
  private:
+  // Create Rectangle: what it was shown, answered as the test says.
+  class Dialogs : public EditDialogs {
+   public:
+    explicit Dialogs(ScriptedToolView& view) : view_(view) {}
+    int InputRectangle(InputRectangleData& data) override {
+      view_.dialogs.push_back(data);
+      if (view_.answerData) data = *view_.answerData;
+      return view_.dialogAnswer;
+    }
+
+   private:
+    ScriptedToolView& view_;
+  };
+
   CKyraxDoc& doc_;
   CPoint saved_;
+  Dialogs scripted_{*this};
 };
 
 // A context menu recorded as the list of its ids (0 a separator).

@@ -7,6 +7,7 @@
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "document/DocFixture.h"
+#include "edit/EditDialogs.h"
 #include "edit/TrackTool.h"
 #include "nets/NetArray.h"
 #include "platform/RasterSurface.h"
@@ -24,7 +25,18 @@ class QuietHost : public BoardViewHost {
   void MovePointerTo(CPoint) override {}
   void SetStatusTexts(const std::array<std::string, 8>&) override {}
   int rectangleAnswer = 2;
-  int RunInputRectangleDialog(InputRectangleData&) override { return rectangleAnswer; }
+  EditDialogs* GetEditDialogs() override { return &dialogs; }
+
+ private:
+  class Dialogs : public EditDialogs {
+   public:
+    explicit Dialogs(QuietHost& host) : host_(host) {}
+    int InputRectangle(InputRectangleData&) override { return host_.rectangleAnswer; }
+
+   private:
+    QuietHost& host_;
+  };
+  Dialogs dialogs{*this};
 };
 
 class CopperToolDispatchTest : public DocTestBase {
@@ -127,9 +139,7 @@ TEST_F(CopperToolDispatchTest, EndModeWhileReadyLeavesTheTracksAlone) {
 TEST_F(CopperToolDispatchTest, ShapeBandSurvivesTheButtonReleaseAndTheNextClickMakesTheShape) {
   ChooseTool(ID_TRACKS_ADD_RECTANGLES);
   host.rectangleAnswer = kInputRectangleWindow;
-  // The dialog opens on the press; its window takes the release.
-  view->OnMouseMove(100, 100, {});
-  view->OnLButtonDown(100, 100, {});
+  Click(100, 100);
   EXPECT_EQ(doc->GetEditState(), TrackTool::kEditShapeBand);
   view->OnMouseMove(400, 300, {});
   Click(400, 300);
