@@ -39,7 +39,9 @@ class CKyraxFont;
 class CKyraxText;
 class CLayerArray;
 class CNetArray;
+class COutput;
 class COutputArray;
+class COutputRec;
 class OutputRunHost;
 struct OutputRunSummary;
 class CPour;
@@ -505,6 +507,10 @@ class CKyraxDoc : public INetListDocument,
   bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
   // Units per device pixel for a job scale on a device: never below 1.
   static int PrintZoom(double scale, int pixelsPerInch);
+  // The small board picture of the design settings sheet for a display set (job null: screen
+  // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
+  // at the smallest whole zoom. The design's zoom and scroll come back afterwards.
+  void DrawPreview(DrawContext& dc, const COutputRec& rec, const COutput* job, int w, int h);
 
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);

@@ -2,15 +2,35 @@
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
 
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/WxIds.h"
 
 namespace {
 
 constexpr int kLineHeight = 14;
+constexpr unsigned ID_LEFT_PANE_SHOW_RATSNEST = 33018;
+constexpr unsigned ID_LEFT_PANE_SAVE = 57603;
+
+// The movement keys as Windows key codes; 0 for any other key.
+int PaneKey(int wxKey) {
+  switch (wxKey) {
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return 33;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return 34;
+    case WXK_END: case WXK_NUMPAD_END: return 35;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return 36;
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return 37;
+    case WXK_UP: case WXK_NUMPAD_UP: return 38;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return 39;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return 40;
+    default: return 0;
+  }
+}
 // Column positions of the violation table.
 constexpr int kColumns[CBottomView::kTitleColumns] = {2, 42, 162, 262, 362, 442, 522, 622, 722, 822};
 
@@ -94,10 +114,51 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
     if (model_.CenterOnCurComponent() && visited_) visited_();
   });
+  // The pane keeps its own cursor row: the keys move it, and act on it when released.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    const int vk = PaneKey(e.GetKeyCode());
+    if (vk == 0) {
+      e.Skip();
+      return;
+    }
+    const int page = std::max(GetClientSize().y / kLineHeight, 1);
+    if (model_.OnKeyDown(vk, page)) {
+      ScrollToRow(static_cast<size_t>(model_.GetCurRow()) + 1);
+      Refresh(false);
+    }
+  });
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_RETURN) model_.PickCurComponent();
+    const int vk = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER ? 13 : PaneKey(e.GetKeyCode());
+    if (vk != 0) {
+      model_.OnKeyUp(vk);
+      Refresh(false);
+    }
     e.Skip();
   });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    if (model_.GetMode() != 1) return;
+    wxMenu menu;
+    menu.AppendCheckItem(WxId(ID_LEFT_PANE_SHOW_RATSNEST), "Show &ratsnest")->Check(model_.IsCurRowShowingRatsnest());
+    menu.AppendSeparator();
+    menu.Append(WxId(ID_LEFT_PANE_SAVE), "Save")->Enable(doc_.GetComponentCount() > 0);
+    wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
+    PopupMenu(&menu, ScreenToClient(at));
+  });
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    model_.ToggleCurRowRatsnest();
+    Refresh(false);
+  }, WxId(ID_LEFT_PANE_SHOW_RATSNEST));
+  // The pane's Save writes the placing list, as File/Export/Assembly list does.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (model_.GetMode() != 1) return;
+    for (wxWindow* w = GetParent(); w; w = w->GetParent()) {
+      if (auto* child = dynamic_cast<wxMDIChildFrame*>(w)) {
+        wxCommandEvent export_(wxEVT_MENU, WxId(ID_FILE_EXPORT_ASSEMBLY_MACHINE));
+        child->GetEventHandler()->ProcessEvent(export_);
+        break;
+      }
+    }
+  }, WxId(ID_LEFT_PANE_SAVE));
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     doc_.m_bShowLeftPane = GetClientSize().x > 0;
     e.Skip();
@@ -138,6 +199,11 @@ void CLeftPaneWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   }
   const int row = static_cast<int>(n) - 1;
   const bool current = row == model_.GetCurRow();
+  if (model_.RowShowsRatsnest(row)) {
+    dc.SetBrush(wxBrush(wxColour(255, 255, 128)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect.x, rect.y, 20, rect.height);
+  }
   if (current) {
     dc.SetBrush(wxBrush(wxColour(0, 0, 200)));
     dc.SetPen(*wxTRANSPARENT_PEN);

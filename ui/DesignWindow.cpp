@@ -207,10 +207,6 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
 
   // The new shape goes into one of the program's libraries; the layer names are this design's.
-  docTarget_.On(ID_FILE_IMPORT_DXF, [this] {
-    if (frame_->m_pShapeLibs) RunImportDxfToShape(this, *frame_->m_pShapeLibs, doc_->GetLayerArray());
-  });
-  docTarget_.OnUpdate(ID_FILE_IMPORT_DXF, [this](CommandState& s) { s.Enable(frame_->m_pShapeLibs != nullptr); });
 
   frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);

@@ -2,6 +2,8 @@
 
 #include "ui/BoardCleanDlg.h"
 #include "ui/CompTableDlg.h"
+#include "ui/ImportDlgs.h"
+#include "ui/ViewDlgs.h"
 #include "ui/LibraryTableDlgs.h"
 #include "ui/NetlistTableDlg.h"
 
@@ -176,14 +178,13 @@ DocCommandHost::BoardSizeEnd CDesignCommandHost::RunBoardSize(BoardSizeRequest& 
 
 bool CDesignCommandHost::RunBoardClean(CKyraxDoc& doc) { return ::RunBoardClean(parent_, doc); }
 
-void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) {
-  const std::string text = "Components: " + info.m_strComponents + "\nPins: " + info.m_strPins +
-                           "\nNets: " + info.m_strNets + "\nBoard width: " + info.m_strSizeX +
-                           "\nBoard height: " + info.m_strSizeY;
-  Shell::Get().MessageBox(text, "PCB-design Info", MB_OK | MB_ICONINFORMATION);
-}
+void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) { ShowDesignInfoDialog(parent_, info); }
 
-bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc&) { return false; }
+bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc& doc) {
+  if (!frame_ || !frame_->m_pShapeLibs) return false;
+  RunImportDxfToShape(parent_, *frame_->m_pShapeLibs, doc.GetLayerArray());
+  return true;
+}
 
 void CDesignCommandHost::OpenDocumentFile(const std::string& path) {
   if (frame_) frame_->OpenDocumentFile(path);

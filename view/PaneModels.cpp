@@ -5,6 +5,7 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "nets/NetArray.h"
@@ -116,6 +117,54 @@ void CLeftPane::SelectCurComponent() {
   if (!SelectRowComponent()) return;
   const CRect board(0, 0, doc_.GetBoardWidth(), doc_.GetBoardHeight());
   doc_.SetEditState(doc_.m_pComponents->IntersectsRect(m_nCurRow, board) ? 1 : kEditPicked);
+  doc_.UpdateAllViews(0);
+}
+
+bool CLeftPane::OnKeyDown(int vk, int pageRows) {
+  const int last = GetRowCount() - 1;
+  m_nPrevRow = m_nCurRow;
+  if (last <= 0) return false;
+  int row = m_nCurRow;
+  switch (vk) {
+    case 33: row -= std::max(pageRows, 1); break;  // Page Up
+    case 34: row += std::max(pageRows, 1); break;  // Page Down
+    case 35: row = last; break;                    // End
+    case 36: row = 0; break;                       // Home
+    case 38: --row; break;                         // Up
+    case 40: ++row; break;                         // Down
+    default: return false;
+  }
+  row = std::clamp(row, 0, last);
+  if (row == m_nCurRow) return false;
+  m_nCurRow = row;
+  return true;
+}
+
+void CLeftPane::OnKeyUp(int vk) {
+  if (vk == 13) {
+    if (GetMode() == 1) PickCurComponent();
+    return;
+  }
+  if (vk < 33 || vk > 40) return;
+  if (GetMode() == 1) SelectCurComponent();
+  else SelectCurToDoLine();
+  m_nPrevRow = m_nCurRow;
+}
+
+bool CLeftPane::RowShowsRatsnest(int row) const {
+  if (GetMode() != 1 || row < 0 || row >= doc_.GetComponentCount()) return false;
+  const CComponent* c = doc_.m_pComponents->GetComponent(row);
+  return c && c->IsShowRatsnest();
+}
+
+bool CLeftPane::IsCurRowShowingRatsnest() const { return RowShowsRatsnest(m_nCurRow); }
+
+void CLeftPane::ToggleCurRowRatsnest() {
+  // A row that names no component changes nothing.
+  if (GetMode() != 1 || m_nCurRow < 0 || m_nCurRow >= doc_.GetComponentCount()) return;
+  CComponent* c = doc_.m_pComponents->GetComponent(m_nCurRow);
+  if (!c) return;
+  c->SetShowRatsnest(!c->IsShowRatsnest());
   doc_.UpdateAllViews(0);
 }
 

@@ -62,12 +62,23 @@ class CLeftPane {
   bool CenterOnCurComponent();
   void SelectCurComponent();
   void SelectCurToDoLine();
+  // A key pressed (Windows key codes): Page Up/Down by the rows a page shows, End, Home, Up and
+  // Down move the cursor row within the list. Whether the row changed.
+  bool OnKeyDown(int vk, int pageRows);
+  // A key released: Enter picks the component; the movement keys act on the new row.
+  void OnKeyUp(int vk);
+  int GetPrevRow() const { return m_nPrevRow; }
+  // "Show ratsnest" of the component at the cursor row (component list only).
+  bool IsCurRowShowingRatsnest() const;
+  bool RowShowsRatsnest(int row) const;
+  void ToggleCurRowRatsnest();
 
  private:
   bool SelectRowComponent();
 
   CKyraxDoc& doc_;
   int m_nCurRow = 0;
+  int m_nPrevRow = 0;
 };
 
 class RasterSurface;

@@ -112,6 +112,42 @@ TEST_F(PaneModelsTest, LeftPanePicksComponentsForMoveRotate) {
   EXPECT_EQ(doc->m_ptCursor, doc->m_pComponents->GetRectCenter(pane.GetCurRow()));
 }
 
+TEST_F(PaneModelsTest, LeftPaneKeysMoveTheRowWithinTheListAndActWhenReleased) {
+  for (int i = 0; i < 14; ++i) {
+    doc->m_pComponents->AddFromNetlist("10k", "R" + std::to_string(100 + i), 0, 1000000 * i, 0, 0, 0);
+  }
+  CLeftPane pane(*doc);
+  doc->m_bShowLeftPane = true;
+  const int last = pane.GetRowCount() - 1;
+  ASSERT_GT(last, 10);
+  struct Step {
+    int vk;
+    int row;
+    bool moved;
+  } steps[] = {{40, 1, true},  {38, 0, true},        {38, 0, false}, {35, last, last != 0},
+               {40, last, false}, {36, 0, true},     {34, std::min(10, last), true},
+               {33, 0, true},  {65, 0, false}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(pane.OnKeyDown(s.vk, 10), s.moved) << s.vk;
+    EXPECT_EQ(pane.GetCurRow(), s.row) << s.vk;
+  }
+  // Released under Move/Rotate: the row's component is picked.
+  doc->SetTool(ID_COMP_MOVE_ROTATE);
+  pane.OnKeyDown(40, 10);
+  pane.OnKeyUp(40);
+  EXPECT_EQ(doc->m_nPickedComp, 1);
+  EXPECT_EQ(pane.GetPrevRow(), 1);
+
+  // Show ratsnest toggles the cursor row's component and nothing when the row names none.
+  EXPECT_FALSE(pane.IsCurRowShowingRatsnest());
+  pane.ToggleCurRowRatsnest();
+  EXPECT_TRUE(doc->m_pComponents->GetComponent(1)->IsShowRatsnest());
+  EXPECT_TRUE(pane.RowShowsRatsnest(1));
+  pane.SetCurRow(last + 5);
+  pane.ToggleCurRowRatsnest();
+  EXPECT_FALSE(pane.IsCurRowShowingRatsnest());
+}
+
 TEST_F(PaneModelsTest, LeftPaneShowsTheToDoListInTrackTools) {
   CLeftPane pane(*doc);
   doc->m_bShowLeftPane = true;
