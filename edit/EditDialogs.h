@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "edit/InputRectangle.h"
+
 class CKyraxDoc;
 class CShapeLib;
 class CShapeLibArray;
@@ -88,4 +90,9 @@ class EditDialogs {
   // "Get Shape" in library-editing mode. kEditShape: the browser stored the shape to edit with
   // the main frame, which makes the next new document edit it.
   virtual ShapeBrowserEnd EditShapeLibrary(CKyraxDoc& /*doc*/) { return ShapeBrowserEnd::kCancel; }
+
+  // ---- Track tool ----
+  // "Create Rectangle" of the circle, ellipse and rectangle tracks: IDOK (the data read back),
+  // IDCANCEL, or kInputRectangleWindow to drag the shape with the mouse.
+  virtual int InputRectangle(InputRectangleData& /*data*/) { return 2; }
 };

@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <map>
@@ -338,7 +339,12 @@ void CBoardViewWindow::OnMouse(wxMouseEvent& event) {
     SetFocus();
     view_->OnMouseMove(event.GetX(), event.GetY(), mods);
     view_->OnLButtonDown(event.GetX(), event.GetY(), mods);
-    if (!HasCapture()) CaptureMouse();
+    if (!wxGetMouseState().LeftIsDown()) {
+      // A modal dialog opened by the press took the release: the click is over.
+      view_->OnLButtonUp(event.GetX(), event.GetY(), mods);
+    } else if (!HasCapture()) {
+      CaptureMouse();
+    }
   } else if (t == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
     view_->OnLButtonUp(event.GetX(), event.GetY(), mods);

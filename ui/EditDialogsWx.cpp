@@ -9,6 +9,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/DefaultLayerDlg.h"
+#include "ui/InputRectangleDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/TextDlgs.h"
 
@@ -88,4 +89,9 @@ bool WxEditDialogs::DefaultLayer(CKyraxDoc& doc, int& layer) {
 bool WxEditDialogs::ComponentTextOptions(CKyraxDoc& doc) {
   WxTextCompDlg dlg(parent_, doc);
   return dlg.ShowModal() == wxID_OK;
+}
+
+int WxEditDialogs::InputRectangle(InputRectangleData& data) {
+  InputRectangleDlg dlg(parent_, data);
+  return dlg.Run(data);
 }

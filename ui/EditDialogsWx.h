@@ -45,6 +45,7 @@ class WxEditDialogs : public EditDialogs {
   bool InputPosition(PositionRequest& request) override;
   bool DefaultLayer(CKyraxDoc& doc, int& layer) override;
   bool ComponentTextOptions(CKyraxDoc& doc) override;
+  int InputRectangle(InputRectangleData& data) override;
 
  private:
   wxWindow* parent_;

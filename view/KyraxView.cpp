@@ -20,6 +20,8 @@
 #include "edit/TextTool.h"
 #include "edit/ComponentTool.h"
 #include "edit/PinSwap.h"
+#include "edit/PadTool.h"
+#include "edit/TrackTool.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -131,6 +133,9 @@ CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(h
   SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
   SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
   SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
+  SetToolHandler(ToolFamily::kTracks, std::make_unique<TrackToolHandler>());
+  SetToolHandler(ToolFamily::kPads, std::make_unique<PadToolHandler>());
+  SetToolHandler(ToolFamily::kVia, std::make_unique<ViaToolHandler>());
 }
 
 // ---------------------------------------------------------------------------------------------
