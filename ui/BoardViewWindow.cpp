@@ -101,6 +101,8 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_->RegisterSettingsCommands(target_);
   editCommands_ = std::make_unique<EditCommands>(*view_);
   editCommands_->Register(target_);
+  view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
+  view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
   RegisterToolCommands(*view_, target_, toolDialogs_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);

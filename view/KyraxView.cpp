@@ -16,6 +16,8 @@
 #include "document/KyraxDoc.h"
 #include "edit/ComponentTool.h"
 #include "edit/PinSwap.h"
+#include "edit/LineTool.h"
+#include "edit/TextTool.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -124,6 +126,9 @@ BackupSettings BackupSettings::Clamped() const {
 CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
   SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
   SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
+  // The families that need no dialog to work; the window gives them their dialogs.
+  SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
+  SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,6 +731,9 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
     doc_.SetBoardFromBand();
     SetMode(ID_VIEW_IDLE);
   } else if (!doc_.IsEditState(kEditBand)) {
+    return;
+  } else if (IsEditingFamily(FamilyOf(doc_.GetTool()))) {
+    // A tool's own band (a shape spanned with the mouse) ends with its next click, not here.
     return;
   } else if (doc_.GetTool() == ID_PLANES_ADD_CIRCLE) {
     doc_.EndPlaneBand();
