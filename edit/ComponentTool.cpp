@@ -69,13 +69,22 @@ bool Locked(CKyraxDoc& doc, int c, uint32_t lock) {
   return true;
 }
 
-// The Degrees text as the dialog reads it: atof, thousandths, truncated. A number beyond a turn
-// is taken modulo whole turns first, so no typed value overflows the angle.
-int TypedAngle(const std::string& degrees) {
-  double d = std::atof(degrees.c_str());
-  if (!std::isfinite(d)) d = 0;
-  d = std::fmod(d, 360.0);
-  return static_cast<int>(d * 1000.0);
+// "Rotation" preset with a component's rotation and the remembered Absolute choice. On OK the
+// typed angle becomes the document's last angle and, in turned, the new rotation: the typed
+// angle itself (Absolute) or added to the old one.
+bool AskRotation(ToolView& view, int old, int& turned) {
+  CKyraxDoc& doc = view.GetDocument();
+  RotationRequest request;
+  request.helpId = kCmdRotateDialog;
+  request.degrees = StrFormat("%6.3f", old * 0.001);
+  request.absolute = doc.m_bRotateMode;
+  EditDialogs* dialogs = view.GetEditDialogs();
+  if (!dialogs || !dialogs->Rotation(request)) return false;
+  const int v = TypedAngle(request.degrees);
+  doc.SetRotateAngle(v);
+  doc.m_bRotateMode = request.absolute;
+  turned = request.absolute ? v : old + v;
+  return true;
 }
 
 // "Rotation" on component c of the hit step.
@@ -84,24 +93,14 @@ void RotateHit(ToolView& view, int c) {
   CComponentArray& comps = Components(doc);
   view.SaveCursorPos();
   const int old = comps.GetRotation(c);
-  RotationRequest request;
-  request.helpId = kCmdRotateDialog;
-  request.degrees = StrFormat("%6.3f", old * 0.001);
-  request.absolute = doc.m_bRotateMode;
-  EditDialogs* dialogs = view.GetEditDialogs();
-  if (dialogs && dialogs->Rotation(request)) {
-    const int v = TypedAngle(request.degrees);
-    doc.SetRotateAngle(v);
-    const int turned = request.absolute ? v : old + v;
-    doc.m_bRotateMode = request.absolute;
-    if (turned != old) {
-      doc.SaveUndo();
-      comps.Select(c, true);
-      SelectPinTracks(doc, c);
-      comps.RotateSelected(turned, true);
-      const CPoint pos = comps.GetPos(c);
-      doc.m_pNets->RotateSelected(pos.x, pos.y, turned - old);
-    }
+  int turned = old;
+  if (AskRotation(view, old, turned) && turned != old) {
+    doc.SaveUndo();
+    comps.Select(c, true);
+    SelectPinTracks(doc, c);
+    comps.RotateSelected(turned, true);
+    const CPoint pos = comps.GetPos(c);
+    doc.m_pNets->RotateSelected(pos.x, pos.y, turned - old);
   }
   doc.SelectAll(false);
   comps.RebuildNetPins();
@@ -534,20 +533,10 @@ void ComponentTool::RotateDialog(ToolView& view) {
   if (last < 0) return;
   view.SaveCursorPos();
   const int old = comps.GetRotation(last);
-  RotationRequest request;
-  request.helpId = kCmdRotateDialog;
-  request.degrees = StrFormat("%6.3f", old * 0.001);
-  request.absolute = doc.m_bRotateMode;
-  EditDialogs* dialogs = view.GetEditDialogs();
-  if (dialogs && dialogs->Rotation(request)) {
-    const int v = TypedAngle(request.degrees);
-    doc.SetRotateAngle(v);
-    doc.m_bRotateMode = request.absolute;
-    const int turned = request.absolute ? v : old + v;
-    if (turned != old) {
-      doc.SaveUndo();
-      comps.RotateSelected(turned, true);
-    }
+  int turned = old;
+  if (AskRotation(view, old, turned) && turned != old) {
+    doc.SaveUndo();
+    comps.RotateSelected(turned, true);
   }
   comps.RebuildNetPins();
   view.Redraw(true);
