@@ -87,6 +87,18 @@ bool AskRotation(ToolView& view, int old, int& turned) {
   return true;
 }
 
+// Component c turns to the absolute angle, the tracks at its pins by the same amount about its
+// placement point.
+void TurnHit(CKyraxDoc& doc, int c, int angle) {
+  CComponentArray& comps = *doc.m_pComponents;
+  const int old = comps.GetRotation(c);
+  comps.Select(c, true);
+  SelectPinTracks(doc, c);
+  comps.RotateSelected(angle, true);
+  const CPoint pos = comps.GetPos(c);
+  doc.m_pNets->RotateSelected(pos.x, pos.y, angle - old);
+}
+
 // "Rotation" on component c of the hit step.
 void RotateHit(ToolView& view, int c) {
   CKyraxDoc& doc = view.GetDocument();
@@ -96,11 +108,7 @@ void RotateHit(ToolView& view, int c) {
   int turned = old;
   if (AskRotation(view, old, turned) && turned != old) {
     doc.SaveUndo();
-    comps.Select(c, true);
-    SelectPinTracks(doc, c);
-    comps.RotateSelected(turned, true);
-    const CPoint pos = comps.GetPos(c);
-    doc.m_pNets->RotateSelected(pos.x, pos.y, turned - old);
+    TurnHit(doc, c, turned);
   }
   doc.SelectAll(false);
   comps.RebuildNetPins();
@@ -265,12 +273,7 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
     case ID_COMP_ROTATE_90: {
       if (Locked(doc, c, CComponent::kLockRotate)) return;
       doc.SaveUndo();
-      const int r = comps.GetRotation(c);
-      comps.Select(c, true);
-      SelectPinTracks(doc, c);
-      comps.RotateSelected(r + kQuarter, true);
-      const CPoint pos = comps.GetPos(c);
-      doc.m_pNets->RotateSelected(pos.x, pos.y, kQuarter);
+      TurnHit(doc, c, comps.GetRotation(c) + kQuarter);
       doc.SelectAll(false);
       comps.RebuildNetPins();
       doc.SetModified();

@@ -131,6 +131,23 @@ TEST_F(ComponentToolTest, MoveCarriesTheTracksAtThePinsAndEscPutsEverythingBack)
   EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(ComponentToolTest, RotateNinetyTurnsThePartAndTheTrackEndsAtItsPins) {
+  const int gnd = doc->m_pNets->AddNet("GND");
+  const int c = Place("R1", 20 * kMm, 20 * kMm, {gnd, gnd});
+  CNet* net = doc->m_pNets->GetNet(gnd);
+  net->AddTrack(22 * kMm, 20 * kMm, 30 * kMm, 20 * kMm, 1, 1);
+  Choose(ID_COMP_ROTATE_90);
+  Click(21 * kMm, 20 * kMm);
+  EXPECT_EQ(Comps().GetRotation(c), 90000);
+  // Pad 2 went from the right of the placement point to above it on the screen.
+  EXPECT_EQ(PinPos(c, 1), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(0), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(1), CPoint(30 * kMm, 20 * kMm));
+  EXPECT_EQ(doc->GetSelCount(), 0);
+  doc->Undo();
+  EXPECT_EQ(Comps().GetRotation(c), 0);
+}
+
 TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {
   const int c = Place("R1", 20 * kMm, 20 * kMm);
   Comps().SetFlags(c, CComponent::kLockMove | CComponent::kLockRotate, true);
