@@ -5,6 +5,7 @@
 #include "edit/ComponentTool.h"
 #include "edit/ToolFixture.h"
 #include "model/Component.h"
+#include "model/LayerArray.h"
 
 namespace {
 
@@ -146,6 +147,31 @@ TEST_F(ComponentToolTest, RotateNinetyTurnsThePartAndTheTrackEndsAtItsPins) {
   EXPECT_EQ(doc->GetSelCount(), 0);
   doc->Undo();
   EXPECT_EQ(Comps().GetRotation(c), 0);
+}
+
+TEST_F(ComponentToolTest, TextMoveHoldsTheShownTextAndEscPutsItBack) {
+  const int c = Place("R1", 20 * kMm, 20 * kMm);
+  doc->SetCompTextType(0);  // the references are shown
+  doc->m_pLayers->SetLayerVisible(21, true);
+  Comps().CenterText(c, 0);
+  const CPoint text = Comps().GetComponent(c)->GetTextPos(0);
+  Choose(ID_COMP_MOVE_ROTATE_TEXT);
+  Click(text.x + 30000, text.y);  // within 1 mm
+  ASSERT_TRUE(doc->IsEditState(2));
+  EXPECT_EQ(doc->m_ptCursor, text);
+  Move(text.x + 5 * kMm, text.y + kMm);
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), CPoint(text.x + 5 * kMm, text.y + kMm));
+  EXPECT_EQ(Comps().GetPos(c), CPoint(20 * kMm, 20 * kMm));
+  ComponentTool::OnKeyDown(*view, kEsc);
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), text);
+  EXPECT_TRUE(doc->IsEditState(1));
+
+  Click(text.x, text.y);
+  Move(text.x, text.y + 2 * kMm);
+  ComponentTool::EndMode(*view);  // released where it is
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), CPoint(text.x, text.y + 2 * kMm));
+  EXPECT_EQ(Comps().GetHeldText(), -1);
+  EXPECT_EQ(doc->GetSelCount(), 0);
 }
 
 TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {
