@@ -133,11 +133,7 @@ void PlaceFromDialog(ToolView& view) {
   }
   doc.SetModified();
   doc.SaveUndo();
-  int shape = choice.library->FindShape(choice.shape);
-  // A library of the set may be called "Cache" too: only the design's own is used in place.
-  if (shape >= 0 && choice.library != &cache) {
-    shape = cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
-  }
+  const int shape = ComponentTool::ShapeIntoCache(doc, choice);
   if (shape < 0) {
     view.RestoreCursorPos();
     return;
@@ -293,6 +289,24 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 }
 
 }  // namespace
+
+int ComponentTool::ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice) {
+  if (!choice.library) return -1;
+  CShapeLib& cache = doc.GetCacheLibrary();
+  const int shape = choice.library->FindShape(choice.shape);
+  // A library of the set may be called "Cache" too: only the design's own is used in place.
+  if (shape < 0 || choice.library == &cache) return shape;
+  return cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
+}
+
+bool ComponentTool::ChooseReplaceShape(ToolView& view, int& shape) {
+  CKyraxDoc& doc = view.GetDocument();
+  EditDialogs* dialogs = view.GetEditDialogs();
+  ShapeChoice choice;
+  if (!dialogs || !dialogs->ChooseShape(doc, choice)) return false;
+  shape = ShapeIntoCache(doc, choice);
+  return shape >= 0;
+}
 
 bool ComponentTool::Owns(unsigned tool) {
   switch (tool) {

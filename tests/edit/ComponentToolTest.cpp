@@ -174,6 +174,24 @@ TEST_F(ComponentToolTest, TextMoveHoldsTheShownTextAndEscPutsItBack) {
   EXPECT_EQ(doc->GetSelCount(), 0);
 }
 
+TEST_F(ComponentToolTest, ReplaceShapeGivesTheHitPartTheChosenShapeAndItsPins) {
+  const int gnd = doc->m_pNets->AddNet("GND");
+  const int c = Place("R1", 20 * kMm, 20 * kMm, {gnd, 0});
+  int chosen = -1;
+  EXPECT_FALSE(ComponentTool::ChooseReplaceShape(*view, chosen));  // Cancel
+  dialogs.shapeAnswers.push_back({libs.GetLibrary(0), "DIP2", "", ""});
+  ASSERT_TRUE(ComponentTool::ChooseReplaceShape(*view, chosen));
+  EXPECT_EQ(doc->m_pCacheLib->GetShape(chosen)->GetName(), "DIP2");
+  Choose(ID_COMP_REPLACE_SHAPE);
+  Click(20 * kMm, 20 * kMm);  // no shape chosen for the view yet: nothing
+  EXPECT_EQ(Comps().GetShapeIndex(c), shape);
+  view->replaceShape = chosen;
+  Click(20 * kMm, 20 * kMm);
+  EXPECT_EQ(Comps().GetShapeName(c), "DIP2");
+  EXPECT_EQ(PinPos(c, 0), Comps().GetPadPos(c, 0));
+  EXPECT_EQ(Comps().GetPadNet(c, 0), gnd);
+}
+
 TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {
   const int c = Place("R1", 20 * kMm, 20 * kMm);
   Comps().SetFlags(c, CComponent::kLockMove | CComponent::kLockRotate, true);
