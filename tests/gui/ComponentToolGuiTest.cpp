@@ -63,10 +63,12 @@ class ComponentToolGuiTest : public ::testing::Test {
     e.SetEventObject(board_);
     board_->ProcessWindowEvent(e);
   }
+  // The board drawn anew and painted, then the frame saved.
   void Shot(const std::string& name) {
-    board_->Refresh(false);
+    const int rebuilds = board_->GetView().GetRebuildCount();
+    board_->GetView().Redraw(true);
     board_->Update();
-    RunEventsUntil([] { return false; }, 200);
+    RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > rebuilds; }, 2000);
     CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
   }
 
