@@ -16,10 +16,10 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
-#include "edit/ComponentTool.h"
-#include "edit/PinSwap.h"
 #include "edit/LineTool.h"
 #include "edit/TextTool.h"
+#include "edit/ComponentTool.h"
+#include "edit/PinSwap.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -126,11 +126,11 @@ BackupSettings BackupSettings::Clamped() const {
 }
 
 CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
-  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
-  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
   // The families that need no dialog to work; the window gives them their dialogs.
   SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
   SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
+  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
+  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
 }
 
 // ---------------------------------------------------------------------------------------------
