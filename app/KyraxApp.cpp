@@ -20,6 +20,7 @@
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "document/ProgramEngines.h"
+#include "edit/PinSwap.h"
 #include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
@@ -363,7 +364,7 @@ class KyraxApp : public wxApp {
   CommandRouter router_;
   CommandTarget target_;
   WxCopyArrayDialog copyArrayDialog_;
-  ProgramEngines engines_;
+  ProgramEngines engines_{MakePinSwapTool};
   std::unique_ptr<WxDosImportUi> dosUi_;
   std::unique_ptr<DosImportFactory> dosImports_;
   DocEnvironment docEnv_;
