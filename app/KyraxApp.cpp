@@ -149,7 +149,6 @@ class KyraxApp : public wxApp {
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
     docEnv_.newDesignDialog = newDesign_.get();
     docEnv_.copyArrayDialog = &copyArrayDialog_;
-    engines_.pinSwapMaker = MakePinSwapTool;
     docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
@@ -365,7 +364,7 @@ class KyraxApp : public wxApp {
   CommandRouter router_;
   CommandTarget target_;
   WxCopyArrayDialog copyArrayDialog_;
-  ProgramEngines engines_;
+  ProgramEngines engines_{MakePinSwapTool};
   std::unique_ptr<WxDosImportUi> dosUi_;
   std::unique_ptr<DosImportFactory> dosImports_;
   DocEnvironment docEnv_;

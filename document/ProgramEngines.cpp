@@ -47,6 +47,4 @@ class DocRouterLink : public DocRouter {
 
 std::unique_ptr<DocRouter> ProgramEngines::MakeRouter(CKyraxDoc& doc) { return std::make_unique<DocRouterLink>(doc); }
 
-std::unique_ptr<PinSwapTool> ProgramEngines::MakePinSwap(CKyraxDoc& doc) {
-  return pinSwapMaker ? pinSwapMaker(doc) : nullptr;
-}
+std::unique_ptr<PinSwapTool> ProgramEngines::MakePinSwap(CKyraxDoc& doc) { return pinSwap_ ? pinSwap_(doc) : nullptr; }

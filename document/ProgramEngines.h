@@ -3,14 +3,20 @@
 // document through its RouterDocument side.
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "document/DocHost.h"
 
 class ProgramEngines : public DocEngines {
  public:
+  // The pin-swap tool is built above the document (edit/): the program hands in its maker.
+  using PinSwapMaker = std::function<std::unique_ptr<PinSwapTool>(CKyraxDoc&)>;
+  explicit ProgramEngines(PinSwapMaker pinSwap = {}) : pinSwap_(std::move(pinSwap)) {}
+
   std::unique_ptr<DocRouter> MakeRouter(CKyraxDoc& doc) override;
-  // The pin-swap tool belongs to the tools above the document, which hand in its maker; without
-  // one the document has none.
+  // The maker's pin-swap tool; none without a maker.
   std::unique_ptr<PinSwapTool> MakePinSwap(CKyraxDoc& doc) override;
-  std::function<std::unique_ptr<PinSwapTool>(CKyraxDoc&)> pinSwapMaker;
+
+ private:
+  PinSwapMaker pinSwap_;
 };

@@ -13,6 +13,7 @@
 #include "edit/ComponentTool.h"
 #include "edit/EditDialogs.h"
 #include "edit/EditRules.h"
+#include "edit/TextTool.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
 #include "model/PadStackArray.h"
@@ -34,6 +35,7 @@ constexpr unsigned kCmdCompRotateDialog = 32821;
 constexpr unsigned kCmdDelete = 32840;
 constexpr unsigned kCmdExtractTracks = 33087;
 constexpr unsigned kCmdSelectPen = 33115;
+constexpr unsigned kCmdModifyText = 33145;
 constexpr unsigned kCmdPadsRotateDialog = 33052;
 constexpr unsigned kCmdInputPosition = 32999;
 constexpr unsigned kCmdNextPen = 32915;
@@ -42,14 +44,6 @@ constexpr unsigned kCmdComponentPad = ID_SETTINGS_COMPONENT_PAD;
 constexpr int kVkDelete = 46;
 constexpr int kStateFloatingCopy = 0x2000;
 constexpr int kComponentPads = 2;
-
-// A typed angle in thousandths of a degree: atof, truncated; beyond a turn it is taken modulo
-// whole turns, so no typed number overflows the angle.
-int TypedAngle(const std::string& degrees) {
-  double d = std::atof(degrees.c_str());
-  if (!std::isfinite(d)) d = 0;
-  return static_cast<int>(std::fmod(d, 360.0) * 1000.0);
-}
 
 double TypedDegrees(const std::string& text) {
   const double d = std::atof(text.c_str());
@@ -70,6 +64,7 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(ID_EDIT_COPY_ARRAY, [this] { OnCopyArray(); });
   t.On(kCmdExtractTracks, [this] { OnExtractTracks(); });
   t.On(ID_EDIT_CHANGE_PEN_SELECTION, [this] { view_.SendCommand(kCmdSelectPen); });
+  t.On(kCmdModifyText, [this] { OnModifyText(); });
   t.On(ID_COMP_TEXT_OPTIONS, [this] { OnComponentTextOptions(); });
   t.On(ID_COMP_MOVE_CIRCULAR, [this] { OnMoveCircular(); });
   t.OnUpdate(ID_COMP_MOVE_CIRCULAR,
@@ -138,6 +133,14 @@ void EditCommands::OnExtractTracks() {
   doc.SelectAll(false);
   doc.SetRubberBandOn(false);
   view_.Redraw(false);
+}
+
+void EditCommands::OnModifyText() {
+  auto* texts = dynamic_cast<TextTool*>(view_.GetToolHandler(ToolFamily::kTexts));
+  if (!texts) return;
+  view_.SaveCursorPos();
+  if (texts->EditCurText(view_)) view_.Redraw(true);
+  view_.RestoreCursorPos();
 }
 
 void EditCommands::OnComponentTextOptions() {

@@ -19,6 +19,7 @@ class EditCommands {
   void OnCopySelection();
   void OnCopyArray();
   void OnExtractTracks();
+  void OnModifyText();
   void OnComponentTextOptions();
   void OnMoveCircular();
   void OnComponentPadstacks();

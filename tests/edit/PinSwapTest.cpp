@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/CommandIds.h"
+#include "document/ProgramEngines.h"
 #include "edit/ToolFixture.h"
 #include "platform/RecordingDC.h"
 
@@ -154,10 +155,7 @@ TEST_F(PinSwapTest, MarksTheListedPadsOfTheLoadedComponentTheCurrentNetsInYellow
 }
 
 TEST_F(PinSwapTest, TheDocumentMakesOneWhileTheToolIsCurrent) {
-  struct Engines : DocEngines {
-    std::unique_ptr<DocRouter> MakeRouter(CKyraxDoc&) override { return nullptr; }
-    std::unique_ptr<PinSwapTool> MakePinSwap(CKyraxDoc& d) override { return std::make_unique<CSwap>(d); }
-  } engines;
+  ProgramEngines engines(MakePinSwapTool);  // as the program sets it up
   env.engines = &engines;
   auto other = MakeDoc();
   other->SetTool(CKyraxDoc::kToolPinSwap);

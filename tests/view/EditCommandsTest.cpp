@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "core/CommandIds.h"
+#include "dialogs/TextDialogs.h"
+#include "edit/TextTool.h"
 #include "edit/ToolFixture.h"
+#include "io/OutputArray.h"
 #include "model/KyraxText.h"
 #include "model/TextArray.h"
 #include "view/CommandRouter.h"
@@ -284,6 +287,34 @@ TEST_F(EditCommandsTest, UpdateRulesAndCentreText) {
   Run(ID_COMP_MOVE_ALL_TEXT_CENTER);
   EXPECT_NE(Comps().GetComponent(c)->GetTextPos(0), CPoint(0, 0));
   EXPECT_EQ(doc->GetTool(), ID_VIEW_IDLE);
+}
+
+TEST_F(EditCommandsTest, ModifyOpensEditTextForTheTextBeingMoved) {
+  struct TextDialog : TextToolDialogs {
+    bool RunEditText(CTextDlg& dlg) override {
+      dlg.m_strText = "NEW";
+      return true;
+    }
+  };
+  TextDialog textDialog;
+  boardView.SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&textDialog));
+  doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 21;
+  CKyraxText t;
+  t.SetText("OLD");
+  t.SetLayer(21);
+  t.SetPos(CPoint(5 * kMm, 5 * kMm));
+  doc->m_pTexts->AddText(&t);
+  doc->m_pTexts->SelectAll(false);
+  boardView.SetMode(ID_BOARD_EDIT_TEXT);
+  Run(33145);  // nothing held: nothing asked
+  EXPECT_EQ(doc->m_pTexts->GetText(0)->GetText(), "OLD");
+  doc->m_ptCursor = doc->m_ptMouseRaw = CPoint(5 * kMm, 5 * kMm);
+  boardView.OnLButtonDown(0, 0, {});
+  boardView.OnLButtonUp(0, 0, {});
+  ASSERT_TRUE(doc->IsEditState(2));
+  Run(33145);
+  EXPECT_EQ(doc->m_pTexts->GetText(0)->GetText(), "NEW");
+  EXPECT_EQ(doc->m_ptCursor, CPoint(5 * kMm, 5 * kMm));
 }
 
 TEST_F(EditCommandsTest, ChoosingAnotherToolWhilePlacingDropsTheComponentStillFollowing) {
