@@ -18,6 +18,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/EditDialogsWx.h"
 #include "core/Units.h"
 #include "ui/MainFrame.h"
 #include "ui/SetBorderSizeDlg.h"
@@ -98,6 +99,8 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  editCommands_ = std::make_unique<EditCommands>(*view_);
+  editCommands_->Register(target_);
   view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
   view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
   RegisterToolCommands(*view_, target_, toolDialogs_);
@@ -201,6 +204,15 @@ bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && ma
 bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
   if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
   return mainFrame_->m_pShapeLibs->SaveFile(&error);
+}
+
+EditDialogs* CBoardViewWindow::GetEditDialogs() {
+  if (!dialogs_) dialogs_ = std::make_unique<WxEditDialogs>(this, mainFrame_);
+  return dialogs_.get();
+}
+
+void CBoardViewWindow::RequestShapeEdit() {
+  if (mainFrame_) mainFrame_->m_bEditShapeRequest = true;
 }
 
 bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {

@@ -9,6 +9,7 @@
 #include "document/DocHost.h"
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
+#include "view/EditCommands.h"
 #include "view/KyraxView.h"
 #include "ui/ToolDialogs.h"
 
@@ -51,6 +52,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  EditDialogs* GetEditDialogs() override;
+  void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 
   // DocView
@@ -71,6 +74,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  std::unique_ptr<EditDialogs> dialogs_;
+  std::unique_ptr<EditCommands> editCommands_;
   WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;

@@ -16,6 +16,8 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/ComponentTool.h"
+#include "edit/PinSwap.h"
 #include "edit/LineTool.h"
 #include "edit/TextTool.h"
 #include "model/ComponentArray.h"
@@ -124,6 +126,8 @@ BackupSettings BackupSettings::Clamped() const {
 }
 
 CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
+  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
+  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
   // The families that need no dialog to work; the window gives them their dialogs.
   SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
   SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
@@ -625,9 +629,10 @@ void CKyraxView::SetMode(unsigned id) {
   Redraw(true);
 }
 
-void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   if (captured_) return;
   captured_ = true;
+  eventMods_ = mods;
   doc_.m_cPrevKey = 0;
   NoteActivity();
   doc_.SetMoveOrigin();

@@ -19,6 +19,7 @@
 
 class CKyraxDoc;
 class CommandTarget;
+class EditDialogs;
 
 // One scroll bar: hidden, or its range 0..max, page and position.
 struct ScrollBarState {
@@ -71,6 +72,10 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // The dialogs of the tools and editing commands; null when the program has none.
+  virtual EditDialogs* GetEditDialogs() { return nullptr; }
+  // The main frame makes the next new document edit the shape the shape browser stored.
+  virtual void RequestShapeEdit() {}
   // "Set border size" of a full-board plane: the chosen text; without a window the preselected one.
   virtual std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
     return preselected >= 0 && static_cast<size_t>(preselected) < choices.size()
@@ -116,6 +121,11 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
+  EditDialogs* GetEditDialogs() override { return host_.GetEditDialogs(); }
+  int GetReplaceShape() const override { return replaceShape_; }
+  KeyMods GetEventMods() const override { return eventMods_; }
+  void SetReplaceShape(int shape) { replaceShape_ = shape; }
+  BoardViewHost& GetHost() { return host_; }
   void SetRubberRect(const CRect& rect) override { rubberRect_ = rect; }
   const CRect& GetRubberRect() const { return rubberRect_; }
 
@@ -178,6 +188,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // Windows virtual-key codes.
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
+  // The current tool's mouse-move handling at the document's cursor.
+  void DispatchMouseMove(KeyMods mods);
   // Only the space bar acts on release: the release action of the current tool.
   void OnKeyUp(int vk, KeyMods mods);
   // The mouse cursor over the board, first match wins: the Z prefix waiting, the Board Size tool,
@@ -214,7 +226,6 @@ class CKyraxView : public ToolView, public PlaneToolView {
  private:
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
-  void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
   void ZoomDone();
   void EndSelectionMode();
@@ -238,6 +249,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   std::string tipText_;
   CPoint savedCursor_;
   int rebuilds_ = 0;
+  int replaceShape_ = -1;
+  KeyMods eventMods_;
   bool endingMode_ = false;
   CRect rubberRect_;
   std::array<std::unique_ptr<ToolHandler>, static_cast<size_t>(ToolFamily::kCount)> tools_;
