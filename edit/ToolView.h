@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/InputRectangle.h"
 #include "platform/Types.h"
 
 class CKyraxDoc;
@@ -64,4 +65,9 @@ class ToolView {
   virtual int GetReplaceShape() const { return -1; }
   // The modifier keys of the press or key being handled.
   virtual KeyMods GetEventMods() const { return {}; }
+  // The "Create Rectangle" dialog, modal: IDOK (data read back), IDCANCEL or kInputRectangleWindow.
+  virtual int RunInputRectangleDialog(InputRectangleData& data) {
+    (void)data;
+    return 2;
+  }
 };

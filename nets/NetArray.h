@@ -197,8 +197,27 @@ class CNetArray {
   // false, nothing added, when a half-axis is below 16 units.
   bool AddEllipseTrack(int x1, int y1, int x2, int y2, int layer);
   bool AddRectangleTrack(int x1, int y1, int x2, int y2, int layer);
+  // (NetArrayTrackEdit.cpp.) The edit copy: the current net as a track edit began, with its to-do
+  // count; Esc puts it back.
+  void BeginEditCopy();
+  bool HasEditCopy() const { return m_editCopy != nullptr; }
+  void DropEditCopy() { m_editCopy.reset(); }
+  // The current net is replaced by the edit copy, which is then dropped; false without one.
+  bool RestoreEditCopy();
+  int GetToDoAtEditStart() const { return m_toDoAtEditStart; }
+  void SetToDoAtEditStart(int n) { m_toDoAtEditStart = n; }
+  // The current net's selected points are copied in place; the copies become the selection.
+  bool DuplicateCurNetSelection();
+  void DeleteCurNetSelection();
+  // The track under the current net's edit cursor moves to the layer.
+  void SetCurTrackLayer(int layer);
+  // The selection count made again from the nets' own counters (after a net was edited directly).
+  int RecountSelection();
 
   // --- Pad and via tool ---
+  // The pad point the pads tool moves (of the current net), -1 while none.
+  int GetMovedPad() const { return m_movedPad; }
+  void SetMovedPad(int point) { m_movedPad = point; }
 
   // --- Net list operations: connect pins, empty nets, ratsnests and sub-nets, the to-do list,
   // routing and unrouting, rebuilds from copper, tracks from shapes, the plane seed test ---
@@ -305,6 +324,10 @@ class CNetArray {
   static ErrorKey KeyOf(const CNetErrorRec& rec);
   // After positions changed or records went.
   void RebuildErrorKeys();
+  // TestSegmentAgainstNet over the given pins and points of the net (ascending), or over all of
+  // them for a null list.
+  bool TestSegmentAgainstCandidates(int editedNet, int net, int layer, const std::vector<int>* pins,
+                                    const std::vector<int>* points);
   // Old-unit designs: positions, widths, pins and rules of every net.
   void ConvertOldUnits();
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "core/BoardLayers.h"
 #include "core/Drc1.h"
+#include "core/IndexGrid.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/Pad.h"
@@ -108,6 +110,14 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
     drcDoc.RebuildNetPins();
     CalcBoundingBoxes();
   } else {
+    // Only nets whose box comes within reach are looked at, and of those only the pins and points
+    // their index grids hold near the segment; the grids made here go again afterwards, since the
+    // copper they index may change with the next edit.
+    // The boxes first: a component moved since they were computed has left its pins outside them.
+    CalcBoundingBoxes();
+    std::vector<int> built;
+    std::vector<int> pins;
+    std::vector<int> points;
     for (int i = 0; i < A.GetPointCount(); ++i) {
       if (!A.IsPointNew(i)) continue;
       A.SetPointNew(i, false);
@@ -118,12 +128,23 @@ void CNetArray::CheckEditedSegments(INetDrcDocument& drcDoc, int a) {
       const int halfWidth = HalfWidth(A, i);
       for (int j = 0; j < GetSize(); ++j) {
         if (j == a) continue;
-        const CNet& J = *m_nets[static_cast<size_t>(j)];
+        CNet& J = *m_nets[static_cast<size_t>(j)];
         const int c = GetPairClearance(A, J, drcDoc);
         m_drc.SetSegment(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(halfWidth) + c));
-        TestSegmentAgainstNet(a, j, layer);
+        if (!BoxesNear(J.GetBox(), m_drc.GetBox(), kSlack)) continue;
+        if (!J.GetPinGrid() || !J.GetPointGrid()) {
+          J.BuildIndexGrids(m_pDoc);
+          built.push_back(j);
+        }
+        pins = J.GetPinGrid()->Query(m_drc.GetBox(), 0);
+        points = J.GetPointGrid()->Query(m_drc.GetBox(), 0);
+        // The first violation in list order is the one recorded.
+        std::sort(pins.begin(), pins.end());
+        std::sort(points.begin(), points.end());
+        TestSegmentAgainstCandidates(a, j, layer, &pins, &points);
       }
     }
+    for (int j : built) m_nets[static_cast<size_t>(j)]->DeleteIndexGrids();
   }
   drcDoc.ShowBottomPane(GetErrorCount() >= 1);
 }
@@ -133,6 +154,11 @@ bool CNetArray::TestSegmentAgainstNet(int net, int layer) {
 }
 
 bool CNetArray::TestSegmentAgainstNet(int editedNet, int net, int layer) {
+  return TestSegmentAgainstCandidates(editedNet, net, layer, nullptr, nullptr);
+}
+
+bool CNetArray::TestSegmentAgainstCandidates(int editedNet, int net, int layer, const std::vector<int>* pinList,
+                                             const std::vector<int>* pointList) {
   if (!IsValidNet(net)) return false;
   const CNet& J = *m_nets[static_cast<size_t>(net)];
   const CPadStackArray* table = m_pDoc ? &m_pDoc->GetPadStacks() : nullptr;
@@ -144,41 +170,58 @@ bool CNetArray::TestSegmentAgainstNet(int editedNet, int net, int layer) {
   rec.netA = editedNet;
   rec.netB = net;
 
-  for (const CmpPadRec& pin : J.GetPins()) {
+  // Every index, or the candidates in ascending order.
+  const auto forEach = [](const std::vector<int>* list, int count, auto&& body) {
+    if (!list) {
+      for (int k = 0; k < count; ++k)
+        if (body(k)) return true;
+      return false;
+    }
+    for (int k : *list) {
+      if (k >= 0 && k < count && body(k)) return true;
+    }
+    return false;
+  };
+  const bool pinHit = forEach(pinList, J.GetPinCount(), [&](int k) {
+    const CmpPadRec& pin = J.GetPin(k);
     const CPad* pad = PadOn(table, pin.padStack, pin.IsMirrored(), layer);
-    if (!pad || !OverlapsPad(m_drc, *pad, pin.x, pin.y, pin.IsMirrored(), pin.rotation, 0)) continue;
+    if (!pad || !OverlapsPad(m_drc, *pad, pin.x, pin.y, pin.IsMirrored(), pin.rotation, 0)) return false;
     rec.posB = CPoint(pin.x, pin.y);
     CDrc1::PointToSegment(P.x, P.y, Q.x, Q.y, pin.x, pin.y, &rec.posA);
     rec.objectB = CDrcGlobalTest::PinText(m_pDoc, pin.component, pin.pad);
     NetErrArrAdd(rec);
     return true;
-  }
+  });
+  if (pinHit) return true;
   const std::vector<NetRec>& points = J.GetPoints();
-  for (const NetRec& p : points) {
-    if (!p.IsPadPoint()) continue;
+  const int count = static_cast<int>(points.size());
+  const bool padHit = forEach(pointList, count, [&](int k) {
+    const NetRec& p = points[k];
+    if (!p.IsPadPoint()) return false;
     const CPad* pad = PadOn(table, p.GetPadStack(), p.IsMirrored(), layer);
-    if (!pad || !OverlapsPad(m_drc, *pad, p.x, p.y, p.IsMirrored(), p.GetRotation(), 0)) continue;
+    if (!pad || !OverlapsPad(m_drc, *pad, p.x, p.y, p.IsMirrored(), p.GetRotation(), 0)) return false;
     rec.posB = CPoint(p.x, p.y);
     CDrc1::PointToSegment(P.x, P.y, Q.x, Q.y, p.x, p.y, &rec.posA);
     rec.objectB = "Via";
     NetErrArrAdd(rec);
     return true;
-  }
+  });
+  if (padHit) return true;
   const CRect& box = m_drc.GetBox();
-  for (int k = 1; k < static_cast<int>(points.size()); ++k) {
+  return forEach(pointList, count, [&](int k) {
+    if (k < 1) return false;
     const NetRec& q = points[k];
-    if (q.GetPen() < 1 || q.GetLayer() != layer) continue;
+    if (q.GetPen() < 1 || q.GetLayer() != layer) return false;
     const CPoint b1(points[k - 1].x, points[k - 1].y);
     const CPoint b2(q.x, q.y);
     const int w = HalfWidth(J, k);
-    if (!BoxesNear(SegmentBox(b1, b2, w), box, kSlack)) continue;
-    if (!m_drc.TouchesTrack(b1.x, b1.y, b2.x, b2.y, w)) continue;
+    if (!BoxesNear(SegmentBox(b1, b2, w), box, kSlack)) return false;
+    if (!m_drc.TouchesTrack(b1.x, b1.y, b2.x, b2.y, w)) return false;
     CDrcGlobalTest::MeetingPositions(P, Q, b1, b2, rec.posA, rec.posB);
     rec.objectB = "Track";
     NetErrArrAdd(rec);
     return true;
-  }
-  return false;
+  });
 }
 
 int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool isVia, bool drcActive) {
@@ -187,6 +230,8 @@ int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool i
   const CLayerArray& layers = m_pDoc->GetLayers();
   const CPadStack* stack = table.GetPadStack(padStack);
   if (!stack) return -1;
+  // The tests below go by the net boxes; a moved component leaves them behind.
+  CalcBoundingBoxes();
 
   // Drills may not overlap, whatever their nets.
   if (table.GetPad(padStack, CPadStack::kDrillSlot)) {

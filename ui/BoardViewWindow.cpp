@@ -20,6 +20,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/EditDialogsWx.h"
 #include "core/Units.h"
+#include "ui/InputRectangleDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
@@ -229,6 +230,11 @@ std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>
   if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
   return preselected >= 0 && static_cast<size_t>(preselected) < choices.size() ? choices[static_cast<size_t>(preselected)]
                                                                                : std::string();
+}
+
+int CBoardViewWindow::RunInputRectangleDialog(InputRectangleData& data) {
+  InputRectangleDlg dlg(this, data);
+  return dlg.Run(data);
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {

@@ -55,6 +55,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   EditDialogs* GetEditDialogs() override;
   void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
+  int RunInputRectangleDialog(InputRectangleData& data) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;

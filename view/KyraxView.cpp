@@ -17,6 +17,9 @@
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "edit/ComponentTool.h"
+#include "edit/CopperToolHandlers.h"
+#include "edit/PadTool.h"
+#include "edit/TrackTool.h"
 #include "edit/PinSwap.h"
 #include "edit/LineTool.h"
 #include "edit/TextTool.h"
@@ -131,6 +134,9 @@ CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(h
   // The families that need no dialog to work; the window gives them their dialogs.
   SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
   SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
+  SetToolHandler(ToolFamily::kTracks, std::make_unique<TrackToolHandler>());
+  SetToolHandler(ToolFamily::kPads, std::make_unique<PadToolHandler>());
+  SetToolHandler(ToolFamily::kVia, std::make_unique<ViaToolHandler>());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1039,6 +1045,15 @@ void CKyraxView::OtherToolKey(unsigned tool, int vk) {
 
 void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == kVkEscape) return;
+  // The track and pad tools take their own characters first (the track shape tools take none).
+  {
+    const unsigned tool = doc_.GetTool();
+    const ToolFamily family = FamilyOf(tool);
+    if (family == ToolFamily::kPads || (family == ToolFamily::kTracks && IsTrackEditTool(tool))) {
+      eventMods_ = mods;
+      if (ToolHandler* handler = GetToolHandler(family); handler && handler->OnCharFirst(*this, c)) return;
+    }
+  }
   if (c == '*') {
     doc_.m_cPrevKey = 0;
     doc_.ToggleSnapToGrid();
@@ -1084,15 +1099,12 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   switch (family) {
     case ToolFamily::kComponents:
     case ToolFamily::kLines:
-    case ToolFamily::kPads:
     case ToolFamily::kTexts:
       if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
       return;
-    case ToolFamily::kTracks:
-      // The track shape tools take no characters.
-      if (IsTrackEditTool(tool))
-        if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
-      return;
+    // The track and pad tools were offered the character before the shortcuts.
+    case ToolFamily::kPads:
+    case ToolFamily::kTracks: return;
     case ToolFamily::kPlanes:
     case ToolFamily::kPlaneBands: doc_.OnPlaneToolChar(*this, c); return;
     case ToolFamily::kConnectPins:

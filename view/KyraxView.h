@@ -82,6 +82,9 @@ class BoardViewHost {
                ? choices[static_cast<size_t>(preselected)]
                : std::string();
   }
+  // The "Create Rectangle" dialog of the shape tracks: IDOK (data read back), IDCANCEL or
+  // kInputRectangleWindow.
+  virtual int RunInputRectangleDialog(InputRectangleData& /*data*/) { return 2; }
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -143,6 +146,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   ToolHandler* GetToolHandler(ToolFamily family) const;
   // The handler of the tool's family; null when the family has none.
   ToolHandler* ToolFor(unsigned tool) const;
+  int RunInputRectangleDialog(InputRectangleData& data) override { return host_.RunInputRectangleDialog(data); }
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;

@@ -7,6 +7,7 @@
 #include <wx/filehistory.h>
 #include <wx/scrolwin.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "GuiTestUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
+#include "core/GridArr.h"
 #include "document/KyraxDoc.h"
 #include "nets/NetArray.h"
 #include "nets/NetErrorRec.h"
@@ -157,6 +159,83 @@ TEST_F(BoardViewTest, MinuteTimerCountsForTheBoardView) {
   const int editTime = doc_->m_nEditTime;
   ASSERT_TRUE(router_.Send(ID_MINUTE_TICK));
   EXPECT_EQ(doc_->m_nEditTime, editTime + 60000);
+}
+
+// The mouse to a client pixel of the board view; once more by way of a neighbour when the first
+// move is not seen (a warp of the pointer to the cursor may swallow it).
+bool MouseTo(wxUIActionSimulator& sim, CBoardViewWindow* board, CKyraxDoc* doc, int x, int y) {
+  const auto arrived = [&] { return doc->m_ptMouseRaw == doc->PixelToBoard(x, y); };
+  sim.MouseMove(board->ClientToScreen(wxPoint(x, y)));
+  if (RunEventsUntil(arrived, 1500)) return true;
+  sim.MouseMove(board->ClientToScreen(wxPoint(x + 3, y + 3)));
+  RunEventsUntil([] { return false; }, 100);
+  sim.MouseMove(board->ClientToScreen(wxPoint(x, y)));
+  return RunEventsUntil(arrived, 3000);
+}
+
+// The track tool driven by real clicks and keys: a track with a corner, a via and a change of side,
+// Enter to end, then undo; a screenshot of the result.
+TEST_F(BoardViewTest, TrackToolClicksAndKeysDrawATrackWithAViaAndUndoTakesItBack) {
+  wxUIActionSimulator sim;
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  board_->GetView().SetMode(ID_TRACKS_ADD);
+  doc_->SetCurLayer(1);
+  doc_->SetDrcActive(false);
+  doc_->m_pGrids->SetCurSnap(false);
+  frame_->Raise();
+  board_->SetFocus();
+  RunEventsUntil([&] { return frame_->IsShownOnScreen(); });
+
+  CNetArray& nets = *doc_->m_pNets;
+  const auto totalPoints = [this] {
+    int total = 0;
+    for (int i = 0; i < doc_->m_pNets->GetSize(); ++i) total += doc_->m_pNets->GetNet(i)->GetPointCount();
+    return total;
+  };
+  const int pointsBefore = totalPoints();
+  const wxSize client = board_->GetClientSize();
+  const int x1 = client.x / 4, x2 = client.x / 2, y1 = client.y / 3, y2 = client.y * 2 / 3;
+
+  ASSERT_TRUE(MouseTo(sim, board_, doc_, x1, y1));
+  sim.MouseClick();
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->GetEditState() == 2; }, 3000)) << "the click started no track";
+  const int net = nets.GetCurNetIndex();
+  ASSERT_TRUE(MouseTo(sim, board_, doc_, x2, y1));
+  sim.MouseClick();
+  ASSERT_TRUE(MouseTo(sim, board_, doc_, x2, y1 + 20));
+  ASSERT_TRUE(MouseTo(sim, board_, doc_, x2, y1));
+  sim.Char('v');
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->GetCurLayer() == 2; }, 3000)) << "no via, no change of side";
+  // The repaint after the change of side puts the pointer back on the cursor first.
+  const int rebuilds = board_->GetView().GetRebuildCount();
+  RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > rebuilds; }, 2000);
+  ASSERT_TRUE(MouseTo(sim, board_, doc_, x2, y2));
+  sim.Char(WXK_RETURN);
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->GetEditState() == 1; }, 3000));
+
+  // Two tracks and the via between them, where the mouse put them.
+  const CNet& n = *nets.GetNet(net);
+  const CPoint a = doc_->PixelToBoard(x1, y1), b = doc_->PixelToBoard(x2, y1), c = doc_->PixelToBoard(x2, y2);
+  bool foundVia = false, foundTop = false, foundBottom = false;
+  for (int i = 1; i < n.GetPointCount(); ++i) {
+    const NetRec& p = n.GetPoint(i);
+    if (p.IsPadPoint()) foundVia = foundVia || CPoint(p.x, p.y) == b;
+    else if (p.GetPen() > 0 && n.GetPointPos(i - 1) == a && CPoint(p.x, p.y) == b) foundTop = p.GetLayer() == 1;
+    else if (p.GetPen() > 0 && n.GetPointPos(i - 1) == b && CPoint(p.x, p.y) == c) foundBottom = p.GetLayer() == 2;
+  }
+  EXPECT_TRUE(foundTop);
+  EXPECT_TRUE(foundVia);
+  EXPECT_TRUE(foundBottom);
+
+  board_->Refresh(false);
+  board_->Update();
+  wxImage shot = CaptureWindow(frame_).ConvertToImage();
+  EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/track-tool.png", wxBITMAP_TYPE_PNG));
+
+  // The second track, then the via and the first: back to the design as it was.
+  doc_->Undo();
+  doc_->Undo();
+  EXPECT_EQ(totalPoints(), pointsBefore);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ class RecordingTool : public ToolHandler {
   void OnMouseMove(ToolView&, KeyMods) override { log_.push_back(name_ + " move"); }
   void OnKeyDown(ToolView&, int vk, KeyMods) override { log_.push_back(name_ + " key " + std::to_string(vk)); }
   void OnChar(ToolView&, int c) override { log_.push_back(name_ + " char " + std::string(1, static_cast<char>(c))); }
+  bool OnCharFirst(ToolView&, int c) override {
+    log_.push_back(name_ + " first " + std::string(1, static_cast<char>(c)));
+    return c == 'w';
+  }
   void OnContextMenu(ToolView&, ToolMenu& menu) override {
     log_.push_back(name_ + " menu");
     menu.ModifyItem(0, 40000);
@@ -122,7 +126,7 @@ TEST_F(ToolDispatchTest, TrackShapeToolsTakeNoCharacters) {
   EXPECT_TRUE(log.empty());
   doc->SetTool(ID_TRACKS_ADD);
   view->OnChar('w', {});
-  EXPECT_EQ(Last(), "track char w");
+  EXPECT_EQ(Last(), "track first w");
 }
 
 TEST_F(ToolDispatchTest, AClickNoToolTakesIsReported) {
