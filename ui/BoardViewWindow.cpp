@@ -212,6 +212,8 @@ EditDialogs* CBoardViewWindow::GetEditDialogs() {
   return dialogs_.get();
 }
 
+void CBoardViewWindow::SetEditDialogs(std::unique_ptr<EditDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
 void CBoardViewWindow::RequestShapeEdit() {
   if (mainFrame_) mainFrame_->m_bEditShapeRequest = true;
 }

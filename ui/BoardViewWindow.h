@@ -53,6 +53,8 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
   EditDialogs* GetEditDialogs() override;
+  // Dialogs of the program's own when null; a test gives scripted ones for windows not built yet.
+  void SetEditDialogs(std::unique_ptr<EditDialogs> dialogs);
   void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
   int RunInputRectangleDialog(InputRectangleData& data) override;
