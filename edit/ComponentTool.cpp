@@ -69,13 +69,34 @@ bool Locked(CKyraxDoc& doc, int c, uint32_t lock) {
   return true;
 }
 
-// The Degrees text as the dialog reads it: atof, thousandths, truncated. A number beyond a turn
-// is taken modulo whole turns first, so no typed value overflows the angle.
-int TypedAngle(const std::string& degrees) {
-  double d = std::atof(degrees.c_str());
-  if (!std::isfinite(d)) d = 0;
-  d = std::fmod(d, 360.0);
-  return static_cast<int>(d * 1000.0);
+// "Rotation" preset with a component's rotation and the remembered Absolute choice. On OK the
+// typed angle becomes the document's last angle and, in turned, the new rotation: the typed
+// angle itself (Absolute) or added to the old one.
+bool AskRotation(ToolView& view, int old, int& turned) {
+  CKyraxDoc& doc = view.GetDocument();
+  RotationRequest request;
+  request.helpId = kCmdRotateDialog;
+  request.degrees = StrFormat("%6.3f", old * 0.001);
+  request.absolute = doc.m_bRotateMode;
+  EditDialogs* dialogs = view.GetEditDialogs();
+  if (!dialogs || !dialogs->Rotation(request)) return false;
+  const int v = TypedAngle(request.degrees);
+  doc.SetRotateAngle(v);
+  doc.m_bRotateMode = request.absolute;
+  turned = request.absolute ? v : old + v;
+  return true;
+}
+
+// Component c turns to the absolute angle, the tracks at its pins by the same amount about its
+// placement point.
+void TurnHit(CKyraxDoc& doc, int c, int angle) {
+  CComponentArray& comps = *doc.m_pComponents;
+  const int old = comps.GetRotation(c);
+  comps.Select(c, true);
+  SelectPinTracks(doc, c);
+  comps.RotateSelected(angle, true);
+  const CPoint pos = comps.GetPos(c);
+  doc.m_pNets->RotateSelected(pos.x, pos.y, angle - old);
 }
 
 // "Rotation" on component c of the hit step.
@@ -84,24 +105,10 @@ void RotateHit(ToolView& view, int c) {
   CComponentArray& comps = Components(doc);
   view.SaveCursorPos();
   const int old = comps.GetRotation(c);
-  RotationRequest request;
-  request.helpId = kCmdRotateDialog;
-  request.degrees = StrFormat("%6.3f", old * 0.001);
-  request.absolute = doc.m_bRotateMode;
-  EditDialogs* dialogs = view.GetEditDialogs();
-  if (dialogs && dialogs->Rotation(request)) {
-    const int v = TypedAngle(request.degrees);
-    doc.SetRotateAngle(v);
-    const int turned = request.absolute ? v : old + v;
-    doc.m_bRotateMode = request.absolute;
-    if (turned != old) {
-      doc.SaveUndo();
-      comps.Select(c, true);
-      SelectPinTracks(doc, c);
-      comps.RotateSelected(turned, true);
-      const CPoint pos = comps.GetPos(c);
-      doc.m_pNets->RotateSelected(pos.x, pos.y, turned - old);
-    }
+  int turned = old;
+  if (AskRotation(view, old, turned) && turned != old) {
+    doc.SaveUndo();
+    TurnHit(doc, c, turned);
   }
   doc.SelectAll(false);
   comps.RebuildNetPins();
@@ -126,11 +133,7 @@ void PlaceFromDialog(ToolView& view) {
   }
   doc.SetModified();
   doc.SaveUndo();
-  int shape = choice.library->FindShape(choice.shape);
-  // A library of the set may be called "Cache" too: only the design's own is used in place.
-  if (shape >= 0 && choice.library != &cache) {
-    shape = cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
-  }
+  const int shape = ComponentTool::ShapeIntoCache(doc, choice);
   if (shape < 0) {
     view.RestoreCursorPos();
     return;
@@ -266,12 +269,7 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
     case ID_COMP_ROTATE_90: {
       if (Locked(doc, c, CComponent::kLockRotate)) return;
       doc.SaveUndo();
-      const int r = comps.GetRotation(c);
-      comps.Select(c, true);
-      SelectPinTracks(doc, c);
-      comps.RotateSelected(r + kQuarter, true);
-      const CPoint pos = comps.GetPos(c);
-      doc.m_pNets->RotateSelected(pos.x, pos.y, kQuarter);
+      TurnHit(doc, c, comps.GetRotation(c) + kQuarter);
       doc.SelectAll(false);
       comps.RebuildNetPins();
       doc.SetModified();
@@ -291,6 +289,24 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 }
 
 }  // namespace
+
+int ComponentTool::ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice) {
+  if (!choice.library) return -1;
+  CShapeLib& cache = doc.GetCacheLibrary();
+  const int shape = choice.library->FindShape(choice.shape);
+  // A library of the set may be called "Cache" too: only the design's own is used in place.
+  if (shape < 0 || choice.library == &cache) return shape;
+  return cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
+}
+
+bool ComponentTool::ChooseReplaceShape(ToolView& view, int& shape) {
+  CKyraxDoc& doc = view.GetDocument();
+  EditDialogs* dialogs = view.GetEditDialogs();
+  ShapeChoice choice;
+  if (!dialogs || !dialogs->ChooseShape(doc, choice)) return false;
+  shape = ShapeIntoCache(doc, choice);
+  return shape >= 0;
+}
 
 bool ComponentTool::Owns(unsigned tool) {
   switch (tool) {
@@ -534,20 +550,10 @@ void ComponentTool::RotateDialog(ToolView& view) {
   if (last < 0) return;
   view.SaveCursorPos();
   const int old = comps.GetRotation(last);
-  RotationRequest request;
-  request.helpId = kCmdRotateDialog;
-  request.degrees = StrFormat("%6.3f", old * 0.001);
-  request.absolute = doc.m_bRotateMode;
-  EditDialogs* dialogs = view.GetEditDialogs();
-  if (dialogs && dialogs->Rotation(request)) {
-    const int v = TypedAngle(request.degrees);
-    doc.SetRotateAngle(v);
-    doc.m_bRotateMode = request.absolute;
-    const int turned = request.absolute ? v : old + v;
-    if (turned != old) {
-      doc.SaveUndo();
-      comps.RotateSelected(turned, true);
-    }
+  int turned = old;
+  if (AskRotation(view, old, turned) && turned != old) {
+    doc.SaveUndo();
+    comps.RotateSelected(turned, true);
   }
   comps.RebuildNetPins();
   view.Redraw(true);

@@ -5,13 +5,23 @@
 // design through the document and the component list, so undo and the modified flag hold.
 #include "edit/ToolHandler.h"
 
+class CKyraxDoc;
 class ToolView;
 class ToolMenu;
+struct ShapeChoice;
 
 class ComponentTool {
  public:
   // Whether the tool id is one of the component tools this class answers for.
   static bool Owns(unsigned tool);
+
+  // The chosen shape's index in the design's "Cache", copied there under its own name when it
+  // comes from a library of the set (a shape of that name there is used as it is); -1 when the
+  // library has no such shape or the copy is refused.
+  static int ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice);
+  // Replace Shape's choice, asked when the tool is chosen: the shape in "Cache"; false on Cancel
+  // or when the shape cannot be had.
+  static bool ChooseReplaceShape(ToolView& view, int& shape);
 
   // A click or the space bar. shift: Shift was held (the next component under the cursor).
   static void OnSpaceBarDown(ToolView& view, bool shift = false);

@@ -1,8 +1,17 @@
 #include "edit/EditRules.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "document/KyraxDoc.h"
 
 bool InBoardRange(const CKyraxDoc& doc, int64_t x, int64_t y) {
   const int64_t w = doc.GetBoardWidth(), h = doc.GetBoardHeight();
   return x >= -w && x <= 2 * w && y >= -h && y <= 2 * h;
+}
+
+int TypedAngle(const std::string& degrees) {
+  double d = std::atof(degrees.c_str());
+  if (!std::isfinite(d)) d = 0;
+  return static_cast<int>(std::fmod(d, 360.0) * 1000.0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Limits the tools and the editing commands put on what the user types.
 #include <cstdint>
+#include <string>
 
 class CKyraxDoc;
 
@@ -12,3 +13,7 @@ inline constexpr const char* kOutsideBoardMessage = "The position lies outside t
 // Counts typed by the user (pads of an array and the like).
 inline constexpr int kMaxTypedCount = 1000;
 inline constexpr const char* kCountMessage = "The number must lie between 1 and 1000.";
+
+// A typed angle in degrees as thousandths of a degree: read with atof (no number reads 0),
+// truncated. A number beyond a turn is taken modulo whole turns, so no typed value overflows.
+int TypedAngle(const std::string& degrees);

@@ -45,14 +45,6 @@ constexpr int kVkDelete = 46;
 constexpr int kStateFloatingCopy = 0x2000;
 constexpr int kComponentPads = 2;
 
-// A typed angle in thousandths of a degree: atof, truncated; beyond a turn it is taken modulo
-// whole turns, so no typed number overflows the angle.
-int TypedAngle(const std::string& degrees) {
-  double d = std::atof(degrees.c_str());
-  if (!std::isfinite(d)) d = 0;
-  return static_cast<int>(std::fmod(d, 360.0) * 1000.0);
-}
-
 double TypedDegrees(const std::string& text) {
   const double d = std::atof(text.c_str());
   return std::isfinite(d) ? d : 0.0;

@@ -5,6 +5,7 @@
 #include "edit/ComponentTool.h"
 #include "edit/ToolFixture.h"
 #include "model/Component.h"
+#include "model/LayerArray.h"
 
 namespace {
 
@@ -129,6 +130,66 @@ TEST_F(ComponentToolTest, MoveCarriesTheTracksAtThePinsAndEscPutsEverythingBack)
   EXPECT_EQ(PinPos(c, 0), CPoint(48 * kMm, 20 * kMm));
   EXPECT_FALSE(net->IsRatsnestDirty());
   EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ComponentToolTest, RotateNinetyTurnsThePartAndTheTrackEndsAtItsPins) {
+  const int gnd = doc->m_pNets->AddNet("GND");
+  const int c = Place("R1", 20 * kMm, 20 * kMm, {gnd, gnd});
+  CNet* net = doc->m_pNets->GetNet(gnd);
+  net->AddTrack(22 * kMm, 20 * kMm, 30 * kMm, 20 * kMm, 1, 1);
+  Choose(ID_COMP_ROTATE_90);
+  Click(21 * kMm, 20 * kMm);
+  EXPECT_EQ(Comps().GetRotation(c), 90000);
+  // Pad 2 went from the right of the placement point to above it on the screen.
+  EXPECT_EQ(PinPos(c, 1), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(0), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(1), CPoint(30 * kMm, 20 * kMm));
+  EXPECT_EQ(doc->GetSelCount(), 0);
+  doc->Undo();
+  EXPECT_EQ(Comps().GetRotation(c), 0);
+}
+
+TEST_F(ComponentToolTest, TextMoveHoldsTheShownTextAndEscPutsItBack) {
+  const int c = Place("R1", 20 * kMm, 20 * kMm);
+  doc->SetCompTextType(0);  // the references are shown
+  doc->m_pLayers->SetLayerVisible(21, true);
+  Comps().CenterText(c, 0);
+  const CPoint text = Comps().GetComponent(c)->GetTextPos(0);
+  Choose(ID_COMP_MOVE_ROTATE_TEXT);
+  Click(text.x + 30000, text.y);  // within 1 mm
+  ASSERT_TRUE(doc->IsEditState(2));
+  EXPECT_EQ(doc->m_ptCursor, text);
+  Move(text.x + 5 * kMm, text.y + kMm);
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), CPoint(text.x + 5 * kMm, text.y + kMm));
+  EXPECT_EQ(Comps().GetPos(c), CPoint(20 * kMm, 20 * kMm));
+  ComponentTool::OnKeyDown(*view, kEsc);
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), text);
+  EXPECT_TRUE(doc->IsEditState(1));
+
+  Click(text.x, text.y);
+  Move(text.x, text.y + 2 * kMm);
+  ComponentTool::EndMode(*view);  // released where it is
+  EXPECT_EQ(Comps().GetComponent(c)->GetTextPos(0), CPoint(text.x, text.y + 2 * kMm));
+  EXPECT_EQ(Comps().GetHeldText(), -1);
+  EXPECT_EQ(doc->GetSelCount(), 0);
+}
+
+TEST_F(ComponentToolTest, ReplaceShapeGivesTheHitPartTheChosenShapeAndItsPins) {
+  const int gnd = doc->m_pNets->AddNet("GND");
+  const int c = Place("R1", 20 * kMm, 20 * kMm, {gnd, 0});
+  int chosen = -1;
+  EXPECT_FALSE(ComponentTool::ChooseReplaceShape(*view, chosen));  // Cancel
+  dialogs.shapeAnswers.push_back({libs.GetLibrary(0), "DIP2", "", ""});
+  ASSERT_TRUE(ComponentTool::ChooseReplaceShape(*view, chosen));
+  EXPECT_EQ(doc->m_pCacheLib->GetShape(chosen)->GetName(), "DIP2");
+  Choose(ID_COMP_REPLACE_SHAPE);
+  Click(20 * kMm, 20 * kMm);  // no shape chosen for the view yet: nothing
+  EXPECT_EQ(Comps().GetShapeIndex(c), shape);
+  view->replaceShape = chosen;
+  Click(20 * kMm, 20 * kMm);
+  EXPECT_EQ(Comps().GetShapeName(c), "DIP2");
+  EXPECT_EQ(PinPos(c, 0), Comps().GetPadPos(c, 0));
+  EXPECT_EQ(Comps().GetPadNet(c, 0), gnd);
 }
 
 TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {

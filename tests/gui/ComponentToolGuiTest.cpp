@@ -63,10 +63,12 @@ class ComponentToolGuiTest : public ::testing::Test {
     e.SetEventObject(board_);
     board_->ProcessWindowEvent(e);
   }
+  // The board drawn anew and painted, then the frame saved.
   void Shot(const std::string& name) {
-    board_->Refresh(false);
+    const int rebuilds = board_->GetView().GetRebuildCount();
+    board_->GetView().Redraw(true);
     board_->Update();
-    RunEventsUntil([] { return false; }, 200);
+    RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > rebuilds; }, 2000);
     CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
   }
 
@@ -130,6 +132,23 @@ TEST_F(ComponentToolGuiTest, DragsAComponentWithTheMouseAndTurnsItThroughTheRota
   ASSERT_TRUE(router_.Send(33094));
   EXPECT_EQ(comps.GetRotation(0), (before + 90000) % 360000);
   EXPECT_EQ(doc_->m_nLastRotateAngle, 90000);
+}
+
+TEST_F(ComponentToolGuiTest, InputPositionInSetGridOffsetMovesTheGridOrigin) {
+  doc_->m_nUnits = 1;  // mm
+  doc_->m_nGridOriginX = doc_->m_nGridOriginY = 0;
+  doc_->SetTool(CKyraxDoc::kToolSetGridOffset);
+  DialogScript<PositionDlg> play([](PositionDlg& dlg) {
+    EXPECT_EQ(dlg.GetTitle(), "Set Grid Offset");
+    EXPECT_TRUE(dlg.Field(0)->GetValue().StartsWith("0.000"));
+    dlg.Field(0)->SetValue("2");
+    dlg.Field(2)->SetValue("0.5");  // relative, added to the absolute
+    dlg.Field(1)->SetValue("3");
+    return wxID_OK;
+  });
+  ASSERT_TRUE(router_.Send(32999));
+  EXPECT_EQ(doc_->GetGridOrigin(), CPoint(250000, 300000));
+  EXPECT_EQ(doc_->GetTool(), ID_VIEW_IDLE);
 }
 
 }  // namespace
