@@ -40,9 +40,9 @@ bool IsSelectionTool(unsigned id) {
 
 // A track edit starts on the current net: the copy Esc returns to and the to-do count at the start.
 // The undo snapshot is taken before the first point is added, so undo leaves no start of a track.
-void StartEdit(CKyraxDoc& doc) {
+void StartEdit(CKyraxDoc& doc, bool snapshotTaken = false) {
   doc.SetEditState(kEditDrawing);
-  doc.AddUndoForSelection();
+  if (!snapshotTaken) doc.AddUndoForSelection();
   doc.m_pNets->BeginEditCopy();
 }
 
@@ -322,6 +322,7 @@ bool EditTrackBegin(ToolView& view) {
 
   const int pin = nets.HitTestPin(pt, CNet::kPickCurNet, mask);
   const int kind = doc.GetDesignKind();
+  bool snapshotTaken = false;
   if (kind == 2 || kind == 3) {
     if (pin < 0) return false;
     if (nets.GetCurNetIndex() == 0) {
@@ -329,6 +330,7 @@ bool EditTrackBegin(ToolView& view) {
       CNet& net0 = *nets.GetNet(0);
       doc.SetEditState(kEditDrawing);
       doc.AddUndoForSelection();
+      snapshotTaken = true;
       nets.AddNetWithRules(nets.GetNewNetName(nets.GetSize()), net0.GetMinWidth(), net0.GetMaxWidth(),
                            net0.GetMinSpace());
       const int n = nets.GetSize() - 1;
@@ -347,7 +349,7 @@ bool EditTrackBegin(ToolView& view) {
     nets.SelectNetInToDoList(doc, -1);
     return false;
   }
-  StartEdit(doc);
+  StartEdit(doc, snapshotTaken);
   nets.SelectNetInToDoList(doc, nets.GetCurNetIndex());
   nets.GetCurNet()->EditTrackStart(pt.x, pt.y, doc.GetCurLayer(), doc.IsPenStyle45());
   AfterStart(view);

@@ -146,7 +146,12 @@ class CKyraxView : public ToolView, public PlaneToolView {
   ToolHandler* GetToolHandler(ToolFamily family) const;
   // The handler of the tool's family; null when the family has none.
   ToolHandler* ToolFor(unsigned tool) const;
-  int RunInputRectangleDialog(InputRectangleData& data) override { return host_.RunInputRectangleDialog(data); }
+  // The modal dialog takes the button's release: the next press is a click of its own.
+  int RunInputRectangleDialog(InputRectangleData& data) override {
+    const int result = host_.RunInputRectangleDialog(data);
+    captured_ = false;
+    return result;
+  }
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;

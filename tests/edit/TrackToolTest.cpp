@@ -145,6 +145,33 @@ TEST_F(TrackToolTest, EscRestoresTheNetExactlyAndEditMovesACornerGrabbedInASegme
   EXPECT_EQ(Points(a), (std::vector<Pt>{{10 * M, 10 * M, 1, 0}, {20 * M, 15 * M, 1, 1}, {30 * M, 10 * M, 1, 1}}));
 }
 
+// In a schematic, Edit on a pin of no net founds a net for it and draws the wire from the pin.
+TEST_F(TrackToolTest, EditOnAPinOfNoNetInASchematicFoundsANet) {
+  doc->m_nDesignKind = 3;
+  const int c = AddComponent(10 * M, 10 * M, 0);
+  const int count = Nets().GetSize();
+  const int undo = doc->GetUndoCount();
+  Tool(ID_TRACKS_EDIT);
+  Driver d(*view, *doc);
+  d.Click(10 * M + 10000, 10 * M);
+  ASSERT_EQ(Nets().GetSize(), count + 1);
+  EXPECT_EQ(doc->GetUndoCount(), undo + 1);  // one step: the net and the wire go together
+  const int n = count;
+  EXPECT_EQ(Nets().GetCurNetIndex(), n);
+  EXPECT_EQ(Net(n).GetName(), Nets().GetNetName(n));
+  EXPECT_EQ(doc->m_pComponents->GetPadNet(c, 0), n);
+  EXPECT_EQ(Net(n).GetPinCount(), 1);
+  EXPECT_EQ(Net(0).GetPinCount(), 0);
+  EXPECT_EQ(Net(n).GetPenTable(), (std::vector<uint32_t>{0, 100000, 200000, 300000}));
+  EXPECT_EQ(Net(n).GetPointPos(0), CPoint(10 * M, 10 * M));
+  EXPECT_EQ(doc->GetEditState(), TrackTool::kEditDrawing);
+
+  // Nothing there in a schematic: no wire at all.
+  d.Key(27);
+  d.Click(40 * M, 40 * M);
+  EXPECT_EQ(doc->GetEditState(), TrackTool::kEditReady);
+}
+
 TEST_F(TrackToolTest, UndoTakesBackTheWholeTrackAndRedoBringsItBack) {
   Tool(ID_TRACKS_ADD);
   Driver d(*view, *doc);

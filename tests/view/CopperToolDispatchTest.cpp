@@ -23,6 +23,8 @@ class QuietHost : public BoardViewHost {
   bool HasFocus() const override { return true; }
   void MovePointerTo(CPoint) override {}
   void SetStatusTexts(const std::array<std::string, 8>&) override {}
+  int rectangleAnswer = 2;
+  int RunInputRectangleDialog(InputRectangleData&) override { return rectangleAnswer; }
 };
 
 class CopperToolDispatchTest : public DocTestBase {
@@ -106,6 +108,23 @@ TEST_F(CopperToolDispatchTest, ContextMenuAndOverlayFollowTheTrackTool) {
   view->OnKeyDown(27, {});
   ASSERT_TRUE(view->Paint(frame, CRect(0, 0, 800, 600)));
   EXPECT_EQ(frame.Pixel(300, 100), view->GetBackBuffer().Pixel(300, 100));
+}
+
+// The button's release after "Window" leaves the shape's band to the mouse; the next click makes
+// the shape.
+TEST_F(CopperToolDispatchTest, ShapeBandSurvivesTheButtonReleaseAndTheNextClickMakesTheShape) {
+  ChooseTool(ID_TRACKS_ADD_RECTANGLES);
+  host.rectangleAnswer = kInputRectangleWindow;
+  // The dialog opens on the press; its window takes the release.
+  view->OnMouseMove(100, 100, {});
+  view->OnLButtonDown(100, 100, {});
+  EXPECT_EQ(doc->GetEditState(), TrackTool::kEditShapeBand);
+  view->OnMouseMove(400, 300, {});
+  Click(400, 300);
+  EXPECT_EQ(doc->GetEditState(), TrackTool::kEditDrawing);
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 5);
+  view->EndMode();
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 0);  // it was following the cursor
 }
 
 }  // namespace
