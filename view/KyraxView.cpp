@@ -1061,6 +1061,10 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
     return;
   }
   if (c == '.') host_.SendCommand(ID_VIEW_GRID);
+  if (c == '/') {
+    host_.OpenContextMenu();  // as from the keyboard
+    return;
+  }
   const bool copper = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer());
   const int u = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
   if (doc_.IsShapeEditDoc() && u != 'E' && u != 'S' && u != 'T') {

@@ -13,6 +13,8 @@ namespace {
 
 class RecordingHost : public BoardViewHost {
  public:
+  int contextMenus = 0;
+  void OpenContextMenu() override { ++contextMenus; }
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
   void Invalidate() override {}
@@ -196,6 +198,11 @@ TEST_F(ToolDispatchTest, ViewRunsItsOwnTools) {
   doc->SetTool(ID_TRACKS_ADD_REMOVE_VIA);
   view->OnKeyDown(0x1B, {});
   EXPECT_TRUE(doc->IsTool(ID_VIEW_IDLE));
+  EXPECT_TRUE(log.empty());
+  // "/" opens the context menu in any tool, before the tool sees the character.
+  doc->SetTool(ID_LINES_ADD);
+  view->OnChar('/', {});
+  EXPECT_EQ(host.contextMenus, 1);
   EXPECT_TRUE(log.empty());
   // "+" in Connect Pins to Nets asks for a new net.
   doc->SetTool(ID_NETLIST_CONNECT_PINS);
