@@ -1,5 +1,7 @@
 #include "ui/BoardViewWindow.h"
 
+#include "ui/ProgramEditDialogs.h"
+
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -21,7 +23,9 @@
 #include "ui/EditDialogsWx.h"
 #include "core/Units.h"
 #include "ui/InputRectangleDlg.h"
+#include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/PlanePropertiesDlg.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
@@ -105,6 +109,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
   view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
   RegisterToolCommands(*view_, target_, toolDialogs_);
+  netCommands_ = std::make_unique<NetCommands>(*view_, *this);
+  netCommands_->Register(target_);
+  planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
+  planeCommands_->Register(target_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -184,12 +192,20 @@ bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
 void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
 
 void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
-  wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
-  if (!bar) return;
-  for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
-    const wxString text = ToWx(texts[static_cast<size_t>(i)]);
-    if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
-  }
+  // The board's rebuild reports from inside a paint, where the status bar must not repaint
+  // itself (GTK cannot draw one window while it draws another): the texts go after it.
+  pendingStatus_ = texts;
+  if (statusPending_) return;
+  statusPending_ = true;
+  CallAfter([this] {
+    statusPending_ = false;
+    wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+    if (!bar) return;
+    for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
+      const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
+      if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
+    }
+  });
 }
 
 void CBoardViewWindow::Report(const std::string& message) {
@@ -208,7 +224,11 @@ bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
 }
 
 EditDialogs* CBoardViewWindow::GetEditDialogs() {
-  if (!dialogs_) dialogs_ = std::make_unique<WxEditDialogs>(this, mainFrame_);
+  if (!dialogs_) {
+    auto dialogs = std::make_unique<ProgramEditDialogs>(this, mainFrame_);
+    dialogs->SetDocument(&doc_);
+    dialogs_ = std::move(dialogs);
+  }
   return dialogs_.get();
 }
 
@@ -234,11 +254,34 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
   else SetToolTip(ToWx(text));
 }
 
-std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
+  // Esc or the close box answers no size: the document then adds no plane.
   SetBorderSizeDlg dlg(this);
   if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
-  return preselected >= 0 && static_cast<size_t>(preselected) < choices.size() ? choices[static_cast<size_t>(preselected)]
-                                                                               : std::string();
+  return {};
+}
+
+const CShapeLibArray* CBoardViewWindow::GetShapeLibraries() const {
+  return mainFrame_ ? mainFrame_->m_pShapeLibs.get() : nullptr;
+}
+
+void CBoardViewWindow::SetWaitCursor(bool on) {
+  if (on) wxBeginBusyCursor();
+  else if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
+  view_->SaveCursorPos();
+  EditNetGroupsDlg dlg(this, doc);
+  dlg.ShowModal();
+  view_->RestoreCursorPos();
+}
+
+void CBoardViewWindow::RunPlaneProperties(CKyraxDoc& doc) {
+  if (!doc.GetCurPlane()) return;
+  view_->SaveCursorPos();
+  ::RunPlaneProperties(this, doc);
+  view_->RestoreCursorPos();
 }
 
 int CBoardViewWindow::RunInputRectangleDialog(InputRectangleData& data) {
@@ -255,7 +298,8 @@ void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
   else Refresh();
 }
 
-void CBoardViewWindow::OnCommand(unsigned id, int /*arg*/) {
+void CBoardViewWindow::OnCommand(unsigned id, int arg) {
+  if (commandFilter_ && commandFilter_(id, arg)) return;
   if (id == ID_VIEW_REDRAW) view_->Redraw(true);
   else if (id == ID_EDIT_END_MODE) view_->EndMode();
 }

@@ -187,6 +187,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool AreScrollBarsShown() const { return scrollBars_; }
   void SetScrollBarsShown(bool on) { scrollBars_ = on; }
   bool IsLongCrosshair() const { return longCrosshair_; }
+  void SetLongCrosshair(bool on) { longCrosshair_ = on; }
 
   // The selection-filter, settings-switch and toolbar-combo commands.
   void RegisterSettingsCommands(CommandTarget& target);
@@ -233,6 +234,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings);
   // Netlist/Load arms the reload question again.
   void ArmNetlistPrompt() { netlistPromptArmed_ = true; }
+  // The next Redraw shows the left pane (after a netlist was loaded).
+  void ShowLeftPaneAtNextRedraw() { leftPaneAfterNetlist_ = true; }
 
  private:
   void RebuildBackBuffer(const CRect& rect);
