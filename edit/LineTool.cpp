@@ -1,5 +1,7 @@
 #include "edit/LineTool.h"
 
+#include "edit/EditDialogs.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -9,8 +11,10 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/InputRectangle.h"
 #include "model/DrawRecArray.h"
 #include "model/LayerArray.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace {
@@ -28,6 +32,7 @@ constexpr unsigned kCmdNextPen = 32915;
 constexpr unsigned kCmdPreviousPen = 32917;
 constexpr int kHitPick = 8;
 constexpr int kHitSelect = 228;
+constexpr int kReferenceCenter = 1;
 
 bool IsShapeTool(unsigned tool) {
   return tool == ID_LINES_ADD_CIRCLES || tool == ID_LINES_ADD_ELLIPSES || tool == ID_LINES_ADD_RECTANGLES ||
@@ -147,10 +152,9 @@ void LineTool::OnSpaceBarDown(ToolView& view) {
 }
 
 void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
-  if (!dialogs_) return;
   CKyraxDoc& doc = view.GetDocument();
   const int unit = doc.GetDisplayUnit();
-  ShapeRectDialogData data;
+  InputRectangleData data;
   data.caption = tool == ID_LINES_ADD_CIRCLES ? "Create Circle"
                  : tool == ID_LINES_ADD_ELLIPSES ? "Create Ellipse"
                                                  : "Create Rectangle";
@@ -158,16 +162,17 @@ void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
   data.x = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
   data.y = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
   data.width = data.height = FormatLength(unit, MmToUnits(10));
-  data.center = true;
+  data.reference = kReferenceCenter;
   view.SaveCursorPos();
-  const LineToolDialogs::End end = dialogs_->RunShapeRectDialog(data);
+  EditDialogs* dialogs = view.GetEditDialogs();
+  const int end = dialogs ? dialogs->InputRectangle(data) : IDCANCEL;
   view.RestoreCursorPos();
-  if (end == LineToolDialogs::End::kCancel) return;
-  if (end == LineToolDialogs::End::kWindow) {
+  if (end == kInputRectangleWindow) {
     doc.SetEditState(kBand);
     doc.StartRubberBand();
     return;
   }
+  if (end != IDOK) return;
   const std::optional<int> x = TryParseLength(unit, data.x), y = TryParseLength(unit, data.y);
   const std::optional<int> w = TryParseLength(unit, data.width);
   std::optional<int> h = TryParseLength(unit, data.height);
@@ -179,7 +184,7 @@ void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
   // In 64 bits: a rectangle that leaves the coordinate range is refused, not wrapped.
   int64_t left = int64_t{*x} + doc.m_nGridOriginX;
   int64_t top = int64_t{*y} + doc.m_nGridOriginY;
-  if (data.center) {
+  if (data.reference == kReferenceCenter) {
     left -= *w / 2;
     top -= *h / 2;
   }

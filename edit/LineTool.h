@@ -10,26 +10,16 @@
 class CKyraxDoc;
 class CDrawRecArray;
 
-// The rectangle dialog of the circle, ellipse and rectangle tools, as lengths in display units.
-struct ShapeRectDialogData {
-  std::string caption;
-  bool circle = false;  // the height follows the width
-  std::string x, y, width, height;
-  bool center = true;  // the position is the centre, else the lower left corner
-};
-
 struct CoilDialogData {
   std::string inner, outer;
   std::string windings;
   bool counterClockwise = false;
 };
 
+// The coil dialog; the circle, ellipse and rectangle tools use the view's "Create Rectangle".
 class LineToolDialogs {
  public:
-  enum class End { kOk, kCancel, kWindow };
   virtual ~LineToolDialogs() = default;
-  // kWindow: the user spans the rectangle with the mouse instead.
-  virtual End RunShapeRectDialog(ShapeRectDialogData& data) = 0;
   virtual bool RunCoilDialog(CoilDialogData& data) = 0;
 };
 

@@ -47,7 +47,8 @@ class PadToolHandler : public ToolHandler {
   void OnSpaceBarDown(ToolView& view) override { PadTool::EditPadOnSpaceBarDown(view); }
   void OnMouseMove(ToolView& view, KeyMods) override { PadTool::EditPadOnMouseMove(view); }
   void OnKeyDown(ToolView& view, int vk, KeyMods) override { PadTool::EditPadOnKeyDown(view, vk); }
-  void OnChar(ToolView& view, int c) override { PadTool::EditPadOnChar(view, c); }
+  // The pad tools see their characters before the view's shortcuts.
+  bool OnCharFirst(ToolView& view, int c) override { return PadTool::EditPadOnChar(view, c); }
   void OnContextMenu(ToolView& view, ToolMenu& menu) override { PadTool::EditPadOnContextMenu(view, menu); }
   void EndMode(ToolView& view) override { PadTool::EditPadEndMode(view); }
   // The pad that a click would place follows the cursor.

@@ -45,6 +45,12 @@ class ToolHandler {
     (void)view;
     (void)c;
   }
+  // A character offered before the view's own shortcuts; true when the tool took it.
+  virtual bool OnCharFirst(ToolView& view, int c) {
+    (void)view;
+    (void)c;
+    return false;
+  }
   // Fills the board context menu (End Mode at position 0 on entry).
   virtual void OnContextMenu(ToolView& view, ToolMenu& menu) {
     (void)view;

@@ -593,7 +593,9 @@ void TrackToolHandler::OnKeyDown(ToolView& view, int vk, KeyMods mods) {
   TrackTool::EditTrackOnKeyDown(view, vk, mods.shift);
 }
 
-void TrackToolHandler::OnChar(ToolView& view, int c) { TrackTool::EditTrackOnChar(view, c, view.GetEventMods().shift); }
+bool TrackToolHandler::OnCharFirst(ToolView& view, int c) {
+  return TrackTool::EditTrackOnChar(view, c, view.GetEventMods().shift);
+}
 
 void TrackToolHandler::OnContextMenu(ToolView& view, ToolMenu& menu) { TrackTool::EditTrackOnContextMenu(view, menu); }
 

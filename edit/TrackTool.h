@@ -55,7 +55,8 @@ class TrackToolHandler : public ToolHandler {
   void OnSpaceBarDown(ToolView& view) override;
   void OnMouseMove(ToolView& view, KeyMods mods) override;
   void OnKeyDown(ToolView& view, int vk, KeyMods mods) override;
-  void OnChar(ToolView& view, int c) override;
+  // The drawing tools see their characters before the view's shortcuts.
+  bool OnCharFirst(ToolView& view, int c) override;
   void OnContextMenu(ToolView& view, ToolMenu& menu) override;
   // While ready nothing is being edited: only the selection goes.
   void EndMode(ToolView& view) override;

@@ -237,6 +237,15 @@ EditDialogs* CBoardViewWindow::GetEditDialogs() {
   return dialogs_.get();
 }
 
+void CBoardViewWindow::OpenContextMenu() {
+  // Queued: the menu opens once the character's handling is over.
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, GetId(), wxDefaultPosition);
+  e.SetEventObject(this);
+  wxPostEvent(this, e);
+}
+
+void CBoardViewWindow::SetEditDialogs(std::unique_ptr<EditDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
 void CBoardViewWindow::RequestShapeEdit() {
   if (mainFrame_) mainFrame_->m_bEditShapeRequest = true;
 }

@@ -61,7 +61,10 @@ class CBoardViewWindow : public wxWindow,
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  void OpenContextMenu() override;
   EditDialogs* GetEditDialogs() override;
+  // Dialogs of the program's own when null; a test gives scripted ones for windows not built yet.
+  void SetEditDialogs(std::unique_ptr<EditDialogs> dialogs);
   void RequestShapeEdit() override;
   std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
 

@@ -1,9 +1,7 @@
 #include "ui/ToolDialogs.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -14,9 +12,6 @@
 #include "ui/TextDlgs.h"
 
 namespace {
-
-// The result id of the rectangle dialog's "Window" button.
-constexpr int kWindowButton = 1728;
 
 wxTextCtrl* Field(wxDialog* dlg, wxFlexGridSizer* grid, const char* label, const std::string& value) {
   grid->Add(new wxStaticText(dlg, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -41,37 +36,6 @@ bool WxToolDialogs::RunEditLine(const std::string& title, std::string& text) {
   if (dlg.ShowModal() != wxID_OK) return false;
   text = FromWx(dlg.GetValue());
   return true;
-}
-
-LineToolDialogs::End WxToolDialogs::RunShapeRectDialog(ShapeRectDialogData& data) {
-  wxDialog dlg(parent_, wxID_ANY, ToWx(data.caption));
-  auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
-  wxTextCtrl* x = Field(&dlg, grid, "Position X", data.x);
-  wxTextCtrl* y = Field(&dlg, grid, "Position Y", data.y);
-  wxTextCtrl* w = Field(&dlg, grid, data.circle ? "Diameter" : "Width", data.width);
-  wxTextCtrl* h = data.circle ? nullptr : Field(&dlg, grid, "Height", data.height);
-  const wxString refs[] = {"Center", "Lower Left"};
-  auto* ref = new wxRadioBox(&dlg, wxID_ANY, "Reference", wxDefaultPosition, wxDefaultSize, 2, refs);
-  ref->SetSelection(data.center ? 0 : 1);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALL, 4);
-  buttons->Add(new wxButton(&dlg, kWindowButton, "Window"), 0, wxALL, 4);
-  buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-  dlg.Bind(wxEVT_BUTTON, [&dlg](wxCommandEvent&) { dlg.EndModal(kWindowButton); }, kWindowButton);
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(grid, 0, wxEXPAND | wxALL, 10);
-  top->Add(ref, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
-  dlg.SetSizerAndFit(top);
-  const int result = dlg.ShowModal();
-  if (result == kWindowButton) return End::kWindow;
-  if (result != wxID_OK) return End::kCancel;
-  data.x = FromWx(x->GetValue());
-  data.y = FromWx(y->GetValue());
-  data.width = FromWx(w->GetValue());
-  data.height = h ? FromWx(h->GetValue()) : data.width;
-  data.center = ref->GetSelection() == 0;
-  return End::kOk;
 }
 
 bool WxToolDialogs::RunCoilDialog(CoilDialogData& data) {

@@ -13,7 +13,6 @@ class WxToolDialogs : public ToolCommandDialogs, public LineToolDialogs, public 
   explicit WxToolDialogs(wxWindow* parent) : parent_(parent) {}
   bool RunSelectCompText(int& choice) override;
   bool RunEditLine(const std::string& title, std::string& text) override;
-  End RunShapeRectDialog(ShapeRectDialogData& data) override;
   bool RunCoilDialog(CoilDialogData& data) override;
   bool RunEditText(CTextDlg& dlg) override;
 

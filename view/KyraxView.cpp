@@ -1051,6 +1051,19 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
     return;
   }
   if (c == '.') host_.SendCommand(ID_VIEW_GRID);
+  if (c == '/') {
+    host_.OpenContextMenu();  // as from the keyboard
+    return;
+  }
+  // The track and pad tools take their own characters first (the track shape tools take none).
+  {
+    const unsigned tool = doc_.GetTool();
+    const ToolFamily family = FamilyOf(tool);
+    if (family == ToolFamily::kPads || (family == ToolFamily::kTracks && IsTrackEditTool(tool))) {
+      eventMods_ = mods;
+      if (ToolHandler* handler = GetToolHandler(family); handler && handler->OnCharFirst(*this, c)) return;
+    }
+  }
   const bool copper = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer());
   const int u = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
   if (doc_.IsShapeEditDoc() && u != 'E' && u != 'S' && u != 'T') {
@@ -1089,15 +1102,12 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   switch (family) {
     case ToolFamily::kComponents:
     case ToolFamily::kLines:
-    case ToolFamily::kPads:
     case ToolFamily::kTexts:
       if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
       return;
-    case ToolFamily::kTracks:
-      // The track shape tools take no characters.
-      if (IsTrackEditTool(tool))
-        if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
-      return;
+    // The track and pad tools were offered the character before the shortcuts.
+    case ToolFamily::kPads:
+    case ToolFamily::kTracks: return;
     case ToolFamily::kPlanes:
     case ToolFamily::kPlaneBands: doc_.OnPlaneToolChar(*this, c); return;
     case ToolFamily::kConnectPins:

@@ -72,6 +72,8 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // The board context menu opens as a keyboard request does (at the view's top left corner).
+  virtual void OpenContextMenu() {}
   // The dialogs of the tools and editing commands; null when the program has none.
   virtual EditDialogs* GetEditDialogs() { return nullptr; }
   // The main frame makes the next new document edit the shape the shape browser stored.

@@ -8,15 +8,39 @@
 
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "edit/InputRectangle.h"
+#include "platform/Shell.h"
 #include "document/DocFixture.h"
 #include "io/OutputArray.h"
 #include "model/DrawRecArray.h"
 #include "view/KyraxView.h"
 
+#include "edit/EditDialogs.h"
+
 namespace {
 
 class QuietHost : public BoardViewHost {
  public:
+  // Each answer edits the filled "Create Rectangle" data, then ends the dialog.
+  std::deque<std::function<int(InputRectangleData&)>> shapeAnswers;
+  std::vector<InputRectangleData> shapesSeen;
+  // "Create Rectangle" is one of the edit dialogs; this one answers from the queue above.
+  class ShapeDialogs : public EditDialogs {
+   public:
+    explicit ShapeDialogs(QuietHost& host) : host_(host) {}
+    int InputRectangle(InputRectangleData& data) override {
+      host_.shapesSeen.push_back(data);
+      if (host_.shapeAnswers.empty()) return IDCANCEL;
+      auto answer = host_.shapeAnswers.front();
+      host_.shapeAnswers.pop_front();
+      return answer(data);
+    }
+
+   private:
+    QuietHost& host_;
+  };
+  ShapeDialogs dialogs{*this};
+  EditDialogs* GetEditDialogs() override { return &dialogs; }
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
   void Invalidate() override {}
@@ -30,18 +54,8 @@ class QuietHost : public BoardViewHost {
 
 class ScriptedLineDialogs : public LineToolDialogs {
  public:
-  // Each answer edits the filled data, then ends the dialog.
-  std::deque<std::function<End(ShapeRectDialogData&)>> shapeAnswers;
   std::deque<std::function<bool(CoilDialogData&)>> coilAnswers;
-  std::vector<ShapeRectDialogData> shapesSeen;
   std::vector<CoilDialogData> coilsSeen;
-  End RunShapeRectDialog(ShapeRectDialogData& data) override {
-    shapesSeen.push_back(data);
-    if (shapeAnswers.empty()) return End::kCancel;
-    auto answer = shapeAnswers.front();
-    shapeAnswers.pop_front();
-    return answer(data);
-  }
   bool RunCoilDialog(CoilDialogData& data) override {
     coilsSeen.push_back(data);
     if (coilAnswers.empty()) return false;
@@ -159,31 +173,31 @@ TEST_F(LineToolTest, ShapesFromTheDialog) {
     Lines().DeleteSelected();
     Choose(c.tool);
     doc->m_ptCursor = CPoint(3 * kMm, 3 * kMm);
-    dialogs.shapeAnswers = {[&](ShapeRectDialogData& d) {
+    host.shapeAnswers = {[&](InputRectangleData& d) {
       d.x = "0";
       d.y = "0";
       d.width = c.width;
       d.height = c.height;
-      return LineToolDialogs::End::kOk;
+      return IDOK;
     }};
     view->OnLButtonDown(0, 0, {});
     view->OnLButtonUp(0, 0, {});
-    EXPECT_EQ(dialogs.shapesSeen.back().x, FormatLength(1, 3 * kMm)) << c.tool;
-    EXPECT_EQ(dialogs.shapesSeen.back().width, FormatLength(1, 10 * kMm));
+    EXPECT_EQ(host.shapesSeen.back().x, FormatLength(1, 3 * kMm)) << c.tool;
+    EXPECT_EQ(host.shapesSeen.back().width, FormatLength(1, 10 * kMm));
     ASSERT_EQ(static_cast<size_t>(Lines().GetSize()), c.vertices) << c.tool;
     EXPECT_EQ(Lines().GetSelCount(), 0);
     EXPECT_TRUE(doc->IsEditState(1));
     if (c.tool != ID_LINES_ADD_RECTANGLES) EXPECT_EQ(Lines().GetPoint(0), CPoint(0, c.radius)) << c.tool;
     else EXPECT_EQ(Lines().GetPoint(0), CPoint(-2 * kMm, -kMm));
   }
-  EXPECT_EQ(dialogs.shapesSeen[0].caption, "Create Circle");
-  EXPECT_TRUE(dialogs.shapesSeen[0].circle);
-  EXPECT_EQ(dialogs.shapesSeen[2].caption, "Create Rectangle");
+  EXPECT_EQ(host.shapesSeen[0].caption, "Create Circle");
+  EXPECT_TRUE(host.shapesSeen[0].circle);
+  EXPECT_EQ(host.shapesSeen[2].caption, "Create Rectangle");
 }
 
 TEST_F(LineToolTest, ShapeSpannedWithTheMouseFollowsItUntilPlaced) {
   Choose(ID_LINES_ADD_CIRCLES);
-  dialogs.shapeAnswers = {[](ShapeRectDialogData&) { return LineToolDialogs::End::kWindow; }};
+  host.shapeAnswers = {[](InputRectangleData&) { return kInputRectangleWindow; }};
   ClickAt(0, 0);
   ASSERT_TRUE(doc->IsEditState(0x40000080));
   MoveTo(4 * kMm, 10 * kMm);  // a circle's band stays square
@@ -226,11 +240,11 @@ TEST_F(LineToolTest, CoilsAndTheirBounds) {
 
 TEST_F(LineToolTest, ShapesOutsideTheCoordinateRangeAreRefused) {
   Choose(ID_LINES_ADD_RECTANGLES);
-  dialogs.shapeAnswers = {[](ShapeRectDialogData& d) {
+  host.shapeAnswers = {[](InputRectangleData& d) {
     d.x = "21474";  // mm: the far edge lies beyond the 32-bit range of units
     d.width = "10";
     d.height = "10";
-    return LineToolDialogs::End::kOk;
+    return IDOK;
   }};
   ClickAt(0, 0);
   EXPECT_EQ(Lines().GetSize(), 0);
@@ -327,7 +341,7 @@ TEST_F(LineToolTest, SwitchingToolsMidEditLeavesNoHalfMadeLine) {
 
   // A band being spanned ends too.
   Choose(ID_LINES_ADD_RECTANGLES);
-  dialogs.shapeAnswers = {[](ShapeRectDialogData&) { return LineToolDialogs::End::kWindow; }};
+  host.shapeAnswers = {[](InputRectangleData&) { return kInputRectangleWindow; }};
   ClickAt(0, 0);
   MoveTo(kMm, kMm);
   view->SetMode(ID_VIEW_IDLE);

@@ -13,6 +13,8 @@ namespace {
 
 class RecordingHost : public BoardViewHost {
  public:
+  int contextMenus = 0;
+  void OpenContextMenu() override { ++contextMenus; }
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
   void Invalidate() override {}
@@ -32,6 +34,10 @@ class RecordingTool : public ToolHandler {
   void OnMouseMove(ToolView&, KeyMods) override { log_.push_back(name_ + " move"); }
   void OnKeyDown(ToolView&, int vk, KeyMods) override { log_.push_back(name_ + " key " + std::to_string(vk)); }
   void OnChar(ToolView&, int c) override { log_.push_back(name_ + " char " + std::string(1, static_cast<char>(c))); }
+  bool OnCharFirst(ToolView&, int c) override {
+    log_.push_back(name_ + " first " + std::string(1, static_cast<char>(c)));
+    return c == 'w';
+  }
   void OnContextMenu(ToolView&, ToolMenu& menu) override {
     log_.push_back(name_ + " menu");
     menu.ModifyItem(0, 40000);
@@ -122,7 +128,7 @@ TEST_F(ToolDispatchTest, TrackShapeToolsTakeNoCharacters) {
   EXPECT_TRUE(log.empty());
   doc->SetTool(ID_TRACKS_ADD);
   view->OnChar('w', {});
-  EXPECT_EQ(Last(), "track char w");
+  EXPECT_EQ(Last(), "track first w");
 }
 
 TEST_F(ToolDispatchTest, AClickNoToolTakesIsReported) {
@@ -192,6 +198,11 @@ TEST_F(ToolDispatchTest, ViewRunsItsOwnTools) {
   doc->SetTool(ID_TRACKS_ADD_REMOVE_VIA);
   view->OnKeyDown(0x1B, {});
   EXPECT_TRUE(doc->IsTool(ID_VIEW_IDLE));
+  EXPECT_TRUE(log.empty());
+  // "/" opens the context menu in any tool, before the tool sees the character.
+  doc->SetTool(ID_LINES_ADD);
+  view->OnChar('/', {});
+  EXPECT_EQ(host.contextMenus, 1);
   EXPECT_TRUE(log.empty());
   // "+" in Connect Pins to Nets asks for a new net.
   doc->SetTool(ID_NETLIST_CONNECT_PINS);

@@ -1,0 +1,282 @@
+// A whole session in the real windows: a new design, two parts from the starter library, a track
+// between two of their pins on the top side with a via to the bottom, undo and redo, save, close,
+// reopen, and the same copper; a screenshot of the reopened design in the test output.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filehistory.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
+#include "dialogs/NewDesign.h"
+#include "document/KyraxDoc.h"
+#include "edit/EditDialogs.h"
+#include "model/ComponentArray.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "platform/wx/RasterPanel.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
+
+// "New PCB Design" answered through its own model: a 60 x 40 mm board named E2E in the folder.
+class ScriptedNewDesign : public NewDesignDialog {
+ public:
+  std::string folder_;
+  bool Run(CKyraxDoc& doc) override {
+    CNewProjectDlg dlg(doc);
+    dlg.OnInitDialog(folder_, "", folder_);
+    dlg.m_name = "E2E";
+    dlg.OnKillFocusName();
+    dlg.m_sizeFromTemplate = 0;
+    dlg.m_units = 1;
+    dlg.m_sizeX = "60";
+    dlg.m_sizeY = "40";
+    NewDesignUi ui;
+    ui.askYesNo = [](const std::string&) { return true; };
+    ui.askOkCancel = [](const std::string&) { return true; };
+    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    return dlg.OnOK(ui);
+  }
+};
+
+// The shape browser has no window yet: it picks a DIP-8 from the starter library's through-hole
+// parts, under the next reference.
+class PickDip8 : public EditDialogs {
+ public:
+  explicit PickDip8(CShapeLibArray* libs) : libs_(libs) {}
+  CShapeLibArray* GetShapeLibraries() override { return libs_; }
+  bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
+    for (int i = 0; i < libs_->GetLibraryCount(); ++i) {
+      const CShapeLib* lib = libs_->GetLibrary(i);
+      if (lib->GetName() != "Through-hole" || lib->FindShape("DIP-8") < 0) continue;
+      choice.library = lib;
+      choice.shape = "DIP-8";
+      choice.reference = "U" + std::to_string(++picks);
+      choice.type = "NE555";
+      return true;
+    }
+    return false;
+  }
+  int picks = 0;
+
+ private:
+  CShapeLibArray* libs_;
+};
+
+using CopperPoint = std::tuple<int, int, int, int, bool>;  // x, y, layer, pen, pad point
+
+// Every point of every net: the copper of the design.
+std::vector<std::vector<CopperPoint>> Copper(const CKyraxDoc& doc) {
+  std::vector<std::vector<CopperPoint>> all;
+  for (int i = 0; i < doc.m_pNets->GetSize(); ++i) {
+    const CNet& net = *doc.m_pNets->GetNet(i);
+    std::vector<CopperPoint> points;
+    for (int k = 0; k < net.GetPointCount(); ++k) {
+      const NetRec& p = net.GetPoint(k);
+      points.emplace_back(p.x, p.y, p.GetLayer(), p.GetPen(), p.IsPadPoint());
+    }
+    all.push_back(std::move(points));
+  }
+  return all;
+}
+
+int Count(const std::vector<std::vector<CopperPoint>>& copper, bool pad, int layer) {
+  int n = 0;
+  for (const auto& net : copper)
+    for (const auto& [x, y, l, pen, isPad] : net)
+      if (isPad == pad && (pad || (pen > 0 && l == layer))) ++n;
+  return n;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.Create("kyrax_e2e"));
+    folders_.emplace(temp_.Path());
+    Shell::Install(&shell_);
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
+    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(kStarterLibrary));
+    env_.frame = frame_;
+    newDesign_.folder_ = temp_.Path().string();
+    env_.newDesignDialog = &newDesign_;
+  }
+  void TearDown() override {
+    frame_->Destroy();
+    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    Shell::Install(nullptr);
+    folders_.reset();
+  }
+  void Show(std::unique_ptr<CKyraxDoc> doc) {
+    window_ = frame_->AddDesignWindow(std::move(doc));
+    doc_ = window_->GetDocument();
+    board_ = window_->GetBoardView();
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+  }
+  void Mouse(wxEventType type, CPoint pixel) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(pixel.x, pixel.y));
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  void Click(CPoint pixel) {
+    Mouse(wxEVT_MOTION, pixel);
+    Mouse(wxEVT_LEFT_DOWN, pixel);
+    Mouse(wxEVT_LEFT_UP, pixel);
+  }
+  void Char(int c) {
+    wxKeyEvent e(wxEVT_CHAR);
+    e.m_keyCode = c;
+    e.m_uniChar = static_cast<wxChar>(c);
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  void KeyDown(int key) {
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = key;
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  bool Undo() {
+    if (router_.IsHandled(ID_EDIT_UNDO)) return router_.Send(ID_EDIT_UNDO);
+    doc_->Undo();
+    return true;
+  }
+  bool Redo() {
+    if (router_.IsHandled(ID_EDIT_REDO)) return router_.Send(ID_EDIT_REDO);
+    doc_->Redo();
+    return true;
+  }
+
+  TempDir temp_;
+  std::optional<RedirectedUserFolders> folders_;
+  ScriptedShell shell_;
+  MemoryProfile profile_;
+  CommandRouter router_;
+  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  ScriptedNewDesign newDesign_;
+  DocEnvironment env_;
+  CMainFrame* frame_ = nullptr;
+  CDesignWindow* window_ = nullptr;
+  CKyraxDoc* doc_ = nullptr;
+  CBoardViewWindow* board_ = nullptr;
+};
+
+TEST_F(EndToEndTest, NewDesignPartsTrackWithViaUndoRedoSaveAndReopen) {
+  // A new design, as File/New makes it.
+  {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  const std::string path = doc_->GetPathName();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  doc_->m_pGrids->SetCurSnap(false);
+  doc_->SetAutoPan(false);  // the pixels below keep their board points
+  auto picker = std::make_unique<PickDip8>(frame_->m_pShapeLibs.get());
+  PickDip8* pick = picker.get();
+  board_->SetEditDialogs(std::move(picker));
+
+  // Two parts from the starter library, each placed with a click where the mouse is.
+  const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
+  const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
+  CComponentArray& comps = *doc_->m_pComponents;
+  for (const CPoint at : {left, right}) {
+    Mouse(wxEVT_MOTION, at);
+    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+    ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
+    Click(at);
+    board_->GetView().EndMode();  // no further copy
+  }
+  ASSERT_EQ(pick->picks, 2);
+  ASSERT_EQ(comps.GetSize(), 2);
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+
+  // A track from pin 1 of U1 on the top side, a via half way, on to pin 8 of U2 on the bottom.
+  doc_->SetCurLayer(1);
+  doc_->SetDrcActive(false);
+  ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+  const CPoint pinA = doc_->BoardToPixel(comps.GetPadPos(0, 0));
+  const CPoint pinB = doc_->BoardToPixel(comps.GetPadPos(1, comps.GetPadCount(1) - 1));
+  // Clear of the other pins: well above the parts' pin rows.
+  const CPoint bend(pinA.x, std::min(pinA.y, pinB.y) - 80);
+  const CPoint viaAt((pinA.x + pinB.x) / 2, bend.y);
+  const auto empty = Copper(*doc_);
+  Click(pinA);
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
+  Mouse(wxEVT_MOTION, bend);
+  Click(bend);
+  Mouse(wxEVT_MOTION, viaAt);
+  Char('v');
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->GetCurLayer() == 2; }, 3000)) << "no via, no change of side";
+  // On the bottom side the track goes on from the via.
+  if (doc_->IsEditState(1)) Click(viaAt);
+  ASSERT_TRUE(doc_->IsEditState(2));
+  Mouse(wxEVT_MOTION, pinB);
+  Click(pinB);
+  if (doc_->IsEditState(2)) KeyDown(WXK_RETURN);  // the pin may have ended the track already
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->IsEditState(1); }, 3000));
+  const auto drawn = Copper(*doc_);
+  EXPECT_GT(Count(drawn, false, 1), Count(empty, false, 1));
+  EXPECT_GT(Count(drawn, false, 2), Count(empty, false, 2));
+  EXPECT_EQ(Count(drawn, true, 0), Count(empty, true, 0) + 1);
+
+  // Undo takes the last step back, redo brings it again.
+  ASSERT_TRUE(Undo());
+  EXPECT_NE(Copper(*doc_), drawn);
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(Copper(*doc_), drawn);
+
+  // Save, close, reopen: the same parts and copper.
+  ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
+  EXPECT_FALSE(doc_->IsModified());
+  window_->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(Copper(*doc_), drawn);
+
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  board_->Refresh(false);
+  board_->Update();
+  RunEventsUntil([] { return false; }, 200);
+  const wxImage shot = CaptureWindow(frame_).ConvertToImage();
+  EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/end-to-end.png", wxBITMAP_TYPE_PNG));
+}
+
+}  // namespace
