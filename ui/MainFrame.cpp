@@ -64,7 +64,8 @@ bool IsProgramCommand(int wxId) {
   if (wxId < 0 || wxId >= kWxCommandShift) return false;
   const unsigned id = CommandOfWxId(wxId);
   if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
-  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0 ||
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || FindMenuItem(kMenuShapeEdit, id) ||
+         GetToolbarImage(id) >= 0 ||
          FindAccelerator(id);
 }
 
@@ -144,7 +145,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
 CMainFrame::~CMainFrame() {
   timer_.Stop();
   // The bar not shown is ours to delete; the history forgets both.
-  for (wxMenuBar* bar : {noDesignMenu_, designMenu_}) {
+  for (wxMenuBar* bar : {noDesignMenu_, designMenu_, shapeEditMenu_}) {
     if (!bar) continue;
     if (services_.recentFiles)
       if (wxMenu* recent = FindRecentMenu(bar)) services_.recentFiles->RemoveMenu(recent);
@@ -210,7 +211,7 @@ void CMainFrame::SetMenuResource(int resource) {
   if (menuResource_ == resource) return;
   menuResource_ = resource;
   // Menu 213 while no design is open, menu 210 while one is; the frame keeps both bars.
-  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : noDesignMenu_;
+  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : resource == kMenuShapeEdit ? shapeEditMenu_ : noDesignMenu_;
   if (!bar) bar = BuildMenuBar(resource);
   SetMenuBar(bar);
 }
@@ -539,7 +540,8 @@ void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
   GetRouter().SetTarget(RouteLevel::ActiveView, &window->ViewTarget());
   GetRouter().SetTarget(RouteLevel::Document, &window->DocumentTarget());
   GetRouter().SetTarget(RouteLevel::ChildFrame, &window->FrameTarget());
-  SetMenuResource(kMenuDesign);
+  // A shape-edit window brings its own menu.
+  SetMenuResource(window->GetDocument()->GetDefaultMenu() == kMenuShapeEdit ? kMenuShapeEdit : kMenuDesign);
   UpdateContextToolBar(window->GetDocument());
   UpdateTitle();
 }

@@ -167,6 +167,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   static wxMenu* FindRecentMenu(wxMenuBar* bar);
   wxMenuBar* noDesignMenu_ = nullptr;
   wxMenuBar* designMenu_ = nullptr;
+  wxMenuBar* shapeEditMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
 };

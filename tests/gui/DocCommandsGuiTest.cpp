@@ -284,6 +284,9 @@ TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
   EXPECT_EQ(frame_->GetActiveDocument(), &doc);
   EXPECT_NE(frame_->GetTitle().Find("SHAPES - Parts - R0805"), wxNOT_FOUND);
   EXPECT_EQ(doc.GetTool(), static_cast<unsigned>(ID_LINES_EDIT));
+  EXPECT_EQ(frame_->GetMenuResource(), 208);
+  EXPECT_NE(frame_->GetMenuBar()->FindMenu("Workspace"), wxNOT_FOUND);
+  EXPECT_EQ(frame_->GetMenuBar()->FindMenu("Board"), wxNOT_FOUND);
   // A second Edit Shape while one runs brings that window forward.
   EXPECT_EQ(frame_->EditLibraryShape(lib, s), window);
   SaveShot("doc_commands_shape_edit.png");
