@@ -119,6 +119,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   });
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
   AddDialogCommands();
+  AddSettingsCommands();
 
   // The commands on the whole design, with the table editors beside the board view.
   commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
