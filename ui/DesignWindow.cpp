@@ -122,8 +122,16 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   AddSettingsCommands();
 
   // The commands on the whole design, with the table editors beside the board view.
-  commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
-  tables_ = std::make_unique<CDesignTableWindows>(this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); });
+  // Windows wired into this window's own commands by whoever built them run from there.
+  auto ownHandler = [this](unsigned id) {
+    const CommandTarget::Handler* handler = frameTarget_.FindHandler(id);
+    if (!handler) return false;
+    (*handler)(id, 0);
+    return true;
+  };
+  commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_, ownHandler);
+  tables_ = std::make_unique<CDesignTableWindows>(
+      this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); }, ownHandler);
   docCommands_ = std::make_unique<DocCommands>(boardView_->GetView(), *commandHost_, *tables_);
   docCommands_->RegisterViewCommands(boardView_->ViewTarget());
   docCommands_->RegisterDocumentCommands(docTarget_);

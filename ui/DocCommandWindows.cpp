@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "dialogs/SmallDialogs.h"
@@ -57,8 +58,9 @@ class BoardSizeDlg : public wxDialog {
 // ---------------------------------------------------------------------------------------------
 // Table editors
 
-CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify)
-    : parent_(parent), notify_(std::move(notify)) {}
+CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify,
+                                         std::function<bool(unsigned)> fallback)
+    : parent_(parent), notify_(std::move(notify)), fallback_(std::move(fallback)) {}
 
 // The editors are the parent's children and go with it; only their pointers are dropped here.
 CDesignTableWindows::~CDesignTableWindows() = default;
@@ -84,17 +86,20 @@ bool CDesignTableWindows::OpenLayerTable(CKyraxDoc& doc) {
   return true;
 }
 
-bool CDesignTableWindows::NotYet(const char* what) {
+bool CDesignTableWindows::NotYet(const char* what, unsigned id) {
+  if (fallback_ && fallback_(id)) return false;
   Shell::Get().MessageBox(std::string("The ") + what + " is not available in this version yet.", kAppName,
                           MB_OK | MB_ICONINFORMATION);
   return false;
 }
 
-bool CDesignTableWindows::OpenComponentTable(CKyraxDoc&) { return NotYet("Component Table"); }
-bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc&) { return NotYet("NetList Table"); }
-bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc&, CShapeLib&) { return NotYet("Padstack Table"); }
+bool CDesignTableWindows::OpenComponentTable(CKyraxDoc&) { return NotYet("Component Table", ID_COMP_TABLE); }
+bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc&) { return NotYet("NetList Table", ID_NETLIST_TABLE); }
+bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc&, CShapeLib&) {
+  return NotYet("Padstack Table", ID_PADS_PADSTACK_TABLE);
+}
 bool CDesignTableWindows::OpenShapeTable(CKyraxDoc&, CShapeLib&, const std::string&) {
-  return NotYet("Shape Table");
+  return NotYet("Shape Table", ID_COMP_SHAPE_TABLE);
 }
 
 void CDesignTableWindows::Activate(TableKind kind) {
@@ -119,7 +124,8 @@ void CDesignTableWindows::Destroy(TableKind kind) {
 // ---------------------------------------------------------------------------------------------
 // Dialogs and settings
 
-CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame) : parent_(parent), frame_(frame) {}
+CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame, std::function<bool(unsigned)> fallback)
+    : parent_(parent), frame_(frame), fallback_(std::move(fallback)) {}
 
 bool CDesignCommandHost::ChooseFromList(const std::string& caption, const std::vector<std::string>& items,
                                         unsigned helpId, int& index) {
@@ -149,8 +155,9 @@ DocCommandHost::BoardSizeEnd CDesignCommandHost::RunBoardSize(BoardSizeRequest& 
   return BoardSizeEnd::kOk;
 }
 
+// A window's own handler redraws what it changed.
 bool CDesignCommandHost::RunBoardClean(CKyraxDoc&) {
-  ReportUnavailable("Clean dialog");
+  if (!(fallback_ && fallback_(ID_BOARD_CLEAN))) ReportUnavailable("Clean dialog");
   return false;
 }
 
@@ -161,7 +168,7 @@ void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) {
   Shell::Get().MessageBox(text, "PCB-design Info", MB_OK | MB_ICONINFORMATION);
 }
 
-bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc&) { return false; }
+bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc&) { return fallback_ && fallback_(ID_FILE_IMPORT_DXF); }
 
 void CDesignCommandHost::OpenDocumentFile(const std::string& path) {
   if (frame_) frame_->OpenDocumentFile(path);

@@ -20,7 +20,10 @@ class CDesignTableWindows : public TableWindows {
  public:
   // notify: the board view's notices (an editor's kind with kTableClosed or kTableRedraw); they
   // are delivered after the editor's own handler has returned.
-  CDesignTableWindows(wxWindow* parent, std::function<void(unsigned id, int arg)> notify);
+  // fallback: runs the design window's own handler of a command, when it has one (a window wired
+  // there by whoever built it); true when it ran.
+  CDesignTableWindows(wxWindow* parent, std::function<void(unsigned id, int arg)> notify,
+                      std::function<bool(unsigned id)> fallback = {});
   ~CDesignTableWindows() override;
 
   bool OpenLayerTable(CKyraxDoc& doc) override;
@@ -36,17 +39,19 @@ class CDesignTableWindows : public TableWindows {
   wxWindow* GetWindow(TableKind kind) const;
 
  private:
-  bool NotYet(const char* what);
+  // Runs the fallback for the command, or says the window is not there yet. False: nothing to track.
+  bool NotYet(const char* what, unsigned id);
   void Notify(TableKind kind, int arg);
 
   wxWindow* parent_;
   std::function<void(unsigned, int)> notify_;
+  std::function<bool(unsigned)> fallback_;
   std::map<TableKind, wxWindow*> windows_;
 };
 
 class CDesignCommandHost : public DocCommandHost {
  public:
-  CDesignCommandHost(wxWindow* parent, CMainFrame* frame);
+  CDesignCommandHost(wxWindow* parent, CMainFrame* frame, std::function<bool(unsigned id)> fallback = {});
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override;
@@ -64,4 +69,5 @@ class CDesignCommandHost : public DocCommandHost {
  private:
   wxWindow* parent_;
   CMainFrame* frame_;
+  std::function<bool(unsigned)> fallback_;
 };

@@ -175,11 +175,12 @@ TEST_F(DocCommandsTest, PasteAddsTheObjectsUnderNewReferencesAndIsOneUndoStep) {
   const int shapes = doc->m_pCacheLib->GetShapeCount();
   ASSERT_GT(components, 0);
   ASSERT_GT(nets, 1);
-  const std::vector<uint8_t> before = doc->StoreDesign();
+  const int workLayer = doc->GetCurLayer();
   RecordingView view;
   doc->AddView(&view);
 
   ASSERT_TRUE(doc->PasteDesignBytes(doc->StoreDesign()));
+  EXPECT_EQ(doc->GetCurLayer(), workLayer);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_EQ(doc->m_pComponents->GetSize(), 2 * components);
   EXPECT_EQ(doc->m_pNets->GetSize(), nets);  // joined by name
