@@ -9,16 +9,19 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/filehistory.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
+#include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -266,6 +269,37 @@ TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing
   ASSERT_TRUE(router_.Send(ID_NETLIST_TABLE));
   EXPECT_EQ(ownRuns, 1);
   EXPECT_EQ(shell_.messages.size(), 1u);
+}
+
+TEST_F(DocCommandsGuiTest, BoardSizeDialogSetsTheOutlineOrStartsTheDragTool) {
+  CDesignWindow* window = Open();
+  CKyraxDoc& doc = *window->GetDocument();
+  doc.m_nUnits = 1;
+  const std::string widthBefore = FormatLength(1, doc.GetBoardWidth());
+  {
+    std::vector<wxString> shown;
+    DialogScript<wxDialog> script([&shown](wxDialog& dlg) {
+      std::vector<wxTextCtrl*> fields;
+      for (wxWindow* child : dlg.GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+      if (fields.size() != 2) return static_cast<int>(wxID_CANCEL);
+      shown = {fields[0]->GetValue(), fields[1]->GetValue()};
+      fields[0]->SetValue("100");
+      fields[1]->SetValue("80");
+      return static_cast<int>(wxID_OK);
+    });
+    ASSERT_TRUE(router_.Send(ID_BOARD_SIZE));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], wxString(widthBefore));
+  }
+  EXPECT_EQ(doc.GetBoardWidth(), MmToUnits(100));
+  EXPECT_EQ(doc.GetBoardHeight(), MmToUnits(80));
+  {
+    DialogScript<wxDialog> script([](wxDialog&) { return 1028; });
+    ASSERT_TRUE(router_.Send(ID_BOARD_SIZE));
+  }
+  EXPECT_EQ(doc.GetTool(), static_cast<unsigned>(ID_BOARD_SIZE));
+  EXPECT_EQ(doc.GetBoardWidth(), MmToUnits(100));
 }
 
 TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
