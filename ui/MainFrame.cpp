@@ -623,6 +623,11 @@ CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape)
   }
   m_pEditShapeLib = std::make_unique<CShapeLib>(library);
   m_pEditShapeLib->SetCurrentShape(shape);
+  return OpenShapeEditWindow();
+}
+
+CDesignWindow* CMainFrame::OpenShapeEditWindow() {
+  if (!m_pEditShapeLib || shapeEdit_) return nullptr;
   ShapeEditRequest request;
   request.library = m_pEditShapeLib.get();
   request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
@@ -631,8 +636,11 @@ CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape)
   request.width = m_nNewShapeWidth;
   request.height = m_nNewShapeHeight;
   shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  m_bEditShapeRequest = true;
   auto doc = std::make_unique<CKyraxDoc>(DocEnvironment::Get());
-  if (!doc->OnNewDocument()) {
+  const bool made = doc->OnNewDocument();
+  m_bEditShapeRequest = false;
+  if (!made) {
     shapeEdit_.reset();
     m_pEditShapeLib.reset();
     return nullptr;
