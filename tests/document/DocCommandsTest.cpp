@@ -229,6 +229,20 @@ TEST_F(DocCommandsTest, PasteIntoAnotherDesignBringsShapesPadstacksAndNets) {
   EXPECT_EQ(reread->m_pComponents->GetTotalPins(), target->m_pComponents->GetTotalPins());
 }
 
+TEST_F(DocCommandsTest, PastedComponentsTakeThePinsOfTheShapeOfThatNameHere) {
+  auto doc = Fixture();
+  const std::vector<uint8_t> original = doc->StoreDesign();
+  const int shape = doc->m_pComponents->GetShapeIndex(0);
+  CShape& ours = *doc->m_pCacheLib->GetShape(shape);
+  ASSERT_GT(ours.GetPinCount(), 1);
+  ours.GetPins().pop_back();  // our shape of that name has one pin less
+  const int pins = ours.GetPinCount();
+  ASSERT_TRUE(doc->PasteDesignBytes(original));
+  const int pasted = doc->m_pComponents->GetSize() - 1;
+  EXPECT_EQ(doc->m_pComponents->GetShapeIndex(pasted), shape);
+  EXPECT_EQ(doc->m_pComponents->GetComponent(pasted)->GetPadNetCount(), pins);
+}
+
 TEST_F(DocCommandsTest, BadClipboardBytesAreRefusedOnceAndLeaveTheDesign) {
   const std::vector<uint8_t> valid = FixtureBytes();
   std::vector<uint8_t> oversized(CKyraxDoc::kMaxPasteBytes + 1, 0);
