@@ -145,8 +145,6 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     const int shape = theirShape >= 0 && theirShape < static_cast<int>(shapeMap.size()) ? shapeMap[theirShape] : -1;
     if (shape < 0) continue;
     copy.SetShapeIndex(shape);
-    // A shape of that name here may have other pins than the pasted design's.
-    copy.ResizePadNets(m_pCacheLib->GetPinCount(shape));
     copy.SetSelected(false);
     if (m_pComponents->FindRef(copy.GetReference()) >= 0)
       copy.SetReference(m_pComponents->MakeNewRef(copy.GetReference(), 0));
