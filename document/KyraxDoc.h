@@ -39,7 +39,9 @@ class CKyraxFont;
 class CKyraxText;
 class CLayerArray;
 class CNetArray;
+class COutput;
 class COutputArray;
+class COutputRec;
 class OutputRunHost;
 struct OutputRunSummary;
 class CPour;
@@ -448,7 +450,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
   // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
-  void AddPlaneFullBoard(PlaneToolView& view);
+  // False, adding nothing, when the border-size dialog answers no size (cancelled).
+  bool AddPlaneFullBoard(PlaneToolView& view);
   bool AddPlanePolyline();
   void AddPlaneRect();
   void AddPlaneCircle();
@@ -496,6 +499,19 @@ class CKyraxDoc : public INetListDocument,
   void DrawZoomRect(DrawContext& dc);
   void DrawSelectedPlanes(DrawContext& dc);
 
+  // ---------------- Print rendering (KyraxDocPrint.cpp) ----------------
+  // The sheet of record `record` of the current output job on a printer's page whose device has
+  // `pixelsPerInch` horizontal pixels per inch: the whole board at the job's scale and offset,
+  // nothing selected, pads and holes over everything else. The screen's zoom, scroll offset and
+  // tools come back afterwards. False only for a record the job does not have.
+  bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
+  // Units per device pixel for a job scale on a device: never below 1.
+  static int PrintZoom(double scale, int pixelsPerInch);
+  // The small board picture of the design settings sheet for a display set (job null: screen
+  // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
+  // at the smallest whole zoom. The design's zoom and scroll come back afterwards.
+  void DrawPreview(DrawContext& dc, const COutputRec& rec, const COutput* job, int w, int h);
+
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
   bool SetCurLayerByKey(int key, bool shift, bool ctrl);
@@ -518,7 +534,9 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Pens and colors (KyraxDocPens.cpp) ----------------
   // mode 0 screen colors, 2 print colors, any other black and white; zoom in units per pixel.
-  void CreatePens(int mode, int zoom);
+  // Printing passes the component text kind of the record it prints; -1 takes the kind of the
+  // current record of the current output job.
+  void CreatePens(int mode, int zoom, int textKind = -1);
   void DeletePens();
 
   // ---------------- Document menu commands (KyraxDocCommands.cpp) ----------------

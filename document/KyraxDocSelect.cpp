@@ -186,6 +186,7 @@ int CKyraxDoc::CopySelectionArray() {
   SetEditState(1);
   if (!m_env.copyArrayDialog) return 0;
   CopyArrayRequest request;
+  request.unit = m_nUnits;
   request.xDistance = request.yDistance = FormatLength(m_nUnits, 5080000);  // 2 inch
   if (!m_env.copyArrayDialog->Run(request)) return 0;
 

@@ -4,6 +4,7 @@
 // can be hidden and shown again at their last sizes.
 #include <wx/mdi.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -18,6 +19,9 @@ class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class WindowPrintHost;
+class CPadstackTableDlg;
+class CShapeTableDlg;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -36,6 +40,8 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // Prints the design's printer job (File/Print and the output run's printer jobs).
+  WindowPrintHost& GetPrintHost() { return *printHost_; }
   // The board view's commands (zoom, display, timer).
   CommandTarget& ViewTarget();
   // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
@@ -71,4 +77,5 @@ class CDesignWindow : public wxMDIChildFrame {
   std::unique_ptr<CDesignCommandHost> commandHost_;
   std::unique_ptr<CDesignTableWindows> tables_;
   std::unique_ptr<DocCommands> docCommands_;
+  std::unique_ptr<WindowPrintHost> printHost_;
 };

@@ -1,5 +1,12 @@
 #include "ui/DocCommandWindows.h"
 
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/ImportDlgs.h"
+#include "ui/ViewDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/NetlistTableDlg.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
@@ -7,7 +14,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "dialogs/SmallDialogs.h"
@@ -58,9 +64,8 @@ class BoardSizeDlg : public wxDialog {
 // ---------------------------------------------------------------------------------------------
 // Table editors
 
-CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify,
-                                         std::function<bool(unsigned)> fallback)
-    : parent_(parent), notify_(std::move(notify)), fallback_(std::move(fallback)) {}
+CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify)
+    : parent_(parent), notify_(std::move(notify)) {}
 
 // The editors are the parent's children and go with it; only their pointers are dropped here.
 CDesignTableWindows::~CDesignTableWindows() = default;
@@ -86,20 +91,37 @@ bool CDesignTableWindows::OpenLayerTable(CKyraxDoc& doc) {
   return true;
 }
 
-bool CDesignTableWindows::NotYet(const char* what, unsigned id) {
-  if (fallback_ && fallback_(id)) return false;
-  Shell::Get().MessageBox(std::string("The ") + what + " is not available in this version yet.", kAppName,
-                          MB_OK | MB_ICONINFORMATION);
-  return false;
+bool CDesignTableWindows::OpenComponentTable(CKyraxDoc& doc) {
+  auto* dlg = new CCompTableDlg(parent_, doc);
+  dlg->m_onClose = [this] { Notify(TableKind::kComponent, kTableClosed); };
+  windows_[TableKind::kComponent] = dlg;
+  dlg->Show();
+  return true;
 }
 
-bool CDesignTableWindows::OpenComponentTable(CKyraxDoc&) { return NotYet("Component Table", ID_COMP_TABLE); }
-bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc&) { return NotYet("NetList Table", ID_NETLIST_TABLE); }
-bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc&, CShapeLib&) {
-  return NotYet("Padstack Table", ID_PADS_PADSTACK_TABLE);
+bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc& doc) {
+  auto* dlg = new CNetlistTableDlg(parent_, doc);
+  dlg->Table().m_onRedraw = [&doc] { doc.UpdateAllViews(ID_VIEW_REDRAW); };
+  dlg->m_onClose = [this] { Notify(TableKind::kNetlist, kTableClosed); };
+  windows_[TableKind::kNetlist] = dlg;
+  dlg->Show();
+  return true;
 }
-bool CDesignTableWindows::OpenShapeTable(CKyraxDoc&, CShapeLib&, const std::string&) {
-  return NotYet("Shape Table", ID_COMP_SHAPE_TABLE);
+
+bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
+  auto* dlg = new CPadstackTableDlg(parent_, doc, lib);
+  dlg->m_onClose = [this] { Notify(TableKind::kPadstack, kTableClosed); };
+  windows_[TableKind::kPadstack] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) {
+  auto* dlg = new CShapeTableDlg(parent_, doc, lib, libraryName);
+  dlg->m_onClose = [this] { Notify(TableKind::kShape, kTableClosed); };
+  windows_[TableKind::kShape] = dlg;
+  dlg->Show();
+  return true;
 }
 
 void CDesignTableWindows::Activate(TableKind kind) {
@@ -124,8 +146,7 @@ void CDesignTableWindows::Destroy(TableKind kind) {
 // ---------------------------------------------------------------------------------------------
 // Dialogs and settings
 
-CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame, std::function<bool(unsigned)> fallback)
-    : parent_(parent), frame_(frame), fallback_(std::move(fallback)) {}
+CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame) : parent_(parent), frame_(frame) {}
 
 bool CDesignCommandHost::ChooseFromList(const std::string& caption, const std::vector<std::string>& items,
                                         unsigned helpId, int& index) {
@@ -155,20 +176,15 @@ DocCommandHost::BoardSizeEnd CDesignCommandHost::RunBoardSize(BoardSizeRequest& 
   return BoardSizeEnd::kOk;
 }
 
-// A window's own handler redraws what it changed.
-bool CDesignCommandHost::RunBoardClean(CKyraxDoc&) {
-  if (!(fallback_ && fallback_(ID_BOARD_CLEAN))) ReportUnavailable("Clean dialog");
-  return false;
-}
+bool CDesignCommandHost::RunBoardClean(CKyraxDoc& doc) { return ::RunBoardClean(parent_, doc); }
 
-void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) {
-  const std::string text = "Components: " + info.m_strComponents + "\nPins: " + info.m_strPins +
-                           "\nNets: " + info.m_strNets + "\nBoard width: " + info.m_strSizeX +
-                           "\nBoard height: " + info.m_strSizeY;
-  Shell::Get().MessageBox(text, "PCB-design Info", MB_OK | MB_ICONINFORMATION);
-}
+void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) { ShowDesignInfoDialog(parent_, info); }
 
-bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc&) { return fallback_ && fallback_(ID_FILE_IMPORT_DXF); }
+bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc& doc) {
+  if (!frame_ || !frame_->m_pShapeLibs) return false;
+  RunImportDxfToShape(parent_, *frame_->m_pShapeLibs, doc.GetLayerArray());
+  return true;
+}
 
 void CDesignCommandHost::OpenDocumentFile(const std::string& path) {
   if (frame_) frame_->OpenDocumentFile(path);

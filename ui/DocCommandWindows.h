@@ -20,10 +20,7 @@ class CDesignTableWindows : public TableWindows {
  public:
   // notify: the board view's notices (an editor's kind with kTableClosed or kTableRedraw); they
   // are delivered after the editor's own handler has returned.
-  // fallback: runs the design window's own handler of a command, when it has one (a window wired
-  // there by whoever built it); true when it ran.
-  CDesignTableWindows(wxWindow* parent, std::function<void(unsigned id, int arg)> notify,
-                      std::function<bool(unsigned id)> fallback = {});
+  CDesignTableWindows(wxWindow* parent, std::function<void(unsigned id, int arg)> notify);
   ~CDesignTableWindows() override;
 
   bool OpenLayerTable(CKyraxDoc& doc) override;
@@ -39,19 +36,16 @@ class CDesignTableWindows : public TableWindows {
   wxWindow* GetWindow(TableKind kind) const;
 
  private:
-  // Runs the fallback for the command, or says the window is not there yet. False: nothing to track.
-  bool NotYet(const char* what, unsigned id);
   void Notify(TableKind kind, int arg);
 
   wxWindow* parent_;
   std::function<void(unsigned, int)> notify_;
-  std::function<bool(unsigned)> fallback_;
   std::map<TableKind, wxWindow*> windows_;
 };
 
 class CDesignCommandHost : public DocCommandHost {
  public:
-  CDesignCommandHost(wxWindow* parent, CMainFrame* frame, std::function<bool(unsigned id)> fallback = {});
+  CDesignCommandHost(wxWindow* parent, CMainFrame* frame);
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override;
@@ -69,5 +63,4 @@ class CDesignCommandHost : public DocCommandHost {
  private:
   wxWindow* parent_;
   CMainFrame* frame_;
-  std::function<bool(unsigned)> fallback_;
 };

@@ -14,6 +14,7 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "document/ShapeEdit.h"
+#include "io/legacy/ImportLmc.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
@@ -23,6 +24,7 @@
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -250,9 +252,17 @@ void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
   CommandTarget& t = target_;
 
-  // DOS-era component libraries: their importer is not part of the program yet.
+  // DOS-era component libraries: each chosen symbol file becomes a shape of a new library.
   for (unsigned id : {ID_FILE_IMPORT_DOS_LMC, ID_FILE_IMPORT_DOS_BNK}) {
-    t.On(id, [] { Shell::Get().MessageBox(kDosImportUnavailable, kAppName, MB_OK | MB_ICONINFORMATION); });
+    t.On(id, [this, id] {
+      WxDosImportUi ui([this] { return this; });
+      CImportLmc importer(ui);
+      const std::string config = DosConfigFile(m_pConfig->m_strProgramFolder);
+      const std::string folder = DosSymbolFolder(UserDataFolder());
+      if (id == ID_FILE_IMPORT_DOS_LMC) m_pShapeLibs->ImportDosLmc(importer, config, folder);
+      else m_pShapeLibs->ImportDosBnk(importer, config, folder);
+    });
+    t.OnUpdate(id, [this](CommandState& s) { s.Enable(m_pConfig && m_pShapeLibs); });
   }
   for (unsigned id : {ID_FILE_IMPORT_DOS_PROJECT, ID_FILE_IMPORT_LMC_DRAWING, ID_FILE_IMPORT_DOS_LAY,
                       ID_FILE_OPEN_BACKUP_FRAME}) {

@@ -88,6 +88,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   bool ShowBottomPane(bool show) override;
   bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override;
   bool HasCombo(ComboKind combo) const override;
+  void SendCommand(unsigned id) override { GetRouter().Send(id, 0); }
   void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override;
   // The entry picked in a combo box as the document filled it; false without a choice.
   bool GetComboChoice(ComboKind combo, ComboEntry& entry) const;

@@ -259,16 +259,10 @@ TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing
   ASSERT_TRUE(router_.Send(ID_BOARD_LAYER_TABLE));
   EXPECT_NE(window->GetTableWindows().GetWindow(TableKind::kLayer), nullptr);
 
-  // A table not built yet says so and leaves nothing open.
+  // The other tables open beside it.
   ASSERT_TRUE(router_.Send(ID_NETLIST_TABLE));
-  ASSERT_EQ(shell_.messages.size(), 1u);
-  EXPECT_NE(shell_.messages[0].text.find("NetList Table"), std::string::npos);
-  // One that its builder wired into the design window opens from there.
-  int ownRuns = 0;
-  window->FrameTarget().On(ID_NETLIST_TABLE, [&ownRuns] { ++ownRuns; });
-  ASSERT_TRUE(router_.Send(ID_NETLIST_TABLE));
-  EXPECT_EQ(ownRuns, 1);
-  EXPECT_EQ(shell_.messages.size(), 1u);
+  EXPECT_NE(window->GetTableWindows().GetWindow(TableKind::kNetlist), nullptr);
+  EXPECT_TRUE(shell_.messages.empty());
 }
 
 TEST_F(DocCommandsGuiTest, BoardSizeDialogSetsTheOutlineOrStartsTheDragTool) {
