@@ -617,7 +617,22 @@ void CMainFrame::AddToRecentFiles(const std::string& path) {
 }
 
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
+  // The Edit Shape Library command asks for it once the browser has left its copy.
+  if (m_bEditShapeRequest && m_pEditShapeLib && !shapeEdit_) MakeShapeEditSession();
+  // A document has taken it: the request is over.
+  if (shapeEdit_ && !shapeEdit_->IsPending()) m_bEditShapeRequest = false;
   return shapeEdit_ && shapeEdit_->IsPending() ? shapeEdit_.get() : nullptr;
+}
+
+void CMainFrame::MakeShapeEditSession() {
+  ShapeEditRequest request;
+  request.library = m_pEditShapeLib.get();
+  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
+  request.units = m_nNewShapeUnits;
+  request.outline = m_nNewShapeOutline;
+  request.width = m_nNewShapeWidth;
+  request.height = m_nNewShapeHeight;
+  shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
 }
 
 CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape) {
@@ -638,15 +653,8 @@ CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape)
 
 CDesignWindow* CMainFrame::OpenShapeEditWindow() {
   if (!m_pEditShapeLib || shapeEdit_) return nullptr;
-  ShapeEditRequest request;
-  request.library = m_pEditShapeLib.get();
-  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
-  request.units = m_nNewShapeUnits;
-  request.outline = m_nNewShapeOutline;
-  request.width = m_nNewShapeWidth;
-  request.height = m_nNewShapeHeight;
-  shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
   m_bEditShapeRequest = true;
+  MakeShapeEditSession();
   auto doc = std::make_unique<CKyraxDoc>(DocEnvironment::Get());
   const bool made = doc->OnNewDocument();
   m_bEditShapeRequest = false;

@@ -141,6 +141,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
 
  private:
   void RegisterCommands();
+  // The shape-edit session of the library under edit, for the next new document.
+  void MakeShapeEditSession();
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
   wxComboBox*& ComboSlot(ComboKind kind);

@@ -265,6 +265,27 @@ TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing
   EXPECT_TRUE(shell_.messages.empty());
 }
 
+TEST_F(DocCommandsGuiTest, TheBrowsersCopyBecomesTheNextNewDocument) {
+  // The shape library browser leaves its copy; Edit Shape Library asks for a new document.
+  auto lib = std::make_unique<CShapeLib>("Parts");
+  const int s = lib->AddShape("EMPTY");
+  lib->SetCurrentShape(s);
+  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(*lib));
+  frame_->m_pEditShapeLib = std::move(lib);
+  frame_->m_bEditShapeRequest = true;
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  ASSERT_TRUE(doc->OnNewDocument());
+  EXPECT_TRUE(doc->IsShapeEditDoc());
+  EXPECT_EQ(doc->GetTool(), static_cast<unsigned>(ID_PADS_ADD_MANUALLY));  // an empty shape
+  EXPECT_EQ(frame_->GetShapeEditRequest(), nullptr);
+  EXPECT_FALSE(frame_->m_bEditShapeRequest);
+  CDesignWindow* window = frame_->AddDesignWindow(std::move(doc));
+  window->Close();
+  EXPECT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty() && !frame_->m_pEditShapeLib; }));
+  // The outline the empty shape got is in the library's shape now.
+  EXPECT_GT(frame_->m_pShapeLibs->FindLibrary("Parts")->GetShape(s)->GetLineCount(), 0);
+}
+
 TEST_F(DocCommandsGuiTest, BoardSizeDialogSetsTheOutlineOrStartsTheDragTool) {
   CDesignWindow* window = Open();
   CKyraxDoc& doc = *window->GetDocument();
