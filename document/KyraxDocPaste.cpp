@@ -50,7 +50,11 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
     return false;
   };
   if (bytes.empty() || bytes.size() > kMaxPasteBytes) return refuse();
-  auto pasted = std::make_unique<CKyraxDoc>(m_env);
+  // The pasted design never shows: no frame to ask about panes, no engines to run.
+  DocEnvironment quietEnv = m_env;
+  quietEnv.frame = nullptr;
+  quietEnv.engines = nullptr;
+  auto pasted = std::make_unique<CKyraxDoc>(quietEnv);
   bool read = false;
   {
     Shell& outer = Shell::Get();

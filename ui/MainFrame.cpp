@@ -66,7 +66,8 @@ bool IsProgramCommand(int wxId) {
   if (wxId < 0 || wxId >= kWxCommandShift) return false;
   const unsigned id = CommandOfWxId(wxId);
   if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT) return true;
-  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || GetToolbarImage(id) >= 0 ||
+  return FindMenuItem(kMenuDesign, id) || FindMenuItem(kMenuNoDesign, id) || FindMenuItem(kMenuShapeEdit, id) ||
+         GetToolbarImage(id) >= 0 ||
          FindAccelerator(id);
 }
 
@@ -146,7 +147,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
 CMainFrame::~CMainFrame() {
   timer_.Stop();
   // The bar not shown is ours to delete; the history forgets both.
-  for (wxMenuBar* bar : {noDesignMenu_, designMenu_}) {
+  for (wxMenuBar* bar : {noDesignMenu_, designMenu_, shapeEditMenu_}) {
     if (!bar) continue;
     if (services_.recentFiles)
       if (wxMenu* recent = FindRecentMenu(bar)) services_.recentFiles->RemoveMenu(recent);
@@ -212,7 +213,7 @@ void CMainFrame::SetMenuResource(int resource) {
   if (menuResource_ == resource) return;
   menuResource_ = resource;
   // Menu 213 while no design is open, menu 210 while one is; the frame keeps both bars.
-  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : noDesignMenu_;
+  wxMenuBar*& bar = resource == kMenuDesign ? designMenu_ : resource == kMenuShapeEdit ? shapeEditMenu_ : noDesignMenu_;
   if (!bar) bar = BuildMenuBar(resource);
   SetMenuBar(bar);
 }
@@ -549,7 +550,8 @@ void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
   GetRouter().SetTarget(RouteLevel::ActiveView, &window->ViewTarget());
   GetRouter().SetTarget(RouteLevel::Document, &window->DocumentTarget());
   GetRouter().SetTarget(RouteLevel::ChildFrame, &window->FrameTarget());
-  SetMenuResource(kMenuDesign);
+  // A shape-edit window brings its own menu.
+  SetMenuResource(window->GetDocument()->GetDefaultMenu() == kMenuShapeEdit ? kMenuShapeEdit : kMenuDesign);
   UpdateContextToolBar(window->GetDocument());
   UpdateTitle();
 }
@@ -615,7 +617,22 @@ void CMainFrame::AddToRecentFiles(const std::string& path) {
 }
 
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
+  // The Edit Shape Library command asks for it once the browser has left its copy.
+  if (m_bEditShapeRequest && m_pEditShapeLib && !shapeEdit_) MakeShapeEditSession();
+  // A document has taken it: the request is over.
+  if (shapeEdit_ && !shapeEdit_->IsPending()) m_bEditShapeRequest = false;
   return shapeEdit_ && shapeEdit_->IsPending() ? shapeEdit_.get() : nullptr;
+}
+
+void CMainFrame::MakeShapeEditSession() {
+  ShapeEditRequest request;
+  request.library = m_pEditShapeLib.get();
+  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
+  request.units = m_nNewShapeUnits;
+  request.outline = m_nNewShapeOutline;
+  request.width = m_nNewShapeWidth;
+  request.height = m_nNewShapeHeight;
+  shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
 }
 
 CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape) {
@@ -631,16 +648,17 @@ CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape)
   }
   m_pEditShapeLib = std::make_unique<CShapeLib>(library);
   m_pEditShapeLib->SetCurrentShape(shape);
-  ShapeEditRequest request;
-  request.library = m_pEditShapeLib.get();
-  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
-  request.units = m_nNewShapeUnits;
-  request.outline = m_nNewShapeOutline;
-  request.width = m_nNewShapeWidth;
-  request.height = m_nNewShapeHeight;
-  shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  return OpenShapeEditWindow();
+}
+
+CDesignWindow* CMainFrame::OpenShapeEditWindow() {
+  if (!m_pEditShapeLib || shapeEdit_) return nullptr;
+  m_bEditShapeRequest = true;
+  MakeShapeEditSession();
   auto doc = std::make_unique<CKyraxDoc>(DocEnvironment::Get());
-  if (!doc->OnNewDocument()) {
+  const bool made = doc->OnNewDocument();
+  m_bEditShapeRequest = false;
+  if (!made) {
     shapeEdit_.reset();
     m_pEditShapeLib.reset();
     return nullptr;

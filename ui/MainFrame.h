@@ -108,6 +108,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // Edit Shape: the working copy of a library becomes the frame's library under edit and its
   // shape at `shape` opens in a shape-edit window of its own. Null when it could not.
   CDesignWindow* EditLibraryShape(const CShapeLib& library, int shape);
+  // The shape library browser has put its copy in m_pEditShapeLib (the shape to edit current):
+  // the shape-edit window of that copy. Null when there is no copy, one is open, or it failed.
+  CDesignWindow* OpenShapeEditWindow();
   // A design file opened as File/Open does (one window per file).
   CKyraxDoc* OpenDocumentFile(const std::string& path) {
     return services_.openDocumentFile ? services_.openDocumentFile(path) : nullptr;
@@ -138,6 +141,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
 
  private:
   void RegisterCommands();
+  // The shape-edit session of the library under edit, for the next new document.
+  void MakeShapeEditSession();
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
   wxComboBox*& ComboSlot(ComboKind kind);
@@ -168,6 +173,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   static wxMenu* FindRecentMenu(wxMenuBar* bar);
   wxMenuBar* noDesignMenu_ = nullptr;
   wxMenuBar* designMenu_ = nullptr;
+  wxMenuBar* shapeEditMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
 };

@@ -53,11 +53,6 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     t.On(id, [this, id] { BoardSize(id); });
     t.OnUpdate(id, [this, id](CommandState& s) { s.SetCheck(Doc().GetTool() == id); });
   }
-  t.On(ID_BOARD_CONFIGURATION, [this] {
-    if (!Doc().DesignConfiguration(0)) return;
-    view_.Redraw(true);
-    Doc().SetModified();
-  });
 
   t.On(ID_EDIT_UNDO, [this] {
     Doc().Undo();

@@ -1,6 +1,6 @@
 #pragma once
 // The board view's and the document's commands on the design as a whole: the table editors, the
-// outside programs (schematic editor, text viewer), board size, clean and configuration, Undo,
+// outside programs (schematic editor, text viewer), board size and clean, Undo,
 // Redo, Cancel and Edit Properties; mirror and turn the board, the colour, snap and guide
 // switches, board properties and Open Backup; and the clipboard (Copy, Cut, Paste). Each with its
 // update rule, registered on the command targets of one design window.

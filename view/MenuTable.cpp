@@ -225,12 +225,32 @@ std::string KeyName(int key) {
 
 }  // namespace
 
+namespace {
+
+std::vector<MenuItem> BuildShapeEditMenu(const std::vector<MenuItem>& design) {
+  std::vector<MenuItem> menu;
+  for (const char* name : {"&File", "&Edit", "&View", "&Settings", "", "&Lines", "&Pads", "&Tracks", "&Window", "&Help"}) {
+    if (*name == '\0') {
+      menu.push_back(P("W&orkspace", {C(33120, "Workspace &Size..."), C(ID_BOARD_LAYER_TABLE, "&Layer Table"),
+                                      C(ID_COMP_SHAPE_TABLE, "S&hape Table")}));
+      continue;
+    }
+    const auto it = std::find_if(design.begin(), design.end(), [name](const MenuItem& m) { return m.text == name; });
+    if (it != design.end()) menu.push_back(*it);
+  }
+  return menu;
+}
+
+}  // namespace
+
 const std::vector<MenuItem>& GetMenuResource(int resource) {
   static const std::vector<MenuItem> noDesign = BuildNoDesignMenu();
   static const std::vector<MenuItem> design = BuildDesignMenu();
+  static const std::vector<MenuItem> shapeEdit = BuildShapeEditMenu(design);
   static const std::vector<MenuItem> none;
   if (resource == kMenuNoDesign) return noDesign;
   if (resource == kMenuDesign) return design;
+  if (resource == kMenuShapeEdit) return shapeEdit;
   return none;
 }
 
@@ -300,7 +320,7 @@ bool HasCheckMark(unsigned id) {
       ID_VIEW_SHOW_NET_AT_CURSOR, ID_VIEW_HOLES_VISIBLE, ID_VIEW_AUTO_PANNING, ID_VIEW_COMP_REF_NAMES,
       ID_VIEW_TRANSPARENT_COLORS, ID_SETTINGS_PENSTYLE_45, ID_SETTINGS_SNAP_TO_GRID, ID_SETTINGS_SNAP_TO_GUIDES,
       ID_SETTINGS_LOCK_RULER, ID_SELECT_ONLY_AT_WORKLAYER, ID_SELECT_TRACKS_OF_COMPONENTS, ID_BOARD_MIRROR,
-      ID_BOARD_SIZE, ID_BOARD_PLACE_TEXT, ID_BOARD_EDIT_TEXT, ID_BOARD_SELECTION_TOOL, ID_TOOLS_DRC_ACTIVE,
+      ID_BOARD_SIZE, 33120, ID_BOARD_PLACE_TEXT, ID_BOARD_EDIT_TEXT, ID_BOARD_SELECTION_TOOL, ID_TOOLS_DRC_ACTIVE,
       ID_TOOLS_RATSNEST_ACTIVE, ID_TOOLS_ROUTE_MANUAL, ID_NETLIST_CONNECT_PINS, ID_COMP_ADD,
       ID_PADS_ADD_MANUALLY, ID_PLANES_ADD_FULL_BOARD, ID_PLANES_ADD_CIRCLE, ID_PLANES_ADD_POLYLINE,
       ID_PLANES_ADD_RECTANGLE, ID_PLANES_EDIT, ID_PLANES_MOVE_SEEDPOINT,

@@ -8,6 +8,9 @@
 
 inline constexpr int kMenuNoDesign = 213;
 inline constexpr int kMenuDesign = 210;
+// A library shape being edited: the design menu's File, Edit, View, Settings, Lines, Pads, Tracks,
+// Window and Help with a Workspace popup of its own.
+inline constexpr int kMenuShapeEdit = 208;
 
 struct MenuItem {
   enum class Kind { Command, Separator, Popup, RecentFiles };

@@ -175,11 +175,12 @@ TEST_F(DocCommandsTest, PasteAddsTheObjectsUnderNewReferencesAndIsOneUndoStep) {
   const int shapes = doc->m_pCacheLib->GetShapeCount();
   ASSERT_GT(components, 0);
   ASSERT_GT(nets, 1);
-  const std::vector<uint8_t> before = doc->StoreDesign();
+  const int workLayer = doc->GetCurLayer();
   RecordingView view;
   doc->AddView(&view);
 
   ASSERT_TRUE(doc->PasteDesignBytes(doc->StoreDesign()));
+  EXPECT_EQ(doc->GetCurLayer(), workLayer);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_EQ(doc->m_pComponents->GetSize(), 2 * components);
   EXPECT_EQ(doc->m_pNets->GetSize(), nets);  // joined by name
@@ -226,6 +227,20 @@ TEST_F(DocCommandsTest, PasteIntoAnotherDesignBringsShapesPadstacksAndNets) {
   EXPECT_EQ(reread->m_pComponents->GetSize(), target->m_pComponents->GetSize());
   EXPECT_EQ(reread->m_pNets->GetSize(), target->m_pNets->GetSize());
   EXPECT_EQ(reread->m_pComponents->GetTotalPins(), target->m_pComponents->GetTotalPins());
+}
+
+TEST_F(DocCommandsTest, PastedComponentsTakeThePinsOfTheShapeOfThatNameHere) {
+  auto doc = Fixture();
+  const std::vector<uint8_t> original = doc->StoreDesign();
+  const int shape = doc->m_pComponents->GetShapeIndex(0);
+  CShape& ours = *doc->m_pCacheLib->GetShape(shape);
+  ASSERT_GT(ours.GetPinCount(), 1);
+  ours.GetPins().pop_back();  // our shape of that name has one pin less
+  const int pins = ours.GetPinCount();
+  ASSERT_TRUE(doc->PasteDesignBytes(original));
+  const int pasted = doc->m_pComponents->GetSize() - 1;
+  EXPECT_EQ(doc->m_pComponents->GetShapeIndex(pasted), shape);
+  EXPECT_EQ(doc->m_pComponents->GetComponent(pasted)->GetPadNetCount(), pins);
 }
 
 TEST_F(DocCommandsTest, BadClipboardBytesAreRefusedOnceAndLeaveTheDesign) {

@@ -9,16 +9,19 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/filehistory.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
+#include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -262,6 +265,58 @@ TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing
   EXPECT_TRUE(shell_.messages.empty());
 }
 
+TEST_F(DocCommandsGuiTest, TheBrowsersCopyBecomesTheNextNewDocument) {
+  // The shape library browser leaves its copy; Edit Shape Library asks for a new document.
+  auto lib = std::make_unique<CShapeLib>("Parts");
+  const int s = lib->AddShape("EMPTY");
+  lib->SetCurrentShape(s);
+  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(*lib));
+  frame_->m_pEditShapeLib = std::move(lib);
+  frame_->m_bEditShapeRequest = true;
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  ASSERT_TRUE(doc->OnNewDocument());
+  EXPECT_TRUE(doc->IsShapeEditDoc());
+  EXPECT_EQ(doc->GetTool(), static_cast<unsigned>(ID_PADS_ADD_MANUALLY));  // an empty shape
+  EXPECT_EQ(frame_->GetShapeEditRequest(), nullptr);
+  EXPECT_FALSE(frame_->m_bEditShapeRequest);
+  CDesignWindow* window = frame_->AddDesignWindow(std::move(doc));
+  window->Close();
+  EXPECT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty() && !frame_->m_pEditShapeLib; }));
+  // The outline the empty shape got is in the library's shape now.
+  EXPECT_GT(frame_->m_pShapeLibs->FindLibrary("Parts")->GetShape(s)->GetLineCount(), 0);
+}
+
+TEST_F(DocCommandsGuiTest, BoardSizeDialogSetsTheOutlineOrStartsTheDragTool) {
+  CDesignWindow* window = Open();
+  CKyraxDoc& doc = *window->GetDocument();
+  doc.m_nUnits = 1;
+  const std::string widthBefore = FormatLength(1, doc.GetBoardWidth());
+  {
+    std::vector<wxString> shown;
+    DialogScript<wxDialog> script([&shown](wxDialog& dlg) {
+      std::vector<wxTextCtrl*> fields;
+      for (wxWindow* child : dlg.GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child)) fields.push_back(field);
+      if (fields.size() != 2) return static_cast<int>(wxID_CANCEL);
+      shown = {fields[0]->GetValue(), fields[1]->GetValue()};
+      fields[0]->SetValue("100");
+      fields[1]->SetValue("80");
+      return static_cast<int>(wxID_OK);
+    });
+    ASSERT_TRUE(router_.Send(ID_BOARD_SIZE));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], wxString(widthBefore));
+  }
+  EXPECT_EQ(doc.GetBoardWidth(), MmToUnits(100));
+  EXPECT_EQ(doc.GetBoardHeight(), MmToUnits(80));
+  {
+    DialogScript<wxDialog> script([](wxDialog&) { return 1028; });
+    ASSERT_TRUE(router_.Send(ID_BOARD_SIZE));
+  }
+  EXPECT_EQ(doc.GetTool(), static_cast<unsigned>(ID_BOARD_SIZE));
+  EXPECT_EQ(doc.GetBoardWidth(), MmToUnits(100));
+}
+
 TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
   CShapeLib lib("Parts");
   const int s = lib.AddShape("R0805");
@@ -284,6 +339,9 @@ TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
   EXPECT_EQ(frame_->GetActiveDocument(), &doc);
   EXPECT_NE(frame_->GetTitle().Find("SHAPES - Parts - R0805"), wxNOT_FOUND);
   EXPECT_EQ(doc.GetTool(), static_cast<unsigned>(ID_LINES_EDIT));
+  EXPECT_EQ(frame_->GetMenuResource(), 208);
+  EXPECT_NE(frame_->GetMenuBar()->FindMenu("Workspace"), wxNOT_FOUND);
+  EXPECT_EQ(frame_->GetMenuBar()->FindMenu("Board"), wxNOT_FOUND);
   // A second Edit Shape while one runs brings that window forward.
   EXPECT_EQ(frame_->EditLibraryShape(lib, s), window);
   SaveShot("doc_commands_shape_edit.png");

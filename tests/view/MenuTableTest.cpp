@@ -19,7 +19,7 @@ void ForEachCommand(const std::vector<MenuItem>& items, const std::function<void
 }
 
 TEST(MenuTable, BothMenusHoldEveryCommandOnceWithAPromptAndATopLevelOrder) {
-  for (int resource : {kMenuNoDesign, kMenuDesign}) {
+  for (int resource : {kMenuNoDesign, kMenuDesign, kMenuShapeEdit}) {
     SCOPED_TRACE(resource);
     std::multiset<unsigned> ids;
     ForEachCommand(GetMenuResource(resource), [&](const MenuItem& item) {
@@ -39,6 +39,16 @@ TEST(MenuTable, BothMenusHoldEveryCommandOnceWithAPromptAndATopLevelOrder) {
   EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_OPEN_BACKUP_FRAME), nullptr);
   EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax &DOS Components (LMC)...");
   EXPECT_EQ(FindMenuItem(kMenuNoDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax DOS Components (LMC)...");
+}
+
+TEST(MenuTable, ShapeEditMenuHasTheWorkspaceInsteadOfTheBoardCommands) {
+  std::vector<std::string> tops;
+  for (const MenuItem& m : GetMenuResource(kMenuShapeEdit)) tops.push_back(MenuTextPlain(m.text));
+  EXPECT_EQ(tops, (std::vector<std::string>{"File", "Edit", "View", "Settings", "Workspace", "Lines", "Pads", "Tracks",
+                                            "Window", "Help"}));
+  for (unsigned id : {33120u, ID_BOARD_LAYER_TABLE, ID_COMP_SHAPE_TABLE, ID_PADS_ADD_MANUALLY, ID_LINES_EDIT})
+    EXPECT_NE(FindMenuItem(kMenuShapeEdit, id), nullptr) << id;
+  for (unsigned id : {ID_BOARD_MIRROR, ID_NETLIST_TABLE, ID_COMP_TABLE}) EXPECT_EQ(FindMenuItem(kMenuShapeEdit, id), nullptr) << id;
 }
 
 TEST(MenuTable, TextsPromptsTipsAndAccelerators) {
