@@ -94,6 +94,9 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   dialogData.SetToPage(run.GetMaxPage());
   wxPrinter printer(&dialogData);
   CBoardPrintout printout(run, title);
-  printer.Print(parent_, &printout, mode == PrintMode::Dialog);
+  // GTK prints without its dialog only once it has found the printer, and with no print server
+  // answering that search never ends: Print Direct opens the dialog too, with the job's printer
+  // and orientation already chosen.
+  printer.Print(parent_, &printout, true);
   lastError_ = wxPrinter::GetLastError();
 }
