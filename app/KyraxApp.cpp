@@ -23,6 +23,7 @@
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
+#include "ui/CupsPrinters.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
@@ -131,6 +132,7 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
+    docEnv_.printers = &printers_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -338,6 +340,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  CupsPrinterQuery printers_;
   DocEnvironment docEnv_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)

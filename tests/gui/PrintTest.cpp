@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "io/OutputArray.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
+#include "ui/CupsPrinters.h"
 #include "view/CommandRouter.h"
 #include "view/PrintCommands.h"
 
@@ -179,6 +181,23 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   PrintToPdf("portrait");
   ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
   EXPECT_LT(w, h) << "portrait";
+}
+
+// With no print server answering there is no printer, and asking does not wait: loading a design
+// asks about every printer job's printer.
+TEST(CupsPrinterQueryTest, NoPrintServerMeansNoPrinters) {
+  const char* old = getenv("CUPS_SERVER");
+  const std::string saved = old ? old : "";
+  const std::filesystem::path socket = std::filesystem::path(KYRAX_TEST_OUT_DIR) / "no-cups.sock";
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  CupsPrinterQuery printers;
+  EXPECT_FALSE(printers.PrinterExists("Office"));
+  EXPECT_FALSE(printers.PrinterExists(""));
+  EXPECT_EQ(printers.DefaultPrinterName(), "");
+  if (old)
+    setenv("CUPS_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("CUPS_SERVER");
 }
 
 }  // namespace
