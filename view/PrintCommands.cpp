@@ -69,7 +69,8 @@ void CPrintRun::End() {
 void PrintDesign(CKyraxDoc& doc, PrintHost& host, IPrinterQuery* printers, PrintMode mode) {
   CPrintRun run(doc);
   if (!run.Prepare(printers)) return;
-  host.RunPrint(run, mode);
+  // A job without sheets has nothing to print; the print system refuses a job of no pages.
+  if (run.GetMaxPage() >= run.GetMinPage()) host.RunPrint(run, mode);
   run.End();
 }
 
@@ -77,6 +78,10 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   CPrintRun run(doc);
   // The sheets go to a file: no printer is asked about.
   if (!run.Prepare(nullptr)) return;
+  if (run.GetMaxPage() < run.GetMinPage()) {
+    run.End();
+    return;
+  }
   FileDialogRequest request;
   request.save = true;
   request.title = "Print to PDF File";
