@@ -500,6 +500,11 @@ class CKyraxDoc : public INetListDocument,
   bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
   // Units per device pixel for a job scale on a device: never below 1.
   static int PrintZoom(double scale, int pixelsPerInch);
+  // While output is made from the board as it is now (files seen from the top, printed sheets),
+  // the screen drawing leaves the board's mirror state alone: events pumped meanwhile must not
+  // mirror it under a writer.
+  void HoldMirrorState(bool hold) { m_bMirrorHeld = hold; }
+  bool IsMirrorStateHeld() const { return m_bMirrorHeld; }
 
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
@@ -564,6 +569,7 @@ class CKyraxDoc : public INetListDocument,
   bool m_bRebuildBackBuffer = true;
   bool m_bRotateMode = true;
   bool m_bPrinting = false;
+  bool m_bMirrorHeld = false;  // see HoldMirrorState
   bool m_bPensDirty = true;
   bool m_bJustOpened = false;
   bool m_bDrcActive = false;

@@ -116,7 +116,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   summary.job = job->m_strName;
   const int count = job->GetRecordCount();
   // The films must show the copper as it is now.
-  for (size_t i = 0; i < m_pPlanes.size() && !summary.cancelled; ++i) {
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
     if (host.IsRunCancelled()) {
       summary.cancelled = true;
       break;
@@ -128,6 +128,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
   // mirrored again afterwards, which changes nothing of the design.
   const bool wasModified = IsModified();
+  HoldMirrorState(true);
   bool unmirrored = false;
   bool formatChanged = false;
   auto fromTop = [&] {
@@ -179,6 +180,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       break;
     }
   }
+  HoldMirrorState(false);
   if (unmirrored) {
     MirrorBoard();
     if (!wasModified && !formatChanged) SetModifiedFlag(false);

@@ -39,6 +39,7 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   const COutput& job = *jobs.GetJob(index);
   mirrorBefore_ = doc_.IsMirrorView();
   modifiedBefore_ = doc_.IsModified();
+  doc_.HoldMirrorState(true);
   pages_ = job.GetRecordCount();
 
   // The job's own printer when it can be opened, else the default one; the orientation is the
@@ -60,6 +61,7 @@ bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
 }
 
 void CPrintRun::End() {
+  doc_.HoldMirrorState(false);
   if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
   // Mirroring for a sheet and back changes nothing of the design.
   if (!modifiedBefore_ && doc_.IsMirrorView() == mirrorBefore_) doc_.SetModifiedFlag(false);

@@ -9,6 +9,8 @@
 #include "core/Utility.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 
 namespace writers_test {
 namespace {
@@ -257,8 +259,19 @@ TEST_F(OutputRunTest, CancelStopsTheWholeRunBeforeTheNextRecord) {
   EXPECT_EQ(host.cancelPolls, 1);
 }
 
-// Files show the board from the top however it is shown, and the run leaves it as it was shown.
+// Files show the board from the top however it is shown, and the run leaves it as it was shown;
+// the screen drawn meanwhile (the writers' progress lets the window paint) does not mirror it back.
 TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  RasterSurface screen(8, 8);
+  RasterDC screenDc(screen);
+  int paints = 0;
+  progress.onPump = [&] {
+    doc->Draw(screenDc);
+    ++paints;
+  };
+  COutputRec& shown = *doc->m_pDisplaySets->GetCurRecord();
   for (int device : {4, 1, 6}) {
     SCOPED_TRACE(device);
     AddJob(GetDeviceName(device), "MIRROR" + std::to_string(device));
@@ -267,6 +280,8 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     std::vector<std::string> expected;
     for (const std::string& path : plain.written) expected.push_back(ReadFile(path));
 
+    // Board/Mirror: the display set and the board.
+    shown.SetMirrored(true);
     doc->MirrorBoard();
     doc->SetModifiedFlag(false);
     OutputRunSummary mirrored;
@@ -275,8 +290,10 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ReadFile(mirrored.written[i]), expected[i]) << mirrored.written[i];
     EXPECT_TRUE(doc->IsMirrorView());
     EXPECT_FALSE(doc->IsModified());
+    shown.SetMirrored(false);
     doc->MirrorBoard();
   }
+  EXPECT_GT(paints, 0);
 }
 
 // ---- placement lists ----
