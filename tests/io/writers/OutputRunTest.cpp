@@ -223,7 +223,8 @@ TEST_F(OutputRunTest, FailedFilesAndUnfilledPlanesAreReportedAndTheRunGoesOn) {
 TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
   ScriptedProgressUi progress;
   ProgressUiScope progressScope(progress);
-  progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
+  // Cancel is pressed in the fill's dialog only: pressed in a writer's, it would end the run.
+  progress.cancelAtPump = {1};
   CPour& plane = AddPlane("GND BOTTOM");
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
@@ -257,6 +258,29 @@ TEST_F(OutputRunTest, CancelStopsTheWholeRunBeforeTheNextRecord) {
   EXPECT_TRUE(first.GetFilledPolygons().empty());
   EXPECT_TRUE(second.GetFilledPolygons().empty());
   EXPECT_EQ(host.cancelPolls, 1);
+}
+
+// The writers never ask their progress dialogs about Cancel: pressed there, it ends the run once
+// the file being written is done.
+TEST_F(OutputRunTest, CancelInAWritersProgressEndsTheRunAfterThatFile) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  progress.cancelAtPump = {1};
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(host.progress, std::vector<std::string>{"0/4 SIGNAL TOP"});
+  ASSERT_EQ(summary.written.size(), 1u);
+  EXPECT_TRUE(ReadFile(summary.written[0]).ends_with("M02*\r\n")) << "the file under way is finished";
+
+  // After the run a Cancel elsewhere is nothing to it.
+  progress.cancelAtPump = {progress.pumps + 1};
+  CProgressDlg other;
+  other.Create();
+  other.StepIt();
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_FALSE(summary.cancelled);
+  EXPECT_EQ(summary.written.size(), 4u);
 }
 
 // Files show the board from the top however it is shown, and the run leaves it as it was shown;
