@@ -132,6 +132,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   });
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
   AddDialogCommands();
+  AddSettingsCommands();
   printHost_ = std::make_unique<WindowPrintHost>(this);
   AddPrintCommands(ViewTarget(), *doc_, *printHost_, doc_->GetEnvironment().printers);
 
