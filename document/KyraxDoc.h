@@ -505,9 +505,9 @@ class CKyraxDoc : public INetListDocument,
   static int PrintZoom(double scale, int pixelsPerInch);
   // While output is made from the board as it is now (files seen from the top, printed sheets),
   // the screen drawing leaves the board's mirror state alone: events pumped meanwhile must not
-  // mirror it under a writer.
-  void HoldMirrorState(bool hold) { m_bMirrorHeld = hold; }
-  bool IsMirrorStateHeld() const { return m_bMirrorHeld; }
+  // mirror it under a writer. Holds nest (a printer job printed from the output run).
+  void HoldMirrorState(bool hold) { m_nMirrorHolds += hold ? 1 : (m_nMirrorHolds > 0 ? -1 : 0); }
+  bool IsMirrorStateHeld() const { return m_nMirrorHolds > 0; }
 
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
@@ -572,7 +572,7 @@ class CKyraxDoc : public INetListDocument,
   bool m_bRebuildBackBuffer = true;
   bool m_bRotateMode = true;
   bool m_bPrinting = false;
-  bool m_bMirrorHeld = false;  // see HoldMirrorState
+  int m_nMirrorHolds = 0;  // see HoldMirrorState
   bool m_bPensDirty = true;
   bool m_bJustOpened = false;
   bool m_bDrcActive = false;
