@@ -77,6 +77,8 @@ class DocFrame {
   // The combo box refilled; `selected` the entry shown (-1: none). Nothing without the box.
   virtual void FillCombo(ComboKind /*combo*/, const std::vector<ComboEntry>& /*entries*/, int /*selected*/) {}
   virtual bool IsContextToolBarVisible() const { return true; }
+  // A command sent to the main window (the autorouter's "Update All Views" after each pass).
+  virtual void SendCommand(unsigned /*id*/) {}
   virtual void ShowContextToolBar(bool /*show*/) {}
 };
 
@@ -110,6 +112,7 @@ struct CopyArrayRequest {
   std::string rows = "2";
   std::string yDistance;
   std::string increment = "0";
+  int unit = 1;  // the design's display unit the lengths are typed in
 };
 
 class CopyArrayDialog {

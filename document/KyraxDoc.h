@@ -20,6 +20,7 @@
 #include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/DocHost.h"
+#include "platform/Shell.h"
 #include "model/DocServices.h"
 #include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
@@ -38,7 +39,9 @@ class CKyraxFont;
 class CKyraxText;
 class CLayerArray;
 class CNetArray;
+class COutput;
 class COutputArray;
+class COutputRec;
 class OutputRunHost;
 struct OutputRunSummary;
 class CPour;
@@ -447,7 +450,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
   // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
-  void AddPlaneFullBoard(PlaneToolView& view);
+  // False, adding nothing, when the border-size dialog answers no size (cancelled).
+  bool AddPlaneFullBoard(PlaneToolView& view);
   bool AddPlanePolyline();
   void AddPlaneRect();
   void AddPlaneCircle();
@@ -508,6 +512,10 @@ class CKyraxDoc : public INetListDocument,
   // mirror it under a writer. Holds nest (a printer job printed from the output run).
   void HoldMirrorState(bool hold) { m_nMirrorHolds += hold ? 1 : (m_nMirrorHolds > 0 ? -1 : 0); }
   bool IsMirrorStateHeld() const { return m_nMirrorHolds > 0; }
+  // The small board picture of the design settings sheet for a display set (job null: screen
+  // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
+  // at the smallest whole zoom. The design's zoom and scroll come back afterwards.
+  void DrawPreview(DrawContext& dc, const COutputRec& rec, const COutput* job, int w, int h);
 
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
@@ -535,6 +543,33 @@ class CKyraxDoc : public INetListDocument,
   // current record of the current output job.
   void CreatePens(int mode, int zoom, int textKind = -1);
   void DeletePens();
+
+  // ---------------- Document menu commands (KyraxDocCommands.cpp) ----------------
+  // Board/Mirror: the display set's mirror flag flips and the board (outline too) is mirrored.
+  void OnBoardMirror();
+  // Board/Rotate 90 degrees: (x, y) becomes (y, W - x) for everything, the size turns; one undo step.
+  void OnBoardRotate90();
+  // View/Toggle Transparent Colors: draw mode 13 and 15.
+  void OnToggleTransparentColors();
+  // The guide factor keys [ and ] (0 to 4).
+  void OnSnapToGuidesDecrement();
+  void OnSnapToGuidesIncrement();
+  // The Snap to Guidelines entry's text: "<caption> <factor>\t[ ]".
+  std::string GetSnapToGuidesText() const;
+  // File/Open Backup: the file dialog's request in the backup folder.
+  FileDialogRequest BackupOpenRequest(const std::string& backupFolder) const;
+
+  // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
+  static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
+  // Clipboard data larger than this is refused unread.
+  static constexpr size_t kMaxPasteBytes = 64u << 20;
+  // Paste: the bytes are read into a fresh design by the design reader; only when that succeeds
+  // is an undo step taken and the design's objects added to this one (its shapes and padstacks
+  // joined to the cache library, its nets joined by name). False, with one message and this
+  // design untouched, when the bytes are not a design.
+  bool PasteDesignBytes(std::vector<uint8_t> bytes);
+  // Adds every object of `other` to this design (see PasteDesignBytes).
+  void MergeDesign(const CKyraxDoc& other);
 
   // ---------------- Output jobs and assembly exports (KyraxDocOutput.cpp, KyraxDocPlaneFill.cpp) ----------------
   // File/Output: the job chosen from the list, every plane refilled, each record written by the

@@ -149,9 +149,21 @@ void GridModel::SortRows(int col, bool ascending) {
   std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
     const std::string& x = ascending ? a.cells[index] : b.cells[index];
     const std::string& y = ascending ? b.cells[index] : a.cells[index];
+    // Texts first in byte order, then numbers by value: mixing the two rules pair by pair would
+    // order some cells in a circle ("1a" < "2" < "10" < "1a"), which no sort may be given.
     double nx = 0, ny = 0;
-    if (AsNumber(x, nx) && AsNumber(y, ny)) return nx < ny;
-    return x < y;
+    const bool numX = AsNumber(x, nx);
+    const bool numY = AsNumber(y, ny);
+    if (numX != numY) return numY;
+    return numX ? nx < ny : x < y;
+  });
+}
+
+void GridModel::SortRows(int col, bool ascending, const CellOrder& order) {
+  if (col < 0 || col >= GetNumberCols() || !order) return;
+  const auto index = static_cast<size_t>(col);
+  std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+    return ascending ? order(a.cells[index], b.cells[index]) < 0 : order(b.cells[index], a.cells[index]) < 0;
   });
 }
 

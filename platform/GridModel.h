@@ -50,9 +50,13 @@ class GridModel {
   void AutoSizeColumns(int margin, const Measure& measure);
   int GetTotalColWidth() const;
 
-  // Sorts the rows by the column's text (numbers by value when both cells are numbers); rows
-  // keep their keys. Equal cells keep their order.
+  // Sorts the rows by the column: cells that are not numbers first in byte order, then the
+  // numbers by value; rows keep their keys. Equal cells keep their order.
   void SortRows(int col, bool ascending);
+  // Sorts the rows by a column with the table's own order of two cells (negative, 0, positive),
+  // which must be a strict weak ordering; descending reverses it. Equal cells keep their order.
+  using CellOrder = std::function<int(const std::string&, const std::string&)>;
+  void SortRows(int col, bool ascending, const CellOrder& order);
 
  private:
   struct Row {

@@ -13,18 +13,30 @@
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
 #include "document/OutputRun.h"
+#include "model/ComponentArray.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "view/PrintCommands.h"
 #include "ui/BoardPrintout.h"
+#include "ui/BoardCleanDlg.h"
 #include "ui/BoardViewWindow.h"
+#include "ui/CompTableDlg.h"
+#include "ui/ComponentDlgs.h"
 #include "ui/DesignPanes.h"
+#include "ui/DocCommandWindows.h"
+#include "view/DocCommands.h"
 #include "ui/DisplayListDlg.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ImportTemplateDlg.h"
+#include "ui/LibraryTableDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "ui/PadArrayDlgs.h"
+#include "ui/PadStackDlgs.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
+#include "ui/ShapeLibDlgs.h"
 
 namespace {
 
@@ -49,14 +61,7 @@ class WindowOutputHost final : public OutputRunHost {
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override {
-    CMyList list;
-    list.m_strCaption = caption;
-    list.m_arrItems = items;
-    list.m_nResult = index;
-    list.m_nHelpId = static_cast<int>(helpId);
-    if (RunMyList(parent_, list) != wxID_OK) return false;
-    index = list.m_nResult;
-    return true;
+    return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
     if (print_) print_();
@@ -133,6 +138,14 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
   AddDialogCommands();
   AddSettingsCommands();
+
+  // The commands on the whole design, with the table editors beside the board view.
+  commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
+  tables_ = std::make_unique<CDesignTableWindows>(this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); });
+  docCommands_ = std::make_unique<DocCommands>(boardView_->GetView(), *commandHost_, *tables_);
+  docCommands_->RegisterViewCommands(boardView_->ViewTarget());
+  docCommands_->RegisterDocumentCommands(docTarget_);
+  boardView_->SetCommandFilter([this](unsigned id, int arg) { return docCommands_->OnCommand(id, arg); });
   printHost_ = std::make_unique<WindowPrintHost>(this);
   AddPrintCommands(ViewTarget(), *doc_, *printHost_, doc_->GetEnvironment().printers);
 
@@ -148,7 +161,6 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
-  auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
 
   frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
     {
@@ -170,6 +182,8 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MANUAL, [this] { doc_->OnExportAssemblyManual(); });
   frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
 
+  // The new shape goes into one of the program's libraries; the layer names are this design's.
+
   frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
   });
@@ -183,25 +197,21 @@ void CDesignWindow::AddDialogCommands() {
     if (dlg.ShowModal() == wxID_OK) redraw();
   });
 
-  frameTarget_.On(ID_PLANES_PROPERTIES, [this, redraw] {
-    RunPlaneProperties(this, *doc_);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_->GetCurPlane() != nullptr); });
-  frameTarget_.On(ID_PLANES_REFILL_ALL, [this, redraw] {
-    doc_->RefillAllPlanes();
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_ALL, hasPlanes);
-  frameTarget_.On(ID_PLANES_REFILL_LAYER, [this, redraw] {
-    doc_->RefillPlanesOnLayer(0);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+  // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
+
+  // The editing commands, tools and table windows are the board view's (view/EditCommands,
+  // view/ToolCommands, view/DocCommands); these reach their windows from here.
+  const std::pair<unsigned, int> padCommands[] = {{ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_VIA, 4}};
+  for (const auto& [id, usage] : padCommands) {
+    frameTarget_.On(id, [this, redraw, usage = usage] { RunSelectPad(this, *doc_, usage, redraw); });
+  }
 }
 
-// The panes hold the document: they go before it does.
-CDesignWindow::~CDesignWindow() { DestroyChildren(); }
+// The panes and editors hold the document: they go before it does.
+CDesignWindow::~CDesignWindow() {
+  boardView_->SetCommandFilter(nullptr);
+  DestroyChildren();
+}
 
 CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }
 

@@ -2,6 +2,8 @@
 
 #include <wx/dcclient.h>
 
+#include "platform/wx/WxConvert.h"
+
 GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
   CreateGrid(0, 0);
   Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent& e) {
@@ -13,10 +15,10 @@ GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
     if (!OnEditStart(e.GetCol(), e.GetRow())) e.Veto();
   });
   Bind(wxEVT_GRID_CELL_CHANGING, [this](wxGridEvent& e) {
-    if (!OnEditVerify(e.GetCol(), e.GetRow(), e.GetString().utf8_string())) e.Veto();
+    if (!OnEditVerify(e.GetCol(), e.GetRow(), FromWx(e.GetString()))) e.Veto();
   });
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
-    m_model.SetCell(e.GetCol(), e.GetRow(), GetCellValue(e.GetRow(), e.GetCol()).utf8_string());
+    m_model.SetCell(e.GetCol(), e.GetRow(), FromWx(GetCellValue(e.GetRow(), e.GetCol())));
     OnEditContinue(e.GetCol(), e.GetRow());
   });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
@@ -40,14 +42,14 @@ void GridBase::Setup() {
 int GridBase::MeasureText(const std::string& text) {
   wxClientDC dc(this);
   dc.SetFont(GetDefaultCellFont());
-  return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+  return dc.GetTextExtent(ToWx(text)).x;
 }
 
 int GridBase::SetHeadingsCsv(const std::string& line) {
   const int cols = m_model.SetHeadingsCsv(line, [this](const std::string& t) { return MeasureText(t); });
   if (GetNumberCols() < cols) AppendCols(cols - GetNumberCols());
   for (int c = 0; c < cols; ++c) {
-    SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+    SetColLabelValue(c, ToWx(m_model.GetHeading(c)));
     SetColSize(c, m_model.GetColWidth(c));
   }
   return cols;
@@ -57,7 +59,7 @@ int GridBase::AddRowCsv(const std::string& line, int key) {
   const int row = m_model.AddRowCsv(line, key);
   AppendRows(1);
   for (int c = 0; c < m_model.GetNumberCols(); ++c) {
-    SetCellValue(row, c, wxString::FromUTF8(m_model.GetCell(c, row)));
+    SetCellValue(row, c, ToWx(m_model.GetCell(c, row)));
   }
   return row;
 }
@@ -65,7 +67,7 @@ int GridBase::AddRowCsv(const std::string& line, int key) {
 void GridBase::SetCellText(int col, int row, const std::string& text) {
   m_model.SetCell(col, row, text);
   if (row >= 0 && row < GetNumberRows() && col >= 0 && col < GetNumberCols()) {
-    SetCellValue(row, col, wxString::FromUTF8(text));
+    SetCellValue(row, col, ToWx(text));
   }
 }
 
@@ -96,7 +98,7 @@ void GridBase::ShowAllCells() {
   BeginBatch();
   for (int r = 0; r < m_model.GetNumberRows() && r < GetNumberRows(); ++r) {
     for (int c = 0; c < m_model.GetNumberCols() && c < GetNumberCols(); ++c) {
-      SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
+      SetCellValue(r, c, ToWx(m_model.GetCell(c, r)));
     }
   }
   EndBatch();
@@ -112,4 +114,13 @@ void GridBase::GotoCell(int col, int row) {
   if (row < 0 || row >= GetNumberRows() || col < 0 || col >= GetNumberCols()) return;
   SetGridCursor(row, col);
   MakeCellVisible(row, col);
+}
+
+void GridBase::ShowModel() {
+  AppendCols(m_model.GetNumberCols());
+  AppendRows(m_model.GetNumberRows());
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  for (int r = 0; r < m_model.GetNumberRows(); ++r) {
+    for (int c = 0; c < m_model.GetNumberCols(); ++c) SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
+  }
 }

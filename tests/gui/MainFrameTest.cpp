@@ -26,8 +26,11 @@
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
 #include "ui/AboutDlg.h"
+#include "edit/EditDialogs.h"
+#include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -174,9 +177,13 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, kRemoteHelpUnavailable);
   EXPECT_TRUE(shell_.started.empty());
-  Click(ID_FILE_IMPORT_DOS_LMC);
+  // The DOS symbol import asks for the layer map first (saying that the configuration file is
+  // missing); Cancel there imports nothing.
+  const int libraries = frame_->m_pShapeLibs->GetLibraryCount();
+  wxTEST_DIALOG(Click(ID_FILE_IMPORT_DOS_LMC), wxExpectDismissableModal<LayerMapDlg>(wxID_CANCEL));
+  EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), libraries);
   ASSERT_EQ(shell_.messages.size(), 2u);
-  EXPECT_EQ(shell_.messages[1].text, kDosImportUnavailable);
+  EXPECT_NE(shell_.messages[1].text.find("DOS_700.CNF not found"), std::string::npos) << shell_.messages[1].text;
 
   // A cancelled dialog opens nothing; a chosen file goes to the application's open, once.
   Click(ID_FILE_IMPORT_DOS_PROJECT);
@@ -371,6 +378,180 @@ TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
   }
   EXPECT_NE(info.find("Pages:           " + std::to_string(sheets) + "\n"), std::string::npos) << info;
   EXPECT_TRUE(shell_.messages.empty());
+}
+
+}  // namespace
+
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/NetlistTableDlg.h"
+
+namespace {
+
+// The open top-level windows of a type.
+template <class T>
+std::vector<T*> OpenWindows() {
+  std::vector<T*> found;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* t = dynamic_cast<T*>(w); t && !wxTheApp->IsScheduledForDestruction(t)) found.push_back(t);
+  }
+  return found;
+}
+
+TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCloseWithTheirDesign) {
+  OpenDesign();
+  Click(ID_COMP_TABLE);
+  Click(ID_COMP_TABLE);
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>()[0]->Grid()->GetNumberRows(), 1);
+  // Closed by its close box, the table opens anew on the next command.
+  OpenWindows<CCompTableDlg>()[0]->Close();
+  RunEventsUntil([] { return OpenWindows<CCompTableDlg>().empty(); });
+  Click(ID_COMP_TABLE);
+  EXPECT_EQ(OpenWindows<CCompTableDlg>().size(), 1u);
+
+  wxTEST_DIALOG(Click(ID_BOARD_CLEAN), wxExpectDismissableModal<WxBoardCleanDlg>(wxID_CANCEL));
+
+  // The tables go with their design window, before its design does.
+  frame_->GetDesignWindows().front()->Close(true);
+  RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); });
+  EXPECT_TRUE(OpenWindows<CCompTableDlg>().empty());
+  EXPECT_TRUE(OpenWindows<CNetlistTableDlg>().empty());
+}
+
+}  // namespace
+
+#include "DialogScript.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
+#include "ui/PadArrayDlgs.h"
+
+namespace {
+
+// From the menu: a row of pads, a net renamed in the netlist table, the board cleaned; the
+// design saved and opened again keeps all of it.
+TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  doc->m_nUnits = 1;
+  doc->GetCacheLibrary().AddShape("UNUSED");
+  const int points = doc->GetNetList().GetNet(0)->GetPointCount();
+  {
+    DialogScript<WxAddPadArrayDlg> play([](WxAddPadArrayDlg& dlg) {
+      dlg.Field(4)->SetValue("5");
+      dlg.Field(5)->SetValue("1");
+      return dlg.Apply() ? wxID_OK : wxID_CANCEL;
+    });
+    Click(ID_PADS_ADD_RECT_ARRAY);
+  }
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), points + 5);
+
+  Click(ID_NETLIST_TABLE);
+  ASSERT_EQ(OpenWindows<CNetlistTableDlg>().size(), 1u);
+  CNetlistGridCtrl* grid = OpenWindows<CNetlistTableDlg>()[0]->Grid();
+  grid->SetCellValue(1, 1, "earth");
+  wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 1, 1);
+  grid->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_EQ(doc->GetNetList().GetNetName(1), "EARTH");
+
+  {
+    DialogScript<WxBoardCleanDlg> play([](WxBoardCleanDlg& dlg) {
+      dlg.Apply();
+      return wxID_OK;
+    });
+    Click(ID_BOARD_CLEAN);
+  }
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeCount(), 1);
+
+  const std::string path = (temp_.Path() / "reopened.PCB").string();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  CKyraxDoc again(env_);
+  ASSERT_TRUE(again.OnOpenDocument(path));
+  EXPECT_EQ(again.GetNetList().GetNetName(1), "EARTH");
+  EXPECT_EQ(again.GetNetList().GetNet(0)->GetPointCount(), points + 5);
+  EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);
+}
+
+}  // namespace
+
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "DialogScript.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/MyListDlg.h"
+#include "ui/PadStackDlgs.h"
+#include "ui/ShapeLibDlgs.h"
+
+namespace {
+
+TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  int asked = 0;
+  {
+    // Select Via: the second via becomes the default on OK.
+    DialogScript<WxSelectPadDlg> script([&](WxSelectPadDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Select Via");
+      dlg.ListBox()->SetSelection(static_cast<int>(dlg.ListBox()->GetCount()) - 1);
+      dlg.Accept();
+      return wxID_OK;
+    });
+    Click(ID_SETTINGS_VIA);
+  }
+  EXPECT_EQ(asked, 1);
+  const CPadStackArray& stacks = doc->GetCacheLibrary().GetPadStacks();
+  EXPECT_TRUE(stacks.IsVia(stacks.GetDefaultPadStack(4)));
+  {
+    // The padstack table asks for the library first, then opens beside the board.
+    DialogScript<WxMyListDlg> script([&](WxMyListDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.ListBox()->GetString(0), "Cache");
+      return wxID_OK;  // the first entry stays chosen
+    });
+    Click(ID_PADS_PADSTACK_TABLE);
+  }
+  EXPECT_EQ(asked, 2);
+  CPadstackTableDlg* table = nullptr;
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* t = dynamic_cast<CPadstackTableDlg*>(child)) table = t;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetTitle(), "PadStack Table: Cache");
+  table->Close();
+  RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(table); });
+  {
+    // Edit Shape Library opens the browser in its library mode.
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Shape Library");
+      EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_EDIT_SHAPE_LIBRARY);
+  }
+  EXPECT_EQ(asked, 3);
+  {
+    // Properties is a tool: a click on a component opens the dialog on it.
+    Click(ID_COMP_PROPERTIES);
+    EXPECT_TRUE(doc->IsTool(ID_COMP_PROPERTIES));
+    DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
+      ++asked;
+      dlg.Field(WxComponentPropertiesDlg::kType)->SetValue("47k");
+      EXPECT_TRUE(dlg.Accept());
+      return wxID_OK;
+    });
+    EXPECT_TRUE(window->GetBoardView()->GetEditDialogs()->ComponentProperties(*doc, 0));
+  }
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
 }
 
 }  // namespace

@@ -55,6 +55,26 @@ TEST(GridModel, RowsKeepTheirKeysThroughSorting) {
   EXPECT_EQ(grid.GetCell(4, 0), "");
 }
 
+// Cells that once ordered themselves in a circle: 1a < 2 as text, 2 < 10 as numbers, 10 < 1a as text.
+TEST(GridModel, MixedCellsSortTextsFirstThenNumbers) {
+  GridModel grid;
+  grid.SetHeadingsCsv("V", nullptr);
+  for (const char* v : {"10", "1a", "2", "b", "", "2"}) grid.AddRowCsv(v);
+  grid.SortRows(0, true);
+  std::vector<std::string> cells;
+  for (int r = 0; r < grid.GetNumberRows(); ++r) cells.push_back(grid.GetCell(0, r));
+  EXPECT_EQ(cells, (std::vector<std::string>{"", "1a", "b", "2", "2", "10"}));
+}
+
+TEST(CsvField, AnEmptyLineIsOneEmptyField) {
+  bool end = false;
+  EXPECT_EQ(CsvField("", 0, &end), "");
+  EXPECT_TRUE(end);
+  EXPECT_EQ(CsvField("", 3, &end), "");
+  EXPECT_EQ(CsvFields(""), std::vector<std::string>{""});
+  EXPECT_EQ(CsvFields("a,"), (std::vector<std::string>{"a", ""}));
+}
+
 TEST(GridModel, ColumnsSizeToTheirWidestTextAtLeastTen) {
   GridModel grid;
   grid.SetHeadingsCsv("A,Long heading", CharWidth);

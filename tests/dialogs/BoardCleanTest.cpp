@@ -1,0 +1,114 @@
+// Clean: unused shapes, nets and padstacks go, components follow their shapes, holes get their
+// ring, and the zero-size slots are emptied whatever was chosen.
+#include "dialogs/BoardClean.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Units.h"
+#include "document/DocFixture.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+class BoardCleanTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+  }
+  std::unique_ptr<CKyraxDoc> doc;
+};
+
+TEST(BoardCleanShapes, UnusedShapesGoAndComponentsFollowTheirShapes) {
+  CShapeLib lib("Cache");
+  for (const char* name : {"S0", "S1", "S2", "S3", "S4"}) lib.AddShape(name);
+  lib.SetCurrentShape(4);
+  CComponentArray comps;
+  for (int shape : {3, 1, 3, 7, -1}) comps.AddNewWithShape(shape);
+  EXPECT_EQ(CBoardCleanDlg::RemoveUnusedShapes(lib, comps), 3);
+  ASSERT_EQ(lib.GetShapeCount(), 2);
+  EXPECT_EQ(lib.GetShapeName(0), "S1");
+  EXPECT_EQ(lib.GetShapeName(1), "S3");
+  EXPECT_EQ(lib.GetCurrentShape(), 0);
+  std::vector<int> shapes;
+  for (int c = 0; c < comps.GetSize(); ++c) shapes.push_back(comps.GetShapeIndex(c));
+  // Indexes outside the library were neither counted nor moved.
+  EXPECT_EQ(shapes, (std::vector<int>{1, 0, 1, 7, -1}));
+
+  // Every shape in use: all stay, the current shape still goes back to 0.
+  lib.SetCurrentShape(1);
+  EXPECT_EQ(CBoardCleanDlg::RemoveUnusedShapes(lib, comps), 0);
+  EXPECT_EQ(lib.GetShapeCount(), 2);
+  EXPECT_EQ(lib.GetCurrentShape(), 0);
+}
+
+TEST_F(BoardCleanTest, BorderChoicesFollowTheDisplayUnitSortedAsText) {
+  struct Case {
+    int unit;
+    std::string first, chosen;
+  };
+  for (const Case& c : {Case{1, "0.100 mm", "0.150 mm"}, Case{0, "0.0039 inch", "0.0059 inch"},
+                        Case{2, "11 mil", "13 mil"}}) {
+    doc->m_nUnits = c.unit;
+    CBoardCleanDlg dlg(*doc);
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.BorderChoices().size(), 6u);
+    EXPECT_EQ(dlg.BorderChoices()[0], c.first);
+    EXPECT_EQ(dlg.m_strBorder, c.chosen);
+    EXPECT_TRUE(dlg.m_bRemoveShapes && dlg.m_bRemoveNets && dlg.m_bRemovePads && dlg.m_bCheckPadSize);
+  }
+}
+
+TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
+  doc->m_nUnits = 1;
+  CShapeLib& lib = doc->GetCacheLibrary();
+  CPadStackArray& pads = lib.GetPadStacks();
+  lib.AddShape("UNUSED");
+  doc->GetNetList().AddNet("EMPTY");
+  const int spare = pads.AddPadStack("SPARE", 1, CRect(-5000, -5000, 5000, 5000), 3000, 1, 1, 0);
+  ASSERT_GE(spare, 0);
+  const int tht = pads.FindPadStack("C1.6");
+  ASSERT_GE(tht, 0);
+  const int hole = pads.GetPadWidth(tht, 26);
+  doc->SaveUndo();
+
+  CBoardCleanDlg dlg(*doc);
+  dlg.OnInitDialog();
+  dlg.OnOK();
+  EXPECT_EQ(lib.GetShapeCount(), 1);
+  EXPECT_EQ(doc->GetNetList().FindNet("EMPTY"), -1);
+  EXPECT_EQ(pads.FindPadStack("SPARE"), -1);
+  const int after = pads.FindPadStack("C1.6");
+  ASSERT_GE(after, 0);
+  EXPECT_EQ(pads.GetPadWidth(after, 26), hole);
+  EXPECT_EQ(pads.GetPadWidth(after, 3), hole + 2 * MmToUnits(0.15));
+  EXPECT_FALSE(doc->CanUndo());  // the snapshots hold the old numbering
+  EXPECT_TRUE(doc->IsModified());
+
+  // A border below zero counts as none: the inner ring is the hole itself.
+  dlg.m_strBorder = "-1";
+  dlg.OnOK();
+  EXPECT_EQ(pads.GetPadWidth(after, 3), hole);
+}
+
+TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {
+  CShapeLib& lib = doc->GetCacheLibrary();
+  CPadStackArray& pads = lib.GetPadStacks();
+  lib.AddShape("UNUSED");
+  const int tht = pads.FindPadStack("C1.6");
+  pads.SetPadKind(tht, 5, 1);
+  ASSERT_NE(pads.GetPad(tht, 5), nullptr);
+  pads.GetPad(tht, 5)->SetShape(1, 0, -100, 0, 100);  // a slot of zero width
+  const int before = pads.GetPadWidth(tht, 3);
+  CBoardCleanDlg dlg(*doc);
+  dlg.OnOK();  // nothing chosen
+  EXPECT_EQ(lib.GetShapeCount(), 2);
+  EXPECT_EQ(pads.GetPad(tht, 5), nullptr);
+  EXPECT_EQ(pads.GetPadWidth(tht, 3), before);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "ui/NetlistTableDlg.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/CompTableDlg.h"
+#include "ui/HelpViewer.h"
+#include "ui/WxIds.h"
+
+CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find)
+    : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find) {
+  AddField(1545, "Find", &m_strFind);
+  AddField(1546, "Replace with", &m_strReplace);
+  Finish();
+  BindHelpKey(this, [] { return static_cast<unsigned long>(CNetlistTable::kHelpContext); });
+}
+
+CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : GridBase(parent), m_pTable(&table) {
+  m_askFindReplace = [this](const std::string& find) -> std::optional<std::pair<std::string, std::string>> {
+    CNetListTableSelectDlg dlg(this, find);
+    if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+    return std::make_pair(dlg.m_strFind, dlg.m_strReplace);
+  };
+  Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
+    OnLClicked(e.GetCol(), e.GetRow());
+    e.Skip();
+  });
+}
+
+void CNetlistGridCtrl::OnSetup() {
+  m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
+  AppendCols(m_model.GetNumberCols());
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, ToWx(m_model.GetHeading(c)));
+  ShowModel();
+  AutoSizeColumns(15);
+  SetRowLabelSize(0);
+  FreezeTo(0, 2);
+}
+
+void CNetlistGridCtrl::ShowModel() {
+  BeginBatch();
+  if (GetNumberRows() > m_model.GetNumberRows()) DeleteRows(0, GetNumberRows() - m_model.GetNumberRows());
+  if (GetNumberRows() < m_model.GetNumberRows()) AppendRows(m_model.GetNumberRows() - GetNumberRows());
+  ShowAllCells();
+  for (int r = 0; r < m_model.GetNumberRows(); ++r) SetWidthChoices(r);
+  EndBatch();
+}
+
+void CNetlistGridCtrl::SetWidthChoices(int row) {
+  wxArrayString choices;
+  for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(row))) choices.Add(ToWx(w));
+  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices));
+}
+
+void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {
+  if (result == CNetlistTable::Result::kRebuilt) {
+    ShowModel();
+  } else {
+    ShowAllCells();
+  }
+  ForceRefresh();
+}
+
+void CNetlistGridCtrl::OnTH_LClicked(int col) {
+  if (!m_pTable->OnHeadingClick(m_model, col)) return;
+  ShowModel();
+  SetSortingColumn(col, m_pTable->m_sort.ascending);
+}
+
+void CNetlistGridCtrl::OnLClicked(int col, int row) {
+  const CNetlistTable::Result result = m_pTable->OnClick(m_model, col, row);
+  if (result == CNetlistTable::Result::kRebuilt) AfterChange(result);
+}
+
+bool CNetlistGridCtrl::OnEditStart(int col, int /*row*/) {
+  return CNetlistTable::IsEditable(col) || col == CNetlistTable::kColCurrentWidth;
+}
+
+void CNetlistGridCtrl::OnEditContinue(int col, int row) {
+  const std::string text = m_model.GetCell(col, row);
+  if (col == CNetlistTable::kColCurrentWidth) {
+    AfterChange(m_pTable->ChooseWidth(m_model, row, text));
+  } else if (CNetlistTable::IsEditable(col)) {
+    const CNetlistTable::Result result = m_pTable->ApplyEdit(m_model, col, row, text);
+    AfterChange(result);
+    // New limits, new widths to choose from.
+    const bool limits = col == CNetlistTable::kColMinWidth || col == CNetlistTable::kColMaxWidth;
+    if (limits && result == CNetlistTable::Result::kApplied) SetWidthChoices(row);
+  }
+}
+
+void CNetlistGridCtrl::OnRClicked(int col, int row) {
+  if (!CNetlistTable::HasFindReplace(col) || row < 0) return;
+  GotoCell(col, row);
+  wxMenu menu;
+  menu.Append(WxId(CNetlistTable::kFindReplaceCommand), ToWx(CNetlistTable::FindReplaceText()));
+  if (GetPopupMenuSelectionFromUser(menu) == WxId(CNetlistTable::kFindReplaceCommand)) FindAndReplace(col, row);
+}
+
+void CNetlistGridCtrl::FindAndReplace(int col, int row) {
+  const auto texts = m_askFindReplace(m_model.GetCell(col, row));
+  if (!texts) return;
+  m_pTable->FindAndReplace(m_model, col, texts->first, texts->second);
+  // Limits may have changed in any row: the drop lists are made again with the rows.
+  AfterChange(CNetlistTable::Result::kRebuilt);
+}
+
+CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)
+    : wxDialog(parent, wxID_ANY, "Netlist Table", wxDefaultPosition, wxSize(900, 420),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+      m_table(doc) {
+  m_pGrid = new CNetlistGridCtrl(this, m_table);
+  SetUpTableWindow(this, m_pGrid, CNetlistTable::kHelpContext, &m_onClose);
+}
+
+CNetlistTableDlg* OpenNetlistTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CNetlistTableDlg>& slot) {
+  return OpenTableWindow(slot, [&] {
+    auto* dlg = new CNetlistTableDlg(parent, doc);
+    CKyraxDoc* d = &doc;
+    dlg->Table().m_onRedraw = [d] { d->UpdateAllViews(ID_VIEW_REDRAW); };
+    return dlg;
+  });
+}
