@@ -27,6 +27,7 @@
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
+#include "ui/CupsPrinters.h"
 #include "ui/DesignConfigSheet.h"
 #include "ui/DesignWindow.h"
 #include "ui/DisplaySetEditDlg.h"
@@ -140,6 +141,7 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
+    docEnv_.printers = &printers_;
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
       WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
                               doc.GetLayerArray(), doc.GetDisplayUnit());
@@ -363,6 +365,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxFileHistory> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
+  CupsPrinterQuery printers_;
   WxCopyArrayDialog copyArrayDialog_;
   ProgramEngines engines_{MakePinSwapTool};
   std::unique_ptr<WxDosImportUi> dosUi_;

@@ -30,6 +30,7 @@ class ScriptedProgressWindow : public ProgressWindow {
   void SetBarPos(int pos) override { ui_.positions.push_back(pos); }
   void Repaint() override { ++ui_.repaints; }
   void PumpMessages() override {
+    if (ui_.onPump) ui_.onPump();
     if (ui_.cancelAtPump.count(++ui_.pumps) && onCancel_) onCancel_();
   }
 

@@ -48,6 +48,7 @@ class ScriptedProgressUi : public ProgressUi {
  public:
   bool failCreate = false;
   std::set<int> cancelAtPump;  // 1-based numbers of the pumps (counted over all windows)
+  std::function<void()> onPump;  // what the pending events do (a window's paint, ...)
 
   int created = 0;
   int destroyed = 0;

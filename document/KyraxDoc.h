@@ -507,6 +507,11 @@ class CKyraxDoc : public INetListDocument,
   bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
   // Units per device pixel for a job scale on a device: never below 1.
   static int PrintZoom(double scale, int pixelsPerInch);
+  // While output is made from the board as it is now (files seen from the top, printed sheets),
+  // the screen drawing leaves the board's mirror state alone: events pumped meanwhile must not
+  // mirror it under a writer. Holds nest (a printer job printed from the output run).
+  void HoldMirrorState(bool hold) { m_nMirrorHolds += hold ? 1 : (m_nMirrorHolds > 0 ? -1 : 0); }
+  bool IsMirrorStateHeld() const { return m_nMirrorHolds > 0; }
   // The small board picture of the design settings sheet for a display set (job null: screen
   // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
   // at the smallest whole zoom. The design's zoom and scroll come back afterwards.
@@ -602,6 +607,7 @@ class CKyraxDoc : public INetListDocument,
   bool m_bRebuildBackBuffer = true;
   bool m_bRotateMode = true;
   bool m_bPrinting = false;
+  int m_nMirrorHolds = 0;  // see HoldMirrorState
   bool m_bPensDirty = true;
   bool m_bJustOpened = false;
   bool m_bDrcActive = false;

@@ -1,11 +1,14 @@
 // The output-job run of File/Output and the assembly exports of File/Export.
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
+#include "core/ProgressDlg.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
@@ -83,6 +86,28 @@ std::string Printf(const char* format, ...) {
   return out;
 }
 
+// The writers show progress dialogs whose Cancel they never ask about: while it lives, a Cancel
+// pressed in any of them is noted, so the run can stop after the file being written.
+class WriterCancelWatch : public ProgressUi {
+ public:
+  WriterCancelWatch() : inner_(ProgressUi::Get()) { ProgressUi::Install(this); }
+  ~WriterCancelWatch() override { ProgressUi::Install(&inner_); }
+  WriterCancelWatch(const WriterCancelWatch&) = delete;
+  WriterCancelWatch& operator=(const WriterCancelWatch&) = delete;
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    return inner_.CreateProgressWindow([this, onCancel] {
+      pressed_ = true;
+      if (onCancel) onCancel();
+    });
+  }
+  bool Pressed() const { return pressed_; }
+
+ private:
+  ProgressUi& inner_;
+  bool pressed_ = false;
+};
+
 }  // namespace
 
 std::string OutputRunSummary::Text() const {
@@ -116,7 +141,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   summary.job = job->m_strName;
   const int count = job->GetRecordCount();
   // The films must show the copper as it is now.
-  for (size_t i = 0; i < m_pPlanes.size() && !summary.cancelled; ++i) {
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
     if (host.IsRunCancelled()) {
       summary.cancelled = true;
       break;
@@ -128,6 +153,8 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
   // mirrored again afterwards, which changes nothing of the design.
   const bool wasModified = IsModified();
+  HoldMirrorState(true);
+  WriterCancelWatch writerCancel;
   bool unmirrored = false;
   bool formatChanged = false;
   auto fromTop = [&] {
@@ -141,7 +168,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   const std::string drill = GetDeviceName(6);
   for (int i = 0; i < count && !summary.cancelled; ++i) {
     const COutputRec& rec = *job->GetRecord(i);
-    if (host.IsRunCancelled()) {
+    if (writerCancel.Pressed() || host.IsRunCancelled()) {
       summary.cancelled = true;
       break;
     }
@@ -179,6 +206,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       break;
     }
   }
+  HoldMirrorState(false);
   if (unmirrored) {
     MirrorBoard();
     if (!wasModified && !formatChanged) SetModifiedFlag(false);

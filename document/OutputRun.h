@@ -20,7 +20,7 @@ class OutputRunHost {
   // Where a run tells how far it got (record i of n and its name); a status line will do.
   virtual void ShowProgress(int /*record*/, int /*count*/, const std::string& /*name*/) {}
   // Asked before each plane refill and each record: true when the user cancelled the whole run,
-  // which then stops there.
+  // which then stops there. A Cancel pressed in a writer's own progress dialog stops it as well.
   virtual bool IsRunCancelled() { return false; }
 };
 

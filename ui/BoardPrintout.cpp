@@ -56,7 +56,7 @@ bool CBoardPrintout::OnPrintPage(int page) {
 
 wxPrintData MakePrintData(const PrinterChoice& choice) {
   wxPrintData data;
-  if (!choice.printerName.empty()) data.SetPrinterName(PathToWx(choice.printerName));
+  if (!choice.printerName.empty()) data.SetPrinterName(ToWx(choice.printerName));
   data.SetOrientation(choice.orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
   data.SetPaperId(wxPAPER_A4);
   return data;
@@ -64,7 +64,7 @@ wxPrintData MakePrintData(const PrinterChoice& choice) {
 
 void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   wxPrintData data = MakePrintData(run.GetPrinterChoice());
-  const wxString title = PathToWx(run.GetTitle());
+  const wxString title = ToWx(run.GetTitle());
   if (mode == PrintMode::Preview) {
     wxPrintDialogData dialogData(data);
     auto* preview = new wxPrintPreview(new CBoardPrintout(run, title), new CBoardPrintout(run, title), &dialogData);
@@ -94,6 +94,9 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   dialogData.SetToPage(run.GetMaxPage());
   wxPrinter printer(&dialogData);
   CBoardPrintout printout(run, title);
-  printer.Print(parent_, &printout, mode == PrintMode::Dialog);
+  // GTK prints without its dialog only once it has found the printer, and with no print server
+  // answering that search never ends: Print Direct opens the dialog too, with the job's printer
+  // and orientation already chosen.
+  printer.Print(parent_, &printout, true);
   lastError_ = wxPrinter::GetLastError();
 }

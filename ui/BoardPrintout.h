@@ -38,7 +38,7 @@ RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int p
 // not be written.
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error);
 
-// Prints through wxPrinter (dialog or direct) or shows the preview, waiting until it is closed;
+// Prints through wxPrinter and its dialog or shows the preview, waiting until it is closed;
 // a PDF file is written with cairo, which wx draws with anyway.
 class WindowPrintHost : public PrintHost {
  public:

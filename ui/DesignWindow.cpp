@@ -9,7 +9,6 @@
 #include <wx/choicdlg.h>
 
 #include "core/CommandIds.h"
-#include "core/ProgressDlg.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
@@ -65,19 +64,7 @@ class WindowOutputHost final : public OutputRunHost {
     return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
-    progress_.reset();
     if (print_) print_();
-  }
-  // One progress dialog for the whole run; its Cancel stops the run before the next step.
-  void ShowProgress(int record, int count, const std::string& name) override {
-    Progress().SetRange(0, std::max(count, 1));
-    Progress().SetStep(1);
-    Progress().SetMessage(name);
-    while (Progress().GetPos() < record && record <= count) Progress().StepIt();
-  }
-  bool IsRunCancelled() override {
-    if (Progress().CheckCancelButton()) cancelled_ = true;
-    return cancelled_;
   }
   bool ChooseAssemblyCorner(int& corner) override {
     const wxString corners[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
@@ -90,18 +77,7 @@ class WindowOutputHost final : public OutputRunHost {
 
  private:
   wxWindow* parent_;
-  CProgressDlg& Progress() {
-    if (!progress_) {
-      progress_ = std::make_unique<CProgressDlg>();
-      progress_->Create();
-      progress_->SetWindowText("Output");
-    }
-    return *progress_;
-  }
-
   std::function<void()> print_;
-  std::unique_ptr<CProgressDlg> progress_;
-  bool cancelled_ = false;
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   const COutput& job = *jobs.GetJob(index);
   mirrorBefore_ = doc_.IsMirrorView();
   modifiedBefore_ = doc_.IsModified();
+  doc_.HoldMirrorState(true);
   pages_ = job.GetRecordCount();
 
   // The job's own printer when it can be opened, else the default one; the orientation is the
@@ -60,6 +61,7 @@ bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
 }
 
 void CPrintRun::End() {
+  doc_.HoldMirrorState(false);
   if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
   // Mirroring for a sheet and back changes nothing of the design.
   if (!modifiedBefore_ && doc_.IsMirrorView() == mirrorBefore_) doc_.SetModifiedFlag(false);
@@ -69,7 +71,8 @@ void CPrintRun::End() {
 void PrintDesign(CKyraxDoc& doc, PrintHost& host, IPrinterQuery* printers, PrintMode mode) {
   CPrintRun run(doc);
   if (!run.Prepare(printers)) return;
-  host.RunPrint(run, mode);
+  // A job without sheets has nothing to print; the print system refuses a job of no pages.
+  if (run.GetMaxPage() >= run.GetMinPage()) host.RunPrint(run, mode);
   run.End();
 }
 
@@ -77,6 +80,10 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   CPrintRun run(doc);
   // The sheets go to a file: no printer is asked about.
   if (!run.Prepare(nullptr)) return;
+  if (run.GetMaxPage() < run.GetMinPage()) {
+    run.End();
+    return;
+  }
   FileDialogRequest request;
   request.save = true;
   request.title = "Print to PDF File";

@@ -55,7 +55,7 @@ class PrintTest : public DocTestBase {
     return surface;
   }
 
-  // A board point on a sheet of scale 1 without offset.
+  // A board point given in tenths of a millimetre: one pixel each on a sheet of scale 1 without offset.
   static COLORREF At(const RasterSurface& s, int xMm10, int yMm10) { return s.Pixel(xMm10, yMm10); }
 
   std::unique_ptr<CKyraxDoc> doc;

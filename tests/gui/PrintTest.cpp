@@ -1,22 +1,27 @@
 // Printing a fixture design's printer job into a PDF file, read back with poppler's tools: the
 // pages, their orientation and what is drawn on them.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/image.h>
+#include <wx/print.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "GuiTestUtil.h"
+#include "ShotUtil.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
+#include "ui/CupsPrinters.h"
 #include "view/CommandRouter.h"
 #include "view/PrintCommands.h"
 
@@ -179,6 +184,54 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   PrintToPdf("portrait");
   ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
   EXPECT_LT(w, h) << "portrait";
+}
+
+// Print Preview draws the same sheets: the first one, in colour, shows the board in its print
+// colour; closing the preview ends the run.
+TEST_F(PrintToPdfTest, PreviewShowsTheSheets) {
+  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  COutput& job = AddPrinterJob(1);
+  job.GetRecord(0)->m_nColor = 1;
+  constexpr uint32_t kBoardGreen = 0x00C000;
+  doc.m_aColors[4][0] = kBoardGreen;
+  wxImage shot;
+  bool closed = false;
+  wxTheApp->CallAfter([&] {
+    wxPreviewFrame* frame = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* f = dynamic_cast<wxPreviewFrame*>(w)) frame = f;
+    }
+    ASSERT_NE(frame, nullptr);
+    shot = ShowAndCapture(*frame, frame);
+    shot.SaveFile((out / "preview.png").string(), wxBITMAP_TYPE_PNG);
+    closed = frame->Close();
+  });
+  WindowPrintHost host(nullptr);
+  PrintDesign(doc, host, nullptr, PrintMode::Preview);
+  EXPECT_TRUE(closed);
+  ASSERT_TRUE(shot.IsOk());
+  long green = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y) {
+    for (int x = 0; x < shot.GetWidth(); ++x) green += Near(Colour(shot, x, y), kBoardGreen) ? 1 : 0;
+  }
+  EXPECT_GT(green, 1000) << "the board in its print colour";
+}
+
+// With no print server answering there is no printer, and asking does not wait: loading a design
+// asks about every printer job's printer.
+TEST(CupsPrinterQueryTest, NoPrintServerMeansNoPrinters) {
+  const char* old = getenv("CUPS_SERVER");
+  const std::string saved = old ? old : "";
+  const std::filesystem::path socket = std::filesystem::path(KYRAX_TEST_OUT_DIR) / "no-cups.sock";
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  CupsPrinterQuery printers;
+  EXPECT_FALSE(printers.PrinterExists("Office"));
+  EXPECT_FALSE(printers.PrinterExists(""));
+  EXPECT_EQ(printers.DefaultPrinterName(), "");
+  if (old)
+    setenv("CUPS_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

@@ -124,9 +124,21 @@ TEST_F(PrintCommandsTest, ACurrentPrinterJobStaysCurrent) {
 
 TEST_F(PrintCommandsTest, WithoutAPrinterJobOnlyTheMessageShows) {
   PrintDesign(*doc, host, &printers, PrintMode::Dialog);
+  PrintDesignToFile(*doc, host);
   EXPECT_TRUE(host.modes.empty());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Please define a Output Job with a Windows Driver"});
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>(2, "Please define a Output Job with a Windows Driver")));
   EXPECT_EQ(doc->m_pOutputJobs->GetCurJob(), 0);
+  EXPECT_TRUE(shell.fileRequests.empty());
+
+  // A printer job without sheets: nothing to print, no dialog, no message.
+  shell.messages.clear();
+  AddJob("WINDOWS", 0);
+  PrintDesign(*doc, host, &printers, PrintMode::Dialog);
+  PrintDesignToFile(*doc, host);
+  EXPECT_TRUE(host.modes.empty());
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_TRUE(shell.fileRequests.empty());
+  EXPECT_EQ(doc->m_pOutputJobs->GetCurJob(), 1);
 }
 
 TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {

@@ -9,6 +9,8 @@
 #include "core/Utility.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 
 namespace writers_test {
 namespace {
@@ -221,7 +223,8 @@ TEST_F(OutputRunTest, FailedFilesAndUnfilledPlanesAreReportedAndTheRunGoesOn) {
 TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
   ScriptedProgressUi progress;
   ProgressUiScope progressScope(progress);
-  progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
+  // Cancel is pressed in the fill's dialog only: pressed in a writer's, it would end the run.
+  progress.cancelAtPump = {1};
   CPour& plane = AddPlane("GND BOTTOM");
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
@@ -257,8 +260,42 @@ TEST_F(OutputRunTest, CancelStopsTheWholeRunBeforeTheNextRecord) {
   EXPECT_EQ(host.cancelPolls, 1);
 }
 
-// Files show the board from the top however it is shown, and the run leaves it as it was shown.
+// The writers never ask their progress dialogs about Cancel: pressed there, it ends the run once
+// the file being written is done.
+TEST_F(OutputRunTest, CancelInAWritersProgressEndsTheRunAfterThatFile) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  progress.cancelAtPump = {1};
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(host.progress, std::vector<std::string>{"0/4 SIGNAL TOP"});
+  ASSERT_EQ(summary.written.size(), 1u);
+  EXPECT_TRUE(ReadFile(summary.written[0]).ends_with("M02*\r\n")) << "the file under way is finished";
+
+  // After the run a Cancel elsewhere is nothing to it.
+  progress.cancelAtPump = {progress.pumps + 1};
+  CProgressDlg other;
+  other.Create();
+  other.StepIt();
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_FALSE(summary.cancelled);
+  EXPECT_EQ(summary.written.size(), 4u);
+}
+
+// Files show the board from the top however it is shown, and the run leaves it as it was shown;
+// the screen drawn meanwhile (the writers' progress lets the window paint) does not mirror it back.
 TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  RasterSurface screen(8, 8);
+  RasterDC screenDc(screen);
+  int paints = 0;
+  progress.onPump = [&] {
+    doc->Draw(screenDc);
+    ++paints;
+  };
+  COutputRec& shown = *doc->m_pDisplaySets->GetCurRecord();
   for (int device : {4, 1, 6}) {
     SCOPED_TRACE(device);
     AddJob(GetDeviceName(device), "MIRROR" + std::to_string(device));
@@ -267,6 +304,8 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     std::vector<std::string> expected;
     for (const std::string& path : plain.written) expected.push_back(ReadFile(path));
 
+    // Board/Mirror: the display set and the board.
+    shown.SetMirrored(true);
     doc->MirrorBoard();
     doc->SetModifiedFlag(false);
     OutputRunSummary mirrored;
@@ -275,8 +314,10 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ReadFile(mirrored.written[i]), expected[i]) << mirrored.written[i];
     EXPECT_TRUE(doc->IsMirrorView());
     EXPECT_FALSE(doc->IsModified());
+    shown.SetMirrored(false);
     doc->MirrorBoard();
   }
+  EXPECT_GT(paints, 0);
 }
 
 // ---- placement lists ----
