@@ -18,14 +18,18 @@
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
+#include "ui/DesignConfigSheet.h"
 #include "ui/DesignWindow.h"
+#include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
+#include "ui/NewDesignDlg.h"
 #include "ui/PadArrayDlgs.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
@@ -133,6 +137,14 @@ class KyraxApp : public wxApp {
     });
     docEnv_.frame = frame_;
     docEnv_.copyArrayDialog = &copyArrayDialog_;
+    designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
+      WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
+                              doc.GetLayerArray(), doc.GetDisplayUnit());
+      if (dlg.ShowModal() == wxID_OK) doc.SetModified();
+    });
+    docEnv_.designConfig = designSheet_.get();
+    newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
+    docEnv_.newDesignDialog = newDesign_.get();
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
@@ -342,6 +354,8 @@ class KyraxApp : public wxApp {
   CommandTarget target_;
   WxCopyArrayDialog copyArrayDialog_;
   DocEnvironment docEnv_;
+  std::unique_ptr<WxDesignConfigSheet> designSheet_;
+  std::unique_ptr<WxNewDesignDialog> newDesign_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   long idleCount_ = 0;

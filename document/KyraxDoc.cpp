@@ -374,6 +374,14 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   return true;
 }
 
+bool CKyraxDoc::LoadTemplateFile(const std::string& path) {
+  m_bTemplateLoad = true;
+  const bool ok = ReadDesignFile(path, false) && m_bLoadOk;
+  m_bTemplateLoad = false;
+  if (ok) m_strNetGroupInfo = path;
+  return ok;
+}
+
 bool CKyraxDoc::ReadDesignFile(const std::string& path, bool shiftHeld) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {

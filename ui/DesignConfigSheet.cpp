@@ -1,5 +1,7 @@
 #include "ui/DesignConfigSheet.h"
 
+#include "ui/ConfigOutputPage.h"
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -44,6 +46,7 @@ DesignConfigDlg::DesignConfigDlg(wxWindow* parent, CKyraxDoc& doc, CGridArr& gri
   book->AddPage(BuildDrcPage(book), "DRC");
   book->AddPage(BuildGridPage(book), "Grid");
   book->AddPage(BuildLayersPage(book), "Layers");
+  book->AddPage(new ConfigOutputPage(book, doc), "Output");
   book->SetSelection(static_cast<size_t>(std::clamp(startPage, 0, static_cast<int>(book->GetPageCount()) - 1)));
   // Leaving the Layers page applies it; a failed apply keeps the page.
   book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {

@@ -128,6 +128,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   });
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
   AddDialogCommands();
+  AddSettingsCommands();
 
   // Menus of this window go through the same router as the frame's.
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frame_->OnMenuCommand(e); });

@@ -44,6 +44,8 @@ class CDesignWindow : public wxMDIChildFrame {
 
  private:
   void AddDialogCommands();
+  // The Settings menu's dialogs (DesignWindowSettings.cpp).
+  void AddSettingsCommands();
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);
 

@@ -498,7 +498,7 @@ void CMainFrame::FillNetCombo(const std::vector<std::string>& names, int current
 }
 
 bool CMainFrame::RunAddNetDialog(std::string& name) {
-  wxTextEntryDialog dialog(this, "Net name:", "Add Net", ToWx(name));
+  wxTextEntryDialog dialog(this, "Name:", "Add Net", ToWx(name));
   if (dialog.ShowModal() != wxID_OK) return false;
   name = FromWx(dialog.GetValue());
   return true;

@@ -1,0 +1,147 @@
+#include "dialogs/ConfigOutput.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/Units.h"
+#include "core/Utility.h"
+#include "dialogs/OutputJobEdit.h"
+#include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/PrinterQuery.h"
+#include "platform/Text.h"
+
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+COutput* CConfigOutput::CurJob() { return m_doc.m_pOutputJobs->GetJob(m_doc.m_pOutputJobs->GetCurJob()); }
+
+void CConfigOutput::FillJobList() {
+  COutputArray& jobs = *m_doc.m_pOutputJobs;
+  m_jobs.clear();
+  m_jobSel = -1;
+  for (int i = 0; i < jobs.GetJobCount(); ++i) m_jobs.push_back(jobs.GetJob(i)->m_strName);
+  if (!m_jobs.empty()) {
+    const int cur = jobs.GetCurJob();
+    m_jobSel = cur >= 0 && cur < static_cast<int>(m_jobs.size()) ? cur : -1;
+  }
+  FillItemList();
+}
+
+void CConfigOutput::FillItemList() {
+  m_items.clear();
+  m_itemSel = -1;
+  const COutput* job = m_jobSel >= 0 ? m_doc.m_pOutputJobs->GetJob(m_jobSel) : nullptr;
+  if (!job) return;
+  for (int i = 0; i < job->GetRecordCount(); ++i) m_items.push_back(job->GetRecord(i)->m_strName);
+  if (job->m_nCurRecord >= 0 && job->m_nCurRecord < static_cast<int>(m_items.size())) m_itemSel = job->m_nCurRecord;
+}
+
+void CConfigOutput::OnSelJob(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(m_jobs.size())) return;
+  m_doc.m_pOutputJobs->SetCurJob(entry);
+  m_jobSel = entry;
+  FillItemList();
+}
+
+void CConfigOutput::OnSelItem(int entry) {
+  COutput* job = CurJob();
+  if (!job || entry < 0 || entry >= job->GetRecordCount()) return;
+  job->m_nCurRecord = entry;
+  m_itemSel = entry;
+}
+
+void CConfigOutput::StoreJob(const CNewOutputJobDlg& dlg, COutput& job, IPrinterQuery& printers) {
+  job.m_strDevice = dlg.m_strDevice;
+  job.m_strDirectory = dlg.m_strDirectory;
+  job.m_strName = dlg.m_strName;
+  job.SetOrientation(dlg.m_bLandscape ? 2 : 1);
+  job.m_nOffsetX = ParseLength(0, dlg.m_strOffsetX);
+  job.m_nOffsetY = ParseLength(0, dlg.m_strOffsetY);
+  const double scale = std::atof(dlg.m_strScale.c_str());
+  job.m_dScale = scale < COutput::kMinScale ? 1.0 : scale;
+  job.m_strPrinter = dlg.m_strPrinter;
+  job.SetUseDefaultPrinter(dlg.m_bUseDefaultPrinter != 0);
+  if (job.m_strDevice == "WINDOWS") job.CheckPrinter(printers);
+}
+
+void CConfigOutput::OnAddJob(const RunJobDialog& run) {
+  CNewOutputJobDlg dlg(m_printers);
+  dlg.m_strPrinter = m_printers.DefaultPrinterName();
+  dlg.m_strDevice = "WINDOWS";
+  if (!run(dlg)) return;
+  COutput fresh;
+  StoreJob(dlg, fresh, m_printers);
+  COutputArray& jobs = *m_doc.m_pOutputJobs;
+  jobs.m_aJobs.push_back(std::make_unique<COutput>(fresh));
+  jobs.SetCurJob(jobs.GetJobCount() - 1);
+  m_doc.SetModified();
+  FillJobList();
+}
+
+void CConfigOutput::OnEditJob(const RunJobDialog& run) {
+  COutput* job = CurJob();
+  if (!job) return;
+  // The job dialog offers one Gerber device; older Gerber texts become it at once.
+  if (Upper(job->m_strDevice).find("GERBER") != std::string::npos) job->m_strDevice = GetDeviceName(4);
+  CNewOutputJobDlg dlg(m_printers);
+  dlg.m_strDevice = job->m_strDevice;
+  dlg.m_strDirectory = job->m_strDirectory;
+  dlg.m_strName = job->m_strName;
+  dlg.m_bLandscape = job->GetOrientation() == 2 ? 1 : 0;
+  dlg.m_strOffsetX = FormatLength(0, job->m_nOffsetX);
+  dlg.m_strOffsetY = FormatLength(0, job->m_nOffsetY);
+  dlg.m_strScale = StrFormat("%6.4f", job->m_dScale);
+  dlg.m_strPrinter = job->m_strPrinter;
+  dlg.m_bUseDefaultPrinter = job->GetUseDefaultPrinter() ? 1 : 0;
+  if (run(dlg)) {
+    StoreJob(dlg, *job, m_printers);
+    m_doc.SetModified();
+  }
+  FillJobList();
+}
+
+void CConfigOutput::OnDeleteJob() {
+  COutputArray& jobs = *m_doc.m_pOutputJobs;
+  if (jobs.GetJobCount() == 0 || m_jobSel < 0 || m_jobSel >= jobs.GetJobCount()) return;
+  jobs.m_aJobs.erase(jobs.m_aJobs.begin() + m_jobSel);
+  if (jobs.m_nCurJob > jobs.GetJobCount() - 1) jobs.m_nCurJob = jobs.GetJobCount() - 1;
+  if (jobs.m_nCurJob < 0) jobs.m_nCurJob = 0;
+  m_doc.SetModified();
+  FillJobList();
+}
+
+void CConfigOutput::OnAddItem(const RunItemDialog& run) {
+  COutput* job = CurJob();
+  if (!job) return;
+  job->m_aRecords.push_back(std::make_unique<COutputRec>());
+  job->m_nCurRecord = job->GetRecordCount() - 1;
+  m_doc.SetModified();
+  FillItemList();
+  OnEditItem(run);
+}
+
+void CConfigOutput::OnEditItem(const RunItemDialog& run) {
+  COutput* job = CurJob();
+  if (!job || job->GetRecordCount() == 0) return;
+  run();
+  m_doc.SetModified();
+  FillItemList();
+}
+
+void CConfigOutput::OnDeleteItem() {
+  COutput* job = CurJob();
+  if (!job || job->GetRecordCount() == 0) return;
+  const int cur = job->m_nCurRecord;
+  if (cur < 0 || cur >= job->GetRecordCount()) return;
+  job->m_aRecords.erase(job->m_aRecords.begin() + cur);
+  if (job->m_nCurRecord > job->GetRecordCount() - 1) --job->m_nCurRecord;
+  if (job->m_nCurRecord < 0) job->m_nCurRecord = 0;
+  m_doc.SetModified();
+  FillItemList();
+}

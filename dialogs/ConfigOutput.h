@@ -1,0 +1,52 @@
+#pragma once
+// The Output page of the design settings sheet: the design's output jobs and the items of the
+// selected job, each added, edited and deleted at once in the design (the sheet's Cancel keeps
+// them). The job and item dialogs are run through the functions the window hands in.
+#include <functional>
+#include <string>
+#include <vector>
+
+class CKyraxDoc;
+class CNewOutputJobDlg;
+class COutput;
+class IPrinterQuery;
+
+class CConfigOutput {
+ public:
+  using RunJobDialog = std::function<bool(CNewOutputJobDlg&)>;
+  // Edits the current record of the current job; its result does not matter.
+  using RunItemDialog = std::function<void()>;
+
+  CConfigOutput(CKyraxDoc& doc, IPrinterQuery& printers) : m_doc(doc), m_printers(printers) {}
+
+  void FillJobList();
+  void FillItemList();
+  const std::vector<std::string>& Jobs() const { return m_jobs; }
+  const std::vector<std::string>& Items() const { return m_items; }
+  int JobSel() const { return m_jobSel; }
+  int ItemSel() const { return m_itemSel; }
+
+  void OnSelJob(int entry);
+  void OnSelItem(int entry);
+  void OnAddJob(const RunJobDialog& run);
+  void OnEditJob(const RunJobDialog& run);
+  void OnDeleteJob();
+  void OnAddItem(const RunItemDialog& run);
+  void OnEditItem(const RunItemDialog& run);
+  void OnDeleteItem();
+
+  // The job dialog's values into a job: device, folder, name, orientation, offsets (inch),
+  // scale (below 0.1 taken as 1.0), printer and default-printer flag; a printer that cannot be
+  // opened gives the default printer.
+  static void StoreJob(const CNewOutputJobDlg& dlg, COutput& job, IPrinterQuery& printers);
+
+ private:
+  COutput* CurJob();
+
+  CKyraxDoc& m_doc;
+  IPrinterQuery& m_printers;
+  std::vector<std::string> m_jobs;
+  std::vector<std::string> m_items;
+  int m_jobSel = -1;
+  int m_itemSel = -1;
+};

@@ -1,0 +1,174 @@
+#include "dialogs/NewDesign.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/Dir.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The unit a size text is written in: "mm", else "mil", else inch.
+int UnitOfText(const std::string& text) {
+  if (text.find("mm") != std::string::npos) return 1;
+  if (text.find("mil") != std::string::npos) return 2;
+  return 0;
+}
+}  // namespace
+
+std::string CNewProjectDlg::Label(const std::string& folder) { return std::string(kDirectory) + " " + folder; }
+
+std::string CNewProjectDlg::FolderOf(const std::string& label) {
+  const size_t at = label.find(": ");
+  return at == std::string::npos ? label : label.substr(at + 2);
+}
+
+void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::string& defaultTemplate,
+                                  const std::string& netlistFolder) {
+  m_defaultDesignDir = CDir::NativePath(designFolder);
+  m_designDir = Label(m_defaultDesignDir);
+  m_name = kDefaultName;
+  m_units = 1;
+  m_sizeX = FormatLength(1, MmToUnits(160));
+  m_sizeY = FormatLength(1, MmToUnits(100));
+
+  const std::string tmpl = CDir::NativePath(defaultTemplate);
+  const std::string folder = fs::path(tmpl).parent_path().string();
+  m_template = fs::path(tmpl).stem().string();
+  m_templates.clear();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const fs::path p = entry.path();
+    if (Lower(p.extension().string()) == ".pcb") m_templates.push_back(p.stem().string());
+  }
+  std::sort(m_templates.begin(), m_templates.end());
+  // The default template by its exact name; by a name it begins only when none is equal.
+  m_templateSel = -1;
+  for (size_t i = 0; i < m_templates.size() && m_templateSel < 0; ++i)
+    if (Lower(m_templates[i]) == Lower(m_template)) m_templateSel = static_cast<int>(i);
+  for (size_t i = 0; i < m_templates.size() && m_templateSel < 0; ++i)
+    if (!m_template.empty() && Lower(m_templates[i]).rfind(Lower(m_template), 0) == 0) m_templateSel = static_cast<int>(i);
+  if (m_templateSel >= 0) m_template = m_templates[static_cast<size_t>(m_templateSel)];
+  m_templateDir = Label(folder);
+
+  m_netlistDir = Label(CDir::NativePath(netlistFolder));
+  m_linkNetlist = 0;
+  m_netlistName = m_name;
+  m_sizeFromTemplate = 1;
+}
+
+void CNewProjectDlg::OnKillFocusName() {
+  if (m_name.empty()) m_name = kDefaultName;
+  const std::string native = CDir::NativePath(m_name);
+  if (native.find('/') != std::string::npos) m_designDir = Label(CDir::GetFolder(native));
+  m_name = CDir::GetFileTitle(native);
+  if (m_name.empty()) m_name = kDefaultName;
+}
+
+void CNewProjectDlg::ReformatSize(std::string& text, int fromUnit) {
+  text = FormatLength(m_units, ParseLength(fromUnit, text));
+}
+
+void CNewProjectDlg::OnKillFocusSizeX() { ReformatSize(m_sizeX, m_units); }
+void CNewProjectDlg::OnKillFocusSizeY() { ReformatSize(m_sizeY, m_units); }
+
+void CNewProjectDlg::OnSelUnits() {
+  const int from = UnitOfText(m_sizeX);
+  ReformatSize(m_sizeX, from);
+  ReformatSize(m_sizeY, from);
+}
+
+void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  m_designDir = Label(fs::path(native).parent_path().string());
+  m_name = fs::path(native).stem().string();
+}
+
+void CNewProjectDlg::OnBrowseTemplate(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  m_template = fs::path(native).stem().string();
+  m_templates = {m_template};
+  m_templateSel = 0;
+  m_templateDir = Label(fs::path(native).parent_path().string());
+}
+
+void CNewProjectDlg::OnBrowseNetlist(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  m_netlistDir = Label(fs::path(native).parent_path().string());
+  m_netlistName = fs::path(native).stem().string();
+}
+
+std::string CNewProjectDlg::DesignPath() const {
+  std::string folder = FolderOf(m_designDir);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string path = folder == m_defaultDesignDir || folder + "/" == m_defaultDesignDir
+                         ? Join(Join(folder, m_name), m_name + ".PCB")
+                         : Join(folder, m_name + ".PCB");
+  // No doubled separators.
+  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+
+std::string CNewProjectDlg::TemplatePath() const {
+  if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size())) {
+    const fs::path folder = FolderOf(m_templateDir);
+    std::error_code ec;
+    // The file as it is spelt in the folder (.PCB or .pcb).
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
+      const fs::path p = entry.path();
+      if (p.stem().string() == m_template && Lower(p.extension().string()) == ".pcb") return p.string();
+    }
+  }
+  return Join(FolderOf(m_templateDir), m_template + ".PCB");
+}
+
+bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
+  CKyraxDoc& doc = *m_pDoc;
+  const std::string path = DesignPath();
+  if (!CDir::MakeDirectory(path)) {
+    if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");
+    return false;
+  }
+  if (CDir::FileExists(path) && !(ui.askYesNo && ui.askYesNo("File Exist. Overwrite?"))) return false;
+
+  const std::string tmpl = TemplatePath();
+  if (m_templateSel >= 0 && CDir::FileExists(tmpl)) {
+    // A template that does not read leaves its own message; nothing is written.
+    if (!doc.LoadTemplateFile(tmpl)) return false;
+  } else if (!(ui.askOkCancel && ui.askOkCancel("Template not found!"))) {
+    return false;
+  }
+  if (m_sizeFromTemplate == 0) {
+    const int x = ParseLength(m_units, m_sizeX);
+    const int y = ParseLength(m_units, m_sizeY);
+    doc.SetBoardRect(0, 0, x, y);
+  }
+  doc.SetPathName(path, false);
+  doc.SetTitle();
+  doc.m_timeNetlist = 0;
+  if (m_linkNetlist != 0) {
+    const std::string netlist = Join(FolderOf(m_netlistDir), m_netlistName + ".NET");
+    if (CDir::FileExists(netlist)) {
+      doc.m_strNetlistPath = netlist;
+      if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {
+        if (ui.report) ui.report("Error while reading Netlist");
+        return false;
+      }
+    }
+  }
+  return doc.OnSaveDocument(path);
+}

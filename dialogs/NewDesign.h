@@ -1,0 +1,67 @@
+#pragma once
+// "New PCB Design": the design's name and folder, its board size or a template to start from, and
+// an external netlist to link. OK fills the new document and writes the design file at once.
+#include <functional>
+#include <string>
+#include <vector>
+
+class CKyraxDoc;
+
+// What OK asks of the window: questions and messages, and the netlist reader.
+struct NewDesignUi {
+  std::function<bool(const std::string&)> askYesNo;     // "File Exist. Overwrite?"
+  std::function<bool(const std::string&)> askOkCancel;  // "Template not found!"
+  std::function<void(const std::string&)> report;
+  // Reads the netlist into the document; false when the load failed.
+  std::function<bool(CKyraxDoc&, const std::string&)> loadNetlist;
+};
+
+class CNewProjectDlg {
+ public:
+  static constexpr const char* kDirectory = "Directory:";
+  static constexpr const char* kDefaultName = "NEW_PCB";
+
+  explicit CNewProjectDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
+
+  // The settings' design folder, default template file and netlist folder, as native paths.
+  void OnInitDialog(const std::string& designFolder, const std::string& defaultTemplate,
+                    const std::string& netlistFolder);
+  void OnLinkNetlist() {}
+  bool NetlistEnabled() const { return m_linkNetlist != 0; }
+  bool SizesEnabled() const { return m_sizeFromTemplate == 0; }
+  void OnKillFocusName();
+  void OnKillFocusSizeX();
+  void OnKillFocusSizeY();
+  // The units list's choice (m_units already holds the new one).
+  void OnSelUnits();
+  // A file chosen with the three "Browse..." buttons.
+  void OnBrowseDesign(const std::string& path);
+  void OnBrowseTemplate(const std::string& path);
+  void OnBrowseNetlist(const std::string& path);
+  // True: the design file is written and the dialog ends with OK; false: it stays open.
+  bool OnOK(const NewDesignUi& ui);
+
+  // The path OK writes (from the current fields).
+  std::string DesignPath() const;
+  std::string TemplatePath() const;
+  static std::string FolderOf(const std::string& label);
+  static std::string Label(const std::string& folder);
+
+  CKyraxDoc* m_pDoc;  // not owned
+  std::string m_defaultDesignDir;
+  int m_linkNetlist = 0;
+  std::string m_sizeX, m_sizeY;
+  int m_units = 1;  // 0 inch, 1 mm, 2 mil
+  std::string m_templateDir;
+  std::string m_netlistDir;
+  std::string m_netlistName;
+  std::string m_name;
+  std::string m_designDir;
+  std::vector<std::string> m_templates;  // the list box, sorted
+  int m_templateSel = -1;
+  std::string m_template;
+  int m_sizeFromTemplate = 1;
+
+ private:
+  void ReformatSize(std::string& text, int fromUnit);
+};

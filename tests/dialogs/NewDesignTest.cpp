@@ -1,0 +1,167 @@
+// "New PCB Design": where the design file goes, the board size in units, the templates shipped
+// with the program, and failures that must not write a design.
+// KYRAX_UPDATE_TEMPLATES=1 writes the shipped templates anew (data/Template).
+#include "dialogs/NewDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Units.h"
+#include "document/DocFixture.h"
+#include "nets/NetArray.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewDesignTest : public DocTestBase {
+ protected:
+  void SetUp() override { doc = MakeDoc(); }
+  NewDesignUi Ui(bool yes = true) {
+    NewDesignUi ui;
+    ui.askYesNo = [this, yes](const std::string& q) {
+      asked.push_back(q);
+      return yes;
+    };
+    ui.askOkCancel = [this, yes](const std::string& q) {
+      asked.push_back(q);
+      return yes;
+    };
+    ui.report = [this](const std::string& m) { reports.push_back(m); };
+    return ui;
+  }
+  std::string Templates() { return std::string(KYRAX_SOURCE_DATA_DIR) + "/Template"; }
+  std::unique_ptr<CKyraxDoc> doc;
+  std::vector<std::string> asked, reports;
+};
+
+TEST_F(NewDesignTest, WritesTheShippedTemplates) {
+  if (!std::getenv("KYRAX_UPDATE_TEMPLATES")) GTEST_SKIP() << "KYRAX_UPDATE_TEMPLATES not set";
+  struct T {
+    const char* name;
+    double w, h;
+  } templates[] = {{"Template1", 160, 100}, {"Template2", 100, 80}};
+  fs::create_directories(Templates());
+  for (const T& t : templates) {
+    auto d = MakeDoc();
+    d->ResetDefaults();
+    d->SetBoardRect(0, 0, MmToUnits(t.w), MmToUnits(t.h));
+    ASSERT_TRUE(d->OnSaveDocument(Templates() + "/" + t.name + ".PCB"));
+  }
+}
+
+TEST_F(NewDesignTest, EachShippedTemplateMakesADesignThatOpensAgain) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(Templates())) found.push_back(e.path());
+  ASSERT_FALSE(found.empty());
+  for (const fs::path& t : found) {
+    auto d = MakeDoc();
+    CNewProjectDlg dlg(*d);
+    const std::string folder = (TestDir() / "designs").string();
+    dlg.OnInitDialog(folder, t.string(), folder);
+    ASSERT_GE(dlg.m_templateSel, 0) << t;
+    EXPECT_EQ(dlg.m_template, t.stem().string());
+    ASSERT_TRUE(dlg.OnOK(Ui())) << t;
+    // The default folder gives each design a folder of its own.
+    const std::string path = folder + "/NEW_PCB/NEW_PCB.PCB";
+    EXPECT_EQ(d->GetPathName(), path);
+    auto again = MakeDoc();
+    ASSERT_TRUE(again->OnOpenDocument(path)) << t;
+    EXPECT_EQ(again->m_sizeBoard, d->m_sizeBoard);
+    EXPECT_GT(again->m_sizeBoard.cx, 0);
+    fs::remove_all(folder);
+  }
+}
+
+TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
+  CNewProjectDlg dlg(*doc);
+  const std::string base = TestDir().string();
+  dlg.OnInitDialog(base + "/default", Templates() + "/Template1.PCB", base);
+  struct Case {
+    std::string typed, path;
+  } cases[] = {{base + "/work/JOB1.PCB", base + "/work/JOB1.PCB"},
+               {base + "/work/JOB2", base + "/work/JOB2/JOB2.PCB"},
+               {"", base + "/work/JOB2/NEW_PCB.PCB"}};
+  for (const Case& c : cases) {
+    dlg.m_name = c.typed;
+    dlg.OnKillFocusName();
+    EXPECT_EQ(dlg.DesignPath(), c.path) << c.typed;
+  }
+  // 160 mm to inch to mil and back.
+  dlg.m_units = 0;
+  dlg.OnSelUnits();
+  EXPECT_EQ(dlg.m_sizeX, "6.2992 inch");
+  dlg.m_units = 2;
+  dlg.OnSelUnits();
+  EXPECT_EQ(dlg.m_sizeX, FormatLength(2, ParseLength(0, "6.2992")));
+  dlg.m_units = 0;
+  dlg.m_sizeX = "4";
+  dlg.OnKillFocusSizeX();
+  EXPECT_EQ(dlg.m_sizeX, "4.0000 inch");
+  dlg.m_sizeFromTemplate = 0;
+  dlg.m_name = base + "/work/SIZED.PCB";
+  dlg.OnKillFocusName();
+  ASSERT_TRUE(dlg.OnOK(Ui()));
+  EXPECT_EQ(doc->m_sizeBoard.cx, MmToUnits(101.6));
+}
+
+TEST_F(NewDesignTest, RefusalsWriteNothing) {
+  const std::string base = TestDir().string();
+  // A missing template asks; Cancel stays in the dialog.
+  {
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base, base + "/none/Missing.PCB", base);
+    EXPECT_FALSE(dlg.OnOK(Ui(false)));
+    EXPECT_EQ(asked.back(), "Template not found!");
+    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+  }
+  // A template that is not a design: its message, and no file.
+  {
+    fs::create_directories(base + "/bad");
+    std::ofstream(base + "/bad/Broken.PCB") << "not a design";
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/out", base + "/bad/Broken.PCB", base);
+    EXPECT_FALSE(dlg.OnOK(Ui()));
+    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+  }
+  // A netlist that fails to load: reported, no file.
+  {
+    fs::create_directories(base + "/nets");
+    std::ofstream(base + "/nets/NEW_PCB.NET") << "garbage";
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/out2", Templates() + "/Template1.PCB", base + "/nets");
+    dlg.m_linkNetlist = 1;
+    NewDesignUi ui = Ui();
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    EXPECT_FALSE(dlg.OnOK(ui));
+    EXPECT_EQ(reports.back(), "Error while reading Netlist");
+    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+  }
+  // An existing design: No keeps it.
+  {
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/out3", Templates() + "/Template1.PCB", base);
+    fs::create_directories(fs::path(dlg.DesignPath()).parent_path());
+    std::ofstream(dlg.DesignPath()) << "keep";
+    EXPECT_FALSE(dlg.OnOK(Ui(false)));
+    EXPECT_EQ(asked.back(), "File Exist. Overwrite?");
+    EXPECT_EQ(fs::file_size(dlg.DesignPath()), 4u);
+  }
+}
+
+TEST_F(NewDesignTest, DefaultTemplateByExactNameBeforePrefix) {
+  const std::string base = TestDir().string();
+  fs::create_directories(base + "/t");
+  for (const char* n : {"Board.PCB", "BoardLarge.PCB", "AAA.PCB", "notes.txt"}) std::ofstream(base + "/t/" + n) << "x";
+  CNewProjectDlg dlg(*doc);
+  dlg.OnInitDialog(base, base + "/t/Board.PCB", base);
+  ASSERT_EQ(dlg.m_templates.size(), 3u);
+  EXPECT_EQ(dlg.m_template, "Board");
+  dlg.OnInitDialog(base, base + "/t/Boa.PCB", base);
+  EXPECT_EQ(dlg.m_template, "Board");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "ui/OutputItemDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/wx/WxConvert.h"
+#include "ui/HelpViewer.h"
+
+WxOutputItemDlg::WxOutputItemDlg(wxWindow* parent, COutputArray& jobs, const CLayerArray& layers, int displayUnit)
+    : wxDialog(parent, wxID_ANY, "Edit Item"), model_(jobs, layers, displayUnit) {
+  name_ = new wxTextCtrl(this, 1394, wxString(), wxDefaultPosition, wxSize(200, -1));
+  output_box_ = new wxCheckBox(this, 1380, "Output");
+  color_ = new wxCheckBox(this, 1375, "Color");
+  mirrored_ = new wxCheckBox(this, 1379, "Mirrored");
+  border_ = new wxCheckBox(this, 1374, "Draw Border");
+  reference_ = new wxCheckBox(this, 1381, "Reference");
+  type_ = new wxCheckBox(this, 1383, "Type");
+  shape_ = new wxCheckBox(this, 1382, "Shape");
+  const wxString npth[] = {"Include NPTH", "Exclude NPTH", "Only NPTH"};
+  npth_ = new wxChoice(this, 1377, wxDefaultPosition, wxDefaultSize, 3, npth);
+  holeSize_ = new wxChoice(this, 1378);
+  minHole_ = new wxChoice(this, 1376);
+  available_ = new wxListBox(this, 1390, wxDefaultPosition, wxSize(180, 300));
+  output_ = new wxListBox(this, 1391, wxDefaultPosition, wxSize(180, 300));
+
+  auto* head = new wxBoxSizer(wxHORIZONTAL);
+  head->Add(new wxStaticText(this, wxID_ANY, "Display Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  head->Add(name_);
+
+  auto* moves = new wxBoxSizer(wxVERTICAL);
+  const struct {
+    int id;
+    const char* label;
+    void (OutputRecordEdit::*move)();
+  } buttons[] = {{1373, "-->", &OutputRecordEdit::OnAdd},         {1396, "<--", &OutputRecordEdit::OnRemove},
+                 {1372, "==>>", &OutputRecordEdit::OnAddAll},     {1395, "<<==", &OutputRecordEdit::OnRemoveAll},
+                 {1393, "Move Up", &OutputRecordEdit::OnMoveUp}, {1387, "Move Down", &OutputRecordEdit::OnMoveDown}};
+  for (const auto& b : buttons) {
+    moves->Add(new wxButton(this, b.id, b.label), 0, wxEXPAND | wxBOTTOM, 4);
+    Bind(wxEVT_BUTTON, [this, move = b.move](wxCommandEvent&) { Move(move); }, b.id);
+  }
+  auto column = [this](const char* label, wxWindow* list) {
+    auto* s = new wxBoxSizer(wxVERTICAL);
+    s->Add(new wxStaticText(this, wxID_ANY, label));
+    s->Add(list, 1, wxEXPAND);
+    return s;
+  };
+  auto* lists = new wxBoxSizer(wxHORIZONTAL);
+  lists->Add(column("Available Layers", available_), 1, wxEXPAND);
+  lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+  lists->Add(column("Output Layers", output_), 1, wxEXPAND);
+
+  auto* checks = new wxBoxSizer(wxHORIZONTAL);
+  for (wxCheckBox* box : {output_box_, color_, mirrored_, border_}) checks->Add(box, 0, wxRIGHT, 10);
+  auto* options = new wxFlexGridSizer(2, wxSize(10, 6));
+  options->Add(new wxStaticText(this, wxID_ANY, "Component Text"));
+  auto* texts = new wxBoxSizer(wxHORIZONTAL);
+  for (wxCheckBox* box : {reference_, type_, shape_}) texts->Add(box, 0, wxRIGHT, 6);
+  options->Add(texts);
+  options->Add(new wxStaticText(this, wxID_ANY, "Drill options NPTH"), 0, wxALIGN_CENTER_VERTICAL);
+  options->Add(npth_);
+  options->Add(new wxStaticText(this, wxID_ANY, "Percent of Diam."), 0, wxALIGN_CENTER_VERTICAL);
+  options->Add(holeSize_);
+  options->Add(new wxStaticText(this, wxID_ANY, "Minimal diameter"), 0, wxALIGN_CENTER_VERTICAL);
+  options->Add(minHole_);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(head, 0, wxALL, 10);
+  top->Add(lists, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+  top->Add(checks, 0, wxALL, 10);
+  top->Add(options, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  SetSizerAndFit(top);
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  available_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Move(&OutputRecordEdit::OnAdd); });
+  output_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Move(&OutputRecordEdit::OnRemove); });
+  border_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { TakeValues(); });
+  BindHelpKey(this, [] { return kHelpContext; });
+
+  if (model_.OnShowWindow()) {
+    SetTitle(ToWx(model_.m_strTitle));
+    for (const std::string& s : model_.m_holeSizes) holeSize_->Append(ToWx(s));
+    for (const std::string& s : model_.m_minHoles) minHole_->Append(ToWx(s));
+    name_->SetValue(ToWx(model_.m_strName));
+    ShowModel();
+  }
+}
+
+void WxOutputItemDlg::TakeValues() {
+  model_.m_strName = FromWx(name_->GetValue());
+  model_.m_bOutput = output_box_->GetValue() ? 1 : 0;
+  model_.m_bColor = color_->GetValue() ? 1 : 0;
+  model_.m_bMirrored = mirrored_->GetValue() ? 1 : 0;
+  model_.m_bDrawBorder = border_->GetValue() ? 1 : 0;
+  model_.m_bReference = reference_->GetValue() ? 1 : 0;
+  model_.m_bType = type_->GetValue() ? 1 : 0;
+  model_.m_bShape = shape_->GetValue() ? 1 : 0;
+  model_.m_nNpthMode = npth_->GetSelection();
+  model_.m_nHoleSize = holeSize_->GetSelection();
+  model_.m_nMinHole = minHole_->GetSelection();
+  model_.m_lists.availableSel = available_->GetSelection();
+  model_.m_lists.chosenSel = output_->GetSelection();
+}
+
+void WxOutputItemDlg::ShowModel() {
+  auto fill = [](wxListBox* box, const std::vector<LayerLists::Item>& items, int sel) {
+    box->Clear();
+    for (const LayerLists::Item& item : items) box->Append(ToWx(item.text));
+    if (sel >= 0 && sel < static_cast<int>(items.size())) box->SetSelection(sel);
+  };
+  fill(available_, model_.m_lists.available, model_.m_lists.availableSel);
+  fill(output_, model_.m_lists.chosen, model_.m_lists.chosenSel);
+  output_box_->SetValue(model_.m_bOutput != 0);
+  color_->SetValue(model_.m_bColor != 0);
+  mirrored_->SetValue(model_.m_bMirrored != 0);
+  for (wxCheckBox* box : {output_box_, color_, mirrored_}) box->Enable(model_.m_bPrinterOptionsEnabled);
+  border_->SetValue(model_.m_bDrawBorder != 0);
+  border_->Enable(model_.m_bBorderEnabled);
+  reference_->SetValue(model_.m_bReference != 0);
+  type_->SetValue(model_.m_bType != 0);
+  shape_->SetValue(model_.m_bShape != 0);
+  for (wxCheckBox* box : {reference_, type_, shape_}) box->Enable(model_.m_bTextEnabled);
+  npth_->SetSelection(model_.m_nNpthMode);
+  npth_->Enable(model_.m_bNpthEnabled);
+  holeSize_->SetSelection(model_.m_nHoleSize);
+  minHole_->SetSelection(model_.m_nMinHole);
+  for (wxChoice* box : {holeSize_, minHole_}) box->Enable(model_.m_bHoleOptionsEnabled);
+}
+
+void WxOutputItemDlg::Move(void (OutputRecordEdit::*move)()) {
+  TakeValues();
+  (model_.*move)();
+  ShowModel();
+}
+
+void WxOutputItemDlg::OnOK() {
+  TakeValues();
+  model_.OnOK();
+  EndModal(wxID_OK);
+}

@@ -1,0 +1,104 @@
+#include "ui/PenDlg.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textdlg.h>
+
+#include "document/KyraxDoc.h"
+#include "nets/NetArray.h"
+#include "platform/wx/WxConvert.h"
+
+namespace {
+constexpr int kBorder = 6;
+
+// "Edit Pen width"; empty on Cancel.
+std::string AskWidth(wxWindow* parent, const wxString& caption, const std::string& start) {
+  wxTextEntryDialog dlg(parent, "Pen width:", caption, ToWx(start));
+  return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetValue()) : std::string();
+}
+}  // namespace
+
+PenDlg::PenDlg(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, std::function<void()> redraw)
+    : wxDialog(parent, wxID_ANY, "Pens"), model_(doc, defaultMode, std::move(redraw)) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(new wxStaticText(this, wxID_ANY, "Nr,  Width,     Used"));
+  list_ = new wxListBox(this, 1614, wxDefaultPosition, wxSize(200, 240), 0, nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB);
+  left->Add(list_, 1, wxEXPAND | wxTOP, 2);
+  row->Add(left, 1, wxEXPAND | wxALL, kBorder);
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxEXPAND | wxBOTTOM, kBorder);
+  new_ = new wxButton(this, 1554, "&New");
+  change_ = new wxButton(this, 1035, "&Change");
+  delete_ = new wxButton(this, 1211, "&Delete");
+  for (wxButton* b : {new_, change_, delete_}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, kBorder);
+  buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND);
+  row->Add(buttons, 0, wxALL, kBorder);
+  SetSizerAndFit(row);
+
+  list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Pick(e.GetSelection()); });
+  list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) {
+    if (model_.OnDblClk(e.GetSelection())) EndModal(wxID_OK);
+  });
+  new_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const std::string typed = AskWidth(this, "Add New Width", "");
+    if (!typed.empty()) New(typed);
+  });
+  change_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const std::string typed = AskWidth(this, "Change Width", model_.ChangeText());
+    if (!typed.empty()) Change(typed);
+  });
+  delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.OnOK();
+    EndModal(wxID_OK);
+  }, wxID_OK);
+  model_.OnInitDialog();
+  Refill();
+}
+
+void PenDlg::Refill() {
+  SetTitle(ToWx(model_.Title()));
+  list_->Clear();
+  for (const auto& line : model_.Lines()) list_->Append(ToWx(line.text));
+  if (model_.Selected() >= 0) list_->SetSelection(model_.Selected());
+  new_->Enable(model_.CanNew());
+  change_->Enable(model_.Selected() >= 0);
+  delete_->Enable(model_.CanDelete());
+}
+
+void PenDlg::Pick(int line) {
+  model_.OnSelChange(line);
+  delete_->Enable(model_.CanDelete());
+  change_->Enable(model_.Selected() >= 0);
+}
+
+void PenDlg::New(const std::string& typed) {
+  model_.OnNew(typed);
+  Refill();
+}
+
+void PenDlg::Change(const std::string& typed) {
+  model_.OnChange(typed, [this](const std::string& question) {
+    return wxMessageBox(ToWx(question), "Pens", wxOK | wxCANCEL | wxICON_QUESTION, this) == wxOK;
+  });
+  Refill();
+}
+
+void PenDlg::Delete() {
+  model_.OnDelete();
+  Refill();
+}
+
+void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std::function<void()>& redraw) {
+  doc.SaveUndo();
+  if (defaultMode) doc.m_pNets->SetCurNet(0);
+  const CPoint cursor = doc.GetCursor();
+  PenDlg dlg(parent, doc, defaultMode, redraw);
+  if (dlg.ShowModal() != wxID_OK) doc.Undo();
+  doc.SetCursor(cursor);
+  redraw();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// "Pens" over the dialogs/ model, with "Edit Pen width" for New and Change. Every change is made on
+// the design at once; the opener undoes them on Cancel.
+#include <functional>
+
+#include <wx/dialog.h>
+
+#include "dialogs/PenDialog.h"
+
+class wxButton;
+class wxListBox;
+
+class PenDlg : public wxDialog {
+ public:
+  PenDlg(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, std::function<void()> redraw);
+
+  CPenDlg& Model() { return model_; }
+  wxListBox* List() const { return list_; }
+  // What the list and the buttons do (the widths typed in "Edit Pen width").
+  void Pick(int line);
+  void New(const std::string& typed);
+  void Change(const std::string& typed);
+  void Delete();
+
+ private:
+  void Refill();
+
+  CPenDlg model_;
+  wxListBox* list_ = nullptr;
+  wxButton* new_ = nullptr;
+  wxButton* change_ = nullptr;
+  wxButton* delete_ = nullptr;
+};
+
+// Command 32836 (defaultMode) or 33115: undo snapshot, the dialog, Undo on Cancel.
+void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std::function<void()>& redraw);
