@@ -1,5 +1,11 @@
 // The Settings menu's dialogs of a design window.
+#include <wx/fontdlg.h>
+
 #include "core/CommandIds.h"
+#include "dialogs/ViewDialogs.h"
+#include "ui/MainFrame.h"
+#include "ui/ViewDlgs.h"
+#include "view/DisplayCommands.h"
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
 #include "ui/BoardViewWindow.h"
@@ -38,6 +44,50 @@ void CDesignWindow::AddSettingsCommands() {
 
   frameTarget_.On(ID_SETTINGS_GRID_PAGE, [this, redraw] {
     if (doc_->DesignConfiguration(2)) redraw();
+  });
+
+  frameTarget_.On(ID_VIEW_ZOOM, [this] {
+    CMyList list;
+    list.m_strCaption = "Zoom options";
+    list.m_arrItems = display_commands::ZoomListLines();
+    list.m_nHelpId = ID_VIEW_ZOOM;
+    if (RunMyList(this, list) != wxID_OK) return;
+    if (const unsigned id = display_commands::ZoomListCommand(list.m_nResult)) frame_->GetRouter().Send(id, 0);
+  });
+
+  frameTarget_.On(ID_VIEW_COMP_TEXT, [this, redraw] {
+    CDisplayCompTextDlg model;
+    model.Load(*doc_);
+    if (!RunCompTextDialog(this, model) || !model.Store(*doc_)) return;
+    redraw();
+  });
+
+  frameTarget_.On(ID_VIEW_PIN_INFO, [this, redraw] {
+    CPadInfoDlg model;
+    model.Load(*doc_);
+    if (!RunPadInfoDialog(this, model)) return;
+    model.Store(*doc_);
+    redraw();
+  });
+
+  frameTarget_.On(ID_VIEW_PIN_INFO_FONT, [this, redraw] {
+    wxFontData data;
+    LogFont& lf = doc_->m_lfPinFont;
+    wxFont current(wxFontInfo(std::max(6, std::abs(lf.lfHeight))).FaceName(wxString::FromUTF8(lf.GetFaceName()))
+                       .Bold(lf.lfWeight >= 700).Italic(lf.lfItalic != 0));
+    data.SetInitialFont(current);
+    wxFontDialog dlg(this, data);
+    if (dlg.ShowModal() == wxID_OK) {
+      const wxFont font = dlg.GetFontData().GetChosenFont();
+      lf.lfHeight = -font.GetPixelSize().GetHeight();
+      if (lf.lfHeight == 0) lf.lfHeight = -font.GetPointSize();
+      lf.lfWeight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
+      lf.lfItalic = font.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
+      lf.SetFaceName(font.GetFaceName().utf8_string());
+      doc_->SetModified();
+    }
+    doc_->CreatePinFont();
+    redraw();
   });
 
   frameTarget_.On(ID_BOARD_CONFIGURATION, [this, redraw] {

@@ -1,6 +1,8 @@
 // The board view's rules: painting, scrolling, zoom, input dispatch and the timer's work.
 #include "view/KyraxView.h"
 
+#include "view/DisplayCommands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -325,6 +327,7 @@ void CKyraxView::ZoomOut() {
 }
 
 void CKyraxView::RegisterCommands(CommandTarget& t) {
+  display_commands::Register(t, *this);
   t.On(ID_VIEW_ZOOM_IN, [this] { ZoomIn(); });
   t.OnUpdate(ID_VIEW_ZOOM_IN, [this](CommandState& s) { s.Enable(doc_.m_nZoom > 2); });
   t.On(ID_VIEW_ZOOM_OUT, [this] { ZoomOut(); });
