@@ -19,6 +19,8 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
+#include "document/ProgramEngines.h"
+#include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -28,6 +30,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/NewDesignDlg.h"
 #include "ui/PadArrayDlgs.h"
@@ -136,7 +139,6 @@ class KyraxApp : public wxApp {
       event.Skip();
     });
     docEnv_.frame = frame_;
-    docEnv_.copyArrayDialog = &copyArrayDialog_;
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
       WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
                               doc.GetLayerArray(), doc.GetDisplayUnit());
@@ -145,11 +147,19 @@ class KyraxApp : public wxApp {
     docEnv_.designConfig = designSheet_.get();
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
     docEnv_.newDesignDialog = newDesign_.get();
+    docEnv_.copyArrayDialog = &copyArrayDialog_;
+    docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
     RegisterCommands();
 
     // 11. Settings and libraries before any design opens; then the named design.
     frame_->InitSettings();
+    // Designs of the DOS era open through their importers, with the windows they ask for.
+    dosUi_ = std::make_unique<WxDosImportUi>([this]() -> wxWindow* { return frame_; });
+    dosImports_ = std::make_unique<DosImportFactory>(
+        *dosUi_, nullptr, frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string());
+    dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
+    docEnv_.importers = dosImports_.get();
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
       // A design that does not open leaves the program running with its message shown.
       OpenDocumentFile(plan.command.m_strFileName);
@@ -353,6 +363,9 @@ class KyraxApp : public wxApp {
   CommandRouter router_;
   CommandTarget target_;
   WxCopyArrayDialog copyArrayDialog_;
+  ProgramEngines engines_;
+  std::unique_ptr<WxDosImportUi> dosUi_;
+  std::unique_ptr<DosImportFactory> dosImports_;
   DocEnvironment docEnv_;
   std::unique_ptr<WxDesignConfigSheet> designSheet_;
   std::unique_ptr<WxNewDesignDialog> newDesign_;

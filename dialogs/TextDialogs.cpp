@@ -16,16 +16,27 @@ constexpr int kMaxTextPen = MmToUnits(10);
 
 void CTextDlg::OnShowWindow() {
   m_layerList.clear();
+  m_layerNumbers.clear();
   m_nLayerSel = -1;
   if (!m_pDoc) return;
   const CLayerArray& layers = m_pDoc->GetLayerArray();
   int workRow = -1;
+  int ownRow = -1;
   for (int layer = 1; layer <= CLayerArray::kMaxLayer; ++layer) {
     if (layer == kDrillLayer || !layers.IsLayerEnabled(layer)) continue;
     if (layer == layers.GetWorkLayer()) workRow = static_cast<int>(m_layerList.size());
+    if (layer == m_nOwnLayer) ownRow = static_cast<int>(m_layerList.size());
     m_layerList.push_back(layers.GetLayerName(layer));
+    m_layerNumbers.push_back(layer);
   }
-  if (workRow >= 0) SelectLayer(workRow);
+  if (ownRow >= 0) SelectLayer(ownRow);
+  else if (workRow >= 0) SelectLayer(workRow);
+}
+
+int CTextDlg::GetChosenLayer() const {
+  for (size_t i = 0; i < m_layerList.size() && i < m_layerNumbers.size(); ++i)
+    if (m_layerList[i] == m_strLayer) return m_layerNumbers[i];
+  return -1;
 }
 
 void CTextDlg::SelectLayer(int index) {

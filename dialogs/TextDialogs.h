@@ -16,13 +16,20 @@ class CTextDlg {
   std::string m_strSize;
   std::string m_strWidth;
   std::string m_strLayer;  // the layer combo box's text
+  int m_nOwnLayer = -1;    // the edited text's layer: selected on showing when listed
 
-  // The layer list: names of enabled layers 1..30 but 26, in layer order.
+  // The layer list: names of enabled layers 1..30 but 26, in layer order, and the number of the
+  // layer each entry stands for.
   std::vector<std::string> m_layerList;
+  std::vector<int> m_layerNumbers;
   int m_nLayerSel = -1;
 
-  // On showing: the list filled and the work layer selected (none when it is not listed); the
-  // combo box's text follows the selection.
+  // The layer the combo box's text names: the number of the listed entry with exactly that name,
+  // or -1 when it names none (typed text is not read as a number).
+  int GetChosenLayer() const;
+
+  // On showing: the list filled and the text's own layer selected, else the work layer (none when
+  // neither is listed); the combo box's text follows the selection.
   void OnShowWindow();
   // A layer picked in the list.
   void SelectLayer(int index);

@@ -77,6 +77,8 @@ class DocFrame {
   // The combo box refilled; `selected` the entry shown (-1: none). Nothing without the box.
   virtual void FillCombo(ComboKind /*combo*/, const std::vector<ComboEntry>& /*entries*/, int /*selected*/) {}
   virtual bool IsContextToolBarVisible() const { return true; }
+  // A command sent to the main window (the autorouter's "Update All Views" after each pass).
+  virtual void SendCommand(unsigned /*id*/) {}
   virtual void ShowContextToolBar(bool /*show*/) {}
 };
 

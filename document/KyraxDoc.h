@@ -20,6 +20,7 @@
 #include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/DocHost.h"
+#include "platform/Shell.h"
 #include "model/DocServices.h"
 #include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
@@ -38,7 +39,9 @@ class CKyraxFont;
 class CKyraxText;
 class CLayerArray;
 class CNetArray;
+class COutput;
 class COutputArray;
+class COutputRec;
 class OutputRunHost;
 struct OutputRunSummary;
 class CPour;
@@ -447,7 +450,8 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Plane editing (KyraxDocPlane.cpp, KyraxDocPlaneFill.cpp) ----------------
   // New planes: no net, the work layer, solid, current, named "Plane %d - <layer>".
-  void AddPlaneFullBoard(PlaneToolView& view);
+  // False, adding nothing, when the border-size dialog answers no size (cancelled).
+  bool AddPlaneFullBoard(PlaneToolView& view);
   bool AddPlanePolyline();
   void AddPlaneRect();
   void AddPlaneCircle();
@@ -495,6 +499,19 @@ class CKyraxDoc : public INetListDocument,
   void DrawZoomRect(DrawContext& dc);
   void DrawSelectedPlanes(DrawContext& dc);
 
+  // ---------------- Print rendering (KyraxDocPrint.cpp) ----------------
+  // The sheet of record `record` of the current output job on a printer's page whose device has
+  // `pixelsPerInch` horizontal pixels per inch: the whole board at the job's scale and offset,
+  // nothing selected, pads and holes over everything else. The screen's zoom, scroll offset and
+  // tools come back afterwards. False only for a record the job does not have.
+  bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
+  // Units per device pixel for a job scale on a device: never below 1.
+  static int PrintZoom(double scale, int pixelsPerInch);
+  // The small board picture of the design settings sheet for a display set (job null: screen
+  // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
+  // at the smallest whole zoom. The design's zoom and scroll come back afterwards.
+  void DrawPreview(DrawContext& dc, const COutputRec& rec, const COutput* job, int w, int h);
+
   // ---------------- Work layer and combos (KyraxDocLayer.cpp) ----------------
   bool SetCurLayer(int layer);
   bool SetCurLayerByKey(int key, bool shift, bool ctrl);
@@ -517,8 +534,37 @@ class CKyraxDoc : public INetListDocument,
 
   // ---------------- Pens and colors (KyraxDocPens.cpp) ----------------
   // mode 0 screen colors, 2 print colors, any other black and white; zoom in units per pixel.
-  void CreatePens(int mode, int zoom);
+  // Printing passes the component text kind of the record it prints; -1 takes the kind of the
+  // current record of the current output job.
+  void CreatePens(int mode, int zoom, int textKind = -1);
   void DeletePens();
+
+  // ---------------- Document menu commands (KyraxDocCommands.cpp) ----------------
+  // Board/Mirror: the display set's mirror flag flips and the board (outline too) is mirrored.
+  void OnBoardMirror();
+  // Board/Rotate 90 degrees: (x, y) becomes (y, W - x) for everything, the size turns; one undo step.
+  void OnBoardRotate90();
+  // View/Toggle Transparent Colors: draw mode 13 and 15.
+  void OnToggleTransparentColors();
+  // The guide factor keys [ and ] (0 to 4).
+  void OnSnapToGuidesDecrement();
+  void OnSnapToGuidesIncrement();
+  // The Snap to Guidelines entry's text: "<caption> <factor>\t[ ]".
+  std::string GetSnapToGuidesText() const;
+  // File/Open Backup: the file dialog's request in the backup folder.
+  FileDialogRequest BackupOpenRequest(const std::string& backupFolder) const;
+
+  // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
+  static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
+  // Clipboard data larger than this is refused unread.
+  static constexpr size_t kMaxPasteBytes = 64u << 20;
+  // Paste: the bytes are read into a fresh design by the design reader; only when that succeeds
+  // is an undo step taken and the design's objects added to this one (its shapes and padstacks
+  // joined to the cache library, its nets joined by name). False, with one message and this
+  // design untouched, when the bytes are not a design.
+  bool PasteDesignBytes(std::vector<uint8_t> bytes);
+  // Adds every object of `other` to this design (see PasteDesignBytes).
+  void MergeDesign(const CKyraxDoc& other);
 
   // ---------------- Output jobs and assembly exports (KyraxDocOutput.cpp, KyraxDocPlaneFill.cpp) ----------------
   // File/Output: the job chosen from the list, every plane refilled, each record written by the

@@ -88,6 +88,7 @@ std::string Printf(const char* format, ...) {
 std::string OutputRunSummary::Text() const {
   std::string text;
   if (!job.empty()) text += "Output job: " + job + "\n";
+  if (cancelled) text += "Cancelled: the rest of the job was not written.\n";
   text += "Files written: " + std::to_string(written.size()) + "\n";
   for (const std::string& path : written) text += "  " + path + "\n";
   if (!failed.empty()) {
@@ -113,20 +114,40 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
 
   OutputRunSummary summary;
   summary.job = job->m_strName;
+  const int count = job->GetRecordCount();
   // The films must show the copper as it is now.
-  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+  for (size_t i = 0; i < m_pPlanes.size() && !summary.cancelled; ++i) {
+    if (host.IsRunCancelled()) {
+      summary.cancelled = true;
+      break;
+    }
     if (!RefillPlane(static_cast<int>(i)) && m_pPlanes[i]) AddUnique(summary.unfilledPlanes, m_pPlanes[i]->GetName());
   }
   jobs.SetCurJob(chosen);
 
+  // Files show the board from the top: a board shown mirrored is turned back for the writers and
+  // mirrored again afterwards, which changes nothing of the design.
+  const bool wasModified = IsModified();
+  bool unmirrored = false;
+  bool formatChanged = false;
+  auto fromTop = [&] {
+    if (!IsMirrorView()) return;
+    MirrorBoard();
+    unmirrored = true;
+  };
+
   const std::string dxf = GetDeviceName(1);
   const std::string gerber = GetDeviceName(4);
   const std::string drill = GetDeviceName(6);
-  const int count = job->GetRecordCount();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !summary.cancelled; ++i) {
     const COutputRec& rec = *job->GetRecord(i);
+    if (host.IsRunCancelled()) {
+      summary.cancelled = true;
+      break;
+    }
     host.ShowProgress(i, count, rec.m_strName);
     if (job->m_strDevice == dxf) {
+      fromTop();
       CDxfExport writer(*this);
       WriteOneFile(writer, *job, rec, summary);
       continue;
@@ -134,12 +155,15 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
       Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
       job->m_strDevice = gerber;
+      formatChanged = true;
       SetModified();
     }
     if (job->m_strDevice == gerber) {
+      fromTop();
       CGerber writer(*this);
       WriteOneFile(writer, *job, rec, summary);
     } else if (job->m_strDevice == drill) {
+      fromTop();
       CExcellon writer;
       std::string infoPath, info, drillPath, drillText;
       if (writer.BuildFiles(*this, *job, rec, i, infoPath, info, drillPath, drillText)) {
@@ -155,7 +179,11 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       break;
     }
   }
-  if (!summary.printed && summary.HasAnything())
+  if (unmirrored) {
+    MirrorBoard();
+    if (!wasModified && !formatChanged) SetModifiedFlag(false);
+  }
+  if (!summary.printed && (summary.HasAnything() || summary.cancelled))
     Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs), summary.failed.empty() ? MB_OK : MB_OK | MB_ICONWARNING);
   if (summaryOut) *summaryOut = std::move(summary);
   return true;

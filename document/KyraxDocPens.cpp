@@ -36,7 +36,7 @@ void CKyraxDoc::DeletePens() {
   m_bPensDirty = true;
 }
 
-void CKyraxDoc::CreatePens(int mode, int zoom) {
+void CKyraxDoc::CreatePens(int mode, int zoom, int textKind) {
   DeletePens();
   // A zoom below 1 (from a file or a dialog) must not divide.
   zoom = std::max(zoom, 1);
@@ -61,7 +61,7 @@ void CKyraxDoc::CreatePens(int mode, int zoom) {
       }
     }
   } else {
-    const int kind = m_pOutputJobs->GetCurCompTextType();
+    const int kind = textKind >= 0 ? textKind : m_pOutputJobs->GetCurCompTextType();
     if (mode == 2) {
       std::copy(std::begin(m_aColors[4]), std::end(m_aColors[4]), std::begin(m_aColors[0]));
     } else {

@@ -59,11 +59,13 @@ std::unique_ptr<CPour> MakePlane(int layer, CPoint seed, int penWidth) {
 
 }  // namespace
 
-void CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
+bool CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
   static constexpr int kBorders[] = {10000, 15000, 20000, 25000, 30000, 50000, 100000};
   std::vector<std::string> choices;
   for (int b : kBorders) choices.push_back(FormatLength(1, b));
-  const int b = ParseLength(1, view.RunBorderSizeDialog(choices, 2));
+  const std::string border = view.RunBorderSizeDialog(choices, 2);
+  if (border.empty()) return false;  // the dialog was cancelled: no plane
+  const int b = ParseLength(1, border);
 
   // A board without the five-point outline gets its size rectangle.
   CPoint o[5];
@@ -75,9 +77,18 @@ void CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
     o[0] = {0, 0}, o[1] = {w, 0}, o[2] = {w, h}, o[3] = {0, h}, o[4] = {0, 0};
   }
   auto plane = MakePlane(GetCurLayer(), m_ptMouseRaw, 30100);
-  plane->Outline() = {{o[0].x + b, o[0].y + b}, {o[1].x - b, o[1].y + b}, {o[2].x - b, o[2].y - b},
-                      {o[3].x + b, o[3].y - b}, {o[4].x + b, o[4].y + b}};
+  // Each corner moves inward, whichever way round the outline runs (imported boards run the other
+  // way); for an outline drawn clockwise from the top left this is the plain inset.
+  int64_t cx = 0, cy = 0;
+  for (int i = 0; i < 4; ++i) cx += o[i].x, cy += o[i].y;
+  auto inset = [&](CPoint p) {
+    const int64_t x = int64_t{p.x} * 4 < cx ? int64_t{p.x} + b : int64_t{p.x} - b;
+    const int64_t y = int64_t{p.y} * 4 < cy ? int64_t{p.y} + b : int64_t{p.y} - b;
+    return CPoint(ClampToInt32(x), ClampToInt32(y));
+  };
+  plane->Outline() = {inset(o[0]), inset(o[1]), inset(o[2]), inset(o[3]), inset(o[4])};
   AdoptNewPlane(*this, std::move(plane));
+  return true;
 }
 
 bool CKyraxDoc::AddPlanePolyline() {
@@ -162,7 +173,7 @@ void CKyraxDoc::UpdatePlaneCombo() {
 void CKyraxDoc::OnPlaneToolClick(PlaneToolView& view) {
   switch (m_nTool) {
     case ID_PLANES_ADD_FULL_BOARD:
-      AddPlaneFullBoard(view);
+      if (!AddPlaneFullBoard(view)) break;
       RefillPlane(m_nCurPlane);
       view.Redraw(true);
       view.SelectTool(ID_PLANES_EDIT);

@@ -233,6 +233,8 @@ void CKyraxDoc::CancelMove() {
 void CKyraxDoc::MirrorBoard() {
   m_nViewFlags ^= kViewMirror;
   const int w = m_sizeBoard.cx;
+  // The outline goes with the board: an outline that is not symmetric would stay behind.
+  for (CLineRec& p : m_aBoardOutline) p.x = ClampToInt32(int64_t{w} - p.x);
   m_pLines->MirrorAll(w);
   m_pNets->Mirror(w);
   m_pComponents->MirrorAll(w);

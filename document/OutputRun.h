@@ -19,12 +19,16 @@ class OutputRunHost {
   virtual bool ChooseAssemblyCorner(int& corner) = 0;
   // Where a run tells how far it got (record i of n and its name); a status line will do.
   virtual void ShowProgress(int /*record*/, int /*count*/, const std::string& /*name*/) {}
+  // Asked before each plane refill and each record: true when the user cancelled the whole run,
+  // which then stops there.
+  virtual bool IsRunCancelled() { return false; }
 };
 
 // What one run did.
 struct OutputRunSummary {
   std::string job;
   bool printed = false;                     // handed to printing
+  bool cancelled = false;                   // stopped by the user before its end
   std::vector<std::string> written;         // paths of the files written
   std::vector<std::string> failed;          // one message naming the path per failed file
   std::vector<std::string> unfilledPlanes;  // planes left out because they have no fill

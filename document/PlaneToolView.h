@@ -13,7 +13,7 @@ class PlaneToolView {
   virtual void MoveMouseToCursor() = 0;
   // The view selects a tool (its command), as the toolbar would.
   virtual void SelectTool(unsigned id) = 0;
-  // "Set border size": the choices, the one preselected; the chosen text, however it closed.
+  // "Set border size": the choices, the one preselected; the chosen text, empty when cancelled.
   virtual std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) = 0;
 };
 

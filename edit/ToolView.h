@@ -8,6 +8,13 @@
 
 class CKyraxDoc;
 class DrawContext;
+class EditDialogs;
+
+// Modifier keys held at an event.
+struct KeyMods {
+  bool shift = false;
+  bool ctrl = false;
+};
 
 // The context menu being built for the current tool.
 class ToolMenu {
@@ -51,4 +58,10 @@ class ToolView {
   }
   // A command sent on to the program's command routing (a dialog, another pane's command).
   virtual void SendCommand(unsigned id) { (void)id; }
+  // The dialogs the tools open; null when the program has none (every dialog then cancels).
+  virtual EditDialogs* GetEditDialogs() { return nullptr; }
+  // The "Cache" shape chosen for Replace Shape when that tool was chosen; -1 none.
+  virtual int GetReplaceShape() const { return -1; }
+  // The modifier keys of the press or key being handled.
+  virtual KeyMods GetEventMods() const { return {}; }
 };

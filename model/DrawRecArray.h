@@ -184,6 +184,24 @@ class CDrawRecArray {
   // and the point keeps a quarter of its length (at most 1.27 mm) from both ends.
   bool InsertPointOnSegment(int n, int x, int y);
 
+  // --- Interactive editing ---
+  // The current vertex one up (forward) or down; false at the end it would step past.
+  bool StepCurPoint(bool forward);
+  // After the current vertex moved: a vertex lying on its neighbour goes. 1 when merged, -1 when
+  // its polyline vanished, 0 otherwise; the current vertex stays in the array.
+  int MergeCurPoint();
+  // The screen rectangle of the current vertex and its neighbours with half their pen width.
+  CRect GetCurScreenRect(CPoint scroll, int zoom) const;
+
+  // --- Shapes: one new polyline on `layer` with the current pen, its last vertex current and the
+  // whole of it selected ---
+  // False, nothing added, when a radius is below 16 units.
+  bool AddEllipse(const CRect& rect, int layer);
+  bool AddRectangle(const CRect& rect, int layer);
+  // 180 vertices per winding, the radius growing from inner / 2 to outer / 2; false, nothing
+  // added, when the inner diameter is below 16 units or a vertex would leave the coordinate range.
+  bool AddCoil(int cx, int cy, int inner, int outer, int windings, bool counterClockwise, int layer);
+
   // --- Transforms ---
   void MoveAll(int dx, int dy);
   void MoveSelected(int dx, int dy);

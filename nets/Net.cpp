@@ -29,8 +29,9 @@ CNet::CNet(const std::string& name, int minWidth, int maxWidth, int minSpace) {
   m_minWidth = minWidth;
   m_maxWidth = maxWidth;
   m_minSpace = minSpace;
+  // Rules that are no widths (a damaged file's) leave the default pen: a pen is never negative.
   if (static_cast<int>(m_pens[1]) < m_minWidth) m_pens[1] = static_cast<uint32_t>(m_minWidth);
-  if (static_cast<int>(m_pens[1]) > m_maxWidth) m_pens[1] = static_cast<uint32_t>(m_maxWidth);
+  if (static_cast<int>(m_pens[1]) > m_maxWidth && m_maxWidth > 0) m_pens[1] = static_cast<uint32_t>(m_maxWidth);
 }
 
 CNet::CNet(const CNet& other) : ArchiveObject() { CopyFrom(other); }

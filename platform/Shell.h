@@ -34,6 +34,8 @@ class Shell {
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) = 0;
   virtual bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) = 0;
   virtual std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) = 0;
+  // Whether the clipboard holds data of the format, without fetching it.
+  virtual bool HasClipboardFormat(const std::string& format) { return GetClipboard(format).has_value(); }
   // Starts a program with arguments, never through a command shell.
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
   // Opens a text file in the user's text viewer (the program used Notepad).

@@ -339,3 +339,7 @@ std::string Cp1252ToOem437(std::string_view s) {
 std::string TrimLeft(std::string_view s) { return std::string(TrimSpan(s, true, false)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimSpan(s, false, true)); }
 std::string Trim(std::string_view s) { return std::string(TrimSpan(s, true, true)); }
+
+bool StartsWithNoCase1252(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && CompareNoCase1252(text.substr(0, prefix.size()), prefix) == 0;
+}

@@ -1,5 +1,7 @@
 #include "ui/BoardViewWindow.h"
 
+#include "ui/ProgramEditDialogs.h"
+
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -18,7 +20,12 @@
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/EditDialogsWx.h"
+#include "core/Units.h"
+#include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/PlanePropertiesDlg.h"
+#include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
 int WxKeyToVirtualKey(int k) {
@@ -96,6 +103,15 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   view_ = std::make_unique<CKyraxView>(doc_, *this);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
+  view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
+  view_->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&toolDialogs_));
+  editCommands_ = std::make_unique<EditCommands>(*view_);
+  editCommands_->Register(target_);
+  RegisterToolCommands(*view_, target_, toolDialogs_);
+  netCommands_ = std::make_unique<NetCommands>(*view_, *this);
+  netCommands_->Register(target_);
+  planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
+  planeCommands_->Register(target_);
   target_.On(ID_MINUTE_TICK, [this] {
     view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
@@ -114,6 +130,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
+  Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     wxPoint at = e.GetPosition();
     at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
@@ -174,12 +191,20 @@ bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
 void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
 
 void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
-  wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
-  if (!bar) return;
-  for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
-    const wxString text = ToWx(texts[static_cast<size_t>(i)]);
-    if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
-  }
+  // The board's rebuild reports from inside a paint, where the status bar must not repaint
+  // itself (GTK cannot draw one window while it draws another): the texts go after it.
+  pendingStatus_ = texts;
+  if (statusPending_) return;
+  statusPending_ = true;
+  CallAfter([this] {
+    statusPending_ = false;
+    wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
+    if (!bar) return;
+    for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
+      const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
+      if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
+    }
+  });
 }
 
 void CBoardViewWindow::Report(const std::string& message) {
@@ -197,6 +222,19 @@ bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
   return mainFrame_->m_pShapeLibs->SaveFile(&error);
 }
 
+EditDialogs* CBoardViewWindow::GetEditDialogs() {
+  if (!dialogs_) {
+    auto dialogs = std::make_unique<ProgramEditDialogs>(this, mainFrame_);
+    dialogs->SetDocument(&doc_);
+    dialogs_ = std::move(dialogs);
+  }
+  return dialogs_.get();
+}
+
+void CBoardViewWindow::RequestShapeEdit() {
+  if (mainFrame_) mainFrame_->m_bEditShapeRequest = true;
+}
+
 bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
   return mainFrame_ && mainFrame_->GetComboChoice(kind, entry);
 }
@@ -204,6 +242,36 @@ bool CBoardViewWindow::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
 void CBoardViewWindow::SetTipText(const std::string& text) {
   if (text.empty()) UnsetToolTip();
   else SetToolTip(ToWx(text));
+}
+
+std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
+  // Esc or the close box answers no size: the document then adds no plane.
+  SetBorderSizeDlg dlg(this);
+  if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
+  return {};
+}
+
+const CShapeLibArray* CBoardViewWindow::GetShapeLibraries() const {
+  return mainFrame_ ? mainFrame_->m_pShapeLibs.get() : nullptr;
+}
+
+void CBoardViewWindow::SetWaitCursor(bool on) {
+  if (on) wxBeginBusyCursor();
+  else if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
+  view_->SaveCursorPos();
+  EditNetGroupsDlg dlg(this, doc);
+  dlg.ShowModal();
+  view_->RestoreCursorPos();
+}
+
+void CBoardViewWindow::RunPlaneProperties(CKyraxDoc& doc) {
+  if (!doc.GetCurPlane()) return;
+  view_->SaveCursorPos();
+  ::RunPlaneProperties(this, doc);
+  view_->RestoreCursorPos();
 }
 
 void CBoardViewWindow::SendCommand(unsigned id) {
@@ -215,7 +283,8 @@ void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
   else Refresh();
 }
 
-void CBoardViewWindow::OnCommand(unsigned id, int /*arg*/) {
+void CBoardViewWindow::OnCommand(unsigned id, int arg) {
+  if (commandFilter_ && commandFilter_(id, arg)) return;
   if (id == ID_VIEW_REDRAW) view_->Redraw(true);
   else if (id == ID_EDIT_END_MODE) view_->EndMode();
 }
@@ -288,6 +357,11 @@ void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
   if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
   event.Skip();  // the character follows
+}
+
+void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
+  if (WxKeyToVirtualKey(event.GetKeyCode()) == 0x20) view_->OnKeyUp(0x20, KeyMods{event.ShiftDown(), event.ControlDown()});
+  event.Skip();
 }
 
 void CBoardViewWindow::OnChar(wxKeyEvent& event) {

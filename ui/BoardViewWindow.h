@@ -9,7 +9,11 @@
 #include "document/DocHost.h"
 #include "platform/RasterSurface.h"
 #include "view/CommandRouter.h"
+#include "view/EditCommands.h"
 #include "view/KyraxView.h"
+#include "ui/ToolDialogs.h"
+#include "view/NetCommands.h"
+#include "view/PlaneCommands.h"
 
 class CKyraxDoc;
 class CMainFrame;
@@ -17,7 +21,11 @@ class CMainFrame;
 // The Windows virtual-key code of a wx key code (0 when it has none).
 int WxKeyToVirtualKey(int wxKey);
 
-class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
+class CBoardViewWindow : public wxWindow,
+                         public BoardViewHost,
+                         public NetCommandHost,
+                         public PlaneCommandHost,
+                         public DocView {
  public:
   CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc);
   ~CBoardViewWindow() override;
@@ -29,6 +37,9 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   // Called when the other panes should repaint.
   void SetOtherViewsHandler(std::function<void()> handler) { otherViews_ = std::move(handler); }
   void SetShowLeftPaneHandler(std::function<void()> handler) { showLeftPane_ = std::move(handler); }
+  // Commands sent to the view that it takes before anything else (the table editors' notices);
+  // the handler answers whether it took one.
+  void SetCommandFilter(std::function<bool(unsigned id, int arg)> filter) { commandFilter_ = std::move(filter); }
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
@@ -50,6 +61,16 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override;
   void TakeFocus() override { SetFocus(); }
   void SetTipText(const std::string& text) override;
+  EditDialogs* GetEditDialogs() override;
+  void RequestShapeEdit() override;
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override;
+
+  // NetCommandHost, PlaneCommandHost
+  const CShapeLibArray* GetShapeLibraries() const override;
+  BackupSettings GetBackupSettings() const override { return ReadBackupSettings(); }
+  void SetWaitCursor(bool on) override;
+  void RunEditNetGroups(CKyraxDoc& doc) override;
+  void RunPlaneProperties(CKyraxDoc& doc) override;
 
   // DocView
   void OnDocumentUpdate(unsigned hint) override;
@@ -62,12 +83,18 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   void OnScroll(wxScrollWinEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   BackupSettings ReadBackupSettings() const;
 
   CMainFrame* mainFrame_;
   CKyraxDoc& doc_;
   std::unique_ptr<CKyraxView> view_;
+  std::unique_ptr<EditDialogs> dialogs_;
+  std::unique_ptr<EditCommands> editCommands_;
+  std::unique_ptr<NetCommands> netCommands_;
+  std::unique_ptr<PlaneCommands> planeCommands_;
+  WxToolDialogs toolDialogs_{this};
   CommandTarget target_;
   RasterSurface frame_;
   // Scroll positions are board units; wx's are ints, so they are divided by this per axis.
@@ -75,4 +102,7 @@ class CBoardViewWindow : public wxWindow, public BoardViewHost, public DocView {
   CKyraxView::CursorShape cursorShape_ = CKyraxView::CursorShape::kDefault;
   std::function<void()> otherViews_;
   std::function<void()> showLeftPane_;
+  std::function<bool(unsigned, int)> commandFilter_;
+  std::array<std::string, 8> pendingStatus_;
+  bool statusPending_ = false;
 };

@@ -36,7 +36,11 @@ void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, 
   dlg->SetEscapeId(wxID_NONE);
   dlg->SetAffirmativeId(wxID_NONE);
   dlg->Bind(wxEVT_CLOSE_WINDOW, [dlg, onClose](wxCloseEvent&) {
-    if (*onClose) (*onClose)();
+    // With an owner, the owner destroys the window once this handler has returned.
+    if (*onClose) {
+      (*onClose)();
+      return;
+    }
     // Destroy() of a top-level window only schedules the deletion: the window is still there
     // when this handler returns.
     dlg->Destroy();

@@ -7,11 +7,14 @@
 
 #include "dialogs/OutputJobEdit.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/OutputItemDlg.h"
 #include "ui/OutputJobDlg.h"
+#include "ui/PreviewPanel.h"
 
 namespace {
 constexpr int kBorder = 5;
@@ -53,7 +56,15 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(group("Joblist", jobs_, 1348, 1337, 1345, 1340), 1, wxEXPAND | wxALL, kBorder);
   col->Add(group("Sheet list", items_, 1361, 1338, 1346, 1341), 1, wxEXPAND | wxALL, kBorder);
-  SetSizer(col);
+  preview_ = new PreviewPanel(this, wxSize(260, 260), [this](DrawContext& dc, int w, int h) {
+    const COutput* job = doc_.m_pOutputJobs->GetJob(doc_.m_pOutputJobs->GetCurJob());
+    const COutputRec* rec = job ? job->GetRecord(job->m_nCurRecord) : nullptr;
+    if (rec && model_->JobSel() >= 0 && model_->ItemSel() >= 0) doc_.DrawPreview(dc, *rec, job, w, h);
+  });
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(col, 1, wxEXPAND);
+  row->Add(preview_, 1, wxEXPAND | wxALL, kBorder);
+  SetSizer(row);
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddJob(); }, 1337);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditJob(); }, 1345);
@@ -66,7 +77,10 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
     Show();
   });
   jobs_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditJob(); });
-  items_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { model_->OnSelItem(e.GetSelection()); });
+  items_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
+    model_->OnSelItem(e.GetSelection());
+    preview_->Redraw();
+  });
   items_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditItem(); });
   model_->FillJobList();
   Show();
@@ -77,6 +91,7 @@ ConfigOutputPage::~ConfigOutputPage() = default;
 void ConfigOutputPage::Show() {
   Fill(jobs_, model_->Jobs(), model_->JobSel());
   Fill(items_, model_->Items(), model_->ItemSel());
+  preview_->Redraw();
 }
 
 bool ConfigOutputPage::RunJob(CNewOutputJobDlg& dlg) {

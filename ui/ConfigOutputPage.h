@@ -9,6 +9,7 @@
 
 class CKyraxDoc;
 class IPrinterQuery;
+class PreviewPanel;
 class wxListBox;
 
 class ConfigOutputPage : public wxPanel {
@@ -37,4 +38,5 @@ class ConfigOutputPage : public wxPanel {
   std::unique_ptr<CConfigOutput> model_;
   wxListBox* jobs_ = nullptr;
   wxListBox* items_ = nullptr;
+  PreviewPanel* preview_ = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "ui/DesignConfigSheet.h"
 
 #include "ui/ConfigOutputPage.h"
+#include "ui/PreviewPanel.h"
+#include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -80,11 +84,20 @@ wxWindow* DesignConfigDlg::BuildDisplayPage(wxWindow* book) {
   buttons->Add(new wxButton(page, 1332, "Edit"), 0, wxBOTTOM, kBorder);
   buttons->Add(new wxButton(page, 1330, "Delete"), 0, wxBOTTOM, kBorder);
   row->Add(buttons, 0, wxALL, kBorder);
+  displayPreview_ = new PreviewPanel(page, wxSize(260, 200), [this](DrawContext& dc, int w, int h) {
+    CKyraxDoc& doc = model_.m_doc;
+    const COutputRec* rec = doc.m_pDisplaySets->GetCurRecord();
+    if (rec && displayList_->GetSelection() != wxNOT_FOUND) doc.DrawPreview(dc, *rec, nullptr, w, h);
+  });
+  row->Add(displayPreview_, 2, wxEXPAND | wxALL, kBorder);
   page->SetSizer(row);
   page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSet(); }, 1328);
   page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSet(); }, 1332);
   page->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSet(); }, 1330);
-  displayList_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { model_.m_display.OnSelChange(e.GetSelection()); });
+  displayList_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
+    model_.m_display.OnSelChange(e.GetSelection());
+    displayPreview_->Redraw();
+  });
   displayList_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EditSet(); });
   ShowDisplay();
   return page;
@@ -182,6 +195,7 @@ wxWindow* DesignConfigDlg::BuildLayersPage(wxWindow* book) {
 
 void DesignConfigDlg::ShowDisplay() {
   FillList(displayList_, model_.m_display.m_list, model_.m_display.m_nSel);
+  if (displayPreview_) displayPreview_->Redraw();
 }
 
 void DesignConfigDlg::ShowLayers() {

@@ -9,6 +9,7 @@
 #include "dialogs/DesignConfig.h"
 #include "document/DocHost.h"
 
+class PreviewPanel;
 class wxCheckBox;
 class wxListBox;
 class wxRadioButton;
@@ -51,6 +52,7 @@ class DesignConfigDlg : public wxPropertySheetDialog {
   CDesignConfig model_;
   EditDisplaySetFn editSet_;
   wxListBox* displayList_ = nullptr;
+  PreviewPanel* displayPreview_ = nullptr;
   wxListBox* enabled_ = nullptr;
   wxListBox* disabled_ = nullptr;
   std::array<wxTextCtrl*, 24> gridTexts_{};

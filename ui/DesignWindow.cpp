@@ -2,27 +2,42 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include <wx/choicdlg.h>
 
 #include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
 #include "document/OutputRun.h"
+#include "model/ComponentArray.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "view/PrintCommands.h"
+#include "ui/BoardPrintout.h"
 #include "ui/BoardCleanDlg.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/CompTableDlg.h"
+#include "ui/ComponentDlgs.h"
 #include "ui/DesignPanes.h"
+#include "ui/DocCommandWindows.h"
+#include "view/DocCommands.h"
 #include "ui/DisplayListDlg.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ImportTemplateDlg.h"
+#include "ui/LibraryTableDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
 #include "ui/NetlistTableDlg.h"
 #include "ui/PadArrayDlgs.h"
+#include "ui/PadStackDlgs.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetGridDlg.h"
+#include "ui/ShapeLibDlgs.h"
 
 namespace {
 
@@ -42,21 +57,27 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
 // What the output run and the placement export ask of the window.
 class WindowOutputHost final : public OutputRunHost {
  public:
-  explicit WindowOutputHost(wxWindow* parent) : parent_(parent) {}
+  // print: the window's print command for a printer job.
+  WindowOutputHost(wxWindow* parent, std::function<void()> print = {}) : parent_(parent), print_(std::move(print)) {}
 
   bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
                       int& index) override {
-    CMyList list;
-    list.m_strCaption = caption;
-    list.m_arrItems = items;
-    list.m_nResult = index;
-    list.m_nHelpId = static_cast<int>(helpId);
-    if (RunMyList(parent_, list) != wxID_OK) return false;
-    index = list.m_nResult;
-    return true;
+    return ChooseFromMyList(parent_, caption, items, helpId, index);
   }
   void PrintCurrentJob() override {
-    Shell::Get().MessageBox("Printing is not available in this version.", "Kyrax PCB", MB_OK);
+    progress_.reset();
+    if (print_) print_();
+  }
+  // One progress dialog for the whole run; its Cancel stops the run before the next step.
+  void ShowProgress(int record, int count, const std::string& name) override {
+    Progress().SetRange(0, std::max(count, 1));
+    Progress().SetStep(1);
+    Progress().SetMessage(name);
+    while (Progress().GetPos() < record && record <= count) Progress().StepIt();
+  }
+  bool IsRunCancelled() override {
+    if (Progress().CheckCancelButton()) cancelled_ = true;
+    return cancelled_;
   }
   bool ChooseAssemblyCorner(int& corner) override {
     const wxString corners[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
@@ -69,6 +90,18 @@ class WindowOutputHost final : public OutputRunHost {
 
  private:
   wxWindow* parent_;
+  CProgressDlg& Progress() {
+    if (!progress_) {
+      progress_ = std::make_unique<CProgressDlg>();
+      progress_->Create();
+      progress_->SetWindowText("Output");
+    }
+    return *progress_;
+  }
+
+  std::function<void()> print_;
+  std::unique_ptr<CProgressDlg> progress_;
+  bool cancelled_ = false;
 };
 
 }  // namespace
@@ -130,6 +163,16 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   AddDialogCommands();
   AddSettingsCommands();
 
+  // The commands on the whole design, with the table editors beside the board view.
+  commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
+  tables_ = std::make_unique<CDesignTableWindows>(this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); });
+  docCommands_ = std::make_unique<DocCommands>(boardView_->GetView(), *commandHost_, *tables_);
+  docCommands_->RegisterViewCommands(boardView_->ViewTarget());
+  docCommands_->RegisterDocumentCommands(docTarget_);
+  boardView_->SetCommandFilter([this](unsigned id, int arg) { return docCommands_->OnCommand(id, arg); });
+  printHost_ = std::make_unique<WindowPrintHost>(this);
+  AddPrintCommands(ViewTarget(), *doc_, *printHost_, doc_->GetEnvironment().printers);
+
   // Menus of this window go through the same router as the frame's.
   Bind(wxEVT_MENU, [this](wxCommandEvent& e) { frame_->OnMenuCommand(e); });
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { frame_->OnUpdateCommand(e); });
@@ -142,11 +185,14 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
-  auto hasPlanes = [this](CommandState& s) { s.Enable(!doc_->m_pPlanes.empty()); };
 
   frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
-    WindowOutputHost host(this);
-    doc_->RunOutputJob(host);
+    {
+      WindowOutputHost host(this, [this] {
+        PrintDesign(*doc_, *printHost_, doc_->GetEnvironment().printers, PrintMode::Direct);
+      });
+      doc_->RunOutputJob(host);
+    }
     redraw();  // the run refilled the planes
   });
 
@@ -159,6 +205,8 @@ void CDesignWindow::AddDialogCommands() {
   frameTarget_.OnUpdate(ID_FILE_EXPORT_BOM, hasComponents);
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MANUAL, [this] { doc_->OnExportAssemblyManual(); });
   frameTarget_.OnUpdate(ID_FILE_EXPORT_ASSEMBLY_MANUAL, hasComponents);
+
+  // The new shape goes into one of the program's libraries; the layer names are this design's.
 
   frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
@@ -173,45 +221,21 @@ void CDesignWindow::AddDialogCommands() {
     if (dlg.ShowModal() == wxID_OK) redraw();
   });
 
-  frameTarget_.On(ID_PLANES_PROPERTIES, [this, redraw] {
-    RunPlaneProperties(this, *doc_);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_->GetCurPlane() != nullptr); });
-  frameTarget_.On(ID_PLANES_REFILL_ALL, [this, redraw] {
-    doc_->RefillAllPlanes();
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_ALL, hasPlanes);
-  frameTarget_.On(ID_PLANES_REFILL_LAYER, [this, redraw] {
-    doc_->RefillPlanesOnLayer(0);
-    redraw();
-  });
-  frameTarget_.OnUpdate(ID_PLANES_REFILL_LAYER, hasPlanes);
+  // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 
-  // The tables stay open beside the board; a second command only brings them to the front.
-  auto compTable = std::make_shared<wxWeakRef<CCompTableDlg>>();
-  frameTarget_.On(ID_COMP_TABLE, [this, compTable] { OpenCompTable(this, *doc_, *compTable); });
-  auto netlistTable = std::make_shared<wxWeakRef<CNetlistTableDlg>>();
-  frameTarget_.On(ID_NETLIST_TABLE, [this, netlistTable] { OpenNetlistTable(this, *doc_, *netlistTable); });
-  frameTarget_.On(ID_BOARD_CLEAN, [this] { RunBoardClean(this, *doc_); });
-  frameTarget_.On(ID_PADS_ADD_RECT_ARRAY, [this, redraw] {
-    if (RunAddPadArray(this, *doc_)) redraw();
-  });
-  frameTarget_.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this, redraw] {
-    if (RunAddPadArrayCircular(this, *doc_)) redraw();
-  });
-  frameTarget_.On(ID_LINES_ADD_COILS, [this, redraw] {
-    if (RunPlaceCoil(this, *doc_)) redraw();
-  });
-  frameTarget_.OnUpdate(ID_LINES_ADD_COILS, [this](CommandState& s) { s.Enable(doc_->IsEditState(1)); });
-  frameTarget_.On(ID_EDIT_COPY_ARRAY, [this, redraw] {
-    if (doc_->CopySelectionArray()) redraw();
-  });
+  // The editing commands, tools and table windows are the board view's (view/EditCommands,
+  // view/ToolCommands, view/DocCommands); these reach their windows from here.
+  const std::pair<unsigned, int> padCommands[] = {{ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_VIA, 4}};
+  for (const auto& [id, usage] : padCommands) {
+    frameTarget_.On(id, [this, redraw, usage = usage] { RunSelectPad(this, *doc_, usage, redraw); });
+  }
 }
 
-// The panes hold the document: they go before it does.
-CDesignWindow::~CDesignWindow() { DestroyChildren(); }
+// The panes and editors hold the document: they go before it does.
+CDesignWindow::~CDesignWindow() {
+  boardView_->SetCommandFilter(nullptr);
+  DestroyChildren();
+}
 
 CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }
 

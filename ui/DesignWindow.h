@@ -4,17 +4,24 @@
 // can be hidden and shown again at their last sizes.
 #include <wx/mdi.h>
 #include <wx/splitter.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
 #include "view/CommandRouter.h"
 
 class CBoardViewWindow;
+class CDesignCommandHost;
+class CDesignTableWindows;
+class DocCommands;
 class CBottomViewWindow;
 class CKyraxDoc;
 class CLeftPaneWindow;
 class CMainFrame;
 class CMiniViewWindow;
+class WindowPrintHost;
+class CPadstackTableDlg;
+class CShapeTableDlg;
 
 class CDesignWindow : public wxMDIChildFrame {
  public:
@@ -29,9 +36,12 @@ class CDesignWindow : public wxMDIChildFrame {
   void UpdateTitle();
 
   CBoardViewWindow* GetBoardView() const { return boardView_; }
+  CDesignTableWindows& GetTableWindows() { return *tables_; }
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
+  // Prints the design's printer job (File/Print and the output run's printer jobs).
+  WindowPrintHost& GetPrintHost() { return *printHost_; }
   // The board view's commands (zoom, display, timer).
   CommandTarget& ViewTarget();
   // True when the layout changed. Hiding an already hidden bottom pane still lays out anew.
@@ -64,4 +74,8 @@ class CDesignWindow : public wxMDIChildFrame {
   CBottomViewWindow* bottomView_ = nullptr;
   CommandTarget docTarget_;
   CommandTarget frameTarget_;
+  std::unique_ptr<CDesignCommandHost> commandHost_;
+  std::unique_ptr<CDesignTableWindows> tables_;
+  std::unique_ptr<DocCommands> docCommands_;
+  std::unique_ptr<WindowPrintHost> printHost_;
 };

@@ -90,12 +90,6 @@ void CDesignWindow::AddSettingsCommands() {
     redraw();
   });
 
-  frameTarget_.On(ID_BOARD_CONFIGURATION, [this, redraw] {
-    if (!doc_->DesignConfiguration(0)) return;
-    redraw();
-    doc_->SetModified();
-  });
-
   frameTarget_.On(ID_SETTINGS_QUICK_GRID, [this] {
     CMyList list;
     quick_grid::FillList(list, doc_->GetDisplayUnit(), *doc_->m_pGrids);

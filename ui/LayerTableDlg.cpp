@@ -31,12 +31,9 @@ CLayerGridCtrl::CLayerGridCtrl(wxWindow* parent, CLayerTable& table) : GridBase(
 void CLayerGridCtrl::OnSetup() {
   const auto rows = m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });
   // The model is filled; the window shows it.
-  AppendCols(m_model.GetNumberCols());
-  AppendRows(m_model.GetNumberRows());
-  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  ShowModel();
   for (int r = 0; r < m_model.GetNumberRows(); ++r) {
     for (int c = 0; c < m_model.GetNumberCols(); ++c) {
-      SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
       if (c != CLayerTable::kColName) SetReadOnly(r, c);
     }
     for (int c = 1; c <= 3; ++c) SetCellBackgroundColour(r, c, ToWx(rows[static_cast<size_t>(r)].colors[c - 1]));

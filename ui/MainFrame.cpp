@@ -13,6 +13,8 @@
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "document/ShapeEdit.h"
+#include "io/legacy/ImportLmc.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
@@ -22,6 +24,7 @@
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -248,9 +251,17 @@ void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
   CommandTarget& t = target_;
 
-  // DOS-era component libraries: their importer is not part of the program yet.
+  // DOS-era component libraries: each chosen symbol file becomes a shape of a new library.
   for (unsigned id : {ID_FILE_IMPORT_DOS_LMC, ID_FILE_IMPORT_DOS_BNK}) {
-    t.On(id, [] { Shell::Get().MessageBox(kDosImportUnavailable, kAppName, MB_OK | MB_ICONINFORMATION); });
+    t.On(id, [this, id] {
+      WxDosImportUi ui([this] { return this; });
+      CImportLmc importer(ui);
+      const std::string config = DosConfigFile(m_pConfig->m_strProgramFolder);
+      const std::string folder = DosSymbolFolder(UserDataFolder());
+      if (id == ID_FILE_IMPORT_DOS_LMC) m_pShapeLibs->ImportDosLmc(importer, config, folder);
+      else m_pShapeLibs->ImportDosBnk(importer, config, folder);
+    });
+    t.OnUpdate(id, [this](CommandState& s) { s.Enable(m_pConfig && m_pShapeLibs); });
   }
   for (unsigned id : {ID_FILE_IMPORT_DOS_PROJECT, ID_FILE_IMPORT_LMC_DRAWING, ID_FILE_IMPORT_DOS_LAY,
                       ID_FILE_OPEN_BACKUP_FRAME}) {
@@ -309,7 +320,10 @@ void CMainFrame::RegisterCommands() {
   // The end of a library shape edit: the copy goes back into the set, the dialog opens again.
   t.On(ID_EDIT_SHAPE_END, [this] { ShapeEditEnded(); });
   t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
-  t.On(ID_EDIT_SHAPE_CANCEL, [this] { m_pEditShapeLib.reset(); });
+  // A shape-edit window still writes into the copy: it stays until that window has closed.
+  t.On(ID_EDIT_SHAPE_CANCEL, [this] {
+    if (!shapeEdit_) m_pEditShapeLib.reset();
+  });
   t.OnUpdate(ID_EDIT_SHAPE_CANCEL, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
 }
 
@@ -600,6 +614,40 @@ void CMainFrame::AddToRecentFiles(const std::string& path) {
   if (services_.addToRecentFiles) services_.addToRecentFiles(path);
 }
 
+ShapeEditSession* CMainFrame::GetShapeEditRequest() {
+  return shapeEdit_ && shapeEdit_->IsPending() ? shapeEdit_.get() : nullptr;
+}
+
+CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape) {
+  // One library under edit at a time: the running edit is brought to the front.
+  if (m_pEditShapeLib) {
+    for (CDesignWindow* window : GetDesignWindows()) {
+      if (window->GetDocument()->IsShapeEditDoc()) {
+        window->Activate();
+        return window;
+      }
+    }
+    return nullptr;
+  }
+  m_pEditShapeLib = std::make_unique<CShapeLib>(library);
+  m_pEditShapeLib->SetCurrentShape(shape);
+  ShapeEditRequest request;
+  request.library = m_pEditShapeLib.get();
+  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
+  request.units = m_nNewShapeUnits;
+  request.outline = m_nNewShapeOutline;
+  request.width = m_nNewShapeWidth;
+  request.height = m_nNewShapeHeight;
+  shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  auto doc = std::make_unique<CKyraxDoc>(DocEnvironment::Get());
+  if (!doc->OnNewDocument()) {
+    shapeEdit_.reset();
+    m_pEditShapeLib.reset();
+    return nullptr;
+  }
+  return AddDesignWindow(std::move(doc));
+}
+
 void CMainFrame::ShapeEditEnded() {
   if (!m_pEditShapeLib) return;
   if (m_pShapeLibs) {
@@ -611,6 +659,8 @@ void CMainFrame::ShapeEditEnded() {
     }
   }
   m_pEditShapeLib.reset();
+  // The document has let go of the session by the time the window is gone.
+  CallAfter([this] { shapeEdit_.reset(); });
   GetRouter().Post(ID_COMP_EDIT_SHAPE_LIBRARY, 0);
 }
 

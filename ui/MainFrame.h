@@ -23,6 +23,7 @@ class CDesignWindow;
 class CKyraxDoc;
 class CShapeLib;
 class CShapeLibArray;
+class LibraryShapeEdit;
 class Profile;
 class wxFileHistory;
 
@@ -87,6 +88,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   bool ShowBottomPane(bool show) override;
   bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override;
   bool HasCombo(ComboKind combo) const override;
+  void SendCommand(unsigned id) override { GetRouter().Send(id, 0); }
   void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override;
   // The entry picked in a combo box as the document filled it; false without a choice.
   bool GetComboChoice(ComboKind combo, ComboEntry& entry) const;
@@ -101,8 +103,15 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void FillNetCombo(const std::vector<std::string>& names, int current) override;
   bool RunAddNetDialog(std::string& name) override;
   void AddToRecentFiles(const std::string& path) override;
-  ShapeEditSession* GetShapeEditRequest() override { return nullptr; }
+  ShapeEditSession* GetShapeEditRequest() override;
   void ShapeEditEnded() override;
+  // Edit Shape: the working copy of a library becomes the frame's library under edit and its
+  // shape at `shape` opens in a shape-edit window of its own. Null when it could not.
+  CDesignWindow* EditLibraryShape(const CShapeLib& library, int shape);
+  // A design file opened as File/Open does (one window per file).
+  CKyraxDoc* OpenDocumentFile(const std::string& path) {
+    return services_.openDocumentFile ? services_.openDocumentFile(path) : nullptr;
+  }
 
   // Public data other parts read or write directly.
   CAboutDlg* m_aboutDlg = nullptr;  // the About box, made with the frame
@@ -160,4 +169,5 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   wxMenuBar* noDesignMenu_ = nullptr;
   wxMenuBar* designMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
+  std::unique_ptr<LibraryShapeEdit> shapeEdit_;
 };

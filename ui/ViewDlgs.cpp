@@ -4,8 +4,12 @@
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "dialogs/SmallDialogs.h"
 #include "dialogs/ViewDialogs.h"
+#include "platform/wx/WxConvert.h"
 
 namespace {
 constexpr int kBorder = 8;
@@ -48,4 +52,23 @@ bool RunPadInfoDialog(wxWindow* parent, CPadInfoDlg& model) {
   model.m_nMode = box->GetSelection();
   model.m_bMarkers = markers->GetValue() ? 1 : 0;
   return true;
+}
+
+void ShowDesignInfoDialog(wxWindow* parent, const CPCBDesignInfoDlg& info) {
+  wxDialog dlg(parent, wxID_ANY, "PCB-design Info");
+  auto* grid = new wxFlexGridSizer(2, kBorder, kBorder);
+  const std::pair<const char*, const std::string*> rows[] = {{"Board X-size:", &info.m_strSizeX},
+                                                             {"Board Y-size:", &info.m_strSizeY},
+                                                             {"Components:", &info.m_strComponents},
+                                                             {"Component pins:", &info.m_strPins},
+                                                             {"Nets:", &info.m_strNets}};
+  for (const auto& [label, value] : rows) {
+    grid->Add(new wxStaticText(&dlg, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(&dlg, wxID_ANY, ToWx(*value), wxDefaultPosition, wxSize(160, -1), wxTE_READONLY));
+  }
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(grid, 0, wxALL, kBorder);
+  col->Add(dlg.CreateButtonSizer(wxOK), 0, wxEXPAND | wxALL, kBorder);
+  dlg.SetSizerAndFit(col);
+  dlg.ShowModal();
 }

@@ -16,6 +16,10 @@
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/LineTool.h"
+#include "edit/TextTool.h"
+#include "edit/ComponentTool.h"
+#include "edit/PinSwap.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -35,6 +39,7 @@ constexpr int kVkReturn = 0x0D;
 constexpr int kVkEscape = 0x1B;
 constexpr int kVkSpace = 0x20;
 constexpr int kVkDelete = 0x2E;
+constexpr int kVkF2 = 0x71;
 constexpr int kVkF5 = 0x74;
 constexpr int kVkF6 = 0x75;
 constexpr int kVkF9 = 0x78;
@@ -69,6 +74,41 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The context menu under construction, for the tools and the plane editing alike.
+class MenuItems : public ToolMenu, public PlaneContextMenu {
+ public:
+  explicit MenuItems(std::vector<unsigned> first) : items(std::move(first)) {}
+  void ModifyItem(int position, unsigned id) override {
+    if (position >= 0 && static_cast<size_t>(position) < items.size()) items[static_cast<size_t>(position)] = id;
+  }
+  void AppendItem(unsigned id) override { items.push_back(id); }
+  std::vector<unsigned> items;
+};
+
+// The guide crosses go on the picture being painted.
+class GuideTarget : public IGridView {
+ public:
+  GuideTarget(DrawContext& dc, const CKyraxDoc& doc) : dc_(dc), doc_(doc) {}
+  DrawContext* GetWindowDC() override { return &dc_; }
+  CPoint GetScrollOffset() const override { return doc_.GetScrollOffset(); }
+  int GetZoom() const override { return doc_.GetZoom(); }
+
+ private:
+  DrawContext& dc_;
+  const CKyraxDoc& doc_;
+};
+
+// The track tools that take characters and show the guide crosses.
+bool IsTrackEditTool(unsigned tool) {
+  return tool == ID_TRACKS_EDIT || tool == ID_TRACKS_ADD || (tool >= ID_TRACKS_CHANGE_WIDTH && tool <= ID_TRACKS_DELETE_SEGMENTS);
+}
+
+// Families whose handler takes keys, characters and the context menu.
+bool IsEditingFamily(ToolFamily f) {
+  return f == ToolFamily::kComponents || f == ToolFamily::kTracks || f == ToolFamily::kLines ||
+         f == ToolFamily::kPads || f == ToolFamily::kTexts;
+}
+
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return {};
@@ -85,7 +125,72 @@ BackupSettings BackupSettings::Clamped() const {
   return s;
 }
 
-CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {}
+CKyraxView::CKyraxView(CKyraxDoc& doc, BoardViewHost& host) : doc_(doc), host_(host) {
+  // The families that need no dialog to work; the window gives them their dialogs.
+  SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>());
+  SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>());
+  SetToolHandler(ToolFamily::kComponents, std::make_unique<ComponentToolHandler>());
+  SetToolHandler(ToolFamily::kSwap, std::make_unique<PinSwapHandler>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tool families
+
+ToolFamily CKyraxView::FamilyOf(unsigned tool) {
+  struct Span {
+    unsigned first, last;
+    ToolFamily family;
+  };
+  using F = ToolFamily;
+  static constexpr Span kSpans[] = {
+      {ID_COMP_ADD, ID_COMP_ADD, F::kComponents},
+      {ID_COMP_COPY, ID_COMP_DELETE, F::kComponents},
+      {ID_COMP_MIRROR, ID_COMP_MOVE_ROTATE, F::kComponents},
+      {ID_COMP_MOVE_ROTATE_TEXT, ID_COMP_SNAP_TO_GRID, F::kComponents},
+      {ID_TRACKS_ADD, ID_TRACKS_ADD, F::kTracks},
+      {ID_TRACKS_ADD_CIRCLES, ID_TRACKS_ADD_CIRCLES, F::kTracks},
+      {ID_TRACKS_ADD_ELLIPSES, ID_TRACKS_ADD_ELLIPSES, F::kTracks},
+      {ID_TRACKS_ADD_RECTANGLES, ID_TRACKS_ADD_RECTANGLES, F::kTracks},
+      {ID_TRACKS_EDIT, ID_TRACKS_EDIT, F::kTracks},
+      {ID_TRACKS_CHANGE_WIDTH, ID_TRACKS_DELETE_SEGMENTS, F::kTracks},
+      {ID_LINES_ADD, ID_LINES_ADD_RECTANGLES, F::kLines},
+      {ID_LINES_ADD_COILS, ID_LINES_ADD_COILS, F::kLines},
+      {ID_LINES_EDIT, ID_LINES_EDIT, F::kLines},
+      {ID_LINES_CHANGE_WIDTH, ID_LINES_DELETE, F::kLines},
+      {ID_LINES_DELETE_SEGMENTS, ID_LINES_DELETE_SEGMENTS, F::kLines},
+      {ID_PADS_ADD_MANUALLY, ID_PADS_ADD_MANUALLY, F::kPads},
+      {ID_PADS_COPY, ID_PADS_SET_ORDER, F::kPads},
+      {ID_BOARD_PLACE_TEXT, ID_BOARD_PLACE_TEXT, F::kTexts},
+      {ID_BOARD_EDIT_TEXT, ID_BOARD_EDIT_TEXT, F::kTexts},
+      {32895, 32895, F::kPlanes},
+      {32930, ID_PLANES_ADD_FULL_BOARD, F::kPlanes},
+      {ID_PLANES_ADD_POLYLINE, ID_PLANES_ADD_POLYLINE, F::kPlanes},
+      {32935, 32935, F::kPlanes},
+      {ID_PLANES_DELETE_ALL, 32938, F::kPlanes},
+      {ID_PLANES_MOVE_SEEDPOINT, 32945, F::kPlanes},
+      {ID_PLANES_ADD_CIRCLE, ID_PLANES_ADD_CIRCLE, F::kPlaneBands},
+      {ID_PLANES_ADD_RECTANGLE, ID_PLANES_ADD_RECTANGLE, F::kPlaneBands},
+      {ID_TRACKS_ADD_REMOVE_VIA, ID_TRACKS_ADD_REMOVE_VIA, F::kVia},
+      {33029, 33029, F::kSwap},
+      {ID_NETLIST_CONNECT_PINS, ID_NETLIST_CONNECT_PINS, F::kConnectPins},
+      {ID_TOOLS_ROUTE_MANUAL, ID_TOOLS_ROUTE_MANUAL, F::kRouteManual},
+  };
+  for (const Span& span : kSpans)
+    if (tool >= span.first && tool <= span.last) return span.family;
+  return F::kNone;
+}
+
+void CKyraxView::SetToolHandler(ToolFamily family, std::unique_ptr<ToolHandler> handler) {
+  if (family == ToolFamily::kNone || family == ToolFamily::kCount) return;
+  tools_[static_cast<size_t>(family)] = std::move(handler);
+}
+
+ToolHandler* CKyraxView::GetToolHandler(ToolFamily family) const {
+  if (family == ToolFamily::kNone || family == ToolFamily::kCount) return nullptr;
+  return tools_[static_cast<size_t>(family)].get();
+}
+
+ToolHandler* CKyraxView::ToolFor(unsigned tool) const { return GetToolHandler(FamilyOf(tool)); }
 
 // ---------------------------------------------------------------------------------------------
 // Painting
@@ -171,6 +276,12 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
     }
     dc.SetROP2(oldRop);
     dc.SelectPen(old);
+  }
+  const unsigned tool = doc_.GetTool();
+  if (ToolHandler* handler = ToolFor(tool)) handler->DrawOverlay(*this, dc);
+  if (tool == ID_TRACKS_EDIT || tool == ID_TRACKS_ADD) {
+    GuideTarget target(dc, doc_);
+    doc_.m_pGrids->DrawGuides(target);
   }
 }
 
@@ -466,10 +577,40 @@ void CKyraxView::NoteActivity() {
 }
 
 void CKyraxView::EndMode() {
-  doc_.SelectAll(false);
-  doc_.SetRubberBandOn(false);
-  doc_.SetEditState(kEditReady);
-  Redraw(true);
+  // A tool whose end step chooses another tool comes back here through SetMode; once is enough.
+  if (endingMode_) return;
+  endingMode_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{endingMode_};
+  const unsigned tool = doc_.GetTool();
+  const ToolFamily family = FamilyOf(tool);
+  if (tool == CKyraxDoc::kToolSelect) {
+    EndSelectionMode();
+  } else if (family == ToolFamily::kPlanes || family == ToolFamily::kPlaneBands || tool == ID_PLANES_DELETE) {
+    doc_.EndPlaneEdit(*this);
+  } else if (IsEditingFamily(family)) {
+    if (ToolHandler* handler = GetToolHandler(family)) handler->EndMode(*this);
+  } else {
+    OnKeyDown(kVkEscape, KeyMods{});
+  }
+}
+
+void CKyraxView::EndSelectionMode() {
+  if (doc_.IsEditState(kEditReady)) {
+    doc_.SelectAll(false);
+    SetMode(ID_VIEW_IDLE);
+  } else if (doc_.IsEditState(kEditCopy)) {
+    doc_.DeleteSelectedCopy();
+    doc_.SetEditState(kEditReady);
+    Redraw(false);
+  } else {
+    doc_.SelectAll(false);
+    doc_.SetRubberBandOn(false);
+    doc_.SetEditState(kEditReady);
+    Redraw(true);
+  }
 }
 
 void CKyraxView::SaveCursorPos() { savedCursor_ = doc_.GetCursor(); }
@@ -480,15 +621,18 @@ void CKyraxView::RestoreCursorPos() {
 }
 
 void CKyraxView::SetMode(unsigned id) {
-  if (doc_.GetSelCount() > 0) EndMode();
+  // A step in progress ends by its own rules (completed or removed) even when nothing is
+  // selected, so switching tools never leaves a half-made object behind.
+  if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();
   doc_.SelectAll(false);
   doc_.SetTool(id);
   Redraw(true);
 }
 
-void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
+void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   if (captured_) return;
   captured_ = true;
+  eventMods_ = mods;
   doc_.m_cPrevKey = 0;
   NoteActivity();
   doc_.SetMoveOrigin();
@@ -522,13 +666,16 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
         }
         break;
       case kEditDrag: EndMode(); break;
-      case 0x2000:
+      case kEditCopy:
         doc_.CopySelection();
         Redraw(true);
         break;
       default: break;
     }
-  } else if ((tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize) && doc_.IsEditState(kEditReady)) {
+    return;
+  }
+  if (tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize) {
+    if (!doc_.IsEditState(kEditReady)) return;
     CGridArr& grids = *doc_.m_pGrids;
     const bool snap = grids.GetCurSnap();
     grids.SetCurSnap(true);
@@ -540,7 +687,40 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods /*mods*/) {
     UpdateStatusBar();
     doc_.StartRubberBand();
     doc_.SetEditState(kEditBand);
+    return;
   }
+  if (tool == ID_SETTINGS_SET_GRID_OFFSET) {
+    doc_.SnapCursorToItem(false);
+    doc_.m_nGridOriginX = doc_.m_ptCursor.x;
+    doc_.m_nGridOriginY = doc_.m_ptCursor.y;
+    doc_.SetTool(ID_SETTINGS_SET_GRID_OFFSET);
+    Redraw(true);
+    doc_.SetModified();
+    return;
+  }
+  if (tool == ID_VIEW_IDLE) return;
+  switch (FamilyOf(tool)) {
+    case ToolFamily::kPlanes: doc_.OnPlaneToolClick(*this); return;
+    case ToolFamily::kPlaneBands:
+      if (doc_.IsEditState(kEditReady)) {
+        doc_.StartRubberBand();
+        doc_.SetEditState(kEditBand);
+      }
+      return;
+    case ToolFamily::kConnectPins:
+      if (doc_.m_pNets->ConnectPinsOnSpaceBarDown(doc_)) Redraw(true);
+      return;
+    case ToolFamily::kRouteManual:
+      if (doc_.IsEditState(kEditReady) && doc_.m_pNets->RouteRatsLineAtCursor(doc_)) Redraw(true);
+      return;
+    default: break;
+  }
+  if (ToolHandler* handler = ToolFor(tool)) handler->OnSpaceBarDown(*this);
+  else host_.Report("OnSpaceBarDown::NotSupported Action!");
+}
+
+void CKyraxView::OnKeyUp(int vk, KeyMods mods) {
+  if (vk == kVkSpace) OnLButtonUp(0, 0, mods);
 }
 
 void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
@@ -555,6 +735,18 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
     SetMode(ID_VIEW_IDLE);
   } else if (!doc_.IsEditState(kEditBand)) {
     return;
+  } else if (IsEditingFamily(FamilyOf(doc_.GetTool()))) {
+    // A tool's own band (a shape spanned with the mouse) ends with its next click, not here.
+    return;
+  } else if (doc_.GetTool() == ID_PLANES_ADD_CIRCLE) {
+    doc_.EndPlaneBand();
+    doc_.AddPlaneCircle();
+    doc_.RefillPlane(doc_.m_nCurPlane);
+    SetMode(ID_PLANES_EDIT);
+  } else if (doc_.GetTool() == ID_PLANES_ADD_RECTANGLE) {
+    doc_.EndPlaneBand();
+    doc_.AddPlaneRect();
+    SetMode(ID_PLANES_EDIT);
   } else {
     doc_.SetEditState(kEditSelected);
     doc_.SelectInBand(mods.ctrl);
@@ -624,12 +816,30 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
   if (!doc_.IsCursorMoved()) return;
   if (!doc_.IsEditState(kEditReady)) AutoPan(false);
   UpdateStatusBar();
-  if (tool == CKyraxDoc::kToolSelect && doc_.IsRubberBandOn() &&
-      (doc_.IsEditState(kEditDrag) || doc_.IsEditState(0x2000))) {
-    doc_.MoveRubberBand();
-    doc_.MoveSelectionByCursorStep();
-    Redraw(false);
+  if (tool == CKyraxDoc::kToolSelect) {
+    if (doc_.IsRubberBandOn() && (doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditCopy))) {
+      doc_.MoveRubberBand();
+      doc_.MoveSelectionByCursorStep();
+      Redraw(false);
+    }
+    return;
   }
+  switch (FamilyOf(tool)) {
+    case ToolFamily::kPlanes: doc_.OnPlaneToolMouseMove(*this); return;
+    case ToolFamily::kPlaneBands:
+      if (doc_.IsEditState(kEditBand)) {
+        doc_.UpdateRubberBand();
+        Redraw(false);
+      }
+      return;
+    case ToolFamily::kVia:
+      // The via tool's handler marks the pad under the cursor; without one only the overlay follows.
+      if (ToolHandler* handler = ToolFor(tool)) handler->OnMouseMove(*this, mods);
+      else Redraw(false);
+      return;
+    default: break;
+  }
+  if (ToolHandler* handler = ToolFor(tool)) handler->OnMouseMove(*this, mods);
 }
 
 void CKyraxView::OnMouseWheel(int delta) {
@@ -787,15 +997,42 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
         EndMode();
       } else if (vk == kVkEscape) {
         EndMode();
+        Redraw(true);
       } else if (vk == kVkDelete) {
         doc_.DeleteSelection();
         doc_.SetRubberBandOn(false);
         doc_.SetEditState(kEditReady);
         Redraw(true);
+      } else if (vk == kVkF2) {
+        doc_.RotateSelected90();
+        Redraw(false);
       }
+    } else if (doc_.IsEditState(kEditCopy) && vk == kVkEscape) {
+      doc_.DeleteSelectedCopy();
+      doc_.SetEditState(kEditReady);
+      Redraw(true);
     }
     return;
   }
+  const ToolFamily family = FamilyOf(tool);
+  if (family == ToolFamily::kPlanes || family == ToolFamily::kPlaneBands) {
+    doc_.OnPlaneToolKey(*this, vk);
+    return;
+  }
+  if (family == ToolFamily::kVia && vk == kVkEscape) {
+    SetMode(ID_VIEW_IDLE);
+    return;
+  }
+  if (IsEditingFamily(family)) {
+    if (ToolHandler* handler = GetToolHandler(family)) {
+      handler->OnKeyDown(*this, vk, mods);
+      return;
+    }
+  }
+  OtherToolKey(tool, vk);
+}
+
+void CKyraxView::OtherToolKey(unsigned tool, int vk) {
   doc_.SetEditState(kEditReady);
   if (vk == kVkEscape && tool != ID_VIEW_IDLE) SetMode(ID_VIEW_IDLE);
 }
@@ -842,9 +1079,31 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
       default: break;
     }
   }
-  if (c == ' ' && doc_.IsTool(CKyraxDoc::kToolSelect)) {
-    OnLButtonDown(0, 0, mods);
+  const unsigned tool = doc_.GetTool();
+  const ToolFamily family = FamilyOf(tool);
+  switch (family) {
+    case ToolFamily::kComponents:
+    case ToolFamily::kLines:
+    case ToolFamily::kPads:
+    case ToolFamily::kTexts:
+      if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
+      return;
+    case ToolFamily::kTracks:
+      // The track shape tools take no characters.
+      if (IsTrackEditTool(tool))
+        if (ToolHandler* handler = GetToolHandler(family)) handler->OnChar(*this, c);
+      return;
+    case ToolFamily::kPlanes:
+    case ToolFamily::kPlaneBands: doc_.OnPlaneToolChar(*this, c); return;
+    case ToolFamily::kConnectPins:
+      if (c == '+') host_.SendCommand(ID_NETLIST_ADD_NET);
+      return;
+    case ToolFamily::kSwap: break;
+    default:
+      if (tool != CKyraxDoc::kToolSelect) return;
+      break;
   }
+  if (c == ' ') OnLButtonDown(0, 0, mods);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1057,12 +1316,40 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
 // ---------------------------------------------------------------------------------------------
 // Context menu
 
-std::vector<unsigned> CKyraxView::ContextMenuItems() const {
-  std::vector<unsigned> items = {ID_EDIT_END_MODE, ID_3D_DRAW_ALL};
+std::vector<unsigned> CKyraxView::ContextMenuItems() {
+  MenuItems menu({ID_EDIT_END_MODE, ID_3D_DRAW_ALL});
+  std::vector<unsigned>& items = menu.items;
   const unsigned tool = doc_.GetTool();
+  const ToolFamily family = FamilyOf(tool);
+  ToolHandler* handler = GetToolHandler(family);
+  // The owners that fill the menu themselves: lines, pads and the drawing track tools everywhere,
+  // components and texts in a design.
+  const bool ownerMenu = family == ToolFamily::kLines || family == ToolFamily::kPads ||
+                         (family == ToolFamily::kTracks && IsTrackEditTool(tool)) ||
+                         (!doc_.IsShapeEditDoc() && (family == ToolFamily::kComponents || family == ToolFamily::kTexts));
   if (doc_.IsShapeEditDoc()) {
     items[0] = ID_FILE_CLOSE;
     items.push_back(0);
+    if (ownerMenu) {
+      if (handler) handler->OnContextMenu(*this, menu);
+    } else if (tool == CKyraxDoc::kToolSelect) {
+      if (doc_.GetSelCount() > 0) {
+        for (unsigned id : {ID_EDIT_COPY_SELECTION, ID_EDIT_COPY_ARRAY, ID_EDIT_DELETE_SELECTION, 33093u, 33094u,
+                            ID_EDIT_CHANGE_LAYER_SELECTION})
+          items.push_back(id);
+      } else if (doc_.IsEditState(kEditReady)) {
+        for (unsigned id : {ID_LINES_ADD, ID_LINES_ADD_CIRCLES, ID_LINES_ADD_ELLIPSES, ID_LINES_ADD_RECTANGLES,
+                            ID_LINES_ADD_COILS, ID_LINES_EDIT, ID_LINES_COPY, ID_LINES_DELETE, ID_LINES_DELETE_SEGMENTS,
+                            0u, ID_PADS_ADD_MANUALLY, ID_PADS_COPY, ID_PADS_DELETE, ID_PADS_MOVE_ROTATE,
+                            ID_PADS_ROTATE, ID_PADS_REPLACE, ID_PADS_SET_ORDER, 0u, ID_SELECT_POINTS,
+                            ID_SELECT_LINES, 0u, ID_SELECT_PADS})
+          items.push_back(id);
+      }
+    }
+  } else if (ownerMenu) {
+    if (handler) handler->OnContextMenu(*this, menu);
+  } else if (family == ToolFamily::kPlanes || family == ToolFamily::kPlaneBands) {
+    doc_.AddPlaneContextMenu(*this, menu);
   } else if (tool == CKyraxDoc::kToolSelect) {
     const int state = doc_.GetEditState();
     auto editItems = [&](bool save) {

@@ -5,23 +5,21 @@
 // these, implements BoardViewHost and passes every event down; tests script the host.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "document/ComboKind.h"
 #include "document/DocHost.h"
+#include "document/PlaneToolView.h"
+#include "edit/ToolHandler.h"
 #include "edit/ToolView.h"
 #include "platform/RasterSurface.h"
 #include "platform/Types.h"
 
 class CKyraxDoc;
 class CommandTarget;
-
-// Modifier keys held at an event.
-struct KeyMods {
-  bool shift = false;
-  bool ctrl = false;
-};
+class EditDialogs;
 
 // One scroll bar: hidden, or its range 0..max, page and position.
 struct ScrollBarState {
@@ -74,6 +72,16 @@ class BoardViewHost {
   virtual void TakeFocus() {}
   // The "Tooltip at Cursor" tip shows this text (empty: no tip).
   virtual void SetTipText(const std::string& /*text*/) {}
+  // The dialogs of the tools and editing commands; null when the program has none.
+  virtual EditDialogs* GetEditDialogs() { return nullptr; }
+  // The main frame makes the next new document edit the shape the shape browser stored.
+  virtual void RequestShapeEdit() {}
+  // "Set border size" of a full-board plane: the chosen text; without a window the preselected one.
+  virtual std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) {
+    return preselected >= 0 && static_cast<size_t>(preselected) < choices.size()
+               ? choices[static_cast<size_t>(preselected)]
+               : std::string();
+  }
 };
 
 // What the "document just loaded" command needs of the plane engine and the netlist importer.
@@ -89,7 +97,7 @@ class JustLoadedServices {
   virtual bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) = 0;
 };
 
-class CKyraxView : public ToolView {
+class CKyraxView : public ToolView, public PlaneToolView {
  public:
   static constexpr COLORREF kBackground = 0x606060;
   static constexpr int kMaxZoom = 1000000;
@@ -98,6 +106,7 @@ class CKyraxView : public ToolView {
   // Edit states the view uses.
   static constexpr int kEditReady = 1;
   static constexpr int kEditDrag = 2;
+  static constexpr int kEditCopy = 0x2000;
   static constexpr int kEditZoomBand = 0x40000040;
   static constexpr int kEditBand = 0x40000080;
   static constexpr int kEditSelected = 0x40000100;
@@ -112,6 +121,28 @@ class CKyraxView : public ToolView {
   void RestoreCursorPos() override;
   void Report(const std::string& message) override { host_.Report(message); }
   void SendCommand(unsigned id) override { host_.SendCommand(id); }
+  EditDialogs* GetEditDialogs() override { return host_.GetEditDialogs(); }
+  int GetReplaceShape() const override { return replaceShape_; }
+  KeyMods GetEventMods() const override { return eventMods_; }
+  void SetReplaceShape(int shape) { replaceShape_ = shape; }
+  BoardViewHost& GetHost() { return host_; }
+  void SetRubberRect(const CRect& rect) override { rubberRect_ = rect; }
+  const CRect& GetRubberRect() const { return rubberRect_; }
+
+  // ---- What the plane tools of the document ask of the view ----
+  void SelectTool(unsigned id) override { SetMode(id); }
+  std::string RunBorderSizeDialog(const std::vector<std::string>& choices, int preselected) override {
+    return host_.RunBorderSizeDialog(choices, preselected);
+  }
+
+  // ---- The tool families the input goes to ----
+  // The family that owns a tool id (kNone for the idle tool and the tools the view runs itself).
+  static ToolFamily FamilyOf(unsigned tool);
+  // A family's handler; the view owns it. Null leaves the family without one.
+  void SetToolHandler(ToolFamily family, std::unique_ptr<ToolHandler> handler);
+  ToolHandler* GetToolHandler(ToolFamily family) const;
+  // The handler of the tool's family; null when the family has none.
+  ToolHandler* ToolFor(unsigned tool) const;
 
   // ---- Painting (back buffer and overlays) ----
   void Redraw(bool rebuild) override;
@@ -145,6 +176,7 @@ class CKyraxView : public ToolView {
   bool AreScrollBarsShown() const { return scrollBars_; }
   void SetScrollBarsShown(bool on) { scrollBars_ = on; }
   bool IsLongCrosshair() const { return longCrosshair_; }
+  void SetLongCrosshair(bool on) { longCrosshair_ = on; }
 
   // The selection-filter, settings-switch and toolbar-combo commands.
   void RegisterSettingsCommands(CommandTarget& target);
@@ -157,6 +189,10 @@ class CKyraxView : public ToolView {
   // Windows virtual-key codes.
   void OnKeyDown(int vk, KeyMods mods);
   void OnChar(int c, KeyMods mods);
+  // The current tool's mouse-move handling at the document's cursor.
+  void DispatchMouseMove(KeyMods mods);
+  // Only the space bar acts on release: the release action of the current tool.
+  void OnKeyUp(int vk, KeyMods mods);
   // The mouse cursor over the board, first match wins: the Z prefix waiting, the Board Size tool,
   // a cross-hair, a drag or a component from the left pane, the zoom window, the Select tool, the
   // tooltip, else the default.
@@ -164,9 +200,10 @@ class CKyraxView : public ToolView {
   CursorShape GetCursorShape() const;
   // The board view's context menu for the current tool and edit state: command ids in order,
   // 0 for a separator. The tools' own entries come from the tools that own them.
-  std::vector<unsigned> ContextMenuItems() const;
+  std::vector<unsigned> ContextMenuItems();
 
-  // End Mode (32926): the running edit ends, nothing stays selected.
+  // End Mode (32926): the current tool's owner ends its step in progress; the selection tool
+  // drops its selection; any other tool takes it as the Escape key.
   void EndMode();
 
   // ---- Status bar, timer, backup ----
@@ -186,13 +223,17 @@ class CKyraxView : public ToolView {
   void OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings);
   // Netlist/Load arms the reload question again.
   void ArmNetlistPrompt() { netlistPromptArmed_ = true; }
+  // The next Redraw shows the left pane (after a netlist was loaded).
+  void ShowLeftPaneAtNextRedraw() { leftPaneAfterNetlist_ = true; }
 
  private:
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
-  void DispatchMouseMove(KeyMods mods);
   void NoteActivity();
   void ZoomDone();
+  void EndSelectionMode();
+  // The key handling of a tool that no family owns (step 9's last row).
+  void OtherToolKey(unsigned tool, int vk);
 
   CKyraxDoc& doc_;
   BoardViewHost& host_;
@@ -211,4 +252,9 @@ class CKyraxView : public ToolView {
   std::string tipText_;
   CPoint savedCursor_;
   int rebuilds_ = 0;
+  int replaceShape_ = -1;
+  KeyMods eventMods_;
+  bool endingMode_ = false;
+  CRect rubberRect_;
+  std::array<std::unique_ptr<ToolHandler>, static_cast<size_t>(ToolFamily::kCount)> tools_;
 };

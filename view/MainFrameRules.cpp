@@ -8,9 +8,6 @@ const char* const kDownloadServer = "https://download.kyraxpcb.example";
 const char* const kRemoteHelpUnavailable =
     "Remote Help is not available in this version.\n\nPlease use the user manual (Help menu) or contact support "
     "through the website.";
-const char* const kDosImportUnavailable =
-    "Importing Kyrax DOS component libraries is not available in this version.";
-
 const std::array<StatusPane, kStatusPaneCount>& GetStatusPanes() {
   static const std::array<StatusPane, kStatusPaneCount> panes = {{
       {0, ""},

@@ -37,5 +37,3 @@ std::string UpdateHistoryAddress(const std::string& server);
 
 // What Remote Help says instead of starting a remote-support program.
 extern const char* const kRemoteHelpUnavailable;
-// What the DOS component imports say while their importer is missing.
-extern const char* const kDosImportUnavailable;

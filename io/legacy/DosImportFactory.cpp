@@ -4,9 +4,9 @@
 #include "io/legacy/ImportPly.h"
 
 std::unique_ptr<DesignImport> DosImportFactory::MakePlyImport(CKyraxDoc& doc) {
-  return std::make_unique<CImportPly>(doc, m_ui, m_libraries, m_programFolder);
+  return std::make_unique<CImportPly>(doc, m_ui, m_libraries ? m_libraries() : nullptr, m_programFolder);
 }
 
 std::unique_ptr<DesignImport> DosImportFactory::MakeLmcImport(CKyraxDoc& doc) {
-  return std::make_unique<CImportLmcDrawing>(doc, m_ui, m_libraries, m_programFolder);
+  return std::make_unique<CImportLmcDrawing>(doc, m_ui, m_libraries ? m_libraries() : nullptr, m_programFolder);
 }

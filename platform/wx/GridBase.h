@@ -18,6 +18,8 @@ class GridBase : public wxGrid {
   GridModel& Model() { return m_model; }
   const GridModel& Model() const { return m_model; }
 
+  // Shows what OnSetup put into the model: its columns, headings, rows and cell texts.
+  void ShowModel();
   int SetHeadingsCsv(const std::string& line);
   // Appends a row for the object with index key (-1 none). Returns the row.
   int AddRowCsv(const std::string& line, int key = -1);

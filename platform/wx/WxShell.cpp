@@ -187,6 +187,12 @@ std::optional<std::vector<uint8_t>> WxShell::GetClipboard(const std::string& for
   return std::vector<uint8_t>(bytes, bytes + object.GetSize());
 }
 
+bool WxShell::HasClipboardFormat(const std::string& format) {
+  wxClipboardLocker lock;
+  if (!lock) return false;
+  return wxTheClipboard->IsSupported(wxDataFormat(ToWx(format)));
+}
+
 bool WxShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
   // Looked up first: a program that cannot be run would otherwise fail unseen in the child.
   const std::string path = FindProgram(program);

@@ -14,6 +14,7 @@ class WxShell : public Shell {
   // The format is named by its string, e.g. "KYRAX_PCB_DESIGN"; the data travels as it is.
   bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;
   std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override;
+  bool HasClipboardFormat(const std::string& format) override;
   // The program is a path or a name looked up in PATH; it is started without waiting.
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
   // Opens the file with the desktop's handler for its type.

@@ -22,12 +22,14 @@ class ScriptedPlaneView : public PlaneToolView {
   }
   std::string RunBorderSizeDialog(const std::vector<std::string>& list, int preselected) override {
     choices = list;
+    if (cancel) return {};
     return answer.empty() ? list.at(static_cast<size_t>(preselected)) : answer;
   }
   std::vector<bool> redraws;
   std::vector<unsigned> tools;
   std::vector<std::string> choices;
   std::string answer;
+  bool cancel = false;  // Esc or the close box
   int mouseMoves = 0;
 
  private:
@@ -119,6 +121,26 @@ TEST_F(PlaneEditTest, FullBoardPlaneIsTheBoardInsetByTheChosenBorder) {
   EXPECT_EQ(view->tools, std::vector<unsigned>{ID_PLANES_EDIT});
   EXPECT_EQ(view->redraws, std::vector<bool>{true});
   EXPECT_FALSE(doc->GetPlanes()[0]->GetFilledPolygons().empty());
+
+  // An outline that runs the other way round (as imported boards have it) is inset all the same.
+  const std::pair<int, int> ccw[] = {{0, 0}, {0, 80 * kMm}, {100 * kMm, 80 * kMm}, {100 * kMm, 0}, {0, 0}};
+  for (size_t i = 0; i < 5; ++i) {
+    doc->m_aBoardOutline[i].x = ccw[i].first;
+    doc->m_aBoardOutline[i].y = ccw[i].second;
+  }
+  doc->SetTool(ID_PLANES_ADD_FULL_BOARD);
+  doc->OnPlaneToolClick(*view);
+  ASSERT_EQ(doc->GetPlanes().size(), 2u);
+  EXPECT_EQ(doc->GetPlanes()[1]->GetOutline(),
+            (std::vector<CPoint>{{b, b}, {b, 80 * kMm - b}, {100 * kMm - b, 80 * kMm - b}, {100 * kMm - b, b}, {b, b}}));
+
+  // A cancelled border dialog adds no plane and keeps the tool.
+  view->cancel = true;
+  doc->SetTool(ID_PLANES_ADD_FULL_BOARD);
+  doc->OnPlaneToolClick(*view);
+  EXPECT_EQ(doc->GetPlanes().size(), 2u);
+  EXPECT_TRUE(doc->IsTool(ID_PLANES_ADD_FULL_BOARD));
+  EXPECT_EQ(view->redraws.size(), 2u);
 }
 
 TEST_F(PlaneEditTest, PlaneComboBringsBackAParkedPlaneAndNoneBecomesPlaneZero) {

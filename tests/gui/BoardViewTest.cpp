@@ -129,8 +129,8 @@ TEST_F(BoardViewTest, ShowsZoomsScrollsAndVisitsAViolation) {
   EXPECT_EQ(doc_->GetTool(), ID_TRACKS_EDIT);
   EXPECT_EQ(doc_->BoardToPixel(e.posA), CPoint(client.x / 2, client.y / 2));
   Repaint();
-  // The status bar reads the cursor.
-  EXPECT_TRUE(frame_->GetStatusBar()->GetStatusText(1).StartsWith("X:"));
+  // The status bar reads the cursor (it is written once the paint is over).
+  EXPECT_TRUE(RunEventsUntil([this] { return frame_->GetStatusBar()->GetStatusText(1).StartsWith("X:"); }));
 
   wxImage shot = CaptureWindow(frame_).ConvertToImage();
   EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/board-view.png", wxBITMAP_TYPE_PNG));

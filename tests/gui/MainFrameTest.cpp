@@ -9,6 +9,8 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,13 +19,18 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
 #include "ui/AboutDlg.h"
+#include "edit/EditDialogs.h"
+#include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
@@ -170,9 +177,13 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, kRemoteHelpUnavailable);
   EXPECT_TRUE(shell_.started.empty());
-  Click(ID_FILE_IMPORT_DOS_LMC);
+  // The DOS symbol import asks for the layer map first (saying that the configuration file is
+  // missing); Cancel there imports nothing.
+  const int libraries = frame_->m_pShapeLibs->GetLibraryCount();
+  wxTEST_DIALOG(Click(ID_FILE_IMPORT_DOS_LMC), wxExpectDismissableModal<LayerMapDlg>(wxID_CANCEL));
+  EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), libraries);
   ASSERT_EQ(shell_.messages.size(), 2u);
-  EXPECT_EQ(shell_.messages[1].text, kDosImportUnavailable);
+  EXPECT_NE(shell_.messages[1].text.find("DOS_700.CNF not found"), std::string::npos) << shell_.messages[1].text;
 
   // A cancelled dialog opens nothing; a chosen file goes to the application's open, once.
   Click(ID_FILE_IMPORT_DOS_PROJECT);
@@ -345,6 +356,30 @@ TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled)
   router_.SetTarget(RouteLevel::Application, nullptr);
 }
 
+// File/Print to PDF File reaches the design's printer job: one page per sheet in the file named.
+TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
+  CDesignWindow* window = OpenDesign();
+  COutputArray& jobs = *window->GetDocument()->m_pOutputJobs;
+  int sheets = -1;
+  for (int i = 0; i < jobs.GetJobCount() && sheets < 0; ++i) {
+    if (jobs.GetJob(i)->m_strDevice == "WINDOWS") sheets = jobs.GetJob(i)->GetRecordCount();
+  }
+  ASSERT_GT(sheets, 0) << "the fixture has a printer job";
+  const std::string pdf = (temp_.Path() / "sheets.pdf").string();
+  shell_.fileAnswers.push_back(pdf);
+  EXPECT_TRUE(router_.Query(ID_FILE_PRINT_TO_FILE).enabled);
+  Click(ID_FILE_PRINT_TO_FILE);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::string info;
+  if (FILE* p = popen(("pdfinfo '" + pdf + "'").c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, p)) info += line;
+    pclose(p);
+  }
+  EXPECT_NE(info.find("Pages:           " + std::to_string(sheets) + "\n"), std::string::npos) << info;
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
 }  // namespace
 
 #include "ui/BoardCleanDlg.h"
@@ -437,6 +472,86 @@ TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
   EXPECT_EQ(again.GetNetList().GetNetName(1), "EARTH");
   EXPECT_EQ(again.GetNetList().GetNet(0)->GetPointCount(), points + 5);
   EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);
+}
+
+}  // namespace
+
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "DialogScript.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/MyListDlg.h"
+#include "ui/PadStackDlgs.h"
+#include "ui/ShapeLibDlgs.h"
+
+namespace {
+
+TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
+  CDesignWindow* window = OpenDesign();
+  CKyraxDoc* doc = window->GetDocument();
+  int asked = 0;
+  {
+    // Select Via: the second via becomes the default on OK.
+    DialogScript<WxSelectPadDlg> script([&](WxSelectPadDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Select Via");
+      dlg.ListBox()->SetSelection(static_cast<int>(dlg.ListBox()->GetCount()) - 1);
+      dlg.Accept();
+      return wxID_OK;
+    });
+    Click(ID_SETTINGS_VIA);
+  }
+  EXPECT_EQ(asked, 1);
+  const CPadStackArray& stacks = doc->GetCacheLibrary().GetPadStacks();
+  EXPECT_TRUE(stacks.IsVia(stacks.GetDefaultPadStack(4)));
+  {
+    // The padstack table asks for the library first, then opens beside the board.
+    DialogScript<WxMyListDlg> script([&](WxMyListDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.ListBox()->GetString(0), "Cache");
+      return wxID_OK;  // the first entry stays chosen
+    });
+    Click(ID_PADS_PADSTACK_TABLE);
+  }
+  EXPECT_EQ(asked, 2);
+  CPadstackTableDlg* table = nullptr;
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* t = dynamic_cast<CPadstackTableDlg*>(child)) table = t;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetTitle(), "PadStack Table: Cache");
+  table->Close();
+  RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(table); });
+  {
+    // Edit Shape Library opens the browser in its library mode.
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      ++asked;
+      EXPECT_EQ(dlg.GetTitle(), "Shape Library");
+      EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_EDIT_SHAPE_LIBRARY);
+  }
+  EXPECT_EQ(asked, 3);
+  {
+    // Properties is a tool: a click on a component opens the dialog on it.
+    Click(ID_COMP_PROPERTIES);
+    EXPECT_TRUE(doc->IsTool(ID_COMP_PROPERTIES));
+    DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
+      ++asked;
+      dlg.Field(WxComponentPropertiesDlg::kType)->SetValue("47k");
+      EXPECT_TRUE(dlg.Accept());
+      return wxID_OK;
+    });
+    EXPECT_TRUE(window->GetBoardView()->GetEditDialogs()->ComponentProperties(*doc, 0));
+  }
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "47k");
 }
 
 }  // namespace

@@ -84,7 +84,11 @@ TEST_F(TablesDlgTest, ComponentTableSortsOnHeadingsAndOpensOnce) {
   EXPECT_TRUE(dlg->IsShown());
   SaveScreenshot(dlg, "component-table");
   int closes = 0;
-  dlg->m_onClose = [&closes] { ++closes; };
+  // The owner destroys the window once its close handler has returned.
+  dlg->m_onClose = [&closes, dlg] {
+    ++closes;
+    wxTheApp->CallAfter([dlg] { dlg->Destroy(); });
+  };
   CloseAndWait(slot);
   EXPECT_EQ(closes, 1);
 }

@@ -30,6 +30,10 @@ class ScriptedRunHost : public OutputRunHost {
   void ShowProgress(int record, int count, const std::string& name) override {
     progress.push_back(std::to_string(record) + "/" + std::to_string(count) + " " + name);
   }
+  bool IsRunCancelled() override {
+    ++cancelPolls;
+    return cancelAfterRecords >= 0 && static_cast<int>(progress.size()) >= cancelAfterRecords;
+  }
 
   struct List {
     std::string caption;
@@ -44,6 +48,8 @@ class ScriptedRunHost : public OutputRunHost {
   int corner = 0;
   bool cornerOk = true;
   std::vector<std::string> progress;
+  int cancelAfterRecords = -1;  // the user cancels once this many records have started
+  int cancelPolls = 0;
 };
 
 class OutputRunTest : public WriterTest {
@@ -224,6 +230,53 @@ TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
   EXPECT_EQ(summary.unfilledPlanes, std::vector<std::string>{"GND BOTTOM"});
   EXPECT_EQ(summary.written.size(), 4u);  // the films are still written, without the plane
   EXPECT_TRUE(Contains(shell.messages.back().text, "GND BOTTOM"));
+}
+
+TEST_F(OutputRunTest, CancelStopsTheWholeRunBeforeTheNextRecord) {
+  host.cancelAfterRecords = 1;
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(host.progress, std::vector<std::string>{"0/4 SIGNAL TOP"});
+  ASSERT_EQ(summary.written.size(), 1u);
+  EXPECT_TRUE(summary.written[0].ends_with("SIGNAL TOP.GBR")) << summary.written[0];
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_TRUE(Contains(shell.messages[0].text, "Cancelled"));
+
+  // Cancelled while the planes are refilled: no plane after it is filled, nothing is written.
+  CPour& first = AddPlane("FIRST");
+  CPour& second = AddPlane("SECOND");
+  host.progress.clear();
+  host.cancelAfterRecords = 0;
+  host.cancelPolls = 0;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_TRUE(summary.written.empty());
+  EXPECT_TRUE(first.GetFilledPolygons().empty());
+  EXPECT_TRUE(second.GetFilledPolygons().empty());
+  EXPECT_EQ(host.cancelPolls, 1);
+}
+
+// Files show the board from the top however it is shown, and the run leaves it as it was shown.
+TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
+  for (int device : {4, 1, 6}) {
+    SCOPED_TRACE(device);
+    AddJob(GetDeviceName(device), "MIRROR" + std::to_string(device));
+    OutputRunSummary plain;
+    ASSERT_TRUE(doc->RunOutputJob(host, &plain));
+    std::vector<std::string> expected;
+    for (const std::string& path : plain.written) expected.push_back(ReadFile(path));
+
+    doc->MirrorBoard();
+    doc->SetModifiedFlag(false);
+    OutputRunSummary mirrored;
+    ASSERT_TRUE(doc->RunOutputJob(host, &mirrored));
+    ASSERT_EQ(mirrored.written, plain.written);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ReadFile(mirrored.written[i]), expected[i]) << mirrored.written[i];
+    EXPECT_TRUE(doc->IsMirrorView());
+    EXPECT_FALSE(doc->IsModified());
+    doc->MirrorBoard();
+  }
 }
 
 // ---- placement lists ----

@@ -1,0 +1,48 @@
+#pragma once
+// The one-line name input ("Input Name", "Set first pad": the opener sets caption and text) and
+// "New Shape" (name, unit, outline kind and size of a new library shape). The unit, outline and
+// size are kept by the main frame until the program ends and start the next New Shape.
+#include <string>
+
+#include "core/Units.h"
+
+class CEditDlg {
+ public:
+  std::string m_strCaption;
+  std::string m_strText;
+  // The edit shows capitals only.
+  static std::string Upper(const std::string& text);
+};
+
+struct NewShapeSettings {
+  int unit = 1;     // 0 inch, 1 mm, 2 mil
+  int outline = 0;  // 0 rectangle, 1 circle
+  int width = MmToUnits(10.0);
+  int height = MmToUnits(10.0);
+};
+
+class CEditNewShapeDlg {
+ public:
+  static constexpr int kRectangle = 0;
+  static constexpr int kCircle = 1;
+
+  explicit CEditNewShapeDlg(NewShapeSettings& settings) : m_pSettings(&settings) {}
+
+  // Unit and outline from the kept settings; width and height shown in that unit.
+  void OnInitDialog();
+  // "Metric" (1), "Inch" (0) or "Mil" (2) clicked: both sizes shown again from the kept values,
+  // whatever was typed.
+  void OnUnitClicked(int unit);
+  // OK: unit, outline and the typed sizes become the kept settings.
+  void OnOK();
+
+  std::string m_strName;
+  int m_nUnit = 1;
+  int m_nOutline = kRectangle;
+  std::string m_strWidth;
+  std::string m_strHeight;
+
+ private:
+  void ShowSizes();
+  NewShapeSettings* m_pSettings;  // the main frame's
+};

@@ -1,0 +1,492 @@
+#include "dialogs/ShapeLibBrowser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Dir.h"
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/DrawContext.h"
+#include "platform/Shell.h"
+#include "platform/Text.h"
+
+namespace {
+
+int Ask(const std::string& text, unsigned style) {
+  return Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), style);
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase1252(a, b) < 0; }
+
+// A sorted combo box's insertion.
+void InsertSorted(std::vector<std::string>& items, const std::string& text) {
+  items.insert(std::upper_bound(items.begin(), items.end(), text, LessNoCase), text);
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+constexpr COLORREF kGrid = RGB(196, 196, 196);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+}  // namespace
+
+CEditShapeLibDlg::CEditShapeLibDlg(CKyraxDoc& doc, CShapeLibArray& libs, ShapeBrowserHost& host)
+    : m_pDoc(&doc), m_pLibs(&libs), m_pCache(&doc.GetCacheLibrary()), m_pHost(&host) {}
+
+void CEditShapeLibDlg::OnShowWindow() {
+  if (!IsAddMode()) {
+    m_bRefTypeEnabled = false;
+  } else {
+    CComponentArray& comps = m_pDoc->GetComponentArray();
+    comps.BuildNextRefList();
+    for (int i = 0; i < static_cast<int>(comps.GetNextRefList().size()); ++i) InsertSorted(m_referenceItems, comps.GetNextRef(i));
+  }
+  FillGroupList();
+  m_filterItems.clear();
+  for (const std::string& h : m_pLibs->GetFilterHistory()) InsertSorted(m_filterItems, h);
+  m_bUseFilterEnabled = !m_strFilter.empty();
+  if (!m_bEditFlag) {
+    for (bool& e : m_bEnabled) e = false;
+  } else {
+    m_strCaption = "Shape Library";
+    UpdateButtons();
+  }
+}
+
+int CEditShapeLibDlg::GroupPositionOf(const CShapeLib* lib) const {
+  if (!lib || IsCache(lib)) return 0;
+  return m_pLibs->FindLibraryIndex(lib->GetName()) + 1;
+}
+
+void CEditShapeLibDlg::FillGroupList() {
+  m_groups.items.clear();
+  m_groups.sel = -1;
+  if (!m_bUseFilter) {
+    m_groups.items.push_back(m_pCache->GetName());
+    for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) m_groups.items.push_back(m_pLibs->GetLibraryName(i));
+    const int pos = std::clamp(m_pLibs->GetGroupPosition(), 0, static_cast<int>(m_groups.items.size()) - 1);
+    m_pLibs->SetGroupPosition(pos);
+    m_pCurGroup = pos == 0 ? m_pCache : m_pLibs->GetLibrary(pos - 1);
+    m_groups.sel = pos;
+  } else {
+    auto matches = [this](const CShapeLib& lib) {
+      for (int i = 0; i < lib.GetShapeCount(); ++i) {
+        if (lib.GetShapeName(i).find(m_strFilter) != std::string::npos) return true;
+      }
+      return false;
+    };
+    auto consider = [&](CShapeLib* lib) {
+      if (!matches(*lib)) return;
+      m_groups.items.push_back(lib->GetName());
+      m_groups.sel = static_cast<int>(m_groups.items.size()) - 1;
+      m_pCurGroup = lib;
+    };
+    consider(m_pCache);
+    for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) consider(m_pLibs->GetLibrary(i));
+  }
+  FillShapeList();
+}
+
+bool CEditShapeLibDlg::IsComponentShape(const std::string& name) const {
+  const size_t us = name.find('_');
+  if (us == std::string::npos) return false;
+  const std::string ref = name.substr(us + 1);
+  const CComponentArray& comps = m_pDoc->GetComponentArray();
+  for (int i = 0; i < comps.GetSize(); ++i) {
+    if (comps.GetReference(i) == ref) return true;
+  }
+  return false;
+}
+
+void CEditShapeLibDlg::FillShapeList() {
+  m_shapes.items.clear();
+  m_shapes.sel = -1;
+  if (m_pCurGroup) {
+    const bool hideComponentShapes = m_bReplaceFlag && IsCache(m_pCurGroup);
+    for (int i = 0; i < m_pCurGroup->GetShapeCount(); ++i) {
+      const std::string name = m_pCurGroup->GetShapeName(i);
+      if (m_bUseFilter && name.find(m_strFilter) == std::string::npos) continue;
+      if (hideComponentShapes && IsComponentShape(name)) continue;
+      m_shapes.items.push_back(name);
+    }
+    if (m_bUseFilter) {
+      if (!m_shapes.items.empty()) m_shapes.sel = 0;
+    } else {
+      // The group's current shape, found by its name: hidden shapes shift the positions.
+      const std::string current = m_pCurGroup->GetShapeName(m_pCurGroup->GetCurrentShape());
+      const auto it = std::find(m_shapes.items.begin(), m_shapes.items.end(), current);
+      if (it != m_shapes.items.end()) m_shapes.sel = static_cast<int>(it - m_shapes.items.begin());
+    }
+  }
+  ShowPreview();
+}
+
+void CEditShapeLibDlg::ShowPreview() {
+  if (IsAddMode()) SuggestReferenceAndType();
+  m_nPreviewShape = -1;
+  if (m_pCurGroup && m_groups.sel >= 0 && m_shapes.sel >= 0) m_nPreviewShape = m_pCurGroup->FindShape(m_shapes.Text());
+  if (m_bEditFlag) UpdateButtons();
+}
+
+void CEditShapeLibDlg::UpdateButtons() {
+  for (int b : {kGroupUp, kGroupDown, kGroupDelete, kGroupRename, kShapeRename, kShapeCopy, kShapeDelete, kShapeEdit,
+                kCopyToCache}) {
+    m_bEnabled[b] = true;
+  }
+  m_bEnabled[kGroupNew] = m_bEnabled[kGroupCopy] = true;
+  const bool empty = m_shapes.items.empty();
+  const bool cache = IsCache(m_pCurGroup);
+  // A shape made in the design's own library would have no library to go back to.
+  m_bEnabled[kShapeNew] = !cache;
+  if (cache) {
+    for (int b : {kGroupUp, kGroupDown, kGroupDelete, kGroupRename, kCopyToCache, kShapeEdit}) m_bEnabled[b] = false;
+    bool used = false;
+    const CComponentArray& comps = m_pDoc->GetComponentArray();
+    for (int i = 0; i < comps.GetSize() && m_nPreviewShape >= 0; ++i) used = used || comps.GetShapeIndex(i) == m_nPreviewShape;
+    if (empty || used) m_bEnabled[kShapeDelete] = false;
+  }
+  if (empty) {
+    for (int b : {kShapeRename, kShapeEdit, kShapeCopy, kShapeDelete, kCopyToCache}) m_bEnabled[b] = false;
+  }
+}
+
+void CEditShapeLibDlg::SuggestReferenceAndType() {
+  m_typeItems.clear();
+  m_strReference.clear();
+  m_strType.clear();
+  if (m_shapes.sel < 0) return;
+  const std::string shape = m_shapes.Text();
+  const CComponentArray& comps = m_pDoc->GetComponentArray();
+  bool first = true;
+  for (int i = 0; i < comps.GetSize(); ++i) {
+    if (comps.GetShapeName(i) != shape) continue;
+    if (first) {
+      m_strReference = comps.MakeNewRef(comps.GetReference(i), 0);
+      first = false;
+    }
+    const std::string type = comps.GetType(i);
+    const bool known = std::any_of(m_typeItems.begin(), m_typeItems.end(),
+                                   [&](const std::string& t) { return StartsWithNoCase1252(t, type); });
+    if (!known) InsertSorted(m_typeItems, type);
+  }
+  if (!m_typeItems.empty()) m_strType = m_typeItems.front();
+}
+
+void CEditShapeLibDlg::OnFilterEdited(const std::string& text) {
+  m_bUseFilter = false;
+  m_strFilter = text;
+  m_bUseFilterEnabled = !m_strFilter.empty();
+}
+
+void CEditShapeLibDlg::OnFilterChosen(int index) {
+  if (index < 0 || index >= static_cast<int>(m_filterItems.size())) return;
+  m_nFilterSel = index;
+  m_bUseFilter = false;
+  m_strFilter = m_filterItems[static_cast<size_t>(index)];
+  m_bUseFilterEnabled = !m_strFilter.empty();
+}
+
+void CEditShapeLibDlg::OnUseFilterClicked(bool checked) {
+  m_strFilter = Trim(m_strFilter);
+  if (m_strFilter.empty()) checked = false;
+  m_bUseFilter = checked;
+  if (checked) {
+    if (!std::any_of(m_filterItems.begin(), m_filterItems.end(),
+                     [&](const std::string& f) { return CompareNoCase1252(f, m_strFilter) == 0; })) {
+      InsertSorted(m_filterItems, m_strFilter);
+    }
+  } else if (!m_shapes.items.empty() && m_pCurGroup) {
+    // What was picked in the filtered view stays picked.
+    m_pLibs->SetGroupPosition(GroupPositionOf(m_pCurGroup));
+    const int i = m_pCurGroup->FindShape(m_shapes.Text());
+    if (i >= 0) m_pCurGroup->SetCurrentShape(i);
+  }
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupSelected(int index) {
+  m_groups.sel = (index >= 0 && index < static_cast<int>(m_groups.items.size())) ? index : -1;
+  if (m_groups.sel < 0) {
+    m_pCurGroup = nullptr;
+  } else {
+    const std::string name = m_groups.Text();
+    m_pCurGroup = name == m_pCache->GetName() ? m_pCache : m_pLibs->FindLibrary(name);
+    if (!m_bUseFilter) m_pLibs->SetGroupPosition(m_groups.sel);
+  }
+  FillShapeList();
+}
+
+void CEditShapeLibDlg::OnShapeSelected(int index) {
+  m_shapes.sel = (index >= 0 && index < static_cast<int>(m_shapes.items.size())) ? index : -1;
+  if (m_pCurGroup && !m_bUseFilter && m_shapes.sel >= 0) {
+    const int i = m_pCurGroup->FindShape(m_shapes.Text());
+    if (i >= 0) m_pCurGroup->SetCurrentShape(i);
+  }
+  ShowPreview();
+}
+
+int CEditShapeLibDlg::OnOK(Missing* missing) {
+  if (missing) *missing = Missing::kNone;
+  if (!m_pCurGroup) return kStay;
+  if (IsAddMode()) {
+    if (Trim(m_strReference).empty()) {
+      if (missing) *missing = Missing::kReference;
+      return kStay;
+    }
+    if (Trim(m_strType).empty()) {
+      if (missing) *missing = Missing::kType;
+      return kStay;
+    }
+  }
+  if (!m_bEditFlag) {
+    m_pLibs->SetGroupPosition(GroupPositionOf(m_pCurGroup));
+    m_pLibs->SetFilterChoice(m_nFilterSel);
+    m_pLibs->SetFilterHistory(m_filterItems);
+  }
+  return kOk;
+}
+
+int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
+  if (!m_pCurGroup) return -1;
+  const int i = m_pCurGroup->FindShape(m_shapes.Text());
+  if (i < 0) return -1;
+  if (IsCache(m_pCurGroup)) return i;
+  return m_pCache->CopyShape(*m_pCurGroup, i, std::string());
+}
+
+int CEditShapeLibDlg::SelectedLibraryIndex() const {
+  if (m_groups.sel < 0) return -1;
+  if (!m_bUseFilter) return m_groups.sel - 1;
+  if (m_groups.Text() == m_pCache->GetName() && IsCache(m_pCurGroup)) return -1;
+  const CShapeLib* lib = m_pLibs->FindLibrary(m_groups.Text());
+  return lib ? m_pLibs->FindLibraryIndex(lib->GetName()) : -1;
+}
+
+bool CEditShapeLibDlg::ListHasNoCase(const std::vector<std::string>& items, const std::string& text) const {
+  return std::any_of(items.begin(), items.end(), [&](const std::string& s) { return CompareNoCase1252(s, text) == 0; });
+}
+
+void CEditShapeLibDlg::NameExists() const { Ask("Name Exists", MB_OK); }
+
+void CEditShapeLibDlg::OnGroupNew() {
+  std::string name;
+  if (!m_pHost->InputName(name) || name.empty()) return;
+  name = MakeUpper1252(name);
+  if (ListHasNoCase(m_groups.items, name)) {
+    NameExists();
+    return;
+  }
+  m_pLibs->AddLibrary(std::make_unique<CShapeLib>(name));
+  m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupCopy() {
+  const int i = SelectedLibraryIndex();
+  std::unique_ptr<CShapeLib> copy;
+  if (i < 0) {
+    copy = std::make_unique<CShapeLib>(*m_pCache);
+    copy->SetName(MakeUpper1252("CACHE OF " + CDir::GetFileTitle(m_pDoc->GetDesignFileName())));
+    // Free pads and vias that no shape of the copy uses are the design's, not the library's.
+    copy->UpdatePadStackUsage(*m_pDoc);
+    const CPadStackArray& stacks = copy->GetPadStacks();
+    for (int s = stacks.GetCount() - 1; s >= 0; --s) {
+      if (stacks.IsGeneralPad(s) || stacks.IsVia(s)) copy->RemovePadStack(*m_pDoc, s);
+    }
+  } else {
+    const CShapeLib* lib = m_pLibs->GetLibrary(i);
+    if (!lib) return;
+    copy = std::make_unique<CShapeLib>(*lib);
+    copy->SetName(MakeUpper1252("COPY OF " + lib->GetName()));
+  }
+  m_pLibs->AddLibrary(std::move(copy));
+  m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupRename() {
+  const int i = SelectedLibraryIndex();
+  CShapeLib* lib = m_pLibs->GetLibrary(i);
+  if (!lib) return;
+  std::string name = lib->GetName();
+  if (!m_pHost->InputName(name) || name.empty()) return;
+  name = MakeUpper1252(name);
+  if (ListHasNoCase(m_groups.items, name)) {
+    NameExists();
+    return;
+  }
+  lib->SetName(name);
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupDelete() {
+  const int i = SelectedLibraryIndex();
+  if (!m_pLibs->GetLibrary(i)) return;
+  if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
+  if (m_pCurGroup == m_pLibs->GetLibrary(i)) m_pCurGroup = nullptr;
+  m_pLibs->RemoveLibrary(i);
+  const int last = m_pLibs->GetLibraryCount() - 1;
+  int sel = m_groups.sel;
+  if (sel > last) sel = last;
+  if (m_pLibs->GetGroupPosition() + 1 > sel) m_pLibs->SetGroupPosition(sel + 1);
+  if (m_pLibs->GetCurrentLibrary() > last) m_pLibs->SetCurrentLibrary(last);
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupUp() {
+  const int i = SelectedLibraryIndex();
+  if (i < 1) return;
+  m_pLibs->SwapLibraries(i - 1, i);
+  m_pLibs->SetGroupPosition(m_pLibs->GetGroupPosition() - 1);
+  FillGroupList();
+}
+
+void CEditShapeLibDlg::OnGroupDown() {
+  const int i = SelectedLibraryIndex();
+  if (i < 0 || i >= m_pLibs->GetLibraryCount() - 1) return;
+  m_pLibs->SwapLibraries(i, i + 1);
+  m_pLibs->SetGroupPosition(m_pLibs->GetGroupPosition() + 1);
+  FillGroupList();
+}
+
+int CEditShapeLibDlg::OnShapeNew() {
+  if (m_pHost->IsEditingShape() || !m_pCurGroup || IsCache(m_pCurGroup)) return kStay;
+  std::string name = "NoName";
+  if (!m_pHost->NewShape(name)) return kStay;
+  name = MakeUpper1252(name);
+  if (ListHasNoCase(m_shapes.items, name)) {
+    NameExists();
+    return kStay;
+  }
+  m_pLibs->SetCurrentLibrary(m_pLibs->GetGroupPosition() - 1);
+  auto copy = std::make_unique<CShapeLib>(*m_pCurGroup);
+  copy->SetCurrentShape(copy->AddShape(name));
+  m_pHost->HoldForEditing(std::move(copy));
+  return kEditShape;
+}
+
+int CEditShapeLibDlg::OnShapeEdit() {
+  if (m_pHost->IsEditingShape() || !m_pCurGroup || IsCache(m_pCurGroup) || m_nPreviewShape < 0) return kStay;
+  m_pLibs->SetCurrentLibrary(m_pLibs->GetGroupPosition() - 1);
+  auto copy = std::make_unique<CShapeLib>(*m_pCurGroup);
+  copy->SetCurrentShape(m_nPreviewShape);
+  m_pHost->HoldForEditing(std::move(copy));
+  return kEditShape;
+}
+
+void CEditShapeLibDlg::OnShapeCopy() {
+  if (!m_pCurGroup || m_nPreviewShape < 0) return;
+  const int choice = m_pHost->PickCopyTarget(m_groups.items, m_nLastCopyTarget);
+  if (choice < 0 || choice >= static_cast<int>(m_groups.items.size())) return;
+  m_nLastCopyTarget = choice;
+  CShapeLib* target = m_pLibs->FindLibrary(m_groups.items[static_cast<size_t>(choice)]);
+  if (!target) target = m_pCache;
+  std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
+  if (target->FindShape(name) >= 0) name = "COPY OF " + name;
+  if (target->FindShape(name) < 0) target->CopyShape(*m_pCurGroup, m_nPreviewShape, name);
+  FillShapeList();
+}
+
+void CEditShapeLibDlg::OnShapeRename() {
+  if (!m_pCurGroup || m_nPreviewShape < 0) return;
+  std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
+  if (!m_pHost->InputName(name) || name.empty()) return;
+  name = MakeUpper1252(name);
+  if (ListHasNoCase(m_shapes.items, name)) {
+    NameExists();
+    return;
+  }
+  m_pCurGroup->GetShape(m_nPreviewShape)->SetName(name);
+  FillShapeList();
+}
+
+void CEditShapeLibDlg::OnShapeDelete() {
+  if (!m_pCurGroup || IsCache(m_pCurGroup) || m_pCurGroup->GetShapeCount() == 0 || m_nPreviewShape < 0) return;
+  if (Ask("Delete Shape?", MB_OKCANCEL) != IDOK) return;
+  m_pCurGroup->RemoveShape(m_nPreviewShape);
+  if (m_pCurGroup->GetCurrentShape() >= m_pCurGroup->GetShapeCount()) {
+    m_pCurGroup->SetCurrentShape(m_pCurGroup->GetShapeCount() - 1);
+  }
+  FillShapeList();
+}
+
+void CEditShapeLibDlg::OnCopyToCache() {
+  if (!m_pCurGroup || m_nPreviewShape < 0 || IsCache(m_pCurGroup)) return;
+  const std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
+  const int n = m_pCurGroup->GetPinCount(m_nPreviewShape);
+  const int cacheIndex = m_pCache->FindShape(name);
+  CComponentArray& comps = m_pDoc->GetComponentArray();
+  bool used = false;
+  for (int i = 0; i < comps.GetSize() && cacheIndex >= 0; ++i) used = used || comps.GetShapeIndex(i) == cacheIndex;
+  const int old = cacheIndex >= 0 && used ? m_pCache->GetPinCount(cacheIndex) : n;
+  const bool replaced = m_pCache->ReplaceShape(*m_pCurGroup, name) >= 0;
+  if (replaced && old != n) {
+    for (int i = 0; i < comps.GetSize(); ++i) {
+      if (comps.GetShapeIndex(i) == cacheIndex) comps.GetComponent(i)->ResizePadNets(n);
+    }
+    comps.RebuildNetPins();
+  }
+  m_pDoc->SetModifiedFlag(true);
+}
+
+void CEditShapeLibDlg::DrawShapePreview(DrawContext& dc, int w, int h) {
+  if (!m_pCurGroup || m_nPreviewShape < 0 || w <= 20 || h <= 20) return;
+  CRect r = m_pCurGroup->GetShapeRect(m_nPreviewShape);
+  const int grow = InchToUnits(0.1);
+  const double left = static_cast<double>(r.left) - grow;
+  const double top = static_cast<double>(r.top) - grow;
+  const double bw = static_cast<double>(r.right) - r.left + 2.0 * grow;
+  const double bh = static_cast<double>(r.bottom) - r.top + 2.0 * grow;
+  const double s = std::max({bw / (w - 20), bh / (h - 20), 0.5});
+  const int ox = static_cast<int>(-left / s + 10);
+  const int oy = static_cast<int>(-top / s + 10);
+
+  const DcPen oldPen = dc.SelectPen(DcPen{PS_SOLID, 1, kGrid});
+  const DcBrush oldBrush = dc.GetBrush();
+  const double step = Units100Mil / s;
+  if (step >= 1.0) {
+    double x = ox;
+    while (x - step > 0) x -= step;
+    for (; x < w; x += step) {
+      dc.MoveTo(static_cast<int>(x), 0);
+      dc.LineTo(static_cast<int>(x), h);
+    }
+    double y = oy;
+    while (y - step > 0) y -= step;
+    for (; y < h; y += step) {
+      dc.MoveTo(0, static_cast<int>(y));
+      dc.LineTo(w, static_cast<int>(y));
+    }
+  }
+  // A scale below one unit per pixel would divide by zero: at least 1.
+  m_pCurGroup->SetScale(std::max(1, static_cast<int>(s)));
+  dc.SelectPen(DcPen{PS_SOLID, 1, RGB(0, 0, 0)});
+  const int px = static_cast<int>(ox * s);
+  const int py = static_cast<int>(oy * s);
+  m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 21);
+  dc.SelectBrush(DcBrush::SolidBrush(kRed));
+  m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 2);
+  dc.SelectBrush(DcBrush::SolidBrush(RGB(100, 255, 0)));
+  m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 1);
+  dc.SelectBrush(DcBrush::SolidBrush(RGB(255, 255, 255)));
+  m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 26);
+  dc.SelectBrush(DcBrush::SolidBrush(kRed));
+  dc.Ellipse(ox - 4, oy - 4, ox + 5, oy + 5);
+  dc.MoveTo(ox - 8, oy);
+  dc.LineTo(ox + 8, oy);
+  dc.MoveTo(ox, oy - 8);
+  dc.LineTo(ox, oy + 8);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// "Get Shape" / "Shape Library": the shape libraries as groups (the design's "Cache" first, then
+// the library file's libraries) with their shapes and a drawing of the selected one. Three modes:
+// add (pick shape, reference and type for a new component), replace (pick the replacing shape)
+// and library edit (manage groups and shapes). Changes go straight into the library set and the
+// Cache; the opener writes or reloads the library file. The wx dialog shows this model.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CKyraxDoc;
+class CShapeLib;
+class CShapeLibArray;
+class DrawContext;
+
+// What the browser asks of the program around it.
+class ShapeBrowserHost {
+ public:
+  virtual ~ShapeBrowserHost() = default;
+  // The name input "Input Name", preset with text; false on Cancel.
+  virtual bool InputName(std::string& text) = 0;
+  // "New Shape" preset with name; false on Cancel.
+  virtual bool NewShape(std::string& name) = 0;
+  // The pick list "Copy Shape"; the chosen index, -1 on Cancel.
+  virtual int PickCopyTarget(const std::vector<std::string>& items, int preselected) = 0;
+  // The main frame's shape-edit slot: already holding a library copy, and taking one.
+  virtual bool IsEditingShape() const = 0;
+  virtual void HoldForEditing(std::unique_ptr<CShapeLib> copy) = 0;
+};
+
+struct BrowserList {
+  std::vector<std::string> items;
+  int sel = -1;
+  std::string Text() const { return sel >= 0 && sel < static_cast<int>(items.size()) ? items[sel] : std::string(); }
+};
+
+class CEditShapeLibDlg {
+ public:
+  // End codes: the dialog stays, closes with OK or Cancel, or a shape is to be edited.
+  static constexpr int kStay = 0;
+  static constexpr int kOk = 1;
+  static constexpr int kEditShape = 32904;
+  // Which field OK wants filled in add mode.
+  enum class Missing { kNone, kReference, kType };
+
+  CEditShapeLibDlg(CKyraxDoc& doc, CShapeLibArray& libs, ShapeBrowserHost& host);
+
+  bool m_bEditFlag = false;
+  bool m_bReplaceFlag = false;
+  bool IsAddMode() const { return !m_bEditFlag && !m_bReplaceFlag; }
+
+  // The opening (when the window is shown).
+  void OnShowWindow();
+
+  // --- Controls ---
+  std::string m_strCaption = "Get Shape";
+  BrowserList m_groups;
+  BrowserList m_shapes;
+  std::vector<std::string> m_filterItems;
+  int m_nFilterSel = -1;
+  std::string m_strFilter;
+  bool m_bUseFilter = false;
+  bool m_bUseFilterEnabled = false;
+  std::vector<std::string> m_referenceItems;
+  std::vector<std::string> m_typeItems;
+  std::string m_strReference;
+  std::string m_strType;
+  bool m_bRefTypeEnabled = true;
+  enum Button {
+    kGroupNew, kGroupCopy, kGroupRename, kGroupDelete, kGroupUp, kGroupDown,
+    kShapeNew, kShapeEdit, kShapeCopy, kShapeRename, kShapeDelete, kCopyToCache, kButtonCount
+  };
+  bool m_bEnabled[kButtonCount] = {};
+
+  // --- What the user does ---
+  void OnFilterEdited(const std::string& text);
+  void OnFilterChosen(int index);
+  void OnUseFilterClicked(bool checked);
+  void OnGroupSelected(int index);
+  void OnShapeSelected(int index);
+  // OK (also a double click on a shape): kOk, or kStay with what is missing.
+  int OnOK(Missing* missing = nullptr);
+
+  void OnGroupNew();
+  void OnGroupCopy();
+  void OnGroupRename();
+  void OnGroupDelete();
+  void OnGroupUp();
+  void OnGroupDown();
+  // kEditShape when the frame now holds the library copy to edit; kStay otherwise.
+  int OnShapeNew();
+  int OnShapeEdit();
+  void OnShapeCopy();
+  void OnShapeRename();
+  void OnShapeDelete();
+  void OnCopyToCache();
+
+  // --- Results ---
+  CShapeLib* GetCurrentGroup() const { return m_pCurGroup; }
+  // The shape shown, as an index into the current group; -1 for none.
+  int GetPreviewShape() const { return m_nPreviewShape; }
+  std::string GetShapeName() const { return m_shapes.Text(); }
+  // After OK in add or replace mode: the chosen shape's index in the design's "Cache", copied
+  // there under its own name when it came from a library; -1 when there is none or the copy was
+  // refused.
+  int TakeChosenShapeIntoCache();
+
+  // Draws the preview shape into a w x h area.
+  void DrawShapePreview(DrawContext& dc, int w, int h);
+
+ private:
+  void FillGroupList();
+  void FillShapeList();
+  void ShowPreview();
+  void UpdateButtons();
+  void SuggestReferenceAndType();
+  bool IsCache(const CShapeLib* lib) const { return lib == m_pCache; }
+  // The library of the selected group entry; -1 for the Cache or no selection.
+  int SelectedLibraryIndex() const;
+  int GroupPositionOf(const CShapeLib* lib) const;
+  bool ListHasNoCase(const std::vector<std::string>& items, const std::string& text) const;
+  void NameExists() const;
+  bool IsComponentShape(const std::string& name) const;
+
+  CKyraxDoc* m_pDoc;         // not owned
+  CShapeLibArray* m_pLibs;   // not owned
+  CShapeLib* m_pCache;       // the design's, not owned
+  ShapeBrowserHost* m_pHost;  // not owned
+  CShapeLib* m_pCurGroup = nullptr;
+  int m_nPreviewShape = -1;
+  int m_nLastCopyTarget = 0;
+};

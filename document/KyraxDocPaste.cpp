@@ -1,0 +1,164 @@
+// Paste: design bytes from the clipboard, read through the design reader into a design of their
+// own and only then added to this one.
+#include <map>
+
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "document/KyraxDoc.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/KyraxText.h"
+#include "model/PadStackArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+
+namespace {
+
+
+// Keeps what the reader says to itself: a paste reports once, in its own words.
+class QuietShell : public ScriptedShell {
+ public:
+  explicit QuietShell(Shell& outer) : outer_(outer) {}
+  bool SetClipboard(const std::string& f, const std::vector<uint8_t>& d) override { return outer_.SetClipboard(f, d); }
+  std::optional<std::vector<uint8_t>> GetClipboard(const std::string& f) override { return outer_.GetClipboard(f); }
+
+ private:
+  Shell& outer_;
+};
+
+class ShellSwap {
+ public:
+  ShellSwap(Shell& inner, Shell& outer) : outer_(outer) { Shell::Install(&inner); }
+  ~ShellSwap() { Shell::Install(&outer_); }
+  ShellSwap(const ShellSwap&) = delete;
+  ShellSwap& operator=(const ShellSwap&) = delete;
+
+ private:
+  Shell& outer_;
+};
+
+}  // namespace
+
+bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
+  const auto refuse = [] {
+    Shell::Get().MessageBox(LoadResString(kIdsNotSupported), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  };
+  if (bytes.empty() || bytes.size() > kMaxPasteBytes) return refuse();
+  auto pasted = std::make_unique<CKyraxDoc>(m_env);
+  bool read = false;
+  {
+    Shell& outer = Shell::Get();
+    QuietShell quiet(outer);
+    ShellSwap swap(quiet, outer);
+    read = pasted->LoadDesignBytes(std::move(bytes), "clipboard");
+  }
+  if (!read) return refuse();
+
+  m_bUndoArmed = true;
+  AddUndo(0xFFFF);
+  MergeDesign(*pasted);
+  UpdateAllViews(kCmdRedraw);
+  SetModifiedFlag(true);
+  SetModified();
+  return true;
+}
+
+void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
+  SelectAll(false);
+
+  // Padstacks and shapes first: everything else points into them.
+  const CPadStackArray& theirStacks = other.m_pCacheLib->GetPadStacks();
+  CPadStackArray& ourStacks = m_pCacheLib->GetPadStacks();
+  std::vector<int> stackMap(static_cast<size_t>(theirStacks.GetCount()), -1);
+  for (int s = 0; s < theirStacks.GetCount(); ++s) {
+    stackMap[static_cast<size_t>(s)] = ourStacks.FindOrAddPadStack(*theirStacks.GetPadStack(s));
+  }
+  const auto mapStack = [&](int s) { return s >= 0 && s < static_cast<int>(stackMap.size()) ? stackMap[s] : -1; };
+  std::vector<int> shapeMap(static_cast<size_t>(other.m_pCacheLib->GetShapeCount()), -1);
+  for (int s = 0; s < other.m_pCacheLib->GetShapeCount(); ++s) {
+    const int mine = m_pCacheLib->FindShape(other.m_pCacheLib->GetShapeName(s));
+    shapeMap[static_cast<size_t>(s)] = mine >= 0 ? mine : m_pCacheLib->CopyShape(*other.m_pCacheLib, s, "");
+  }
+
+  // Nets by name; net 0 stays net 0.
+  std::vector<int> netMap(static_cast<size_t>(other.m_pNets->GetSize()), 0);
+  for (int n = 1; n < other.m_pNets->GetSize(); ++n) {
+    const CNet& theirs = *other.m_pNets->GetNet(n);
+    int mine = m_pNets->FindNet(theirs.GetName());
+    if (mine < 0) {
+      m_pNets->AddNetWithRules(theirs.GetName(), theirs.GetMinWidth(), theirs.GetMaxWidth(), theirs.GetMinSpace());
+      mine = m_pNets->GetSize() - 1;
+    }
+    netMap[static_cast<size_t>(n)] = mine;
+  }
+  for (int n = 0; n < other.m_pNets->GetSize() && n < static_cast<int>(netMap.size()); ++n) {
+    const CNet& theirs = *other.m_pNets->GetNet(n);
+    CNet* ours = m_pNets->GetNet(netMap[static_cast<size_t>(n)]);
+    if (!ours) continue;
+    for (int i = 0; i < theirs.GetPointCount(); ++i) {
+      const NetRec& p = theirs.GetPoint(i);
+      if (p.IsPadPoint()) {
+        const int stack = mapStack(p.GetPadStack());
+        if (stack >= 0) ours->AddVia(p.x, p.y, stack, p.GetRotation(), p.IsMirrored());
+        continue;
+      }
+      int pen = p.GetPen();
+      if (pen > 0) pen = std::max(ours->FindOrAddPen(theirs.GetPenWidth(pen)), 0);
+      ours->AddTrackPoint(p.x, p.y, p.GetLayer(), pen);
+    }
+  }
+
+  // Graphic lines with their pens by width.
+  const CDrawRecArray& theirLines = *other.m_pLines;
+  for (int i = 0; i < theirLines.GetSize(); ++i) {
+    CDrawRec rec = theirLines.GetRec(i);
+    rec.flags &= ~CDrawRec::kSelected;
+    if (rec.GetPen() > 0) {
+      const uint32_t width = theirLines.GetPenWidth(rec.GetPen());
+      int pen = m_pLines->FindPenWidth(width);
+      if (pen < 0) pen = m_pLines->AddPenWidth(width);
+      rec.SetPen(pen < 0 ? 1 : pen);
+    }
+    m_pLines->AddRecord(rec);
+  }
+
+  for (int i = 0; i < other.m_pTexts->GetSize(); ++i) {
+    CKyraxText text = *other.m_pTexts->GetText(i);
+    text.SetFlags(text.GetFlags() & ~CKyraxText::kFlagSelected);
+    m_pTexts->AddText(&text);
+  }
+
+  // Components under references of their own, on our shapes, their pads on our nets.
+  for (int c = 0; c < other.m_pComponents->GetSize(); ++c) {
+    CComponent copy = *other.m_pComponents->GetComponent(c);
+    const int theirShape = copy.GetShapeIndex();
+    const int shape = theirShape >= 0 && theirShape < static_cast<int>(shapeMap.size()) ? shapeMap[theirShape] : -1;
+    if (shape < 0) continue;
+    copy.SetShapeIndex(shape);
+    copy.SetSelected(false);
+    if (m_pComponents->FindRef(copy.GetReference()) >= 0)
+      copy.SetReference(m_pComponents->MakeNewRef(copy.GetReference(), 0));
+    for (int p = 0; p < copy.GetPadNetCount(); ++p) {
+      const int net = copy.GetPadNet(p);
+      copy.SetPadNet(p, net > 0 && net < static_cast<int>(netMap.size()) ? netMap[static_cast<size_t>(net)] : 0);
+    }
+    m_pComponents->AddNew();
+    *m_pComponents->GetComponent(m_pComponents->GetSize() - 1) = copy;
+  }
+  m_pComponents->UpdateAllRects();
+  m_pComponents->RebuildNetPins();
+
+  for (const auto& plane : other.m_pPlanes) {
+    auto copy = std::make_unique<CPour>(*plane, plane->GetName(), false);
+    const int net = plane->GetNet();
+    copy->SetNet(net > 0 && net < static_cast<int>(netMap.size()) ? netMap[static_cast<size_t>(net)] : net);
+    m_pPlanes.push_back(std::move(copy));
+  }
+  CountLayerUse();
+}

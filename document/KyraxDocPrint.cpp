@@ -1,0 +1,126 @@
+// The printed sheet of one record of an output job: the whole board at the job's scale, every
+// object unselected, lines, tracks, texts and planes layer by layer, then the pads and holes of
+// all layers on top so that they stay visible.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "core/BoardLayers.h"
+#include "core/ScreenMap.h"
+#include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/NetArray.h"
+
+namespace {
+
+constexpr double kUnitsPerInch = 2540000.0;
+
+int TruncClamped(double v) {
+  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+int CKyraxDoc::PrintZoom(double scale, int pixelsPerInch) {
+  // A scale that is not a positive number prints full size; a page zoom of 0 would divide by 0.
+  if (!(scale > 0.0)) scale = 1.0;
+  if (pixelsPerInch < 1) pixelsPerInch = 1;
+  return std::max(TruncClamped(kUnitsPerInch / scale / pixelsPerInch), 1);
+}
+
+bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch) {
+  const COutput* job = m_pOutputJobs->GetJob(m_pOutputJobs->GetCurJob());
+  const COutputRec* rec = job ? job->GetRecord(record) : nullptr;
+  if (!rec) return false;
+
+  m_bPrinting = true;
+  const int screenZoom = m_nZoom;
+  const CPoint screenScroll = m_ptScroll;
+
+  // Nothing may print highlighted.
+  SelectAll(false);
+  m_pNets->SetCurNet(0);
+  if (IsMirrorView() != rec->GetMirrored()) MirrorBoard();
+
+  const double scale = job->m_dScale > 0.0 ? job->m_dScale : 1.0;
+  const int zoom = PrintZoom(scale, pixelsPerInch);
+  m_nZoom = zoom;
+  m_ptScroll = CPoint(TruncClamped(job->m_nOffsetX / scale), TruncClamped(job->m_nOffsetY / scale));
+  const ScreenMap map(m_ptScroll, zoom);
+
+  // The pens follow the sheet: its colour choice and its component text kind.
+  CreatePens(rec->m_nColor != 0 ? 2 : 3, zoom, rec->GetCompTextType());
+  m_pCacheLib->SetScale(zoom);
+
+  const CRect clip(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  const DcPen oldPen = dc.SelectPen(m_apLayerPen[0][0]);
+  const DcBrush oldBrush = dc.SelectBrush(m_apLayerBrush[0][0]);
+
+  // The board in the selected tools: white with a black edge in black and white, so that the
+  // copper stands out on it.
+  if (!rec->GetNoBorder() && m_aBoardOutline.size() > 4) {
+    std::vector<CPoint> pts;
+    pts.reserve(m_aBoardOutline.size());
+    for (const CLineRec& p : m_aBoardOutline) pts.push_back(map.ToScreen(p.GetPoint()));
+    dc.Polygon(pts.data(), static_cast<int>(pts.size()));
+  }
+
+  const std::vector<int> order = rec->GetLayers();
+  const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
+  for (int layer : order) {
+    if (layer <= 0 || layer >= kLayerCount || layer == kDrillLayer) continue;
+    m_pComponents->DrawOutlines(dc, layer, clip, 0, false);
+    if (layer == kTopSilkLayer || layer == kBottomSilkLayer) {
+      for (int kind = 1; kind <= 3; ++kind) {
+        if (kinds[kind]) m_pComponents->PrintTexts(dc, layer, kind);
+      }
+    }
+    m_pLines->DrawLayer(dc, layer, clip);
+    m_pNets->DrawTracks(dc, layer, clip);
+    m_pTexts->DrawLayer(dc, *this, layer);
+    for (const auto& plane : m_pPlanes) {
+      if (plane->GetLayer() == layer) plane->Draw(dc, map, m_aColors[0][layer]);
+    }
+  }
+
+  const int npth = rec->GetNpthMode();
+  const int compCount = m_pComponents->GetSize();
+  for (int layer : order) {
+    if (layer < 1 || layer > kDrillLayer) continue;
+    if (layer == kDrillLayer && rec->GetHolePercentIndex() != 0) {
+      const int percent = rec->GetHolePercent();
+      const int minimum = rec->GetHoleMinDia();
+      m_pNets->DrawViaHoles(dc, this, percent, minimum, npth);
+      for (int n = 0; n < compCount; ++n) {
+        if (const CComponent* c = m_pComponents->GetComponent(n)) c->DrawDrillHoles(dc, *this, percent, minimum, npth);
+      }
+      continue;
+    }
+    m_pNets->DrawVias(dc, layer, clip, true, npth);
+    for (int n = 0; n < compCount; ++n) {
+      if (const CComponent* c = m_pComponents->GetComponent(n)) c->DrawPads(dc, *this, layer, false, npth);
+    }
+  }
+
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+
+  m_nPenZoom = zoom;
+  // The print tools must not reach the screen, even when its zoom equals the page's.
+  m_bPensDirty = true;
+  m_ptScroll = screenScroll;
+  m_nZoom = screenZoom;
+  m_pCacheLib->SetScale(std::max(screenZoom, 1));
+  m_bPrinting = false;
+  return true;
+}

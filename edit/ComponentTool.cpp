@@ -1,0 +1,563 @@
+// The component tool's event handlers.
+#include "edit/ComponentTool.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "edit/EditDialogs.h"
+#include "edit/EditRules.h"
+#include "edit/ToolView.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/LayerArray.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kVkReturn = 13;
+constexpr int kVkEscape = 27;
+constexpr int kVkF2 = 113;
+constexpr int kReady = 1;
+constexpr int kDragging = 2;
+constexpr int kQuarter = 90000;
+constexpr int kFullTurn = 360000;
+constexpr unsigned kCmdMirror = 32814;
+constexpr unsigned kCmdRotate90 = 32820;
+constexpr unsigned kCmdRotateDialog = 32821;
+constexpr unsigned kCmdSelectCompPads = 32832;
+
+CComponentArray& Components(CKyraxDoc& doc) {
+  CComponentArray& comps = *doc.m_pComponents;
+  comps.SetDocument(&doc);
+  return comps;
+}
+
+// Track points at the component's pins go along when the document moves tracks with components.
+void SelectPinTracks(CKyraxDoc& doc, int c) {
+  if (doc.m_bTracksOfComps) doc.m_pNets->SelectAtCompPins(c, true);
+}
+
+// The component under the raw mouse point on the work layer (the next one with Shift), selected
+// and picked; -1 when there is none.
+int HitComponent(CKyraxDoc& doc, bool shift) {
+  CComponentArray& comps = Components(doc);
+  CPoint p = doc.m_ptMouseRaw;
+  const int32_t mask = LayerMaskBit(doc.GetCurLayer());
+  comps.SelectAll(false);
+  const int c = shift ? comps.HitTestNext(p, CComponentArray::kHitSelect, mask)
+                      : comps.HitTest(p, CComponentArray::kHitSelect, mask);
+  doc.SetPickedComponent(c);
+  return c;
+}
+
+// A component locked against the tool's operation is let go again: the click does nothing.
+bool Locked(CKyraxDoc& doc, int c, uint32_t lock) {
+  const CComponent* comp = doc.m_pComponents->GetComponent(c);
+  if (comp && !comp->TestFlag(lock)) return false;
+  doc.m_pComponents->SelectAll(false);
+  return true;
+}
+
+// The Degrees text as the dialog reads it: atof, thousandths, truncated. A number beyond a turn
+// is taken modulo whole turns first, so no typed value overflows the angle.
+int TypedAngle(const std::string& degrees) {
+  double d = std::atof(degrees.c_str());
+  if (!std::isfinite(d)) d = 0;
+  d = std::fmod(d, 360.0);
+  return static_cast<int>(d * 1000.0);
+}
+
+// "Rotation" on component c of the hit step.
+void RotateHit(ToolView& view, int c) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  view.SaveCursorPos();
+  const int old = comps.GetRotation(c);
+  RotationRequest request;
+  request.helpId = kCmdRotateDialog;
+  request.degrees = StrFormat("%6.3f", old * 0.001);
+  request.absolute = doc.m_bRotateMode;
+  EditDialogs* dialogs = view.GetEditDialogs();
+  if (dialogs && dialogs->Rotation(request)) {
+    const int v = TypedAngle(request.degrees);
+    doc.SetRotateAngle(v);
+    const int turned = request.absolute ? v : old + v;
+    doc.m_bRotateMode = request.absolute;
+    if (turned != old) {
+      doc.SaveUndo();
+      comps.Select(c, true);
+      SelectPinTracks(doc, c);
+      comps.RotateSelected(turned, true);
+      const CPoint pos = comps.GetPos(c);
+      doc.m_pNets->RotateSelected(pos.x, pos.y, turned - old);
+    }
+  }
+  doc.SelectAll(false);
+  comps.RebuildNetPins();
+  view.Redraw(true);
+  view.RestoreCursorPos();
+}
+
+// Components/Add while nothing follows the cursor: the shape from "Get Shape" becomes a new
+// component at the cursor, and it follows the cursor.
+void PlaceFromDialog(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  CShapeLib& cache = doc.GetCacheLibrary();
+  EditDialogs* dialogs = view.GetEditDialogs();
+  view.SaveCursorPos();
+  const CShapeLibArray* libs = dialogs ? dialogs->GetShapeLibraries() : nullptr;
+  if ((!libs || libs->GetLibraryCount() == 0) && cache.GetShapeCount() == 0) return;
+  ShapeChoice choice;
+  if (!dialogs || !dialogs->ChooseShape(doc, choice) || !choice.library) {
+    view.RestoreCursorPos();
+    return;
+  }
+  doc.SetModified();
+  doc.SaveUndo();
+  int shape = choice.library->FindShape(choice.shape);
+  // A library of the set may be called "Cache" too: only the design's own is used in place.
+  if (shape >= 0 && choice.library != &cache) {
+    shape = cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
+  }
+  if (shape < 0) {
+    view.RestoreCursorPos();
+    return;
+  }
+  comps.AddNewWithShape(shape);
+  const int n = comps.GetSize() - 1;
+  comps.SetPos(n, doc.m_ptCursor.x, doc.m_ptCursor.y);
+  comps.SetFlags(n, CComponent::kFlagFromPlace, true);
+  choice.reference = comps.MakeNewRef(choice.reference, 0);
+  comps.SetText(n, 0, choice.reference);
+  comps.SetText(n, 1, choice.type);
+
+  CComponent* comp = comps.GetComponent(n);
+  const int pins = comps.GetPadCount(n);
+  comp->ResetPadNets(pins);
+  if (CNet* net0 = doc.m_pNets->GetNet(0)) {
+    const CPadStackArray& stacks = cache.GetPadStacks();
+    for (int p = 0; p < pins; ++p) {
+      const CPoint at = comps.GetPadPos(n, p);
+      const int stack = comps.GetPadStack(n, p);
+      net0->AddPin(at.x, at.y, n, p, stack, 0, false, static_cast<uint32_t>(stacks.GetLayerMask(stack, false)));
+    }
+  }
+  for (int kind = 0; kind < 3; ++kind) comps.CenterText(n, kind);
+  comps.Select(n, true);
+  doc.SetEditState(kDragging);
+  view.Redraw(false);
+  view.RestoreCursorPos();
+}
+
+void SetPositionOfHit(ToolView& view, int c) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  EditDialogs* dialogs = view.GetEditDialogs();
+  int64_t dx = 0, dy = 0;
+  if (!dialogs || !dialogs->ComponentSetPosition(doc, c, dx, dy)) return;
+  if (dx == 0 && dy == 0) return;
+  const CPoint pos = comps.GetPos(c);
+  if (!InBoardRange(doc, pos.x + dx, pos.y + dy)) {
+    view.Report(kOutsideBoardMessage);
+    return;
+  }
+  doc.SaveUndo();
+  comps.Select(c, true);
+  SelectPinTracks(doc, c);
+  doc.MoveSelection(static_cast<int>(dx), static_cast<int>(dy));
+  doc.SelectAll(false);
+  comps.RebuildNetPins();
+  view.Redraw(true);
+}
+
+void SnapHitToGrid(ToolView& view, int c) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const CPoint pos = comps.GetPos(c);
+  const CPoint s = doc.m_pGrids->SnapPoint(pos.x, pos.y, doc.m_nGridOriginX, doc.m_nGridOriginY);
+  const int64_t dx = int64_t{s.x} - pos.x, dy = int64_t{s.y} - pos.y;
+  if (dx != 0 || dy != 0) {
+    doc.SaveUndo();
+    SelectPinTracks(doc, c);
+    doc.MoveSelection(ClampToInt32(dx), ClampToInt32(dy));
+    comps.RebuildNetPins();
+    view.Redraw(true);
+  }
+  doc.SelectAll(false);
+}
+
+// The one-click tools and Move/Rotate on the component c the hit step found.
+void ActOnHit(ToolView& view, unsigned tool, int c) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  switch (tool) {
+    case ID_COMP_COPY:
+      doc.SetEditState(kDragging);
+      doc.SaveUndo();
+      comps.CopySelected();
+      view.Redraw(true);
+      break;
+    case ID_COMP_DELETE:
+      if (Locked(doc, c, CComponent::kLockDelete)) return;
+      doc.SaveUndo();
+      comps.DeleteSelected();
+      comps.RebuildNetPins();
+      doc.SetModified();
+      view.Redraw(true);
+      break;
+    case ID_COMP_MIRROR:
+      if (Locked(doc, c, CComponent::kLockMirror)) return;
+      doc.SaveUndo();
+      comps.MirrorSelected();
+      comps.Select(c, false);
+      // The pins move to the other side with the pads; the nets must see them there at once.
+      comps.RebuildNetPins();
+      doc.SetModified();
+      view.Redraw(true);
+      break;
+    case ID_COMP_MOVE_ROTATE:
+      if (Locked(doc, c, CComponent::kLockMove)) return;
+      SelectPinTracks(doc, c);
+      doc.RedrawLeftPane(c);
+      doc.SetEditState(kDragging);
+      view.Redraw(true);
+      break;
+    case ID_COMP_PROPERTIES: {
+      comps.SelectAll(false);
+      view.SaveCursorPos();
+      EditDialogs* dialogs = view.GetEditDialogs();
+      if (dialogs && dialogs->ComponentProperties(doc, c)) {
+        doc.SetModified();
+        comps.RebuildNetPins();
+        view.Redraw(true);
+      }
+      view.RestoreCursorPos();
+      break;
+    }
+    case ID_COMP_REPLACE_SHAPE: {
+      if (Locked(doc, c, CComponent::kLockReplaceShape)) return;
+      const int shape = view.GetReplaceShape();
+      // No shape chosen (or one gone from the library): nothing to replace with.
+      if (!doc.GetCacheLibrary().GetShape(shape)) return;
+      doc.SaveUndo();
+      comps.ReplaceShape(c, shape);
+      comps.UpdateRect(c);
+      comps.RebuildNetPins();
+      doc.SetModified();
+      view.Redraw(true);
+      break;
+    }
+    case ID_COMP_ROTATE:
+      if (Locked(doc, c, CComponent::kLockRotate)) return;
+      RotateHit(view, c);
+      break;
+    case ID_COMP_ROTATE_90: {
+      if (Locked(doc, c, CComponent::kLockRotate)) return;
+      doc.SaveUndo();
+      const int r = comps.GetRotation(c);
+      comps.Select(c, true);
+      SelectPinTracks(doc, c);
+      comps.RotateSelected(r + kQuarter, true);
+      const CPoint pos = comps.GetPos(c);
+      doc.m_pNets->RotateSelected(pos.x, pos.y, kQuarter);
+      doc.SelectAll(false);
+      comps.RebuildNetPins();
+      doc.SetModified();
+      view.Redraw(true);
+      break;
+    }
+    case ID_COMP_SET_POSITION:
+      if (Locked(doc, c, CComponent::kLockMove)) return;
+      SetPositionOfHit(view, c);
+      break;
+    case ID_COMP_SNAP_TO_GRID:
+      if (Locked(doc, c, CComponent::kLockMove)) return;
+      SnapHitToGrid(view, c);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool ComponentTool::Owns(unsigned tool) {
+  switch (tool) {
+    case ID_COMP_ADD: case ID_COMP_COPY: case ID_COMP_DELETE: case ID_COMP_MIRROR: case ID_COMP_MOVE_ROTATE:
+    case ID_COMP_MOVE_ROTATE_TEXT: case ID_COMP_PROPERTIES: case ID_COMP_REPLACE_PADS: case ID_COMP_REPLACE_SHAPE:
+    case ID_COMP_ROTATE: case ID_COMP_ROTATE_90: case ID_COMP_SET_POSITION: case ID_COMP_SNAP_TO_GRID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ComponentTool::OnSpaceBarDown(ToolView& view, bool shift) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const unsigned tool = doc.GetTool();
+  const bool ready = doc.IsEditState(kReady);
+
+  if (tool == ID_COMP_MOVE_ROTATE_TEXT) {
+    if (!ready) {
+      EndMode(view);
+      return;
+    }
+    CPoint p = doc.m_ptMouseRaw;
+    if (comps.PickText(p)) {
+      doc.m_ptCursor = doc.m_ptPrevCursor = doc.m_ptMoveOrigin = p;
+      doc.SetEditState(kDragging);
+    }
+    view.Redraw(true);
+    return;
+  }
+  if ((tool == ID_COMP_ADD || tool == ID_COMP_COPY) && doc.IsEditState(kDragging)) {
+    doc.SaveUndo();
+    comps.CopySelected();
+    view.Redraw(true);
+    return;
+  }
+  if (tool == ID_COMP_ADD) {
+    PlaceFromDialog(view);
+    return;
+  }
+  if (tool == ID_COMP_REPLACE_PADS) {
+    const int c = HitComponent(doc, shift);
+    if (c < 0 || Locked(doc, c, CComponent::kLockPads)) return;
+    comps.SetCurComp(c);
+    doc.SaveUndo();
+    if (comps.ReplacePad(c, doc.m_ptMouseRaw)) {
+      doc.SetModified();
+      view.Redraw(true);
+    }
+    comps.SelectAll(false);
+    return;
+  }
+  if (!ready) {
+    if (tool == ID_COMP_MOVE_ROTATE) EndMode(view);
+    return;
+  }
+  const int c = HitComponent(doc, shift);
+  if (c < 0) return;
+  comps.SetCurComp(c);
+  const CPoint pos = comps.GetPos(c);
+  doc.m_ptMouseRaw = doc.m_ptCursor = doc.m_ptPrevCursor = doc.m_ptMoveOrigin = pos;
+  view.MoveMouseToCursor();
+  ActOnHit(view, tool, c);
+}
+
+void ComponentTool::OnMouseMove(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const unsigned tool = doc.GetTool();
+  if (tool == ID_COMP_REPLACE_PADS) {
+    // The view outlines the pad the click would give, at the cursor.
+    view.SetRubberRect(doc.GetPadCursorRect());
+  } else if (doc.IsEditState(kDragging)) {
+    if (tool == ID_COMP_ADD || tool == ID_COMP_COPY) {
+      comps.DragLast(doc.m_ptCursor);
+    } else if (tool == ID_COMP_MOVE_ROTATE) {
+      doc.MoveSelectionByCursorStep();
+      comps.UpdatePins(comps.GetCurComp(), *doc.m_pNets);
+    } else if (tool == ID_COMP_MOVE_ROTATE_TEXT) {
+      doc.AddUndoForSelection();
+      comps.MoveCurText(ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_ptPrevCursor.x),
+                        ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_ptPrevCursor.y));
+    }
+  }
+  view.Redraw(false);
+}
+
+void ComponentTool::OnKeyDown(ToolView& view, int key) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const unsigned tool = doc.GetTool();
+  if (key == kVkEscape) {
+    if (doc.IsEditState(kReady)) EndMode(view);
+    else CancelMove(view);
+    return;
+  }
+  if (key == kVkReturn) {
+    if (doc.IsEditState(kDragging)) EndMode(view);
+    return;
+  }
+  if (key != kVkF2) return;
+  switch (tool) {
+    case ID_COMP_ADD:
+    case ID_COMP_COPY: comps.RotateSelected(kQuarter, false); break;
+    case ID_COMP_MOVE_ROTATE: doc.RotateSelected90(); break;
+    case ID_COMP_MOVE_ROTATE_TEXT: comps.RotateCurText90(); break;
+    case ID_COMP_REPLACE_PADS:
+      doc.m_nPadRotation += kQuarter;
+      if (doc.m_nPadRotation > kFullTurn - 1) doc.m_nPadRotation -= kFullTurn;
+      view.SetRubberRect(CRect());
+      break;
+    default: return;
+  }
+  view.Redraw(false);
+}
+
+void ComponentTool::OnChar(ToolView& view, int ch) {
+  if (ch == ' ' && view.GetDocument().IsEditState(kReady)) OnSpaceBarDown(view);
+}
+
+void ComponentTool::OnContextMenu(ToolView& view, ToolMenu& menu) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  menu.ModifyItem(0, ID_EDIT_END_MODE);
+  if (tool == ID_COMP_REPLACE_PADS) menu.AppendItem(kCmdSelectCompPads);
+  if (doc.IsEditState(kReady)) {
+    static constexpr unsigned kReadyItems[] = {
+        ID_COMP_ADD,           ID_COMP_MOVE_ROTATE,    ID_COMP_COPY,        ID_COMP_DELETE,
+        ID_COMP_MIRROR,        ID_COMP_REPLACE_PADS,   ID_COMP_REPLACE_SHAPE, ID_COMP_ROTATE,
+        ID_COMP_ROTATE_90,     ID_COMP_SET_POSITION,   ID_COMP_SNAP_TO_GRID, ID_COMP_MOVE_CIRCULAR,
+        0,                     ID_COMP_TEXT_OPTIONS,   ID_COMP_MOVE_ROTATE_TEXT, ID_COMP_MOVE_ALL_TEXT_CENTER,
+        kCmdSelectCompPads,    ID_COMP_TABLE,          ID_COMP_SHAPE_TABLE, ID_COMP_EDIT_SHAPE_LIBRARY,
+        0,                     ID_COMP_PROPERTIES};
+    for (unsigned id : kReadyItems) menu.AppendItem(id);
+    return;
+  }
+  if (tool == ID_COMP_ADD || tool == ID_COMP_MOVE_ROTATE) {
+    menu.AppendItem(0);
+    if (tool == ID_COMP_ADD) menu.AppendItem(kCmdMirror);
+    menu.AppendItem(kCmdRotate90);
+    menu.AppendItem(kCmdRotateDialog);
+  }
+}
+
+void ComponentTool::EndMode(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const unsigned tool = doc.GetTool();
+  if (doc.IsEditState(kReady)) {
+    doc.SelectAll(false);
+    view.SetMode(tool == ID_COMP_MOVE_ROTATE ? ID_VIEW_IDLE : ID_COMP_MOVE_ROTATE);
+    return;
+  }
+  doc.SetModified();
+  switch (tool) {
+    case ID_COMP_ADD:
+    case ID_COMP_COPY:
+      comps.DeleteSelected();
+      comps.RebuildNetPins();
+      doc.SetEditState(kReady);
+      view.Redraw(false);
+      break;
+    case ID_COMP_MOVE_ROTATE:
+      comps.RebuildNetPins();
+      if (doc.m_bRatsnestActive) {
+        // Only the nets the move touched are out of date.
+        for (int n = 1; n < doc.m_pNets->GetSize(); ++n) {
+          CNet* net = doc.m_pNets->GetNet(n);
+          if (net && net->IsRatsnestDirty()) net->BuildRatsnest(&doc);
+        }
+      }
+      doc.SetEditState(kReady);
+      view.Redraw(true);
+      break;
+    case ID_COMP_MOVE_ROTATE_TEXT:
+      comps.ReleaseCurText();
+      doc.SetEditState(kReady);
+      view.Redraw(true);
+      break;
+    default:
+      doc.SetEditState(kReady);
+      break;
+  }
+  doc.SelectAll(false);
+}
+
+void ComponentTool::CancelMove(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const unsigned tool = doc.GetTool();
+  if (!doc.IsEditState(kDragging)) {
+    view.SetMode(ID_COMP_MOVE_ROTATE);
+    return;
+  }
+  const int dx = ClampToInt32(int64_t{doc.m_ptMoveOrigin.x} - doc.m_ptCursor.x);
+  const int dy = ClampToInt32(int64_t{doc.m_ptMoveOrigin.y} - doc.m_ptCursor.y);
+  switch (tool) {
+    case ID_COMP_ADD:
+    case ID_COMP_COPY:
+      comps.DeleteSelected();
+      comps.RebuildNetPins();
+      doc.SetEditState(kReady);
+      view.Redraw(true);
+      break;
+    case ID_COMP_MOVE_ROTATE:
+      doc.MoveSelection(dx, dy);
+      doc.SelectAll(false);
+      comps.RebuildNetPins();
+      doc.SetEditState(kReady);
+      view.Redraw(true);
+      break;
+    case ID_COMP_MOVE_ROTATE_TEXT:
+      comps.MoveCurText(dx, dy);
+      comps.ReleaseCurText();
+      doc.SetEditState(kReady);
+      view.Redraw(true);
+      break;
+    default:
+      view.SetMode(ID_COMP_MOVE_ROTATE);
+      break;
+  }
+}
+
+void ComponentTool::MirrorSelected(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  Components(doc).MirrorSelected();
+  view.Redraw(true);
+}
+
+void ComponentTool::RotateSelected(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  Components(doc).RotateSelected(kQuarter, false);
+  view.Redraw(true);
+}
+
+void ComponentTool::RotateDialog(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  CComponentArray& comps = Components(doc);
+  const int last = comps.GetSize() - 1;
+  if (last < 0) return;
+  view.SaveCursorPos();
+  const int old = comps.GetRotation(last);
+  RotationRequest request;
+  request.helpId = kCmdRotateDialog;
+  request.degrees = StrFormat("%6.3f", old * 0.001);
+  request.absolute = doc.m_bRotateMode;
+  EditDialogs* dialogs = view.GetEditDialogs();
+  if (dialogs && dialogs->Rotation(request)) {
+    const int v = TypedAngle(request.degrees);
+    doc.SetRotateAngle(v);
+    doc.m_bRotateMode = request.absolute;
+    const int turned = request.absolute ? v : old + v;
+    if (turned != old) {
+      doc.SaveUndo();
+      comps.RotateSelected(turned, true);
+    }
+  }
+  comps.RebuildNetPins();
+  view.Redraw(true);
+  view.RestoreCursorPos();
+}
+
+void ComponentToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
+  CKyraxDoc& doc = view.GetDocument();
+  if (!doc.IsTool(ID_COMP_MOVE_ROTATE_TEXT)) return;
+  const CComponentArray& comps = Components(doc);
+  comps.DrawCurComponent(dc);
+  comps.DrawCurText(dc);
+}

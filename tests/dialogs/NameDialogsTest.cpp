@@ -1,0 +1,43 @@
+// New Shape: the kept settings start each run; a unit click shows the kept sizes again.
+#include "dialogs/NameDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
+  NewShapeSettings kept;
+  CEditNewShapeDlg first(kept);
+  first.m_strName = "NoName";
+  first.OnInitDialog();
+  EXPECT_EQ(first.m_strName, "NONAME");
+  EXPECT_EQ(first.m_nUnit, 1);
+  EXPECT_EQ(first.m_nOutline, CEditNewShapeDlg::kRectangle);
+  EXPECT_EQ(first.m_strWidth, "10.000 mm");
+  EXPECT_EQ(first.m_strHeight, "10.000 mm");
+  first.OnUnitClicked(0);
+  EXPECT_EQ(first.m_strWidth, "0.3937 inch");
+  // Typed text is replaced by the kept size in the new unit.
+  first.m_strWidth = "5";
+  first.OnUnitClicked(2);
+  EXPECT_EQ(first.m_strWidth, "393 mil");
+  first.m_strWidth = "200";
+  first.m_nOutline = CEditNewShapeDlg::kCircle;
+  first.OnOK();
+  EXPECT_EQ(kept.unit, 2);
+  EXPECT_EQ(kept.outline, CEditNewShapeDlg::kCircle);
+  EXPECT_EQ(kept.width, MilToUnits(200));
+  EXPECT_EQ(kept.height, MilToUnits(393));
+
+  CEditNewShapeDlg second(kept);
+  second.OnInitDialog();
+  EXPECT_EQ(second.m_nUnit, 2);
+  EXPECT_EQ(second.m_strWidth, "200 mil");
+  EXPECT_EQ(second.m_nOutline, CEditNewShapeDlg::kCircle);
+  // Cancel (no OK) leaves the kept settings.
+  second.OnUnitClicked(1);
+  EXPECT_EQ(kept.unit, 2);
+  EXPECT_EQ(CEditDlg::Upper("ab c1"), "AB C1");
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Shape library browser: the group and shape lists in each mode, the filter, the group and shape
+// commands and what they do to the library set and the design.
+#include "dialogs/ShapeLibBrowser.h"
+
+#include <gtest/gtest.h>
+
+#include "document/DocFixture.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/RecordingDC.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+class ScriptedBrowserHost : public ShapeBrowserHost {
+ public:
+  std::deque<std::optional<std::string>> names;  // answers of the name inputs; nullopt: Cancel
+  std::vector<std::string> presets;
+  int copyTarget = -1;
+  bool editing = false;
+  std::unique_ptr<CShapeLib> held;
+
+  bool InputName(std::string& text) override { return Answer(text); }
+  bool NewShape(std::string& name) override { return Answer(name); }
+  int PickCopyTarget(const std::vector<std::string>&, int) override { return copyTarget; }
+  bool IsEditingShape() const override { return editing; }
+  void HoldForEditing(std::unique_ptr<CShapeLib> copy) override { held = std::move(copy); }
+
+ private:
+  bool Answer(std::string& text) {
+    presets.push_back(text);
+    if (names.empty() || !names.front()) {
+      if (!names.empty()) names.pop_front();
+      return false;
+    }
+    text = *names.front();
+    names.pop_front();
+    return true;
+  }
+};
+
+class ShapeLibBrowserTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    doc->SetModifiedFlag(false);
+    for (const char* name : {"SMD", "THT"}) {
+      auto lib = std::make_unique<CShapeLib>(name);
+      for (const char* shape : {"SOIC8", "DIP8"}) {
+        const int s = lib->AddShape(std::string(shape) + "_" + name);
+        lib->AddShapePad(s, 0, 0, 0, 0);
+        lib->AddShapePad(s, 100000, 0, 0, 0);
+        lib->UpdateShapeRect(s);
+      }
+      libs.AddLibrary(std::move(lib));
+    }
+  }
+  std::unique_ptr<CEditShapeLibDlg> Open(bool edit, bool replace) {
+    auto dlg = std::make_unique<CEditShapeLibDlg>(*doc, libs, host);
+    dlg->m_bEditFlag = edit;
+    dlg->m_bReplaceFlag = replace;
+    dlg->OnShowWindow();
+    return dlg;
+  }
+  std::unique_ptr<CKyraxDoc> doc;
+  CShapeLibArray libs;
+  ScriptedBrowserHost host;
+};
+
+TEST_F(ShapeLibBrowserTest, GroupsStartWithCacheAndAStoredPositionIsClamped) {
+  libs.SetGroupPosition(9);
+  auto dlg = Open(false, false);
+  EXPECT_EQ(dlg->m_groups.items, (std::vector<std::string>{"Cache", "SMD", "THT"}));
+  EXPECT_EQ(dlg->m_groups.sel, 2);
+  EXPECT_EQ(dlg->GetCurrentGroup(), libs.GetLibrary(1));
+  EXPECT_EQ(dlg->m_shapes.items, (std::vector<std::string>{"SOIC8_THT", "DIP8_THT"}));
+  EXPECT_EQ(dlg->m_strCaption, "Get Shape");
+  for (bool e : dlg->m_bEnabled) EXPECT_FALSE(e);
+  // Add mode wants a reference and a type.
+  dlg->m_strReference.clear();
+  CEditShapeLibDlg::Missing missing;
+  EXPECT_EQ(dlg->OnOK(&missing), CEditShapeLibDlg::kStay);
+  EXPECT_EQ(missing, CEditShapeLibDlg::Missing::kReference);
+  dlg->m_strReference = "U1";
+  dlg->m_strType = "LM358";
+  EXPECT_EQ(dlg->OnOK(&missing), CEditShapeLibDlg::kOk);
+  EXPECT_EQ(libs.GetGroupPosition(), 2);
+}
+
+TEST_F(ShapeLibBrowserTest, FilterNarrowsGroupsAndShapesAndIsRemembered) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(false, false);
+  dlg->OnFilterEdited("NOTHING");
+  EXPECT_TRUE(dlg->m_bUseFilterEnabled);
+  dlg->OnUseFilterClicked(true);
+  EXPECT_TRUE(dlg->m_groups.items.empty());
+  EXPECT_TRUE(dlg->m_shapes.items.empty());
+  dlg->OnUseFilterClicked(false);
+  EXPECT_EQ(dlg->m_groups.items.size(), 3u);
+  EXPECT_EQ(dlg->m_groups.sel, 1);
+
+  // A match in both libraries: the last matching group ends current; its first match selected.
+  dlg->OnFilterEdited(" DIP ");
+  dlg->OnUseFilterClicked(true);
+  EXPECT_EQ(dlg->m_strFilter, "DIP");
+  EXPECT_EQ(dlg->m_groups.items, (std::vector<std::string>{"SMD", "THT"}));
+  EXPECT_EQ(dlg->m_shapes.items, (std::vector<std::string>{"DIP8_THT"}));
+  EXPECT_EQ(dlg->m_shapes.sel, 0);
+  // Off again: the group and shape picked in the filtered view stay picked.
+  dlg->OnUseFilterClicked(false);
+  EXPECT_EQ(dlg->m_groups.sel, 2);
+  EXPECT_EQ(dlg->m_shapes.Text(), "DIP8_THT");
+  dlg->m_strReference = "U1";
+  dlg->m_strType = "X";
+  ASSERT_EQ(dlg->OnOK(), CEditShapeLibDlg::kOk);
+  EXPECT_EQ(libs.GetFilterHistory(), (std::vector<std::string>{"DIP", "NOTHING"}));
+}
+
+TEST_F(ShapeLibBrowserTest, ReplaceModeHidesComponentShapesOfTheCache) {
+  CShapeLib& cache = doc->GetCacheLibrary();
+  cache.AddShape("SOIC8_U3");
+  cache.AddShape("SOIC8_R1");
+  libs.SetGroupPosition(0);
+  auto dlg = Open(false, true);
+  EXPECT_FALSE(dlg->m_bRefTypeEnabled);
+  // R1 is a component of the design; U3 is not.
+  EXPECT_EQ(std::count(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), "SOIC8_R1"), 0);
+  EXPECT_EQ(std::count(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), "SOIC8_U3"), 1);
+}
+
+TEST_F(ShapeLibBrowserTest, AddModeSuggestsTheNextReferenceAndTheKnownTypes) {
+  CComponentArray& comps = doc->GetComponentArray();
+  const int res = comps.GetShapeIndex(0);
+  ASSERT_EQ(comps.AddFromNetlist("22k", "R7", res, 0, 0, 0, 0), 1);
+  ASSERT_EQ(comps.AddFromNetlist("10K", "R3", res, 0, 0, 0, 0), 1);
+  libs.SetGroupPosition(0);
+  auto dlg = Open(false, false);
+  dlg->OnShapeSelected(static_cast<int>(std::find(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(),
+                                                  comps.GetShapeName(0)) - dlg->m_shapes.items.begin()));
+  EXPECT_EQ(dlg->m_strReference, "R8");
+  EXPECT_EQ(dlg->m_typeItems, (std::vector<std::string>{"10k", "22k"}));
+  EXPECT_EQ(dlg->m_strType, "10k");
+}
+
+TEST_F(ShapeLibBrowserTest, TheChosenLibraryShapeIsCopiedIntoTheCacheOnce) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(false, true);
+  dlg->OnShapeSelected(1);
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const int shapes = cache.GetShapeCount();
+  const int i = dlg->TakeChosenShapeIntoCache();
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(cache.GetShapeName(i), "DIP8_SMD");
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+  EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), i);  // already there: the same shape
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+  // A shape of the Cache itself is taken as it is.
+  dlg->OnGroupSelected(0);
+  dlg->OnShapeSelected(0);
+  EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), cache.FindShape(dlg->GetShapeName()));
+  EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
+}
+
+TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
+  libs.SetGroupPosition(0);
+  doc->SetPathName("/boards/board1.PCB", false);
+  auto dlg = Open(true, false);
+  EXPECT_EQ(dlg->m_strCaption, "Shape Library");
+  EXPECT_FALSE(dlg->m_bEnabled[CEditShapeLibDlg::kGroupDelete]);
+  EXPECT_FALSE(dlg->m_bEnabled[CEditShapeLibDlg::kShapeNew]);
+  dlg->OnGroupCopy();
+  dlg->OnGroupSelected(0);
+  dlg->OnGroupCopy();
+  EXPECT_EQ(libs.GetLibraryName(2), "CACHE OF BOARD1");
+  EXPECT_EQ(libs.GetLibraryName(3), "CACHE OF BOARD1");
+  // The copy keeps the shapes' padstacks only.
+  const CPadStackArray& copied = libs.GetLibrary(2)->GetPadStacks();
+  for (int s = 0; s < copied.GetCount(); ++s) EXPECT_FALSE(copied.IsVia(s)) << s;
+  EXPECT_EQ(dlg->m_groups.sel, 4);
+
+  // New group: the name is taken in capitals; a name in the list is refused.
+  host.names = {std::string("parts"), std::string("smd")};
+  dlg->OnGroupNew();
+  EXPECT_EQ(libs.GetLibraryName(4), "PARTS");
+  dlg->OnGroupNew();
+  EXPECT_EQ(libs.GetLibraryCount(), 5);
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_EQ(shell.messages.back().text, "Name Exists");
+
+  // Up and down.
+  dlg->OnGroupSelected(2);  // THT
+  dlg->OnGroupUp();
+  EXPECT_EQ(libs.GetLibraryName(0), "THT");
+  EXPECT_EQ(dlg->m_groups.sel, 1);
+  dlg->OnGroupDown();
+  EXPECT_EQ(libs.GetLibraryName(1), "THT");
+
+  // Delete asks; Cancel keeps the group.
+  dlg->OnGroupSelected(5);
+  shell.answers = {IDCANCEL};
+  dlg->OnGroupDelete();
+  EXPECT_EQ(libs.GetLibraryCount(), 5);
+  shell.answers = {IDOK};
+  dlg->OnGroupDelete();
+  EXPECT_EQ(libs.GetLibraryCount(), 4);
+}
+
+TEST_F(ShapeLibBrowserTest, DeletingTheOnlyLibraryLeavesTheCacheSelected) {
+  libs.RemoveLibrary(1);
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  ASSERT_EQ(dlg->m_groups.sel, 1);
+  dlg->OnGroupDelete();  // the scripted shell answers OK
+  EXPECT_EQ(libs.GetLibraryCount(), 0);
+  EXPECT_EQ(dlg->m_groups.items, (std::vector<std::string>{"Cache"}));
+  EXPECT_EQ(dlg->m_groups.sel, 0);
+  EXPECT_EQ(dlg->GetCurrentGroup(), &doc->GetCacheLibrary());
+}
+
+TEST_F(ShapeLibBrowserTest, ShapeCommandsHandTheFrameACopyToEdit) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  ASSERT_TRUE(dlg->m_bEnabled[CEditShapeLibDlg::kShapeNew]);
+  host.names = {std::string("dip8_smd")};
+  EXPECT_EQ(dlg->OnShapeNew(), CEditShapeLibDlg::kStay);
+  EXPECT_EQ(shell.messages.back().text, "Name Exists");
+  EXPECT_EQ(host.presets.back(), "NoName");
+  host.names = {std::string("qfn16")};
+  ASSERT_EQ(dlg->OnShapeNew(), CEditShapeLibDlg::kEditShape);
+  ASSERT_TRUE(host.held);
+  EXPECT_EQ(host.held->GetName(), "SMD");
+  EXPECT_EQ(host.held->GetShapeName(host.held->GetCurrentShape()), "QFN16");
+  EXPECT_EQ(libs.GetLibrary(0)->GetShapeCount(), 2);  // the set itself is untouched
+  EXPECT_EQ(libs.GetCurrentLibrary(), 0);
+  host.editing = true;
+  EXPECT_EQ(dlg->OnShapeEdit(), CEditShapeLibDlg::kStay);
+
+  // Copy into THT, then rename and delete there.
+  host.copyTarget = 2;
+  dlg->OnShapeSelected(1);
+  dlg->OnShapeCopy();
+  EXPECT_EQ(libs.GetLibrary(1)->FindShape("DIP8_SMD"), 2);
+  dlg->OnShapeCopy();
+  EXPECT_EQ(libs.GetLibrary(1)->FindShape("COPY OF DIP8_SMD"), 3);
+  dlg->OnGroupSelected(2);
+  dlg->OnShapeSelected(3);
+  host.names = {std::string("dip8_smd")};
+  dlg->OnShapeRename();  // taken
+  EXPECT_EQ(libs.GetLibrary(1)->GetShapeName(3), "COPY OF DIP8_SMD");
+  host.names = {std::string("dip8b")};
+  dlg->OnShapeRename();
+  EXPECT_EQ(libs.GetLibrary(1)->GetShapeName(3), "DIP8B");
+  dlg->OnShapeDelete();
+  EXPECT_EQ(libs.GetLibrary(1)->GetShapeCount(), 3);
+  EXPECT_EQ(libs.GetLibrary(1)->GetCurrentShape(), 2);
+}
+
+TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsComponents) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  // A shape the Cache lacks: nothing but the modified mark.
+  dlg->OnCopyToCache();
+  EXPECT_TRUE(doc->IsModified());
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const int shapes = cache.GetShapeCount();
+  // The library's RES has three pins; R1 uses the Cache's two-pin RES.
+  const std::string res = doc->GetComponentArray().GetShapeName(0);
+  CShapeLib& smd = *libs.GetLibrary(0);
+  const int s = smd.AddShape(res);
+  for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
+  dlg->OnGroupSelected(1);
+  dlg->OnShapeSelected(2);
+  ASSERT_EQ(dlg->GetPreviewShape(), s);
+  dlg->OnCopyToCache();
+  EXPECT_EQ(cache.GetShapeCount(), shapes);
+  EXPECT_EQ(cache.GetPinCount(cache.FindShape(res)), 3);
+  EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 3);
+  EXPECT_EQ(doc->GetComponentArray().GetComponent(0)->GetPadNets().size(), 3u);
+  // The preview draws the shape and the origin mark.
+  RecordingDC dc;
+  dlg->DrawShapePreview(dc, 200, 150);
+  EXPECT_GE(dc.RecordsOf(DcOp::Ellipse).size(), 4u);  // three round pads and the origin mark
+  EXPECT_GT(dc.RecordsOf(DcOp::LineTo).size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The printed sheet of an output job's record: scale and offset, print colours and black and
+// white, the border, component texts, pads over everything, and the screen's state afterwards.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/DocFixture.h"
+#include "document/SampleBoard.h"
+#include "io/Output.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
+
+namespace {
+
+constexpr int kPpi = 254;  // 10000 units (0.1 mm) per pixel at scale 1
+constexpr COLORREF kPaper = 0xFFFFFF;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kPrintBoard = 0x30C0C0;
+constexpr COLORREF kPrintTop = 0x0000E0;
+constexpr COLORREF kPrintBottom = 0xE00000;
+constexpr COLORREF kPrintSilk = 0x00A000;
+
+class PrintTest : public DocTestBase {
+ protected:
+  PrintTest() : doc(MakeDoc()) {
+    BuildSampleBoard(*doc, 320, 220);
+    doc->m_aColors[4][0] = kPrintBoard;
+    doc->m_aColors[4][1] = kPrintTop;
+    doc->m_aColors[4][2] = kPrintBottom;
+    doc->m_aColors[4][21] = kPrintSilk;
+    doc->m_pOutputJobs->RemoveAll();
+    auto job = std::make_unique<COutput>();
+    job->m_strDevice = "WINDOWS";
+    job->m_strName = "Sheets";
+    doc->m_pOutputJobs->m_aJobs.push_back(std::move(job));
+    doc->m_pOutputJobs->SetCurJob(0);
+  }
+
+  COutput& Job() { return *doc->m_pOutputJobs->GetJob(0); }
+
+  COutputRec& AddSheet(std::initializer_list<int> layers, bool colour) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_aLayers.fill(0);
+    size_t i = 0;
+    for (int layer : layers) rec->m_aLayers[i++] = static_cast<uint8_t>(layer);
+    rec->m_nColor = colour ? 1 : 0;
+    Job().m_aRecords.push_back(std::move(rec));
+    return *Job().m_aRecords.back();
+  }
+
+  RasterSurface Print(int record, int width = 320, int height = 220) {
+    RasterSurface surface(width, height, kPaper);
+    RasterDC dc(surface);
+    EXPECT_TRUE(doc->PrintPage(dc, record, kPpi));
+    return surface;
+  }
+
+  // A board point on a sheet of scale 1 without offset.
+  static COLORREF At(const RasterSurface& s, int xMm10, int yMm10) { return s.Pixel(xMm10, yMm10); }
+
+  std::unique_ptr<CKyraxDoc> doc;
+};
+
+TEST(PrintZoom, UnitsPerDevicePixelNeverBelowOne) {
+  struct Case {
+    double scale;
+    int ppi;
+    int zoom;
+  };
+  const Case cases[] = {
+      {2.0, 600, 2116},   // 2116.67 truncated
+      {1.0, 600, 4233},   // 4233.33
+      {1.0, 254, 10000},  //
+      {0.5, 300, 16933},  //
+      {1e7, 600, 1},      // would be 0: a page zoom divides
+      {0.0, 254, 10000},  // no scale prints full size
+      {-2.0, 254, 10000},
+      {1.0, 0, 2540000},  // a device without a resolution counts as one pixel per inch
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CKyraxDoc::PrintZoom(c.scale, c.ppi), c.zoom) << c.scale << " at " << c.ppi;
+  }
+}
+
+TEST_F(PrintTest, BlackAndWhiteShowsHolesWhiteInBlackCopperOnAWhiteBoard) {
+  AddSheet({1, 2, 26}, false);
+  const RasterSurface page = Print(0);
+  EXPECT_EQ(At(page, 170, 50), kBlack) << "top track";
+  EXPECT_EQ(At(page, 170, 130), kBlack) << "bottom track";
+  EXPECT_EQ(At(page, 20, 100), kPaper) << "empty board";
+  EXPECT_EQ(At(page, 0, 100), kBlack) << "board edge";
+  EXPECT_EQ(At(page, 50, 50), kPaper) << "drill hole of R1's first pin";
+  EXPECT_EQ(At(page, 56, 50), kBlack) << "copper ring around it";
+}
+
+TEST_F(PrintTest, PrintColoursAndTheBorderOption) {
+  COutputRec& sheet = AddSheet({2, 1}, true);
+  RasterSurface page = Print(0);
+  EXPECT_EQ(At(page, 170, 50), kPrintTop);
+  EXPECT_EQ(At(page, 170, 130), kPrintBottom);
+  EXPECT_EQ(At(page, 20, 100), kPrintBoard);
+
+  sheet.SetNoBorder(true);
+  page = Print(0);
+  EXPECT_EQ(At(page, 20, 100), kPaper);
+  EXPECT_EQ(At(page, 170, 50), kPrintTop);
+}
+
+TEST_F(PrintTest, ScaleAndOffsetOfTheJobPlaceTheBoard) {
+  AddSheet({1}, false);
+  Job().m_dScale = 2.0;
+  Job().m_nOffsetX = 20 * kMm;
+  Job().m_nOffsetY = 0;
+  // 5000 units per pixel; the offset is divided by the scale: (17 mm + 10 mm) / 0.05 mm.
+  const RasterSurface page = Print(0, 640, 440);
+  EXPECT_EQ(page.Pixel(540, 100), kBlack);
+  EXPECT_EQ(page.Pixel(340, 100), kPaper) << "where the track would be without the offset";
+}
+
+// On the screen a later layer's lines cover a pad; on the sheet pads come last.
+TEST_F(PrintTest, PadsPrintOverTheLinesOfLaterLayers) {
+  doc->m_pLines->StartPolyline(3 * kMm, 5 * kMm, 8 * kMm, 5 * kMm, 21, 1, 0);
+  AddSheet({1, 21}, true);
+  const RasterSurface page = Print(0);
+  EXPECT_EQ(At(page, 56, 50), kPrintTop) << "pad ring over the silkscreen line";
+  EXPECT_EQ(At(page, 75, 50), kPrintSilk) << "the line beside the pad";
+}
+
+TEST_F(PrintTest, ComponentTextsOnlyOnSilkscreenAndOnlyTheKindsAsked) {
+  doc->m_pComponents->SetText(0, 1, "10K");
+  doc->m_pComponents->SetText(1, 1, "22K");
+  struct Case {
+    std::vector<int> layers;
+    bool reference;
+    bool type;
+    bool changes;
+  };
+  const Case cases[] = {
+      {{1, 21}, true, false, true},
+      {{1, 21}, false, true, true},
+      {{1, 21}, false, false, false},
+      {{1}, true, true, false},   // no silkscreen layer on the sheet
+      {{1, 22}, true, true, false},  // both resistors sit on top
+  };
+  for (const Case& c : cases) {
+    Job().m_aRecords.clear();
+    COutputRec& sheet = AddSheet({}, false);
+    for (size_t i = 0; i < c.layers.size(); ++i) sheet.m_aLayers[i] = static_cast<uint8_t>(c.layers[i]);
+    const RasterSurface without = Print(0);
+    sheet.SetShowReference(c.reference);
+    sheet.SetShowType(c.type);
+    sheet.SetCompTextType(c.reference ? 1 : c.type ? 2 : 0);
+    const RasterSurface with = Print(0);
+    EXPECT_EQ(!(with == without), c.changes)
+        << "reference " << c.reference << ", type " << c.type << ", " << c.layers.size() << " layers";
+  }
+}
+
+// Each sheet's text pen has the width of the text kind it prints (kind k, width entry k - 1),
+// not that of the current record.
+TEST_F(PrintTest, TextPensComeFromTheSheetBeingPrinted) {
+  doc->m_pComponents->SetTextWidth(0, 20000);
+  doc->m_pComponents->SetTextWidth(1, 60000);
+  AddSheet({21}, false).SetCompTextType(1);
+  AddSheet({21}, false).SetCompTextType(2);
+  Job().m_nCurRecord = 0;
+  Print(1);
+  EXPECT_EQ(doc->m_apCompTextPen[0][0].width, 6);
+  Print(0);
+  EXPECT_EQ(doc->m_apCompTextPen[0][0].width, 2);
+}
+
+TEST_F(PrintTest, TheScreenGetsItsStateBackAndDrawsInScreenColours) {
+  AddSheet({1, 2, 26}, true);
+  doc->m_pComponents->Select(0, true);
+  doc->m_pNets->SetCurNet(1);
+  const int zoom = doc->m_nZoom;
+  const CPoint scroll = doc->m_ptScroll;
+
+  Print(0);
+  EXPECT_EQ(doc->m_nZoom, zoom);
+  EXPECT_EQ(doc->m_ptScroll, scroll);
+  EXPECT_FALSE(doc->m_bPrinting);
+  EXPECT_FALSE(doc->m_pComponents->IsSelected(0));
+  EXPECT_EQ(doc->m_pNets->GetCurNetIndex(), 0);
+
+  // The page zoom equals the screen's here: the screen must still rebuild its own tools.
+  RasterSurface screen(320, 220, 0);
+  RasterDC dc(screen);
+  doc->Draw(dc);
+  const CPoint topTrack = doc->BoardToPixel(CPoint(17 * kMm, 5 * kMm));
+  EXPECT_EQ(screen.Pixel(topTrack.x, topTrack.y), doc->m_aColors[2][1]);
+}
+
+TEST_F(PrintTest, MirroredSheetMirrorsTheBoardAndARecordOutsideTheJobPrintsNothing) {
+  // Seen from below, the top track (10 to 24 mm on layer 1) lies on layer 2 from 6 to 20 mm.
+  AddSheet({2}, false).SetMirrored(true);
+  const RasterSurface page = Print(0);
+  EXPECT_TRUE(doc->IsMirrorView());
+  EXPECT_EQ(At(page, 70, 50), kBlack);
+  EXPECT_EQ(At(page, 230, 50), kPaper);
+
+  RasterSurface surface(10, 10, kPaper);
+  RasterDC dc(surface);
+  EXPECT_FALSE(doc->PrintPage(dc, 1, kPpi));
+  EXPECT_FALSE(doc->PrintPage(dc, -1, kPpi));
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The commands on the whole design in the real windows: the clipboard between two design windows
+// and with another program (xclip), mirroring and turning the board, the layer table from the
+// board view, and a library shape edited in a window of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/filehistory.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "GuiTestUtil.h"
+#include "ShotUtil.h"
+#include "TempDir.h"
+#include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxShell.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignWindow.h"
+#include "ui/DocCommandWindows.h"
+#include "ui/LayerTableDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+constexpr const char* kFormat = "KYRAX_PCB_DESIGN";
+
+// Scripted answers and messages, the desktop's real clipboard.
+class ClipboardShell : public ScriptedShell {
+ public:
+  bool SetClipboard(const std::string& f, const std::vector<uint8_t>& d) override { return wx_.SetClipboard(f, d); }
+  std::optional<std::vector<uint8_t>> GetClipboard(const std::string& f) override { return wx_.GetClipboard(f); }
+  bool HasClipboardFormat(const std::string& f) override { return wx_.HasClipboardFormat(f); }
+
+ private:
+  WxShell wx_;
+};
+
+// A program of the test's own, ended by its id.
+class Child {
+ public:
+  // output: a file for what it writes (its messages too with wantStderr).
+  Child(std::vector<std::string> args, const std::string& output = {}, bool wantStderr = false) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (wantStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  Child(Child&& other) noexcept : pid_(other.pid_), exited_(other.exited_) { other.pid_ = -1; }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  Child& operator=(Child&&) = delete;
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  bool Exited() {
+    int status = 0;
+    if (!exited_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+    return exited_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DocCommandsGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.Create("kyrax_doccommands"));
+    folders_.emplace(temp_.Path().string());
+    Shell::Install(&shell_);
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
+      auto doc = std::make_unique<CKyraxDoc>(env_);
+      if (!doc->OnOpenDocument(path)) return nullptr;
+      doc->SetTitle();
+      return frame_->AddDesignWindow(std::move(doc))->GetDocument();
+    };
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    env_.frame = frame_;
+    DocEnvironment::Install(&env_);
+  }
+
+  void TearDown() override {
+    frame_->Destroy();
+    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    DocEnvironment::Install(nullptr);
+    Shell::Install(nullptr);
+    folders_.reset();
+  }
+
+  CDesignWindow* Open() {
+    CKyraxDoc* doc = frame_->OpenDocumentFile(kDesign);
+    EXPECT_NE(doc, nullptr);
+    return frame_->GetActiveDesignWindow();
+  }
+
+  // Another program offers the file's bytes in the design format until the Child goes; it is
+  // waited for until it owns the clipboard, so no request of ours crosses the change of owner.
+  Child Offer(const std::string& file) {
+    // We give the clipboard up first: a request of ours must never meet ourselves as the owner
+    // that is just being replaced.
+    {
+      wxClipboardLocker lock;
+      wxTheClipboard->Clear();
+    }
+    const std::string said = file + ".out";
+    Child writer({"xclip", "-quiet", "-selection", "clipboard", "-t", kFormat, "-i", file}, said, true);
+    EXPECT_TRUE(writer.Started());
+    EXPECT_TRUE(RunEventsUntil([&] {
+      std::ifstream in(said);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return text.find("Waiting for selection requests") != std::string::npos;
+    }));
+    EXPECT_TRUE(RunEventsUntil([this] { return shell_.HasClipboardFormat(kFormat); }));
+    return writer;
+  }
+
+  void Activate(CDesignWindow* window) { frame_->DesignWindowActivated(window); }
+
+  void SaveShot(const std::string& name) {
+    const wxImage shot = ShowAndCapture(*frame_, frame_->GetActiveDesignWindow()->GetBoardView());
+    const std::filesystem::path out = std::filesystem::path(KYRAX_TEST_OUT_DIR) / "gui";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(shot.SaveFile((out / name).string(), wxBITMAP_TYPE_PNG));
+  }
+
+  TempDir temp_;
+  std::optional<RedirectedUserFolders> folders_;
+  ClipboardShell shell_;
+  MemoryProfile profile_;
+  CommandRouter router_;
+  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  DocEnvironment env_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(DocCommandsGuiTest, CopyInOneWindowPastesIntoAnotherAfterMirrorAndTurn) {
+  CDesignWindow* first = Open();
+  // The same file opens once; the second window shows a copy under another name.
+  const std::string copy = temp_.File("second.PCB");
+  std::filesystem::copy_file(kDesign, copy);
+  ASSERT_NE(frame_->OpenDocumentFile(copy), nullptr);
+  CDesignWindow* second = frame_->GetActiveDesignWindow();
+  ASSERT_NE(first, second);
+
+  Activate(first);
+  CKyraxDoc& a = *first->GetDocument();
+  ASSERT_TRUE(router_.Send(ID_BOARD_MIRROR));
+  ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+  EXPECT_TRUE(a.IsMirrorView());
+  EXPECT_TRUE(router_.Query(ID_BOARD_MIRROR).checked.value_or(false));
+  EXPECT_FALSE(router_.Query(ID_EDIT_CUT).enabled);
+  ASSERT_TRUE(router_.Send(ID_EDIT_COPY));
+
+  Activate(second);
+  CKyraxDoc& b = *second->GetDocument();
+  const int components = b.m_pComponents->GetSize();
+  EXPECT_TRUE(RunEventsUntil([this] { return router_.Query(ID_EDIT_PASTE).enabled; }));
+  ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+  EXPECT_EQ(b.m_pComponents->GetSize(), components + a.m_pComponents->GetSize());
+  EXPECT_TRUE(b.IsModified());
+  // The pasted parts came turned: one of them stands where the first window shows it.
+  EXPECT_EQ(b.m_pComponents->GetPos(components), a.m_pComponents->GetPos(0));
+  EXPECT_TRUE(shell_.messages.empty());
+  SaveShot("doc_commands_paste.png");
+}
+
+TEST_F(DocCommandsGuiTest, AnotherProgramExchangesDesignsThroughTheClipboard) {
+  CDesignWindow* window = Open();
+  CKyraxDoc& doc = *window->GetDocument();
+
+  // Out: another program reads what Copy put there (the design with its view as it was then).
+  ASSERT_TRUE(router_.Send(ID_EDIT_COPY));
+  const std::vector<uint8_t> copied = doc.StoreDesign();
+  const std::string read = temp_.File("read.bin");
+  {
+    Child reader({"xclip", "-selection", "clipboard", "-t", kFormat, "-o"}, read);
+    ASSERT_TRUE(reader.Started()) << "xclip is missing (scripts/setup)";
+    ASSERT_TRUE(RunEventsUntil([&] { return reader.Exited(); }));
+  }
+  EXPECT_EQ(ReadBytes(read), copied);
+
+  // In: bytes another program offers are pasted.
+  const std::string offered = temp_.File("offered.PCB");
+  std::filesystem::copy_file(kDesign, offered);
+  const int components = doc.m_pComponents->GetSize();
+  {
+    Child writer = Offer(offered);
+    EXPECT_TRUE(router_.Query(ID_EDIT_PASTE).enabled);
+    ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+  }
+  EXPECT_EQ(doc.m_pComponents->GetSize(), 2 * components);
+
+  // Bytes that are no design: one message, the design as it was.
+  const std::string junk = temp_.File("junk.bin");
+  std::ofstream(junk, std::ios::binary) << "not a design at all";
+  const std::vector<uint8_t> before = doc.StoreDesign();
+  {
+    Child writer = Offer(junk);
+    ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+  }
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].text, "Not supported fileformat");
+  EXPECT_EQ(doc.StoreDesign(), before);
+}
+
+TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing) {
+  CDesignWindow* window = Open();
+  ASSERT_TRUE(router_.Send(ID_BOARD_LAYER_TABLE));
+  wxWindow* table = window->GetTableWindows().GetWindow(TableKind::kLayer);
+  ASSERT_NE(dynamic_cast<CLayerTableDlg*>(table), nullptr);
+  ASSERT_TRUE(router_.Send(ID_BOARD_LAYER_TABLE));
+  EXPECT_EQ(window->GetTableWindows().GetWindow(TableKind::kLayer), table);
+
+  table->Close();
+  EXPECT_TRUE(RunEventsUntil([&] { return window->GetTableWindows().GetWindow(TableKind::kLayer) == nullptr; }));
+  ASSERT_TRUE(router_.Send(ID_BOARD_LAYER_TABLE));
+  EXPECT_NE(window->GetTableWindows().GetWindow(TableKind::kLayer), nullptr);
+
+  // The other tables open beside it.
+  ASSERT_TRUE(router_.Send(ID_NETLIST_TABLE));
+  EXPECT_NE(window->GetTableWindows().GetWindow(TableKind::kNetlist), nullptr);
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
+  CShapeLib lib("Parts");
+  const int s = lib.AddShape("R0805");
+  lib.GetPens() = {0, 20000};
+  CShape& shape = *lib.GetShape(s);
+  for (CPoint p : {CPoint(-100000, -50000), CPoint(100000, -50000), CPoint(100000, 50000)}) {
+    CLineRec r;
+    r.x = p.x;
+    r.y = p.y;
+    r.SetLayer(21);
+    r.SetPen(shape.GetOutline().empty() ? 0 : 1);
+    shape.GetOutline().push_back(r);
+  }
+  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+
+  CDesignWindow* window = frame_->EditLibraryShape(lib, s);
+  ASSERT_NE(window, nullptr);
+  CKyraxDoc& doc = *window->GetDocument();
+  EXPECT_TRUE(doc.IsShapeEditDoc());
+  EXPECT_EQ(frame_->GetActiveDocument(), &doc);
+  EXPECT_NE(frame_->GetTitle().Find("SHAPES - Parts - R0805"), wxNOT_FOUND);
+  EXPECT_EQ(doc.GetTool(), static_cast<unsigned>(ID_LINES_EDIT));
+  // A second Edit Shape while one runs brings that window forward.
+  EXPECT_EQ(frame_->EditLibraryShape(lib, s), window);
+  SaveShot("doc_commands_shape_edit.png");
+
+  // One more vertex, then the window closes without a question.
+  doc.m_pLines->AddPoint(doc.m_pLines->GetPoint(2).x - 200000, doc.m_pLines->GetPoint(2).y, 21, 1, 1);
+  doc.SetModified();
+  window->Close();
+  EXPECT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty() && !frame_->m_pEditShapeLib; }));
+  EXPECT_TRUE(shell_.messages.empty());
+  const CShapeLib* back = frame_->m_pShapeLibs->FindLibrary("Parts");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetShape(s)->GetLineCount(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The import windows: the DOS layer map shows the configuration file and writes the map back;
+// the DXF dialog fills its lists when opened and makes the shape from the file.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+#include "DialogScript.h"
+#include "GuiTestUtil.h"
+#include "ShotUtil.h"
+#include "TempDir.h"
+#include "core/Units.h"
+#include "model/LayerArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/ImportDlgs.h"
+
+namespace {
+
+const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy/";
+
+TEST(ImportDlgsTest, LayerMapShowsTheConfigurationAndMapsTheChosenLayers) {
+  CLayerArray layers;
+  layers.SetDefaults();
+  CDlgImportKyraxLayerMap model;
+  model.layerTable = &layers;
+  model.configPath = kLegacy + "DOS_700.CNF";
+  WxDosImportUi ui([]() -> wxWindow* { return nullptr; });
+  DialogScript<LayerMapDlg> play([&](LayerMapDlg& dlg) {
+    // DOS layers 8 and 9 both start on layer 21; the line layers offer copper layers only.
+    EXPECT_EQ(FromWx(dlg.Combo(8)->GetValue()), layers.GetLayerName(21));
+    EXPECT_EQ(FromWx(dlg.Combo(9)->GetValue()), layers.GetLayerName(21));
+    EXPECT_EQ(dlg.Combo(1)->GetCount(), 17u);
+    EXPECT_EQ(dlg.Combo(15)->GetCount(), 31u);
+    EXPECT_EQ(FromWx(dlg.WidthText(1599)->GetValue()), FormatLength(1, DosToUnits(10)));  // pen 1 of the file
+    EXPECT_EQ(FromWx(dlg.WidthText(1612)->GetValue()), "0.200 mm");                      // DOS layer 8
+    EXPECT_EQ(PathFromWx(dlg.ConfigPath()->GetValue()), model.configPath);
+    EXPECT_TRUE(dlg.LibraryCheck()->GetValue());
+
+    dlg.Combo(2)->SetValue("None");
+    dlg.Combo(3)->SetValue("no such layer");
+    dlg.Combo(8)->SetValue(ToWx(layers.GetLayerName(5)));
+    dlg.WidthText(1600)->SetValue("0.5");
+    const wxImage shot = ShowAndCapture(dlg, &dlg);
+    shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/import-layer-map.png", wxBITMAP_TYPE_PNG);
+    dlg.Hide();
+    dlg.ApplyOk();
+    return wxID_OK;
+  });
+  ASSERT_EQ(ui.DoModal(model), IDOK);
+  EXPECT_EQ(model.layerMap[1], 1);
+  EXPECT_EQ(model.layerMap[2], 0);
+  EXPECT_EQ(model.layerMap[3], 0);
+  EXPECT_EQ(model.layerMap[8], 5);
+  EXPECT_EQ(model.layerMap[9], 21);
+  EXPECT_EQ(model.PenWidthFromText(2), MmToUnits(0.5));
+
+  DialogScript<LayerMapDlg> cancel([](LayerMapDlg&) { return wxID_CANCEL; });
+  EXPECT_EQ(ui.DoModal(model), IDCANCEL);
+}
+
+TEST(ImportDlgsTest, DxfDialogFillsItsListsOnFirstOpenAndAddsTheShape) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  TempDir dir;
+  ASSERT_TRUE(dir.Create("kyrax_dxf_dlg"));
+  CShapeLibArray libs;
+  libs.LoadFile(dir.File("USER.SHP"));
+  libs.AddLibrary(std::make_unique<CShapeLib>("Zeta"));
+  libs.AddLibrary(std::make_unique<CShapeLib>("Alpha"));
+  CLayerArray layers;
+  layers.SetDefaults();
+
+  const std::string dxf = std::string(KYRAX_TEST_DATA_DIR) + "/dxf/line.dxf";
+  shell.fileAnswers.push_back(dxf);
+  DialogScript<ImportDxfDlg> play([&](ImportDxfDlg& dlg) {
+    EXPECT_TRUE(dlg.Library()->IsListEmpty());  // filled when first opened
+    wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, dlg.Library()->GetId());
+    dlg.Library()->GetEventHandler()->ProcessEvent(drop);
+    EXPECT_EQ(dlg.Library()->GetCount(), 2u);
+    wxCommandEvent dropLayers(wxEVT_COMBOBOX_DROPDOWN, dlg.Layer()->GetId());
+    dlg.Layer()->GetEventHandler()->ProcessEvent(dropLayers);
+    EXPECT_EQ(dlg.Layer()->GetCount(), 29u);  // layers 1 to 30 but the drill layer
+
+    EXPECT_FALSE(dlg.Import());  // nothing filled in: nothing happens
+    dlg.OnBrowse();
+    EXPECT_EQ(PathFromWx(dlg.FileName()->GetValue()), dxf);
+    EXPECT_EQ(FromWx(dlg.ShapeName()->GetValue()), "line");
+    dlg.Library()->SetValue("Alpha");
+    dlg.Layer()->SetValue(ToWx(layers.GetLayerName(21)));
+    const wxImage shot = ShowAndCapture(dlg, &dlg);
+    shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/import-dxf.png", wxBITMAP_TYPE_PNG);
+    dlg.Hide();
+    EXPECT_TRUE(dlg.Import());
+    return wxID_OK;
+  });
+  RunImportDxfToShape(nullptr, libs, layers);
+  const CShapeLib& alpha = *libs.FindLibrary("Alpha");
+  ASSERT_EQ(alpha.GetShapeCount(), 1);
+  EXPECT_EQ(alpha.GetShape(0)->GetName(), "line");
+  EXPECT_EQ(libs.FindLibrary("Zeta")->GetShapeCount(), 0);
+}
+
+TEST(ImportDlgsTest, SymbolFileChooserTakesSeveralFilesAndCancelGivesNone) {
+  WxDosImportUi ui([]() -> wxWindow* { return nullptr; });
+  FileDialogRequest request;
+  request.initialPath = kLegacy + "LMC";
+  request.filter = "Kyrax PCB Symbolen (*.lmc)|*.lmc||";
+  long style = 0;
+  wxString dir;
+  DialogScript<wxFileDialog> cancel([&](wxFileDialog& dlg) {
+    style = dlg.GetWindowStyle();
+    dir = dlg.GetDirectory();
+    return wxID_CANCEL;
+  });
+  EXPECT_TRUE(ui.ChooseFiles(request).empty());
+  EXPECT_NE(style & wxFD_MULTIPLE, 0);
+  EXPECT_NE(style & wxFD_FILE_MUST_EXIST, 0);
+  EXPECT_EQ(PathFromWx(dir), request.initialPath);
+}
+
+}  // namespace

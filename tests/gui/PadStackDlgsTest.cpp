@@ -1,0 +1,86 @@
+// Select Pad with its padstack editors on wx: a via made with New, an edit cancelled, the default
+// set on OK; each window's picture kept.
+#include "ui/PadStackDlgs.h"
+
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "SettledShot.h"
+#include "document/DocFixture.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+class PadStackDlgsTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+  }
+  CPadStackArray& Stacks() { return doc->GetCacheLibrary().GetPadStacks(); }
+  // Chooses an entry of a list as the user does.
+  static void Choose(wxChoice* choice, const wxString& text) {
+    const int i = choice->FindString(text);
+    ASSERT_GE(i, 0) << text;
+    choice->SetSelection(i);
+    wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+    e.SetEventObject(choice);
+    e.SetInt(i);
+    choice->GetEventHandler()->ProcessEvent(e);
+  }
+  std::unique_ptr<CKyraxDoc> doc;
+  WxAssertsAsFailures asserts_;
+};
+
+TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothing) {
+  CSelectPad model(*doc, CPadStack::kUsageVia);
+  WxSelectPadDlg dlg(nullptr, model);
+  const int before = Stacks().GetCount();
+  int redraws = 0;
+  dlg.m_onRedrawBoard = [&redraws] { ++redraws; };
+  dlg.m_runAdd = [this](wxWindow* parent, CEditPadStackAddNewDlg& form) {
+    WxEditPadStackDlg add(parent, form, false);
+    return RunDriven(add, [&] {
+      EXPECT_EQ(add.GetTitle(), "Add new Via");
+      EXPECT_FALSE(add.List(WxEditPadStackDlg::kKind)->IsEnabled());
+      Choose(add.List(WxEditPadStackDlg::kHole), "0.600 mm");
+      EXPECT_EQ(add.NameField()->GetValue(), "VIA D=1.00 H=0.60");
+      SettledScreenshot(&add, "add-padstack");
+      add.OnOK();
+    });
+  };
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.GetTitle(), "Select Via");
+    dlg.OnNew();
+    ASSERT_EQ(Stacks().GetCount(), before + 1);
+    const wxString entry = dlg.ListBox()->GetStringSelection();
+    EXPECT_TRUE(entry.StartsWith("VIA D=1.00 H=0.60")) << entry;
+
+    const int s = Stacks().FindPadStack("VIA D=1.00 H=0.60");
+    const auto images = Stacks().GetPadStack(s)->GetPadImages();
+    dlg.m_runEdit = [](wxWindow* parent, CEditPadStackDlg& form) {
+      WxEditPadStackDlg edit(parent, form, true);
+      return RunDriven(edit, [&] {
+        EXPECT_EQ(edit.GetTitle(), "Edit Padstack");
+        EXPECT_TRUE(edit.TypeRadio(0)->GetValue());
+        Choose(edit.List(WxEditPadStackDlg::kHole), "0.800 mm");
+        SettledScreenshot(&edit, "edit-padstack");
+        edit.EndModal(wxID_CANCEL);
+      });
+    };
+    dlg.OnEdit();
+    EXPECT_EQ(Stacks().GetPadStack(s)->GetPadImages(), images);
+    EXPECT_GT(redraws, 0);
+    SettledScreenshot(&dlg, "select-pad");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(Stacks().GetPadStackName(Stacks().GetDefaultPadStack(CPadStack::kUsageVia)), "VIA D=1.00 H=0.60");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Printing a fixture design's printer job into a PDF file, read back with poppler's tools: the
+// pages, their orientation and what is drawn on them.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "GuiTestUtil.h"
+#include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "platform/Shell.h"
+#include "ui/BoardPrintout.h"
+#include "view/CommandRouter.h"
+#include "view/PrintCommands.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string Field(const std::string& info, const std::string& name) {
+  std::istringstream in(info);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name + ":", 0) == 0) {
+      const size_t start = line.find_first_not_of(' ', name.size() + 1);
+      return start == std::string::npos ? std::string() : line.substr(start);
+    }
+  }
+  return {};
+}
+
+struct Ink {
+  long ink = 0;    // anything printed: thin black lines come out grey at this resolution
+  long light = 0;  // paper white
+};
+
+constexpr int kMm = 100000;
+constexpr int kDpi = 50;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// 0x00BBGGRR, as the design keeps colours.
+uint32_t Colour(const wxImage& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return 0xFF000000u;
+  return static_cast<uint32_t>(image.GetRed(x, y)) | (static_cast<uint32_t>(image.GetGreen(x, y)) << 8) |
+         (static_cast<uint32_t>(image.GetBlue(x, y)) << 16);
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d > 8 || d < -8) return false;
+  }
+  return true;
+}
+
+Ink CountInk(const wxImage& image) {
+  Ink ink;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) ++(Near(Colour(image, x, y), kWhite) ? ink.light : ink.ink);
+  }
+  return ink;
+}
+
+class PrintToPdfTest : public ::testing::Test {
+ protected:
+  PrintToPdfTest() : doc(env) {
+    Shell::Install(&shell);
+    out = std::filesystem::path(KYRAX_TEST_OUT_DIR) / "print";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+  }
+  ~PrintToPdfTest() override { Shell::Install(nullptr); }
+
+  // A printer job of two sheets: the copper in black and white, then everything in colour.
+  COutput& AddPrinterJob(int orientation) {
+    auto job = std::make_unique<COutput>();
+    job->m_strDevice = "WINDOWS";
+    job->m_strName = "Paper";
+    job->SetOrientation(orientation);
+    job->SetUseDefaultPrinter(true);
+    job->m_nOffsetX = 10 * kMm;
+    job->m_nOffsetY = 10 * kMm;
+    const std::vector<std::vector<int>> sheets = {{1, 2, 26}, {2, 1, 21, 22, 26}};
+    for (size_t s = 0; s < sheets.size(); ++s) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_aLayers.fill(0);
+      for (size_t i = 0; i < sheets[s].size(); ++i) rec->m_aLayers[i] = static_cast<uint8_t>(sheets[s][i]);
+      rec->m_nColor = s == 1 ? 1 : 0;
+      rec->m_strName = "Sheet " + std::to_string(s + 1);
+      job->m_aRecords.push_back(std::move(rec));
+    }
+    doc.m_pOutputJobs->m_aJobs.push_back(std::move(job));
+    doc.m_pOutputJobs->SetCurJob(doc.m_pOutputJobs->GetJobCount() - 1);
+    return *doc.m_pOutputJobs->m_aJobs.back();
+  }
+
+  // File/Print to PDF File through the board view's command, the file chooser answered.
+  void PrintToPdf(const std::string& name) {
+    pdf = (out / (name + ".pdf")).string();
+    shell.fileAnswers.push_back(pdf);
+    WindowPrintHost host(nullptr);
+    CommandTarget view;
+    AddPrintCommands(view, doc, host, nullptr);
+    CommandRouter router;
+    router.SetTarget(RouteLevel::ActiveView, &view);
+    EXPECT_TRUE(router.Send(ID_FILE_PRINT_TO_FILE));
+  }
+
+  wxImage PageImage(int page) {
+    const std::string prefix = (out / ("page" + std::to_string(page))).string();
+    RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -singlefile -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+        "' '" + prefix + "'");
+    wxImage image;
+    image.LoadFile(prefix + ".png", wxBITMAP_TYPE_PNG);
+    return image;
+  }
+
+  ScriptedShell shell;
+  DocEnvironment env;
+  CKyraxDoc doc;
+  std::filesystem::path out;
+  std::string pdf;
+};
+
+TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
+  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  COutput& job = AddPrinterJob(2);
+  PrintToPdf("landscape");
+  ASSERT_EQ(shell.fileRequests.size(), 1u);
+  EXPECT_TRUE(shell.fileRequests[0].save);
+  EXPECT_EQ(shell.fileRequests[0].initialPath, kDesign.substr(0, kDesign.size() - 4) + ".pdf");
+  EXPECT_TRUE(shell.messages.empty());
+  const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  EXPECT_EQ(Field(info, "Pages"), "2") << info;
+  double w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(Field(info, "Page size").c_str(), "%lf x %lf", &w, &h), 2) << info;
+  EXPECT_GT(w, h) << "landscape: " << info;
+
+  const wxImage first = PageImage(1);
+  const wxImage second = PageImage(2);
+  ASSERT_TRUE(first.IsOk());
+  ASSERT_TRUE(second.IsOk());
+  EXPECT_GT(first.GetWidth(), first.GetHeight());
+  // The board sits 10 mm from the page's corner (the job's offset), its size as the design's.
+  const auto px = [](double units) { return static_cast<int>(units / 2540000.0 * kDpi); };
+  const int left = px(10 * kMm), top = px(10 * kMm);
+  const int right = px(10 * kMm + doc.GetBoardWidth()), bottom = px(10 * kMm + doc.GetBoardHeight());
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  EXPECT_TRUE(Near(Colour(first, cx, cy), kWhite)) << "black and white: the board is white";
+  EXPECT_TRUE(Near(Colour(second, cx, cy), doc.m_aColors[4][0])) << std::hex << Colour(second, cx, cy);
+  for (const wxImage* page : {&first, &second}) {
+    EXPECT_TRUE(Near(Colour(*page, right + 10, cy), kWhite)) << "paper beside the board";
+    EXPECT_TRUE(Near(Colour(*page, cx, bottom + 10), kWhite)) << "paper below the board";
+  }
+  // The black-and-white sheet: the board's edge and the copper in black, on white.
+  const Ink bw = CountInk(first);
+  EXPECT_GT(bw.ink, 2 * (right - left)) << "edge and copper";
+  EXPECT_GT(bw.light, 20 * bw.ink);
+
+  job.SetOrientation(1);
+  PrintToPdf("portrait");
+  ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
+  EXPECT_LT(w, h) << "portrait";
+}
+
+}  // namespace

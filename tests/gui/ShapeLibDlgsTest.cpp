@@ -1,0 +1,204 @@
+// The shape library browser, the name input and New Shape on wx: opened on the fixture design and
+// a small library set, driven through their controls, pictures kept.
+#include "ui/ShapeLibDlgs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "SettledShot.h"
+#include "document/DocFixture.h"
+#include "model/ShapeLibArray.h"
+
+namespace {
+
+const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+
+// Answers the browser's questions without dialogs of its own.
+class AnsweringHost : public ShapeBrowserHost {
+ public:
+  std::string name;
+  std::unique_ptr<CShapeLib> held;
+  bool InputName(std::string& text) override {
+    text = name;
+    return true;
+  }
+  bool NewShape(std::string& n) override {
+    n = name;
+    return true;
+  }
+  int PickCopyTarget(const std::vector<std::string>&, int) override { return 0; }
+  bool IsEditingShape() const override { return held != nullptr; }
+  void HoldForEditing(std::unique_ptr<CShapeLib> copy) override { held = std::move(copy); }
+};
+
+class ShapeLibDlgsTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    auto lib = std::make_unique<CShapeLib>("SMD");
+    const int s = lib->AddShape("SOT23");
+    for (int p = 0; p < 3; ++p) lib->AddShapePad(s, p * 95000, p == 2 ? 0 : 200000, 0, 0);
+    lib->AddShapeLine(s, -50000, -50000, static_cast<uint16_t>(21 << 4));
+    lib->AddShapeLine(s, 250000, -50000, static_cast<uint16_t>(1 | (21 << 4)));
+    lib->UpdateShapeRect(s);
+    libs.AddLibrary(std::move(lib));
+  }
+  static void Select(wxListBox* box, int i) {
+    box->SetSelection(i);
+    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(i);
+    box->GetEventHandler()->ProcessEvent(e);
+  }
+  static void Click(wxButton* b) {
+    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+    e.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(e);
+  }
+  std::unique_ptr<CKyraxDoc> doc;
+  CShapeLibArray libs;
+  AnsweringHost host;
+  WxAssertsAsFailures asserts_;
+};
+
+TEST_F(ShapeLibDlgsTest, LibraryEditMakesAGroupAndEndsForANewShape) {
+  CEditShapeLibDlg model(*doc, libs, host);
+  model.m_bEditFlag = true;
+  WxEditShapeLibDlg dlg(nullptr, model);
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.GetTitle(), "Shape Library");
+    EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
+    // The design's own library takes no new shape.
+    EXPECT_FALSE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
+    Select(dlg.Groups(), 1);
+    EXPECT_EQ(dlg.Shapes()->GetString(0), "SOT23");
+    Select(dlg.Shapes(), 0);
+    EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
+    host.name = "parts";
+    Click(dlg.Button(CEditShapeLibDlg::kGroupNew));
+    EXPECT_EQ(dlg.Groups()->GetCount(), 3u);
+    EXPECT_EQ(dlg.Groups()->GetStringSelection(), "PARTS");
+    Select(dlg.Groups(), 1);
+    Select(dlg.Shapes(), 0);
+    EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kGroupDelete)->IsEnabled());
+    SettledScreenshot(&dlg, "shape-library");
+    EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kGroupDelete)->IsEnabled());
+    EXPECT_EQ(model.GetCurrentGroup(), libs.GetLibrary(0));
+    host.name = "sot223";
+    Click(dlg.Button(CEditShapeLibDlg::kShapeNew));
+  });
+  EXPECT_EQ(code, CEditShapeLibDlg::kEditShape);
+  ASSERT_TRUE(host.held);
+  EXPECT_EQ(host.held->GetShapeName(host.held->GetCurrentShape()), "SOT223");
+}
+
+TEST_F(ShapeLibDlgsTest, AddModeWantsReferenceAndTypeBeforeOk) {
+  libs.SetGroupPosition(0);
+  CEditShapeLibDlg model(*doc, libs, host);
+  WxEditShapeLibDlg dlg(nullptr, model);
+  const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.GetTitle(), "Get Shape");
+    Select(dlg.Shapes(), 0);
+    EXPECT_EQ(model.m_strReference, "R2");  // R1 uses the Cache's shape
+    model.m_strType.clear();
+    dlg.OnOK();
+    EXPECT_TRUE(dlg.IsShown());
+    model.m_strType = "1K";
+    SettledScreenshot(&dlg, "get-shape");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(model.GetShapeName(), doc->GetCacheLibrary().GetShapeName(0));
+}
+
+TEST_F(ShapeLibDlgsTest, NameInputAndNewShapeTakeCapitalsAndKeepTheSettings) {
+  CEditDlg name;
+  name.m_strCaption = "Input Name";
+  name.m_strText = "abc";
+  WxEditDlg input(nullptr, name);
+  RunDriven(input, [&] {
+    EXPECT_EQ(input.GetTitle(), "Input Name");
+    EXPECT_EQ(input.TextField()->GetValue(), "ABC");
+    input.TextField()->SetValue("r12x");
+    EXPECT_EQ(input.TextField()->GetValue(), "R12X");
+    input.OnOK();
+  });
+  EXPECT_EQ(name.m_strText, "R12X");
+
+  NewShapeSettings kept;
+  CEditNewShapeDlg model(kept);
+  model.m_strName = "NoName";
+  WxEditNewShapeDlg dlg(nullptr, model);
+  RunDriven(dlg, [&] {
+    EXPECT_TRUE(dlg.UnitRadio(1)->GetValue());
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "10.000 mm");
+    dlg.WidthField()->SetValue("5");
+    dlg.OnUnit(0);
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "0.3937 inch");
+    dlg.HeightField()->SetValue("0.2 inch");
+    SettledScreenshot(&dlg, "new-shape");
+    dlg.OnOK();
+  });
+  EXPECT_EQ(model.m_strName, "NONAME");
+  EXPECT_EQ(kept.unit, 0);
+  EXPECT_EQ(kept.height, InchToUnits(0.2));
+}
+
+}  // namespace
+
+#include <filesystem>
+
+#include "DialogScript.h"
+#include "TempDir.h"
+
+namespace {
+
+TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
+  TempDir temp;
+  ASSERT_TRUE(temp.Create("kyrax_shapelib"));
+  const std::string path = (temp.Path() / "parts.SHP").string();
+  std::filesystem::copy_file(std::string(KYRAX_SOURCE_DATA_DIR) + "/Kyrax.SHP", path);
+  CShapeLibArray file;
+  ASSERT_TRUE(file.LoadFile(path));
+  const int count = file.GetLibraryCount();
+  NewShapeSettings settings;
+  auto run = [&](int answer) {
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
+      file.AddLibrary(std::make_unique<CShapeLib>("EXTRA"));
+      return answer;
+    });
+    return RunEditShapeLibrary(nullptr, *doc, file, settings, [] { return false; }, [](std::unique_ptr<CShapeLib>) {});
+  };
+  EXPECT_EQ(run(wxID_CANCEL), wxID_CANCEL);
+  EXPECT_EQ(file.GetLibraryCount(), count);
+  EXPECT_EQ(run(wxID_OK), wxID_OK);
+  CShapeLibArray reread;
+  ASSERT_TRUE(reread.LoadFile(path));
+  EXPECT_EQ(reread.GetLibraryCount(), count + 1);
+  EXPECT_EQ(reread.GetLibraryName(count), "EXTRA");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
+  NewShapeSettings settings;
+  ChosenShape chosen;
+  DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+    EXPECT_EQ(dlg.GetTitle(), "Get Shape");
+    EXPECT_FALSE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
+    Select(dlg.Groups(), 1);
+    Select(dlg.Shapes(), 0);
+    return wxID_OK;
+  });
+  ASSERT_EQ(RunGetShape(nullptr, *doc, libs, true, settings, chosen), wxID_OK);
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "ui/BoardPrintout.h"
+
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <algorithm>
+
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
+#include "platform/wx/RasterPanel.h"
+#include "platform/wx/WxConvert.h"
+
+namespace {
+
+constexpr int kMaxRenderPpi = 300;
+constexpr COLORREF kPaper = 0xFFFFFF;
+
+}  // namespace
+
+RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int ppi) {
+  RasterSurface surface(std::max(width, 1), std::max(height, 1), kPaper);
+  RasterDC dc(surface);
+  if (!run.PrintPage(dc, page, ppi)) surface.Resize(0, 0);
+  return surface;
+}
+
+int CBoardPrintout::RenderPpi(int devicePpi) { return std::clamp(devicePpi, 1, kMaxRenderPpi); }
+
+void CBoardPrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+  *minPage = run_.GetMinPage();
+  *maxPage = run_.GetMaxPage();
+  *selFrom = *minPage;
+  *selTo = *maxPage;
+}
+
+bool CBoardPrintout::OnPrintPage(int page) {
+  wxDC* dc = GetDC();
+  if (!dc || !HasPage(page)) return false;
+  int ppiX = 0, ppiY = 0;
+  GetPPIPrinter(&ppiX, &ppiY);
+  int pageW = 0, pageH = 0;
+  GetPageSizePixels(&pageW, &pageH);
+  if (ppiX < 1 || pageW < 1 || pageH < 1) return false;
+  // The page in printer pixels, drawn at a resolution the rasteriser can hold.
+  const int ppi = RenderPpi(ppiX);
+  const int w = std::max(1, static_cast<int>(static_cast<long long>(pageW) * ppi / ppiX));
+  const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
+  const RasterSurface surface = RenderSheet(run_, page, w, h, ppi);
+  if (surface.Width() == 0) return false;
+
+  FitThisSizeToPage(wxSize(w, h));
+  const wxImage image = SurfaceToImage(surface, wxRect(0, 0, w, h));
+  dc->DrawBitmap(wxBitmap(image), 0, 0);
+  return true;
+}
+
+wxPrintData MakePrintData(const PrinterChoice& choice) {
+  wxPrintData data;
+  if (!choice.printerName.empty()) data.SetPrinterName(PathToWx(choice.printerName));
+  data.SetOrientation(choice.orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+  data.SetPaperId(wxPAPER_A4);
+  return data;
+}
+
+void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
+  wxPrintData data = MakePrintData(run.GetPrinterChoice());
+  const wxString title = PathToWx(run.GetTitle());
+  if (mode == PrintMode::Preview) {
+    wxPrintDialogData dialogData(data);
+    auto* preview = new wxPrintPreview(new CBoardPrintout(run, title), new CBoardPrintout(run, title), &dialogData);
+    if (!preview->IsOk()) {
+      delete preview;
+      lastError_ = wxPRINTER_ERROR;
+      return;
+    }
+    auto* frame = new wxPreviewFrame(preview, parent_, "Print Preview", wxDefaultPosition, wxSize(800, 700));
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    // The pages are drawn while the preview is open: the run ends when it closes.
+    wxGUIEventLoop loop;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&loop](wxCloseEvent& e) {
+      e.Skip();
+      if (loop.IsRunning()) loop.Exit();
+    });
+    frame->Show();
+    loop.Run();
+    lastError_ = wxPRINTER_NO_ERROR;
+    return;
+  }
+
+  wxPrintDialogData dialogData(data);
+  dialogData.SetMinPage(run.GetMinPage());
+  dialogData.SetMaxPage(run.GetMaxPage());
+  dialogData.SetFromPage(run.GetMinPage());
+  dialogData.SetToPage(run.GetMaxPage());
+  wxPrinter printer(&dialogData);
+  CBoardPrintout printout(run, title);
+  printer.Print(parent_, &printout, mode == PrintMode::Dialog);
+  lastError_ = wxPrinter::GetLastError();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Printing a design on wx: each page is drawn by the document with our own rasteriser at up to
+// 300 pixels per inch and handed to the printer's device context as one picture, so the sheet
+// looks as the board does on the screen whatever the printer. The print dialog is GTK's; it
+// prints to a printer or to a PDF file.
+#include <wx/print.h>
+
+#include <string>
+
+#include "platform/RasterSurface.h"
+#include "view/PrintCommands.h"
+
+class CBoardPrintout : public wxPrintout {
+ public:
+  CBoardPrintout(CPrintRun& run, const wxString& title) : wxPrintout(title), run_(run) {}
+
+  bool HasPage(int page) override { return page >= run_.GetMinPage() && page <= run_.GetMaxPage(); }
+  void GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) override;
+  bool OnPrintPage(int page) override;
+
+  // The resolution a page is drawn at for a device of `devicePpi` pixels per inch.
+  static int RenderPpi(int devicePpi);
+
+ private:
+  CPrintRun& run_;
+};
+
+// The print data handed to the dialog: the job's printer (when it has one that opens) and its
+// orientation.
+wxPrintData MakePrintData(const PrinterChoice& choice);
+
+// Page `page` of a run on a white sheet of width x height pixels at `ppi` pixels per inch; an
+// empty surface when the run has no such page.
+RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int ppi);
+
+// Every page of a run into a PDF file of A4 sheets in the given orientation (1 portrait, 2
+// landscape), each page drawn at `ppi`. False with the reason in `error` when the file could
+// not be written.
+bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error);
+
+// Prints through wxPrinter (dialog or direct) or shows the preview, waiting until it is closed;
+// a PDF file is written with cairo, which wx draws with anyway.
+class WindowPrintHost : public PrintHost {
+ public:
+  explicit WindowPrintHost(wxWindow* parent) : parent_(parent) {}
+  void RunPrint(CPrintRun& run, PrintMode mode) override;
+  bool PrintToFile(CPrintRun& run, const std::string& path) override;
+
+  // wxPrinter's last error after a print (wxPRINTER_NO_ERROR, wxPRINTER_CANCELLED, ...).
+  int GetLastError() const { return lastError_; }
+
+ private:
+  wxWindow* parent_;
+  int lastError_ = 0;
+};

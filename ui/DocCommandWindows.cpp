@@ -1,0 +1,208 @@
+#include "ui/DocCommandWindows.h"
+
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/ImportDlgs.h"
+#include "ui/ViewDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/NetlistTableDlg.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "dialogs/Config.h"
+#include "dialogs/MyList.h"
+#include "dialogs/SmallDialogs.h"
+#include "document/KyraxDoc.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/LayerTableDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/MyListDlg.h"
+
+namespace {
+
+constexpr const char* kAppName = "Kyrax PCB";
+constexpr int kBoardSizeWindow = 1028;  // the dialog's "Window" button
+
+// "Board Size": the two sizes as text, OK, Cancel and Window (drag the board on the board view).
+class BoardSizeDlg : public wxDialog {
+ public:
+  BoardSizeDlg(wxWindow* parent, const BoardSizeRequest& request)
+      : wxDialog(parent, wxID_ANY, "Board Size", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    auto* grid = new wxFlexGridSizer(2, 5, 8);
+    sizeX_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeX));
+    sizeY_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeY));
+    grid->Add(new wxStaticText(this, wxID_ANY, "Size X"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(sizeX_, 1, wxEXPAND);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Size Y"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(sizeY_, 1, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+    auto* window = new wxButton(this, wxID_ANY, "Window");
+    buttons->Add(window, 0, wxALL, 4);
+    window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(kBoardSizeWindow); });
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(grid, 0, wxALL | wxEXPAND, 10);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
+    SetSizerAndFit(top);
+  }
+  BoardSizeRequest Result() const { return {FromWx(sizeX_->GetValue()), FromWx(sizeY_->GetValue())}; }
+
+ private:
+  wxTextCtrl* sizeX_;
+  wxTextCtrl* sizeY_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Table editors
+
+CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify)
+    : parent_(parent), notify_(std::move(notify)) {}
+
+// The editors are the parent's children and go with it; only their pointers are dropped here.
+CDesignTableWindows::~CDesignTableWindows() = default;
+
+wxWindow* CDesignTableWindows::GetWindow(TableKind kind) const {
+  const auto it = windows_.find(kind);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void CDesignTableWindows::Notify(TableKind kind, int arg) {
+  // Never from inside the editor's handler: the notice may destroy it.
+  parent_->CallAfter([this, kind, arg] {
+    if (notify_) notify_(static_cast<unsigned>(kind), arg);
+  });
+}
+
+bool CDesignTableWindows::OpenLayerTable(CKyraxDoc& doc) {
+  auto* dlg = new CLayerTableDlg(parent_, doc);
+  dlg->m_onClose = [this] { Notify(TableKind::kLayer, kTableClosed); };
+  dlg->Table().m_onRedraw = [this] { Notify(TableKind::kLayer, kTableRedraw); };
+  windows_[TableKind::kLayer] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenComponentTable(CKyraxDoc& doc) {
+  auto* dlg = new CCompTableDlg(parent_, doc);
+  dlg->m_onClose = [this] { Notify(TableKind::kComponent, kTableClosed); };
+  windows_[TableKind::kComponent] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc& doc) {
+  auto* dlg = new CNetlistTableDlg(parent_, doc);
+  dlg->Table().m_onRedraw = [&doc] { doc.UpdateAllViews(ID_VIEW_REDRAW); };
+  dlg->m_onClose = [this] { Notify(TableKind::kNetlist, kTableClosed); };
+  windows_[TableKind::kNetlist] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
+  auto* dlg = new CPadstackTableDlg(parent_, doc, lib);
+  dlg->m_onClose = [this] { Notify(TableKind::kPadstack, kTableClosed); };
+  windows_[TableKind::kPadstack] = dlg;
+  dlg->Show();
+  return true;
+}
+
+bool CDesignTableWindows::OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) {
+  auto* dlg = new CShapeTableDlg(parent_, doc, lib, libraryName);
+  dlg->m_onClose = [this] { Notify(TableKind::kShape, kTableClosed); };
+  windows_[TableKind::kShape] = dlg;
+  dlg->Show();
+  return true;
+}
+
+void CDesignTableWindows::Activate(TableKind kind) {
+  if (wxWindow* w = GetWindow(kind)) {
+    w->Show();
+    w->Raise();
+    w->SetFocus();
+  }
+}
+
+void CDesignTableWindows::Focus(TableKind kind) {
+  if (wxWindow* w = GetWindow(kind)) w->SetFocus();
+}
+
+void CDesignTableWindows::Destroy(TableKind kind) {
+  wxWindow* w = GetWindow(kind);
+  windows_.erase(kind);
+  parent_->SetFocus();
+  if (w) w->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs and settings
+
+CDesignCommandHost::CDesignCommandHost(wxWindow* parent, CMainFrame* frame) : parent_(parent), frame_(frame) {}
+
+bool CDesignCommandHost::ChooseFromList(const std::string& caption, const std::vector<std::string>& items,
+                                        unsigned helpId, int& index) {
+  return ChooseFromMyList(parent_, caption, items, helpId, index);
+}
+
+bool ChooseFromMyList(wxWindow* parent, const std::string& caption, const std::vector<std::string>& items,
+                      unsigned helpId, int& index) {
+  CMyList list;
+  list.m_strCaption = caption;
+  list.m_arrItems = items;
+  list.m_nResult = index;
+  list.m_nHelpId = static_cast<int>(helpId);
+  if (RunMyList(parent, list) != wxID_OK) return false;
+  index = list.m_nResult;
+  return true;
+}
+
+CShapeLibArray* CDesignCommandHost::GetLibraries() { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; }
+
+DocCommandHost::BoardSizeEnd CDesignCommandHost::RunBoardSize(BoardSizeRequest& request) {
+  BoardSizeDlg dlg(parent_, request);
+  const int end = dlg.ShowModal();
+  if (end == kBoardSizeWindow) return BoardSizeEnd::kWindow;
+  if (end != wxID_OK) return BoardSizeEnd::kCancel;
+  request = dlg.Result();
+  return BoardSizeEnd::kOk;
+}
+
+bool CDesignCommandHost::RunBoardClean(CKyraxDoc& doc) { return ::RunBoardClean(parent_, doc); }
+
+void CDesignCommandHost::ShowBoardProperties(const CPCBDesignInfoDlg& info) { ShowDesignInfoDialog(parent_, info); }
+
+bool CDesignCommandHost::RunDxfToShapes(CKyraxDoc& doc) {
+  if (!frame_ || !frame_->m_pShapeLibs) return false;
+  RunImportDxfToShape(parent_, *frame_->m_pShapeLibs, doc.GetLayerArray());
+  return true;
+}
+
+void CDesignCommandHost::OpenDocumentFile(const std::string& path) {
+  if (frame_) frame_->OpenDocumentFile(path);
+}
+
+std::string CDesignCommandHost::GetSchematicAppPath() const {
+  return frame_ && frame_->m_pConfig ? frame_->m_pConfig->m_startUp.m_strSchematicAppPath : std::string();
+}
+
+std::string CDesignCommandHost::GetSchematicAppExtension() const {
+  return frame_ && frame_->m_pConfig ? frame_->m_pConfig->m_startUp.m_strSchematicAppExtension : std::string();
+}
+
+std::string CDesignCommandHost::GetBackupFolder() const {
+  return frame_ && frame_->m_pConfig ? frame_->m_pConfig->m_files.m_strBackupDirectory : std::string();
+}
+
+void CDesignCommandHost::ReportUnavailable(const std::string& what) {
+  Shell::Get().MessageBox("The " + what + " is not available in this version yet.", kAppName,
+                          MB_OK | MB_ICONINFORMATION);
+}

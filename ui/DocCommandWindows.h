@@ -1,0 +1,66 @@
+#pragma once
+// The windows behind the design's commands: the table editors the board view opens (the layer
+// table today; the others say they are not there yet) and the dialogs and settings the commands
+// ask for.
+#include <wx/window.h>
+
+#include <functional>
+#include <map>
+
+#include "view/DocCommands.h"
+#include "view/TableWindows.h"
+
+class CMainFrame;
+
+// The pick-one list (CMyList) on wx; false on Cancel, else index the chosen entry.
+bool ChooseFromMyList(wxWindow* parent, const std::string& caption, const std::vector<std::string>& items,
+                      unsigned helpId, int& index);
+
+class CDesignTableWindows : public TableWindows {
+ public:
+  // notify: the board view's notices (an editor's kind with kTableClosed or kTableRedraw); they
+  // are delivered after the editor's own handler has returned.
+  CDesignTableWindows(wxWindow* parent, std::function<void(unsigned id, int arg)> notify);
+  ~CDesignTableWindows() override;
+
+  bool OpenLayerTable(CKyraxDoc& doc) override;
+  bool OpenComponentTable(CKyraxDoc& doc) override;
+  bool OpenNetlistTable(CKyraxDoc& doc) override;
+  bool OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) override;
+  bool OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) override;
+  void Activate(TableKind kind) override;
+  void Focus(TableKind kind) override;
+  void Destroy(TableKind kind) override;
+
+  // The editor window of that kind; null when none is open.
+  wxWindow* GetWindow(TableKind kind) const;
+
+ private:
+  void Notify(TableKind kind, int arg);
+
+  wxWindow* parent_;
+  std::function<void(unsigned, int)> notify_;
+  std::map<TableKind, wxWindow*> windows_;
+};
+
+class CDesignCommandHost : public DocCommandHost {
+ public:
+  CDesignCommandHost(wxWindow* parent, CMainFrame* frame);
+
+  bool ChooseFromList(const std::string& caption, const std::vector<std::string>& items, unsigned helpId,
+                      int& index) override;
+  CShapeLibArray* GetLibraries() override;
+  BoardSizeEnd RunBoardSize(BoardSizeRequest& request) override;
+  bool RunBoardClean(CKyraxDoc& doc) override;
+  void ShowBoardProperties(const CPCBDesignInfoDlg& info) override;
+  bool RunDxfToShapes(CKyraxDoc& doc) override;
+  void OpenDocumentFile(const std::string& path) override;
+  std::string GetSchematicAppPath() const override;
+  std::string GetSchematicAppExtension() const override;
+  std::string GetBackupFolder() const override;
+  void ReportUnavailable(const std::string& what) override;
+
+ private:
+  wxWindow* parent_;
+  CMainFrame* frame_;
+};

@@ -1,0 +1,280 @@
+#include "ui/PadStackDlgs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "ui/PreviewPanel.h"
+
+namespace {
+
+void SetItems(wxChoice* choice, const PadFormList& list) {
+  wxArrayString items;
+  for (const std::string& s : list.items) items.Add(wxString::FromUTF8(s));
+  bool same = choice->GetCount() == items.size();
+  for (unsigned i = 0; same && i < items.size(); ++i) same = choice->GetString(i) == items[i];
+  if (!same) choice->Set(items);
+  choice->SetSelection(list.sel);
+  choice->Enable(list.enabled);
+}
+
+const char* const kListLabels[] = {"Pad type:",          "Hole diameter:",          "Minimal border around hole:",
+                                   "Border for soldermask:", "Border for solderpaste:", "Size X:",
+                                   "Size Y:",            "Offset X:",               "Offset Y:",
+                                   "Layer:"};
+
+}  // namespace
+
+// ---------------- Add and Edit Padstack ----------------
+
+WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool edit)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(form.m_strCaption)), form_(form), edit_(edit) {
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+  nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+  name_ = new wxTextCtrl(this, wxID_ANY);
+  name_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    form_.OnNameKillFocus(name_->GetValue().utf8_string());
+    e.Skip();
+  });
+  nameRow->Add(name_, 1);
+  left->Add(nameRow, 0, wxEXPAND | wxALL, 5);
+
+  typeBox_ = new wxStaticBox(this, wxID_ANY, "Padstack type");
+  auto* types = new wxStaticBoxSizer(typeBox_, wxVERTICAL);
+  bool first = true;
+  for (int code : CPadStackForm::kTypeCodes) {
+    if (code == 5 && !edit) continue;
+    radios_[code] = new wxRadioButton(typeBox_, wxID_ANY, CPadStackForm::TypeCaption(code), wxDefaultPosition,
+                                      wxDefaultSize, first ? wxRB_GROUP : 0);
+    first = false;
+    radios_[code]->Bind(wxEVT_RADIOBUTTON, [this, code](wxCommandEvent&) {
+      form_.SelectType(code);
+      ShowModel();
+    });
+    types->Add(radios_[code], 0, wxALL, 2);
+  }
+  left->Add(types, 0, wxEXPAND | wxALL, 5);
+
+  auto* grid = new wxFlexGridSizer(2, 4, 8);
+  auto addList = [&](int which) {
+    grid->Add(new wxStaticText(this, wxID_ANY, kListLabels[which]), 0, wxALIGN_CENTER_VERTICAL);
+    lists_[which] = new wxChoice(this, wxID_ANY);
+    lists_[which]->SetMinSize(wxSize(130, -1));
+    grid->Add(lists_[which], 0, wxEXPAND);
+    lists_[which]->Bind(wxEVT_CHOICE, [this, which](wxCommandEvent& e) {
+      const int i = e.GetSelection();
+      switch (which) {
+        case kKind: form_.OnKindChosen(i); break;
+        case kHole: form_.OnHoleChosen(i); break;
+        case kRing: form_.OnRingChosen(i); break;
+        case kMaskBorder: form_.OnMaskBorderChosen(i); break;
+        case kPasteBorder: form_.OnPasteBorderChosen(i); break;
+        case kSizeX: form_.OnSizeXChosen(i); break;
+        case kSizeY: form_.OnSizeYChosen(i); break;
+        case kOffX: form_.OnOffsetXChosen(i); break;
+        case kOffY: form_.OnOffsetYChosen(i); break;
+        case kLayer: static_cast<CEditPadStackDlg&>(form_).OnLayerChosen(i); break;
+        default: break;
+      }
+      ShowModel();
+    });
+  };
+  if (edit) addList(kLayer);
+  addList(kKind);
+  addList(kHole);
+  addList(kRing);
+  mask_ = new wxCheckBox(this, wxID_ANY, "Soldermask");
+  grid->Add(mask_);
+  grid->AddSpacer(0);
+  addList(kMaskBorder);
+  paste_ = new wxCheckBox(this, wxID_ANY, "Solderpaste");
+  grid->Add(paste_);
+  grid->AddSpacer(0);
+  addList(kPasteBorder);
+  for (int which : {kSizeX, kSizeY, kOffX, kOffY}) addList(which);
+  mask_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    form_.OnMaskClicked(mask_->GetValue());
+    ShowModel();
+  });
+  paste_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    form_.OnPasteClicked(paste_->GetValue());
+    ShowModel();
+  });
+  left->Add(grid, 0, wxALL, 5);
+  top->Add(left, 0);
+
+  auto* right = new wxStaticBoxSizer(wxVERTICAL, this, "View");
+  preview_ = new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) {
+    form_.DrawPreview(dc, w, h);
+  });
+  right->Add(preview_, 1, wxEXPAND | wxALL, 5);
+  top->Add(right, 1, wxEXPAND | wxALL, 5);
+
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(top, 1, wxEXPAND);
+  outer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
+  SetSizerAndFit(outer);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+
+  form_.m_onChanged = [this] {
+    if (preview_) preview_->Redraw();
+    if (m_onRedrawBoard) m_onRedrawBoard();
+  };
+  ShowModel();
+}
+
+PadFormList& WxEditPadStackDlg::ModelList(int which) {
+  switch (which) {
+    case kKind: return form_.m_kind;
+    case kHole: return form_.m_hole;
+    case kRing: return form_.m_ring;
+    case kMaskBorder: return form_.m_maskBorder;
+    case kPasteBorder: return form_.m_pasteBorder;
+    case kSizeX: return form_.m_sizeX;
+    case kSizeY: return form_.m_sizeY;
+    case kOffX: return form_.m_offX;
+    case kOffY: return form_.m_offY;
+    default: return static_cast<CEditPadStackDlg&>(form_).m_layer;
+  }
+}
+
+void WxEditPadStackDlg::ShowModel() {
+  for (int which = 0; which < kListCount; ++which) {
+    if (lists_[which]) SetItems(lists_[which], ModelList(which));
+  }
+  for (int code = 0; code < 7; ++code) {
+    if (!radios_[code]) continue;
+    radios_[code]->SetValue(code == form_.m_nType);
+    radios_[code]->Enable(form_.m_bTypeEnabled[code]);
+  }
+  typeBox_->Enable(form_.m_bTypeGroupEnabled);
+  // The group box disables its radios with it; the one on offer stays usable.
+  if (!form_.m_bTypeGroupEnabled && radios_[form_.m_nType]) radios_[form_.m_nType]->Enable(true);
+  mask_->SetValue(form_.m_mask.checked);
+  mask_->Enable(form_.m_mask.enabled);
+  paste_->SetValue(form_.m_paste.checked);
+  paste_->Enable(form_.m_paste.enabled);
+  if (name_->GetValue().utf8_string() != form_.m_strName) name_->ChangeValue(wxString::FromUTF8(form_.m_strName));
+  preview_->Redraw();
+}
+
+void WxEditPadStackDlg::OnOK() {
+  // A name typed last has not lost the focus yet.
+  form_.OnNameKillFocus(name_->GetValue().utf8_string());
+  if (edit_) static_cast<CEditPadStackDlg&>(form_).OnOK();
+  form_.m_onChanged = nullptr;
+  EndModal(wxID_OK);
+}
+
+// ---------------- Select Pad ----------------
+
+WxSelectPadDlg::WxSelectPadDlg(wxWindow* parent, CSelectPad& model)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(model.Caption())), model_(model) {
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(new wxStaticText(this, wxID_ANY, "Pads in Cache:"), 0, wxALL, 3);
+  list_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(260, 260), 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+  left->Add(list_, 1, wxEXPAND | wxALL, 3);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* ok = new wxButton(this, wxID_OK, "OK");
+  auto* add = new wxButton(this, wxID_ANY, "New");
+  auto* edit = new wxButton(this, wxID_ANY, "Edit");
+  delete_ = new wxButton(this, wxID_ANY, "Delete");
+  auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+  for (wxButton* b : {ok, add, edit, delete_, cancel}) buttons->Add(b, 0, wxALL, 2);
+  left->Add(buttons, 0, wxALL, 3);
+  top->Add(left, 1, wxEXPAND);
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(new wxStaticText(this, wxID_ANY, "Preview:"), 0, wxALL, 3);
+  preview_ = new PreviewPanel(this, wxSize(240, 240), [this](DrawContext& dc, int w, int h) {
+    model_.DrawPreview(dc, w, h);
+  });
+  right->Add(preview_, 0, wxALL, 3);
+  top->Add(right, 0);
+  SetSizerAndFit(top);
+
+  list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelChange(); });
+  list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOK(); });
+  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+  add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); });
+  edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); });
+  delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); });
+
+  m_runAdd = [](wxWindow* p, CEditPadStackAddNewDlg& form) {
+    WxEditPadStackDlg dlg(p, form, false);
+    return dlg.ShowModal();
+  };
+  m_runEdit = [this](wxWindow* p, CEditPadStackDlg& form) {
+    WxEditPadStackDlg dlg(p, form, true);
+    dlg.m_onRedrawBoard = m_onRedrawBoard;
+    return dlg.ShowModal();
+  };
+  model_.OnInitDialog();
+  ShowModel();
+}
+
+void WxSelectPadDlg::ShowModel() {
+  wxArrayString items;
+  for (const std::string& s : model_.GetEntries()) items.Add(wxString::FromUTF8(s));
+  list_->Set(items);
+  if (model_.GetSelection() >= 0) list_->SetSelection(model_.GetSelection());
+  delete_->Enable(model_.IsDeleteEnabled());
+  preview_->Redraw();
+}
+
+void WxSelectPadDlg::OnSelChange() {
+  model_.SetSelection(list_->GetSelection());
+  preview_->Redraw();
+}
+
+void WxSelectPadDlg::OnNew() {
+  CEditPadStackAddNewDlg form(model_.GetDoc(), model_.GetUsage());
+  form.OnInitDialog();
+  if (m_runAdd(this, form) == wxID_OK && form.GetNewPadStack()) model_.AddNew(*form.GetNewPadStack());
+  ShowModel();
+  list_->SetFocus();
+}
+
+void WxSelectPadDlg::OnEdit() {
+  const int s = model_.BeginEdit();
+  if (s < 0) return;
+  CEditPadStackDlg form(model_.GetDoc(), s);
+  form.OnInitDialog();
+  const bool ok = m_runEdit(this, form) == wxID_OK;
+  model_.EndEdit(ok);
+  ShowModel();
+  list_->SetFocus();
+  if (m_onRedrawBoard) m_onRedrawBoard();
+}
+
+void WxSelectPadDlg::OnDelete() {
+  model_.SetSelection(list_->GetSelection());
+  model_.OnDelete();
+  ShowModel();
+  list_->SetFocus();
+}
+
+void WxSelectPadDlg::Accept() {
+  model_.SetSelection(list_->GetSelection());
+  model_.OnOK();
+}
+
+void WxSelectPadDlg::OnOK() {
+  Accept();
+  EndModal(wxID_OK);
+}
+
+int RunSelectPad(wxWindow* parent, CKyraxDoc& doc, int usage, std::function<void()> redrawBoard) {
+  CSelectPad model(doc, usage);
+  WxSelectPadDlg dlg(parent, model);
+  dlg.m_onRedrawBoard = std::move(redrawBoard);
+  return dlg.ShowModal();
+}

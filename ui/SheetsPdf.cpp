@@ -1,0 +1,95 @@
+// The printer job's sheets as a PDF file: each page drawn by our rasteriser, as on a printer,
+// and placed on an A4 page of the cairo PDF surface.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "platform/Shell.h"
+#include "ui/BoardPrintout.h"
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kA4WidthInch = 210.0 / 25.4;
+constexpr double kA4HeightInch = 297.0 / 25.4;
+
+struct SurfaceCloser {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextCloser>;
+
+// The sheet as cairo's RGB24 pixels (0x00RRGGBB words; ours are 0x00BBGGRR).
+SurfacePtr ToCairoImage(const RasterSurface& sheet) {
+  SurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheet.Width(), sheet.Height()));
+  if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(image.get());
+  unsigned char* data = cairo_image_surface_get_data(image.get());
+  const int stride = cairo_image_surface_get_stride(image.get());
+  for (int y = 0; y < sheet.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+    const uint32_t* src = sheet.Row(y);
+    for (int x = 0; x < sheet.Width(); ++x) {
+      const uint32_t c = src[x];
+      row[x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    }
+  }
+  cairo_surface_mark_dirty(image.get());
+  return image;
+}
+
+}  // namespace
+
+bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error) {
+  const bool landscape = orientation == 2;
+  const double wInch = landscape ? kA4HeightInch : kA4WidthInch;
+  const double hInch = landscape ? kA4WidthInch : kA4HeightInch;
+  const int w = static_cast<int>(std::lround(wInch * ppi));
+  const int h = static_cast<int>(std::lround(hInch * ppi));
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);  // never leave half a file
+    return false;
+  };
+
+  SurfacePtr pdf(cairo_pdf_surface_create(path.c_str(), wInch * kPointsPerInch, hInch * kPointsPerInch));
+  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
+    return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
+  ContextPtr cr(cairo_create(pdf.get()));
+  for (int page = run.GetMinPage(); page <= run.GetMaxPage(); ++page) {
+    const RasterSurface sheet = RenderSheet(run, page, w, h, ppi);
+    if (sheet.Width() > 0) {
+      SurfacePtr image = ToCairoImage(sheet);
+      if (!image) return fail("out of memory");
+      cairo_save(cr.get());
+      cairo_scale(cr.get(), kPointsPerInch / ppi, kPointsPerInch / ppi);
+      cairo_set_source_surface(cr.get(), image.get(), 0, 0);
+      cairo_paint(cr.get());
+      cairo_restore(cr.get());
+    }
+    cairo_show_page(cr.get());
+  }
+  cr.reset();
+  cairo_surface_finish(pdf.get());
+  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
+    return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
+  return true;
+}
+
+bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
+  std::string error;
+  if (WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, CBoardPrintout::RenderPpi(300), &error)) return true;
+  Shell::Get().MessageBox("The PDF file could not be written:\n" + path + "\n" + error, "Print to PDF File",
+                          MB_OK | MB_ICONWARNING);
+  return false;
+}

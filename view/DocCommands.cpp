@@ -1,0 +1,291 @@
+// The commands on the design as a whole, with their update rules.
+#include "view/DocCommands.h"
+
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+#include "core/StringTable.h"
+#include "core/Units.h"
+#include "dialogs/SmallDialogs.h"
+#include "document/KyraxDoc.h"
+#include "edit/ToolView.h"
+#include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Shell.h"
+#include "view/CommandRouter.h"
+
+namespace {
+
+constexpr unsigned kIdsCache = 318;                // "Cache"
+constexpr unsigned kIdsSelectLibrary = 385;        // "Select Library Group"
+constexpr unsigned kIdsSelectShapeLibrary = 386;   // "Select Shape Library Group"
+constexpr unsigned kCmdSwallowed = 33117;
+constexpr unsigned kToolWorkspaceSize = 33120;
+constexpr unsigned kUndoMaskAll = 16;
+constexpr int kDrawMerge = 15;
+constexpr unsigned kCmdGuidesDown = 33124;  // the keys [ and ]
+constexpr unsigned kCmdGuidesUp = 33125;
+
+}  // namespace
+
+DocCommands::DocCommands(ToolView& view, DocCommandHost& host, TableWindows& tables)
+    : view_(view), host_(host), tables_(tables) {}
+
+CKyraxDoc& DocCommands::Doc() { return view_.GetDocument(); }
+
+// ---------------------------------------------------------------------------------------------
+// The view's commands
+
+void DocCommands::RegisterViewCommands(CommandTarget& t) {
+  t.On(ID_BOARD_LAYER_TABLE, [this] { OpenPlainTable(TableKind::kLayer); });
+  t.On(ID_COMP_TABLE, [this] { OpenPlainTable(TableKind::kComponent); });
+  t.OnUpdate(ID_COMP_TABLE, [this](CommandState& s) { s.Enable(Doc().m_pComponents->GetSize() > 0); });
+  t.On(ID_NETLIST_TABLE, [this] { OpenPlainTable(TableKind::kNetlist); });
+  t.On(ID_PADS_PADSTACK_TABLE, [this] { OpenPadstackTable(); });
+  t.On(ID_COMP_SHAPE_TABLE, [this] { OpenShapeTable(); });
+
+  t.On(ID_TOOLS_RUN_SCHEMATIC, [this] { RunSchematic(); });
+  t.On(ID_FILE_OPEN_INFOFILES, [this] { OpenInfoFiles(); });
+  t.On(ID_BOARD_CLEAN, [this] {
+    if (host_.RunBoardClean(Doc())) Doc().UpdateAllViews(0);
+  });
+  for (unsigned id : {ID_BOARD_SIZE, kToolWorkspaceSize}) {
+    t.On(id, [this, id] { BoardSize(id); });
+    t.OnUpdate(id, [this, id](CommandState& s) { s.SetCheck(Doc().GetTool() == id); });
+  }
+  t.On(ID_BOARD_CONFIGURATION, [this] {
+    if (!Doc().DesignConfiguration(0)) return;
+    view_.Redraw(true);
+    Doc().SetModified();
+  });
+
+  t.On(ID_EDIT_UNDO, [this] {
+    Doc().Undo();
+    view_.KeepMousePointer();
+    view_.Redraw(true);
+  });
+  t.OnUpdate(ID_EDIT_UNDO, [this](CommandState& s) {
+    const CKyraxDoc& d = Doc();
+    s.Enable(d.m_nUndoIndex >= 0 && (d.m_bNewEditSinceUndo || d.m_nUndoIndex >= 1));
+  });
+  t.On(ID_EDIT_REDO, [this] {
+    Doc().Redo();
+    view_.KeepMousePointer();
+    view_.Redraw(true);
+  });
+  t.OnUpdate(ID_EDIT_REDO, [this](CommandState& s) { s.Enable(Doc().CanRedo()); });
+  t.On(ID_EDIT_CANCEL, [this] {
+    Doc().CancelMove();
+    view_.Redraw(true);
+  });
+  t.On(ID_EDIT_PROPERTIES, [this] {
+    // Saving and restoring at once puts the mouse pointer on the cursor.
+    view_.SaveCursorPos();
+    view_.RestoreCursorPos();
+  });
+
+  // The clipboard carries the whole design. Copy is offered so that designs can be exchanged
+  // at all; Cut would remove nothing and stays off.
+  t.On(ID_EDIT_COPY, [this] { Copy(false); });
+  t.On(ID_EDIT_CUT, [this] { Copy(true); });
+  t.OnUpdate(ID_EDIT_CUT, [](CommandState& s) { s.Enable(false); });
+  t.On(ID_EDIT_PASTE, [this] { Paste(); });
+  t.OnUpdate(ID_EDIT_PASTE,
+             [](CommandState& s) { s.Enable(Shell::Get().HasClipboardFormat(CKyraxDoc::kClipboardFormat)); });
+}
+
+void DocCommands::OpenPlainTable(TableKind kind) {
+  if (IsTableOpen(kind)) {
+    tables_.Activate(kind);
+    return;
+  }
+  bool opened = false;
+  switch (kind) {
+    case TableKind::kLayer: opened = tables_.OpenLayerTable(Doc()); break;
+    case TableKind::kComponent: opened = tables_.OpenComponentTable(Doc()); break;
+    case TableKind::kNetlist: opened = tables_.OpenNetlistTable(Doc()); break;
+    default: break;
+  }
+  if (opened) open_.insert(kind);
+}
+
+bool DocCommands::ChooseLibrary(unsigned captionId, unsigned helpId, int& entry) {
+  std::vector<std::string> items = {LoadResString(kIdsCache)};
+  if (const CShapeLibArray* libs = host_.GetLibraries()) {
+    for (int i = 0; i < libs->GetLibraryCount(); ++i) items.push_back(libs->GetLibraryName(i));
+  }
+  entry = 0;
+  return host_.ChooseFromList(LoadResString(captionId), items, helpId, entry) && entry >= 0 &&
+         entry < static_cast<int>(items.size());
+}
+
+void DocCommands::OpenPadstackTable() {
+  if (IsTableOpen(TableKind::kPadstack)) {
+    tables_.Activate(TableKind::kPadstack);
+    return;
+  }
+  int entry = 0;
+  if (!ChooseLibrary(kIdsSelectLibrary, ID_PADS_PADSTACK_TABLE, entry)) return;
+  CShapeLib* lib = entry == 0 ? &Doc().GetCacheLibrary() : host_.GetLibraries()->GetLibrary(entry - 1);
+  if (lib && tables_.OpenPadstackTable(Doc(), *lib)) open_.insert(TableKind::kPadstack);
+}
+
+void DocCommands::OpenShapeTable() {
+  int entry = 0;
+  if (!ChooseLibrary(kIdsSelectShapeLibrary, ID_COMP_SHAPE_TABLE, entry)) return;
+  CShapeLib* lib = &Doc().GetCacheLibrary();
+  std::string name = LoadResString(kIdsCache);
+  if (entry > 0) {
+    name = host_.GetLibraries()->GetLibraryName(entry - 1);
+    lib = host_.GetLibraries()->FindLibrary(name);
+  }
+  if (!lib || lib->GetShapeCount() <= 0) return;
+  // An open table stays on its own library.
+  if (IsTableOpen(TableKind::kShape)) {
+    tables_.Activate(TableKind::kShape);
+    return;
+  }
+  if (tables_.OpenShapeTable(Doc(), *lib, name)) open_.insert(TableKind::kShape);
+}
+
+bool DocCommands::OnCommand(unsigned id, int arg) {
+  if (id == ID_VIEW_REDRAW) {
+    view_.Redraw(true);
+    return true;
+  }
+  if (id == kCmdSwallowed) return true;
+  const TableKind kind = static_cast<TableKind>(id);
+  switch (kind) {
+    case TableKind::kLayer:
+    case TableKind::kPadstack:
+    case TableKind::kComponent:
+    case TableKind::kNetlist:
+    case TableKind::kShape: break;
+    default: return false;
+  }
+  if (arg == kTableClosed) {
+    open_.erase(kind);
+    tables_.Destroy(kind);
+    if (kind == TableKind::kPadstack) view_.Redraw(true);
+  } else if (arg == kTableRedraw) {
+    if (kind == TableKind::kLayer) {
+      Doc().CreatePens(0, Doc().m_nZoom);
+      view_.Redraw(true);
+      tables_.Focus(kind);
+    } else if (kind == TableKind::kPadstack || kind == TableKind::kNetlist) {
+      view_.Redraw(true);
+      tables_.Focus(kind);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> DocCommands::SchematicArguments(const std::string& netlistPath, const std::string& extension,
+                                                         bool (*fileExists)(const std::string&)) {
+  if (netlistPath.empty()) return {};
+  std::string file = netlistPath;
+  if (const size_t dot = netlistPath.find('.'); dot != std::string::npos)
+    file = netlistPath.substr(0, dot) + "." + extension.substr(0, extension.find('.'));
+  if (!fileExists(file)) return {};
+  // The file goes over as one argument of its own: no command line to quote it in.
+  return {file};
+}
+
+void DocCommands::RunSchematic() {
+  const std::string program = host_.GetSchematicAppPath();
+  const std::vector<std::string> args = SchematicArguments(
+      Doc().m_strNetlistPath, host_.GetSchematicAppExtension(), [](const std::string& p) { return CDir::FileExists(p); });
+  // A missing program fails unreported, as the shell does.
+  if (!program.empty()) Shell::Get().StartProgram(program, args);
+}
+
+void DocCommands::OpenInfoFiles() {
+  // The dialog starts in the design's folder; the process's own folder is left alone.
+  FileDialogRequest request;
+  request.defaultExt = "TXT";
+  request.initialPath = Doc().GetDesignFolder();
+  request.filter = "Text Files(*.TXT)|*.TXT||";
+  request.overwritePrompt = false;
+  if (const std::optional<std::string> path = Shell::Get().ChooseFile(request))
+    Shell::Get().OpenInTextViewer(*path);
+}
+
+void DocCommands::BoardSize(unsigned id) {
+  CKyraxDoc& doc = Doc();
+  BoardSizeRequest request;
+  request.sizeX = FormatLength(doc.m_nUnits, doc.GetBoardWidth());
+  request.sizeY = FormatLength(doc.m_nUnits, doc.GetBoardHeight());
+  view_.SaveCursorPos();
+  const DocCommandHost::BoardSizeEnd end = host_.RunBoardSize(request);
+  view_.RestoreCursorPos();
+  switch (end) {
+    case DocCommandHost::BoardSizeEnd::kOk: {
+      doc.AddUndo(kUndoMaskAll);
+      const int width = ParseLength(doc.m_nUnits, request.sizeX);
+      const int height = ParseLength(doc.m_nUnits, request.sizeY);
+      doc.SetBoardRect(0, 0, width, height);
+      view_.SetMode(ID_VIEW_IDLE);
+      doc.SetModified();
+      view_.Redraw(true);
+      break;
+    }
+    case DocCommandHost::BoardSizeEnd::kWindow:
+      (void)id;
+      if (doc.IsShapeEditDoc()) {
+        view_.SetMode(kToolWorkspaceSize);
+      } else {
+        view_.SetMode(ID_BOARD_SIZE);
+        host_.SetBoardSizeCursor();
+      }
+      break;
+    case DocCommandHost::BoardSizeEnd::kCancel: break;
+  }
+}
+
+void DocCommands::Copy(bool cut) {
+  CKyraxDoc& doc = Doc();
+  Shell::Get().SetClipboard(CKyraxDoc::kClipboardFormat, doc.StoreDesign());
+  if (cut) {
+    // The design keeps everything; a cut only marks it.
+    doc.UpdateAllViews(0);
+    doc.SetModifiedFlag(true);
+  }
+}
+
+void DocCommands::Paste() {
+  std::optional<std::vector<uint8_t>> bytes = Shell::Get().GetClipboard(CKyraxDoc::kClipboardFormat);
+  if (!bytes) return;
+  Doc().PasteDesignBytes(std::move(*bytes));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document's commands
+
+void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
+  t.On(ID_BOARD_PROPERTIES, [this] {
+    CPCBDesignInfoDlg info;
+    info.Fill(Doc());
+    host_.ShowBoardProperties(info);
+  });
+  t.On(ID_VIEW_TRANSPARENT_COLORS, [this] { Doc().OnToggleTransparentColors(); });
+  t.OnUpdate(ID_VIEW_TRANSPARENT_COLORS, [this](CommandState& s) { s.SetCheck(Doc().m_nDrawMode == kDrawMerge); });
+  t.On(ID_SETTINGS_SNAP_TO_GRID, [this] { Doc().ToggleSnapToGrid(); });
+  t.OnUpdate(ID_SETTINGS_SNAP_TO_GRID, [this](CommandState& s) { s.SetCheck(Doc().m_pGrids->GetCurSnap()); });
+  t.On(ID_SETTINGS_SNAP_TO_GUIDES, [this] { Doc().CycleSnapToGuides(); });
+  t.OnUpdate(ID_SETTINGS_SNAP_TO_GUIDES, [this](CommandState& s) {
+    s.SetCheck(Doc().m_pGrids->GetGuideFactor() > 0);
+    s.SetText(Doc().GetSnapToGuidesText());
+  });
+  t.On(kCmdGuidesDown, [this] { Doc().OnSnapToGuidesDecrement(); });
+  t.On(kCmdGuidesUp, [this] { Doc().OnSnapToGuidesIncrement(); });
+  t.On(ID_FILE_OPEN_BACKUP, [this] {
+    if (const std::optional<std::string> path = Shell::Get().ChooseFile(Doc().BackupOpenRequest(host_.GetBackupFolder())))
+      host_.OpenDocumentFile(*path);
+  });
+  t.On(ID_BOARD_MIRROR, [this] { Doc().OnBoardMirror(); });
+  t.OnUpdate(ID_BOARD_MIRROR, [this](CommandState& s) { s.SetCheck(Doc().IsMirrorView()); });
+  t.On(ID_BOARD_ROTATE, [this] { Doc().OnBoardRotate90(); });
+  t.On(ID_FILE_IMPORT_DXF, [this] {
+    if (!host_.RunDxfToShapes(Doc())) host_.ReportUnavailable("DXF to Shapes Library");
+  });
+}

@@ -1,0 +1,259 @@
+// The netlist, routing and design-rule commands of the board view.
+#include "view/NetCommands.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/CommandIds.h"
+#include "core/Dir.h"
+#include "document/KyraxDoc.h"
+#include "io/netlist/ImportNetlist.h"
+#include "io/reports/ExportNetlist.h"
+#include "model/ComponentArray.h"
+#include "model/DocServices.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+#include "view/CommandRouter.h"
+
+namespace {
+
+// The document's import slot holds the reader for exactly as long as it runs.
+class ImportSlot {
+ public:
+  ImportSlot(CKyraxDoc& doc, CImportNetlist& importer) : doc_(doc) { doc_.m_pImportNetlist = &importer; }
+  ~ImportSlot() { doc_.m_pImportNetlist = nullptr; }
+  ImportSlot(const ImportSlot&) = delete;
+  ImportSlot& operator=(const ImportSlot&) = delete;
+
+ private:
+  CKyraxDoc& doc_;
+};
+
+// The component array's view of the document for the net-name report.
+class NetNameServices : public NetNameExportServices {
+ public:
+  NetNameServices(CKyraxDoc& doc, const CShapeLibArray* libraries) : doc_(doc), libraries_(libraries) {}
+  std::string GetPathName() const override { return doc_.GetPathName(); }
+  std::string GetNetlistPath() const override { return doc_.m_strNetlistPath; }
+  bool AddSchNetNames(const std::string& netlistPath, std::vector<std::string>& lines) override {
+    if (doc_.m_pImportNetlist) return false;  // a load is running
+    CImportNetlist importer(libraries_);
+    ImportSlot slot(doc_, importer);
+    return importer.AddSchNetNames(&doc_, netlistPath, &lines);
+  }
+
+ private:
+  CKyraxDoc& doc_;
+  const CShapeLibArray* libraries_;
+};
+
+class WaitCursor {
+ public:
+  explicit WaitCursor(NetCommandHost& host) : host_(host) { host_.SetWaitCursor(true); }
+  ~WaitCursor() { host_.SetWaitCursor(false); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  NetCommandHost& host_;
+};
+
+}  // namespace
+
+bool NetCommandHost::RunNetlistImport(CImportNetlist& importer, CKyraxDoc& doc, const std::string& path) {
+  return importer.Load(&doc, path);
+}
+
+NetCommands::NetCommands(CKyraxView& view, NetCommandHost& host)
+    : view_(view), doc_(view.GetDocument()), host_(host) {}
+
+CNetArray& NetCommands::Nets() { return *doc_.m_pNets; }
+
+bool NetCommands::HasNets() const { return doc_.GetNetCount() > 1; }
+
+bool NetCommands::CanRouteOnWorkLayer() const {
+  const int layer = doc_.GetCurLayer();
+  return layer >= 1 && layer <= 16;
+}
+
+std::string NetCommands::ProposedNetlistPath(const CKyraxDoc& doc) {
+  if (!doc.m_strNetlistPath.empty()) return doc.m_strNetlistPath;
+  const std::string design = doc.GetPathName();
+  const std::string folder = CDir::GetFolder(design);
+  const std::string name = CDir::GetFileTitle(design) + ".NET";
+  return folder.empty() || design.empty() ? name : folder + "/" + name;
+}
+
+void NetCommands::Load() {
+  if (doc_.m_pImportNetlist) return;  // a load is running
+  FileDialogRequest request;
+  request.defaultExt = "NET";
+  request.initialPath = ProposedNetlistPath(doc_);
+  // An open dialog cannot start on a file that is not there: it starts in its folder instead.
+  if (!CDir::FileExists(request.initialPath) && !CDir::GetFolder(request.initialPath).empty() &&
+      CDir::GetFolder(request.initialPath) != request.initialPath)
+    request.initialPath = CDir::GetFolder(request.initialPath);
+  request.filter = "Mentor Netlist(*.NET)|*.NET||";
+  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  if (!path) return;
+
+  view_.ArmNetlistPrompt();
+  // The design as it was before the load can be restored from this backup.
+  view_.AutoBackup(host_.GetBackupSettings());
+  bool loaded = false;
+  {
+    CImportNetlist importer(host_.GetShapeLibraries());
+    ImportSlot slot(doc_, importer);
+    doc_.m_pNets->NetErrArrRemoveAll();
+    loaded = host_.RunNetlistImport(importer, doc_, *path);
+  }
+  if (loaded) {
+    view_.ShowLeftPaneAtNextRedraw();
+    view_.Redraw(true);
+  } else if (doc_.GetComponentCount() == 0) {
+    // A new design that the netlist could not fill is closed again.
+    view_.SendCommand(ID_FILE_CLOSE);
+  }
+}
+
+void NetCommands::Save() {
+  FileDialogRequest request;
+  request.save = true;
+  request.defaultExt = "NET";
+  request.initialPath = ProposedNetlistPath(doc_);
+  request.filter = "Netlist(*.NET)|*.NET||";
+  // The proposal is the schematic's own netlist: it is not replaced without a question.
+  request.overwritePrompt = true;
+  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  if (!path) return;
+  CExportNetlist exporter;
+  exporter.SaveNetlist(doc_, *path);
+}
+
+void NetCommands::AddNet() {
+  CNetArray& nets = *doc_.m_pNets;
+  std::string name = nets.GetNewNetName(nets.GetSize());
+  for (;;) {
+    if (!doc_.RunAddNetDialog(name)) return;
+    if (nets.FindNet(name) < 0) break;  // exact, case-sensitive
+  }
+  nets.AddNet(name);
+  nets.SetCurNet(nets.GetSize() - 1);
+  doc_.UpdateNetCombo();
+}
+
+void NetCommands::Register(CommandTarget& t) {
+  CKyraxDoc& doc = doc_;
+  auto hasNets = [this](CommandState& s) { s.Enable(HasNets()); };
+  auto toolCheck = [&doc](unsigned tool) { return [&doc, tool](CommandState& s) { s.SetCheck(doc.IsTool(tool)); }; };
+
+  t.On(ID_NETLIST_LOAD, [this] { Load(); });
+  t.On(ID_NETLIST_SAVE, [this] { Save(); });
+  t.OnUpdate(ID_NETLIST_SAVE, hasNets);
+  t.On(ID_NETLIST_ADD_NET, [this] { AddNet(); });
+  t.On(ID_NETLIST_ALL_TO_NET0, [this] {
+    Nets().NetErrArrRemoveAll();
+    Nets().AllNetsToNet0(doc_, true);
+    view_.Redraw(true);
+  });
+  t.On(ID_NETLIST_CONNECT_PINS, [this] {
+    Nets().NetErrArrRemoveAll();
+    view_.SetMode(ID_NETLIST_CONNECT_PINS);
+    doc_.m_nPinInfoMode = kPinInfoNetIndex;
+    doc_.m_bRatsnestActive = true;
+    Nets().UpdateRatsnests();
+    doc_.SetCurLayer(1);
+    view_.Redraw(true);
+  });
+  t.OnUpdate(ID_NETLIST_CONNECT_PINS, toolCheck(ID_NETLIST_CONNECT_PINS));
+  t.On(ID_NETLIST_DELETE_UNUSED, [this] { doc_.DeleteUnusedNets(); });
+  t.On(ID_NETLIST_REBUILD_FROM_TRACKS, [this] {
+    Nets().NetErrArrRemoveAll();
+    WaitCursor wait(host_);
+    Nets().RebuildFromTracks(doc_);
+    view_.Redraw(true);
+    doc_.SetModifiedFlag(true);
+  });
+  t.On(ID_NETLIST_UPDATE_FROM_PINS, [this] {
+    Nets().NetErrArrRemoveAll();
+    WaitCursor wait(host_);
+    Nets().UpdateFromNetPins(doc_);
+    view_.Redraw(true);
+    doc_.SetModifiedFlag(true);
+  });
+  t.On(kDefineNetGroups, [this] { host_.RunEditNetGroups(doc_); });
+  t.OnUpdate(kDefineNetGroups, hasNets);
+  t.On(kPinSwap, [this] {
+    view_.SetMode(kPinSwap);
+    view_.SetLongCrosshair(false);
+    view_.Redraw(true);
+  });
+  t.OnUpdate(kPinSwap, toolCheck(kPinSwap));
+  t.On(ID_FILE_EXPORT_NETNAMES, [this] {
+    NetNameServices services(doc_, host_.GetShapeLibraries());
+    doc_.m_pComponents->ExportNetnames(services);
+  });
+  t.OnUpdate(ID_FILE_EXPORT_NETNAMES,
+             [this](CommandState& s) { s.Enable(doc_.GetComponentCount() > 0 && HasNets()); });
+
+  t.On(ID_TOOLS_DRC_ACTIVE, [this] {
+    doc_.SetDrcActive(!doc_.IsDrcActive());
+    view_.Redraw(false);
+    doc_.SetModified();
+  });
+  t.OnUpdate(ID_TOOLS_DRC_ACTIVE, [this](CommandState& s) {
+    s.Enable(HasNets());
+    s.SetCheck(HasNets() && doc_.IsDrcActive());
+  });
+  t.On(ID_TOOLS_DRC_TEST_ALL, [this] {
+    WaitCursor wait(host_);
+    doc_.DrcTestAll();
+  });
+  t.OnUpdate(ID_TOOLS_DRC_TEST_ALL, hasNets);
+  t.On(ID_TOOLS_RATSNEST_ACTIVE, [this] {
+    if (doc_.m_bRatsnestActive) {
+      doc_.m_bRatsnestActive = false;
+      view_.Redraw(true);
+    } else if (HasNets()) {
+      doc_.m_bRatsnestActive = true;
+      Nets().UpdateRatsnests();
+      view_.Redraw(true);
+    }
+    doc_.SetModified();
+  });
+  t.OnUpdate(ID_TOOLS_RATSNEST_ACTIVE, [this](CommandState& s) {
+    // A design of net 0 alone cannot keep the switch on, whatever its file said.
+    if (!HasNets()) doc_.m_bRatsnestActive = false;
+    s.Enable(HasNets());
+    s.SetCheck(doc_.m_bRatsnestActive);
+  });
+
+  auto routeLayer = [this](CommandState& s) { s.Enable(CanRouteOnWorkLayer()); };
+  t.On(ID_TOOLS_ROUTE_ALL_DEFAULT, [this] {
+    Nets().RouteAllDefaultLayer(doc_);
+    doc_.SetModified();
+  });
+  t.OnUpdate(ID_TOOLS_ROUTE_ALL_DEFAULT, routeLayer);
+  t.On(ID_TOOLS_ROUTE_ALL_TOP_BOT, [this] {
+    Nets().RouteAllTopBot(doc_);
+    doc_.SetModified();
+  });
+  t.On(ID_TOOLS_ROUTE_MANUAL, [this] { view_.SendCommand(kAutorouter1); });
+  t.OnUpdate(ID_TOOLS_ROUTE_MANUAL, [this, routeLayer](CommandState& s) {
+    routeLayer(s);
+    s.SetCheck(doc_.IsTool(ID_TOOLS_ROUTE_MANUAL));
+  });
+  t.On(kAutorouter1, [this] { view_.SetMode(ID_TOOLS_ROUTE_MANUAL); });
+  t.OnUpdate(kAutorouter1, routeLayer);
+  t.On(ID_TOOLS_UNROUTE_ALL, [this] {
+    Nets().UnRouteAll(doc_);
+    view_.Redraw(true);
+    doc_.SetModified();
+  });
+  t.On(kUnRouteNet, [this] {
+    Nets().UnRouteCurNet(doc_);
+    view_.Redraw(true);
+    doc_.SetModified();
+  });
+}

@@ -1,0 +1,98 @@
+#include "view/PrintCommands.h"
+
+#include <optional>
+#include <string>
+
+#include "core/CommandIds.h"
+#include "core/StringTable.h"
+#include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/PrinterQuery.h"
+#include "platform/Shell.h"
+#include "view/CommandRouter.h"
+
+namespace {
+
+constexpr unsigned kIdsNoPrinterJob = 346;
+constexpr const char* kPrinterDevice = "WINDOWS";
+
+int FindPrinterJob(const COutputArray& jobs) {
+  const COutput* cur = jobs.GetJob(jobs.GetCurJob());
+  if (cur && cur->m_strDevice == kPrinterDevice) return jobs.GetCurJob();
+  for (int i = 0; i < jobs.GetJobCount(); ++i) {
+    if (jobs.GetJob(i)->m_strDevice == kPrinterDevice) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool CPrintRun::Prepare(IPrinterQuery* printers) {
+  COutputArray& jobs = *doc_.m_pOutputJobs;
+  const int index = FindPrinterJob(jobs);
+  if (index < 0) {
+    Shell::Get().MessageBox(LoadResString(kIdsNoPrinterJob), "", MB_OK);
+    return false;
+  }
+  jobs.SetCurJob(index);
+  const COutput& job = *jobs.GetJob(index);
+  mirrorBefore_ = doc_.IsMirrorView();
+  modifiedBefore_ = doc_.IsModified();
+  pages_ = job.GetRecordCount();
+
+  // The job's own printer when it can be opened, else the default one; the orientation is the
+  // job's either way.
+  choice_ = PrinterChoice{};
+  choice_.orientation = job.GetOrientation() == 2 ? 2 : 1;
+  if (!job.GetUseDefaultPrinter() && !job.m_strPrinter.empty() && job.m_strPrinter.size() < COutput::kPrinterNameBuffer &&
+      printers && printers->PrinterExists(job.m_strPrinter)) {
+    choice_.printerName = job.m_strPrinter;
+  }
+  return true;
+}
+
+std::string CPrintRun::GetTitle() const { return doc_.GetTitle(); }
+
+bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
+  if (page < GetMinPage() || page > GetMaxPage()) return false;
+  return doc_.PrintPage(dc, page - 1, pixelsPerInch);
+}
+
+void CPrintRun::End() {
+  if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
+  // Mirroring for a sheet and back changes nothing of the design.
+  if (!modifiedBefore_ && doc_.IsMirrorView() == mirrorBefore_) doc_.SetModifiedFlag(false);
+  doc_.UpdateAllViews(ID_VIEW_REDRAW);
+}
+
+void PrintDesign(CKyraxDoc& doc, PrintHost& host, IPrinterQuery* printers, PrintMode mode) {
+  CPrintRun run(doc);
+  if (!run.Prepare(printers)) return;
+  host.RunPrint(run, mode);
+  run.End();
+}
+
+void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
+  CPrintRun run(doc);
+  // The sheets go to a file: no printer is asked about.
+  if (!run.Prepare(nullptr)) return;
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "Print to PDF File";
+  request.defaultExt = "pdf";
+  const std::string design = doc.GetPathName();
+  if (!design.empty()) request.initialPath = design.substr(0, design.find_last_of('.')) + ".pdf";
+  request.filter = "PDF Files (*.pdf)|*.pdf||";
+  if (const std::optional<std::string> path = Shell::Get().ChooseFile(request)) host.PrintToFile(run, *path);
+  run.End();
+}
+
+void AddPrintCommands(CommandTarget& target, CKyraxDoc& doc, PrintHost& host, IPrinterQuery* printers) {
+  CKyraxDoc* d = &doc;
+  PrintHost* h = &host;
+  target.On(ID_FILE_PRINT, [d, h, printers] { PrintDesign(*d, *h, printers, PrintMode::Dialog); });
+  target.On(ID_FILE_PRINT_DIRECT, [d, h, printers] { PrintDesign(*d, *h, printers, PrintMode::Direct); });
+  target.On(ID_FILE_PRINT_PREVIEW, [d, h, printers] { PrintDesign(*d, *h, printers, PrintMode::Preview); });
+  target.On(ID_FILE_PRINT_TO_FILE, [d, h] { PrintDesignToFile(*d, *h); });
+}

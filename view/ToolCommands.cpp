@@ -1,0 +1,165 @@
+#include "view/ToolCommands.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "core/CommandIds.h"
+#include "core/StringTable.h"
+#include "document/KyraxDoc.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "view/CommandRouter.h"
+#include "view/KyraxView.h"
+
+namespace {
+
+constexpr unsigned kCmdPadRotateDialog = 33052;
+constexpr int kSilkscreenTop = 21;
+constexpr int kSignalTop = 1;
+constexpr int kSignalBottom = 2;
+constexpr unsigned kPointsOfNonElectrical = 0x10000001;
+
+struct ToolCommand {
+  unsigned id;
+  ToolEnable rule;
+};
+
+constexpr ToolCommand kToolCommands[] = {
+    {ID_COMP_ADD, ToolEnable::kAlways},
+    {ID_COMP_MOVE_ROTATE, ToolEnable::kComponents},
+    {ID_COMP_COPY, ToolEnable::kComponents},
+    {ID_COMP_DELETE, ToolEnable::kComponents},
+    {ID_COMP_MIRROR, ToolEnable::kComponents},
+    {ID_COMP_PROPERTIES, ToolEnable::kComponents},
+    {ID_COMP_REPLACE_PADS, ToolEnable::kComponents},
+    {ID_COMP_REPLACE_SHAPE, ToolEnable::kComponents},
+    {ID_COMP_ROTATE, ToolEnable::kComponents},
+    {ID_COMP_ROTATE_90, ToolEnable::kComponents},
+    {ID_COMP_SET_POSITION, ToolEnable::kComponents},
+    {ID_COMP_SNAP_TO_GRID, ToolEnable::kComponents},
+    {ID_COMP_MOVE_ROTATE_TEXT, ToolEnable::kComponents},
+    {ID_LINES_ADD, ToolEnable::kNonElectric},
+    {ID_LINES_EDIT, ToolEnable::kNonElectric},
+    {ID_LINES_CHANGE_WIDTH, ToolEnable::kNonElectric},
+    {ID_LINES_ADD_CIRCLES, ToolEnable::kNonElectric},
+    {ID_LINES_ADD_ELLIPSES, ToolEnable::kNonElectric},
+    {ID_LINES_ADD_RECTANGLES, ToolEnable::kNonElectric},
+    {ID_LINES_ADD_COILS, ToolEnable::kNonElectric},
+    {ID_LINES_COPY, ToolEnable::kNonElectric},
+    {ID_LINES_DELETE, ToolEnable::kNonElectric},
+    {ID_LINES_DELETE_SEGMENTS, ToolEnable::kNonElectric},
+    {ID_PADS_ADD_MANUALLY, ToolEnable::kAlways},
+    {ID_PADS_COPY, ToolEnable::kAlways},
+    {ID_PADS_DELETE, ToolEnable::kAlways},
+    {ID_PADS_MOVE_ROTATE, ToolEnable::kAlways},
+    {ID_PADS_REPLACE, ToolEnable::kAlways},
+    {ID_PADS_ROTATE, ToolEnable::kAlways},
+    {ID_PADS_SET_ORDER, ToolEnable::kAlways},
+    {ID_TRACKS_ADD, ToolEnable::kCopper},
+    {ID_TRACKS_EDIT, ToolEnable::kCopper},
+    {ID_TRACKS_CHANGE_WIDTH, ToolEnable::kCopper},
+    {ID_TRACKS_ADD_CIRCLES, ToolEnable::kCopper},
+    {ID_TRACKS_ADD_ELLIPSES, ToolEnable::kCopper},
+    {ID_TRACKS_ADD_RECTANGLES, ToolEnable::kCopper},
+    {ID_TRACKS_COPY, ToolEnable::kCopper},
+    {ID_TRACKS_DELETE, ToolEnable::kCopper},
+    {ID_TRACKS_DELETE_SEGMENTS, ToolEnable::kCopper},
+    {ID_TRACKS_ADD_REMOVE_VIA, ToolEnable::kElectric},
+    {ID_BOARD_PLACE_TEXT, ToolEnable::kAlways},
+    {ID_BOARD_EDIT_TEXT, ToolEnable::kAlways},
+    {ID_BOARD_SELECTION_TOOL, ToolEnable::kAlways},
+};
+
+bool Enabled(ToolEnable rule, const CKyraxDoc& doc) {
+  const int layer = doc.GetCurLayer();
+  switch (rule) {
+    case ToolEnable::kAlways: return true;
+    case ToolEnable::kComponents: return doc.GetComponentCount() > 0;
+    case ToolEnable::kCopper: return IsElectricalLayer(layer) && layer <= 16;
+    case ToolEnable::kNonElectric: return !IsElectricalLayer(layer);
+    case ToolEnable::kElectric: return IsElectricalLayer(layer);
+  }
+  return true;
+}
+
+// The first pad of Set Pad Order: a decimal number from 1 to the current net's pad count, else 1.
+int FirstPad(const std::string& text, int padCount) {
+  errno = 0;
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || errno == ERANGE || n < 1 || n > padCount) return 1;
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+bool IsElectricalLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
+
+ToolEnable ToolEnableRule(unsigned id) {
+  for (const ToolCommand& c : kToolCommands)
+    if (c.id == id) return c.rule;
+  return ToolEnable::kAlways;
+}
+
+void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs& dialogs) {
+  CKyraxDoc& doc = view.GetDocument();
+  for (const ToolCommand& c : kToolCommands) {
+    t.OnUpdate(c.id, [&doc, c](CommandState& s) {
+      s.SetCheck(doc.IsTool(c.id));
+      if (c.rule != ToolEnable::kAlways) s.Enable(Enabled(c.rule, doc));
+    });
+    t.On(c.id, [&view, id = c.id] { view.SetMode(id); });
+  }
+
+  t.On(ID_COMP_ADD, [&view] {
+    view.SetMode(ID_COMP_ADD);
+    // The place dialog opens at once, as if the user had clicked.
+    if (ToolHandler* handler = view.ToolFor(ID_COMP_ADD)) handler->OnSpaceBarDown(view);
+  });
+  t.On(ID_COMP_REPLACE_SHAPE, [&view, &dialogs] {
+    if (dialogs.ChooseShape()) view.SetMode(ID_COMP_REPLACE_SHAPE);
+  });
+  // Chosen through the document alone: the document updates its views itself.
+  t.On(ID_COMP_SNAP_TO_GRID, [&doc] { doc.SetTool(ID_COMP_SNAP_TO_GRID); });
+  t.On(ID_COMP_MOVE_ROTATE_TEXT, [&view, &doc, &dialogs] {
+    int choice = doc.GetCompTextType() - 1;
+    if (!dialogs.RunSelectCompText(choice)) return;
+    doc.SetCompTextType(choice);
+    view.SetMode(ID_COMP_MOVE_ROTATE_TEXT);
+  });
+  t.On(ID_LINES_EDIT, [&view, &doc] {
+    view.SetMode(ID_LINES_EDIT);
+    doc.m_nSelFilter = kPointsOfNonElectrical;
+    if (IsElectricalLayer(doc.GetCurLayer())) doc.SetCurLayer(kSilkscreenTop);
+  });
+  t.On(ID_PADS_ADD_MANUALLY, [&view, &doc] {
+    if (doc.GetCacheLibrary().GetPadStacks().GetCount() < 1) return;
+    view.SetMode(ID_PADS_ADD_MANUALLY);
+    if (!IsElectricalLayer(doc.GetCurLayer())) doc.SetCurLayer(kSignalTop);
+  });
+  t.On(ID_PADS_ROTATE, [&view] {
+    view.SetMode(ID_PADS_ROTATE);
+    view.SendCommand(kCmdPadRotateDialog);
+  });
+  t.On(ID_PADS_SET_ORDER, [&view, &doc, &dialogs] {
+    std::string text = "1";
+    int n = 1;
+    if (dialogs.RunEditLine(LoadResString(389), text)) {
+      const CNet* net = doc.m_pNets->GetCurNet();
+      n = FirstPad(text, net ? net->GetViaCount() : 0);
+    }
+    doc.m_nPadOrderNext = n;
+    view.SetMode(ID_PADS_SET_ORDER);
+  });
+  t.On(ID_TRACKS_EDIT, [&view, &doc] {
+    view.SetMode(ID_TRACKS_EDIT);
+    doc.m_pNets->BuildToDoList();
+    doc.UpdateAllViews(0);
+    if (!IsElectricalLayer(doc.GetCurLayer())) doc.SetCurLayer(kSignalBottom);
+  });
+
+  t.On(ID_EDIT_END_MODE, [&view] { view.EndMode(); });
+}
