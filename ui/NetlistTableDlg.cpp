@@ -26,8 +26,8 @@ CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : Gri
     return std::make_pair(dlg.m_strFind, dlg.m_strReplace);
   };
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
-    OnLClicked(e.GetCol(), e.GetRow());
-    e.Skip();
+    // A table read anew may no longer have the clicked row: the grid must not go to it.
+    if (!OnLClicked(e.GetCol(), e.GetRow())) e.Skip();
   });
 }
 
@@ -65,15 +65,25 @@ void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {
   ForceRefresh();
 }
 
+void CNetlistGridCtrl::AfterEdit(CNetlistTable::Result result) {
+  // The grid still finishes its edit after this notification: rows change only after it.
+  if (result == CNetlistTable::Result::kRebuilt) {
+    CallAfter([this] { AfterChange(CNetlistTable::Result::kRebuilt); });
+  } else {
+    AfterChange(result);
+  }
+}
+
 void CNetlistGridCtrl::OnTH_LClicked(int col) {
   if (!m_pTable->OnHeadingClick(m_model, col)) return;
   ShowModel();
   SetSortingColumn(col, m_pTable->m_sort.ascending);
 }
 
-void CNetlistGridCtrl::OnLClicked(int col, int row) {
-  const CNetlistTable::Result result = m_pTable->OnClick(m_model, col, row);
-  if (result == CNetlistTable::Result::kRebuilt) AfterChange(result);
+bool CNetlistGridCtrl::OnLClicked(int col, int row) {
+  if (m_pTable->OnClick(m_model, col, row) != CNetlistTable::Result::kRebuilt) return false;
+  AfterChange(CNetlistTable::Result::kRebuilt);
+  return true;
 }
 
 bool CNetlistGridCtrl::OnEditStart(int col, int /*row*/) {
@@ -83,10 +93,10 @@ bool CNetlistGridCtrl::OnEditStart(int col, int /*row*/) {
 void CNetlistGridCtrl::OnEditContinue(int col, int row) {
   const std::string text = m_model.GetCell(col, row);
   if (col == CNetlistTable::kColCurrentWidth) {
-    AfterChange(m_pTable->ChooseWidth(m_model, row, text));
+    AfterEdit(m_pTable->ChooseWidth(m_model, row, text));
   } else if (CNetlistTable::IsEditable(col)) {
     const CNetlistTable::Result result = m_pTable->ApplyEdit(m_model, col, row, text);
-    AfterChange(result);
+    AfterEdit(result);
     // New limits, new widths to choose from.
     const bool limits = col == CNetlistTable::kColMinWidth || col == CNetlistTable::kColMaxWidth;
     if (limits && result == CNetlistTable::Result::kApplied) SetWidthChoices(row);

@@ -39,8 +39,8 @@ class CNetlistGridCtrl : public GridBase {
   void OnRClicked(int col, int row) override;
   bool OnEditStart(int col, int row) override;
   void OnEditContinue(int col, int row) override;
-  // A left click on a cell.
-  void OnLClicked(int col, int row);
+  // A left click on a cell; true when the table was read anew instead.
+  bool OnLClicked(int col, int row);
   // The pop-up menu's "Find and Replace..." on a column, from the current cell's text.
   void FindAndReplace(int col, int row);
 
@@ -52,6 +52,7 @@ class CNetlistGridCtrl : public GridBase {
   // The drop list of a row: the widths within its net's limits.
   void SetWidthChoices(int row);
   void AfterChange(CNetlistTable::Result result);
+  void AfterEdit(CNetlistTable::Result result);
 
   CNetlistTable* m_pTable;  // not owned
 };

@@ -140,7 +140,7 @@ TEST_F(TablesDlgTest, NetlistTableEditsCellsReplacesValuesAndSelectsNets) {
   grid->SetCellValue(3, 11, "44");
   Send(grid, wxEVT_GRID_CELL_CHANGED, 3, 11);
   EXPECT_EQ(nets.GetNet(2)->GetGroup(), group);
-  EXPECT_EQ(grid->GetCellValue(2, 1), "V5");  // back in net order
+  EXPECT_TRUE(RunEventsUntil([grid] { return grid->GetCellValue(2, 1) == "V5"; }));  // back in net order
 
   SaveScreenshot(dlg, "netlist-table");
   CloseAndWait(slot);
