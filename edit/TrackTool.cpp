@@ -564,7 +564,9 @@ void EditTrackOnContextMenu(ToolView& view, ToolMenu& menu) {
                       ID_TRACKS_ADD_CIRCLES, ID_TRACKS_ADD_ELLIPSES, ID_TRACKS_ADD_RECTANGLES, 0u, ID_TRACKS_COPY, 0u,
                       ID_TRACKS_DELETE_SEGMENTS, ID_TRACKS_DELETE, 0u, ID_SETTINGS_VIA, ID_SETTINGS_PENSTYLE_45, 0u,
                       ID_SETTINGS_COMPONENT_PAD, 0u, ID_PADS_ADD_MANUALLY, ID_PADS_COPY, ID_PADS_DELETE,
-                      ID_PADS_MOVE_ROTATE, ID_PADS_ROTATE, ID_PADS_REPLACE, ID_PADS_SET_ORDER}) {
+                      ID_PADS_MOVE_ROTATE, ID_PADS_ROTATE, ID_PADS_REPLACE, ID_PADS_SET_ORDER,
+                      // Pin swapping is offered wherever the program runs from (no fixed install folder).
+                      0u, CKyraxDoc::kToolPinSwap}) {
     menu.AppendItem(id);
   }
 }

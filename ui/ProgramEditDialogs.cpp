@@ -67,7 +67,8 @@ void ProgramEditDialogs::SelectComponentPad(CKyraxDoc& doc) { RunSelectPad(paren
 
 bool ProgramEditDialogs::CenterAllText(CenterTextRequest& request) {
   (void)request;
-  if (doc_) RunCenterAllText(parent_, *doc_, Redraw(*doc_));
+  // The window centres the texts itself; the design is then modified.
+  if (doc_ && RunCenterAllText(parent_, *doc_, Redraw(*doc_)) == wxID_OK) doc_->SetModified();
   return false;
 }
 

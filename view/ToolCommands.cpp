@@ -7,6 +7,7 @@
 #include "core/CommandIds.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
+#include "edit/ComponentTool.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
@@ -119,8 +120,12 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
     // The place dialog opens at once, as if the user had clicked.
     if (ToolHandler* handler = view.ToolFor(ID_COMP_ADD)) handler->OnSpaceBarDown(view);
   });
-  t.On(ID_COMP_REPLACE_SHAPE, [&view, &dialogs] {
-    if (dialogs.ChooseShape()) view.SetMode(ID_COMP_REPLACE_SHAPE);
+  // The shape browser chooses the replacement first; the tool then puts it on each clicked part.
+  t.On(ID_COMP_REPLACE_SHAPE, [&view] {
+    int shape = -1;
+    if (!ComponentTool::ChooseReplaceShape(view, shape)) return;
+    view.SetMode(ID_COMP_REPLACE_SHAPE);
+    view.SetReplaceShape(shape);
   });
   // Chosen through the document alone: the document updates its views itself.
   t.On(ID_COMP_SNAP_TO_GRID, [&doc] { doc.SetTool(ID_COMP_SNAP_TO_GRID); });

@@ -10,8 +10,6 @@ class CommandTarget;
 class ToolCommandDialogs {
  public:
   virtual ~ToolCommandDialogs() = default;
-  // Replace Shape's shape browser: true when a shape was chosen (the view keeps it).
-  virtual bool ChooseShape() { return false; }
   // "Components Text Selector", preset to choice (0 reference, 1 type, 2 shape); false on Cancel.
   virtual bool RunSelectCompText(int& choice) = 0;
   // A one-line input with a title and a preset text; false on Cancel.

@@ -337,7 +337,8 @@ TEST_F(TrackToolTest, ContextMenuOffersTheToolsWhenReadyAndEndModeWhileDrawing) 
   ASSERT_GE(ready.items.size(), 4u);
   EXPECT_EQ(ready.items[1], ID_SETTINGS_PEN_WIDTH);
   EXPECT_EQ(ready.items[3], ID_TRACKS_ADD);
-  EXPECT_EQ(ready.items.back(), ID_PADS_SET_ORDER);
+  EXPECT_EQ(ready.items.back(), CKyraxDoc::kToolPinSwap);  // Pinswapping closes the list
+  EXPECT_EQ(ready.items[ready.items.size() - 3], ID_PADS_SET_ORDER);
 
   Driver d(*view, *doc);
   d.Click(10 * M, 10 * M);

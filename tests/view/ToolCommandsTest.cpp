@@ -16,6 +16,9 @@
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
 
+#include "edit/EditDialogs.h"
+#include "model/ShapeLib.h"
+
 namespace {
 
 class QuietHost : public BoardViewHost {
@@ -27,16 +30,26 @@ class QuietHost : public BoardViewHost {
   void MovePointerTo(CPoint) override {}
   void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void SendCommand(unsigned id) override { commands.push_back(id); }
+  // The shape browser: the design's first Cache shape when a choice is wanted.
+  class Browser : public EditDialogs {
+   public:
+    bool choose = false;
+    bool ChooseShape(CKyraxDoc& doc, ShapeChoice& choice) override {
+      if (!choose || doc.GetCacheLibrary().GetShapeCount() == 0) return false;
+      choice.library = &doc.GetCacheLibrary();
+      choice.shape = doc.GetCacheLibrary().GetShapeName(0);
+      return true;
+    }
+  } browser;
+  EditDialogs* GetEditDialogs() override { return &browser; }
 };
 
 class ScriptedDialogs : public ToolCommandDialogs {
  public:
-  bool shapeChosen = false;
   std::deque<std::optional<int>> compTextAnswers;  // none: Cancel
   std::deque<std::optional<std::string>> lineAnswers;
   std::vector<int> compTextPresets;
   std::vector<std::string> lineTitles;
-  bool ChooseShape() override { return shapeChosen; }
   bool RunSelectCompText(int& choice) override {
     compTextPresets.push_back(choice);
     const auto answer = compTextAnswers.empty() ? std::nullopt : compTextAnswers.front();
@@ -209,9 +222,10 @@ TEST_F(ToolCommandsTest, CommandsWithAQuestionFirst) {
   // Replace Shape without a chosen shape keeps the tool.
   router.Send(ID_COMP_REPLACE_SHAPE);
   EXPECT_TRUE(doc->IsTool(ID_COMP_MOVE_ROTATE_TEXT));
-  dialogs.shapeChosen = true;
+  host.browser.choose = true;
   router.Send(ID_COMP_REPLACE_SHAPE);
   EXPECT_TRUE(doc->IsTool(ID_COMP_REPLACE_SHAPE));
+  EXPECT_GE(view->GetReplaceShape(), 0);  // the tool knows the shape it puts on the parts
 
   // Pad rotation opens its dialog after choosing the tool.
   router.Send(ID_PADS_ROTATE);
