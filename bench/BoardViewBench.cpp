@@ -2,6 +2,7 @@
 // window: a scroll step and a zoom step from the event to the finished frame (the rebuild of the
 // back buffer, the copy and the overlays), beside the rebuild's render alone; and one mouse move
 // with Tooltip at Cursor on: the hit test under the mouse per move.
+#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,21 +25,8 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct DocParts {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
-
-class NullHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
+using bench_doc::DocParts;
+using bench_doc::NullHost;
 
 struct ViewBoard {
   ViewBoard() : scope(shell) {

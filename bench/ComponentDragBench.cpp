@@ -2,6 +2,7 @@
 // placed as components) in a 1920 x 1080 view with the ratsnest on: one mouse move of the
 // Move/Rotate tool to the finished frame (the move of the component and its pins, the overlays),
 // and the drop (pins rebuilt, the ratsnest of the nets the move touched).
+#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,21 +27,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kBigPins = 100;
 
-struct DocParts {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
-
-class NullHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
+using bench_doc::DocParts;
+using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {

@@ -3,6 +3,7 @@
 // cursor move to the finished frame. The step moves the selection, renews the ratsnest of the
 // nets the component's pins are on (the others keep theirs), repaints from the kept picture with
 // the overlays and draws the guide lines of the dragged pins.
+#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,21 +31,8 @@ constexpr int kHeight = 1080;
 constexpr int kMm = large_board::kMm;
 constexpr int kDragPins = 100;
 
-struct DocParts {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
-
-class NullHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
+using bench_doc::DocParts;
+using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {

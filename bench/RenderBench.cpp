@@ -2,6 +2,7 @@
 // about 2900 nets, 8000 pins on 980 components, 4 copper layers; runs of net 0 bring it to about
 // 60,000 track points) with two hatched planes, zoomed to the whole board and zoomed in; beside it
 // a plain copy of the same pixel buffer, the floor of any redraw.
+#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,13 +29,7 @@ constexpr int kHeight = 1080;
 constexpr COLORREF kBackground = 0x606060;
 
 // What the board generator sets up, pointing into the document.
-struct DocParts {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
-
+using bench_doc::DocParts;
 struct RenderBoard {
   RenderBoard() : scope(shell) {
     CKyraxDoc& d = *doc;

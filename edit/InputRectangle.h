@@ -18,3 +18,18 @@ struct InputRectangleData {
 
 // What the dialog returns besides IDOK and IDCANCEL: its "Window" button (draw with the mouse).
 constexpr int kInputRectangleWindow = 1728;
+
+#include <optional>
+
+#include "platform/Types.h"
+
+class CKyraxDoc;
+class ToolView;
+
+// The shape tools' "Create Rectangle": a circle, an ellipse or a rectangle of 10 mm at the cursor
+// offered, the dialog run with the cursor kept; its end code (IDOK, IDCANCEL or
+// kInputRectangleWindow), data read back.
+int AskShapeRectangle(ToolView& view, bool circle, bool ellipse, InputRectangleData& data);
+// The typed box in board units (Center halves by an arithmetic shift, a circle's height is its
+// width); nothing when a text is not a length or the box leaves the coordinate range.
+std::optional<CRect> ShapeBoxFromDialog(const CKyraxDoc& doc, const InputRectangleData& data);

@@ -1,7 +1,5 @@
 #include "edit/LineTool.h"
 
-#include "edit/EditDialogs.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "edit/EditDialogs.h"
 #include "edit/InputRectangle.h"
 #include "model/DrawRecArray.h"
 #include "model/LayerArray.h"
@@ -32,7 +31,6 @@ constexpr unsigned kCmdNextPen = 32915;
 constexpr unsigned kCmdPreviousPen = 32917;
 constexpr int kHitPick = 8;
 constexpr int kHitSelect = 228;
-constexpr int kReferenceCenter = 1;
 
 bool IsShapeTool(unsigned tool) {
   return tool == ID_LINES_ADD_CIRCLES || tool == ID_LINES_ADD_ELLIPSES || tool == ID_LINES_ADD_RECTANGLES ||
@@ -42,10 +40,6 @@ bool IsShapeTool(unsigned tool) {
 CDrawRecArray& Lines(CKyraxDoc& doc) {
   doc.m_pLines->SetDocument(&doc);
   return *doc.m_pLines;
-}
-
-bool InIntRange(int64_t v) {
-  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
 }  // namespace
@@ -153,49 +147,23 @@ void LineTool::OnSpaceBarDown(ToolView& view) {
 
 void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
   CKyraxDoc& doc = view.GetDocument();
-  const int unit = doc.GetDisplayUnit();
   InputRectangleData data;
-  data.caption = tool == ID_LINES_ADD_CIRCLES ? "Create Circle"
-                 : tool == ID_LINES_ADD_ELLIPSES ? "Create Ellipse"
-                                                 : "Create Rectangle";
-  data.circle = tool == ID_LINES_ADD_CIRCLES;
-  data.x = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
-  data.y = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
-  data.width = data.height = FormatLength(unit, MmToUnits(10));
-  data.reference = kReferenceCenter;
-  view.SaveCursorPos();
-  EditDialogs* dialogs = view.GetEditDialogs();
-  const int end = dialogs ? dialogs->InputRectangle(data) : IDCANCEL;
-  view.RestoreCursorPos();
+  const int end = AskShapeRectangle(view, tool == ID_LINES_ADD_CIRCLES, tool == ID_LINES_ADD_ELLIPSES, data);
   if (end == kInputRectangleWindow) {
     doc.SetEditState(kBand);
     doc.StartRubberBand();
     return;
   }
   if (end != IDOK) return;
-  const std::optional<int> x = TryParseLength(unit, data.x), y = TryParseLength(unit, data.y);
-  const std::optional<int> w = TryParseLength(unit, data.width);
-  std::optional<int> h = TryParseLength(unit, data.height);
-  if (data.circle) h = w;
-  if (!x || !y || !w || !h) {
-    view.Report("Please enter the position and size as lengths.");
-    return;
-  }
-  // In 64 bits: a rectangle that leaves the coordinate range is refused, not wrapped.
-  int64_t left = int64_t{*x} + doc.m_nGridOriginX;
-  int64_t top = int64_t{*y} + doc.m_nGridOriginY;
-  if (data.reference == kReferenceCenter) {
-    left -= *w / 2;
-    top -= *h / 2;
-  }
-  const int64_t right = left + *w, bottom = top + *h;
-  if (!InIntRange(left) || !InIntRange(top) || !InIntRange(right) || !InIntRange(bottom)) {
+  // In 64 bits: a typed box that leaves the coordinate range is refused, not wrapped.
+  const std::optional<CRect> box = ShapeBoxFromDialog(doc, data);
+  if (!box) {
     view.Report("The shape would lie outside the board's range.");
     return;
   }
   CDrawRecArray& lines = Lines(doc);
   doc.SaveUndo();
-  const CRect rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+  const CRect& rect = *box;
   if (tool == ID_LINES_ADD_RECTANGLES) lines.AddRectangle(rect, doc.GetCurLayer());
   else lines.AddEllipse(rect, doc.GetCurLayer());
   doc.SelectAll(false);

@@ -10,6 +10,7 @@
 #include "document/KyraxDoc.h"
 #include "edit/CopperEdit.h"
 #include "edit/EditDialogs.h"
+#include "edit/InputRectangle.h"
 #include "edit/PadTool.h"
 #include "edit/ToolView.h"
 #include "model/LayerArray.h"
@@ -27,7 +28,6 @@ constexpr unsigned kCmdNextPen = 32915;
 constexpr unsigned kCmdPreviousPen = 32917;
 constexpr unsigned kCmdSelectPen = 33115;
 constexpr unsigned kCmdNoPrompt = 33102;
-constexpr int kShapeSize = MmToUnits(10.0);
 constexpr int kShapeFlags = CNet::kPickCursor | CNet::kPickCurNet | CNet::kPickSelect;  // 0x64
 
 bool IsShapeTool(unsigned id) {
@@ -89,32 +89,6 @@ void RefreshToDoIfChanged(CKyraxDoc& doc) {
   doc.UpdateAllViews(0);
 }
 
-// Position texts are relative to the grid origin; the result in board units, or nothing when the
-// typed sizes put the box outside the coordinate range.
-std::optional<CRect> ShapeBoxFromDialog(const CKyraxDoc& doc, const InputRectangleData& data) {
-  const int unit = doc.GetDisplayUnit();
-  const auto x = TryParseLength(unit, data.x);
-  const auto y = TryParseLength(unit, data.y);
-  const auto w = TryParseLength(unit, data.width);
-  const auto h = TryParseLength(unit, data.height);
-  if (!x || !y || !w || !h) return std::nullopt;
-  int64_t x1 = int64_t{*x} + doc.m_nGridOriginX;
-  int64_t y1 = int64_t{*y} + doc.m_nGridOriginY;
-  int64_t x2 = x1 + *w;
-  int64_t y2 = y1 + *h;
-  if (data.reference == 1) {
-    const int64_t dx = (x2 - x1) >> 1;
-    const int64_t dy = int64_t{*h} >> 1;
-    x1 -= dx;
-    x2 -= dx;
-    y1 -= dy;
-    y2 -= dy;
-  }
-  for (int64_t v : {x1, y1, x2, y2}) {
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  }
-  return CRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
-}
 
 void ShapeClick(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
@@ -123,22 +97,7 @@ void ShapeClick(ToolView& view) {
   const int state = doc.GetEditState();
   if (state == kEditReady) {
     InputRectangleData data;
-    if (tool == ID_TRACKS_ADD_CIRCLES) {
-      data.caption = "Create Circle";
-      data.circle = true;
-    } else if (tool == ID_TRACKS_ADD_ELLIPSES) {
-      data.caption = "Create Ellipse";
-    }
-    const int unit = doc.GetDisplayUnit();
-    data.x = FormatLength(unit, doc.m_ptCursor.x - doc.m_nGridOriginX);
-    data.y = FormatLength(unit, doc.m_ptCursor.y - doc.m_nGridOriginY);
-    data.width = FormatLength(unit, kShapeSize);
-    data.height = FormatLength(unit, kShapeSize);
-    data.reference = 1;
-    view.SaveCursorPos();
-    EditDialogs* dialogs = view.GetEditDialogs();
-    const int result = dialogs ? dialogs->InputRectangle(data) : IDCANCEL;
-    view.RestoreCursorPos();
+    const int result = AskShapeRectangle(view, tool == ID_TRACKS_ADD_CIRCLES, tool == ID_TRACKS_ADD_ELLIPSES, data);
     if (result == kInputRectangleWindow) {
       doc.SetEditState(kEditShapeBand);
       doc.StartRubberBand();
