@@ -102,38 +102,17 @@ WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, c
   }
 }
 
-void WxDisplaySetEditDlg::TakeValues() {
-  model_.m_strName = name_->GetValue().utf8_string();
-  model_.m_bMirrored = mirrored_->GetValue() ? 1 : 0;
-  model_.m_bReference = reference_->GetValue() ? 1 : 0;
-  model_.m_bType = type_->GetValue() ? 1 : 0;
-  model_.m_bShape = shape_->GetValue() ? 1 : 0;
-  model_.m_nNpthMode = npth_->GetSelection();
-  model_.m_nHoleSize = holeSize_->GetSelection();
-  model_.m_nMinHole = minHole_->GetSelection();
-  model_.m_lists.availableSel = available_->GetSelection();
-  model_.m_lists.chosenSel = visible_->GetSelection();
+RecordControls WxDisplaySetEditDlg::Controls() const {
+  return {name_, mirrored_, reference_, type_, shape_, npth_, holeSize_, minHole_, available_, visible_};
 }
 
+void WxDisplaySetEditDlg::TakeValues() { Controls().Take(model_); }
+
 void WxDisplaySetEditDlg::ShowModel() {
-  auto fill = [](wxListBox* box, const std::vector<LayerLists::Item>& items, int sel) {
-    box->Clear();
-    for (const LayerLists::Item& item : items) box->Append(W(item.text));
-    if (sel >= 0 && sel < static_cast<int>(items.size())) box->SetSelection(sel);
-  };
-  fill(available_, model_.m_lists.available, model_.m_lists.availableSel);
-  fill(visible_, model_.m_lists.chosen, model_.m_lists.chosenSel);
+  Controls().Show(model_, model_.m_bTextEnabled, model_.m_bHoleOptionsEnabled, model_.m_bHoleOptionsEnabled);
   work_->Clear();
   for (const std::string& s : model_.m_workLayers) work_->Append(W(s));
   if (model_.m_nWorkLayerSel >= 0) work_->SetSelection(model_.m_nWorkLayerSel);
-  reference_->SetValue(model_.m_bReference != 0);
-  type_->SetValue(model_.m_bType != 0);
-  shape_->SetValue(model_.m_bShape != 0);
-  for (wxCheckBox* box : {reference_, type_, shape_}) box->Enable(model_.m_bTextEnabled);
-  npth_->SetSelection(model_.m_nNpthMode);
-  holeSize_->SetSelection(model_.m_nHoleSize);
-  minHole_->SetSelection(model_.m_nMinHole);
-  for (wxChoice* box : {npth_, holeSize_, minHole_}) box->Enable(model_.m_bHoleOptionsEnabled);
 }
 
 void WxDisplaySetEditDlg::Move(void (CFileDisplayEditRecordDlg::*move)()) {

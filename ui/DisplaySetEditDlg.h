@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/DisplaySetEdit.h"
+#include "ui/RecordControls.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -28,6 +29,7 @@ class WxDisplaySetEditDlg : public wxDialog {
   void OnOK();
 
  private:
+  RecordControls Controls() const;
   void TakeValues();  // controls into the model
   void ShowModel();   // model into the controls
 

@@ -92,45 +92,25 @@ WxOutputItemDlg::WxOutputItemDlg(wxWindow* parent, COutputArray& jobs, const CLa
   }
 }
 
+RecordControls WxOutputItemDlg::Controls() const {
+  return {name_, mirrored_, reference_, type_, shape_, npth_, holeSize_, minHole_, available_, output_};
+}
+
 void WxOutputItemDlg::TakeValues() {
-  model_.m_strName = FromWx(name_->GetValue());
+  Controls().Take(model_);
   model_.m_bOutput = output_box_->GetValue() ? 1 : 0;
   model_.m_bColor = color_->GetValue() ? 1 : 0;
-  model_.m_bMirrored = mirrored_->GetValue() ? 1 : 0;
   model_.m_bDrawBorder = border_->GetValue() ? 1 : 0;
-  model_.m_bReference = reference_->GetValue() ? 1 : 0;
-  model_.m_bType = type_->GetValue() ? 1 : 0;
-  model_.m_bShape = shape_->GetValue() ? 1 : 0;
-  model_.m_nNpthMode = npth_->GetSelection();
-  model_.m_nHoleSize = holeSize_->GetSelection();
-  model_.m_nMinHole = minHole_->GetSelection();
-  model_.m_lists.availableSel = available_->GetSelection();
-  model_.m_lists.chosenSel = output_->GetSelection();
 }
 
 void WxOutputItemDlg::ShowModel() {
-  auto fill = [](wxListBox* box, const std::vector<LayerLists::Item>& items, int sel) {
-    box->Clear();
-    for (const LayerLists::Item& item : items) box->Append(ToWx(item.text));
-    if (sel >= 0 && sel < static_cast<int>(items.size())) box->SetSelection(sel);
-  };
-  fill(available_, model_.m_lists.available, model_.m_lists.availableSel);
-  fill(output_, model_.m_lists.chosen, model_.m_lists.chosenSel);
+  Controls().Show(model_, model_.m_bTextEnabled, model_.m_bNpthEnabled, model_.m_bHoleOptionsEnabled);
   output_box_->SetValue(model_.m_bOutput != 0);
   color_->SetValue(model_.m_bColor != 0);
   mirrored_->SetValue(model_.m_bMirrored != 0);
   for (wxCheckBox* box : {output_box_, color_, mirrored_}) box->Enable(model_.m_bPrinterOptionsEnabled);
   border_->SetValue(model_.m_bDrawBorder != 0);
   border_->Enable(model_.m_bBorderEnabled);
-  reference_->SetValue(model_.m_bReference != 0);
-  type_->SetValue(model_.m_bType != 0);
-  shape_->SetValue(model_.m_bShape != 0);
-  for (wxCheckBox* box : {reference_, type_, shape_}) box->Enable(model_.m_bTextEnabled);
-  npth_->SetSelection(model_.m_nNpthMode);
-  npth_->Enable(model_.m_bNpthEnabled);
-  holeSize_->SetSelection(model_.m_nHoleSize);
-  minHole_->SetSelection(model_.m_nMinHole);
-  for (wxChoice* box : {holeSize_, minHole_}) box->Enable(model_.m_bHoleOptionsEnabled);
 }
 
 void WxOutputItemDlg::Move(void (OutputRecordEdit::*move)()) {

@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/OutputItemEdit.h"
+#include "ui/RecordControls.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -23,6 +24,7 @@ class WxOutputItemDlg : public wxDialog {
   void OnOK();
 
  private:
+  RecordControls Controls() const;
   void TakeValues();
   void ShowModel();
 
