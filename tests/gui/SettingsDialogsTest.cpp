@@ -13,12 +13,14 @@
 #include "document/DocFixture.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "model/DrawRecArray.h"
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "ui/ConfigOutputPage.h"
 #include "ui/NewDesignDlg.h"
+#include "ui/OutputItemDlg.h"
 #include "ui/OutputJobDlg.h"
 #include "ui/PenDlg.h"
 
@@ -111,6 +113,34 @@ TEST_F(SettingsDialogsTest, OutputPageAddsAJobThroughTheJobWindow) {
   EXPECT_EQ(doc->m_pOutputJobs->GetJobCount(), jobs);
   SaveScreenshot(&host, "output-page");
   host.Hide();
+}
+
+TEST_F(SettingsDialogsTest, OutputItemWindowMovesALayerAndOkWritesTheRecord) {
+  COutputArray& jobs = *doc->m_pOutputJobs;
+  jobs.SetCurJob(0);
+  COutput* job = jobs.GetJob(0);
+  ASSERT_NE(job, nullptr);
+  ASSERT_GT(job->GetRecordCount(), 0);
+  job->m_nCurRecord = 0;
+  const size_t before = job->GetRecord(0)->GetLayers().size();
+  {
+    WxOutputItemDlg dlg(nullptr, jobs, doc->GetLayerArray(), doc->GetDisplayUnit());
+    dlg.Show();
+    dlg.Available()->SetSelection(0);
+    dlg.Move(&OutputRecordEdit::OnAdd);
+    EXPECT_EQ(dlg.Output()->GetCount(), before + 1);
+    SaveScreenshot(&dlg, "output-item");
+    // Closed without OK: nothing is written.
+    dlg.Hide();
+  }
+  EXPECT_EQ(job->GetRecord(0)->GetLayers().size(), before);
+  {
+    WxOutputItemDlg dlg(nullptr, jobs, doc->GetLayerArray(), doc->GetDisplayUnit());
+    dlg.Available()->SetSelection(0);
+    dlg.Move(&OutputRecordEdit::OnAdd);
+    dlg.Model().OnOK();
+  }
+  EXPECT_EQ(job->GetRecord(0)->GetLayers().size(), before + 1);
 }
 
 }  // namespace
