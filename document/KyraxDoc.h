@@ -223,6 +223,10 @@ class CKyraxDoc : public INetListDocument,
   // over the old one. False (with a message) when the design could not be written. shiftHeld: the
   // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
   bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
+  // File/Send Mail: a copy of the design, as it is now, in a folder of its own under the system's
+  // temporary folder, handed to the desktop's mail program as an attachment. The copy's path, or
+  // empty after a message when it could not be written or no mail program started.
+  std::string OnFileSendMail();
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
   // The lines of "WAS-IS.SWP": "old new" for each component whose reference changed.

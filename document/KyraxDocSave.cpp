@@ -1,6 +1,9 @@
 // Saving a design: the back-annotation file "WAS-IS.SWP" for the schematic, the design file
 // itself, and the design's link to its netlist file.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "core/Dir.h"
 #include "core/StringIds.h"
@@ -75,4 +78,29 @@ bool CKyraxDoc::IsNetlistNewer() const {
   const std::string path = CDir::NativePath(m_strNetlistPath);
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return static_cast<int64_t>(st.st_mtime) - m_timeNetlist > 0;
+}
+
+std::string CKyraxDoc::OnFileSendMail() {
+  Shell& shell = Shell::Get();
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string name = CDir::GetFileTitle(m_strPathName);
+  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(m_strTitle);
+  name = CDir::CleanFileName(name, false) + ".PCB";
+  // A folder of its own: the mail program may read the file after this returns.
+  const fs::path folder = fs::temp_directory_path(ec) / StrFormat("kyrax-mail-%ld", static_cast<long>(::getpid()));
+  fs::create_directories(folder, ec);
+  const std::string path = (folder / name).string();
+  std::string error;
+  if (ec || !WriteFileAtomically(path, StoreDesign(), &error)) {
+    shell.MessageBox(StrFormat("The design could not be written for the mail.\n%s", error.c_str()),
+                     LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return {};
+  }
+  if (!shell.StartProgram("xdg-email", {"--subject", name, "--attach", path})) {
+    shell.MessageBox("No mail program could be started (xdg-email).", LoadResString(kIdsAppTitle),
+                     MB_OK | MB_ICONWARNING);
+    return {};
+  }
+  return path;
 }

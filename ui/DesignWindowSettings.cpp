@@ -90,6 +90,8 @@ void CDesignWindow::AddSettingsCommands() {
     redraw();
   });
 
+  frameTarget_.On(ID_FILE_SEND_MAIL, [this] { doc_->OnFileSendMail(); });
+
   frameTarget_.On(ID_SETTINGS_QUICK_GRID, [this] {
     CMyList list;
     quick_grid::FillList(list, doc_->GetDisplayUnit(), *doc_->m_pGrids);

@@ -219,3 +219,21 @@ TEST_F(SaveTest, NetlistIsNewerOnlyWhenItsFileChangedAfterItWasRead) {
 }
 
 }  // namespace
+
+TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
+  auto d = MakeDoc();
+  ASSERT_TRUE(d->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+  d->SetModifiedFlag(true);
+  const std::string path = d->OnFileSendMail();
+  ASSERT_FALSE(path.empty());
+  ASSERT_EQ(shell.started.size(), 1u);
+  EXPECT_EQ(shell.started[0].first, "xdg-email");
+  EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--subject", "current.PCB", "--attach", path}));
+  // The copy reads back as the design; the design itself keeps its path and its changes.
+  auto copy = MakeDoc();
+  EXPECT_TRUE(copy->OnOpenDocument(path));
+  EXPECT_EQ(copy->GetComponentCount(), d->GetComponentCount());
+  EXPECT_TRUE(d->IsModified());
+  EXPECT_EQ(d->GetPathName(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB");
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
