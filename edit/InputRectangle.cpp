@@ -49,3 +49,19 @@ std::optional<CRect> ShapeBoxFromDialog(const CKyraxDoc& doc, const InputRectang
   }
   return CRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
 }
+
+std::optional<CRect> AskShapeBox(ToolView& view, bool circle, bool ellipse, int bandState) {
+  CKyraxDoc& doc = view.GetDocument();
+  InputRectangleData data;
+  const int end = AskShapeRectangle(view, circle, ellipse, data);
+  if (end == kInputRectangleWindow) {
+    doc.SetEditState(bandState);
+    doc.StartRubberBand();
+    return std::nullopt;
+  }
+  if (end != IDOK) return std::nullopt;
+  // In 64 bits: a typed box that leaves the coordinate range is refused, not wrapped.
+  std::optional<CRect> box = ShapeBoxFromDialog(doc, data);
+  if (!box) view.Report("The shape would lie outside the board's range.");
+  return box;
+}

@@ -33,3 +33,7 @@ int AskShapeRectangle(ToolView& view, bool circle, bool ellipse, InputRectangleD
 // The typed box in board units (Center halves by an arithmetic shift, a circle's height is its
 // width); nothing when a text is not a length or the box leaves the coordinate range.
 std::optional<CRect> ShapeBoxFromDialog(const CKyraxDoc& doc, const InputRectangleData& data);
+// Both steps as the shape tools run them: the typed box on OK; "Window" puts the document in
+// bandState with a rubber band to drag instead; a box out of range is reported. Nothing unless OK
+// gave a usable box.
+std::optional<CRect> AskShapeBox(ToolView& view, bool circle, bool ellipse, int bandState);

@@ -147,20 +147,8 @@ void LineTool::OnSpaceBarDown(ToolView& view) {
 
 void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
   CKyraxDoc& doc = view.GetDocument();
-  InputRectangleData data;
-  const int end = AskShapeRectangle(view, tool == ID_LINES_ADD_CIRCLES, tool == ID_LINES_ADD_ELLIPSES, data);
-  if (end == kInputRectangleWindow) {
-    doc.SetEditState(kBand);
-    doc.StartRubberBand();
-    return;
-  }
-  if (end != IDOK) return;
-  // In 64 bits: a typed box that leaves the coordinate range is refused, not wrapped.
-  const std::optional<CRect> box = ShapeBoxFromDialog(doc, data);
-  if (!box) {
-    view.Report("The shape would lie outside the board's range.");
-    return;
-  }
+  const std::optional<CRect> box = AskShapeBox(view, tool == ID_LINES_ADD_CIRCLES, tool == ID_LINES_ADD_ELLIPSES, kBand);
+  if (!box) return;
   CDrawRecArray& lines = Lines(doc);
   doc.SaveUndo();
   const CRect& rect = *box;

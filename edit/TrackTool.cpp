@@ -96,19 +96,9 @@ void ShapeClick(ToolView& view) {
   const unsigned tool = doc.GetTool();
   const int state = doc.GetEditState();
   if (state == kEditReady) {
-    InputRectangleData data;
-    const int result = AskShapeRectangle(view, tool == ID_TRACKS_ADD_CIRCLES, tool == ID_TRACKS_ADD_ELLIPSES, data);
-    if (result == kInputRectangleWindow) {
-      doc.SetEditState(kEditShapeBand);
-      doc.StartRubberBand();
-      return;
-    }
-    if (result != IDOK) return;
-    const std::optional<CRect> box = ShapeBoxFromDialog(doc, data);
-    if (!box) {
-      view.Report("Position or size out of range");
-      return;
-    }
+    const std::optional<CRect> box =
+        AskShapeBox(view, tool == ID_TRACKS_ADD_CIRCLES, tool == ID_TRACKS_ADD_ELLIPSES, kEditShapeBand);
+    if (!box) return;
     doc.SaveUndo();
     const int layer = doc.GetCurLayer();
     if (tool == ID_TRACKS_ADD_RECTANGLES) nets.AddRectangleTrack(box->left, box->top, box->right, box->bottom, layer);
