@@ -25,6 +25,8 @@
 #include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
+#include "model/PadStack.h"
+#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
@@ -43,7 +45,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
-constexpr const char* kLibName = "Scenario";
+constexpr const char* kLibName = "Through-hole";
 constexpr const char* kShapeName = "ARRAY-4X2";
 
 // "New PCB Design" answered through its own model: a 60 x 40 mm board in the folder.
@@ -153,18 +155,33 @@ class LibraryScenarioTest : public ::testing::Test {
 };
 
 TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReopened) {
-  // A new, empty shape in a library of its own, opened in the shape editor.
+  // A new, empty shape in the copy's through-hole library, opened in the shape editor.
   {
-    CShapeLib lib(kLibName);
-    lib.AddShape(kShapeName);
-    frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+    CShapeLib* lib = frame_->m_pShapeLibs->FindLibrary(kLibName);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_LT(lib->FindShape(kShapeName), 0);
+    lib->AddShape(kShapeName);
   }
   const CShapeLib* parts = frame_->m_pShapeLibs->FindLibrary(kLibName);
-  ASSERT_NE(parts, nullptr);
   ASSERT_EQ(parts->GetPinCount(parts->FindShape(kShapeName)), 0);
   CDesignWindow* shapeWindow = frame_->EditLibraryShape(*parts, parts->FindShape(kShapeName));
   ASSERT_NE(shapeWindow, nullptr);
   ASSERT_TRUE(shapeWindow->GetDocument()->IsShapeEditDoc());
+
+  // The pad to place, as picking it in the pad list does: a plated through-hole pad of the library.
+  std::string padName;
+  {
+    CKyraxDoc& shapeDoc = *shapeWindow->GetDocument();
+    CPadStackArray& stacks = shapeDoc.GetCacheLibrary().GetPadStacks();
+    for (int i = 0; i < stacks.GetCount() && padName.empty(); ++i) {
+      const CPadStack& s = *stacks.GetPadStack(i);
+      if (s.GetPadKind(1) != 0 && s.GetHoleSize() > 0 && !s.IsNonPlated()) {
+        stacks.SetDefaultPadStack(shapeDoc.m_nPadComboMode, i);
+        padName = s.GetName();
+      }
+    }
+  }
+  ASSERT_FALSE(padName.empty());
 
   // Pads/Rectangular Array: 4 by 2 pads, 100 mil apart in a row, 300 mil between the rows.
   {
@@ -274,6 +291,10 @@ TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReop
   int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
   for (int p = 0; p < 8; ++p) {
     const CPoint at = back.GetPadPos(0, p);
+    const CPadStack* stack = doc_->GetPadStacks().GetPadStack(back.GetPadStack(0, p));
+    ASSERT_NE(stack, nullptr) << "pad " << p << " lost its padstack";
+    EXPECT_EQ(stack->GetName(), padName);
+    EXPECT_NE(stack->GetPadKind(1), 0) << "pad " << p << " has no copper on the top side";
     minX = std::min<int64_t>(minX, at.x);
     maxX = std::max<int64_t>(maxX, at.x);
     minY = std::min<int64_t>(minY, at.y);
