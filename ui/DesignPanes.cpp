@@ -9,6 +9,7 @@
 #include "document/KyraxDoc.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/PlacingListPrintout.h"
 #include "ui/WxIds.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr int kLineHeight = 14;
 constexpr unsigned ID_LEFT_PANE_SHOW_RATSNEST = 33018;
 constexpr unsigned ID_LEFT_PANE_SAVE = 57603;
+constexpr unsigned ID_LEFT_PANE_PRINT_DIRECT = 57608;
+constexpr unsigned ID_LEFT_PANE_PRINT_PREVIEW = 57609;
 
 // The movement keys as Windows key codes; 0 for any other key.
 int PaneKey(int wxKey) {
@@ -141,6 +144,8 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
     menu.AppendCheckItem(WxId(ID_LEFT_PANE_SHOW_RATSNEST), "Show &ratsnest")->Check(model_.IsCurRowShowingRatsnest());
     menu.AppendSeparator();
     menu.Append(WxId(ID_LEFT_PANE_SAVE), "Save")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(WxId(ID_LEFT_PANE_PRINT_DIRECT), "Print Direct")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(WxId(ID_LEFT_PANE_PRINT_PREVIEW), "Print Preview")->Enable(doc_.GetComponentCount() > 0);
     wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
     PopupMenu(&menu, ScreenToClient(at));
   });
@@ -159,6 +164,8 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
       }
     }
   }, WxId(ID_LEFT_PANE_SAVE));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlacingList(this, model_, false); }, WxId(ID_LEFT_PANE_PRINT_DIRECT));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlacingList(this, model_, true); }, WxId(ID_LEFT_PANE_PRINT_PREVIEW));
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     doc_.m_bShowLeftPane = GetClientSize().x > 0;
     e.Skip();

@@ -4,14 +4,17 @@
 
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "core/Utility.h"
 #include "document/KyraxDoc.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "nets/NetArray.h"
 #include "nets/NetErrorRec.h"
+#include "platform/DrawContext.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -166,6 +169,85 @@ void CLeftPane::ToggleCurRowRatsnest() {
   if (!c) return;
   c->SetShowRatsnest(!c->IsShowRatsnest());
   doc_.UpdateAllViews(0);
+}
+
+int CLeftPane::GetPlacingPageCount() const {
+  if (GetMode() != 1) return 0;
+  return doc_.GetComponentCount() / kRowsPerPage + 1;
+}
+
+std::vector<std::string> CLeftPane::GetPlacingRow(int k) const {
+  const CComponentArray& comps = *doc_.m_pComponents;
+  if (k < 0 || k >= comps.GetSize()) return {};
+  const CPoint pos = comps.GetPos(k);
+  const int unit = doc_.GetDisplayUnit();
+  return {std::to_string(k + 1),
+          comps.GetReference(k),
+          comps.GetType(k),
+          comps.GetShapeName(k),
+          FormatLength(unit, pos.x),
+          FormatLength(unit, pos.y),
+          StrFormat("%9.3f", comps.GetRotation(k) * 0.001),
+          YesNoText(comps.IsMirrored(k))};
+}
+
+bool CLeftPane::PrintPlacingPage(DrawContext& dc, int page, int ppi, int width, int height, const std::string& now,
+                                 const std::string& version) const {
+  const int pages = GetPlacingPageCount();
+  if (page < 1 || page > pages || ppi < 1) return false;
+  // Positions are given in twips (1/1440 inch) from the sheet's top left.
+  auto px = [ppi](int twips) { return static_cast<int>(int64_t{twips} * ppi / 1440); };
+  DcFont font;
+  font.face = "DejaVu Sans";
+  font.height = std::max(1, px(180));  // 9 points
+  const DcFont oldFont = dc.SelectFont(font);
+  dc.SetBkMode(1);  // transparent
+  dc.SetTextColor(0);
+  const int line = dc.GetTextExtent("Xg").cy + std::max(1, px(20));
+  auto left = [&](int twips, int y, const std::string& text) { dc.TextOut(px(twips), y, text); };
+  auto right = [&](int xPx, int y, const std::string& text) { dc.TextOut(xPx - dc.GetTextExtent(text).cx, y, text); };
+
+  // Header: the file name, the page, a rule and the column titles.
+  left(720, line, "Placing Info: " + doc_.GetDesignFileName());
+  right(width - px(720), line, StrFormat("Page %d of %d", page, pages));
+  const DcPen rule{0, std::max(1, px(22)), 0};
+  const DcPen oldPen = dc.SelectPen(rule);
+  dc.MoveTo(px(720), 2 * line + px(72));
+  dc.LineTo(width - px(720), 2 * line + px(72));
+  const int titles = 3 * line;
+  left(720, titles, "Nr.");
+  left(1440, titles, "Reference");
+  left(2880, titles, "Type");
+  left(4320, titles, "Shape");
+  right(px(7200), titles, "Position X");
+  right(px(8640), titles, "Position Y");
+  right(px(9720), titles, "Rotation");
+  left(10008, titles, "Mirror");
+
+  const int first = (page - 1) * kRowsPerPage;
+  const int last = std::min(page * kRowsPerPage, doc_.GetComponentCount());
+  int y = 4 * line;
+  for (int k = first; k < last; ++k, y += line) {
+    const std::vector<std::string> cells = GetPlacingRow(k);
+    left(720, y, cells[0]);
+    left(1440, y, cells[1]);
+    left(2880, y, cells[2]);
+    left(4320, y, cells[3]);
+    right(px(7200), y, cells[4]);
+    right(px(8640), y, cells[5]);
+    right(px(9720), y, cells[6]);
+    left(10008, y, cells[7]);
+  }
+
+  // Footer: a rule, the time stamp and the program's version.
+  const int footer = height - 2 * line;
+  dc.MoveTo(px(720), footer - px(72));
+  dc.LineTo(width - px(720), footer - px(72));
+  left(720, footer, "TimeStamp: " + now);
+  right(width - px(720), footer, "Kyrax PCB " + version + " ");
+  dc.SelectPen(oldPen);
+  dc.SelectFont(oldFont);
+  return true;
 }
 
 void CLeftPane::PickCurComponent() {

@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 
 class CKyraxDoc;
+class DrawContext;
 
 class CBottomView {
  public:
@@ -72,6 +73,19 @@ class CLeftPane {
   bool IsCurRowShowingRatsnest() const;
   bool RowShowsRatsnest(int row) const;
   void ToggleCurRowRatsnest();
+
+  // ---- The placing list printed from the component list ----
+  static constexpr int kRowsPerPage = 68;
+  // Pages of the placing list: components / 68 + 1 (a multiple of 68 gives a last page with only
+  // header and footer); 0 for the to-do list, which does not print.
+  int GetPlacingPageCount() const;
+  // The cells of component k's line: number, reference, type, shape, x, y, rotation, mirror.
+  std::vector<std::string> GetPlacingRow(int k) const;
+  // Page `page` (1-based) on a sheet of width x height pixels at ppi pixels per inch: header with the
+  // design's file name and "Page n of m", the column titles, the rows, and the footer with the
+  // time stamp and the program's version. False for a page the list does not have.
+  bool PrintPlacingPage(DrawContext& dc, int page, int ppi, int width, int height, const std::string& now,
+                        const std::string& version) const;
 
  private:
   bool SelectRowComponent();

@@ -8,6 +8,7 @@
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
 #include "nets/NetErrorRec.h"
+#include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
 namespace {
@@ -146,6 +147,43 @@ TEST_F(PaneModelsTest, LeftPaneKeysMoveTheRowWithinTheListAndActWhenReleased) {
   pane.SetCurRow(last + 5);
   pane.ToggleCurRowRatsnest();
   EXPECT_FALSE(pane.IsCurRowShowingRatsnest());
+}
+
+TEST_F(PaneModelsTest, PlacingListPrintsSixtyEightRowsAPageAndNothingForTheToDoList) {
+  CLeftPane pane(*doc);
+  doc->m_bShowLeftPane = true;
+  const int start = doc->GetComponentCount();
+  EXPECT_EQ(pane.GetPlacingPageCount(), start / 68 + 1);
+  for (int i = start; i < 68; ++i) {
+    doc->m_pComponents->AddFromNetlist("10k", "R" + std::to_string(200 + i), 0, 100000 * i, 0, 0, 0);
+  }
+  ASSERT_EQ(doc->GetComponentCount(), 68);
+  // A multiple of 68 gives a last page with only header and footer.
+  EXPECT_EQ(pane.GetPlacingPageCount(), 2);
+  const std::vector<std::string> row = pane.GetPlacingRow(67);
+  ASSERT_EQ(row.size(), 8u);
+  EXPECT_EQ(row[0], "68");
+  EXPECT_EQ(row[1], doc->m_pComponents->GetReference(67));
+  EXPECT_EQ(row[6], "    0.000");
+  EXPECT_EQ(row[7], "NO");
+  EXPECT_TRUE(pane.GetPlacingRow(68).empty());
+
+  // Page 1 holds the rows, page 2 only header and footer: less ink; page 3 does not exist.
+  auto ink = [&](int page) {
+    RasterSurface sheet(1240, 1754, 0xFFFFFF);
+    RasterDC dc(sheet);
+    if (!pane.PrintPlacingPage(dc, page, 150, 1240, 1754, "now", "1.0")) return -1;
+    int n = 0;
+    for (int y = 0; y < sheet.Height(); ++y)
+      for (int x = 0; x < sheet.Width(); ++x) n += sheet.Pixel(x, y) != 0xFFFFFF;
+    return n;
+  };
+  const int full = ink(1), empty = ink(2);
+  EXPECT_GT(empty, 0);
+  EXPECT_GT(full, 4 * empty);
+  EXPECT_EQ(ink(3), -1);
+  doc->SetTool(ID_TRACKS_ADD);
+  EXPECT_EQ(pane.GetPlacingPageCount(), 0);
 }
 
 TEST_F(PaneModelsTest, LeftPaneShowsTheToDoListInTrackTools) {

@@ -1,0 +1,66 @@
+#include "ui/PlacingListPrintout.h"
+
+#include <algorithm>
+
+#include "core/Utility.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
+#include "platform/wx/RasterPanel.h"
+#include "ui/BoardPrintout.h"
+#include "view/PaneModels.h"
+
+bool CPlacingListPrintout::HasPage(int page) { return page >= 1 && page <= pane_.GetPlacingPageCount(); }
+
+void CPlacingListPrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+  *minPage = 1;
+  *maxPage = pane_.GetPlacingPageCount();
+  *selFrom = *minPage;
+  *selTo = *maxPage;
+}
+
+bool CPlacingListPrintout::OnPrintPage(int page) {
+  wxDC* dc = GetDC();
+  if (!dc || !HasPage(page)) return false;
+  int ppiX = 0, ppiY = 0;
+  GetPPIPrinter(&ppiX, &ppiY);
+  int pageW = 0, pageH = 0;
+  GetPageSizePixels(&pageW, &pageH);
+  if (ppiX < 1 || pageW < 1 || pageH < 1) return false;
+  const int ppi = CBoardPrintout::RenderPpi(ppiX);
+  const int w = std::max(1, static_cast<int>(static_cast<long long>(pageW) * ppi / ppiX));
+  const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
+  RasterSurface surface(w, h, 0xFFFFFF);
+  {
+    RasterDC raster(surface);
+    if (!pane_.PrintPlacingPage(raster, page, ppi, w, h, GetNowText(), GetVersionInfoValue("ProductVersion")))
+      return false;
+  }
+  FitThisSizeToPage(wxSize(w, h));
+  dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, w, h))), 0, 0);
+  return true;
+}
+
+void PrintPlacingList(wxWindow* parent, const CLeftPane& pane, bool preview) {
+  if (pane.GetPlacingPageCount() == 0) return;
+  wxPrintData data;
+  data.SetPaperId(wxPAPER_A4);
+  wxPrintDialogData dialogData(data);
+  if (preview) {
+    auto* pv = new wxPrintPreview(new CPlacingListPrintout(pane), new CPlacingListPrintout(pane), &dialogData);
+    if (!pv->IsOk()) {
+      delete pv;
+      return;
+    }
+    auto* frame = new wxPreviewFrame(pv, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
+    // The other windows wait while the preview is open: the pane stays.
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->Show();
+    return;
+  }
+  // Without a print server GTK waits for ever on a direct print: the dialog opens on the default.
+  dialogData.SetMinPage(1);
+  dialogData.SetMaxPage(pane.GetPlacingPageCount());
+  wxPrinter printer(&dialogData);
+  CPlacingListPrintout printout(pane);
+  printer.Print(parent, &printout, true);
+}
