@@ -6,10 +6,11 @@
 #include <wx/menu.h>
 
 #include "core/CommandIds.h"
+#include "core/Utility.h"
 #include "document/KyraxDoc.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
-#include "ui/PlacingListPrintout.h"
+#include "ui/PanePrintout.h"
 #include "ui/WxIds.h"
 
 namespace {
@@ -17,8 +18,9 @@ namespace {
 constexpr int kLineHeight = 14;
 constexpr unsigned ID_LEFT_PANE_SHOW_RATSNEST = 33018;
 constexpr unsigned ID_LEFT_PANE_SAVE = 57603;
-constexpr unsigned ID_LEFT_PANE_PRINT_DIRECT = 57608;
-constexpr unsigned ID_LEFT_PANE_PRINT_PREVIEW = 57609;
+constexpr unsigned ID_BOTTOM_PANE_SAVE = 57603;
+constexpr unsigned ID_PANE_PRINT_DIRECT = 57608;
+constexpr unsigned ID_PANE_PRINT_PREVIEW = 57609;
 
 // The movement keys as Windows key codes; 0 for any other key.
 int PaneKey(int wxKey) {
@@ -55,6 +57,26 @@ CBottomViewWindow::CBottomViewWindow(wxWindow* parent, CKyraxDoc& doc)
     doc_.m_bShowBottomPane = GetClientSize().y > 0;
     e.Skip();
   });
+  // Its own menu: the violation table prints; the pane's Save does nothing.
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    const bool errors = model_.GetMode() == 2;
+    wxMenu menu;
+    menu.Append(WxId(ID_BOTTOM_PANE_SAVE), "Save")->Enable(errors);
+    menu.Append(WxId(ID_PANE_PRINT_DIRECT), "Print Direct")->Enable(errors);
+    menu.Append(WxId(ID_PANE_PRINT_PREVIEW), "Print Preview")->Enable(errors);
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
+    PopupMenu(&menu, ScreenToClient(at));
+  });
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, WxId(ID_BOTTOM_PANE_SAVE));
+  for (const bool preview : {false, true}) {
+    Bind(wxEVT_MENU, [this, preview](wxCommandEvent&) {
+      const PanePrintSource source{[this] { return model_.GetPrintPageCount(); },
+                                   [this](DrawContext& dc, int page, int ppi, int w, int h) {
+                                     return model_.PrintPage(dc, page, ppi, w, h);
+                                   }};
+      PrintPaneList(this, source, "Errors", preview);
+    }, WxId(preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT));
+  }
   Refill();
 }
 
@@ -144,8 +166,8 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
     menu.AppendCheckItem(WxId(ID_LEFT_PANE_SHOW_RATSNEST), "Show &ratsnest")->Check(model_.IsCurRowShowingRatsnest());
     menu.AppendSeparator();
     menu.Append(WxId(ID_LEFT_PANE_SAVE), "Save")->Enable(doc_.GetComponentCount() > 0);
-    menu.Append(WxId(ID_LEFT_PANE_PRINT_DIRECT), "Print Direct")->Enable(doc_.GetComponentCount() > 0);
-    menu.Append(WxId(ID_LEFT_PANE_PRINT_PREVIEW), "Print Preview")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(WxId(ID_PANE_PRINT_DIRECT), "Print Direct")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(WxId(ID_PANE_PRINT_PREVIEW), "Print Preview")->Enable(doc_.GetComponentCount() > 0);
     wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
     PopupMenu(&menu, ScreenToClient(at));
   });
@@ -164,8 +186,16 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
       }
     }
   }, WxId(ID_LEFT_PANE_SAVE));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlacingList(this, model_, false); }, WxId(ID_LEFT_PANE_PRINT_DIRECT));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlacingList(this, model_, true); }, WxId(ID_LEFT_PANE_PRINT_PREVIEW));
+  for (const bool preview : {false, true}) {
+    Bind(wxEVT_MENU, [this, preview](wxCommandEvent&) {
+      const PanePrintSource source{[this] { return model_.GetPlacingPageCount(); },
+                                   [this](DrawContext& dc, int page, int ppi, int w, int h) {
+                                     return model_.PrintPlacingPage(dc, page, ppi, w, h, GetNowText(),
+                                                                    GetVersionInfoValue("ProductVersion"));
+                                   }};
+      PrintPaneList(this, source, "Placing Info", preview);
+    }, WxId(preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT));
+  }
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     doc_.m_bShowLeftPane = GetClientSize().x > 0;
     e.Skip();

@@ -36,6 +36,39 @@ const std::vector<std::string>& CBottomView::GetTitles() {
   return titles;
 }
 
+int CBottomView::GetPrintPageCount() const {
+  return GetMode() == 2 ? GetRowCount() / CLeftPane::kRowsPerPage + 1 : 0;
+}
+
+// The Part leaves the violation table's pages empty; they carry the table, as the pane shows it.
+bool CBottomView::PrintPage(DrawContext& dc, int page, int ppi, int width, int height) const {
+  const int pages = GetPrintPageCount();
+  if (page < 1 || page > pages || ppi < 1) return false;
+  auto px = [ppi](int twips) { return static_cast<int>(int64_t{twips} * ppi / 1440); };
+  DcFont font;
+  font.height = std::max(1, px(180));
+  const DcFont oldFont = dc.SelectFont(font);
+  dc.SetBkMode(1);
+  dc.SetTextColor(0);
+  const int line = dc.GetTextExtent("Xg").cy + std::max(1, px(20));
+  // The pane's columns, spread over the sheet between margins of half an inch.
+  const int left = px(720), span = std::max(1, width - 2 * left);
+  static constexpr int kColumnEighths[kTitleColumns] = {0, 4, 13, 22, 31, 38, 45, 54, 63, 70};
+  auto row = [&](int y, const std::vector<std::string>& cells) {
+    for (size_t i = 0; i < cells.size() && i < static_cast<size_t>(kTitleColumns); ++i)
+      dc.TextOut(left + span * kColumnEighths[i] / 78, y, cells[i]);
+  };
+  row(line, GetTitles());
+  dc.TextOut(width - left - dc.GetTextExtent(StrFormat("Page %d of %d", page, pages)).cx, line,
+             StrFormat("Page %d of %d", page, pages));
+  const int first = (page - 1) * CLeftPane::kRowsPerPage;
+  const int last = std::min(page * CLeftPane::kRowsPerPage, GetRowCount());
+  int y = 3 * line;
+  for (int r = first; r < last && y < height - line; ++r, y += line) row(y, GetRow(r));
+  dc.SelectFont(oldFont);
+  return true;
+}
+
 std::vector<std::string> CBottomView::GetRow(int row) const {
   if (row < 0 || row >= GetRowCount()) return {};
   if (GetMode() == 1) return {doc_.m_aBottomLines[static_cast<size_t>(row)]};

@@ -27,6 +27,12 @@ class CBottomView {
   static const std::vector<std::string>& GetTitles();
   int GetCurRow() const { return m_nCurRow; }
   void SetCurRow(int row) { m_nCurRow = row; }
+  // The violation table printed: errors / 68 + 1 pages; 0 while the pane shows messages, which do
+  // not print.
+  int GetPrintPageCount() const;
+  // Page `page` (1-based) of the violation table on a sheet of width x height pixels at ppi: the
+  // titles, then 68 rows. False for a page the table does not have.
+  bool PrintPage(DrawContext& dc, int page, int ppi, int width, int height) const;
   // A click on the pane's line `line` (0 the title line in mode 2): picks the row and, in mode 2,
   // visits the violation. Whether a violation was visited.
   bool OnClickLine(int line);

@@ -186,6 +186,22 @@ TEST_F(PaneModelsTest, PlacingListPrintsSixtyEightRowsAPageAndNothingForTheToDoL
   EXPECT_EQ(pane.GetPlacingPageCount(), 0);
 }
 
+TEST_F(PaneModelsTest, BottomViewPrintsTheViolationTableAndNotTheMessages) {
+  CBottomView view(*doc);
+  EXPECT_EQ(view.GetPrintPageCount(), 0);  // messages do not print
+  for (int i = 0; i < 70; ++i) AddError(CPoint(100000 * i, 0));
+  ASSERT_EQ(view.GetMode(), 2);
+  EXPECT_EQ(view.GetPrintPageCount(), 2);
+  RasterSurface sheet(1240, 1754, 0xFFFFFF);
+  RasterDC dc(sheet);
+  EXPECT_FALSE(view.PrintPage(dc, 3, 150, 1240, 1754));
+  ASSERT_TRUE(view.PrintPage(dc, 2, 150, 1240, 1754));
+  int ink = 0;
+  for (int y = 0; y < sheet.Height(); ++y)
+    for (int x = 0; x < sheet.Width(); ++x) ink += sheet.Pixel(x, y) != 0xFFFFFF;
+  EXPECT_GT(ink, 0);  // the titles and the last two rows
+}
+
 TEST_F(PaneModelsTest, LeftPaneShowsTheToDoListInTrackTools) {
   CLeftPane pane(*doc);
   doc->m_bShowLeftPane = true;

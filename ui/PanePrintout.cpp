@@ -1,24 +1,22 @@
-#include "ui/PlacingListPrintout.h"
+#include "ui/PanePrintout.h"
 
 #include <algorithm>
 
-#include "core/Utility.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 #include "ui/BoardPrintout.h"
-#include "view/PaneModels.h"
 
-bool CPlacingListPrintout::HasPage(int page) { return page >= 1 && page <= pane_.GetPlacingPageCount(); }
+bool CPanePrintout::HasPage(int page) { return page >= 1 && page <= source_.pageCount(); }
 
-void CPlacingListPrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
+void CPanePrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* selTo) {
   *minPage = 1;
-  *maxPage = pane_.GetPlacingPageCount();
+  *maxPage = source_.pageCount();
   *selFrom = *minPage;
   *selTo = *maxPage;
 }
 
-bool CPlacingListPrintout::OnPrintPage(int page) {
+bool CPanePrintout::OnPrintPage(int page) {
   wxDC* dc = GetDC();
   if (!dc || !HasPage(page)) return false;
   int ppiX = 0, ppiY = 0;
@@ -32,21 +30,20 @@ bool CPlacingListPrintout::OnPrintPage(int page) {
   RasterSurface surface(w, h, 0xFFFFFF);
   {
     RasterDC raster(surface);
-    if (!pane_.PrintPlacingPage(raster, page, ppi, w, h, GetNowText(), GetVersionInfoValue("ProductVersion")))
-      return false;
+    if (!source_.draw(raster, page, ppi, w, h)) return false;
   }
   FitThisSizeToPage(wxSize(w, h));
   dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, w, h))), 0, 0);
   return true;
 }
 
-void PrintPlacingList(wxWindow* parent, const CLeftPane& pane, bool preview) {
-  if (pane.GetPlacingPageCount() == 0) return;
+void PrintPaneList(wxWindow* parent, const PanePrintSource& source, const wxString& title, bool preview) {
+  if (source.pageCount() == 0) return;
   wxPrintData data;
   data.SetPaperId(wxPAPER_A4);
   wxPrintDialogData dialogData(data);
   if (preview) {
-    auto* pv = new wxPrintPreview(new CPlacingListPrintout(pane), new CPlacingListPrintout(pane), &dialogData);
+    auto* pv = new wxPrintPreview(new CPanePrintout(source, title), new CPanePrintout(source, title), &dialogData);
     if (!pv->IsOk()) {
       delete pv;
       return;
@@ -59,8 +56,8 @@ void PrintPlacingList(wxWindow* parent, const CLeftPane& pane, bool preview) {
   }
   // Without a print server GTK waits for ever on a direct print: the dialog opens on the default.
   dialogData.SetMinPage(1);
-  dialogData.SetMaxPage(pane.GetPlacingPageCount());
+  dialogData.SetMaxPage(source.pageCount());
   wxPrinter printer(&dialogData);
-  CPlacingListPrintout printout(pane);
+  CPanePrintout printout(source, title);
   printer.Print(parent, &printout, true);
 }
