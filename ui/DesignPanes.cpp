@@ -16,11 +16,13 @@
 namespace {
 
 constexpr int kLineHeight = 14;
-constexpr unsigned ID_LEFT_PANE_SHOW_RATSNEST = 33018;
-constexpr unsigned ID_LEFT_PANE_SAVE = 57603;
-constexpr unsigned ID_BOTTOM_PANE_SAVE = 57603;
-constexpr unsigned ID_PANE_PRINT_DIRECT = 57608;
-constexpr unsigned ID_PANE_PRINT_PREVIEW = 57609;
+// The panes' own menu items: ids of their own, so that the program's command states (File/Save,
+// Print Preview ...) do not take them over.
+constexpr int ID_LEFT_PANE_SHOW_RATSNEST = wxID_HIGHEST + 901;
+constexpr int ID_LEFT_PANE_SAVE = wxID_HIGHEST + 902;
+constexpr int ID_BOTTOM_PANE_SAVE = wxID_HIGHEST + 903;
+constexpr int ID_PANE_PRINT_DIRECT = wxID_HIGHEST + 904;
+constexpr int ID_PANE_PRINT_PREVIEW = wxID_HIGHEST + 905;
 
 // The movement keys as Windows key codes; 0 for any other key.
 int PaneKey(int wxKey) {
@@ -61,13 +63,13 @@ CBottomViewWindow::CBottomViewWindow(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     const bool errors = model_.GetMode() == 2;
     wxMenu menu;
-    menu.Append(WxId(ID_BOTTOM_PANE_SAVE), "Save")->Enable(errors);
-    menu.Append(WxId(ID_PANE_PRINT_DIRECT), "Print Direct")->Enable(errors);
-    menu.Append(WxId(ID_PANE_PRINT_PREVIEW), "Print Preview")->Enable(errors);
+    menu.Append(ID_BOTTOM_PANE_SAVE, "Save")->Enable(errors);
+    menu.Append(ID_PANE_PRINT_DIRECT, "Print Direct")->Enable(errors);
+    menu.Append(ID_PANE_PRINT_PREVIEW, "Print Preview")->Enable(errors);
     const wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
     PopupMenu(&menu, ScreenToClient(at));
   });
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, WxId(ID_BOTTOM_PANE_SAVE));
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ID_BOTTOM_PANE_SAVE);
   for (const bool preview : {false, true}) {
     Bind(wxEVT_MENU, [this, preview](wxCommandEvent&) {
       const PanePrintSource source{[this] { return model_.GetPrintPageCount(); },
@@ -75,7 +77,7 @@ CBottomViewWindow::CBottomViewWindow(wxWindow* parent, CKyraxDoc& doc)
                                      return model_.PrintPage(dc, page, ppi, w, h);
                                    }};
       PrintPaneList(this, source, "Errors", preview);
-    }, WxId(preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT));
+    }, preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT);
   }
   Refill();
 }
@@ -163,18 +165,18 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     if (model_.GetMode() != 1) return;
     wxMenu menu;
-    menu.AppendCheckItem(WxId(ID_LEFT_PANE_SHOW_RATSNEST), "Show &ratsnest")->Check(model_.IsCurRowShowingRatsnest());
+    menu.AppendCheckItem(ID_LEFT_PANE_SHOW_RATSNEST, "Show &ratsnest")->Check(model_.IsCurRowShowingRatsnest());
     menu.AppendSeparator();
-    menu.Append(WxId(ID_LEFT_PANE_SAVE), "Save")->Enable(doc_.GetComponentCount() > 0);
-    menu.Append(WxId(ID_PANE_PRINT_DIRECT), "Print Direct")->Enable(doc_.GetComponentCount() > 0);
-    menu.Append(WxId(ID_PANE_PRINT_PREVIEW), "Print Preview")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(ID_LEFT_PANE_SAVE, "Save")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(ID_PANE_PRINT_DIRECT, "Print Direct")->Enable(doc_.GetComponentCount() > 0);
+    menu.Append(ID_PANE_PRINT_PREVIEW, "Print Preview")->Enable(doc_.GetComponentCount() > 0);
     wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
     PopupMenu(&menu, ScreenToClient(at));
   });
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     model_.ToggleCurRowRatsnest();
     Refresh(false);
-  }, WxId(ID_LEFT_PANE_SHOW_RATSNEST));
+  }, ID_LEFT_PANE_SHOW_RATSNEST);
   // The pane's Save writes the placing list, as File/Export/Assembly list does.
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     if (model_.GetMode() != 1) return;
@@ -185,7 +187,7 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
         break;
       }
     }
-  }, WxId(ID_LEFT_PANE_SAVE));
+  }, ID_LEFT_PANE_SAVE);
   for (const bool preview : {false, true}) {
     Bind(wxEVT_MENU, [this, preview](wxCommandEvent&) {
       const PanePrintSource source{[this] { return model_.GetPlacingPageCount(); },
@@ -194,7 +196,7 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
                                                                     GetVersionInfoValue("ProductVersion"));
                                    }};
       PrintPaneList(this, source, "Placing Info", preview);
-    }, WxId(preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT));
+    }, preview ? ID_PANE_PRINT_PREVIEW : ID_PANE_PRINT_DIRECT);
   }
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     doc_.m_bShowLeftPane = GetClientSize().x > 0;
