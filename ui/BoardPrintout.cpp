@@ -33,25 +33,31 @@ void CBoardPrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* 
   *selTo = *maxPage;
 }
 
-bool CBoardPrintout::OnPrintPage(int page) {
-  wxDC* dc = GetDC();
-  if (!dc || !HasPage(page)) return false;
+bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&, int ppi, int w, int h)>& draw) {
+  wxDC* dc = printout.GetDC();
+  if (!dc) return false;
   int ppiX = 0, ppiY = 0;
-  GetPPIPrinter(&ppiX, &ppiY);
+  printout.GetPPIPrinter(&ppiX, &ppiY);
   int pageW = 0, pageH = 0;
-  GetPageSizePixels(&pageW, &pageH);
+  printout.GetPageSizePixels(&pageW, &pageH);
   if (ppiX < 1 || pageW < 1 || pageH < 1) return false;
   // The page in printer pixels, drawn at a resolution the rasteriser can hold.
-  const int ppi = RenderPpi(ppiX);
+  const int ppi = CBoardPrintout::RenderPpi(ppiX);
   const int w = std::max(1, static_cast<int>(static_cast<long long>(pageW) * ppi / ppiX));
   const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
-  const RasterSurface surface = RenderSheet(run_, page, w, h, ppi);
-  if (surface.Width() == 0) return false;
-
-  FitThisSizeToPage(wxSize(w, h));
-  const wxImage image = SurfaceToImage(surface, wxRect(0, 0, w, h));
-  dc->DrawBitmap(wxBitmap(image), 0, 0);
+  RasterSurface surface(w, h, kPaper);
+  {
+    RasterDC raster(surface);
+    if (!draw(raster, ppi, w, h)) return false;
+  }
+  printout.FitThisSizeToPage(wxSize(w, h));
+  dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, w, h))), 0, 0);
   return true;
+}
+
+bool CBoardPrintout::OnPrintPage(int page) {
+  if (!HasPage(page)) return false;
+  return PrintRasterPage(*this, [&](DrawContext& dc, int ppi, int, int) { return run_.PrintPage(dc, page, ppi); });
 }
 
 wxPrintData MakePrintData(const PrinterChoice& choice) {

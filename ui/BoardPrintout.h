@@ -5,6 +5,7 @@
 // prints to a printer or to a PDF file.
 #include <wx/print.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/RasterSurface.h"
@@ -24,6 +25,12 @@ class CBoardPrintout : public wxPrintout {
  private:
   CPrintRun& run_;
 };
+
+class DrawContext;
+
+// A page drawn by `draw` (into a white sheet of w x h pixels at ppi, at most 300 pixels per inch)
+// and placed on the printout's page; false when there is no device or draw has no such page.
+bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&, int ppi, int w, int h)>& draw);
 
 // The print data handed to the dialog: the job's printer (when it has one that opens) and its
 // orientation.

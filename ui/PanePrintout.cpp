@@ -17,24 +17,8 @@ void CPanePrintout::GetPageInfo(int* minPage, int* maxPage, int* selFrom, int* s
 }
 
 bool CPanePrintout::OnPrintPage(int page) {
-  wxDC* dc = GetDC();
-  if (!dc || !HasPage(page)) return false;
-  int ppiX = 0, ppiY = 0;
-  GetPPIPrinter(&ppiX, &ppiY);
-  int pageW = 0, pageH = 0;
-  GetPageSizePixels(&pageW, &pageH);
-  if (ppiX < 1 || pageW < 1 || pageH < 1) return false;
-  const int ppi = CBoardPrintout::RenderPpi(ppiX);
-  const int w = std::max(1, static_cast<int>(static_cast<long long>(pageW) * ppi / ppiX));
-  const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
-  RasterSurface surface(w, h, 0xFFFFFF);
-  {
-    RasterDC raster(surface);
-    if (!source_.draw(raster, page, ppi, w, h)) return false;
-  }
-  FitThisSizeToPage(wxSize(w, h));
-  dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, w, h))), 0, 0);
-  return true;
+  if (!HasPage(page)) return false;
+  return PrintRasterPage(*this, [&](DrawContext& dc, int ppi, int w, int h) { return source_.draw(dc, page, ppi, w, h); });
 }
 
 void PrintPaneList(wxWindow* parent, const PanePrintSource& source, const wxString& title, bool preview) {
