@@ -1,0 +1,14 @@
+#pragma once
+// Where the tests find their fixtures and write their output. The build writes the values into a source file of
+// its own, so no compile line carries a path and every work tree shares one compiler cache.
+namespace kyrax_test_paths {
+extern const char* const kDataDir;
+extern const char* const kOutDir;
+extern const char* const kSourceDataDir;
+extern const char* const kProgram;
+}  // namespace kyrax_test_paths
+
+#define KYRAX_TEST_DATA_DIR ::kyrax_test_paths::kDataDir
+#define KYRAX_TEST_OUT_DIR ::kyrax_test_paths::kOutDir
+#define KYRAX_SOURCE_DATA_DIR ::kyrax_test_paths::kSourceDataDir
+#define KYRAX_PROGRAM ::kyrax_test_paths::kProgram
