@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Where the tests find their fixtures and write their output. The build writes the values into a source file of
 // its own, so no compile line carries a path and every work tree shares one compiler cache.
 namespace kyrax_test_paths {
@@ -12,3 +14,6 @@ extern const char* const kProgram;
 #define KYRAX_TEST_OUT_DIR ::kyrax_test_paths::kOutDir
 #define KYRAX_SOURCE_DATA_DIR ::kyrax_test_paths::kSourceDataDir
 #define KYRAX_PROGRAM ::kyrax_test_paths::kProgram
+
+// The design most tests open.
+inline const std::string kCurrentDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";

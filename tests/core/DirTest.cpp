@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace dir_test {
 
 // A fresh folder per test; the current folder is put back afterwards.
 class DirTest : public ::testing::Test {
@@ -41,7 +41,6 @@ class DirTest : public ::testing::Test {
   fs::path oldCwd_;
 };
 
-}  // namespace
 
 TEST(DirPaths, GetFolder) {
   const struct {
@@ -232,3 +231,5 @@ TEST(DirSort, SortStringsSortsTheGivenRange) {
   CDir::SortStrings(&v, 1, 4);
   EXPECT_EQ(v, (std::vector<std::string>{"9", "A", "B", "a", "b", "0"}));
 }
+
+}  // namespace dir_test

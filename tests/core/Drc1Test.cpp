@@ -18,7 +18,7 @@ static void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-namespace {
+namespace drc1_test {
 
 // A pad as the callers pass it: kind, rectangle about its centre, placement and clearance.
 struct Pad {
@@ -789,4 +789,4 @@ TEST(Drc1Frames, CopiesAnswerAlike) {
   owned.reset();
 }
 
-}  // namespace
+}  // namespace drc1_test

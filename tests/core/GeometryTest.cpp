@@ -7,7 +7,7 @@
 
 #include "core/Units.h"
 
-namespace {
+namespace geometry_test {
 
 constexpr int kMin = std::numeric_limits<int>::min();
 constexpr int kMax = std::numeric_limits<int>::max();
@@ -307,4 +307,4 @@ TEST(GeometryTest, SegmentCrossesRect) {
   }
 }
 
-}  // namespace
+}  // namespace geometry_test

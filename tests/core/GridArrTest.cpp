@@ -13,7 +13,7 @@
 #include "platform/Archive.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace grid_arr_test {
 
 // One grid of the stored form; further grids or other fields may follow in the chain.
 struct GridBytes : ArchiveBytes {
@@ -40,7 +40,6 @@ void Load(CGridArr& g, std::vector<uint8_t> bytes, int version) {
   EXPECT_TRUE(ar.AtEnd()) << "stored form of version " << version << " not read to its end";
 }
 
-}  // namespace
 
 TEST(GridArrTest, DefaultsForAllThreeGrids) {
   CGridArr g;
@@ -449,7 +448,6 @@ TEST(GridArrSerializeTest, RepairsZeroStepsOfOldFiles) {
   EXPECT_EQ(s1.sy, 254000.0);  // 1/256000 inch rounds to 0.00 mm
 }
 
-namespace {
 
 std::vector<CPoint> Pixels(const RecordingDC& dc, COLORREF color) {
   std::vector<CPoint> out;
@@ -477,7 +475,6 @@ std::vector<Stroke> Strokes(const RecordingDC& dc, const DcPen& pen) {
 
 const DcPen kGridPen{PS_SOLID, 1, RGB(128, 128, 128)};
 
-}  // namespace
 
 TEST(GridArrDrawTest, DotsAtExactSnapStepInCyan) {
   CGridArr g;
@@ -655,3 +652,5 @@ TEST(GridArrDrawTest, GuidesAfterLinesAreGrey) {
   g.DrawGuides(view);
   EXPECT_EQ(view.window.RecordsOf(DcOp::SelectPen).at(0).pen, (DcPen{PS_DASHDOT, 1, RGB(128, 128, 128)}));
 }
+
+}  // namespace grid_arr_test

@@ -11,7 +11,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace picture_test {
 
 constexpr uint32_t kRed = 0xFF0000FFu;   // opaque, COLORREF red
 constexpr uint32_t kBlue = 0xFFFF0000u;  // opaque, COLORREF blue
@@ -66,7 +66,6 @@ class PictureTest : public ::testing::Test {
   TempDir dir_;
 };
 
-}  // namespace
 
 TEST_F(PictureTest, StretchesThePictureToFillTheRectangle) {
   CPicture pic;
@@ -178,3 +177,5 @@ TEST_F(PictureTest, WithoutADecoderNothingLoads) {
   CPicture pic;
   EXPECT_FALSE(pic.LoadFromFile(Write("a.pic", Encode(1, 1, {kRed}))));
 }
+
+}  // namespace picture_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace progress_dlg_test {
 
 class ProgressDlgTest : public ::testing::Test {
  protected:
@@ -10,7 +10,6 @@ class ProgressDlgTest : public ::testing::Test {
   ProgressUiScope scope_{ui_};
 };
 
-}  // namespace
 
 TEST_F(ProgressDlgTest, CreateShowsTheDefaultsAndCaption) {
   CProgressDlg dlg;
@@ -151,3 +150,5 @@ TEST(ProgressDlgHeadless, RunsWithoutAWindowSystem) {
   EXPECT_EQ(dlg.GetPercentText(), "50%");
   EXPECT_FALSE(dlg.CheckCancelButton());
 }
+
+}  // namespace progress_dlg_test

@@ -7,7 +7,7 @@
 
 #include "core/Placement.h"
 
-namespace {
+namespace screen_map_test {
 
 constexpr int kMax = std::numeric_limits<int32_t>::max();
 constexpr int kMin = std::numeric_limits<int32_t>::min();
@@ -101,4 +101,4 @@ TEST(PlacementTest, FlipsThenTurnsThenMoves) {
   EXPECT_EQ((Placement{CPoint(kMax, kMin), 0, false}.Apply(CPoint(10, -10))), CPoint(kMax, kMin));
 }
 
-}  // namespace
+}  // namespace screen_map_test

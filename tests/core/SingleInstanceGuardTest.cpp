@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace single_instance_guard_test {
 
 class SingleInstanceGuardTest : public ::testing::Test {
  protected:
@@ -45,7 +45,6 @@ class EnvScope {
   std::optional<std::string> old_;
 };
 
-}  // namespace
 
 TEST_F(SingleInstanceGuardTest, SecondGuardFindsTheFirstRunning) {
   auto first = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_);
@@ -113,3 +112,5 @@ TEST_F(SingleInstanceGuardTest, FallbackFolderMustBeOursAlone) {
   EXPECT_FALSE(CSingleInstanceGuard::PreparePrivateFolder(link, &error));
   EXPECT_NE(error, 0);
 }
+
+}  // namespace single_instance_guard_test

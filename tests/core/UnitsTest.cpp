@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace units_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -290,4 +290,4 @@ TEST(UnitsTest, TextsIgnoreAGermanProcessLocale) {
   EXPECT_EQ(OldCoordToUnits(256000), 2540000);
 }
 
-}  // namespace
+}  // namespace units_test

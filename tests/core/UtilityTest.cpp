@@ -12,7 +12,7 @@
 #include "core/Dir.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace utility_test {
 
 std::tm MakeTm(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm t{};
@@ -25,7 +25,6 @@ std::tm MakeTm(int year, int month, int day, int hour = 0, int minute = 0, int s
   return t;
 }
 
-}  // namespace
 
 TEST(NaturalCompare, Table) {
   const struct {
@@ -189,3 +188,5 @@ TEST(Utility, RunInternetExplorerStartsTheBrowserWithTheAddressAsOneArgument) {
   EXPECT_EQ(shell.started[0].first, "xdg-open");
   EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"http://example.com/a b;rm -rf x"}));
 }
+
+}  // namespace utility_test

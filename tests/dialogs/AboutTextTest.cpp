@@ -8,7 +8,7 @@
 
 #include "core/Utility.h"
 
-namespace {
+namespace about_text_test {
 
 TEST(AboutText, VersionAndLegalNoticeFromTheVersionInformation) {
   const AboutText text = MakeAboutText();
@@ -41,4 +41,4 @@ TEST(AboutText, EachShowingReadsTheValuesAgain) {
   EXPECT_EQ(second.legal, "(C) A");
 }
 
-}  // namespace
+}  // namespace about_text_test

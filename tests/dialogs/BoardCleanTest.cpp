@@ -10,15 +10,14 @@
 #include "model/ShapeLib.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace board_clean_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class BoardCleanTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   }
   std::unique_ptr<CKyraxDoc> doc;
 };
@@ -111,4 +110,4 @@ TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {
   EXPECT_EQ(pads.GetPadWidth(tht, 3), before);
 }
 
-}  // namespace
+}  // namespace board_clean_test

@@ -11,9 +11,8 @@
 #include "model/ShapeLib.h"
 #include "platform/GridModel.h"
 
-namespace {
+namespace comp_table_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 int Width(const std::string& t) { return 7 * static_cast<int>(t.size()); }
 
@@ -21,7 +20,7 @@ class CompTableTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     cap = doc->GetCacheLibrary().AddShape("CAP");
   }
@@ -111,4 +110,4 @@ TEST_F(CompTableTest, ADesignWithoutComponentsHasHeadingsOnly) {
   EXPECT_EQ(grid.GetNumberRows(), 0);
 }
 
-}  // namespace
+}  // namespace comp_table_test

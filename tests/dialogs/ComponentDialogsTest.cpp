@@ -9,15 +9,14 @@
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 
-namespace {
+namespace component_dialogs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class ComponentDialogsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     doc->SetModifiedFlag(false);
     ASSERT_EQ(Comps().GetReference(0), "R1");
@@ -215,4 +214,4 @@ TEST_F(ComponentDialogsTest, CircularMoveWithAnEmptyListMovesNothingAndTotalDriv
   EXPECT_EQ(doc->GetUndoCount(), 1);
 }
 
-}  // namespace
+}  // namespace component_dialogs_test

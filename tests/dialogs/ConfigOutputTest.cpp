@@ -12,7 +12,7 @@
 #include "io/OutputArray.h"
 #include "io/PrinterQuery.h"
 
-namespace {
+namespace config_output_test {
 
 class ConfigOutputTest : public DocTestBase {
  protected:
@@ -111,4 +111,4 @@ TEST_F(ConfigOutputTest, DeletingTheLastCurrentJobAndItemKeepsIndexesInRange) {
   EXPECT_TRUE(page.Jobs().empty());
 }
 
-}  // namespace
+}  // namespace config_output_test

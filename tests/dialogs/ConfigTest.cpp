@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace config_test {
 
 void Touch(const fs::path& p) {
   fs::create_directories(p.parent_path());
@@ -192,4 +192,4 @@ TEST(SettingsPathTest, DrivesBecomeTheUserDataFolder) {
   EXPECT_EQ(ResolveSettingsPath("", "/home/u/d"), "");
 }
 
-}  // namespace
+}  // namespace config_test

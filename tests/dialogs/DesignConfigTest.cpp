@@ -10,7 +10,7 @@
 #include "model/DrawRecArray.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace design_config_test {
 
 class DesignConfigTest : public DocTestBase {
  protected:
@@ -186,4 +186,4 @@ TEST_F(DesignConfigLayersTest, ApplyWritesFlagsAndEmptiesSlotsOfDisabledLayers) 
   EXPECT_EQ(shell.messages.back().text, "All Layers are Disabled. Please Enable at least one Layer.");
 }
 
-}  // namespace
+}  // namespace design_config_test

@@ -9,7 +9,7 @@
 #include "document/DocHost.h"
 #include "io/OutputArray.h"
 
-namespace {
+namespace display_list_test {
 
 // The settings sheet: deletes display sets from the end, as a user on its Display page could.
 class DeletingSheet : public DesignConfigSheet {
@@ -91,4 +91,4 @@ TEST_F(DisplayListTest, EditRefillsTheListAndCancelSkipsARemovedSet) {
   EXPECT_LT(Job().m_nCurRecord, Job().GetRecordCount());
 }
 
-}  // namespace
+}  // namespace display_list_test

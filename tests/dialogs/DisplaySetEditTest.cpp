@@ -9,7 +9,7 @@
 #include "io/OutputRec.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace display_set_edit_test {
 
 class DisplaySetEditTest : public ::testing::Test {
  protected:
@@ -112,4 +112,4 @@ TEST_F(DisplaySetEditTest, NothingWithoutARecord) {
   dlg.OnSelWorkLayer(0);
 }
 
-}  // namespace
+}  // namespace display_set_edit_test

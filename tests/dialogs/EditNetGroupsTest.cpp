@@ -6,7 +6,7 @@
 #include "core/Units.h"
 #include "document/DocFixture.h"
 
-namespace {
+namespace edit_net_groups_test {
 
 class EditNetGroupsTest : public DocTestBase {
  protected:
@@ -34,4 +34,4 @@ TEST_F(EditNetGroupsTest, ChoosingAGroupShowsItsSpaceAndChoosingASpaceStoresIt) 
   EXPECT_EQ(doc->GetNetGroupMinSpace(8), 12345);
 }
 
-}  // namespace
+}  // namespace edit_net_groups_test

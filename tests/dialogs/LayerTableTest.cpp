@@ -9,9 +9,8 @@
 #include "model/LayerArray.h"
 #include "platform/GridModel.h"
 
-namespace {
+namespace layer_table_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 int Width(const std::string& t) { return 7 * static_cast<int>(t.size()); }
 
@@ -19,7 +18,7 @@ class LayerTableTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetModifiedFlag(false);
   }
   CLayerArray& Layers() { return doc->GetLayerArray(); }
@@ -96,4 +95,4 @@ TEST_F(LayerTableTest, ColourChangeStoresRedrawsAndMarksModified) {
   EXPECT_FALSE(doc->IsModified());
 }
 
-}  // namespace
+}  // namespace layer_table_test

@@ -12,9 +12,8 @@
 #include "model/ShapeLibArray.h"
 #include "platform/GridModel.h"
 
-namespace {
+namespace library_tables_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 int Width(const std::string& t) { return 7 * static_cast<int>(t.size()); }
 
@@ -22,7 +21,7 @@ class LibraryTablesTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetModifiedFlag(false);
     doc->m_nUnits = 1;
   }
@@ -159,4 +158,4 @@ TEST_F(LibraryTablesTest, GroupChoiceTakesCacheFirstThenTheLibraries) {
   EXPECT_EQ(LibraryOfGroupChoice(*doc, nullptr, 1), nullptr);
 }
 
-}  // namespace
+}  // namespace library_tables_test

@@ -9,7 +9,7 @@
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 
-namespace {
+namespace move_user_offset_test {
 
 class MoveUserOffsetTest : public DocTestBase {
  protected:
@@ -138,4 +138,4 @@ TEST_F(MoveUserOffsetTest, NoComponentsOrNoPinsLeaveTheOriginAlone) {
   }
 }
 
-}  // namespace
+}  // namespace move_user_offset_test

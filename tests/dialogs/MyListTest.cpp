@@ -6,7 +6,7 @@
 
 #include "view/HelpTopics.h"
 
-namespace {
+namespace my_list_test {
 
 CMyList GridSizes() {
   CMyList dlg;
@@ -104,4 +104,4 @@ TEST(MyListBox, TypedCharacterSelectsTheNextItemBeginningWithIt) {
   EXPECT_EQ(ListBoxSelectionForChar({}, -1, 'a'), -1);
 }
 
-}  // namespace
+}  // namespace my_list_test

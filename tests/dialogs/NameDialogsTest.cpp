@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace name_dialogs_test {
 
 TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
   NewShapeSettings kept;
@@ -40,4 +40,4 @@ TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
   EXPECT_EQ(CEditDlg::Upper("ab c1"), "AB C1");
 }
 
-}  // namespace
+}  // namespace name_dialogs_test

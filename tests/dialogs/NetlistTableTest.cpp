@@ -10,9 +10,8 @@
 #include "nets/NetArray.h"
 #include "platform/GridModel.h"
 
-namespace {
+namespace netlist_table_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 int Width(const std::string& t) { return 7 * static_cast<int>(t.size()); }
 constexpr int mm(double v) { return MmToUnits(v); }
@@ -21,7 +20,7 @@ class NetlistTableTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     CNetArray& nets = doc->GetNetList();
     nets.GetNet(0)->SetPenTable({0, uint32_t(mm(0.1)), uint32_t(mm(0.2)), uint32_t(mm(0.3)), uint32_t(mm(0.5)),
@@ -211,4 +210,4 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   EXPECT_EQ(grid.GetCell(CNetlistTable::kColCurrentWidth, Row(3)), "0.600 mm");
 }
 
-}  // namespace
+}  // namespace netlist_table_test

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace new_design_test {
 
 class NewDesignTest : public DocTestBase {
  protected:
@@ -164,4 +164,4 @@ TEST_F(NewDesignTest, DefaultTemplateByExactNameBeforePrefix) {
   EXPECT_EQ(dlg.m_template, "Board");
 }
 
-}  // namespace
+}  // namespace new_design_test

@@ -9,7 +9,7 @@
 #include "io/OutputRec.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace output_item_edit_test {
 
 class OutputItemEditTest : public ::testing::Test {
  protected:
@@ -95,4 +95,4 @@ TEST_F(OutputItemEditTest, OkWritesTheRecordCancelNothing) {
   EXPECT_EQ(rec.GetLayers(), (std::vector<int>{2, 1}));
 }
 
-}  // namespace
+}  // namespace output_item_edit_test

@@ -6,7 +6,7 @@
 
 #include "io/PrinterQuery.h"
 
-namespace {
+namespace output_job_edit_test {
 
 class OutputJobEditTest : public ::testing::Test {
  protected:
@@ -65,4 +65,4 @@ TEST_F(OutputJobEditTest, APrinterThatCannotBeOpenedFallsBackOrAsks) {
   EXPECT_TRUE(dlg.m_bDirectoryEnabled);
 }
 
-}  // namespace
+}  // namespace output_job_edit_test

@@ -13,15 +13,14 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace pad_arrays_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class PadArraysTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     doc->m_nGridOriginX = MmToUnits(0.5);
     doc->SetCursor(CPoint(MmToUnits(10), MmToUnits(20)));
@@ -190,4 +189,4 @@ TEST(CopyArrayTexts, StartAtAHundredAndRefuseTooManyOrTooFar) {
   EXPECT_EQ(CCopySelectedDlg::Check(request, 1), "");
 }
 
-}  // namespace
+}  // namespace pad_arrays_test

@@ -11,7 +11,7 @@
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 
-namespace {
+namespace pad_stack_edit_test {
 
 CRect Square(int half) { return CRect{-half, -half, half, half}; }
 
@@ -245,4 +245,4 @@ TEST_F(PadStackEditTest, ComplexModeEditsOneSlotAtATime) {
   EXPECT_EQ(Stacks().GetPadStack(s)->GetHoleSize(), 50000);
 }
 
-}  // namespace
+}  // namespace pad_stack_edit_test

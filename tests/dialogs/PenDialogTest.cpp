@@ -11,7 +11,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace pen_dialog_test {
 
 class PenDialogTest : public DocTestBase {
  protected:
@@ -109,4 +109,4 @@ TEST_F(PenDialogTest, ChangingAWidthInUseOnNetZeroAsksAndCancelKeepsIt) {
   EXPECT_EQ(Net0().CountPenUse(old), 0);
 }
 
-}  // namespace
+}  // namespace pen_dialog_test

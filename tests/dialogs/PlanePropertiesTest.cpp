@@ -9,7 +9,7 @@
 #include "model/Pour.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace plane_properties_test {
 
 class PlanePropertiesTest : public DocTestBase {
  protected:
@@ -113,4 +113,4 @@ TEST_F(PlanePropertiesTest, DeletePlaneRemovesTheCurrentPlane) {
   EXPECT_EQ(doc->m_nCurPlane, 0);
 }
 
-}  // namespace
+}  // namespace plane_properties_test

@@ -11,7 +11,7 @@
 #include "nets/NetArray.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace select_pad_test {
 
 CRect Square(int half) { return CRect{-half, -half, half, half}; }
 
@@ -134,4 +134,4 @@ TEST_F(SelectPadTest, PreviewShowsAShapedSlotAndNothingWithoutSelection) {
   EXPECT_EQ(dlg.DrawPreview(dc, 240, 240), 200);
 }
 
-}  // namespace
+}  // namespace select_pad_test

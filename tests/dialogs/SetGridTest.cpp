@@ -8,7 +8,7 @@
 #include "core/Units.h"
 #include "document/DocFixture.h"
 
-namespace {
+namespace set_grid_test {
 
 class SetGridTest : public DocTestBase {
  protected:
@@ -62,4 +62,4 @@ TEST_F(SetGridTest, PassingThroughKeepsTheExactStepAndAShapeChangesAllGrids) {
   }
 }
 
-}  // namespace
+}  // namespace set_grid_test

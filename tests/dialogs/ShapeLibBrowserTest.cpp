@@ -10,9 +10,8 @@
 #include "model/ShapeLibArray.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace shape_lib_browser_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class ScriptedBrowserHost : public ShapeBrowserHost {
  public:
@@ -45,7 +44,7 @@ class ShapeLibBrowserTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetModifiedFlag(false);
     for (const char* name : {"SMD", "THT"}) {
       auto lib = std::make_unique<CShapeLib>(name);
@@ -287,4 +286,4 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   EXPECT_GT(dc.RecordsOf(DcOp::LineTo).size(), 4u);
 }
 
-}  // namespace
+}  // namespace shape_lib_browser_test

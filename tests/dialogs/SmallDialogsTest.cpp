@@ -11,7 +11,7 @@
 #include "model/LayerArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace small_dialogs_test {
 
 class SmallDialogsTest : public DocTestBase {
  protected:
@@ -63,4 +63,4 @@ TEST_F(SmallDialogsTest, DesignInfoOfAnEmptyDesignCountsNetZero) {
   EXPECT_EQ(dlg.m_strSizeX, FormatLength(doc->GetDisplayUnit(), doc->GetBoardWidth()));
 }
 
-}  // namespace
+}  // namespace small_dialogs_test

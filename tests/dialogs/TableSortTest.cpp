@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace table_sort_test {
 
 TEST(NaturalOrder, ReferencesSortAsPeopleCountThem) {
   std::vector<std::string> refs{"U10", "U2", "U1B", "U1A", "R1", "C5", "R10", "R9"};
@@ -82,4 +82,4 @@ TEST(TableSortState, SameHeadingTurnsOtherHeadingStartsAscendingAndOffDoesNothin
   EXPECT_EQ(s.col, 5);
 }
 
-}  // namespace
+}  // namespace table_sort_test

@@ -9,15 +9,14 @@
 #include "model/Layer.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace text_dialogs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class TextDialogsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;  // mm
   }
   CLayerArray& Layers() { return doc->GetLayerArray(); }
@@ -82,4 +81,4 @@ TEST_F(TextDialogsTest, ComponentTextRefusesBadNumbersAndStoresNothing) {
   EXPECT_FALSE(dlg.OnOK());
 }
 
-}  // namespace
+}  // namespace text_dialogs_test

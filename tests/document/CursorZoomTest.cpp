@@ -8,7 +8,7 @@
 #include "model/DrawRecArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace cursor_zoom_test {
 
 class CursorZoomTest : public DocTestBase {
  protected:
@@ -242,9 +242,7 @@ TEST_F(CursorZoomTest, SnapToItemOnlyCatchesObjectsInTheGridOffsetTool) {
   EXPECT_EQ(doc->m_ptCursor, CPoint(7, 7));
 }
 
-}  // namespace
 
-namespace {
 
 // An older-format importer that builds a board of its own size.
 class SizedImport : public DesignImport, public DesignImportFactory {
@@ -273,4 +271,4 @@ TEST_F(CursorZoomTest, AnImportedDesignIsZoomedToFit) {
   EXPECT_EQ(imported->m_nZoom, static_cast<int>(LiteralFit(16000000, 800) * 1.1));
 }
 
-}  // namespace
+}  // namespace cursor_zoom_test

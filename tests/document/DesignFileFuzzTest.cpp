@@ -5,7 +5,7 @@
 
 #include "DocFixture.h"
 
-namespace {
+namespace design_file_fuzz_test {
 
 class DesignFileFuzzTest : public DocTestBase {
  protected:
@@ -72,4 +72,4 @@ TEST_F(DesignFileFuzzTest, CutFilesAndOtherLayoutsAreRefusedOrRead) {
   }
 }
 
-}  // namespace
+}  // namespace design_file_fuzz_test

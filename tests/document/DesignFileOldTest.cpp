@@ -15,7 +15,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace design_file_old_test {
 
 std::string FixturePath(const std::string& name) { return std::string(KYRAX_TEST_DATA_DIR) + "/pcb/" + name; }
 
@@ -265,4 +265,4 @@ TEST_F(DesignFileOldTest, TheWriterGivesTheHeaderOfTheIndependentWriter) {
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
 }
 
-}  // namespace
+}  // namespace design_file_old_test

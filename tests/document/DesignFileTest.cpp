@@ -17,7 +17,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace design_file_test {
 
 constexpr uint16_t Line(int pen, int layer) { return static_cast<uint16_t>(pen | (layer << 4)); }
 
@@ -728,4 +728,4 @@ TEST_F(DesignFileTest, AShapeEditDocumentWritesItsShapeAsTheLibraryAndKeepsItsOw
   EXPECT_EQ(lib.GetPenWidth(shape.GetLinePen(3)), static_cast<uint32_t>(net0.GetPenWidth(1)));
 }
 
-}  // namespace
+}  // namespace design_file_test

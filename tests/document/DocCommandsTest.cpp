@@ -15,7 +15,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace doc_commands_test {
 
 class RecordingView : public DocView {
  public:
@@ -294,4 +294,4 @@ TEST_F(DocCommandsTest, DamagedClipboardBytesArePastedSoundlyOrRefused) {
   EXPECT_GT(refused, 20);
 }
 
-}  // namespace
+}  // namespace doc_commands_test

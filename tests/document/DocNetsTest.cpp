@@ -13,7 +13,7 @@
 #include "nets/NetErrorRec.h"
 #include "platform/Text.h"
 
-namespace {
+namespace doc_nets_test {
 
 constexpr int kMm = 100000;
 
@@ -225,4 +225,4 @@ TEST_F(DocNetsTest, ViewsAndRouterServeTheNetListAndAreNeutralWithoutThem) {
   EXPECT_FALSE(bare->HighlightToDoLine(0));
 }
 
-}  // namespace
+}  // namespace doc_nets_test

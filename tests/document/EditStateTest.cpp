@@ -12,7 +12,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace edit_state_test {
 
 class RecordingView : public DocView {
  public:
@@ -449,4 +449,4 @@ TEST_F(EditStateTest, DeleteUnusedNetsDropsEmptyNetsAndRefillsTheNetCombo) {
   EXPECT_EQ(frame.netComboFills.back().second, 0);
 }
 
-}  // namespace
+}  // namespace edit_state_test

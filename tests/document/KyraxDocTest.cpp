@@ -19,7 +19,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace kyrax_doc_test {
 
 struct Field {
   const char* name;
@@ -663,4 +663,4 @@ TEST_F(DocTest, LogFontKeepsItsSixtyBytes) {
   EXPECT_TRUE(in.AtEnd());
 }
 
-}  // namespace
+}  // namespace kyrax_doc_test

@@ -5,7 +5,7 @@
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
 
-namespace {
+namespace pens_test {
 
 class PensTest : public DocTestBase {
  protected:
@@ -78,4 +78,4 @@ TEST_F(PensTest, DeletePensEmptiesEverySlotAndMarksThemDirty) {
   EXPECT_EQ(doc->GetLayerPen(0, 31), kNoPen);
 }
 
-}  // namespace
+}  // namespace pens_test

@@ -7,7 +7,7 @@
 #include "model/LayerArray.h"
 #include "model/Pour.h"
 
-namespace {
+namespace plane_edit_test {
 
 constexpr int kMm = 100000;
 
@@ -293,4 +293,4 @@ TEST_F(PlaneEditTest, SelectionAndViewModeOfTheWholeList) {
   EXPECT_EQ(doc->GetPlanes()[1]->GetDisplayMode(), CPour::kDisplayHidden);
 }
 
-}  // namespace
+}  // namespace plane_edit_test

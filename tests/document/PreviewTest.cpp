@@ -9,7 +9,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
-namespace {
+namespace preview_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -87,4 +87,4 @@ TEST_F(PreviewTest, AFileDeviceDrawsTheEdgeAndNoBorderLeavesItOut) {
   EXPECT_EQ(Inked(none), 0);
 }
 
-}  // namespace
+}  // namespace preview_test

@@ -10,7 +10,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
-namespace {
+namespace print_test {
 
 constexpr int kPpi = 254;  // 10000 units (0.1 mm) per pixel at scale 1
 constexpr COLORREF kPaper = 0xFFFFFF;
@@ -206,4 +206,4 @@ TEST_F(PrintTest, MirroredSheetMirrorsTheBoardAndARecordOutsideTheJobPrintsNothi
   EXPECT_FALSE(doc->PrintPage(dc, -1, kPpi));
 }
 
-}  // namespace
+}  // namespace print_test

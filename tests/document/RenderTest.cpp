@@ -25,7 +25,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace render_test {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 220;
@@ -235,4 +235,4 @@ TEST_F(RenderTest, ThePadAtTheCursorIsDrawnSolidOrInvertedOnce) {
   EXPECT_EQ(surface, before);
 }
 
-}  // namespace
+}  // namespace render_test

@@ -7,7 +7,7 @@
 #include "model/DrawRecArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace save_test {
 
 namespace fs = std::filesystem;
 
@@ -218,7 +218,6 @@ TEST_F(SaveTest, NetlistIsNewerOnlyWhenItsFileChangedAfterItWasRead) {
   EXPECT_FALSE(doc->IsNetlistNewer());
 }
 
-}  // namespace
 
 TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   auto d = MakeDoc();
@@ -237,3 +236,5 @@ TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   EXPECT_EQ(d->GetPathName(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB");
   std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
+
+}  // namespace save_test

@@ -12,7 +12,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace selection_test {
 
 constexpr int kMm = 100000;
 
@@ -290,4 +290,4 @@ TEST_F(SelectionTest, BandShapesOnCopperAndOffIt) {
   EXPECT_EQ(doc->m_nEditState, 1);
 }
 
-}  // namespace
+}  // namespace selection_test

@@ -9,7 +9,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace shape_edit_test {
 
 class ShapeEditTest : public DocTestBase {
  protected:
@@ -185,4 +185,4 @@ TEST_F(ShapeEditTest, ALibraryWithoutThatShapeGivesNoDocument) {
   EXPECT_FALSE(MakeDoc()->OnNewDocument());
 }
 
-}  // namespace
+}  // namespace shape_edit_test

@@ -10,7 +10,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace undo_test {
 
 class UndoTest : public DocTestBase {
  protected:
@@ -218,4 +218,4 @@ TEST_F(UndoTest, ClearUndoForgetsEverySnapshot) {
   EXPECT_EQ(State(), "A");
 }
 
-}  // namespace
+}  // namespace undo_test

@@ -7,7 +7,7 @@
 #include "model/Component.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace component_tool_test {
 
 using namespace tooltest;
 
@@ -358,4 +358,4 @@ TEST_F(ComponentToolTest, RotateDialogOfTheContextMenuTurnsTheSelectionToOneAngl
   EXPECT_EQ(doc->m_nLastRotateAngle, 30000);
 }
 
-}  // namespace
+}  // namespace component_tool_test

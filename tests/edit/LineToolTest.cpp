@@ -17,7 +17,7 @@
 
 #include "edit/EditDialogs.h"
 
-namespace {
+namespace line_tool_test {
 
 class QuietHost : public BoardViewHost {
  public:
@@ -349,4 +349,4 @@ TEST_F(LineToolTest, SwitchingToolsMidEditLeavesNoHalfMadeLine) {
   EXPECT_EQ(Lines().GetSize(), 0);
 }
 
-}  // namespace
+}  // namespace line_tool_test

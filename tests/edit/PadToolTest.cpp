@@ -7,7 +7,7 @@
 #include "CopperToolFixture.h"
 #include "core/CommandIds.h"
 
-namespace {
+namespace pad_tool_test {
 
 using PadToolTest = CopperToolTest;
 constexpr int M = CopperToolTest::kMm;
@@ -239,4 +239,4 @@ TEST_F(PadToolTest, ReadyMenuOffersTheToolsOfTheWorkLayer) {
   EXPECT_EQ(silk.items.size(), copper.items.size() + 1);
 }
 
-}  // namespace
+}  // namespace pad_tool_test

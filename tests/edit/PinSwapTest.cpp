@@ -10,7 +10,7 @@
 #include "edit/ToolFixture.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace pin_swap_test {
 
 using namespace tooltest;
 
@@ -164,4 +164,4 @@ TEST_F(PinSwapTest, TheDocumentMakesOneWhileTheToolIsCurrent) {
   EXPECT_EQ(other->m_pSwap, nullptr);
 }
 
-}  // namespace
+}  // namespace pin_swap_test

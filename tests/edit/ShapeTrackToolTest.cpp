@@ -7,7 +7,7 @@
 #include "edit/TrackTool.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace shape_track_tool_test {
 
 using ShapeTrackToolTest = CopperToolTest;
 constexpr int M = CopperToolTest::kMm;
@@ -104,4 +104,4 @@ TEST_F(ShapeTrackToolTest, WindowDragsASquareBandAndEachClickLeavesACopy) {
   EXPECT_EQ(Nets().GetSelCount(), 0);
 }
 
-}  // namespace
+}  // namespace shape_track_tool_test

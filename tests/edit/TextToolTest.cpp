@@ -14,7 +14,7 @@
 #include "model/TextArray.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace text_tool_test {
 
 class QuietHost : public BoardViewHost {
  public:
@@ -258,4 +258,4 @@ TEST_F(TextToolTest, ContextMenuByToolAndState) {
   }
 }
 
-}  // namespace
+}  // namespace text_tool_test

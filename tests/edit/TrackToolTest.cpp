@@ -8,7 +8,7 @@
 #include "core/CommandIds.h"
 #include "nets/NetErrorRec.h"
 
-namespace {
+namespace track_tool_test {
 
 using TrackToolTest = CopperToolTest;
 constexpr int M = CopperToolTest::kMm;
@@ -357,4 +357,4 @@ TEST_F(TrackToolTest, ReadyKeysSendTheirCommandsAndEscGoesIdle) {
   EXPECT_EQ(view->modes, (std::vector<unsigned>{ID_VIEW_IDLE}));
 }
 
-}  // namespace
+}  // namespace track_tool_test

@@ -10,7 +10,7 @@
 #include "tests/engines/FillBoard.h"
 #include "tests/model/FontFixture.h"
 
-namespace {
+namespace plane_build_compare_test {
 
 class PlaneBuildCompare : public ::testing::Test {
  protected:
@@ -94,4 +94,4 @@ TEST_F(PlaneBuildCompare, WorkGrowsInLineWithTheBoard) {
   }
 }
 
-}  // namespace
+}  // namespace plane_build_compare_test

@@ -13,7 +13,7 @@
 #include "tests/engines/FakeFillDocument.h"
 #include "tests/model/FontFixture.h"
 
-namespace {
+namespace plane_build_test {
 
 constexpr int kMm = 100000;
 
@@ -463,4 +463,4 @@ TEST_F(PlaneBuildTest, ThermalReliefFlags) {
   EXPECT_EQ(Fill(plane), net0 - 4 * (2 + 6));
 }
 
-}  // namespace
+}  // namespace plane_build_test

@@ -17,7 +17,7 @@
 #include "tests/engines/FillBoard.h"
 #include "tests/model/FontFixture.h"
 
-namespace {
+namespace plane_fill_check_test {
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -312,4 +312,4 @@ TEST_P(PlaneFillCheck, CopperKeepsClearAndJoinsItsPads) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedBoards, PlaneFillCheck, ::testing::Range(1u, 13u));
 
-}  // namespace
+}  // namespace plane_fill_check_test

@@ -15,7 +15,7 @@
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace router_boards_test {
 
 namespace bg = boost::geometry;
 using Pt = bg::model::d2::point_xy<double>;
@@ -218,9 +218,7 @@ TEST_P(RouterBoards, RouteAllKeepsTheClearance) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RouterBoards, ::testing::Range(1u, 13u));
 
-}  // namespace
 
-namespace {
 
 // The grid index hands out only the obstacles near a segment; the routes must be those of the
 // documented scan of every obstacle, route for route, candidate for candidate.
@@ -254,4 +252,4 @@ TEST(RouterIndex, FindsTheSameRoutesAsTheFullScan) {
   }
 }
 
-}  // namespace
+}  // namespace router_boards_test

@@ -5,7 +5,7 @@
 
 #include "engines/router/Drc.h"
 
-namespace {
+namespace router_geometry_test {
 
 CDrcVector Seg(int x1, int y1, int x2, int y2) {
   CDrcVector v;
@@ -163,4 +163,4 @@ TEST(RouterGeometry, CompositeTouchTests) {
   EXPECT_FALSE(drc.PolygonTouchesTrack(CDrcPolyLine(away, 4), wide));
 }
 
-}  // namespace
+}  // namespace router_geometry_test

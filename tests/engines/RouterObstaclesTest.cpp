@@ -5,7 +5,7 @@
 #include "RouterFixture.h"
 #include "model/KyraxText.h"
 
-namespace {
+namespace router_obstacles_test {
 
 class RouterObstacles : public RouterFixture {
  protected:
@@ -142,4 +142,4 @@ TEST_F(RouterObstacles, TextsOnTheLayerAreObstaclesWhateverNetsLieAround) {
   EXPECT_EQ(ExtraTracks(), 0);
 }
 
-}  // namespace
+}  // namespace router_obstacles_test

@@ -4,7 +4,7 @@
 #include "RouterFixture.h"
 #include "core/CommandIds.h"
 
-namespace {
+namespace router_test {
 
 constexpr int kA = CDrcRouter::kA;
 constexpr int kB = CDrcRouter::kB;
@@ -165,4 +165,4 @@ TEST_F(Router, RouteAllLeavesOtherLayersAlone) {
   EXPECT_TRUE(rd.commands.empty());
 }
 
-}  // namespace
+}  // namespace router_test

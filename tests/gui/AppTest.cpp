@@ -24,9 +24,8 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace app_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 // One run's private folders under the test output folder, emptied first.
 struct Sandbox {
@@ -131,7 +130,7 @@ bool ShowsDesignWindow(const wxImage& shot) {
 
 TEST(App, StartedWithADesignShowsItWithMenusAndToolbar) {
   Sandbox box("design");
-  const wxImage shot = Screenshot(box, {kDesign});
+  const wxImage shot = Screenshot(box, {kCurrentDesign});
   ASSERT_TRUE(shot.IsOk());
   EXPECT_EQ(shot.GetWidth(), 1024);
   EXPECT_EQ(shot.GetHeight(), 768);
@@ -139,7 +138,7 @@ TEST(App, StartedWithADesignShowsItWithMenusAndToolbar) {
   // Kept for people to look at: the main window with menu 210 and the default toolbar.
   fs::copy_file(box.Shot(), std::string(KYRAX_TEST_OUT_DIR) + "/main-window.png", fs::copy_options::overwrite_existing);
   // The design joined the recent files, kept at exit.
-  EXPECT_NE(box.ReadFile(box.SettingsFile()).find("File1=" + kDesign), std::string::npos);
+  EXPECT_NE(box.ReadFile(box.SettingsFile()).find("File1=" + kCurrentDesign), std::string::npos);
 }
 
 TEST(App, WithoutADesignOrWithOneThatFailsTheMainWindowStillComes) {
@@ -176,8 +175,8 @@ TEST(App, TheLastDesignReopensAndAVanishedOneLeavesTheRecentFiles) {
     bool loadDesign;
     bool opens;
   } rows[] = {
-      {"reopen", kDesign, true, true},
-      {"reopen-off", kDesign, false, false},
+      {"reopen", kCurrentDesign, true, true},
+      {"reopen-off", kCurrentDesign, false, false},
       {"reopen-gone", "/nonexistent/OLD.PCB", true, false},
   };
   for (const Row& row : rows) {
@@ -189,13 +188,13 @@ TEST(App, TheLastDesignReopensAndAVanishedOneLeavesTheRecentFiles) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_EQ(ShowsDesignWindow(shot), row.opens);
     const bool kept = box.ReadFile(box.SettingsFile()).find("File1=" + row.recent) != std::string::npos;
-    EXPECT_EQ(kept, row.recent == kDesign);
+    EXPECT_EQ(kept, row.recent == kCurrentDesign);
   }
 }
 
 TEST(App, ASecondCopyEndsAtOnceWithoutAWindow) {
   Sandbox box("second");
-  const pid_t first = Spawn({KYRAX_PROGRAM, kDesign}, box);
+  const pid_t first = Spawn({KYRAX_PROGRAM, kCurrentDesign}, box);
   ASSERT_GT(first, 0);
   // The first copy holds the lock from its first moment; wait for its lock file.
   const std::string lock = CSingleInstanceGuard::LockFilePath(box.root + "/runtime", kSingleInstanceName);
@@ -212,4 +211,4 @@ TEST(App, ASecondCopyEndsAtOnceWithoutAWindow) {
   EXPECT_FALSE(firstEnd.killed);
 }
 
-}  // namespace
+}  // namespace app_test

@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "GuiTestUtil.h"
-#include "TempDir.h"
+#include "FrameFixture.h"
 #include "core/CommandIds.h"
 #include "DialogScript.h"
 #include "core/GridArr.h"
@@ -33,9 +32,7 @@
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
-namespace {
-
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+namespace board_view_test {
 
 // Colours of the picture and how often each occurs.
 std::map<uint32_t, int> Histogram(const RasterSurface& s) {
@@ -45,40 +42,17 @@ std::map<uint32_t, int> Histogram(const RasterSurface& s) {
   return h;
 }
 
-class BoardViewTest : public ::testing::Test {
+class BoardViewTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_boardview"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
+    FrameFixture::SetUp();
     frame_->m_bShowBottomPane = true;
     frame_->m_bShowLeftPane = true;
-    env_.frame = frame_;
     env_.engines = &engines_;
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
-    doc->SetTitle();
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+    OpenDesign(kCurrentDesign);
   }
 
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-
-  // Repaints now and waits for the picture.
+  // Repaints the window (not only the view's picture) and waits for it.
   void Repaint() {
     const int paints = board_->GetView().GetRebuildCount();
     board_->Refresh(false);
@@ -86,18 +60,7 @@ class BoardViewTest : public ::testing::Test {
     RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > paints; }, 2000);
   }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
   ProgramEngines engines_;
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
 };
 
 TEST_F(BoardViewTest, ShowsZoomsScrollsAndVisitsAViolation) {
@@ -285,4 +248,4 @@ TEST_F(BoardViewTest, TrackToolClicksAndKeysDrawATrackWithAViaAndUndoTakesItBack
   EXPECT_EQ(totalPoints(), pointsBefore);
 }
 
-}  // namespace
+}  // namespace board_view_test

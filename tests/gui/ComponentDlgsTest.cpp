@@ -12,15 +12,14 @@
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 
-namespace {
+namespace component_dlgs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class ComponentDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     doc->m_strNetlistPath.clear();
     Comps().SetCurComp(0);
@@ -98,4 +97,4 @@ TEST_F(ComponentDlgsTest, CircularMoveListsAndCenterTextBoxes) {
   EXPECT_TRUE(center.m_bReference && center.m_bType && center.m_bShape);
 }
 
-}  // namespace
+}  // namespace component_dlgs_test

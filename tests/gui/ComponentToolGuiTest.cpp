@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
@@ -26,63 +27,20 @@
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 
-namespace {
+namespace component_tool_gui_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class ComponentToolGuiTest : public ::testing::Test {
+class ComponentToolGuiTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_comptool"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
-  }
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-  void Mouse(wxEventType type, CPoint pixel) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(pixel.x, pixel.y));
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
+    FrameFixture::SetUp();
+    if (!HasFatalFailure()) OpenDesign(kCurrentDesign);
   }
   // The board drawn anew and painted, then the frame saved.
   void Shot(const std::string& name) {
-    const int rebuilds = board_->GetView().GetRebuildCount();
-    board_->GetView().Redraw(true);
-    board_->Update();
-    RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > rebuilds; }, 2000);
+    Repaint();
     CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
   }
-
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
 };
 
 TEST_F(ComponentToolGuiTest, DragsAComponentWithTheMouseAndTurnsItThroughTheRotationDialog) {
@@ -151,4 +109,4 @@ TEST_F(ComponentToolGuiTest, InputPositionInSetGridOffsetMovesTheGridOrigin) {
   EXPECT_EQ(doc_->GetTool(), ID_VIEW_IDLE);
 }
 
-}  // namespace
+}  // namespace component_tool_gui_test

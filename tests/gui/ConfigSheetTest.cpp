@@ -17,7 +17,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "ui/ConfigSheet.h"
 
-namespace {
+namespace config_sheet_test {
 
 // Plays the user's part on the next modal sheet and ends it with the given id.
 class SheetScript : public wxModalDialogHook {
@@ -172,4 +172,4 @@ TEST_F(ConfigSheetTest, PagesShowTheSettings) {
   sheet.Hide();
 }
 
-}  // namespace
+}  // namespace config_sheet_test

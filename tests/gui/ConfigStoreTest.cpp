@@ -8,7 +8,7 @@
 #include "dialogs/Config.h"
 #include "platform/wx/WxProfile.h"
 
-namespace {
+namespace config_store_test {
 
 TEST(ConfigStore, EveryKeyRoundTripsThroughTheSettingsFile) {
   TempDir tmp;
@@ -75,4 +75,4 @@ TEST(ConfigStore, HandEditedFileWithBadValuesGivesDefaults) {
   EXPECT_FALSE(config.m_startUp.m_bLoadDesign);
 }
 
-}  // namespace
+}  // namespace config_store_test

@@ -15,16 +15,15 @@
 #include "platform/Shell.h"
 #include "ui/DefaultLayerDlg.h"
 
-namespace {
+namespace default_layer_dlg_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 TEST(DefaultLayerDlgTest, OkNeedsAChosenLayerAndGivesIt) {
   ScriptedShell shell;
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   doc.m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 26;  // the drill layer is never listed
   DialogScript<DefaultLayerDlg> play([&](DefaultLayerDlg& dlg) {
     EXPECT_FALSE(dlg.OkButton()->IsEnabled());
@@ -43,4 +42,4 @@ TEST(DefaultLayerDlgTest, OkNeedsAChosenLayerAndGivesIt) {
   Shell::Install(nullptr);
 }
 
-}  // namespace
+}  // namespace default_layer_dlg_test

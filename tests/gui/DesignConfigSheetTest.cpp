@@ -17,9 +17,8 @@
 #include "platform/Shell.h"
 #include "ui/DesignConfigSheet.h"
 
-namespace {
+namespace design_config_sheet_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 using G = CConfigGrid;
 
 class DesignConfigSheetTest : public ::testing::Test {
@@ -28,7 +27,7 @@ class DesignConfigSheetTest : public ::testing::Test {
     Shell::Install(&shell);
     env.designConfig = &sheet;
     doc = std::make_unique<CKyraxDoc>(env);
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   }
   void TearDown() override { Shell::Install(nullptr); }
   void Edit(DesignConfigDlg& dlg) {
@@ -102,4 +101,4 @@ TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOp
   EXPECT_EQ(doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount(), sets + 1);
 }
 
-}  // namespace
+}  // namespace design_config_sheet_test

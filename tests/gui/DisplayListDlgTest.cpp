@@ -13,16 +13,15 @@
 #include "platform/Shell.h"
 #include "ui/DisplayListDlg.h"
 
-namespace {
+namespace display_list_dlg_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   ScriptedShell shell;
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   COutput& job = *doc.m_pDisplaySets->GetJob(0);
   for (const char* name : {"Top side", "Bottom side"}) {
     auto rec = std::make_unique<COutputRec>();
@@ -59,4 +58,4 @@ TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   Shell::Install(nullptr);
 }
 
-}  // namespace
+}  // namespace display_list_dlg_test

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
-#include "TempDir.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -39,9 +39,8 @@
 
 extern char** environ;
 
-namespace {
+namespace doc_commands_gui_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 constexpr const char* kFormat = "KYRAX_PCB_DESIGN";
 
 // Scripted answers and messages, the desktop's real clipboard.
@@ -99,39 +98,24 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class DocCommandsGuiTest : public ::testing::Test {
+class DocCommandsGuiTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_doccommands"));
-    folders_.emplace(temp_.Path().string());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
+  ScriptedShell* shell() override { return &shell_; }
+  void ConfigureServices(MainFrameServices& services) override {
     services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
       auto doc = std::make_unique<CKyraxDoc>(env_);
       if (!doc->OnOpenDocument(path)) return nullptr;
       doc->SetTitle();
       return frame_->AddDesignWindow(std::move(doc))->GetDocument();
     };
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
+  }
+  void SetUp() override {
+    FrameFixture::SetUp();
     DocEnvironment::Install(&env_);
   }
 
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    DocEnvironment::Install(nullptr);
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-
   CDesignWindow* Open() {
-    CKyraxDoc* doc = frame_->OpenDocumentFile(kDesign);
+    CKyraxDoc* doc = frame_->OpenDocumentFile(kCurrentDesign);
     EXPECT_NE(doc, nullptr);
     return frame_->GetActiveDesignWindow();
   }
@@ -166,21 +150,14 @@ class DocCommandsGuiTest : public ::testing::Test {
     EXPECT_TRUE(shot.SaveFile((out / name).string(), wxBITMAP_TYPE_PNG));
   }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
   ClipboardShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(DocCommandsGuiTest, CopyInOneWindowPastesIntoAnotherAfterMirrorAndTurn) {
   CDesignWindow* first = Open();
   // The same file opens once; the second window shows a copy under another name.
   const std::string copy = temp_.File("second.PCB");
-  std::filesystem::copy_file(kDesign, copy);
+  std::filesystem::copy_file(kCurrentDesign, copy);
   ASSERT_NE(frame_->OpenDocumentFile(copy), nullptr);
   CDesignWindow* second = frame_->GetActiveDesignWindow();
   ASSERT_NE(first, second);
@@ -224,7 +201,7 @@ TEST_F(DocCommandsGuiTest, AnotherProgramExchangesDesignsThroughTheClipboard) {
 
   // In: bytes another program offers are pasted.
   const std::string offered = temp_.File("offered.PCB");
-  std::filesystem::copy_file(kDesign, offered);
+  std::filesystem::copy_file(kCurrentDesign, offered);
   const int components = doc.m_pComponents->GetSize();
   {
     Child writer = Offer(offered);
@@ -357,4 +334,4 @@ TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
   EXPECT_EQ(back->GetShape(s)->GetLineCount(), 4);
 }
 
-}  // namespace
+}  // namespace doc_commands_gui_test

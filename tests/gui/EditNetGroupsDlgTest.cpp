@@ -13,16 +13,15 @@
 #include "platform/Shell.h"
 #include "ui/EditNetGroupsDlg.h"
 
-namespace {
+namespace edit_net_groups_dlg_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 TEST(EditNetGroupsDlgTest, ChosenSpaceIsStoredAtOnce) {
   ScriptedShell shell;
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   doc.m_aGroupMinSpace[7] = MmToUnits(0.3);
   DialogScript<EditNetGroupsDlg> play([&](EditNetGroupsDlg& dlg) {
     dlg.ChooseGroup(6);
@@ -39,4 +38,4 @@ TEST(EditNetGroupsDlgTest, ChosenSpaceIsStoredAtOnce) {
   Shell::Install(nullptr);
 }
 
-}  // namespace
+}  // namespace edit_net_groups_dlg_test

@@ -12,8 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "GuiTestUtil.h"
-#include "TempDir.h"
+#include "FrameFixture.h"
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "dialogs/NewDesign.h"
@@ -35,31 +34,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
-
-// "New PCB Design" answered through its own model: a 60 x 40 mm board named E2E in the folder.
-class ScriptedNewDesign : public NewDesignDialog {
- public:
-  std::string folder_;
-  bool Run(CKyraxDoc& doc) override {
-    CNewProjectDlg dlg(doc);
-    dlg.OnInitDialog(folder_, "", folder_);
-    dlg.m_name = "E2E";
-    dlg.OnKillFocusName();
-    dlg.m_sizeFromTemplate = 0;
-    dlg.m_units = 1;
-    dlg.m_sizeX = "60";
-    dlg.m_sizeY = "40";
-    NewDesignUi ui;
-    ui.askYesNo = [](const std::string&) { return true; };
-    ui.askOkCancel = [](const std::string&) { return true; };
-    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
-    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
-    return dlg.OnOK(ui);
-  }
-};
+namespace end_to_end_test {
 
 // The shape browser has no window yet: it picks a DIP-8 from the starter library's through-hole
 // parts, under the next reference.
@@ -110,60 +85,12 @@ int Count(const std::vector<std::vector<CopperPoint>>& copper, bool pad, int lay
   return n;
 }
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_e2e"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
-    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(kStarterLibrary));
-    env_.frame = frame_;
-    newDesign_.folder_ = temp_.Path().string();
-    env_.newDesignDialog = &newDesign_;
-  }
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-  void Show(std::unique_ptr<CKyraxDoc> doc) {
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
-  }
-  void Mouse(wxEventType type, CPoint pixel) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(pixel.x, pixel.y));
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
-  }
-  void Click(CPoint pixel) {
-    Mouse(wxEVT_MOTION, pixel);
-    Mouse(wxEVT_LEFT_DOWN, pixel);
-    Mouse(wxEVT_LEFT_UP, pixel);
-  }
-  void Char(int c) {
-    wxKeyEvent e(wxEVT_CHAR);
-    e.m_keyCode = c;
-    e.m_uniChar = static_cast<wxChar>(c);
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
-  }
-  void KeyDown(int key) {
-    wxKeyEvent e(wxEVT_KEY_DOWN);
-    e.m_keyCode = key;
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
+    FrameFixture::SetUp();
+    LoadShapeLibrary(StarterLibrary());
+    AnswerNewDesign("E2E");
   }
   bool Undo() {
     if (router_.IsHandled(ID_EDIT_UNDO)) return router_.Send(ID_EDIT_UNDO);
@@ -175,19 +102,6 @@ class EndToEndTest : public ::testing::Test {
     doc_->Redo();
     return true;
   }
-
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  ScriptedNewDesign newDesign_;
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
 };
 
 TEST_F(EndToEndTest, NewDesignPartsTrackWithViaUndoRedoSaveAndReopen) {
@@ -279,4 +193,4 @@ TEST_F(EndToEndTest, NewDesignPartsTrackWithViaUndoRedoSaveAndReopen) {
   EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/end-to-end.png", wxBITMAP_TYPE_PNG));
 }
 
-}  // namespace
+}  // namespace end_to_end_test

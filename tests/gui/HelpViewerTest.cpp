@@ -19,7 +19,7 @@
 #include "TempDir.h"
 #include "core/Utility.h"
 
-namespace {
+namespace help_viewer_test {
 
 class HelpViewerTest : public ::testing::Test {
  protected:
@@ -139,4 +139,4 @@ TEST_F(HelpViewerTest, TranslatedBooksAreUsedWhereTheyExist) {
   else ::unsetenv("KYRAX_DATA_DIR");
 }
 
-}  // namespace
+}  // namespace help_viewer_test

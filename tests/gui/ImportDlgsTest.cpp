@@ -18,7 +18,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/ImportDlgs.h"
 
-namespace {
+namespace import_dlgs_test {
 
 const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy/";
 
@@ -122,4 +122,4 @@ TEST(ImportDlgsTest, SymbolFileChooserTakesSeveralFilesAndCancelGivesNone) {
   EXPECT_EQ(PathFromWx(dir), request.initialPath);
 }
 
-}  // namespace
+}  // namespace import_dlgs_test

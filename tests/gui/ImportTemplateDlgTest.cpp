@@ -18,12 +18,11 @@
 #include "model/ShapeLib.h"
 #include "ui/ImportTemplateDlg.h"
 
-namespace {
+namespace import_template_dlg_test {
 
 namespace fs = std::filesystem;
 using Dlg = WxImportTemplateDlg;
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 constexpr int kTemplateWidth = 7000000, kTemplateHeight = 4000000;
 
 class ImportTemplateDlgTest : public DocTestBase {
@@ -32,17 +31,17 @@ class ImportTemplateDlgTest : public DocTestBase {
   // its own and layer 3 hidden, stored as "Template1.pcb" beside a second template.
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     folder = TestDir() / "Template";
     fs::create_directories(folder);
     auto t = MakeDoc();
-    ASSERT_TRUE(t->OnOpenDocument(kDesign));
+    ASSERT_TRUE(t->OnOpenDocument(kCurrentDesign));
     t->SetBoardRect(0, 0, kTemplateWidth, kTemplateHeight);
     t->m_pCacheLib->AddShape("TPLSHAPE");
     t->m_pLayers->GetLayer(3)->SetVisible(!t->m_pLayers->GetLayer(3)->IsVisible());
     const std::vector<uint8_t> bytes = t->StoreDesign();
     WriteText(folder / "Template1.pcb", std::string(bytes.begin(), bytes.end()));
-    fs::copy_file(kDesign, folder / "Board2.PCB");
+    fs::copy_file(kCurrentDesign, folder / "Board2.PCB");
     WriteText(folder / "readme.txt", "not a template");
     config.m_files.m_strDefaultTemplate = (folder / "TEMPLATE1.PCB").string();
     layer3Visible = doc->m_pLayers->GetLayer(3)->IsVisible();
@@ -199,4 +198,4 @@ TEST_F(ImportTemplateDlgTest, F1ShowsTheHelpOfImportFromTemplate) {
   EXPECT_TRUE(PageOpenedByF1(dlg).ends_with("/Board Import from Template.htm"));
 }
 
-}  // namespace
+}  // namespace import_template_dlg_test

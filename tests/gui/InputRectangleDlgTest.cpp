@@ -10,7 +10,7 @@
 #include "platform/Shell.h"
 #include "ui/InputRectangleDlg.h"
 
-namespace {
+namespace input_rectangle_dlg_test {
 
 InputRectangleData Proposal(bool circle) {
   InputRectangleData d;
@@ -61,4 +61,4 @@ TEST(InputRectangleDlgTest, OkReadsTheFieldsWindowAndCancelLeaveThem) {
   }
 }
 
-}  // namespace
+}  // namespace input_rectangle_dlg_test

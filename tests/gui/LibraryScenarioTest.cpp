@@ -16,9 +16,9 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "ShellDialogsTestUtil.h"
-#include "TempDir.h"
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "core/Units.h"
@@ -42,33 +42,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace library_scenario_test {
 
-const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
 constexpr const char* kLibName = "Through-hole";
 constexpr const char* kShapeName = "ARRAY-4X2";
-
-// "New PCB Design" answered through its own model: a 60 x 40 mm board in the folder.
-class ScriptedNewDesign : public NewDesignDialog {
- public:
-  std::string folder_;
-  bool Run(CKyraxDoc& doc) override {
-    CNewProjectDlg dlg(doc);
-    dlg.OnInitDialog(folder_, "", folder_);
-    dlg.m_name = "LIBSCENE";
-    dlg.OnKillFocusName();
-    dlg.m_sizeFromTemplate = 0;
-    dlg.m_units = 1;
-    dlg.m_sizeX = "60";
-    dlg.m_sizeY = "40";
-    NewDesignUi ui;
-    ui.askYesNo = [](const std::string&) { return true; };
-    ui.askOkCancel = [](const std::string&) { return true; };
-    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
-    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
-    return dlg.OnOK(ui);
-  }
-};
 
 // The program's own dialogs, except that the shape browser picks the next shape of a list.
 class PickShapes : public ProgramEditDialogs {
@@ -97,61 +74,18 @@ class PickShapes : public ProgramEditDialogs {
   CMainFrame* frame_;
 };
 
-class LibraryScenarioTest : public ::testing::Test {
+class LibraryScenarioTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_libscene"));
-    folders_.emplace(temp_.Path().string());
+    FrameFixture::SetUp();
     libraryPath_ = (temp_.Path() / "Scenario.SHP").string();
-    fs::copy_file(kStarterLibrary, libraryPath_);
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
-    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(libraryPath_));
-    env_.frame = frame_;
-    newDesign_.folder_ = temp_.Path().string();
-    env_.newDesignDialog = &newDesign_;
+    fs::copy_file(StarterLibrary(), libraryPath_);
+    LoadShapeLibrary(libraryPath_);
+    AnswerNewDesign("LIBSCENE");
     DocEnvironment::Install(&env_);
   }
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    DocEnvironment::Install(nullptr);
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-  void Show(std::unique_ptr<CKyraxDoc> doc) {
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
-  }
-  void Mouse(wxEventType type, CPoint pixel) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(pixel.x, pixel.y));
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
-  }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
   std::string libraryPath_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  ScriptedNewDesign newDesign_;
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
 };
 
 TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReopened) {
@@ -309,4 +243,4 @@ TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReop
   SaveScreenshot(frame_, "library_scenario_reopened");
 }
 
-}  // namespace
+}  // namespace library_scenario_test

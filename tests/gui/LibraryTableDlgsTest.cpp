@@ -8,15 +8,14 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 
-namespace {
+namespace library_table_dlgs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class LibraryTableDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     auto lib = std::make_unique<CShapeLib>("EMPTY");
     libs.AddLibrary(std::move(lib));
   }
@@ -96,4 +95,4 @@ TEST_F(LibraryTableDlgsTest, ShapeTableAsksEachTimeAndSkipsAnEmptyLibrary) {
   EXPECT_FALSE(window);
 }
 
-}  // namespace
+}  // namespace library_table_dlgs_test

@@ -14,8 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "GuiTestUtil.h"
-#include "TempDir.h"
+#include "FrameFixture.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
@@ -34,61 +33,43 @@
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
+#include "ui/BoardCleanDlg.h"
+#include "ui/CompTableDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "DialogScript.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
+#include "ui/PadArrayDlgs.h"
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include "model/PadStackArray.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
+#include "ui/LibraryTableDlgs.h"
+#include "ui/MyListDlg.h"
+#include "ui/PadStackDlgs.h"
+#include "ui/ShapeLibDlgs.h"
 
-namespace {
+namespace main_frame_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_mainframe"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
+  void ConfigureServices(MainFrameServices& services) override {
     services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
       opened_.push_back(path);
       return nullptr;
     };
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
-  }
-
-  void TearDown() override {
-    // The frame must be gone before the router, profile and history it uses.
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
   }
 
   CDesignWindow* OpenDesign() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    EXPECT_TRUE(doc->OnOpenDocument(kDesign));
+    EXPECT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetTitle();
     return frame_->AddDesignWindow(std::move(doc));
   }
+  void Click(unsigned id) { Command(id); }
 
-  // A click on a menu entry or toolbar button: the event the frame gets from either.
-  void Click(unsigned id) {
-    wxCommandEvent event(wxEVT_MENU, WxId(id));
-    event.SetEventObject(frame_);
-    frame_->ProcessWindowEvent(event);
-  }
-
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
   std::vector<std::string> opened_;
 };
 
@@ -239,9 +220,7 @@ TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
   router_.SetTarget(RouteLevel::ActiveView, nullptr);
 }
 
-}  // namespace
 
-namespace {
 
 TEST_F(MainFrameTest, BarsFollowTheSettingsAndTheViewTogglesLeaveTheChoiceAlone) {
   struct Row {
@@ -268,9 +247,7 @@ TEST_F(MainFrameTest, BarsFollowTheSettingsAndTheViewTogglesLeaveTheChoiceAlone)
   EXPECT_TRUE(frame_->IsContextToolBarVisible());
 }
 
-}  // namespace
 
-namespace {
 
 // Answers the About box and notes whether the frame knew it was open meanwhile.
 class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
@@ -321,9 +298,7 @@ TEST_F(MainFrameTest, F1AsksForTheActiveDesignsToolAndTheManualForTheIndex) {
   }
 }
 
-}  // namespace
 
-namespace {
 
 TEST_F(MainFrameTest, AnAcceleratorGoesThroughTheRouterAndIsRefusedWhenDisabled) {
   CommandTarget app;
@@ -380,13 +355,8 @@ TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
   EXPECT_TRUE(shell_.messages.empty());
 }
 
-}  // namespace
 
-#include "ui/BoardCleanDlg.h"
-#include "ui/CompTableDlg.h"
-#include "ui/NetlistTableDlg.h"
 
-namespace {
 
 // The open top-level windows of a type.
 template <class T>
@@ -421,14 +391,8 @@ TEST_F(MainFrameTest, TableCommandsOpenOneWindowEachAndCloseWithTheirDesign) {
   EXPECT_TRUE(OpenWindows<CNetlistTableDlg>().empty());
 }
 
-}  // namespace
 
-#include "DialogScript.h"
-#include "model/ShapeLib.h"
-#include "nets/NetArray.h"
-#include "ui/PadArrayDlgs.h"
 
-namespace {
 
 // From the menu: a row of pads, a net renamed in the netlist table, the board cleaned; the
 // design saved and opened again keeps all of it.
@@ -474,22 +438,9 @@ TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
   EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);
 }
 
-}  // namespace
 
-#include <wx/listbox.h>
-#include <wx/textctrl.h>
 
-#include "DialogScript.h"
-#include "model/PadStackArray.h"
-#include "model/ShapeLib.h"
-#include "model/ComponentArray.h"
-#include "ui/ComponentDlgs.h"
-#include "ui/LibraryTableDlgs.h"
-#include "ui/MyListDlg.h"
-#include "ui/PadStackDlgs.h"
-#include "ui/ShapeLibDlgs.h"
 
-namespace {
 
 TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
   CDesignWindow* window = OpenDesign();
@@ -565,4 +516,4 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
   EXPECT_EQ(doc->GetTool(), ID_VIEW_IDLE);
 }
 
-}  // namespace
+}  // namespace main_frame_test

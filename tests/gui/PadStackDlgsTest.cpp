@@ -12,15 +12,14 @@
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 
-namespace {
+namespace pad_stack_dlgs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class PadStackDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   }
   CPadStackArray& Stacks() { return doc->GetCacheLibrary().GetPadStacks(); }
   // Chooses an entry of a list as the user does.
@@ -83,4 +82,4 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
   EXPECT_EQ(Stacks().GetPadStackName(Stacks().GetDefaultPadStack(CPadStack::kUsageVia)), "VIA D=1.00 H=0.60");
 }
 
-}  // namespace
+}  // namespace pad_stack_dlgs_test

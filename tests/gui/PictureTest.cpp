@@ -8,7 +8,7 @@
 #include "core/Picture.h"
 #include "platform/wx/WxPictureDecoder.h"
 
-namespace {
+namespace picture_test {
 
 class WxPictureTest : public ::testing::Test {
  protected:
@@ -33,7 +33,6 @@ class WxPictureTest : public ::testing::Test {
   TempDir dir_;
 };
 
-}  // namespace
 
 TEST_F(WxPictureTest, LoadsPngAndBmpWithTheirPixels) {
   for (const auto& [name, type] : {std::pair{"p.png", wxBITMAP_TYPE_PNG}, std::pair{"b.bmp", wxBITMAP_TYPE_BMP}}) {
@@ -68,3 +67,5 @@ TEST_F(WxPictureTest, RefusesFilesThatAreNoPicture) {
     EXPECT_FALSE(pic.LoadFromFile(tiff));
   }
 }
+
+}  // namespace picture_test

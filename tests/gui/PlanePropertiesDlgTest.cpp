@@ -12,7 +12,7 @@
 #include "platform/Shell.h"
 #include "ui/PlanePropertiesDlg.h"
 
-namespace {
+namespace plane_properties_dlg_test {
 
 class PlanePropertiesDlgTest : public ::testing::Test {
  protected:
@@ -67,4 +67,4 @@ TEST_F(PlanePropertiesDlgTest, OkWritesThePlaneAndRefillsIt) {
   EXPECT_TRUE(doc_.IsModified());
 }
 
-}  // namespace
+}  // namespace plane_properties_dlg_test

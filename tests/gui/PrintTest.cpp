@@ -25,9 +25,8 @@
 #include "view/CommandRouter.h"
 #include "view/PrintCommands.h"
 
-namespace {
+namespace print_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 std::string RunCommand(const std::string& command) {
   std::string out;
@@ -146,12 +145,12 @@ class PrintToPdfTest : public ::testing::Test {
 };
 
 TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   COutput& job = AddPrinterJob(2);
   PrintToPdf("landscape");
   ASSERT_EQ(shell.fileRequests.size(), 1u);
   EXPECT_TRUE(shell.fileRequests[0].save);
-  EXPECT_EQ(shell.fileRequests[0].initialPath, kDesign.substr(0, kDesign.size() - 4) + ".pdf");
+  EXPECT_EQ(shell.fileRequests[0].initialPath, kCurrentDesign.substr(0, kCurrentDesign.size() - 4) + ".pdf");
   EXPECT_TRUE(shell.messages.empty());
   const std::string info = RunCommand("pdfinfo '" + pdf + "'");
   EXPECT_EQ(Field(info, "Pages"), "2") << info;
@@ -189,7 +188,7 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
 // Print Preview draws the same sheets: the first one, in colour, shows the board in its print
 // colour; closing the preview ends the run.
 TEST_F(PrintToPdfTest, PreviewShowsTheSheets) {
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   COutput& job = AddPrinterJob(1);
   job.GetRecord(0)->m_nColor = 1;
   constexpr uint32_t kBoardGreen = 0x00C000;
@@ -234,4 +233,4 @@ TEST(CupsPrinterQueryTest, NoPrintServerMeansNoPrinters) {
     unsetenv("CUPS_SERVER");
 }
 
-}  // namespace
+}  // namespace print_test

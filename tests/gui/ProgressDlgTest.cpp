@@ -10,7 +10,7 @@
 #include "core/ProgressDlg.h"
 #include "platform/wx/WxProgressDlg.h"
 
-namespace {
+namespace progress_dlg_test {
 
 class WxProgressDlgTest : public ::testing::Test {
  protected:
@@ -43,7 +43,6 @@ class WxProgressDlgTest : public ::testing::Test {
   wxFrame* other_ = nullptr;
 };
 
-}  // namespace
 
 TEST_F(WxProgressDlgTest, OtherWindowsAreDisabledWhileItIsShown) {
   CProgressDlg dlg;
@@ -124,3 +123,5 @@ TEST_F(WxProgressDlgTest, PollingDispatchesAQueuedCancel) {
   dlg.StepIt();  // a step dispatches it too; the next poll reports it
   EXPECT_TRUE(dlg.CheckCancelButton());
 }
+
+}  // namespace progress_dlg_test

@@ -11,7 +11,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 
-namespace {
+namespace raster_panel_test {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -121,4 +121,4 @@ TEST_F(RasterPanelWindow, RendersAgainAtANewSize) {
   EXPECT_TRUE(PixelIs(shot, 399, 259, kBlue));
 }
 
-}  // namespace
+}  // namespace raster_panel_test

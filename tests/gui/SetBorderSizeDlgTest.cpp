@@ -10,7 +10,7 @@
 #include "core/Units.h"
 #include "ui/SetBorderSizeDlg.h"
 
-namespace {
+namespace set_border_size_dlg_test {
 
 TEST(SetBorderSizeDlgTest, OkGivesTheBorderAndEscGivesNone) {
   {
@@ -33,4 +33,4 @@ TEST(SetBorderSizeDlgTest, OkGivesTheBorderAndEscGivesNone) {
   }
 }
 
-}  // namespace
+}  // namespace set_border_size_dlg_test

@@ -13,16 +13,15 @@
 #include "platform/Shell.h"
 #include "ui/SetGridDlg.h"
 
-namespace {
+namespace set_grid_dlg_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
   ScriptedShell shell;
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   doc.m_nUnits = 1;  // mm
   CGridArr& grids = doc.GetGrids();
   double x0 = 0, y0 = 0;
@@ -64,4 +63,4 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
   Shell::Install(nullptr);
 }
 
-}  // namespace
+}  // namespace set_grid_dlg_test

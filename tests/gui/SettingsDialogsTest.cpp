@@ -26,15 +26,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace settings_dialogs_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class SettingsDialogsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
   }
   std::unique_ptr<CKyraxDoc> doc;
@@ -143,4 +142,4 @@ TEST_F(SettingsDialogsTest, OutputItemWindowMovesALayerAndOkWritesTheRecord) {
   EXPECT_EQ(job->GetRecord(0)->GetLayers().size(), before + 1);
 }
 
-}  // namespace
+}  // namespace settings_dialogs_test

@@ -12,10 +12,11 @@
 #include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/ShapeLibArray.h"
+#include <filesystem>
+#include "DialogScript.h"
+#include "TempDir.h"
 
-namespace {
-
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+namespace shape_lib_dlgs_test {
 
 // Answers the browser's questions without dialogs of its own.
 class AnsweringHost : public ShapeBrowserHost {
@@ -39,7 +40,7 @@ class ShapeLibDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     auto lib = std::make_unique<CShapeLib>("SMD");
     const int s = lib->AddShape("SOT23");
     for (int p = 0; p < 3; ++p) lib->AddShapePad(s, p * 95000, p == 2 ? 0 : 200000, 0, 0);
@@ -149,15 +150,6 @@ TEST_F(ShapeLibDlgsTest, NameInputAndNewShapeTakeCapitalsAndKeepTheSettings) {
   EXPECT_EQ(kept.height, InchToUnits(0.2));
 }
 
-}  // namespace
-
-#include <filesystem>
-
-#include "DialogScript.h"
-#include "TempDir.h"
-
-namespace {
-
 TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
   TempDir temp;
   ASSERT_TRUE(temp.Create("kyrax_shapelib"));
@@ -184,10 +176,6 @@ TEST_F(ShapeLibDlgsTest, EditShapeLibraryWritesOnOkAndReadsBackOnCancel) {
   EXPECT_EQ(reread.GetLibraryName(count), "EXTRA");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
   NewShapeSettings settings;
   ChosenShape chosen;
@@ -202,4 +190,4 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
   EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
 }
 
-}  // namespace
+}  // namespace shape_lib_dlgs_test

@@ -56,7 +56,7 @@ class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
   wxString version_;
 };
 
-namespace {
+namespace shell_dialogs_test {
 
 class ShellDialogsTest : public ::testing::Test {
  protected:
@@ -247,4 +247,4 @@ TEST_F(MoveUserOffsetDlgTest, F1ShowsTheHelpOfSetGridOffset) {
   EXPECT_TRUE(PageOpenedByF1(dlg).ends_with("/Settings Set Grid Offset.htm"));
 }
 
-}  // namespace
+}  // namespace shell_dialogs_test

@@ -6,16 +6,26 @@
 #include "document/DocFixture.h"
 #include "model/LayerArray.h"
 #include "ui/LayerTableDlg.h"
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include "model/ComponentArray.h"
+#include "ui/TextDlgs.h"
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "ui/DisplaySetEditDlg.h"
+#include "io/PrinterQuery.h"
+#include "ui/OutputJobDlg.h"
 
-namespace {
-
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
+namespace table_windows_test {
 
 class TableWindowsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetModifiedFlag(false);
   }
   // A grid notification as the grid sends it.
@@ -90,16 +100,6 @@ TEST_F(TableWindowsTest, LayerTableRenamesInPlaceAndPicksColours) {
   RunEventsUntil([dlg] { return !wxTheApp->IsScheduledForDestruction(dlg); });
 }
 
-}  // namespace
-
-#include <wx/combobox.h>
-#include <wx/textctrl.h>
-
-#include "model/ComponentArray.h"
-#include "ui/TextDlgs.h"
-
-namespace {
-
 TEST_F(TableWindowsTest, ComponentTextStaysOpenOnABadNumberAndStoresOnOk) {
   doc->m_nUnits = 1;
   WxTextCompDlg dlg(nullptr, *doc);
@@ -135,18 +135,6 @@ TEST_F(TableWindowsTest, EditTextProposesTheWorkLayer) {
   EXPECT_EQ(model.m_strLayer, layers.GetLayerName(21));
 }
 
-}  // namespace
-
-#include <wx/checkbox.h>
-#include <wx/choice.h>
-#include <wx/listbox.h>
-
-#include "io/OutputArray.h"
-#include "io/OutputRec.h"
-#include "ui/DisplaySetEditDlg.h"
-
-namespace {
-
 TEST_F(TableWindowsTest, DisplaySetEditorMovesLayersAndWritesOnOk) {
   COutputArray& sets = *doc->m_pDisplaySets;
   COutputRec* rec = sets.GetCurRecord();
@@ -177,13 +165,6 @@ TEST_F(TableWindowsTest, DisplaySetEditorMovesLayersAndWritesOnOk) {
   EXPECT_EQ(rec->GetCompTextType(), 1);
 }
 
-}  // namespace
-
-#include "io/PrinterQuery.h"
-#include "ui/OutputJobDlg.h"
-
-namespace {
-
 TEST_F(TableWindowsTest, OutputJobDeviceOpensTheDirectoryAndOkHandsBackTheValues) {
   ScriptedPrinterQuery printers;
   printers.printers = {"Office"};
@@ -209,4 +190,4 @@ TEST_F(TableWindowsTest, OutputJobDeviceOpensTheDirectoryAndOkHandsBackTheValues
   EXPECT_EQ(model.m_strName, "NewJob");
 }
 
-}  // namespace
+}  // namespace table_windows_test

@@ -19,15 +19,14 @@
 #include "ui/NetlistTableDlg.h"
 #include "ui/PadArrayDlgs.h"
 
-namespace {
+namespace tables_dlg_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 class TablesDlgTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
     doc->SetModifiedFlag(false);
   }
@@ -232,4 +231,4 @@ TEST_F(TablesDlgTest, CircularArrayCoilAndCopyArrayTakeTheirTexts) {
   EXPECT_EQ(shell.messages.size(), 2u);
 }
 
-}  // namespace
+}  // namespace tables_dlg_test

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
@@ -22,39 +23,18 @@
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 
-namespace {
+namespace tools_gui_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class ToolsGuiTest : public ::testing::Test {
+class ToolsGuiTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_tools_gui"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    FrameFixture::SetUp();
+    if (HasFatalFailure()) return;
     frame_->Move(0, 0);
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
-    doc->SetTitle();
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0 && board_->IsShownOnScreen(); }));
-  }
-
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
+    OpenDesign(kCurrentDesign);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
   }
 
   // The real pointer onto a pixel of the board view, then a click there. The view may put the
@@ -74,17 +54,6 @@ class ToolsGuiTest : public ::testing::Test {
     ASSERT_TRUE(RunEventsUntil([&] { return clicks_ > clicks; }, 3000));
   }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
   wxUIActionSimulator sim_;
   int clicks_ = 0;
 };
@@ -134,4 +103,4 @@ TEST_F(ToolsGuiTest, LinesDrawnWithTheMouse) {
   EXPECT_TRUE(RunEventsUntil([&] { return doc_->IsTool(ID_VIEW_IDLE); }, 3000));
 }
 
-}  // namespace
+}  // namespace tools_gui_test

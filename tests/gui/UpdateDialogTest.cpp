@@ -9,7 +9,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "ui/UpdateDialog.h"
 
-namespace {
+namespace update_dialog_test {
 
 class Answer : public wxModalDialogHook {
  public:
@@ -63,4 +63,4 @@ TEST(UpdateDialog, QuestionAnswersOkOnlyForTheDownloadPage) {
   EXPECT_EQ(question.Ask("01.000", "02.000", "http://h/x"), IDCANCEL);
 }
 
-}  // namespace
+}  // namespace update_dialog_test

@@ -10,7 +10,7 @@
 
 #include "platform/wx/WxProfile.h"
 
-namespace {
+namespace wx_profile_test {
 
 class WxProfileTest : public ::testing::Test {
  protected:
@@ -120,4 +120,4 @@ TEST_F(WxProfileTest, DefaultFileIsInTheDesktopConfigFolder) {
   if (had) wxSetEnv("XDG_CONFIG_HOME", saved); else wxUnsetEnv("XDG_CONFIG_HOME");
 }
 
-}  // namespace
+}  // namespace wx_profile_test

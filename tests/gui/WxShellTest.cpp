@@ -9,7 +9,7 @@
 
 #include "platform/wx/WxShell.h"
 
-namespace {
+namespace wx_shell_test {
 
 // Answers the next modal dialogs instead of showing them.
 class DialogScript : public wxModalDialogHook {
@@ -226,4 +226,4 @@ TEST(WxShell, HelpAndTextViewerRefuseMissingFiles) {
   EXPECT_FALSE(shell.OpenInTextViewer("/no/such/NetAliases.TXT"));
 }
 
-}  // namespace
+}  // namespace wx_shell_test

@@ -15,7 +15,7 @@
 #include "io/PrinterQuery.h"
 #include "platform/Archive.h"
 
-namespace {
+namespace output_storage_test {
 
 using namespace output_test;
 
@@ -453,4 +453,4 @@ TEST(OutputValidation, BrokenDataIsRefusedAndTheListKeptAsItWas) {
   }
 }
 
-}  // namespace
+}  // namespace output_storage_test

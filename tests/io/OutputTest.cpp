@@ -9,7 +9,7 @@
 #include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
 
-namespace {
+namespace output_test {
 
 // Every option bit that no accessor uses: setters must leave them alone.
 constexpr uint32_t kUnusedBits = 0x8u | 0x80u | 0xE00u | 0x0F000000u | 0xC0000000u;
@@ -349,4 +349,4 @@ TEST(OutputArray, CurrentJobAndRecordLookups) {
   EXPECT_EQ(a.GetCurJob(), 0);
 }
 
-}  // namespace
+}  // namespace output_test

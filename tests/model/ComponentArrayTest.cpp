@@ -16,7 +16,7 @@
 using compfixture::Bytes;
 using compfixture::FakeComponentDoc;
 
-namespace {
+namespace component_array_test {
 
 class ComponentListTest : public ::testing::Test {
  protected:
@@ -617,4 +617,4 @@ TEST_F(ComponentListFileTest, DamagedListThrowsAndLeavesTheList) {
   EXPECT_EQ(doc.cache.GetShapeName(0), "R0805");
 }
 
-}  // namespace
+}  // namespace component_array_test

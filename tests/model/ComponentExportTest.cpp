@@ -13,7 +13,7 @@
 #include "model/ComponentOpsFixture.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace component_export_test {
 
 namespace fs = std::filesystem;
 using compops::Design;
@@ -190,4 +190,4 @@ TEST_F(NetNameReport, WriteFailureNamesThePathAndOpensNoViewer) {
   EXPECT_TRUE(shell.opened.empty());
 }
 
-}  // namespace
+}  // namespace component_export_test

@@ -10,7 +10,7 @@
 #include "model/ComponentOpsFixture.h"
 #include "model/LayerArray.h"
 
-namespace {
+namespace component_select_test {
 
 using compops::Design;
 
@@ -681,4 +681,4 @@ TEST(ComponentHitOrder, AreaIsTruncatedToWholeMils) {
   EXPECT_EQ(d.list.CompareArea(2, 0), -1);
 }
 
-}  // namespace
+}  // namespace component_select_test

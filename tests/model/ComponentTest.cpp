@@ -13,7 +13,7 @@
 using compfixture::Bytes;
 using compfixture::FakeComponentDoc;
 
-namespace {
+namespace component_test {
 
 TEST(Component, DefaultAndNetlistConstruction) {
   const CComponent def;
@@ -399,4 +399,4 @@ TEST_F(ComponentDraw, ShapeOutsideTheLibraryDrawsNothing) {
   }
 }
 
-}  // namespace
+}  // namespace component_test

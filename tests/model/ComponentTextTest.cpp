@@ -10,7 +10,7 @@
 #include "model/KyraxText.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace component_text_test {
 
 using compops::Design;
 
@@ -424,4 +424,4 @@ TEST(ComponentDrawList, PadInformationByMode) {
   }
 }
 
-}  // namespace
+}  // namespace component_text_test

@@ -18,7 +18,7 @@
 
 using namespace drawrec_test;
 
-namespace {
+namespace draw_rec_array_test {
 
 constexpr int32_t kVersion = kDesignVersionCurrent;
 
@@ -644,4 +644,4 @@ TEST(DrawRecArrayDrawTest, NothingWithoutVerticesOrSelection) {
   EXPECT_TRUE(dc.Records().empty());
 }
 
-}  // namespace
+}  // namespace draw_rec_array_test

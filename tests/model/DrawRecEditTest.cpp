@@ -10,7 +10,7 @@
 
 using namespace drawrec_test;
 
-namespace {
+namespace draw_rec_edit_test {
 
 constexpr int32_t kAllLayers = -1;
 
@@ -401,4 +401,4 @@ TEST(DrawRecEditTest, HasRunComparesPointsMovesAndWidths) {
   EXPECT_FALSE(mine.HasRun(otherWidths, 0));
 }
 
-}  // namespace
+}  // namespace draw_rec_edit_test

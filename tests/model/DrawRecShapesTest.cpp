@@ -5,7 +5,7 @@
 
 #include "model/DrawRecArray.h"
 
-namespace {
+namespace draw_rec_shapes_test {
 
 TEST(DrawRecShapes, EllipseStepFollowsTheLargerRadius) {
   struct Case {
@@ -97,4 +97,4 @@ TEST(DrawRecShapes, StepAndScreenRectStayInsideTheArray) {
   EXPECT_EQ(r, CRect(-50, -50, 10 + 50 + 2, 50 + 2));
 }
 
-}  // namespace
+}  // namespace draw_rec_shapes_test

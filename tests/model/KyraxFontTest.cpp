@@ -14,7 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
-namespace {
+namespace kyrax_font_test {
 
 using fontfixture::FontBytes;
 using fontfixture::GlyphL;
@@ -306,4 +306,4 @@ TEST(DefaultFontPathTest, FallsBackToTheSourceDataFolder) {
   EXPECT_TRUE(std::filesystem::equivalent(path, fontfixture::CommittedFontPath())) << path;
 }
 
-}  // namespace
+}  // namespace kyrax_font_test

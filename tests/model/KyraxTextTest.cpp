@@ -14,7 +14,7 @@
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace kyrax_text_test {
 
 using fontfixture::FontBytes;
 using fontfixture::GlyphL;
@@ -333,4 +333,4 @@ TEST(KyraxTextPictureTest, CommittedFontDrawsInsideItsExtent) {
   EXPECT_TRUE(picture.SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/kyrax_font.png"));
 }
 
-}  // namespace
+}  // namespace kyrax_text_test

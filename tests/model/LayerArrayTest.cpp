@@ -10,7 +10,7 @@
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace layer_array_test {
 
 using Reserved = std::array<int32_t, CLayer::kReservedCount>;
 const Reserved kDefaultReserved = {0, 0, 25000, 25000, 25000, 25000, 25000, 25000, 25000, 0, 0};
@@ -449,4 +449,4 @@ TEST_F(LayerArrayTest, EveryTruncationIsRefused) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
-}  // namespace
+}  // namespace layer_array_test

@@ -11,7 +11,7 @@
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace pad_stack_array_test {
 
 CRect Sym(int r) { return CRect(-r, -r, r, r); }
 
@@ -673,4 +673,4 @@ TEST_F(PadStackArrayTest, DefaultsPastTheTableAreRepairedAndListed) {
   EXPECT_EQ(shell.messages.size(), 2u);
 }
 
-}  // namespace
+}  // namespace pad_stack_array_test

@@ -8,7 +8,7 @@
 #include "model/Pad.h"
 #include "platform/Archive.h"
 
-namespace {
+namespace pad_stack_test {
 
 CRect Sym(int r) { return CRect(-r, -r, r, r); }
 
@@ -486,4 +486,4 @@ TEST(PadStackTest, ClassIsRegisteredOnce) {
   EXPECT_EQ(ArchiveClassRegistry::Global().Find("CPadStack"), &cls);
 }
 
-}  // namespace
+}  // namespace pad_stack_test

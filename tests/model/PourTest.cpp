@@ -16,7 +16,7 @@
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace pour_test {
 
 constexpr int kMm = 100000;
 
@@ -784,4 +784,4 @@ TEST_F(PourDrawTest, OutlineHandlesAndSeedMark) {
   EXPECT_EQ(lines[1].pen, (DcPen{PS_SOLID, 1, kWhite}));
 }
 
-}  // namespace
+}  // namespace pour_test

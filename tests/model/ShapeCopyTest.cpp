@@ -10,7 +10,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace shape_copy_test {
 
 uint16_t Word(int pen, int layer = 21) { return static_cast<uint16_t>(pen | (layer << 4)); }
 
@@ -673,4 +673,4 @@ TEST(ShapeCopy, InsertPadStackIntoFullTableIsRefused) {
   EXPECT_EQ(f.design.rebuilds, 0);
 }
 
-}  // namespace
+}  // namespace shape_copy_test

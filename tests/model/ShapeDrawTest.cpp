@@ -10,7 +10,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace shape_draw_test {
 
 uint16_t Word(int pen, int layer) { return static_cast<uint16_t>(pen | (layer << 4)); }
 
@@ -348,4 +348,4 @@ TEST(ShapeDraw, Picture) {
   EXPECT_EQ(surface.Pixel(900, 200), RGB(0, 255, 255));    // mirrored: layer 21's records in 22's colour
 }
 
-}  // namespace
+}  // namespace shape_draw_test

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace shape_lib_array_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -340,4 +340,4 @@ TEST(ShapeLibSet, DosImportsHandTheSetToTheImporter) {
   EXPECT_EQ(set.GetLibraryCount(), 2);
 }
 
-}  // namespace
+}  // namespace shape_lib_array_test

@@ -11,7 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace shape_lib_test {
 
 uint16_t Word(int pen, int layer = 21) { return static_cast<uint16_t>(pen | (layer << 4)); }
 
@@ -230,4 +230,4 @@ TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {
   EXPECT_EQ(target.GetPadStacks().GetCount(), 3);
 }
 
-}  // namespace
+}  // namespace shape_lib_test

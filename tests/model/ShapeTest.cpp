@@ -9,7 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace shape_test {
 
 CLineRec Line(int x, int y, int pen, int layer = 21) {
   CLineRec r;
@@ -183,4 +183,4 @@ TEST(ShapeGeometry, CopiesAreDeep) {
   EXPECT_EQ(a.GetName(), "A");
 }
 
-}  // namespace
+}  // namespace shape_test

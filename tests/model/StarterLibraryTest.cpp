@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace starter_library_test {
 
 const std::string kCommitted = std::string(KYRAX_SOURCE_DATA_DIR) + "/" + kStarterLibraryFile;
 
@@ -290,4 +290,4 @@ TEST_F(StarterLibrary, ContactSheet) {
   ASSERT_TRUE(surface.SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/starter_library.png"));
 }
 
-}  // namespace
+}  // namespace starter_library_test

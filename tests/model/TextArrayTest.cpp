@@ -17,7 +17,7 @@
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace text_array_test {
 
 struct TextRec {
   int32_t flags = 0;
@@ -544,4 +544,4 @@ TEST_F(TextArrayDrawTest, NothingForAnEmptyArray) {
   EXPECT_TRUE(dc.Records().empty());
 }
 
-}  // namespace
+}  // namespace text_array_test

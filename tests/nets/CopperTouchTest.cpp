@@ -20,7 +20,7 @@
 #include "nets/CopperTouch.h"
 #include "nets/Net.h"
 
-namespace {
+namespace copper_touch_test {
 
 constexpr int kMm = 100000;
 constexpr int kBoxSlack = 2;
@@ -419,4 +419,4 @@ TEST(CopperTouchTest, SameMarksReachesAndOutlineTestsAsTheGridSearchOnGeneratedB
   EXPECT_GT(joined, 5000);
 }
 
-}  // namespace
+}  // namespace copper_touch_test

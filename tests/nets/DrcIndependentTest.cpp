@@ -17,7 +17,7 @@
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetErrorRec.h"
 
-namespace {
+namespace drc_independent_test {
 
 namespace bg = boost::geometry;
 using Pt = bg::model::d2::point_xy<double>;
@@ -213,4 +213,4 @@ TEST_F(DrcIndependentTest, EveryPairCloserThanItsClearanceIsReported) {
   EXPECT_LT(skipped, violations / 20);
 }
 
-}  // namespace
+}  // namespace drc_independent_test

@@ -16,7 +16,7 @@
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetErrorRec.h"
 
-namespace {
+namespace drc_test_all_test {
 
 std::vector<CNetErrorRec> Errors(const CNetArray& nets) {
   std::vector<CNetErrorRec> v;
@@ -529,4 +529,4 @@ TEST_F(DrcTestAllTest, GivesTheRecordsOfThePlainTranscriptionOnRandomBoards) {
   EXPECT_GT(total, 300);  // the boards are dense enough to test something
 }
 
-}  // namespace
+}  // namespace drc_test_all_test

@@ -10,7 +10,7 @@
 #include "nets/FakeNetDocument.h"
 #include "nets/Net.h"
 
-namespace {
+namespace index_grid_test {
 
 std::vector<int> Cell(const CIndexGrid& grid, int x, int y) {
   const std::span<const int> cell = grid.GetCell(x, y);
@@ -215,4 +215,4 @@ TEST_F(IndexGridTest, AnswersAsTheDocumentedGridOnGeneratedNets) {
   }
 }
 
-}  // namespace
+}  // namespace index_grid_test

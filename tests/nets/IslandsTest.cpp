@@ -10,7 +10,7 @@
 #include "model/LayerArray.h"
 #include "nets/Net.h"
 
-namespace {
+namespace islands_test {
 
 constexpr int kMm = 100000;
 
@@ -502,4 +502,4 @@ TEST(IslandsTest, SameIslandsAsAllPairsOnRandomNetsAroundCellBorders) {
   }
 }
 
-}  // namespace
+}  // namespace islands_test

@@ -9,7 +9,7 @@
 #include "nets/NetArray.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace net_array_draw_test {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kGrey = 0x7F7F7F;
@@ -444,4 +444,4 @@ TEST_F(NetListTest, WholeBoardEditsMoveTheErrorsToo) {
   EXPECT_EQ(list.GetError(0).posA, CPoint(998990, 2020));  // errors are not turned
 }
 
-}  // namespace
+}  // namespace net_array_draw_test

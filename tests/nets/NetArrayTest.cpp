@@ -18,7 +18,7 @@
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_array_test {
 
 std::vector<int> Pens(const CNet& net) {
   std::vector<int> widths;
@@ -640,4 +640,4 @@ TEST(NetArrayFileTest, BrokenSectionsAreRefusedAndChangeNothing) {
   }
 }
 
-}  // namespace
+}  // namespace net_array_test

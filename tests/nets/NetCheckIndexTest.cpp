@@ -13,7 +13,7 @@
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetErrorRec.h"
 
-namespace {
+namespace net_check_index_test {
 
 // The documented check, one net against the segment in the outline, as plainly as it reads.
 bool ScanNet(const CNetArray& nets, const FakeDrcDocument& doc, const CDrc1& outline, int a, int j, int layer,
@@ -138,4 +138,4 @@ TEST_F(NetCheckIndexTest, PinMovedSinceTheBoxesWereMadeIsFound) {
   EXPECT_EQ(nets.GetError(0).posB, CPoint(5 * kMm, 0));
 }
 
-}  // namespace
+}  // namespace net_check_index_test

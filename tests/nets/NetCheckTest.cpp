@@ -10,7 +10,7 @@
 #include "model/PadStackArray.h"
 #include "nets/NetErrorRec.h"
 
-namespace {
+namespace net_check_test {
 
 class NetCheckTest : public DrcFixture {
  protected:
@@ -255,4 +255,4 @@ TEST_F(PlacementTest, BottomSidePinsUseTheMirroredSlot) {
   EXPECT_EQ(Place(0, 0, via, true, true), 5);
 }
 
-}  // namespace
+}  // namespace net_check_test

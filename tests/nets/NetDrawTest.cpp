@@ -12,7 +12,7 @@
 #include "nets/Net.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace net_draw_test {
 
 constexpr int kPen1 = 20000;  // pen 1 of a new net: 0.2 mm
 constexpr COLORREF kGrey = 0x7F7F7F;
@@ -622,4 +622,4 @@ TEST_F(NetDrawTest, StatusLineOfTheCurrentNet) {
   EXPECT_EQ(lone.GetStatusText(Doc()), "Ready");
 }
 
-}  // namespace
+}  // namespace net_draw_test

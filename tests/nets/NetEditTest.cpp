@@ -11,7 +11,7 @@
 #include "nets/Net.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_edit_test {
 
 // One point as the tests describe it: a track point (pen 0 starts a track) or, with pen -1, a pad
 // point whose padstack is given in the layer field.
@@ -529,4 +529,4 @@ TEST(NetEditTest, RotateSelectedTurnsSelectedPointsAboutTheCentre) {
   EXPECT_EQ(net.GetPoint(1).flags, trackFlags);
 }
 
-}  // namespace
+}  // namespace net_edit_test

@@ -8,7 +8,7 @@
 
 #include "platform/Archive.h"
 
-namespace {
+namespace net_error_rec_test {
 
 CNetErrorRec Sample(const std::string& a, const std::string& b) {
   CNetErrorRec r;
@@ -90,4 +90,4 @@ TEST(NetErrorRecTest, StoredAsATaggedObject) {
   EXPECT_EQ(CNetErrorRec::GetClass().schema, 0);
 }
 
-}  // namespace
+}  // namespace net_error_rec_test

@@ -8,7 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_file_test {
 
 // A net body written byte by byte, as the file layout describes it, independent of Archive.
 class BodyWriter {
@@ -383,4 +383,4 @@ TEST(NetFileTest, StoredAsATaggedObject) {
   EXPECT_EQ(back->GetPointCount(), 2);
 }
 
-}  // namespace
+}  // namespace net_file_test

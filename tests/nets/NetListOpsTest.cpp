@@ -16,7 +16,7 @@
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_list_ops_test {
 
 constexpr int kMm = 100000;
 using V = std::vector<int>;
@@ -473,4 +473,4 @@ TEST(NetListOpsTest, SeedPointSeesBottomSidePinsOnTheirMirroredLayer) {
   }
 }
 
-}  // namespace
+}  // namespace net_list_ops_test

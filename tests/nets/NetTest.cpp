@@ -9,7 +9,7 @@
 #include "core/Units.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_test {
 
 // --- The two records ---
 
@@ -605,4 +605,4 @@ TEST(NetTest, BoundingBoxHoldsAllCopper) {
   EXPECT_FALSE(net.IntersectsRect(CRect(3090000, -10, 3100000, 10)));
 }
 
-}  // namespace
+}  // namespace net_test

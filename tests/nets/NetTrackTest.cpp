@@ -13,7 +13,7 @@
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace net_track_test {
 
 struct Pt {
   int x = 0;
@@ -506,4 +506,4 @@ TEST(NetTrackTest, DrawEditTrackMergesTheFloatingSegmentsOverTheirClearance) {
   EXPECT_EQ(count, 2);
 }
 
-}  // namespace
+}  // namespace net_track_test

@@ -10,7 +10,7 @@
 #include "nets/Net.h"
 #include "platform/RecordingDC.h"
 
-namespace {
+namespace ratsnest_test {
 
 struct PinAt {
   int x, y;
@@ -413,4 +413,4 @@ TEST(RatsnestTest, GuideToNearestNeedsPinsAndPoints) {
   EXPECT_TRUE(dc.Records().empty());
 }
 
-}  // namespace
+}  // namespace ratsnest_test

@@ -18,7 +18,7 @@
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace rebuild_test {
 
 constexpr int kMm = 100000;
 using V = std::vector<int>;
@@ -910,4 +910,4 @@ TEST(RebuildTest, IndexedRebuildEqualsTheLiteralTranscriptionOnRandomBoards) {
   EXPECT_GT(joined, 1000);
 }
 
-}  // namespace
+}  // namespace rebuild_test

@@ -10,7 +10,7 @@
 
 #include "ArchiveBytes.h"
 
-namespace {
+namespace archive_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -640,4 +640,4 @@ TEST(ArchiveTest, RegistryKeepsTheFirstRegistration) {
   EXPECT_THROW(r.ReadObjectReference(), ArchiveError);
 }
 
-}  // namespace
+}  // namespace archive_test

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace atomic_file_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -101,4 +101,4 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(EntryCount(dir), 2);
 }
 
-}  // namespace
+}  // namespace atomic_file_test

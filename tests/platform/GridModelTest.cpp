@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace grid_model_test {
 
 int CharWidth(const std::string& text) { return 7 * static_cast<int>(text.size()); }
 
@@ -107,4 +107,4 @@ TEST(FitWindowStep, OnlyShrinks) {
   }
 }
 
-}  // namespace
+}  // namespace grid_model_test

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace {
+namespace profile_test {
 
 TEST(Profile, GetIntTakesWholeNumbersOnly) {
   const struct {
@@ -80,4 +80,4 @@ TEST(MemoryProfile, SectionsAndEntries) {
   EXPECT_TRUE(p.HasEntry("Start-up", "Last"));
 }
 
-}  // namespace
+}  // namespace profile_test

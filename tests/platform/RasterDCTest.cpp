@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace raster_dc_test {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -771,4 +771,4 @@ TEST(RasterDC, CompositePicture) {
   ASSERT_TRUE(s.SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/raster_composite.png"));
 }
 
-}  // namespace
+}  // namespace raster_dc_test

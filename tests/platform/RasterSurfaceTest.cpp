@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace raster_surface_test {
 
 // Every pixel a different value.
 RasterSurface Numbered(int w, int h, uint32_t base) {
@@ -124,4 +124,4 @@ TEST(RasterSurface, SavePngWritesRedGreenBlueInThatOrder) {
   EXPECT_FALSE(s.SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/no/such/folder/x.png"));
 }
 
-}  // namespace
+}  // namespace raster_surface_test

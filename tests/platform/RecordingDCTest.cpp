@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace recording_dc_test {
 
 // The overlay pattern of the board view: state changed inside a scope, drawn, restored.
 void DrawOverlay(DrawContext& dc) {
@@ -79,4 +79,4 @@ TEST(RecordingDC, AnswersLikeADeviceContext) {
   EXPECT_TRUE(dc.Records().empty());
 }
 
-}  // namespace
+}  // namespace recording_dc_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace shell_test {
 
 TEST(Shell, DefaultIsAScriptedShellAndScopeRestoresIt) {
   Shell& fallback = Shell::Get();
@@ -88,4 +88,4 @@ TEST(ScriptedShell, ClipboardKeepsTheLastDataPerFormat) {
   EXPECT_EQ(shell.clipboard.size(), 2u);
 }
 
-}  // namespace
+}  // namespace shell_test

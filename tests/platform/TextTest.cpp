@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace text_test {
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
@@ -265,4 +265,4 @@ TEST(Trim, SpacesTabsAndLineEnds) {
   }
 }
 
-}  // namespace
+}  // namespace text_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace command_router_test {
 
 constexpr unsigned kCmd = 33000;
 
@@ -126,4 +126,4 @@ TEST(CommandRouter, AHandlerMayRemoveItsOwnTarget) {
   EXPECT_FALSE(c.router.IsHandled(kCmd));
 }
 
-}  // namespace
+}  // namespace command_router_test

@@ -4,7 +4,7 @@
 
 #include "core/CommandIds.h"
 
-namespace {
+namespace context_toolbar_test {
 
 using Kind = ToolbarItem::Kind;
 
@@ -112,4 +112,4 @@ TEST(ContextToolbar, RebuildsDestroyTheOldCombosAndNoDesignKeepsThem) {
   EXPECT_TRUE(bar.HasCombo(ComboKind::Plane));
 }
 
-}  // namespace
+}  // namespace context_toolbar_test

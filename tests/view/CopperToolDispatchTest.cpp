@@ -13,7 +13,7 @@
 #include "platform/RasterSurface.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace copper_tool_dispatch_test {
 
 constexpr int kMm = 100000;
 
@@ -149,4 +149,4 @@ TEST_F(CopperToolDispatchTest, ShapeBandSurvivesTheButtonReleaseAndTheNextClickM
   EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 0);  // it was following the cursor
 }
 
-}  // namespace
+}  // namespace copper_tool_dispatch_test

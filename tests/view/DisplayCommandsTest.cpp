@@ -12,7 +12,7 @@
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace display_commands_test {
 
 class QuietHost : public BoardViewHost {
  public:
@@ -107,4 +107,4 @@ TEST_F(DisplayCommandsTest, CompTextAndPadInfoDialogsWriteBackWhatTheyShow) {
   EXPECT_EQ(doc->m_nPinInfoMode, 5);
 }
 
-}  // namespace
+}  // namespace display_commands_test

@@ -16,7 +16,7 @@
 #include "model/ShapeLibArray.h"
 #include "view/CommandRouter.h"
 
-namespace {
+namespace doc_commands_test {
 
 class ScriptedToolView : public ToolView {
  public:
@@ -423,4 +423,4 @@ TEST_F(DocCommandsViewTest, OpenBackupOpensTheChosenFileAsADesign) {
   EXPECT_EQ(host.opened, std::vector<std::string>{"/bak/AMP BAK 01.PCB"});
 }
 
-}  // namespace
+}  // namespace doc_commands_test

@@ -15,7 +15,7 @@
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace edit_commands_test {
 
 using namespace tooltest;
 
@@ -331,4 +331,4 @@ TEST_F(EditCommandsTest, ChoosingAnotherToolWhilePlacingDropsTheComponentStillFo
   EXPECT_TRUE(doc->IsEditState(1));
 }
 
-}  // namespace
+}  // namespace edit_commands_test

@@ -12,7 +12,7 @@
 
 #include "TempDir.h"
 
-namespace {
+namespace help_topics_test {
 
 const std::filesystem::path kHelpFolder = std::filesystem::path(KYRAX_SOURCE_DATA_DIR) / "help";
 
@@ -105,4 +105,4 @@ TEST(HelpTopics, BookOfTheLanguageWhereItExistsElseTheEnglishBook) {
   EXPECT_EQ(HelpBookLocation(exe.Path().string(), "/help/KYRAXPCB031.CHM"), english);
 }
 
-}  // namespace
+}  // namespace help_topics_test

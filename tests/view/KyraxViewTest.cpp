@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace kyrax_view_test {
 
 class ScriptedViewHost : public BoardViewHost {
  public:
@@ -627,4 +627,4 @@ TEST_F(KyraxViewTest, CursorShapeFirstMatchWins) {
   EXPECT_EQ(view->GetCursorShape(), Shape::kZoom);
 }
 
-}  // namespace
+}  // namespace kyrax_view_test

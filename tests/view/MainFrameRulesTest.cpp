@@ -4,7 +4,7 @@
 
 #include "core/CommandIds.h"
 
-namespace {
+namespace main_frame_rules_test {
 
 TEST(MainFrameRules, TitleAndStatusPanes) {
   EXPECT_EQ(FrameTitle("Kyrax PCB", nullptr), "Kyrax PCB");
@@ -47,4 +47,4 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   EXPECT_EQ(UpdateHistoryAddress("http://127.0.0.1:8080"), "http://127.0.0.1:8080/download/KyraxPCB_History.txt");
 }
 
-}  // namespace
+}  // namespace main_frame_rules_test

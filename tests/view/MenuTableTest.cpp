@@ -9,7 +9,7 @@
 #include "core/StringTable.h"
 #include "view/HelpTopics.h"
 
-namespace {
+namespace menu_table_test {
 
 void ForEachCommand(const std::vector<MenuItem>& items, const std::function<void(const MenuItem&)>& f) {
   for (const MenuItem& item : items) {
@@ -91,9 +91,7 @@ TEST(MenuTable, ToolbarImagesStayInsideTheBitmap) {
   EXPECT_EQ(GetToolbarImage(ID_FILE_NEW), -1);
 }
 
-}  // namespace
 
-namespace {
 
 // Every command the help book has a page for is reachable from a menu (the recent-file slot is
 // the list itself).
@@ -105,4 +103,4 @@ TEST(MenuTable, EveryHelpTopicCommandHasAMenuEntry) {
   }
 }
 
-}  // namespace
+}  // namespace menu_table_test

@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace net_plane_commands_test {
 
 // The Add Net dialog answers in turn (Cancel once the answers run out); commands to the main
 // window are recorded.
@@ -355,4 +355,4 @@ TEST_F(NetPlaneCommandsTest, DeletingPlanesAsksFirstAndLeavesTheIdleToolAfterDel
   EXPECT_EQ(doc->GetCurPlane(), nullptr);
 }
 
-}  // namespace
+}  // namespace net_plane_commands_test

@@ -11,7 +11,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
-namespace {
+namespace pane_models_test {
 
 class PaneModelsTest : public DocTestBase {
  protected:
@@ -271,4 +271,4 @@ TEST_F(PaneModelsTest, MiniViewPaintsAndSteersTheBoard) {
   EXPECT_FALSE(mini.OnButtonUp(CPoint(0, 0), CPoint(1, 1), 20, 80));
 }
 
-}  // namespace
+}  // namespace pane_models_test

@@ -11,7 +11,7 @@
 #include "view/CommandRouter.h"
 #include "view/PrintCommands.h"
 
-namespace {
+namespace print_commands_test {
 
 constexpr int kPpi = 254;
 
@@ -218,4 +218,4 @@ TEST_F(PrintCommandsTest, TheCommandsPrintInTheirModes) {
   EXPECT_EQ(host.printed.size(), 4u);
 }
 
-}  // namespace
+}  // namespace print_commands_test

@@ -8,7 +8,7 @@
 
 #include "TempDir.h"
 
-namespace {
+namespace startup_test {
 
 struct LanguageCase {
   const char* name;
@@ -114,4 +114,4 @@ TEST(StartupTest, RecentFilesTakeOnlyReadableDesigns) {
   EXPECT_FALSE(AcceptForRecentFiles(tmp.File("Folder.PCB")));
 }
 
-}  // namespace
+}  // namespace startup_test

@@ -19,7 +19,7 @@
 #include "edit/EditDialogs.h"
 #include "model/ShapeLib.h"
 
-namespace {
+namespace tool_commands_test {
 
 class QuietHost : public BoardViewHost {
  public:
@@ -242,4 +242,4 @@ TEST_F(ToolCommandsTest, EndModeWithTheIdleToolActsAsEscape) {
   EXPECT_TRUE(doc->IsEditState(1));
 }
 
-}  // namespace
+}  // namespace tool_commands_test

@@ -9,7 +9,7 @@
 #include "document/DocFixture.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace tool_dispatch_test {
 
 class RecordingHost : public BoardViewHost {
  public:
@@ -214,4 +214,4 @@ TEST_F(ToolDispatchTest, ViewRunsItsOwnTools) {
   EXPECT_TRUE(doc->IsEditState(CKyraxView::kEditBand));
 }
 
-}  // namespace
+}  // namespace tool_dispatch_test

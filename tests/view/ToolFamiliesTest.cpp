@@ -7,7 +7,7 @@
 #include "edit/ToolFixture.h"
 #include "view/KyraxView.h"
 
-namespace {
+namespace tool_families_test {
 
 using namespace tooltest;
 
@@ -73,4 +73,4 @@ TEST_F(ToolFamiliesTest, ClicksOfThePinSwapToolReachTheDocumentsSwap) {
   EXPECT_TRUE(host.reports.empty());
 }
 
-}  // namespace
+}  // namespace tool_families_test

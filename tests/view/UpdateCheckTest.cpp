@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace update_check_test {
 
 using Reply = LoopbackHttpServer::Reply;
 
@@ -231,4 +231,4 @@ TEST(UpdateVersionTest, NumberSkipsTheSeparator) {
   for (const auto& [text, number] : cases) EXPECT_EQ(UpdateVersionNumber(text), number) << text;
 }
 
-}  // namespace
+}  // namespace update_check_test

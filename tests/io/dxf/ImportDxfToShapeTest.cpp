@@ -11,7 +11,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace import_dxf_to_shape_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/dxf/";
 using Pt = CImportDxfToShapeDlg::Point;
@@ -171,4 +171,4 @@ TEST_F(ImportDxfOkTest, ErrorsKeepTheDialogOpen) {
   EXPECT_NE(shell.messages[0].text.find("USER.SHP"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace import_dxf_to_shape_test

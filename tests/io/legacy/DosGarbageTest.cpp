@@ -7,7 +7,7 @@
 #include "document/DocFixture.h"
 #include "io/legacy/DosImportFactory.h"
 
-namespace {
+namespace dos_garbage_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 
@@ -35,4 +35,4 @@ TEST_F(DosGarbageTest, RandomFilesOpenWithoutHarm) {
   }
 }
 
-}  // namespace
+}  // namespace dos_garbage_test

@@ -15,7 +15,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace import_lmc_drawing_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 
@@ -173,4 +173,4 @@ TEST_F(ImportLmcDrawingTest, LayComponentsWithoutShapesAreSkippedAndCancelFails)
   EXPECT_FALSE(other->OnOpenDocument(kData + "/DRAW1.LMC"));
 }
 
-}  // namespace
+}  // namespace import_lmc_drawing_test

@@ -9,7 +9,7 @@
 #include "core/Units.h"
 #include "model/PadStack.h"
 
-namespace {
+namespace import_lmc_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy/";
 
@@ -176,4 +176,4 @@ TEST_F(ImportLmcTest, CancelAndSaveFailureAreHandled) {
   EXPECT_NE(shell.messages[0].text.find("USER.SHP"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace import_lmc_test

@@ -13,7 +13,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace import_ply_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 
@@ -146,4 +146,4 @@ TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {
   EXPECT_EQ(doc->GetCacheLibrary().FindShape("RES400_R1"), -1);
 }
 
-}  // namespace
+}  // namespace import_ply_test

@@ -8,7 +8,7 @@
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace layer_map_test {
 
 const std::string kData = std::string(KYRAX_TEST_DATA_DIR) + "/legacy/";
 
@@ -131,4 +131,4 @@ TEST_F(LayerMapTest, BrowseRereadsWidthsAndKeepsCombos) {
   EXPECT_EQ(dlg.PenWidthFromText(7), ParseLength(1, FormatLength(1, Dos(64))));
 }
 
-}  // namespace
+}  // namespace layer_map_test

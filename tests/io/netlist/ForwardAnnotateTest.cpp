@@ -9,7 +9,7 @@
 #include "model/Component.h"
 #include "platform/Text.h"
 
-namespace {
+namespace forward_annotate_test {
 
 using namespace netfix;
 
@@ -169,4 +169,4 @@ TEST_F(ForwardAnnotate, SchematicDesignsLookTheShapeUpByType) {
   EXPECT_TRUE(Logged("Warning: Shape not Found: R2, 10k, SM0805"));
 }
 
-}  // namespace
+}  // namespace forward_annotate_test

@@ -9,7 +9,7 @@
 #include "io/reports/ExportNetlist.h"
 #include "platform/Text.h"
 
-namespace {
+namespace import_netlist_test {
 
 using namespace netfix;
 
@@ -235,4 +235,4 @@ TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
   EXPECT_EQ(again.size(), 27u);
 }
 
-}  // namespace
+}  // namespace import_netlist_test

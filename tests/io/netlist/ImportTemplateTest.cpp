@@ -9,7 +9,7 @@
 #include "model/LayerArray.h"
 #include "nets/Net.h"
 
-namespace {
+namespace import_template_test {
 
 using namespace netfix;
 
@@ -120,4 +120,4 @@ TEST_F(ImportTemplate, LinesAndGeneralPadsAreNotCopiedTwice) {
   EXPECT_TRUE(net0.FindVia(CPoint{100000, 200000}, mine, false));
 }
 
-}  // namespace
+}  // namespace import_template_test

@@ -12,7 +12,7 @@
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
 
-namespace {
+namespace netlist_syntax_test {
 
 using namespace netlist_syntax;
 
@@ -208,4 +208,4 @@ TEST_F(NetlistSyntax, ResolvesFileNamesWithoutRegardToCase) {
   EXPECT_EQ(netlist_text::Resolve(dir.File("OTHER.CMP")), dir.File("OTHER.CMP"));
 }
 
-}  // namespace
+}  // namespace netlist_syntax_test

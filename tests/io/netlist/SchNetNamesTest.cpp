@@ -6,7 +6,7 @@
 #include "io/netlist/DocNetNameExport.h"
 #include "platform/Text.h"
 
-namespace {
+namespace sch_net_names_test {
 
 using namespace netfix;
 
@@ -79,4 +79,4 @@ TEST_F(SchNetNames, TheDesignsReportComparesWithItsLinkedNetlist) {
   EXPECT_EQ(report.find("GND"), std::string::npos) << "only differing pins are listed:\n" << report;
 }
 
-}  // namespace
+}  // namespace sch_net_names_test

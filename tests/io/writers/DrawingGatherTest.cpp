@@ -10,7 +10,7 @@
 #include "model/Pad.h"
 
 namespace writers_test {
-namespace {
+namespace drawing_gather_test {
 
 class NumberingLookup : public ApertureLookup {
  public:
@@ -184,5 +184,6 @@ TEST_F(DrawingGatherTest, AMirroredTextIsTheMirrorImageAboutItsPosition) {
   EXPECT_EQ(a, b);
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace drawing_gather_test

@@ -10,7 +10,7 @@
 #include "io/dxf/DxfExport.h"
 
 namespace writers_test {
-namespace {
+namespace dxf_test {
 
 TEST(DxfFormat, MillimetresDropTrailingZerosButKeepOneDigit) {
   EXPECT_EQ(CDxfExport::FormatMillimetre(150000), "1.5");
@@ -126,5 +126,6 @@ TEST_F(DxfTest, EzdxfAuditsEveryDrawingWithoutErrors) {
   }
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace dxf_test

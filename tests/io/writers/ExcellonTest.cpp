@@ -12,7 +12,7 @@
 #include "io/excellon/Excellon.h"
 
 namespace writers_test {
-namespace {
+namespace excellon_test {
 
 TEST(ExcellonFormat, ExtensionsAndCoordinates) {
   EXPECT_EQ(CExcellon::Extension('t', 0), ".t01");
@@ -148,5 +148,6 @@ TEST_F(ExcellonTest, GerbvReadsTheDrillFileWithItsTools) {
   EXPECT_EQ(holes["0.032"], (std::vector<std::pair<long, long>>{at(30 - 5.08, 25)}));
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace excellon_test

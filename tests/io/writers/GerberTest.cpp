@@ -16,7 +16,7 @@
 #include "nets/CopperPads.h"
 
 namespace writers_test {
-namespace {
+namespace gerber_test {
 
 TEST(GerberFormat, CoordinatesAreSixDigitsWithLeadingZerosAndSign) {
   const struct {
@@ -321,11 +321,11 @@ TEST_F(GerberFileTest, GerbvReadsEveryFileAndSeesThePadsAndTracksOfTheDesign) {
   EXPECT_EQ(drill, 5);  // U1's three pins, the via and the non-plated hole; R1 and R2 are surface-mount
 }
 
-}  // namespace
+}  // namespace gerber_test
 }  // namespace writers_test
 
 namespace writers_test {
-namespace {
+namespace gerber_test {
 
 // A bottom-side part whose off-centre pad has its own pin angle: the film flashes exactly the
 // outline the copper tests see, and the drawing inserts the mirrored block with the same turn.
@@ -370,11 +370,11 @@ TEST_F(GerberFileTest, ATurnedMirroredOffCentrePadIsWrittenAsTheCopperTestsSeeIt
       << drawing;
 }
 
-}  // namespace
+}  // namespace gerber_test
 }  // namespace writers_test
 
 namespace writers_test {
-namespace {
+namespace gerber_test {
 
 // Every kind of macro the writer makes (a turned rectangle, an oval off the quarter turns, an
 // off-centre round pad) reads cleanly in gerbv and flashes once per pad.
@@ -406,5 +406,5 @@ TEST_F(GerberFileTest, GerbvReadsEveryMacroKind) {
   EXPECT_EQ(Run("/usr/bin/gerbv -x png -D 600 -o '" + picture + "' '" + in.string() + "'"), 0);
 }
 
-}  // namespace
+}  // namespace gerber_test
 }  // namespace writers_test

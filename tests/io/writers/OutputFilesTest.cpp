@@ -3,7 +3,7 @@
 
 #include "io/OutputFiles.h"
 
-namespace {
+namespace output_files_test {
 
 TEST(OutputFiles, TheJobsDirectoryIsResolvedAgainstTheDesignsFolder) {
   const struct {
@@ -31,4 +31,4 @@ TEST(OutputFiles, NamesCannotLeaveTheFolder) {
   EXPECT_EQ(ToCrLf("a\nb\n"), "a\r\nb\r\n");
 }
 
-}  // namespace
+}  // namespace output_files_test

@@ -13,7 +13,7 @@
 #include "platform/RasterSurface.h"
 
 namespace writers_test {
-namespace {
+namespace output_run_test {
 
 class ScriptedRunHost : public OutputRunHost {
  public:
@@ -415,5 +415,6 @@ TEST_F(PlacingTest, BomCommandsRunTheirListKinds) {
   EXPECT_TRUE(std::filesystem::exists(Folder() / "Board_ASSEMBLY_BOM.TXT"));
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace output_run_test

@@ -8,7 +8,7 @@
 #include "io/reports/ExportNetlist.h"
 
 namespace writers_test {
-namespace {
+namespace reports_test {
 
 class ReportsTest : public WriterTest {
  protected:
@@ -106,5 +106,6 @@ TEST_F(ReportsTest, NetLinesHoldFivePinsAndNetZeroIsLeftOut) {
   EXPECT_NE(MessageTexts()[0].find("missing/x.CMP"), std::string::npos);
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace reports_test

@@ -1,0 +1,161 @@
+#pragma once
+// The program as the GUI tests start it: the real main frame with its command router, settings, recent files and a
+// scripted shell, in user folders of the test's own; a design opens in a real design window with its board view.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filehistory.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "core/CommandIds.h"
+#include "core/Geometry.h"
+#include "dialogs/NewDesign.h"
+#include "document/KyraxDoc.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+
+// "New PCB Design" answered through its own model: a 60 x 40 mm board of the given name in the folder.
+class ScriptedNewDesign : public NewDesignDialog {
+ public:
+  std::string folder_;
+  std::string name_ = "E2E";
+  bool Run(CKyraxDoc& doc) override {
+    CNewProjectDlg dlg(doc);
+    dlg.OnInitDialog(folder_, "", folder_);
+    dlg.m_name = name_;
+    dlg.OnKillFocusName();
+    dlg.m_sizeFromTemplate = 0;
+    dlg.m_units = 1;
+    dlg.m_sizeX = "60";
+    dlg.m_sizeY = "40";
+    NewDesignUi ui;
+    ui.askYesNo = [](const std::string&) { return true; };
+    ui.askOkCancel = [](const std::string&) { return true; };
+    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    return dlg.OnOK(ui);
+  }
+};
+
+class FrameFixture : public ::testing::Test {
+ protected:
+  static std::string StarterLibrary() { return std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP"; }
+
+  void SetUp() override {
+    ASSERT_TRUE(temp_.Create("kyrax_gui"));
+    folders_.emplace(temp_.Path().string());
+    Shell::Install(shell());
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    ConfigureServices(services);
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    env_.frame = frame_;
+  }
+
+  void TearDown() override {
+    // The frame must be gone before the router, profile and history it uses.
+    if (frame_ != nullptr) {
+      frame_->Destroy();
+      RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    }
+    DocEnvironment::Install(nullptr);
+    Shell::Install(nullptr);
+    folders_.reset();
+  }
+
+  // The shell the program talks to; a fixture with a shell of its own returns it here.
+  virtual ScriptedShell* shell() { return &shell_; }
+  // Services beyond the router, settings and recent files (opening files, ...).
+  virtual void ConfigureServices(MainFrameServices&) {}
+
+  // The design in a window of its own, shown once its board has been drawn.
+  void Show(std::unique_ptr<CKyraxDoc> doc) {
+    window_ = frame_->AddDesignWindow(std::move(doc));
+    doc_ = window_->GetDocument();
+    board_ = window_->GetBoardView();
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+  }
+  void OpenDesign(const std::string& path = kCurrentDesign) {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+
+  // A mouse event as the board view gets it from the window system.
+  void Mouse(wxEventType type, CPoint pixel) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(pixel.x, pixel.y));
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  void Click(CPoint pixel) {
+    Mouse(wxEVT_MOTION, pixel);
+    Mouse(wxEVT_LEFT_DOWN, pixel);
+    Mouse(wxEVT_LEFT_UP, pixel);
+  }
+  void Char(int c) {
+    wxKeyEvent e(wxEVT_CHAR);
+    e.m_keyCode = c;
+    e.m_uniChar = static_cast<wxChar>(c);
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  void KeyDown(int key) {
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = key;
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  // The frame's shape libraries: one library file.
+  void LoadShapeLibrary(const std::string& path) {
+    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
+    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(path));
+  }
+  // File/New answers its dialog with a 60 x 40 mm board of this name in the test's folder.
+  void AnswerNewDesign(const std::string& name) {
+    newDesign_.folder_ = temp_.Path().string();
+    newDesign_.name_ = name;
+    env_.newDesignDialog = &newDesign_;
+  }
+
+  // A click on a menu entry or toolbar button: the event the frame gets from either.
+  void Command(unsigned id) {
+    wxCommandEvent event(wxEVT_MENU, WxId(id));
+    event.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(event);
+  }
+  // Repaints the board now and waits for the picture.
+  void Repaint() {
+    const int paints = board_->GetView().GetRebuildCount();
+    board_->GetView().Redraw(true);
+    board_->Update();
+    RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > paints; }, 2000);
+  }
+
+  TempDir temp_;
+  std::optional<RedirectedUserFolders> folders_;
+  ScriptedShell shell_;
+  MemoryProfile profile_;
+  CommandRouter router_;
+  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  ScriptedNewDesign newDesign_;
+  DocEnvironment env_;
+  CMainFrame* frame_ = nullptr;
+  CDesignWindow* window_ = nullptr;
+  CKyraxDoc* doc_ = nullptr;
+  CBoardViewWindow* board_ = nullptr;
+};
