@@ -175,6 +175,18 @@ int CNetArray::UpdateRatsnests() {
   return GetSize();
 }
 
+void CNetArray::RebuildConnections() {
+  if (!m_pDoc) return;
+  const bool ratsnest = m_pDoc->IsRatsnestActive();
+  for (int n = 1; n < GetSize(); ++n) {
+    CNet& net = *m_nets[static_cast<size_t>(n)];
+    net.SetSubNetsDirty(true);
+    net.BuildSubNets(m_pDoc);
+    net.SetRatsnestDirty(true);
+    if (ratsnest) net.BuildRatsnest(m_pDoc, m_ratsPinLimit);
+  }
+}
+
 // --- Routing and unrouting ---
 
 bool CNetArray::RouteRatsLineAtCursor(INetListOpsDocument& ops) {
