@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/Placement.h"
 #include "core/Units.h"
 
 #ifdef __FAST_MATH__
@@ -251,13 +252,18 @@ void BuildPad(Shape& s, int kind, int left, int top, int right, int bottom, int 
   };
 
   switch (kind) {
-    case CDrc1::kRound:
+    case CDrc1::kRound: {
+      // The circle keeps no turn of its own, but an off-centre one moves round the pin with it.
+      const CPoint own = PadRectCentre(CRect(L, T, R, B));
+      const CPoint turned = PadCentreOffset(CRect(L, T, R, B), false, rotation);
+      const int64_t dx = static_cast<int64_t>(cx) + turned.x - own.x;
+      const int64_t dy = static_cast<int64_t>(cy) + turned.y - own.y;
       s.kind = kind;
       s.radius = ClampToInt32(w >> 1);
-      s.centre = {cx, cy};
-      s.box = CRect(ClampToInt32(static_cast<int64_t>(L) + cx), ClampToInt32(static_cast<int64_t>(T) + cy),
-                    ClampToInt32(static_cast<int64_t>(R) + cx), ClampToInt32(static_cast<int64_t>(B) + cy));
+      s.centre = {ClampToInt32(static_cast<int64_t>(cx) + turned.x), ClampToInt32(static_cast<int64_t>(cy) + turned.y)};
+      s.box = CRect(ClampToInt32(L + dx), ClampToInt32(T + dy), ClampToInt32(R + dx), ClampToInt32(B + dy));
       return;
+    }
     case CDrc1::kOval: {
       // An obround: the segment between the centres of its end circles, whose radius is half the
       // smaller side. Centre lines are halved toward zero, so a mirrored pad is the exact mirror.

@@ -663,6 +663,8 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   ClearUndo();
   m_bLoadOk = 1;
   m_bCompOffBoard = offBoard;
+  // Sub-nets and ratsnests are not stored: the to-do counts and a shown ratsnest need them now.
+  m_pNets->RebuildConnections(true);
   if (offBoard) ShowLeftPane(true);
   SetModifiedFlag(false);
   ShowLoadNotes(notes);

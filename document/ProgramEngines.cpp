@@ -17,6 +17,7 @@ class DocRouterDocument : public RouterDocument {
   const INetDocument& GetNetDocument() const override { return doc_; }
   const CKyraxFont& GetFont() const override { return *doc_.m_pFont; }
   const CTextArray& GetTexts() const override { return *doc_.m_pTexts; }
+  int GetNetGroupMinSpace(int group) const override { return doc_.GetNetGroupMinSpace(group); }
   int GetCurLayer() const override { return doc_.GetCurLayer(); }
   void ApplyWorkLayer(int layer) override { doc_.ApplyWorkLayer(layer); }
   void SendMainWindowCommand(unsigned id) override {

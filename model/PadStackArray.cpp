@@ -99,6 +99,15 @@ CRect Moved(const CRect& r, int x, int y) {
                ClampToInt32(static_cast<int64_t>(r.right) + x), ClampToInt32(static_cast<int64_t>(r.bottom) + y));
 }
 
+// A round pad's circle at (x, y): its shape needs no turn, but an off-centre one moves round the
+// pin with the owner's turn as every other pad does.
+CRect RoundPadRect(const ScaledPad& p, int x, int y) {
+  const CPoint own = PadRectCentre(p.rect);
+  const CPoint turned = PadCentreOffset(p.rect, false, p.angle);
+  return Moved(p.rect, ClampToInt32(static_cast<int64_t>(x) + turned.x - own.x),
+               ClampToInt32(static_cast<int64_t>(y) + turned.y - own.y));
+}
+
 }  // namespace
 
 CPadStackArray::CPadStackArray(const CPadStackArray& other) : m_packedDefaults(other.m_packedDefaults) {
@@ -475,7 +484,7 @@ void CPadStackArray::DrawPadRect(DrawContext& dc, const CPad& pad, CRect rect, i
                                  int divisor) const {
   const ScaledPad p = Scale(pad, rect, rotation, divisor);
   if (p.kind == PAD_ROUND) {
-    dc.Ellipse(Moved(p.rect, x, y));
+    dc.Ellipse(RoundPadRect(p, x, y));
     return;
   }
   std::vector<CPoint> pts = Outline(p);
@@ -503,7 +512,7 @@ CRect CPadStackArray::GetDefaultPadBounds(int padUsage, int l, int x, int y, int
   const ScaledPad p = Scale(*pad, pad->GetRect(), rotation, divisor);
   CRect result = p.rect;
   if (p.kind == PAD_ROUND) {
-    result = Moved(p.rect, x, y);
+    result = RoundPadRect(p, x, y);
   } else {
     const std::vector<CPoint> pts = Outline(p);
     if (!pts.empty()) {

@@ -31,22 +31,13 @@ void DrawPolylines(DrawContext& dc, const CShape& shape, int layer, const Screen
   }
 }
 
-// The pads of one slot at the pin positions, unturned pins keeping their pads' own angles.
+// The pads of one slot at the pin positions, each turned by its pin's angle.
 void DrawPins(DrawContext& dc, const CShape& shape, const CPadStackArray& padStacks, int slot, const ScreenMap& map) {
   for (int p = 0; p < shape.GetPinCount(); ++p) {
     const int s = shape.GetPadStackIndex(p);
-    const CPad* pad = padStacks.GetPad(s, slot);
-    if (!pad) continue;
-    const CPoint at = map.ToScreen(shape.GetPadPos(p));
-    if (pad->GetShapeKind() == PAD_ROUND) {
-      const CRect& r = pad->GetRect();
-      const int d = map.Zoom();
-      dc.Ellipse(ClampToInt32(static_cast<int64_t>(at.x) + r.left / d), ClampToInt32(static_cast<int64_t>(at.y) + r.top / d),
-                 ClampToInt32(static_cast<int64_t>(at.x) + r.right / d), ClampToInt32(static_cast<int64_t>(at.y) + r.bottom / d));
-    } else {
-      // DrawPad adds the pad's own angle to the rotation it is given.
-      padStacks.DrawPad(dc, s, slot, Placement{at, shape.GetPadAngle(p), false}, map.Zoom());
-    }
+    if (!padStacks.GetPad(s, slot)) continue;
+    // DrawPad adds the pad's own angle to the rotation it is given.
+    padStacks.DrawPad(dc, s, slot, Placement{map.ToScreen(shape.GetPadPos(p)), shape.GetPadAngle(p), false}, map.Zoom());
   }
 }
 

@@ -234,6 +234,10 @@ class CNetArray {
   int DeleteEmptyNets(INetListOpsDocument& ops);
   // The ratsnest of every net 1 and up that is out of date; the net count.
   int UpdateRatsnests();
+  // Every net 1 and up numbers its sub-nets afresh (so the to-do counts hold) and, when the
+  // ratsnest is active, joins them again: after a design or a netlist is read. keepPointSubNets
+  // leaves the points' stored sub-net words as they were (a design just read).
+  void RebuildConnections(bool keepPointSubNets);
   // A click of Route Manual Tracks: the first ratsnest line near the mouse point is routed on the
   // work layer, or else an autorouted track there is removed. True when either happened.
   bool RouteRatsLineAtCursor(INetListOpsDocument& ops);

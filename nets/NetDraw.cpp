@@ -66,7 +66,8 @@ bool PadUnderOutline(const CDrc1& drc, const CPadStackArray& table, int padStack
   for (int layer = kFirstCopperLayer; layer <= kLastCopperLayer; ++layer) {
     if (!LayerInMask(layer, mask)) continue;
     const CPad* pad = table.GetPad(padStack, SlotOf(layer, mirrored));
-    if (pad && drc.Overlaps(pad->GetShapeKind(), pad->GetRect(), x, y, mirrored, rotation, 0)) return true;
+    if (pad && drc.Overlaps(pad->GetShapeKind(), pad->GetRect(), x, y, mirrored, PadRotation(rotation, *pad), 0))
+      return true;
   }
   return false;
 }

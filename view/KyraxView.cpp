@@ -246,6 +246,8 @@ void CKyraxView::RebuildBackBuffer(const CRect& rect) {
   doc_.Draw(dc);
   dc.SelectFont(oldFont);
   if (doc_.m_bRatsnestActive) {
+    // A net changed since its lines were joined shows its lines as they are now, never stale ones.
+    doc_.m_pNets->UpdateRatsnests();
     doc_.DrawOtherRatsnests(dc);
     if (doc_.GetCurNetIndex() > 0) doc_.DrawRatsnest(dc);
   }

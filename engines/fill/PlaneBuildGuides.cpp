@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/Geometry.h"
+#include "core/Placement.h"
 #include "core/Units.h"
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
@@ -175,9 +176,11 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
   r.InflateRect(c, c);
   const int angle = PadRotation(rotation, pad);
   switch (pad.GetShapeKind()) {
-    case PAD_ROUND:
-      GuidesAddArc(CPoint(x, y), 0, 360, (r.right - r.left) / 2);
+    case PAD_ROUND: {
+      const CPoint c = PadCentreOffset(r, false, angle);  // r is already mirrored
+      GuidesAddArc(CPoint(x + c.x, y + c.y), 0, 360, (r.right - r.left) / 2);
       break;
+    }
     case PAD_SQUARE:
     case PAD_RECTANGLE:
     case PAD_CONNECTOR:

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/Geometry.h"
+#include "core/Placement.h"
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
 #include "model/KyraxFont.h"
@@ -110,7 +111,9 @@ void CPlaneBuild::GuidesAddThermalPad(const CPad& pad, int x, int y, bool mirror
   switch (pad.GetShapeKind()) {
     case PAD_ROUND: {
       const int R = (r.right - r.left) / 2 + 2 * p;
-      const CPoint q[4] = {{x + 5, y - 5}, {x - 5, y - 5}, {x - 5, y + 5}, {x + 5, y + 5}};
+      const CPoint c = PadCentreOffset(r, false, angle);  // r is already mirrored
+      const int cx = x + c.x, cy = y + c.y;
+      const CPoint q[4] = {{cx + 5, cy - 5}, {cx - 5, cy - 5}, {cx - 5, cy + 5}, {cx + 5, cy + 5}};
       const CPoint a[4] = {{q[0].x, q[0].y - R}, {q[1].x - R, q[1].y}, {q[2].x, q[2].y + R}, {q[3].x + R, q[3].y}};
       const CPoint b[4] = {{q[0].x + R, q[0].y}, {q[1].x, q[1].y - R}, {q[2].x - R, q[2].y}, {q[3].x, q[3].y + R}};
       for (int k = 0; k < 4; ++k) {

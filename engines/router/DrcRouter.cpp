@@ -1,10 +1,13 @@
 #include "engines/router/DrcRouter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "model/Pad.h"
+#include "model/PadStackArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
@@ -15,11 +18,65 @@ CDrcRouter::~CDrcRouter() { ClearObstacles(); }
 // ---------------------------------------------------------------------------------------------
 // Entries
 
+namespace {
+
+// Whether a pin or pad point of the net at (x, y) has copper on the layer: a track laid to a pad
+// that is not on its layer joins nothing.
+bool CopperEndOnLayer(const CNet& net, const CPadStackArray& padStacks, int x, int y, int layer) {
+  const auto copper = [&](int padStack, bool mirrored) {
+    const CPad* pad = padStacks.GetPadOnSide(padStack, layer, mirrored);
+    return pad && pad->GetShapeKind() >= PAD_ROUND && pad->GetShapeKind() <= PAD_OCTAGON_W;
+  };
+  for (const CmpPadRec& pin : net.GetPins()) {
+    if (pin.x == x && pin.y == y && copper(pin.padStack, pin.IsMirrored())) return true;
+  }
+  for (int i = 0; i < net.GetPointCount(); ++i) {
+    const NetRec& p = net.GetPoint(i);
+    if (p.IsPadPoint() && p.x == x && p.y == y && copper(p.GetPadStack(), p.IsMirrored())) return true;
+  }
+  return false;
+}
+
+// Whether point q lies on the centre line of segment a-b (ends included), exactly.
+bool OnSegment(CPoint a, CPoint b, CPoint q) {
+  const int64_t cross = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(q.y) - a.y) -
+                        (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(q.x) - a.x);
+  return cross == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y &&
+         q.y <= std::max(a.y, b.y);
+}
+
+// Whether the net already has a track on the layer along every segment of the path: laying it
+// again would only stack copper on copper.
+bool PathAlreadyLaid(const CNet& net, const std::vector<CPoint>& path, int count, int layer) {
+  for (int k = 1; k < count; ++k) {
+    const CPoint a = path[static_cast<size_t>(k - 1)], b = path[static_cast<size_t>(k)];
+    bool covered = false;
+    for (int j = 1; j < net.GetPointCount() && !covered; ++j) {
+      const NetRec& p = net.GetPoint(j);
+      if (p.IsPadPoint() || p.GetLayer() != layer || p.GetPen() <= 0) continue;
+      const NetRec& q = net.GetPoint(j - 1);
+      const CPoint s(q.x, q.y), e(p.x, p.y);
+      covered = OnSegment(s, e, a) && OnSegment(s, e, b);
+    }
+    if (!covered) return false;
+  }
+  return count > 1;
+}
+
+}  // namespace
+
 bool CDrcRouter::RouteConnection(int net, int layer, int x1, int y1, int x2, int y2) {
-  if (!FindPath(net, layer, x1, y1, x2, y2)) return false;
   CNetArray& nets = m_doc.GetNetList();
+  const CNet* routed = nets.GetNet(net);
+  const CPadStackArray& padStacks = m_doc.GetNetDocument().GetPadStacks();
+  // Both ends need copper of the net on the layer; no via is ever added to reach one.
+  if (!routed || !CopperEndOnLayer(*routed, padStacks, x1, y1, layer) ||
+      !CopperEndOnLayer(*routed, padStacks, x2, y2, layer))
+    return false;
+  if (!FindPath(net, layer, x1, y1, x2, y2)) return false;
   CNet* target = nets.GetCurNet();
   if (!target) return false;
+  if (PathAlreadyLaid(*target, m_path, m_nPathCount, layer)) return false;
   const int pen = target->GetCurPen();
   target->AddRoutedTrack(m_path[0].x, m_path[0].y, m_path[1].x, m_path[1].y, layer, pen);
   for (int k = 2; k < m_nPathCount; ++k) target->AddRoutedPoint(m_path[static_cast<size_t>(k)].x, m_path[static_cast<size_t>(k)].y, layer, pen);

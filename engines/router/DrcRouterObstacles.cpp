@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Geometry.h"
+#include "core/Placement.h"
 #include "core/Units.h"
 #include "engines/router/DrcRouter.h"
 #include "model/KyraxFont.h"
@@ -103,7 +104,13 @@ void CDrcRouter::CollectObstacles(int net, int layer, CRect window) {
   for (int i = 0; i < nets.GetSize(); ++i) {
     if (i == net) continue;
     const CNet& other = *nets.GetNet(i);
-    const int clearance = std::max(other.GetMinSpace(), ownClearance);
+    // What the design-rule test will ask of the pair: the larger minimum space, and between
+    // different groups the groups' clearances too.
+    int clearance = std::max(other.GetMinSpace(), ownClearance);
+    if (own && own->GetGroup() != other.GetGroup()) {
+      clearance = std::max({clearance, m_doc.GetNetGroupMinSpace(own->GetGroup()),
+                            m_doc.GetNetGroupMinSpace(other.GetGroup())});
+    }
     // The box holds the copper, not the clearance around it.
     CRect reach = window;
     reach.InflateRect(clearance, clearance);
@@ -141,9 +148,12 @@ void CDrcRouter::AddPadObstacle(const CPad& pad, int x, int y, bool mirrored, in
     return CPoint(ClampToInt32(static_cast<int64_t>(p.x) + x), ClampToInt32(static_cast<int64_t>(p.y) + y));
   };
   switch (pad.GetShapeKind()) {
-    case PAD_ROUND:
-      m_circles.push_back(std::make_unique<CDrcCircle>(at, r.Width()));
+    case PAD_ROUND: {
+      const CPoint c = PadCentreOffset(r, false, angle);  // r is already mirrored
+      m_circles.push_back(std::make_unique<CDrcCircle>(
+          CPoint(ClampToInt32(static_cast<int64_t>(x) + c.x), ClampToInt32(static_cast<int64_t>(y) + c.y)), r.Width()));
       break;
+    }
     case PAD_OVAL: {
       // An obround: a track of the short side along the long axis.
       const int w = r.Width();

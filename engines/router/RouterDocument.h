@@ -16,6 +16,9 @@ class RouterDocument {
   virtual const INetDocument& GetNetDocument() const = 0;
   virtual const CKyraxFont& GetFont() const = 0;
   virtual const CTextArray& GetTexts() const = 0;
+  // The clearance between a net of the group (0..255) and nets of other groups; 0 none. The
+  // design-rule test asks it, so the router keeps it too.
+  virtual int GetNetGroupMinSpace(int group) const = 0;
   // The work layer 0..30.
   virtual int GetCurLayer() const = 0;
   // The work layer becomes `layer`, with everything that follows a change of it.

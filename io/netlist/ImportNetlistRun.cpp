@@ -34,11 +34,14 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   const bool build = doc->m_pComponents->GetSize() < 1;
   CComponentArray& comps = *doc->m_pComponents;
 
-  const auto stop = [this]() {
+  const auto stop = [this, doc]() {
+    doc->m_pNets->RebuildConnections(false);
     CloseLog();
     return m_nErrorFlags == 0;
   };
   const auto finish = [this, doc]() {
+    // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.
+    doc->m_pNets->RebuildConnections(false);
     doc->SetTool(ID_VIEW_IDLE);
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);

@@ -11,7 +11,7 @@
 #include "model/KyraxFont.h"
 #include "model/KyraxText.h"
 #include "model/TextArray.h"
-#include "tests/nets/FakeNetListDocument.h"
+#include "tests/nets/FakeDrcDocument.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 
@@ -28,6 +28,7 @@ class FakeRouterDocument : public RouterDocument {
   const INetDocument& GetNetDocument() const override { return doc; }
   const CKyraxFont& GetFont() const override { return font; }
   const CTextArray& GetTexts() const override { return texts; }
+  int GetNetGroupMinSpace(int group) const override { return doc.GetNetGroupMinSpace(group); }
   int GetCurLayer() const override { return layer; }
   void ApplyWorkLayer(int l) override {
     layer = l;
@@ -35,7 +36,7 @@ class FakeRouterDocument : public RouterDocument {
   }
   void SendMainWindowCommand(unsigned id) override { commands.push_back(id); }
 
-  FakeNetListDocument doc;
+  FakeDrcDocument doc;  // its group clearances are the router's and the design-rule test's
   CNetArray nets;
   CKyraxFont font;
   CTextArray texts;

@@ -14,14 +14,21 @@ class Router : public RouterFixture {
   std::vector<CPoint> Path() const {
     return {router.GetPath().begin(), router.GetPath().begin() + router.GetPathPointCount()};
   }
+  // A connection between two pins of net A; through-hole pins, so every copper layer serves.
+  bool Route(int layer, int x1, int y1, int x2, int y2) {
+    AddPin(a, x1, y1, ends);
+    AddPin(a, x2, y2, ends);
+    return router.RouteConnection(a, layer, x1, y1, x2, y2);
+  }
   int a = AddNet("A");
   int b = AddNet("B");
+  int ends = AddPadStack(PAD_ROUND, CRect(-10000, -10000, 10000, 10000));
 };
 
 TEST_F(Router, AStraightConnectionBecomesAnAutoroutedTrackOfTheCurrentNet) {
   Boxes();
   rd.nets.SetCurNet(a);
-  ASSERT_TRUE(router.RouteConnection(a, 1, 30 * kMm, 20 * kMm, 10 * kMm, 20 * kMm));
+  ASSERT_TRUE(Route(1, 30 * kMm, 20 * kMm, 10 * kMm, 20 * kMm));
   // Ordered from the smaller x.
   EXPECT_EQ(Path(), (std::vector<CPoint>{{10 * kMm, 20 * kMm}, {30 * kMm, 20 * kMm}}));
   const CNet& net = *rd.nets.GetNet(a);
@@ -34,17 +41,17 @@ TEST_F(Router, AStraightConnectionBecomesAnAutoroutedTrackOfTheCurrentNet) {
   EXPECT_EQ(net.GetPointPen(1), net.GetCurPen());
   EXPECT_EQ(router.GetWidth(), 25000);
   // Equal ends: a zero-length straight segment.
-  ASSERT_TRUE(router.RouteConnection(a, 1, 5 * kMm, 5 * kMm, 5 * kMm, 5 * kMm));
+  ASSERT_TRUE(Route(1, 5 * kMm, 5 * kMm, 5 * kMm, 5 * kMm));
   EXPECT_EQ(router.GetPathPointCount(), 2);
 }
 
 TEST_F(Router, RefusesLayersOutsideCopperAndPensWithoutWidth) {
   Boxes();
   rd.nets.SetCurNet(a);
-  EXPECT_FALSE(router.RouteConnection(a, 21, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
-  EXPECT_FALSE(router.RouteConnection(a, 0, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
+  EXPECT_FALSE(Route(21, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
+  EXPECT_FALSE(Route(0, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
   rd.nets.GetNet(a)->SetCurPen(0);
-  EXPECT_FALSE(router.RouteConnection(a, 1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
+  EXPECT_FALSE(Route(1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
   EXPECT_EQ(rd.nets.GetNet(a)->GetPointCount(), 0);
   EXPECT_EQ(router.GetPathPointCount(), 0);
 }
@@ -53,7 +60,7 @@ TEST_F(Router, HorizontalBlockedByARoundPadBumpsOverIt) {
   AddPin(b, 20 * kMm + 5000, 20 * kMm, AddPadStack(PAD_ROUND, CRect(-40000, -40000, 40000, 40000)));
   Boxes();
   rd.nets.SetCurNet(a);
-  ASSERT_TRUE(router.RouteConnection(a, 1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
+  ASSERT_TRUE(Route(1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
   const int cx = 20 * kMm + 5000, sy = 20 * kMm;
   EXPECT_EQ(Path(), (std::vector<CPoint>{{10 * kMm, sy},
                                          {cx - kA - kB, sy},
@@ -68,7 +75,7 @@ TEST_F(Router, HorizontalTrapezoidRampsStartAThirdIn) {
   AddTrack(b, 20 * kMm, 20 * kMm - 50000, 20 * kMm, 20 * kMm + 50000, 1, 20000);
   Boxes();
   rd.nets.SetCurNet(a);
-  ASSERT_TRUE(router.RouteConnection(a, 1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
+  ASSERT_TRUE(Route(1, 10 * kMm, 20 * kMm, 30 * kMm, 20 * kMm));
   const int t = (20 * kMm - 2 * kB) / 3, sy = 20 * kMm;
   EXPECT_EQ(Path(), (std::vector<CPoint>{{10 * kMm, sy},
                                          {10 * kMm + t, sy},
@@ -83,15 +90,15 @@ TEST_F(Router, DiagonalClassesTryTheirShapesInOrder) {
   Boxes();
   rd.nets.SetCurNet(a);
   // Flatter: F1 first, 45 degrees out of the start.
-  ASSERT_TRUE(router.RouteConnection(a, 1, 10 * kMm, 10 * kMm, 20 * kMm, 14 * kMm));
+  ASSERT_TRUE(Route(1, 10 * kMm, 10 * kMm, 20 * kMm, 14 * kMm));
   EXPECT_EQ(Path()[1], CPoint(14 * kMm, 14 * kMm));
   // Steeper, the end above: S1.
-  ASSERT_TRUE(router.RouteConnection(a, 1, 10 * kMm, 30 * kMm, 12 * kMm, 20 * kMm));
+  ASSERT_TRUE(Route(1, 10 * kMm, 30 * kMm, 12 * kMm, 20 * kMm));
   EXPECT_EQ(Path()[1], CPoint(12 * kMm, 28 * kMm));
   // A pad on the F1 corner: F2 runs along x first.
   AddPin(b, 14 * kMm, 14 * kMm, AddPadStack(PAD_SQUARE, CRect(-30000, -30000, 30000, 30000)));
   Boxes();
-  ASSERT_TRUE(router.RouteConnection(a, 1, 10 * kMm, 10 * kMm, 20 * kMm, 14 * kMm));
+  ASSERT_TRUE(Route(1, 10 * kMm, 10 * kMm, 20 * kMm, 14 * kMm));
   EXPECT_EQ(Path()[1], CPoint(16 * kMm, 10 * kMm));
 }
 
@@ -101,13 +108,13 @@ TEST_F(Router, AFullyBlockedConnectionAddsNothing) {
   Boxes();
   rd.nets.SetCurNet(a);
   const int64_t before = router.GetCandidateCount();
-  EXPECT_FALSE(router.RouteConnection(a, 1, 10 * kMm, 12 * kMm, 30 * kMm, 20 * kMm));
+  EXPECT_FALSE(Route(1, 10 * kMm, 12 * kMm, 30 * kMm, 20 * kMm));
   EXPECT_EQ(rd.nets.GetNet(a)->GetPointCount(), 0);
   EXPECT_EQ(router.GetPathPointCount(), 0);
   // F1..F5, G1, G2, G3 (two variants) and the 38 detours of G4.
   EXPECT_EQ(router.GetCandidateCount() - before, 5 + 2 + 2 + 38);
   // On layer 2 the wall is no obstacle.
-  EXPECT_TRUE(router.RouteConnection(a, 2, 10 * kMm, 12 * kMm, 30 * kMm, 20 * kMm));
+  EXPECT_TRUE(Route(2, 10 * kMm, 12 * kMm, 30 * kMm, 20 * kMm));
 }
 
 TEST_F(Router, RouteAllOnLayerOneTakesVerticalLinesFirst) {

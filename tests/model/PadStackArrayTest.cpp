@@ -500,12 +500,19 @@ class PadDrawTest : public PadStackArrayTest {
   RecordingDC dc;
 };
 
-TEST_F(PadDrawTest, RoundIsAnEllipseThatIgnoresRotation) {
-  const int s = Add(PAD_ROUND, CRect(-1000, -1000, 1000, 3000), 45000);
-  t.DrawPad(dc, s, 1, Placement{CPoint(500, 600), 90000, false}, 10);
-  ASSERT_EQ(dc.Records().size(), 1u);
+TEST_F(PadDrawTest, RoundIsAnEllipseWhoseCentreAloneTurns) {
+  // Centred: the turn changes nothing.
+  const int centred = Add(PAD_ROUND, CRect(-1000, -1000, 1000, 1000), 45000);
+  t.DrawPad(dc, centred, 1, Placement{CPoint(500, 600), 90000, false}, 10);
+  // Off-centre: the circle goes round the pin with the turn (135 degrees in all), unturned itself.
+  const int off = Add(PAD_ROUND, CRect(-1000, -1000, 1000, 3000), 45000);
+  t.DrawPad(dc, off, 1, Placement{CPoint(500, 600), 90000, false}, 10);
+  ASSERT_EQ(dc.Records().size(), 2u);
   EXPECT_EQ(dc.Records()[0].op, DcOp::Ellipse);
-  EXPECT_EQ(dc.Records()[0].rect, CRect(400, 500, 600, 900));
+  EXPECT_EQ(dc.Records()[0].rect, CRect(400, 500, 600, 700));
+  const CPoint c = RotatePoint(0, 100, 135000) + CPoint(500, 600);
+  EXPECT_EQ(dc.Records()[1].op, DcOp::Ellipse);
+  EXPECT_EQ(dc.Records()[1].rect, CRect(c.x - 100, c.y - 200, c.x + 100, c.y + 200));
 }
 
 TEST_F(PadDrawTest, RectanglesAndOctagonsAreTurnedPolygons) {
