@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +15,14 @@
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputFiles.h"
 #include "io/OutputRec.h"
 #include "io/excellon/Excellon.h"
 #include "io/gerber/Gerber.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "platform/Shell.h"
+#include "tests/io/writers/PreviousGerber.h"
 
 namespace {
 
@@ -83,6 +87,47 @@ void BM_GerberFourCopperLayers(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_GerberFourCopperLayers)->Unit(benchmark::kMillisecond);
+
+// The same films from the writer as it was before it wrote in place (text with "\n", then a CR LF
+// copy; every record scanned per aperture; numbers through the C library).
+void BM_GerberFourCopperLayersPrevious(benchmark::State& state) {
+  WriterBoard& b = Board();
+  const COutput& job = *b.doc.m_pOutputJobs->GetJob(0);
+  for (auto _ : state) {
+    for (int r = 0; r < 4; ++r) {
+      std::string path, text;
+      previous_gerber::Writer(b.doc).BuildFile(job, *job.GetRecord(r), "", path, text);
+      std::string error;
+      if (!WriteOutputFile(path, text, &error)) state.SkipWithError(error.c_str());
+    }
+  }
+  const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_GerberFourCopperLayersPrevious)->Unit(benchmark::kMillisecond);
+
+// Whether the two writers give the same bytes (same = 1), the time line aside.
+void BM_GerberSameAsPrevious(benchmark::State& state) {
+  WriterBoard& b = Board();
+  const COutput& job = *b.doc.m_pOutputJobs->GetJob(0);
+  bool same = true;
+  for (auto _ : state) {
+    for (int r = 0; r < 4; ++r) {
+      std::string path, text;
+      previous_gerber::Writer(b.doc).BuildFile(job, *job.GetRecord(r), "TIME", path, text);
+      CGerber gerber(b.doc);
+      gerber.SetTimeText("TIME");
+      gerber.GenerateOutput(0, r);
+      std::ifstream in(path, std::ios::binary);
+      const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      same = same && written == ToCrLf(text);
+    }
+  }
+  state.counters["same"] = same ? 1 : 0;
+  if (!same) state.SkipWithError("the writers differ");
+}
+BENCHMARK(BM_GerberSameAsPrevious)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrillFile(benchmark::State& state) {
   WriterBoard& b = Board();
