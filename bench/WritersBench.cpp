@@ -5,58 +5,34 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/LargeBoard.h"
+#include "bench/LargeBoardDoc.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputFiles.h"
 #include "io/OutputRec.h"
 #include "io/excellon/Excellon.h"
 #include "io/gerber/Gerber.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "platform/Shell.h"
+#include "tests/io/writers/PreviousGerber.h"
 
 namespace {
-
-// What LargeBoard's Make sets up, pointing into the document.
-struct DocSetup {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
 
 struct WriterBoard {
   WriterBoard() : shellScope(shell) {
     folder = std::filesystem::temp_directory_path() / "kyrax_writers_bench";
     std::filesystem::create_directories(folder);
     doc.SetPathName((folder / "LARGE.PCB").string(), false);
-    CShapeLib& lib = *doc.m_pCacheLib;
-    DocSetup setup{0, 0, *doc.m_pLayers, lib.GetPadStacks()};
-    const std::vector<large_board::Pin> pins = large_board::Make(setup, *doc.m_pNets);
-    doc.SetBoardRect(0, 0, setup.boardWidth, setup.boardHeight);
-    const int shape = lib.AddShape("SO8");
-    for (int pad = 0; pad < 8; ++pad) {
-      const CPoint at = large_board::PinPos(0, pad);
-      const CPoint c = large_board::Centre(0);
-      lib.AddShapePad(shape, at.x - c.x, at.y - c.y, static_cast<uint16_t>(pins[static_cast<size_t>(pad)].padStack), 0);
-    }
-    lib.UpdateShapeRect(shape);
-    CComponentArray& comps = *doc.m_pComponents;
-    for (const large_board::Pin& p : pins) {
-      if (p.pad != 0) continue;
-      comps.AddNewWithShape(shape);
-      const CPoint c = large_board::Centre(p.component);
-      comps.SetPos(comps.GetSize() - 1, c.x, c.y);
-      comps.SetText(comps.GetSize() - 1, 0, "U" + std::to_string(p.component + 1));
-    }
-    comps.RebuildNetPins();
-    for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
-    comps.RebuildNetPins();
+    large_board::Board board;
+    placed = large_board::MakeDocument(doc, board, false);
 
     COutputArray& jobs = *doc.m_pOutputJobs;
     jobs.RemoveAll();
@@ -80,6 +56,7 @@ struct WriterBoard {
   ShellScope shellScope;
   CKyraxDoc doc;
   std::filesystem::path folder;
+  bool placed = false;
 };
 
 WriterBoard& Board() {
@@ -98,6 +75,7 @@ int64_t FilmBytes(const std::filesystem::path& folder) {
 
 void BM_GerberFourCopperLayers(benchmark::State& state) {
   WriterBoard& b = Board();
+  if (!b.placed) state.SkipWithError("the parts' pins differ from the generated ones");
   for (auto _ : state) {
     for (int r = 0; r < 4; ++r) {
       CGerber gerber(b.doc);
@@ -109,6 +87,47 @@ void BM_GerberFourCopperLayers(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_GerberFourCopperLayers)->Unit(benchmark::kMillisecond);
+
+// The same films from the writer as it was before it wrote in place (text with "\n", then a CR LF
+// copy; every record scanned per aperture; numbers through the C library).
+void BM_GerberFourCopperLayersPrevious(benchmark::State& state) {
+  WriterBoard& b = Board();
+  const COutput& job = *b.doc.m_pOutputJobs->GetJob(0);
+  for (auto _ : state) {
+    for (int r = 0; r < 4; ++r) {
+      std::string path, text;
+      previous_gerber::Writer(b.doc).BuildFile(job, *job.GetRecord(r), "", path, text);
+      std::string error;
+      if (!WriteOutputFile(path, text, &error)) state.SkipWithError(error.c_str());
+    }
+  }
+  const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_GerberFourCopperLayersPrevious)->Unit(benchmark::kMillisecond);
+
+// Whether the two writers give the same bytes (same = 1), the time line aside.
+void BM_GerberSameAsPrevious(benchmark::State& state) {
+  WriterBoard& b = Board();
+  const COutput& job = *b.doc.m_pOutputJobs->GetJob(0);
+  bool same = true;
+  for (auto _ : state) {
+    for (int r = 0; r < 4; ++r) {
+      std::string path, text;
+      previous_gerber::Writer(b.doc).BuildFile(job, *job.GetRecord(r), "TIME", path, text);
+      CGerber gerber(b.doc);
+      gerber.SetTimeText("TIME");
+      gerber.GenerateOutput(0, r);
+      std::ifstream in(path, std::ios::binary);
+      const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      same = same && written == ToCrLf(text);
+    }
+  }
+  state.counters["same"] = same ? 1 : 0;
+  if (!same) state.SkipWithError("the writers differ");
+}
+BENCHMARK(BM_GerberSameAsPrevious)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrillFile(benchmark::State& state) {
   WriterBoard& b = Board();

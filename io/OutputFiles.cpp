@@ -95,8 +95,9 @@ bool MakeOutputFolder(const std::string& folder) {
   return fs::is_directory(folder, ec);
 }
 
-bool WriteTextFile(const std::string& path, std::string_view text, std::string* error) {
-  const std::string bytes = ToCrLf(text);
+namespace {
+
+bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr;
   if (f) {
@@ -107,11 +108,25 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::string* 
   return ok;
 }
 
-bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error) {
+bool MakeFolderOf(const std::string& path, std::string* error) {
   const std::string folder = fs::path(path).parent_path().string();
   if (!folder.empty() && !MakeOutputFolder(folder)) {
     if (error) *error = LoadResString(621) + path;
     return false;
   }
-  return WriteTextFile(path, text, error);
+  return true;
+}
+
+}  // namespace
+
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* error) {
+  return WriteBytes(path, ToCrLf(text), error);
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error) {
+  return MakeFolderOf(path, error) && WriteTextFile(path, text, error);
+}
+
+bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error) {
+  return MakeFolderOf(path, error) && WriteBytes(path, bytes, error);
 }

@@ -45,3 +45,5 @@ bool MakeOutputFolder(const std::string& folder);
 bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
 // The same after making the file's folder.
 bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);
+// Bytes whose line ends are already CR LF, written as they are after making the file's folder.
+bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error);

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "core/BoardLayers.h"
-#include "core/IndexGrid.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -44,11 +43,10 @@ CRect SegmentBox(const NetRec& p, const NetRec& q, int64_t grow) {
 
 uint32_t LayerBit(int layer) { return 1u << layer; }
 
-void CopySorted(const std::vector<int>& from, std::vector<int>& to) {
-  to.assign(from.begin(), from.end());
-  // A query that read one cell is in order already.
-  if (!std::is_sorted(to.begin(), to.end())) std::sort(to.begin(), to.end());
-}
+// A pad's outline may reach this much past the square of its extent (rounded corners and turns).
+constexpr int64_t kOutlineRounding = 64;
+// The pairing grid's smallest cell: 1 mm.
+constexpr int64_t kPairCell = 100000;
 
 }  // namespace
 
@@ -111,29 +109,45 @@ void CDrcGlobalTest::TestAll(CNetArray& nets, INetDrcDocument& drcDoc) {
       if (m_doc->GetLayers().IsLayerEnabled(l)) m_layersOn |= LayerBit(l);
     }
   }
-  m_data.assign(static_cast<size_t>(n), NetData());
   m_rules.resize(static_cast<size_t>(n));
+  int64_t widest = 0;  // the largest clearance any pair can have
   for (int i = 0; i < n; ++i) {
     const CNet& net = *nets.GetNet(i);
     m_rules[i] = NetRules{net.GetBox(), net.GetMinSpace(), net.GetGroup(), drcDoc.GetNetGroupMinSpace(net.GetGroup())};
+    widest = std::max<int64_t>({widest, m_rules[i].minSpace, m_rules[i].groupSpace});
   }
+  m_data.assign(static_cast<size_t>(n), NetData());
+  for (int i = 0; i < n; ++i) MakeData(i);
+  CollectItems();
+  // A pad's outline meets copper that comes within twice the clearance of its box (the widest
+  // reach of the tests below); its outline may stick out of its square by rounding.
+  PairItems(2 * widest + kSlack + kOutlineRounding);
 
   m_progress.Create();
   m_progress.SetWindowText(StrFormat("Test all Nets (%d)", n));
   m_progress.SetRange(1, 10 * n);
+  size_t p = 0;
   for (int i = 0; i + 1 < n; ++i) {
     m_progress.StepIt();
     m_progress.SetStatus(StrFormat("Test Net:%d  %s", i + 1, nets.GetNetName(i).c_str()));
-    for (int j = i + 1; j < n; ++j) {
-      if (!MayMeet(i, j, PairClearance(i, j))) continue;
-      TestNets(i, j);
-      TestNets(j, i);
+    while (p < m_pairs.size() && m_pairs[p].netLo == i) {
+      const int j = m_pairs[p].netHi;
+      size_t q = p;
+      while (q < m_pairs.size() && m_pairs[q].netLo == i && m_pairs[q].netHi == j) ++q;
+      if (MayMeet(i, j, PairClearance(i, j))) {
+        TestNets(i, j, p, q);
+        TestNets(j, i, p, q);
+      }
+      p = q;
     }
   }
 
   for (int i = 0; i < n; ++i) nets.GetNet(i)->DeleteIndexGrids();
   m_data.clear();
   m_rules.clear();
+  m_items.clear();
+  m_pairs.clear();
+  m_cands.clear();
   drcDoc.ShowBottomPane(true);
   drcDoc.AddMessageLine(FormatElapsed(start, "DRC Test All"));
 }
@@ -154,9 +168,8 @@ bool CDrcGlobalTest::MayMeet(int a, int b, int clearance) const {
                    static_cast<int64_t>(clearance) + kSlack);
 }
 
-CDrcGlobalTest::NetData& CDrcGlobalTest::Data(int net) {
+void CDrcGlobalTest::MakeData(int net) {
   NetData& d = m_data[static_cast<size_t>(net)];
-  if (d.ready) return d;
   const CNet& cnet = *m_nets->GetNet(net);
   const auto copperOf = [&](const PadOwner& o) {
     uint32_t mask = 0;
@@ -186,12 +199,6 @@ CDrcGlobalTest::NetData& CDrcGlobalTest::Data(int net) {
       d.pointCopper[k] = LayerBit(p.GetLayer()) & m_layersOn;
     }
   }
-  d.ready = true;
-  return d;
-}
-
-void CDrcGlobalTest::EnsureGrids(CNet& net) {
-  if (!net.GetPinGrid() || !net.GetPointGrid()) net.BuildIndexGrids(m_doc);
 }
 
 const CPad* CDrcGlobalTest::PadOn(const PadOwner& o, int layer) const {
@@ -234,92 +241,157 @@ int CDrcGlobalTest::HalfWidth(const CNet& net, int k) {
 
 void CDrcGlobalTest::Add(CNetErrorRec& rec) { m_nets->NetErrArrAdd(rec); }
 
-void CDrcGlobalTest::TestNets(int a, int b) {
-  if (!m_nets || a == b || a < 0 || b < 0 || a >= static_cast<int>(m_data.size()) ||
-      b >= static_cast<int>(m_data.size())) {
-    return;
+void CDrcGlobalTest::CollectItems() {
+  m_items.clear();
+  for (int n = 0; n < static_cast<int>(m_data.size()); ++n) {
+    const CNet& net = *m_nets->GetNet(n);
+    const NetData& d = m_data[static_cast<size_t>(n)];
+    for (int i = 0; i < net.GetPinCount(); ++i) {
+      if (!d.pinCopper[i]) continue;
+      const CmpPadRec& pin = net.GetPin(i);
+      m_items.push_back(Item{SquareAround(pin.x, pin.y, d.pinExtent[i]), n, i, d.pinCopper[i], kPin});
+    }
+    for (int k = 0; k < net.GetPointCount(); ++k) {
+      if (!d.pointCopper[k]) continue;
+      const NetRec& p = net.GetPoint(k);
+      if (p.IsPadPoint()) {
+        m_items.push_back(Item{SquareAround(p.x, p.y, d.pointExtent[k]), n, k, d.pointCopper[k], kPadPoint});
+      } else {
+        m_items.push_back(Item{SegmentBox(net.GetPoint(k - 1), p, HalfWidth(net, k)), n, k, d.pointCopper[k], kSegment});
+      }
+    }
   }
+}
+
+void CDrcGlobalTest::PairItems(int64_t reach) {
+  m_pairs.clear();
+  if (m_items.empty()) return;
+  // Each item sits in the cells under its box grown by half the reach; two items within the reach
+  // share a cell, and the cell under the top left corner of where their grown boxes meet lists
+  // the pair.
+  const int64_t half = (reach + 1) / 2;
+  int64_t left = std::numeric_limits<int64_t>::max(), top = left;
+  int64_t right = std::numeric_limits<int64_t>::min(), bottom = right;
+  for (const Item& it : m_items) {
+    left = std::min<int64_t>(left, it.box.left);
+    top = std::min<int64_t>(top, it.box.top);
+    right = std::max<int64_t>(right, it.box.right);
+    bottom = std::max<int64_t>(bottom, it.box.bottom);
+  }
+  left -= half;
+  top -= half;
+  right += half;
+  bottom += half;
+  int64_t cell = std::max<int64_t>(kPairCell, reach);
+  const int64_t cellLimit = 4 * static_cast<int64_t>(m_items.size()) + 1024;
+  while (((right - left) / cell + 1) * ((bottom - top) / cell + 1) > cellLimit) cell *= 2;
+  const int columns = static_cast<int>((right - left) / cell + 1);
+  const int rows = static_cast<int>((bottom - top) / cell + 1);
+  const auto column = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>((x - left) / cell, 0, columns - 1)); };
+  const auto row = [&](int64_t y) { return static_cast<int>(std::clamp<int64_t>((y - top) / cell, 0, rows - 1)); };
+
+  std::vector<int> start(static_cast<size_t>(columns) * rows + 1, 0);
+  const auto forCells = [&](const Item& it, auto&& f) {
+    const int c1 = column(it.box.left - half), c2 = column(it.box.right + half);
+    const int r1 = row(it.box.top - half), r2 = row(it.box.bottom + half);
+    for (int r = r1; r <= r2; ++r) {
+      for (int c = c1; c <= c2; ++c) f(static_cast<size_t>(r) * columns + c);
+    }
+  };
+  for (const Item& it : m_items) forCells(it, [&](size_t k) { ++start[k + 1]; });
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  std::vector<int> members(static_cast<size_t>(start.back()));
+  for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+    forCells(m_items[static_cast<size_t>(i)], [&](size_t k) { members[static_cast<size_t>(fill[k]++)] = i; });
+  }
+
+  for (size_t k = 0; k + 1 < start.size(); ++k) {
+    const int* first = members.data() + start[k];
+    const int* last = members.data() + start[k + 1];
+    for (const int* u = first; u < last; ++u) {
+      const Item& a = m_items[static_cast<size_t>(*u)];
+      for (const int* v = u + 1; v < last; ++v) {
+        const Item& b = m_items[static_cast<size_t>(*v)];
+        if (a.net == b.net || !(a.copper & b.copper) || !BoxesNear(a.box, b.box, reach)) continue;
+        const size_t corner = static_cast<size_t>(row(std::max(a.box.top, b.box.top) - half)) * columns +
+                              column(std::max(a.box.left, b.box.left) - half);
+        if (corner != k) continue;
+        if (a.net < b.net) {
+          m_pairs.push_back(ItemPair{a.net, b.net, *u, *v});
+        } else {
+          m_pairs.push_back(ItemPair{b.net, a.net, *v, *u});
+        }
+      }
+    }
+  }
+  std::sort(m_pairs.begin(), m_pairs.end(), [](const ItemPair& x, const ItemPair& y) {
+    return x.netLo != y.netLo ? x.netLo < y.netLo : x.netHi < y.netHi;
+  });
+}
+
+void CDrcGlobalTest::TestNets(int a, int b, size_t first, size_t last) {
   const int c = PairClearance(a, b);
   if (!MayMeet(a, b, c) || !m_layersOn) return;
-  CNet& A = *m_nets->GetNet(a);
-  CNet& B = *m_nets->GetNet(b);
-  EnsureGrids(B);
-  CollectNear(a, B.GetBox(), c);
-  if (m_near.pins.empty() && m_near.pads.empty() && m_near.segments.empty()) return;
-  const NetData& da = Data(a);
-  const Near& near = m_near;
+  // Net a's objects that can come near net b's box, each with its neighbours in b, ordered as the
+  // walk goes: a's pins, pad points, segments; against b's pins, pad points, segments.
+  const CRect& boxB = m_rules[static_cast<size_t>(b)].box;
+  const int64_t reach = 2 * static_cast<int64_t>(c) + kSlack;
+  m_cands.clear();
+  for (size_t p = first; p < last; ++p) {
+    const ItemPair& ip = m_pairs[p];
+    const int ia = ip.netLo == a ? ip.lo : ip.hi;
+    const int ib = ip.netLo == a ? ip.hi : ip.lo;
+    const Item& x = m_items[static_cast<size_t>(ia)];
+    const Item& y = m_items[static_cast<size_t>(ib)];
+    if ((x.kind == kPadPoint && y.kind == kPin) || (x.kind == kSegment && y.kind != kSegment)) continue;
+    if (!BoxesNear(x.box, boxB, reach)) continue;
+    m_cands.push_back(Candidate{ia, ib});
+  }
+  if (m_cands.empty()) return;
+  const auto key = [&](int item) {
+    const Item& it = m_items[static_cast<size_t>(item)];
+    return (static_cast<int64_t>(it.kind) << 32) | static_cast<uint32_t>(it.index);
+  };
+  std::sort(m_cands.begin(), m_cands.end(), [&](const Candidate& u, const Candidate& v) {
+    const int64_t ku = key(u.a), kv = key(v.a);
+    return ku != kv ? ku < kv : key(u.b) < key(v.b);
+  });
 
+  CNet& A = *m_nets->GetNet(a);
   for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (!(m_layersOn & LayerBit(l))) continue;
-    for (int i : near.pins) {
-      if (!(da.pinCopper[i] & LayerBit(l))) continue;
-      const PadOwner o = PinOwner(A, i);
-      SetPadOutline(o, *PadOn(o, l));
-      if (m_outline.GetKind() == CDrc1::kNone) continue;
-      TestPadAgainst(a, b, l, o, i, true, c);
-    }
-    for (int k : near.pads) {
-      if (!(da.pointCopper[k] & LayerBit(l))) continue;
-      const PadOwner o = PointOwner(A, k);
-      SetPadOutline(o, *PadOn(o, l));
-      if (m_outline.GetKind() == CDrc1::kNone) continue;
-      TestPadAgainst(a, b, l, o, -1, false, c);
-    }
-    for (int m : near.segments) {
-      if (!(da.pointCopper[m] & LayerBit(l))) continue;
-      const NetRec& p = A.GetPoint(m - 1);
-      const NetRec& q = A.GetPoint(m);
-      m_outline.SetSegment(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(HalfWidth(A, m)) + c));
-      TestSegmentAgainst(a, b, l, m);
-    }
-  }
-}
-
-void CDrcGlobalTest::CollectNear(int a, const CRect& box, int clearance) {
-  m_near.pins.clear();
-  m_near.pads.clear();
-  m_near.segments.clear();
-  CNet& A = *m_nets->GetNet(a);
-  const NetData& d = Data(a);
-  EnsureGrids(A);
-  // A pad of net a meets net b's copper grown by up to the clearance's diagonal, or b's pad grown
-  // so meets a's; twice the clearance covers both.
-  const int64_t reach = 2 * static_cast<int64_t>(clearance) + kSlack;
-  const int grow = ClampToInt32(reach);
-  for (int i : A.GetPinGrid()->Query(box, grow)) {
-    if (!d.pinCopper[i]) continue;
-    const CmpPadRec& pin = A.GetPin(i);
-    if (BoxesNear(SquareAround(pin.x, pin.y, d.pinExtent[i]), box, reach)) m_near.pins.push_back(i);
-  }
-  for (int k : A.GetPointGrid()->Query(box, grow)) {
-    if (!d.pointCopper[k]) continue;
-    const NetRec& p = A.GetPoint(k);
-    if (p.IsPadPoint()) {
-      if (BoxesNear(SquareAround(p.x, p.y, d.pointExtent[k]), box, reach)) m_near.pads.push_back(k);
-    } else if (BoxesNear(SegmentBox(A.GetPoint(k - 1), p, HalfWidth(A, k)), box, reach)) {
-      m_near.segments.push_back(k);
+    const uint32_t bit = LayerBit(l);
+    if (!(m_layersOn & bit)) continue;
+    for (size_t k = 0; k < m_cands.size();) {
+      size_t e = k + 1;
+      while (e < m_cands.size() && m_cands[e].a == m_cands[k].a) ++e;
+      const Item& x = m_items[static_cast<size_t>(m_cands[k].a)];
+      if (x.copper & bit) {
+        if (x.kind == kSegment) {
+          const NetRec& p = A.GetPoint(x.index - 1);
+          const NetRec& q = A.GetPoint(x.index);
+          m_outline.SetSegment(p.x, p.y, q.x, q.y, ClampToInt32(static_cast<int64_t>(HalfWidth(A, x.index)) + c));
+          TestSegmentAgainst(a, b, l, x.index, k, e);
+        } else {
+          const PadOwner o = x.kind == kPin ? PinOwner(A, x.index) : PointOwner(A, x.index);
+          SetPadOutline(o, *PadOn(o, l));
+          if (m_outline.GetKind() != CDrc1::kNone) {
+            TestPadAgainst(a, b, l, o, x.kind == kPin ? x.index : -1, x.kind == kPin, c, k, e);
+          }
+        }
+      }
+      k = e;
     }
   }
-  std::sort(m_near.pins.begin(), m_near.pins.end());
-  std::sort(m_near.pads.begin(), m_near.pads.end());
-  std::sort(m_near.segments.begin(), m_near.segments.end());
-}
-
-void CDrcGlobalTest::Candidates(CNet& b, bool pins, int grow, std::vector<int>& pinsOut, std::vector<int>& pointsOut) {
-  const CRect& box = m_outline.GetBox();
-  if (pins) CopySorted(b.GetPinGrid()->Query(box, grow), pinsOut);
-  CopySorted(b.GetPointGrid()->Query(box, grow), pointsOut);
 }
 
 void CDrcGlobalTest::TestPadAgainst(int a, int b, int layer, const PadOwner& owner, int pinIndex, bool withPins,
-                                    int clearance) {
+                                    int clearance, size_t first, size_t last) {
   CNet& A = *m_nets->GetNet(a);
   CNet& B = *m_nets->GetNet(b);
-  const NetData& db = Data(b);
   const CRect box = m_outline.GetBox();
   const uint32_t bit = LayerBit(layer);
   const int64_t reach = 2 * static_cast<int64_t>(clearance) + kSlack;
-  Candidates(B, withPins, ClampToInt32(reach), m_candPins, m_candPoints);
 
   CNetErrorRec rec;
   rec.layer = layer;
@@ -332,62 +404,60 @@ void CDrcGlobalTest::TestPadAgainst(int a, int b, int layer, const PadOwner& own
     return PinText(m_doc, pin.component, pin.pad);
   };
 
-  if (withPins) {
-    for (int j : m_candPins) {
-      if (!(db.pinCopper[j] & bit)) continue;
-      const PadOwner o = PinOwner(B, j);
-      if (!BoxesNear(SquareAround(o.x, o.y, db.pinExtent[j]), box, reach)) continue;
+  for (size_t i = first; i < last; ++i) {
+    const Item& y = m_items[static_cast<size_t>(m_cands[i].b)];
+    if (!(y.copper & bit)) continue;
+    const int k = y.index;
+    if (y.kind == kPin) {
+      if (!withPins) continue;
+      const PadOwner o = PinOwner(B, k);
+      if (!BoxesNear(y.box, box, reach)) continue;
       if (!PadOverlaps(o, *PadOn(o, layer), clearance)) continue;
-      const CmpPadRec& pin = B.GetPin(j);
+      const CmpPadRec& pin = B.GetPin(k);
       rec.objectA = textA();
       rec.objectB = PinText(m_doc, pin.component, pin.pad);
       rec.posB = CPoint(o.x, o.y);
       Add(rec);
+    } else if (y.kind == kPadPoint) {
+      const PadOwner o = PointOwner(B, k);
+      if (!BoxesNear(y.box, box, reach)) continue;
+      if (!PadOverlaps(o, *PadOn(o, layer), clearance)) continue;
+      rec.objectA = textA();
+      rec.objectB = "Via";
+      rec.posB = CPoint(o.x, o.y);
+      Add(rec);
+    } else {
+      const int w = ClampToInt32(static_cast<int64_t>(HalfWidth(B, k)) + clearance);
+      const NetRec& p = B.GetPoint(k - 1);
+      const NetRec& q = B.GetPoint(k);
+      if (!BoxesNear(SegmentBox(p, q, w), box, kSlack)) continue;
+      if (!SegmentTouches(B, k, w)) continue;
+      CPoint nearest;
+      CDrc1::PointToSegment(p.x, p.y, q.x, q.y, owner.x, owner.y, &nearest);
+      rec.objectA = textA();
+      rec.objectB = "Track";
+      rec.posB = nearest;
+      Add(rec);
     }
-  }
-  for (int k : m_candPoints) {
-    if (!(db.pointCopper[k] & bit) || !B.GetPoint(k).IsPadPoint()) continue;
-    const PadOwner o = PointOwner(B, k);
-    if (!BoxesNear(SquareAround(o.x, o.y, db.pointExtent[k]), box, reach)) continue;
-    if (!PadOverlaps(o, *PadOn(o, layer), clearance)) continue;
-    rec.objectA = textA();
-    rec.objectB = "Via";
-    rec.posB = CPoint(o.x, o.y);
-    Add(rec);
-  }
-  for (int k : m_candPoints) {
-    if (!(db.pointCopper[k] & bit) || B.GetPoint(k).IsPadPoint()) continue;
-    const int w = ClampToInt32(static_cast<int64_t>(HalfWidth(B, k)) + clearance);
-    const NetRec& p = B.GetPoint(k - 1);
-    const NetRec& q = B.GetPoint(k);
-    if (!BoxesNear(SegmentBox(p, q, w), box, kSlack)) continue;
-    if (!SegmentTouches(B, k, w)) continue;
-    CPoint nearest;
-    CDrc1::PointToSegment(p.x, p.y, q.x, q.y, owner.x, owner.y, &nearest);
-    rec.objectA = textA();
-    rec.objectB = "Track";
-    rec.posB = nearest;
-    Add(rec);
   }
 }
 
-void CDrcGlobalTest::TestSegmentAgainst(int a, int b, int layer, int m) {
+void CDrcGlobalTest::TestSegmentAgainst(int a, int b, int layer, int m, size_t first, size_t last) {
   CNet& A = *m_nets->GetNet(a);
   CNet& B = *m_nets->GetNet(b);
-  const NetData& db = Data(b);
   const CRect box = m_outline.GetBox();
   const uint32_t bit = LayerBit(layer);
-  // The outline already holds the clearance: b's segments reach it with their own half-width.
-  Candidates(B, false, ClampToInt32(kSlack), m_candPins, m_candPoints);
   const CPoint a1 = A.GetPointPos(m - 1);
   const CPoint a2 = A.GetPointPos(m);
-  for (int k : m_candPoints) {
-    if (!(db.pointCopper[k] & bit) || B.GetPoint(k).IsPadPoint()) continue;
-    const int w = HalfWidth(B, k);
+  // The outline already holds the clearance: b's segments reach it with their own half-width.
+  for (size_t i = first; i < last; ++i) {
+    const Item& y = m_items[static_cast<size_t>(m_cands[i].b)];
+    if (!(y.copper & bit)) continue;
+    const int k = y.index;
     const NetRec& p = B.GetPoint(k - 1);
     const NetRec& q = B.GetPoint(k);
-    if (!BoxesNear(SegmentBox(p, q, w), box, kSlack)) continue;
-    if (!SegmentTouches(B, k, w)) continue;
+    if (!BoxesNear(y.box, box, kSlack)) continue;
+    if (!SegmentTouches(B, k, HalfWidth(B, k))) continue;
     CNetErrorRec rec;
     rec.layer = layer;
     rec.objectA = "Track";

@@ -6,9 +6,13 @@
 // clearance becomes a record in the net list's error list, in the order found (pairs, then
 // layers ascending, then a's pins, pad points and tracks, each against b's objects in list order).
 //
-// Candidates come from the nets' index grids by box: every object whose copper can come within
-// the clearance is looked at, also across a cell border. The progress dialog is shown while the
-// test runs (the other windows disabled); its Cancel is not polled.
+// Candidates come from one bucket grid of every net's copper, built once per run: each pair of
+// objects of two nets whose boxes come within the largest clearance of any pair is listed once,
+// and the pairs of nets are then walked in order, each object against its listed neighbours in
+// list order. Every test that decides (the net boxes, the objects' boxes, the outlines) is the
+// one the per-pair walk makes, so the records and the count of outline tests are the same as when
+// every pair of nets searched its own copper. The progress dialog is shown while the test runs
+// (the other windows disabled); its Cancel is not polled.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +40,6 @@ class CDrcGlobalTest {
   // The whole run over the net list, whose document gives the padstacks, layers and component
   // references. Fewer than 2 nets: message 619 and nothing else. The net boxes must be current.
   void TestAll(CNetArray& nets, INetDrcDocument& drcDoc);
-  // Net a against net b, one-sided (see above). TestAll calls it for every ordered pair; outside
-  // a run it does nothing.
-  void TestNets(int a, int b);
-
   // Exact outline tests (CDrc1 overlap and touch tests) made since construction.
   int64_t GetOutlineTestCount() const { return m_outlineTests; }
 
@@ -66,27 +66,41 @@ class CDrcGlobalTest {
     int group = 0;
     int groupSpace = 0;  // the document's clearance of the net's group
   };
-  // What the test keeps of a net while it runs, made when first needed.
+  // What the test keeps of a net while it runs.
   struct NetData {
-    bool ready = false;
     std::vector<int> pinExtent;         // half-side of the square holding all pads of each pin
     std::vector<int> pointExtent;       // the same for pad points; 0 for track points
     std::vector<uint32_t> pinCopper;    // bit L: the pin has a pad on copper layer L
     std::vector<uint32_t> pointCopper;  // bit L: the pad point has a pad on L; a segment end its layer
   };
-  // The objects of net a that can come near net b.
-  struct Near {
-    std::vector<int> pins;
-    std::vector<int> pads;      // pad points
-    std::vector<int> segments;  // segment ends
+  // One copper object of a net: a pin, a pad point or a track segment (named by its end point).
+  enum ItemKind : uint8_t { kPin = 0, kPadPoint = 1, kSegment = 2 };
+  struct Item {
+    CRect box;  // a pad's square of its extent; a segment's box grown by its half-width
+    int net = 0;
+    int index = 0;
+    uint32_t copper = 0;
+    ItemKind kind = kPin;
+  };
+  // Two items of different nets whose boxes come near: indexes into m_items, the lower net's
+  // item first.
+  struct ItemPair {
+    int netLo = 0;
+    int netHi = 0;
+    int lo = 0;
+    int hi = 0;
+  };
+  // An item of net a and a neighbour of net b, ordered as the walk takes them.
+  struct Candidate {
+    int a = 0;
+    int b = 0;
   };
 
   // The pair's clearance (the larger minimum space, raised across groups).
   int PairClearance(int a, int b) const;
   // Whether the two nets' boxes come within the clearance.
   bool MayMeet(int a, int b, int clearance) const;
-  NetData& Data(int net);
-  void EnsureGrids(CNet& net);
+  void MakeData(int net);
   // Pad of the owner on copper layer L: its padstack's slot L, or the mirrored slot for a
   // bottom-side owner; null when there is none.
   const CPad* PadOn(const PadOwner& o, int layer) const;
@@ -97,16 +111,17 @@ class CDrcGlobalTest {
   bool SegmentTouches(const CNet& net, int k, int halfWidth);
   static int HalfWidth(const CNet& net, int k);
 
-  // Into m_near, in list order: net a's objects whose copper can come within the clearance of the
-  // box (net b's).
-  void CollectNear(int a, const CRect& box, int clearance);
-  // Net b's candidates for the outline now set, in list order.
-  void Candidates(CNet& b, bool pins, int grow, std::vector<int>& pinsOut, std::vector<int>& pointsOut);
-  // Net a's pin pinIndex, or pad point when pinIndex is -1 (outline set), against net b's objects
-  // on the layer; b's pins only withPins.
-  void TestPadAgainst(int a, int b, int layer, const PadOwner& owner, int pinIndex, bool withPins, int clearance);
-  // Net a's segment m (outline set, grown by the clearance) against net b's segments on L.
-  void TestSegmentAgainst(int a, int b, int layer, int m);
+  // Every item of every net, then the pairs of them that may meet, sorted by their nets.
+  void CollectItems();
+  void PairItems(int64_t reach);
+  // Net a against net b, one-sided (see the top), over the pairs [first, last) of m_pairs.
+  void TestNets(int a, int b, size_t first, size_t last);
+  // Net a's pin pinIndex, or pad point when pinIndex is -1 (outline set), against net b's
+  // candidates [first, last) of m_cands on the layer; b's pins only withPins.
+  void TestPadAgainst(int a, int b, int layer, const PadOwner& owner, int pinIndex, bool withPins, int clearance,
+                      size_t first, size_t last);
+  // Net a's segment m (outline set, grown by the clearance) against net b's candidates.
+  void TestSegmentAgainst(int a, int b, int layer, int m, size_t first, size_t last);
   void Add(CNetErrorRec& rec);
 
   CNetArray* m_nets = nullptr;
@@ -118,8 +133,8 @@ class CDrcGlobalTest {
   uint32_t m_layersOn = 0;  // bit L: copper layer L is enabled
   std::vector<NetRules> m_rules;
   std::vector<NetData> m_data;
-  std::vector<int> m_candPins;
-  std::vector<int> m_candPoints;
-  Near m_near;
+  std::vector<Item> m_items;
+  std::vector<ItemPair> m_pairs;
+  std::vector<Candidate> m_cands;
   int64_t m_outlineTests = 0;
 };

@@ -1,6 +1,9 @@
 #include "io/gerber/Gerber.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/Dir.h"
 #include "core/ProgressDlg.h"
@@ -17,12 +20,87 @@
 #include "platform/Text.h"
 
 
+namespace {
+
+// Appends text with each "\n" made the file's line end.
+void Put(std::string& out, std::string_view text, bool crlf) {
+  if (!crlf) {
+    out += text;
+    return;
+  }
+  for (size_t at = 0; at < text.size();) {
+    const size_t nl = text.find('\n', at);
+    if (nl == std::string_view::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, nl - at);
+    out += "\r\n";
+    at = nl + 1;
+  }
+}
+
+// The digits of n at least `width` wide, leading zeros kept, into the end of buf; their start.
+char* Digits(char* end, uint64_t n, int width) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+    --width;
+  } while (n != 0 || width > 0);
+  return p;
+}
+
+// v * 10^6 rounded as the C library prints it with six decimals: to the nearest, a tie to even,
+// from the exact binary value of v (0 <= v < 2^53).
+uint64_t MillionthsOf(double v) {
+  if (v == 0) return 0;
+  int e = 0;
+  const double f = std::frexp(v, &e);  // v = f * 2^e, 0.5 <= f < 1
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(f, 53));
+  const int shift = 53 - e;  // v = mantissa / 2^shift
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
+  if (shift <= 0) return static_cast<uint64_t>(scaled << -shift);
+  if (shift >= 127) return 0;  // far below half a millionth
+  const unsigned __int128 one = 1;
+  const unsigned __int128 whole = scaled >> shift;
+  const unsigned __int128 rest = scaled - (whole << shift);
+  const unsigned __int128 half = one << (shift - 1);
+  uint64_t n = static_cast<uint64_t>(whole);
+  if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  return n;
+}
+
+}  // namespace
+
 CGerber::CGerber(CKyraxDoc& doc) : m_doc(doc) {}
 
 std::string CGerber::FormatCoordinate(int units) {
+  std::string s;
+  AppendCoordinate(s, units);
+  return s;
+}
+
+void CGerber::AppendCoordinate(std::string& out, int units) {
   // " 0.123456" gives 123456; 100 inches and more keep their extra whole digits, which a reader
   // of this format (leading zeros omitted) still places right.
-  return FormatInchDigits(UnitsToInch(units) * 0.01, 6, units < 0);
+  // The digits are the units in steps of 1/10000 inch (254 units), rounded: away from a tie the
+  // printed double can only round the way the exact quotient does; a tie goes by the double.
+  const uint64_t size = units < 0 ? -static_cast<uint64_t>(static_cast<int64_t>(units)) : static_cast<uint64_t>(units);
+  uint64_t n = size / 254;
+  const uint64_t rest = size % 254;
+  if (rest == 127) {
+    const double v = UnitsToInch(units) * 0.01;
+    n = MillionthsOf(v < 0 ? -v : v);
+  } else if (rest > 127) {
+    ++n;
+  }
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = Digits(end, n % 1000000, 6);
+  if (n >= 1000000) p = Digits(p, n / 1000000, 1);
+  if (units < 0) *--p = '-';
+  out.append(p, end);
 }
 
 std::string CGerber::PadCommentLine(std::string line) {
@@ -43,12 +121,17 @@ bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
   // The graphic lines are written as they are: tidying them here would delete the user's lines on
   // copper layers.
   std::string path, text;
-  if (!BuildFile(*job, *rec, path, text)) return m_error.empty();
-  return WriteOutputFile(path, text, &m_error);
+  if (!BuildText(*job, *rec, path, text, true)) return m_error.empty();
+  return WriteOutputBytes(path, text, &m_error);
 }
 
 bool CGerber::BuildFile(const COutput& job, const COutputRec& rec, std::string& path, std::string& text) {
+  return BuildText(job, rec, path, text, false);
+}
+
+bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& path, std::string& text, bool crlf) {
   m_error.clear();
+  m_crlf = crlf;
   m_unfilledPlanes.clear();
   if (rec.m_nOutput == 0) return false;
   m_apertures = std::make_unique<GerberApertureList>(m_doc.GetCacheLibrary().GetPadStacks());
@@ -74,76 +157,99 @@ bool CGerber::BuildFile(const COutput& job, const COutputRec& rec, std::string& 
   m_records.clear();
   gather.RunGatherPass(m_records, [&] { progress.StepIt(); });
   m_unfilledPlanes = gather.GetUnfilledPlanes();
+  // Each aperture's records, in drawing order, so that writing them aperture by aperture reads the
+  // drawing once.
+  const int count = m_apertures->GetCount();
+  m_apertureStart.assign(static_cast<size_t>(count) + 2, 0);
+  for (const DrawingRecord& r : m_records) {
+    if (r.aperture >= 0 && r.aperture < count) ++m_apertureStart[static_cast<size_t>(r.aperture) + 2];
+  }
+  for (size_t j = 2; j < m_apertureStart.size(); ++j) m_apertureStart[j] += m_apertureStart[j - 1];
+  m_byAperture.resize(static_cast<size_t>(m_apertureStart.back()));
+  for (size_t k = 0; k < m_records.size(); ++k) {
+    const int a = m_records[k].aperture;
+    if (a >= 0 && a < count) m_byAperture[static_cast<size_t>(m_apertureStart[static_cast<size_t>(a) + 1]++)] = static_cast<int>(k);
+  }
 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
   const std::string title = GerberSafeText(RecordTitle(m_doc.GetPathName(), rec.m_strName));
   text.clear();
-  text += PadCommentLine("G04");
-  text += PadCommentLine("G04 SOURCE        : KyraxPCB " + GetVersionInfoValue("ProductVersion"));
-  text += PadCommentLine("G04 FORMAT        : " + GerberSafeText(job.m_strDevice));
-  text += PadCommentLine("G04 TITLE         : " + title);
-  text += PadCommentLine("G04 TIME          : " + (m_timeText.empty() ? GetNowText() : m_timeText));
-  text += PadCommentLine("G04");
+  // About 20 bytes a record.
+  text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());
+  const auto put = [&](std::string_view s) { Put(text, s, crlf); };
+  put(PadCommentLine("G04"));
+  put(PadCommentLine("G04 SOURCE        : KyraxPCB " + GetVersionInfoValue("ProductVersion")));
+  put(PadCommentLine("G04 FORMAT        : " + GerberSafeText(job.m_strDevice)));
+  put(PadCommentLine("G04 TITLE         : " + title));
+  put(PadCommentLine("G04 TIME          : " + (m_timeText.empty() ? GetNowText() : m_timeText)));
+  put(PadCommentLine("G04"));
   const auto sizeLine = [&](const char* what, int units) {
-    text += PadCommentLine(StrFormat("G04 %-14s: %11s = %12s", what, FormatLength(1, units).c_str(),
-                                     FormatLength(0, units).c_str()));
+    put(PadCommentLine(StrFormat("G04 %-14s: %11s = %12s", what, FormatLength(1, units).c_str(),
+                                 FormatLength(0, units).c_str())));
   };
   sizeLine("Board width", m_doc.GetBoardWidth());
   sizeLine("Board height", m_doc.GetBoardHeight());
   sizeLine("Board offset", 0);
   sizeLine("Board offset", 0);
-  text += PadCommentLine("G04");
-  text += PadCommentLine("G04 Apertures:");
-  text += PadCommentLine("G04       Type          X       Y             X       Y        Used");
-  text += PadCommentLine("G04                      Inches                Metric");
+  put(PadCommentLine("G04"));
+  put(PadCommentLine("G04 Apertures:"));
+  put(PadCommentLine("G04       Type          X       Y             X       Y        Used"));
+  put(PadCommentLine("G04                      Inches                Metric"));
   for (int i = 0; i < m_apertures->GetCount(); ++i) {
     const GerberApertureList::CApertRec& a = m_apertures->Get(i);
     const int w = ClampToInt32(static_cast<int64_t>(a.extent.right) - a.extent.left);
     const int h = ClampToInt32(static_cast<int64_t>(a.extent.bottom) - a.extent.top);
     std::string name = GerberApertureList::GetApertureTypeName(a.type);
     if (!a.macro.empty()) name += "!";
-    text += PadCommentLine(StrFormat("G04 D%-5d", i + GerberApertureList::kFirstDCode) +
-                           StrFormat("%-10s", name.c_str()) + StrFormat("%8.4f", UnitsToInch(w)) +
-                           StrFormat("%8.4f     ", UnitsToInch(h)) + StrFormat("%8.3f", UnitsToMm(w)) +
-                           StrFormat("%8.3f", UnitsToMm(h)) + StrFormat("%10d", a.used));
+    put(PadCommentLine(StrFormat("G04 D%-5d", i + GerberApertureList::kFirstDCode) +
+                       StrFormat("%-10s", name.c_str()) + StrFormat("%8.4f", UnitsToInch(w)) +
+                       StrFormat("%8.4f     ", UnitsToInch(h)) + StrFormat("%8.3f", UnitsToMm(w)) +
+                       StrFormat("%8.3f", UnitsToMm(h)) + StrFormat("%10d", a.used)));
   }
-  text += PadCommentLine("G04");
-  text += "%FSLAX24Y24*\nMOIN*\nSFA1.0B1.0*%\n";
-  for (int i = 0; i < m_apertures->GetCount(); ++i) text += m_apertures->Get(i).macro;
-  for (int i = 0; i < m_apertures->GetCount(); ++i) text += m_apertures->Get(i).definition;
-  text += "%LN" + GerberSafeText(rec.m_strName) + "*%\n";
+  put(PadCommentLine("G04"));
+  put("%FSLAX24Y24*\nMOIN*\nSFA1.0B1.0*%\n");
+  for (int i = 0; i < m_apertures->GetCount(); ++i) put(m_apertures->Get(i).macro);
+  for (int i = 0; i < m_apertures->GetCount(); ++i) put(m_apertures->Get(i).definition);
+  put("%LN" + GerberSafeText(rec.m_strName) + "*%\n");
 
   progress.SetMessage("Creating " + rec.m_strName);
   for (int i = 0; i < m_apertures->GetCount(); ++i) m_apertures->Get(i).used = 0;
   OutputLoop(&text);
-  text += "M02*\n";
+  put("M02*\n");
   return true;
 }
 
 void CGerber::Select(std::string* out, int index) {
-  if (index != m_curAperture && out) *out += StrFormat("G54D%d*\n", index + GerberApertureList::kFirstDCode);
+  if (index != m_curAperture && out) {
+    *out += "G54D";
+    *out += std::to_string(index + GerberApertureList::kFirstDCode);
+    *out += m_crlf ? "*\r\n" : "*\n";
+  }
   m_curAperture = index;
 }
 
 void CGerber::Operation(std::string* out, const DrawingRecord& r, const char* code) {
   ++m_apertures->Get(m_curAperture).used;
   if (out) {
-    *out += "X" + FormatCoordinate(r.x) + "Y" +
-            FormatCoordinate(ClampToInt32(static_cast<int64_t>(m_boardHeight) - r.y)) + code + "*\n";
+    *out += 'X';
+    AppendCoordinate(*out, r.x);
+    *out += 'Y';
+    AppendCoordinate(*out, ClampToInt32(static_cast<int64_t>(m_boardHeight) - r.y));
+    *out += code;
+    *out += m_crlf ? "*\r\n" : "*\n";
   }
 }
 
 // All strokes and flashes of one aperture together, apertures in D-code order.
 void CGerber::OutputLoop(std::string* out) {
   m_curAperture = -1;
-  const size_t n = m_records.size();
   for (int j = 0; j < m_apertures->GetCount(); ++j) {
     const bool pen = m_apertures->Get(j).type == GerberApertureList::kPenType;
-    for (size_t k = 0; k < n; ++k) {
+    for (int at = m_apertureStart[static_cast<size_t>(j)]; at < m_apertureStart[static_cast<size_t>(j) + 1]; ++at) {
+      const size_t k = static_cast<size_t>(m_byAperture[static_cast<size_t>(at)]);
       const DrawingRecord& r = m_records[k];
-      if (r.aperture != j) continue;
       if (!pen) {
         Select(out, j);
         Operation(out, r, "D03");

@@ -29,6 +29,8 @@ class CGerber {
   static std::string BuildFileName(const std::string& folder, const std::string& designPath, const std::string& recName);
   // Six digits, two of whole inches and four decimals, leading zeros kept; "-" in front when negative.
   static std::string FormatCoordinate(int units);
+  // The same appended to out.
+  static void AppendCoordinate(std::string& out, int units);
   // Padded with blanks to 69 characters, then "*\n".
   static std::string PadCommentLine(std::string line);
 
@@ -40,6 +42,8 @@ class CGerber {
   const GerberApertureList* GetApertures() const { return m_apertures.get(); }
 
  private:
+  // The file's text with the given line end ("\n" or "\r\n").
+  bool BuildText(const COutput& job, const COutputRec& rec, std::string& path, std::string& text, bool crlf);
   void OutputLoop(std::string* out);
   void Select(std::string* out, int index);
   void Operation(std::string* out, const DrawingRecord& r, const char* code);
@@ -47,6 +51,11 @@ class CGerber {
   CKyraxDoc& m_doc;
   std::unique_ptr<GerberApertureList> m_apertures;
   std::vector<DrawingRecord> m_records;
+  // The records of each aperture in drawing order: aperture j's are m_byAperture[m_apertureStart[j]]
+  // up to m_apertureStart[j + 1].
+  std::vector<int> m_apertureStart;
+  std::vector<int> m_byAperture;
+  bool m_crlf = false;
   int m_curAperture = -1;
   int m_boardHeight = 0;
   std::string m_timeText;

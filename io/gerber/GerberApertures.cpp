@@ -70,14 +70,19 @@ int GerberApertureList::Find(int type, const CRect& extent, bool mirrored, int r
   m_lastExtent = extent;
   m_lastMirrored = mirrored;
   m_lastRotation = rotation;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CApertRec& a = m_list[static_cast<size_t>(i)];
-    if (a.type == type && a.extent == extent && a.mirrored == mirrored && a.rotation == rotation) {
-      m_lastIndex = i;
-      return i;
-    }
+  const Request request{type, extent, mirrored, rotation};
+  const auto known = m_answers.find(request);
+  if (known != m_answers.end()) {
+    m_lastIndex = known->second;
+    return m_lastIndex;
   }
-  m_lastIndex = AddAperture(type, extent, mirrored, rotation);
+  m_lastIndex = -1;
+  for (int i = 0; i < GetCount() && m_lastIndex < 0; ++i) {
+    const CApertRec& a = m_list[static_cast<size_t>(i)];
+    if (a.type == type && a.extent == extent && a.mirrored == mirrored && a.rotation == rotation) m_lastIndex = i;
+  }
+  if (m_lastIndex < 0) m_lastIndex = AddAperture(type, extent, mirrored, rotation);
+  m_answers.emplace(request, m_lastIndex);
   return m_lastIndex;
 }
 

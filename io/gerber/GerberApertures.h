@@ -2,7 +2,9 @@
 // The apertures of one Gerber file: one per distinct pad shape (kind, extent, mirror, turn) and
 // per round pen. Aperture i is D-code i + 10. Standard shapes become C, R or O definitions (equal
 // definitions share one D-code); everything else becomes an aperture macro of its own.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "io/gerber/DrawingGather.h"
@@ -49,4 +51,22 @@ class GerberApertureList : public ApertureLookup {
   bool m_lastMirrored = false;
   int m_lastRotation = -1;
   int m_lastIndex = -1;
+  // Every answer given, by request: a request asked again gets the same aperture, as the list
+  // only grows and an earlier equal aperture stays first.
+  struct Request {
+    int type;
+    CRect extent;
+    bool mirrored;
+    int rotation;
+    friend bool operator==(const Request&, const Request&) = default;
+  };
+  struct RequestHash {
+    size_t operator()(const Request& r) const {
+      uint64_t h = static_cast<uint32_t>(r.type) * 0x9E3779B97F4A7C15ull;
+      for (int v : {r.extent.left, r.extent.top, r.extent.right, r.extent.bottom, r.rotation, r.mirrored ? 1 : 0})
+        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<Request, int, RequestHash> m_answers;
 };

@@ -15,6 +15,7 @@
 #include "model/PadStackArray.h"
 #include "nets/DrcGlobalTest.h"
 #include "nets/NetErrorRec.h"
+#include "PreviousDrcGlobalTest.h"
 
 namespace drc_test_all_test {
 
@@ -527,6 +528,36 @@ TEST_F(DrcTestAllTest, GivesTheRecordsOfThePlainTranscriptionOnRandomBoards) {
   }
   doc.netList = &nets;
   EXPECT_GT(total, 300);  // the boards are dense enough to test something
+}
+
+// The candidates from one index of all nets give what the nets' own index grids gave: the same
+// records in the same order after the same outline tests, also on boards of many nets whose
+// copper crowds the same places.
+TEST_F(DrcTestAllTest, GivesTheRecordsAndOutlineTestsOfThePerPairSearch) {
+  const std::vector<int> stacks = RandomBoard::MakePadStacks(doc.padStacks);
+  std::mt19937 rng(7);
+  int total = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    CNetArray board;
+    board.SetDocument(&doc);
+    doc.netList = &board;
+    doc.pins.clear();
+    // Several fills on one board: up to 25 nets.
+    for (int fill = 1 + static_cast<int>(rng() % 5); fill > 0; --fill) RandomBoard::Fill(rng, doc, board, stacks);
+    PreviousDrcGlobalTest previous;
+    previous.TestAll(board, doc);
+    const std::vector<CNetErrorRec> expected = Errors(board);
+    CDrcGlobalTest test;
+    test.TestAll(board, doc);
+    EXPECT_EQ(test.GetOutlineTestCount(), previous.GetOutlineTestCount());
+    const std::vector<CNetErrorRec> got = Errors(board);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "record " << i;
+    total += static_cast<int>(got.size());
+  }
+  doc.netList = &nets;
+  EXPECT_GT(total, 500);
 }
 
 }  // namespace drc_test_all_test

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 
+#include "PreviousGerber.h"
 #include "WriterFixture.h"
 #include "io/OutputFiles.h"
 #include "io/gerber/Gerber.h"
@@ -28,6 +30,20 @@ TEST(GerberFormat, CoordinatesAreSixDigitsWithLeadingZerosAndSign) {
       {253746000, "999000"},  {254000000, "1000000"},  // 100 inches keep their whole digits
   };
   for (const auto& c : cases) EXPECT_EQ(CGerber::FormatCoordinate(c.units), c.text) << c.units;
+}
+
+// Coordinates are formatted without the C library, digit for digit as it printed them: every
+// coordinate of a large board, and the values next to each rounding tie.
+TEST(GerberFormat, CoordinatesMatchTheCLibrarysRounding) {
+  std::mt19937 rng(3);
+  std::vector<int> values = {0, 1, -1, 127, -127, 253, 254, 255, 2147483647, -2147483647 - 1, 254000000, -254000000};
+  // Half a step of the last digit is 127 units: ties lie at odd multiples of 127.
+  for (int k = -2000; k <= 2000; ++k) {
+    for (int d = -1; d <= 1; ++d) values.push_back(k * 127 + d);
+  }
+  for (int i = 0; i < 50000; ++i) values.push_back(static_cast<int>(rng() % 60000000) - 30000000);
+  for (int i = 0; i < 10000; ++i) values.push_back(static_cast<int>(rng()));
+  for (int v : values) ASSERT_EQ(CGerber::FormatCoordinate(v), previous_gerber::FormatCoordinate(v)) << v;
 }
 
 TEST(GerberFormat, CommentLinesArePaddedTo69Characters) {
@@ -151,6 +167,47 @@ class GerberFileTest : public WriterTest {
 TEST_F(GerberFileTest, FixtureFilesMatchTheirGoldenCopies) {
   const char* names[] = {"BOARD_SIGNAL_TOP.GBR", "BOARD_SILK_TOP.GBR", "BOARD_SIGNAL_BOTTOM.GBR", "BOARD_DRILL.GBR"};
   for (int r = 0; r < 4; ++r) ExpectGolden(names[r], ToCrLf(Build(r)));
+}
+
+// The films of a crowded design, parts turned to any angle and mirrored, tracks of many widths:
+// written in place with CR LF, they hold the bytes the writer gave when it built "\n" text,
+// scanned the drawing once per aperture and printed through the C library.
+TEST_F(GerberFileTest, FilesMatchThePreviousWriterByteForByte) {
+  std::mt19937 rng(11);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  CComponentArray& comps = *doc->m_pComponents;
+  for (int i = 0; i < 60; ++i) {
+    const int rotation = pick(3) == 0 ? pick(8) * 45000 : pick(360000);
+    AddComponent(pick(2) ? r0805 : dip, ("X" + std::to_string(i)).c_str(), "T", (3 + pick(44)) * kMm + pick(kMm),
+                 (3 + pick(34)) * kMm + pick(kMm), rotation, pick(4) == 0);
+  }
+  comps.RebuildNetPins();
+  CNetArray& nets = *doc->m_pNets;
+  for (int n = 0; n < 20; ++n) {
+    CNet& net = *nets.GetNet(nets.AddNet("N" + std::to_string(n)));
+    for (int t = 0; t < 6; ++t) {
+      const int pen = net.FindOrAddPen(MmToUnits(0.1 + 0.05 * pick(8)));
+      const int layer = 1 + pick(2);
+      net.AddTrackPoint(pick(50 * kMm), pick(40 * kMm), layer, 0);
+      for (int k = pick(5); k >= 0; --k) net.AddTrackPoint(pick(50 * kMm), pick(40 * kMm), layer, pen);
+      if (pick(2)) net.AddVia(pick(50 * kMm), pick(40 * kMm), via, pick(360000), pick(2) == 0);
+    }
+  }
+  for (int r = 0; r < Job().GetRecordCount(); ++r) {
+    SCOPED_TRACE(r);
+    std::string path, expected;
+    ASSERT_TRUE(previous_gerber::Writer(*doc).BuildFile(Job(), *Job().GetRecord(r), "", path, expected));
+    CGerber gerber(*doc);
+    ASSERT_TRUE(gerber.GenerateOutput(0, r));
+    std::string written = ReadFile(path);
+    // The time line is the one line that may differ between two runs.
+    const auto withoutTime = [](std::string text) {
+      const size_t at = text.find("G04 TIME");
+      return at == std::string::npos ? text : text.erase(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(withoutTime(written), withoutTime(ToCrLf(expected)));
+    EXPECT_GT(written.size(), 2000u);
+  }
 }
 
 TEST_F(GerberFileTest, GenerateOutputWritesIntoTheOutputFolderWithCrLf) {
