@@ -808,7 +808,7 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
   if (host_.IsSidePaneFocused()) {
     host_.TakeFocus();
     const int picked = doc_.m_nPickedComp;
-    if (doc_.GetSelCount() == 1 && picked >= 0 && picked < doc_.m_pComponents->GetSize()) {
+    if (doc_.m_pComponents->GetSelCount() == 1 && picked >= 0 && picked < doc_.m_pComponents->GetSize()) {
       if (doc_.IsEditState(kEditPicked)) {
         // The part picked in the left pane jumps to the cursor and follows it from here on.
         doc_.m_pComponents->SetCurComp(picked);

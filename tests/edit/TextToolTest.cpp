@@ -208,6 +208,19 @@ TEST_F(TextToolTest, EditTextDialogAnswers) {
     EXPECT_EQ(d.m_layerList[i], doc->GetLayerArray().GetLayerName(d.m_layerNumbers[i]));
 }
 
+TEST_F(TextToolTest, EditTextProposesTheWorkLayer) {
+  // The last text lies on 22; the new one copies it, and OK unchanged puts it on the work layer.
+  TwoTexts();
+  view->SetMode(ID_BOARD_PLACE_TEXT);
+  dialog.answers = {[](CTextDlg&) { return true; }};
+  Click();
+  ASSERT_EQ(Texts().GetSize(), 3);
+  ASSERT_FALSE(dialog.seen.empty());
+  EXPECT_EQ(dialog.seen.back().m_nOwnLayer, 22);
+  EXPECT_EQ(dialog.seen.back().GetChosenLayer(), 21);
+  EXPECT_EQ(Texts().GetText(2)->GetLayer(), 21);
+}
+
 TEST_F(TextToolTest, F2TurnsTheDraggedTexts) {
   TwoTexts();
   view->SetMode(ID_BOARD_EDIT_TEXT);

@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
 #include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/Shape.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
 #include "model/Pour.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -55,6 +60,7 @@ class BoardDrawGuiTest : public ::testing::Test {
     frame_->m_bShowLeftPane = true;
     env_.frame = frame_;
     env_.engines = &engines_;
+    DocEnvironment::Install(&env_);
     auto doc = std::make_unique<CKyraxDoc>(env_);
     ASSERT_TRUE(doc->OnOpenDocument(kDesign));
     doc->SetTitle();
@@ -70,6 +76,7 @@ class BoardDrawGuiTest : public ::testing::Test {
   void TearDown() override {
     frame_->Destroy();
     RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    DocEnvironment::Install(nullptr);
     Shell::Install(nullptr);
     folders_.reset();
   }
@@ -126,6 +133,12 @@ class BoardDrawGuiTest : public ::testing::Test {
             a.Pixel(x, y) != b.Pixel(x, y))
           ++n;
     return n;
+  }
+  // The frame as it is now, once the windows have settled.
+  void SaveShot(const std::string& name) {
+    RunEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name,
+                                                                 wxBITMAP_TYPE_PNG));
   }
   void Shot(const std::string& name) {
     Repaint();
@@ -293,6 +306,58 @@ TEST_F(BoardDrawGuiTest, ComponentTextsDrawTheKindAsked) {
   EXPECT_EQ(Differences(types, none, middle, r), 0);
   EXPECT_GT(Differences(shapes, none, middle, r), 0);
   EXPECT_GT(Differences(shapes, refs, middle, r), 0);
+}
+
+TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
+  // Every point of the picture's content inside the view, and the content not a speck in it.
+  auto fitted = [](CDesignWindow* window, const std::vector<CPoint>& points) {
+    CBoardViewWindow* board = window->GetBoardView();
+    CKyraxDoc& doc = *window->GetDocument();
+    const wxSize client = board->GetClientSize();
+    int64_t minX = INT64_MAX, maxX = INT64_MIN;
+    for (const CPoint& p : points) {
+      const CPoint px = doc.BoardToPixel(p);
+      if (px.x < 0 || px.y < 0 || px.x > client.x || px.y > client.y) return false;
+      minX = std::min<int64_t>(minX, px.x);
+      maxX = std::max<int64_t>(maxX, px.x);
+    }
+    return maxX - minX > client.x / 3;
+  };
+
+  // A design just made, opened at a zoom far too close.
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+  doc->m_nZoom = 20;
+  doc->SetModifiedFlag(false);
+  CDesignWindow* fresh = frame_->AddNewDesignWindow(std::move(doc));
+  ASSERT_TRUE(RunEventsUntil([&] { return fresh->GetBoardView()->GetView().GetRebuildCount() > 0; }, 3000));
+  const CKyraxDoc& made = *fresh->GetDocument();
+  const int w = made.GetBoardWidth(), h = made.GetBoardHeight();
+  EXPECT_TRUE(fitted(fresh, {{0, 0}, {w, 0}, {w, h}, {0, h}}));
+  EXPECT_FALSE(made.IsModified());
+
+  // A library shape 40 mm wide: at the default zoom it would run far out of the window.
+  CShapeLib lib("Parts");
+  const int s = lib.AddShape("WIDE");
+  lib.GetPens() = {0, 20000};
+  CShape& shape = *lib.GetShape(s);
+  for (CPoint p : {CPoint(-2000000, -500000), CPoint(2000000, -500000), CPoint(2000000, 500000)}) {
+    CLineRec r;
+    r.x = p.x;
+    r.y = p.y;
+    r.SetLayer(21);
+    r.SetPen(shape.GetOutline().empty() ? 0 : 1);
+    shape.GetOutline().push_back(r);
+  }
+  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+  CDesignWindow* shapeWindow = frame_->EditLibraryShape(lib, s);
+  ASSERT_NE(shapeWindow, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return shapeWindow->GetBoardView()->GetView().GetRebuildCount() > 0; }, 3000));
+  std::vector<CPoint> outline;
+  for (const CDrawRec& rec : shapeWindow->GetDocument()->m_pLines->GetRecords()) outline.emplace_back(rec.x, rec.y);
+  ASSERT_FALSE(outline.empty());
+  EXPECT_TRUE(fitted(shapeWindow, outline));
+  SaveShot("board-draw-shape-fitted.png");
 }
 
 }  // namespace
