@@ -24,7 +24,7 @@ void CTextDlg::OnShowWindow() {
   int ownRow = -1;
   for (int layer = 1; layer <= CLayerArray::kMaxLayer; ++layer) {
     if (layer == kDrillLayer || !layers.IsLayerEnabled(layer)) continue;
-    if (layer == m_pDoc->GetCurLayer()) workRow = static_cast<int>(m_layerList.size());
+    if (layer == layers.GetWorkLayer()) workRow = static_cast<int>(m_layerList.size());
     if (layer == m_nOwnLayer) ownRow = static_cast<int>(m_layerList.size());
     m_layerList.push_back(layers.GetLayerName(layer));
     m_layerNumbers.push_back(layer);

@@ -49,7 +49,11 @@ class TextToolTest : public DocTestBase {
     view->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&dialog));
     SetWorkLayer(21);
   }
-  void SetWorkLayer(int layer) { doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = layer; }
+  // The layer table follows the display set at every paint; without a paint here, both are set.
+  void SetWorkLayer(int layer) {
+    doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = layer;
+    doc->GetLayerArray().SetWorkLayer(layer);
+  }
   CTextArray& Texts() { return *doc->m_pTexts; }
   void MoveTo(CPoint p) {
     doc->m_ptPrevCursor = doc->m_ptCursor;

@@ -160,6 +160,7 @@ TEST_F(ImportPlyTest, APlaneResumedAfterOtherRecordsGrowsItsFirstBox) {
   const int64_t stamp = netlist_text::ModifiedTime((dir / "PROJ.CMP").string());
   EXPECT_NE(stamp, 0);
   EXPECT_EQ(doc->m_timeNetlist, stamp);
+  fs::remove_all(dir);
 }
 
 TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {
