@@ -264,6 +264,35 @@ TEST_F(BoardDrawGuiTest, APartPickedInTheLeftPaneFollowsTheCursorAndIsPlaced) {
   Shot("board-draw-left-pane-pick.png");
 }
 
+TEST_F(BoardDrawGuiTest, TheCursorOverlaysOfReplacePadsAndReplaceShape) {
+  board_->SetFocus();
+  const wxPoint at = BoardPixel(12, 12);
+  // Replace Pads: the current padstack at the cursor (the design's general pad, which has copper on
+  // the work layer).
+  ASSERT_TRUE(router_.Send(ID_COMP_REPLACE_PADS));
+  doc_->m_nPadComboMode = 1;
+  ASSERT_TRUE(MouseTo(at));
+  Repaint();
+  const CPoint cursor = doc_->BoardToPixel(doc_->m_ptCursor);
+  EXPECT_GT(Differences(Frame(), Back(), wxPoint(cursor.x, cursor.y), 2), 4);
+
+  // Replace Shape with a shape chosen: its grey ghost at the cursor, gone with another tool.
+  ASSERT_GT(doc_->GetCacheLibrary().GetShapeCount(), 0);
+  View().SetMode(ID_COMP_REPLACE_SHAPE);
+  View().SetReplaceShape(0);
+  ASSERT_TRUE(MouseTo(at + wxPoint(5, 5)));
+  Repaint();
+  const wxSize client = board_->GetClientSize();
+  const wxPoint middle(client.x / 2, client.y / 2);
+  const int r = std::max(client.x, client.y);
+  EXPECT_GT(Differences(Frame(), Back(), middle, r), 10);
+  Shot("board-draw-replace-shape-ghost.png");
+  ASSERT_TRUE(router_.Send(ID_VIEW_IDLE) || (View().SetMode(ID_VIEW_IDLE), true));
+  EXPECT_EQ(View().GetReplaceShape(), -1);
+  Repaint();
+  EXPECT_EQ(Differences(Frame(), Back(), middle, r), 0);
+}
+
 TEST_F(BoardDrawGuiTest, TheToDoListEndsWithItsTotal) {
   CLeftPaneWindow* pane = window_->GetLeftPane();
   ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
