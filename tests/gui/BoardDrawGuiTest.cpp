@@ -223,6 +223,12 @@ TEST_F(BoardDrawGuiTest, PlaneEditingShowsOutlineHandlesAndSeed) {
   EXPECT_GT(Differences(Frame(), Back(), wxPoint(corner.x, corner.y), 3), 4);
   EXPECT_GT(Differences(Frame(), Back(), wxPoint(seed.x, seed.y), 3), 4);
   Shot("board-draw-plane-edit.png");
+
+  // Another tool parks the current plane: nothing over the picture there.
+  View().SetMode(ID_VIEW_IDLE);
+  Repaint();
+  EXPECT_LT(doc_->m_nCurPlane, 0);
+  EXPECT_EQ(Differences(Frame(), Back(), wxPoint(seed.x, seed.y), 3), 0);
 }
 
 TEST_F(BoardDrawGuiTest, APartPickedInTheLeftPaneFollowsTheCursorAndIsPlaced) {
