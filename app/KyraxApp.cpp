@@ -280,7 +280,7 @@ class KyraxApp : public wxApp {
       auto doc = std::make_unique<CKyraxDoc>(docEnv_);
       if (doc->OnNewDocument()) {
         doc->SetTitle();
-        frame_->AddDesignWindow(std::move(doc));
+        frame_->AddNewDesignWindow(std::move(doc));
       }
     });
     target_.OnUpdate(ID_FILE_NEW, [this](CommandState& s) {

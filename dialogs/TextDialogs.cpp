@@ -29,8 +29,10 @@ void CTextDlg::OnShowWindow() {
     m_layerList.push_back(layers.GetLayerName(layer));
     m_layerNumbers.push_back(layer);
   }
-  if (ownRow >= 0) SelectLayer(ownRow);
-  else if (workRow >= 0) SelectLayer(workRow);
+  // The work layer is proposed whatever layer the text is on; with the work layer not listed the
+  // text keeps its own.
+  if (workRow >= 0) SelectLayer(workRow);
+  else if (ownRow >= 0) SelectLayer(ownRow);
 }
 
 int CTextDlg::GetChosenLayer() const {

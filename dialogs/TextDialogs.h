@@ -16,7 +16,7 @@ class CTextDlg {
   std::string m_strSize;
   std::string m_strWidth;
   std::string m_strLayer;  // the layer combo box's text
-  int m_nOwnLayer = -1;    // the edited text's layer: selected on showing when listed
+  int m_nOwnLayer = -1;    // the edited text's layer: selected on showing when the work layer is not listed
 
   // The layer list: names of enabled layers 1..30 but 26, in layer order, and the number of the
   // layer each entry stands for.
@@ -28,7 +28,7 @@ class CTextDlg {
   // or -1 when it names none (typed text is not read as a number).
   int GetChosenLayer() const;
 
-  // On showing: the list filled and the text's own layer selected, else the work layer (none when
+  // On showing: the list filled and the work layer selected, else the text's own layer (none when
   // neither is listed); the combo box's text follows the selection.
   void OnShowWindow();
   // A layer picked in the list.

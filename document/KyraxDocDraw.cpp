@@ -142,11 +142,12 @@ bool CKyraxDoc::Draw(DrawContext& dc) {
                 ClampToInt32(int64_t{m_nGridOriginY} + m_ptScroll.y), m_nZoom, kWhite);
 
   if (rec) {
+    // The record counts the kinds from 1 (0 hides them); the component list from 0.
     const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
     for (int kind = 1; kind <= 3; ++kind) {
       if (!kinds[kind]) continue;
       for (int side : {kTopSilkLayer, kBottomSilkLayer}) {
-        if (m_pLayers->IsLayerVisible(side)) m_pComponents->DrawTexts(dc, side, clip, kind, false);
+        if (m_pLayers->IsLayerVisible(side)) m_pComponents->DrawTexts(dc, side, clip, kind - 1, false);
       }
     }
   }
@@ -259,7 +260,7 @@ void CKyraxDoc::DrawSelected(DrawContext& dc) {
     const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
     for (int kind = 1; kind <= 3; ++kind) {
       if (!kinds[kind]) continue;
-      for (int side : {kTopSilkLayer, kBottomSilkLayer}) m_pComponents->DrawTexts(dc, side, clip, kind, true);
+      for (int side : {kTopSilkLayer, kBottomSilkLayer}) m_pComponents->DrawTexts(dc, side, clip, kind - 1, true);
     }
   }
 }

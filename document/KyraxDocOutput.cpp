@@ -308,9 +308,17 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
     folder = *chosen;
   }
   const std::string textPath = PlacingTextPath(folder);
-  const bool textOk = WriteTextFile(textPath, BuildPlacingText(corner, GetNowText()), nullptr);
-  const bool csvOk = WriteTextFile(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner), nullptr);
+  const std::string csvPath = PlacingCsvPath(folder, corner);
+  std::string textError, csvError;
+  const bool textOk = WriteTextFile(textPath, BuildPlacingText(corner, GetNowText()), &textError);
+  const bool csvOk = WriteTextFile(csvPath, BuildPlacingCsv(corner), &csvError);
   std::fflush(nullptr);
+  // A list that silently fails to appear would be taken for one written.
+  std::string failed;
+  if (!textOk) failed += textPath + ": " + textError + "\n";
+  if (!csvOk) failed += csvPath + ": " + csvError + "\n";
+  if (!failed.empty())
+    Shell::Get().MessageBox("The assembly list could not be written:\n" + failed, "Kyrax PCB", MB_OK | MB_ICONERROR);
   if (textOk) Shell::Get().OpenInTextViewer(textPath);
   return textOk && csvOk;
 }

@@ -82,7 +82,7 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch) {
     m_pComponents->DrawOutlines(dc, layer, clip, 0, false);
     if (layer == kTopSilkLayer || layer == kBottomSilkLayer) {
       for (int kind = 1; kind <= 3; ++kind) {
-        if (kinds[kind]) m_pComponents->PrintTexts(dc, layer, kind);
+        if (kinds[kind]) m_pComponents->PrintTexts(dc, layer, kind - 1);
       }
     }
     m_pLines->DrawLayer(dc, layer, clip);

@@ -562,6 +562,8 @@ void ComponentTool::RotateDialog(ToolView& view) {
 
 void ComponentToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
   CKyraxDoc& doc = view.GetDocument();
+  // Replace Pads shows the pad a click would give, at the cursor.
+  if (doc.IsTool(ID_COMP_REPLACE_PADS)) doc.DrawPadAtCursor(dc, true, true);
   if (!doc.IsTool(ID_COMP_MOVE_ROTATE_TEXT)) return;
   const CComponentArray& comps = Components(doc);
   comps.DrawCurComponent(dc);

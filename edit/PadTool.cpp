@@ -130,6 +130,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       doc.SaveUndo();
       nets.DeleteCurNetSelection();
       RebuildCurNet(doc);
+      doc.SetModified();
       doc.SetEditState(kEditReady);
       view.Redraw(true);
       return;
@@ -139,6 +140,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       net.SetPointRotation(net.GetCursor(), doc.m_nPadRotation);
       nets.SelectNet(nets.GetCurNetIndex(), false);
       RebuildCurNet(doc);
+      doc.SetModified();
       doc.SetEditState(kEditReady);
       view.Redraw(true);
       return;
@@ -149,6 +151,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       if (i < 0) return;
       doc.SaveUndo();
       net0.SwapWithPadPoint(i, doc.m_nPadOrderNext);
+      doc.SetModified();
       if (doc.m_nPadOrderNext < net0.GetViaCount() - 1) {
         ++doc.m_nPadOrderNext;
       } else {
@@ -166,6 +169,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       if (net < 0) return;
       doc.SaveUndo();
       AppendPad(doc, net, CurrentPadStack(doc), doc.m_nPadRotation);
+      doc.SetModified();
       DrawPlacedPad(view);
       return;
     }
@@ -181,6 +185,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       net.SetPointMirror(i, mirrored);
       doc.m_ptCursor = net.GetPointPos(i);
       RebuildCurNet(doc);
+      doc.SetModified();
       view.MoveMouseToCursor();
       view.Redraw(true);
       return;
@@ -222,10 +227,12 @@ void EditPadOnSpaceBarDown(ToolView& view) {
     // One undo step for the pads of a drag.
     doc.AddUndoForSelection();
     AppendPad(doc, net, CurrentPadStack(doc), doc.m_nPadRotation);
+    doc.SetModified();
     DrawPlacedPad(view);
   } else if (tool == ID_PADS_MOVE_ROTATE) {
     nets.SelectNet(nets.GetCurNetIndex(), false);
     RebuildCurNet(doc);
+    doc.SetModified();
     doc.SetEditState(kEditReady);
     view.Redraw(true);
   }
@@ -341,7 +348,9 @@ void EditPadOnContextMenu(ToolView& view, ToolMenu& menu) {
 void PadToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
   CKyraxDoc& doc = view.GetDocument();
   const unsigned tool = doc.GetTool();
-  if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_REPLACE || (tool == ID_PADS_COPY && doc.IsEditState(2))) {
-    doc.DrawPadAtCursor(dc, false, true);
+  const bool dragging = doc.IsEditState(2);
+  if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_REPLACE ||
+      ((tool == ID_PADS_COPY || tool == ID_PADS_MOVE_ROTATE) && dragging)) {
+    doc.DrawPadAtCursor(dc, true, true);
   }
 }

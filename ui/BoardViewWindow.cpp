@@ -23,6 +23,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/EditDialogsWx.h"
 #include "core/Units.h"
+#include "ui/DesignPanes.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/PlanePropertiesDlg.h"
@@ -193,6 +194,17 @@ void CBoardViewWindow::SetScrollBars(const ScrollBarState& h, const ScrollBarSta
 }
 
 bool CBoardViewWindow::HasFocus() const { return FindFocus() == this; }
+
+bool CBoardViewWindow::IsSidePaneFocused() const {
+  wxWindow* focus = FindFocus();
+  if (!dynamic_cast<CLeftPaneWindow*>(focus) && !dynamic_cast<CBottomViewWindow*>(focus)) return false;
+  // Only the panes of this view's own design window count.
+  auto frameOf = [](const wxWindow* w) -> const wxWindow* {
+    while (w && !w->IsTopLevel()) w = w->GetParent();
+    return w;
+  };
+  return frameOf(focus) == frameOf(this);
+}
 
 void CBoardViewWindow::MovePointerTo(CPoint pixel) { WarpPointer(pixel.x, pixel.y); }
 

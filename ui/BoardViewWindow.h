@@ -53,6 +53,7 @@ class CBoardViewWindow : public wxWindow,
   void ShowLeftPane() override {
     if (showLeftPane_) showLeftPane_();
   }
+  bool IsSidePaneFocused() const override;
   void Report(const std::string& message) override;
   void SendCommand(unsigned id) override;
   bool AskOkCancel(const std::string& question) override;

@@ -134,6 +134,8 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
   SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
   doc_.AddView(this);
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    // The pane takes the keys after a click (Enter picks, the arrows walk the list).
+    SetFocus();
     const int item = VirtualHitTest(e.GetY());
     model_.OnClickLine(item < 0 ? static_cast<int>(GetItemCount()) : item);
     Refresh(false);
@@ -210,7 +212,9 @@ CLeftPaneWindow::~CLeftPaneWindow() { doc_.RemoveView(this); }
 // Item 0 is the title line.
 void CLeftPaneWindow::Refill() {
   const int rows = model_.GetRowCount();
-  SetItemCount(rows > 0 ? static_cast<size_t>(rows) + 1 : 0);
+  // The to-do list ends with its total line.
+  const size_t extra = model_.GetMode() == 2 ? 2 : 1;
+  SetItemCount(rows > 0 ? static_cast<size_t>(rows) + extra : 0);
   Refresh(false);
 }
 
@@ -237,6 +241,10 @@ void CLeftPaneWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     return;
   }
   const int row = static_cast<int>(n) - 1;
+  if (model_.GetMode() == 2 && row == model_.GetRowCount()) {
+    dc.DrawText(ToWx(model_.GetTotalLine()), rect.x + 2, rect.y);
+    return;
+  }
   const bool current = row == model_.GetCurRow();
   if (model_.RowShowsRatsnest(row)) {
     dc.SetBrush(wxBrush(wxColour(255, 255, 128)));

@@ -1,5 +1,7 @@
 #include "ui/MainFrame.h"
 
+#include "ui/BoardViewWindow.h"
+
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -530,6 +532,12 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   return window;
 }
 
+CDesignWindow* CMainFrame::AddNewDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
+  CDesignWindow* window = AddDesignWindow(std::move(doc));
+  if (CBoardViewWindow* view = window->GetBoardView()) view->GetView().FitOnOpen();
+  return window;
+}
+
 std::vector<CDesignWindow*> CMainFrame::GetDesignWindows() const {
   std::vector<CDesignWindow*> windows;
   for (wxWindow* child : GetClientWindow()->GetChildren())
@@ -663,7 +671,7 @@ CDesignWindow* CMainFrame::OpenShapeEditWindow() {
     m_pEditShapeLib.reset();
     return nullptr;
   }
-  return AddDesignWindow(std::move(doc));
+  return AddNewDesignWindow(std::move(doc));
 }
 
 void CMainFrame::ShapeEditEnded() {

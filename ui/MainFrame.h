@@ -57,6 +57,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
 
   // A window for an opened document; the frame switches to the design menu.
   CDesignWindow* AddDesignWindow(std::unique_ptr<CKyraxDoc> doc);
+  // The same for a design or shape just made: its board view opens fitted.
+  CDesignWindow* AddNewDesignWindow(std::unique_ptr<CKyraxDoc> doc);
   CDesignWindow* GetActiveDesignWindow() const;
   std::vector<CDesignWindow*> GetDesignWindows() const;
   // A plane fill of some design is running (its progress dialog pumps events).

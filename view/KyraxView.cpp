@@ -220,8 +220,9 @@ bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
   if (backBuffer_.Width() < w || backBuffer_.Height() < h)
     backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
   if (doc_.m_bRebuildBackBuffer) {
-    if (!skipPointerSync_ && pointerSyncWanted_) MoveMouseToCursor();
+    if (!skipPointerSync_ && pointerSyncWanted_ && !keepPointer_) MoveMouseToCursor();
     skipPointerSync_ = false;
+    keepPointer_ = false;
     // The whole client: the board is drawn everywhere, so a partial fill would leave stale pixels.
     RebuildBackBuffer(CRect(0, 0, w, h));
   }
@@ -234,7 +235,20 @@ bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
   if (r.right > r.left && r.bottom > r.top)
     frame.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, backBuffer_, r.left, r.top);
   DrawOverlays(frame);
+  partialRepaint_ = false;
   return true;
+}
+
+DrawContext* CKyraxView::GetBoardDC() {
+  const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
+  if (w <= 0 || h <= 0) return nullptr;
+  if (backBuffer_.Width() < w || backBuffer_.Height() < h)
+    backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
+  // A fresh context each time: the buffer may have grown since the last one.
+  auto dc = std::make_unique<RasterDC>(backBuffer_);
+  dc->SelectFont(doc_.m_pPinFont);
+  boardDC_ = std::move(dc);
+  return boardDC_.get();
 }
 
 void CKyraxView::RebuildBackBuffer(const CRect& rect) {
@@ -257,11 +271,33 @@ void CKyraxView::RebuildBackBuffer(const CRect& rect) {
 // Overlays go on the copy of the back buffer, so moving one never needs a rebuild.
 void CKyraxView::DrawOverlays(RasterSurface& frame) {
   RasterDC dc(frame);
-  if (doc_.GetSelCount() > 0) doc_.DrawSelected(dc);
+  const unsigned tool = doc_.GetTool();
+  if (ToolHandler* handler = ToolFor(tool)) handler->DrawOverlay(*this, dc);
+  if (tool == ID_TRACKS_EDIT || tool == ID_TRACKS_ADD) {
+    GuideTarget target(dc, doc_);
+    doc_.m_pGrids->DrawGuides(target);
+  }
+  if (doc_.GetSelCount() > 0) {
+    doc_.DrawSelected(dc);
+    // A component picked in the left pane shows where its pins want to go.
+    const int picked = doc_.m_nPickedComp;
+    if (picked >= 0 && picked < doc_.m_pComponents->GetSize() && doc_.m_pComponents->GetSelCount() == 1)
+      doc_.m_pNets->DrawCompRatsLines(dc, picked);
+  }
   if (doc_.m_bRatsnestActive && doc_.GetCurNetIndex() > 0) doc_.DrawCurNetRatsnest(dc);
   doc_.m_pNets->NetErrArrDraw(dc);
   if (doc_.m_bRubberBandOn) doc_.DrawRubberBand(dc);
   if (doc_.m_bZoomWindow) doc_.DrawZoomRect(dc);
+  if (doc_.m_nCurPlane >= 0) {
+    doc_.DrawCurPlane(dc, true);
+    doc_.DrawCurPlaneSeed(dc);
+  }
+  if (replaceShape_ >= 0 && tool == ID_COMP_REPLACE_SHAPE) {
+    CShapeLib& cache = doc_.GetCacheLibrary();
+    cache.SetScale(std::max(doc_.m_nZoom, 1));
+    cache.DrawShapeGhost(dc, replaceShape_, ClampInt(int64_t{doc_.m_ptCursor.x} + doc_.m_ptScroll.x),
+                         ClampInt(int64_t{doc_.m_ptCursor.y} + doc_.m_ptScroll.y));
+  }
   if (longCrosshair_ || diagonalCrosshair_) {
     const ScreenMap map = ScreenMap::Of(doc_);
     const CPoint p = map.ToScreen(doc_.m_ptCursor);
@@ -284,12 +320,6 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
     dc.SetROP2(oldRop);
     dc.SelectPen(old);
   }
-  const unsigned tool = doc_.GetTool();
-  if (ToolHandler* handler = ToolFor(tool)) handler->DrawOverlay(*this, dc);
-  if (tool == ID_TRACKS_EDIT || tool == ID_TRACKS_ADD) {
-    GuideTarget target(dc, doc_);
-    doc_.m_pGrids->DrawGuides(target);
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,8 +332,29 @@ void CKyraxView::OnSize(int width, int height, int frameWidth, int frameHeight) 
   if (bw > backBuffer_.Width() || bh > backBuffer_.Height()) backBuffer_.Resize(bw, bh, kBackground);
   doc_.m_nClientWidth = width;
   doc_.m_nClientHeight = height;
-  if (width > 0 && height > 0) UpdateScrollBars();
+  if (width > 0 && height > 0) {
+    if (fitPending_) Fit();
+    UpdateScrollBars();
+  }
   Redraw(true);
+}
+
+void CKyraxView::FitOnOpen() {
+  fitPending_ = true;
+  if (doc_.m_nClientWidth > 0 && doc_.m_nClientHeight > 0) {
+    Fit();
+    Redraw(true);
+  }
+}
+
+void CKyraxView::Fit() {
+  // Fitting a design just made is no change of the user's.
+  const bool modified = doc_.IsModified();
+  const bool backup = doc_.m_bBackupPending;
+  doc_.ZoomBoard();
+  if (doc_.IsShapeEditDoc()) doc_.ZoomAll();
+  doc_.SetModifiedFlag(modified);
+  doc_.m_bBackupPending = backup;
 }
 
 void CKyraxView::ComputeScrollBars(ScrollBarState& hbar, ScrollBarState& vbar) const {
@@ -342,6 +393,7 @@ void CKyraxView::UpdateScrollBars() {
 }
 
 void CKyraxView::OnScroll(bool horizontal, ScrollCode code, int64_t trackPos) {
+  fitPending_ = false;
   skipPointerSync_ = true;
   const CSize extent = doc_.GetScrollExtent();
   const int64_t e = horizontal ? extent.cx : extent.cy;
@@ -555,19 +607,6 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
     Redraw(true);
   });
   t.OnUpdate(ID_VIEW_PIN_INFO_SUBNET_MARK, [this](CommandState& s) { s.SetCheck(doc_.m_bSubnetMark != 0); });
-  // Component text: Hide, Reference, Type, Shape.
-  static constexpr std::pair<unsigned, int> kCompText[] = {{33206, 0}, {33207, 1}, {33209, 2}, {33208, 3}};
-  for (const auto& [id, kind] : kCompText) {
-    t.On(id, [this, k = kind] {
-      doc_.SetCompTextType(k);
-      if (k > 0) doc_.CreatePens(0, doc_.m_nZoom);
-      Redraw(true);
-    });
-    t.OnUpdate(id, [this, k = kind](CommandState& s) {
-      s.Enable(doc_.GetComponentCount() > 0);
-      s.SetCheck(doc_.GetCompTextType() == k + 1);  // stored one above the command's kind
-    });
-  }
   t.On(ID_VIEW_UPDATE_ALL, [this] {
     skipPointerSync_ = true;
     Redraw(true);
@@ -579,6 +618,7 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
 // Input
 
 void CKyraxView::NoteActivity() {
+  fitPending_ = false;
   doc_.m_bActivity = true;
   idleTime_ = 0;
 }
@@ -634,6 +674,7 @@ void CKyraxView::SetMode(unsigned id) {
   doc_.SelectAll(false);
   doc_.SetTool(id);
   Redraw(true);
+  if (id != ID_COMP_REPLACE_SHAPE) replaceShape_ = -1;
 }
 
 void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
@@ -766,6 +807,22 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
 }
 
 void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
+  if (host_.IsSidePaneFocused()) {
+    host_.TakeFocus();
+    const int picked = doc_.m_nPickedComp;
+    if (doc_.m_pComponents->GetSelCount() == 1 && picked >= 0 && picked < doc_.m_pComponents->GetSize()) {
+      if (doc_.IsEditState(kEditPicked)) {
+        // The part picked in the left pane jumps to the cursor and follows it from here on.
+        doc_.m_pComponents->SetCurComp(picked);
+        doc_.MoveCurCompToCursor();
+        doc_.SetEditState(kEditDrag);
+        doc_.UpdateAllViews(0);
+      } else {
+        doc_.SelectAll(false);
+      }
+      Redraw(true);
+    }
+  }
   if (doc_.IsTool(CKyraxDoc::kToolSelect) && doc_.IsEditState(kEditBand)) {
     doc_.m_ptMouseRaw = doc_.PixelToBoard(px, py);
     doc_.m_ptPrevCursor = doc_.m_ptCursor;
@@ -811,6 +868,11 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
     MoveMouseToCursor();
   }
   const unsigned tool = doc_.GetTool();
+  if (replaceShape_ >= 0 && tool == ID_COMP_REPLACE_SHAPE) {
+    // The ghost follows the cursor on the next paint.
+    Redraw(false);
+    return;
+  }
   const bool bandTool = tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize;
   if ((tool == CKyraxDoc::kToolSelect && doc_.IsEditState(kEditBand)) ||
       (bandTool && !doc_.IsEditState(kEditReady) && doc_.IsCursorMoved())) {
@@ -850,6 +912,7 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
 }
 
 void CKyraxView::OnMouseWheel(int delta) {
+  fitPending_ = false;
   if (delta < 0) ZoomOut();
   else ZoomIn();
 }

@@ -56,6 +56,8 @@ class BoardViewHost {
   virtual void UpdateOtherViews() {}
   // Show the left pane of the design window (after a netlist reload).
   virtual void ShowLeftPane() {}
+  // Whether the keyboard focus is in the left pane or the bottom view of the view's window.
+  virtual bool IsSidePaneFocused() const { return false; }
   // A message to the user (backup failures).
   virtual void Report(const std::string& /*message*/) {}
   // A command sent on to the program's command routing (a dialog, another pane's command).
@@ -112,6 +114,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   static constexpr int kEditZoomBand = 0x40000040;
   static constexpr int kEditBand = 0x40000080;
   static constexpr int kEditSelected = 0x40000100;
+  static constexpr int kEditPicked = 0x40000400;  // a part picked in the left pane waits for the board
 
   CKyraxView(CKyraxDoc& doc, BoardViewHost& host);
 
@@ -130,6 +133,11 @@ class CKyraxView : public ToolView, public PlaneToolView {
   BoardViewHost& GetHost() { return host_; }
   void SetRubberRect(const CRect& rect) override { rubberRect_ = rect; }
   const CRect& GetRubberRect() const { return rubberRect_; }
+  // The back buffer, for a tool that puts something straight into the board picture.
+  DrawContext* GetBoardDC() override;
+  void SetPartialRepaint(bool on) override { partialRepaint_ = on; }
+  bool IsPartialRepaint() const { return partialRepaint_; }
+  void KeepMousePointer() override { keepPointer_ = true; }
 
   // ---- What the plane tools of the document ask of the view ----
   void SelectTool(unsigned id) override { SetMode(id); }
@@ -167,6 +175,9 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void MoveMouseToCursor() override;
   void OnSetFocus();
   void OnKillFocus();
+  // A window just opened on a new design or shape: the board is fitted to the view once the view
+  // has its size, and again at each size change until the user first acts.
+  void FitOnOpen();
 
   // ---- Zoom and display commands ----
   void ZoomIn();
@@ -232,6 +243,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
   void NoteActivity();
+  void Fit();
   void ZoomDone();
   void EndSelectionMode();
   // The key handling of a tool that no family owns (step 9's last row).
@@ -258,5 +270,9 @@ class CKyraxView : public ToolView, public PlaneToolView {
   KeyMods eventMods_;
   bool endingMode_ = false;
   CRect rubberRect_;
+  std::unique_ptr<DrawContext> boardDC_;
+  bool partialRepaint_ = false;
+  bool keepPointer_ = false;
+  bool fitPending_ = false;
   std::array<std::unique_ptr<ToolHandler>, static_cast<size_t>(ToolFamily::kCount)> tools_;
 };

@@ -133,6 +133,8 @@ std::vector<std::pair<int, std::string>> CLeftPane::GetTitles() const {
   return {{20, "Ref."}, {120, "Type"}, {220, "Shape"}};
 }
 
+std::string CLeftPane::GetTotalLine() const { return StrFormat("Total: %d", doc_.m_pNets->GetTotalToDo()); }
+
 void CLeftPane::OnClickLine(int line) {
   m_nCurRow = std::max(std::min(line - 1, GetRowCount() - 1), 0);
   if (GetMode() == 1) SelectCurComponent();

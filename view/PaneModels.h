@@ -59,6 +59,8 @@ class CLeftPane {
   std::vector<std::string> GetRow(int row) const;
   // The titles and their x positions of the current mode.
   std::vector<std::pair<int, std::string>> GetTitles() const;
+  // The line below the to-do list: "Total: n" with the net list's to-do total.
+  std::string GetTotalLine() const;
   int GetCurRow() const { return m_nCurRow; }
   void SetCurRow(int row) { m_nCurRow = row; }
   // A click on line `line` (0 the title line): the row, clamped to the list, is picked.

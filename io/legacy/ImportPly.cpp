@@ -11,6 +11,7 @@
 #include "model/Pour.h"
 #include "model/Shape.h"
 #include "model/ShapeLib.h"
+#include "io/netlist/NetlistText.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
@@ -39,11 +40,14 @@ CImportPly::CImportPly(CKyraxDoc& doc, DosLayerMapRunner& ui, const CShapeLibArr
 bool CImportPly::ReadSettings(const std::string& path) { return CImportLmcDrawing::ReadSettings(path); }
 
 bool CImportPly::ReadCmp(const std::string& path) {
-  std::ifstream in(BeforeFirstDot(path) + ".CMP", std::ios::binary);
+  const std::string cmpPath = BeforeFirstDot(path) + ".CMP";
+  std::ifstream in(cmpPath, std::ios::binary);
   if (!in) {
     Shell::Get().MessageBox("'CMP' File not found", "Load CMP File", MB_OK | MB_ICONWARNING);
     return false;
   }
+  // The component list stands for the netlist: a newer one is offered for reloading.
+  m_doc.m_timeNetlist = netlist_text::ModifiedTime(cmpPath);
   CComponentArray& comps = m_doc.GetComponentArray();
   std::string line;
   while (std::getline(in, line)) {
@@ -200,11 +204,13 @@ void CImportPly::BuildDrawing() {
     const CPoint pt{DosToUnits(r.x), DosToUnits(r.y)};
     if (r.attr & 0x400) {
       const int number = r.flags & 0xFFF;
-      if (!plane.open || number != plane.number) {
+      // Only another plane number starts a new box: a plane whose records were interrupted goes
+      // on growing the box of its first run.
+      if (number != plane.number) {
         AddPlane(plane);
-        plane.open = true;
         plane.box = CRect{pt.x, pt.y, pt.x, pt.y};
       }
+      plane.open = true;
       // A plane record that also carries pad bits has no DOS layer of its own: bits 3-6 are taken.
       plane.dosLayer = r.Layer();
       plane.net = r.net & 0xFFF;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CopperToolFixture.h"
 #include "core/CommandIds.h"
 
@@ -224,6 +226,41 @@ TEST_F(PadToolTest, DeleteAndReplaceActOnTheClickedPad) {
   d.Click(20 * M, 10 * M);
   EXPECT_EQ(Net(0).GetPointPadStack(0), viaStack);
   EXPECT_EQ(Net(0).GetPointRotation(0), 90000);
+}
+
+TEST_F(PadToolTest, EveryCommittedPadChangeMarksTheDesignModified) {
+  const struct {
+    unsigned tool;
+    std::function<void(PadDriver&)> act;
+  } cases[] = {
+      {ID_PADS_ROTATE, [](PadDriver& d) { d.Click(10 * M, 10 * M); }},
+      {ID_PADS_DELETE, [](PadDriver& d) { d.Click(10 * M, 10 * M); }},
+      {ID_PADS_REPLACE, [](PadDriver& d) { d.Click(10 * M, 10 * M); }},
+      {ID_PADS_ADD_MANUALLY, [](PadDriver& d) { d.Click(40 * M, 40 * M); }},
+      {ID_PADS_SET_ORDER, [](PadDriver& d) { d.Click(20 * M, 10 * M); }},
+      {ID_PADS_MOVE_ROTATE, [](PadDriver& d) {
+         d.Click(10 * M, 10 * M);
+         d.Move(12 * M, 30 * M);
+         d.Click(12 * M, 30 * M);
+       }},
+      {ID_PADS_COPY, [](PadDriver& d) {
+         d.Click(10 * M, 10 * M);
+         d.Click(30 * M, 30 * M);
+       }},
+  };
+  for (const auto& c : cases) {
+    while (Net(0).GetPointCount() > 0) Net(0).DeletePoint(0);
+    Net(0).AddVia(10 * M, 10 * M, padStack, 0, false);
+    Net(0).AddVia(20 * M, 10 * M, padStack, 0, false);
+    Net(0).CalcBoundingBox(doc.get());
+    Tool(c.tool);
+    doc->m_nPadRotation = 90000;
+    doc->m_nPadOrderNext = 0;
+    doc->SetModifiedFlag(false);
+    PadDriver d(*view, *doc);
+    c.act(d);
+    EXPECT_TRUE(doc->IsModified()) << c.tool;
+  }
 }
 
 TEST_F(PadToolTest, ReadyMenuOffersTheToolsOfTheWorkLayer) {

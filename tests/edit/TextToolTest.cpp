@@ -49,7 +49,11 @@ class TextToolTest : public DocTestBase {
     view->SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&dialog));
     SetWorkLayer(21);
   }
-  void SetWorkLayer(int layer) { doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = layer; }
+  // The layer table follows the display set at every paint; without a paint here, both are set.
+  void SetWorkLayer(int layer) {
+    doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = layer;
+    doc->GetLayerArray().SetWorkLayer(layer);
+  }
   CTextArray& Texts() { return *doc->m_pTexts; }
   void MoveTo(CPoint p) {
     doc->m_ptPrevCursor = doc->m_ptCursor;
@@ -206,6 +210,19 @@ TEST_F(TextToolTest, EditTextDialogAnswers) {
   ASSERT_EQ(d.m_layerList.size(), d.m_layerNumbers.size());
   for (size_t i = 0; i < d.m_layerNumbers.size(); ++i)
     EXPECT_EQ(d.m_layerList[i], doc->GetLayerArray().GetLayerName(d.m_layerNumbers[i]));
+}
+
+TEST_F(TextToolTest, EditTextProposesTheWorkLayer) {
+  // The last text lies on 22; the new one copies it, and OK unchanged puts it on the work layer.
+  TwoTexts();
+  view->SetMode(ID_BOARD_PLACE_TEXT);
+  dialog.answers = {[](CTextDlg&) { return true; }};
+  Click();
+  ASSERT_EQ(Texts().GetSize(), 3);
+  ASSERT_FALSE(dialog.seen.empty());
+  EXPECT_EQ(dialog.seen.back().m_nOwnLayer, 22);
+  EXPECT_EQ(dialog.seen.back().GetChosenLayer(), 21);
+  EXPECT_EQ(Texts().GetText(2)->GetLayer(), 21);
 }
 
 TEST_F(TextToolTest, F2TurnsTheDraggedTexts) {

@@ -13,6 +13,7 @@
 #include "model/Pour.h"
 #include "nets/NetArray.h"
 #include "document/DocFixture.h"
+#include "platform/DrawContext.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
 
@@ -234,6 +235,37 @@ TEST_F(KyraxViewTest, WheelZoomsTowardsTheCursor) {
   doc->m_nZoom = 10;
   view->ZoomIn();
   EXPECT_EQ(doc->m_nZoom, 10);
+}
+
+TEST_F(KyraxViewTest, KeepMousePointerHoldsThePointerForOneRepaint) {
+  const CRect all(0, 0, 400, 300);
+  ASSERT_TRUE(view->Paint(frame, all));  // the first paint after a size change never moves it
+  host.pointerMoves.clear();
+  view->KeepMousePointer();
+  view->Redraw(true);
+  view->Paint(frame, all);
+  EXPECT_TRUE(host.pointerMoves.empty());
+  view->Redraw(true);
+  view->Paint(frame, all);
+  EXPECT_EQ(host.pointerMoves.size(), 1u);
+}
+
+TEST_F(KyraxViewTest, ToolsDrawStraightIntoTheBoardPicture) {
+  const CRect all(0, 0, 400, 300);
+  ASSERT_TRUE(view->Paint(frame, all));
+  const RasterSurface before = view->GetBackBuffer();
+  const int rebuilds = view->GetRebuildCount();
+  DrawContext* dc = view->GetBoardDC();
+  ASSERT_NE(dc, nullptr);
+  dc->FillSolidRect(CRect(10, 10, 20, 20), before.Pixel(15, 15) ^ 0xFFFFFF);
+  EXPECT_NE(view->GetBackBuffer().Pixel(15, 15), before.Pixel(15, 15));
+  // A drag step's partial repaint shows it from the kept picture; the paint clears the flag.
+  view->SetPartialRepaint(true);
+  view->Redraw(false);
+  view->Paint(frame, all);
+  EXPECT_FALSE(view->IsPartialRepaint());
+  EXPECT_EQ(view->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(frame.Pixel(15, 15), view->GetBackBuffer().Pixel(15, 15));
 }
 
 TEST_F(KyraxViewTest, ZoomCommandsThroughTheRouter) {

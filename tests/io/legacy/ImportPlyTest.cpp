@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "DosImportFakes.h"
 #include "core/Units.h"
 #include "document/DocFixture.h"
 #include "io/legacy/DosImportFactory.h"
 #include "io/legacy/ImportPly.h"
+#include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "model/PadStack.h"
 #include "model/Pour.h"
@@ -118,6 +124,43 @@ TEST_F(ImportPlyTest, ProjectBecomesACompleteDesign) {
   auto reopened = MakeDoc();
   ASSERT_TRUE(reopened->OnOpenDocument(saved));
   EXPECT_EQ(reopened->GetComponentArray().GetSize(), 2);
+}
+
+TEST_F(ImportPlyTest, APlaneResumedAfterOtherRecordsGrowsItsFirstBox) {
+  // The fixture's plane 5 (records 23-25) is followed by a track record; one more record of
+  // plane 5 comes after it.
+  namespace fs = std::filesystem;
+  // The project's files are found from the path before its first dot: a folder without one.
+  const fs::path dir = fs::temp_directory_path() / "kyrax_ply_resumed";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* ext : {".PLY", ".CMP", ".CNF"})
+    fs::copy_file(kData + "/PROJ" + ext, dir / (std::string("PROJ") + ext), fs::copy_options::overwrite_existing);
+  {
+    // Whole records only: the fixture ends with a few bytes that make no record.
+    std::ifstream in(kData + "/PROJ.PLY", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 10 * 10);
+    const unsigned char record[10] = {5, 0, 0x10, 0x04, 700 & 0xFF, 700 >> 8, 450 & 0xFF, 450 >> 8, 2, 0};
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    std::ofstream out(dir / "PROJ.PLY", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  DosImportFactory factory(ui, nullptr, kData);
+  env.importers = &factory;
+  auto doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument((dir / "PROJ.PLY").string()));
+  ASSERT_EQ(doc->GetPlanes().size(), 2u);
+  auto box = [](int l, int t, int r, int b) {
+    return std::vector<CPoint>{{Dos(l), Dos(t)}, {Dos(r), Dos(t)}, {Dos(r), Dos(b)}, {Dos(l), Dos(b)}, {Dos(l), Dos(t)}};
+  };
+  EXPECT_EQ(doc->GetPlanes()[0]->GetOutline(), box(20, 20, 300, 300));
+  EXPECT_EQ(doc->GetPlanes()[1]->GetOutline(), box(20, 20, 600, 350));
+  // The component list's time stands for the netlist's.
+  const int64_t stamp = netlist_text::ModifiedTime((dir / "PROJ.CMP").string());
+  EXPECT_NE(stamp, 0);
+  EXPECT_EQ(doc->m_timeNetlist, stamp);
+  fs::remove_all(dir);
 }
 
 TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {

@@ -370,6 +370,18 @@ TEST_F(PlacingTest, ExportWritesBothFilesBesideTheDesign) {
   EXPECT_FALSE(std::filesystem::exists(Folder() / "BOARD PLACING INFO TL.CSV"));
 }
 
+TEST_F(PlacingTest, AFileThatCannotBeWrittenIsReported) {
+  // A folder standing where the list goes: it cannot be created, whoever runs the test.
+  const auto csv = Folder() / "BOARD PLACING INFO TL.CSV";
+  std::filesystem::create_directories(csv);
+  EXPECT_FALSE(doc->ExportPlacingInfo(host));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_TRUE(Contains(shell.messages[0].text, csv.string()));
+  EXPECT_FALSE(Contains(shell.messages[0].text, "INFO.TXT"));
+  // The list that was written still opens.
+  EXPECT_EQ(shell.opened, std::vector<std::string>{(Folder() / "BOARD PLACING INFO.TXT").string()});
+}
+
 TEST_F(PlacingTest, ADesignNeverSavedAsksForTheFolder) {
   doc->SetPathName("", false);
   shell.folderAnswers.push_back(std::nullopt);
