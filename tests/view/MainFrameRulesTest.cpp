@@ -48,3 +48,17 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
 }
 
 }  // namespace
+
+TEST(MainFrameRules, AFailedOpenSaysWhatWentWrongOnlyWhenNothingElseDid) {
+  const struct {
+    const char* path;
+    bool readable;
+    const char* text;
+  } cases[] = {
+      {"/d/a.PCB", true, ""},  // the design reader has spoken
+      {"/d/a.ply", true, ""},  // the import said why, or the user cancelled it
+      {"/d/a.LAY", false, "Error. Can't Open file: /d/a.LAY"},
+      {"/d/a.txt", true, "Not supported fileformat:\n/d/a.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpenFailureMessage(c.path, c.readable), c.text) << c.path;
+}
