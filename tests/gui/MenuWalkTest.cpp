@@ -35,6 +35,7 @@
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/ContextToolbar.h"
 #include "view/MenuTable.h"
 
 namespace {
@@ -236,8 +237,8 @@ TEST_F(MenuWalkTest, BoardConfigurationOpensTheDesignSettingsSheetAndOkMarksTheD
   EXPECT_EQ(pages, (std::vector<std::string>{"Display", "DRC", "Grid", "Layers", "Output"}));
 }
 
-// The bottom pane with the focus: F1 as the user presses it.
-TEST_F(MenuWalkTest, F1InTheBottomPaneShowsItsTopic) {
+// F1 as the user presses it, in the bottom pane and in the toolbar's layer combo.
+TEST_F(MenuWalkTest, F1InThePanesAndCombosShowsTheirTopics) {
   CDesignWindow* window = OpenDesign();
   window->GetDocument()->ShowBottomPane(true);
   wxWindow* pane = nullptr;
@@ -246,15 +247,22 @@ TEST_F(MenuWalkTest, F1InTheBottomPaneShowsItsTopic) {
     for (wxWindow* c : w->GetChildren()) find(c);
   };
   find(window);
-  ASSERT_NE(pane, nullptr);
-  pane->SetFocus();
-  RunEventsUntil([pane] { return wxWindow::FindFocus() == pane; });
-  ASSERT_EQ(wxWindow::FindFocus(), pane);
-  wxUIActionSimulator keys;
-  keys.Char(WXK_F1);
-  RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
-  EXPECT_TRUE(ShownHelpPage().ends_with("/View Bottom Pane.htm")) << ShownHelpPage();
-  CloseHelp();
+  wxWindow* combo = frame_->FindWindow(WxId(GetComboInfo(ComboKind::Layer).controlId));
+  const struct {
+    wxWindow* window;
+    const char* page;
+  } cases[] = {{pane, "/View Bottom Pane.htm"}, {combo, "/Settings Layer.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    ASSERT_NE(c.window, nullptr);
+    c.window->SetFocus();
+    RunEventsUntil([&c] { return wxWindow::FindFocus() == c.window || c.window->IsDescendant(wxWindow::FindFocus()); });
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
+    EXPECT_TRUE(ShownHelpPage().ends_with(c.page)) << ShownHelpPage();
+    CloseHelp();
+  }
 }
 
 // The minute counts only while the board view is its window's active pane.
