@@ -40,6 +40,7 @@
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
 #include "view/HttpFetch.h"
+#include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
 #include "view/Startup.h"
 #include "view/UpdateCheck.h"
@@ -128,6 +129,7 @@ class KyraxApp : public wxApp {
 
     // 9-10. The main frame; it takes dropped files.
     router_.SetWakeCallback([this] { CallAfter([this] { router_.DrainPosted(); }); });
+    BindDialogHelpKey(this, [this] { return router_.RunningCommand(); });
     MainFrameServices services;
     services.router = &router_;
     services.profile = profile_.get();
@@ -240,16 +242,8 @@ class KyraxApp : public wxApp {
 
   // A design file that could not be read has said why; other kinds are said here.
   void ReportOpenFailure(const std::string& path) {
-    const std::string ext = CDir::GetExtension(path);
-    std::string upper = ext;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == ".PCB") return;
-    std::string text;
-    if (upper == ".PLY" || upper == ".LMC" || upper == ".LAY")
-      text = "Importing " + upper.substr(1) + " files is not available in this version:\n" + path;
-    else
-      text = LoadResString(370) + ":\n" + path;  // "Not supported fileformat"
-    Shell::Get().MessageBox(text, LoadResString(57344), MB_OK | MB_ICONWARNING);
+    const std::string text = OpenFailureMessage(path, FileReadable(path));
+    if (!text.empty()) Shell::Get().MessageBox(text, LoadResString(57344), MB_OK | MB_ICONWARNING);
   }
 
   void AddToRecentFileList(const std::string& path) {

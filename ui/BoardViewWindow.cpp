@@ -29,6 +29,7 @@
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
+#include "view/MenuTable.h"
 
 int WxKeyToVirtualKey(int k) {
   if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) return k;
@@ -87,14 +88,6 @@ class JustLoaded : public JustLoadedServices {
   CMainFrame* frame_;
 };
 
-// A context-menu entry's text: the string table's, or the menu's own caption for the two entries
-// the table has no text for.
-std::string MenuText(unsigned id) {
-  if (id == ID_3D_DRAW_ALL) return "3D DrawAll";
-  if (id == 32886) return "Define Net Groups";
-  return LoadTipString(id);
-}
-
 }  // namespace
 
 CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDoc& doc)
@@ -103,6 +96,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
       doc_(doc) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);  // the back buffer covers the whole window
   view_ = std::make_unique<CKyraxView>(doc_, *this);
+  if (mainFrame_ && mainFrame_->m_pConfig) view_->SetScrollBarsShown(mainFrame_->m_pConfig->m_startUp.m_bScrollbars);
   view_->RegisterCommands(target_);
   view_->RegisterSettingsCommands(target_);
   view_->SetToolHandler(ToolFamily::kLines, std::make_unique<LineTool>(&toolDialogs_));
@@ -114,10 +108,12 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   netCommands_->Register(target_);
   planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
   planeCommands_->Register(target_);
+  // While another pane of the window is active, the minute passes uncounted.
   target_.On(ID_MINUTE_TICK, [this] {
-    view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
+    if (activePane_) view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
   target_.On(ID_DOC_JUST_LOADED, [this] {
+    if (!activePane_) return;
     JustLoaded services(mainFrame_);
     view_->OnDocJustLoaded(&services, ReadBackupSettings());
   });
@@ -139,7 +135,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
     wxMenu menu;
     for (unsigned id : view_->ContextMenuItems()) {
       if (id == 0) menu.AppendSeparator();
-      else menu.Append(WxId(id), ToWx(MenuText(id)));
+      else menu.Append(WxId(id), ToWx(ContextMenuText(id)), wxString(), HasCheckMark(id) ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     // Its entries go straight to the router: some (Define Net Groups, End edit) are in no menu bar
     // or toolbar, which the design window's command handling takes as not the program's.
@@ -151,6 +147,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   });
   Bind(wxEVT_CHAR, &CBoardViewWindow::OnChar, this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    activePane_ = true;
     view_->OnSetFocus();
     e.Skip();
   });

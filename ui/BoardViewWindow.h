@@ -40,6 +40,10 @@ class CBoardViewWindow : public wxWindow,
   // Commands sent to the view that it takes before anything else (the table editors' notices);
   // the handler answers whether it took one.
   void SetCommandFilter(std::function<bool(unsigned id, int arg)> filter) { commandFilter_ = std::move(filter); }
+  // Whether the board view is its window's active pane (the last one that had the focus): the
+  // minute timer and the just-loaded work run only then.
+  void SetActivePane(bool active) { activePane_ = active; }
+  bool IsActivePane() const { return activePane_; }
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
@@ -109,4 +113,5 @@ class CBoardViewWindow : public wxWindow,
   std::function<bool(unsigned, int)> commandFilter_;
   std::array<std::string, 8> pendingStatus_;
   bool statusPending_ = false;
+  bool activePane_ = true;
 };

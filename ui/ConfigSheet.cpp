@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ui/HelpViewer.h"
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
@@ -52,7 +53,7 @@ ConfigSheet::ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, Li
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); }, wxID_APPLY);
   // F1 anywhere in the sheet: the topic of File/User Configuration.
-  Bind(wxEVT_HELP, [](wxHelpEvent&) { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
+  BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   ShowValues();
   LayoutDialog();
 }

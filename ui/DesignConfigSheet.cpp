@@ -1,5 +1,6 @@
 #include "ui/DesignConfigSheet.h"
 
+#include "ui/HelpViewer.h"
 #include "ui/ConfigOutputPage.h"
 #include "ui/PreviewPanel.h"
 #include "document/KyraxDoc.h"
@@ -66,7 +67,7 @@ DesignConfigDlg::DesignConfigDlg(wxWindow* parent, CKyraxDoc& doc, CGridArr& gri
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (TryOk()) EndModal(wxID_OK);
   }, wxID_OK);
-  Bind(wxEVT_HELP, [](wxHelpEvent&) { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
+  BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   LayoutDialog();
 }
 

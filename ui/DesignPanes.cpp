@@ -5,6 +5,7 @@
 #include <wx/mdi.h>
 #include <wx/menu.h>
 
+#include "ui/HelpViewer.h"
 #include "core/CommandIds.h"
 #include "core/Utility.h"
 #include "document/KyraxDoc.h"
@@ -53,6 +54,27 @@ CBottomViewWindow::CBottomViewWindow(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     const int item = VirtualHitTest(e.GetY());
     ClickLine(item < 0 ? static_cast<int>(GetItemCount()) : item);
+    e.Skip();
+  });
+  BindHelpKey(this, [] { return 0x10000ul + ID_VIEW_BOTTOM_PANE; });
+  // The keys walk the messages or the violations; releasing one shows the violation on the board.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    const int vk = PaneKey(e.GetKeyCode());
+    if (vk == 0) {
+      e.Skip();
+      return;
+    }
+    const int page = std::max(GetClientSize().y / kLineHeight, 1);
+    if (model_.OnKeyDown(vk, page)) {
+      ScrollToRow(static_cast<size_t>(model_.GetCurRow()) + (model_.GetMode() == 2 ? 1 : 0));
+      Refresh(false);
+    }
+  });
+  Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    const int vk = PaneKey(e.GetKeyCode());
+    // The board follows; the keys stay here so the next violation is one key away.
+    if (vk != 0) model_.OnKeyUp(vk);
+    Refresh(false);
     e.Skip();
   });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -143,6 +165,7 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
     if (model_.CenterOnCurComponent() && visited_) visited_();
   });
+  BindHelpKey(this, [] { return 0x10000ul + ID_VIEW_LEFT_PANE; });
   // The pane keeps its own cursor row: the keys move it, and act on it when released.
   Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
     const int vk = PaneKey(e.GetKeyCode());

@@ -3,12 +3,14 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
 #include <wx/choicdlg.h>
 
 #include "core/CommandIds.h"
+#include "core/Dir.h"
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
 #include "document/KyraxDoc.h"
@@ -105,6 +107,14 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   sizer->Add(mainSplitter_, 1, wxEXPAND);
   SetSizer(sizer);
 
+  // A pane that takes the focus becomes the window's active pane; the board view takes it back
+  // when it gets the focus.
+  for (wxWindow* pane : std::initializer_list<wxWindow*>{bottomView_, leftPane_, miniView_}) {
+    pane->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+      boardView_->SetActivePane(false);
+      e.Skip();
+    });
+  }
   auto toBoard = [this] { ActivateBoardView(); };
   bottomView_->SetVisitedHandler(toBoard);
   leftPane_->SetVisitedHandler(toBoard);
@@ -146,6 +156,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   docCommands_->RegisterViewCommands(boardView_->ViewTarget());
   docCommands_->RegisterDocumentCommands(docTarget_);
   boardView_->SetCommandFilter([this](unsigned id, int arg) { return docCommands_->OnCommand(id, arg); });
+  StartUpFirstView();
   printHost_ = std::make_unique<WindowPrintHost>(this);
   AddPrintCommands(ViewTarget(), *doc_, *printHost_, doc_->GetEnvironment().printers);
 
@@ -203,7 +214,14 @@ void CDesignWindow::AddDialogCommands() {
   // view/ToolCommands, view/DocCommands); these reach their windows from here.
   const std::pair<unsigned, int> padCommands[] = {{ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_VIA, 4}};
   for (const auto& [id, usage] : padCommands) {
-    frameTarget_.On(id, [this, redraw, usage = usage] { RunSelectPad(this, *doc_, usage, redraw); });
+    // The board shows the chosen padstack at once, whatever the dialog's end.
+    frameTarget_.On(id, [this, redraw, usage = usage] {
+      RunSelectPad(this, *doc_, usage, redraw);
+      redraw();
+    });
+    frameTarget_.OnUpdate(id, [this](CommandState& s) {
+      s.Enable(!doc_->IsShapeEditDoc() && !doc_->IsTool(ID_COMP_REPLACE_PADS));
+    });
   }
 }
 
@@ -211,6 +229,20 @@ void CDesignWindow::AddDialogCommands() {
 CDesignWindow::~CDesignWindow() {
   boardView_->SetCommandFilter(nullptr);
   DestroyChildren();
+}
+
+// The board view's first update: an imported design takes a design file's name beside its source,
+// and the schematic program starts with it when the settings ask for that.
+void CDesignWindow::StartUpFirstView() {
+  std::string ext = CDir::GetExtension(doc_->GetPathName());
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A design file keeps its own name: on this file system "a.pcb" and "a.PCB" are two files.
+  if (ext != ".PCB") doc_->SetPathAfterImport(std::string());
+  const CConfig* config = frame_->m_pConfig.get();
+  if (config && config->m_startUp.m_bLoadSchematicApp && CDir::FileExists(config->m_startUp.m_strSchematicAppPath) &&
+      !doc_->m_strNetlistPath.empty()) {
+    CallAfter([this] { frame_->GetRouter().Send(ID_TOOLS_RUN_SCHEMATIC, 0); });
+  }
 }
 
 CommandTarget& CDesignWindow::ViewTarget() { return boardView_->ViewTarget(); }

@@ -53,6 +53,7 @@ class CDesignWindow : public wxMDIChildFrame {
   void ActivateBoardView();
 
  private:
+  void StartUpFirstView();
   void AddDialogCommands();
   // The Settings menu's dialogs (DesignWindowSettings.cpp).
   void AddSettingsCommands();

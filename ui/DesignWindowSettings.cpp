@@ -42,6 +42,12 @@ void CDesignWindow::AddSettingsCommands() {
   frameTarget_.OnUpdate(ID_SETTINGS_SET_GRID_OFFSET,
                         [this](CommandState& s) { s.SetCheck(doc_->IsTool(ID_SETTINGS_SET_GRID_OFFSET)); });
 
+  frameTarget_.On(ID_BOARD_CONFIGURATION, [this, redraw] {
+    if (!doc_->DesignConfiguration(0)) return;
+    redraw();
+    doc_->SetModified();
+  });
+
   frameTarget_.On(ID_SETTINGS_GRID_PAGE, [this, redraw] {
     if (doc_->DesignConfiguration(2)) redraw();
   });

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/HelpViewer.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
@@ -43,7 +44,7 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Edit(); }, 1249);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
-  Bind(wxEVT_HELP, [](wxHelpEvent&) { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
+  BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   model_.OnInitDialog();
   Show();
 }

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/HelpViewer.h"
 #include "core/Units.h"
 #include "model/ShapeLibArray.h"
 #include "platform/wx/WxConvert.h"
@@ -26,6 +27,7 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
   col->Add(absolute_, 0, wxLEFT | wxRIGHT, 8);
   col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(col);
+  BindHelpKey(this, [id = request.helpId] { return 0x10000ul + id; });
   degrees_->SetFocus();
   degrees_->SelectAll();
 }

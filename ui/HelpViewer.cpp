@@ -8,6 +8,8 @@
 #include <wx/html/helpwnd.h>
 #include <wx/module.h>
 #include <wx/cshelp.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 #include <wx/sysopt.h>
 
@@ -116,12 +118,30 @@ bool HelpShell::ShowHelpTopic(const std::string& /*helpFile*/, unsigned context)
   return true;
 }
 
-void BindHelpKey(wxWindow* window, std::function<unsigned long()> context) {
-  window->Bind(wxEVT_CHAR_HOOK, [window, context](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) ShowHelpContext(window, context());
+// wxEVT_HELP comes from F1 only on Windows; elsewhere the key itself is taken.
+void BindHelpRequest(wxWindow* window, std::function<void()> ask) {
+  window->Bind(wxEVT_CHAR_HOOK, [ask](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_F1 && !event.HasAnyModifiers()) ask();
     else event.Skip();
   });
-  window->Bind(wxEVT_HELP, [window, context](wxHelpEvent&) { ShowHelpContext(window, context()); });
+  window->Bind(wxEVT_HELP, [ask](wxHelpEvent&) { ask(); });
+}
+
+void BindHelpKey(wxWindow* window, std::function<unsigned long()> context) {
+  BindHelpRequest(window, [window, context] { ShowHelpContext(window, context()); });
+}
+
+void BindDialogHelpKey(wxEvtHandler* app, std::function<unsigned()> runningCommand) {
+  app->Bind(wxEVT_CHAR_HOOK, [runningCommand](wxKeyEvent& event) {
+    event.Skip();
+    if (event.GetKeyCode() != WXK_F1 || event.HasAnyModifiers()) return;
+    wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    if (!top || !wxDynamicCast(top, wxDialog)) return;
+    event.Skip(false);
+    const unsigned command = runningCommand ? runningCommand() : 0;
+    ShowHelpContext(top, command ? 0x10000ul + command : 0ul);
+  });
 }
 
 wxHtmlHelpController* GetHelpController() { return State().controller.get(); }

@@ -6,6 +6,7 @@
 
 #include "platform/wx/WxShell.h"
 
+class wxEvtHandler;
 class wxWindow;
 class wxHtmlHelpController;
 
@@ -17,9 +18,17 @@ void ShowHelpTopic(wxWindow* parent, const std::string& topic);
 // id, 0x20000 + a resource id, 0) to its topic's page.
 void ShowHelpContext(wxWindow* parent, unsigned long context);
 
+// F1 in the window and its help event both run `ask` (a help request through the desktop services).
+void BindHelpRequest(wxWindow* window, std::function<void()> ask);
+
 // F1 in the window (and its help event) asks for help with the context the function gives at
 // that moment; dialogs give 0x10000 + the command that opened them.
 void BindHelpKey(wxWindow* window, std::function<unsigned long()> context);
+
+// F1 in any dialog that asks for no help of its own: the topic of the command that opened it (the
+// command running when the key comes; none gives the Hotkeys page). Installed once on the
+// application, which gets every key no window took.
+void BindDialogHelpKey(wxEvtHandler* app, std::function<unsigned()> runningCommand);
 
 // The controller showing the book; null until help was first asked for.
 wxHtmlHelpController* GetHelpController();

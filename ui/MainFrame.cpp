@@ -494,6 +494,7 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
         auto* combo = new wxComboBox(toolbar_, WxId(info.controlId), wxEmptyString, wxDefaultPosition,
                                      wxSize(info.width, -1), 0, nullptr, style);
         if (combo->GetCount() > 0) combo->SetSelection(0);
+        if (const unsigned long help = ComboHelpContext(item.combo)) BindHelpKey(combo, [help] { return help; });
         toolbar_->AddControl(combo);
         ComboSlot(item.combo) = combo;
         break;
@@ -516,6 +517,7 @@ void CMainFrame::FillNetCombo(const std::vector<std::string>& names, int current
 
 bool CMainFrame::RunAddNetDialog(std::string& name) {
   wxTextEntryDialog dialog(this, "Name:", "Add Net", ToWx(name));
+  BindHelpKey(&dialog, [] { return 0x10000ul + ID_NETLIST_CONNECT_PINS; });
   if (dialog.ShowModal() != wxID_OK) return false;
   name = FromWx(dialog.GetValue());
   return true;

@@ -78,10 +78,15 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   // The handler may change the targets (a design closes); run a copy.
   const CommandTarget::Handler run = *handler;
   ++depth_;
+  running_.push_back(id);
   struct Leave {
     int& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};
+    std::vector<unsigned>& running;
+    ~Leave() {
+      --depth;
+      running.pop_back();
+    }
+  } leave{depth_, running_};
   run(id, arg);
   return true;
 }

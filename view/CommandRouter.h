@@ -81,6 +81,8 @@ class CommandRouter {
   // Told of every refused command (for the status bar, for tests).
   void SetRefusedCallback(std::function<void(unsigned id)> refused) { refused_ = std::move(refused); }
   bool InCommand() const { return depth_ > 0; }
+  // The innermost command whose handler is running (the one that opened a dialog); 0 for none.
+  unsigned RunningCommand() const { return running_.empty() ? 0 : running_.back(); }
 
  private:
   CommandTarget* targets_[kRouteLevels] = {};
@@ -88,4 +90,5 @@ class CommandRouter {
   std::function<void()> wake_;
   std::function<void(unsigned)> refused_;
   int depth_ = 0;
+  std::vector<unsigned> running_;
 };

@@ -176,3 +176,15 @@ const std::vector<ToolbarItem>& ContextToolbar::Update(const Doc* doc) {
 bool ContextToolbar::HasCombo(ComboKind kind) const {
   return kind != ComboKind::None && combos_[static_cast<int>(kind)];
 }
+
+unsigned long ComboHelpContext(ComboKind kind) {
+  switch (kind) {
+    case ComboKind::Layer: return 0x10000 + ID_SETTINGS_LAYER;
+    case ComboKind::PadStack: return 0x10000 + 32835;  // Settings/Pad
+    case ComboKind::Pen: return 0x10000 + ID_SETTINGS_PEN_WIDTH;
+    case ComboKind::Net: return 0x10000 + ID_NETLIST_CONNECT_PINS;
+    case ComboKind::Plane:
+    case ComboKind::None: break;
+  }
+  return 0;
+}

@@ -21,6 +21,9 @@ struct ComboInfo {
 inline constexpr int kComboDropHeight = 420;  // height of a combo's drop-down list
 inline constexpr int kToolbarSeparatorWidth = 8;
 
+// The help context F1 on a combo asks for (0x10000 + the command whose topic it shows); 0 for a
+// combo without help.
+unsigned long ComboHelpContext(ComboKind kind);
 // The combo of a kind; kind None has none (controlId 0).
 const ComboInfo& GetComboInfo(ComboKind kind);
 // The kind whose control id this is; None for any other id.

@@ -32,6 +32,7 @@
 #include "platform/RasterDC.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
+#include "view/MenuTable.h"
 
 namespace fs = std::filesystem;
 
@@ -298,19 +299,20 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
     cache.DrawShapeGhost(dc, replaceShape_, ClampInt(int64_t{doc_.m_ptCursor.x} + doc_.m_ptScroll.x),
                          ClampInt(int64_t{doc_.m_ptCursor.y} + doc_.m_ptScroll.y));
   }
-  if (longCrosshair_ || diagonalCrosshair_) {
+  auto crosshairs = [&](CPoint at, bool lng, bool diagonal) {
+    if (!lng && !diagonal) return;
     const ScreenMap map = ScreenMap::Of(doc_);
-    const CPoint p = map.ToScreen(doc_.m_ptCursor);
+    const CPoint p = map.ToScreen(at);
     const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
     const DcPen old = dc.SelectPen(DcPen{PS_SOLID, 1, 0x808080});
     const int oldRop = dc.SetROP2(R2_XORPEN);
-    if (longCrosshair_) {
+    if (lng) {
       dc.MoveTo(0, p.y);
       dc.LineTo(w, p.y);
       dc.MoveTo(p.x, 0);
       dc.LineTo(p.x, h);
     }
-    if (diagonalCrosshair_) {
+    if (diagonal) {
       const int r = std::max(w, h);
       dc.MoveTo(p.x - r, p.y - r);
       dc.LineTo(p.x + r, p.y + r);
@@ -319,7 +321,9 @@ void CKyraxView::DrawOverlays(RasterSurface& frame) {
     }
     dc.SetROP2(oldRop);
     dc.SelectPen(old);
-  }
+  };
+  crosshairs(doc_.m_ptCursor, longCrosshair_, diagonalCrosshair_);
+  crosshairs(crosshairOnceAt_, longCrosshairOnce_, diagonalCrosshairOnce_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -572,7 +576,14 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
     Redraw(false);
   });
   t.OnUpdate(ID_VIEW_LONG_CURSOR, [this](CommandState& s) { s.SetCheck(longCrosshair_); });
-  t.On(ID_VIEW_TOOLTIP_AT_CURSOR, [this] { doc_.SetTooltipAtCursor(!doc_.IsTooltipAtCursor()); });
+  t.On(ID_VIEW_TOOLTIP_AT_CURSOR, [this] {
+    doc_.SetTooltipAtCursor(!doc_.IsTooltipAtCursor());
+    // Switched off, the tip it showed goes with it.
+    if (!doc_.IsTooltipAtCursor() && !tipText_.empty()) {
+      tipText_.clear();
+      host_.SetTipText(tipText_);
+    }
+  });
   t.OnUpdate(ID_VIEW_TOOLTIP_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsTooltipAtCursor()); });
   t.On(ID_VIEW_SHOW_NET_AT_CURSOR, [this] { doc_.SetShowNetAtCursor(!doc_.IsShowNetAtCursor()); });
   t.OnUpdate(ID_VIEW_SHOW_NET_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsShowNetAtCursor()); });
@@ -847,11 +858,24 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
         UpdateStatusBar();
         Redraw(true);
       }
+    } else {
+      if (doc_.GetCurNetIndex() > 0) {
+        doc_.m_pNets->SetCurNet(0);
+        Redraw(true);
+      }
+      if (!doc_.m_strStatus.empty()) {
+        doc_.SetStatusText(std::string());
+        UpdateStatusBar();
+      }
     }
   }
 }
 
 void CKyraxView::DispatchMouseMove(KeyMods mods) {
+  if (longCrosshairOnce_ || diagonalCrosshairOnce_) {
+    longCrosshairOnce_ = diagonalCrosshairOnce_ = false;
+    Redraw(false);
+  }
   if (longCrosshair_ || diagonalCrosshair_) Redraw(false);
   if (doc_.m_bZoomWindow && !doc_.IsEditState(kEditReady)) {
     AutoPan(false);
@@ -952,15 +976,21 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
   if (key >= 'A' && key <= 'Z') {
     switch (key) {
       case 'A':
+      case 'Q': {
         clearPrefix();
-        if (mods.shift) longCrosshair_ = !longCrosshair_;
+        const bool lng = key == 'A';
+        if (mods.shift) {
+          bool& on = lng ? longCrosshair_ : diagonalCrosshair_;
+          on = !on;
+        } else {
+          // Once at the cursor; a second press takes it away, and so does the next move.
+          bool& once = lng ? longCrosshairOnce_ : diagonalCrosshairOnce_;
+          once = !once;
+          crosshairOnceAt_ = doc_.m_ptCursor;
+        }
         Redraw(false);
         return;
-      case 'Q':
-        clearPrefix();
-        if (mods.shift) diagonalCrosshair_ = !diagonalCrosshair_;
-        Redraw(false);
-        return;
+      }
       case 'C':
         clearPrefix();
         if (mods.shift) {
@@ -1026,8 +1056,13 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
         clearPrefix();
         if (mods.ctrl) {
           doc_.m_nUnits = (doc_.m_nUnits + 1) % 3;
+          if (doc_.IsShapeEditDoc()) {
+            const double step = doc_.m_nUnits == 1 ? MmToUnitsD(2.5) : InchToUnitsD(0.1);
+            for (int i = 0; i < CGridArr::kGridCount; ++i) doc_.m_pGrids->SetDisplayStep(i, step, step);
+          }
           Redraw(true);
           UpdateStatusBar();
+          doc_.UpdateAllViews(0);
         }
         return;
       case 'X':
@@ -1112,8 +1147,15 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == '*') {
     doc_.m_cPrevKey = 0;
     doc_.ToggleSnapToGrid();
+    if (doc_.m_pGrids->GetCurSnap()) {
+      doc_.m_pGrids->SetDisplayMode(0, 1);
+      const CPoint origin = doc_.GetGridOrigin();
+      doc_.m_ptCursor = doc_.m_pGrids->SnapPoint(doc_.m_ptCursor.x, doc_.m_ptCursor.y, origin.x, origin.y);
+      doc_.MoveSelectionByCursorStep();
+      MoveMouseToCursor();
+      UpdateStatusBar();
+    }
     Redraw(true);
-    return;
   }
   if (c == '.') host_.SendCommand(ID_VIEW_GRID);
   if (c == '/') {
@@ -1457,6 +1499,8 @@ std::vector<unsigned> CKyraxView::ContextMenuItems() {
     items.push_back(32886);
   }
   for (unsigned id : {0u, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_WINDOW, ID_VIEW_ZOOM_ALL}) items.push_back(id);
+  // An entry with no text would be a blank row that does nothing (the track tool's 33102).
+  std::erase_if(items, [](unsigned id) { return id != 0 && ContextMenuText(id).empty(); });
   return items;
 }
 

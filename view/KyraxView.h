@@ -256,6 +256,10 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool pointerSyncWanted_ = true;
   bool scrollBars_ = true;
   bool longCrosshair_ = false;
+  // The cross-hairs A and Q alone draw once, where the cursor was then.
+  bool longCrosshairOnce_ = false;
+  bool diagonalCrosshairOnce_ = false;
+  CPoint crosshairOnceAt_{};
   bool diagonalCrosshair_ = false;
   bool leftPaneAfterNetlist_ = false;
   bool backupFailureReported_ = false;

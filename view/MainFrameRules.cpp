@@ -2,6 +2,9 @@
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
+#include "core/StringTable.h"
+
+#include <cctype>
 
 const char* const kWebsiteAddress = "https://www.kyraxpcb.example/";
 const char* const kDownloadServer = "https://download.kyraxpcb.example";
@@ -80,4 +83,12 @@ std::string DosSymbolFolder(const std::string& userData) { return DriveFolderUnd
 
 std::string UpdateHistoryAddress(const std::string& server) {
   return (server.empty() ? std::string(kDownloadServer) : server) + "/download/KyraxPCB_History.txt";
+}
+
+std::string OpenFailureMessage(const std::string& path, bool readable) {
+  std::string upper = CDir::GetExtension(path);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == ".PCB") return {};
+  if (upper == ".PLY" || upper == ".LMC" || upper == ".LAY") return readable ? std::string() : LoadResString(621) + path;
+  return LoadResString(370) + ":\n" + path;  // "Not supported fileformat"
 }

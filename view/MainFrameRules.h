@@ -37,3 +37,7 @@ std::string UpdateHistoryAddress(const std::string& server);
 
 // What Remote Help says instead of starting a remote-support program.
 extern const char* const kRemoteHelpUnavailable;
+
+// What the user is told when a file did not open; empty when nothing is said (a design file and a
+// DOS import that could read its file have said why themselves, or the user cancelled them).
+std::string OpenFailureMessage(const std::string& path, bool readable);

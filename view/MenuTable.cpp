@@ -238,6 +238,17 @@ std::vector<MenuItem> BuildShapeEditMenu(const std::vector<MenuItem>& design) {
     const auto it = std::find_if(design.begin(), design.end(), [name](const MenuItem& m) { return m.text == name; });
     if (it != design.end()) menu.push_back(*it);
   }
+  // A footprint's pads are its pins: here they move without turning, and their order is set.
+  for (MenuItem& popup : menu) {
+    for (auto item = popup.items.begin(); item != popup.items.end(); ++item) {
+      if (item->kind != Kind::Command) continue;
+      if (item->id == ID_LINES_ADD) item->text = "&Draw\tT";
+      if (item->id == ID_PADS_MOVE_ROTATE) item->text = "&Move";
+      if (item->id == ID_PADS_ROTATE) {
+        item = popup.items.insert(item + 1, C(ID_PADS_SET_ORDER, "&Set Pad Order"));
+      }
+    }
+  }
   return menu;
 }
 
@@ -311,6 +322,12 @@ std::string CommandPrompt(unsigned id) {
 std::string CommandTip(unsigned id) {
   if (LoadResString(id).empty()) return CommandPrompt(id);
   return MenuTextPlain(LoadTipString(id));
+}
+
+std::string ContextMenuText(unsigned id) {
+  if (id == ID_3D_DRAW_ALL) return "3D DrawAll";
+  if (id == 32886) return "Define Net Groups";  // Netlist/Define Net Groups, in no menu bar
+  return LoadTipString(id);
 }
 
 bool HasCheckMark(unsigned id) {

@@ -62,6 +62,10 @@ std::string CommandTip(unsigned id);
 // Finds the first entry of a command in a menu resource (popups searched depth-first).
 const MenuItem* FindMenuItem(int resource, unsigned id);
 
+// The text of a board context-menu entry: the string table's menu part, or the menu's own caption
+// for the two entries the table has no text for; empty for an id with neither.
+std::string ContextMenuText(unsigned id);
+
 // Whether the command's menu entry and button carry a check mark (a tool while it is current, a
 // view or settings switch while it is on).
 bool HasCheckMark(unsigned id);

@@ -93,6 +93,33 @@ bool CBottomView::OnClickLine(int line) {
   return GoToError();
 }
 
+bool CBottomView::OnKeyDown(int vk, int pageRows) {
+  const int last = GetRowCount() - 1;
+  m_nPrevRow = m_nCurRow;
+  if (last <= 0) return false;
+  int row = m_nCurRow;
+  switch (vk) {
+    case 33: row -= std::max(pageRows, 1); break;  // Page Up
+    case 34: row += std::max(pageRows, 1); break;  // Page Down
+    case 35: row = last; break;                    // End
+    case 36: row = 0; break;                       // Home
+    case 38: --row; break;                         // Up
+    case 40: ++row; break;                         // Down
+    default: return false;
+  }
+  row = std::clamp(row, 0, last);
+  if (row == m_nCurRow) return false;
+  m_nCurRow = row;
+  return true;
+}
+
+bool CBottomView::OnKeyUp(int vk) {
+  if (vk < 33 || vk > 40) return false;
+  const bool visited = GetMode() == 2 && GoToError();
+  m_nPrevRow = m_nCurRow;
+  return visited;
+}
+
 bool CBottomView::GoToError() {
   if (GetMode() != 2 || !doc_.m_bShowBottomPane) return false;
   if (m_nCurRow < 0 || m_nCurRow >= doc_.m_pNets->GetErrorCount()) return false;

@@ -39,10 +39,16 @@ class CBottomView {
   // The violation at the cursor row: Edit Track tool, its layer and net, cursor on its first object,
   // zoom at most 4000, centred. A row outside the list visits nothing.
   bool GoToError();
+  // Page Up, Page Down, End, Home, Up and Down move the cursor row over the message lines or the
+  // violations (with at least two rows); whether it moved.
+  bool OnKeyDown(int vk, int pageRows);
+  // Releasing one of the keys 33 to 40 visits the violation at the cursor row; whether one was.
+  bool OnKeyUp(int vk);
 
  private:
   CKyraxDoc& doc_;
   int m_nCurRow = 0;
+  int m_nPrevRow = 0;
 };
 
 // The left pane: the component list (mode 1), or the routing to-do list (mode 2) while a track

@@ -618,6 +618,47 @@ TEST_F(KyraxViewTest, TooltipFollowsTheItemUnderTheMouse) {
   EXPECT_TRUE(host.tips[1].empty());
 }
 
+TEST_F(KyraxViewTest, SwitchedOffTheTooltipAndTheNetAtCursorLeaveNothingBehind) {
+  CommandTarget target;
+  view->RegisterCommands(target);
+  doc->SetTooltipAtCursor(true);
+  view->Paint(frame, CRect(0, 0, 400, 300));
+  doc->UpdateLayerMask();
+  const CNet* net = nullptr;
+  for (int n = 0; n < doc->m_pNets->GetSize() && !net; ++n)
+    if (!doc->m_pNets->GetNet(n)->GetPins().empty()) net = doc->m_pNets->GetNet(n);
+  ASSERT_NE(net, nullptr);
+  const CmpPadRec& pin = net->GetPins().front();
+  doc->SetZoom(2000);
+  doc->CenterOn(pin.x, pin.y);
+  const CPoint at = doc->BoardToPixel(CPoint(pin.x, pin.y));
+  view->OnMouseMove(at.x, at.y, {});
+  ASSERT_FALSE(host.tips.empty());
+  ASSERT_FALSE(host.tips.back().empty());
+  (*target.FindHandler(ID_VIEW_TOOLTIP_AT_CURSOR))(ID_VIEW_TOOLTIP_AT_CURSOR, 0);
+  EXPECT_FALSE(doc->IsTooltipAtCursor());
+  EXPECT_TRUE(host.tips.back().empty());
+  // Show Net at Cursor off: a net made current earlier and its status text go at the next move.
+  doc->SetShowNetAtCursor(false);
+  doc->m_pNets->SetCurNet(1);
+  doc->SetStatusText("net 1");
+  view->OnMouseMove(at.x + 3, at.y, {});
+  EXPECT_EQ(doc->GetCurNetIndex(), 0);
+  EXPECT_TRUE(doc->m_strStatus.empty());
+}
+
+TEST_F(KyraxViewTest, StarSnapsTheCursorWhenSnappingComesOn) {
+  doc->m_pGrids->SetCurSnap(false);
+  doc->m_ptCursor = CPoint(123457, 98761);
+  view->OnChar('*', {});
+  ASSERT_TRUE(doc->m_pGrids->GetCurSnap());
+  const CPoint o = doc->GetGridOrigin();
+  EXPECT_EQ(doc->m_ptCursor, doc->m_pGrids->SnapPoint(123457, 98761, o.x, o.y));
+  EXPECT_EQ(doc->m_pGrids->GetDisplayMode(0), 1);
+  view->OnChar('*', {});
+  EXPECT_FALSE(doc->m_pGrids->GetCurSnap());
+}
+
 TEST_F(KyraxViewTest, ContextMenuFollowsToolAndState) {
   struct Case {
     unsigned tool;

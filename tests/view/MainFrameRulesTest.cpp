@@ -47,4 +47,18 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   EXPECT_EQ(UpdateHistoryAddress("http://127.0.0.1:8080"), "http://127.0.0.1:8080/download/KyraxPCB_History.txt");
 }
 
+TEST(MainFrameRules, AFailedOpenSaysWhatWentWrongOnlyWhenNothingElseDid) {
+  const struct {
+    const char* path;
+    bool readable;
+    const char* text;
+  } cases[] = {
+      {"/d/a.PCB", true, ""},  // the design reader has spoken
+      {"/d/a.ply", true, ""},  // the import said why, or the user cancelled it
+      {"/d/a.LAY", false, "Error. Can't Open file: /d/a.LAY"},
+      {"/d/a.txt", true, "Not supported fileformat:\n/d/a.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpenFailureMessage(c.path, c.readable), c.text) << c.path;
+}
+
 }  // namespace main_frame_rules_test

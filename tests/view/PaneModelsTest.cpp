@@ -81,6 +81,34 @@ TEST_F(PaneModelsTest, ClickVisitsAViolation) {
   EXPECT_FALSE(pane.OnClickLine(1));
 }
 
+TEST_F(PaneModelsTest, KeysWalkTheViolationsAndReleasingOneVisitsIt) {
+  CBottomView pane(*doc);
+  for (int i = 0; i < 5; ++i) AddError(CPoint(100000 * (i + 1), 200000));
+  struct Case {
+    int vk;
+    int row;      // after the key
+    bool moved;
+  } cases[] = {
+      {40, 1, true},  {40, 2, true},  {38, 1, true}, {35, 4, true},  {40, 4, false},
+      {33, 2, true},  {36, 0, true},  {38, 0, false}, {34, 2, true}, {37, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    EXPECT_EQ(pane.OnKeyDown(c.vk, 2), c.moved);
+    EXPECT_EQ(pane.GetCurRow(), c.row);
+    EXPECT_TRUE(pane.OnKeyUp(c.vk));
+    EXPECT_EQ(doc->GetTool(), ID_TRACKS_EDIT);
+    EXPECT_EQ(doc->m_ptCursor, doc->m_pNets->GetError(c.row).posA);
+  }
+  // Other keys visit nothing; the message lines are walked but visit nothing either.
+  EXPECT_FALSE(pane.OnKeyUp(13));
+  doc->m_pNets->NetErrArrRemoveAll();
+  pane.SetCurRow(0);
+  EXPECT_TRUE(pane.OnKeyDown(40, 2));
+  EXPECT_EQ(pane.GetCurRow(), 1);
+  EXPECT_FALSE(pane.OnKeyUp(40));
+}
+
 TEST_F(PaneModelsTest, LeftPanePicksComponentsForMoveRotate) {
   CLeftPane pane(*doc);
   doc->m_bShowLeftPane = true;

@@ -40,8 +40,8 @@ class RecordingTool : public ToolHandler {
   }
   void OnContextMenu(ToolView&, ToolMenu& menu) override {
     log_.push_back(name_ + " menu");
-    menu.ModifyItem(0, 40000);
-    menu.AppendItem(40001);
+    menu.ModifyItem(0, ID_LINES_ADD);
+    menu.AppendItem(ID_LINES_EDIT);
   }
   void EndMode(ToolView& view) override {
     log_.push_back(name_ + " end");
@@ -181,8 +181,8 @@ TEST_F(ToolDispatchTest, OwnersFillTheContextMenu) {
   const std::vector<unsigned> items = view->ContextMenuItems();
   EXPECT_EQ(Last(), "pad menu");
   ASSERT_GE(items.size(), 3u);
-  EXPECT_EQ(items[0], 40000u);
-  EXPECT_EQ(items[2], 40001u);
+  EXPECT_EQ(items[0], ID_LINES_ADD);
+  EXPECT_EQ(items[2], ID_LINES_EDIT);
   EXPECT_EQ(items.back(), ID_VIEW_ZOOM_ALL);
 
   // A track shape tool fills nothing: the menu of any other tool.
