@@ -32,6 +32,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
+#include "ui/IdleBurst.h"
 #include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/NewDesignDlg.h"
@@ -181,7 +182,11 @@ class KyraxApp : public wxApp {
     frame_->Show();
     frame_->Maximize();
     if (!screenshot_.empty()) CallAfter([this] { WaitAndSaveScreenshot(); });
-    Bind(wxEVT_IDLE, &KyraxApp::OnIdle, this);
+    idle_ = std::make_unique<IdleBurst>([this] {
+      router_.DrainPosted();
+      if (frame_ && !frame_->IsBeingDeleted()) frame_->UpdateTitle();  // the modified mark and the tool follow the design
+    });
+    Bind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
     return true;
   }
 
@@ -193,6 +198,10 @@ class KyraxApp : public wxApp {
   }
 
   int OnExit() override {
+    if (idle_) {
+      Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
+      idle_.reset();
+    }
     if (profile_) {
       SaveRecentFiles();
       profile_.reset();  // writes the settings
@@ -214,12 +223,6 @@ class KyraxApp : public wxApp {
     parser.Found("screenshot", &screenshot_);
     for (size_t i = 0; i < parser.GetParamCount(); ++i) params_.push_back(PathFromWx(parser.GetParam(i)));
     return wxApp::OnCmdLineParsed(parser);
-  }
-
-  // Any event other than idle starts a new burst: idle work then runs for counts 0 to 10.
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() != wxEVT_IDLE) idleCount_ = 0;
-    return wxApp::FilterEvent(event);
   }
 
  private:
@@ -299,13 +302,6 @@ class KyraxApp : public wxApp {
     target_.On(ID_APP_EXIT, [this] { frame_->Close(); });
   }
 
-  void OnIdle(wxIdleEvent& event) {
-    router_.DrainPosted();
-    if (frame_ && !frame_->IsBeingDeleted()) frame_->UpdateTitle();  // the modified mark and the tool follow the design
-    event.RequestMore(IdleWantsMore(idleCount_++));
-    event.Skip();
-  }
-
   // The picture is taken once the frame is on the screen at its size and has painted.
   void OnRetryScreenshot(wxTimerEvent&) { WaitAndSaveScreenshot(); }
 
@@ -369,7 +365,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<WxNewDesignDialog> newDesign_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
-  long idleCount_ = 0;
+  std::unique_ptr<IdleBurst> idle_;
   wxString screenshot_;
   int exitCode_ = 0;
   bool uiUpdated_ = false;

@@ -72,6 +72,8 @@ class DocFrame {
     return true;
   }
   virtual bool ShowBottomPaneOf(const CKyraxDoc& /*doc*/, bool show) { return ShowBottomPane(show); }
+  // Whether the toolbar shows `doc`'s tool: only the active design fills the combo boxes.
+  virtual bool IsToolbarDocument(const CKyraxDoc& /*doc*/) const { return true; }
   // Whether the current toolbar layout has that combo box.
   virtual bool HasCombo(ComboKind /*combo*/) const { return false; }
   // The combo box refilled; `selected` the entry shown (-1: none). Nothing without the box.
@@ -96,6 +98,8 @@ class DocView {
   virtual Kind GetKind() const { return Kind::kOther; }
   // A command sent to this view with its argument (33078 Redraw, 32926 End Mode).
   virtual void OnCommand(unsigned /*id*/, int /*arg*/) {}
+  // The bottom pane's message lines changed; the view that shows them shows them now.
+  virtual void OnMessageLinesChanged() {}
 };
 
 // The New PCB Design dialog (168): on OK it has set up the new design in the document.

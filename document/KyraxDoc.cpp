@@ -549,7 +549,7 @@ COLORREF CKyraxDoc::GetLayerColor(int set, int layer) const {
 }
 
 void CKyraxDoc::ShowCurNetInCombo(int net) {
-  if (m_env.frame) m_env.frame->SelectNetInCombo(net);
+  if (ToolbarFrame()) m_env.frame->SelectNetInCombo(net);
 }
 
 int CKyraxDoc::GetCurCompTextType() const { return m_pDisplaySets->GetCurCompTextType(); }
@@ -618,7 +618,7 @@ NetComponentPlacement CKyraxDoc::GetComponentPlacement(int component) const {
 }
 
 void CKyraxDoc::UpdateNetCombo() {
-  if (!m_env.frame) return;
+  if (!ToolbarFrame()) return;
   std::vector<std::string> names;
   for (int n = 0; n < m_pNets->GetSize(); ++n) names.push_back(m_pNets->GetNetName(n));
   m_env.frame->FillNetCombo(names, m_pNets->GetCurNetIndex());

@@ -292,8 +292,8 @@ class CKyraxDoc : public INetListDocument,
   INetRouter* GetRouter() override;
 
   // INetDrcDocument (beside the methods above that it shares): the bottom pane's message lines.
-  void ClearMessageLines() override { m_aBottomLines.clear(); }
-  void AddMessageLine(const std::string& line) override { m_aBottomLines.push_back(line); }
+  void ClearMessageLines() override;
+  void AddMessageLine(const std::string& line) override;
   void UpdateComponentRects() override;
 
   // ComponentServices
@@ -379,6 +379,7 @@ class CKyraxDoc : public INetListDocument,
   DocView* GetBoardView();
   // The left pane views are told to redraw with the hint while the left pane is shown.
   void RedrawLeftPane(int hint);
+  void NotifyMessageLines();
   bool IsDrcActive() const { return m_bDrcActive; }
   void SetDrcActive(bool on) { m_bDrcActive = on; }
   void CountLayerUse();
@@ -528,7 +529,12 @@ class CKyraxDoc : public INetListDocument,
   int GetCurNetIndex();
   int GetCurPen();
   void SetCurPen(int pen);
+  // The toolbar rebuilt for the current tool, then its combo boxes filled.
   void UpdateToolCombos();
+  // The combo boxes of the toolbar as it stands filled (the window just became active).
+  void FillToolCombos();
+  // The frame while its toolbar shows this design; null otherwise.
+  DocFrame* ToolbarFrame() const;
   bool UpdateLayerCombo();
   void UpdatePenCombo();
   // The pen combo's entries, each with the table index of the width it shows, and the selected

@@ -164,7 +164,7 @@ void CKyraxDoc::DeleteUnusedNets() {
 // Combo boxes
 
 bool CKyraxDoc::UpdateLayerCombo() {
-  if (!m_env.frame || !m_env.frame->HasCombo(ComboKind::Layer)) return false;
+  if (!ToolbarFrame() || !m_env.frame->HasCombo(ComboKind::Layer)) return false;
   for (int layer = 0; layer < kLayerCount; ++layer) m_pLayers->SetLayerVisible(layer, false);
   if (const COutputRec* rec = m_pDisplaySets->GetCurRecord()) {
     for (uint8_t layer : rec->m_aLayers) {
@@ -212,15 +212,24 @@ std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {
 }
 
 void CKyraxDoc::UpdatePenCombo() {
-  if (!m_env.frame || !m_env.frame->HasCombo(ComboKind::Pen)) return;
+  if (!ToolbarFrame() || !m_env.frame->HasCombo(ComboKind::Pen)) return;
   int selected = -1;
   const std::vector<ComboEntry> entries = GetPenComboEntries(&selected);
   m_env.frame->FillCombo(ComboKind::Pen, entries, selected);
 }
 
 void CKyraxDoc::UpdateToolCombos() {
-  if (!m_env.frame) return;
+  if (!ToolbarFrame()) return;
   m_env.frame->RebuildContextToolbar(this);
+  FillToolCombos();
+}
+
+DocFrame* CKyraxDoc::ToolbarFrame() const {
+  return m_env.frame && m_env.frame->IsToolbarDocument(*this) ? m_env.frame : nullptr;
+}
+
+void CKyraxDoc::FillToolCombos() {
+  if (!ToolbarFrame()) return;
   UpdateLayerCombo();
   UpdatePenCombo();
   UpdateNetCombo();

@@ -151,7 +151,7 @@ void CKyraxDoc::DeleteCurPlane() {
 }
 
 void CKyraxDoc::UpdatePlaneCombo() {
-  if (!m_env.frame || !m_env.frame->HasCombo(ComboKind::Plane)) return;
+  if (!ToolbarFrame() || !m_env.frame->HasCombo(ComboKind::Plane)) return;
   std::vector<ComboEntry> entries;
   const int count = static_cast<int>(m_pPlanes.size());
   if (count == 0) {

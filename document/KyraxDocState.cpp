@@ -177,6 +177,22 @@ void CKyraxDoc::RedrawLeftPane(int hint) {
   }
 }
 
+void CKyraxDoc::ClearMessageLines() {
+  m_aBottomLines.clear();
+  NotifyMessageLines();
+}
+
+void CKyraxDoc::AddMessageLine(const std::string& line) {
+  m_aBottomLines.push_back(line);
+  NotifyMessageLines();
+}
+
+// A line shows as soon as it is added, not at the next document update.
+void CKyraxDoc::NotifyMessageLines() {
+  const std::vector<DocView*> views = m_views;
+  for (DocView* v : views) v->OnMessageLinesChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layer use
 

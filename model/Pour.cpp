@@ -397,7 +397,14 @@ void CPour::Draw(DrawContext& dc, const ScreenMap& map, COLORREF color) const {
     dc.SetBkMode(oldMode);
     return;
   }
-  dc.SelectPen(DcPen{PS_SOLID, map.Length(m_nPenWidth), color});
+  int width = map.Length(m_nPenWidth);
+  if (m_nHatchGrid > 0 && m_nHatchGrid <= m_nPenWidth) {
+    // Lines that overlap on the board must overlap on the screen: truncating both the width and
+    // the line positions leaves a one-pixel gap between neighbours at some zooms, and a solid
+    // plane turns into stripes.
+    width = std::max(width, map.Length(m_nHatchGrid + map.Zoom() - 1));
+  }
+  dc.SelectPen(DcPen{PS_SOLID, width, color});
   for (const DLine& l : m_hatch) {
     dc.MoveTo(map.X(l.x1), map.Y(l.y1));
     dc.LineTo(map.X(l.x2), map.Y(l.y2));

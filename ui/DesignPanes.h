@@ -20,6 +20,7 @@ class CBottomViewWindow : public wxVListBox, public DocView {
   CBottomView& GetModel() { return model_; }
   void OnDocumentUpdate(unsigned hint) override;
   void OnCommand(unsigned id, int arg) override;
+  void OnMessageLinesChanged() override { Refill(); }
   // Called after a violation was visited (the board view takes the focus).
   void SetVisitedHandler(std::function<void()> handler) { visited_ = std::move(handler); }
   // The pane's line at a client y (0 the title line in the table).

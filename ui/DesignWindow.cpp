@@ -137,6 +137,8 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     if (doc_->GetPathName().empty()) {
       SaveDocumentAs(*doc_);
     } else if (doc_->OnSaveDocument(doc_->GetPathName())) {
+      // A new design exists as a file only now: it joins the recent files.
+      doc_->SetPathName(doc_->GetPathName(), true);
       doc_->SetTitle();
     }
     frame_->UpdateTitle();

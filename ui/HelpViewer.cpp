@@ -1,5 +1,7 @@
 #include "ui/HelpViewer.h"
 
+#include <wx/dialog.h>
+
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -105,9 +107,15 @@ wxIMPLEMENT_DYNAMIC_CLASS(HelpViewerModule, wxModule);
 
 }  // namespace
 
-void ShowHelpTopic(wxWindow* /*parent*/, const std::string& topic) {
+void ShowHelpTopic(wxWindow* parent, const std::string& topic) {
   wxHtmlHelpController* controller = Controller();
+  // Asked from a modal dialog, the help comes up modal itself; without that dialog as its parent it
+  // opens behind it and holds the input, and the program looks frozen.
+  auto* dialog = parent ? wxDynamicCast(wxGetTopLevelParent(parent), wxDialog) : nullptr;
+  const bool overModal = dialog && dialog->IsModal();
+  if (overModal) controller->SetParentWindow(dialog);
   if (!controller->Display(PathToWx(HelpPageName(topic)))) controller->Display(PathToWx(HelpPageName("Hotkeys")));
+  if (overModal) controller->SetParentWindow(nullptr);
 }
 
 void ShowHelpContext(wxWindow* parent, unsigned long context) { ShowHelpTopic(parent, HelpTopicForContext(context)); }

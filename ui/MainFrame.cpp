@@ -563,6 +563,7 @@ void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
   // A shape-edit window brings its own menu.
   SetMenuResource(window->GetDocument()->GetDefaultMenu() == kMenuShapeEdit ? kMenuShapeEdit : kMenuDesign);
   UpdateContextToolBar(window->GetDocument());
+  window->GetDocument()->FillToolCombos();
   UpdateTitle();
 }
 
@@ -575,7 +576,19 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
   }
   std::vector<CDesignWindow*> others = GetDesignWindows();
   std::erase(others, window);
-  if (others.empty()) SetMenuResource(kMenuNoDesign);
+  if (others.empty()) {
+    SetMenuResource(kMenuNoDesign);
+    UpdateContextToolBar(nullptr);
+    // The closed design's position, layer and net leave the bar with it.
+    if (wxStatusBar* status = GetStatusBar()) {
+      for (int i = 0; i < status->GetFieldsCount(); ++i) status->SetStatusText(wxEmptyString, i);
+      status->SetStatusText(ToWx(LoadResString(381)));  // "Ready!"
+    }
+  } else if (active_) {
+    // A design behind the active one closed: the bar stays the active design's.
+    UpdateContextToolBar(active_->GetDocument());
+    active_->GetDocument()->FillToolCombos();
+  }
   UpdateTitle();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/DocHost.h"
+#include "ui/FocusReturn.h"
 #include "view/CommandRouter.h"
 #include "view/ContextToolbar.h"
 
@@ -90,6 +91,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   bool ShowBottomPane(bool show) override;
   bool ShowLeftPaneOf(const CKyraxDoc& doc, bool show) override;
   bool HasCombo(ComboKind combo) const override;
+  bool IsToolbarDocument(const CKyraxDoc& doc) const override { return GetActiveDocument() == &doc; }
   void SendCommand(unsigned id) override { GetRouter().Send(id, 0); }
   void FillCombo(ComboKind combo, const std::vector<ComboEntry>& entries, int selected) override;
   // The entry picked in a combo box as the document filled it; false without a choice.
@@ -98,6 +100,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void HideDesignPanes() override {}
   // Every tool change: the bar for the new tool, and the title that names it.
   void RebuildContextToolbar(const CKyraxDoc* doc) override {
+    if (doc && doc != GetActiveDocument()) return;  // a design without a window yet, or behind another
     UpdateContextToolBar(doc);
     UpdateTitle();
   }
@@ -171,6 +174,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // Each combo's entries as last filled, so a pick maps back to its value.
   std::map<ComboKind, std::vector<ComboEntry>> comboEntries_;
   wxTimer timer_;
+  FocusReturn focusReturn_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);
   wxMenuBar* noDesignMenu_ = nullptr;

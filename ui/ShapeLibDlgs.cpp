@@ -336,8 +336,15 @@ void WxEditShapeLibDlg::EndIfEditing(int code) {
 void WxEditShapeLibDlg::OnOK() {
   CEditShapeLibDlg::Missing missing = CEditShapeLibDlg::Missing::kNone;
   if (model_.OnOK(&missing) != CEditShapeLibDlg::kOk) {
-    if (missing == CEditShapeLibDlg::Missing::kReference) reference_->SetFocus();
-    if (missing == CEditShapeLibDlg::Missing::kType) type_->SetFocus();
+    // The user learns which field holds OK back, then types into it.
+    if (missing == CEditShapeLibDlg::Missing::kReference) {
+      Shell::Get().MessageBox("Enter a reference for the new component.", "Get Shape", MB_OK | MB_ICONWARNING);
+      reference_->SetFocus();
+    }
+    if (missing == CEditShapeLibDlg::Missing::kType) {
+      Shell::Get().MessageBox("Enter a type for the new component.", "Get Shape", MB_OK | MB_ICONWARNING);
+      type_->SetFocus();
+    }
     return;
   }
   EndModal(wxID_OK);

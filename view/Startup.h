@@ -74,8 +74,8 @@ bool ShouldReopenLastDesign(const CommandLineInfo& command, bool startedForDde, 
 // can be read now; the path is kept as it is.
 bool AcceptForRecentFiles(const std::string& path);
 
-// Idle work runs for the idle counts 0 to 10 after each burst of events.
-inline bool IdleWantsMore(long count) { return count != 10; }
+// Idle work runs for the idle counts 0 to 9 after each burst of events, then stops.
+inline bool IdleWantsMore(long count) { return count < 10; }
 
 // File/Open: designs and DOS designs, starting in the design folder of the settings.
 FileDialogRequest OpenDesignRequest(const CConfig& config);

@@ -60,9 +60,8 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   const std::string name = SafeFileNamePart(doc.GetDesignFileName());
   infoPath = folder + "/" + name + Extension('t', recordIndex);
   drillPath = folder + "/" + name + Extension('e', recordIndex);
-  std::string attached = name + Extension('e', recordIndex);
-  for (char& c : attached)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // The name as written: file names on this system keep their case.
+  const std::string attached = name + Extension('e', recordIndex);
 
   CollectHoles(doc, rec.GetNpthMode());
   const bool format23 = job.m_strDevice.find("2.3") != std::string::npos;

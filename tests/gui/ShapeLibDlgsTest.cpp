@@ -109,6 +109,13 @@ TEST_F(ShapeLibDlgsTest, AddModeWantsReferenceAndTypeBeforeOk) {
     model.m_strType.clear();
     dlg.OnOK();
     EXPECT_TRUE(dlg.IsShown());
+    ASSERT_EQ(shell.messages.size(), 1u);  // refused with a word, not only a focus jump
+    EXPECT_EQ(shell.messages[0].text, "Enter a type for the new component.");
+    model.m_strReference.clear();
+    dlg.OnOK();
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_EQ(shell.messages[1].text, "Enter a reference for the new component.");
+    model.m_strReference = "R2";
     model.m_strType = "1K";
     SettledScreenshot(&dlg, "get-shape");
     dlg.OnOK();

@@ -13,6 +13,8 @@
 #include "model/KyraxText.h"
 #include "model/LayerArray.h"
 #include "platform/Archive.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 #include "platform/RecordingDC.h"
 #include "platform/Shell.h"
 
@@ -713,6 +715,22 @@ TEST_F(PourDrawTest, WysiwygStrokesHatchLinesAndFillContoursThenTheErrorMarker) 
   const std::vector<DcRecord> lines = dc.RecordsOf(DcOp::LineTo);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1].pen, (DcPen{PS_SOLID, 1, CPour::kErrorColor}));
+}
+
+TEST_F(PourDrawTest, OverlappingFillLinesStaySolidAtEveryZoom) {
+  // Fill lines as the engine lays them for a solid plane: one every grid step, the pen as wide as
+  // the step. Zooms that are no whole divisor of the step showed stripes.
+  constexpr int kStep = 25000;
+  plane->SetPenWidth(kStep);
+  plane->SetHatchGrid(kStep);
+  for (int y = 0; y <= 50 * kStep; y += kStep) plane->AddHatchLine({0, y, 40 * kStep, y});
+  for (const int zoom : {kStep, 16000, 17000, 20000, 24999, 30000}) {
+    RasterSurface surface(80, 100, kWhite);
+    RasterDC raster(surface);
+    plane->Draw(raster, ScreenMap(CPoint(), zoom), kColor);
+    const int lastRow = 50 * kStep / zoom;
+    for (int y = 1; y < lastRow; ++y) EXPECT_EQ(surface.Pixel(10, y), kColor) << "zoom " << zoom << ", row " << y;
+  }
 }
 
 TEST_F(PourDrawTest, ErrorMarkerIsACrossInASquare) {

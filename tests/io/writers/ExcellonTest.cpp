@@ -89,6 +89,9 @@ TEST_F(ExcellonTest, FilesGoIntoTheJobsFolderAndFailuresNameTheFile) {
   ASSERT_TRUE(excellon.GenerateOutput(0, 3, *doc));
   EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "Board.t04"));
   EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "Board.e04"));
+  // The information file names the drill file as it is on disk (names keep their case here).
+  EXPECT_NE(ReadFile((Folder() / "OUTPUT" / "Board.t04").string()).find("Attached datafile   : Board.e04\r\n"),
+            std::string::npos);
   Job().m_strDirectory = "drills";
   ASSERT_TRUE(excellon.GenerateOutput(0, 0, *doc));
   EXPECT_TRUE(std::filesystem::exists(Folder() / "drills" / "Board.e01"));

@@ -1,0 +1,365 @@
+// A user's session in the real windows (main frame, router, board view, panes): the program
+// sleeps when nothing happens, keys come back to the board after a dialog, the toolbar and the
+// panes follow the design from New to Close, and a session runs from a new design through parts,
+// a track, a filled plane, the design-rule test and Route All to save, close and reopen.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "DialogScript.h"
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
+#include "dialogs/NewDesign.h"
+#include "document/KyraxDoc.h"
+#include "edit/EditDialogs.h"
+#include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Profile.h"
+#include "platform/Shell.h"
+#include "platform/wx/RasterPanel.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignPanes.h"
+#include "ui/DesignWindow.h"
+#include "ui/IdleBurst.h"
+#include "ui/MainFrame.h"
+#include "ui/SetBorderSizeDlg.h"
+#include "ui/WxIds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
+
+// "New PCB Design" answered through its own model: a 60 x 40 mm board named SESSION.
+class ScriptedNewDesign : public NewDesignDialog {
+ public:
+  std::string folder_;
+  bool Run(CKyraxDoc& doc) override {
+    CNewProjectDlg dlg(doc);
+    dlg.OnInitDialog(folder_, "", folder_);
+    dlg.m_name = "SESSION";
+    dlg.OnKillFocusName();
+    dlg.m_sizeFromTemplate = 0;
+    dlg.m_units = 1;
+    dlg.m_sizeX = "60";
+    dlg.m_sizeY = "40";
+    NewDesignUi ui;
+    ui.askYesNo = [](const std::string&) { return true; };
+    ui.askOkCancel = [](const std::string&) { return true; };
+    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    return dlg.OnOK(ui);
+  }
+};
+
+// The shape browser's answer: a DIP-8 of the starter library's through-hole parts.
+class PickDip8 : public EditDialogs {
+ public:
+  explicit PickDip8(CShapeLibArray* libs) : libs_(libs) {}
+  CShapeLibArray* GetShapeLibraries() override { return libs_; }
+  bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
+    for (int i = 0; i < libs_->GetLibraryCount(); ++i) {
+      const CShapeLib* lib = libs_->GetLibrary(i);
+      if (lib->GetName() != "Through-hole" || lib->FindShape("DIP-8") < 0) continue;
+      choice.library = lib;
+      choice.shape = "DIP-8";
+      choice.reference = "U" + std::to_string(++picks_);
+      choice.type = "NE555";
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  CShapeLibArray* libs_;
+  int picks_ = 0;
+};
+
+// Counts the update-UI events that idle processing sends.
+class UpdateUiCounter : public wxEventFilter {
+ public:
+  UpdateUiCounter() { wxEvtHandler::AddFilter(this); }
+  ~UpdateUiCounter() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_UPDATE_UI) ++count;
+    return Event_Skip;
+  }
+  long count = 0;
+};
+
+class UserSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.Create("kyrax_session"));
+    folders_.emplace(temp_.Path());
+    Shell::Install(&shell_);
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
+    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(kStarterLibrary));
+    env_.frame = frame_;
+    newDesign_.folder_ = temp_.Path().string();
+    env_.newDesignDialog = &newDesign_;
+  }
+  void TearDown() override {
+    frame_->Destroy();
+    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    Shell::Install(nullptr);
+    folders_.reset();
+  }
+  void Show(std::unique_ptr<CKyraxDoc> doc) {
+    window_ = frame_->AddDesignWindow(std::move(doc));
+    doc_ = window_->GetDocument();
+    board_ = window_->GetBoardView();
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+  }
+  void NewDesign() {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  void Open(const std::string& path) {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  void Mouse(wxEventType type, CPoint pixel) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(pixel.x, pixel.y));
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  void Click(CPoint pixel) {
+    Mouse(wxEVT_MOTION, pixel);
+    Mouse(wxEVT_LEFT_DOWN, pixel);
+    Mouse(wxEVT_LEFT_UP, pixel);
+  }
+  void KeyDown(int key) {
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = key;
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+  // The toolbar's layer combo as the user reads it; empty without one.
+  wxString LayerComboText() const {
+    return frame_->m_pLayerCombo && frame_->m_pLayerCombo->IsShown() ? frame_->m_pLayerCombo->GetValue() : wxString();
+  }
+  wxString WorkLayerEntry() const {
+    const int layer = doc_->GetCurLayer();
+    wxString name = wxString::FromUTF8(doc_->GetLayerArray().GetLayerName(layer));
+    return name;
+  }
+  void Shot(const std::string& name) {
+    board_->Refresh(false);
+    board_->Update();
+    RunEventsUntil([] { return false; }, 150);
+    const wxImage shot = CaptureWindow(frame_).ConvertToImage();
+    EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/session-" + name + ".png", wxBITMAP_TYPE_PNG));
+  }
+
+  TempDir temp_;
+  std::optional<RedirectedUserFolders> folders_;
+  ScriptedShell shell_;
+  MemoryProfile profile_;
+  CommandRouter router_;
+  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
+  ScriptedNewDesign newDesign_;
+  DocEnvironment env_;
+  CMainFrame* frame_ = nullptr;
+  CDesignWindow* window_ = nullptr;
+  CKyraxDoc* doc_ = nullptr;
+  CBoardViewWindow* board_ = nullptr;
+};
+
+TEST_F(UserSessionTest, IdleWorkEndsAfterEachBurstOfEvents) {
+  NewDesign();
+  long work = 0;
+  IdleBurst burst([&] {
+    ++work;
+    router_.DrainPosted();
+    frame_->UpdateTitle();
+  });
+  wxTheApp->Bind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
+  UpdateUiCounter uiEvents;
+  // Idle passes until nobody asks for more; a program that never stops would hit the bound.
+  const auto passesUntilQuiet = [] {
+    int passes = 1;
+    while (wxTheApp->ProcessIdle() && passes < 1000) ++passes;
+    return passes;
+  };
+  const int first = passesUntilQuiet();
+  EXPECT_LE(first, IdleBurst::kPasses + 1);
+  EXPECT_GT(uiEvents.count, 0) << "idle processing sent no update-UI events: the check above proves nothing";
+  // Quiet: one more idle event (the toolkit sends one after any event) asks for nothing more.
+  EXPECT_FALSE(wxTheApp->ProcessIdle());
+
+  // A key on the board is input from outside: a new burst, and it ends too.
+  KeyDown(WXK_SHIFT);
+  const long before = work;
+  const int second = passesUntilQuiet();
+  EXPECT_GT(second, 1);
+  EXPECT_LE(second, IdleBurst::kPasses + 1);
+  EXPECT_GT(work, before);
+  wxTheApp->Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
+}
+
+TEST_F(UserSessionTest, TheBoardViewGetsTheKeysBackWhenADialogItOpenedCloses) {
+  NewDesign();
+  board_->SetFocus();
+  if (!RunEventsUntil([&] { return wxWindow::FindFocus() == board_; }, 3000))
+    GTEST_SKIP() << "the display gives no window the keyboard focus";
+  // Any modal dialog: the hook behind it knows no dialog by name.
+  wxDialog dialog(frame_, wxID_ANY, "Set Border Size");
+  dialog.CallAfter([&] {
+    RunEventsUntil([&] { return dialog.IsShownOnScreen(); }, 3000);
+    dialog.EndModal(wxID_OK);
+  });
+  dialog.ShowModal();
+  EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == board_; }, 5000))
+      << "the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+}
+
+TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
+  // File/New: the toolbar shows the work layer as soon as the design window is there.
+  NewDesign();
+  const std::string path = doc_->GetPathName();
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(LayerComboText().StartsWith(WorkLayerEntry())) << "layer combo: '" << LayerComboText() << "'";
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  doc_->m_pGrids->SetCurSnap(false);
+  doc_->SetAutoPan(false);
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  Shot("1-new");
+
+  // Two parts from the library.
+  const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
+  const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
+  for (const CPoint at : {left, right}) {
+    Mouse(wxEVT_MOTION, at);
+    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+    Click(at);
+    board_->GetView().EndMode();
+  }
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+  Shot("2-parts");
+
+  // A track on the top side from pin 1 of U1 up and across.
+  doc_->SetCurLayer(1);
+  EXPECT_TRUE(LayerComboText().StartsWith(WorkLayerEntry())) << "layer combo: '" << LayerComboText() << "'";
+  doc_->SetDrcActive(false);
+  ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+  const CPoint pin = doc_->BoardToPixel(doc_->m_pComponents->GetPadPos(0, 0));
+  const CPoint up(pin.x, pin.y - 60), across(pin.x + 60, pin.y - 60);
+  Click(pin);
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
+  Mouse(wxEVT_MOTION, up);
+  Click(up);
+  Mouse(wxEVT_MOTION, across);
+  Click(across);
+  KeyDown(WXK_RETURN);
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->IsEditState(1); }, 3000));
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+  Shot("3-track");
+
+  // A full-board plane on the bottom side with its fill, shown solid at whole-board zoom with the
+  // left pane open.
+  doc_->SetCurLayer(2);
+  ASSERT_TRUE(window_->ShowLeftPane(true));
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
+  {
+    DialogScript<SetBorderSizeDlg> ok([](SetBorderSizeDlg&) { return wxID_OK; });
+    const CPoint free = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 8));
+    board_->GetView().OnMouseMove(free.x, free.y, {});
+    board_->GetView().OnLButtonDown(free.x, free.y, {});
+    board_->GetView().OnLButtonUp(free.x, free.y, {});
+  }
+  ASSERT_EQ(doc_->m_pPlanes.size(), 1u);
+  EXPECT_FALSE(doc_->m_pPlanes[0]->GetHatchLines().empty());
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+  Shot("4-plane");
+
+  // Netlist/Load: two nets between the parts' pins.
+  const fs::path netlist = temp_.Path() / "SESSION.NET";
+  {
+    std::ofstream out(netlist, std::ios::binary);
+    out << "[\nU1\nDIP-8\nNE555\n\n]\n[\nU2\nDIP-8\nNE555\n\n]\n"
+           "(\nVCC\nU1-8\nU2-8\n)\n(\nOUT\nU1-3\nU2-2\n)\n";
+  }
+  shell_.fileAnswers.push_back(netlist.string());
+  shell_.answers.assign(8, IDYES);
+  ASSERT_TRUE(router_.Send(ID_NETLIST_LOAD));
+  ASSERT_GT(doc_->GetNetCount(), 1) << "the netlist brought no nets";
+  Shot("5-netlist");
+
+  // The design-rule test: its line is in the bottom pane at once.
+  ASSERT_TRUE(router_.Send(ID_TOOLS_DRC_TEST_ALL));
+  CBottomViewWindow* bottom = window_->GetBottomView();
+  ASSERT_TRUE(window_->IsBottomPaneShown());
+  ASSERT_GT(bottom->GetItemCount(), 0u) << "the pane opened empty";
+  if (bottom->GetModel().GetMode() == 1) {
+    EXPECT_NE(bottom->GetModel().GetRow(0)[0].find("DRC Test All"), std::string::npos);
+  }
+  Shot("6-drc");
+
+  // Route All: the design's router runs from the menu.
+  ASSERT_TRUE(router_.Send(ID_TOOLS_ROUTE_ALL_DEFAULT));
+  Shot("7-route");
+
+  // Save and close the last design: no tool bar, no status of the closed design, the recent
+  // files in the no-design menu.
+  ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
+  EXPECT_FALSE(doc_->IsModified());
+  wxStatusBar* status = frame_->GetStatusBar();
+  status->SetStatusText("X: 12.000", 1);  // what the board view leaves there
+  window_->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  EXPECT_EQ(status->GetStatusText(1), "");
+  EXPECT_FALSE(frame_->GetToolBar()->IsShown());
+  wxMenuBar* bar = frame_->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const int file = bar->FindMenu("File");
+  ASSERT_NE(file, wxNOT_FOUND);
+  wxMenu* recent = nullptr;
+  for (wxMenuItem* item : bar->GetMenu(file)->GetMenuItems())
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Files") recent = item->GetSubMenu();
+  ASSERT_NE(recent, nullptr) << "Recent Files is no submenu";
+  ASSERT_GT(recent->GetMenuItemCount(), 0u) << "Recent Files is empty";
+  EXPECT_NE(recent->FindItemByPosition(0)->GetItemLabelText().Find("SESSION"), wxNOT_FOUND);
+  RunEventsUntil([] { return false; }, 150);
+  EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/session-8-closed.png",
+                                                             wxBITMAP_TYPE_PNG));
+
+  // Reopen: the parts, the plane and the work layer in the toolbar.
+  Open(path);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(doc_->m_pPlanes.size(), 1u);
+  EXPECT_TRUE(frame_->GetToolBar()->IsShown());
+  EXPECT_TRUE(LayerComboText().StartsWith(WorkLayerEntry())) << "layer combo: '" << LayerComboText() << "'";
+  Shot("9-reopened");
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Keys go back to the board view when a modal dialog that it opened closes. Dialogs end without
+// telling their opener where the focus was; this hook sees every one of them, native ones too.
+#pragma once
+
+#include <wx/modalhook.h>
+#include <wx/weakref.h>
+
+#include <utility>
+#include <vector>
+
+class wxWindow;
+
+class FocusReturn : public wxModalDialogHook {
+ public:
+  FocusReturn() { Register(); }
+  ~FocusReturn() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog* dialog) override;
+
+ private:
+  // One entry per open modal dialog: the dialog and the board view that had the focus, or none.
+  // A dialog another hook answered without showing never comes back to Exit.
+  std::vector<std::pair<const wxDialog*, wxWeakRef<wxWindow>>> openers_;
+};
