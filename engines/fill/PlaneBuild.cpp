@@ -143,9 +143,8 @@ void CPlaneBuild::Run() {
   pProgress->SetRange(0, std::max(1, m_nGuidesOptimised / 15));
   pProgress->SetStep(1);
   Status(Format("Building (%d) lines", m_nGuidesOptimised));
-  if (pour.GetErrorCount() == 0) TracePolygons();
+  if (pour.GetErrorCount() == 0 && !m_options.freeAreaOnly) TracePolygons();
   m_counters.queryEntries = m_grid.GetQueryEntries();
-  m_counters.traceSeconds = SecondsSince(clock);
   if (m_bCancelled) {
     // Half a plane is no plane: the writers see it unfilled and say so.
     pour.ClearFill();
@@ -153,6 +152,19 @@ void CPlaneBuild::Run() {
     pDoc->RedrawAllViews();
     return;
   }
+  // A walk that could not close, or closed around something other than the seed's area: that
+  // area's boundary comes from the polygon library. Only a seed in no free area fails the fill.
+  if (m_nRefused == 0 && (pour.GetErrorCount() > 0 || !SeedCovered())) {
+    ++m_counters.freeAreaFills;
+    if (FillFromFreeArea()) {
+      pour.SetErrorCount(0);
+      pour.SetErrorPos(CPoint(kErrorStart, kErrorStart));
+    } else {
+      if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
+      pour.SetErrorCount(std::max(1, pour.GetErrorCount()));
+    }
+  }
+  m_counters.traceSeconds = SecondsSince(clock);
 
   if (pour.GetErrorCount() > 0) {
     pour.ClearFill();
@@ -248,6 +260,7 @@ int CPlaneBuild::GuideKind(double angle) {
 }
 
 void CPlaneBuild::GuidesAdd(const DLine3& l) {
+  if (m_shapeMode) return;
   if (static_cast<int>(m_guides.size()) >= kMaxGuides) {
     ++m_nRefused;
     return;

@@ -464,3 +464,26 @@ TEST_F(PlaneBuildTest, ThermalReliefFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- degenerate walks ----
+
+class PlaneBuildWalkTest : public PlaneBuildTest {};
+
+// One oval pad of another net, 1.0 x 1.45 mm turned a quarter, in a 60 x 59 mm plane: the cap's
+// first chord starts inside the straight side and so crosses it at its own start.
+TEST_F(PlaneBuildWalkTest, AnOvalPadTurnedAQuarterIsFlowedAround) {
+  const int oval = PadStack(PAD_OVAL, CRect(-50000, -72500, 50000, 72500));
+  for (const CPoint at : {CPoint(30 * kMm, 29 * kMm), CPoint(12 * kMm + 37, 41 * kMm + 11), CPoint(47 * kMm, 7 * kMm)}) {
+    doc.nets.GetNet(sig)->AddPin(at.x, at.y, 0, 0, oval, 90000, false, 3);
+  }
+  CPour& plane = AddPlane(CRect(0, 0, 60 * kMm, 59 * kMm), CPoint(3 * kMm, 3 * kMm));
+  Fill(plane);
+  ASSERT_EQ(plane.GetErrorCount(), 0);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(plane.GetFilledPolygons().size(), 4u);
+  EXPECT_FALSE(plane.GetHatchLines().empty());
+}
+
+}  // namespace
