@@ -152,16 +152,21 @@ void CPlaneBuild::Run() {
     pDoc->RedrawAllViews();
     return;
   }
-  // A walk that could not close, or closed around something other than the seed's area: that
-  // area's boundary comes from the polygon library. Only a seed in no free area fails the fill.
-  if (m_nRefused == 0 && (pour.GetErrorCount() > 0 || !SeedCovered())) {
-    ++m_counters.freeAreaFills;
-    if (FillFromFreeArea()) {
-      pour.SetErrorCount(0);
-      pour.SetErrorPos(CPoint(kErrorStart, kErrorStart));
-    } else {
+  // Every walk is checked against the seed's free area as the polygon library finds it. A walk
+  // that could not close, or closed around other area, gives way to the library's boundary; only
+  // a seed in no free area fails the fill.
+  if (m_nRefused == 0) {
+    std::vector<std::vector<CPoint>> area;
+    const bool found = FreeAreaOfSeed(area);
+    if (!found) {
       if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
       pour.SetErrorCount(std::max(1, pour.GetErrorCount()));
+    } else if (pour.GetErrorCount() > 0 || !SameArea(pour.GetFilledPolygons(), area)) {
+      ++m_counters.freeAreaFills;
+      pour.ClearFill();
+      for (std::vector<CPoint>& poly : area) pour.AddFilledPolygon(std::move(poly));
+      pour.SetErrorCount(0);
+      pour.SetErrorPos(CPoint(kErrorStart, kErrorStart));
     }
   }
   m_counters.traceSeconds = SecondsSince(clock);

@@ -69,7 +69,8 @@ struct PlaneBuildCounters {
   double gridSeconds = 0;
   double traceSeconds = 0;
   double hatchSeconds = 0;
-  // Walks that could not close, whose free area was traced by the polygon library instead.
+  // Fills whose walk could not close or closed around other area than the seed's: the polygon
+  // library's boundary was taken instead.
   int freeAreaFills = 0;
 };
 
@@ -155,10 +156,11 @@ class CPlaneBuild : public CDrc1 {
   void GuidesMergeBuckets(int first, int end);
   bool GuideBoxesTouch(const DLine3& a, const DLine3& b);
   void TracePolygons();
-  // The boundary of the seed's free area from the obstacles' own shapes with a polygon library,
-  // for a plane whose walk could not close; false when the seed lies in no free area.
-  bool FillFromFreeArea();
-  bool SeedCovered() const;
+  // The boundary of the seed's free area (its outer ring, then its holes) from the obstacles' own
+  // shapes with a polygon library; false when the seed lies in no free area.
+  bool FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons);
+  // Whether two lists of polygons cover the same area by parity, up to rounding.
+  bool SameArea(const std::vector<std::vector<CPoint>>& a, const std::vector<std::vector<CPoint>>& b) const;
   int FindStartGuide();
   int NextGuide(int c);
   int Continuation(int c, int reach, bool closed);

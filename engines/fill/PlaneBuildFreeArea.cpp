@@ -4,6 +4,8 @@
 // other) hands its plane over to this.
 #include <polyclipping/clipper.hpp>
 
+#include <cmath>
+
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
 #include "model/Pour.h"
@@ -69,7 +71,7 @@ void CPlaneBuild::AddPlaneShape(const std::vector<std::vector<CPoint>>& polygons
   for (const Path& path : grown) m_shapes.push_back(ToClosedList(path));
 }
 
-bool CPlaneBuild::FillFromFreeArea() {
+bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   CPour& pour = *pPour;
   m_shapes.clear();
   m_shapeMode = true;
@@ -98,21 +100,32 @@ bool CPlaneBuild::FillFromFreeArea() {
   clipper.AddPath(ToPath(outline), ClipperLib::ptSubject, true);
   if (!forbidden.empty()) clipper.AddPaths(forbidden, ClipperLib::ptClip, true);
   ClipperLib::PolyTree tree;
+  polygons.clear();
   if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero)) return false;
   const CPoint seed = pour.GetSeed();
   const ClipperLib::PolyNode* area = AreaOf(tree, IntPoint(seed.x, seed.y));
-  pour.ClearFill();
   if (!area) return false;
-  pour.AddFilledPolygon(ToClosedList(area->Contour));
-  for (const ClipperLib::PolyNode* hole : area->Childs) pour.AddFilledPolygon(ToClosedList(hole->Contour));
+  polygons.push_back(ToClosedList(area->Contour));
+  for (const ClipperLib::PolyNode* hole : area->Childs) polygons.push_back(ToClosedList(hole->Contour));
   return true;
 }
 
-bool CPlaneBuild::SeedCovered() const {
-  const CPoint seed = pPour->GetSeed();
-  bool inside = false;
-  for (const std::vector<CPoint>& poly : pPour->GetFilledPolygons()) {
-    if (poly.size() >= 3 && IsPointInPolygon(poly, seed.x, seed.y)) inside = !inside;
+bool CPlaneBuild::SameArea(const std::vector<std::vector<CPoint>>& a, const std::vector<std::vector<CPoint>>& b) const {
+  Paths pa, pb;
+  for (const auto& poly : a) {
+    if (poly.size() >= 4) pa.push_back(ToPath(poly));
   }
-  return inside;
+  for (const auto& poly : b) pb.push_back(ToPath(poly));
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(pa, ClipperLib::ptSubject, true);
+  clipper.AddPaths(pb, ClipperLib::ptClip, true);
+  Paths diff;
+  if (!clipper.Execute(ClipperLib::ctXor, diff, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return false;
+  // Rounding leaves slivers a unit or two wide along the edges; a piece of copper that one of
+  // them has and the other has not is a quarter of a pen square at least.
+  const double piece = static_cast<double>(m_pen) * m_pen / 4;
+  for (const Path& path : diff) {
+    if (std::abs(ClipperLib::Area(path)) > piece) return false;
+  }
+  return true;
 }
