@@ -155,9 +155,11 @@ void CPlaneBuild::Run() {
   // Every walk is checked against the seed's free area as the polygon library finds it. A walk
   // that could not close, or closed around other area, gives way to the library's boundary; only
   // a seed in no free area fails the fill.
+  m_counters.traceSeconds = SecondsSince(clock);
   if (m_nRefused == 0) {
     std::vector<std::vector<CPoint>> area;
     const bool found = FreeAreaOfSeed(area);
+    m_counters.libraryAreaSeconds = SecondsSince(clock);
     if (!found) {
       if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
       pour.SetErrorCount(std::max(1, pour.GetErrorCount()));
@@ -169,7 +171,7 @@ void CPlaneBuild::Run() {
       pour.SetErrorPos(CPoint(kErrorStart, kErrorStart));
     }
   }
-  m_counters.traceSeconds = SecondsSince(clock);
+  m_counters.freeAreaSeconds = SecondsSince(clock);
 
   if (pour.GetErrorCount() > 0) {
     pour.ClearFill();

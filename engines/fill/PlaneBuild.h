@@ -69,6 +69,8 @@ struct PlaneBuildCounters {
   double gridSeconds = 0;
   double traceSeconds = 0;
   double hatchSeconds = 0;
+  double libraryAreaSeconds = 0;  // the seed's free area from the polygon library
+  double freeAreaSeconds = 0;     // comparing it with the walk's
   // Fills whose walk could not close or closed around other area than the seed's: the polygon
   // library's boundary was taken instead.
   int freeAreaFills = 0;

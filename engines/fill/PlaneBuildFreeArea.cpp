@@ -105,9 +105,15 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   const CPoint seed = pour.GetSeed();
   const ClipperLib::PolyNode* area = AreaOf(tree, IntPoint(seed.x, seed.y));
   if (!area) return false;
-  polygons.push_back(ToClosedList(area->Contour));
-  for (const ClipperLib::PolyNode* hole : area->Childs) polygons.push_back(ToClosedList(hole->Contour));
-  return true;
+  // Where two shapes touch at a corner the boundary can run out along a needle of no width and
+  // back; stroked, such a needle would be copper in the clearance. Points a few units apart merge.
+  Paths rings{area->Contour};
+  for (const ClipperLib::PolyNode* hole : area->Childs) rings.push_back(hole->Contour);
+  ClipperLib::CleanPolygons(rings, 20);
+  for (const Path& ring : rings) {
+    if (ring.size() >= 3) polygons.push_back(ToClosedList(ring));
+  }
+  return !polygons.empty();
 }
 
 bool CPlaneBuild::SameArea(const std::vector<std::vector<CPoint>>& a, const std::vector<std::vector<CPoint>>& b) const {
@@ -121,11 +127,17 @@ bool CPlaneBuild::SameArea(const std::vector<std::vector<CPoint>>& a, const std:
   clipper.AddPaths(pb, ClipperLib::ptClip, true);
   Paths diff;
   if (!clipper.Execute(ClipperLib::ctXor, diff, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return false;
-  // Rounding leaves slivers a unit or two wide along the edges; a piece of copper that one of
-  // them has and the other has not is a quarter of a pen square at least.
-  const double piece = static_cast<double>(m_pen) * m_pen / 4;
+  // Rounding leaves slivers a unit or two wide along the edges; a piece that one of them covers
+  // and the other not is thicker than that.
   for (const Path& path : diff) {
-    if (std::abs(ClipperLib::Area(path)) > piece) return false;
+    const double area = std::abs(ClipperLib::Area(path));
+    double perimeter = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+      const IntPoint& a = path[i];
+      const IntPoint& b = path[(i + 1) % path.size()];
+      perimeter += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    }
+    if (area > 100 && 2 * area > 8 * perimeter) return false;
   }
   return true;
 }
