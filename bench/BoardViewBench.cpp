@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/LargeBoard.h"
+#include "bench/LargeBoardDoc.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/LayerArray.h"
@@ -25,15 +25,13 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-using bench_doc::DocParts;
 using bench_doc::NullHost;
 
 struct ViewBoard {
   ViewBoard() : scope(shell) {
     CKyraxDoc& d = *doc;
-    DocParts parts{0, 0, *d.m_pLayers, d.m_pCacheLib->GetPadStacks()};
-    large_board::Make(parts, *d.m_pNets);
-    d.SetBoardRect(0, 0, parts.boardWidth, parts.boardHeight);
+    large_board::Board board;
+    large_board::MakeDocument(d, board, false);
     COutputRec& rec = *d.m_pDisplaySets->GetCurRecord();
     rec.m_aLayers.fill(0);
     const uint8_t order[] = {4, 3, 2, 1, 21, 26};

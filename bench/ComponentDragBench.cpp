@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/LargeBoard.h"
+#include "bench/LargeBoardDoc.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
@@ -27,49 +27,28 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kBigPins = 100;
 
-using bench_doc::DocParts;
 using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {
     CKyraxDoc& d = *doc;
     CShapeLib& lib = *d.m_pCacheLib;
-    DocParts parts{0, 0, *d.m_pLayers, lib.GetPadStacks()};
-    const std::vector<large_board::Pin> pins = large_board::Make(parts, *d.m_pNets);
-    d.SetBoardRect(0, 0, parts.boardWidth, parts.boardHeight);
+    large_board::Board board;
+    large_board::MakeDocument(d, board, false);
     CComponentArray& comps = *d.m_pComponents;
-    comps.SetDocument(&d);
-
-    // The board's parts: one 8-pad shape, its pads where the board's pins lie around the centre.
-    const int so8 = lib.AddShape("SO8");
-    for (int pad = 0; pad < 8; ++pad) {
-      const CPoint at = large_board::PinPos(0, pad);
-      const CPoint centre = large_board::Centre(0);
-      lib.AddShapePad(so8, at.x - centre.x, at.y - centre.y, static_cast<uint16_t>(pins[0].padStack), 0);
-    }
-    lib.UpdateShapeRect(so8);
-    int count = 0;
-    for (const large_board::Pin& p : pins) count = std::max(count, p.component + 1);
-    for (int c = 0; c < count; ++c) {
-      comps.AddNewWithShape(so8);
-      const CPoint centre = large_board::Centre(c);
-      comps.SetPos(c, centre.x, centre.y);
-      comps.SetText(c, 0, "U" + std::to_string(c + 1));
-    }
-    comps.RebuildNetPins();  // every component gets its list of pad nets
-    for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
+    const int smd = lib.GetPadStacks().FindPadStack("SO");
 
     // The big part: 10 x 10 pads at 1.27 mm, each on a signal net of the board.
     const int bga = lib.AddShape("BGA100");
     for (int i = 0; i < kBigPins; ++i)
-      lib.AddShapePad(bga, (i % 10) * 127000 - 571500, (i / 10) * 127000 - 571500, static_cast<uint16_t>(pins[0].padStack), 0);
+      lib.AddShapePad(bga, (i % 10) * 127000 - 571500, (i / 10) * 127000 - 571500, static_cast<uint16_t>(smd), 0);
     lib.UpdateShapeRect(bga);
     comps.AddNewWithShape(bga);
     big = comps.GetSize() - 1;
-    comps.SetPos(big, parts.boardWidth / 2, parts.boardHeight / 2);
-    comps.SetText(big, 0, "U1000");
+    comps.SetPos(big, large_board::kBoardWidth / 2, large_board::kBoardHeight / 2);
+    comps.SetText(big, 0, "U9999");
     comps.RebuildNetPins();
-    for (int i = 0; i < kBigPins; ++i) comps.SetPadNet(big, i, pins[static_cast<size_t>(i) * 8 + 1].net);
+    for (int i = 0; i < kBigPins; ++i) comps.SetPadNet(big, i, d.m_pNets->FindNet("S" + std::to_string(i * 10 + 1)));
     comps.RebuildNetPins();
     d.m_pNets->CalcBoundingBoxes();
     for (int n = 1; n < d.m_pNets->GetSize(); ++n) d.m_pNets->GetNet(n)->BuildRatsnest(&d);

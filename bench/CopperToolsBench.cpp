@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/LargeBoard.h"
+#include "bench/LargeBoardDoc.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "edit/TrackTool.h"
@@ -31,51 +31,30 @@ constexpr int kHeight = 1080;
 constexpr int kMm = large_board::kMm;
 constexpr int kDragPins = 100;
 
-using bench_doc::DocParts;
 using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {
     CKyraxDoc& d = *doc;
     CShapeLib& lib = *d.m_pCacheLib;
-    DocParts parts{0, 0, *d.m_pLayers, lib.GetPadStacks()};
-    const std::vector<large_board::Pin> pins = large_board::Make(parts, *d.m_pNets);
-    d.SetBoardRect(0, 0, parts.boardWidth, parts.boardHeight);
-    const uint16_t smd = static_cast<uint16_t>(lib.GetPadStacks().FindPadStack("SMD"));
-
-    // The board's 8-pin footprint, its pads where the board's pins are around a component centre.
-    const int so8 = lib.AddShape("SO8");
-    for (int pad = 0; pad < 8; ++pad) {
-      const CPoint p = large_board::PinPos(0, pad);
-      const CPoint c = large_board::Centre(0);
-      lib.AddShapePad(so8, p.x - c.x, p.y - c.y, smd, 0);
-    }
-    lib.UpdateShapeRect(so8);
+    large_board::Board board;
+    large_board::MakeDocument(d, board, false);
+    const uint16_t smd = static_cast<uint16_t>(lib.GetPadStacks().FindPadStack("SO"));
     // The dragged part: 10 x 10 pins at 1.27 mm.
     const int bga = lib.AddShape("QFP100");
     for (int k = 0; k < kDragPins; ++k) lib.AddShapePad(bga, (k % 10) * 127000, (k / 10) * 127000, smd, 0);
     lib.UpdateShapeRect(bga);
 
     CComponentArray& comps = *d.m_pComponents;
-    const int count = large_board::kCols * large_board::kRows;
-    for (int c = 0; c < count; ++c) {
-      comps.AddNewWithShape(so8);
-      comps.SetPos(c, large_board::Centre(c).x, large_board::Centre(c).y);
-      comps.SetText(c, 0, "U" + std::to_string(c + 1));
-    }
+    dragged = comps.GetSize();
     comps.AddNewWithShape(bga);
-    dragged = count;
     comps.SetPos(dragged, 20 * kMm, 150 * kMm);
     comps.SetText(dragged, 0, "U" + std::to_string(dragged + 1));
     comps.RebuildNetPins();
-    for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
-    // Its pins on VCC, every supply rail and the first signals: nets that reach the whole board.
-    const int vcc = d.m_pNets->FindNet("VCC");
-    comps.SetPadNet(dragged, 0, vcc);
-    for (int k = 1; k < kDragPins; ++k) {
-      const std::string name = k <= large_board::kRails ? "P" + std::to_string(k - 1) : "S" + std::to_string(k) + "_1";
-      comps.SetPadNet(dragged, k, d.m_pNets->FindNet(name));
-    }
+    // Its pins on VCC, GND and the first signals: nets that reach the whole board or part of it.
+    comps.SetPadNet(dragged, 0, board.vcc);
+    comps.SetPadNet(dragged, 1, board.gnd);
+    for (int k = 2; k < kDragPins; ++k) comps.SetPadNet(dragged, k, d.m_pNets->FindNet("S" + std::to_string(k)));
     comps.RebuildNetPins();
     d.m_pNets->CalcBoundingBoxes();
     d.m_bRatsnestActive = true;
@@ -174,7 +153,7 @@ void BM_TrackEndCheck(benchmark::State& state) {
   DragBoard& b = Board();
   CKyraxDoc& d = *b.doc;
   CNetArray& nets = *d.m_pNets;
-  const int net = nets.FindNet("S500_1");
+  const int net = nets.FindNet("S500");
   CNet& n = *nets.GetNet(net);
   const int first = n.GetPointCount();
   for (int k = 0; k <= 20; ++k) n.AddTrackPoint(60 * kMm + k * 5 * kMm, 120 * kMm + (k % 2) * 3 * kMm, 2, k ? 1 : 0);

@@ -1,5 +1,5 @@
 // The design-rule test of all nets on the large board (bench/LargeBoard.h). Reports the exact
-// outline tests made, the records found and the net pairs whose boxes meet.
+// outline tests made, the records found, the net pairs whose boxes meet and the board's copper.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,14 +16,20 @@ struct BenchBoard {
   CNetArray nets;
   large_board::Counts counts;
   int routed = 0;
+  int segments = 0;
+  int vias = 0;
 
   BenchBoard() {
     nets.SetDocument(&doc);
     doc.netList = &nets;
-    for (const large_board::Pin& p : large_board::Make(doc, nets, &routed)) {
-      doc.AddComponentPin({p.component, p.pad, p.x, p.y, p.padStack, 0, false, p.net});
+    const large_board::Board board = large_board::Make(doc, nets);
+    for (const large_board::Pin& p : board.pins) {
+      doc.AddComponentPin({p.component, p.pad, p.x, p.y, p.padStack, p.rotation, p.mirrored, p.net});
     }
-    for (int c = 0; c < large_board::kCols * large_board::kRows; ++c) doc.references.push_back("U" + std::to_string(c + 1));
+    for (const large_board::Part& part : board.parts) doc.references.push_back(part.reference);
+    routed = board.routed;
+    segments = board.segments;
+    vias = board.vias;
     nets.CalcBoundingBoxes();
     counts = large_board::Count(nets);
   }
@@ -44,6 +50,8 @@ void BM_DrcTestAll(benchmark::State& state) {
   state.counters["points"] = board.counts.points;
   state.counters["pins"] = board.counts.pins;
   state.counters["routed"] = board.routed;
+  state.counters["segments"] = board.segments;
+  state.counters["vias"] = board.vias;
   state.counters["net_pairs"] = static_cast<double>(board.counts.pairs);
   state.counters["outline_tests"] = static_cast<double>(outlineTests);
   state.counters["records"] = records;

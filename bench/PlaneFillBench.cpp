@@ -1,12 +1,12 @@
-// The plane fill on the large board (bench/LargeBoard.h): a full-board plane of the VCC supply,
-// whose pin on every component gets a thermal relief, on each outer layer (1 and 2), clearance
-// 0.3 mm, solid. Reports the time of each phase of the last run and the work counters.
+// The plane fill on the large board (bench/LargeBoard.h): its full-board GND planes on the two
+// outer layers (1 and 2), thermal reliefs to the GND pads, clearance 0.3 mm, solid. Reports the time of each phase of the last run and the work counters.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "bench/LargeBoard.h"
+#include "bench/LargeBoardPlane.h"
 #include "engines/fill/PlaneBuild.h"
 #include "platform/Shell.h"
 #include "tests/engines/FakeFillDocument.h"
@@ -17,20 +17,12 @@ struct BenchBoard {
   FakeFillDocument doc;
 
   BenchBoard() {
-    for (const large_board::Pin& p : large_board::Make(doc.netDoc, doc.nets)) {
-      const uint32_t mask = static_cast<uint32_t>(doc.netDoc.padStacks.GetLayerMask(p.padStack, false));
-      doc.nets.GetNet(p.net)->AddPin(p.x, p.y, p.component, p.pad, p.padStack, 0, false, mask);
+    const large_board::Board board = large_board::Make(doc.netDoc, doc.nets);
+    for (const large_board::Pin& p : board.pins) {
+      const uint32_t mask = static_cast<uint32_t>(doc.netDoc.padStacks.GetLayerMask(p.padStack, p.mirrored));
+      doc.nets.GetNet(p.net)->AddPin(p.x, p.y, p.component, p.pad, p.padStack, p.rotation, p.mirrored, mask);
     }
-    for (int layer : {1, 2}) {
-      auto plane = std::make_unique<CPour>(0, layer, 120000, 120000, CPour::kFillSolid, 30000, 50000, 0);
-      plane->SetName("VCC " + std::to_string(layer));
-      plane->SetNetName("VCC");
-      plane->SetMinSpace(30000);
-      plane->SetThermalPads(true);
-      const int w = doc.netDoc.boardWidth, h = doc.netDoc.boardHeight;
-      plane->Outline() = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-      doc.planes.push_back(std::move(plane));
-    }
+    for (const large_board::Plane& p : board.planes) doc.planes.push_back(large_board::MakePlane(p));
   }
 };
 

@@ -16,23 +16,25 @@ namespace {
 
 struct BenchBoard {
   BenchBoard() {
+    const large_board::Board board = large_board::Make(doc, nets);
     std::vector<FakeNetOpsDocument::PlacedPad> pads;
     std::vector<int> padNets;
-    for (const large_board::Pin& p : large_board::Make(doc, nets)) {
-      if (p.pad == 0) {
-        pads.clear();
-        padNets.clear();
-      }
+    for (size_t i = 0; i < board.pins.size(); ++i) {
+      const large_board::Pin& p = board.pins[i];
       FakeNetOpsDocument::PlacedPad pad;
       pad.x = p.x;
       pad.y = p.y;
       pad.padStack = p.padStack;
-      pad.layerMask = static_cast<uint32_t>(doc.padStacks.GetLayerMask(p.padStack, false));
+      pad.rotation = p.rotation;
+      pad.mirrored = p.mirrored;
+      pad.layerMask = static_cast<uint32_t>(doc.padStacks.GetLayerMask(p.padStack, p.mirrored));
       pads.push_back(pad);
       padNets.push_back(p.net);
-      if (p.pad == 7) {
-        const int c = doc.AddComponent("U" + std::to_string(p.component + 1), pads);
+      if (i + 1 == board.pins.size() || board.pins[i + 1].component != p.component) {
+        const int c = doc.AddComponent(board.parts[static_cast<size_t>(p.component)].reference, pads);
         doc.padNets[c] = padNets;
+        pads.clear();
+        padNets.clear();
       }
     }
     doc.RebuildNetPins();

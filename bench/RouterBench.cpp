@@ -62,9 +62,9 @@ void BM_RouteAllLargeBoard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto board = std::make_unique<RouterBoard>();
-    for (const large_board::Pin& p : large_board::Make(board->rd.doc, board->rd.nets)) {
-      const uint32_t mask = static_cast<uint32_t>(board->rd.doc.padStacks.GetLayerMask(p.padStack, false));
-      board->rd.nets.GetNet(p.net)->AddPin(p.x, p.y, p.component, p.pad, p.padStack, 0, false, mask);
+    for (const large_board::Pin& p : large_board::Make(board->rd.doc, board->rd.nets).pins) {
+      const uint32_t mask = static_cast<uint32_t>(board->rd.doc.padStacks.GetLayerMask(p.padStack, p.mirrored));
+      board->rd.nets.GetNet(p.net)->AddPin(p.x, p.y, p.component, p.pad, p.padStack, p.rotation, p.mirrored, mask);
     }
     board->Ratsnests();
     board->rd.layer = 1;

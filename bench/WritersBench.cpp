@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/LargeBoard.h"
+#include "bench/LargeBoardDoc.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
@@ -22,41 +22,13 @@
 
 namespace {
 
-// What LargeBoard's Make sets up, pointing into the document.
-struct DocSetup {
-  int boardWidth = 0;
-  int boardHeight = 0;
-  CLayerArray& layers;
-  CPadStackArray& padStacks;
-};
-
 struct WriterBoard {
   WriterBoard() : shellScope(shell) {
     folder = std::filesystem::temp_directory_path() / "kyrax_writers_bench";
     std::filesystem::create_directories(folder);
     doc.SetPathName((folder / "LARGE.PCB").string(), false);
-    CShapeLib& lib = *doc.m_pCacheLib;
-    DocSetup setup{0, 0, *doc.m_pLayers, lib.GetPadStacks()};
-    const std::vector<large_board::Pin> pins = large_board::Make(setup, *doc.m_pNets);
-    doc.SetBoardRect(0, 0, setup.boardWidth, setup.boardHeight);
-    const int shape = lib.AddShape("SO8");
-    for (int pad = 0; pad < 8; ++pad) {
-      const CPoint at = large_board::PinPos(0, pad);
-      const CPoint c = large_board::Centre(0);
-      lib.AddShapePad(shape, at.x - c.x, at.y - c.y, static_cast<uint16_t>(pins[static_cast<size_t>(pad)].padStack), 0);
-    }
-    lib.UpdateShapeRect(shape);
-    CComponentArray& comps = *doc.m_pComponents;
-    for (const large_board::Pin& p : pins) {
-      if (p.pad != 0) continue;
-      comps.AddNewWithShape(shape);
-      const CPoint c = large_board::Centre(p.component);
-      comps.SetPos(comps.GetSize() - 1, c.x, c.y);
-      comps.SetText(comps.GetSize() - 1, 0, "U" + std::to_string(p.component + 1));
-    }
-    comps.RebuildNetPins();
-    for (const large_board::Pin& p : pins) comps.SetPadNet(p.component, p.pad, p.net);
-    comps.RebuildNetPins();
+    large_board::Board board;
+    placed = large_board::MakeDocument(doc, board, false);
 
     COutputArray& jobs = *doc.m_pOutputJobs;
     jobs.RemoveAll();
@@ -80,6 +52,7 @@ struct WriterBoard {
   ShellScope shellScope;
   CKyraxDoc doc;
   std::filesystem::path folder;
+  bool placed = false;
 };
 
 WriterBoard& Board() {
@@ -98,6 +71,7 @@ int64_t FilmBytes(const std::filesystem::path& folder) {
 
 void BM_GerberFourCopperLayers(benchmark::State& state) {
   WriterBoard& b = Board();
+  if (!b.placed) state.SkipWithError("the parts' pins differ from the generated ones");
   for (auto _ : state) {
     for (int r = 0; r < 4; ++r) {
       CGerber gerber(b.doc);
