@@ -54,6 +54,8 @@ struct PlaneBuildOptions {
   bool literal = false;
   // Skip the walk: the boundary comes from the polygon library alone (to compare the two).
   bool freeAreaOnly = false;
+  // Obstacle shapes per strip of the polygon library's free area (at most 64 strips).
+  int shapesPerStrip = 1500;
 };
 
 // The work a run did, for the growth checks.

@@ -4,6 +4,7 @@
 // other) hands its plane over to this.
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engines/fill/PlaneBuild.h"
@@ -34,22 +35,6 @@ std::vector<CPoint> ToClosedList(const Path& path) {
   for (const IntPoint& p : path) points.emplace_back(static_cast<int>(p.X), static_cast<int>(p.Y));
   if (!points.empty()) points.push_back(points.front());
   return points;
-}
-
-// The outer ring that holds the point and none of whose holes does.
-const ClipperLib::PolyNode* AreaOf(const ClipperLib::PolyNode& node, IntPoint seed) {
-  for (const ClipperLib::PolyNode* child : node.Childs) {
-    if (ClipperLib::PointInPolygon(seed, child->Contour) != 1) continue;
-    if (!child->IsHole()) {
-      bool inHole = false;
-      for (const ClipperLib::PolyNode* hole : child->Childs) {
-        if (ClipperLib::PointInPolygon(seed, hole->Contour) != 0) inHole = true;
-      }
-      if (!inHole) return child;
-    }
-    if (const ClipperLib::PolyNode* deeper = AreaOf(*child, seed)) return deeper;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -85,34 +70,125 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   for (size_t i = 1; i < outline.size(); ++i) GuidesAddStroke(outline[i - 1], outline[i], m_pen / 2);
   m_shapeMode = false;
 
-  Paths forbidden;
+  struct Shape {
+    Path path;
+    cInt left, right;
+  };
+  std::vector<Shape> forbidden;
   forbidden.reserve(m_shapes.size());
   for (const std::vector<CPoint>& shape : m_shapes) {
     Path path = ToPath(shape);
     if (path.size() < 3) continue;
     // One winding for all, so that overlapping shapes add up.
     if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
-    forbidden.push_back(std::move(path));
+    cInt left = path.front().X, right = left;
+    for (const IntPoint& p : path) {
+      left = std::min(left, p.X);
+      right = std::max(right, p.X);
+    }
+    forbidden.push_back({std::move(path), left, right});
   }
   m_shapes.clear();
   m_shapes.shrink_to_fit();
-  ClipperLib::Clipper clipper;
-  clipper.AddPath(ToPath(outline), ClipperLib::ptSubject, true);
-  if (!forbidden.empty()) clipper.AddPaths(forbidden, ClipperLib::ptClip, true);
-  ClipperLib::PolyTree tree;
-  polygons.clear();
-  if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero)) return false;
+
+  // The library's sweep slows down with the number of edges it crosses at once, so the plane is
+  // cut into vertical strips, each computed alone. A piece of free area whose boundary runs along
+  // a cut stays a polygon of its own there: its stroked edge lies inside free copper.
+  const CRect b = pour.GetOutlineRect();
+  const int strips = std::clamp(static_cast<int>(forbidden.size()) / std::max(1, m_options.shapesPerStrip), 1, 64);
+  std::vector<cInt> cuts;
+  for (int k = 0; k <= strips; ++k) cuts.push_back(b.left - 1 + (static_cast<cInt>(b.Width()) + 2) * k / strips);
+  std::sort(forbidden.begin(), forbidden.end(), [](const Shape& x, const Shape& y) { return x.left < y.left; });
+
+  struct Piece {
+    int strip;
+    Paths rings;  // outer ring first, then its holes
+    std::vector<std::pair<cInt, cInt>> onCut[2];  // spans of its edges on the left and right cut
+  };
+  std::vector<Piece> pieces;
+  const Path outlinePath = ToPath(outline);
+  for (int k = 0; k < strips; ++k) {
+    const cInt x0 = cuts[static_cast<size_t>(k)], x1 = cuts[static_cast<size_t>(k) + 1];
+    const Path strip{{x0, b.top - 1}, {x1, b.top - 1}, {x1, b.bottom + 1}, {x0, b.bottom + 1}};
+    ClipperLib::Clipper part;
+    part.AddPath(outlinePath, ClipperLib::ptSubject, true);
+    part.AddPath(strip, ClipperLib::ptClip, true);
+    Paths inside;
+    part.Execute(ClipperLib::ctIntersection, inside, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    if (inside.empty()) continue;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(inside, ClipperLib::ptSubject, true);
+    for (const Shape& shape : forbidden) {
+      if (shape.left > x1) break;
+      if (shape.right >= x0) clipper.AddPath(shape.path, ClipperLib::ptClip, true);
+    }
+    ClipperLib::PolyTree tree;
+    if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero)) return false;
+    for (ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+      if (node->IsHole()) continue;
+      Piece piece{k, {node->Contour}, {}};
+      for (const ClipperLib::PolyNode* hole : node->Childs) piece.rings.push_back(hole->Contour);
+      const Path& c = node->Contour;
+      for (size_t i = 0; i < c.size(); ++i) {
+        const IntPoint& p = c[i];
+        const IntPoint& q = c[(i + 1) % c.size()];
+        if (p.X != q.X || p.Y == q.Y) continue;
+        if (p.X == x0) piece.onCut[0].emplace_back(std::min(p.Y, q.Y), std::max(p.Y, q.Y));
+        if (p.X == x1) piece.onCut[1].emplace_back(std::min(p.Y, q.Y), std::max(p.Y, q.Y));
+      }
+      pieces.push_back(std::move(piece));
+    }
+  }
+
+  // The piece that holds the seed, then every piece joined to it across a cut.
   const CPoint seed = pour.GetSeed();
-  const ClipperLib::PolyNode* area = AreaOf(tree, IntPoint(seed.x, seed.y));
-  if (!area) return false;
+  const IntPoint at(seed.x, seed.y);
+  int start = -1;
+  for (size_t i = 0; i < pieces.size() && start < 0; ++i) {
+    const Paths& rings = pieces[i].rings;
+    if (ClipperLib::PointInPolygon(at, rings[0]) == 0) continue;
+    bool inHole = false;
+    for (size_t h = 1; h < rings.size(); ++h) inHole = inHole || ClipperLib::PointInPolygon(at, rings[h]) == 1;
+    if (!inHole) start = static_cast<int>(i);
+  }
+  polygons.clear();
+  if (start < 0) return false;
+  std::vector<std::vector<int>> byStrip(static_cast<size_t>(strips));
+  for (size_t i = 0; i < pieces.size(); ++i) byStrip[static_cast<size_t>(pieces[i].strip)].push_back(static_cast<int>(i));
+  auto meet = [](const std::vector<std::pair<cInt, cInt>>& a, const std::vector<std::pair<cInt, cInt>>& c) {
+    for (const auto& [a0, a1] : a) {
+      for (const auto& [c0, c1] : c) {
+        if (std::min(a1, c1) > std::max(a0, c0)) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<char> taken(pieces.size(), 0);
+  std::vector<int> queue{start};
+  taken[static_cast<size_t>(start)] = 1;
+  while (!queue.empty()) {
+    const Piece& piece = pieces[static_cast<size_t>(queue.back())];
+    queue.pop_back();
+    for (int side = 0; side < 2; ++side) {
+      const int next = piece.strip + (side == 0 ? -1 : 1);
+      if (next < 0 || next >= strips || piece.onCut[side].empty()) continue;
+      for (int j : byStrip[static_cast<size_t>(next)]) {
+        if (taken[static_cast<size_t>(j)] || !meet(piece.onCut[side], pieces[static_cast<size_t>(j)].onCut[1 - side])) continue;
+        taken[static_cast<size_t>(j)] = 1;
+        queue.push_back(j);
+      }
+    }
+  }
   // Where two shapes touch at a corner the boundary can run out along a needle of no width and
   // back; stroked, such a needle would be copper in the clearance. Points a few units apart merge.
-  Paths rings{area->Contour};
-  for (const ClipperLib::PolyNode* hole : area->Childs) rings.push_back(hole->Contour);
-  ClipperLib::CleanPolygons(rings, 20);
-  for (const Path& ring : rings) {
-    if (ring.size() >= 3) polygons.push_back(ToClosedList(ring));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!taken[i]) continue;
+    ClipperLib::CleanPolygons(pieces[i].rings, 20);
+    for (const Path& ring : pieces[i].rings) {
+      if (ring.size() >= 3) polygons.push_back(ToClosedList(ring));
+    }
   }
+  // The seed's own piece first, as a walk gives it.
   return !polygons.empty();
 }
 

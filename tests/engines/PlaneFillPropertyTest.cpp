@@ -39,7 +39,10 @@ TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
     doc.font = font;
     fillboard::MakeRandom(doc, seed);
     for (auto& plane : doc.planes) {
-      CPlaneBuild build(&doc, plane.get());
+      // Every other board cuts the free area into strips of a few shapes, as a large board does.
+      PlaneBuildOptions options;
+      if (seed % 2) options.shapesPerStrip = 20;
+      CPlaneBuild build(&doc, plane.get(), options);
       freeAreaFills += build.GetCounters().freeAreaFills;
       ASSERT_EQ(plane->GetErrorCount(), 0) << plane->GetName();
       ASSERT_FALSE(plane->GetHatchLines().empty()) << plane->GetName();
