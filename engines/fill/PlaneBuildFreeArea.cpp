@@ -76,9 +76,7 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   };
   std::vector<Shape> forbidden;
   forbidden.reserve(m_shapes.size());
-  for (const std::vector<CPoint>& shape : m_shapes) {
-    Path path = ToPath(shape);
-    if (path.size() < 3) continue;
+  auto add = [&](Path path) {
     // One winding for all, so that overlapping shapes add up.
     if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
     cInt left = path.front().X, right = left;
@@ -87,6 +85,21 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
       right = std::max(right, p.X);
     }
     forbidden.push_back({std::move(path), left, right});
+  };
+  for (const std::vector<CPoint>& shape : m_shapes) {
+    Path path = ToPath(shape);
+    if (path.size() < 3) continue;
+    // A loop of a few corners can cross itself (a relief whose corner cut is wider than its
+    // side); its two lobes wind opposite ways and would cancel another shape: split it first.
+    if (path.size() <= 12) {
+      Paths simple;
+      ClipperLib::SimplifyPolygon(path, simple, ClipperLib::pftNonZero);
+      for (Path& part : simple) {
+        if (part.size() >= 3) add(std::move(part));
+      }
+      continue;
+    }
+    add(std::move(path));
   }
   m_shapes.clear();
   m_shapes.shrink_to_fit();
