@@ -25,7 +25,7 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback) {
 
 TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
   const uint32_t first = FromEnvironment("KYRAX_FILL_SEED", 1);
-  const uint32_t count = FromEnvironment("KYRAX_FILL_BOARDS", 150);
+  const uint32_t count = FromEnvironment("KYRAX_FILL_BOARDS", 200);
   CKyraxFont font;
   ASSERT_TRUE(font.LoadFont(fontfixture::CommittedFontPath()));
   int freeAreaFills = 0, covered = 0;
@@ -53,7 +53,7 @@ TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
       check.CheckClearance(*plane);
       const std::vector<fillcheck::Shape> obstacles = check.Obstacles(*plane);
       check.CheckJoins(*plane, obstacles);
-      covered += check.CheckCoverage(*plane, obstacles);
+      covered += check.CheckCoverage(*plane, obstacles, 20000);
     }
     if (::testing::Test::HasFailure()) break;
   }
