@@ -192,11 +192,11 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
       }
     }
   }
-  // Where two shapes touch at a corner the boundary can run out along a needle of no width and
-  // back; stroked, such a needle would be copper in the clearance. Points a few units apart merge.
+  // Points within rounding of each other merge. Not more: the spokes of a thermal relief are
+  // channels 10 units wide.
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (!taken[i]) continue;
-    ClipperLib::CleanPolygons(pieces[i].rings, 20);
+    ClipperLib::CleanPolygons(pieces[i].rings, 1.5);
     for (const Path& ring : pieces[i].rings) {
       if (ring.size() >= 3) polygons.push_back(ToClosedList(ring));
     }
