@@ -486,4 +486,44 @@ TEST_F(PlaneBuildWalkTest, AnOvalPadTurnedAQuarterIsFlowedAround) {
   EXPECT_FALSE(plane.GetHatchLines().empty());
 }
 
+
+// A second plane whose outline starts just beyond the first plane's outline, closer than the
+// clearance: the first plane's edges outside the second's bounds still push its copper away.
+TEST_F(PlaneBuildWalkTest, ASecondPlaneKeepsClearOfAnEarlierPlaneJustOutsideItsBounds) {
+  doc.nets.AddNet("VCC");
+  for (const int gap : {10000, 30000, 60000}) {
+    doc.planes.clear();
+    CPour& gnd = AddPlane(CRect(0, 0, 10 * kMm, 10 * kMm), CPoint(2 * kMm, 5 * kMm));
+    CPour& vcc = AddPlane(CRect(10 * kMm + gap, 0, 20 * kMm, 10 * kMm), CPoint(18 * kMm, 5 * kMm), CPour::kFillSolid, "VCC");
+    Fill(gnd);
+    CPlaneBuild build(&doc, &vcc);
+    ASSERT_EQ(vcc.GetErrorCount(), 0);
+    EXPECT_EQ(build.GetCounters().freeAreaFills, 0) << "the walk alone flows around";
+    int gndRight = 0, vccLeft = INT32_MAX;
+    for (const auto& p : gnd.GetFilledPolygons()) {
+      for (const CPoint& pt : p) gndRight = std::max(gndRight, pt.x);
+    }
+    for (const auto& p : vcc.GetFilledPolygons()) {
+      for (const CPoint& pt : p) vccLeft = std::min(vccLeft, pt.x);
+    }
+    // Centre lines of the two strokes: a pen apart plus the clearance, less the sag of the caps' chords.
+    EXPECT_GE(vccLeft - gndRight, 30100 + 20000 - 400) << "gap " << gap;
+  }
+}
+
+// A plane over an earlier plane of another net: the walk alone makes the seed's own area the first
+// polygon, and no hatch line of it lies in the earlier plane's area.
+TEST_F(PlaneBuildWalkTest, TheSeedsOwnAreaIsTheFirstPolygonBesideAnEarlierPlane) {
+  doc.nets.AddNet("VCC");
+  CPour& gnd = AddPlane(CRect(0, 0, 12 * kMm, 10 * kMm), CPoint(2 * kMm, 5 * kMm));
+  CPour& vcc = AddPlane(CRect(0, 0, 20 * kMm, 10 * kMm), CPoint(17 * kMm, 5 * kMm), CPour::kFillSolid, "VCC");
+  Fill(gnd);
+  CPlaneBuild build(&doc, &vcc);
+  ASSERT_EQ(vcc.GetErrorCount(), 0);
+  EXPECT_EQ(build.GetCounters().freeAreaFills, 0) << "the walk alone finds the seed's area";
+  ASSERT_FALSE(vcc.GetFilledPolygons().empty());
+  EXPECT_TRUE(CPlaneBuild::IsPointInPolygon(vcc.GetFilledPolygons()[0], 17 * kMm, 5 * kMm));
+  for (const DLine& l : vcc.GetHatchLines()) EXPECT_GT(std::min(l.x1, l.x2), 12 * kMm) << l.y1;
+}
+
 }  // namespace
