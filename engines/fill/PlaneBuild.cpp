@@ -143,7 +143,7 @@ void CPlaneBuild::Run() {
   pProgress->SetRange(0, std::max(1, m_nGuidesOptimised / 15));
   pProgress->SetStep(1);
   Status(Format("Building (%d) lines", m_nGuidesOptimised));
-  if (pour.GetErrorCount() == 0 && !m_options.freeAreaOnly) TracePolygons();
+  if (pour.GetErrorCount() == 0) TracePolygons();
   m_counters.queryEntries = m_grid.GetQueryEntries();
   if (m_bCancelled) {
     // Half a plane is no plane: the writers see it unfilled and say so.

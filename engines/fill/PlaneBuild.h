@@ -52,8 +52,6 @@ struct PlaneBuildOptions {
   // a full scan of the guides after each polygon, every edge on every scan line, a recursive
   // sort), to prove the fast ones against.
   bool literal = false;
-  // Skip the walk: the boundary comes from the polygon library alone (to compare the two).
-  bool freeAreaOnly = false;
   // Obstacle shapes per strip of the polygon library's free area (at most 64 strips).
   int shapesPerStrip = 1500;
 };
