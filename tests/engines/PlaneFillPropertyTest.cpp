@@ -25,7 +25,13 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback) {
 
 TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
   const uint32_t first = FromEnvironment("KYRAX_FILL_SEED", 1);
-  const uint32_t count = FromEnvironment("KYRAX_FILL_BOARDS", 200);
+  // A sanitised debug build runs each board about a hundred times slower: fewer boards there.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr uint32_t kBoards = 24;
+#else
+  constexpr uint32_t kBoards = 200;
+#endif
+  const uint32_t count = FromEnvironment("KYRAX_FILL_BOARDS", kBoards);
   CKyraxFont font;
   ASSERT_TRUE(font.LoadFont(fontfixture::CommittedFontPath()));
   int freeAreaFills = 0, covered = 0;
