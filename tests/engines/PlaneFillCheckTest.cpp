@@ -40,7 +40,7 @@ TEST_P(PlaneFillCheck, CopperKeepsClearAndJoinsItsPads) {
     check.CheckClearance(*plane);
     const auto obstacles = check.Obstacles(*plane);
     check.CheckJoins(*plane, obstacles);
-    EXPECT_GT(check.CheckCoverage(*plane, obstacles), 100);
+    EXPECT_GT(check.CheckCoverage(*plane, obstacles, 20000), 100);
   }
   EXPECT_GT(check.joinsChecked, 0);
   EXPECT_TRUE(shell.messages.empty());
