@@ -55,6 +55,9 @@ void BM_PlaneFillLargeBoard(benchmark::State& state) {
     state.counters[l + "grid_s"] = c[i].gridSeconds;
     state.counters[l + "trace_s"] = c[i].traceSeconds;
     state.counters[l + "hatch_s"] = c[i].hatchSeconds;
+    state.counters[l + "library_s"] = c[i].libraryAreaSeconds;
+    state.counters[l + "compare_s"] = c[i].freeAreaSeconds;
+    state.counters[l + "library_fills"] = c[i].freeAreaFills;
   }
   state.counters["messages"] = static_cast<double>(shell.messages.size());
 }

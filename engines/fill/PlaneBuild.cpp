@@ -145,7 +145,6 @@ void CPlaneBuild::Run() {
   Status(Format("Building (%d) lines", m_nGuidesOptimised));
   if (pour.GetErrorCount() == 0) TracePolygons();
   m_counters.queryEntries = m_grid.GetQueryEntries();
-  m_counters.traceSeconds = SecondsSince(clock);
   if (m_bCancelled) {
     // Half a plane is no plane: the writers see it unfilled and say so.
     pour.ClearFill();
@@ -153,6 +152,26 @@ void CPlaneBuild::Run() {
     pDoc->RedrawAllViews();
     return;
   }
+  // Every walk is checked against the seed's free area as the polygon library finds it. A walk
+  // that could not close, or closed around other area, gives way to the library's boundary; only
+  // a seed in no free area fails the fill.
+  m_counters.traceSeconds = SecondsSince(clock);
+  if (m_nRefused == 0) {
+    std::vector<std::vector<CPoint>> area;
+    const bool found = FreeAreaOfSeed(area);
+    m_counters.libraryAreaSeconds = SecondsSince(clock);
+    if (!found) {
+      if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
+      pour.SetErrorCount(std::max(1, pour.GetErrorCount()));
+    } else if (pour.GetErrorCount() > 0 || !SameArea(pour.GetFilledPolygons(), area)) {
+      ++m_counters.freeAreaFills;
+      pour.ClearFill();
+      for (std::vector<CPoint>& poly : area) pour.AddFilledPolygon(std::move(poly));
+      pour.SetErrorCount(0);
+      pour.SetErrorPos(CPoint(kErrorStart, kErrorStart));
+    }
+  }
+  m_counters.freeAreaSeconds = SecondsSince(clock);
 
   if (pour.GetErrorCount() > 0) {
     pour.ClearFill();
@@ -248,6 +267,7 @@ int CPlaneBuild::GuideKind(double angle) {
 }
 
 void CPlaneBuild::GuidesAdd(const DLine3& l) {
+  if (m_shapeMode) return;
   if (static_cast<int>(m_guides.size()) >= kMaxGuides) {
     ++m_nRefused;
     return;

@@ -52,6 +52,8 @@ struct PlaneBuildOptions {
   // a full scan of the guides after each polygon, every edge on every scan line, a recursive
   // sort), to prove the fast ones against.
   bool literal = false;
+  // Obstacle shapes per strip of the polygon library's free area (at most 64 strips).
+  int shapesPerStrip = 1500;
 };
 
 // The work a run did, for the growth checks.
@@ -67,6 +69,11 @@ struct PlaneBuildCounters {
   double gridSeconds = 0;
   double traceSeconds = 0;
   double hatchSeconds = 0;
+  double libraryAreaSeconds = 0;  // the seed's free area from the polygon library
+  double freeAreaSeconds = 0;     // comparing it with the walk's
+  // Fills whose walk could not close or closed around other area than the seed's: the polygon
+  // library's boundary was taken instead.
+  int freeAreaFills = 0;
 };
 
 class CPlaneBuild : public CDrc1 {
@@ -110,6 +117,10 @@ class CPlaneBuild : public CDrc1 {
   void GuidesAddClipped(int kind, DLine3 g);
   void GuidesAddSegment(CPoint p, CPoint q, int d);
   void GuidesAddArc(CPoint c, double s, double e, int r);
+  // The corners of the chords of that arc, first to last.
+  static std::vector<CPoint> ArcPoints(CPoint c, double s, double e, int r);
+  // A track of half-width h from p to q: its two sides and both caps.
+  void GuidesAddStroke(CPoint p, CPoint q, int h);
   void GuidesAddBackCap(CPoint p, CPoint q, int h);
   void GuidesAddFrontCap(CPoint p, CPoint q, int h);
   void GuidesAddVertexArc(CPoint p, CPoint q, CPoint r, int h);
@@ -137,6 +148,8 @@ class CPlaneBuild : public CDrc1 {
   void GuidesAddTexts();
   void TextToStrokes(CNet& net, int layer, const CKyraxText& text) const;
   void GuidesAddThermals(int n);
+  // The fill of an earlier plane grown by c, as shapes.
+  void AddPlaneShape(const std::vector<std::vector<CPoint>>& polygons, int c);
   bool GuideTouchesBounds(const DLine3& g) const;
 
   // Sorting, merging and tracing (PlaneBuildTrace.cpp).
@@ -145,6 +158,11 @@ class CPlaneBuild : public CDrc1 {
   void GuidesMergeBuckets(int first, int end);
   bool GuideBoxesTouch(const DLine3& a, const DLine3& b);
   void TracePolygons();
+  // The boundary of the seed's free area (its outer ring, then its holes) from the obstacles' own
+  // shapes with a polygon library; false when the seed lies in no free area.
+  bool FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons);
+  // Whether two lists of polygons cover the same area by parity, up to rounding.
+  bool SameArea(const std::vector<std::vector<CPoint>>& a, const std::vector<std::vector<CPoint>>& b) const;
   int FindStartGuide();
   int NextGuide(int c);
   int Continuation(int c, int reach, bool closed);
@@ -188,6 +206,10 @@ class CPlaneBuild : public CDrc1 {
   std::vector<int> m_touched;  // guides touched during the polygon being traced
   std::vector<int> m_startOrder;
   size_t m_startNext = 0;
+  // Set while the collectors give the obstacles' shapes (closed point lists, in m_shapes) instead
+  // of guides.
+  bool m_shapeMode = false;
+  std::vector<std::vector<CPoint>> m_shapes;
   // The inside test of the polygon just closed: its edges by horizontal band.
   std::unique_ptr<PolygonInsideIndex> m_inside;
 };

@@ -99,21 +99,42 @@ void CPlaneBuild::GuidesAddSegment(CPoint p, CPoint q, int d) {
   }
 }
 
-void CPlaneBuild::GuidesAddArc(CPoint c, double s, double e, int r) {
+std::vector<CPoint> CPlaneBuild::ArcPoints(CPoint c, double s, double e, int r) {
   if (s > e) e += 360;
   constexpr double kRad = 3.14159265359 / 180;
-  auto at = [&](double t, bool trunc) {
-    const double x = c.x + std::cos(t * kRad) * r;
-    const double y = c.y - std::sin(t * kRad) * r;
-    return trunc ? CPoint(static_cast<int>(x), static_cast<int>(y)) : CPoint(RoundToInt(x), RoundToInt(y));
-  };
-  CPoint prev = at(s, true);
-  for (double t = s + 15; t < e; t += 15) {
-    const CPoint cur = at(t, false);
-    GuidesAddLine(Guide(prev, cur));
-    prev = cur;
+  // Every point rounded, the first as well: a first point cut toward zero lies a unit inside the
+  // straight side that a cap continues, and the walk would meet its own start there.
+  auto at = [&](double t) { return CPoint(RoundToInt(c.x + std::cos(t * kRad) * r), RoundToInt(c.y - std::sin(t * kRad) * r)); };
+  std::vector<CPoint> points{at(s)};
+  for (double t = s + 15; t < e; t += 15) points.push_back(at(t));
+  points.push_back(at(e));
+  return points;
+}
+
+void CPlaneBuild::GuidesAddArc(CPoint c, double s, double e, int r) {
+  const std::vector<CPoint> points = ArcPoints(c, s, e, r);
+  if (m_shapeMode) {
+    // Only whole circles stand alone as shapes; the other arcs belong to a shape built elsewhere.
+    if (e - s >= 360) m_shapes.push_back(points);
+    return;
   }
-  GuidesAddLine(Guide(prev, at(e, false)));
+  for (size_t i = 1; i < points.size(); ++i) GuidesAddLine(Guide(points[i - 1], points[i]));
+}
+
+void CPlaneBuild::GuidesAddStroke(CPoint p, CPoint q, int h) {
+  if (!m_shapeMode) {
+    GuidesAddSegment(p, q, h);
+    GuidesAddBackCap(p, q, h);
+    GuidesAddFrontCap(p, q, h);
+    return;
+  }
+  // The same chords: the front cap ends on the left side's start, the back cap on the right's.
+  const double a = DirectionAngle(p.x, p.y, q.x, q.y);
+  std::vector<CPoint> shape = ArcPoints(q, a - 90, a + 90, h);
+  const std::vector<CPoint> back = ArcPoints(p, a + 90, a + 270, h);
+  shape.insert(shape.end(), back.begin(), back.end());
+  shape.push_back(shape.front());
+  m_shapes.push_back(std::move(shape));
 }
 
 void CPlaneBuild::GuidesAddBackCap(CPoint p, CPoint q, int h) {
@@ -143,6 +164,15 @@ void CPlaneBuild::GuidesAddVertexArc(CPoint p, CPoint q, CPoint r, int h) {
 }
 
 void CPlaneBuild::GuidesAddChain(std::initializer_list<CPoint> points, int angle, int x, int y) {
+  if (m_shapeMode) {
+    std::vector<CPoint> shape;
+    for (const CPoint& k : points) {
+      const CPoint t = RotatePoint(k.x, k.y, angle);
+      shape.emplace_back(t.x + x, t.y + y);
+    }
+    m_shapes.push_back(std::move(shape));
+    return;
+  }
   CPoint prev;
   bool first = true;
   for (const CPoint& k : points) {
@@ -220,9 +250,7 @@ void CPlaneBuild::GuidesAddPad(const CPad& pad, int x, int y, bool mirror, int r
         GuidesAddArc(p, 0, 360, radius);
         break;
       }
-      GuidesAddSegment(p, q, radius);
-      GuidesAddBackCap(p, q, radius);
-      GuidesAddFrontCap(p, q, radius);
+      GuidesAddStroke(p, q, radius);
       break;
     }
     default:
@@ -263,17 +291,22 @@ void CPlaneBuild::GuidesAddOverlappingPlaneGuides() {
     if (pPour->GetNet() >= 0) c = std::max(c, netSpace(pPour->GetNet()));
     if (q.GetNet() >= 0) c = std::max(c, netSpace(q.GetNet()));
     c = c + q.GetPenWidth() / 2 + m_pen / 2;
+    // An edge within the clearance of the plane's bounds must flow around as well.
     CRect qb = q.GetOutlineRect();
     qb.InflateRect(c, c);
+    CRect own = rcBounds;
+    own.InflateRect(c, c);
     CRect w2;
-    if (!w2.IntersectRect(rcBounds, qb)) continue;
+    if (!w2.IntersectRect(own, qb)) continue;
+    if (m_shapeMode) {
+      AddPlaneShape(q.GetFilledPolygons(), c);
+      continue;
+    }
     for (const std::vector<CPoint>& poly : q.GetFilledPolygons()) {
       for (size_t k = 1; k < poly.size(); ++k) {
         const CPoint a = poly[k - 1], b = poly[k];
         if (!SegmentCrossesRect(w2, a.x, a.y, b.x, b.y)) continue;
-        GuidesAddSegment(a, b, c);
-        GuidesAddBackCap(a, b, c);
-        GuidesAddFrontCap(a, b, c);
+        GuidesAddStroke(a, b, c);
       }
     }
   }
@@ -318,8 +351,6 @@ void CPlaneBuild::GuidesAddNet(int n) {
     const int h = net->GetPenWidth(pt.GetPen()) / 2 + c;
     const CPoint p(points[k - 1].x, points[k - 1].y), q(pt.x, pt.y);
     if (!SegmentCrossesRect(w, p.x, p.y, q.x, q.y)) continue;
-    GuidesAddSegment(p, q, h);
-    GuidesAddBackCap(p, q, h);
-    GuidesAddFrontCap(p, q, h);
+    GuidesAddStroke(p, q, h);
   }
 }

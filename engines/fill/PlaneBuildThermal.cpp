@@ -58,6 +58,11 @@ void CPlaneBuild::GuidesAddTexts() {
     const int h = temp.GetPenWidth(pen) / 2 + c;
     const CPoint p = temp.GetPointPos(i - 1), q = temp.GetPointPos(i);
     if (!SegmentCrossesRect(w, p.x, p.y, q.x, q.y)) continue;
+    if (m_shapeMode) {
+      // Each stroke grown by its own width: together they cover the joints' arcs.
+      GuidesAddStroke(p, q, h);
+      continue;
+    }
     GuidesAddSegment(p, q, h);
     const int prevPen = temp.GetPointPen(i - 1);
     if (prevPen != pen) {
@@ -117,6 +122,13 @@ void CPlaneBuild::GuidesAddThermalPad(const CPad& pad, int x, int y, bool mirror
       const CPoint a[4] = {{q[0].x, q[0].y - R}, {q[1].x - R, q[1].y}, {q[2].x, q[2].y + R}, {q[3].x + R, q[3].y}};
       const CPoint b[4] = {{q[0].x + R, q[0].y}, {q[1].x, q[1].y - R}, {q[2].x - R, q[2].y}, {q[3].x, q[3].y + R}};
       for (int k = 0; k < 4; ++k) {
+        if (m_shapeMode) {
+          std::vector<CPoint> pie = ArcPoints(q[k], 90 * k, 90 * k + 90, R);
+          pie.insert(pie.begin(), q[k]);
+          pie.push_back(q[k]);
+          m_shapes.push_back(std::move(pie));
+          continue;
+        }
         GuidesAddLine(DLine3{a[k].x, a[k].y, q[k].x, q[k].y, 0, 0.0});
         GuidesAddLine(DLine3{q[k].x, q[k].y, b[k].x, b[k].y, 0, 0.0});
         GuidesAddArc(q[k], 90 * k, 90 * k + 90, R);

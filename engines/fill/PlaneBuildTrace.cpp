@@ -201,7 +201,17 @@ int CPlaneBuild::FindStartGuide() {
     }
     if (m_startNext < m_startOrder.size()) best = m_startOrder[m_startNext];
   }
-  if (best >= 0) curGuide = m_guides[static_cast<size_t>(best)];
+  if (best >= 0) {
+    curGuide = m_guides[static_cast<size_t>(best)];
+    // The walk starts where the guide passes the seed: from the guide's own start it could cut
+    // through area that is not the seed's (an earlier plane's, say) before it reaches it.
+    CPoint nearest;
+    CDrc1::PointToSegment(curGuide.x1, curGuide.y1, curGuide.x2, curGuide.y2, seed.x, seed.y, &nearest);
+    if (nearest != CPoint(curGuide.x2, curGuide.y2)) {
+      curGuide.x1 = nearest.x;
+      curGuide.y1 = nearest.y;
+    }
+  }
   return best;
 }
 

@@ -463,4 +463,64 @@ TEST_F(PlaneBuildTest, ThermalReliefFlags) {
   EXPECT_EQ(Fill(plane), net0 - 4 * (2 + 6));
 }
 
+
+// ---- degenerate walks ----
+
+class PlaneBuildWalkTest : public PlaneBuildTest {};
+
+// One oval pad of another net, 1.0 x 1.45 mm turned a quarter, in a 60 x 59 mm plane: the cap's
+// first chord starts inside the straight side and so crosses it at its own start.
+TEST_F(PlaneBuildWalkTest, AnOvalPadTurnedAQuarterIsFlowedAround) {
+  const int oval = PadStack(PAD_OVAL, CRect(-50000, -72500, 50000, 72500));
+  for (const CPoint at : {CPoint(30 * kMm, 29 * kMm), CPoint(12 * kMm + 37, 41 * kMm + 11), CPoint(47 * kMm, 7 * kMm)}) {
+    doc.nets.GetNet(sig)->AddPin(at.x, at.y, 0, 0, oval, 90000, false, 3);
+  }
+  CPour& plane = AddPlane(CRect(0, 0, 60 * kMm, 59 * kMm), CPoint(3 * kMm, 3 * kMm));
+  Fill(plane);
+  ASSERT_EQ(plane.GetErrorCount(), 0);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(plane.GetFilledPolygons().size(), 4u);
+  EXPECT_FALSE(plane.GetHatchLines().empty());
+}
+
+
+// A second plane whose outline starts just beyond the first plane's outline, closer than the
+// clearance: the first plane's edges outside the second's bounds still push its copper away.
+TEST_F(PlaneBuildWalkTest, ASecondPlaneKeepsClearOfAnEarlierPlaneJustOutsideItsBounds) {
+  doc.nets.AddNet("VCC");
+  for (const int gap : {10000, 30000, 60000}) {
+    doc.planes.clear();
+    CPour& gnd = AddPlane(CRect(0, 0, 10 * kMm, 10 * kMm), CPoint(2 * kMm, 5 * kMm));
+    CPour& vcc = AddPlane(CRect(10 * kMm + gap, 0, 20 * kMm, 10 * kMm), CPoint(18 * kMm, 5 * kMm), CPour::kFillSolid, "VCC");
+    Fill(gnd);
+    CPlaneBuild build(&doc, &vcc);
+    ASSERT_EQ(vcc.GetErrorCount(), 0);
+    EXPECT_EQ(build.GetCounters().freeAreaFills, 0) << "the walk alone flows around";
+    int gndRight = 0, vccLeft = INT32_MAX;
+    for (const auto& p : gnd.GetFilledPolygons()) {
+      for (const CPoint& pt : p) gndRight = std::max(gndRight, pt.x);
+    }
+    for (const auto& p : vcc.GetFilledPolygons()) {
+      for (const CPoint& pt : p) vccLeft = std::min(vccLeft, pt.x);
+    }
+    // Centre lines of the two strokes: a pen apart plus the clearance, less the sag of the caps' chords.
+    EXPECT_GE(vccLeft - gndRight, 30100 + 20000 - 400) << "gap " << gap;
+  }
+}
+
+// A plane over an earlier plane of another net: the walk alone makes the seed's own area the first
+// polygon, and no hatch line of it lies in the earlier plane's area.
+TEST_F(PlaneBuildWalkTest, TheSeedsOwnAreaIsTheFirstPolygonBesideAnEarlierPlane) {
+  doc.nets.AddNet("VCC");
+  CPour& gnd = AddPlane(CRect(0, 0, 12 * kMm, 10 * kMm), CPoint(2 * kMm, 5 * kMm));
+  CPour& vcc = AddPlane(CRect(0, 0, 20 * kMm, 10 * kMm), CPoint(17 * kMm, 5 * kMm), CPour::kFillSolid, "VCC");
+  Fill(gnd);
+  CPlaneBuild build(&doc, &vcc);
+  ASSERT_EQ(vcc.GetErrorCount(), 0);
+  EXPECT_EQ(build.GetCounters().freeAreaFills, 0) << "the walk alone finds the seed's area";
+  ASSERT_FALSE(vcc.GetFilledPolygons().empty());
+  EXPECT_TRUE(CPlaneBuild::IsPointInPolygon(vcc.GetFilledPolygons()[0], 17 * kMm, 5 * kMm));
+  for (const DLine& l : vcc.GetHatchLines()) EXPECT_GT(std::min(l.x1, l.x2), 12 * kMm) << l.y1;
+}
+
 }  // namespace plane_build_test
