@@ -374,4 +374,9 @@ class KyraxApp : public wxApp {
 
 }  // namespace
 
+// The macro also defines wxGetApp(), which nothing here calls; the application class is private to this file,
+// so clang reports it as an unused function.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 wxIMPLEMENT_APP(KyraxApp);
+#pragma GCC diagnostic pop

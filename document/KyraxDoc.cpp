@@ -344,8 +344,15 @@ bool CKyraxDoc::OnNewDocument() {
 bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path) {
   if (!m_env.importers) return false;
   slot = ply ? m_env.importers->MakePlyImport(*this) : m_env.importers->MakeLmcImport(*this);
-  const bool ok = slot && slot->Import(path);
+  bool ok = slot && slot->Import(path);
   slot.reset();
+  if (ok) {
+    // The imported design goes through the design reader's checks and repairs (default padstacks, board
+    // size, ...) before it is shown, so that what is saved from it opens again unchanged.
+    const bool modified = IsModified();
+    ok = LoadDesignBytes(StoreDesign(), path);
+    SetModifiedFlag(modified);
+  }
   // An imported design is shown whole.
   if (ok) ZoomBoard();
   return ok;

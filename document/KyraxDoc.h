@@ -229,6 +229,11 @@ class CKyraxDoc : public INetListDocument,
   std::string OnFileSendMail();
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
+  // The same for a file (save, backup, mail copy): the bytes also go to the check below, if any.
+  std::vector<uint8_t> StoreDesignForFile();
+  // Tests install a check that reads every design written to a file back; the program has none.
+  using SavedDesignCheck = void (*)(const std::vector<uint8_t>& bytes);
+  static void SetSavedDesignCheck(SavedDesignCheck check);
   // The lines of "WAS-IS.SWP": "old new" for each component whose reference changed.
   std::string BuildBackAnnotation() const;
   // The linked netlist was changed after it was last read.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "core/Dir.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr const char* kBackAnnotationFile = "WAS-IS.SWP";
+
+std::atomic<CKyraxDoc::SavedDesignCheck> g_savedDesignCheck{nullptr};
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -45,6 +48,14 @@ std::vector<uint8_t> CKyraxDoc::StoreDesign() {
   return ar.TakeBytes();
 }
 
+std::vector<uint8_t> CKyraxDoc::StoreDesignForFile() {
+  std::vector<uint8_t> bytes = StoreDesign();
+  if (const SavedDesignCheck check = g_savedDesignCheck.load()) check(bytes);
+  return bytes;
+}
+
+void CKyraxDoc::SetSavedDesignCheck(SavedDesignCheck check) { g_savedDesignCheck.store(check); }
+
 bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   Shell& shell = Shell::Get();
   if (m_strNetlistPath.size() > 1 && !m_aOldRefs.empty() &&
@@ -63,7 +74,7 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   if (m_nEditState == 1) m_pLines->OptimizeDrawing(shiftHeld);
 
   std::string error;
-  if (!WriteFileAtomically(CDir::NativePath(path), StoreDesign(), &error)) {
+  if (!WriteFileAtomically(CDir::NativePath(path), StoreDesignForFile(), &error)) {
     shell.MessageBox(StrFormat("Failed to save document.\n%s", error.c_str()), LoadResString(kIdsAppTitle),
                      MB_OK | MB_ICONWARNING);
     return false;
@@ -92,7 +103,7 @@ std::string CKyraxDoc::OnFileSendMail() {
   fs::create_directories(folder, ec);
   const std::string path = (folder / name).string();
   std::string error;
-  if (ec || !WriteFileAtomically(path, StoreDesign(), &error)) {
+  if (ec || !WriteFileAtomically(path, StoreDesignForFile(), &error)) {
     shell.MessageBox(StrFormat("The design could not be written for the mail.\n%s", error.c_str()),
                      LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/Geometry.h"
@@ -332,18 +333,34 @@ std::string CComponentArray::GetNextRef(int n) const {
 }
 
 std::string CComponentArray::MakeNewRef(const std::string& reference, int step) const {
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  std::string prefix;
+  int64_t number = 0;
   if (step != 0) {
     const RefParts parts = SplitRef(reference);
-    const int64_t number = parts.hasDigit ? AtoI(parts.rest) : 0;
-    return RefText(parts.prefix, number + step);
+    prefix = parts.prefix;
+    number = (parts.hasDigit ? AtoI(parts.rest) : 0) + static_cast<int64_t>(step);
+    if (number >= kMin && number <= kMax) return RefText(prefix, number);
+  } else {
+    prefix = RefPrefix(reference);
+    int highest = 0;
+    for (const auto& c : m_components) {
+      const std::string ref = c->GetReference();
+      if (RefPrefix(ref) == prefix) highest = std::max(highest, RefNumber(ref));
+    }
+    number = static_cast<int64_t>(highest) + 1;
+    if (number <= kMax) return RefText(prefix, number);
   }
-  const std::string prefix = RefPrefix(reference);
-  int highest = 0;
-  for (const auto& c : m_components) {
-    const std::string ref = c->GetReference();
-    if (RefPrefix(ref) == prefix) highest = std::max(highest, RefNumber(ref));
+  // The number ran past the int range: "%d" would repeat the limit, which a component may already carry.
+  // The lowest free number keeps the reference new.
+  std::unordered_set<std::string> used;
+  for (const auto& c : m_components) used.insert(c->GetReference());
+  for (int64_t n = 1; n <= kMax; ++n) {
+    std::string candidate = RefText(prefix, n);
+    if (!used.count(candidate)) return candidate;
   }
-  return RefText(prefix, static_cast<int64_t>(highest) + 1);
+  return RefText(prefix, kMax);
 }
 
 int CComponentArray::CompareRef(const std::string& a, const std::string& b) {

@@ -46,10 +46,10 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
   BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   model_.OnInitDialog();
-  Show();
+  ShowModel();
 }
 
-void DisplayListDlg::Show() {
+void DisplayListDlg::ShowModel() {
   list_->Clear();
   for (const std::string& s : model_.m_list) list_->Append(ToWx(s));
   if (model_.m_nSel >= 0) list_->SetSelection(model_.m_nSel);
@@ -59,12 +59,12 @@ void DisplayListDlg::Show() {
 
 void DisplayListDlg::Choose(int item) {
   model_.OnSelChange(item);
-  Show();
+  ShowModel();
 }
 
 void DisplayListDlg::Edit() {
   model_.OnEdit();
-  Show();
+  ShowModel();
 }
 
 void DisplayListDlg::Cancel() {

@@ -23,7 +23,8 @@ class DisplayListDlg : public wxDialog {
   void Cancel();
 
  private:
-  void Show();
+  // The model's values into the controls.
+  void ShowModel();
 
   CDisplayList model_;
   wxListBox* list_ = nullptr;

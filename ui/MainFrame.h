@@ -50,8 +50,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // Settings and shape libraries, before any design opens; the bars follow the settings.
   bool InitSettings();
   void ShowStatusBar(bool show);
-  void ShowContextToolBar(bool show);
-  bool IsContextToolBarVisible() const { return m_bShowContextToolBar; }
+  void ShowContextToolBar(bool show) override;
+  bool IsContextToolBarVisible() const override { return m_bShowContextToolBar; }
   void UpdateContextToolBar(const CKyraxDoc* doc);
   const ContextToolbar& GetToolbarModel() const { return toolbarModel_; }
   wxToolBar* GetContextToolBar() const { return toolbar_; }

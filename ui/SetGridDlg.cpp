@@ -43,7 +43,7 @@ SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID
     EndModal(wxID_OK);
   }, wxID_OK);
   model_.OnInitDialog();
-  Show();
+  ShowModel();
 }
 
 void SetGridDlg::Take() {
@@ -53,7 +53,7 @@ void SetGridDlg::Take() {
   model_.m_bLinked = linked_->GetValue() ? 1 : 0;
 }
 
-void SetGridDlg::Show() {
+void SetGridDlg::ShowModel() {
   x_->ChangeValue(ToWx(model_.m_strX));
   y_->ChangeValue(ToWx(model_.m_strY));
   snap_->SetValue(model_.m_bSnap != 0);
@@ -64,19 +64,19 @@ void SetGridDlg::Show() {
 void SetGridDlg::LeaveX() {
   Take();
   model_.OnKillFocusX();
-  Show();
+  ShowModel();
 }
 
 void SetGridDlg::LeaveY() {
   Take();
   model_.OnKillFocusY();
-  Show();
+  ShowModel();
 }
 
 void SetGridDlg::ToggleLinked() {
   Take();
   model_.OnLinked();
-  Show();
+  ShowModel();
 }
 
 void SetGridDlg::Ok() {

@@ -25,7 +25,8 @@ class SetGridDlg : public wxDialog {
 
  private:
   void Take();
-  void Show();
+  // The model's values into the controls.
+  void ShowModel();
 
   CSetGridDlg model_;
   wxTextCtrl* x_ = nullptr;

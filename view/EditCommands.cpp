@@ -43,7 +43,6 @@ constexpr unsigned kCmdPreviousPen = 32917;
 constexpr unsigned kCmdComponentPad = ID_SETTINGS_COMPONENT_PAD;
 constexpr int kVkDelete = 46;
 constexpr int kStateFloatingCopy = 0x2000;
-constexpr int kComponentPads = 2;
 
 double TypedDegrees(const std::string& text) {
   const double d = std::atof(text.c_str());

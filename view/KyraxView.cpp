@@ -1324,7 +1324,7 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   UpdateStatusBar();
 
   std::string error;
-  if (!WriteFileAtomically(name, doc_.StoreDesign(), &error)) {
+  if (!WriteFileAtomically(name, doc_.StoreDesignForFile(), &error)) {
     if (!backupFailureReported_) host_.Report("The automatic backup could not be written: " + error);
     backupFailureReported_ = true;
     return {};

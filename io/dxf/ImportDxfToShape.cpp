@@ -266,6 +266,9 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
     shape.SetLinePoint(n, m_points[i].x, -m_points[i].y);
     shape.SetLinePen(n, m_points[i].code == kLineTo ? 1 : 0);
   }
+  // A closing move draws nothing and the library file drops it; centring over it would move the
+  // shape when the library is read again.
+  shape.RemoveTrailingMoves();
   lib->CenterShape(s);
   std::string error;
   if (!libs.SaveFile(&error)) Shell::Get().MessageBox(error, "", MB_OK | MB_ICONWARNING);

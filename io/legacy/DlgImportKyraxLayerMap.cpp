@@ -1,10 +1,12 @@
 #include "io/legacy/DlgImportKyraxLayerMap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "dialogs/PenDialog.h"
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
 
@@ -76,6 +78,15 @@ int CDlgImportKyraxLayerMap::PenWidthFromText(int pen) const {
 int CDlgImportKyraxLayerMap::LayerWidthFromText(int dosLayer) const {
   int id = LayerWidthControl(dosLayer);
   return id ? ParseLength(kUnitMm, WidthText(id)) : 0;
+}
+
+std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
+  std::array<int, 16> pens{};
+  for (int p = 1; p < 16; ++p) {
+    const int w = p <= 7 ? PenWidthFromText(p) : LayerWidthFromText(p);
+    pens[static_cast<size_t>(p)] = std::clamp(w, CPenDlg::kMinWidth, CPenDlg::kMaxWidth);
+  }
+  return pens;
 }
 
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {

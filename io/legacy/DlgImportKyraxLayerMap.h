@@ -35,6 +35,9 @@ class CDlgImportKyraxLayerMap {
   // The pen width of pen 1..7 and of DOS layer 8..15 as typed, in units.
   int PenWidthFromText(int pen) const;
   int LayerWidthFromText(int dosLayer) const;
+  // The import's pen table: 0, pens 1..7, then DOS layers 8..15, each held to the range of a pen
+  // width typed in the pen dialog (a file or a typo may give anything).
+  std::array<int, 16> PenTable() const;
 
   // The configuration file that belongs to path: its part before the first "." and ".CNF".
   static std::string CnfPathFor(const std::string& path);

@@ -26,9 +26,12 @@ uint16_t PadStackWordForRecord(CPadStackArray& table, const DosPadTables& tables
   int drillIndex = mirroredSmd ? -1 : rec.DrillIndex();
   int drill = drillIndex >= 0 ? tables.drills[drillIndex] : 0;
   const auto& e = tables.pads[k].e;
-  auto cut = [](int v) { return v / 1000 * 1000; };  // whole 0.01 mm, toward zero
-  CRect rect = mirroredSmd ? CRect{cut(-e[1]), cut(-e[4]), cut(e[3]), cut(e[2])}
-                           : CRect{cut(-e[1]), cut(-e[2]), cut(e[3]), cut(e[4])};
+  // Whole 0.01 mm, toward zero. The extents come saturated from the file: negating the lowest int is
+  // no number, so the arithmetic runs in 64 bits and the result is held to the int range.
+  auto cut = [](int64_t v) { return ClampToInt32(v / 1000 * 1000); };
+  auto neg = [](int v) { return -int64_t{v}; };
+  CRect rect = mirroredSmd ? CRect{cut(neg(e[1])), cut(neg(e[4])), cut(e[3]), cut(e[2])}
+                           : CRect{cut(neg(e[1])), cut(neg(e[2])), cut(e[3]), cut(e[4])};
   bool square = e[1] == e[2] && e[2] == e[3] && e[3] == e[4];
   int kind = e[0] >= 2 ? 1 : e[5] > 0 ? (square ? 5 : 6) : (square ? 3 : 4);
   const int ring = MmToUnits(0.2), mask = MmToUnits(0.1);

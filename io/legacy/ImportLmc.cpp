@@ -31,9 +31,7 @@ bool CImportLmc::ReadSettings(const std::string& configFile) {
   m_layerMap = dlg.layerMap;
   m_tables.drills = dlg.drillTable;
   m_tables.pads = dlg.padTable;
-  m_pens[0] = 0;
-  for (int pen = 1; pen <= 7; ++pen) m_pens[pen] = dlg.PenWidthFromText(pen);
-  for (int layer = 8; layer <= 15; ++layer) m_pens[layer] = dlg.LayerWidthFromText(layer);
+  m_pens = dlg.PenTable();
   return true;
 }
 
@@ -78,7 +76,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   lib->GetPadStacks().SetDefaultPadStacks();
   std::vector<uint32_t>& pens = lib->GetPens();
   pens.assign(16, 0);
-  for (int p = 1; p < 16; ++p) pens[p] = static_cast<uint32_t>(std::max(m_pens[p], 0));
+  for (int p = 1; p < 16; ++p) pens[p] = static_cast<uint32_t>(m_pens[p]);
   CShapeLib& target = *libs.GetLibrary(libs.AddLibrary(std::move(lib)));
 
   for (const auto& [upper, path] : files) {

@@ -62,9 +62,7 @@ bool CImportLmcDrawing::ReadSettings(const std::string& configFile) {
   if (m_ui.DoModal(dlg) != IDOK) return false;
   m_tables.drills = dlg.drillTable;
   m_tables.pads = dlg.padTable;
-  m_pens[0] = 0;
-  for (int pen = 1; pen <= 7; ++pen) m_pens[pen] = dlg.PenWidthFromText(pen);
-  for (int layer = 8; layer <= 15; ++layer) m_pens[layer] = dlg.LayerWidthFromText(layer);
+  m_pens = dlg.PenTable();
   m_layerMap = dlg.layerMap;
   m_clearance = dlg.clearance;
   m_noDefaultLibrary = dlg.libraryCheck != 0;
@@ -379,7 +377,7 @@ void CImportLmcDrawing::FinishDesign(bool assignPadNets) {
   comps.ResetPadNets();
   CShapeLib& lib = m_doc.GetCacheLibrary();
   lib.GetPens().resize(16, 0);
-  for (int l = 8; l <= 15; ++l) lib.GetPens()[l] = static_cast<uint32_t>(std::max(m_pens[l], 0));
+  for (int l = 8; l <= 15; ++l) lib.GetPens()[l] = static_cast<uint32_t>(m_pens[l]);
   lib.CompactPens();
   if (assignPadNets) AssignPadNets();
   comps.UpdateAllRects();

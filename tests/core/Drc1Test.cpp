@@ -224,7 +224,7 @@ TEST(Drc1Shape, ExtremeValuesStayDefined) {
     for (const int v : values) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << ", value " << v);
       CDrc1 d;
-      d.SetShape(kind, v, -v / 2, kMax, v, v, kMin, true, 30500, v);
+      d.SetShape(kind, v, v / -2, kMax, v, v, kMin, true, 30500, v);
       EXPECT_EQ(d.GetKind() == 0, kind == 0 || kind >= 7);
       (void)d.Overlaps(kind, {kMin, v, kMax, kMax}, v, v, false, -45000, kMax);
       (void)d.TouchesTrack(kMin, kMax, kMax, kMin, v);
@@ -233,7 +233,7 @@ TEST(Drc1Shape, ExtremeValuesStayDefined) {
       (void)d.TouchesTrack(kMin, v, kMax, v, kMax);
       d.SetPoint(v, kMax);
       (void)d.Overlaps(4, {kMin, kMin, kMax, kMax}, v, v, true, 90000, v);
-      (void)CDrc1::PointToSegment(kMin, kMin, kMax, kMax, v, -v / 2, nullptr);
+      (void)CDrc1::PointToSegment(kMin, kMin, kMax, kMax, v, v / -2, nullptr);
     }
   }
 }

@@ -148,7 +148,6 @@ class DesignFileTest : public DocTestBase {
     for (int i = 0; i < 4; ++i)
       bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
   }
-  static constexpr size_t kZoomOffset = 4 + 372 + 8 + 8;
 };
 
 // ---------------------------------------------------------------------------------------------

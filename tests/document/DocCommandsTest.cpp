@@ -206,6 +206,18 @@ TEST_F(DocCommandsTest, PasteAddsTheObjectsUnderNewReferencesAndIsOneUndoStep) {
   doc->RemoveView(&view);
 }
 
+// A component whose reference number is at the int limit: the pasted copy must not take the same
+// reference, though one more than the highest number does not exist.
+TEST_F(DocCommandsTest, PasteBesideAReferenceAtTheIntLimitGivesANewReference) {
+  auto doc = Fixture();
+  CComponentArray& comps = *doc->m_pComponents;
+  const std::string prefix = comps.GetReference(0).substr(0, comps.GetReference(0).find_first_of("0123456789"));
+  comps.GetComponent(0)->SetReference(prefix + "2147483647");
+  ASSERT_TRUE(doc->PasteDesignBytes(doc->StoreDesign()));
+  for (int c = 0; c < comps.GetSize(); ++c)
+    EXPECT_EQ(comps.FindRef(comps.GetReference(c)), c) << comps.GetReference(c);
+}
+
 TEST_F(DocCommandsTest, PasteIntoAnotherDesignBringsShapesPadstacksAndNets) {
   auto target = MakeDoc();
   target->SetBoardRect(0, 0, MmToUnits(50), MmToUnits(50));

@@ -42,7 +42,7 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
   const int before = Stacks().GetCount();
   int redraws = 0;
   dlg.m_onRedrawBoard = [&redraws] { ++redraws; };
-  dlg.m_runAdd = [this](wxWindow* parent, CEditPadStackAddNewDlg& form) {
+  dlg.m_runAdd = [](wxWindow* parent, CEditPadStackAddNewDlg& form) {
     WxEditPadStackDlg add(parent, form, false);
     return RunDriven(add, [&] {
       EXPECT_EQ(add.GetTitle(), "Add new Via");

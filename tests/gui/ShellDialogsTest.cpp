@@ -192,7 +192,7 @@ class MoveUserOffsetDlgTest : public DocTestBase {
 TEST_F(MoveUserOffsetDlgTest, OkPutsTheOriginAtTheOffsetFromThePin) {
   WxMoveUserOffsetDlg dlg(nullptr, *doc);
   EXPECT_EQ(dlg.GetTitle(), "Move User Offset");
-  const int code = RunDriven(dlg, [this, &dlg] {
+  const int code = RunDriven(dlg, [&dlg] {
     EXPECT_EQ(dlg.ComponentCombo()->GetCount(), 2u);
     EXPECT_EQ(dlg.ComponentCombo()->GetStringSelection(), "R1");
     EXPECT_EQ(dlg.PinCombo()->GetCount(), 3u);

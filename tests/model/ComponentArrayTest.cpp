@@ -175,13 +175,18 @@ TEST_F(ComponentListTest, MakeNewRef) {
   const Case cases[] = {
       {"R7", 0, "R13"},  {"R7", 10, "R17"}, {"X", 0, "X1"},   {"C", 0, "C4"},    {"Q5", 0, "Q1"},
       {"ABC", 3, "3"},   {"R5", -10, "R-5"}, {"IC9", 0, "IC2"}, {"R3B", 2, "R5"},
-      // Numbers saturate instead of wrapping.
-      {"R2147483647", 5, "R2147483647"}, {"R99999999999", 1, "R2147483647"},
+      {"R2147483640", 5, "R2147483645"},
+      // Past the int range the lowest free number of the prefix, never the repeated limit.
+      {"R2147483647", 5, "R3"}, {"R99999999999", 1, "R3"}, {"Q2147483647", 1, "Q1"},
   };
   for (const Case& k : cases) EXPECT_EQ(list.MakeNewRef(k.ref, k.step), k.expected) << k.ref << " " << k.step;
 
-  Place("R99999999999", shape);
-  EXPECT_EQ(list.MakeNewRef("R1", 0), "R2147483647");
+  // A component at the limit: the next reference must still be new.
+  Place("R2147483647", shape);
+  EXPECT_EQ(list.MakeNewRef("R1", 0), "R3");
+  Place("R3", shape);
+  EXPECT_EQ(list.MakeNewRef("R2147483647", 0), "R4");
+  EXPECT_LT(list.FindRef(list.MakeNewRef("R9", 0)), 0);
 }
 
 TEST_F(ComponentListTest, NextReferenceSuggestions) {

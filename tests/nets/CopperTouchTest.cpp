@@ -42,7 +42,7 @@ class GridGrowth {
   using PadOwner = CopperPadOwner;
 
   GridGrowth(const INetDocument& doc, const CNet& pins, const std::vector<int>& owners, const CNet& net, int mode)
-      : m_doc(doc), m_pinHolder(pins), m_pinOwner(owners), m_net(net), m_points(&net.GetPoints()), m_growthMode(mode) {
+      : m_pinHolder(pins), m_pinOwner(owners), m_net(net), m_points(&net.GetPoints()), m_growthMode(mode) {
     m_padStacks = &doc.GetPadStacks();
     for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) m_layerOn[l] = doc.GetLayers().IsLayerEnabled(l);
     const std::vector<NetRec>& points = *m_points;
@@ -294,7 +294,6 @@ class GridGrowth {
     return static_cast<int>(static_cast<uint32_t>(m_net.GetPenWidth(pen)) / 2u);
   }
 
-  const INetDocument& m_doc;
   const CNet& m_pinHolder;
   const std::vector<int>& m_pinOwner;
   const CNet& m_net;

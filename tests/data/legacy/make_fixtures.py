@@ -22,23 +22,23 @@ PENS = [10, 16, 20, 25, 32, 40, 64]
 CLEARANCE = 13
 
 
-def pad_line(entry):
-    e = PADS.get(entry, (0,) * 8)
+def pad_line(entry, pads=PADS):
+    e = pads.get(entry, (0,) * 8)
     # 0-7 e0, 8 unread, then seven fields of 8 columns.
     return "%8d|" % e[0] + "".join("%8d" % v for v in e[1:]) + "  entry %d" % entry
 
 
-def cnf_lines(long_pad=None):
+def cnf_lines(long_pad=None, pads=PADS, pens=PENS):
     lines = ["; DOS configuration %d" % n for n in range(1, 20)]
     lines += ["%.2f  drill %d" % (d, i) for i, d in enumerate(DRILLS)]
     lines.append("; pads")
     for entry in range(128):
-        line = pad_line(entry)
+        line = pad_line(entry, pads)
         if entry == long_pad:
             line = line.ljust(90, "x")
         lines.append(line)
     lines.append("; pens")
-    lines += ["  %d  " % p for p in PENS]
+    lines += ["  %d  " % p for p in pens]
     lines += ["; misc %d" % n for n in range(173, 185)]
     lines.append("%d clearance" % CLEARANCE)
     lines.append("; end")
@@ -176,3 +176,13 @@ if __name__ == "__main__":
     write_bnk("BNK/SYM_B.BNK", bnk)
     write_bnk("BNK/SYM_A.BNK", bnk[:3])
     write_lmc("LMC/SYM_L.LMC", SYMBOL + SYMBOL_LMC_EXTRA)
+    # Damaged configurations: a negative pen width and a pad extent far past the int range of units.
+    bad_pads = dict(PADS)
+    bad_pads[0] = (2, -9999999, 40, 40, 40, 0, 0, 0)
+    bad_pens = [10, -3, 20, 25, 32, 40, 64]
+    write_text("bad/DOS_700.CNF", cnf_lines(pads=bad_pads, pens=bad_pens))
+    write_text("bad/BAD.CNF", cnf_lines(pads=bad_pads, pens=bad_pens))
+    write_text("bad/BAD.CMP", CMP)
+    write_ply("bad/BAD.PLY", [(0, 0, x, y, 0) for x, y in PLY_HEADER_XY] + PLY_SYMBOLS + PLY_BODY)
+    # A ".LAY" whose header frames no board at all.
+    write_lay("bad/ZERO.LAY", [(0, attr_vertex(15, 0), 0, 0) for i in range(12)] + LAY[12:])

@@ -136,6 +136,25 @@ TEST_F(ImportDxfOkTest, YIsNegated) {
   EXPECT_EQ(s.GetLinePoint(0), (CPoint{0, 0}));
 }
 
+// A drawing that ends on a move (a dashed line draws nothing): the move does not take part in the
+// centring, so the shape stays where it is when the library is read again.
+TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
+  CImportDxfToShapeDlg dlg;
+  dlg.fileName = kData + "trailing_move.dxf";
+  dlg.shapeName = "T";
+  dlg.libraryName = "Alpha";
+  ASSERT_TRUE(dlg.OnOK(libs));
+  const CShape& s = *libs.FindLibrary("Alpha")->GetShape(0);
+  ASSERT_EQ(s.GetLineCount(), 2);
+  EXPECT_EQ(s.GetLinePoint(0), (CPoint{-100000, 0}));
+  EXPECT_EQ(s.GetLinePoint(1), (CPoint{100000, 0}));
+  CShapeLibArray again;
+  ASSERT_TRUE(again.LoadFile(libs.GetPath()));
+  const CShape& read = *again.FindLibrary("Alpha")->GetShape(0);
+  ASSERT_EQ(read.GetLineCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(read.GetLinePoint(i), s.GetLinePoint(i)) << i;
+}
+
 TEST_F(ImportDxfOkTest, ErrorsKeepTheDialogOpen) {
   CImportDxfToShapeDlg dlg;
   dlg.shapeName = "X";

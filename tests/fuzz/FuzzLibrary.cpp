@@ -1,0 +1,33 @@
+// Any bytes as a library file: refused with a reason, or libraries that save and load again the same.
+#include "FuzzSupport.h"
+#include "model/ShapeLibArray.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Quiet();
+  const std::string path = fuzz::WriteScratch("IN.SHP", data, size);
+  CShapeLibArray libs;
+  std::string error;
+  if (!libs.LoadFile(path, &error)) {
+    fuzz::Require(!error.empty(), "a library was refused without a reason");
+    return 0;
+  }
+  // Saved over the file it was read from, read again and saved again: the same bytes.
+  fuzz::Require(libs.SaveFile(&error), "the library does not save: " + error);
+  const std::vector<uint8_t> first = ReadAll(path);
+  CShapeLibArray again;
+  fuzz::Require(again.LoadFile(path, &error), "the saved library is refused: " + error);
+  fuzz::Require(again.GetLoadRepairs().empty(), "reading the saved library repaired it: " +
+                                                    (again.GetLoadRepairs().empty() ? "" : again.GetLoadRepairs()[0]));
+  fuzz::Require(again.SaveFile(&error), "the library read again does not save: " + error);
+  fuzz::Require(ReadAll(path) == first, "the saved library reads back different");
+  return 0;
+}
