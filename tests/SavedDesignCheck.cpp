@@ -10,7 +10,7 @@
 #include "model/KyraxFont.h"
 #include "platform/Shell.h"
 
-namespace {
+namespace saved_design_check {
 
 void CheckSavedDesign(const std::vector<uint8_t>& bytes) {
   // The check must not show anything to the shell the test scripts.
@@ -37,4 +37,4 @@ void CheckSavedDesign(const std::vector<uint8_t>& bytes) {
   return true;
 }();
 
-}  // namespace
+}  // namespace saved_design_check

@@ -111,7 +111,7 @@ void ShowHelpTopic(wxWindow* parent, const std::string& topic) {
   wxHtmlHelpController* controller = Controller();
   // Asked from a modal dialog, the help comes up modal itself; without that dialog as its parent it
   // opens behind it and holds the input, and the program looks frozen.
-  auto* dialog = parent ? wxDynamicCast(wxGetTopLevelParent(parent), wxDialog) : nullptr;
+  auto* dialog = parent ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(parent)) : nullptr;
   const bool overModal = dialog && dialog->IsModal();
   if (overModal) controller->SetParentWindow(dialog);
   if (!controller->Display(PathToWx(HelpPageName(topic)))) controller->Display(PathToWx(HelpPageName("Hotkeys")));

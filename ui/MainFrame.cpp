@@ -579,11 +579,14 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
   if (others.empty()) {
     SetMenuResource(kMenuNoDesign);
     UpdateContextToolBar(nullptr);
-    // The closed design's position, layer and net leave the bar with it.
-    if (wxStatusBar* status = GetStatusBar()) {
+    // The closed design's position, layer and net leave the bar with it. GTK repaints the bar at once, which it
+    // must not do while the design window is being torn down: the bar changes once the window has gone.
+    CallAfter([this] {
+      wxStatusBar* status = GetStatusBar();
+      if (!status || !GetDesignWindows().empty()) return;
       for (int i = 0; i < status->GetFieldsCount(); ++i) status->SetStatusText(wxEmptyString, i);
       status->SetStatusText(ToWx(LoadResString(381)));  // "Ready!"
-    }
+    });
   } else if (active_) {
     // A design behind the active one closed: the bar stays the active design's.
     UpdateContextToolBar(active_->GetDocument());

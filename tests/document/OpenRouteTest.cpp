@@ -13,7 +13,7 @@
 #include "model/ShapeLib.h"
 #include "nets/NetArray.h"
 
-namespace {
+namespace open_route_test {
 
 constexpr int kMm = 100000;
 
@@ -97,4 +97,4 @@ TEST_F(OpenRouteTest, RouteAllStraightAfterOpeningRoutesAndUnroutesExactly) {
   }
 }
 
-}  // namespace
+}  // namespace open_route_test

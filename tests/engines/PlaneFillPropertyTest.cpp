@@ -13,7 +13,7 @@
 #include "tests/engines/FillCheck.h"
 #include "tests/model/FontFixture.h"
 
-namespace {
+namespace plane_fill_property_test {
 
 uint32_t FromEnvironment(const char* name, uint32_t fallback) {
   const char* text = std::getenv(name);
@@ -68,4 +68,4 @@ TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
   std::printf("%u boards, %d walks handed to the polygon library\n", count, freeAreaFills);
 }
 
-}  // namespace
+}  // namespace plane_fill_property_test

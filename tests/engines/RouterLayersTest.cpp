@@ -11,7 +11,7 @@
 #include "RouterFixture.h"
 #include "nets/DrcGlobalTest.h"
 
-namespace {
+namespace router_layers_test {
 
 class RouterLayers : public RouterFixture {
  protected:
@@ -209,4 +209,4 @@ TEST_F(RouterLayers, RouteAllOnGeneratedBoardsJoinsPinsAndUnroutesExactly) {
   }
 }
 
-}  // namespace
+}  // namespace router_layers_test

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
-#include "TempDir.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
@@ -39,46 +39,22 @@
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
-namespace {
+namespace board_draw_gui_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
-class BoardDrawGuiTest : public ::testing::Test {
+class BoardDrawGuiTest : public FrameFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_board_draw"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    FrameFixture::SetUp();
     frame_->Move(0, 0);
-    frame_->Show();
-    frame_->InitSettings();
     frame_->m_bShowLeftPane = true;
-    env_.frame = frame_;
     env_.engines = &engines_;
     DocEnvironment::Install(&env_);
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(kDesign));
-    doc->SetTitle();
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0 && board_->IsShownOnScreen(); }));
+    OpenDesign();
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
     frame_->Raise();
     ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
     Repaint();
-  }
-
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    DocEnvironment::Install(nullptr);
-    Shell::Install(nullptr);
-    folders_.reset();
   }
 
   CKyraxView& View() { return board_->GetView(); }
@@ -147,18 +123,7 @@ class BoardDrawGuiTest : public ::testing::Test {
                                                                  wxBITMAP_TYPE_PNG));
   }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
   ProgramEngines engines_;
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
   wxUIActionSimulator sim_;
 };
 
@@ -361,7 +326,7 @@ TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
 
   // A design just made, opened at a zoom far too close.
   auto doc = std::make_unique<CKyraxDoc>(env_);
-  ASSERT_TRUE(doc->OnOpenDocument(kDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   doc->m_nZoom = 20;
   doc->SetModifiedFlag(false);
   CDesignWindow* fresh = frame_->AddNewDesignWindow(std::move(doc));
@@ -395,4 +360,4 @@ TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
   SaveShot("board-draw-shape-fitted.png");
 }
 
-}  // namespace
+}  // namespace board_draw_gui_test

@@ -213,6 +213,9 @@ TEST_F(DocCommandsGuiTest, AnotherProgramExchangesDesignsThroughTheClipboard) {
   // Bytes that are no design: one message, the design as it was.
   const std::string junk = temp_.File("junk.bin");
   std::ofstream(junk, std::ios::binary) << "not a design at all";
+  // The picture after the paste brings the pasted nets' lists up to date, as it does on the screen.
+  board_ = window->GetBoardView();
+  Repaint();
   const std::vector<uint8_t> before = doc.StoreDesign();
   {
     Child writer = Offer(junk);

@@ -36,29 +36,6 @@ namespace fs = std::filesystem;
 
 namespace end_to_end_test {
 
-// The shape browser has no window yet: it picks a DIP-8 from the starter library's through-hole
-// parts, under the next reference.
-class PickDip8 : public EditDialogs {
- public:
-  explicit PickDip8(CShapeLibArray* libs) : libs_(libs) {}
-  CShapeLibArray* GetShapeLibraries() override { return libs_; }
-  bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
-    for (int i = 0; i < libs_->GetLibraryCount(); ++i) {
-      const CShapeLib* lib = libs_->GetLibrary(i);
-      if (lib->GetName() != "Through-hole" || lib->FindShape("DIP-8") < 0) continue;
-      choice.library = lib;
-      choice.shape = "DIP-8";
-      choice.reference = "U" + std::to_string(++picks);
-      choice.type = "NE555";
-      return true;
-    }
-    return false;
-  }
-  int picks = 0;
-
- private:
-  CShapeLibArray* libs_;
-};
 
 using CopperPoint = std::tuple<int, int, int, int, bool>;  // x, y, layer, pen, pad point
 

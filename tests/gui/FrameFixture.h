@@ -14,7 +14,9 @@
 #include "core/CommandIds.h"
 #include "core/Geometry.h"
 #include "dialogs/NewDesign.h"
+#include "edit/EditDialogs.h"
 #include "document/KyraxDoc.h"
+#include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
@@ -44,6 +46,30 @@ class ScriptedNewDesign : public NewDesignDialog {
     ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
     return dlg.OnOK(ui);
   }
+};
+
+// The shape browser answered: it picks a DIP-8 from the starter library's through-hole
+// parts, under the next reference.
+class PickDip8 : public EditDialogs {
+ public:
+  explicit PickDip8(CShapeLibArray* libs) : libs_(libs) {}
+  CShapeLibArray* GetShapeLibraries() override { return libs_; }
+  bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
+    for (int i = 0; i < libs_->GetLibraryCount(); ++i) {
+      const CShapeLib* lib = libs_->GetLibrary(i);
+      if (lib->GetName() != "Through-hole" || lib->FindShape("DIP-8") < 0) continue;
+      choice.library = lib;
+      choice.shape = "DIP-8";
+      choice.reference = "U" + std::to_string(++picks);
+      choice.type = "NE555";
+      return true;
+    }
+    return false;
+  }
+  int picks = 0;
+
+ private:
+  CShapeLibArray* libs_;
 };
 
 class FrameFixture : public ::testing::Test {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "ShotUtil.h"
 #include "ShellDialogsTestUtil.h"
-#include "TempDir.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "nets/NetArray.h"
@@ -38,9 +38,8 @@
 #include "view/ContextToolbar.h"
 #include "view/MenuTable.h"
 
-namespace {
+namespace menu_walk_test {
 
-const std::string kDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";
 
 // Entries the program shows without a handler of its own, and why.
 const std::map<unsigned, const char*> kNoHandler = {
@@ -51,34 +50,16 @@ const std::map<unsigned, const char*> kNoHandler = {
 const std::set<unsigned> kApplicationCommands = {ID_FILE_NEW, ID_FILE_OPEN, 57606 /* Print Setup */,
                                                  57665 /* Exit */};
 
-class MenuWalkTest : public ::testing::Test {
+class MenuWalkTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_menuwalk"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
+  void ConfigureServices(MainFrameServices& services) override {
     services.openDocumentFile = [](const std::string&) -> CKyraxDoc* { return nullptr; };
     env_.designConfig = &sheet_;
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
-  }
-
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
   }
 
   CDesignWindow* OpenDesign() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    EXPECT_TRUE(doc->OnOpenDocument(kDesign));
+    EXPECT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->SetTitle();
     return frame_->AddDesignWindow(std::move(doc));
   }
@@ -120,15 +101,7 @@ class MenuWalkTest : public ::testing::Test {
     EXPECT_TRUE(router_.IsHandled(id)) << where << " (" << id << ") has no handler";
   }
 
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
   WxDesignConfigSheet sheet_{nullptr};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
   int walked_ = 0;
 };
 
@@ -289,4 +262,4 @@ TEST_F(MenuWalkTest, F1InADialogShowsTheTopicOfTheCommandThatOpenedIt) {
   EXPECT_TRUE(PageOpenedByF1(dlg).ends_with("/Settings Set Grid.htm"));
 }
 
-}  // namespace
+}  // namespace menu_walk_test

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
-#include "TempDir.h"
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "dialogs/NewDesign.h"
@@ -40,54 +40,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const std::string kStarterLibrary = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Kyrax.SHP";
-
-// "New PCB Design" answered through its own model: a 60 x 40 mm board named SESSION.
-class ScriptedNewDesign : public NewDesignDialog {
- public:
-  std::string folder_;
-  bool Run(CKyraxDoc& doc) override {
-    CNewProjectDlg dlg(doc);
-    dlg.OnInitDialog(folder_, "", folder_);
-    dlg.m_name = "SESSION";
-    dlg.OnKillFocusName();
-    dlg.m_sizeFromTemplate = 0;
-    dlg.m_units = 1;
-    dlg.m_sizeX = "60";
-    dlg.m_sizeY = "40";
-    NewDesignUi ui;
-    ui.askYesNo = [](const std::string&) { return true; };
-    ui.askOkCancel = [](const std::string&) { return true; };
-    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
-    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
-    return dlg.OnOK(ui);
-  }
-};
-
-// The shape browser's answer: a DIP-8 of the starter library's through-hole parts.
-class PickDip8 : public EditDialogs {
- public:
-  explicit PickDip8(CShapeLibArray* libs) : libs_(libs) {}
-  CShapeLibArray* GetShapeLibraries() override { return libs_; }
-  bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
-    for (int i = 0; i < libs_->GetLibraryCount(); ++i) {
-      const CShapeLib* lib = libs_->GetLibrary(i);
-      if (lib->GetName() != "Through-hole" || lib->FindShape("DIP-8") < 0) continue;
-      choice.library = lib;
-      choice.shape = "DIP-8";
-      choice.reference = "U" + std::to_string(++picks_);
-      choice.type = "NE555";
-      return true;
-    }
-    return false;
-  }
-
- private:
-  CShapeLibArray* libs_;
-  int picks_ = 0;
-};
+namespace user_session_test {
 
 // Counts the update-UI events that idle processing sends.
 class UpdateUiCounter : public wxEventFilter {
@@ -101,66 +54,21 @@ class UpdateUiCounter : public wxEventFilter {
   long count = 0;
 };
 
-class UserSessionTest : public ::testing::Test {
+class UserSessionTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(temp_.Create("kyrax_session"));
-    folders_.emplace(temp_.Path());
-    Shell::Install(&shell_);
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
+  void ConfigureServices(MainFrameServices& services) override {
     services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
-    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(kStarterLibrary));
-    env_.frame = frame_;
-    newDesign_.folder_ = temp_.Path().string();
-    env_.newDesignDialog = &newDesign_;
   }
-  void TearDown() override {
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
-    Shell::Install(nullptr);
-    folders_.reset();
-  }
-  void Show(std::unique_ptr<CKyraxDoc> doc) {
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+  void SetUp() override {
+    FrameFixture::SetUp();
+    LoadShapeLibrary(StarterLibrary());
+    AnswerNewDesign("SESSION");
   }
   void NewDesign() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
     ASSERT_TRUE(doc->OnNewDocument());
     doc->SetTitle();
     Show(std::move(doc));
-  }
-  void Open(const std::string& path) {
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(path));
-    doc->SetTitle();
-    Show(std::move(doc));
-  }
-  void Mouse(wxEventType type, CPoint pixel) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(pixel.x, pixel.y));
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
-  }
-  void Click(CPoint pixel) {
-    Mouse(wxEVT_MOTION, pixel);
-    Mouse(wxEVT_LEFT_DOWN, pixel);
-    Mouse(wxEVT_LEFT_UP, pixel);
-  }
-  void KeyDown(int key) {
-    wxKeyEvent e(wxEVT_KEY_DOWN);
-    e.m_keyCode = key;
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
   }
   // The toolbar's layer combo as the user reads it; empty without one.
   wxString LayerComboText() const {
@@ -178,19 +86,6 @@ class UserSessionTest : public ::testing::Test {
     const wxImage shot = CaptureWindow(frame_).ConvertToImage();
     EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/session-" + name + ".png", wxBITMAP_TYPE_PNG));
   }
-
-  TempDir temp_;
-  std::optional<RedirectedUserFolders> folders_;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  ScriptedNewDesign newDesign_;
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
-  CKyraxDoc* doc_ = nullptr;
-  CBoardViewWindow* board_ = nullptr;
 };
 
 TEST_F(UserSessionTest, IdleWorkEndsAfterEachBurstOfEvents) {
@@ -337,7 +232,7 @@ TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
   status->SetStatusText("X: 12.000", 1);  // what the board view leaves there
   window_->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
-  EXPECT_EQ(status->GetStatusText(1), "");
+  EXPECT_TRUE(RunEventsUntil([&] { return status->GetStatusText(1).empty(); }));
   EXPECT_FALSE(frame_->GetToolBar()->IsShown());
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
@@ -354,7 +249,7 @@ TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
                                                              wxBITMAP_TYPE_PNG));
 
   // Reopen: the parts, the plane and the work layer in the toolbar.
-  Open(path);
+  OpenDesign(path);
   EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
   EXPECT_EQ(doc_->m_pPlanes.size(), 1u);
   EXPECT_TRUE(frame_->GetToolBar()->IsShown());
@@ -362,4 +257,4 @@ TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
   Shot("9-reopened");
 }
 
-}  // namespace
+}  // namespace user_session_test

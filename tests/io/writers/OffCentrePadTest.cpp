@@ -16,7 +16,7 @@
 #include "platform/RecordingDC.h"
 
 namespace writers_test {
-namespace {
+namespace off_centre_pad_test {
 
 constexpr double kUnitsPerInch = 2540000.0;
 
@@ -159,5 +159,6 @@ TEST_F(OffCentrePadTest, DrawingOutlineAndFlashShareTheCentre) {
   }
 }
 
-}  // namespace
 }  // namespace writers_test
+
+}  // namespace off_centre_pad_test

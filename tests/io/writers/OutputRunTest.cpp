@@ -302,7 +302,13 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     OutputRunSummary plain;
     ASSERT_TRUE(doc->RunOutputJob(host, &plain));
     std::vector<std::string> expected;
-    for (const std::string& path : plain.written) expected.push_back(ReadFile(path));
+    // The runs may fall in different seconds: the time written in a film's header is left out.
+    const auto withoutTime = [](std::string text) {
+      const size_t at = text.find("G04 TIME          :");
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      return text;
+    };
+    for (const std::string& path : plain.written) expected.push_back(withoutTime(ReadFile(path)));
 
     // Board/Mirror: the display set and the board.
     shown.SetMirrored(true);
@@ -311,7 +317,7 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     OutputRunSummary mirrored;
     ASSERT_TRUE(doc->RunOutputJob(host, &mirrored));
     ASSERT_EQ(mirrored.written, plain.written);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(ReadFile(mirrored.written[i]), expected[i]) << mirrored.written[i];
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(withoutTime(ReadFile(mirrored.written[i])), expected[i]) << mirrored.written[i];
     EXPECT_TRUE(doc->IsMirrorView());
     EXPECT_FALSE(doc->IsModified());
     shown.SetMirrored(false);
