@@ -46,6 +46,11 @@ TEST_P(PlaneFillCheck, CopperKeepsClearAndJoinsItsPads) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
+// A sanitised build runs each board many times slower: it checks the first few.
+#ifdef KYRAX_SANITIZED
+INSTANTIATE_TEST_SUITE_P(GeneratedBoards, PlaneFillCheck, ::testing::Range(1u, 5u));
+#else
 INSTANTIATE_TEST_SUITE_P(GeneratedBoards, PlaneFillCheck, ::testing::Range(1u, 13u));
+#endif
 
 }  // namespace plane_fill_check_test

@@ -26,7 +26,7 @@ uint32_t FromEnvironment(const char* name, uint32_t fallback) {
 TEST(PlaneFillProperty, EveryPlaneOfARandomBoardFillsAndChecksClean) {
   const uint32_t first = FromEnvironment("KYRAX_FILL_SEED", 1);
   // A sanitised debug build runs each board about a hundred times slower: fewer boards there.
-#ifdef __SANITIZE_ADDRESS__
+#ifdef KYRAX_SANITIZED
   constexpr uint32_t kBoards = 24;
 #else
   constexpr uint32_t kBoards = 200;
