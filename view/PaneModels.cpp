@@ -23,6 +23,26 @@ std::string TrimLeft(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a);
 }
 
+// Both panes move their cursor row alike: the cursor and paging keys, held to the rows there are. True when it moved.
+bool MoveRowByKey(int vk, int pageRows, int last, int& cur, int& prev) {
+  prev = cur;
+  if (last <= 0) return false;
+  int row = cur;
+  switch (vk) {
+    case 33: row -= std::max(pageRows, 1); break;  // Page Up
+    case 34: row += std::max(pageRows, 1); break;  // Page Down
+    case 35: row = last; break;                    // End
+    case 36: row = 0; break;                       // Home
+    case 38: --row; break;                         // Up
+    case 40: ++row; break;                         // Down
+    default: return false;
+  }
+  row = std::clamp(row, 0, last);
+  if (row == cur) return false;
+  cur = row;
+  return true;
+}
+
 }  // namespace
 
 int CBottomView::GetMode() const { return doc_.m_pNets->GetErrorCount() > 0 ? 2 : 1; }
@@ -94,23 +114,7 @@ bool CBottomView::OnClickLine(int line) {
 }
 
 bool CBottomView::OnKeyDown(int vk, int pageRows) {
-  const int last = GetRowCount() - 1;
-  m_nPrevRow = m_nCurRow;
-  if (last <= 0) return false;
-  int row = m_nCurRow;
-  switch (vk) {
-    case 33: row -= std::max(pageRows, 1); break;  // Page Up
-    case 34: row += std::max(pageRows, 1); break;  // Page Down
-    case 35: row = last; break;                    // End
-    case 36: row = 0; break;                       // Home
-    case 38: --row; break;                         // Up
-    case 40: ++row; break;                         // Down
-    default: return false;
-  }
-  row = std::clamp(row, 0, last);
-  if (row == m_nCurRow) return false;
-  m_nCurRow = row;
-  return true;
+  return MoveRowByKey(vk, pageRows, GetRowCount() - 1, m_nCurRow, m_nPrevRow);
 }
 
 bool CBottomView::OnKeyUp(int vk) {
@@ -186,23 +190,7 @@ void CLeftPane::SelectCurComponent() {
 }
 
 bool CLeftPane::OnKeyDown(int vk, int pageRows) {
-  const int last = GetRowCount() - 1;
-  m_nPrevRow = m_nCurRow;
-  if (last <= 0) return false;
-  int row = m_nCurRow;
-  switch (vk) {
-    case 33: row -= std::max(pageRows, 1); break;  // Page Up
-    case 34: row += std::max(pageRows, 1); break;  // Page Down
-    case 35: row = last; break;                    // End
-    case 36: row = 0; break;                       // Home
-    case 38: --row; break;                         // Up
-    case 40: ++row; break;                         // Down
-    default: return false;
-  }
-  row = std::clamp(row, 0, last);
-  if (row == m_nCurRow) return false;
-  m_nCurRow = row;
-  return true;
+  return MoveRowByKey(vk, pageRows, GetRowCount() - 1, m_nCurRow, m_nPrevRow);
 }
 
 void CLeftPane::OnKeyUp(int vk) {
