@@ -5,15 +5,6 @@
 #include "io/legacy/ImportLmc.h"
 #include "model/ShapeLibArray.h"
 
-namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
   const std::string kind = KYRAX_FUZZ_DOS_KIND;
@@ -34,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     libs.ImportDosLmc(importer, config, fuzz::Scratch().string());
   }
   if (!std::filesystem::exists(shp)) return 0;
-  const std::vector<uint8_t> saved = ReadAll(shp);
+  const std::vector<uint8_t> saved = fuzz::ReadAll(shp);
   CShapeLibArray again;
   std::string error;
   fuzz::Require(again.LoadFile(shp, &error), "the imported library is refused: " + error);
   fuzz::Require(again.GetLoadRepairs().empty(), "reading the imported library repaired it: " +
                                                     (again.GetLoadRepairs().empty() ? "" : again.GetLoadRepairs()[0]));
   fuzz::Require(again.SaveFile(&error), "the library read again does not save: " + error);
-  fuzz::Require(ReadAll(shp) == saved, "the imported library reads back different");
+  fuzz::Require(fuzz::ReadAll(shp) == saved, "the imported library reads back different");
   return 0;
 }

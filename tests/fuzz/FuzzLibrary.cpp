@@ -2,15 +2,6 @@
 #include "FuzzSupport.h"
 #include "model/ShapeLibArray.h"
 
-namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
   const std::string path = fuzz::WriteScratch("IN.SHP", data, size);
@@ -22,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Saved over the file it was read from, read again and saved again: the same bytes.
   fuzz::Require(libs.SaveFile(&error), "the library does not save: " + error);
-  const std::vector<uint8_t> first = ReadAll(path);
+  const std::vector<uint8_t> first = fuzz::ReadAll(path);
   CShapeLibArray again;
   fuzz::Require(again.LoadFile(path, &error), "the saved library is refused: " + error);
   fuzz::Require(again.GetLoadRepairs().empty(), "reading the saved library repaired it: " +
                                                     (again.GetLoadRepairs().empty() ? "" : again.GetLoadRepairs()[0]));
   fuzz::Require(again.SaveFile(&error), "the library read again does not save: " + error);
-  fuzz::Require(ReadAll(path) == first, "the saved library reads back different");
+  fuzz::Require(fuzz::ReadAll(path) == first, "the saved library reads back different");
   return 0;
 }

@@ -62,6 +62,11 @@ inline std::string WriteScratch(const std::string& name, const uint8_t* data, si
   return p.string();
 }
 
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 inline void CopyToScratch(const std::string& from, const std::string& name) {
   std::filesystem::copy_file(from, Scratch() / name, std::filesystem::copy_options::overwrite_existing);
 }

@@ -337,19 +337,8 @@ TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
   EXPECT_FALSE(made.IsModified());
 
   // A library shape 40 mm wide: at the default zoom it would run far out of the window.
-  CShapeLib lib("Parts");
-  const int s = lib.AddShape("WIDE");
-  lib.GetPens() = {0, 20000};
-  CShape& shape = *lib.GetShape(s);
-  for (CPoint p : {CPoint(-2000000, -500000), CPoint(2000000, -500000), CPoint(2000000, 500000)}) {
-    CLineRec r;
-    r.x = p.x;
-    r.y = p.y;
-    r.SetLayer(21);
-    r.SetPen(shape.GetOutline().empty() ? 0 : 1);
-    shape.GetOutline().push_back(r);
-  }
-  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+  const CShapeLib lib = AddOutlineShape("WIDE", {{-2000000, -500000}, {2000000, -500000}, {2000000, 500000}});
+  const int s = lib.FindShape("WIDE");
   CDesignWindow* shapeWindow = frame_->EditLibraryShape(lib, s);
   ASSERT_NE(shapeWindow, nullptr);
   ASSERT_TRUE(RunEventsUntil([&] { return shapeWindow->GetBoardView()->GetView().GetRebuildCount() > 0; }, 3000));

@@ -298,19 +298,8 @@ TEST_F(DocCommandsGuiTest, BoardSizeDialogSetsTheOutlineOrStartsTheDragTool) {
 }
 
 TEST_F(DocCommandsGuiTest, ALibraryShapeIsEditedInItsOwnWindowAndWrittenBack) {
-  CShapeLib lib("Parts");
-  const int s = lib.AddShape("R0805");
-  lib.GetPens() = {0, 20000};
-  CShape& shape = *lib.GetShape(s);
-  for (CPoint p : {CPoint(-100000, -50000), CPoint(100000, -50000), CPoint(100000, 50000)}) {
-    CLineRec r;
-    r.x = p.x;
-    r.y = p.y;
-    r.SetLayer(21);
-    r.SetPen(shape.GetOutline().empty() ? 0 : 1);
-    shape.GetOutline().push_back(r);
-  }
-  frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+  const CShapeLib lib = AddOutlineShape("R0805", {{-100000, -50000}, {100000, -50000}, {100000, 50000}});
+  const int s = lib.FindShape("R0805");
 
   CDesignWindow* window = frame_->EditLibraryShape(lib, s);
   ASSERT_NE(window, nullptr);

@@ -151,6 +151,23 @@ class FrameFixture : public ::testing::Test {
     frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
     ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(path));
   }
+  // A library "Parts" with one shape whose outline runs through the given points on layer 21, added to the
+  // frame's libraries.
+  CShapeLib AddOutlineShape(const std::string& name, std::initializer_list<CPoint> outline) {
+    CShapeLib lib("Parts");
+    CShape& shape = *lib.GetShape(lib.AddShape(name));
+    lib.GetPens() = {0, 20000};
+    for (CPoint p : outline) {
+      CLineRec r;
+      r.x = p.x;
+      r.y = p.y;
+      r.SetLayer(21);
+      r.SetPen(shape.GetOutline().empty() ? 0 : 1);
+      shape.GetOutline().push_back(r);
+    }
+    frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
+    return lib;
+  }
   // File/New answers its dialog with a 60 x 40 mm board of this name in the test's folder.
   void AnswerNewDesign(const std::string& name) {
     newDesign_.folder_ = temp_.Path().string();
