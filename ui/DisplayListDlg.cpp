@@ -32,7 +32,13 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
   buttons->Add(new wxButton(this, 1249, "Edit..."));
   col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kBorder);
   SetSizerAndFit(col);
-  SetEscapeId(wxID_CANCEL);
+  // Esc cancels, but with no Cancel button to click the dialog has to catch the key itself.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE)
+      Cancel();
+    else
+      e.Skip();
+  });
 
   list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
   list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {

@@ -17,7 +17,13 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
   col->Add(combo_, 0, wxEXPAND | wxALL, 6);
   col->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 6);
   SetSizerAndFit(col);
-  SetEscapeId(wxID_CANCEL);
+  // Esc cancels, but with no Cancel button to click the dialog has to catch the key itself.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && IsModal())
+      EndModal(wxID_CANCEL);
+    else
+      e.Skip();
+  });
 }
 
 std::optional<int> SetBorderSizeDlg::Result(bool endedWithOk) {
