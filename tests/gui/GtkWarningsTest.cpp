@@ -1,6 +1,5 @@
-// GTK says so when a widget is given less room than its smallest size ("Negative content width",
-// gtk_box_gadget_distribute criticals): the program's windows, from the frame's first show to a closed design,
-// give every widget at least that.
+// What GTK complains about while the program's windows come and go: a widget given less room than its smallest
+// size ("Negative content width", gtk_box_gadget_distribute criticals).
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/html/helpctrl.h>
@@ -17,7 +16,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 
-namespace gtk_layout_test {
+namespace gtk_warnings_test {
 
 // GTK logs through GLib's structured log, whose writer a process sets once: this one stays for the rest of the run,
 // passes everything on, and records GTK's warnings while a test listens.
@@ -40,7 +39,7 @@ GLogWriterOutput RecordingWriter(GLogLevelFlags level, const GLogField* fields, 
   return g_log_writer_default(level, fields, count, data);
 }
 
-class GtkLayoutTest : public FrameFixture {
+class GtkWarningsTest : public FrameFixture {
  protected:
   // The frame is built and shown while GTK's warnings are recorded.
   void SetUp() override {
@@ -65,7 +64,7 @@ class GtkLayoutTest : public FrameFixture {
 
 // Under a window manager (not in a bare X server) the frame's first show is also checked: wx holds a process's first
 // window back until it learns the window's borders.
-TEST_F(GtkLayoutTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
+TEST_F(GtkWarningsTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
   Settle();
   OpenDesign();
   Settle();
@@ -91,7 +90,7 @@ TEST_F(GtkLayoutTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
-TEST_F(GtkLayoutTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
+TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
   ShowHelpTopic(nullptr, "Hotkeys");
   ASSERT_TRUE(RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000));
   GetHelpController()->GetFrame()->Update();
@@ -100,4 +99,4 @@ TEST_F(GtkLayoutTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
-}  // namespace gtk_layout_test
+}  // namespace gtk_warnings_test
