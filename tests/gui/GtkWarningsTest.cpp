@@ -75,7 +75,9 @@ TEST_F(GtkWarningsTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
     window_->ShowBottomPane(show);
     Settle();
   }
-  // A second, new design, then both closed.
+  // A second, new design, opened with both panes, then both designs closed.
+  frame_->m_bShowLeftPane = true;
+  frame_->m_bShowBottomPane = true;
   AnswerNewDesign("SECOND");
   auto doc = std::make_unique<CKyraxDoc>(env_);
   ASSERT_TRUE(doc->OnNewDocument());
