@@ -1,5 +1,5 @@
 // What GTK complains about while the program's windows come and go: a widget given less room than its smallest
-// size ("Negative content width", gtk_box_gadget_distribute criticals).
+// size ("Negative content width", gtk_box_gadget_distribute criticals), a grab on a window already gone.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/html/helpctrl.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "ShellDialogsTestUtil.h"
+#include "ui/AboutDlg.h"
 #include "document/KyraxDoc.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
@@ -98,6 +100,13 @@ TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
   GetHelpController()->GetFrame()->Update();
   Settle();
   CloseHelp();
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// Help over a modal dialog holds the input in a loop of its own until it is closed.
+TEST_F(GtkWarningsTest, HelpOverAModalDialogLetsGoOfTheInputWhenClosed) {
+  CAboutDlg about(frame_);
+  EXPECT_TRUE(PageOpenedByF1(about).ends_with("/Help About Kyrax.htm"));
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
