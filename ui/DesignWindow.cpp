@@ -85,7 +85,9 @@ class WindowOutputHost final : public OutputRunHost {
 }  // namespace
 
 CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
-    : wxMDIChildFrame(frame, wxID_ANY, wxEmptyString), frame_(frame), doc_(std::move(doc)) {
+    : wxMDIChildFrame(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, frame->GetClientWindow()->GetClientSize()),
+      frame_(frame),
+      doc_(std::move(doc)) {
   const long style = wxSP_3D | wxSP_LIVE_UPDATE;
   mainSplitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
   leftSplitter_ = new wxSplitterWindow(mainSplitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
@@ -106,6 +108,9 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(mainSplitter_, 1, wxEXPAND);
   SetSizer(sizer);
+  // The panes take their sizes now: GTK gives the tab its size before wx lays it out, and the board view at
+  // its first 20 x 20 pixels is smaller than its scroll bars.
+  Layout();
 
   // A pane that takes the focus becomes the window's active pane; the board view takes it back
   // when it gets the focus.

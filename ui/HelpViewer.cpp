@@ -8,6 +8,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
+#include <wx/bookctrl.h>
 #include <wx/module.h>
 #include <wx/cshelp.h>
 #include <wx/dialog.h>
@@ -24,6 +25,21 @@
 
 namespace {
 
+// The viewer's tabs behind the first one (Index, Search) keep the 20 x 20 pixels they were made with until they are
+// first picked, and GTK would lay their lists out below their smallest size when the window first shows: they follow
+// the tabs' size until then.
+void SizeHiddenPages(wxWindow* window) {
+  if (auto* book = wxDynamicCast(window, wxBookCtrlBase)) {
+    book->Bind(wxEVT_SIZE, [book](wxSizeEvent& event) {
+      event.Skip();
+      const wxSize size = book->GetClientSize();
+      for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (static_cast<int>(i) != book->GetSelection()) book->GetPage(i)->SetSize(size);
+    });
+  }
+  for (wxWindow* child : window->GetChildren()) SizeHiddenPages(child);
+}
+
 // Forgets its window when the window goes, whoever deletes it: at the program's end the
 // framework deletes the remaining top-level windows before this controller is deleted.
 class HelpController : public wxHtmlHelpController {
@@ -34,6 +50,7 @@ class HelpController : public wxHtmlHelpController {
  protected:
   wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    SizeHiddenPages(frame);
     frame->Bind(wxEVT_DESTROY, [alive = alive_, frame](wxWindowDestroyEvent& event) {
       event.Skip();
       if (event.GetEventObject() == frame && *alive) (*alive)->ForgetWindow();

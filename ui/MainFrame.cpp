@@ -161,6 +161,14 @@ CMainFrame::~CMainFrame() {
     GetRouter().SetTarget(level, nullptr);
 }
 
+bool CMainFrame::Show(bool show) {
+  // Under a window manager wx holds a new frame back until it knows the frame's borders, and GTK then lays the
+  // frame out once at the 2 x 1 pixels it was realised with: the toolbar and the design tabs come out below their
+  // smallest size. A frame whose client size has been set is shown at once, at that size.
+  if (show && !IsShown()) SetClientSize(GetClientSize());
+  return wxMDIParentFrame::Show(show);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menus, accelerators and the router
 

@@ -47,6 +47,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   explicit CMainFrame(const MainFrameServices& services, const wxSize& size = wxDefaultSize);
   ~CMainFrame() override;
 
+  bool Show(bool show = true) override;
+
   // Settings and shape libraries, before any design opens; the bars follow the settings.
   bool InitSettings();
   void ShowStatusBar(bool show);

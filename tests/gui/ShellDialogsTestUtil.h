@@ -8,6 +8,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <string>
@@ -66,11 +67,17 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
 // cancelled. Help over a modal dialog runs modal: it is read and closed from inside its own loop.
 inline std::string PageOpenedByF1(wxDialog& dlg) {
   std::string shown;
-  const int code = RunDriven(dlg, [&dlg, &shown] {
-    wxTheApp->CallAfter([&shown] {
+  // The help window is closed as the window system closes it, in an event of its own. Closed amid idle-time work,
+  // wx would delete it in the same idle pass, before the loop that holds the input over the dialog lets go of it.
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
+  });
+  const int code = RunDriven(dlg, [&dlg, &shown, &closer] {
+    wxTheApp->CallAfter([&shown, &closer] {
       RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000);
       shown = ShownHelpPage();
-      if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
+      closer.StartOnce(1);
     });
     wxKeyEvent f1(wxEVT_CHAR_HOOK);
     f1.m_keyCode = WXK_F1;
