@@ -9,6 +9,8 @@
 // pairs that cannot touch. The candidates come from a fine index sized to the copper, handed out in
 // the order of the board's 20 mm cell grid (columns, then rows, then index), so the exact tests
 // and their order are those of a search through that grid.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -44,12 +46,32 @@ class CCopperTouch {
   const std::vector<int>& GetPointMarks() const { return m_pointMark; }
   // The pins the last Grow marked, in the order it marked them.
   const std::vector<int>& GetPinsReached() const { return m_pinsReached; }
+  // The points the last Grow marked, in the order it marked them.
+  const std::vector<int>& GetPointsReached() const { return m_pointsReached; }
   // Exact outline tests made since SetCopper.
   int64_t GetOutlineTests() const { return m_tests; }
 
  private:
   using PadOwner = CopperPadOwner;
+  class CoarseCells;
   class CandidateIndex;
+  // The points are indexed in groups: pad points, track points that are no copper segment, and
+  // the copper segments of each layer.
+  static constexpr size_t kPadGroup = 0;
+  static constexpr size_t kOtherGroup = 1;
+  static constexpr size_t kGroups = 2 + kLastCopperLayer - kFirstCopperLayer + 1;
+  static size_t SegmentGroup(int layer) { return 2 + static_cast<size_t>(layer - kFirstCopperLayer); }
+
+  // The items of the indexes whose boxes meet the box within the slack and that `skip` leaves,
+  // in the order of the board's 20 mm cell grid, into `out`.
+  template <class Skip>
+  const std::vector<int>& Candidates(CandidateIndex* const* indexes, size_t count, const CRect& box,
+                                     std::vector<int>& out, Skip skip);
+  // The pins, and the pad points and copper segments (of one layer; 0: of every layer), that a
+  // grown item may still reach; every point for the vertex search.
+  const std::vector<int>& AvailablePins(const CRect& box);
+  const std::vector<int>& AvailablePoints(const CRect& box, int layer);
+  const std::vector<int>& AllPoints(const CRect& box);
 
   void Drain();
   void PushPin(int j);
@@ -114,10 +136,15 @@ class CCopperTouch {
   std::vector<int> m_pointExtent;
   std::vector<int> m_lonePoints;  // track points that are no end of a segment
   std::unordered_map<uint64_t, int> m_extents;
+  std::unique_ptr<CoarseCells> m_coarse;
   std::unique_ptr<CandidateIndex> m_pinIndex;
-  std::unique_ptr<CandidateIndex> m_pointIndex;
+  std::array<std::unique_ptr<CandidateIndex>, kGroups> m_pointIndexes;
+  std::vector<uint64_t> m_found;
+  std::vector<int> m_pinCandidates;
+  std::vector<int> m_pointCandidates;
   std::vector<int> m_pendingPins;
   std::vector<int> m_pending;
   std::vector<int> m_vertices;
   std::vector<int> m_pinsReached;
+  std::vector<int> m_pointsReached;
 };

@@ -232,6 +232,9 @@ class CNet : public ArchiveObject {
   // Numbers the copper islands into the pins and points: 1, 2, ... in the order of each island's
   // first pin, 0 for copper that reaches no pin.
   void BuildSubNets(const INetDocument* doc);
+  // BuildSubNets with islands already known (a netlist rebuild grew them): `count` islands, one
+  // mark per pin and per point in order.
+  void SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks);
   void BuildIndexGrids(const INetDocument* doc);
   void DeleteIndexGrids();
   void RemoveRatsnest() { m_ratsnest.clear(); }

@@ -5,10 +5,16 @@
 //
 // The growth is the copper-touch engine's flood fill over net 0's points and the pins, one net at
 // a time; which items a net reaches does not depend on the order in which they are grown.
+//
+// Each growth from a seed pin is one island of its net, unless it went through a pin the net does
+// not keep (Update from NetPins grows through pins of no net) or a net's tracks lose a segment
+// start to another net: the sub-net update that ends a rebuild takes those islands instead of
+// growing every net again. Only growth mode 1 grows islands as the sub-nets do.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,6 +58,8 @@ class CDrcRebuildNetlist {
   // the end, so that the point indexes hold throughout: a net only ever takes points that no
   // earlier net reached, so each net receives what it would have taken on its turn.
   void MoveSelectedPoints();
+  // The islands of every net from the growths, for the nets whose growths are their islands.
+  std::vector<CNetArray::KnownSubNets> KnownIslands() const;
 
   CNetArray& m_nets;
   INetListOpsDocument& m_ops;
@@ -66,10 +74,19 @@ class CDrcRebuildNetlist {
   CNet m_pinHolder;
   std::vector<int> m_pinOwner;  // 0: a pin of no net; n: a pin of net n, a seed of net n only
   std::vector<int> m_netPinStart;
+
+  // Which growth reached each pin and point (-1: none), the net of each growth, and the nets
+  // whose growths may not be their islands.
+  bool m_trackIslands = false;
+  std::vector<int> m_pinGrowth;
+  std::vector<int> m_pointGrowth;
+  std::vector<int> m_growthNet;
+  std::vector<bool> m_notIslands;
+  std::vector<std::vector<int>> m_netPointGrowths;  // per net, the growth of each point it took
 };
 
 CDrcRebuildNetlist::CDrcRebuildNetlist(CNetArray& nets, INetListOpsDocument& ops, int growthMode)
-    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_touch(m_doc, growthMode) {}
+    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_touch(m_doc, growthMode), m_trackIslands(growthMode == 1) {}
 
 // --- Gathering ---
 
@@ -198,7 +215,7 @@ bool CDrcRebuildNetlist::RebuildFromTracks() {
   m_ops.RebuildNetPins();
   m_ops.DeselectAll();
   m_nets.SelectAll(false);
-  m_nets.UpdateAllSubNets();
+  m_nets.UpdateAllSubNets(KnownIslands());
   return true;
 }
 
@@ -233,7 +250,7 @@ bool CDrcRebuildNetlist::UpdateFromNetPins() {
   m_ops.RebuildNetPins();
   m_ops.DeselectAll();
   m_nets.SelectAll(false);
-  m_nets.UpdateAllSubNets();
+  m_nets.UpdateAllSubNets(KnownIslands());
   net0.SetCursor(0);
   return true;
 }
@@ -245,11 +262,23 @@ void CDrcRebuildNetlist::SetUpGrowth() {
   // The marks of a rebuild are its own; no sub-net number survives in net 0.
   for (int k = 0; k < net0.GetPointCount(); ++k) net0.SetPointSubNet(k, 0);
   m_touch.SetCopper(m_pinHolder.GetPins(), m_pinOwner, net0.GetPoints(), net0.GetPenTable());
+  m_pinGrowth.assign(static_cast<size_t>(m_pinHolder.GetPinCount()), -1);
+  m_pointGrowth.assign(static_cast<size_t>(net0.GetPointCount()), -1);
+  m_growthNet.clear();
 }
 
 void CDrcRebuildNetlist::Grow(int i) {
   m_touch.Grow(i, m_curNet);
   m_tests = m_touch.GetOutlineTests();
+  const int growth = static_cast<int>(m_growthNet.size());
+  m_growthNet.push_back(m_curNet);
+  if (m_notIslands.size() <= static_cast<size_t>(m_curNet)) m_notIslands.resize(static_cast<size_t>(m_curNet) + 1, false);
+  for (int j : m_touch.GetPinsReached()) {
+    m_pinGrowth[static_cast<size_t>(j)] = growth;
+    // A pin of no net joined this growth but stays out of the net.
+    if (m_keepComponentNets && m_pinOwner[static_cast<size_t>(j)] != m_curNet) m_notIslands[static_cast<size_t>(m_curNet)] = true;
+  }
+  for (int k : m_touch.GetPointsReached()) m_pointGrowth[static_cast<size_t>(k)] = growth;
   if (m_keepComponentNets) return;
   for (int j : m_touch.GetPinsReached()) {
     const CmpPadRec& pin = m_pinHolder.GetPin(j);
@@ -261,9 +290,16 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   CNet& net0 = *m_nets.GetNet(0);
   const std::vector<NetRec>& points = net0.GetPoints();
   std::vector<bool> keep(points.size(), true);
+  m_netPointGrowths.assign(static_cast<size_t>(m_nets.GetSize()), {});
+  m_notIslands.resize(static_cast<size_t>(m_nets.GetSize()), false);
   for (size_t k = 0; k < points.size(); ++k) {
     const int dest = m_touch.GetPointMark(static_cast<int>(k));
     if (dest == 0) continue;
+    // A segment whose start went elsewhere would join the net's tracks differently.
+    if (points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest) {
+      m_notIslands[static_cast<size_t>(dest)] = true;
+    }
+    m_netPointGrowths[static_cast<size_t>(dest)].push_back(m_pointGrowth[k]);
     NetRec rec = points[k];
     rec.subNet = 0;
     rec.reserved1 = rec.reserved2 = 0;
@@ -274,6 +310,57 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   }
   net0.KeepPoints(keep);
   for (int n = 1; n < m_nets.GetSize(); ++n) m_nets.GetNet(n)->SetCursor(0);
+}
+
+std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
+  std::vector<CNetArray::KnownSubNets> known;
+  if (!m_trackIslands) return known;
+  known.resize(static_cast<size_t>(m_nets.GetSize()));
+  std::unordered_map<uint32_t, int> holderPin;
+  for (int j = 0; j < m_pinHolder.GetPinCount(); ++j) {
+    const CmpPadRec& pin = m_pinHolder.GetPin(j);
+    holderPin.emplace((static_cast<uint32_t>(pin.component) << 16) | pin.pad, j);
+  }
+  // Island numbers go to the growths in the order of their first pin, as the sub-nets number them.
+  std::vector<int> island(m_growthNet.size(), 0);
+  for (int n = 1; n < m_nets.GetSize(); ++n) {
+    const size_t nn = static_cast<size_t>(n);
+    const CNet& net = *m_nets.GetNet(n);
+    if (nn >= m_netPointGrowths.size() || m_notIslands[nn] ||
+        m_netPointGrowths[nn].size() != static_cast<size_t>(net.GetPointCount())) {
+      continue;
+    }
+    CNetArray::KnownSubNets& k = known[nn];
+    std::vector<int> used;
+    bool ok = true;
+    for (const CmpPadRec& pin : net.GetPins()) {
+      const auto it = holderPin.find((static_cast<uint32_t>(pin.component) << 16) | pin.pad);
+      const int growth = it == holderPin.end() ? -1 : m_pinGrowth[static_cast<size_t>(it->second)];
+      if (growth < 0 || m_growthNet[static_cast<size_t>(growth)] != n) {
+        ok = false;
+        break;
+      }
+      int& number = island[static_cast<size_t>(growth)];
+      if (number == 0) {
+        number = static_cast<int>(used.size()) + 1;
+        used.push_back(growth);
+      }
+      k.pinMarks.push_back(number);
+    }
+    for (int growth : m_netPointGrowths[nn]) {
+      if (!ok) break;
+      const int number = growth < 0 ? 0 : island[static_cast<size_t>(growth)];
+      if (number == 0) ok = false;
+      k.pointMarks.push_back(number);
+    }
+    for (int growth : used) island[static_cast<size_t>(growth)] = 0;
+    if (!ok) {
+      k = CNetArray::KnownSubNets{};
+      continue;
+    }
+    k.count = static_cast<int>(used.size());
+  }
+  return known;
 }
 
 }  // namespace
