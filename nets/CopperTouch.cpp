@@ -262,13 +262,12 @@ const std::vector<int>& CCopperTouch::AvailablePins(const CRect& box) {
   return Candidates(&index, 1, box, m_pinCandidates, [this](int j) { return !PinAvailable(j); });
 }
 
-const std::vector<int>& CCopperTouch::AvailablePoints(const CRect& box, int layer) {
-  // A segment touches only the segments of its own layer; pads touch the segments of any layer.
+const std::vector<int>& CCopperTouch::AvailablePoints(const CRect& box, const CopperLayerSet& layers) {
   CandidateIndex* indexes[1 + kLastCopperLayer];
   size_t count = 0;
   indexes[count++] = m_pointIndexes[kPadGroup].get();
   for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (layer == 0 || l == layer) indexes[count++] = m_pointIndexes[SegmentGroup(l)].get();
+    if (layers[l]) indexes[count++] = m_pointIndexes[SegmentGroup(l)].get();
   }
   return Candidates(indexes, count, box, m_pointCandidates, [this](int k) { return !PointAvailable(k); });
 }
@@ -480,7 +479,10 @@ void CCopperTouch::GrowFromPads(const PadOwner& owner) {
   for (int j : AvailablePins(box)) {
     if (PinAvailable(j) && PadsTouch(owner, PinOwner(j))) PushPin(j);
   }
-  for (int m : AvailablePoints(box, 0)) {
+  // Pads touch pad points, and the segments of the layers where they have copper.
+  CopperLayerSet layers{};
+  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) layers[l] = PadOn(owner, l) != nullptr;
+  for (int m : AvailablePoints(box, layers)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
@@ -502,7 +504,10 @@ void CCopperTouch::GrowFromSegment(int k) {
   m_outline.SetSegment(a.x, a.y, b.x, b.y, HalfWidth(k));
   const CRect box = m_outline.GetBox();
   GrowToPinsOnOutline(box, layer);
-  for (int m : AvailablePoints(box, layer)) {
+  // A segment touches pad points and the segments of its own layer.
+  CopperLayerSet layers{};
+  layers[layer] = true;
+  for (int m : AvailablePoints(box, layers)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {

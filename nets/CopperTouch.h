@@ -67,10 +67,10 @@ class CCopperTouch {
   template <class Skip>
   const std::vector<int>& Candidates(CandidateIndex* const* indexes, size_t count, const CRect& box,
                                      std::vector<int>& out, Skip skip);
-  // The pins, and the pad points and copper segments (of one layer; 0: of every layer), that a
-  // grown item may still reach; every point for the vertex search.
+  // The pins, and the pad points and the copper segments of the layers, that a grown item may
+  // still reach; every point for the vertex search.
   const std::vector<int>& AvailablePins(const CRect& box);
-  const std::vector<int>& AvailablePoints(const CRect& box, int layer);
+  const std::vector<int>& AvailablePoints(const CRect& box, const CopperLayerSet& layers);
   const std::vector<int>& AllPoints(const CRect& box);
 
   void Drain();

@@ -14,8 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/StringIds.h"
@@ -82,7 +82,6 @@ class CDrcRebuildNetlist {
   std::vector<int> m_pointGrowth;
   std::vector<int> m_growthNet;
   std::vector<bool> m_notIslands;
-  std::vector<std::vector<int>> m_netPointGrowths;  // per net, the growth of each point it took
 };
 
 CDrcRebuildNetlist::CDrcRebuildNetlist(CNetArray& nets, INetListOpsDocument& ops, int growthMode)
@@ -290,7 +289,6 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   CNet& net0 = *m_nets.GetNet(0);
   const std::vector<NetRec>& points = net0.GetPoints();
   std::vector<bool> keep(points.size(), true);
-  m_netPointGrowths.assign(static_cast<size_t>(m_nets.GetSize()), {});
   m_notIslands.resize(static_cast<size_t>(m_nets.GetSize()), false);
   for (size_t k = 0; k < points.size(); ++k) {
     const int dest = m_touch.GetPointMark(static_cast<int>(k));
@@ -299,7 +297,6 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
     if (points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest) {
       m_notIslands[static_cast<size_t>(dest)] = true;
     }
-    m_netPointGrowths[static_cast<size_t>(dest)].push_back(m_pointGrowth[k]);
     NetRec rec = points[k];
     rec.subNet = 0;
     rec.reserved1 = rec.reserved2 = 0;
@@ -315,50 +312,66 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
 std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
   std::vector<CNetArray::KnownSubNets> known;
   if (!m_trackIslands) return known;
-  known.resize(static_cast<size_t>(m_nets.GetSize()));
-  std::unordered_map<uint32_t, int> holderPin;
+  const size_t netCount = static_cast<size_t>(m_nets.GetSize());
+  known.resize(netCount);
+  // The grown pins by component and pad.
+  std::vector<int> componentStart;
+  for (const CmpPadRec& pin : m_pinHolder.GetPins()) {
+    if (pin.component >= componentStart.size()) componentStart.resize(pin.component + 1u, 0);
+    componentStart[pin.component] = std::max(componentStart[pin.component], pin.pad + 1);
+  }
+  int slots = 0;
+  for (int& start : componentStart) slots += std::exchange(start, slots);
+  std::vector<int> holderPin(static_cast<size_t>(slots), -1);
   for (int j = 0; j < m_pinHolder.GetPinCount(); ++j) {
     const CmpPadRec& pin = m_pinHolder.GetPin(j);
-    holderPin.emplace((static_cast<uint32_t>(pin.component) << 16) | pin.pad, j);
+    holderPin[static_cast<size_t>(componentStart[pin.component] + pin.pad)] = j;
   }
-  // Island numbers go to the growths in the order of their first pin, as the sub-nets number them.
+  auto growthOf = [&](const CmpPadRec& pin) {
+    if (pin.component >= componentStart.size()) return -1;
+    const int slot = componentStart[pin.component] + pin.pad;
+    const int end = pin.component + 1u < componentStart.size() ? componentStart[pin.component + 1u] : slots;
+    const int j = slot < end ? holderPin[static_cast<size_t>(slot)] : -1;
+    return j < 0 ? -1 : m_pinGrowth[static_cast<size_t>(j)];
+  };
+  // Island numbers go to each net's growths in the order of their first pin, as the sub-nets
+  // number them; a growth that reached none of the net's pins leaves the net to the sub-net update.
   std::vector<int> island(m_growthNet.size(), 0);
-  for (int n = 1; n < m_nets.GetSize(); ++n) {
-    const size_t nn = static_cast<size_t>(n);
-    const CNet& net = *m_nets.GetNet(n);
-    if (nn >= m_netPointGrowths.size() || m_notIslands[nn] ||
-        m_netPointGrowths[nn].size() != static_cast<size_t>(net.GetPointCount())) {
-      continue;
-    }
-    CNetArray::KnownSubNets& k = known[nn];
-    std::vector<int> used;
-    bool ok = true;
-    for (const CmpPadRec& pin : net.GetPins()) {
-      const auto it = holderPin.find((static_cast<uint32_t>(pin.component) << 16) | pin.pad);
-      const int growth = it == holderPin.end() ? -1 : m_pinGrowth[static_cast<size_t>(it->second)];
-      if (growth < 0 || m_growthNet[static_cast<size_t>(growth)] != n) {
-        ok = false;
+  for (size_t n = 1; n < netCount; ++n) {
+    if (m_notIslands[n]) continue;
+    CNetArray::KnownSubNets& k = known[n];
+    const std::vector<CmpPadRec>& pins = m_nets.GetNet(static_cast<int>(n))->GetPins();
+    k.pinMarks.reserve(pins.size());
+    int count = 0;
+    for (const CmpPadRec& pin : pins) {
+      const int growth = growthOf(pin);
+      if (growth < 0 || m_growthNet[static_cast<size_t>(growth)] != static_cast<int>(n)) {
+        count = -1;
         break;
       }
       int& number = island[static_cast<size_t>(growth)];
-      if (number == 0) {
-        number = static_cast<int>(used.size()) + 1;
-        used.push_back(growth);
-      }
+      if (number == 0) number = ++count;
       k.pinMarks.push_back(number);
     }
-    for (int growth : m_netPointGrowths[nn]) {
-      if (!ok) break;
-      const int number = growth < 0 ? 0 : island[static_cast<size_t>(growth)];
-      if (number == 0) ok = false;
-      k.pointMarks.push_back(number);
-    }
-    for (int growth : used) island[static_cast<size_t>(growth)] = 0;
-    if (!ok) {
-      k = CNetArray::KnownSubNets{};
+    k.count = count;
+  }
+  // The points of each net are net 0's that it took, in their order.
+  const std::vector<int>& marks = m_touch.GetPointMarks();
+  for (size_t p = 0; p < marks.size(); ++p) {
+    const size_t dest = static_cast<size_t>(marks[p]);
+    if (dest == 0 || known[dest].count < 0) continue;
+    const int number = island[static_cast<size_t>(m_pointGrowth[p])];
+    if (number == 0) {
+      known[dest].count = -1;
       continue;
     }
-    k.count = static_cast<int>(used.size());
+    known[dest].pointMarks.push_back(number);
+  }
+  for (size_t n = 1; n < netCount; ++n) {
+    CNetArray::KnownSubNets& k = known[n];
+    if (k.count < 0 || k.pointMarks.size() != static_cast<size_t>(m_nets.GetNet(static_cast<int>(n))->GetPointCount())) {
+      k = CNetArray::KnownSubNets{};
+    }
   }
   return known;
 }
