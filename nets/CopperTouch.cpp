@@ -118,6 +118,7 @@ class CCopperTouch::CandidateIndex {
   void Finish() {
     const size_t n = m_items.size();
     m_cellStart.clear();
+    m_cellEnd.clear();
     m_cellItems.clear();
     m_stamp.assign(n, 0);
     m_queryStamp = 0;
@@ -149,6 +150,7 @@ class CCopperTouch::CandidateIndex {
     ForEachCell([&](size_t cell, int) { ++m_cellStart[cell + 1]; });
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_cellItems.resize(static_cast<size_t>(m_cellStart.back()));
+    m_cellEnd.assign(m_cellStart.begin() + 1, m_cellStart.end());
     std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
     ForEachCell([&](size_t cell, int index) {
       const Box64& b = m_items[static_cast<size_t>(index)].box;
@@ -160,7 +162,8 @@ class CCopperTouch::CandidateIndex {
 
   // Appends, for each item whose box meets q (the query box grown by the slack) and that `skip`
   // leaves, the first 20 mm cell where the grid would have met it (the cells cq of the query) and
-  // its id: (cell << 32) | id.
+  // its id: (cell << 32) | id. skip answers kKeep, kSkip, or kDrop for an item that no later query
+  // of this kind may return either (grown already): it leaves the cell lists.
   template <class Skip>
   void Collect(const Box64& q, const CoarseCells::Range& cq, std::vector<uint64_t>& found, Skip skip) {
     if (m_cellStart.empty() || !q.Meets(m_bounds)) return;
@@ -172,11 +175,19 @@ class CCopperTouch::CandidateIndex {
     for (int c = c1; c <= c2; ++c) {
       for (int r = r1; r <= r2; ++r) {
         const size_t cell = static_cast<size_t>(c) * m_rows + r;
-        for (int k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        int& end = m_cellEnd[cell];
+        for (int k = m_cellStart[cell]; k < end; ++k) {
           // The box first: it sits in the cell's list, the item's stamp and cells do not.
-          const Entry& e = m_cellItems[static_cast<size_t>(k)];
+          Entry& e = m_cellItems[static_cast<size_t>(k)];
           if (e.left > q.right || q.left > e.right || e.top > q.bottom || q.top > e.bottom) continue;
-          if (skip(e.id)) continue;
+          const SkipAnswer answer = skip(e.id);
+          if (answer == SkipAnswer::kDrop) {
+            // A cell's order does not matter: the candidates are sorted.
+            e = m_cellItems[static_cast<size_t>(--end)];
+            --k;
+            continue;
+          }
+          if (answer == SkipAnswer::kSkip) continue;
           const int index = e.index;
           if (m_stamp[static_cast<size_t>(index)] == m_queryStamp) continue;
           m_stamp[static_cast<size_t>(index)] = m_queryStamp;
@@ -233,6 +244,7 @@ class CCopperTouch::CandidateIndex {
   int m_columns = 0;
   int m_rows = 0;
   std::vector<int> m_cellStart;
+  std::vector<int> m_cellEnd;  // past the live entries of each cell
   std::vector<Entry> m_cellItems;
   std::vector<uint32_t> m_stamp;
   uint32_t m_queryStamp = 0;
@@ -259,26 +271,32 @@ const std::vector<int>& CCopperTouch::Candidates(CandidateIndex* const* indexes,
 
 const std::vector<int>& CCopperTouch::AvailablePins(const CRect& box) {
   CandidateIndex* index = m_pinIndex.get();
-  return Candidates(&index, 1, box, m_pinCandidates, [this](int j) { return !PinAvailable(j); });
+  // A pin marked or on its way is gone for good; one kept for another net's mark is not.
+  return Candidates(&index, 1, box, m_pinCandidates, [this](int j) {
+    if (m_pinMark[j] != 0 || m_pinPending[j]) return SkipAnswer::kDrop;
+    return PinAvailable(j) ? SkipAnswer::kKeep : SkipAnswer::kSkip;
+  });
 }
 
-const std::vector<int>& CCopperTouch::AvailablePoints(const CRect& box, const CopperLayerSet& layers) {
+const std::vector<int>& CCopperTouch::AvailablePoints(const CRect& box, const CopperLayerSet* layers) {
   CandidateIndex* indexes[1 + kLastCopperLayer];
   size_t count = 0;
   indexes[count++] = m_pointIndexes[kPadGroup].get();
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (layers[l]) indexes[count++] = m_pointIndexes[SegmentGroup(l)].get();
+  for (int l = kFirstCopperLayer; layers && l <= kLastCopperLayer; ++l) {
+    if ((*layers)[l]) indexes[count++] = m_pointIndexes[SegmentGroup(l)].get();
   }
-  return Candidates(indexes, count, box, m_pointCandidates, [this](int k) { return !PointAvailable(k); });
+  return Candidates(indexes, count, box, m_pointCandidates,
+                    [this](int k) { return PointAvailable(k) ? SkipAnswer::kKeep : SkipAnswer::kDrop; });
 }
 
 const std::vector<int>& CCopperTouch::AllPoints(const CRect& box) {
   CandidateIndex* indexes[kGroups];
   for (size_t g = 0; g < kGroups; ++g) indexes[g] = m_pointIndexes[g].get();
-  return Candidates(indexes, kGroups, box, m_pointCandidates, [](int) { return false; });
+  return Candidates(indexes, kGroups, box, m_pointCandidates, [](int) { return SkipAnswer::kKeep; });
 }
 
-CCopperTouch::CCopperTouch(const INetDocument* doc, int growthMode) : m_doc(doc), m_growthMode(growthMode) {
+CCopperTouch::CCopperTouch(const INetDocument* doc, int growthMode, size_t groupedPoints)
+    : m_doc(doc), m_growthMode(growthMode), m_groupedPoints(groupedPoints) {
   m_padStacks = m_doc ? &m_doc->GetPadStacks() : nullptr;
   for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) m_layerOn[l] = m_doc && m_doc->GetLayers().IsLayerEnabled(l);
 }
@@ -349,7 +367,9 @@ void CCopperTouch::BuildIndexes() {
   // search of modes 2 and 3 reaches a segment's start through its end). The 20 mm grid held pad
   // points by their extent, segment ends by the segment grown by its width and 3 mm, and a track's
   // first point in the first cell of its first segment.
-  // Only the groups in use get an index: a net's copper is often on a layer or two.
+  // Only the groups in use get an index: a net's copper is often on a layer or two. Little copper
+  // stays in one index (the pad group's).
+  m_groups = m_points->size() >= m_groupedPoints;
   for (auto& index : m_pointIndexes) index.reset();
   auto indexOf = [&](size_t group) -> CandidateIndex& {
     if (!m_pointIndexes[group]) m_pointIndexes[group] = std::make_unique<CandidateIndex>(coarse);
@@ -387,7 +407,7 @@ void CCopperTouch::BuildIndexes() {
       cells.c1 = cells.c2 = first.c1;
       cells.r1 = cells.r2 = first.r1;
     }
-    const size_t group = IsCopperSegment(k) ? SegmentGroup(p.GetLayer()) : kOtherGroup;
+    const size_t group = !m_groups ? kPadGroup : IsCopperSegment(k) ? SegmentGroup(p.GetLayer()) : kOtherGroup;
     indexOf(group).Add(box, cells, k);
   }
   for (auto& index : m_pointIndexes) {
@@ -481,8 +501,10 @@ void CCopperTouch::GrowFromPads(const PadOwner& owner) {
   }
   // Pads touch pad points, and the segments of the layers where they have copper.
   CopperLayerSet layers{};
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) layers[l] = PadOn(owner, l) != nullptr;
-  for (int m : AvailablePoints(box, layers)) {
+  if (m_groups) {
+    for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) layers[l] = PadOn(owner, l) != nullptr;
+  }
+  for (int m : AvailablePoints(box, m_groups ? &layers : nullptr)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
@@ -507,7 +529,7 @@ void CCopperTouch::GrowFromSegment(int k) {
   // A segment touches pad points and the segments of its own layer.
   CopperLayerSet layers{};
   layers[layer] = true;
-  for (int m : AvailablePoints(box, layers)) {
+  for (int m : AvailablePoints(box, m_groups ? &layers : nullptr)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
