@@ -14,6 +14,7 @@
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
+#include "nets/CopperTouch.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
@@ -44,8 +45,9 @@ struct Design {
 // Components with pins of every kind on either side, on nets 0..nets; vias, free pads and runs
 // on three layers in any net, often starting on a pin or a pad point, some single points. Dense
 // enough that copper of one net touches another's, pins of different nets touch, and copper
-// touches no pin. A few boards have a net with widths net 0 lacks, or too many of them.
-void MakeBoard(Design& d, uint32_t seed) {
+// touches no pin. A few boards have a net with widths net 0 lacks, or too many of them. A large
+// board (`large`) holds enough copper for the engine to index it by kind and layer.
+void MakeBoard(Design& d, uint32_t seed, bool large = false) {
   std::mt19937 rng(seed);
   auto pick = [&](int range) { return static_cast<int>(rng() % static_cast<uint32_t>(range)); };
   const int rotations[] = {0, 90000, 45000, 30000, 180000, 270000};
@@ -53,7 +55,8 @@ void MakeBoard(Design& d, uint32_t seed) {
   const int padStacks[] = {d.via, d.smt, d.tht, d.offCentre};
   if (pick(4) == 0) d.doc.layers.GetLayer(2 + pick(2))->SetEnabled(false);
   const int netCount = 2 + pick(5);
-  const int width = 30 + pick(40), height = 20 + pick(30);
+  const int scale = large ? 8 : 1;
+  const int width = (30 + pick(40)) * (large ? 3 : 1), height = (20 + pick(30)) * (large ? 3 : 1);
   for (int n = 1; n <= netCount; ++n) {
     d.nets.AddNet("N" + std::to_string(n));
     for (int w : {MmToUnits(0.25), MmToUnits(0.5), MmToUnits(1.0)}) d.Net(n).FindOrAddPen(w);
@@ -65,7 +68,7 @@ void MakeBoard(Design& d, uint32_t seed) {
   const int origin = 20 * kMm;
   auto x = [&] { return origin + pick(width * kMm); };
   auto y = [&] { return origin + pick(height * kMm); };
-  const int components = 3 + pick(10);
+  const int components = (3 + pick(10)) * scale;
   for (int c = 0; c < components; ++c) {
     std::vector<Pad> pads;
     const int count = 1 + pick(5);
@@ -82,7 +85,7 @@ void MakeBoard(Design& d, uint32_t seed) {
     for (int p = 0; p < count; ++p) d.doc.padNets[c][p] = pick(4) == 0 ? 0 : pick(netCount + 1);
   }
   d.doc.RebuildNetPins();
-  const int items = 10 + pick(60);
+  const int items = (10 + pick(60)) * scale * (large ? 4 : 1);
   for (int item = 0; item < items; ++item) {
     CNet& net = d.Net(pick(netCount + 1));
     int px = x(), py = y();
@@ -137,49 +140,73 @@ void ExpectSameDesign(Design& a, Design& b) {
   for (size_t m = 0; m < a.shell.messages.size(); ++m) EXPECT_EQ(a.shell.messages[m].text, b.shell.messages[m].text);
 }
 
+struct Joined {
+  int points = 0;   // in nets 1 and up
+  int islands = 0;  // sub-nets of nets 1 and up
+};
+
+// The rebuild of the board, now and as before, compared; what it joined in growth mode 1.
+void ExpectSameRebuilds(uint32_t seed, int mode, bool update, bool large, Joined& joined) {
+  SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode << " update " << update << " large " << large);
+  Design now, before;
+  MakeBoard(now, seed, large);
+  MakeBoard(before, seed, large);
+  now.doc.designKind = before.doc.designKind = mode;
+  // Each design's messages go to its own shell.
+  bool doneNow, doneBefore;
+  {
+    ShellScope scope(now.shell);
+    doneNow = update ? now.nets.UpdateFromNetPins(now.doc) : now.nets.RebuildFromTracks(now.doc);
+  }
+  previous_rebuild::PreviousRebuild reference(before.nets, before.doc, mode);
+  {
+    ShellScope scope(before.shell);
+    doneBefore = update ? reference.UpdateFromNetPins() : reference.RebuildFromTracks();
+  }
+  ASSERT_EQ(doneNow, doneBefore);
+  EXPECT_EQ(now.nets.GetRebuildOutlineTests(), reference.GetOutlineTests());
+  ExpectSameDesign(now, before);
+  if (mode != 1 || !doneNow) return;
+  for (int n = 1; n < now.nets.GetSize(); ++n) {
+    joined.points += now.Net(n).GetPointCount();
+    joined.islands += now.Net(n).GetSubNetCount();
+  }
+}
+
 TEST(RebuildSameAsPreviousTest, BothRebuildsGiveWhatTheyGaveBeforeOnRandomBoards) {
 #ifdef KYRAX_SANITIZED
   constexpr uint32_t kBoards = 40;
 #else
   constexpr uint32_t kBoards = 240;
 #endif
-  int known = 0, joined = 0, islands = 0;
+  Joined joined;
   for (uint32_t seed = 1; seed <= kBoards; ++seed) {
     for (int mode : {1, 2, 3}) {
       for (bool update : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode << " update " << update);
-        Design now, before;
-        MakeBoard(now, seed);
-        MakeBoard(before, seed);
-        now.doc.designKind = before.doc.designKind = mode;
-        // Each design's messages go to its own shell.
-        bool doneNow, doneBefore;
-        {
-          ShellScope scope(now.shell);
-          doneNow = update ? now.nets.UpdateFromNetPins(now.doc) : now.nets.RebuildFromTracks(now.doc);
-        }
-        previous_rebuild::PreviousRebuild reference(before.nets, before.doc, mode);
-        {
-          ShellScope scope(before.shell);
-          doneBefore = update ? reference.UpdateFromNetPins() : reference.RebuildFromTracks();
-        }
-        ASSERT_EQ(doneNow, doneBefore);
-        EXPECT_EQ(now.nets.GetRebuildOutlineTests(), reference.GetOutlineTests());
-        ExpectSameDesign(now, before);
+        ExpectSameRebuilds(seed, mode, update, false, joined);
         if (HasFatalFailure()) return;
-        if (mode != 1 || !doneNow) continue;
-        ++known;
-        for (int n = 1; n < now.nets.GetSize(); ++n) {
-          joined += now.Net(n).GetPointCount();
-          islands += now.Net(n).GetSubNetCount();
-        }
       }
     }
   }
   // The boards join much copper into many islands.
-  EXPECT_GT(known, static_cast<int>(kBoards));
-  EXPECT_GT(joined, 50 * static_cast<int>(kBoards));
-  EXPECT_GT(islands, 3 * static_cast<int>(kBoards));
+  EXPECT_GT(joined.points, 50 * static_cast<int>(kBoards));
+  EXPECT_GT(joined.islands, 3 * static_cast<int>(kBoards));
+}
+
+TEST(RebuildSameAsPreviousTest, LargeBoardsWhoseCopperIsIndexedByKindAndLayer) {
+#ifdef KYRAX_SANITIZED
+  constexpr uint32_t kBoards = 2;
+#else
+  constexpr uint32_t kBoards = 8;
+#endif
+  Joined joined;
+  for (uint32_t seed = 1; seed <= kBoards; ++seed) {
+    for (bool update : {false, true}) {
+      ExpectSameRebuilds(seed, 1, update, true, joined);
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(joined.points, static_cast<int>(CCopperTouch::kGroupedPoints * kBoards));
 }
 
 }  // namespace rebuild_same_as_previous_test
