@@ -135,16 +135,19 @@ class CCopperTouch::CandidateIndex {
     // Cells about the size of an average item; fewer and larger when the cells or the entries
     // would outgrow a few per item (a board of long tracks).
     const int64_t width = m_bounds.right - m_bounds.left + 1, height = m_bounds.bottom - m_bounds.top + 1;
-    m_cell = std::max<int64_t>(1, static_cast<int64_t>(sides / static_cast<double>(n)));
+    // A power of two, so that a query finds its cells by shifts, not divisions.
+    const int64_t average = std::max<int64_t>(1, static_cast<int64_t>(sides / static_cast<double>(n)));
+    m_shift = 0;
+    while (m_shift < 40 && (int64_t{2} << m_shift) <= average) ++m_shift;
     const double cellLimit = 4.0 * static_cast<double>(n) + 16;
     const double entryLimit = 8.0 * static_cast<double>(n) + 64;
     for (;;) {
-      const double cols = static_cast<double>(width / m_cell + 1), rows = static_cast<double>(height / m_cell + 1);
+      const double cols = static_cast<double>((width >> m_shift) + 1), rows = static_cast<double>((height >> m_shift) + 1);
       if (cols * rows <= cellLimit && CountEntries() <= entryLimit) break;
-      m_cell *= 2;
+      ++m_shift;
     }
-    m_columns = static_cast<int>(width / m_cell + 1);
-    m_rows = static_cast<int>(height / m_cell + 1);
+    m_columns = static_cast<int>((width >> m_shift) + 1);
+    m_rows = static_cast<int>((height >> m_shift) + 1);
     // Counted, then laid out cell by cell; each cell lists its items in ascending order.
     m_cellStart.assign(static_cast<size_t>(m_columns) * m_rows + 1, 0);
     ForEachCell([&](size_t cell, int) { ++m_cellStart[cell + 1]; });
@@ -213,15 +216,15 @@ class CCopperTouch::CandidateIndex {
   };
 
   int ColumnOf(int64_t x) const {
-    return static_cast<int>(std::clamp<int64_t>((x - m_bounds.left) / m_cell, 0, m_columns - 1));
+    return static_cast<int>(std::clamp<int64_t>((x - m_bounds.left) >> m_shift, 0, m_columns - 1));
   }
-  int RowOf(int64_t y) const { return static_cast<int>(std::clamp<int64_t>((y - m_bounds.top) / m_cell, 0, m_rows - 1)); }
+  int RowOf(int64_t y) const { return static_cast<int>(std::clamp<int64_t>((y - m_bounds.top) >> m_shift, 0, m_rows - 1)); }
 
   double CountEntries() const {
     double entries = 0;
     for (const Item& it : m_items) {
-      entries += static_cast<double>((it.box.right - m_bounds.left) / m_cell - (it.box.left - m_bounds.left) / m_cell + 1) *
-                 static_cast<double>((it.box.bottom - m_bounds.top) / m_cell - (it.box.top - m_bounds.top) / m_cell + 1);
+      entries += static_cast<double>(((it.box.right - m_bounds.left) >> m_shift) - ((it.box.left - m_bounds.left) >> m_shift) + 1) *
+                 static_cast<double>(((it.box.bottom - m_bounds.top) >> m_shift) - ((it.box.top - m_bounds.top) >> m_shift) + 1);
     }
     return entries;
   }
@@ -240,7 +243,7 @@ class CCopperTouch::CandidateIndex {
   CoarseCells m_coarse;
   std::vector<Item> m_items;
   Box64 m_bounds{};
-  int64_t m_cell = 1;
+  int m_shift = 0;  // the cells are 2^m_shift wide
   int m_columns = 0;
   int m_rows = 0;
   std::vector<int> m_cellStart;
