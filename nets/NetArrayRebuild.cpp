@@ -293,10 +293,11 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   for (size_t k = 0; k < points.size(); ++k) {
     const int dest = m_touch.GetPointMark(static_cast<int>(k));
     if (dest == 0) continue;
-    // A segment whose start went elsewhere would join the net's tracks differently.
-    if (points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest) {
-      m_notIslands[static_cast<size_t>(dest)] = true;
-    }
+    // A segment whose start or end went elsewhere would join the net's tracks differently.
+    const bool startGone = points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest;
+    const bool endGone = k + 1 < points.size() && points[k + 1].GetPen() >= 1 &&
+                         m_touch.GetPointMark(static_cast<int>(k) + 1) != dest;
+    if (startGone || endGone) m_notIslands[static_cast<size_t>(dest)] = true;
     NetRec rec = points[k];
     rec.subNet = 0;
     rec.reserved1 = rec.reserved2 = 0;
