@@ -53,7 +53,9 @@ int CNetArray::UpdateAllSubNets(const std::vector<KnownSubNets>& known) {
       if (Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OKCANCEL) != IDOK) continue;
     }
     const size_t n = static_cast<size_t>(i);
-    if (n < known.size() && known[n].count >= 0) {
+    if (n < known.size() && known[n].count >= 0 &&
+        known[n].pinMarks.size() == static_cast<size_t>(net.GetPinCount()) &&
+        known[n].pointMarks.size() == static_cast<size_t>(net.GetPointCount())) {
       net.SetSubNets(known[n].count, known[n].pinMarks, known[n].pointMarks);
     } else {
       net.BuildSubNets(doc);
