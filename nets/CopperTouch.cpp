@@ -113,6 +113,7 @@ class CCopperTouch::CandidateIndex {
   explicit CandidateIndex(const CoarseCells& coarse) : m_coarse(coarse) {}
 
   // Item `id` (a pin or point number): its box and the 20 mm cells that hold it.
+  void Reserve(size_t n) { m_items.reserve(n); }
   void Add(const Box64& box, const CoarseCells::Range& cells, int id) { m_items.push_back(Item{box, cells, id}); }
 
   void Finish() {
@@ -359,6 +360,7 @@ void CCopperTouch::BuildIndexes() {
   m_coarse = std::make_unique<CoarseCells>(m_doc ? m_doc->GetBoardWidth() : 0, m_doc ? m_doc->GetBoardHeight() : 0);
   const CoarseCells& coarse = *m_coarse;
   m_pinIndex = std::make_unique<CandidateIndex>(coarse);
+  m_pinIndex->Reserve(m_pins->size());
   for (size_t j = 0; j < m_pins->size(); ++j) {
     const CRect box = PinOwner(static_cast<int>(j)).Box();
     const Box64 b = Box64::Of(box);
@@ -375,7 +377,11 @@ void CCopperTouch::BuildIndexes() {
   m_groups = m_points->size() >= m_groupedPoints;
   for (auto& index : m_pointIndexes) index.reset();
   auto indexOf = [&](size_t group) -> CandidateIndex& {
-    if (!m_pointIndexes[group]) m_pointIndexes[group] = std::make_unique<CandidateIndex>(coarse);
+    if (!m_pointIndexes[group]) {
+      m_pointIndexes[group] = std::make_unique<CandidateIndex>(coarse);
+      // Ungrouped, one index takes every point.
+      if (!m_groups) m_pointIndexes[group]->Reserve(m_points->size());
+    }
     return *m_pointIndexes[group];
   };
   const std::vector<NetRec>& points = *m_points;

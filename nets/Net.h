@@ -385,6 +385,8 @@ class CNet : public ArchiveObject {
   // Appends a copy of the record as it stands; the selection counters follow its selected bit;
   // both dirty flags are set.
   void AppendPointRec(const NetRec& rec);
+  // Room for n points in all, so that many appended records are not moved again and again.
+  void ReservePoints(size_t n) { m_points.reserve(n); }
   // Keeps the points whose flag is set (keep holds one per point), in order; the selection
   // counters and the edit cursor follow; both dirty flags are set when any point went.
   void KeepPoints(const std::vector<bool>& keep);

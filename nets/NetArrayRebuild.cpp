@@ -135,6 +135,9 @@ void CDrcRebuildNetlist::Gather(GatherMode how) {
   m_nets.SelectAll(false);
   if (how != GatherMode::kUpdate) ClearPadNets();
   CNet& net0 = *m_nets.GetNet(0);
+  size_t all = static_cast<size_t>(net0.GetPointCount());
+  for (int n = 1; n < m_nets.GetSize(); ++n) all += static_cast<size_t>(m_nets.GetNet(n)->GetPointCount());
+  net0.ReservePoints(all);
   for (int n = 1; n < m_nets.GetSize(); ++n) {
     const CNet& net = *m_nets.GetNet(n);
     for (const NetRec& src : net.GetPoints()) {
