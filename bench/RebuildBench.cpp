@@ -1,6 +1,7 @@
 // The netlist rebuilds from copper on the large board (bench/LargeBoard.h), against the sub-net
 // update of all nets on the same board. Besides the time, each rebuild reports how many exact
-// outline tests it made (outline_tests).
+// outline tests it made (outline_tests). BM_RebuildSameAsPrevious checks that both rebuilds leave
+// the large board exactly as the rebuilds before them did (tests/nets/PreviousRebuild.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 #include "tests/nets/FakeNetOpsDocument.h"
+#include "tests/nets/PreviousRebuild.h"
 
 namespace {
 
@@ -92,5 +94,58 @@ void BM_UpdateAllSubNets(benchmark::State& state) {
   state.counters["sub_nets"] = subNets;
 }
 BENCHMARK(BM_UpdateAllSubNets)->Unit(benchmark::kMillisecond);
+
+// Both rebuilds, each beside the rebuild as it was, on two copies of the large board: same=1 when
+// the net lists (every record, sub-net and ratsnest line), the pads' nets, the messages, the
+// return values and the outline test counts are all the same.
+bool SameBoards(const BenchBoard& a, const BenchBoard& b) {
+  if (a.nets.GetSize() != b.nets.GetSize() || a.doc.padNets != b.doc.padNets) return false;
+  for (int n = 0; n < a.nets.GetSize(); ++n) {
+    const CNet& x = *a.nets.GetNet(n);
+    const CNet& y = *b.nets.GetNet(n);
+    if (x.GetName() != y.GetName() || x.GetPenTable() != y.GetPenTable() || x.GetCurPen() != y.GetCurPen() ||
+        x.GetCursor() != y.GetCursor() || !(x.GetPoints() == y.GetPoints()) || !(x.GetPins() == y.GetPins()) ||
+        x.GetSubNetCount() != y.GetSubNetCount() || x.IsSubNetsDirty() != y.IsSubNetsDirty() ||
+        !(x.GetRatsnest() == y.GetRatsnest()) || x.GetRatsnestLength() != y.GetRatsnestLength() ||
+        x.GetMinWidth() != y.GetMinWidth() || x.GetMaxWidth() != y.GetMaxWidth() || x.GetMinSpace() != y.GetMinSpace()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void BM_RebuildSameAsPrevious(benchmark::State& state) {
+  for (auto _ : state) {
+    bool same = true;
+    for (bool update : {false, true}) {
+      ScriptedShell shellNow, shellBefore;
+      BenchBoard now, before;
+      bool doneNow, doneBefore;
+      {
+        ShellScope scope(shellNow);
+        doneNow = update ? now.nets.UpdateFromNetPins(now.doc) : now.nets.RebuildFromTracks(now.doc);
+      }
+      int64_t testsBefore;
+      {
+        ShellScope scope(shellBefore);
+        previous_rebuild::PreviousRebuild reference(before.nets, before.doc,
+                                                    before.doc.GetDesignKind());
+        doneBefore = update ? reference.UpdateFromNetPins() : reference.RebuildFromTracks();
+        testsBefore = reference.GetOutlineTests();
+      }
+      same = same && doneNow && doneNow == doneBefore && now.nets.GetRebuildOutlineTests() == testsBefore &&
+             shellNow.messages.size() == shellBefore.messages.size() && SameBoards(now, before);
+      for (size_t m = 0; same && m < shellNow.messages.size(); ++m) {
+        same = shellNow.messages[m].text == shellBefore.messages[m].text;
+      }
+      int subNets = 0;
+      for (int n = 1; n < now.nets.GetSize(); ++n) subNets += now.nets.GetNet(n)->GetSubNetCount();
+      state.counters[update ? "update_sub_nets" : "rebuild_sub_nets"] = subNets;
+    }
+    state.counters["same"] = same ? 1 : 0;
+    if (!same) state.SkipWithError("a rebuild differs from the previous one");
+  }
+}
+BENCHMARK(BM_RebuildSameAsPrevious)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

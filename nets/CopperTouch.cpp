@@ -47,8 +47,10 @@ struct Box64 {
   }
 };
 
+}  // namespace
+
 // The cells of the board's 20 mm grid (CIndexGrid's), which fix the order of the candidates.
-class CoarseCells {
+class CCopperTouch::CoarseCells {
  public:
   CoarseCells(int boardWidth, int boardHeight) : m_columns(CellsFor(boardWidth)), m_rows(CellsFor(boardHeight)) {}
 
@@ -99,23 +101,25 @@ class CoarseCells {
   int m_rows;
 };
 
-}  // namespace
 
-// The items of one kind (pins or points) in a uniform grid whose cells are about as large as the
-// items, so a query looks at a few dozen items, not at everything in a 20 mm cell. Each item is
-// held by the box of every copper test it can take part in; it is handed out when that box meets
-// the query box within the slack and the 20 mm grid would have handed it out too, in that grid's
-// order.
+// Items of one kind (pins, pad points, the segments of one layer, other track points) in a
+// uniform grid whose cells are about as large as the items, so a query looks at a few dozen items,
+// not at everything in a 20 mm cell. Each item is held by the box of every copper test it can take
+// part in; it is a candidate when that box meets the query box within the slack and the 20 mm grid
+// would have handed it out too. The candidates of several indexes are handed out together in that
+// grid's order (CCopperTouch::Candidates).
 class CCopperTouch::CandidateIndex {
  public:
   explicit CandidateIndex(const CoarseCells& coarse) : m_coarse(coarse) {}
 
-  // The next item: its box and the 20 mm cells that hold it.
-  void Add(const Box64& box, const CoarseCells::Range& cells) { m_items.push_back(Item{box, cells}); }
+  // Item `id` (a pin or point number): its box and the 20 mm cells that hold it.
+  void Reserve(size_t n) { m_items.reserve(n); }
+  void Add(const Box64& box, const CoarseCells::Range& cells, int id) { m_items.push_back(Item{box, cells, id}); }
 
   void Finish() {
     const size_t n = m_items.size();
     m_cellStart.clear();
+    m_cellEnd.clear();
     m_cellItems.clear();
     m_stamp.assign(n, 0);
     m_queryStamp = 0;
@@ -132,90 +136,96 @@ class CCopperTouch::CandidateIndex {
     // Cells about the size of an average item; fewer and larger when the cells or the entries
     // would outgrow a few per item (a board of long tracks).
     const int64_t width = m_bounds.right - m_bounds.left + 1, height = m_bounds.bottom - m_bounds.top + 1;
-    m_cell = std::max<int64_t>(1, static_cast<int64_t>(sides / static_cast<double>(n)));
+    // A power of two, so that a query finds its cells by shifts, not divisions.
+    const int64_t average = std::max<int64_t>(1, static_cast<int64_t>(sides / static_cast<double>(n)));
+    m_shift = 0;
+    while (m_shift < 40 && (int64_t{2} << m_shift) <= average) ++m_shift;
     const double cellLimit = 4.0 * static_cast<double>(n) + 16;
     const double entryLimit = 8.0 * static_cast<double>(n) + 64;
     for (;;) {
-      const double cols = static_cast<double>(width / m_cell + 1), rows = static_cast<double>(height / m_cell + 1);
+      const double cols = static_cast<double>((width >> m_shift) + 1), rows = static_cast<double>((height >> m_shift) + 1);
       if (cols * rows <= cellLimit && CountEntries() <= entryLimit) break;
-      m_cell *= 2;
+      ++m_shift;
     }
-    m_columns = static_cast<int>(width / m_cell + 1);
-    m_rows = static_cast<int>(height / m_cell + 1);
+    m_columns = static_cast<int>((width >> m_shift) + 1);
+    m_rows = static_cast<int>((height >> m_shift) + 1);
     // Counted, then laid out cell by cell; each cell lists its items in ascending order.
     m_cellStart.assign(static_cast<size_t>(m_columns) * m_rows + 1, 0);
     ForEachCell([&](size_t cell, int) { ++m_cellStart[cell + 1]; });
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_cellItems.resize(static_cast<size_t>(m_cellStart.back()));
+    m_cellEnd.assign(m_cellStart.begin() + 1, m_cellStart.end());
     std::vector<int> fill(m_cellStart.begin(), m_cellStart.end() - 1);
     ForEachCell([&](size_t cell, int index) {
       const Box64& b = m_items[static_cast<size_t>(index)].box;
       m_cellItems[static_cast<size_t>(fill[cell]++)] =
           Entry{static_cast<int32_t>(b.left), static_cast<int32_t>(b.top), static_cast<int32_t>(b.right),
-                static_cast<int32_t>(b.bottom), index};
+                static_cast<int32_t>(b.bottom), index, m_items[static_cast<size_t>(index)].id};
     });
   }
 
-  // The items whose boxes meet the box within the slack, in the 20 mm grid's order.
-  const std::vector<int>& Query(const CRect& box) {
-    m_result.clear();
-    if (m_cellStart.empty()) return m_result;
-    Box64 q = Box64::Of(box);
-    q.left -= kBoxSlack;
-    q.top -= kBoxSlack;
-    q.right += kBoxSlack;
-    q.bottom += kBoxSlack;
-    if (!q.Meets(m_bounds)) return m_result;
+  // Appends, for each item whose box meets q (the query box grown by the slack) and that `skip`
+  // leaves, the first 20 mm cell where the grid would have met it (the cells cq of the query) and
+  // its id: (cell << 32) | id. skip answers kKeep, kSkip, or kDrop for an item that no later query
+  // of this kind may return either (grown already): it leaves the cell lists.
+  template <class Skip>
+  void Collect(const Box64& q, const CoarseCells::Range& cq, std::vector<uint64_t>& found, Skip skip) {
+    if (m_cellStart.empty() || !q.Meets(m_bounds)) return;
     if (++m_queryStamp == 0) {
       std::fill(m_stamp.begin(), m_stamp.end(), 0);
       m_queryStamp = 1;
     }
-    const CoarseCells::Range cq = m_coarse.QueryCells(box);
-    m_found.clear();
     const int c1 = ColumnOf(q.left), c2 = ColumnOf(q.right), r1 = RowOf(q.top), r2 = RowOf(q.bottom);
     for (int c = c1; c <= c2; ++c) {
       for (int r = r1; r <= r2; ++r) {
         const size_t cell = static_cast<size_t>(c) * m_rows + r;
-        for (int k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        int& end = m_cellEnd[cell];
+        for (int k = m_cellStart[cell]; k < end; ++k) {
           // The box first: it sits in the cell's list, the item's stamp and cells do not.
-          const Entry& e = m_cellItems[static_cast<size_t>(k)];
+          Entry& e = m_cellItems[static_cast<size_t>(k)];
           if (e.left > q.right || q.left > e.right || e.top > q.bottom || q.top > e.bottom) continue;
+          const SkipAnswer answer = skip(e.id);
+          if (answer == SkipAnswer::kDrop) {
+            // A cell's order does not matter: the candidates are sorted.
+            e = m_cellItems[static_cast<size_t>(--end)];
+            --k;
+            continue;
+          }
+          if (answer == SkipAnswer::kSkip) continue;
           const int index = e.index;
           if (m_stamp[static_cast<size_t>(index)] == m_queryStamp) continue;
           m_stamp[static_cast<size_t>(index)] = m_queryStamp;
-          const Item& it = m_items[static_cast<size_t>(index)];
-          const int64_t first = m_coarse.FirstMet(it.cells, cq);
+          const int64_t first = m_coarse.FirstMet(m_items[static_cast<size_t>(index)].cells, cq);
           if (first < 0) continue;
-          m_found.push_back((static_cast<uint64_t>(first) << 32) | static_cast<uint32_t>(index));
+          found.push_back((static_cast<uint64_t>(first) << 32) | static_cast<uint32_t>(e.id));
         }
       }
     }
-    if (m_found.size() > 1) std::sort(m_found.begin(), m_found.end());
-    for (uint64_t f : m_found) m_result.push_back(static_cast<int>(f & 0xFFFFFFFFu));
-    return m_result;
   }
 
  private:
   struct Item {
     Box64 box;
     CoarseCells::Range cells;
+    int id;
   };
   // An item in a cell's list, with its box (board coordinates fit 32 bits).
   struct Entry {
     int32_t left, top, right, bottom;
     int index;
+    int id;
   };
 
   int ColumnOf(int64_t x) const {
-    return static_cast<int>(std::clamp<int64_t>((x - m_bounds.left) / m_cell, 0, m_columns - 1));
+    return static_cast<int>(std::clamp<int64_t>((x - m_bounds.left) >> m_shift, 0, m_columns - 1));
   }
-  int RowOf(int64_t y) const { return static_cast<int>(std::clamp<int64_t>((y - m_bounds.top) / m_cell, 0, m_rows - 1)); }
+  int RowOf(int64_t y) const { return static_cast<int>(std::clamp<int64_t>((y - m_bounds.top) >> m_shift, 0, m_rows - 1)); }
 
   double CountEntries() const {
     double entries = 0;
     for (const Item& it : m_items) {
-      entries += static_cast<double>((it.box.right - m_bounds.left) / m_cell - (it.box.left - m_bounds.left) / m_cell + 1) *
-                 static_cast<double>((it.box.bottom - m_bounds.top) / m_cell - (it.box.top - m_bounds.top) / m_cell + 1);
+      entries += static_cast<double>(((it.box.right - m_bounds.left) >> m_shift) - ((it.box.left - m_bounds.left) >> m_shift) + 1) *
+                 static_cast<double>(((it.box.bottom - m_bounds.top) >> m_shift) - ((it.box.top - m_bounds.top) >> m_shift) + 1);
     }
     return entries;
   }
@@ -234,18 +244,63 @@ class CCopperTouch::CandidateIndex {
   CoarseCells m_coarse;
   std::vector<Item> m_items;
   Box64 m_bounds{};
-  int64_t m_cell = 1;
+  int m_shift = 0;  // the cells are 2^m_shift wide
   int m_columns = 0;
   int m_rows = 0;
   std::vector<int> m_cellStart;
+  std::vector<int> m_cellEnd;  // past the live entries of each cell
   std::vector<Entry> m_cellItems;
   std::vector<uint32_t> m_stamp;
   uint32_t m_queryStamp = 0;
-  std::vector<uint64_t> m_found;
-  std::vector<int> m_result;
 };
 
-CCopperTouch::CCopperTouch(const INetDocument* doc, int growthMode) : m_doc(doc), m_growthMode(growthMode) {
+template <class Skip>
+const std::vector<int>& CCopperTouch::Candidates(CandidateIndex* const* indexes, size_t count, const CRect& box,
+                                                 std::vector<int>& out, Skip skip) {
+  out.clear();
+  Box64 q = Box64::Of(box);
+  q.left -= kBoxSlack;
+  q.top -= kBoxSlack;
+  q.right += kBoxSlack;
+  q.bottom += kBoxSlack;
+  const CoarseCells::Range cq = m_coarse->QueryCells(box);
+  m_found.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (indexes[i]) indexes[i]->Collect(q, cq, m_found, skip);
+  }
+  if (m_found.size() > 1) std::sort(m_found.begin(), m_found.end());
+  for (uint64_t f : m_found) out.push_back(static_cast<int>(f & 0xFFFFFFFFu));
+  return out;
+}
+
+const std::vector<int>& CCopperTouch::AvailablePins(const CRect& box) {
+  CandidateIndex* index = m_pinIndex.get();
+  // A pin marked or on its way is gone for good; one kept for another net's mark is not.
+  return Candidates(&index, 1, box, m_pinCandidates, [this](int j) {
+    if (m_pinMark[j] != 0 || m_pinPending[j]) return SkipAnswer::kDrop;
+    return PinAvailable(j) ? SkipAnswer::kKeep : SkipAnswer::kSkip;
+  });
+}
+
+const std::vector<int>& CCopperTouch::AvailablePoints(const CRect& box, const CopperLayerSet* layers) {
+  CandidateIndex* indexes[1 + kLastCopperLayer];
+  size_t count = 0;
+  indexes[count++] = m_pointIndexes[kPadGroup].get();
+  for (int l = kFirstCopperLayer; layers && l <= kLastCopperLayer; ++l) {
+    if ((*layers)[l]) indexes[count++] = m_pointIndexes[SegmentGroup(l)].get();
+  }
+  return Candidates(indexes, count, box, m_pointCandidates,
+                    [this](int k) { return PointAvailable(k) ? SkipAnswer::kKeep : SkipAnswer::kDrop; });
+}
+
+const std::vector<int>& CCopperTouch::AllPoints(const CRect& box) {
+  CandidateIndex* indexes[kGroups];
+  for (size_t g = 0; g < kGroups; ++g) indexes[g] = m_pointIndexes[g].get();
+  return Candidates(indexes, kGroups, box, m_pointCandidates, [](int) { return SkipAnswer::kKeep; });
+}
+
+CCopperTouch::CCopperTouch(const INetDocument* doc, int growthMode, size_t groupedPoints)
+    : m_doc(doc), m_growthMode(growthMode), m_groupedPoints(groupedPoints) {
   m_padStacks = m_doc ? &m_doc->GetPadStacks() : nullptr;
   for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) m_layerOn[l] = m_doc && m_doc->GetLayers().IsLayerEnabled(l);
 }
@@ -285,6 +340,7 @@ void CCopperTouch::SetCopper(const std::vector<CmpPadRec>& pins, std::vector<int
   m_pendingPins.clear();
   m_pending.clear();
   m_pinsReached.clear();
+  m_pointsReached.clear();
   m_tests = 0;
 }
 
@@ -301,12 +357,14 @@ int CCopperTouch::Extent(int padStack, int rotation) {
 }
 
 void CCopperTouch::BuildIndexes() {
-  const CoarseCells coarse(m_doc ? m_doc->GetBoardWidth() : 0, m_doc ? m_doc->GetBoardHeight() : 0);
+  m_coarse = std::make_unique<CoarseCells>(m_doc ? m_doc->GetBoardWidth() : 0, m_doc ? m_doc->GetBoardHeight() : 0);
+  const CoarseCells& coarse = *m_coarse;
   m_pinIndex = std::make_unique<CandidateIndex>(coarse);
+  m_pinIndex->Reserve(m_pins->size());
   for (size_t j = 0; j < m_pins->size(); ++j) {
     const CRect box = PinOwner(static_cast<int>(j)).Box();
     const Box64 b = Box64::Of(box);
-    m_pinIndex->Add(b, coarse.Cells(b.left, b.top, b.right, b.bottom));
+    m_pinIndex->Add(b, coarse.Cells(b.left, b.top, b.right, b.bottom), static_cast<int>(j));
   }
   m_pinIndex->Finish();
 
@@ -314,14 +372,25 @@ void CCopperTouch::BuildIndexes() {
   // search of modes 2 and 3 reaches a segment's start through its end). The 20 mm grid held pad
   // points by their extent, segment ends by the segment grown by its width and 3 mm, and a track's
   // first point in the first cell of its first segment.
-  m_pointIndex = std::make_unique<CandidateIndex>(coarse);
+  // Only the groups in use get an index: a net's copper is often on a layer or two. Little copper
+  // stays in one index (the pad group's).
+  m_groups = m_points->size() >= m_groupedPoints;
+  for (auto& index : m_pointIndexes) index.reset();
+  auto indexOf = [&](size_t group) -> CandidateIndex& {
+    if (!m_pointIndexes[group]) {
+      m_pointIndexes[group] = std::make_unique<CandidateIndex>(coarse);
+      // Ungrouped, one index takes every point.
+      if (!m_groups) m_pointIndexes[group]->Reserve(m_points->size());
+    }
+    return *m_pointIndexes[group];
+  };
   const std::vector<NetRec>& points = *m_points;
   const int pointCount = static_cast<int>(points.size());
   for (int k = 0; k < pointCount; ++k) {
     const NetRec& p = points[k];
     if (p.IsPadPoint()) {
       const Box64 b = Box64::Of(PointOwner(k).Box());
-      m_pointIndex->Add(b, coarse.Cells(b.left, b.top, b.right, b.bottom));
+      indexOf(kPadGroup).Add(b, coarse.Cells(b.left, b.top, b.right, b.bottom), k);
       continue;
     }
     Box64 box = Box64::Of(CRect(p.x, p.y, p.x, p.y));
@@ -347,13 +416,17 @@ void CCopperTouch::BuildIndexes() {
       cells.c1 = cells.c2 = first.c1;
       cells.r1 = cells.r2 = first.r1;
     }
-    m_pointIndex->Add(box, cells);
+    const size_t group = !m_groups ? kPadGroup : IsCopperSegment(k) ? SegmentGroup(p.GetLayer()) : kOtherGroup;
+    indexOf(group).Add(box, cells, k);
   }
-  m_pointIndex->Finish();
+  for (auto& index : m_pointIndexes) {
+    if (index) index->Finish();
+  }
 }
 
 void CCopperTouch::Grow(int pin, int mark) {
   m_pinsReached.clear();
+  m_pointsReached.clear();
   if (pin < 0 || pin >= static_cast<int>(m_pinMark.size()) || mark == 0) return;
   m_curMark = mark;
   PushPin(pin);
@@ -418,6 +491,7 @@ void CCopperTouch::GrowFromPoint(int k) {
   m_pointPending[k] = false;
   if (m_pointMark[k] != 0) return;
   m_pointMark[k] = m_curMark;
+  m_pointsReached.push_back(k);
   if (m_growthMode != 1) {
     GrowFromVertex(k);
     return;
@@ -431,10 +505,15 @@ void CCopperTouch::GrowFromPoint(int k) {
 
 void CCopperTouch::GrowFromPads(const PadOwner& owner) {
   const CRect box = owner.Box();
-  for (int j : m_pinIndex->Query(box)) {
+  for (int j : AvailablePins(box)) {
     if (PinAvailable(j) && PadsTouch(owner, PinOwner(j))) PushPin(j);
   }
-  for (int m : m_pointIndex->Query(box)) {
+  // Pads touch pad points, and the segments of the layers where they have copper.
+  CopperLayerSet layers{};
+  if (m_groups) {
+    for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) layers[l] = PadOn(owner, l) != nullptr;
+  }
+  for (int m : AvailablePoints(box, m_groups ? &layers : nullptr)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
@@ -456,7 +535,10 @@ void CCopperTouch::GrowFromSegment(int k) {
   m_outline.SetSegment(a.x, a.y, b.x, b.y, HalfWidth(k));
   const CRect box = m_outline.GetBox();
   GrowToPinsOnOutline(box, layer);
-  for (int m : m_pointIndex->Query(box)) {
+  // A segment touches pad points and the segments of its own layer.
+  CopperLayerSet layers{};
+  layers[layer] = true;
+  for (int m : AvailablePoints(box, m_groups ? &layers : nullptr)) {
     if (!PointAvailable(m)) continue;
     const NetRec& p = (*m_points)[m];
     if (p.IsPadPoint()) {
@@ -499,7 +581,7 @@ void CCopperTouch::GrowFromVertex(int k) {
 }
 
 void CCopperTouch::GrowToPinsOnOutline(const CRect& box, int layer) {
-  for (int j : m_pinIndex->Query(box)) {
+  for (int j : AvailablePins(box)) {
     if (!PinAvailable(j)) continue;
     const PadOwner pin = PinOwner(j);
     if (!BoxesMeet(box, pin.Box())) continue;
@@ -511,7 +593,7 @@ void CCopperTouch::GrowToPinsOnOutline(const CRect& box, int layer) {
 const std::vector<int>& CCopperTouch::VerticesNear(const CRect& box) {
   m_vertices.clear();
   const std::vector<NetRec>& points = *m_points;
-  for (int m : m_pointIndex->Query(box)) {
+  for (int m : AllPoints(box)) {
     m_vertices.push_back(m);
     // A segment is held with its start as well.
     if (m > 0 && points[m].IsTrackPoint() && points[m].GetPen() >= 1) m_vertices.push_back(m - 1);

@@ -9,6 +9,8 @@
 // pairs that cannot touch. The candidates come from a fine index sized to the copper, handed out in
 // the order of the board's 20 mm cell grid (columns, then rows, then index), so the exact tests
 // and their order are those of a search through that grid.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,9 +24,15 @@ class INetDocument;
 
 class CCopperTouch {
  public:
+  // Many points are indexed in groups: pad points, track points that are no copper segment, and
+  // the copper segments of each layer, so that a segment looks only at its own layer's; fewer
+  // points all in one index, where the groups would cost more than they save.
+  static constexpr size_t kGroupedPoints = 2048;
+
   // Growth mode 1 joins overlapping copper (boards); 2 and 3 (schematics, panels) join wires to
   // pins only at their points, and wires to each other not at all.
-  CCopperTouch(const INetDocument* doc, int growthMode);
+  // Copper of at least groupedPoints points is indexed by kind and layer (see kGroupedPoints).
+  CCopperTouch(const INetDocument* doc, int growthMode, size_t groupedPoints = kGroupedPoints);
   ~CCopperTouch();
   CCopperTouch(const CCopperTouch&) = delete;
   CCopperTouch& operator=(const CCopperTouch&) = delete;
@@ -44,12 +52,33 @@ class CCopperTouch {
   const std::vector<int>& GetPointMarks() const { return m_pointMark; }
   // The pins the last Grow marked, in the order it marked them.
   const std::vector<int>& GetPinsReached() const { return m_pinsReached; }
+  // The points the last Grow marked, in the order it marked them.
+  const std::vector<int>& GetPointsReached() const { return m_pointsReached; }
   // Exact outline tests made since SetCopper.
   int64_t GetOutlineTests() const { return m_tests; }
 
  private:
   using PadOwner = CopperPadOwner;
+  class CoarseCells;
   class CandidateIndex;
+  static constexpr size_t kPadGroup = 0;
+  static constexpr size_t kOtherGroup = 1;
+  static constexpr size_t kGroups = 2 + kLastCopperLayer - kFirstCopperLayer + 1;
+  static size_t SegmentGroup(int layer) { return 2 + static_cast<size_t>(layer - kFirstCopperLayer); }
+
+  enum class SkipAnswer { kKeep, kSkip, kDrop };
+  // The items of the indexes whose boxes meet the box within the slack and that `skip` leaves,
+  // in the order of the board's 20 mm cell grid, into `out`. The point indexes serve either the
+  // queries of the available points (growth mode 1) or those of all points (modes 2 and 3), never
+  // both, as the first drop what is grown.
+  template <class Skip>
+  const std::vector<int>& Candidates(CandidateIndex* const* indexes, size_t count, const CRect& box,
+                                     std::vector<int>& out, Skip skip);
+  // The pins, and the pad points and the copper segments of the layers (all without groups or
+  // layers), that a grown item may still reach; every point for the vertex search.
+  const std::vector<int>& AvailablePins(const CRect& box);
+  const std::vector<int>& AvailablePoints(const CRect& box, const CopperLayerSet* layers);
+  const std::vector<int>& AllPoints(const CRect& box);
 
   void Drain();
   void PushPin(int j);
@@ -97,6 +126,7 @@ class CCopperTouch {
   const INetDocument* m_doc;
   const CPadStackArray* m_padStacks = nullptr;
   int m_growthMode;
+  size_t m_groupedPoints;
   CopperLayerSet m_layerOn{};
   CDrc1 m_outline;
   int64_t m_tests = 0;
@@ -114,10 +144,16 @@ class CCopperTouch {
   std::vector<int> m_pointExtent;
   std::vector<int> m_lonePoints;  // track points that are no end of a segment
   std::unordered_map<uint64_t, int> m_extents;
+  std::unique_ptr<CoarseCells> m_coarse;
   std::unique_ptr<CandidateIndex> m_pinIndex;
-  std::unique_ptr<CandidateIndex> m_pointIndex;
+  std::array<std::unique_ptr<CandidateIndex>, kGroups> m_pointIndexes;
+  bool m_groups = false;
+  std::vector<uint64_t> m_found;
+  std::vector<int> m_pinCandidates;
+  std::vector<int> m_pointCandidates;
   std::vector<int> m_pendingPins;
   std::vector<int> m_pending;
   std::vector<int> m_vertices;
   std::vector<int> m_pinsReached;
+  std::vector<int> m_pointsReached;
 };

@@ -232,6 +232,9 @@ class CNet : public ArchiveObject {
   // Numbers the copper islands into the pins and points: 1, 2, ... in the order of each island's
   // first pin, 0 for copper that reaches no pin.
   void BuildSubNets(const INetDocument* doc);
+  // BuildSubNets with islands already known (a netlist rebuild grew them): `count` islands, one
+  // mark per pin and per point in order.
+  void SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks);
   void BuildIndexGrids(const INetDocument* doc);
   void DeleteIndexGrids();
   void RemoveRatsnest() { m_ratsnest.clear(); }
@@ -382,6 +385,8 @@ class CNet : public ArchiveObject {
   // Appends a copy of the record as it stands; the selection counters follow its selected bit;
   // both dirty flags are set.
   void AppendPointRec(const NetRec& rec);
+  // Room for n points in all, so that many appended records are not moved again and again.
+  void ReservePoints(size_t n) { m_points.reserve(n); }
   // Keeps the points whose flag is set (keep holds one per point), in order; the selection
   // counters and the edit cursor follow; both dirty flags are set when any point went.
   void KeepPoints(const std::vector<bool>& keep);

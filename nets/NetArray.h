@@ -292,6 +292,14 @@ class CNetArray {
   // Sub-nets of nets 1 and up (and their ratsnests while the ratsnest is active); a net of more
   // than 5000 points asks first and is skipped on Cancel. Returns the net count.
   int UpdateAllSubNets();
+  // The same, but a net whose islands are known (known[n].count >= 0 and a mark for each of its
+  // pins and points, as a netlist rebuild found them) takes them instead of growing them again.
+  struct KnownSubNets {
+    int count = -1;
+    std::vector<int> pinMarks;
+    std::vector<int> pointMarks;
+  };
+  int UpdateAllSubNets(const std::vector<KnownSubNets>& known);
   // The clearance of a pair of nets: the larger minimum space, raised across net groups to either
   // group's clearance.
   static int GetPairClearance(const CNet& a, const CNet& b, const INetDrcDocument& drcDoc);

@@ -42,7 +42,9 @@ void CNetArray::DrcTestAll(INetDrcDocument& drcDoc) {
   BuildToDoList();
 }
 
-int CNetArray::UpdateAllSubNets() {
+int CNetArray::UpdateAllSubNets() { return UpdateAllSubNets({}); }
+
+int CNetArray::UpdateAllSubNets(const std::vector<KnownSubNets>& known) {
   const INetDocument* doc = m_pDoc;
   for (int i = 1; i < GetSize(); ++i) {
     CNet& net = *m_nets[static_cast<size_t>(i)];
@@ -50,7 +52,14 @@ int CNetArray::UpdateAllSubNets() {
       const std::string text = StrFormat("Net: %d has %d records!\n", i, net.GetPointCount());
       if (Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OKCANCEL) != IDOK) continue;
     }
-    net.BuildSubNets(doc);
+    const size_t n = static_cast<size_t>(i);
+    if (n < known.size() && known[n].count >= 0 &&
+        known[n].pinMarks.size() == static_cast<size_t>(net.GetPinCount()) &&
+        known[n].pointMarks.size() == static_cast<size_t>(net.GetPointCount())) {
+      net.SetSubNets(known[n].count, known[n].pinMarks, known[n].pointMarks);
+    } else {
+      net.BuildSubNets(doc);
+    }
     if (m_pDoc && m_pDoc->IsRatsnestActive()) net.BuildRatsnest(doc, m_ratsPinLimit);
   }
   return GetSize();

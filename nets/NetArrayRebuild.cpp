@@ -5,11 +5,17 @@
 //
 // The growth is the copper-touch engine's flood fill over net 0's points and the pins, one net at
 // a time; which items a net reaches does not depend on the order in which they are grown.
+//
+// Each growth from a seed pin is one island of its net, unless it went through a pin the net does
+// not keep (Update from NetPins grows through pins of no net) or a net's tracks lose a segment
+// start to another net: the sub-net update that ends a rebuild takes those islands instead of
+// growing every net again. Only growth mode 1 grows islands as the sub-nets do.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/StringIds.h"
@@ -52,6 +58,8 @@ class CDrcRebuildNetlist {
   // the end, so that the point indexes hold throughout: a net only ever takes points that no
   // earlier net reached, so each net receives what it would have taken on its turn.
   void MoveSelectedPoints();
+  // The islands of every net from the growths, for the nets whose growths are their islands.
+  std::vector<CNetArray::KnownSubNets> KnownIslands() const;
 
   CNetArray& m_nets;
   INetListOpsDocument& m_ops;
@@ -66,10 +74,18 @@ class CDrcRebuildNetlist {
   CNet m_pinHolder;
   std::vector<int> m_pinOwner;  // 0: a pin of no net; n: a pin of net n, a seed of net n only
   std::vector<int> m_netPinStart;
+
+  // Which growth reached each pin and point (-1: none), the net of each growth, and the nets
+  // whose growths may not be their islands.
+  bool m_trackIslands = false;
+  std::vector<int> m_pinGrowth;
+  std::vector<int> m_pointGrowth;
+  std::vector<int> m_growthNet;
+  std::vector<bool> m_notIslands;
 };
 
 CDrcRebuildNetlist::CDrcRebuildNetlist(CNetArray& nets, INetListOpsDocument& ops, int growthMode)
-    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_touch(m_doc, growthMode) {}
+    : m_nets(nets), m_ops(ops), m_doc(nets.GetDocument()), m_touch(m_doc, growthMode), m_trackIslands(growthMode == 1) {}
 
 // --- Gathering ---
 
@@ -119,6 +135,9 @@ void CDrcRebuildNetlist::Gather(GatherMode how) {
   m_nets.SelectAll(false);
   if (how != GatherMode::kUpdate) ClearPadNets();
   CNet& net0 = *m_nets.GetNet(0);
+  size_t all = static_cast<size_t>(net0.GetPointCount());
+  for (int n = 1; n < m_nets.GetSize(); ++n) all += static_cast<size_t>(m_nets.GetNet(n)->GetPointCount());
+  net0.ReservePoints(all);
   for (int n = 1; n < m_nets.GetSize(); ++n) {
     const CNet& net = *m_nets.GetNet(n);
     for (const NetRec& src : net.GetPoints()) {
@@ -198,7 +217,7 @@ bool CDrcRebuildNetlist::RebuildFromTracks() {
   m_ops.RebuildNetPins();
   m_ops.DeselectAll();
   m_nets.SelectAll(false);
-  m_nets.UpdateAllSubNets();
+  m_nets.UpdateAllSubNets(KnownIslands());
   return true;
 }
 
@@ -233,7 +252,7 @@ bool CDrcRebuildNetlist::UpdateFromNetPins() {
   m_ops.RebuildNetPins();
   m_ops.DeselectAll();
   m_nets.SelectAll(false);
-  m_nets.UpdateAllSubNets();
+  m_nets.UpdateAllSubNets(KnownIslands());
   net0.SetCursor(0);
   return true;
 }
@@ -245,11 +264,23 @@ void CDrcRebuildNetlist::SetUpGrowth() {
   // The marks of a rebuild are its own; no sub-net number survives in net 0.
   for (int k = 0; k < net0.GetPointCount(); ++k) net0.SetPointSubNet(k, 0);
   m_touch.SetCopper(m_pinHolder.GetPins(), m_pinOwner, net0.GetPoints(), net0.GetPenTable());
+  m_pinGrowth.assign(static_cast<size_t>(m_pinHolder.GetPinCount()), -1);
+  m_pointGrowth.assign(static_cast<size_t>(net0.GetPointCount()), -1);
+  m_growthNet.clear();
 }
 
 void CDrcRebuildNetlist::Grow(int i) {
   m_touch.Grow(i, m_curNet);
   m_tests = m_touch.GetOutlineTests();
+  const int growth = static_cast<int>(m_growthNet.size());
+  m_growthNet.push_back(m_curNet);
+  if (m_notIslands.size() <= static_cast<size_t>(m_curNet)) m_notIslands.resize(static_cast<size_t>(m_curNet) + 1, false);
+  for (int j : m_touch.GetPinsReached()) {
+    m_pinGrowth[static_cast<size_t>(j)] = growth;
+    // A pin of no net joined this growth but stays out of the net.
+    if (m_keepComponentNets && m_pinOwner[static_cast<size_t>(j)] != m_curNet) m_notIslands[static_cast<size_t>(m_curNet)] = true;
+  }
+  for (int k : m_touch.GetPointsReached()) m_pointGrowth[static_cast<size_t>(k)] = growth;
   if (m_keepComponentNets) return;
   for (int j : m_touch.GetPinsReached()) {
     const CmpPadRec& pin = m_pinHolder.GetPin(j);
@@ -261,9 +292,15 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   CNet& net0 = *m_nets.GetNet(0);
   const std::vector<NetRec>& points = net0.GetPoints();
   std::vector<bool> keep(points.size(), true);
+  m_notIslands.resize(static_cast<size_t>(m_nets.GetSize()), false);
   for (size_t k = 0; k < points.size(); ++k) {
     const int dest = m_touch.GetPointMark(static_cast<int>(k));
     if (dest == 0) continue;
+    // A segment whose start or end went elsewhere would join the net's tracks differently.
+    const bool startGone = points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest;
+    const bool endGone = k + 1 < points.size() && points[k + 1].GetPen() >= 1 &&
+                         m_touch.GetPointMark(static_cast<int>(k) + 1) != dest;
+    if (startGone || endGone) m_notIslands[static_cast<size_t>(dest)] = true;
     NetRec rec = points[k];
     rec.subNet = 0;
     rec.reserved1 = rec.reserved2 = 0;
@@ -274,6 +311,73 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   }
   net0.KeepPoints(keep);
   for (int n = 1; n < m_nets.GetSize(); ++n) m_nets.GetNet(n)->SetCursor(0);
+}
+
+std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
+  std::vector<CNetArray::KnownSubNets> known;
+  if (!m_trackIslands) return known;
+  const size_t netCount = static_cast<size_t>(m_nets.GetSize());
+  known.resize(netCount);
+  // The grown pins by component and pad.
+  std::vector<int> componentStart;
+  for (const CmpPadRec& pin : m_pinHolder.GetPins()) {
+    if (pin.component >= componentStart.size()) componentStart.resize(pin.component + 1u, 0);
+    componentStart[pin.component] = std::max(componentStart[pin.component], pin.pad + 1);
+  }
+  int slots = 0;
+  for (int& start : componentStart) slots += std::exchange(start, slots);
+  std::vector<int> holderPin(static_cast<size_t>(slots), -1);
+  for (int j = 0; j < m_pinHolder.GetPinCount(); ++j) {
+    const CmpPadRec& pin = m_pinHolder.GetPin(j);
+    holderPin[static_cast<size_t>(componentStart[pin.component] + pin.pad)] = j;
+  }
+  auto growthOf = [&](const CmpPadRec& pin) {
+    if (pin.component >= componentStart.size()) return -1;
+    const int slot = componentStart[pin.component] + pin.pad;
+    const int end = pin.component + 1u < componentStart.size() ? componentStart[pin.component + 1u] : slots;
+    const int j = slot < end ? holderPin[static_cast<size_t>(slot)] : -1;
+    return j < 0 ? -1 : m_pinGrowth[static_cast<size_t>(j)];
+  };
+  // Island numbers go to each net's growths in the order of their first pin, as the sub-nets
+  // number them; a growth that reached none of the net's pins leaves the net to the sub-net update.
+  std::vector<int> island(m_growthNet.size(), 0);
+  for (size_t n = 1; n < netCount; ++n) {
+    if (m_notIslands[n]) continue;
+    CNetArray::KnownSubNets& k = known[n];
+    const std::vector<CmpPadRec>& pins = m_nets.GetNet(static_cast<int>(n))->GetPins();
+    k.pinMarks.reserve(pins.size());
+    int count = 0;
+    for (const CmpPadRec& pin : pins) {
+      const int growth = growthOf(pin);
+      if (growth < 0 || m_growthNet[static_cast<size_t>(growth)] != static_cast<int>(n)) {
+        count = -1;
+        break;
+      }
+      int& number = island[static_cast<size_t>(growth)];
+      if (number == 0) number = ++count;
+      k.pinMarks.push_back(number);
+    }
+    k.count = count;
+  }
+  // The points of each net are net 0's that it took, in their order.
+  const std::vector<int>& marks = m_touch.GetPointMarks();
+  for (size_t p = 0; p < marks.size(); ++p) {
+    const size_t dest = static_cast<size_t>(marks[p]);
+    if (dest == 0 || known[dest].count < 0) continue;
+    const int number = island[static_cast<size_t>(m_pointGrowth[p])];
+    if (number == 0) {
+      known[dest].count = -1;
+      continue;
+    }
+    known[dest].pointMarks.push_back(number);
+  }
+  for (size_t n = 1; n < netCount; ++n) {
+    CNetArray::KnownSubNets& k = known[n];
+    if (k.count < 0 || k.pointMarks.size() != static_cast<size_t>(m_nets.GetNet(static_cast<int>(n))->GetPointCount())) {
+      k = CNetArray::KnownSubNets{};
+    }
+  }
+  return known;
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ void CNet::BuildSubNets(const INetDocument* doc) {
   m_subNetsDirty = false;
 }
 
+void CNet::SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks) {
+  if (GetPointCount() > kRatsnestPointLimit) return;
+  // As NumberIslands stores them: the numbers wrap past 15 bits (pins) and 16 bits (points).
+  for (int i = 0; i < GetPinCount(); ++i) SetPinSubNet(i, pinMarks[static_cast<size_t>(i)]);
+  for (int k = 0; k < GetPointCount(); ++k) SetPointSubNet(k, pointMarks[static_cast<size_t>(k)]);
+  m_subNetCount = count;
+  m_subNetsDirty = false;
+}
+
 void CNet::BuildIndexGrids(const INetDocument* doc) {
   m_pointGrid.reset();
   m_pointGrid = std::make_unique<CIndexGrid>();

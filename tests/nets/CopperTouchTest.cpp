@@ -382,11 +382,13 @@ TEST(CopperTouchTest, SameMarksReachesAndOutlineTestsAsTheGridSearchOnGeneratedB
   for (uint32_t seed = 1; seed <= 66; ++seed) {
     const int64_t shift = seed <= 60 ? 0 : seed % 2 ? int64_t{2147483647} - 50 * kMm : int64_t{-2147483647} - 1;
     for (int mode : {1, 2, 3}) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
+      // Half the boards index the points by kind and layer, as the engine does for much copper.
+      const size_t grouped = (seed / 2) % 2 ? 0 : CCopperTouch::kGroupedPoints;
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode << " grouped " << grouped);
       Board b;
       MakeBoard(b, seed, shift);
       GridGrowth old(b.doc, b.pins, b.owners, b.net, mode);
-      CCopperTouch touch(&b.doc, mode);
+      CCopperTouch touch(&b.doc, mode, grouped);
       touch.SetCopper(b.pins.GetPins(), b.owners, b.net.GetPoints(), b.net.GetPenTable());
       // The owned pins grow first, each under its owner's mark, then the free ones under new marks.
       std::vector<std::pair<int, int>> seeds;
