@@ -4,6 +4,7 @@
 #include <wx/listbox.h>
 
 #include <functional>
+#include <memory>
 
 #include "DialogScript.h"
 #include "GuiTestUtil.h"
@@ -15,32 +16,40 @@
 
 namespace display_list_dlg_test {
 
-
-TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
-  ScriptedShell shell;
-  Shell::Install(&shell);
-  DocEnvironment env;
-  CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
-  COutput& job = *doc.m_pDisplaySets->GetJob(0);
-  for (const char* name : {"Top side", "Bottom side"}) {
-    auto rec = std::make_unique<COutputRec>();
-    rec->m_strName = name;
-    job.m_aRecords.push_back(std::move(rec));
+// The current design with two display sets, set 1 current.
+class DisplayListDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Shell::Install(&shell);
+    ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+    for (const char* name : {"Top side", "Bottom side"}) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_strName = name;
+      Job().m_aRecords.push_back(std::move(rec));
+    }
+    Job().m_nCurRecord = 1;
   }
-  job.m_nCurRecord = 1;
+  void TearDown() override { Shell::Install(nullptr); }
+  COutput& Job() { return *doc.m_pDisplaySets->GetJob(0); }
+
+  ScriptedShell shell;
+  DocEnvironment env;
+  CKyraxDoc doc{env};
+};
+
+TEST_F(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
   int updates = 0;
   {
     DialogScript<DisplayListDlg> play([&](DisplayListDlg& dlg) {
       dlg.Choose(1);
-      EXPECT_EQ(job.m_nCurRecord, 2);
+      EXPECT_EQ(Job().m_nCurRecord, 2);
       dlg.Cancel();
       return wxID_CANCEL;
     });
     DisplayListDlg dlg(nullptr, doc, [&] { ++updates; });
     dlg.ShowModal();
   }
-  EXPECT_EQ(job.m_nCurRecord, 1);
+  EXPECT_EQ(Job().m_nCurRecord, 1);
   EXPECT_EQ(updates, 2);
   {
     DialogScript<DisplayListDlg> play([&](DisplayListDlg& dlg) {
@@ -54,8 +63,15 @@ TEST(DisplayListDlgTest, ChoiceShownAtOnceEscPutsItBackOkKeepsIt) {
     DisplayListDlg dlg(nullptr, doc, {});
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
   }
-  EXPECT_EQ(job.m_nCurRecord, 2);
-  Shell::Install(nullptr);
+  EXPECT_EQ(Job().m_nCurRecord, 2);
+}
+
+// There is no Cancel button for the framework to click: the dialog catches Esc itself.
+TEST_F(DisplayListDlgTest, EscKeyEndsTheShownDialogAndPutsTheSetBack) {
+  DisplayListDlg dlg(nullptr, doc, {});
+  dlg.CallAfter([&dlg] { dlg.Choose(1); });
+  EXPECT_EQ(ShowAndPressEsc(dlg), wxID_CANCEL);
+  EXPECT_EQ(Job().m_nCurRecord, 1);
 }
 
 }  // namespace display_list_dlg_test

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the GUI tests.
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 
@@ -22,6 +23,22 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
     loop.ProcessIdle();
   }
   return true;
+}
+
+// Shows the dialog modally and presses Esc in it, through the dialog's own key handling; returns
+// how it ended, or kStillOpenAfterEsc when Esc left it open (the test then ends it).
+constexpr int kStillOpenAfterEsc = 4242;
+inline int ShowAndPressEsc(wxDialog& dlg) {
+  dlg.CallAfter([&dlg] {
+    wxKeyEvent e(wxEVT_CHAR_HOOK);
+    e.m_keyCode = WXK_ESCAPE;
+    e.SetEventObject(&dlg);
+    dlg.GetEventHandler()->ProcessEvent(e);
+  });
+  dlg.CallAfter([&dlg] {
+    if (dlg.IsModal()) dlg.EndModal(kStillOpenAfterEsc);
+  });
+  return dlg.ShowModal();
 }
 
 // Points HOME and the XDG config and data folders at a test's own folder while it lives, so no

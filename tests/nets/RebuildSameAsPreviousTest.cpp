@@ -11,6 +11,7 @@
 
 #include "FakeNetOpsDocument.h"
 #include "PreviousRebuild.h"
+#include "SameNets.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
@@ -112,29 +113,7 @@ void MakeBoard(Design& d, uint32_t seed, bool large = false) {
 }
 
 void ExpectSameDesign(Design& a, Design& b) {
-  ASSERT_EQ(a.nets.GetSize(), b.nets.GetSize());
-  for (int n = 0; n < a.nets.GetSize(); ++n) {
-    SCOPED_TRACE(testing::Message() << "net " << n);
-    const CNet& x = a.Net(n);
-    const CNet& y = b.Net(n);
-    EXPECT_EQ(x.GetName(), y.GetName());
-    EXPECT_EQ(x.GetMinWidth(), y.GetMinWidth());
-    EXPECT_EQ(x.GetMaxWidth(), y.GetMaxWidth());
-    EXPECT_EQ(x.GetMinSpace(), y.GetMinSpace());
-    EXPECT_EQ(x.GetPenTable(), y.GetPenTable());
-    EXPECT_EQ(x.GetCurPen(), y.GetCurPen());
-    EXPECT_EQ(x.GetCursor(), y.GetCursor());
-    // The whole records: positions, layers, pens, flags and sub-net numbers.
-    EXPECT_TRUE(x.GetPoints() == y.GetPoints());
-    EXPECT_TRUE(x.GetPins() == y.GetPins());
-    EXPECT_EQ(x.GetSubNetCount(), y.GetSubNetCount());
-    EXPECT_EQ(x.IsSubNetsDirty(), y.IsSubNetsDirty());
-    EXPECT_EQ(x.IsRatsnestDirty(), y.IsRatsnestDirty());
-    EXPECT_TRUE(x.GetRatsnest() == y.GetRatsnest());
-    EXPECT_EQ(x.GetRatsnestLength(), y.GetRatsnestLength());
-    EXPECT_EQ(x.GetToDo(), y.GetToDo());
-    EXPECT_EQ(x.GetSelectedCount(), y.GetSelectedCount());
-  }
+  ExpectSameNets(a.nets, b.nets);
   EXPECT_EQ(a.doc.padNets, b.doc.padNets);
   ASSERT_EQ(a.shell.messages.size(), b.shell.messages.size());
   for (size_t m = 0; m < a.shell.messages.size(); ++m) EXPECT_EQ(a.shell.messages[m].text, b.shell.messages[m].text);

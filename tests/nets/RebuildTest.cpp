@@ -11,6 +11,7 @@
 
 #include "FakeNetOpsDocument.h"
 #include "NetQueries.h"
+#include "SameNets.h"
 #include "core/Drc1.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -862,24 +863,8 @@ void MakeRandomBoard(Design& d, uint32_t seed) {
 }
 
 void ExpectSameDesign(Design& a, Design& b) {
-  ASSERT_EQ(a.nets.GetSize(), b.nets.GetSize());
-  for (int n = 0; n < a.nets.GetSize(); ++n) {
-    SCOPED_TRACE(n);
-    const CNet& x = a.Net(n);
-    const CNet& y = b.Net(n);
-    EXPECT_EQ(x.GetName(), y.GetName());
-    EXPECT_EQ(x.GetMinWidth(), y.GetMinWidth());
-    EXPECT_EQ(x.GetMaxWidth(), y.GetMaxWidth());
-    EXPECT_EQ(x.GetMinSpace(), y.GetMinSpace());
-    EXPECT_EQ(x.GetPenTable(), y.GetPenTable());
-    EXPECT_EQ(x.GetCurPen(), y.GetCurPen());
-    EXPECT_EQ(x.GetCursor(), y.GetCursor());
-    EXPECT_TRUE(x.GetPoints() == y.GetPoints());
-    EXPECT_TRUE(x.GetPins() == y.GetPins());
-    EXPECT_EQ(x.GetSubNetCount(), y.GetSubNetCount());
-    EXPECT_TRUE(x.GetRatsnest() == y.GetRatsnest());
-    EXPECT_EQ(x.GetSelectedCount(), 0);
-  }
+  ExpectSameNets(a.nets, b.nets);
+  for (int n = 0; n < a.nets.GetSize(); ++n) EXPECT_EQ(a.Net(n).GetSelectedCount(), 0);
   EXPECT_EQ(a.doc.padNets, b.doc.padNets);
 }
 
