@@ -29,7 +29,7 @@ namespace {
 // first picked, and GTK would lay their lists out below their smallest size when the window first shows: they follow
 // the tabs' size until then.
 void SizeHiddenPages(wxWindow* window) {
-  if (auto* book = wxDynamicCast(window, wxBookCtrlBase)) {
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) {
     book->Bind(wxEVT_SIZE, [book](wxSizeEvent& event) {
       event.Skip();
       const wxSize size = book->GetClientSize();
@@ -160,9 +160,9 @@ void BindDialogHelpKey(wxEvtHandler* app, std::function<unsigned()> runningComma
   app->Bind(wxEVT_CHAR_HOOK, [runningCommand](wxKeyEvent& event) {
     event.Skip();
     if (event.GetKeyCode() != WXK_F1 || event.HasAnyModifiers()) return;
-    wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
-    if (!top || !wxDynamicCast(top, wxDialog)) return;
+    if (!top || !dynamic_cast<wxDialog*>(top)) return;
     event.Skip(false);
     const unsigned command = runningCommand ? runningCommand() : 0;
     ShowHelpContext(top, command ? 0x10000ul + command : 0ul);
