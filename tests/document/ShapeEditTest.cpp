@@ -1,6 +1,7 @@
 // The shape-edit document: set up from a library shape (or an empty one) and written back into
 // the library when it closes.
 #include "DocFixture.h"
+#include "ShapeOutline.h"
 #include "core/Units.h"
 #include "document/ShapeEdit.h"
 #include "model/DrawRecArray.h"
@@ -24,14 +25,7 @@ class ShapeEditTest : public DocTestBase {
     const int s = lib.AddShape(name);
     const int x0 = MmToUnits(-5), y0 = MmToUnits(-2.5), x1 = MmToUnits(5), y1 = MmToUnits(2.5);
     CShape& shape = *lib.GetShape(s);
-    for (CPoint p : {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1), CPoint(x0, y0)}) {
-      CLineRec r;
-      r.x = p.x;
-      r.y = p.y;
-      r.SetLayer(21);
-      r.SetPen(shape.GetOutline().empty() ? 0 : 1);
-      shape.GetOutline().push_back(r);
-    }
+    AddOutlinePolyline(shape, {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1), CPoint(x0, y0)});
     shape.AddPad(MmToUnits(-2.54), 0, pad, 0);
     shape.AddPad(MmToUnits(2.54), 0, pad, 90000);
     lib.UpdateShapeRect(s);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GuiTestUtil.h"
+#include "ShapeOutline.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
 #include "core/Geometry.h"
@@ -157,14 +158,7 @@ class FrameFixture : public ::testing::Test {
     CShapeLib lib("Parts");
     CShape& shape = *lib.GetShape(lib.AddShape(name));
     lib.GetPens() = {0, 20000};
-    for (CPoint p : outline) {
-      CLineRec r;
-      r.x = p.x;
-      r.y = p.y;
-      r.SetLayer(21);
-      r.SetPen(shape.GetOutline().empty() ? 0 : 1);
-      shape.GetOutline().push_back(r);
-    }
+    AddOutlinePolyline(shape, outline);
     frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
     return lib;
   }
