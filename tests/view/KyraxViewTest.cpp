@@ -101,6 +101,23 @@ class KyraxViewTest : public DocTestBase {
   }
   // The design's path in the test folder (backups go next to it or into a folder of their own).
   void MoveDesignToTestDir() { doc->SetPathName((TestDir() / "amp.PCB").string(), false); }
+  // With the tooltip on, zooms onto the first pin of the design and puts the mouse on it; the pin's pixel.
+  CPoint MouseOnAPinWithTheTooltipOn() {
+    doc->SetTooltipAtCursor(true);
+    view->Paint(frame, CRect(0, 0, 400, 300));
+    doc->UpdateLayerMask();
+    const CNet* net = nullptr;
+    for (int n = 0; n < doc->m_pNets->GetSize() && !net; ++n)
+      if (!doc->m_pNets->GetNet(n)->GetPins().empty()) net = doc->m_pNets->GetNet(n);
+    EXPECT_NE(net, nullptr);
+    if (!net) return CPoint(0, 0);
+    const CmpPadRec& pin = net->GetPins().front();
+    doc->SetZoom(2000);
+    doc->CenterOn(pin.x, pin.y);
+    const CPoint at = doc->BoardToPixel(CPoint(pin.x, pin.y));
+    view->OnMouseMove(at.x, at.y, {});
+    return at;
+  }
 
   ScriptedViewHost host;
   std::unique_ptr<CKyraxDoc> doc;
@@ -596,19 +613,9 @@ TEST_F(KyraxViewTest, ToolbarCombosTakeThePickedEntry) {
 }
 
 TEST_F(KyraxViewTest, TooltipFollowsTheItemUnderTheMouse) {
-  doc->SetTooltipAtCursor(true);
-  view->Paint(frame, CRect(0, 0, 400, 300));
-  doc->UpdateLayerMask();
   // A pin of the design: its tip shows while the mouse is on it, and goes when it leaves.
-  const CNet* net = nullptr;
-  for (int n = 0; n < doc->m_pNets->GetSize() && !net; ++n)
-    if (!doc->m_pNets->GetNet(n)->GetPins().empty()) net = doc->m_pNets->GetNet(n);
-  ASSERT_NE(net, nullptr);
-  const CmpPadRec& pin = net->GetPins().front();
-  doc->SetZoom(2000);
-  doc->CenterOn(pin.x, pin.y);
-  const CPoint at = doc->BoardToPixel(CPoint(pin.x, pin.y));
-  view->OnMouseMove(at.x, at.y, {});
+  const CPoint at = MouseOnAPinWithTheTooltipOn();
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(host.tips.size(), 1u);
   EXPECT_FALSE(host.tips[0].empty());
   view->OnMouseMove(at.x + 1, at.y, {});  // same item: no new text
@@ -621,18 +628,8 @@ TEST_F(KyraxViewTest, TooltipFollowsTheItemUnderTheMouse) {
 TEST_F(KyraxViewTest, SwitchedOffTheTooltipAndTheNetAtCursorLeaveNothingBehind) {
   CommandTarget target;
   view->RegisterCommands(target);
-  doc->SetTooltipAtCursor(true);
-  view->Paint(frame, CRect(0, 0, 400, 300));
-  doc->UpdateLayerMask();
-  const CNet* net = nullptr;
-  for (int n = 0; n < doc->m_pNets->GetSize() && !net; ++n)
-    if (!doc->m_pNets->GetNet(n)->GetPins().empty()) net = doc->m_pNets->GetNet(n);
-  ASSERT_NE(net, nullptr);
-  const CmpPadRec& pin = net->GetPins().front();
-  doc->SetZoom(2000);
-  doc->CenterOn(pin.x, pin.y);
-  const CPoint at = doc->BoardToPixel(CPoint(pin.x, pin.y));
-  view->OnMouseMove(at.x, at.y, {});
+  const CPoint at = MouseOnAPinWithTheTooltipOn();
+  ASSERT_FALSE(HasFailure());
   ASSERT_FALSE(host.tips.empty());
   ASSERT_FALSE(host.tips.back().empty());
   (*target.FindHandler(ID_VIEW_TOOLTIP_AT_CURSOR))(ID_VIEW_TOOLTIP_AT_CURSOR, 0);
