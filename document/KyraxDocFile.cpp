@@ -665,6 +665,8 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   m_bCompOffBoard = offBoard;
   // Sub-nets and ratsnests are not stored: the to-do counts and a shown ratsnest need them now.
   m_pNets->RebuildConnections(true);
+  // The status line names the read design's current net, not the one of the design that was open.
+  SetStatusText(m_pNets->GetCurNetStatusText(true));
   if (offBoard) ShowLeftPane(true);
   SetModifiedFlag(false);
   ShowLoadNotes(notes);

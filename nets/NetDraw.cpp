@@ -564,12 +564,17 @@ bool CNet::SelectTracksCrossingRect(const CRect& rect, int flags, int32_t layerM
 
 // --- Status texts ---
 
+namespace {
+// Islands still to join. A net with no copper has no island and nothing to do.
+int StatusToDo(int subNets) { return std::max(subNets - 1, 0); }
+}  // namespace
+
 std::string CNet::GetStatusText(const INetDocument* doc) const {
   const int n = GetPointCount();
   if (!doc || n < 2 || m_cursor < 0 || m_cursor >= n) return "Ready";
   const NetRec& cur = m_points[m_cursor];
   const bool joined = m_subNetCount == 1;
-  const int toDo = m_subNetCount - 1;
+  const int toDo = StatusToDo(m_subNetCount);
   if (cur.IsPadPoint()) {
     return joined ? StrFormat("Net: %s %d Pins, Ready, Via:%d", m_name.c_str(), GetPinCount(), cur.GetPadStack() + 1)
                   : StrFormat("Net: %s %d Pins, ToDo: %d, Via:%d", m_name.c_str(), GetPinCount(), toDo,
@@ -586,5 +591,5 @@ std::string CNet::GetStatusText(const INetDocument* doc) const {
 }
 
 std::string CNet::GetStatusTextShort(const INetDocument* /*doc*/) const {
-  return StrFormat("Net: %s, Pins: %d, ToDo: %d", m_name.c_str(), GetPinCount(), m_subNetCount - 1);
+  return StrFormat("Net: %s, Pins: %d, ToDo: %d", m_name.c_str(), GetPinCount(), StatusToDo(m_subNetCount));
 }

@@ -470,6 +470,8 @@ TEST_F(DesignFileTest, ReadingIntoAnOpenDesignReplacesItWhole) {
   doc->m_nCurPlane = 1;
   doc->SetModified();
   doc->m_aGroupMinSpace[9] = 5;
+  doc->m_pNets->SetCurNet(1);
+  const std::string openNetStatus = doc->m_strStatus;
 
   const std::vector<uint8_t> other = MakeDoc()->StoreDesign();
   ASSERT_TRUE(doc->LoadDesignBytes(other, "clipboard"));
@@ -483,6 +485,9 @@ TEST_F(DesignFileTest, ReadingIntoAnOpenDesignReplacesItWhole) {
   EXPECT_EQ(doc->m_nCurPlane, CKyraxDoc::kNoPlane);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->m_bLoadOk, 1);
+  // The status line names the read design's net 0, not the net of the design that was open.
+  EXPECT_NE(doc->m_strStatus, openNetStatus);
+  EXPECT_TRUE(doc->m_strStatus.starts_with("Net: 0,")) << doc->m_strStatus;
 }
 
 TEST_F(DesignFileTest, AComponentOffTheBoardShowsTheLeftPane) {

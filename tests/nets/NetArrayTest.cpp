@@ -127,7 +127,7 @@ TEST_F(NetArrayDocTest, CurrentNetIsClampedAndShownEverywhere) {
   list.SetCurNet(1);
   EXPECT_EQ(list.GetCurNetIndex(), 1);
   EXPECT_EQ(doc.comboSelections.back(), 1);
-  EXPECT_EQ(doc.statusTexts.back(), "Net: GND, Pins: 2, ToDo: -1");
+  EXPECT_EQ(doc.statusTexts.back(), "Net: GND, Pins: 2, ToDo: 0");
   list.SetCurNet(99);
   EXPECT_EQ(list.GetCurNetIndex(), 2);
   EXPECT_EQ(doc.comboSelections.back(), 2);

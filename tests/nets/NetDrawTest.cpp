@@ -620,6 +620,8 @@ TEST_F(NetDrawTest, StatusLineOfTheCurrentNet) {
   CNet lone;
   lone.AddTrackPoint(0, 0, 1, 0);
   EXPECT_EQ(lone.GetStatusText(Doc()), "Ready");
+  // A net with no copper has no island: nothing to do, never -1.
+  EXPECT_EQ(CNet("Zero").GetStatusTextShort(Doc()), "Net: Zero, Pins: 0, ToDo: 0");
 }
 
 }  // namespace net_draw_test
