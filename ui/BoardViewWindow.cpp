@@ -24,6 +24,7 @@
 #include "ui/EditDialogsWx.h"
 #include "core/Units.h"
 #include "ui/DesignPanes.h"
+#include "ui/DesignWindow.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/PlanePropertiesDlg.h"
@@ -215,6 +216,9 @@ void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
     statusPending_ = false;
     wxStatusBar* bar = mainFrame_ ? mainFrame_->GetStatusBar() : nullptr;
     if (!bar) return;
+    // The bar is the active design's: a design behind it keeps its texts to itself.
+    const CDesignWindow* active = mainFrame_->GetActiveDesignWindow();
+    if (active && active->GetBoardView() != this) return;
     for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
       const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
       if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);

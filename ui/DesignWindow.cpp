@@ -317,6 +317,10 @@ void CDesignWindow::OnClose(wxCloseEvent& event) {
 }
 
 void CDesignWindow::OnActivate(wxActivateEvent& event) {
-  if (event.GetActive()) frame_->DesignWindowActivated(this);
+  if (event.GetActive()) {
+    frame_->DesignWindowActivated(this);
+    // The status bar shows this design's cursor and net, not the design that was active before.
+    boardView_->GetView().UpdateStatusBar();
+  }
   event.Skip();
 }

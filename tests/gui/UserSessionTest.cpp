@@ -136,6 +136,24 @@ TEST_F(UserSessionTest, TheBoardViewGetsTheKeysBackWhenADialogItOpenedCloses) {
       << "the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
 }
 
+// Two designs in other units: the bar shows the cursor and net of the design the user brings to the front.
+TEST_F(UserSessionTest, TheStatusBarFollowsTheActiveDesign) {
+  OpenDesign();
+  CDesignWindow* inMil = window_;
+  NewDesign();
+  CDesignWindow* inMm = window_;
+  wxStatusBar* status = frame_->GetStatusBar();
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [window, unit] : {std::pair{inMil, " mil"}, std::pair{inMm, " mm"}}) {
+      window->Activate();
+      const wxString ending = unit;
+      EXPECT_TRUE(RunEventsUntil([&] { return status->GetStatusText(1).EndsWith(ending); }))
+          << unit << ": '" << status->GetStatusText(1) << "'";
+      EXPECT_EQ(status->GetStatusText(0), wxString::FromUTF8(window->GetDocument()->m_strStatus));
+    }
+  }
+}
+
 TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
   // File/New: the toolbar shows the work layer as soon as the design window is there.
   NewDesign();
