@@ -12,6 +12,7 @@
 #include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxListBox.h"
 #include "ui/OutputItemDlg.h"
 #include "ui/OutputJobDlg.h"
 #include "ui/PreviewPanel.h"
@@ -27,9 +28,9 @@ class NoPrinters : public IPrinterQuery {
 };
 
 void Fill(wxListBox* list, const std::vector<std::string>& items, int sel) {
-  list->Clear();
-  for (const std::string& s : items) list->Append(ToWx(s));
-  if (sel >= 0 && sel < static_cast<int>(items.size())) list->SetSelection(sel);
+  wxArrayString lines;
+  for (const std::string& s : items) lines.Add(ToWx(s));
+  ShowListLines(list, lines, sel);
 }
 }  // namespace
 

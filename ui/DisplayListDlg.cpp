@@ -10,6 +10,7 @@
 #include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxListBox.h"
 
 namespace {
 constexpr int kBorder = 6;
@@ -56,9 +57,9 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
 }
 
 void DisplayListDlg::ShowModel() {
-  list_->Clear();
-  for (const std::string& s : model_.m_list) list_->Append(ToWx(s));
-  if (model_.m_nSel >= 0) list_->SetSelection(model_.m_nSel);
+  wxArrayString lines;
+  for (const std::string& s : model_.m_list) lines.Add(ToWx(s));
+  ShowListLines(list_, lines, model_.m_nSel);
   workLayer_->ChangeValue(ToWx(model_.m_strWorkLayer));
   ok_->Enable(model_.CanOk());
 }

@@ -7,6 +7,7 @@
 
 #include "dialogs/OutputRecordEdit.h"
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxListBox.h"
 
 void RecordControls::Take(OutputRecordEdit& m) const {
   m.m_strName = FromWx(name->GetValue());
@@ -24,9 +25,9 @@ void RecordControls::Take(OutputRecordEdit& m) const {
 void RecordControls::Show(const OutputRecordEdit& m, bool textEnabled, bool npthEnabled,
                           bool holeOptionsEnabled) const {
   auto fill = [](wxListBox* box, const std::vector<LayerLists::Item>& items, int sel) {
-    box->Clear();
-    for (const LayerLists::Item& item : items) box->Append(ToWx(item.text));
-    if (sel >= 0 && sel < static_cast<int>(items.size())) box->SetSelection(sel);
+    wxArrayString lines;
+    for (const LayerLists::Item& item : items) lines.Add(ToWx(item.text));
+    ShowListLines(box, lines, sel);
   };
   fill(available, m.m_lists.available, m.m_lists.availableSel);
   fill(chosen, m.m_lists.chosen, m.m_lists.chosenSel);

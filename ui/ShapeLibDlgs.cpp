@@ -14,6 +14,7 @@
 #include "dialogs/MyList.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "platform/wx/WxListBox.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/PreviewPanel.h"
@@ -26,8 +27,7 @@ std::string S(const wxString& s) { return s.utf8_string(); }
 void SetListItems(wxListBox* box, const BrowserList& list) {
   wxArrayString items;
   for (const std::string& s : list.items) items.Add(W(s));
-  box->Set(items);
-  if (list.sel >= 0) box->SetSelection(list.sel);
+  ShowListLines(box, items, list.sel);
 }
 
 void SetComboItems(wxComboBox* box, const std::vector<std::string>& items, const std::string& text) {
