@@ -51,6 +51,10 @@ class HelpController : public wxHtmlHelpController {
   wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     SizeHiddenPages(frame);
+    // Keys typed in the help stay there. Opened over a modal dialog, the help is that dialog's child, and Esc passed
+    // up would end the dialog from inside the help's own input loop: the dialog vanished, its loop kept running, and
+    // the program took no more input.
+    frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.DoAllowNextEvent(); });
     frame->Bind(wxEVT_DESTROY, [alive = alive_, frame](wxWindowDestroyEvent& event) {
       event.Skip();
       if (event.GetEventObject() == frame && *alive) (*alive)->ForgetWindow();

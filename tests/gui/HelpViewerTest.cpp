@@ -2,9 +2,13 @@
 // a zip archive or a folder under the language's help file name, is used where it exists.
 #include "ui/HelpViewer.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
+#include <wx/timer.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -73,6 +77,39 @@ TEST_F(HelpViewerTest, ClosingTheWindowLeavesHelpUsable) {
   ASSERT_TRUE(RunEventsUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 10000));
   ShowHelpContext(nullptr, 0x10000 + 32967);
   EXPECT_TRUE(PageShown("File Output.htm"));
+}
+
+// Help asked from a modal dialog is that dialog's child and holds the input in a loop of its own. Esc typed in the
+// help used to reach the dialog, which ended from inside that loop: it vanished while its own loop ran on.
+TEST_F(HelpViewerTest, EscInHelpOverAModalDialogLeavesTheDialogUp) {
+  wxDialog dlg(nullptr, wxID_ANY, "Settings");
+  new wxButton(&dlg, wxID_CANCEL, "Cancel");
+  bool shownAfterEsc = false;
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { GetHelpController()->GetFrame()->Close(true); });
+  dlg.CallAfter([&] {
+    wxTheApp->CallAfter([&] {
+      ASSERT_TRUE(PageShown("Hotkeys.htm"));
+      wxWindow* help = GetHelpController()->GetFrame();
+      wxWindow* focus = wxWindow::FindFocus();
+      wxWindow* target = focus && wxGetTopLevelParent(focus) == help ? focus : help;
+      wxKeyEvent esc(wxEVT_CHAR_HOOK);
+      esc.m_keyCode = WXK_ESCAPE;
+      esc.SetEventObject(target);
+      target->GetEventHandler()->ProcessEvent(esc);
+      RunEventsUntil([] { return false; }, 50);
+      shownAfterEsc = dlg.IsShown();
+      closer.StartOnce(1);
+    });
+    ShowHelpTopic(&dlg, "Hotkeys");
+    // Once the help has let go: a dialog ended under it has no loop left to end for the test.
+    if (dlg.IsModal())
+      dlg.EndModal(wxID_OK);
+    else
+      wxEventLoopBase::GetActive()->Exit();
+  });
+  EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+  EXPECT_TRUE(shownAfterEsc);
 }
 
 // A translated book's files: the project, the contents and two pages.
