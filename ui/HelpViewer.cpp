@@ -184,6 +184,9 @@ std::string ShownHelpPage() {
 
 void CloseHelp() {
   HelpState& state = State();
-  state.controller.reset();  // destroys its window
+  // The window goes first, while its controller lives. Left to the framework's idle-time deletion, it would report
+  // its end to the controller after the controller was gone, writing into freed memory.
+  if (state.controller) delete state.controller->GetFrame();
+  state.controller.reset();
   state.book.clear();
 }

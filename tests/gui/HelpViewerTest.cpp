@@ -9,6 +9,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -77,6 +78,15 @@ TEST_F(HelpViewerTest, ClosingTheWindowLeavesHelpUsable) {
   ASSERT_TRUE(RunEventsUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 10000));
   ShowHelpContext(nullptr, 0x10000 + 32967);
   EXPECT_TRUE(PageShown("File Output.htm"));
+}
+
+// The window goes with the viewer, not later in idle time, when it would tell the deleted viewer that it ends.
+TEST_F(HelpViewerTest, ClosingTheViewerTakesItsWindowAtOnce) {
+  ShowHelpContext(nullptr, 33070);
+  ASSERT_TRUE(PageShown("Tracks Add.htm"));
+  wxWeakRef<wxWindow> frame(GetHelpController()->GetFrame());
+  CloseHelp();
+  EXPECT_FALSE(frame);
 }
 
 // Help asked from a modal dialog is that dialog's child and holds the input in a loop of its own. Esc typed in the
