@@ -11,7 +11,6 @@
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
-#include "platform/wx/WxConvert.h"
 #include "platform/wx/WxListBox.h"
 #include "ui/OutputItemDlg.h"
 #include "ui/OutputJobDlg.h"
@@ -26,12 +25,6 @@ class NoPrinters : public IPrinterQuery {
   bool PrinterExists(const std::string&) override { return false; }
   std::string DefaultPrinterName() override { return {}; }
 };
-
-void Fill(wxListBox* list, const std::vector<std::string>& items, int sel) {
-  wxArrayString lines;
-  for (const std::string& s : items) lines.Add(ToWx(s));
-  ShowListLines(list, lines, sel);
-}
 }  // namespace
 
 ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(parent), doc_(doc) {
@@ -90,8 +83,8 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
 ConfigOutputPage::~ConfigOutputPage() = default;
 
 void ConfigOutputPage::ShowModel() {
-  Fill(jobs_, model_->Jobs(), model_->JobSel());
-  Fill(items_, model_->Items(), model_->ItemSel());
+  ShowListLines(jobs_, model_->Jobs(), model_->JobSel());
+  ShowListLines(items_, model_->Items(), model_->ItemSel());
   preview_->Redraw();
 }
 

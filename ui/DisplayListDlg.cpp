@@ -57,9 +57,7 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
 }
 
 void DisplayListDlg::ShowModel() {
-  wxArrayString lines;
-  for (const std::string& s : model_.m_list) lines.Add(ToWx(s));
-  ShowListLines(list_, lines, model_.m_nSel);
+  ShowListLines(list_, model_.m_list, model_.m_nSel);
   workLayer_->ChangeValue(ToWx(model_.m_strWorkLayer));
   ok_->Enable(model_.CanOk());
 }
