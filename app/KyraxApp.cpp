@@ -14,6 +14,7 @@
 #include "core/CommandIds.h"
 #include "core/Dir.h"
 #include "core/SingleInstanceGuard.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
@@ -83,7 +84,7 @@ class KyraxApp : public wxApp {
  public:
   bool OnInit() override {
     SetAppName("kyrax-pcb");
-    SetAppDisplayName(ToWx(LoadResString(57344)));
+    SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
     if (!wxApp::OnInit()) return false;  // the command line
 
     // 1-2. The program folder; a second copy ends here, silently, with no window.
@@ -246,7 +247,7 @@ class KyraxApp : public wxApp {
   // A design file that could not be read has said why; other kinds are said here.
   void ReportOpenFailure(const std::string& path) {
     const std::string text = OpenFailureMessage(path, FileReadable(path));
-    if (!text.empty()) Shell::Get().MessageBox(text, LoadResString(57344), MB_OK | MB_ICONWARNING);
+    if (!text.empty()) Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   }
 
   void AddToRecentFileList(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/Utility.h"
@@ -32,4 +33,23 @@ std::string FindDataFile(const std::string& name) {
     if (FileReadable(path)) return path;
   }
   return folders.empty() ? name : (fs::path(folders.front()) / name).string();
+}
+
+bool IsShippedFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return false;
+  std::error_code ec;
+  const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return false;
+  std::vector<std::string> folders = DataFolders();
+  if (const std::string exe = GetExeFolder(); !exe.empty()) folders.push_back((fs::path(exe) / "Library").string());
+  for (const std::string& folder : folders) {
+    std::error_code fec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(folder, fec), fec);
+    if (fec || root.empty()) continue;
+    // Inside the folder: the relative path does not climb out of it.
+    const fs::path rel = file.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != ".." && rel != ".") return true;
+  }
+  return false;
 }

@@ -10,3 +10,7 @@
 std::string FindDataFile(const std::string& name);
 // Those folders, in the order they are searched (whether they exist or not).
 std::vector<std::string> DataFolders();
+// Whether path names a file in one of those folders or in the "Library" folder beside the program:
+// a file the program ships, which it reads but never writes (an installed one is not the user's,
+// a build tree's is part of the source).
+bool IsShippedFile(const std::string& path);

@@ -107,6 +107,11 @@ std::string UserDataFolder() {
   return (base / ".local" / "share" / "kyrax-pcb").string();
 }
 
+std::string LibraryCopyPath(const std::string& library, const std::string& userData) {
+  if (!IsShippedFile(library)) return std::string();
+  return (fs::path(userData) / "Library" / fs::path(library).filename()).string();
+}
+
 std::string SettingsPathToNative(const std::string& stored, const std::string& userData) {
   if (!HasDrive(stored)) return CDir::NativePath(stored);
   std::string rest = CDir::NativePath(stored.substr(2));

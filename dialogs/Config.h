@@ -15,6 +15,10 @@ inline constexpr const char* kSectionStartUp = "Start-up";
 
 // $XDG_DATA_HOME/kyrax-pcb, or ~/.local/share/kyrax-pcb.
 std::string UserDataFolder();
+// The user's own copy of a library file the program ships (core/DataFile.h), in the "Library"
+// folder of the user's data folder: the library's changes and state are written there. Empty for
+// a library that is not shipped, which is written where it is.
+std::string LibraryCopyPath(const std::string& library, const std::string& userData);
 // A stored path as a native one: a drive ("C:\", "d:/") becomes userData, '\' becomes '/'.
 std::string SettingsPathToNative(const std::string& stored, const std::string& userData);
 // As SettingsPathToNative; a relative path is taken from userData too, as it was taken from the

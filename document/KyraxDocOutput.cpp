@@ -21,6 +21,7 @@
 #include "io/excellon/Excellon.h"
 #include "io/gerber/Gerber.h"
 #include "io/reports/ExportBom.h"
+#include "io/reports/ExportReport.h"
 #include "model/ComponentArray.h"
 #include "model/Pour.h"
 #include "platform/Shell.h"
@@ -308,17 +309,12 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
     folder = *chosen;
   }
   const std::string textPath = PlacingTextPath(folder);
-  const std::string csvPath = PlacingCsvPath(folder, corner);
-  std::string textError, csvError;
-  const bool textOk = WriteTextFile(textPath, BuildPlacingText(corner, GetNowText()), &textError);
-  const bool csvOk = WriteTextFile(csvPath, BuildPlacingCsv(corner), &csvError);
+  ExportReport report;
+  const bool textOk = report.Write(textPath, BuildPlacingText(corner, GetNowText()));
+  report.Write(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner));
   std::fflush(nullptr);
   // A list that silently fails to appear would be taken for one written.
-  std::string failed;
-  if (!textOk) failed += textPath + ": " + textError + "\n";
-  if (!csvOk) failed += csvPath + ": " + csvError + "\n";
-  if (!failed.empty())
-    Shell::Get().MessageBox("The assembly list could not be written:\n" + failed, "Kyrax PCB", MB_OK | MB_ICONERROR);
-  if (textOk) Shell::Get().OpenInTextViewer(textPath);
-  return textOk && csvOk;
+  report.Tell();
+  if (textOk) Shell::Get().ShowTextFile(textPath);
+  return report.AllWritten();
 }

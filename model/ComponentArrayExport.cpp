@@ -124,5 +124,5 @@ void CComponentArray::ExportNetnames(NetNameExportServices& view) {
     Tell(StrFormat("The net name report could not be written:\n%s", error.empty() ? path.c_str() : error.c_str()));
     return;
   }
-  Shell::Get().OpenInTextViewer(path);
+  Shell::Get().ShowTextFile(path);
 }

@@ -1,5 +1,7 @@
 #include "model/ShapeLibArray.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,21 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   return true;
 }
 
+bool CShapeLibArray::LoadFile(const std::string& path, const std::string& copy, std::string* error) {
+  if (copy.empty()) return LoadFile(path, error);
+  std::error_code ec;
+  const bool ok = LoadFile(fs::exists(copy, ec) ? copy : path, error);
+  m_path = copy;
+  m_shippedPath = path;
+  return ok;
+}
+
+bool CShapeLibArray::Reload(std::string* error) {
+  const std::string path = m_path;
+  const std::string shipped = m_shippedPath;
+  return shipped.empty() ? LoadFile(path, error) : LoadFile(shipped, path, error);
+}
+
 bool CShapeLibArray::SaveFile(std::string* error) {
   if (m_path.empty()) return Fail(error, "No library file has been named, so the libraries were not saved.");
   const std::string shown = "\"" + m_path + "\"";
@@ -152,9 +169,20 @@ bool CShapeLibArray::SaveFile(std::string* error) {
     return Fail(error, "The library file " + shown + " cannot be checked: " + ec.message() + ".");
   }
   // Saving what a failed load left would replace the user's libraries with an empty set.
-  if (fs::exists(st) && !m_loaded) {
+  if ((fs::exists(st) || !m_shippedPath.empty()) && !m_loaded) {
     return Fail(error, "The library file " + shown +
                            " was not loaded completely, so it was not overwritten. Check the file and load it again.");
+  }
+  // A file replaced through a new one would lose its read-only mark unseen.
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if (fs::exists(st) && (access(m_path.c_str(), W_OK) != 0 || (st.permissions() & kWrite) == fs::perms::none)) {
+    return Fail(error, "The library file " + shown + " is read-only, so the changes to the libraries were not saved.");
+  }
+  if (!m_shippedPath.empty()) {
+    const fs::path folder = fs::path(m_path).parent_path();
+    if (!folder.empty() && !fs::create_directories(folder, ec) && ec) {
+      return Fail(error, "The folder of the library file " + shown + " cannot be made: " + ec.message() + ".");
+    }
   }
   Archive ar = Archive::ForStoring();
   Serialize(ar);

@@ -46,11 +46,21 @@ class CShapeLibArray {
   // empty and the reason in error, when the file cannot be read, has another version or is
   // damaged. Faults that were repaired are shown in one message and kept in GetLoadRepairs().
   bool LoadFile(const std::string& path, std::string* error = nullptr);
-  // Writes the set to the path of the last LoadFile, replacing the file only after a complete
-  // write. Refused when a file is there that this set was not completely read from (a failed
-  // load must not be overwritten by the empty set). False with the reason in error.
+  // The same for a file the program ships, which it never writes: the set is written to `copy`
+  // (the user's own), which is read instead of the shipped file once it exists.
+  bool LoadFile(const std::string& path, const std::string& copy, std::string* error = nullptr);
+  // Reads the set again from where it was last read or written, keeping where it is written.
+  bool Reload(std::string* error = nullptr);
+  // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
+  // a complete write. Refused when a file is there that this set was not completely read from (a
+  // failed load must not be overwritten by the empty set), when the set was not read and would be
+  // written to a copy (the copy would hide the shipped file), and when the file is read-only.
+  // False with the reason in error.
   bool SaveFile(std::string* error = nullptr);
+  // The file the set is written to.
   const std::string& GetPath() const { return m_path; }
+  // The shipped file the set stands for when it is written to a copy; empty otherwise.
+  const std::string& GetShippedPath() const { return m_shippedPath; }
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
 
   const std::string& GetName() const { return m_name; }
@@ -101,6 +111,7 @@ class CShapeLibArray {
   int32_t m_currentLibrary = 0;
   std::string m_name = kDefaultName;
   std::string m_path;
+  std::string m_shippedPath;
   int32_t m_groupPosition = 0;
   int32_t m_filterChoice = 0;
   std::vector<std::string> m_filterHistory;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -22,6 +24,24 @@ Shell& Shell::Get() {
 }
 
 void Shell::Install(Shell* shell) { g_installed.store(shell); }
+
+bool Shell::ShowTextFile(const std::string& path) {
+  if (OpenInTextViewer(path)) return true;
+  MessageBox(NotShownMessage(path), "", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+std::string NotShownMessage(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return "The file cannot be shown: it is not there.\n" + path;
+  return "The file cannot be shown: the desktop has no program set up to open it.\n" + path +
+         "\n\nOpen it with a text editor.";
+}
+
+std::string FileDialogTitle(const FileDialogRequest& request) {
+  if (!request.title.empty()) return request.title;
+  return request.save ? "Save As" : "Open";
+}
 
 int ScriptedShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
   messages.push_back({text, caption, style});
@@ -82,7 +102,7 @@ bool ScriptedShell::StartProgram(const std::string& program, const std::vector<s
 
 bool ScriptedShell::OpenInTextViewer(const std::string& path) {
   opened.push_back(path);
-  return true;
+  return !openFails;
 }
 
 bool ScriptedShell::ShowHelpTopic(const std::string& helpFile, unsigned topic) {

@@ -38,9 +38,14 @@ class Shell {
   virtual bool HasClipboardFormat(const std::string& format) { return GetClipboard(format).has_value(); }
   // Starts a program with arguments, never through a command shell.
   virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args) = 0;
-  // Opens a text file in the user's text viewer (the program used Notepad).
+  // Opens a text file in the user's text viewer (the program used Notepad). False, with nothing
+  // said, when the desktop could not: callers show files through ShowTextFile.
   virtual bool OpenInTextViewer(const std::string& path) = 0;
   virtual bool ShowHelpTopic(const std::string& helpFile, unsigned topic) = 0;
+
+  // Hands a log or report to the desktop to show. A bare system has no program set up for text
+  // files: then a message names the file, so that the user can open it another way. Whether it is shown.
+  bool ShowTextFile(const std::string& path);
 
   // The program-wide shell; a scripted one until the application installs its own.
   static Shell& Get();
@@ -64,6 +69,7 @@ class ScriptedShell : public Shell {
   std::vector<std::pair<std::string, std::string>> folderRequests;  // title, initial folder
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
   std::vector<std::string> opened;
+  bool openFails = false;  // the desktop has no program to show files
   std::vector<std::pair<std::string, unsigned>> helpTopics;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> clipboard;  // last data per format
 
@@ -76,6 +82,11 @@ class ScriptedShell : public Shell {
   bool OpenInTextViewer(const std::string& path) override;
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
 };
+
+// The title a file dialog shows: its own, or the desktop's usual "Open" or "Save As".
+std::string FileDialogTitle(const FileDialogRequest& request);
+// The message ShowTextFile gives when the desktop could not show the file.
+std::string NotShownMessage(const std::string& path);
 
 // Installs a shell for the life of a scope (tests).
 class ShellScope {

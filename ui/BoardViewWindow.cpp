@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "core/CommandIds.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
@@ -227,11 +228,11 @@ void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
 }
 
 void CBoardViewWindow::Report(const std::string& message) {
-  Shell::Get().MessageBox(message, "Kyrax PCB", MB_OK | MB_ICONERROR);
+  Shell::Get().MessageBox(message, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
 }
 
 bool CBoardViewWindow::AskOkCancel(const std::string& question) {
-  return Shell::Get().MessageBox(question, "Kyrax PCB", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return Shell::Get().MessageBox(question, LoadResString(kIdsAppTitle), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && mainFrame_->m_pEditShapeLib; }

@@ -16,6 +16,7 @@
 
 #include "ui/HelpViewer.h"
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
@@ -259,7 +260,7 @@ void ConfigSheet::Browse(int id) {
   ShowValues();
 }
 
-void ConfigSheet::OnLanguage() { Shell::Get().MessageBox(LoadResString(615), "Kyrax PCB", MB_OK); }
+void ConfigSheet::OnLanguage() { Shell::Get().MessageBox(LoadResString(615), LoadResString(kIdsAppTitle), MB_OK); }
 
 void ConfigSheet::Apply() {
   TakeValues();

@@ -1,5 +1,7 @@
 #include "ui/DocCommandWindows.h"
 
+#include "core/StringIds.h"
+#include "core/StringTable.h"
 #include "ui/BoardCleanDlg.h"
 #include "ui/CompTableDlg.h"
 #include "ui/ImportDlgs.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kAppName = "Kyrax PCB";
 constexpr int kBoardSizeWindow = 1028;  // the dialog's "Window" button
 
 // "Board Size": the two sizes as text, OK, Cancel and Window (drag the board on the board view).
@@ -203,6 +204,6 @@ std::string CDesignCommandHost::GetBackupFolder() const {
 }
 
 void CDesignCommandHost::ReportUnavailable(const std::string& what) {
-  Shell::Get().MessageBox("The " + what + " is not available in this version yet.", kAppName,
+  Shell::Get().MessageBox("The " + what + " is not available in this version yet.", LoadResString(kIdsAppTitle),
                           MB_OK | MB_ICONINFORMATION);
 }

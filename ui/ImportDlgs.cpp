@@ -140,7 +140,7 @@ int WxDosImportUi::DoModal(CDlgImportKyraxLayerMap& model) {
 }
 
 std::vector<std::string> WxDosImportUi::ChooseFiles(const FileDialogRequest& request) {
-  wxFileDialog dialog(parent_ ? parent_() : nullptr, ToWx(request.title), PathToWx(request.initialPath), wxEmptyString,
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, ToWx(FileDialogTitle(request)), PathToWx(request.initialPath), wxEmptyString,
                       ToWx(FileDialogWildcard(request.filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
   std::vector<std::string> chosen;
   if (dialog.ShowModal() != wxID_OK) return chosen;

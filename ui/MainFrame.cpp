@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/CommandIds.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr const char* kAppName = "Kyrax PCB";
 constexpr const char* kBarSection = "Toolbar";
 
 // Windows key codes of the accelerator table as wx key codes.
@@ -95,7 +95,7 @@ class FileDrop : public wxFileDropTarget {
 }  // namespace
 
 CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
-    : wxMDIParentFrame(nullptr, wxID_ANY, kAppName, wxDefaultPosition, size,
+    : wxMDIParentFrame(nullptr, wxID_ANY, ToWx(LoadResString(kIdsAppTitle)), wxDefaultPosition, size,
                        wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       services_(services),
       timer_(this, kTimerId) {
@@ -299,7 +299,7 @@ void CMainFrame::RegisterCommands() {
   t.On(ID_HELP_WEBSITE, [] { RunInternetExplorer(kWebsiteAddress); });
   t.On(ID_HELP_UPDATE_HISTORY,
        [this] { RunInternetExplorer(UpdateHistoryAddress(UpdateServerFromProfile(*services_.profile))); });
-  t.On(ID_HELP_REMOTE_HELP, [] { Shell::Get().MessageBox(kRemoteHelpUnavailable, kAppName, MB_OK | MB_ICONINFORMATION); });
+  t.On(ID_HELP_REMOTE_HELP, [] { Shell::Get().MessageBox(kRemoteHelpUnavailable, LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION); });
   t.On(ID_3D_DRAW_ALL, [] {});
 
   // Help: F1 and Shift+F1 ask for the active design's tool, the user manual for the index.
@@ -363,9 +363,11 @@ bool CMainFrame::InitSettings() {
 }
 
 void CMainFrame::LoadShapeLibrary() {
-  // A library file that cannot be read leaves an empty set; the frame says nothing.
+  // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
+  // library the program ships stays as shipped: the user's copy of it takes the changes.
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
-  if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath);
+  if (!m_strShapeLibPath.empty())
+    m_pShapeLibs->LoadFile(m_strShapeLibPath, LibraryCopyPath(m_strShapeLibPath, UserDataFolder()));
 }
 
 void CMainFrame::ShowStatusBar(bool show) {
@@ -606,7 +608,7 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
 void CMainFrame::UpdateTitle() {
   const CKyraxDoc* doc = GetActiveDocument();
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
-  const wxString title = ToWx(FrameTitle(kAppName, doc ? &docTitle : nullptr));
+  const wxString title = ToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
   if (GetTitle() != title) SetTitle(title);
   if (active_) active_->UpdateTitle();
 }

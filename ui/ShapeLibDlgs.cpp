@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 
 #include "core/CommandIds.h"
+#include "core/StringIds.h"
+#include "core/StringTable.h"
 #include "dialogs/MyList.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
@@ -353,7 +355,7 @@ void WxEditShapeLibDlg::OnOK() {
 int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, NewShapeSettings& settings,
                         std::function<bool()> isEditing, std::function<void(std::unique_ptr<CShapeLib>)> hold) {
   auto report = [](const std::string& error) {
-    if (!error.empty()) Shell::Get().MessageBox(error, "Kyrax PCB", MB_OK | MB_ICONWARNING);
+    if (!error.empty()) Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   };
   std::string error;
   if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
@@ -368,8 +370,7 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
   if (code == wxID_OK || code == CEditShapeLibDlg::kEditShape) {
     if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
   } else if (!libs.GetPath().empty()) {
-    const std::string path = libs.GetPath();
-    if (!libs.LoadFile(path, &error)) report(error);
+    if (!libs.Reload(&error)) report(error);
   }
   return code;
 }

@@ -202,7 +202,7 @@ void DocCommands::OpenInfoFiles() {
   request.filter = "Text Files(*.TXT)|*.TXT||";
   request.overwritePrompt = false;
   if (const std::optional<std::string> path = Shell::Get().ChooseFile(request))
-    Shell::Get().OpenInTextViewer(*path);
+    Shell::Get().ShowTextFile(*path);
 }
 
 void DocCommands::BoardSize(unsigned id) {

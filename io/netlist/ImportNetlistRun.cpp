@@ -46,7 +46,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);
     CloseLog();
-    Shell::Get().OpenInTextViewer(m_strLogPath);
+    Shell::Get().ShowTextFile(m_strLogPath);
   };
 
   if (build) {

@@ -3,7 +3,7 @@
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
-#include "io/OutputFiles.h"
+#include "io/reports/ExportReport.h"
 #include "model/ComponentArray.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -71,19 +71,12 @@ bool CExportBOMDlg::OnOK() {
     if (!chosen || chosen->empty()) return false;
     folder = *chosen;
   }
-  bool ok = true;
-  std::string error;
+  ExportReport report;
   const std::string text = TextPath(folder);
-  if (WriteTextFile(text, BuildText(GroupParts(*m_pDoc)), &error)) {
-    Shell::Get().OpenInTextViewer(text);
-  } else {
-    Shell::Get().MessageBox(error, "", MB_OK);
-    ok = false;
-  }
-  const std::string csv = CsvPath(*m_pDoc, folder);
-  if (!WriteTextFile(csv, BuildCsv(GroupParts(*m_pDoc)), &error)) {
-    Shell::Get().MessageBox(error, "", MB_OK);
-    ok = false;
-  }
-  return ok;
+  const bool textOk = report.Write(text, BuildText(GroupParts(*m_pDoc)));
+  // The CSV file is written whether or not the text file could be.
+  report.Write(CsvPath(*m_pDoc, folder), BuildCsv(GroupParts(*m_pDoc)));
+  report.Tell();
+  if (textOk) Shell::Get().ShowTextFile(text);
+  return report.AllWritten();
 }

@@ -22,8 +22,9 @@ class CExportBOMDlg {
   // 0 bill of materials, 1 assembly list (manual placing).
   void SetAssemblyList(int flag) { m_nAssemblyList = flag; }
 
-  // Writes the text file and the CSV file; a design never saved asks for the folder first (none
-  // chosen: nothing is written). False when anything was not written.
+  // Writes the text file and the CSV file and names them in one message, then shows the text file;
+  // a design never saved asks for the folder first (none chosen: nothing is written). False when
+  // anything was not written.
   bool OnOK();
 
   // Groups in the order of their first component; type and shape compared exactly.

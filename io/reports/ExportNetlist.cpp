@@ -2,11 +2,10 @@
 
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
-#include "io/OutputFiles.h"
+#include "io/reports/ExportReport.h"
 #include "model/ComponentArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
-#include "platform/Shell.h"
 #include "platform/Text.h"
 
 std::string CExportNetlist::BaseName(const std::string& path) {
@@ -52,9 +51,9 @@ std::string CExportNetlist::BuildNetFile(const CKyraxDoc& doc) {
 
 bool CExportNetlist::SaveNetlist(const CKyraxDoc& doc, const std::string& path) {
   const std::string base = BaseName(path);
-  std::string error;
-  const bool ok = WriteTextFile(base + ".CMP", BuildComponentFile(doc), &error) &&
-                  WriteTextFile(base + ".NET", BuildNetFile(doc), &error);
-  if (!ok) Shell::Get().MessageBox(error, "", MB_OK);
+  ExportReport report;
+  const bool ok = report.Write(base + ".CMP", BuildComponentFile(doc)) &&
+                  report.Write(base + ".NET", BuildNetFile(doc));
+  report.Tell();
   return ok;
 }

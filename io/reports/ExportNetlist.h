@@ -9,8 +9,8 @@ class CExportNetlist {
  public:
   CExportNetlist() = default;
 
-  // Both files are named by the chosen path up to the first '.' of its file name. False (after
-  // one message naming the file) when a file could not be written.
+  // Both files are named by the chosen path up to the first '.' of its file name. One message
+  // names the files written, or the file that could not be; false then.
   bool SaveNetlist(const CKyraxDoc& doc, const std::string& path);
 
   static std::string BuildComponentFile(const CKyraxDoc& doc);

@@ -9,6 +9,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <gio/gio.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,8 +138,30 @@ std::string FindProgram(const std::string& program) {
   return {};
 }
 
+wxString DialogTitle(const std::string& title) {
+  // The program's name comes from its string table, given to wx as the application's name at start.
+  if (title.empty()) return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+  return ToWx(title);
+}
+
+bool LaunchDefaultProgram(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  // Asked here rather than left to a handler started in the background, whose failure nobody sees.
+  GAppInfo* app = g_file_query_default_handler(file, nullptr, nullptr);
+  bool ok = false;
+  if (app) {
+    GList files{file, nullptr, nullptr};
+    ok = g_app_info_launch(app, &files, nullptr, nullptr);
+    g_object_unref(app);
+  }
+  g_object_unref(file);
+  return ok;
+}
+
+WxShell::WxShell() : launcher_(LaunchDefaultProgram) {}
+
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(DialogParent(), ToWx(text), ToWx(caption), MessageBoxWxStyle(style));
+  wxMessageDialog dialog(DialogParent(), ToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
   if (Buttons(style) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
   if (Buttons(style) == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
   return MessageBoxAnswer(style, dialog.ShowModal());
@@ -157,13 +181,13 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
   }
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.save && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
-  wxFileDialog dialog(DialogParent(), ToWx(request.title), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
+  wxFileDialog dialog(DialogParent(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return ChosenFilePath(request, PathFromWx(dialog.GetPath()));
 }
 
 std::optional<std::string> WxShell::ChooseFolder(const std::string& title, const std::string& initial) {
-  wxDirDialog dialog(DialogParent(), ToWx(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  wxDirDialog dialog(DialogParent(), DialogTitle(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return PathFromWx(dialog.GetPath());
 }
@@ -206,7 +230,7 @@ bool WxShell::StartProgram(const std::string& program, const std::vector<std::st
 
 bool WxShell::OpenInTextViewer(const std::string& path) {
   if (!wxFileName::FileExists(PathToWx(path))) return false;
-  return wxLaunchDefaultApplication(PathToWx(path));
+  return launcher_(path);
 }
 
 bool WxShell::ShowHelpTopic(const std::string& helpFile, unsigned /*topic*/) {

@@ -2,12 +2,21 @@
 // The desktop services on wx. Texts (messages, captions, titles, filter descriptions) are
 // Windows-1252 like every program string; file and folder paths, given and returned, are the
 // file system's bytes (UTF-8), since Linux names files with bytes.
+#include <wx/string.h>
+
+#include <functional>
 #include <string>
 
 #include "platform/Shell.h"
 
 class WxShell : public Shell {
  public:
+  // Opens a file with the desktop's program for its type; false when none could be started.
+  using Launcher = std::function<bool(const std::string& path)>;
+  WxShell();
+  // Tests put a launcher of their own in place of the desktop's.
+  void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
@@ -17,11 +26,21 @@ class WxShell : public Shell {
   bool HasClipboardFormat(const std::string& format) override;
   // The program is a path or a name looked up in PATH; it is started without waiting.
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
-  // Opens the file with the desktop's handler for its type.
+  // Opens the file with the desktop's program for its type; false when the file is missing or
+  // no program is set up for it.
   bool OpenInTextViewer(const std::string& path) override;
   // Opens the help file in the browser when it exists; the application replaces this with its help viewer.
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
+
+ private:
+  Launcher launcher_;
 };
+
+// The desktop's own launcher: the default program the desktop has registered for the file's type,
+// started at once. Unlike a handler run in the background, a type that has no program fails here.
+bool LaunchDefaultProgram(const std::string& path);
+// The title a dialog or message box shows: its own, or the program's name when it has none.
+wxString DialogTitle(const std::string& title);
 
 // The pieces that need no window, apart for tests.
 // wx message dialog style (buttons, icon) for an MB_* style.

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "platform/wx/WxConvert.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
   // Log messages go to stderr: a modal log box would wait for a click that never comes.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   wxInitAllImageHandlers();
+  // Named as the program names itself: dialogs without a title of their own take this one.
+  wxTheApp->SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
   wxSetAssertHandler(FailOnAssert);
   const int result = RUN_ALL_TESTS();
   wxEntryCleanup();

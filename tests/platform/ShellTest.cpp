@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 namespace shell_test {
 
 TEST(Shell, DefaultIsAScriptedShellAndScopeRestoresIt) {
@@ -86,6 +90,47 @@ TEST(ScriptedShell, ClipboardKeepsTheLastDataPerFormat) {
   EXPECT_EQ(shell.GetClipboard("Text"), (std::vector<uint8_t>{'a'}));
   EXPECT_EQ(shell.GetClipboard("Other"), std::nullopt);
   EXPECT_EQ(shell.clipboard.size(), 2u);
+}
+
+TEST(Shell, AFileTheDesktopCannotShowIsNamedInAMessage) {
+  const std::filesystem::path report = std::filesystem::temp_directory_path() / "kyrax shell test report.TXT";
+  std::ofstream(report) << "report\n";
+  struct Case {
+    std::string path;
+    bool openFails;
+    const char* says;  // nothing when it was shown
+  };
+  const Case cases[] = {
+      {report.string(), false, nullptr},
+      {report.string(), true, "no program set up to open it"},
+      {"/no/such/folder/Import Netlist.TXT", true, "it is not there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ScriptedShell shell;
+    shell.openFails = c.openFails;
+    EXPECT_EQ(shell.ShowTextFile(c.path), c.says == nullptr);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{c.path});  // the desktop was asked in every case
+    if (c.says == nullptr) {
+      EXPECT_TRUE(shell.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].text.find(c.path), std::string::npos) << shell.messages[0].text;
+    EXPECT_NE(shell.messages[0].text.find(c.says), std::string::npos) << shell.messages[0].text;
+    EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+  }
+  std::filesystem::remove(report);
+}
+
+TEST(Shell, FileDialogsWithoutATitleTakeTheDesktopsUsualOne) {
+  FileDialogRequest open;
+  EXPECT_EQ(FileDialogTitle(open), "Open");
+  FileDialogRequest save;
+  save.save = true;
+  EXPECT_EQ(FileDialogTitle(save), "Save As");
+  save.title = "Print to PDF File";
+  EXPECT_EQ(FileDialogTitle(save), "Print to PDF File");
 }
 
 }  // namespace shell_test

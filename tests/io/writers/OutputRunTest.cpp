@@ -368,6 +368,10 @@ TEST_F(PlacingTest, ExportWritesBothFilesBesideTheDesign) {
   EXPECT_TRUE(ReadFile(text).starts_with("Placing Info: BOARD.PCB\r\n\r\nTimeStamp: "));
   EXPECT_EQ(ReadFile(csv), ToCrLf(doc->BuildPlacingCsv(3)));
   EXPECT_EQ(shell.opened, std::vector<std::string>{text.string()});
+  // Said, with both full paths.
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Files written:\n  " + text.string() + "\n  " + csv.string() + "\n");
+  EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONINFORMATION));
 
   // Cancelled: no file.
   host.cornerOk = false;
@@ -381,11 +385,17 @@ TEST_F(PlacingTest, AFileThatCannotBeWrittenIsReported) {
   const auto csv = Folder() / "BOARD PLACING INFO TL.CSV";
   std::filesystem::create_directories(csv);
   EXPECT_FALSE(doc->ExportPlacingInfo(host));
+  const std::string text = (Folder() / "BOARD PLACING INFO.TXT").string();
+  // One message: the list written as written, the other as not written.
   ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_TRUE(Contains(shell.messages[0].text, csv.string()));
-  EXPECT_FALSE(Contains(shell.messages[0].text, "INFO.TXT"));
+  const std::string& said = shell.messages[0].text;
+  const size_t notWritten = said.find("Not written:");
+  ASSERT_NE(notWritten, std::string::npos) << said;
+  EXPECT_LT(said.find(text), notWritten) << said;
+  EXPECT_GT(said.find(csv.string()), notWritten) << said;
+  EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
   // The list that was written still opens.
-  EXPECT_EQ(shell.opened, std::vector<std::string>{(Folder() / "BOARD PLACING INFO.TXT").string()});
+  EXPECT_EQ(shell.opened, std::vector<std::string>{text});
 }
 
 TEST_F(PlacingTest, ADesignNeverSavedAsksForTheFolder) {

@@ -64,6 +64,23 @@ TEST_F(ReportsTest, BomCommandWritesBothFilesNextToTheDesignAndOpensTheText) {
   ExpectGolden("Board_ASSEMBLY_BOM.TXT", text);
   ExpectGolden("Board_ASSEMBLY_BOM.CSV", csv);
   EXPECT_EQ(shell.opened, std::vector<std::string>{(Folder() / "Board_ASSEMBLY_BOM.TXT").string()});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Files written:\n  " + (Folder() / "Board_ASSEMBLY_BOM.TXT").string() +
+                                                     "\n  " + (Folder() / "Board_ASSEMBLY_BOM.CSV").string() + "\n"});
+}
+
+TEST_F(ReportsTest, ABomFileThatCannotBeWrittenIsNeverSaidToBeWritten) {
+  // A folder where the text file goes: the CSV file is still written, and the text is not shown.
+  std::filesystem::create_directories(Folder() / "Board_BOM.TXT");
+  CExportBOMDlg bom;
+  bom.SetDocument(doc.get());
+  EXPECT_FALSE(bom.OnOK());
+  EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "Board_ASSEMBLY_BOM.CSV"));
+  EXPECT_TRUE(shell.opened.empty());
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Files written:\n  " + (Folder() / "Board_ASSEMBLY_BOM.CSV").string() +
+                                        "\n\nNot written:\n  Error. Can't Open file: " +
+                                        (Folder() / "Board_BOM.TXT").string() + "\n");
+  EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
 }
 
 TEST_F(ReportsTest, ADesignNeverSavedAsksForTheFolder) {
@@ -83,6 +100,8 @@ TEST_F(ReportsTest, NetlistFilesOfTheFixture) {
   ASSERT_TRUE(exporter.SaveNetlist(*doc, (Folder() / "board.rev2.NET").string()));
   ExpectGolden("board.CMP", ReadFile(Folder() / "board.CMP"));
   ExpectGolden("board.NET", ReadFile(Folder() / "board.NET"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Files written:\n  " + (Folder() / "board.CMP").string() + "\n  " +
+                                                     (Folder() / "board.NET").string() + "\n"});
 }
 
 TEST_F(ReportsTest, NetLinesHoldFivePinsAndNetZeroIsLeftOut) {
@@ -104,6 +123,7 @@ TEST_F(ReportsTest, NetLinesHoldFivePinsAndNetZeroIsLeftOut) {
   EXPECT_FALSE(exporter.SaveNetlist(*doc, (Folder() / "missing" / "x.NET").string()));
   ASSERT_EQ(MessageTexts().size(), 1u);
   EXPECT_NE(MessageTexts()[0].find("missing/x.CMP"), std::string::npos);
+  EXPECT_EQ(MessageTexts()[0].find("Files written"), std::string::npos);
 }
 
 }  // namespace writers_test
