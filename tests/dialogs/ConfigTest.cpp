@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "TempDir.h"
 #include "dialogs/ProfileIo.h"
@@ -190,6 +193,27 @@ TEST(SettingsPathTest, DrivesBecomeTheUserDataFolder) {
   EXPECT_EQ(SettingsPathToNative("/srv/Boards", "/home/u/d"), "/srv/Boards");
   EXPECT_EQ(ResolveSettingsPath("Template\\T1.PCB", "/home/u/d"), "/home/u/d/Template/T1.PCB");
   EXPECT_EQ(ResolveSettingsPath("", "/home/u/d"), "");
+}
+
+TEST_F(ConfigTest, OnlyShippedLibrariesAreWrittenToACopyInTheUserDataFolder) {
+  const std::string data = tmp_.File("data");
+  const char* old = std::getenv("KYRAX_DATA_DIR");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("KYRAX_DATA_DIR", data.c_str(), 1);
+  const struct {
+    std::string library;
+    std::string copy;
+  } cases[] = {
+      {data + "/Kyrax.SHP", "/home/u/d/Library/Kyrax.SHP"},
+      {data + "/Library/Parts.SHP", "/home/u/d/Library/Parts.SHP"},
+      {std::string(KYRAX_SOURCE_DATA_DIR) + "/Kyrax.SHP", "/home/u/d/Library/Kyrax.SHP"},  // a build tree's
+      {data + "/../user/Kyrax.SHP", ""},  // climbs out of the data folder
+      {tmp_.File("user") + "/Library/Kyrax.SHP", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LibraryCopyPath(c.library, "/home/u/d"), c.copy) << c.library;
+  if (saved) ::setenv("KYRAX_DATA_DIR", saved->c_str(), 1);
+  else ::unsetenv("KYRAX_DATA_DIR");
 }
 
 }  // namespace config_test

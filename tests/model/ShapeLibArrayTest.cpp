@@ -292,6 +292,56 @@ TEST(ShapeLibFile, AFailedWriteLeavesTheOldFileIntact) {
   EXPECT_TRUE(set.SaveFile(&error)) << error;
 }
 
+TEST(ShapeLibFile, AShippedFileStaysAsShippedAndItsCopyTakesTheChanges) {
+  const fs::path dir = WorkDir();
+  const std::string shipped = CopyFixture(dir, "current.SHP");
+  const std::string copy = (dir / "user" / "Library" / "current.SHP").string();
+  const Bytes asShipped = ReadBytes(shipped);
+
+  CShapeLibArray set;
+  ASSERT_TRUE(set.LoadFile(shipped, copy));
+  EXPECT_EQ(set.GetPath(), copy);
+  EXPECT_EQ(set.GetShippedPath(), shipped);
+  set.SetGroupPosition(set.GetGroupPosition() + 1);  // the browser's state, kept in the file
+  std::string error;
+  ASSERT_TRUE(set.SaveFile(&error)) << error;  // the copy's folder is made
+  EXPECT_EQ(ReadBytes(shipped), asShipped);
+
+  // The copy is read from now on, and a reload keeps writing to it.
+  CShapeLibArray next;
+  ASSERT_TRUE(next.LoadFile(shipped, copy));
+  EXPECT_EQ(next.GetGroupPosition(), set.GetGroupPosition());
+  next.AddLibrary(std::make_unique<CShapeLib>("NEW"));
+  ASSERT_TRUE(next.Reload(&error)) << error;
+  EXPECT_EQ(next.FindLibrary("NEW"), nullptr);
+  EXPECT_EQ(next.GetPath(), copy);
+  ASSERT_TRUE(next.SaveFile(&error)) << error;
+  EXPECT_EQ(ReadBytes(shipped), asShipped);
+
+  // A shipped file that could not be read makes no copy: the copy would hide it from then on.
+  const std::string broken = CopyFixture(dir, "bad_count.SHP");
+  const std::string brokenCopy = (dir / "user" / "Library" / "bad_count.SHP").string();
+  CShapeLibArray failed;
+  EXPECT_FALSE(failed.LoadFile(broken, brokenCopy));
+  EXPECT_FALSE(failed.SaveFile(&error));
+  EXPECT_FALSE(fs::exists(brokenCopy));
+}
+
+TEST(ShapeLibFile, AReadOnlyFileIsNotReplaced) {
+  const fs::path dir = WorkDir();
+  const std::string path = CopyFixture(dir, "current.SHP");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  CShapeLibArray set;
+  ASSERT_TRUE(set.LoadFile(path));
+  set.AddLibrary(std::make_unique<CShapeLib>("NEW"));
+  std::string error;
+  EXPECT_FALSE(set.SaveFile(&error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture("current.SHP")));
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(ShapeLibSet, LookupsAndEditing) {
   CShapeLibArray set;
   EXPECT_EQ(set.GetName(), "Default");
