@@ -5,7 +5,11 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/wx/WxShell.h"
 
@@ -224,6 +228,51 @@ TEST(WxShell, HelpAndTextViewerRefuseMissingFiles) {
   WxShell shell;
   EXPECT_FALSE(shell.ShowHelpTopic("/no/such/help/DUREDAVU044.ZAV", 0x10000));
   EXPECT_FALSE(shell.OpenInTextViewer("/no/such/NetAliases.TXT"));
+  EXPECT_FALSE(LaunchDefaultProgram("/no/such/NetAliases.TXT"));
+}
+
+TEST(WxShell, ALaunchThatFailsIsReportedWithTheFileUnderTheProgramsTitle) {
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/wx shell report.TXT";
+  { std::ofstream(path) << "report\n"; }
+  WxShell shell;
+  std::vector<std::string> launched;
+  bool launches = false;
+  shell.SetLauncher([&](const std::string& p) {
+    launched.push_back(p);
+    return launches;
+  });
+  std::vector<std::pair<wxString, wxString>> boxes;  // title, text
+  DialogScript script([&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.emplace_back(box->GetTitle(), box->GetMessage());
+    return static_cast<int>(wxID_OK);
+  });
+  EXPECT_FALSE(shell.ShowTextFile(path));
+  launches = true;
+  EXPECT_TRUE(shell.ShowTextFile(path));
+  EXPECT_EQ(launched, (std::vector<std::string>{path, path}));
+  ASSERT_EQ(boxes.size(), 1u);  // only the failed launch says something
+  EXPECT_EQ(boxes[0].first, wxTheApp->GetAppDisplayName());
+  EXPECT_TRUE(boxes[0].second.Contains(wxString::FromUTF8(path))) << boxes[0].second;
+}
+
+TEST(WxShell, DialogsWithoutATitleTakeTheProgramsOrTheDesktopsUsualOne) {
+  ASSERT_FALSE(wxTheApp->GetAppDisplayName().empty());
+  WxShell shell;
+  std::vector<wxString> titles;
+  DialogScript script([&](wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) titles.push_back(box->GetTitle());
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) titles.push_back(files->GetMessage());
+    if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) titles.push_back(folders->GetMessage());
+    return static_cast<int>(wxID_CANCEL);
+  });
+  shell.MessageBox("No caption", "", MB_OK);
+  FileDialogRequest request;
+  shell.ChooseFile(request);
+  request.save = true;
+  shell.ChooseFile(request);
+  shell.ChooseFolder("", "/tmp");
+  const wxString program = wxTheApp->GetAppDisplayName();
+  EXPECT_EQ(titles, (std::vector<wxString>{program, "Open", "Save As", program}));
 }
 
 }  // namespace wx_shell_test
