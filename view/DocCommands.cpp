@@ -79,11 +79,12 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     view_.RestoreCursorPos();
   });
 
-  // The clipboard carries the whole design. Copy is offered so that designs can be exchanged
-  // at all; Cut would remove nothing and stays off.
+  // The clipboard carries the whole design, never a selection: Copy would put every component on
+  // it and a Paste would lay a second copy over the first, so Copy and Cut stay off. Paste takes
+  // a design that another program offers.
   t.On(ID_EDIT_COPY, [this] { Copy(false); });
   t.On(ID_EDIT_CUT, [this] { Copy(true); });
-  t.OnUpdate(ID_EDIT_CUT, [](CommandState& s) { s.Enable(false); });
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT}) t.OnUpdate(id, [](CommandState& s) { s.Enable(false); });
   t.On(ID_EDIT_PASTE, [this] { Paste(); });
   t.OnUpdate(ID_EDIT_PASTE,
              [](CommandState& s) { s.Enable(Shell::Get().HasClipboardFormat(CKyraxDoc::kClipboardFormat)); });

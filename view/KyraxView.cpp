@@ -1022,7 +1022,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
         host_.SendCommand(ID_VIEW_TOOLTIP_AT_CURSOR);
         return;
       case 'I':
-        clearPrefix();
+        // Zooming in on the way keeps a waiting Z: Z, I, Z still shows the whole board.
         ZoomIn();
         return;
       case 'O':
