@@ -1,5 +1,6 @@
 // The import run: a design without components is built from the netlist, a design with
-// components is forward-annotated; either way with a log next to the netlist.
+// components is forward-annotated; either way with a log next to the netlist. An annotation that
+// stops or ends with errors puts the design back as it was before the run.
 #include <cstdint>
 #include <string>
 
