@@ -98,7 +98,7 @@ class CImportNetlist {
   CKyraxDoc* m_pDoc = nullptr;
   const CShapeLibArray* m_pLibraries = nullptr;
   int m_nErrorFlags = 0;
-  int m_nPinErrors = 0;     // pins that got no net
+  int m_nPinErrors = 0;      // pins that got no net
   int m_nShapesMissing = 0;  // components of the netlist left out for want of their shape
   int m_nFormat = 0;
   std::string m_strFormat;
