@@ -1358,11 +1358,15 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
     netlistPromptArmed_ = false;
     return;
   }
+  const bool modified = doc_.IsModified();
   AutoBackup(settings);
   if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
     leftPaneAfterNetlist_ = true;
-    Redraw(true);
+  } else {
+    // The design is back as it was, and so is its mark, which the backup set.
+    doc_.SetModifiedFlag(modified);
   }
+  Redraw(true);
 }
 
 // ---------------------------------------------------------------------------------------------
