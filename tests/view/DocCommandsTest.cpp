@@ -249,7 +249,7 @@ TEST_F(DocCommandsViewTest, EditorNoticesRedrawCloseOrAreTakenWithoutEffect) {
 
 TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtension) {
   static std::set<std::string> files;
-  files = {"/p/amp.DSN"};
+  files = {"/p/amp.DSN", "/p/v1.2/amp.DSN", "/p/amp.v2.DSN"};
   const auto exists = [](const std::string& p) { return files.count(p) != 0; };
   struct Case {
     std::string netlist, extension;
@@ -257,6 +257,9 @@ TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtensi
   };
   for (const Case& c : std::vector<Case>{{"/p/amp.NET", "DSN", {"/p/amp.DSN"}},
                                          {"/p/amp.NET", "SCH", {}},
+                                         {"/p/v1.2/amp.NET", "DSN", {"/p/v1.2/amp.DSN"}},
+                                         {"/p/amp.v2.NET", "DSN", {"/p/amp.v2.DSN"}},
+                                         {"/p/v1.2/amp", "DSN", {}},
                                          {"", "DSN", {}},
                                          {"/p/amp.NET", ".DSN", {}},  // "amp." names no file
                                          {"/p/amp", "DSN", {}}}) {
