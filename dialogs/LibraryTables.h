@@ -53,6 +53,10 @@ class CShapeTable {
   // The first row whose shape is the library's current shape; -1 when none.
   int CurrentShapeRow(const GridModel& grid) const;
   std::string Caption() const { return "Shape Table: " + m_libName; }
+  // The hint over a cell: its column and row.
+  static std::string CellHint(int col, int row) {
+    return "Col:" + std::to_string(col) + " Row:" + std::to_string(row);
+  }
 
  private:
   CKyraxDoc* m_pDoc;        // not owned

@@ -6,6 +6,7 @@
 #include "core/Dir.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "io/netlist/NetlistText.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -161,7 +162,8 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   doc.SetTitle();
   doc.m_timeNetlist = 0;
   if (m_linkNetlist != 0) {
-    const std::string netlist = Join(FolderOf(m_netlistDir), m_netlistName + ".NET");
+    // The netlist browsed to may be spelt "amp.net": it is found whatever the letter case.
+    const std::string netlist = netlist_text::Resolve(Join(FolderOf(m_netlistDir), m_netlistName + ".NET"));
     if (CDir::FileExists(netlist)) {
       doc.m_strNetlistPath = netlist;
       if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {

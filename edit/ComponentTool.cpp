@@ -303,6 +303,7 @@ bool ComponentTool::ChooseReplaceShape(ToolView& view, int& shape) {
   CKyraxDoc& doc = view.GetDocument();
   EditDialogs* dialogs = view.GetEditDialogs();
   ShapeChoice choice;
+  choice.replace = true;
   if (!dialogs || !dialogs->ChooseShape(doc, choice)) return false;
   shape = ShapeIntoCache(doc, choice);
   return shape >= 0;

@@ -13,12 +13,14 @@ class CShapeLib;
 class CShapeLibArray;
 
 // "Get Shape" while placing: the library the user ended on, the shape's name in it, and the
-// reference and type texts typed for the new component.
+// reference and type texts typed for the new component. With replace set (by the asker) the
+// browser picks the shape that replaces components' shapes: no reference or type is asked for.
 struct ShapeChoice {
   const CShapeLib* library = nullptr;
   std::string shape;
   std::string reference;
   std::string type;
+  bool replace = false;
 };
 
 // "Rotation": the Degrees text shown and read back, and the Absolute box.
@@ -63,7 +65,7 @@ class EditDialogs {
   virtual CShapeLibArray* GetShapeLibraries() { return nullptr; }
 
   // ---- Component tool ----
-  // "Get Shape" in its choosing mode.
+  // "Get Shape" in its add or replace mode (choice.replace).
   virtual bool ChooseShape(CKyraxDoc& /*doc*/, ShapeChoice& /*choice*/) { return false; }
   // "Component Properties" on component n; it changes the component itself on OK.
   virtual bool ComponentProperties(CKyraxDoc& /*doc*/, int /*n*/) { return false; }

@@ -69,6 +69,8 @@ int WxKeyToVirtualKey(int k) {
   }
 }
 
+bool IsMenuBarKey(const wxKeyEvent& event) { return event.AltDown() || event.GetKeyCode() == WXK_F10; }
+
 namespace {
 
 // The plane fill and the netlist importer for a design just opened.
@@ -388,9 +390,10 @@ void CBoardViewWindow::OnMouse(wxMouseEvent& event) {
 }
 
 void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
+  event.Skip();  // the character follows
+  if (IsMenuBarKey(event)) return;
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
   if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
-  event.Skip();  // the character follows
 }
 
 void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
@@ -399,6 +402,11 @@ void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
 }
 
 void CBoardViewWindow::OnChar(wxKeyEvent& event) {
+  if (IsMenuBarKey(event)) {
+    // Unhandled, the key goes on to the window system, which opens the menu.
+    event.Skip();
+    return;
+  }
   const int c = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
   if (c > 0 && c < 0x100) view_->OnChar(c, KeyMods{event.ShiftDown(), event.ControlDown()});
 }

@@ -20,6 +20,8 @@ class CMainFrame;
 
 // The Windows virtual-key code of a wx key code (0 when it has none).
 int WxKeyToVirtualKey(int wxKey);
+// Keys with Alt, and F10, open the menu bar: the board has no command on them.
+bool IsMenuBarKey(const wxKeyEvent& event);
 
 class CBoardViewWindow : public wxWindow,
                          public BoardViewHost,

@@ -29,8 +29,7 @@ void CLibraryTableGrid::OnSetup() {
     }
   }
   AutoSizeColumns(15);
-  // The first two columns stay in view when the grid scrolls sideways; rows keep their height.
-  FreezeTo(0, 2);
+  // Rows keep their height.
   DisableDragRowSize();
   SetRowLabelSize(0);
   SetSelectionMode(wxGridSelectRows);
@@ -75,6 +74,9 @@ void CLibraryTableDlg::Build(std::function<void(GridModel&, const GridModel::Mea
   m_pGrid->Setup();
   Layout();
   m_pGrid->FitWindowToGrid(this);
+  // The first two columns stay in view when the grid scrolls sideways; locked only once the grid
+  // has its size, as they must fit in it.
+  m_pGrid->LockColumns(2);
 }
 
 void CLibraryTableDlg::GoTo(int col, int row) {
@@ -95,6 +97,7 @@ CShapeTableDlg::CShapeTableDlg(wxWindow* parent, CKyraxDoc& doc, const CShapeLib
   SetTitle(wxString::FromUTF8(m_table.Caption()));
   Build([this](GridModel& grid, const GridModel::Measure& measure) { m_table.Fill(grid, measure); },
         &CShapeTable::IsLengthColumn);
+  Grid()->m_hint = &CShapeTable::CellHint;
   GoTo(CShapeTable::kColName, m_table.CurrentShapeRow(Grid()->Model()));
 }
 

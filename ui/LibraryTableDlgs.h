@@ -22,8 +22,12 @@ class CLibraryTableGrid : public GridBase {
   // Nothing in these tables is edited.
   bool OnEditStart(int, int) override { return false; }
 
+  std::string OnHint(int col, int row) override { return m_hint ? m_hint(col, row) : std::string(); }
+
   // The pop-up menu's "Close"; set by the window.
   std::function<void()> m_onCloseCommand;
+  // The text shown over a cell; none when unset.
+  std::function<std::string(int col, int row)> m_hint;
 
  private:
   std::function<void(GridModel&, const GridModel::Measure&)> m_fill;

@@ -36,7 +36,7 @@ bool ProgramEditDialogs::ChooseShape(CKyraxDoc& doc, ShapeChoice& choice) {
   if (!frame_ || !frame_->m_pShapeLibs) return false;
   NewShapeSettings settings = Settings(frame_);
   ChosenShape chosen;
-  const int code = RunGetShape(parent_, doc, *frame_->m_pShapeLibs, false, settings, chosen);
+  const int code = RunGetShape(parent_, doc, *frame_->m_pShapeLibs, choice.replace, settings, chosen);
   Keep(frame_, settings);
   if (code != wxID_OK || chosen.cacheIndex < 0) return false;
   // The browser has put the shape into the design's Cache already.

@@ -87,6 +87,8 @@ class WxEditShapeLibDlg : public wxDialog {
   wxListBox* Shapes() const { return shapes_; }
   wxComboBox* Filter() const { return filter_; }
   wxCheckBox* UseFilter() const { return useFilter_; }
+  wxComboBox* Reference() const { return reference_; }
+  wxComboBox* Type() const { return type_; }
   wxButton* Button(int b) const { return buttons_[b]; }
   PreviewPanel* Preview() const { return preview_; }
 

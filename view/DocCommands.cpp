@@ -8,6 +8,7 @@
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
 #include "edit/ToolView.h"
+#include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
@@ -79,11 +80,12 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     view_.RestoreCursorPos();
   });
 
-  // The clipboard carries the whole design. Copy is offered so that designs can be exchanged
-  // at all; Cut would remove nothing and stays off.
+  // The clipboard carries the whole design, never a selection: Copy would put every component on
+  // it and a Paste would lay a second copy over the first, so Copy and Cut stay off. Paste takes
+  // a design that another program offers.
   t.On(ID_EDIT_COPY, [this] { Copy(false); });
   t.On(ID_EDIT_CUT, [this] { Copy(true); });
-  t.OnUpdate(ID_EDIT_CUT, [](CommandState& s) { s.Enable(false); });
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT}) t.OnUpdate(id, [](CommandState& s) { s.Enable(false); });
   t.On(ID_EDIT_PASTE, [this] { Paste(); });
   t.OnUpdate(ID_EDIT_PASTE,
              [](CommandState& s) { s.Enable(Shell::Get().HasClipboardFormat(CKyraxDoc::kClipboardFormat)); });
@@ -178,9 +180,10 @@ bool DocCommands::OnCommand(unsigned id, int arg) {
 std::vector<std::string> DocCommands::SchematicArguments(const std::string& netlistPath, const std::string& extension,
                                                          bool (*fileExists)(const std::string&)) {
   if (netlistPath.empty()) return {};
+  // Only the file name's own extension is replaced: a dot in a folder or in the name stays.
   std::string file = netlistPath;
-  if (const size_t dot = netlistPath.find('.'); dot != std::string::npos)
-    file = netlistPath.substr(0, dot) + "." + extension.substr(0, extension.find('.'));
+  if (const std::string stem = netlist_text::StemOf(netlistPath); stem.size() != netlistPath.size())
+    file = stem + "." + extension.substr(0, extension.find('.'));
   if (!fileExists(file)) return {};
   // The file goes over as one argument of its own: no command line to quote it in.
   return {file};

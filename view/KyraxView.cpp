@@ -1022,7 +1022,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
         host_.SendCommand(ID_VIEW_TOOLTIP_AT_CURSOR);
         return;
       case 'I':
-        clearPrefix();
+        // Zooming in on the way keeps a waiting Z: Z, I, Z still shows the whole board.
         ZoomIn();
         return;
       case 'O':
@@ -1358,11 +1358,15 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
     netlistPromptArmed_ = false;
     return;
   }
+  const bool modified = doc_.IsModified();
   AutoBackup(settings);
   if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
     leftPaneAfterNetlist_ = true;
-    Redraw(true);
+  } else {
+    // The design is back as it was, and so is its mark, which the backup set.
+    doc_.SetModifiedFlag(modified);
   }
+  Redraw(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -99,6 +99,10 @@ void NetCommands::Load() {
   if (!path) return;
 
   view_.ArmNetlistPrompt();
+  // Only a design with nothing in it yet is given up when its netlist fails: a failed load leaves
+  // any other design as it was, open.
+  const bool modified = doc_.IsModified();
+  const bool newAndEmpty = doc_.GetComponentCount() == 0 && !modified;
   // The design as it was before the load can be restored from this backup.
   view_.AutoBackup(host_.GetBackupSettings());
   bool loaded = false;
@@ -111,9 +115,16 @@ void NetCommands::Load() {
   if (loaded) {
     view_.ShowLeftPaneAtNextRedraw();
     view_.Redraw(true);
-  } else if (doc_.GetComponentCount() == 0) {
-    // A new design that the netlist could not fill is closed again.
-    view_.SendCommand(ID_FILE_CLOSE);
+  } else {
+    // The design is back as it was before the load, unsaved changes or none; the backup marked
+    // it changed.
+    doc_.SetModifiedFlag(modified);
+    if (newAndEmpty && doc_.GetComponentCount() == 0) {
+      // A new design that the netlist could not fill is closed again.
+      view_.SendCommand(ID_FILE_CLOSE);
+    } else {
+      view_.Redraw(true);
+    }
   }
 }
 

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "dialogs/PenDialog.h"
+#include "io/netlist/NetlistText.h"
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -90,13 +93,16 @@ std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
 }
 
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {
-  return path.substr(0, path.find('.')) + ".CNF";
+  // A configuration file itself (the one the user browsed to) is read as it is named.
+  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0) return path;
+  return netlist_text::WithExtension(path, ".CNF");
 }
 
 bool CDlgImportKyraxLayerMap::ReadCnf(const std::string& path) {
-  std::ifstream in(CnfPathFor(path), std::ios::binary);
+  const std::string cnfPath = CnfPathFor(path);
+  std::ifstream in(cnfPath, std::ios::binary);
   if (!in) {
-    Shell::Get().MessageBox(path + LoadResString(620), "", MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox(cnfPath + LoadResString(620), "", MB_OK | MB_ICONWARNING);
     return false;
   }
   configPath = path;

@@ -39,9 +39,10 @@ class CDlgImportKyraxLayerMap {
   // width typed in the pen dialog (a file or a typo may give anything).
   std::array<int, 16> PenTable() const;
 
-  // The configuration file that belongs to path: its part before the first "." and ".CNF".
+  // The configuration file that belongs to path: path itself when it names a ".CNF" file, else
+  // path with ".CNF" for the extension of its file name.
   static std::string CnfPathFor(const std::string& path);
-  // Reads that file into the tables; false, with "<path> not found" shown, when it cannot be
+  // Reads that file into the tables; false, with "<file> not found" shown, when it cannot be
   // opened (nothing changes then).
   bool ReadCnf(const std::string& path);
   // The dialog is being shown: reads the configuration, names the layers from the layer table,

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 
+#include "core/Dir.h"
 #include "core/Units.h"
 #include "platform/Text.h"
 #include "model/Pour.h"
@@ -36,12 +37,6 @@ int MirrorPartner(int layer) {
 }
 
 bool IsCopper(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 }  // namespace
 
@@ -407,9 +402,9 @@ void CImportLmcDrawing::FinishDesign(bool assignPadNets) {
 bool CImportLmcDrawing::Import(const std::string& path) {
   ShowPanes(false);
   if (!ReadSettings(m_programFolder + "/DOS_700.CNF")) return false;
-  const std::string upper = Upper(path);
-  const size_t lay = upper.find(".LAY");
-  if (!(lay != std::string::npos && lay >= 1 ? ReadLay(path) : ReadLmcDrawing(path))) return false;
+  // The extension of the file name decides; a folder such as "old.layouts" does not.
+  const bool lay = CompareNoCase1252(CDir::GetExtension(path), ".LAY") == 0;
+  if (!(lay ? ReadLay(path) : ReadLmcDrawing(path))) return false;
   SetBoardFromHeader();
   MakeBoardOutline();
   BuildComponents();

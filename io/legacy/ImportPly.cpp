@@ -26,8 +26,6 @@ std::string Field(const std::string& line, size_t first, size_t last) {
   return f;
 }
 
-std::string BeforeFirstDot(const std::string& path) { return path.substr(0, path.find('.')); }
-
 }  // namespace
 
 CImportPly::CImportPly(CKyraxDoc& doc, DosLayerMapRunner& ui, const CShapeLibArray* libraries,
@@ -40,10 +38,12 @@ CImportPly::CImportPly(CKyraxDoc& doc, DosLayerMapRunner& ui, const CShapeLibArr
 bool CImportPly::ReadSettings(const std::string& path) { return CImportLmcDrawing::ReadSettings(path); }
 
 bool CImportPly::ReadCmp(const std::string& path) {
-  const std::string cmpPath = BeforeFirstDot(path) + ".CMP";
+  // The project's file with ".CMP" for its extension; a dot in a folder or in the name before the
+  // extension is part of the name.
+  const std::string cmpPath = netlist_text::WithExtension(path, ".CMP");
   std::ifstream in(cmpPath, std::ios::binary);
   if (!in) {
-    Shell::Get().MessageBox("'CMP' File not found", "Load CMP File", MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
     return false;
   }
   // The component list stands for the netlist: a newer one is offered for reloading.

@@ -18,7 +18,10 @@
 
 namespace {
 
-void FileNotFound(const char* text, const char* caption) { Shell::Get().MessageBox(text, caption, MB_OK | MB_ICONWARNING); }
+// kind is "NET", "CMP" or "PLC"; the message names the file that was looked for.
+void FileNotFound(const std::string& kind, const std::string& path) {
+  Shell::Get().MessageBox("'" + kind + "' File not found:\n" + path, "Load " + kind + " File", MB_OK | MB_ICONWARNING);
+}
 
 }  // namespace
 
@@ -56,7 +59,13 @@ class NetAssigner : public netlist_syntax::NetSink {
     if (found == m_refs.end() || !comps.SetPadNet(found->second, pin - 1, m_net)) {
       m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1, reference.c_str(), pin));
       m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
+      ++m_owner.m_nPinErrors;
     }
+  }
+
+  void OnUnclosedNet(const std::string& name) override {
+    m_owner.LogItem(StrFormat("Netlist Error Net: %s  not closed by \")\": the file ends inside it\n", name.c_str()));
+    m_owner.m_nErrorFlags |= CImportNetlist::kErrNetNotClosed;
   }
 
  private:
@@ -76,8 +85,9 @@ void CImportNetlist::SetFormat(int code) {
 
 int CImportNetlist::DetectFormat(const std::string& path) {
   NetlistFile file;
-  if (!file.Open(netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET"))) {
-    FileNotFound("'NET' File not found", "Load NET File");
+  const std::string netPath = netlist_text::Resolve(path);
+  if (!file.Open(netPath)) {
+    FileNotFound("NET", netPath);
     return 0;
   }
   return netlist_syntax::DetectFormat(file);
@@ -163,27 +173,24 @@ int CImportNetlist::PinNumberFromName(const std::string& reference, const std::s
 
 // ---------------- Building a design ----------------
 
+std::string CImportNetlist::ComponentListPath(const std::string& path, std::string& kind) const {
+  // Protel and Tango keep the components in the netlist itself; the other formats in a file next
+  // to it, named as the netlist with another extension.
+  if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
+    kind = "NET";
+    return netlist_text::Resolve(path);
+  }
+  kind = m_nFormat == netlist_syntax::kMultiSim ? "PLC" : "CMP";
+  return netlist_text::Resolve(netlist_text::WithExtension(path, "." + kind));
+}
+
 bool CImportNetlist::LoadComponentList(const std::string& path) {
   SetFormat(DetectFormat(path));
-  const std::string base = netlist_text::BaseOf(path);
-  std::string listPath;
-  const char* text = "'CMP' File not found";
-  const char* caption = "Load CMP File";
-  if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
-    listPath = base + ".NET";
-    text = "'NET' File not found";
-    caption = "Load NET File";
-  } else if (m_nFormat == netlist_syntax::kMultiSim) {
-    listPath = base + ".PLC";
-    text = "'PLC' File not found";
-    caption = "Load PLC File";
-  } else {
-    listPath = base + ".CMP";
-  }
-  listPath = netlist_text::Resolve(listPath);
+  std::string kind;
+  const std::string listPath = ComponentListPath(path, kind);
   NetlistFile file;
   if (!file.Open(listPath)) {
-    FileNotFound(text, caption);
+    FileNotFound(kind, listPath);
     return false;
   }
   LogHeader("Updating project");
@@ -216,11 +223,11 @@ bool CImportNetlist::ReadAndAssignNets(NetlistFile& file) {
 }
 
 bool CImportNetlist::LoadNetlist(const std::string& path) {
-  const std::string netPath = netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET");
+  const std::string netPath = netlist_text::Resolve(path);
   m_pDoc->m_strNetlistPath = netPath;
   NetlistFile file;
   if (!file.Open(netPath)) {
-    FileNotFound("'NET' File not found", "Load NET File");
+    FileNotFound("NET", netPath);
     return false;
   }
   LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));

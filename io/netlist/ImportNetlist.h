@@ -8,7 +8,9 @@
 // ImportNetlistForward.cpp (forward annotation), ImportNetlistRun.cpp (the import run),
 // ImportNetlistReport.cpp (schematic net names for the pin-net report).
 //
-// Netlists are found by file name without regard to letter case; paths keep their spelling.
+// The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
+// with the extension of its file name replaced, so dots in folder or file names never cut it.
+// Files are found by name without regard to letter case; paths keep their spelling.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ class CImportNetlist {
  public:
   static constexpr int kErrShapeMissing = 1;
   static constexpr int kErrPinFailed = 2;
+  // A bracketed net whose ")" never came: the file may be cut short.
+  static constexpr int kErrNetNotClosed = 4;
   // Where new components are placed: x 0, y minus 0.1 inch.
   static constexpr int kNewCompX = 0;
   static constexpr int kNewCompY = -254000;
@@ -36,7 +40,8 @@ class CImportNetlist {
   CImportNetlist& operator=(const CImportNetlist&) = delete;
 
   // --- The run ---
-  // Builds or forward-annotates the design from the netlist at path; see the run's file.
+  // Builds or forward-annotates the design from the netlist at path; see the run's file. False
+  // when nothing was loaded: the design is then as it was before the call.
   bool Load(CKyraxDoc* doc, const std::string& path);
 
   // --- Format ---
@@ -80,6 +85,11 @@ class CImportNetlist {
   // Text mode: each "\n" is written as CR LF.
   void WriteLog(const std::string& text);
   void SetFormat(int code);
+  // Why a forward annotation read to its end failed, from the error flags and counts.
+  std::string FailureText() const;
+  // The component list of the netlist at path in the current format, found without regard to
+  // letter case; kind becomes "NET", "CMP" or "PLC".
+  std::string ComponentListPath(const std::string& path, std::string& kind) const;
   // Runs the net reader of the format over the open file and assigns the pins.
   bool ReadAndAssignNets(NetlistFile& file);
   // The first component whose reference equals it ignoring letter case, or -1.
@@ -88,6 +98,8 @@ class CImportNetlist {
   CKyraxDoc* m_pDoc = nullptr;
   const CShapeLibArray* m_pLibraries = nullptr;
   int m_nErrorFlags = 0;
+  int m_nPinErrors = 0;      // pins that got no net
+  int m_nShapesMissing = 0;  // components of the netlist left out for want of their shape
   int m_nFormat = 0;
   std::string m_strFormat;
   std::vector<std::string> m_aPinNames;  // lines of the last pin list file read

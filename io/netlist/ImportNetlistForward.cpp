@@ -15,19 +15,15 @@
 
 bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
   SetFormat(DetectFormat(path));
-  std::string ext = ".CMP";
-  if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
-    ext = ".NET";
-  } else if (m_nFormat == netlist_syntax::kMultiSim) {
-    ext = ".PLC";
-  }
-  const std::string listPath = netlist_text::Resolve(netlist_text::StemOf(path) + ext);
+  std::string kind;
+  const std::string listPath = ComponentListPath(path, kind);
+  const std::string ext = "." + kind;
   LogHeader("Updating project");
   LogHeader(StrFormat(("Load " + m_strFormat + " Componentslist: %s\n").c_str(), listPath.c_str()));
 
   NetlistFile file;
   if (!file.Open(listPath)) {
-    Shell::Get().MessageBox(ext + " File not found", "Load " + ext + " File", MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox(ext + " File not found:\n" + listPath, "Load " + ext + " File", MB_OK | MB_ICONWARNING);
     LogHeader(StrFormat("ERROR: Load Componentlist: %s", listPath.c_str()));
     return false;
   }
@@ -78,6 +74,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
         LogItem("Warning: too many components, not added: " + rec.reference);
       } else if (shape < 0) {
         LogItem("Warning: Shape not Found: " + texts);
+        ++m_nShapesMissing;
       } else {
         comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
       }
@@ -112,12 +109,12 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
 }
 
 bool CImportNetlist::ForwardAnnotateNets(const std::string& path) {
-  const std::string netPath = netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET");
+  const std::string netPath = netlist_text::Resolve(path);
   m_pDoc->m_strNetlistPath = netPath;
   LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));
   NetlistFile file;
   if (!file.Open(netPath)) {
-    Shell::Get().MessageBox("'NET' File not found", "Load NET File", MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     LogHeader(StrFormat("ERROR: Open Netlist: %s", netPath.c_str()));
     return false;
   }

@@ -34,8 +34,9 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;
-  if (!file.Open(netlist_text::Resolve(netlist_text::BaseOf(path) + ".NET"))) {
-    Shell::Get().MessageBox("'NET' File not found", "Load NET File", MB_OK | MB_ICONWARNING);
+  const std::string netPath = netlist_text::Resolve(path);
+  if (!file.Open(netPath)) {
+    Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     return false;
   }
   NameCollector collector(list);

@@ -1,10 +1,13 @@
 // The import run: a design without components is built from the netlist, a design with
-// components is forward-annotated; either way with a log next to the netlist.
+// components is forward-annotated; either way with a log next to the netlist. An annotation that
+// stops or ends with errors puts the design back as it was before the run.
+#include <cstdint>
 #include <string>
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
 #include "document/KyraxDoc.h"
+#include "document/Undo.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
@@ -21,13 +24,41 @@ std::string LogPath(const std::string& folder, const std::string& title, const c
   return folder.empty() ? name : folder + "/" + name;
 }
 
+// The design, its unsaved-changes mark and its netlist link as they were before an import.
+class DesignBefore {
+ public:
+  explicit DesignBefore(const CKyraxDoc& doc)
+      : m_design(CUndo::kAll, doc),
+        m_bModified(doc.IsModified()),
+        m_strNetlistPath(doc.m_strNetlistPath),
+        m_timeNetlist(doc.m_timeNetlist) {}
+
+  void Restore(CKyraxDoc& doc) const {
+    m_design.Restore(doc);
+    doc.SetModifiedFlag(m_bModified);
+    doc.m_strNetlistPath = m_strNetlistPath;
+    doc.m_timeNetlist = m_timeNetlist;
+  }
+
+ private:
+  CUndo m_design;
+  bool m_bModified;
+  std::string m_strNetlistPath;
+  int64_t m_timeNetlist;
+};
+
 }  // namespace
 
 bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   // A linked netlist of an older design may be written with backslashes.
   const std::string path = CDir::NativePath(givenPath);
   m_nErrorFlags = 0;
+  m_nPinErrors = 0;
+  m_nShapesMissing = 0;
   m_pDoc = doc;
+  // A load that fails leaves the design as it was; the undo snapshot alone would leave that to
+  // the user, and the caller may close a design that the failure emptied.
+  const DesignBefore before(*doc);
   doc->SaveUndo();
   const std::string folder = netlist_text::FolderOf(path);
   const std::string title = MakeUpper1252(netlist_text::StemOf(netlist_text::NameOf(path)));
@@ -48,9 +79,19 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     CloseLog();
     Shell::Get().ShowTextFile(m_strLogPath);
   };
+  // The reader that stopped has said why; the log says what became of the design.
+  const auto fail = [this, doc, &before]() {
+    before.Restore(*doc);
+    LogHeader("ERROR: Nothing loaded, the design is as it was before the load.");
+    CloseLog();
+    return false;
+  };
 
   if (build) {
-    if (!OpenLog(LogPath(folder, title, " Import Netlist.TXT"), "Import Netlist Info: ", title)) return false;
+    if (!OpenLog(LogPath(folder, title, " Import Netlist.TXT"), "Import Netlist Info: ", title)) {
+      before.Restore(*doc);
+      return false;
+    }
     if (!LoadComponentList(path)) return stop();
     comps.SortByRef();
     comps.ResetPadNets();
@@ -62,12 +103,36 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     return true;
   }
 
-  if (!OpenLog(LogPath(folder, title, " Forward Annotate.TXT"), "Forward Annotate Info: ", title)) return false;
-  if (!ForwardAnnotateComponents(path)) return stop();
+  if (!OpenLog(LogPath(folder, title, " Forward Annotate.TXT"), "Forward Annotate Info: ", title)) {
+    before.Restore(*doc);
+    return false;
+  }
+  // An annotation that stops half way has deleted components or cleared pad nets: it is undone.
+  if (!ForwardAnnotateComponents(path)) return fail();
   comps.SortByRef();
   comps.ResetPadNets();
-  if (!ForwardAnnotateNets(path)) return stop();
+  if (!ForwardAnnotateNets(path)) return fail();
+  if (m_nErrorFlags != 0) {
+    // Read to the end, yet not all of it fits the design: rather the design as it was than one
+    // with components gone and pins without their nets.
+    const std::string why = FailureText();
+    fail();
+    doc->ShowBottomPane(true);  // the errors are among its lines
+    Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath,
+                            "Forward Annotate", MB_OK | MB_ICONWARNING);
+    Shell::Get().OpenInTextViewer(m_strLogPath);
+    return false;
+  }
   comps.UpdateAllRects();
   finish();
-  return m_nErrorFlags == 0;
+  return true;
+}
+
+std::string CImportNetlist::FailureText() const {
+  std::string text = "The netlist was not loaded.";
+  if (m_nShapesMissing > 0) text += StrFormat("\nComponents without their shape in any library: %d", m_nShapesMissing);
+  if (m_nPinErrors > 0) text += StrFormat("\nPins that could not get their net: %d", m_nPinErrors);
+  if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) text += "\nNets that could not be added";
+  if (m_nErrorFlags & kErrNetNotClosed) text += "\nThe last net is not closed by \")\": the file may be cut short";
+  return text;
 }

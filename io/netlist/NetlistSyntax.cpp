@@ -138,17 +138,29 @@ void ReadProtel(NetlistFile& file, NetSink& sink) {
       }
     }
     if (!open) return;
-    file.ReadLine(line);
-    sink.OnNet(TrimRight(line));
+    if (!file.ReadLine(line)) {
+      sink.OnUnclosedNet(std::string());
+      return;
+    }
+    const std::string name = TrimRight(line);
+    sink.OnNet(name);
+    bool closed = false;
     while (file.ReadLine(line)) {
       const std::string item = Trim(line);
-      if (item == ")") break;
+      if (item == ")") {
+        closed = true;
+        break;
+      }
       const size_t dash = item.find('-');
       if (dash == npos) {
         sink.OnPin(std::string(), item);
       } else {
         sink.OnPin(item.substr(0, dash), item.substr(dash + 1));
       }
+    }
+    if (!closed) {
+      sink.OnUnclosedNet(name);
+      return;
     }
   }
 }

@@ -31,6 +31,9 @@ class NetSink {
   // A net header with its name as written (trailing white space already removed).
   virtual void OnNet(const std::string& name) = 0;
   virtual void OnPin(const std::string& reference, const std::string& pin) = 0;
+  // The file ended inside a bracketed net (Protel, Tango): its ")" is missing, so the file may
+  // have been cut short. name is the net's name as written, empty when even that is missing.
+  virtual void OnUnclosedNet(const std::string& /*name*/) {}
 };
 
 // The name a net gets: net 0 is the design's copper without net, so a net named "0" is renamed

@@ -51,16 +51,13 @@ size_t NameStart(const std::string& path) {
 }
 }  // namespace
 
-std::string BaseOf(const std::string& path) {
-  const size_t dot = path.find('.', NameStart(path));
-  return dot == std::string::npos ? path : path.substr(0, dot);
-}
-
 std::string StemOf(const std::string& path) {
   const size_t start = NameStart(path);
   const size_t dot = path.rfind('.');
   return dot == std::string::npos || dot < start ? path : path.substr(0, dot);
 }
+
+std::string WithExtension(const std::string& path, const std::string& ext) { return StemOf(path) + ext; }
 
 std::string FolderOf(const std::string& path) {
   const size_t start = NameStart(path);

@@ -30,10 +30,12 @@ class NetlistFile {
 
 namespace netlist_text {
 
-// The path up to the first '.' of its file name (folders may hold dots); the whole path without one.
-std::string BaseOf(const std::string& path);
-// The path up to the last '.' of its file name; the whole path without one.
+// The path up to the last '.' of its file name; the whole path without one. A dot in a folder
+// name never counts.
 std::string StemOf(const std::string& path);
+// The file that goes with path: the path with the extension of its file name replaced by ext
+// (".CMP"), or ext appended to a name without one. "amp.v2.net" goes with "amp.v2.CMP".
+std::string WithExtension(const std::string& path, const std::string& ext);
 // The folder part ("" for a bare name) and the file-name part of a path ('/' or '\').
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);

@@ -1,18 +1,21 @@
 #include "io/reports/ExportNetlist.h"
 
+#include "core/Dir.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
+#include "io/netlist/NetlistText.h"
 #include "io/reports/ExportReport.h"
 #include "model/ComponentArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/Text.h"
 
-std::string CExportNetlist::BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.find('.', nameStart);
-  return dot == std::string::npos ? path : path.substr(0, dot);
+std::string CExportNetlist::NetFilePath(const std::string& path) {
+  return CDir::GetExtension(path).empty() ? path + ".NET" : path;
+}
+
+std::string CExportNetlist::ComponentFilePath(const std::string& path) {
+  return netlist_text::WithExtension(NetFilePath(path), ".CMP");
 }
 
 std::string CExportNetlist::BuildComponentFile(const CKyraxDoc& doc) {
@@ -50,10 +53,9 @@ std::string CExportNetlist::BuildNetFile(const CKyraxDoc& doc) {
 }
 
 bool CExportNetlist::SaveNetlist(const CKyraxDoc& doc, const std::string& path) {
-  const std::string base = BaseName(path);
   ExportReport report;
-  const bool ok = report.Write(base + ".CMP", BuildComponentFile(doc)) &&
-                  report.Write(base + ".NET", BuildNetFile(doc));
+  const bool ok = report.Write(ComponentFilePath(path), BuildComponentFile(doc)) &&
+                  report.Write(NetFilePath(path), BuildNetFile(doc));
   report.Tell();
   return ok;
 }

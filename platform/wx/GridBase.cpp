@@ -1,6 +1,9 @@
 #include "platform/wx/GridBase.h"
 
 #include <wx/dcclient.h>
+#include <wx/tooltip.h>
+
+#include <algorithm>
 
 #include "platform/wx/WxConvert.h"
 
@@ -37,6 +40,51 @@ void GridBase::Setup() {
   EnableDragRowSize(false);
   OnSetup();
   EndBatch();
+  BindHints();
+}
+
+bool GridBase::LockColumns(int cols) {
+  const bool locked = FreezeTo(0, cols);
+  BindHints();
+  return locked;
+}
+
+void GridBase::BindHints() {
+  for (wxWindow* cells :
+       {GetGridWindow(), GetFrozenColGridWindow(), GetFrozenRowGridWindow(), GetFrozenCornerGridWindow()}) {
+    if (!cells || std::find(m_hintWindows.begin(), m_hintWindows.end(), cells) != m_hintWindows.end()) continue;
+    m_hintWindows.push_back(cells);
+    cells->Bind(wxEVT_MOTION, [this, cells](wxMouseEvent& e) {
+      ShowHint(cells, e.GetPosition());
+      e.Skip();
+    });
+  }
+}
+
+wxGridCellCoords GridBase::CellAtPoint(const wxWindow* cells, wxPoint p) const {
+  // Frozen parts do not scroll; the main part starts after them.
+  const bool frozenCols = cells == GetFrozenColGridWindow() || cells == GetFrozenCornerGridWindow();
+  const bool frozenRows = cells == GetFrozenRowGridWindow() || cells == GetFrozenCornerGridWindow();
+  const wxPoint unscrolled = CalcUnscrolledPosition(p);
+  int x = p.x, y = p.y;
+  if (!frozenCols) {
+    x = unscrolled.x;
+    for (int c = 0; c < GetNumberFrozenCols(); ++c) x += GetColSize(c);
+  }
+  if (!frozenRows) {
+    y = unscrolled.y;
+    for (int r = 0; r < GetNumberFrozenRows(); ++r) y += GetRowSize(r);
+  }
+  return XYToCell(x, y);
+}
+
+void GridBase::ShowHint(wxWindow* cells, wxPoint p) {
+  const wxGridCellCoords cell = CellAtPoint(cells, p);
+  const std::string hint = cell.GetRow() >= 0 && cell.GetCol() >= 0 ? OnHint(cell.GetCol(), cell.GetRow()) : std::string();
+  const wxString text = ToWx(hint);
+  if (cells->GetToolTipText() == text) return;
+  if (text.empty()) cells->UnsetToolTip();
+  else cells->SetToolTip(text);
 }
 
 int GridBase::MeasureText(const std::string& text) {

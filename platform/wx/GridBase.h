@@ -5,6 +5,7 @@
 #include <wx/grid.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/GridModel.h"
 
@@ -48,10 +49,24 @@ class GridBase : public wxGrid {
   virtual bool OnEditVerify(int /*col*/, int /*row*/, const std::string& /*text*/) { return true; }
   // A finished edit, the model already holding the new text.
   virtual void OnEditContinue(int /*col*/, int /*row*/) {}
+  // The hint shown while the mouse rests on a cell; empty for none.
+  virtual std::string OnHint(int /*col*/, int /*row*/) { return {}; }
+
+  // The cell under a point of one of the windows that show the cells; (-1, -1) outside them.
+  wxGridCellCoords CellAtPoint(const wxWindow* cells, wxPoint p) const;
+  // Keeps the first cols columns in view when the grid scrolls sideways. The grid must have its
+  // size first: columns wider than the window are not locked (false).
+  bool LockColumns(int cols);
 
  protected:
   // Every cell of the window from the model (after the model's rows moved).
   void ShowAllCells();
 
   GridModel m_model;
+
+ private:
+  // Hints follow the mouse over every window that shows cells (locked columns have their own).
+  void BindHints();
+  void ShowHint(wxWindow* cells, wxPoint p);
+  std::vector<wxWindow*> m_hintWindows;
 };

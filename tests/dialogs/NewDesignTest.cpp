@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/Units.h"
 #include "document/DocFixture.h"
@@ -150,6 +152,28 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     EXPECT_EQ(asked.back(), "File Exist. Overwrite?");
     EXPECT_EQ(fs::file_size(dlg.DesignPath()), 4u);
   }
+}
+
+// The netlist browsed to is the one loaded, with dots in its folder and name and its extension
+// in small letters.
+TEST_F(NewDesignTest, TheBrowsedNetlistIsLoaded) {
+  const std::string base = TestDir().string();
+  const std::string chosen = base + "/nets v1.2/TwoStageAmp.tango.net";
+  fs::create_directories(base + "/nets v1.2");
+  std::ofstream(chosen) << "[\nR1\nSM0805\n10k\n]\n";
+  CNewProjectDlg dlg(*doc);
+  dlg.OnInitDialog(base + "/out", Templates() + "/Template1.PCB", base);
+  dlg.m_linkNetlist = 1;
+  dlg.OnBrowseNetlist(chosen);
+  std::vector<std::string> loaded;
+  NewDesignUi ui = Ui();
+  ui.loadNetlist = [&loaded](CKyraxDoc&, const std::string& path) {
+    loaded.push_back(path);
+    return true;
+  };
+  EXPECT_TRUE(dlg.OnOK(ui));
+  EXPECT_EQ(loaded, std::vector<std::string>{chosen});
+  EXPECT_EQ(doc->m_strNetlistPath, chosen);
 }
 
 TEST_F(NewDesignTest, DefaultTemplateByExactNameBeforePrefix) {

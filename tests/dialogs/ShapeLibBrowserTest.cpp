@@ -118,16 +118,41 @@ TEST_F(ShapeLibBrowserTest, FilterNarrowsGroupsAndShapesAndIsRemembered) {
   EXPECT_EQ(libs.GetFilterHistory(), (std::vector<std::string>{"DIP", "NOTHING"}));
 }
 
-TEST_F(ShapeLibBrowserTest, ReplaceModeHidesComponentShapesOfTheCache) {
+// Add and replace mode on the same Cache: replace asks for no reference or type, takes OK without
+// them, and hides the shapes that components' own copies carry (name_reference).
+TEST_F(ShapeLibBrowserTest, AddAndReplaceModesDifferInReferenceTypeAndCacheShapes) {
   CShapeLib& cache = doc->GetCacheLibrary();
   cache.AddShape("SOIC8_U3");
   cache.AddShape("SOIC8_R1");
-  libs.SetGroupPosition(0);
-  auto dlg = Open(false, true);
-  EXPECT_FALSE(dlg->m_bRefTypeEnabled);
-  // R1 is a component of the design; U3 is not.
-  EXPECT_EQ(std::count(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), "SOIC8_R1"), 0);
-  EXPECT_EQ(std::count(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), "SOIC8_U3"), 1);
+  struct Mode {
+    bool replace;
+    bool refTypeEnabled;
+    int okWithoutReference;
+    bool showsR1Copy;
+  } modes[] = {{false, true, CEditShapeLibDlg::kStay, true}, {true, false, CEditShapeLibDlg::kOk, false}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.replace ? "replace" : "add");
+    libs.SetGroupPosition(0);
+    auto dlg = Open(false, m.replace);
+    EXPECT_EQ(dlg->m_strCaption, "Get Shape");
+    EXPECT_EQ(dlg->m_bRefTypeEnabled, m.refTypeEnabled);
+    // R1 is a component of the design; U3 is not.
+    const auto count = [&](const char* name) {
+      return std::count(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), name);
+    };
+    EXPECT_EQ(count("SOIC8_R1"), m.showsR1Copy ? 1 : 0);
+    EXPECT_EQ(count("SOIC8_U3"), 1);
+    dlg->OnShapeSelected(static_cast<int>(
+        std::find(dlg->m_shapes.items.begin(), dlg->m_shapes.items.end(), "SOIC8_U3") - dlg->m_shapes.items.begin()));
+    dlg->m_strReference.clear();
+    dlg->m_strType.clear();
+    CEditShapeLibDlg::Missing missing;
+    EXPECT_EQ(dlg->OnOK(&missing), m.okWithoutReference);
+    EXPECT_EQ(missing, m.replace ? CEditShapeLibDlg::Missing::kNone : CEditShapeLibDlg::Missing::kReference);
+    if (m.replace) {
+      EXPECT_EQ(cache.GetShapeName(dlg->TakeChosenShapeIntoCache()), "SOIC8_U3");
+    }
+  }
 }
 
 TEST_F(ShapeLibBrowserTest, AddModeSuggestsTheNextReferenceAndTheKnownTypes) {

@@ -44,6 +44,7 @@ TEST_F(ComponentToolTest, PlacingFromALibraryCopiesTheShapeOnceAndDropsTheCopySt
   EXPECT_EQ(Comps().GetShapeName(0), "DIP2");
   EXPECT_EQ(Comps().GetReference(0), "U1");
   EXPECT_EQ(Comps().GetType(0), "74HC00");
+  EXPECT_EQ(dialogs.shapeAsksReplace, std::vector<bool>{false});
   EXPECT_TRUE(doc->IsEditState(2));
   // Its pads are pins of net 0 at once.
   EXPECT_EQ(doc->m_pNets->GetNet(0)->FindPin(0, 1) >= 0, true);
@@ -182,6 +183,8 @@ TEST_F(ComponentToolTest, ReplaceShapeGivesTheHitPartTheChosenShapeAndItsPins) {
   dialogs.shapeAnswers.push_back({libs.GetLibrary(0), "DIP2", "", ""});
   ASSERT_TRUE(ComponentTool::ChooseReplaceShape(*view, chosen));
   EXPECT_EQ(doc->m_pCacheLib->GetShape(chosen)->GetName(), "DIP2");
+  // The browser is asked for a replacing shape, which needs no reference or type.
+  EXPECT_EQ(dialogs.shapeAsksReplace, (std::vector<bool>{true, true}));
   Choose(ID_COMP_REPLACE_SHAPE);
   Click(20 * kMm, 20 * kMm);  // no shape chosen for the view yet: nothing
   EXPECT_EQ(Comps().GetShapeIndex(c), shape);

@@ -34,12 +34,14 @@ class ScriptedDialogs : public EditDialogs {
   std::deque<ShapeChoice> shapeAnswers;  // empty: Cancel
   bool ChooseShape(CKyraxDoc&, ShapeChoice& choice) override {
     ++shapeDialogs;
+    shapeAsksReplace.push_back(choice.replace);
     if (shapeAnswers.empty()) return false;
     choice = shapeAnswers.front();
     shapeAnswers.pop_front();
     return true;
   }
   int shapeDialogs = 0;
+  std::vector<bool> shapeAsksReplace;  // the mode of each "Get Shape"
 
   bool propertiesOk = false;
   std::vector<int> propertiesOf;

@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/filehistory.h>
+#include <wx/listbox.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "SettledShot.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
@@ -24,11 +27,22 @@
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
+#include "ui/ShapeLibDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 
 namespace component_tool_gui_test {
 
+
+// A row chosen in a list as a click chooses it: the list's own notice follows.
+void SelectInList(wxListBox* box, int row) {
+  ASSERT_NE(row, wxNOT_FOUND);
+  box->SetSelection(row);
+  wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
+  e.SetEventObject(box);
+  e.SetInt(row);
+  box->GetEventHandler()->ProcessEvent(e);
+}
 
 class ComponentToolGuiTest : public FrameFixture {
  protected:
@@ -107,6 +121,55 @@ TEST_F(ComponentToolGuiTest, InputPositionInSetGridOffsetMovesTheGridOrigin) {
   ASSERT_TRUE(router_.Send(32999));
   EXPECT_EQ(doc_->GetGridOrigin(), CPoint(250000, 300000));
   EXPECT_EQ(doc_->GetTool(), ID_VIEW_IDLE);
+}
+
+// Components/Replace Shape from the menu: "Get Shape" opens for a replacing shape (no reference or
+// type, the parts' own Cache copies hidden), takes OK without a reference, and the tool then gives
+// the clicked part the chosen shape.
+TEST_F(ComponentToolGuiTest, ReplaceShapeFromTheMenuTakesALibraryShapeWithoutAReference) {
+  LoadShapeLibrary(StarterLibrary());
+  CComponentArray& comps = *doc_->m_pComponents;
+  ASSERT_EQ(comps.GetSize(), 1);
+  doc_->GetCacheLibrary().AddShape("SOIC8_" + comps.GetReference(0));
+  bool driven = false;
+  DialogScript<WxEditShapeLibDlg> play([&](WxEditShapeLibDlg& dlg) {
+    dlg.CallAfter([&] {
+      driven = true;
+      EXPECT_TRUE(RunEventsUntil([&] { return dlg.IsShownOnScreen(); }));
+      EXPECT_EQ(dlg.GetTitle(), "Get Shape");
+      EXPECT_FALSE(dlg.Reference()->IsEnabled());
+      EXPECT_FALSE(dlg.Type()->IsEnabled());
+      SelectInList(dlg.Groups(), dlg.Groups()->FindString("Cache"));
+      EXPECT_EQ(dlg.Shapes()->FindString("SOIC8_" + comps.GetReference(0)), wxNOT_FOUND);
+      SelectInList(dlg.Groups(), dlg.Groups()->FindString("Through-hole"));
+      SelectInList(dlg.Shapes(), dlg.Shapes()->FindString("DIP-8"));
+      SettledScreenshot(&dlg, "replace-shape");
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dlg.FindWindow(wxID_OK));
+      dlg.ProcessWindowEvent(ok);
+      if (dlg.IsModal()) {
+        ADD_FAILURE() << "OK was refused";
+        dlg.EndModal(wxID_CANCEL);
+      }
+    });
+    return static_cast<int>(wxID_NONE);
+  });
+  Command(ID_COMP_REPLACE_SHAPE);
+  ASSERT_TRUE(driven);
+  EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  ASSERT_EQ(doc_->GetTool(), ID_COMP_REPLACE_SHAPE);
+  const int chosen = board_->GetView().GetReplaceShape();
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(doc_->GetCacheLibrary().GetShapeName(chosen), "DIP-8");
+
+  doc_->m_ptCursor = comps.GetPos(0);
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_IN));
+  doc_->SetCurLayer(0);
+  doc_->SetAutoPan(false);
+  const CRect rect = comps.GetRect(0);
+  Click(doc_->BoardToPixel(CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)));
+  EXPECT_EQ(comps.GetShapeName(0), "DIP-8");
+  Shot("component-replaced.png");
 }
 
 }  // namespace component_tool_gui_test

@@ -1,5 +1,5 @@
-// The commands on the whole design in the real windows: the clipboard between two design windows
-// and with another program (xclip), mirroring and turning the board, the layer table from the
+// The commands on the whole design in the real windows: Copy and Cut kept off, a design another
+// program offers (xclip) pasted, mirroring and turning the board, the layer table from the
 // board view, and a library shape edited in a window of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,9 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,11 +95,6 @@ class Child {
   bool exited_ = false;
 };
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DocCommandsGuiTest : public FrameFixture {
  protected:
   ScriptedShell* shell() override { return &shell_; }
@@ -153,9 +150,59 @@ class DocCommandsGuiTest : public FrameFixture {
   ClipboardShell shell_;
 };
 
-TEST_F(DocCommandsGuiTest, CopyInOneWindowPastesIntoAnotherAfterMirrorAndTurn) {
+// The clipboard would carry the whole design, not the selection: Copy and Cut stay off in the menu,
+// and Ctrl+C then Ctrl+V typed over a band selection lay no second copy of the components.
+TEST_F(DocCommandsGuiTest, CtrlCAndCtrlVOverABandSelectionLayNoSecondCopy) {
+  CDesignWindow* window = Open();
+  CKyraxDoc& doc = *window->GetDocument();
+  board_ = window->GetBoardView();
+  {
+    wxClipboardLocker lock;
+    wxTheClipboard->Clear();
+  }
+  ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+  ASSERT_TRUE(router_.Send(ID_BOARD_SELECTION_TOOL));
+  Repaint();
+  // The band over the whole board, as the view gets a drag (a press without a held button ends at once).
+  const wxSize size = board_->GetClientSize();
+  CKyraxView& view = board_->GetView();
+  view.OnMouseMove(2, 2, {});
+  view.OnLButtonDown(2, 2, {});
+  view.OnMouseMove(size.x - 2, size.y - 2, {});
+  view.OnLButtonUp(size.x - 2, size.y - 2, {});
+  ASSERT_TRUE(doc.IsEditState(CKyraxView::kEditSelected));
+  ASSERT_GT(doc.GetSelCount(), 0);
+
+  frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  wxMenuBar* bar = frame_->GetMenuBar();
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT}) {
+    EXPECT_FALSE(router_.Query(id).enabled) << id;
+    ASSERT_NE(bar->FindItem(WxId(id)), nullptr) << id;
+    EXPECT_FALSE(bar->FindItem(WxId(id))->IsEnabled()) << id;
+  }
+
+  const int components = doc.m_pComponents->GetSize();
+  const int units = doc.m_nUnits;
+  frame_->Raise();
+  board_->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->IsShownOnScreen() && board_->HasFocus(); }, 3000));
+  wxUIActionSimulator keys;
+  keys.Char('C', wxMOD_CONTROL);
+  keys.Char('V', wxMOD_CONTROL);
+  // Keys arrive in order: once Ctrl+U has stepped the unit, both went before it.
+  keys.Char('U', wxMOD_CONTROL);
+  ASSERT_TRUE(RunEventsUntil([&] { return doc.m_nUnits != units; }, 3000)) << "the keys did not reach the board";
+  EXPECT_EQ(doc.m_pComponents->GetSize(), components);
+  EXPECT_FALSE(shell_.HasClipboardFormat(kFormat));
+  EXPECT_GT(doc.GetSelCount(), 0);
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+// What another program offers is pasted: a design turned and mirrored in one window arrives turned
+// in another.
+TEST_F(DocCommandsGuiTest, AnOfferedDesignPastesIntoAnotherWindowTurnedAsItWas) {
   CDesignWindow* first = Open();
-  // The same file opens once; the second window shows a copy under another name.
   const std::string copy = temp_.File("second.PCB");
   std::filesystem::copy_file(kCurrentDesign, copy);
   ASSERT_NE(frame_->OpenDocumentFile(copy), nullptr);
@@ -168,14 +215,21 @@ TEST_F(DocCommandsGuiTest, CopyInOneWindowPastesIntoAnotherAfterMirrorAndTurn) {
   ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
   EXPECT_TRUE(a.IsMirrorView());
   EXPECT_TRUE(router_.Query(ID_BOARD_MIRROR).checked.value_or(false));
-  EXPECT_FALSE(router_.Query(ID_EDIT_CUT).enabled);
-  ASSERT_TRUE(router_.Send(ID_EDIT_COPY));
+  const std::string turned = temp_.File("turned.bin");
+  {
+    const std::vector<uint8_t> bytes = a.StoreDesign();
+    std::ofstream(turned, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+  }
 
   Activate(second);
   CKyraxDoc& b = *second->GetDocument();
   const int components = b.m_pComponents->GetSize();
-  EXPECT_TRUE(RunEventsUntil([this] { return router_.Query(ID_EDIT_PASTE).enabled; }));
-  ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+  {
+    Child writer = Offer(turned);
+    EXPECT_TRUE(router_.Query(ID_EDIT_PASTE).enabled);
+    ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+  }
   EXPECT_EQ(b.m_pComponents->GetSize(), components + a.m_pComponents->GetSize());
   EXPECT_TRUE(b.IsModified());
   // The pasted parts came turned: one of them stands where the first window shows it.
@@ -184,22 +238,11 @@ TEST_F(DocCommandsGuiTest, CopyInOneWindowPastesIntoAnotherAfterMirrorAndTurn) {
   SaveShot("doc_commands_paste.png");
 }
 
-TEST_F(DocCommandsGuiTest, AnotherProgramExchangesDesignsThroughTheClipboard) {
+TEST_F(DocCommandsGuiTest, AnotherProgramOffersDesignsThroughTheClipboard) {
   CDesignWindow* window = Open();
   CKyraxDoc& doc = *window->GetDocument();
 
-  // Out: another program reads what Copy put there (the design with its view as it was then).
-  ASSERT_TRUE(router_.Send(ID_EDIT_COPY));
-  const std::vector<uint8_t> copied = doc.StoreDesign();
-  const std::string read = temp_.File("read.bin");
-  {
-    Child reader({"xclip", "-selection", "clipboard", "-t", kFormat, "-o"}, read);
-    ASSERT_TRUE(reader.Started()) << "xclip is missing (scripts/setup)";
-    ASSERT_TRUE(RunEventsUntil([&] { return reader.Exited(); }));
-  }
-  EXPECT_EQ(ReadBytes(read), copied);
-
-  // In: bytes another program offers are pasted.
+  // Bytes another program offers are pasted.
   const std::string offered = temp_.File("offered.PCB");
   std::filesystem::copy_file(kCurrentDesign, offered);
   const int components = doc.m_pComponents->GetSize();

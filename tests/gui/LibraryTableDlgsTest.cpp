@@ -2,6 +2,8 @@
 // per view, closed through the owner after the close handler returned.
 #include "ui/LibraryTableDlgs.h"
 
+#include <wx/uiaction.h>
+
 #include "SettledShot.h"
 #include "dialogs/MyList.h"
 #include "document/DocFixture.h"
@@ -93,6 +95,49 @@ TEST_F(LibraryTableDlgsTest, ShapeTableAsksEachTimeAndSkipsAnEmptyLibrary) {
   SettledScreenshot(dlg, "shape-table");
   CloseAndWait(dlg);
   EXPECT_FALSE(window);
+}
+
+// The hint over a cell names its column and row, in the columns that stay in view and in the
+// scrolled part alike; the cell is the one the grid itself reports for a click at that point.
+TEST_F(LibraryTableDlgsTest, ShapeTableHintsTheColumnAndRowUnderTheMouse) {
+  auto lib = std::make_unique<CShapeLib>("ROWS");
+  const int shape = lib->AddShape("SIL12");
+  for (int pin = 0; pin < 12; ++pin) lib->AddShapePad(shape, pin * 254000, 0, 0, 0);
+  libs.AddLibrary(std::move(lib));
+  wxWeakRef<CShapeTableDlg> window;
+  ASSERT_TRUE(OpenShapeTable(nullptr, *doc, &libs, window, Answer(2)));
+  CShapeTableDlg* dlg = window.get();
+  ASSERT_TRUE(RunEventsUntil([dlg] { return dlg->IsShownOnScreen(); }));
+  CLibraryTableGrid* grid = dlg->Grid();
+  ASSERT_EQ(grid->GetNumberRows(), 12);
+  ASSERT_NE(grid->GetFrozenColGridWindow(), nullptr);
+  // Small enough to scroll both ways.
+  dlg->SetClientSize(grid->GetColSize(0) + grid->GetColSize(1) + 120, grid->GetColLabelSize() + 3 * 17 + 10);
+  dlg->Layout();
+  grid->Scroll(1, 1);
+  RunEventsUntil([grid] { return grid->GetViewStart() == wxPoint(1, 1); }, 3000);
+
+  wxGridCellCoords clicked(-1, -1);
+  grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [&](wxGridEvent& e) { clicked = wxGridCellCoords(e.GetRow(), e.GetCol()); });
+  wxUIActionSimulator mouse;
+  for (wxWindow* cells : {grid->GetFrozenColGridWindow(), grid->GetGridWindow()}) {
+    SCOPED_TRACE(cells == grid->GetGridWindow() ? "scrolled part" : "columns kept in view");
+    const wxPoint at = cells->ClientToScreen(wxPoint(12, 20));
+    mouse.MouseMove(at);
+    ASSERT_TRUE(RunEventsUntil([&] { return !cells->GetToolTipText().empty(); }, 3000));
+    clicked = wxGridCellCoords(-1, -1);
+    mouse.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return clicked.GetRow() >= 0; }, 3000));
+    EXPECT_EQ(cells->GetToolTipText(), CShapeTable::CellHint(clicked.GetCol(), clicked.GetRow()));
+    EXPECT_EQ(grid->CellAtPoint(cells, cells->ScreenToClient(at)), clicked);
+    EXPECT_GT(clicked.GetRow(), 0);  // scrolled down by one step
+    EXPECT_EQ(clicked.GetCol() >= 2, cells == grid->GetGridWindow());
+  }
+  EXPECT_EQ(CShapeTable::CellHint(2, 13), "Col:2 Row:13");
+
+  // Scrolled both ways, the first two columns stay in view.
+  SettledScreenshot(dlg, "shape-table-scrolled");
+  CloseAndWait(dlg);
 }
 
 }  // namespace library_table_dlgs_test

@@ -249,7 +249,7 @@ TEST_F(DocCommandsViewTest, EditorNoticesRedrawCloseOrAreTakenWithoutEffect) {
 
 TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtension) {
   static std::set<std::string> files;
-  files = {"/p/amp.DSN"};
+  files = {"/p/amp.DSN", "/p/v1.2/amp.DSN", "/p/amp.v2.DSN"};
   const auto exists = [](const std::string& p) { return files.count(p) != 0; };
   struct Case {
     std::string netlist, extension;
@@ -257,6 +257,9 @@ TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtensi
   };
   for (const Case& c : std::vector<Case>{{"/p/amp.NET", "DSN", {"/p/amp.DSN"}},
                                          {"/p/amp.NET", "SCH", {}},
+                                         {"/p/v1.2/amp.NET", "DSN", {"/p/v1.2/amp.DSN"}},
+                                         {"/p/amp.v2.NET", "DSN", {"/p/amp.v2.DSN"}},
+                                         {"/p/v1.2/amp", "DSN", {}},
                                          {"", "DSN", {}},
                                          {"/p/amp.NET", ".DSN", {}},  // "amp." names no file
                                          {"/p/amp", "DSN", {}}}) {
@@ -367,17 +370,22 @@ TEST_F(DocCommandsViewTest, EditPropertiesPutsThePointerOnTheCursor) {
 // ---------------------------------------------------------------------------------------------
 // Clipboard
 
-TEST_F(DocCommandsViewTest, CopyPutsTheDesignOnTheClipboardAndPasteTakesItBack) {
+// The clipboard carries the whole design, so Copy and Cut never run: a Paste after them would lay
+// every component a second time. Paste takes a design another program offers.
+TEST_F(DocCommandsViewTest, CopyAndCutStayOffAndPasteTakesAnOfferedDesign) {
   EXPECT_FALSE(router.Query(ID_EDIT_PASTE).enabled);
-  EXPECT_FALSE(router.Query(ID_EDIT_CUT).enabled);
-  EXPECT_FALSE(router.Send(ID_EDIT_CUT));
-  ASSERT_TRUE(router.Send(ID_EDIT_COPY));
-  ASSERT_EQ(shell.clipboard.size(), 1u);
-  EXPECT_EQ(shell.clipboard[0].first, "KYRAX_PCB_DESIGN");
-  EXPECT_EQ(shell.clipboard[0].second, doc->StoreDesign());
+  doc->SelectAll(true);
+  for (unsigned id : {ID_EDIT_COPY, ID_EDIT_CUT}) {
+    EXPECT_FALSE(router.Query(id).enabled) << id;
+    EXPECT_FALSE(router.Send(id)) << id;
+  }
+  EXPECT_TRUE(shell.clipboard.empty());
+  EXPECT_FALSE(router.Query(ID_EDIT_PASTE).enabled);
+  EXPECT_FALSE(router.Send(ID_EDIT_PASTE));
   EXPECT_FALSE(doc->IsModified());
 
   const int components = doc->m_pComponents->GetSize();
+  shell.SetClipboard("KYRAX_PCB_DESIGN", doc->StoreDesign());
   EXPECT_TRUE(router.Query(ID_EDIT_PASTE).enabled);
   ASSERT_TRUE(router.Send(ID_EDIT_PASTE));
   EXPECT_EQ(doc->m_pComponents->GetSize(), 2 * components);

@@ -379,6 +379,46 @@ TEST_F(KyraxViewTest, KeysDispatch) {
   EXPECT_EQ(view->GetIdleTime(), 0);
 }
 
+// The keys after Z: which of them end the wait, which zoom, and what reaches the router.
+TEST_F(KyraxViewTest, ZoomPrefixKeySequences) {
+  constexpr int kStart = 50;
+  doc->SetZoom(kStart);
+  doc->ZoomBoard();
+  const int board = doc->m_nZoom;
+  ASSERT_NE(board, kStart);
+  struct Case {
+    const char* keys;
+    char prefix;  // waiting afterwards
+    std::vector<unsigned> commands;
+    bool wholeBoard;
+  } cases[] = {
+      {"Z", 'Z', {}, false},
+      {"ZZ", 0, {}, true},
+      {"ZI", 'Z', {}, false},
+      {"ZIZ", 0, {}, true},  // zoomed in on the way, still the whole board
+      {"ZIIW", 0, {ID_VIEW_ZOOM_WINDOW}, false},
+      {"ZO", 0, {}, false},
+      {"ZOZ", 'Z', {}, false},
+      {"ZA", 0, {}, false},
+      {"ZW", 0, {ID_VIEW_ZOOM_WINDOW}, false},
+      {"ZL", 0, {32834}, false},
+      {"ZLZ", 'Z', {32834}, false},
+      {"E", 0, {}, false},
+      {"W", 0, {32836}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    doc->SetZoom(kStart);
+    doc->m_cPrevKey = 0;
+    host.commands.clear();
+    for (const char* k = c.keys; *k; ++k) view->OnKeyDown(*k, {});
+    EXPECT_EQ(doc->m_cPrevKey, c.prefix);
+    EXPECT_EQ(view->GetCursorShape() == CKyraxView::CursorShape::kZoom, c.prefix == 'Z');
+    EXPECT_EQ(host.commands, c.commands);
+    EXPECT_EQ(doc->m_nZoom == board, c.wholeBoard) << doc->m_nZoom;
+  }
+}
+
 TEST(KyraxViewAngle, Quadrants) {
   struct Case {
     double x, y, angle;

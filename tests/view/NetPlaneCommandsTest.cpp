@@ -62,7 +62,6 @@ class CommandHost : public BoardViewHost, public NetCommandHost, public PlaneCom
     slotHeldImporter = doc.m_pImportNetlist == &importer;
     errorsAtImport = doc.m_pNets->GetErrorCount();
     backupsAtImport = BackupCount();
-    if (addComponentOnImport) doc.m_pComponents->AddNew();
     return importSucceeds;
   }
   // PlaneCommandHost
@@ -82,7 +81,6 @@ class CommandHost : public BoardViewHost, public NetCommandHost, public PlaneCom
   int propertiesDialogs = 0;
   int planeChoice = -1;
   bool importSucceeds = true;
-  bool addComponentOnImport = false;
   bool slotHeldImporter = false;
   int errorsAtImport = -1;
   int backupsAtImport = -1;
@@ -178,20 +176,30 @@ TEST_F(NetPlaneCommandsTest, NetlistLoadBacksUpFirstHoldsTheImporterOnlyWhileItR
   doc->m_pImportNetlist = nullptr;
 }
 
-TEST_F(NetPlaneCommandsTest, AFailedNetlistLoadClosesOnlyADesignThatHasNoComponent) {
+TEST_F(NetPlaneCommandsTest, AFailedNetlistLoadClosesOnlyADesignThatWasNewAndEmpty) {
   host.importSucceeds = false;
   struct Case {
-    bool addsComponent;
+    const char* what;
+    bool hasComponent;  // before the load
+    bool modified;      // before the load
     std::vector<unsigned> sent;
   };
-  const Case cases[] = {{false, {ID_FILE_CLOSE}}, {true, {}}};
+  const Case cases[] = {
+      {"new and empty", false, false, {ID_FILE_CLOSE}},
+      {"worked on, with components", true, false, {}},
+      {"no components, unsaved changes", false, true, {}},
+  };
   for (const Case& c : cases) {
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+    if (c.hasComponent) doc->m_pComponents->AddNew();
+    doc->SetModifiedFlag(c.modified);
+    Attach();
     host.commands.clear();
-    host.addComponentOnImport = c.addsComponent;
     shell.fileAnswers.push_back((TestDir() / "bad.NET").string());
     router.Send(ID_NETLIST_LOAD);
-    EXPECT_EQ(host.commands, c.sent) << c.addsComponent;
-    EXPECT_EQ(host.leftPaneShown, 0);
+    EXPECT_EQ(host.commands, c.sent) << c.what;
+    EXPECT_EQ(host.leftPaneShown, 0) << c.what;
   }
 }
 

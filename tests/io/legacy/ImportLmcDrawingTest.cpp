@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "DosImportFakes.h"
 #include "core/Units.h"
@@ -173,6 +175,48 @@ TEST_F(ImportLmcDrawingTest, LayComponentsWithoutShapesAreSkippedAndCancelFails)
   ui.cancelDialog = true;
   auto other = MakeDoc();
   EXPECT_FALSE(other->OnOpenDocument(kData + "/DRAW1.LMC"));
+}
+
+// A drawing is read as a ".LAY" file by its extension alone; folders and names with dots and
+// blanks, the program's folder included, change nothing.
+TEST_F(ImportLmcDrawingTest, DottedFolderAndFileNamesImportAsTheirExtensionSays) {
+  namespace fs = std::filesystem;
+  const fs::path program = TestDir() / "kyrax 1.2" / "share";
+  fs::create_directories(program);
+  fs::copy_file(kData + "/DOS_700.CNF", program / "DOS_700.CNF");
+  struct Case {
+    const char* fixture;
+    std::string copy;  // under the test folder
+  };
+  const Case cases[] = {
+      {"DRAW1.LMC", "old.layouts/DRAW1.LMC"},
+      {"DRAW1.LMC", "x y/draw.lay.LMC"},
+      {"TEST.LAY", "a.b/test v2.LAY"},
+  };
+  const auto picture = [](CKyraxDoc& d) {
+    return std::vector<int>{d.GetNetList().GetNet(0)->GetPointCount(), d.GetDrawRecArray().GetSize(),
+                            d.GetComponentArray().GetSize(), d.GetBoardWidth(), d.GetBoardHeight()};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    DosImportFactory original(ui, nullptr, kData);
+    env.importers = &original;
+    auto expected = MakeDoc();
+    ASSERT_TRUE(expected->OnOpenDocument(kData + "/" + c.fixture));
+
+    const fs::path path = TestDir() / c.copy;
+    fs::create_directories(path.parent_path());
+    fs::copy_file(kData + "/" + c.fixture, path, fs::copy_options::overwrite_existing);
+    DosImportFactory factory(ui, nullptr, program.string());
+    env.importers = &factory;
+    shell.messages.clear();
+    ui.shown.clear();
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ui.shown, std::vector<std::string>{(program / "DOS_700.CNF").string()});
+    EXPECT_EQ(picture(*doc), picture(*expected));
+  }
 }
 
 }  // namespace import_lmc_drawing_test

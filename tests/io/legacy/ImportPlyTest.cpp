@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DosImportFakes.h"
 #include "core/Units.h"
@@ -68,7 +70,7 @@ TEST_F(ImportPlyTest, MissingCmpIsReported) {
   CImportPly imp(*doc, ui, nullptr, kData);
   EXPECT_FALSE(imp.ReadCmp("/nowhere/X.PLY"));
   ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_EQ(shell.messages[0].text, "'CMP' File not found");
+  EXPECT_EQ(shell.messages[0].text, "'CMP' File not found:\n/nowhere/X.CMP");
   EXPECT_EQ(shell.messages[0].caption, "Load CMP File");
 }
 
@@ -130,7 +132,6 @@ TEST_F(ImportPlyTest, APlaneResumedAfterOtherRecordsGrowsItsFirstBox) {
   // The fixture's plane 5 (records 23-25) is followed by a track record; one more record of
   // plane 5 comes after it.
   namespace fs = std::filesystem;
-  // The project's files are found from the path before its first dot: a folder without one.
   const fs::path dir = fs::temp_directory_path() / "kyrax_ply_resumed";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -161,6 +162,36 @@ TEST_F(ImportPlyTest, APlaneResumedAfterOtherRecordsGrowsItsFirstBox) {
   EXPECT_NE(stamp, 0);
   EXPECT_EQ(doc->m_timeNetlist, stamp);
   fs::remove_all(dir);
+}
+
+// The project's .CMP and .CNF are the .PLY's path with another extension: dots and blanks in
+// folder and file names are part of the names.
+TEST_F(ImportPlyTest, DottedFolderAndFileNamesFindTheProjectsFiles) {
+  namespace fs = std::filesystem;
+  const std::pair<std::string, std::string> cases[] = {
+      {"dos v1.2", "PROJ"},
+      {"dos", "proj.rev.b"},
+      {"a.b c/d.e", "my proj.v2"},
+  };
+  for (const auto& [folder, stem] : cases) {
+    SCOPED_TRACE(folder + "/" + stem);
+    const fs::path dir = TestDir() / folder;
+    fs::create_directories(dir);
+    for (const char* ext : {".PLY", ".CMP", ".CNF"})
+      fs::copy_file(kData + "/PROJ" + ext, dir / (stem + ext), fs::copy_options::overwrite_existing);
+    DosImportFactory factory(ui, nullptr, kData);
+    env.importers = &factory;
+    shell.messages.clear();
+    ui.shown.clear();
+    auto doc = MakeDoc();
+    const std::string ply = (dir / (stem + ".PLY")).string();
+    ASSERT_TRUE(doc->OnOpenDocument(ply));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ui.shown, std::vector<std::string>{ply});
+    EXPECT_EQ(doc->GetComponentArray().GetSize(), 2);
+    EXPECT_EQ(doc->GetPlanes().size(), 1u);
+    EXPECT_EQ(doc->m_timeNetlist, netlist_text::ModifiedTime((dir / (stem + ".CMP")).string()));
+  }
 }
 
 TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "TempDir.h"
 #include "core/Units.h"
@@ -67,12 +68,18 @@ TEST_F(LayerMapTest, LongPadLineShiftsTheRestOfTheFile) {
 TEST_F(LayerMapTest, MissingFileIsReportedAndChangesNothing) {
   dlg.padTable[3].e[1] = 77;
   dlg.configPath = "/kept";
-  // The folder's "." cuts the name: "/nowhere/a" + ".CNF" is looked for, and is missing.
-  EXPECT_EQ(CDlgImportKyraxLayerMap::CnfPathFor("/nowhere/a.b/DOS_700.CNF"), "/nowhere/a.CNF");
-  EXPECT_EQ(CDlgImportKyraxLayerMap::CnfPathFor("/x/NODOT"), "/x/NODOT.CNF");
-  EXPECT_FALSE(dlg.ReadCnf("/nowhere/a.b/DOS_700.CNF"));
+  // A configuration file is read as named; any other file's is its name with ".CNF" for the
+  // extension. Dots in folders never cut.
+  const std::pair<const char*, const char*> cases[] = {
+      {"/nowhere/a.b/DOS_700.CNF", "/nowhere/a.b/DOS_700.CNF"},
+      {"/x/chosen.v2.cnf", "/x/chosen.v2.cnf"},
+      {"/x.y/proj.rev.b.PLY", "/x.y/proj.rev.b.CNF"},
+      {"/x/NODOT", "/x/NODOT.CNF"},
+  };
+  for (const auto& [path, cnf] : cases) EXPECT_EQ(CDlgImportKyraxLayerMap::CnfPathFor(path), cnf) << path;
+  EXPECT_FALSE(dlg.ReadCnf("/nowhere/a.b/proj.v2.PLY"));
   ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_EQ(shell.messages[0].text, "/nowhere/a.b/DOS_700.CNF not found");
+  EXPECT_EQ(shell.messages[0].text, "/nowhere/a.b/proj.v2.CNF not found");
   EXPECT_EQ(dlg.padTable[3].e[1], 77);
   EXPECT_EQ(dlg.configPath, "/kept");
 }

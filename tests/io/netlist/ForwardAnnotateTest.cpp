@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "NetlistFixture.h"
 #include "model/Component.h"
@@ -97,11 +98,66 @@ TEST_F(ForwardAnnotate, ShapeAndTypeLocksAndUnchangedComponents) {
   EXPECT_TRUE(LogAbout("U1").empty());
 }
 
-TEST_F(ForwardAnnotate, PinFailuresMakeTheRunFail) {
-  Write("board.net", "NET 'GND' R1-1 R9-1\n");
-  EXPECT_FALSE(Run());
-  EXPECT_EQ(flags, CImportNetlist::kErrPinFailed);
+// What a failed annotation must leave alone: the components with their shapes and types, every
+// pin's net, the unsaved-changes mark and the netlist the design is linked to.
+struct DesignState {
+  std::vector<std::string> parts;
+  PinNets pins;
+  int nets = 0;
+  bool modified = false;
+  std::string netlistPath;
+  int64_t netlistTime = 0;
+  bool operator==(const DesignState&) const = default;
+};
+
+TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
+  const auto state = [this] {
+    DesignState s;
+    for (int n = 0; n < Comps().GetSize(); ++n)
+      s.parts.push_back(Comps().GetReference(n) + "|" + Comps().GetType(n) + "|" + Comps().GetShapeName(n));
+    s.pins = DesignPinNets();
+    s.nets = Nets().GetSize();
+    s.modified = doc->IsModified();
+    s.netlistPath = doc->m_strNetlistPath;
+    s.netlistTime = doc->m_timeNetlist;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string file;  // the netlist chosen, in the test folder
+    std::string text;
+    bool modified;     // the design's mark before the run
+    std::vector<std::string> why;  // in the message
+  };
+  const std::vector<Case> cases = {
+      // Every component of the schematic has a footprint no library holds: the design's
+      // components would all go and none come in.
+      {"footprints in no library", "amp.tango.net",
+       "[\nQ1\nTO92-NOSUCH\nBC547\n]\n[\nQ2\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nQ1-1\nQ2-2\n)\n", false,
+       {"Components without their shape in any library: 2", "Pins that could not get their net: 2"}},
+      {"a pin the design lacks", "board.net", "NET 'GND' R1-1 R9-1\n", true, {"Pins that could not get their net: 1"}},
+      {"the last net not closed", "cut.net",
+       "[\nR1\nSM0805\n10k\n]\n[\nR2\nSM0805\n10k\n]\n[\nR3\nSM0805\n10k\n]\n[\nU1\nDIP14\n7400\n]\n"
+       "(\nGND\nR1-1\nU1-7\n)\n(\nVCC\nU1-14\n",
+       false, {"The last net is not closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetModifiedFlag(c.modified);
+    const DesignState before = state();
+    shell.messages.clear();
+    shell.opened.clear();
+    EXPECT_FALSE(Run(Write(c.file, c.text)));
+    EXPECT_EQ(state(), before);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    for (const std::string& why : c.why) EXPECT_NE(shell.messages[0].text.find(why), std::string::npos) << why;
+    EXPECT_NE(shell.messages[0].text.find("left as it was"), std::string::npos);
+    // The log tells the same, and is shown.
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_NE(ReadText(shell.opened[0]).find("ERROR: Nothing loaded"), std::string::npos);
+  }
   EXPECT_TRUE(Logged("Netlist Error Net: 2  Comp: R9  Pin: 1\n"));
+  EXPECT_TRUE(Logged("Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"));
 }
 
 TEST_F(ForwardAnnotate, StopsBeforeDeletingWhenTheListGivesNothing) {
@@ -110,8 +166,7 @@ TEST_F(ForwardAnnotate, StopsBeforeDeletingWhenTheListGivesNothing) {
     std::string path;
     std::string errorStart;
   };
-  // A second dot: the component list is board.v2.cmp, the netlist (and so the format) board.v2's
-  // first-dot name, "other.net", which is missing.
+  // The netlist other.v2.net is missing, so no format is known, while its component list is there.
   Write("other.v2.cmp", Part("R1", "10k", "SM0805"));
   Write("empty.net", "NET 'GND' R1-1\n");
   Write("empty.cmp", "# nothing\n");
@@ -122,21 +177,23 @@ TEST_F(ForwardAnnotate, StopsBeforeDeletingWhenTheListGivesNothing) {
   for (const Case& c : cases) {
     shell.messages.clear();
     doc->m_aBottomLines.clear();
-    Run(c.path);
+    EXPECT_FALSE(Run(c.path));
     EXPECT_EQ(Comps().GetSize(), 4) << c.what;
-    ASSERT_FALSE(Log().empty()) << c.what;
-    EXPECT_EQ(Log().back().rfind(c.errorStart, 0), 0u) << c.what << ": " << Log().back();
+    ASSERT_GE(Log().size(), 2u) << c.what;
+    const std::string& error = Log()[Log().size() - 2];
+    EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << c.what << ": " << error;
+    EXPECT_EQ(Log().back(), "ERROR: Nothing loaded, the design is as it was before the load.");
     ASSERT_FALSE(shell.messages.empty()) << c.what;
-    EXPECT_EQ(shell.messages.back().text, Log().back()) << c.what;
+    EXPECT_EQ(shell.messages.back().text, error) << c.what;
     EXPECT_TRUE(shell.opened.empty()) << c.what;
   }
 }
 
 TEST_F(ForwardAnnotate, MissingComponentListOrNetFileStopsTheRun) {
   fs::remove(TestDir() / "board.cmp");
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(shell.messages.back().text, ".CMP File not found");
-  EXPECT_EQ(Log().back().rfind("ERROR: Load Componentlist: ", 0), 0u);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(shell.messages.back().text, ".CMP File not found:\n" + (TestDir() / "board.CMP").string());
+  EXPECT_TRUE(Logged("ERROR: Load Componentlist: " + (TestDir() / "board.CMP").string()));
   EXPECT_EQ(Comps().GetSize(), 4);
 
   // The net file disappears after the components were annotated.

@@ -2,8 +2,10 @@
 // same schematic's neutral listing, then the log, the readers' failures and pins named by text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "NetlistFixture.h"
 #include "io/reports/ExportNetlist.h"
@@ -134,13 +136,87 @@ TEST_F(ImportNetlist, MissingComponentListStopsWithoutShowingTheLog) {
   const std::string net = Write("amp.net", "/GND R1(1)\n");
   EXPECT_TRUE(Load(net));  // nothing was imported, yet no error flag is set
   EXPECT_EQ(Comps().GetSize(), 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'CMP' File not found"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'CMP' File not found:\n" + (TestDir() / "amp.CMP").string()});
   EXPECT_TRUE(shell.opened.empty());
 }
 
 TEST_F(ImportNetlist, MissingNetFileIsReportedAndTheComponentListNotFound) {
   EXPECT_TRUE(Load((TestDir() / "none.net").string()));
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"'NET' File not found", "'CMP' File not found"}));
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"'NET' File not found:\n" + (TestDir() / "none.net").string(),
+                                                      "'CMP' File not found:\n" + (TestDir() / "none.CMP").string()}));
+}
+
+// Dots and blanks in folder and file names: the file chosen is the netlist read, and its
+// component list is the same name with another extension, found whatever its letter case.
+TEST_F(ImportNetlist, DottedNamesLoadTheChosenFileAndItsCompanion) {
+  struct Case {
+    const char* format;
+    std::string folder, file, text;
+    std::string companion, list;  // the component list's name on disk and text; none for Protel and Tango
+  };
+  const std::string tango = "[\nR1\nSM0805\n10k\n]\n[\nR2\nSM0805\n10k\n]\n(\nGND\nR1-1\nR2-1\n)\n";
+  const std::string protel = "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nR1\nFOOTPRINT\nSM0805\nPARTTYPE\n10k\n]\n"
+                             "[\nDESIGNATOR\nR2\nFOOTPRINT\nSM0805\nPARTTYPE\n10k\n]\n(\nGND\nR1-1\nR2-1\n)\n";
+  const std::vector<Case> cases = {
+      {"Calay", "v1.2", "board.net", "/GND R1(1) R2(1)\n", "board.cmp",
+       "10k                 R1                  SM0805\n10k                 R2                  SM0805\n"},
+      {"Mentor", "my boards/rev.3", "psu.v2.net", "NET 'GND' R1-1 R2-1\n", "psu.v2.CMP",
+       "R1                  PART 10k                 SM0805\nR2                  PART 10k                 SM0805\n"},
+      {"MultiSim", "a.b c", "amp rev.b.NET", "multiSIM netlist\n* GND x\nR1-1,R2-1,\n", "amp rev.b.plc",
+       "R1,10k,SM0805,x;\nR2,10k,SM0805,x;\n"},
+      {"Tango", "v1.2", "TwoStageAmp.tango.net", tango, "", ""},
+      {"Protel", "x.y z", "p.protel.NET", protel, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    AddShape("SM0805", 2);
+    fs::create_directories(TestDir() / c.folder);
+    const std::string net = Write(c.folder + "/" + c.file, c.text);
+    if (!c.companion.empty()) Write(c.folder + "/" + c.companion, c.list);
+    // What a cut at the first dot of the name would read instead.
+    if (c.file.find('.') != c.file.rfind('.')) {
+      const std::string first = c.file.substr(0, c.file.find('.'));
+      Write(c.folder + "/" + first + ".NET", "NET 'WRONG' R9-1\n");
+      Write(c.folder + "/" + first + ".CMP", "R9                  PART 1k                  SM0805\n");
+    }
+    shell.messages.clear();
+    for (const char* run : {"build", "forward annotation"}) {
+      SCOPED_TRACE(run);
+      ASSERT_TRUE(Load(net));
+      EXPECT_EQ(flags, 0);
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      EXPECT_EQ(DesignRefs(), (std::set<std::string>{"R1", "R2"}));
+      EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R2-1", "GND"}}));
+      EXPECT_EQ(doc->m_strNetlistPath, net);
+    }
+    const std::string title = MakeUpper1252(c.file.substr(0, c.file.rfind('.')));
+    EXPECT_TRUE(fs::exists(TestDir() / c.folder / (title + " IMPORT NETLIST.TXT")));
+    EXPECT_TRUE(fs::exists(TestDir() / c.folder / (title + " FORWARD ANNOTATE.TXT")));
+  }
+}
+
+// A net whose ")" never came is reported with the other netlist errors, in both formats that
+// bracket their nets; the design is still built from what was read.
+TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
+  const std::string nets = "(\nGND\nR1-1\n)\n(\nVCC\nR1-2\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"Tango", "[\nR1\nSM0805\n10k\n]\n" + nets},
+      {"Protel", "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nR1\nFOOTPRINT\nSM0805\nPARTTYPE\n10k\n]\n" + nets},
+  };
+  for (const auto& [format, text] : cases) {
+    SCOPED_TRACE(format);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    AddShape("SM0805", 2);
+    ASSERT_TRUE(Load(Write("cut.net", text)));
+    EXPECT_EQ(flags, CImportNetlist::kErrNetNotClosed);
+    const std::string error = "Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n";
+    EXPECT_NE(std::find(doc->m_aBottomLines.begin(), doc->m_aBottomLines.end(), error), doc->m_aBottomLines.end());
+    EXPECT_NE(ReadText(TestDir() / "CUT IMPORT NETLIST.TXT").find("not closed by"), std::string::npos);
+    EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R1-2", "VCC"}}));
+  }
 }
 
 TEST_F(ImportNetlist, LogThatCannotBeCreatedIsReportedAndFails) {
@@ -205,7 +281,14 @@ TEST_F(ImportNetlist, UndoBringsBackTheEmptyDesign) {
 TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
   AddShape("UNKNOWN", 1);
   ASSERT_TRUE(Load(Copy("protel/psu.net", "psu.net")));
-  ASSERT_TRUE(CExportNetlist().SaveNetlist(*doc, (TestDir() / "again.NET").string()));
+  // A name with dots in its folder and file: the pair written is the pair the load reads.
+  fs::create_directories(TestDir() / "rev 1.2");
+  const std::string chosen = (TestDir() / "rev 1.2" / "again.v2.net").string();
+  ASSERT_TRUE(CExportNetlist().SaveNetlist(*doc, chosen));
+  EXPECT_TRUE(fs::exists(TestDir() / "rev 1.2" / "again.v2.CMP"));
+  ASSERT_EQ(MessageTexts().size(), 1u);  // the export names the pair it wrote
+  EXPECT_NE(MessageTexts()[0].find("again.v2.CMP"), std::string::npos) << MessageTexts()[0];
+  shell.messages.clear();
   auto first = std::move(doc);
   doc = MakeDoc();
   doc->SetPathName((TestDir() / "AGAIN.PCB").string(), false);
@@ -213,7 +296,8 @@ TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
            {"SM1206", 2}, {"SM0805", 2}, {"SO8", 8}, {"UNKNOWN", 1}}) {
     AddShape(name, pins);
   }
-  ASSERT_TRUE(Load((TestDir() / "again.NET").string()));
+  ASSERT_TRUE(Load(chosen));
+  EXPECT_TRUE(MessageTexts().empty());
   EXPECT_EQ(flags, 0);
   const auto parts = [](CKyraxDoc& d) {
     std::vector<std::string> out;

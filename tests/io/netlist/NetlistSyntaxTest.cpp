@@ -103,11 +103,12 @@ TEST_F(NetlistSyntax, ReadsComponentRecordsOfEveryFormat) {
   }
 }
 
-// Records net headers as "=name" and pins as "ref|pin".
+// Records net headers as "=name", pins as "ref|pin" and a net the file leaves open as "!name".
 class Recorder : public NetSink {
  public:
   void OnNet(const std::string& name) override { items.push_back("=" + name); }
   void OnPin(const std::string& reference, const std::string& pin) override { items.push_back(reference + "|" + pin); }
+  void OnUnclosedNet(const std::string& name) override { items.push_back("!" + name); }
   std::vector<std::string> items;
 };
 
@@ -137,7 +138,11 @@ TEST_F(NetlistSyntax, ReadsNetItemsOfEveryFormat) {
        {"=GND", "u1|7", "C3|2 PASSIVE"}},
       {"tango CR LF block and text outside blocks", kTango, "junk\r\n(\r\nN1\r\nR1-1\r\n )\r\nR9-9\r\n",
        {"=N1", "R1|1"}},
-      {"protel block without end", kProtel, "(\nN\nR1-1\n", {"=N", "R1|1"}},
+      {"protel block without end", kProtel, "(\nN\nR1-1\n", {"=N", "R1|1", "!N"}},
+      {"tango: only the last net lacks its ')'", kTango, "(\nN1\nR1-1\n)\n(\nN2\nR2-1\r\n",
+       {"=N1", "R1|1", "=N2", "R2|1", "!N2"}},
+      {"tango: the file ends after '('", kTango, "(\nN1\n)\n(\n", {"=N1", "!"}},
+      {"tango: a net closed on the last line without line end", kTango, "(\nN1\nR1-1\n)", {"=N1", "R1|1"}},
   };
   for (const Case& c : cases) {
     Recorder rec;
@@ -192,13 +197,18 @@ TEST_F(NetlistSyntax, ReadersSurviveScrambledFiles) {
   }
 }
 
-TEST_F(NetlistSyntax, BaseNamesCutAtTheFirstDotOfTheFileNameOnly) {
+TEST_F(NetlistSyntax, CompanionFilesReplaceTheExtensionOfTheFileNameOnly) {
   using namespace netlist_text;
-  EXPECT_EQ(BaseOf("/designs/v1.2/board.net"), "/designs/v1.2/board");
-  EXPECT_EQ(BaseOf("/designs/board.v2.net"), "/designs/board");
-  EXPECT_EQ(BaseOf("/designs/board"), "/designs/board");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/designs/board.net", "/designs/board.CMP"},
+      {"/designs/v1.2/board.net", "/designs/v1.2/board.CMP"},
+      {"/designs/TwoStageAmp.tango.net", "/designs/TwoStageAmp.tango.CMP"},
+      {"/my boards/v1.2/amp rev.b.NET", "/my boards/v1.2/amp rev.b.CMP"},
+      {"/d.x/board", "/d.x/board.CMP"},
+      {"board.v2.net", "board.v2.CMP"},
+  };
+  for (const auto& [path, companion] : cases) EXPECT_EQ(WithExtension(path, ".CMP"), companion) << path;
   EXPECT_EQ(StemOf("/designs/board.v2.net"), "/designs/board.v2");
-  EXPECT_EQ(StemOf("/d.x/board"), "/d.x/board");
 }
 
 TEST_F(NetlistSyntax, ResolvesFileNamesWithoutRegardToCase) {

@@ -57,7 +57,8 @@ TEST_F(SchNetNames, MissingNetlistLeavesTheListAndFails) {
   std::vector<std::string> list = {"U1,2,GND"};
   EXPECT_FALSE(importer.AddSchNetNames(doc.get(), (TestDir() / "none.net").string(), &list));
   EXPECT_EQ(list, std::vector<std::string>{"U1,2,GND"});
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"'NET' File not found", "'NET' File not found"}));
+  const std::string missing = "'NET' File not found:\n" + (TestDir() / "none.net").string();
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{missing, missing}));
 }
 
 TEST_F(SchNetNames, TheDesignsReportComparesWithItsLinkedNetlist) {

@@ -2,6 +2,8 @@
 // for byte, and Python's csv module reading the assembly file.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "WriterFixture.h"
 #include "io/OutputFiles.h"
 #include "io/reports/ExportBom.h"
@@ -98,10 +100,10 @@ TEST_F(ReportsTest, ADesignNeverSavedAsksForTheFolder) {
 TEST_F(ReportsTest, NetlistFilesOfTheFixture) {
   CExportNetlist exporter;
   ASSERT_TRUE(exporter.SaveNetlist(*doc, (Folder() / "board.rev2.NET").string()));
-  ExpectGolden("board.CMP", ReadFile(Folder() / "board.CMP"));
-  ExpectGolden("board.NET", ReadFile(Folder() / "board.NET"));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Files written:\n  " + (Folder() / "board.CMP").string() + "\n  " +
-                                                     (Folder() / "board.NET").string() + "\n"});
+  ExpectGolden("board.CMP", ReadFile(Folder() / "board.rev2.CMP"));
+  ExpectGolden("board.NET", ReadFile(Folder() / "board.rev2.NET"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Files written:\n  " + (Folder() / "board.rev2.CMP").string() +
+                                                     "\n  " + (Folder() / "board.rev2.NET").string() + "\n"});
 }
 
 TEST_F(ReportsTest, NetLinesHoldFivePinsAndNetZeroIsLeftOut) {
@@ -115,8 +117,17 @@ TEST_F(ReportsTest, NetLinesHoldFivePinsAndNetZeroIsLeftOut) {
   EXPECT_NE(net.find("NET 'BIG' R10-2 R11-2 R12-2 R13-2 R14-2\nNET 'BIG' R15-2 R16-2\n"), std::string::npos) << net;
   EXPECT_EQ(net.find("R10-1"), std::string::npos);  // the unconnected pins of net 0
 
-  EXPECT_EQ(CExportNetlist::BaseName("/a.b/board.rev2.NET"), "/a.b/board");
-  EXPECT_EQ(CExportNetlist::BaseName("/a.b/board"), "/a.b/board");
+  // The chosen file is the net file; the component file is its name with another extension.
+  const std::pair<std::string, std::string> names[] = {
+      {"/a.b/board.rev2.NET", "/a.b/board.rev2.CMP"},
+      {"/a.b/board.net", "/a.b/board.CMP"},
+  };
+  for (const auto& [chosen, cmp] : names) {
+    EXPECT_EQ(CExportNetlist::NetFilePath(chosen), chosen);
+    EXPECT_EQ(CExportNetlist::ComponentFilePath(chosen), cmp);
+  }
+  EXPECT_EQ(CExportNetlist::NetFilePath("/a.b/board"), "/a.b/board.NET");
+  EXPECT_EQ(CExportNetlist::ComponentFilePath("/a.b/board"), "/a.b/board.CMP");
 
   // A file that cannot be created: one message naming it, false.
   CExportNetlist exporter;

@@ -1,0 +1,333 @@
+// Random input through the real frame: menu and context-menu commands, keys and mouse on the board view, modal
+// dialogs answered with odd values, files answered with the wrong kind. Nothing of it may crash the program,
+// trip a sanitizer or a wx assertion. The run is short by default; KYRAX_RANDOM_INPUT_SECONDS makes it a soak,
+// KYRAX_RANDOM_SEED replays one sequence (each step is printed with KYRAX_RANDOM_INPUT_TRACE=1).
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/fontdlg.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "core/CommandIds.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+#include "view/KyraxView.h"
+
+namespace random_input_test {
+
+long EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+bool Tracing() { return EnvNumber("KYRAX_RANDOM_INPUT_TRACE", 0) != 0; }
+
+void Trace(const std::string& step) {
+  if (Tracing()) std::fprintf(stderr, "random input: %s\n", step.c_str());
+}
+
+// Commands that end the program, or hand the run to the printer's own dialogs, which no hook answers.
+const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
+                                     ID_FILE_PRINT_PREVIEW};
+
+const std::vector<std::string> kOddTexts = {"",   "0",   "-5",   "abc",      "1e9", "99999999", "0.001",
+                                            "12,5", "3.3", " 7 ", "-0.0001", "1.2.3", "NaN", "U1"};
+
+// Every modal dialog: cancelled at once, ended with OK untouched, or shown and played with: its text fields get
+// odd values, its check boxes flip, then OK or Esc; one still open after that is cancelled.
+class AnyDialog : public wxModalDialogHook {
+ public:
+  explicit AnyDialog(std::mt19937& random) : random_(random) { Register(); }
+  ~AnyDialog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    Trace("dialog " + dialog->GetTitle().utf8_string());
+    // The toolkit's own dialogs run a loop of their own that no event of ours ends; a printer is never asked.
+    if (dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
+        dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
+        dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
+        dynamic_cast<wxColourDialog*>(dialog))
+      return wxID_CANCEL;
+    switch (random_() % 4) {
+      case 0: return wxID_CANCEL;
+      case 1: return wxID_OK;
+      default: break;
+    }
+    const unsigned seed = random_();
+    dialog->CallAfter([dialog, seed] { Play(*dialog, seed); });
+    dialog->CallAfter([dialog] {
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  static void Play(wxDialog& dialog, unsigned seed) {
+    std::mt19937 random(seed);
+    std::function<void(wxWindow*)> edit = [&](wxWindow* w) {
+      if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && random() % 2)
+        text->ChangeValue(kOddTexts[random() % kOddTexts.size()]);
+      else if (auto* check = dynamic_cast<wxCheckBox*>(w); check && random() % 3 == 0)
+        check->SetValue(!check->GetValue());
+      else if (auto* choice = dynamic_cast<wxChoice*>(w); choice && choice->GetCount() > 0 && random() % 3 == 0)
+        choice->SetSelection(static_cast<int>(random() % choice->GetCount()));
+      for (wxWindow* child : w->GetChildren()) edit(child);
+    };
+    if (!dialog.IsModal()) return;
+    edit(&dialog);
+    if (random() % 3 == 0) {
+      wxKeyEvent esc(wxEVT_CHAR_HOOK);
+      esc.m_keyCode = WXK_ESCAPE;
+      esc.SetEventObject(&dialog);
+      dialog.GetEventHandler()->ProcessEvent(esc);
+      return;
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(ok);
+  }
+
+  std::mt19937& random_;
+};
+
+class RandomInputTest : public FrameFixture {
+ protected:
+  void ConfigureServices(MainFrameServices& services) override {
+    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
+      auto doc = std::make_unique<CKyraxDoc>(env_);
+      if (!doc->OnOpenDocument(path)) return nullptr;
+      doc->SetTitle();
+      return frame_->AddDesignWindow(std::move(doc))->GetDocument();
+    };
+  }
+
+  void Pump() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int i = 0; i < 8 && loop->Pending(); ++i) loop->Dispatch();
+    loop->ProcessIdle();
+  }
+
+  // A design the run may change and save: a copy of the test design.
+  std::string Design() {
+    const std::string path = (temp_.Path() / "random.PCB").string();
+    if (!std::filesystem::exists(path)) std::filesystem::copy_file(kCurrentDesign, path);
+    return path;
+  }
+  // What a file dialog answers: cancel, the design, a text file, a new name, a folder.
+  void QueueFileAnswer() {
+    const std::filesystem::path dir = temp_.Path();
+    if (!std::filesystem::exists(dir / "notes.txt")) std::ofstream(dir / "notes.txt") << "not a design\n(\n";
+    const std::vector<std::optional<std::string>> answers = {
+        std::nullopt, Design(), (dir / "notes.txt").string(), (dir / "out.file.v1.txt").string(), dir.string()};
+    shell_.fileAnswers.push_back(answers[random_() % answers.size()]);
+    shell_.folderAnswers.push_back(random_() % 2 ? std::optional<std::string>(dir.string()) : std::nullopt);
+    shell_.answers.push_back(std::vector<int>{IDOK, IDCANCEL, IDYES, IDNO}[random_() % 4]);
+  }
+
+  CBoardViewWindow* Board() {
+    CDesignWindow* window = frame_->GetActiveDesignWindow();
+    return window != nullptr ? window->GetBoardView() : nullptr;
+  }
+
+  std::vector<unsigned> MenuCommands() {
+    std::vector<unsigned> ids;
+    std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
+      for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) walk(item->GetSubMenu());
+        if (item->IsSeparator() || item->IsSubMenu() || item->GetId() < 0 || item->GetId() >= 0x7000) continue;
+        const unsigned id = CommandOfWxId(item->GetId());
+        if (!kLeftOut.count(id)) ids.push_back(id);
+      }
+    };
+    if (const wxMenuBar* bar = frame_->GetMenuBar())
+      for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+    return ids;
+  }
+
+  void RunCommand(unsigned id) {
+    Trace("command " + std::to_string(id));
+    QueueFileAnswer();
+    Command(id);
+  }
+
+  void Key(CBoardViewWindow& board) {
+    static const std::vector<int> keys = {
+        'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U',
+        'V', 'W', 'X', 'Y', 'Z', '0', '1', '5', '9', '+', '-', '*', ' ', WXK_ESCAPE, WXK_DELETE, WXK_RETURN,
+        WXK_BACK, WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN, WXK_PAGEUP, WXK_PAGEDOWN, WXK_HOME, WXK_END, WXK_TAB,
+        WXK_F2, WXK_F3, WXK_F4, WXK_F5, WXK_F6, WXK_F7, WXK_F8, WXK_F9, WXK_F10, WXK_F11, WXK_F12, WXK_INSERT};
+    const int key = keys[random_() % keys.size()];
+    const unsigned mods = random_() % 8 == 0 ? random_() % 8 : 0;
+    Trace("key " + std::to_string(key) + " mods " + std::to_string(mods));
+    QueueFileAnswer();
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR, wxEVT_KEY_UP}) {
+      wxKeyEvent e(type);
+      e.m_keyCode = key;
+      const bool letter = key >= 'A' && key <= 'Z';
+      if (type == wxEVT_CHAR && letter && !(mods & 1)) e.m_keyCode = key - 'A' + 'a';
+      if (type == wxEVT_CHAR && key < 0x80) e.m_uniChar = static_cast<wxChar>(e.m_keyCode);
+      e.m_shiftDown = mods & 1;
+      e.m_controlDown = mods & 2;
+      e.m_altDown = mods & 4;
+      e.SetEventObject(&board);
+      board.ProcessWindowEvent(e);
+      if (Board() != &board) return;  // the key closed the design
+    }
+  }
+
+  void MouseInput(CBoardViewWindow& board) {
+    const wxSize size = board.GetClientSize();
+    auto somewhere = [&] {
+      return wxPoint(static_cast<int>(random_() % std::max(1, size.x)), static_cast<int>(random_() % std::max(1, size.y)));
+    };
+    auto send = [&](wxEventType type, wxPoint at, bool left = false) {
+      wxMouseEvent e(type);
+      e.SetPosition(at);
+      e.m_leftDown = left;
+      e.m_shiftDown = random_() % 6 == 0;
+      e.m_controlDown = random_() % 8 == 0;
+      if (type == wxEVT_MOUSEWHEEL) {
+        e.m_wheelRotation = random_() % 2 ? 120 : -120;
+        e.m_wheelDelta = 120;
+        e.m_linesPerAction = 3;
+      }
+      e.SetEventObject(&board);
+      board.ProcessWindowEvent(e);
+    };
+    const wxPoint at = somewhere();
+    QueueFileAnswer();
+    switch (random_() % 6) {
+      case 0:
+      case 1:
+        Trace("move");
+        send(wxEVT_MOTION, at);
+        break;
+      case 2:
+        Trace("click");
+        send(wxEVT_MOTION, at);
+        send(wxEVT_LEFT_DOWN, at, true);
+        if (Board() == &board) send(wxEVT_LEFT_UP, at);
+        break;
+      case 3: {
+        Trace("drag");
+        send(wxEVT_MOTION, at);
+        send(wxEVT_LEFT_DOWN, at, true);
+        for (int i = 0; i < 4 && Board() == &board; ++i) send(wxEVT_MOTION, somewhere(), true);
+        if (Board() == &board) send(wxEVT_LEFT_UP, somewhere());
+        break;
+      }
+      case 4:
+        Trace("double click");
+        send(wxEVT_LEFT_DCLICK, at, true);
+        if (Board() == &board) send(wxEVT_LEFT_UP, at);
+        break;
+      default:
+        Trace("wheel");
+        send(wxEVT_MOUSEWHEEL, at);
+        break;
+    }
+  }
+
+  void Step() {
+    CBoardViewWindow* board = Board();
+    const bool open = board == nullptr ? random_() % 2 == 0
+                                       : frame_->GetDesignWindows().size() < 3 && random_() % 60 == 0;
+    if (open) {
+      Trace("open design");
+      auto doc = std::make_unique<CKyraxDoc>(env_);
+      // A save dialog may have been answered with the design's name: a report then stands in its place.
+      if (!doc->OnOpenDocument(Design())) {
+        doc = std::make_unique<CKyraxDoc>(env_);
+        std::filesystem::copy_file(kCurrentDesign, Design(), std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(doc->OnOpenDocument(Design()));
+      }
+      doc->SetTitle();
+      frame_->AddDesignWindow(std::move(doc));
+      return;
+    }
+    if (board == nullptr) {
+      const std::vector<unsigned> ids = MenuCommands();
+      if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
+      return;
+    }
+    const unsigned kind = random_() % 100;
+    if (kind < 35) {
+      Key(*board);
+    } else if (kind < 70) {
+      MouseInput(*board);
+    } else if (kind < 88) {
+      const std::vector<unsigned> ids = MenuCommands();
+      if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
+    } else if (kind < 97) {
+      std::vector<unsigned> ids;
+      for (unsigned id : board->GetView().ContextMenuItems())
+        if (id != 0 && !kLeftOut.count(id)) ids.push_back(id);
+      if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
+    } else {
+      const std::vector<CDesignWindow*> windows = frame_->GetDesignWindows();
+      Trace("switch design");
+      windows[random_() % windows.size()]->Activate();
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
+  const long seed = EnvNumber("KYRAX_RANDOM_SEED", 20261213);
+  const long seconds = EnvNumber("KYRAX_RANDOM_INPUT_SECONDS", 0);
+  random_.seed(static_cast<unsigned>(seed));
+  AnyDialog dialogs(random_);
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  long steps = 0;
+  // Without a soak time the run is a fixed sequence, short enough for every test run.
+  while (seconds > 0 ? elapsed() < seconds : steps < 400) {
+    Step();
+    if (HasFatalFailure()) break;
+    Pump();
+    ++steps;
+    // Messages pile up in the scripted shell over a long run; only the last ones matter for a report.
+    if (shell_.messages.size() > 1000) shell_.messages.clear();
+    if (shell_.answers.size() > 1000) {
+      shell_.answers.clear();
+      shell_.fileAnswers.clear();
+      shell_.folderAnswers.clear();
+    }
+  }
+  std::fprintf(stderr, "random input: seed %ld, %ld steps in %lld s, %zu designs open\n", seed, steps,
+               static_cast<long long>(elapsed()), frame_->GetDesignWindows().size());
+}
+
+}  // namespace random_input_test
