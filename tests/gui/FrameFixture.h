@@ -147,10 +147,12 @@ class FrameFixture : public ::testing::Test {
     e.SetEventObject(board_);
     board_->ProcessWindowEvent(e);
   }
-  // The frame's shape libraries: one library file.
+  // The frame's shape libraries: one library file, read as the frame reads the one of its settings (the
+  // starter library's changes go to the user's copy in the test's folder).
   void LoadShapeLibrary(const std::string& path) {
-    frame_->m_pShapeLibs = std::make_unique<CShapeLibArray>();
-    ASSERT_TRUE(frame_->m_pShapeLibs->LoadFile(path));
+    frame_->m_strShapeLibPath = path;
+    frame_->LoadShapeLibrary();
+    ASSERT_TRUE(frame_->m_pShapeLibs->IsLoaded()) << path;
   }
   // A library "Parts" with one shape whose outline runs through the given points on layer 21, added to the
   // frame's libraries.
