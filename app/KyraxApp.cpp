@@ -66,7 +66,7 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
 class UnattendedShell : public WxShell {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-    wxFprintf(stderr, "kyrax: %s: %s\n", ToWx(caption), ToWx(text));
+    wxFprintf(stderr, "kyrax: %s: %s\n", DialogTitle(caption), ToWx(text));
     switch (style & 0xF) {
       case MB_YESNO:
       case MB_YESNOCANCEL: return IDNO;
