@@ -116,9 +116,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
     if (activePane_) view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
   target_.On(ID_DOC_JUST_LOADED, [this] {
-    if (!activePane_) return;
-    JustLoaded services(mainFrame_);
-    view_->OnDocJustLoaded(&services, ReadBackupSettings());
+    if (activePane_) OnDocJustLoaded();
   });
   doc_.AddView(this);
 
@@ -161,6 +159,13 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
 }
 
 CBoardViewWindow::~CBoardViewWindow() { doc_.RemoveView(this); }
+
+void CBoardViewWindow::OnDocJustLoaded() {
+  JustLoaded services(mainFrame_);
+  view_->OnDocJustLoaded(&services, ReadBackupSettings());
+  // A fill names its plane in the status text: the bar shows the text the design now has.
+  view_->UpdateStatusBar();
+}
 
 BackupSettings CBoardViewWindow::ReadBackupSettings() const {
   BackupSettings s;

@@ -539,6 +539,10 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   window->Show();
   window->Activate();
   DesignWindowActivated(window);
+  // Keys go to the new board at once. The just-loaded step runs for it too: the frame runs that step when it gains
+  // the focus, which an open from a menu, a drop or the command line never causes.
+  window->ActivateBoardView();
+  window->CallAfter([window] { window->GetBoardView()->OnDocJustLoaded(); });
   return window;
 }
 
