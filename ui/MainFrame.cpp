@@ -324,10 +324,6 @@ void CMainFrame::RegisterCommands() {
   });
   t.OnUpdate(ID_VIEW_STATUS_BAR, [this](CommandState& s) { s.SetCheck(GetStatusBar()->IsShown()); });
 
-  t.On(ID_WINDOW_CASCADE, [this] { Cascade(); });
-  t.On(ID_WINDOW_TILE_HORZ, [this] { Tile(wxHORIZONTAL); });
-  t.On(ID_WINDOW_TILE_VERT, [this] { Tile(wxVERTICAL); });
-
   // The end of a library shape edit: the copy goes back into the set, the dialog opens again.
   t.On(ID_EDIT_SHAPE_END, [this] { ShapeEditEnded(); });
   t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
