@@ -28,7 +28,9 @@ class CComponentPropertiesDlg {
   // Fills the fields from the component.
   void OnInitDialog();
   // Checks and applies the fields. False keeps the dialog open: a group or cluster that is no
-  // integer ("Enter an integer."), or No to swapping with a component that has the reference.
+  // integer ("Enter an integer."), a changed position beyond the coordinate range or a changed
+  // rotation beyond a turn either way (a message naming the field and its range), or No to
+  // swapping with a component that has the reference.
   // On true the design is modified and the nets know the pins' new places.
   bool OnOK();
 
@@ -119,7 +121,9 @@ class CCompMoveCircularDlg {
   void OnTotalChanged();
   // OK: one undo step; the listed components on the circle, the first at the begin angle, each
   // turned to its angle (a rotate-locked one keeps its rotation); the nets learn the new pins.
-  void OnOK();
+  // A number out of its field's range is refused with a message first: nothing changes and false
+  // keeps the dialog open.
+  bool OnOK();
 
   std::vector<std::string> m_available;
   std::vector<std::string> m_inCircle;

@@ -329,8 +329,8 @@ void WxCompMoveCircularDlg::Shift(bool up) {
 
 void WxCompMoveCircularDlg::OnOK() {
   Take();
-  model_.OnOK();
-  EndModal(wxID_OK);
+  // A refused number was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) EndModal(wxID_OK);
 }
 
 // ---------------- The commands ----------------

@@ -9,6 +9,7 @@
 
 #include "core/GridArr.h"
 #include "core/Units.h"
+#include "dialogs/ComponentDialogs.h"
 #include "dialogs/MoveUserOffset.h"
 #include "dialogs/NameDialogs.h"
 #include "dialogs/NewDesign.h"
@@ -74,6 +75,17 @@ class BadValuesTest : public DocTestBase {
     EXPECT_FALSE(ok) << text;
     ASSERT_EQ(shell.messages.size(), ++refusals) << text;
     EXPECT_EQ(shell.messages.back().text, message) << text;
+  }
+
+  // R1 with one pin, at (5 mm, 2 mm).
+  void AddResistor() {
+    CShapeLib& lib = *doc->m_pCacheLib;
+    const int shape = lib.AddShape("RES");
+    lib.AddShapePad(shape, 0, 0, 0, 0);
+    lib.UpdateShapeRect(shape);
+    doc->m_pComponents->AddNewWithShape(shape);
+    doc->m_pComponents->SetPos(0, MmToUnits(5), MmToUnits(2));
+    doc->m_pComponents->SetText(0, 0, "R1");
   }
 
   std::unique_ptr<CKyraxDoc> doc;
@@ -213,12 +225,7 @@ TEST_F(BadValuesTest, SetGridKeepsTheStepOnARefusal) {
 }
 
 TEST_F(BadValuesTest, MoveUserOffsetKeepsTheOriginInTheCoordinateRange) {
-  CShapeLib& lib = *doc->m_pCacheLib;
-  const int shape = lib.AddShape("RES");
-  lib.AddShapePad(shape, 0, 0, 0, 0);
-  lib.UpdateShapeRect(shape);
-  doc->m_pComponents->AddNewWithShape(shape);
-  doc->m_pComponents->SetPos(0, MmToUnits(5), MmToUnits(2));
+  AddResistor();
   doc->m_nGridOriginX = 11;
   doc->m_nGridOriginY = 22;
   for (const char* bad : {"-10005.001", "9995.001", "1e12"}) {
@@ -302,6 +309,58 @@ TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
     ExpectRefused(dlg.OnOK(), c.message, c.text);
     dlg.m_bPageEnabled = false;  // a device without a page: the fields are not the user's
     EXPECT_TRUE(dlg.OnOK()) << c.text;
+  }
+}
+
+TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
+  AddResistor();
+  CComponentArray& comps = *doc->m_pComponents;
+  const CPoint pos = comps.GetPos(0);
+  const int rotation = comps.GetRotation(0);
+  using D = CComponentPropertiesDlg;
+  struct Case {
+    std::string D::*field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&D::m_strPosX, "1e30", "Position X must lie between -10000.000 mm and 10000.000 mm."},
+      {&D::m_strPosY, "-10000.001", "Position Y must lie between -10000.000 mm and 10000.000 mm."},
+      {&D::m_strRotation, "361", "Rotation must lie between -360.000 and 360.000."},
+  };
+  for (const Case& c : cases) {
+    D dlg(*doc, 0);
+    dlg.OnInitDialog();
+    dlg.m_strType = "CHANGED";
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(comps.GetPos(0), pos);
+    EXPECT_EQ(comps.GetRotation(0), rotation);
+    EXPECT_NE(comps.GetComponent(0)->GetType(), "CHANGED");
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+
+  using M = CCompMoveCircularDlg;
+  struct CircleCase {
+    std::string M::*field;
+    const char* text;
+    const char* message;
+  };
+  const CircleCase circle[] = {
+      {&M::m_strRadius, "0", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
+      {&M::m_strRadius, "-12.7", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
+      {&M::m_strCenterX, "1e30", "Center X must lie between -10000.000 mm and 10000.000 mm."},
+      {&M::m_strBegin, "400", "Angle begin must lie between -360.000 and 360.000."},
+      {&M::m_strEnd, "1e400", "Angle end must lie between -720.000 and 720.000."},
+  };
+  for (const CircleCase& c : circle) {
+    M dlg(*doc);
+    dlg.OnInitDialog();
+    dlg.MoveToCircle({0});
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(comps.GetPos(0), pos);
+    EXPECT_EQ(doc->GetUndoCount(), 0);
   }
 }
 
