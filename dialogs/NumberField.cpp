@@ -36,6 +36,14 @@ int FieldReader::Length(std::string_view field, std::string_view text, int min, 
   return 0;
 }
 
+int FieldReader::Count(std::string_view field, std::string_view text, int min, int max) {
+  // No number reads 0; a number beyond the int range saturates and is refused with the rest.
+  const int n = AtoI(text);
+  if (n >= min && n <= max) return n;
+  Refuse(StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max));
+  return 0;
+}
+
 double FieldReader::Number(std::string_view field, std::string_view text, double min, double max, int decimals) {
   const double v = AtoF(text);
   if (std::isfinite(v) && v >= min && v <= max) return v;

@@ -18,6 +18,8 @@ class FieldReader {
   // A length from min to max units. above: min itself is refused (a size must be more than 0).
   // Out of range, the value is 0 and the message is kept.
   int Length(std::string_view field, std::string_view text, int min, int max, bool above = false);
+  // A whole number from min to max (a count).
+  int Count(std::string_view field, std::string_view text, int min, int max);
   // A number with decimals (an angle, a scale), shown in the message with that many decimals.
   double Number(std::string_view field, std::string_view text, double min, double max, int decimals);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/GridArr.h"
 #include "core/Units.h"
@@ -14,15 +15,20 @@
 #include "dialogs/NameDialogs.h"
 #include "dialogs/NewDesign.h"
 #include "dialogs/OutputJobEdit.h"
+#include "dialogs/PadArrays.h"
 #include "dialogs/PlaneProperties.h"
 #include "dialogs/SetGrid.h"
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/TextDialogs.h"
 #include "document/DocFixture.h"
+#include "edit/EditRules.h"
 #include "io/PrinterQuery.h"
 #include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
 
 namespace number_field_test {
 
@@ -286,6 +292,13 @@ TEST_F(BadValuesTest, TextDialogsNameTheBadField) {
   }
 }
 
+TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
+  for (const char* good : {"90", "-360", "", "45.5"}) EXPECT_TRUE(CheckTypedRotation(good)) << good;
+  for (const char* bad : {"360.001", "-720", "1e400"}) {
+    ExpectRefused(CheckTypedRotation(bad), "Degrees must lie between -360.000 and 360.000.", bad);
+  }
+}
+
 TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
   ScriptedPrinterQuery printers;
   using D = CNewOutputJobDlg;
@@ -362,6 +375,58 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
     EXPECT_EQ(comps.GetPos(0), pos);
     EXPECT_EQ(doc->GetUndoCount(), 0);
   }
+}
+
+TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {
+  CNet& net = *doc->GetNetList().GetCurNet();
+  const int points = net.GetPointCount();
+  const int lines = doc->GetDrawRecArray().GetSize();
+  struct Case {
+    std::function<bool()> ok;  // sets the field and presses OK
+    const char* message;
+  };
+  auto rect = [this](std::string CDlgAddPadArray::*field, const char* text) {
+    return [this, field, text] {
+      CDlgAddPadArray dlg(*doc);
+      dlg.*field = text;
+      return dlg.OnOK();
+    };
+  };
+  auto circle = [this](std::string CDlgAddPadArrayCircular::*field, const char* text) {
+    return [this, field, text] {
+      CDlgAddPadArrayCircular dlg;
+      dlg.Init(*doc);
+      dlg.*field = text;
+      return dlg.Place(*doc);
+    };
+  };
+  auto coil = [this](std::string CPlaceCoilDlg::*field, const char* text) {
+    return [this, field, text] {
+      CPlaceCoilDlg dlg;
+      dlg.Init(*doc);
+      dlg.*field = text;
+      return dlg.AddCoil(*doc);
+    };
+  };
+  const Case cases[] = {
+      {rect(&CDlgAddPadArray::m_strXCount, "0"), "X Number of Pads must lie between 1 and 10000."},
+      {rect(&CDlgAddPadArray::m_strYCount, "-3"), "Y Number of Pads must lie between 1 and 10000."},
+      {rect(&CDlgAddPadArray::m_strPadRotation, "720"), "Rotation Pads must lie between -360.000 and 360.000."},
+      {circle(&CDlgAddPadArrayCircular::m_strCount, "abc"), "Number of Pads must lie between 1 and 10000."},
+      {circle(&CDlgAddPadArrayCircular::m_strRadius, "-12.7"),
+       "Radius must lie above 0.000 mm, up to 10000.000 mm."},
+      {coil(&CPlaceCoilDlg::m_strWindings, "0"), "Number of Windings must lie between 1 and 1000."},
+      {coil(&CPlaceCoilDlg::m_strInner, "-1"), "Inner Diameter must lie between 0.001 mm and 10000.000 mm."},
+  };
+  for (const Case& c : cases) {
+    ExpectRefused(c.ok(), c.message, c.message);
+    EXPECT_EQ(net.GetPointCount(), points);
+    EXPECT_EQ(doc->GetDrawRecArray().GetSize(), lines);
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+  CopyArrayRequest copy;
+  copy.rows = "0";
+  EXPECT_EQ(CCopySelectedDlg::Check(copy, 1), "Rows (Y) must lie between 1 and 1000.");
 }
 
 }  // namespace number_field_test
