@@ -22,6 +22,7 @@
 #include "dialogs/TextDialogs.h"
 #include "document/DocFixture.h"
 #include "edit/EditRules.h"
+#include "edit/LineTool.h"
 #include "io/PrinterQuery.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -427,6 +428,15 @@ TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {
   CopyArrayRequest copy;
   copy.rows = "0";
   EXPECT_EQ(CCopySelectedDlg::Check(copy, 1), "Rows (Y) must lie between 1 and 1000.");
+
+  // The coil of the graphic-lines tool.
+  CoilDialogData data{"1", "10", "10", false, 1};
+  EXPECT_TRUE(data.Check());
+  data.windings = "1001";
+  ExpectRefused(data.Check(), "Windings must lie between 1 and 1000.", "windings");
+  data.windings = "10";
+  data.outer = "-10";
+  ExpectRefused(data.Check(), "Outer diameter must lie between 0.001 mm and 10000.000 mm.", "outer");
 }
 
 }  // namespace number_field_test
