@@ -22,6 +22,7 @@
 #include "dialogs/TextDialogs.h"
 #include "document/DocFixture.h"
 #include "edit/EditRules.h"
+#include "edit/InputRectangle.h"
 #include "edit/LineTool.h"
 #include "io/PrinterQuery.h"
 #include "model/ComponentArray.h"
@@ -291,6 +292,27 @@ TEST_F(BadValuesTest, TextDialogsNameTheBadField) {
     dlg.*c.field = c.text;
     ExpectRefused(dlg.OnOK(), c.message, c.text);
   }
+}
+
+TEST_F(BadValuesTest, CreateRectangleNeedsASizeAbove0) {
+  InputRectangleData data;
+  data.caption = "Create Circle";
+  data.circle = true;
+  data.x = data.y = "0";
+  data.width = "10";
+  data.height = "-1";  // a circle's height follows its width
+  EXPECT_TRUE(data.Check());
+  for (const char* bad : {"0", "-10", "abc"}) {
+    data.width = bad;
+    ExpectRefused(data.Check(), "Width must lie above 0.000 mm, up to 10000.000 mm.", bad);
+    EXPECT_EQ(shell.messages.back().caption, "Create Circle");
+  }
+  data.circle = false;
+  data.width = "10";
+  ExpectRefused(data.Check(), "Height must lie above 0.000 mm, up to 10000.000 mm.", "height");
+  data.height = "10";
+  data.x = "1e30";
+  ExpectRefused(data.Check(), "Position X must lie between -10000.000 mm and 10000.000 mm.", "x");
 }
 
 TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
