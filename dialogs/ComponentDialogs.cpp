@@ -106,10 +106,10 @@ bool CComponentPropertiesDlg::OnOK() {
   const CPoint origin = m_pDoc->GetGridOrigin();
   constexpr int64_t range = pad_arrays::kCoordRange;
   const bool movedX = m_strPosX != m_strInitPosX, movedY = m_strPosY != m_strInitPosY;
-  const int typedX =
-      movedX ? fields.Length("Position X", m_strPosX, ClampToInt32(-range - origin.x), ClampToInt32(range - origin.x)) : 0;
-  const int typedY =
-      movedY ? fields.Length("Position Y", m_strPosY, ClampToInt32(-range - origin.y), ClampToInt32(range - origin.y)) : 0;
+  const auto lo = [&](int o) { return ClampToInt32(-range - o); };
+  const auto hi = [&](int o) { return ClampToInt32(range - o); };
+  const int typedX = movedX ? fields.Length("Position X", m_strPosX, lo(origin.x), hi(origin.x)) : 0;
+  const int typedY = movedY ? fields.Length("Position Y", m_strPosY, lo(origin.y), hi(origin.y)) : 0;
   const bool turned = m_strRotation != m_strInitRotation;
   const double rotation = turned ? fields.Number("Rotation", m_strRotation, -360.0, 360.0, 3) : 0.0;
   if (!fields.Report("Component Properties")) return false;

@@ -31,8 +31,8 @@ int FieldReader::Length(std::string_view field, std::string_view text, int min, 
   const std::optional<int> v = TryParseLength(m_unit, text);
   if (v && (above ? *v > min : *v >= min) && *v <= max) return *v;
   const std::string lo = RangeText(m_unit, min, false), hi = RangeText(m_unit, max, true);
-  Refuse(std::string(field) + (above ? " must lie above " + lo + ", up to " + hi : " must lie between " + lo + " and " + hi) +
-         ".");
+  const std::string range = above ? "above " + lo + ", up to " + hi : "between " + lo + " and " + hi;
+  Refuse(std::string(field) + " must lie " + range + ".");
   return 0;
 }
 

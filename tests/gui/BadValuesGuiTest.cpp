@@ -44,9 +44,8 @@ TEST_F(BadValuesGuiTest, FullBoardPlaneAndPlanePropertiesRefuseBadNumbers) {
   OpenDesign();
   const size_t planes = doc_->m_pPlanes.size();
   // Half the smaller side, in whole thousandths of a millimetre.
-  const std::string range = "Border must lie between 0.000 mm and " +
-                            FormatLength(1, (std::min(doc_->GetBoardWidth(), doc_->GetBoardHeight()) / 2 - 1) / 100 * 100) +
-                            ".";
+  const int side = std::min(doc_->GetBoardWidth(), doc_->GetBoardHeight());
+  const std::string range = "Border must lie between 0.000 mm and " + FormatLength(1, (side / 2 - 1) / 100 * 100) + ".";
   ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
   {
     LiveDialogScript<SetBorderSizeDlg> play([&](SetBorderSizeDlg& dlg) {

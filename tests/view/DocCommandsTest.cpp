@@ -306,7 +306,8 @@ TEST_F(DocCommandsViewTest, BoardSizeSetsTheOutlineFromTheTypedSizes) {
   EXPECT_EQ(view->calls, (std::vector<std::string>{"save", "restore"}));
 
   // Sides that are no numbers (read as 0), below 0 or beyond 1 m make no board.
-  for (BoardSizeRequest bad : {BoardSizeRequest{"x", "y"}, BoardSizeRequest{"-50", "80"}, BoardSizeRequest{"100", "1001"}}) {
+  for (const BoardSizeRequest& bad :
+       {BoardSizeRequest{"x", "y"}, BoardSizeRequest{"-50", "80"}, BoardSizeRequest{"100", "1001"}}) {
     host.sizeAnswer = bad;
     router.Send(ID_BOARD_SIZE);
     EXPECT_EQ(doc->GetBoardWidth(), MmToUnits(100)) << bad.sizeX;
