@@ -245,6 +245,14 @@ void CCompSetPosDlg::OnRelative(int axis, const std::string& text) {
   ShowAxis(axis);
 }
 
+bool CCompSetPosDlg::OnOK() const {
+  constexpr int range = static_cast<int>(pad_arrays::kCoordRange);
+  FieldReader fields(m_nUnit);
+  fields.CheckLength("X Absolute", m_abs[0], -range, range);
+  fields.CheckLength("Y Absolute", m_abs[1], -range, range);
+  return fields.Report("Edit Component Set Position");
+}
+
 bool CCompSetPosDlg::Apply() {
   const int dx = ClampToInt32(m_rel[0]);
   const int dy = ClampToInt32(m_rel[1]);

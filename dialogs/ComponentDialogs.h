@@ -69,8 +69,11 @@ class CCompSetPosDlg {
   void OnAbsoluteY(const std::string& text) { OnAbsolute(1, text); }
   void OnRelativeX(const std::string& text) { OnRelative(0, text); }
   void OnRelativeY(const std::string& text) { OnRelative(1, text); }
-  // OK: moves the component (and, when tracks follow components, the copper at its pins) by the
-  // relative offset. False when the offset is zero: nothing changes, no undo step.
+  // OK of the dialog: the reference point must land within the coordinate range, else a message
+  // naming the absolute field and false keeps the dialog open.
+  bool OnOK() const;
+  // After OK: moves the component (and, when tracks follow components, the copper at its pins) by
+  // the relative offset. False when the offset is zero: nothing changes, no undo step.
   bool Apply();
 
   CPoint ReferencePoint() const;

@@ -27,13 +27,23 @@ void FieldReader::Refuse(std::string message) {
   if (m_message.empty()) m_message = std::move(message);
 }
 
-int FieldReader::Length(std::string_view field, std::string_view text, int min, int max, bool above) {
-  const std::optional<int> v = TryParseLength(m_unit, text);
-  if (v && (above ? *v > min : *v >= min) && *v <= max) return *v;
+void FieldReader::RefuseLength(std::string_view field, int min, int max, bool above) {
   const std::string lo = RangeText(m_unit, min, false), hi = RangeText(m_unit, max, true);
   const std::string range = above ? "above " + lo + ", up to " + hi : "between " + lo + " and " + hi;
   Refuse(std::string(field) + " must lie " + range + ".");
+}
+
+int FieldReader::Length(std::string_view field, std::string_view text, int min, int max, bool above) {
+  const std::optional<int> v = TryParseLength(m_unit, text);
+  if (v && (above ? *v > min : *v >= min) && *v <= max) return *v;
+  RefuseLength(field, min, max, above);
   return 0;
+}
+
+bool FieldReader::CheckLength(std::string_view field, int64_t units, int min, int max) {
+  if (units >= min && units <= max) return true;
+  RefuseLength(field, min, max, false);
+  return false;
 }
 
 int FieldReader::Count(std::string_view field, std::string_view text, int min, int max) {

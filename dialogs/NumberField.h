@@ -3,6 +3,7 @@
 // number at the start, a unit word after it ignored, no number reads 0), then checked against the
 // field's range. The first field out of range gives a message naming it and its range; the dialog
 // shows it, stays open and stores nothing.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class FieldReader {
   // A length from min to max units. above: min itself is refused (a size must be more than 0).
   // Out of range, the value is 0 and the message is kept.
   int Length(std::string_view field, std::string_view text, int min, int max, bool above = false);
+  // A length the dialog keeps as a number (a field shows it rounded): true when from min to max.
+  bool CheckLength(std::string_view field, int64_t units, int min, int max);
   // A whole number from min to max (a count).
   int Count(std::string_view field, std::string_view text, int min, int max);
   // A number with decimals (an angle, a scale), shown in the message with that many decimals.
@@ -37,6 +40,7 @@ class FieldReader {
  private:
   // Only the first refusal is kept: the message names the first bad field.
   void Refuse(std::string message);
+  void RefuseLength(std::string_view field, int min, int max, bool above);
 
   std::string m_message;
   int m_unit;

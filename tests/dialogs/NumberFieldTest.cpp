@@ -376,6 +376,17 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
     EXPECT_EQ(doc->GetUndoCount(), 0);
   }
 
+  comps.SetCurComp(0);
+  CCompSetPosDlg setPos(*doc);
+  setPos.OnInitDialog();
+  EXPECT_TRUE(setPos.OnOK());
+  setPos.OnRelativeY("1e30");
+  ExpectRefused(setPos.OnOK(), "Y Absolute must lie between -10000.000 mm and 10000.000 mm.", "set position");
+  setPos.OnRelativeY("0");
+  setPos.OnAbsoluteX("-10000.001");
+  ExpectRefused(setPos.OnOK(), "X Absolute must lie between -10000.000 mm and 10000.000 mm.", "set position");
+  EXPECT_EQ(comps.GetPos(0), pos);
+
   using M = CCompMoveCircularDlg;
   struct CircleCase {
     std::string M::*field;
