@@ -30,6 +30,7 @@
 #include "platform/wx/WxShell.h"
 #include "ui/CupsPrinters.h"
 #include "ui/DesignConfigSheet.h"
+#include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
@@ -136,7 +137,7 @@ class KyraxApp : public wxApp {
     services.router = &router_;
     services.profile = profile_.get();
     services.recentFiles = recentFiles_.get();
-    services.openDocumentFile = [this](const std::string& path) { return OpenDocumentFile(path); };
+    services.openDocumentFile = [this](const std::string& path) { return designFiles_->OpenDocumentFile(path); };
     services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
@@ -157,6 +158,7 @@ class KyraxApp : public wxApp {
     docEnv_.copyArrayDialog = &copyArrayDialog_;
     docEnv_.engines = &engines_;
     DocEnvironment::Install(&docEnv_);
+    designFiles_ = std::make_unique<DesignFiles>(*frame_, docEnv_, *recentFiles_);
     RegisterCommands();
 
     // 11. Settings and libraries before any design opens; then the named design.
@@ -169,14 +171,14 @@ class KyraxApp : public wxApp {
     docEnv_.importers = dosImports_.get();
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
       // A design that does not open leaves the program running with its message shown.
-      OpenDocumentFile(plan.command.m_strFileName);
+      designFiles_->OpenDocumentFile(plan.command.m_strFileName);
     }
 
     // 12. Reopen the last design.
     const std::string recent0 = recentFiles_->GetCount() > 0 ? PathFromWx(recentFiles_->GetHistoryFile(0)) : "";
     if (ShouldReopenLastDesign(plan.command, frame_->m_bStartedForDde, frame_->m_pConfig->m_startUp.m_bLoadDesign,
                                recent0)) {
-      if (!OpenDocumentFile(recent0) && recentFiles_->GetCount() > 0) recentFiles_->RemoveFileFromHistory(0);
+      if (!designFiles_->OpenDocumentFile(recent0) && recentFiles_->GetCount() > 0) recentFiles_->RemoveFileFromHistory(0);
     }
 
     // 13. Show.
@@ -227,29 +229,6 @@ class KyraxApp : public wxApp {
   }
 
  private:
-  // Every open by path: start-up, File/Open, the recent files, dropped files, imports.
-  CKyraxDoc* OpenDocumentFile(const std::string& path) {
-    for (CDesignWindow* window : frame_->GetDesignWindows()) {
-      if (window->GetDocument()->GetPathName() == path) {
-        window->Activate();
-        return window->GetDocument();
-      }
-    }
-    auto doc = std::make_unique<CKyraxDoc>(docEnv_);
-    if (!doc->OnOpenDocument(path)) {
-      ReportOpenFailure(path);
-      return nullptr;
-    }
-    doc->SetTitle();
-    return frame_->AddDesignWindow(std::move(doc))->GetDocument();
-  }
-
-  // A design file that could not be read has said why; other kinds are said here.
-  void ReportOpenFailure(const std::string& path) {
-    const std::string text = OpenFailureMessage(path, FileReadable(path));
-    if (!text.empty()) Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
-  }
-
   void AddToRecentFileList(const std::string& path) {
     if (AcceptForRecentFiles(path)) recentFiles_->AddFileToHistory(PathToWx(path));
   }
@@ -273,33 +252,12 @@ class KyraxApp : public wxApp {
 
   void RegisterCommands() {
     router_.SetTarget(RouteLevel::Application, &target_);
-    // A new design needs the New PCB Design dialog, which this version does not have yet.
-    target_.On(ID_FILE_NEW, [this] {
-      auto doc = std::make_unique<CKyraxDoc>(docEnv_);
-      if (doc->OnNewDocument()) {
-        doc->SetTitle();
-        frame_->AddNewDesignWindow(std::move(doc));
-      }
-    });
-    target_.OnUpdate(ID_FILE_NEW, [this](CommandState& s) {
-      s.Enable(docEnv_.newDesignDialog != nullptr || frame_->GetShapeEditRequest() != nullptr);
-    });
-    target_.On(ID_FILE_OPEN, [this] {
-      if (const std::optional<std::string> path = Shell::Get().ChooseFile(OpenDesignRequest(*frame_->m_pConfig)))
-        OpenDocumentFile(*path);
-    });
+    designFiles_->RegisterCommands(target_);
     target_.On(ID_FILE_PRINT_SETUP, [this] {
       if (!pageSetup_) pageSetup_ = std::make_unique<wxPageSetupDialogData>();
       wxPageSetupDialog dialog(frame_, pageSetup_.get());
       if (dialog.ShowModal() == wxID_OK) *pageSetup_ = dialog.GetPageSetupData();
     });
-    target_.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1, [this](unsigned id, uintptr_t) {
-      const size_t index = id - ID_FILE_MRU_FILE1;
-      if (index >= recentFiles_->GetCount()) return;
-      if (!OpenDocumentFile(PathFromWx(recentFiles_->GetHistoryFile(index)))) recentFiles_->RemoveFileFromHistory(index);
-    });
-    target_.OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1,
-                          [this](unsigned id, CommandState& s) { s.Enable(id - ID_FILE_MRU_FILE1 < recentFiles_->GetCount()); });
     target_.On(ID_APP_EXIT, [this] { frame_->Close(); });
   }
 
@@ -364,6 +322,7 @@ class KyraxApp : public wxApp {
   DocEnvironment docEnv_;
   std::unique_ptr<WxDesignConfigSheet> designSheet_;
   std::unique_ptr<WxNewDesignDialog> newDesign_;
+  std::unique_ptr<DesignFiles> designFiles_;
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   std::unique_ptr<IdleBurst> idle_;

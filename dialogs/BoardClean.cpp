@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "model/PadStackArray.h"
@@ -49,15 +50,20 @@ int CBoardCleanDlg::RemoveUnusedShapes(CShapeLib& lib, CComponentArray& componen
   return count - kept;
 }
 
-void CBoardCleanDlg::OnOK() {
+bool CBoardCleanDlg::OnOK() {
+  int border = 0;
+  if (m_bCheckPadSize) {
+    // A negative border would make the inner rings smaller than their holes.
+    FieldReader fields(m_pDoc->m_nUnits);
+    border = fields.Length("Border", m_strBorder, 0, kMaxBorder);
+    if (!fields.Report("Clean")) return false;
+  }
   CShapeLib& lib = m_pDoc->GetCacheLibrary();
   if (m_bRemoveNets) m_pDoc->DeleteUnusedNets();
   if (m_bRemoveShapes) RemoveUnusedShapes(lib, m_pDoc->GetComponentArray());
   if (m_bRemovePads) lib.RemoveUnusedPadStacks(*m_pDoc);
   CPadStackArray& pads = lib.GetPadStacks();
   if (m_bCheckPadSize) {
-    // A negative border would make the inner rings smaller than their holes.
-    const int border = std::max(0, ParseLength(m_pDoc->m_nUnits, m_strBorder));
     for (int s = 0; s < pads.GetCount(); ++s) {
       if (pads.GetPad(s, kDrillSlot)) pads.SetHole(s, pads.GetPadWidth(s, kDrillSlot), border);
     }
@@ -67,4 +73,5 @@ void CBoardCleanDlg::OnOK() {
   m_pDoc->ClearUndo();
   m_pDoc->GetComponentArray().UpdateAllRects();
   m_pDoc->SetModified();
+  return true;
 }

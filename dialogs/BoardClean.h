@@ -22,7 +22,10 @@ class CBoardCleanDlg {
   // shows them.
   std::vector<std::string> BorderChoices() const;
   // The clean itself, in order: nets, shapes, padstacks, ring sizes, zero-size slots (always).
-  void OnOK();
+  // With the ring check on, a border outside 0 to kMaxBorder is refused with a message before
+  // anything is cleaned, and false keeps the dialog open.
+  bool OnOK();
+  static constexpr int kMaxBorder = 500000;  // 5 mm of copper around a hole
 
   // Deletes the shapes of the library no component uses; components follow their shapes' new
   // indexes. A component whose index lies outside the library is neither counted nor renumbered.

@@ -7,6 +7,8 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
+#include "dialogs/PadArrays.h"
 #include "document/KyraxDoc.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
@@ -98,6 +100,19 @@ bool CComponentPropertiesDlg::OnOK() {
     Ask("Enter an integer.", MB_OK | MB_ICONWARNING);
     return false;
   }
+  // Only a field the user changed is read (see below); it must place the component within the
+  // coordinate range and turn it by at most a turn either way.
+  FieldReader fields(m_pDoc->GetDisplayUnit());
+  const CPoint origin = m_pDoc->GetGridOrigin();
+  constexpr int64_t range = pad_arrays::kCoordRange;
+  const bool movedX = m_strPosX != m_strInitPosX, movedY = m_strPosY != m_strInitPosY;
+  const auto lo = [&](int o) { return ClampToInt32(-range - o); };
+  const auto hi = [&](int o) { return ClampToInt32(range - o); };
+  const int typedX = movedX ? fields.Length("Position X", m_strPosX, lo(origin.x), hi(origin.x)) : 0;
+  const int typedY = movedY ? fields.Length("Position Y", m_strPosY, lo(origin.y), hi(origin.y)) : 0;
+  const bool turned = m_strRotation != m_strInitRotation;
+  const double rotation = turned ? fields.Number("Rotation", m_strRotation, -360.0, 360.0, 3) : 0.0;
+  if (!fields.Report("Component Properties")) return false;
   const std::string ref = Trim(MakeUpper1252(m_strReference));
   m_strReference = ref;
   int swapWith = -1;
@@ -121,21 +136,15 @@ bool CComponentPropertiesDlg::OnOK() {
 
   // Only a field the user changed moves or turns the component: reading back its own text would
   // round the placement to the shown decimals. Texts and outline move with it.
-  if (m_strPosX != m_strInitPosX || m_strPosY != m_strInitPosY) {
-    const int unit = m_pDoc->GetDisplayUnit();
-    const CPoint origin = m_pDoc->GetGridOrigin();
+  if (movedX || movedY) {
     const CPoint pos = comps.GetPos(m_nComp);
-    const int x = m_strPosX != m_strInitPosX
-                      ? ClampToInt32(static_cast<int64_t>(ParseLength(unit, m_strPosX)) + origin.x)
-                      : pos.x;
-    const int y = m_strPosY != m_strInitPosY
-                      ? ClampToInt32(static_cast<int64_t>(ParseLength(unit, m_strPosY)) + origin.y)
-                      : pos.y;
+    const int x = movedX ? ClampToInt32(int64_t{typedX} + origin.x) : pos.x;
+    const int y = movedY ? ClampToInt32(int64_t{typedY} + origin.y) : pos.y;
     // A position typed here is taken whatever the move lock (the locks are set below).
     comps.SetFlags(m_nComp, CComponent::kLockMove, false);
     comps.MoveTo(m_nComp, x, y);
   }
-  if (m_strRotation != m_strInitRotation) comps.SetRotation(m_nComp, Millidegrees(AtoF(m_strRotation)));
+  if (turned) comps.SetRotation(m_nComp, Millidegrees(rotation));
   comps.SetMirror(m_nComp, m_bMirrored);
   for (const LockBox& lock : kLocks) {
     const int i = static_cast<int>(&lock - kLocks);
@@ -234,6 +243,14 @@ void CCompSetPosDlg::OnRelative(int axis, const std::string& text) {
   m_rel[axis] = ParseLength(m_nUnit, text);
   m_abs[axis] = (axis == 0 ? ref.x : ref.y) + m_rel[axis];
   ShowAxis(axis);
+}
+
+bool CCompSetPosDlg::OnOK() const {
+  constexpr int range = static_cast<int>(pad_arrays::kCoordRange);
+  FieldReader fields(m_nUnit);
+  fields.CheckLength("X Absolute", m_abs[0], -range, range);
+  fields.CheckLength("Y Absolute", m_abs[1], -range, range);
+  return fields.Report("Edit Component Set Position");
 }
 
 bool CCompSetPosDlg::Apply() {
@@ -337,20 +354,25 @@ void CCompMoveCircularDlg::OnTotalChanged() {
   if (!m_inCircle.empty()) m_strPerComp = StrFormat("%2.3f", total / static_cast<double>(m_inCircle.size()));
 }
 
-void CCompMoveCircularDlg::OnOK() {
+bool CCompMoveCircularDlg::OnOK() {
+  // The circle lies within the coordinate range; the angles start within a turn either way and
+  // the end within a turn of that.
+  FieldReader fields(m_pDoc->GetDisplayUnit());
+  constexpr int range = static_cast<int>(pad_arrays::kCoordRange);
+  const double end = fields.Number("Angle end", m_strEnd, -720.0, 720.0, 3);
+  const double begin = fields.Number("Angle begin", m_strBegin, -360.0, 360.0, 3);
+  const double first = fields.Number("Angle First Comp", m_strFirst, -360.0, 360.0, 3);
+  const int64_t cx = fields.Length("Center X", m_strCenterX, -range, range);
+  const int64_t cy = fields.Length("Center Y", m_strCenterY, -range, range);
+  const int r = fields.Length("Radius", m_strRadius, 0, kMaxBoardSide, true);
+  if (!fields.Report("Move component array circular")) return false;
   m_pDoc->SaveUndo();
-  const int unit = m_pDoc->GetDisplayUnit();
-  const int64_t cx = ParseLength(unit, m_strCenterX);
-  const int64_t cy = ParseLength(unit, m_strCenterY);
-  const double begin = AtoF(m_strBegin);
-  const double end = AtoF(m_strEnd);
-  const int r = ParseLength(unit, m_strRadius);
   const size_t n = m_inCircle.size();
-  if (n == 0) return;
+  if (n == 0) return true;
   const double step = (end - begin) / static_cast<double>(n);
   const double perComp = AtoF(m_strPerComp);
   double a = begin;
-  double rot = AtoF(m_strFirst);
+  double rot = first;
   CComponentArray& comps = m_pDoc->GetComponentArray();
   for (const std::string& ref : m_inCircle) {
     const int i = comps.FindRef(ref);
@@ -365,4 +387,5 @@ void CCompMoveCircularDlg::OnOK() {
   }
   // The turned pins take their new places in the nets.
   comps.RebuildNetPins();
+  return true;
 }

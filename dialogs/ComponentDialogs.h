@@ -28,7 +28,9 @@ class CComponentPropertiesDlg {
   // Fills the fields from the component.
   void OnInitDialog();
   // Checks and applies the fields. False keeps the dialog open: a group or cluster that is no
-  // integer ("Enter an integer."), or No to swapping with a component that has the reference.
+  // integer ("Enter an integer."), a changed position beyond the coordinate range or a changed
+  // rotation beyond a turn either way (a message naming the field and its range), or No to
+  // swapping with a component that has the reference.
   // On true the design is modified and the nets know the pins' new places.
   bool OnOK();
 
@@ -67,8 +69,11 @@ class CCompSetPosDlg {
   void OnAbsoluteY(const std::string& text) { OnAbsolute(1, text); }
   void OnRelativeX(const std::string& text) { OnRelative(0, text); }
   void OnRelativeY(const std::string& text) { OnRelative(1, text); }
-  // OK: moves the component (and, when tracks follow components, the copper at its pins) by the
-  // relative offset. False when the offset is zero: nothing changes, no undo step.
+  // OK of the dialog: the reference point must land within the coordinate range, else a message
+  // naming the absolute field and false keeps the dialog open.
+  bool OnOK() const;
+  // After OK: moves the component (and, when tracks follow components, the copper at its pins) by
+  // the relative offset. False when the offset is zero: nothing changes, no undo step.
   bool Apply();
 
   CPoint ReferencePoint() const;
@@ -119,7 +124,9 @@ class CCompMoveCircularDlg {
   void OnTotalChanged();
   // OK: one undo step; the listed components on the circle, the first at the begin angle, each
   // turned to its angle (a rotate-locked one keeps its rotation); the nets learn the new pins.
-  void OnOK();
+  // A number out of its field's range is refused with a message first: nothing changes and false
+  // keeps the dialog open.
+  bool OnOK();
 
   std::vector<std::string> m_available;
   std::vector<std::string> m_inCircle;

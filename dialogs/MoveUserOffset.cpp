@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
+#include "dialogs/PadArrays.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "platform/Text.h"
@@ -45,13 +47,18 @@ void CMoveUserOffsetDlg::ShowNegatedPinPos() {
   m_strY = FormatLength(units, ClampToInt32(-static_cast<int64_t>(p.y)));
 }
 
-void CMoveUserOffsetDlg::OnOK() {
-  if (m_nComponent < 0 || m_nPin < 0) return;
+bool CMoveUserOffsetDlg::OnOK() {
+  if (m_nComponent < 0 || m_nPin < 0) return true;
   const CPoint p = m_pDoc->m_pComponents->GetPadPos(m_nComponent, m_nPin);
-  const int units = m_pDoc->m_nUnits;
-  // Far-off texts must not wrap the origin round.
-  m_pDoc->m_nGridOriginX = ClampToInt32(static_cast<int64_t>(p.x) + ParseLength(units, m_strX));
-  m_pDoc->m_nGridOriginY = ClampToInt32(static_cast<int64_t>(p.y) + ParseLength(units, m_strY));
+  // The offsets that keep the origin inside the coordinate range every position keeps to.
+  FieldReader fields(m_pDoc->m_nUnits);
+  constexpr int64_t range = pad_arrays::kCoordRange;
+  const int dx = fields.Length("X", m_strX, ClampToInt32(-range - p.x), ClampToInt32(range - p.x));
+  const int dy = fields.Length("Y", m_strY, ClampToInt32(-range - p.y), ClampToInt32(range - p.y));
+  if (!fields.Report("Move User Offset")) return false;
+  m_pDoc->m_nGridOriginX = p.x + dx;
+  m_pDoc->m_nGridOriginY = p.y + dy;
+  return true;
 }
 
 void CMoveUserOffsetDlg::OnResetOrigin() {

@@ -21,8 +21,9 @@ class CMoveUserOffsetDlg {
   // A pin chosen (CBN_SELENDOK): its board position shown negated in the display unit.
   void OnSelPin(int index);
   // OK: with a component and a pin selected, the grid origin becomes the pin's position plus the
-  // X and Y texts read in the display unit (a text that is no number counts 0).
-  void OnOK();
+  // X and Y texts read in the display unit (a text that is no number counts 0). An origin beyond
+  // 10 m either way is refused with a message naming the field and false keeps the dialog open.
+  bool OnOK();
   // "Reset (0,0)" and "Center of PCB" set the origin and end the dialog at once.
   void OnResetOrigin();
   void OnCenterOfBoard();

@@ -1,5 +1,6 @@
 #include "dialogs/NameDialogs.h"
 
+#include "dialogs/NumberField.h"
 #include "platform/Text.h"
 
 std::string CEditDlg::Upper(const std::string& text) { return MakeUpper1252(text); }
@@ -22,10 +23,15 @@ void CEditNewShapeDlg::OnUnitClicked(int unit) {
   ShowSizes();
 }
 
-void CEditNewShapeDlg::OnOK() {
+bool CEditNewShapeDlg::OnOK() {
+  FieldReader fields(m_nUnit);
+  const int width = fields.Length("Width", m_strWidth, 0, kMaxBoardSide, true);
+  const int height = fields.Length("Height", m_strHeight, 0, kMaxBoardSide, true);
+  if (!fields.Report("New Shape")) return false;
   m_strName = MakeUpper1252(m_strName);
   m_pSettings->unit = m_nUnit;
   m_pSettings->outline = m_nOutline;
-  m_pSettings->width = ParseLength(m_nUnit, m_strWidth);
-  m_pSettings->height = ParseLength(m_nUnit, m_strHeight);
+  m_pSettings->width = width;
+  m_pSettings->height = height;
+  return true;
 }

@@ -33,8 +33,9 @@ class CEditNewShapeDlg {
   // "Metric" (1), "Inch" (0) or "Mil" (2) clicked: both sizes shown again from the kept values,
   // whatever was typed.
   void OnUnitClicked(int unit);
-  // OK: unit, outline and the typed sizes become the kept settings.
-  void OnOK();
+  // OK: unit, outline and the typed sizes become the kept settings. A size not above 0 or beyond
+  // 1 m is refused with a message, nothing is kept and false keeps the dialog open.
+  bool OnOK();
 
   std::string m_strName;
   int m_nUnit = 1;

@@ -4,6 +4,7 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -21,6 +22,13 @@ constexpr int kMaxReplaceWidth = MmToUnits(6);
 constexpr int kMaxReplaceSpace = MmToUnits(15);
 
 bool InRange(int v, int hi) { return v >= kMinRule && v <= hi; }
+
+// A typed rule of a net: the length, or 0 after a message naming the column and its range.
+int ReadRule(const std::string& heading, int unit, const std::string& text, int hi) {
+  FieldReader fields(unit);
+  const int v = fields.Length(heading, text, kMinRule, hi);
+  return fields.Report(LoadResString(kIdsAppTitle)) ? v : 0;
+}
 
 }  // namespace
 
@@ -163,8 +171,8 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
       break;
     }
     case kColMinWidth: {
-      const int v = ParseLength(unit, text);
-      if (InRange(v, kMaxWidthRule)) {
+      const int v = ReadRule(grid.GetHeading(col), unit, text, kMaxWidthRule);
+      if (v > 0) {
         SetMinWidth(n, v);
         if (n.GetPenCount() > 1 && n.GetPenWidth(1) < v) n.SetPenWidth(1, v);
         result = Result::kApplied;
@@ -173,8 +181,8 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
       break;
     }
     case kColMaxWidth: {
-      const int v = ParseLength(unit, text);
-      if (InRange(v, kMaxWidthRule)) {
+      const int v = ReadRule(grid.GetHeading(col), unit, text, kMaxWidthRule);
+      if (v > 0) {
         SetMaxWidth(n, v);
         if (n.GetPenCount() > 1 && n.GetPenWidth(1) > v) n.SetPenWidth(1, v);
         result = Result::kApplied;
@@ -183,8 +191,8 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
       break;
     }
     case kColMinSpace: {
-      const int v = ParseLength(unit, text);
-      if (InRange(v, kMaxSpaceRule)) {
+      const int v = ReadRule(grid.GetHeading(col), unit, text, kMaxSpaceRule);
+      if (v > 0) {
         n.SetMinSpace(v);
         result = Result::kApplied;
       }
@@ -200,8 +208,9 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
       result = Result::kApplied;
       break;
     case kColGroup: {
-      const int g = AtoI(text);
-      if (g >= 0 && g <= 255) {
+      FieldReader fields(unit);
+      const int g = fields.Count(grid.GetHeading(col), text, 0, 255);
+      if (fields.Report(LoadResString(kIdsAppTitle))) {
         n.SetGroup(g);
         result = Result::kApplied;
       }

@@ -5,6 +5,7 @@
 
 #include "core/Dir.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/NetlistText.h"
 #include "platform/Text.h"
@@ -139,6 +140,14 @@ std::string CNewProjectDlg::TemplatePath() const {
 
 bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   CKyraxDoc& doc = *m_pDoc;
+  // The sizes first: a refused one leaves no folder and no file behind.
+  int x = 0, y = 0;
+  if (m_sizeFromTemplate == 0) {
+    FieldReader fields(m_units);
+    x = fields.Length("Boardsize X", m_sizeX, 0, kMaxBoardSide, true);
+    y = fields.Length("Boardsize Y", m_sizeY, 0, kMaxBoardSide, true);
+    if (!fields.Report("New PCB Design")) return false;
+  }
   const std::string path = DesignPath();
   if (!CDir::MakeDirectory(path)) {
     if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");
@@ -153,11 +162,7 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   } else if (!(ui.askOkCancel && ui.askOkCancel("Template not found!"))) {
     return false;
   }
-  if (m_sizeFromTemplate == 0) {
-    const int x = ParseLength(m_units, m_sizeX);
-    const int y = ParseLength(m_units, m_sizeY);
-    doc.SetBoardRect(0, 0, x, y);
-  }
+  if (m_sizeFromTemplate == 0) doc.SetBoardRect(0, 0, x, y);
   doc.SetPathName(path, false);
   doc.SetTitle();
   doc.m_timeNetlist = 0;

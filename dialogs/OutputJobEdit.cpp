@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "dialogs/NumberField.h"
+#include "io/Output.h"
 #include "io/PrinterQuery.h"
 
 namespace {
@@ -63,4 +65,14 @@ void CNewOutputJobDlg::OnUseDefaultPrinter(bool on) {
     return;
   }
   UpdateControls();
+}
+
+bool CNewOutputJobDlg::OnOK() const {
+  if (!m_bPageEnabled) return true;
+  // The offsets are typed in inches, as the job shows them.
+  FieldReader fields(0);
+  fields.Length("Offset X", m_strOffsetX, -kMaxBoardSide, kMaxBoardSide);
+  fields.Length("Offset Y", m_strOffsetY, -kMaxBoardSide, kMaxBoardSide);
+  fields.Number("Scale", m_strScale, COutput::kMinScale, kMaxScale, 1);
+  return fields.Report("Output job");
 }

@@ -42,6 +42,10 @@ class CNewOutputJobDlg {
   void OnPrintSetup();
   // "Use Default Printer" clicked, the box now showing `on`.
   void OnUseDefaultPrinter(bool on);
+  // OK: while the page fields are open, an offset beyond 1 m either way or a scale outside 0.1 to
+  // 100 is refused with a message naming the field; false keeps the dialog open.
+  bool OnOK() const;
+  static constexpr double kMaxScale = 100.0;
 
  private:
   IPrinterQuery* m_pPrinters;  // not owned

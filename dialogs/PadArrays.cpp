@@ -7,6 +7,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "model/DrawRecArray.h"
 #include "model/PadStackArray.h"
@@ -68,6 +69,15 @@ CDlgAddPadArray::CDlgAddPadArray(CKyraxDoc& doc) : m_pDoc(&doc) {
 
 std::optional<std::vector<PadPlace>> CDlgAddPadArray::Compute(std::string* error) const {
   const int unit = m_pDoc->m_nUnits;
+  FieldReader fields(unit);
+  fields.Count("X Number of Pads", m_strXCount, 1, kMaxPads);
+  fields.Count("Y Number of Pads", m_strYCount, 1, kMaxPads);
+  fields.Number("Rotation Array", m_strArrayRotation, -360.0, 360.0, 3);
+  fields.Number("Rotation Pads", m_strPadRotation, -360.0, 360.0, 3);
+  if (!fields.Ok()) {
+    if (error) *error = fields.Message();
+    return std::nullopt;
+  }
   const CPoint origin = m_pDoc->GetGridOrigin();
   const int64_t x0 = int64_t{ParseLength(unit, m_strXStart)} + origin.x;
   const int64_t y0 = int64_t{ParseLength(unit, m_strYStart)} + origin.y;
@@ -131,6 +141,16 @@ void CDlgAddPadArrayCircular::Init(const CKyraxDoc& doc) {
 
 std::optional<std::vector<PadPlace>> CDlgAddPadArrayCircular::Compute(const CKyraxDoc& doc, std::string* error) const {
   const int unit = doc.m_nUnits;
+  FieldReader fields(unit);
+  fields.Length("Radius", m_strRadius, 0, static_cast<int>(kCoordRange), true);
+  fields.Number("Angle First Pad", m_strFirstAngle, -360.0, 360.0, 3);
+  fields.Number("Angle Last Pad", m_strLastAngle, -360.0, 720.0, 3);
+  fields.Number("Rotation First Pad", m_strFirstRotation, -360.0, 360.0, 3);
+  fields.Count("Number of Pads", m_strCount, 1, kMaxPads);
+  if (!fields.Ok()) {
+    if (error) *error = fields.Message();
+    return std::nullopt;
+  }
   const CPoint origin = doc.GetGridOrigin();
   const int64_t cx = int64_t{ParseLength(unit, m_strCenterX)} + origin.x;
   const int64_t cy = int64_t{ParseLength(unit, m_strCenterY)} + origin.y;
@@ -199,9 +219,12 @@ std::vector<CPoint> CPlaceCoilDlg::CoilVertices(int cx, int cy, int inner, int o
 }
 
 std::string CPlaceCoilDlg::Check(const CKyraxDoc& doc) const {
-  const int64_t inner = ParseLength(doc.m_nUnits, m_strInner);
-  const int64_t outer = ParseLength(doc.m_nUnits, m_strOuter);
-  if (AtoI(m_strWindings) > kMaxWindings) return TooManyText(kMaxWindings);
+  // A coil is drawn from its inner diameter up; below the smallest one there is nothing to draw.
+  FieldReader fields(doc.m_nUnits);
+  const int64_t inner = fields.Length("Inner Diameter", m_strInner, kMinCoilInner, static_cast<int>(kCoordRange));
+  const int64_t outer = fields.Length("Outer Diameter", m_strOuter, kMinCoilInner, static_cast<int>(kCoordRange));
+  fields.Count("Number of Windings", m_strWindings, 1, kMaxWindings);
+  if (!fields.Ok()) return fields.Message();
   const CPoint c = doc.GetCursor();
   const int64_t reach = std::max(inner, outer) / 2 + 1;
   if (!InCoordRange(int64_t{c.x} - reach) || !InCoordRange(int64_t{c.x} + reach) ||
@@ -244,9 +267,11 @@ void CCopySelectedDlg::Init(CopyArrayRequest& request) {
 }
 
 std::string CCopySelectedDlg::Check(const CopyArrayRequest& request, int unit) {
-  const int64_t cols = AtoI(request.columns);
-  const int64_t rows = AtoI(request.rows);
-  if (cols > 0 && rows > 0 && cols * rows > kMaxCopyCells) return TooManyText(kMaxCopyCells);
+  FieldReader fields(unit);
+  const int64_t cols = fields.Count("Columns (X)", request.columns, 1, kMaxCopyCells);
+  const int64_t rows = fields.Count("Rows (Y)", request.rows, 1, kMaxCopyCells);
+  if (!fields.Ok()) return fields.Message();
+  if (cols * rows > kMaxCopyCells) return TooManyText(kMaxCopyCells);
   const int64_t dx = ParseLength(unit, request.xDistance);
   const int64_t dy = ParseLength(unit, request.yDistance);
   if ((cols > 1 && !InCoordRange((cols - 1) * dx)) || (rows > 1 && !InCoordRange((rows - 1) * dy))) {

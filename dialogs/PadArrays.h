@@ -46,8 +46,9 @@ class CDlgAddPadArray {
   // The texts start at the cursor, 0.1 inch apart, 8 by 2 pads, no rotation.
   explicit CDlgAddPadArray(CKyraxDoc& doc);
 
-  // The pads the texts ask for, row by row; none for a count of 0 or less. Empty with the
-  // message text in *error when the array is too large or leaves the coordinate range.
+  // The pads the texts ask for, row by row. Empty with the message text in *error for a count
+  // outside 1 to kMaxPads or a rotation beyond a turn (naming the field), an array too large or
+  // one leaving the coordinate range.
   std::optional<std::vector<PadPlace>> Compute(std::string* error) const;
   // Places the pads in the current net with the default padstack of the pad kind chosen. False
   // after a message when refused (the dialog then stays open).
@@ -69,7 +70,9 @@ class CDlgAddPadArrayCircular {
   // The opener's defaults: centre at the cursor, radius 0.5 inch, 12 pads from 0 to 360 degrees.
   void Init(const CKyraxDoc& doc);
   // Exactly Number of Pads pads, at first + k x (last - first) / n; none unless first < last.
-  // Angle 0 lies below the centre (positive y), 90 towards positive x.
+  // Angle 0 lies below the centre (positive y), 90 towards positive x. Empty with the message in
+  // *error for a field out of its range (a radius not above 0, a count outside 1 to kMaxPads, an
+  // angle beyond a turn, the last within a turn after that) or pads outside the coordinate range.
   std::optional<std::vector<PadPlace>> Compute(const CKyraxDoc& doc, std::string* error) const;
   // The command after OK: an undo snapshot, then the pads. False after a message when refused.
   bool Place(CKyraxDoc& doc) const;
@@ -88,8 +91,9 @@ class CPlaceCoilDlg {
   // The polyline around (cx, cy): a move-to at the inner radius, then one vertex every 2 degrees
   // while the radius grows to the outer one. Empty below the smallest inner diameter.
   static std::vector<CPoint> CoilVertices(int cx, int cy, int inner, int outer, int windings, bool counterClockwise);
-  // The refusal message for too many windings or a coil reaching out of the coordinate range
-  // around the cursor; empty when the coil can be made.
+  // The refusal message for a diameter below the smallest coil, windings outside 1 to
+  // kMaxWindings or a coil reaching out of the coordinate range around the cursor; empty when the
+  // coil can be made.
   std::string Check(const CKyraxDoc& doc) const;
   // The command after OK: an undo snapshot and the coil at the cursor on the work layer with the
   // current line pen, nothing selected. False after a message when refused.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "model/DrawRecArray.h"
 #include "model/TextArray.h"
@@ -126,9 +127,9 @@ void CPenDlg::OnOK() {
 }
 
 int CPenDlg::ReadWidth(const std::string& typed) const {
-  const auto w = TryParseLength(m_doc.GetDisplayUnit(), typed);
-  if (!w || *w < kMinWidth || *w > kMaxWidth) return 0;
-  return *w;
+  FieldReader fields(m_doc.GetDisplayUnit());
+  const int w = fields.Length("Pen width", typed, kMinWidth, kMaxWidth);
+  return fields.Report(m_title) ? w : 0;
 }
 
 int CPenDlg::Clamp(int width) const {

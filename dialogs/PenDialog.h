@@ -38,7 +38,8 @@ class CPenDlg {
   // True: the dialog ends with OK.
   bool OnDblClk(int line);
   void OnOK();
-  // typed: the text of "Edit Pen width"; nothing when it is out of range or not a number.
+  // typed: the text of "Edit Pen width"; a width out of range (or no number) is refused with a
+  // message and nothing changes.
   void OnNew(const std::string& typed);
   // The text "Edit Pen width" starts with for Change.
   std::string ChangeText() const;

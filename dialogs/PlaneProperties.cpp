@@ -1,8 +1,10 @@
 #include "dialogs/PlaneProperties.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "model/LayerArray.h"
 #include "model/Pour.h"
@@ -46,30 +48,50 @@ void CPlanePropertiesDlg::ReadFromPlane() {
   m_bExcludeVias = plane->GetExcludeVias();
 }
 
-void CPlanePropertiesDlg::ApplyToPlane() {
+bool CPlanePropertiesDlg::ApplyToPlane() {
   CPour* plane = m_pDoc->GetCurPlane();
-  if (!plane) return;
-  const int units = m_pDoc->GetDisplayUnit();
+  if (!plane) return false;
+  FieldReader fields(m_pDoc->GetDisplayUnit());
+  const int space = fields.Length("Minimal Space", m_strMinSpace, 0, kMaxMinSpace);
+  const int pen = fields.Length("Pen Width", m_strPenWidth, CPour::kMinPenWidth, CPour::kMaxPenWidth);
+  // The seed lies on the board, where every plane outline lies.
+  const int seedX = fields.Length("Start X", m_strSeedX, 0, m_pDoc->GetBoardWidth());
+  const int seedY = fields.Length("Start Y", m_strSeedY, 0, m_pDoc->GetBoardHeight());
+  int grid = 0;
+  double rotation = 0;
+  if (AreHatchFieldsEnabled()) {
+    // Hatch lines closer than their own width would overlap.
+    grid = fields.Length("Hatch Grid", m_strHatchGrid, std::max(pen, CPour::kMinPenWidth), CPour::kMaxHatchGrid);
+    rotation = fields.Number("Hatch Rotation", m_strHatchRotation, -360.0, 360.0, 3);
+  } else {
+    // Hidden from the user: written back as read, the plane keeps them in its own range.
+    grid = ParseLength(m_pDoc->GetDisplayUnit(), m_strHatchGrid);
+    rotation = AtoF(m_strHatchRotation);
+    if (!std::isfinite(rotation) || std::fabs(rotation) > 360.0) rotation = 0;
+  }
+  if (!fields.Report("Plane Properties")) return false;
   plane->SetName(m_strName);
   plane->SetLayer(m_pDoc->GetLayers().FindLayerByName(m_strLayer));
   plane->SetNet(m_pDoc->GetNetList().GetNetIndex(m_strNet));
   plane->SetNetName(m_strNet);
-  plane->SetPenWidth(ParseLength(units, m_strPenWidth));
-  plane->SetMinSpace(ParseLength(units, m_strMinSpace));
-  plane->SetSeed(CPoint(ParseLength(units, m_strSeedX), ParseLength(units, m_strSeedY)));
-  plane->SetHatchGrid(ParseLength(units, m_strHatchGrid));
-  plane->SetHatchRotation(static_cast<int32_t>(std::atof(m_strHatchRotation.c_str()) * 1000.0));
+  plane->SetPenWidth(pen);
+  plane->SetMinSpace(space);
+  plane->SetSeed(CPoint(seedX, seedY));
+  plane->SetHatchGrid(grid);
+  plane->SetHatchRotation(static_cast<int32_t>(rotation * 1000.0));
   plane->SetFillStyle(m_nFillStyle + 1);
   plane->SetThermalPads(m_bThermalPads);
   plane->SetExcludeNet0(m_bExcludeNet0);
   plane->SetExcludeVias(m_bExcludeVias);
   plane->ClampParameters();
   m_pDoc->SetModified();
+  return true;
 }
 
-void CPlanePropertiesDlg::OnOK() {
-  ApplyToPlane();
+bool CPlanePropertiesDlg::OnOK() {
+  if (!ApplyToPlane()) return false;
   m_pDoc->RefillPlane(m_pDoc->m_nCurPlane);
+  return true;
 }
 
 void CPlanePropertiesDlg::OnDefault() {

@@ -12,6 +12,8 @@ class CPlanePropertiesDlg {
  public:
   static constexpr int kIdDelete = 1291;
   static constexpr unsigned long kHelpContext = 0x10000 + 32942;
+  // The clearance a plane keeps: as much as a net's rule allows.
+  static constexpr int kMaxMinSpace = 500000;  // 5 mm
 
   // Opened by the board view only while the document has a current plane.
   explicit CPlanePropertiesDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
@@ -19,10 +21,11 @@ class CPlanePropertiesDlg {
   // Unnamed planes named "Plane %d", the layer and net lists filled, the plane read.
   bool OnInitDialog();
   void ReadFromPlane();
-  // The texts and choices written into the plane, clamped; the document marked modified.
-  void ApplyToPlane();
-  // ApplyToPlane, then the plane refilled.
-  void OnOK();
+  // The texts and choices written into the plane; the document marked modified. A number out of
+  // its field's range is refused with a message, and nothing is written (false).
+  bool ApplyToPlane();
+  // ApplyToPlane, then the plane refilled; false keeps the dialog open.
+  bool OnOK();
   // Pen 0.301 mm, hatch grid 0.9 mm, rotation 45.000, Cross; the rest as entered.
   void OnDefault();
   void OnSolid() { SetFillStyle(0); }

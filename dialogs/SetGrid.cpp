@@ -2,6 +2,7 @@
 
 #include "core/GridArr.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 
 void CSetGridDlg::OnInitDialog() {
@@ -43,12 +44,19 @@ void CSetGridDlg::OnLinked() {
   m_exactY = m_exactX;
 }
 
-void CSetGridDlg::OnOK() {
-  CGridArr& grids = m_pDoc->GetGrids();
-  grids.SetCurLinkedXY(m_bLinked != 0);
+bool CSetGridDlg::OnOK() {
   if (m_bLinked != 0) OnLinked();
   const double x = Read(m_strX, m_shownX, m_exactX);
   const double y = Read(m_strY, m_shownY, m_exactY);
+  // The steps are checked as read (a shown text stands for a step with fractions of a unit); the
+  // text of one out of range gives the message.
+  FieldReader fields(m_pDoc->GetDisplayUnit());
+  constexpr int kMaxStep = static_cast<int>(CGridArr::kMaxStep);
+  if (!(x > 0 && x <= CGridArr::kMaxStep)) fields.Length("Size X", m_strX, 0, kMaxStep, true);
+  if (!(y > 0 && y <= CGridArr::kMaxStep)) fields.Length("Size Y", m_strY, 0, kMaxStep, true);
+  if (!fields.Report("Set Grid")) return false;
+  CGridArr& grids = m_pDoc->GetGrids();
+  grids.SetCurLinkedXY(m_bLinked != 0);
   if (m_pDoc->IsShapeEditDoc()) {
     for (int g = 0; g < CGridArr::kGridCount; ++g) {
       grids.SetSnap(g, m_bSnap != 0);
@@ -58,4 +66,5 @@ void CSetGridDlg::OnOK() {
     grids.SetSnap(grids.GetCurGrid(), m_bSnap != 0);
     grids.SetSnapStep(grids.GetCurGrid(), x, y);
   }
+  return true;
 }

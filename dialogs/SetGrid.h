@@ -17,7 +17,9 @@ class CSetGridDlg {
   // "Y = X" clicked (m_bLinked already holds the new state).
   void OnLinked();
   bool SizeYEnabled() const { return m_bLinked == 0; }
-  void OnOK();
+  // A typed step must lie above 0 and within the grid's 10 m; a refused one is reported, nothing
+  // is stored and false keeps the dialog open.
+  bool OnOK();
 
   CKyraxDoc* m_pDoc;  // not owned
   std::string m_strX;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/BoardLayers.h"
+#include "dialogs/NumberField.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -41,6 +42,19 @@ std::vector<std::string> CEditPlaneSetBorderSizeDlg::DefaultChoices() {
 void CEditPlaneSetBorderSizeDlg::OnInitDialog() {
   std::sort(m_choices.begin(), m_choices.end());
   m_strText = m_choices.size() > 2 ? m_choices[2] : std::string();
+}
+
+int CEditPlaneSetBorderSizeDlg::MaxBorder(const CKyraxDoc& doc) {
+  // Whole thousandths of a millimetre, as the dialog shows them: the limit never reads as half
+  // the side itself.
+  const int side = std::min(doc.GetBoardWidth(), doc.GetBoardHeight());
+  return side > 2 ? (side / 2 - 1) / 100 * 100 : 0;
+}
+
+bool CEditPlaneSetBorderSizeDlg::OnOK() {
+  FieldReader fields(1);
+  fields.Length("Border", m_strText, 0, m_nMaxBorder);
+  return fields.Report("Set border size");
 }
 
 std::optional<int> CEditPlaneSetBorderSizeDlg::Result(bool endedWithOk) const {

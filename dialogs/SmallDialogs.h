@@ -31,12 +31,17 @@ class CEditPlaneSetBorderSizeDlg {
   static std::vector<std::string> DefaultChoices();
   // Sorts the choices as the combo shows them and selects the third (0.200 mm).
   void OnInitDialog();
+  // The largest border that leaves a plane on the document's board: below half its smaller side.
+  static int MaxBorder(const CKyraxDoc& doc);
+  // OK: a border outside 0..m_nMaxBorder is refused with a message and the dialog stays open.
+  bool OnOK();
   // The border in units when the dialog ended with OK; none when it was closed any other way
   // (Esc, the close box), so the caller adds no plane.
   std::optional<int> Result(bool endedWithOk) const;
 
   std::vector<std::string> m_choices;
   std::string m_strText;
+  int m_nMaxBorder = 0;
 };
 
 // "PCB-design Info": display only.

@@ -2,10 +2,10 @@
 
 #include "core/BoardLayers.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
-#include "platform/Shell.h"
 
 namespace {
 // The drill layer holds no text.
@@ -35,6 +35,14 @@ void CTextDlg::OnShowWindow() {
   else if (ownRow >= 0) SelectLayer(ownRow);
 }
 
+bool CTextDlg::OnOK() const {
+  FieldReader fields(m_pDoc ? m_pDoc->GetDisplayUnit() : 1);
+  fields.Number("Rotation", m_strRotation, -360.0, 360.0, 3);
+  fields.Length("Size", m_strSize, 0, kMaxTextHeight, true);
+  fields.Length("Width", m_strWidth, 0, kMaxTextPen);
+  return fields.Report("Edit Text");
+}
+
 int CTextDlg::GetChosenLayer() const {
   for (size_t i = 0; i < m_layerList.size() && i < m_layerNumbers.size(); ++i)
     if (m_layerList[i] == m_strLayer) return m_layerNumbers[i];
@@ -57,21 +65,15 @@ void CTextCompDlg::OnInitDialog() {
 }
 
 bool CTextCompDlg::OnOK() {
-  const int unit = m_pDoc->GetDisplayUnit();
+  static constexpr const char* kRows[3] = {"Reference", "Type", "Shape"};
+  FieldReader fields(m_pDoc->GetDisplayUnit());
   int size[3] = {};
   int pen[3] = {};
   for (int kind = 0; kind < 3; ++kind) {
-    const auto s = TryParseLength(unit, m_strSize[kind]);
-    const auto p = TryParseLength(unit, m_strPen[kind]);
-    if (!s || !p || *s <= 0 || *s > kMaxTextHeight || *p < 0 || *p > kMaxTextPen) {
-      Shell::Get().MessageBox("Please enter a text size above 0 up to " + FormatLength(unit, kMaxTextHeight) +
-                                  " and a pen width from 0 up to " + FormatLength(unit, kMaxTextPen) + ".",
-                              "Component Text", MB_ICONWARNING);
-      return false;
-    }
-    size[kind] = *s;
-    pen[kind] = *p;
+    size[kind] = fields.Length(std::string(kRows[kind]) + " Size", m_strSize[kind], 0, kMaxTextHeight, true);
+    pen[kind] = fields.Length(std::string(kRows[kind]) + " Pen (width)", m_strPen[kind], 0, kMaxTextPen);
   }
+  if (!fields.Report("Component Text")) return false;
   CComponentArray& comps = m_pDoc->GetComponentArray();
   for (int kind = 0; kind < 3; ++kind) {
     comps.SetTextWidth(kind, pen[kind]);

@@ -24,6 +24,10 @@ class CTextDlg {
   std::vector<int> m_layerNumbers;
   int m_nLayerSel = -1;
 
+  // OK: a size not above 0 or above 100 mm, a width outside 0 to 10 mm or a rotation beyond a
+  // turn either way is refused with a message naming the field; false keeps the dialog open.
+  bool OnOK() const;
+
   // The layer the combo box's text names: the number of the listed entry with exactly that name,
   // or -1 when it names none (typed text is not read as a number).
   int GetChosenLayer() const;

@@ -3,11 +3,18 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 
 bool InBoardRange(const CKyraxDoc& doc, int64_t x, int64_t y) {
   const int64_t w = doc.GetBoardWidth(), h = doc.GetBoardHeight();
   return x >= -w && x <= 2 * w && y >= -h && y <= 2 * h;
+}
+
+bool CheckTypedRotation(const std::string& degrees) {
+  FieldReader fields;
+  fields.Number("Degrees", degrees, -360.0, 360.0, 3);
+  return fields.Report("Rotation");
 }
 
 int TypedAngle(const std::string& degrees) {

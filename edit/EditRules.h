@@ -17,3 +17,6 @@ inline constexpr const char* kCountMessage = "The number must lie between 1 and 
 // A typed angle in degrees as thousandths of a degree: read with atof (no number reads 0),
 // truncated. A number beyond a turn is taken modulo whole turns, so no typed value overflows.
 int TypedAngle(const std::string& degrees);
+// The Degrees field of the Rotation dialog on OK: a turn either way at most, else a message naming
+// the field and its range, and false keeps the dialog open.
+bool CheckTypedRotation(const std::string& degrees);

@@ -3,14 +3,27 @@
 #include <cstdint>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
+#include "dialogs/PadArrays.h"
 #include "document/KyraxDoc.h"
 #include "edit/EditDialogs.h"
 #include "edit/ToolView.h"
 #include "platform/Shell.h"
 
+bool InputRectangleData::Check() const {
+  constexpr int range = static_cast<int>(pad_arrays::kCoordRange);
+  FieldReader fields(unit);
+  fields.Length("Position X", x, -range, range);
+  fields.Length("Position Y", y, -range, range);
+  fields.Length("Width", width, 0, range, true);
+  if (!circle) fields.Length("Height", height, 0, range, true);
+  return fields.Report(caption.empty() ? "Create Rectangle" : caption);
+}
+
 int AskShapeRectangle(ToolView& view, bool circle, bool ellipse, InputRectangleData& data) {
   CKyraxDoc& doc = view.GetDocument();
   const int unit = doc.GetDisplayUnit();
+  data.unit = unit;
   data.caption = circle ? "Create Circle" : ellipse ? "Create Ellipse" : "Create Rectangle";
   data.circle = circle;
   data.x = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));

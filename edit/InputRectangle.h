@@ -14,6 +14,11 @@ struct InputRectangleData {
   std::string height;
   // 0 "Upper Left", 1 "Center".
   int reference = 1;
+  int unit = 1;  // the display unit the texts are typed in
+
+  // OK of the dialog: a position within 10 m either way and a size above 0 up to 10 m, else a
+  // message naming the field and its range, and false keeps the dialog open.
+  bool Check() const;
 };
 
 // What the dialog returns besides IDOK and IDCANCEL: its "Window" button (draw with the mouse).

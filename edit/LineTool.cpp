@@ -8,6 +8,8 @@
 
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
+#include "dialogs/PadArrays.h"
 #include "document/KyraxDoc.h"
 #include "edit/EditDialogs.h"
 #include "edit/InputRectangle.h"
@@ -158,11 +160,22 @@ void LineTool::PlaceShapeFromDialog(ToolView& view, unsigned tool) {
   view.Redraw(true);
 }
 
+bool CoilDialogData::Check() const {
+  // Below the smallest inner diameter no coil is drawn at all.
+  constexpr int kMaxDiameter = static_cast<int>(pad_arrays::kCoordRange);
+  FieldReader fields(unit);
+  fields.Length("Inner diameter", inner, pad_arrays::kMinCoilInner, kMaxDiameter);
+  fields.Length("Outer diameter", outer, pad_arrays::kMinCoilInner, kMaxDiameter);
+  fields.Count("Windings", windings, 1, LineTool::kMaxWindings);
+  return fields.Report("Create Coil");
+}
+
 void LineTool::PlaceCoilFromDialog(ToolView& view) {
   if (!dialogs_) return;
   CKyraxDoc& doc = view.GetDocument();
   const int unit = doc.GetDisplayUnit();
   CoilDialogData data;
+  data.unit = unit;
   data.inner = FormatLength(unit, MmToUnits(1));
   data.outer = FormatLength(unit, MmToUnits(10));
   data.windings = "10";

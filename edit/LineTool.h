@@ -14,6 +14,11 @@ struct CoilDialogData {
   std::string inner, outer;
   std::string windings;
   bool counterClockwise = false;
+  int unit = 1;  // the display unit the diameters are typed in
+
+  // OK of the dialog: diameters from the smallest coil's to 10 m and 1 to 1000 windings, else a
+  // message naming the field and its range, and false keeps the dialog open.
+  bool Check() const;
 };
 
 // The coil dialog; the circle, ellipse and rectangle tools use the view's "Create Rectangle".

@@ -167,18 +167,16 @@ void GridModel::SortRows(int col, bool ascending, const CellOrder& order) {
   });
 }
 
-WindowSize FitWindowStep(int gridW, int gridH, WindowSize window, WindowSize client) {
-  WindowSize fitted = window;
-  if (gridW < client.width) {
-    fitted.width = gridW + (window.width - client.width) + 7;
-    if (client.height < gridH) fitted.width += 24;
+WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar) {
+  WindowSize fitted{gridW + border.width, gridH + border.height};
+  const bool wide = fitted.width > limit.width;
+  if (wide) fitted.height += scrollBar;
+  if (fitted.height > limit.height) {
+    fitted.width += scrollBar;
+    // The room for the vertical bar may make the grid too wide in turn: then both scroll.
+    if (!wide && fitted.width > limit.width) fitted.height += scrollBar;
   }
-  if (gridH < client.height) {
-    fitted.height = gridH + (window.height - client.height) + 7;
-    if (client.width < gridW) fitted.height += 24;
-  }
-  // Never larger: the extra for a scroll bar must not grow a window that was nearly a fit.
-  fitted.width = std::min(fitted.width, window.width);
-  fitted.height = std::min(fitted.height, window.height);
+  fitted.width = std::min(fitted.width, limit.width);
+  fitted.height = std::min(fitted.height, limit.height);
   return fitted;
 }

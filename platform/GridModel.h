@@ -68,13 +68,13 @@ class GridModel {
   std::vector<Row> m_rows;
 };
 
-// One step of fitting a host window around its grid: the window only shrinks. gridW/gridH are the
-// grid's full width (side heading and columns) and height (top heading and rows). When gridW is less
-// than the client width, the width becomes gridW plus the border plus 7, and 24 more when a vertical
-// scroll bar is needed (client height less than gridH); the height likewise.
 struct WindowSize {
   int width = 0;
   int height = 0;
   bool operator==(const WindowSize&) const = default;
 };
-WindowSize FitWindowStep(int gridW, int gridH, WindowSize window, WindowSize client);
+// The client size of a window that shows its whole grid: gridW/gridH are the grid's full width (side heading and
+// columns) and height (top heading and rows), border what the grid's own frame adds around them. The size stays
+// within limit; a grid beyond it in one direction scrolls that way, and its scroll bar gets room across the other,
+// so the bar never hides the last row or column.
+WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar);

@@ -48,17 +48,17 @@ WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
 }
 
 void WxBoardCleanDlg::OnOK() {
-  Apply();
-  EndModal(wxID_OK);
+  // A refused border was reported; the dialog stays for the user to correct it.
+  if (Apply()) EndModal(wxID_OK);
 }
 
-void WxBoardCleanDlg::Apply() {
+bool WxBoardCleanDlg::Apply() {
   m_model.m_bRemoveShapes = m_shapes->GetValue();
   m_model.m_bRemoveNets = m_nets->GetValue();
   m_model.m_bRemovePads = m_pads->GetValue();
   m_model.m_bCheckPadSize = m_padSize->GetValue();
   m_model.m_strBorder = FromWx(m_border->GetValue());
-  m_model.OnOK();
+  return m_model.OnOK();
 }
 
 bool RunBoardClean(wxWindow* parent, CKyraxDoc& doc) {

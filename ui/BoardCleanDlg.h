@@ -18,9 +18,9 @@ class WxBoardCleanDlg : public wxDialog {
   wxComboBox* Border() const { return m_border; }
   CBoardCleanDlg& Model() { return m_model; }
 
-  // Reads the controls and cleans.
-  void Apply();
-  // Apply, then the dialog closes with OK.
+  // Reads the controls and cleans; false when the border was refused (nothing cleaned).
+  bool Apply();
+  // Apply, then the dialog closes with OK; a refused border keeps it open.
   void OnOK();
 
  private:

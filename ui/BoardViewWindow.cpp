@@ -117,9 +117,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
     if (activePane_) view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
   target_.On(ID_DOC_JUST_LOADED, [this] {
-    if (!activePane_) return;
-    JustLoaded services(mainFrame_);
-    view_->OnDocJustLoaded(&services, ReadBackupSettings());
+    if (activePane_) OnDocJustLoaded();
   });
   doc_.AddView(this);
 
@@ -162,6 +160,13 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
 }
 
 CBoardViewWindow::~CBoardViewWindow() { doc_.RemoveView(this); }
+
+void CBoardViewWindow::OnDocJustLoaded() {
+  JustLoaded services(mainFrame_);
+  view_->OnDocJustLoaded(&services, ReadBackupSettings());
+  // A fill names its plane in the status text: the bar shows the text the design now has.
+  view_->UpdateStatusBar();
+}
 
 BackupSettings CBoardViewWindow::ReadBackupSettings() const {
   BackupSettings s;
@@ -277,7 +282,7 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
 
 std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
   // Esc or the close box answers no size: the document then adds no plane.
-  SetBorderSizeDlg dlg(this);
+  SetBorderSizeDlg dlg(this, CEditPlaneSetBorderSizeDlg::MaxBorder(doc_));
   if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
   return {};
 }

@@ -46,6 +46,8 @@ class CBoardViewWindow : public wxWindow,
   // minute timer and the just-loaded work run only then.
   void SetActivePane(bool active) { activePane_ = active; }
   bool IsActivePane() const { return activePane_; }
+  // The design was just opened or the frame got the focus: unfilled planes are filled, a newer netlist offered.
+  void OnDocJustLoaded();
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }

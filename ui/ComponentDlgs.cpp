@@ -184,7 +184,8 @@ void WxCompSetPosDlg::OnOK() {
   for (int i = 0; i < 4; ++i) {
     if (wxWindow::FindFocus() == fields_[i]) LeaveField(i);
   }
-  EndModal(wxID_OK);
+  // A refused position was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) EndModal(wxID_OK);
 }
 
 // ---------------- Center All Text ----------------
@@ -329,8 +330,8 @@ void WxCompMoveCircularDlg::Shift(bool up) {
 
 void WxCompMoveCircularDlg::OnOK() {
   Take();
-  model_.OnOK();
-  EndModal(wxID_OK);
+  // A refused number was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) EndModal(wxID_OK);
 }
 
 // ---------------- The commands ----------------

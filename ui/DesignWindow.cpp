@@ -321,6 +321,12 @@ void CDesignWindow::OnActivate(wxActivateEvent& event) {
     frame_->DesignWindowActivated(this);
     // The status bar shows this design's cursor and net, not the design that was active before.
     boardView_->GetView().UpdateStatusBar();
+    // A design brought to the front takes the keys on its board: switching tabs leaves the focus on the tab, or on
+    // the pane that had it in the design before. The tab changes after this event, so the focus follows later.
+    CallAfter([this] {
+      wxWindow* focus = FindFocus();
+      if (frame_->GetActiveDesignWindow() == this && (!focus || !IsDescendant(focus))) ActivateBoardView();
+    });
   }
   event.Skip();
 }

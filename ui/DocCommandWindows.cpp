@@ -34,7 +34,8 @@ constexpr int kBoardSizeWindow = 1028;  // the dialog's "Window" button
 class BoardSizeDlg : public wxDialog {
  public:
   BoardSizeDlg(wxWindow* parent, const BoardSizeRequest& request)
-      : wxDialog(parent, wxID_ANY, "Board Size", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+      : wxDialog(parent, wxID_ANY, "Board Size", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+        unit_(request.unit) {
     auto* grid = new wxFlexGridSizer(2, 5, 8);
     sizeX_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeX));
     sizeY_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeY));
@@ -48,14 +49,19 @@ class BoardSizeDlg : public wxDialog {
     auto* window = new wxButton(this, wxID_ANY, "Window");
     buttons->Add(window, 0, wxALL, 4);
     window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(kBoardSizeWindow); });
+    // A refused side was reported; the dialog stays for the user to correct it.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+      if (Result().Read(true)) EndModal(wxID_OK);
+    }, wxID_OK);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL | wxEXPAND, 10);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
     SetSizerAndFit(top);
   }
-  BoardSizeRequest Result() const { return {FromWx(sizeX_->GetValue()), FromWx(sizeY_->GetValue())}; }
+  BoardSizeRequest Result() const { return {FromWx(sizeX_->GetValue()), FromWx(sizeY_->GetValue()), unit_}; }
 
  private:
+  int unit_;
   wxTextCtrl* sizeX_;
   wxTextCtrl* sizeY_;
 };

@@ -7,6 +7,7 @@
 
 #include "ui/HelpViewer.h"
 #include "core/Units.h"
+#include "edit/EditRules.h"
 #include "model/ShapeLibArray.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/DefaultLayerDlg.h"
@@ -28,6 +29,10 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
   col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(col);
   BindHelpKey(this, [id = request.helpId] { return 0x10000ul + id; });
+  // A refused angle was reported; the dialog stays for the user to correct it.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (CheckTypedRotation(FromWx(degrees_->GetValue()))) EndModal(wxID_OK);
+  }, wxID_OK);
   degrees_->SetFocus();
   degrees_->SelectAll();
 }

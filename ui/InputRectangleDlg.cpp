@@ -34,6 +34,10 @@ InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData&
   buttons->Add(window, 0, wxALL, 4);
   buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
   window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(kInputRectangleWindow); });
+  // A refused number was reported; the dialog stays for the user to correct it.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (Read().Check()) EndModal(wxID_OK);
+  }, wxID_OK);
 
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(grid, 0, wxEXPAND | wxALL, 8);

@@ -324,10 +324,6 @@ void CMainFrame::RegisterCommands() {
   });
   t.OnUpdate(ID_VIEW_STATUS_BAR, [this](CommandState& s) { s.SetCheck(GetStatusBar()->IsShown()); });
 
-  t.On(ID_WINDOW_CASCADE, [this] { Cascade(); });
-  t.On(ID_WINDOW_TILE_HORZ, [this] { Tile(wxHORIZONTAL); });
-  t.On(ID_WINDOW_TILE_VERT, [this] { Tile(wxVERTICAL); });
-
   // The end of a library shape edit: the copy goes back into the set, the dialog opens again.
   t.On(ID_EDIT_SHAPE_END, [this] { ShapeEditEnded(); });
   t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
@@ -541,6 +537,10 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   window->Show();
   window->Activate();
   DesignWindowActivated(window);
+  // Keys go to the new board at once. The just-loaded step runs for it too: the frame runs that step when it gains
+  // the focus, which an open from a menu, a drop or the command line never causes.
+  window->ActivateBoardView();
+  window->CallAfter([window] { window->GetBoardView()->OnDocJustLoaded(); });
   return window;
 }
 

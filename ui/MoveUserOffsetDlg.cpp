@@ -79,8 +79,8 @@ void WxMoveUserOffsetDlg::OnOK() {
   model_.m_nPin = pin_->GetSelection();
   model_.m_strX = FromWx(x_->GetValue());
   model_.m_strY = FromWx(y_->GetValue());
-  model_.OnOK();
-  EndModal(wxID_OK);
+  // A refused offset was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) EndModal(wxID_OK);
 }
 
 void WxMoveUserOffsetDlg::OnResetOrigin() {

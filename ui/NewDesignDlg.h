@@ -21,6 +21,7 @@ class NewDesignDlg : public wxDialog {
   wxCheckBox* SizeFromTemplate() const { return fromTemplate_; }
   wxChoice* Units() const { return units_; }
   wxTextCtrl* SizeX() const { return sizeX_; }
+  wxTextCtrl* SizeY() const { return sizeY_; }
   wxListBox* TemplateList() const { return templates_; }
   // What the controls do, as their events run them.
   void LeaveName();

@@ -116,5 +116,6 @@ void WxOutputJobDlg::OnSelDevice() {
 
 void WxOutputJobDlg::OnOK() {
   TakeValues();
-  EndModal(wxID_OK);
+  // A refused number was reported; the dialog stays for the user to correct it.
+  if (model_->OnOK()) EndModal(wxID_OK);
 }

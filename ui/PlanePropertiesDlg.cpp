@@ -136,11 +136,13 @@ void WxPlanePropertiesDlg::OnDefault() {
 
 void WxPlanePropertiesDlg::OnOK() {
   ReadModel();
+  bool ok = false;
   {
     wxBusyCursor wait;
-    model_.OnOK();
+    ok = model_.OnOK();
   }
-  EndModal(wxID_OK);
+  // A refused value was reported; the user corrects it in the open dialog.
+  if (ok) EndModal(wxID_OK);
 }
 
 int RunPlaneProperties(wxWindow* parent, CKyraxDoc& doc) {

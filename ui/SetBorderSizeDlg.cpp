@@ -6,8 +6,9 @@
 
 #include "platform/wx/WxConvert.h"
 
-SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Set border size") {
+SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(parent, wxID_ANY, "Set border size") {
   model_.m_choices = CEditPlaneSetBorderSizeDlg::DefaultChoices();
+  model_.m_nMaxBorder = maxBorder;
   model_.OnInitDialog();
   auto* col = new wxBoxSizer(wxVERTICAL);
   combo_ = new wxComboBox(this, 1306, ToWx(model_.m_strText), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
@@ -17,6 +18,11 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
   col->Add(combo_, 0, wxEXPAND | wxALL, 6);
   col->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 6);
   SetSizerAndFit(col);
+  // A refused border was reported; the dialog stays for the user to correct it.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    model_.m_strText = FromWx(combo_->GetValue());
+    if (model_.OnOK()) EndModal(wxID_OK);
+  }, wxID_OK);
   // Esc cancels, but with no Cancel button to click the dialog has to catch the key itself.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_ESCAPE && IsModal())

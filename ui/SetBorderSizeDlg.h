@@ -1,6 +1,6 @@
 #pragma once
-// "Set border size" over the dialogs/ model: OK only; Esc and the close box cancel, so the caller
-// adds no plane.
+// "Set border size" over the dialogs/ model: OK only, and only with a border from 0 to maxBorder;
+// Esc and the close box cancel, so the caller adds no plane.
 #include <wx/dialog.h>
 
 #include <optional>
@@ -11,7 +11,7 @@ class wxComboBox;
 
 class SetBorderSizeDlg : public wxDialog {
  public:
-  explicit SetBorderSizeDlg(wxWindow* parent);
+  SetBorderSizeDlg(wxWindow* parent, int maxBorder);
   wxComboBox* Combo() const { return combo_; }
   // Runs modally; the border in units on OK, none otherwise.
   std::optional<int> Run();

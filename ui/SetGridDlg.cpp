@@ -39,8 +39,7 @@ SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID
   });
   linked_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ToggleLinked(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    Ok();
-    EndModal(wxID_OK);
+    if (Ok()) EndModal(wxID_OK);
   }, wxID_OK);
   model_.OnInitDialog();
   ShowModel();
@@ -79,9 +78,9 @@ void SetGridDlg::ToggleLinked() {
   ShowModel();
 }
 
-void SetGridDlg::Ok() {
+bool SetGridDlg::Ok() {
   if (FindFocus() == x_) LeaveX();
   if (FindFocus() == y_) LeaveY();
   Take();
-  model_.OnOK();
+  return model_.OnOK();
 }

@@ -20,8 +20,9 @@ class SetGridDlg : public wxDialog {
   void LeaveX();
   void LeaveY();
   void ToggleLinked();
-  // OK: a size field with the focus is left first.
-  void Ok();
+  // OK: a size field with the focus is left first; false: a refused size was reported and the
+  // dialog stays.
+  bool Ok();
 
  private:
   void Take();

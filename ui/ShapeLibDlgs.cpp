@@ -142,8 +142,8 @@ void WxEditNewShapeDlg::OnOK() {
   model_.m_nOutline = outlines_[1]->GetValue() ? CEditNewShapeDlg::kCircle : CEditNewShapeDlg::kRectangle;
   model_.m_strWidth = S(width_->GetValue());
   model_.m_strHeight = S(height_->GetValue());
-  model_.OnOK();
-  EndModal(wxID_OK);
+  // A refused size was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) EndModal(wxID_OK);
 }
 
 // ---------------- The browser's host ----------------

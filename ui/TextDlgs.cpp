@@ -58,7 +58,8 @@ void WxTextDlg::OnOK() {
   model_->m_strSize = S(size_->GetValue());
   model_->m_strWidth = S(width_->GetValue());
   model_->m_bMirror = mirror_->GetValue() ? 1 : 0;
-  EndModal(wxID_OK);
+  // A refused number was reported; the dialog stays for the user to correct it.
+  if (model_->OnOK()) EndModal(wxID_OK);
 }
 
 WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)

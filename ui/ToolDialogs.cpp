@@ -51,11 +51,22 @@ bool WxToolDialogs::RunCoilDialog(CoilDialogData& data) {
   top->Add(ccw, 0, wxLEFT | wxRIGHT, 10);
   top->Add(dlg.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   dlg.SetSizerAndFit(top);
-  if (dlg.ShowModal() != wxID_OK) return false;
-  data.inner = FromWx(inner->GetValue());
-  data.outer = FromWx(outer->GetValue());
-  data.windings = FromWx(windings->GetValue());
-  data.counterClockwise = ccw->GetValue();
+  auto take = [&] {
+    data.inner = FromWx(inner->GetValue());
+    data.outer = FromWx(outer->GetValue());
+    data.windings = FromWx(windings->GetValue());
+    data.counterClockwise = ccw->GetValue();
+  };
+  // A refused number was reported; the dialog stays for the user to correct it.
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+    take();
+    if (data.Check()) dlg.EndModal(wxID_OK);
+  }, wxID_OK);
+  const CoilDialogData shown = data;
+  if (dlg.ShowModal() != wxID_OK) {
+    data = shown;
+    return false;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
 #include "edit/ToolView.h"
@@ -208,20 +209,31 @@ void DocCommands::OpenInfoFiles() {
     Shell::Get().ShowTextFile(*path);
 }
 
+std::optional<std::pair<int, int>> BoardSizeRequest::Read(bool report) const {
+  FieldReader fields(unit);
+  const int x = fields.Length("Size X", sizeX, 0, kMaxBoardSide, true);
+  const int y = fields.Length("Size Y", sizeY, 0, kMaxBoardSide, true);
+  if (report ? !fields.Report("Board Size") : !fields.Ok()) return std::nullopt;
+  return std::make_pair(x, y);
+}
+
 void DocCommands::BoardSize(unsigned id) {
   CKyraxDoc& doc = Doc();
   BoardSizeRequest request;
   request.sizeX = FormatLength(doc.m_nUnits, doc.GetBoardWidth());
   request.sizeY = FormatLength(doc.m_nUnits, doc.GetBoardHeight());
+  request.unit = doc.m_nUnits;
   view_.SaveCursorPos();
   const DocCommandHost::BoardSizeEnd end = host_.RunBoardSize(request);
   view_.RestoreCursorPos();
   switch (end) {
     case DocCommandHost::BoardSizeEnd::kOk: {
+      // The dialog refused bad sides already; a board of none is never made.
+      request.unit = doc.m_nUnits;
+      const std::optional<std::pair<int, int>> size = request.Read(false);
+      if (!size) break;
       doc.AddUndo(kUndoMaskAll);
-      const int width = ParseLength(doc.m_nUnits, request.sizeX);
-      const int height = ParseLength(doc.m_nUnits, request.sizeY);
-      doc.SetBoardRect(0, 0, width, height);
+      doc.SetBoardRect(0, 0, size->first, size->second);
       view_.SetMode(ID_VIEW_IDLE);
       doc.SetModified();
       view_.Redraw(true);

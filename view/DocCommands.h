@@ -4,8 +4,10 @@
 // Redo, Cancel and Edit Properties; mirror and turn the board, the colour, snap and guide
 // switches, board properties and Open Backup; and the clipboard (Copy, Cut, Paste). Each with its
 // update rule, registered on the command targets of one design window.
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/TableWindows.h"
@@ -20,6 +22,11 @@ class ToolView;
 struct BoardSizeRequest {
   std::string sizeX;
   std::string sizeY;
+  int unit = 1;  // the design's display unit
+
+  // The sides typed: each more than 0 and at most 1 m. report: a refused side is shown in a
+  // message, for the dialog to stay open.
+  std::optional<std::pair<int, int>> Read(bool report) const;
 };
 
 // What the commands ask of the window around them.

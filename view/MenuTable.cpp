@@ -153,8 +153,8 @@ std::vector<MenuItem> BuildDesignMenu() {
                                       C(ID_TOOLS_UNROUTE_ALL, "&UnRoute All (Only Autorouted)"),
                                       C(ID_TOOLS_UNROUTE_NET, "UnRoute &Net")}),
                    S(), C(ID_TOOLS_RUN_SCHEMATIC, "Run &Schematic Application")}),
-      P("&Window", {C(ID_WINDOW_CASCADE, "&Cascade"), C(ID_WINDOW_TILE_HORZ, "Tile &Horizontal"),
-                    C(ID_WINDOW_TILE_VERT, "Tile &Vertical")}),
+      // No Window menu: the design windows are tabs of one notebook, which shows one of them at a time, so they can
+      // be neither cascaded nor tiled.
       HelpMenu(),
   };
 }
@@ -229,7 +229,7 @@ namespace {
 
 std::vector<MenuItem> BuildShapeEditMenu(const std::vector<MenuItem>& design) {
   std::vector<MenuItem> menu;
-  for (const char* name : {"&File", "&Edit", "&View", "&Settings", "", "&Lines", "&Pads", "&Tracks", "&Window", "&Help"}) {
+  for (const char* name : {"&File", "&Edit", "&View", "&Settings", "", "&Lines", "&Pads", "&Tracks", "&Help"}) {
     if (*name == '\0') {
       menu.push_back(P("W&orkspace", {C(33120, "Workspace &Size..."), C(ID_BOARD_LAYER_TABLE, "&Layer Table"),
                                       C(ID_COMP_SHAPE_TABLE, "S&hape Table")}));

@@ -1,6 +1,8 @@
 #include "platform/wx/GridBase.h"
 
 #include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
@@ -129,16 +131,20 @@ void GridBase::AutoSizeColumns(int margin) {
 }
 
 wxRect GridBase::FitWindowToGrid(wxWindow* host) {
-  for (int pass = 0; pass < 2; ++pass) {
-    int gridW = GetRowLabelSize();
-    for (int c = 0; c < GetNumberCols(); ++c) gridW += GetColSize(c);
-    int gridH = GetColLabelSize();
-    for (int r = 0; r < GetNumberRows(); ++r) gridH += GetRowSize(r);
-    const wxSize window = host->GetSize();
-    const wxSize client = host->GetClientSize();
-    const WindowSize fitted = FitWindowStep(gridW, gridH, {window.x, window.y}, {client.x, client.y});
-    host->SetSize(fitted.width, fitted.height);
-  }
+  int gridW = GetRowLabelSize();
+  for (int c = 0; c < GetNumberCols(); ++c) gridW += GetColSize(c);
+  int gridH = GetColLabelSize();
+  for (int r = 0; r < GetNumberRows(); ++r) gridH += GetRowSize(r);
+  // The window may cover most of the screen it opens on, and its frame stays on the screen.
+  const int display = wxDisplay::GetFromWindow(host);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxSize frame = host->GetSize() - host->GetClientSize();
+  const WindowSize limit{area.width * 9 / 10 - frame.x, area.height * 9 / 10 - frame.y};
+  // The grid fills the host's client area: only its own frame comes around the cells.
+  const wxSize border = GetWindowBorderSize();
+  const int bar = std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, host), wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, host));
+  const WindowSize fitted = FitClientToGrid(gridW, gridH, {border.x, border.y}, limit, std::max(bar, 0));
+  host->SetClientSize(fitted.width, fitted.height);
   return host->GetRect();
 }
 

@@ -28,7 +28,7 @@ class GridBase : public wxGrid {
   void SetCellText(int col, int row, const std::string& text);
   int GetColumnTextWidth(int col);
   void AutoSizeColumns(int margin);
-  // Shrinks the host window around the grid (never larger), measuring its borders twice.
+  // Sizes the host window to show every row and column, up to most of its screen; a larger grid scrolls.
   wxRect FitWindowToGrid(wxWindow* host);
   // Sorts by a column and shows the rows again; keys move with their rows.
   void SortBy(int col, bool ascending);

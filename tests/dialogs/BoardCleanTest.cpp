@@ -88,10 +88,12 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   EXPECT_FALSE(doc->CanUndo());  // the snapshots hold the old numbering
   EXPECT_TRUE(doc->IsModified());
 
-  // A border below zero counts as none: the inner ring is the hole itself.
+  // A border below zero is refused before anything is cleaned.
   dlg.m_strBorder = "-1";
-  dlg.OnOK();
-  EXPECT_EQ(pads.GetPadWidth(after, 3), hole);
+  EXPECT_FALSE(dlg.OnOK());
+  EXPECT_EQ(pads.GetPadWidth(after, 3), hole + 2 * MmToUnits(0.15));
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_EQ(shell.messages.back().text, "Border must lie between 0.000 mm and 5.000 mm.");
 }
 
 TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {

@@ -73,21 +73,25 @@ TEST_F(NetlistTableTest, EditsApplyWithinTheirRangesAndShowTheNetAgain) {
     std::string text;
     R result;
     std::string shown;
+    std::string message;  // of a refusal
   };
+  const std::string space = "MinSpace must lie between 0.005 mm and 5.000 mm.";
+  const std::string width = "MinWidth must lie between 0.005 mm and 10.000 mm.";
+  const std::string group = "Group must lie between 0 and 255.";
   const Case cases[] = {
-      {CNetlistTable::kColMinSpace, "5.001", R::kRefused, "0.200 mm"},
-      {CNetlistTable::kColMinSpace, "5", R::kApplied, "5.000 mm"},
-      {CNetlistTable::kColMinWidth, "0.004", R::kRefused, "0.250 mm"},
-      {CNetlistTable::kColMinWidth, "11", R::kRefused, "0.250 mm"},
-      {CNetlistTable::kColMinWidth, "wide", R::kRefused, "0.250 mm"},
-      {CNetlistTable::kColMinWidth, "0.005", R::kApplied, "0.005 mm"},
-      {CNetlistTable::kColGroup, "256", R::kRefused, "9"},
-      {CNetlistTable::kColGroup, "-1", R::kRefused, "9"},
-      {CNetlistTable::kColGroup, "255", R::kApplied, "255"},
-      {CNetlistTable::kColRatsLines, "whatever", R::kApplied, "NO"},
-      {CNetlistTable::kColRatsLines, "", R::kApplied, "YES"},
-      {CNetlistTable::kColName, "vcc2", R::kApplied, "VCC2"},
-      {CNetlistTable::kColName, "gnd", R::kRefused, "VCC2"},
+      {CNetlistTable::kColMinSpace, "5.001", R::kRefused, "0.200 mm", space},
+      {CNetlistTable::kColMinSpace, "5", R::kApplied, "5.000 mm", ""},
+      {CNetlistTable::kColMinWidth, "0.004", R::kRefused, "0.250 mm", width},
+      {CNetlistTable::kColMinWidth, "11", R::kRefused, "0.250 mm", width},
+      {CNetlistTable::kColMinWidth, "wide", R::kRefused, "0.250 mm", width},
+      {CNetlistTable::kColMinWidth, "0.005", R::kApplied, "0.005 mm", ""},
+      {CNetlistTable::kColGroup, "256", R::kRefused, "9", group},
+      {CNetlistTable::kColGroup, "-1", R::kRefused, "9", group},
+      {CNetlistTable::kColGroup, "255", R::kApplied, "255", ""},
+      {CNetlistTable::kColRatsLines, "whatever", R::kApplied, "NO", ""},
+      {CNetlistTable::kColRatsLines, "", R::kApplied, "YES", ""},
+      {CNetlistTable::kColName, "vcc2", R::kApplied, "VCC2", ""},
+      {CNetlistTable::kColName, "gnd", R::kRefused, "VCC2", "Error"},
   };
   const int row = Row(2);
   for (const Case& c : cases) {
@@ -97,7 +101,10 @@ TEST_F(NetlistTableTest, EditsApplyWithinTheirRangesAndShowTheNetAgain) {
     EXPECT_EQ(table->ApplyEdit(grid, c.col, row, c.text), c.result) << c.col << " " << c.text;
     EXPECT_EQ(grid.GetCell(c.col, row), c.shown) << c.col << " " << c.text;
     EXPECT_EQ(doc->IsModified(), c.result == R::kApplied) << c.col << " " << c.text;
-    EXPECT_EQ(shell.messages.size(), c.col == CNetlistTable::kColName && c.result == R::kRefused ? 1u : 0u);
+    ASSERT_EQ(shell.messages.size(), c.message.empty() ? 0u : 1u) << c.col << " " << c.text;
+    if (!c.message.empty()) {
+      EXPECT_EQ(shell.messages[0].text, c.message);
+    }
   }
   EXPECT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(shell.messages[0].text, "Error");

@@ -100,6 +100,7 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
   dlg.OnSelUnits();
   EXPECT_EQ(dlg.m_sizeX, FormatLength(2, ParseLength(0, "6.2992")));
   dlg.m_units = 0;
+  dlg.OnSelUnits();
   dlg.m_sizeX = "4";
   dlg.OnKillFocusSizeX();
   EXPECT_EQ(dlg.m_sizeX, "4.0000 inch");

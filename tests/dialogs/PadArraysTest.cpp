@@ -62,7 +62,7 @@ TEST_F(PadArraysTest, ArraysTooLargeOrOutOfRangeAreRefusedWithAMessage) {
     size_t pads;
   };
   const Case cases[] = {
-      {"0", "5", "1", true, 0},  // nothing asked, nothing placed
+      {"0", "5", "1", false, 0},  // a count is at least 1
       {"100", "100", "1", true, 10000},
       {"101", "100", "1", false, 0},
       {"2147483647", "2147483647", "1", false, 0},
@@ -110,16 +110,13 @@ TEST_F(PadArraysTest, CircularPlacesExactlyTheCountFromBelowTheCentre) {
   dlg.m_strFirstRotation = "10";
   EXPECT_EQ(dlg.Compute(*doc, nullptr)->back().rotation, 10000 + 11 * 30000);
 
-  // Angles beyond any double: the pads still get sane rotations (no undefined conversion).
+  // Angles beyond a turn, even beyond any double, are refused by name.
   dlg.m_strFirstAngle = "-1e999";
   dlg.m_strLastAngle = "1e999";
-  dlg.m_strCount = "3";
-  dlg.m_strRadius = "1";
-  const auto huge = dlg.Compute(*doc, nullptr);
-  ASSERT_TRUE(huge);
-  for (const PadPlace& p : *huge) EXPECT_LT(std::abs(p.rotation), 360000000);
-  dlg.m_strCount = "12";
-  dlg.m_strRadius = "12.7";
+  std::string angleError;
+  EXPECT_FALSE(dlg.Compute(*doc, &angleError));
+  EXPECT_EQ(angleError, "Angle First Pad must lie between -360.000 and 360.000.");
+  dlg.m_strLastAngle = "360";
 
   dlg.m_strFirstAngle = dlg.m_strLastAngle = "90";
   EXPECT_TRUE(dlg.Compute(*doc, nullptr)->empty());

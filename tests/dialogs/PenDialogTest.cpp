@@ -33,8 +33,13 @@ TEST_F(PenDialogTest, NewAcceptsWidthsFromPointZeroFiveToTenMillimetres) {
     CPenDlg dlg(*doc, false);
     dlg.OnInitDialog();
     const size_t before = dlg.Lines().size();
+    const size_t messages = shell.messages.size();
     dlg.OnNew(c.typed);
     EXPECT_EQ(dlg.Lines().size(), before + (c.added ? 1 : 0)) << c.typed;
+    ASSERT_EQ(shell.messages.size(), messages + (c.added ? 0 : 1)) << c.typed;
+    if (!c.added) {
+      EXPECT_EQ(shell.messages.back().text, "Pen width must lie between 0.050 mm and 10.000 mm.");
+    }
   }
 }
 

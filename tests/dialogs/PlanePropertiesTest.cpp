@@ -86,13 +86,13 @@ TEST_F(PlanePropertiesTest, ApplyWritesTheTextsBack) {
   dlg.m_strName = "Supply";
   dlg.m_strLayer = "no such layer";
   dlg.m_strNet = "NOSUCHNET";
-  dlg.m_strPenWidth = "x";  // no number: clamped to 0.1 mm
+  dlg.m_strPenWidth = "0.1";
   dlg.m_strHatchGrid = "1.2";
   dlg.m_strSeedX = "3";
   dlg.m_strSeedY = "4";
   dlg.OnSolid();  // the hatch texts are written back all the same
   dlg.m_bExcludeNet0 = true;
-  dlg.ApplyToPlane();
+  ASSERT_TRUE(dlg.ApplyToPlane());
   EXPECT_EQ(Plane().GetName(), "Supply");
   EXPECT_EQ(Plane().GetLayer(), 0);
   EXPECT_EQ(Plane().GetNet(), -1);

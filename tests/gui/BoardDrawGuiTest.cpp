@@ -203,6 +203,10 @@ TEST_F(BoardDrawGuiTest, APartPickedInTheLeftPaneFollowsTheCursorAndIsPlaced) {
   CComponentArray& comps = *doc_->m_pComponents;
   ASSERT_GT(comps.GetSize(), 0);
   ASSERT_TRUE(RunEventsUntil([&] { return pane->IsShownOnScreen() && pane->GetClientSize().y > 40; }, 3000));
+  // The board has had the keys since the design opened, and after Zoom PCB each new picture of a board with the keys
+  // puts the pointer back on its cursor: the pane takes the keys before the pointer goes there.
+  pane->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == pane; }, 3000));
 
   // A click on the first row gives the pane the keys; Enter picks the part.
   sim_.MouseMove(pane->ClientToScreen(wxPoint(30, 14 + 7)));

@@ -7,7 +7,7 @@
 namespace escape_key_test {
 
 TEST(EscapeKeyTest, SetBorderSizeEndsCancelledAndGivesNoBorder) {
-  SetBorderSizeDlg dlg(nullptr);
+  SetBorderSizeDlg dlg(nullptr, 1000000);
   EXPECT_EQ(ShowAndPressEsc(dlg), wxID_CANCEL);
   EXPECT_FALSE(dlg.Result(false).has_value());
 }

@@ -113,7 +113,8 @@ class FrameFixture : public ::testing::Test {
     window_ = frame_->AddDesignWindow(std::move(doc));
     doc_ = window_->GetDocument();
     board_ = window_->GetBoardView();
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0; }));
+    // Drawn, and past the work queued for a design just opened (its planes filled).
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0 && !wxTheApp->HasPendingEvents(); }));
   }
   void OpenDesign(const std::string& path = kCurrentDesign) {
     auto doc = std::make_unique<CKyraxDoc>(env_);

@@ -11,10 +11,19 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "ShotUtil.h"
 #include "ShellDialogsTestUtil.h"
 #include "ui/AboutDlg.h"
 #include "document/KyraxDoc.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/LayerArray.h"
+#include "nets/NetArray.h"
 #include "ui/DesignWindow.h"
+#include "ui/DocCommandWindows.h"
+#include <wx/display.h>
+#include <wx/grid.h>
+#include "ui/NetlistTableDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 
@@ -36,7 +45,10 @@ GLogWriterOutput RecordingWriter(GLogLevelFlags level, const GLogField* fields, 
       if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = FieldText(fields[i]);
       if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = FieldText(fields[i]);
     }
-    if (domain == "Gtk" || domain == "Gdk") g_listener->push_back(domain + ": " + message);
+    // GTK keeps the recent files in the first test's folder, which has gone by then: its complaints about storing
+    // them say nothing about the windows.
+    const bool recentStore = message.find("recently-used.xbel") != std::string::npos;
+    if ((domain == "Gtk" || domain == "Gdk") && !recentStore) g_listener->push_back(domain + ": " + message);
   }
   return g_log_writer_default(level, fields, count, data);
 }
@@ -107,6 +119,83 @@ TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
 TEST_F(GtkWarningsTest, HelpOverAModalDialogLetsGoOfTheInputWhenClosed) {
   CAboutDlg about(frame_);
   EXPECT_TRUE(PageOpenedByF1(about).ends_with("/Help About Kyrax.htm"));
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// A table window's picture, read back once its grid has painted above the frame.
+void SaveTableShot(wxTopLevelWindow& window, wxGrid& grid, const std::string& name) {
+  const wxImage shot = ShowAndCapture(window, grid.GetGridWindow());
+  EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+}
+
+// Each table window from its menu command: sized to its grid, it shows every row and column without scrolling (these
+// tables fit on the screen, though not in the sizes the windows are made with), inside the window, and GTK is given no
+// window smaller than its widgets.
+TEST_F(GtkWarningsTest, TableWindowsShowEveryRowAndColumn) {
+  OpenDesign();
+  // Taller and wider than the sizes the windows are made with: more nets, a long layer name, a long part type.
+  for (int n = 0; n < 30; ++n) doc_->m_pNets->AddNet("NET" + std::to_string(n));
+  ASSERT_TRUE(doc_->GetLayerArray().RenameLayer(3, "3 Ground plane under the power supply on both sides of the board"));
+  doc_->m_pComponents->GetComponent(0)->SetType("Precision timer in low power 8 pin dual in line package socketed");
+  Settle();
+  struct Table {
+    unsigned command;
+    TableKind kind;
+    const char* shot;
+  };
+  const Table tables[] = {{ID_NETLIST_TABLE, TableKind::kNetlist, "table-netlist"},
+                          {ID_BOARD_LAYER_TABLE, TableKind::kLayer, "table-layer"},
+                          {ID_COMP_TABLE, TableKind::kComponent, "table-component"}};
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.shot);
+    Command(table.command);
+    wxWindow* dlg = window_->GetTableWindows().GetWindow(table.kind);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return dlg->IsShownOnScreen(); }));
+    Settle();
+    wxGrid* grid = nullptr;
+    for (wxWindow* child : dlg->GetChildren())
+      if (!grid) grid = dynamic_cast<wxGrid*>(child);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    const int lastRow = grid->GetNumberRows() - 1, lastCol = grid->GetNumberCols() - 1;
+    const wxRect client(dlg->ClientToScreen(wxPoint(0, 0)), dlg->GetClientSize());
+    EXPECT_TRUE(client.Contains(grid->GetScreenRect())) << "the grid reaches out of its window";
+    // A larger font may make a table wider than the screen: then it scrolls to its last column.
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    int cellsW = 0, cellsH = grid->GetColLabelSize();
+    for (int c = 0; c <= lastCol; ++c) cellsW += grid->GetColSize(c);
+    for (int r = 0; r <= lastRow; ++r) cellsH += grid->GetRowSize(r);
+    if (cellsW < screen.width * 8 / 10 && cellsH < screen.height * 8 / 10) {
+      EXPECT_TRUE(grid->IsVisible(lastRow, lastCol, true)) << "grid " << grid->GetSize().x << "x" << grid->GetSize().y;
+      EXPECT_TRUE(grid->IsVisible(lastRow, 0, true));
+      EXPECT_TRUE(grid->IsVisible(0, lastCol, true));
+      SaveTableShot(*static_cast<wxTopLevelWindow*>(dlg), *grid, table.shot);
+    } else {
+      grid->MakeCellVisible(lastRow, lastCol);
+      EXPECT_TRUE(RunEventsUntil([&] { return grid->IsVisible(lastRow, lastCol, true); }, 3000));
+    }
+    dlg->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(table.kind) == nullptr; }, 5000));
+  }
+  // Taller than the screen: the window stays on it, and the grid scrolls to the last row.
+  for (int n = 30; n < 100; ++n) doc_->m_pNets->AddNet("NET" + std::to_string(n));
+  Command(ID_NETLIST_TABLE);
+  auto* netlist = dynamic_cast<CNetlistTableDlg*>(window_->GetTableWindows().GetWindow(TableKind::kNetlist));
+  ASSERT_NE(netlist, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return netlist->IsShownOnScreen(); }));
+  Settle();
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  EXPECT_LE(netlist->GetSize().y, screen.height);
+  wxGrid* grid = netlist->Grid();
+  const int lastRow = grid->GetNumberRows() - 1;
+  EXPECT_FALSE(grid->IsVisible(lastRow, 0, true));
+  grid->MakeCellVisible(lastRow, grid->GetNumberCols() - 1);
+  EXPECT_TRUE(RunEventsUntil([&] { return grid->IsVisible(lastRow, grid->GetNumberCols() - 1, true); }, 3000));
+  SaveTableShot(*netlist, *grid, "table-netlist-scrolled");
+  netlist->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(TableKind::kNetlist) == nullptr; }, 5000));
+  Settle();
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 

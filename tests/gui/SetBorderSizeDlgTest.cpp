@@ -23,12 +23,12 @@ TEST(SetBorderSizeDlgTest, OkGivesTheBorderAndEscGivesNone) {
       dlg.Hide();
       return wxID_OK;
     });
-    SetBorderSizeDlg dlg(nullptr);
+    SetBorderSizeDlg dlg(nullptr, 1000000);
     EXPECT_EQ(dlg.Run(), MmToUnits(0.35));
   }
   {
     DialogScript<SetBorderSizeDlg> play([](SetBorderSizeDlg&) { return wxID_CANCEL; });  // Esc or the close box
-    SetBorderSizeDlg dlg(nullptr);
+    SetBorderSizeDlg dlg(nullptr, 1000000);
     EXPECT_EQ(dlg.Run(), std::nullopt);
   }
 }

@@ -51,7 +51,7 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
       const wxImage shot = ShowAndCapture(dlg, &dlg);
       shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/set-grid.png", wxBITMAP_TYPE_PNG);
       dlg.Hide();
-      dlg.Ok();
+      EXPECT_TRUE(dlg.Ok());
       return wxID_OK;
     });
     SetGridDlg dlg(nullptr, doc);

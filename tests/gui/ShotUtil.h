@@ -13,10 +13,13 @@
 // context: the screen of a server without a compositor may still show older pictures.
 inline wxImage ShowAndCapture(wxTopLevelWindow& window, wxWindow* painted) {
   int paints = 0;
-  painted->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& e) {
+  // The counter lives on this stack: the handler goes with it, or a later paint of a window that stays writes into
+  // freed memory.
+  auto count = [&paints](wxPaintEvent& e) {
     ++paints;
     e.Skip();
-  });
+  };
+  painted->Bind(wxEVT_PAINT, count);
   window.Move(0, 0);
   window.Show();
   window.Raise();
@@ -30,6 +33,7 @@ inline wxImage ShowAndCapture(wxTopLevelWindow& window, wxWindow* painted) {
     }
     return paintedOnce && sincePaint.Time() > 300;
   }));
+  painted->Unbind(wxEVT_PAINT, count);
   const wxSize size = window.GetSize();
   wxBitmap bitmap(size);
   wxMemoryDC memory(bitmap);

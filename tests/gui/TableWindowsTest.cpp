@@ -123,6 +123,9 @@ TEST_F(TableWindowsTest, EditTextProposesTheWorkLayer) {
   model.m_pDoc = doc.get();
   model.m_strText = "HELLO";
   model.m_strLayer = layers.GetLayerName(22);
+  model.m_strSize = "2.000 mm";
+  model.m_strWidth = "0.200 mm";
+  model.m_strRotation = " 0.000";
   WxTextDlg dlg(nullptr, model);
   const int code = RunDriven(dlg, [&] {
     EXPECT_EQ(dlg.LayerCombo()->GetValue(), wxString::FromUTF8(layers.GetLayerName(21)));

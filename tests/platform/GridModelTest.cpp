@@ -87,23 +87,25 @@ TEST(GridModel, ColumnsSizeToTheirWidestTextAtLeastTen) {
   EXPECT_EQ(grid.GetTotalColWidth(), 25 + 99);
 }
 
-TEST(FitWindowStep, OnlyShrinks) {
+TEST(FitClientToGrid, ShowsTheWholeGridUpToTheLimitAndRoomForTheScrollBarsBeyond) {
   struct Case {
     int gridW, gridH;
-    WindowSize window, client, expected;
+    WindowSize expected;
   };
+  const WindowSize border{2, 2};
+  const WindowSize limit{800, 600};
+  const int bar = 15;
   const Case cases[] = {
-      {200, 100, {400, 300}, {390, 270}, {200 + 10 + 7, 100 + 30 + 7}},
-      {500, 100, {400, 300}, {390, 270}, {400, 100 + 30 + 7 + 24}},  // too wide: room for a scroll bar below
-      {200, 500, {400, 300}, {390, 270}, {200 + 10 + 7 + 24, 300}},
-      {500, 500, {400, 300}, {390, 270}, {400, 300}},
-      {385, 268, {400, 300}, {390, 270}, {400, 300}},  // nearly a fit: never larger
+      {200, 100, {202, 102}},         // small: exactly the grid, never the size it was made with
+      {900, 100, {800, 102 + 15}},    // too wide: a bar below the last row
+      {200, 700, {202 + 15, 600}},    // too tall: a bar beside the last column
+      {900, 700, {800, 600}},         // both
+      {790, 700, {800, 600}},         // the vertical bar makes it too wide: both bars
+      {798, 598, {800, 600}},         // a fit to the pixel, no bar
+      {900, 590, {800, 600}},         // the horizontal bar makes it too tall
   };
   for (const Case& c : cases) {
-    const WindowSize fitted = FitWindowStep(c.gridW, c.gridH, c.window, c.client);
-    EXPECT_EQ(fitted, c.expected) << c.gridW << "x" << c.gridH;
-    EXPECT_LE(fitted.width, c.window.width);
-    EXPECT_LE(fitted.height, c.window.height);
+    EXPECT_EQ(FitClientToGrid(c.gridW, c.gridH, border, limit, bar), c.expected) << c.gridW << "x" << c.gridH;
   }
 }
 

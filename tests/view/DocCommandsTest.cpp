@@ -308,10 +308,14 @@ TEST_F(DocCommandsViewTest, BoardSizeSetsTheOutlineFromTheTypedSizes) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(view->calls, (std::vector<std::string>{"save", "restore"}));
 
-  // Not numbers: 0 (the texts read as lengths).
-  host.sizeAnswer = {"x", "y"};
-  router.Send(ID_BOARD_SIZE);
-  EXPECT_EQ(doc->GetBoardWidth(), 0);
+  // Sides that are no numbers (read as 0), below 0 or beyond 1 m make no board.
+  for (const BoardSizeRequest& bad :
+       {BoardSizeRequest{"x", "y"}, BoardSizeRequest{"-50", "80"}, BoardSizeRequest{"100", "1001"}}) {
+    host.sizeAnswer = bad;
+    router.Send(ID_BOARD_SIZE);
+    EXPECT_EQ(doc->GetBoardWidth(), MmToUnits(100)) << bad.sizeX;
+    EXPECT_EQ(doc->GetBoardHeight(), MmToUnits(80)) << bad.sizeY;
+  }
 
   host.sizeEnd = DocCommandHost::BoardSizeEnd::kCancel;
   doc->SetBoardRect(0, 0, 7, 7);

@@ -31,7 +31,11 @@ TEST(MenuTable, BothMenusHoldEveryCommandOnceWithAPromptAndATopLevelOrder) {
   std::vector<std::string> tops;
   for (const MenuItem& m : GetMenuResource(kMenuNoDesign)) tops.push_back(MenuTextPlain(m.text));
   EXPECT_EQ(tops, (std::vector<std::string>{"File", "View", "Help"}));
-  EXPECT_EQ(GetMenuResource(kMenuDesign).size(), 14u);
+  EXPECT_EQ(GetMenuResource(kMenuDesign).size(), 13u);
+  // The design windows are tabs that show one at a time: no Window menu offers to cascade or tile them.
+  for (int resource : {kMenuNoDesign, kMenuDesign, kMenuShapeEdit})
+    for (unsigned id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT})
+      EXPECT_EQ(FindMenuItem(resource, id), nullptr) << resource << " " << id;
   EXPECT_TRUE(GetMenuResource(999).empty());
 
   // Open Backup: the frame's own in 213, the design's in 210.
@@ -45,7 +49,7 @@ TEST(MenuTable, ShapeEditMenuHasTheWorkspaceInsteadOfTheBoardCommands) {
   std::vector<std::string> tops;
   for (const MenuItem& m : GetMenuResource(kMenuShapeEdit)) tops.push_back(MenuTextPlain(m.text));
   EXPECT_EQ(tops, (std::vector<std::string>{"File", "Edit", "View", "Settings", "Workspace", "Lines", "Pads", "Tracks",
-                                            "Window", "Help"}));
+                                            "Help"}));
   for (unsigned id : {33120u, ID_BOARD_LAYER_TABLE, ID_COMP_SHAPE_TABLE, ID_PADS_ADD_MANUALLY, ID_LINES_EDIT})
     EXPECT_NE(FindMenuItem(kMenuShapeEdit, id), nullptr) << id;
   for (unsigned id : {ID_BOARD_MIRROR, ID_NETLIST_TABLE, ID_COMP_TABLE}) EXPECT_EQ(FindMenuItem(kMenuShapeEdit, id), nullptr) << id;
@@ -98,6 +102,8 @@ TEST(MenuTable, ToolbarImagesStayInsideTheBitmap) {
 TEST(MenuTable, EveryHelpTopicCommandHasAMenuEntry) {
   for (const HelpTopic& topic : HelpTopicTable()) {
     if (topic.id == ID_FILE_MRU_FILE1) continue;
+    // The book keeps its pages on cascading and tiling windows, which design tabs cannot do.
+    if (topic.id >= ID_WINDOW_CASCADE && topic.id <= ID_WINDOW_TILE_VERT) continue;
     EXPECT_TRUE(FindMenuItem(kMenuDesign, topic.id) || FindMenuItem(kMenuNoDesign, topic.id))
         << topic.id << " " << topic.topic;
   }

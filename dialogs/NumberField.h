@@ -1,0 +1,47 @@
+#pragma once
+// The number fields of the dialogs: read in the C locale as the dialogs always read them (the
+// number at the start, a unit word after it ignored, no number reads 0), then checked against the
+// field's range. The first field out of range gives a message naming it and its range; the dialog
+// shows it, stays open and stores nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A board's side as typed: more than 0, at most 1 m.
+inline constexpr int kMaxBoardSide = 100000000;
+
+class FieldReader {
+ public:
+  // unit: the display unit of the length fields (0 inch, 1 mm, 2 mil).
+  explicit FieldReader(int unit = 1) : m_unit(unit) {}
+
+  // A length from min to max units. above: min itself is refused (a size must be more than 0).
+  // Out of range, the value is 0 and the message is kept.
+  int Length(std::string_view field, std::string_view text, int min, int max, bool above = false);
+  // A length the dialog keeps as a number (a field shows it rounded): true when from min to max.
+  bool CheckLength(std::string_view field, int64_t units, int min, int max);
+  // A whole number from min to max (a count).
+  int Count(std::string_view field, std::string_view text, int min, int max);
+  // A number with decimals (an angle, a scale), shown in the message with that many decimals.
+  double Number(std::string_view field, std::string_view text, double min, double max, int decimals);
+
+  bool Ok() const { return m_message.empty(); }
+  // The first field's refusal, empty while every field is good.
+  const std::string& Message() const { return m_message; }
+  // Shows the refusal in a warning box with the dialog's title; true when every field was good.
+  bool Report(const std::string& title) const;
+
+  // A limit as the messages show it, in the display unit's form (two decimals of a mil where the
+  // limit is no whole mil), rounded toward the inside of the range: down for the upper limit, up
+  // for the lower one.
+  static std::string RangeText(int unit, int units, bool upper);
+
+ private:
+  // Only the first refusal is kept: the message names the first bad field.
+  void Refuse(std::string message);
+  void RefuseLength(std::string_view field, int min, int max, bool above);
+
+  std::string m_message;
+  int m_unit;
+};

@@ -1,0 +1,475 @@
+// Number fields of the dialogs: how a typed value is read and checked, and, dialog by dialog, that
+// a value out of its field's range is refused with a message naming the field and the range while
+// nothing is stored.
+#include "dialogs/NumberField.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/GridArr.h"
+#include "core/Units.h"
+#include "dialogs/ComponentDialogs.h"
+#include "dialogs/MoveUserOffset.h"
+#include "dialogs/NameDialogs.h"
+#include "dialogs/NewDesign.h"
+#include "dialogs/OutputJobEdit.h"
+#include "dialogs/PadArrays.h"
+#include "dialogs/PlaneProperties.h"
+#include "dialogs/SetGrid.h"
+#include "dialogs/SmallDialogs.h"
+#include "dialogs/TextDialogs.h"
+#include "document/DocFixture.h"
+#include "edit/EditRules.h"
+#include "edit/InputRectangle.h"
+#include "edit/LineTool.h"
+#include "io/PrinterQuery.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+
+namespace number_field_test {
+
+TEST(NumberFieldTest, LengthsAreCheckedInTheDisplayUnit) {
+  struct Case {
+    int unit;
+    const char* text;
+    int min, max;
+    bool above;
+    int value;            // when taken
+    const char* message;  // when refused
+  };
+  const Case cases[] = {
+      {1, "0.05", 5000, 1000000, false, 5000, nullptr},
+      {1, "5 mm", 5000, 1000000, false, 500000, nullptr},  // a unit word after the number
+      {1, "0.049", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
+      {1, "1e30", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
+      {2, "1", 5000, 1000000, false, 0, "Width must lie between 1.97 mil and 393.70 mil."},
+      {0, "abc", 0, 254000, false, 0, nullptr},  // no number reads 0, and 0 is in range
+      {0, "abc", 0, 254000, true, 0, "Width must lie above 0.0000 inch, up to 0.1000 inch."},
+      {1, "-0.001", -100000, 100000, false, -100, nullptr},
+      {1, "1,5", 0, 100000, false, 100000, nullptr},  // C locale: the number ends at the comma
+  };
+  for (const Case& c : cases) {
+    FieldReader fields(c.unit);
+    const int v = fields.Length("Width", c.text, c.min, c.max, c.above);
+    EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(fields.Message(), c.message ? c.message : "") << c.text;
+  }
+}
+
+TEST(NumberFieldTest, NumbersAndTheFirstRefusalWins) {
+  FieldReader fields;
+  EXPECT_DOUBLE_EQ(fields.Number("Rotation", "-22.5", -360, 360, 3), -22.5);
+  EXPECT_TRUE(fields.Ok());
+  fields.Number("Rotation", "1e400", -360, 360, 3);
+  fields.Length("Size", "-1", 0, 100, false);
+  EXPECT_EQ(fields.Message(), "Rotation must lie between -360.000 and 360.000.");
+}
+
+// Dialog by dialog: each bad text gives OK false and a message holding the expected text.
+class BadValuesTest : public DocTestBase {
+ protected:
+  void SetUp() override {
+    doc = MakeDoc();
+    doc->m_nUnits = 1;
+    doc->SetBoardRect(0, 0, MmToUnits(100), MmToUnits(80));
+  }
+  void ExpectRefused(bool ok, const std::string& message, const std::string& text) {
+    EXPECT_FALSE(ok) << text;
+    ASSERT_EQ(shell.messages.size(), ++refusals) << text;
+    EXPECT_EQ(shell.messages.back().text, message) << text;
+  }
+
+  // R1 with one pin, at (5 mm, 2 mm).
+  void AddResistor() {
+    CShapeLib& lib = *doc->m_pCacheLib;
+    const int shape = lib.AddShape("RES");
+    lib.AddShapePad(shape, 0, 0, 0, 0);
+    lib.UpdateShapeRect(shape);
+    doc->m_pComponents->AddNewWithShape(shape);
+    doc->m_pComponents->SetPos(0, MmToUnits(5), MmToUnits(2));
+    doc->m_pComponents->SetText(0, 0, "R1");
+  }
+
+  std::unique_ptr<CKyraxDoc> doc;
+  size_t refusals = 0;
+};
+
+TEST_F(BadValuesTest, SetBorderSizeRefusesBordersThatLeaveNoPlane) {
+  CEditPlaneSetBorderSizeDlg dlg;
+  dlg.m_choices = CEditPlaneSetBorderSizeDlg::DefaultChoices();
+  dlg.OnInitDialog();
+  dlg.m_nMaxBorder = CEditPlaneSetBorderSizeDlg::MaxBorder(*doc);
+  for (const char* bad : {"-5", "40", "1e30"}) {
+    dlg.m_strText = bad;
+    ExpectRefused(dlg.OnOK(), "Border must lie between 0.000 mm and 39.999 mm.", bad);
+  }
+  for (const char* good : {"0", "", "39.999", "0.2 mm"}) {
+    dlg.m_strText = good;
+    EXPECT_TRUE(dlg.OnOK()) << good;
+  }
+  EXPECT_EQ(shell.messages.size(), refusals);
+}
+
+TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
+  auto added = std::make_unique<CPour>(-1, 1, 1500000, 2500000, CPour::kFillCross, 30100, 60000, 45000);
+  added->Outline() = {{0, 0}, {5000000, 0}, {5000000, 5000000}, {0, 5000000}, {0, 0}};
+  doc->GetPlanes().push_back(std::move(added));
+  doc->m_nCurPlane = 0;
+  doc->SetModifiedFlag(false);
+  const CPour& plane = *doc->GetPlanes()[0];
+  using D = CPlanePropertiesDlg;
+  struct Case {
+    std::string D::*field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&D::m_strMinSpace, "-1", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
+      {&D::m_strMinSpace, "5.001", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
+      {&D::m_strPenWidth, "abc", "Pen Width must lie between 0.100 mm and 1.000 mm."},
+      {&D::m_strPenWidth, "1.5", "Pen Width must lie between 0.100 mm and 1.000 mm."},
+      {&D::m_strHatchGrid, "0.2", "Hatch Grid must lie between 0.301 mm and 2.540 mm."},
+      {&D::m_strHatchGrid, "-0.9", "Hatch Grid must lie between 0.301 mm and 2.540 mm."},
+      {&D::m_strHatchRotation, "400", "Hatch Rotation must lie between -360.000 and 360.000."},
+      {&D::m_strSeedX, "-0.001", "Start X must lie between 0.000 mm and 100.000 mm."},
+      {&D::m_strSeedY, "80.01", "Start Y must lie between 0.000 mm and 80.000 mm."},
+  };
+  for (const Case& c : cases) {
+    D dlg(*doc);
+    dlg.OnInitDialog();
+    dlg.m_strName = "Renamed";
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(plane.GetName(), "Plane 1");
+    EXPECT_EQ(plane.GetMinSpace(), 0);
+    EXPECT_EQ(plane.GetPenWidth(), 30100);
+    EXPECT_EQ(plane.GetHatchGrid(), 60000);
+    EXPECT_EQ(plane.GetHatchRotation(), 45000);
+    EXPECT_EQ(plane.GetSeed(), CPoint(1500000, 2500000));
+    EXPECT_TRUE(plane.GetFilledPolygons().empty());
+    EXPECT_FALSE(doc->IsModified());
+  }
+  // A clearance of 0 is one: text that is no number reads 0 there. The hatch fields of a solid
+  // plane are not the user's to type and are not checked.
+  D dlg(*doc);
+  dlg.OnInitDialog();
+  dlg.m_strMinSpace = "none";
+  dlg.OnSolid();
+  dlg.m_strHatchGrid = "0";
+  ASSERT_TRUE(dlg.ApplyToPlane());
+  EXPECT_EQ(plane.GetMinSpace(), 0);
+  EXPECT_EQ(plane.GetHatchGrid(), 30100);
+  EXPECT_EQ(shell.messages.size(), refusals);
+}
+
+TEST_F(BadValuesTest, NewDesignRefusesBoardSizesBeforeWritingAnything) {
+  const std::filesystem::path base = TestDir();
+  struct Case {
+    const char* x;
+    const char* y;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"-50", "abc", "Boardsize X must lie above 0.000 mm, up to 1000.000 mm."},
+      {"50", "abc", "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm."},
+      {"0", "40", "Boardsize X must lie above 0.000 mm, up to 1000.000 mm."},
+      {"50", "1000.001", "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm."},
+  };
+  for (const Case& c : cases) {
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog((base / "designs").string(), "", base.string());
+    dlg.m_sizeFromTemplate = 0;
+    dlg.m_sizeX = c.x;
+    dlg.m_sizeY = c.y;
+    std::vector<std::string> asked;
+    NewDesignUi ui;
+    ui.askYesNo = ui.askOkCancel = [&asked](const std::string& q) {
+      asked.push_back(q);
+      return true;
+    };
+    ExpectRefused(dlg.OnOK(ui), c.message, std::string(c.x) + " x " + c.y);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(base / "designs"));
+    EXPECT_EQ(doc->GetBoardWidth(), MmToUnits(100));
+    EXPECT_EQ(doc->GetBoardHeight(), MmToUnits(80));
+  }
+}
+
+TEST_F(BadValuesTest, SetGridKeepsTheStepOnARefusal) {
+  CGridArr& grids = doc->GetGrids();
+  double x0 = 0, y0 = 0;
+  grids.GetCurSnapStep(&x0, &y0);
+  struct Case {
+    bool linked;
+    const char* x;
+    const char* y;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, "-1", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
+      {true, "abc", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
+      {false, "1", "0", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
+      {false, "1", "10001", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
+  };
+  for (const Case& c : cases) {
+    CSetGridDlg dlg(*doc);
+    dlg.OnInitDialog();
+    dlg.m_bLinked = c.linked ? 1 : 0;
+    dlg.m_strX = c.x;
+    if (!c.linked) dlg.m_strY = c.y;
+    dlg.OnKillFocusX();  // a text left is shown reformatted, and still checked
+    ExpectRefused(dlg.OnOK(), c.message, c.x + std::string(" ") + c.y);
+    double x = 0, y = 0;
+    grids.GetCurSnapStep(&x, &y);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+  }
+}
+
+TEST_F(BadValuesTest, MoveUserOffsetKeepsTheOriginInTheCoordinateRange) {
+  AddResistor();
+  doc->m_nGridOriginX = 11;
+  doc->m_nGridOriginY = 22;
+  for (const char* bad : {"-10005.001", "9995.001", "1e12"}) {
+    CMoveUserOffsetDlg dlg(*doc);
+    dlg.OnInitDialog();
+    dlg.m_strX = bad;
+    ExpectRefused(dlg.OnOK(), "X must lie between -10005.000 mm and 9995.000 mm.", bad);
+    EXPECT_EQ(doc->m_nGridOriginX, 11);
+    EXPECT_EQ(doc->m_nGridOriginY, 22);
+  }
+}
+
+TEST_F(BadValuesTest, NewShapeKeepsTheLastSizes) {
+  NewShapeSettings kept;
+  for (const char* bad : {"-1", "0", "x"}) {
+    CEditNewShapeDlg dlg(kept);
+    dlg.OnInitDialog();
+    dlg.m_strHeight = bad;
+    dlg.m_nOutline = CEditNewShapeDlg::kCircle;
+    ExpectRefused(dlg.OnOK(), "Height must lie above 0.000 mm, up to 1000.000 mm.", bad);
+    EXPECT_EQ(kept.height, MmToUnits(10.0));
+    EXPECT_EQ(kept.outline, CEditNewShapeDlg::kRectangle);
+  }
+}
+
+TEST_F(BadValuesTest, TextDialogsNameTheBadField) {
+  CComponentArray& comps = doc->GetComponentArray();
+  const int typeHeight = comps.GetTextHeight(1);
+  CTextCompDlg comp(*doc);
+  comp.OnInitDialog();
+  comp.m_strSize[1] = "0";
+  ExpectRefused(comp.OnOK(), "Type Size must lie above 0.000 mm, up to 100.000 mm.", "type size");
+  EXPECT_EQ(comps.GetTextHeight(1), typeHeight);
+  comp.m_strSize[1] = "1";
+  comp.m_strPen[2] = "-0.1";
+  ExpectRefused(comp.OnOK(), "Shape Pen (width) must lie between 0.000 mm and 10.000 mm.", "shape pen");
+  EXPECT_EQ(comps.GetTextHeight(1), typeHeight);
+
+  struct Case {
+    std::string CTextDlg::*field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&CTextDlg::m_strSize, "0", "Size must lie above 0.000 mm, up to 100.000 mm."},
+      {&CTextDlg::m_strWidth, "-0.1", "Width must lie between 0.000 mm and 10.000 mm."},
+      {&CTextDlg::m_strRotation, "720", "Rotation must lie between -360.000 and 360.000."},
+  };
+  for (const Case& c : cases) {
+    CTextDlg dlg;
+    dlg.m_pDoc = doc.get();
+    dlg.m_strSize = "2";
+    dlg.m_strWidth = "0.2";
+    dlg.m_strRotation = "90";
+    EXPECT_TRUE(dlg.OnOK());
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+  }
+}
+
+TEST_F(BadValuesTest, CreateRectangleNeedsASizeAbove0) {
+  InputRectangleData data;
+  data.caption = "Create Circle";
+  data.circle = true;
+  data.x = data.y = "0";
+  data.width = "10";
+  data.height = "-1";  // a circle's height follows its width
+  EXPECT_TRUE(data.Check());
+  for (const char* bad : {"0", "-10", "abc"}) {
+    data.width = bad;
+    ExpectRefused(data.Check(), "Width must lie above 0.000 mm, up to 10000.000 mm.", bad);
+    EXPECT_EQ(shell.messages.back().caption, "Create Circle");
+  }
+  data.circle = false;
+  data.width = "10";
+  ExpectRefused(data.Check(), "Height must lie above 0.000 mm, up to 10000.000 mm.", "height");
+  data.height = "10";
+  data.x = "1e30";
+  ExpectRefused(data.Check(), "Position X must lie between -10000.000 mm and 10000.000 mm.", "x");
+}
+
+TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
+  for (const char* good : {"90", "-360", "", "45.5"}) EXPECT_TRUE(CheckTypedRotation(good)) << good;
+  for (const char* bad : {"360.001", "-720", "1e400"}) {
+    ExpectRefused(CheckTypedRotation(bad), "Degrees must lie between -360.000 and 360.000.", bad);
+  }
+}
+
+TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
+  ScriptedPrinterQuery printers;
+  using D = CNewOutputJobDlg;
+  struct Case {
+    std::string D::*field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&D::m_strScale, "0.05", "Scale must lie between 0.1 and 100.0."},
+      {&D::m_strScale, "abc", "Scale must lie between 0.1 and 100.0."},
+      {&D::m_strScale, "1e9", "Scale must lie between 0.1 and 100.0."},
+      {&D::m_strOffsetX, "-40", "Offset X must lie between -39.3700 inch and 39.3700 inch."},
+      {&D::m_strOffsetY, "1e30", "Offset Y must lie between -39.3700 inch and 39.3700 inch."},
+  };
+  for (const Case& c : cases) {
+    D dlg(printers);
+    dlg.m_bPageEnabled = true;
+    dlg.m_strOffsetX = dlg.m_strOffsetY = "0";
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    dlg.m_bPageEnabled = false;  // a device without a page: the fields are not the user's
+    EXPECT_TRUE(dlg.OnOK()) << c.text;
+  }
+}
+
+TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
+  AddResistor();
+  CComponentArray& comps = *doc->m_pComponents;
+  const CPoint pos = comps.GetPos(0);
+  const int rotation = comps.GetRotation(0);
+  using D = CComponentPropertiesDlg;
+  struct Case {
+    std::string D::*field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&D::m_strPosX, "1e30", "Position X must lie between -10000.000 mm and 10000.000 mm."},
+      {&D::m_strPosY, "-10000.001", "Position Y must lie between -10000.000 mm and 10000.000 mm."},
+      {&D::m_strRotation, "361", "Rotation must lie between -360.000 and 360.000."},
+  };
+  for (const Case& c : cases) {
+    D dlg(*doc, 0);
+    dlg.OnInitDialog();
+    dlg.m_strType = "CHANGED";
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(comps.GetPos(0), pos);
+    EXPECT_EQ(comps.GetRotation(0), rotation);
+    EXPECT_NE(comps.GetComponent(0)->GetType(), "CHANGED");
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+
+  comps.SetCurComp(0);
+  CCompSetPosDlg setPos(*doc);
+  setPos.OnInitDialog();
+  EXPECT_TRUE(setPos.OnOK());
+  setPos.OnRelativeY("1e30");
+  ExpectRefused(setPos.OnOK(), "Y Absolute must lie between -10000.000 mm and 10000.000 mm.", "set position");
+  setPos.OnRelativeY("0");
+  setPos.OnAbsoluteX("-10000.001");
+  ExpectRefused(setPos.OnOK(), "X Absolute must lie between -10000.000 mm and 10000.000 mm.", "set position");
+  EXPECT_EQ(comps.GetPos(0), pos);
+
+  using M = CCompMoveCircularDlg;
+  struct CircleCase {
+    std::string M::*field;
+    const char* text;
+    const char* message;
+  };
+  const CircleCase circle[] = {
+      {&M::m_strRadius, "0", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
+      {&M::m_strRadius, "-12.7", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
+      {&M::m_strCenterX, "1e30", "Center X must lie between -10000.000 mm and 10000.000 mm."},
+      {&M::m_strBegin, "400", "Angle begin must lie between -360.000 and 360.000."},
+      {&M::m_strEnd, "1e400", "Angle end must lie between -720.000 and 720.000."},
+  };
+  for (const CircleCase& c : circle) {
+    M dlg(*doc);
+    dlg.OnInitDialog();
+    dlg.MoveToCircle({0});
+    dlg.*c.field = c.text;
+    ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(comps.GetPos(0), pos);
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+}
+
+TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {
+  CNet& net = *doc->GetNetList().GetCurNet();
+  const int points = net.GetPointCount();
+  const int lines = doc->GetDrawRecArray().GetSize();
+  struct Case {
+    std::function<bool()> ok;  // sets the field and presses OK
+    const char* message;
+  };
+  auto rect = [this](std::string CDlgAddPadArray::*field, const char* text) {
+    return [this, field, text] {
+      CDlgAddPadArray dlg(*doc);
+      dlg.*field = text;
+      return dlg.OnOK();
+    };
+  };
+  auto circle = [this](std::string CDlgAddPadArrayCircular::*field, const char* text) {
+    return [this, field, text] {
+      CDlgAddPadArrayCircular dlg;
+      dlg.Init(*doc);
+      dlg.*field = text;
+      return dlg.Place(*doc);
+    };
+  };
+  auto coil = [this](std::string CPlaceCoilDlg::*field, const char* text) {
+    return [this, field, text] {
+      CPlaceCoilDlg dlg;
+      dlg.Init(*doc);
+      dlg.*field = text;
+      return dlg.AddCoil(*doc);
+    };
+  };
+  const Case cases[] = {
+      {rect(&CDlgAddPadArray::m_strXCount, "0"), "X Number of Pads must lie between 1 and 10000."},
+      {rect(&CDlgAddPadArray::m_strYCount, "-3"), "Y Number of Pads must lie between 1 and 10000."},
+      {rect(&CDlgAddPadArray::m_strPadRotation, "720"), "Rotation Pads must lie between -360.000 and 360.000."},
+      {circle(&CDlgAddPadArrayCircular::m_strCount, "abc"), "Number of Pads must lie between 1 and 10000."},
+      {circle(&CDlgAddPadArrayCircular::m_strRadius, "-12.7"),
+       "Radius must lie above 0.000 mm, up to 10000.000 mm."},
+      {coil(&CPlaceCoilDlg::m_strWindings, "0"), "Number of Windings must lie between 1 and 1000."},
+      {coil(&CPlaceCoilDlg::m_strInner, "-1"), "Inner Diameter must lie between 0.001 mm and 10000.000 mm."},
+  };
+  for (const Case& c : cases) {
+    ExpectRefused(c.ok(), c.message, c.message);
+    EXPECT_EQ(net.GetPointCount(), points);
+    EXPECT_EQ(doc->GetDrawRecArray().GetSize(), lines);
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+  CopyArrayRequest copy;
+  copy.rows = "0";
+  EXPECT_EQ(CCopySelectedDlg::Check(copy, 1), "Rows (Y) must lie between 1 and 1000.");
+
+  // The coil of the graphic-lines tool.
+  CoilDialogData data{"1", "10", "10", false, 1};
+  EXPECT_TRUE(data.Check());
+  data.windings = "1001";
+  ExpectRefused(data.Check(), "Windings must lie between 1 and 1000.", "windings");
+  data.windings = "10";
+  data.outer = "-10";
+  ExpectRefused(data.Check(), "Outer diameter must lie between 0.001 mm and 10000.000 mm.", "outer");
+}
+
+}  // namespace number_field_test

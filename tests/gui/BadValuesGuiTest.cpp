@@ -1,0 +1,129 @@
+// Bad numbers typed in the program's dialogs: OK shows a message naming the field and its range,
+// the dialog stays open (still in its modal loop) and the design is left as it was.
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+#include "DialogScript.h"
+#include "FrameFixture.h"
+#include "SettledShot.h"
+#include "core/Units.h"
+#include "document/ProgramEngines.h"
+#include "model/Pour.h"
+#include "ui/NewDesignDlg.h"
+#include "ui/PlanePropertiesDlg.h"
+#include "ui/SetBorderSizeDlg.h"
+
+namespace bad_values_gui_test {
+
+class BadValuesGuiTest : public FrameFixture {
+ protected:
+  // OK as its button sends it; the dialog must stay in its modal loop with the message shown.
+  void PressOkRefused(wxDialog& dlg, const std::string& message) {
+    const size_t before = shell_.messages.size();
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dlg.FindWindow(wxID_OK));
+    dlg.ProcessWindowEvent(ok);
+    EXPECT_TRUE(dlg.IsModal());
+    ASSERT_EQ(shell_.messages.size(), before + 1);
+    EXPECT_EQ(shell_.messages.back().text, message);
+  }
+  ProgramEngines engines_;
+
+  void ClickBoard(int x, int y) {
+    board_->GetView().OnMouseMove(x, y, {});
+    board_->GetView().OnLButtonDown(x, y, {});
+    board_->GetView().OnLButtonUp(x, y, {});
+  }
+};
+
+TEST_F(BadValuesGuiTest, FullBoardPlaneAndPlanePropertiesRefuseBadNumbers) {
+  env_.engines = &engines_;
+  OpenDesign();
+  const size_t planes = doc_->m_pPlanes.size();
+  // Half the smaller side, in whole thousandths of a millimetre.
+  const int side = std::min(doc_->GetBoardWidth(), doc_->GetBoardHeight());
+  const std::string range = "Border must lie between 0.000 mm and " + FormatLength(1, (side / 2 - 1) / 100 * 100) + ".";
+  ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
+  {
+    LiveDialogScript<SetBorderSizeDlg> play([&](SetBorderSizeDlg& dlg) {
+      dlg.Combo()->SetValue("-5");
+      PressOkRefused(dlg, range);
+      SettledScreenshot(&dlg, "bad-border");
+      dlg.Combo()->SetValue("1e30");
+      PressOkRefused(dlg, range);
+      dlg.EndModal(wxID_CANCEL);  // Esc
+    });
+    ClickBoard(200, 200);
+    EXPECT_EQ(play.Entered(), 1);
+  }
+  EXPECT_EQ(doc_->m_pPlanes.size(), planes);
+
+  // A border in range is taken by the dialog's own OK.
+  {
+    LiveDialogScript<SetBorderSizeDlg> play([&](SetBorderSizeDlg& dlg) {
+      dlg.Combo()->SetValue("0.5");
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      dlg.ProcessWindowEvent(ok);
+    });
+    ClickBoard(200, 200);
+  }
+  ASSERT_EQ(doc_->m_pPlanes.size(), planes + 1);
+  const CPour& plane = *doc_->m_pPlanes.back();
+
+  // Plane Properties, in the design's unit (mil): each bad field is named, and the plane keeps
+  // its settings.
+  ASSERT_EQ(doc_->GetDisplayUnit(), 2);
+  const int pen = plane.GetPenWidth(), space = plane.GetMinSpace();
+  const CPoint seed = plane.GetSeed();
+  const std::string name = plane.GetName();
+  {
+    LiveDialogScript<WxPlanePropertiesDlg> play([&](WxPlanePropertiesDlg& dlg) {
+      using W = WxPlanePropertiesDlg;
+      dlg.Text(W::kIdName)->ChangeValue("Renamed");
+      dlg.Text(W::kIdMinSpace)->ChangeValue("-1");
+      PressOkRefused(dlg, "Minimal Space must lie between 0 mil and 196.85 mil.");
+      dlg.Text(W::kIdMinSpace)->ChangeValue("10");
+      dlg.Text(W::kIdPenWidth)->ChangeValue("abc");
+      PressOkRefused(dlg, "Pen Width must lie between 3.94 mil and 39.37 mil.");
+      SettledScreenshot(&dlg, "bad-plane-pen");
+      dlg.EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(router_.Send(ID_PLANES_PROPERTIES));
+    EXPECT_EQ(play.Entered(), 1);
+  }
+  EXPECT_EQ(plane.GetName(), name);
+  EXPECT_EQ(plane.GetPenWidth(), pen);
+  EXPECT_EQ(plane.GetMinSpace(), space);
+  EXPECT_EQ(plane.GetSeed(), seed);
+}
+
+TEST_F(BadValuesGuiTest, NewDesignRefusesABoardOfNoSizeAndWritesNothing) {
+  WxNewDesignDialog dialog(frame_);
+  env_.newDesignDialog = &dialog;
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  const int width = doc->GetBoardWidth(), height = doc->GetBoardHeight();
+  LiveDialogScript<NewDesignDlg> play([&](NewDesignDlg& dlg) {
+    dlg.Name()->ChangeValue(wxString::FromUTF8((temp_.Path() / "BAD.PCB").string()));
+    dlg.LeaveName();
+    dlg.SizeFromTemplate()->SetValue(false);
+    dlg.ToggleChecks();
+    dlg.SizeX()->ChangeValue("-50");
+    dlg.SizeY()->ChangeValue("abc");
+    PressOkRefused(dlg, "Boardsize X must lie above 0.000 mm, up to 1000.000 mm.");
+    dlg.SizeX()->ChangeValue("50");
+    dlg.LeaveSize(true);
+    PressOkRefused(dlg, "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm.");
+    SettledScreenshot(&dlg, "bad-new-design");
+    dlg.EndModal(wxID_CANCEL);
+  });
+  EXPECT_FALSE(doc->OnNewDocument());
+  EXPECT_EQ(play.Entered(), 1);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Path() / "BAD.PCB"));
+  EXPECT_EQ(doc->GetBoardWidth(), width);
+  EXPECT_EQ(doc->GetBoardHeight(), height);
+}
+
+}  // namespace bad_values_gui_test

@@ -1,0 +1,67 @@
+#include "ui/DesignFiles.h"
+
+#include <wx/filehistory.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/CommandIds.h"
+#include "core/StringIds.h"
+#include "core/StringTable.h"
+#include "core/Utility.h"
+#include "dialogs/Config.h"
+#include "document/KyraxDoc.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxConvert.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+#include "view/CommandRouter.h"
+#include "view/MainFrameRules.h"
+#include "view/Startup.h"
+
+CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
+  for (CDesignWindow* window : frame_.GetDesignWindows()) {
+    if (window->GetDocument()->GetPathName() == path) {
+      window->Activate();
+      return window->GetDocument();
+    }
+  }
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  if (!doc->OnOpenDocument(path)) {
+    ReportOpenFailure(path);
+    return nullptr;
+  }
+  doc->SetTitle();
+  return frame_.AddDesignWindow(std::move(doc))->GetDocument();
+}
+
+// A design file that could not be read has said why; other kinds are said here.
+void DesignFiles::ReportOpenFailure(const std::string& path) {
+  const std::string text = OpenFailureMessage(path, FileReadable(path));
+  if (!text.empty()) Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+}
+
+void DesignFiles::RegisterCommands(CommandTarget& target) {
+  target.On(ID_FILE_NEW, [this] {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    if (doc->OnNewDocument()) {
+      doc->SetTitle();
+      frame_.AddNewDesignWindow(std::move(doc));
+    }
+  });
+  target.OnUpdate(ID_FILE_NEW, [this](CommandState& s) {
+    s.Enable(env_.newDesignDialog != nullptr || frame_.GetShapeEditRequest() != nullptr);
+  });
+  target.On(ID_FILE_OPEN, [this] {
+    if (!frame_.m_pConfig) return;
+    if (const std::optional<std::string> path = Shell::Get().ChooseFile(OpenDesignRequest(*frame_.m_pConfig)))
+      OpenDocumentFile(*path);
+  });
+  target.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1, [this](unsigned id, uintptr_t) {
+    const size_t index = id - ID_FILE_MRU_FILE1;
+    if (index >= recentFiles_.GetCount()) return;
+    if (!OpenDocumentFile(PathFromWx(recentFiles_.GetHistoryFile(index)))) recentFiles_.RemoveFileFromHistory(index);
+  });
+  target.OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1,
+                       [this](unsigned id, CommandState& s) { s.Enable(id - ID_FILE_MRU_FILE1 < recentFiles_.GetCount()); });
+}
