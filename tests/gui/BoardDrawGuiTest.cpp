@@ -339,6 +339,32 @@ TEST_F(BoardDrawGuiTest, TheToDoListEndsWithItsTotal) {
     EXPECT_EQ(pane->GetItemCount(), static_cast<size_t>(lines) + 2);
   }
   EXPECT_EQ(pane->GetModel().GetTotalLine(), "Total: " + std::to_string(doc_->m_pNets->GetTotalToDo()));
+
+  // The headings stand apart: "ToDo" ends before 35, "NetName" starts at 40, nothing between. R1's
+  // two pins in one net without a track give the list a line.
+  ASSERT_GE(doc_->m_pNets->GetSize(), 2);
+  doc_->SetComponentPadNet(0, 0, 1);
+  doc_->SetComponentPadNet(0, 1, 1);
+  doc_->RebuildNetPins();
+  doc_->m_pNets->UpdateAllSubNets();
+  doc_->m_pNets->BuildToDoList();
+  doc_->UpdateAllViews(0);
+  ASSERT_GT(pane->GetModel().GetRowCount(), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return pane->IsShownOnScreen() && pane->GetClientSize().x > 90; }, 3000));
+  pane->Refresh();
+  pane->Update();
+  RunEventsUntil([] { return false; }, 200);
+  const wxImage shot = CaptureWindow(pane).ConvertToImage();
+  shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/left-pane-todo.png", wxBITMAP_TYPE_PNG);
+  auto inkIn = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = x0; x < x1; ++x) n += shot.GetRed(x, y) < 128 && shot.GetGreen(x, y) < 128 && shot.GetBlue(x, y) < 128;
+    return n;
+  };
+  EXPECT_GT(inkIn(0, 35), 10);
+  EXPECT_EQ(inkIn(35, 40), 0);
+  EXPECT_GT(inkIn(40, 90), 10);
 }
 
 TEST_F(BoardDrawGuiTest, ComponentTextsDrawTheKindAsked) {
