@@ -56,10 +56,10 @@ class ToolbarBoxesTest : public FrameFixture {
     picked.SetString(box->GetString(static_cast<unsigned>(item)));
     box->GetEventHandler()->ProcessEvent(picked);
   }
-  // The frame with its toolbar, once the windows have settled.
+  // The toolbar with its boxes, once the windows have settled.
   void SaveShot(const std::string& name) {
     RunEventsUntil([] { return false; }, 300);
-    EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name,
+    EXPECT_TRUE(CaptureWindow(frame_->GetContextToolBar()).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name,
                                                                  wxBITMAP_TYPE_PNG));
   }
   // The padstack the pad tools place now.
