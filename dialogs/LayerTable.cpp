@@ -56,6 +56,8 @@ bool CLayerTable::Rename(int layer, const std::string& text) {
   if (!m_pDoc->GetLayerArray().GetLayer(layer)) return false;
   if (!m_pDoc->GetLayerArray().RenameLayer(layer, text)) return false;
   m_pDoc->SetModified();
+  // The toolbar's layer box shows the names too.
+  m_pDoc->UpdateLayerCombo();
   return true;
 }
 

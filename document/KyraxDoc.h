@@ -12,6 +12,7 @@
 // plain values here (DcPen, DcBrush, DcFont); "m_ap"/"m_p" names of those are kept all the same.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,6 +509,8 @@ class CKyraxDoc : public INetListDocument,
   void DrawRubberBand(DrawContext& dc);
   void DrawZoomRect(DrawContext& dc);
   void DrawSelectedPlanes(DrawContext& dc);
+  // Whether a component is selected, for the net list's drawing passes.
+  std::function<bool(int)> ComponentSelected() const;
 
   // ---------------- Print rendering (KyraxDocPrint.cpp) ----------------
   // The sheet of record `record` of the current output job on a printer's page whose device has

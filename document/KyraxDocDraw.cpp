@@ -151,12 +151,13 @@ bool CKyraxDoc::Draw(DrawContext& dc) {
       }
     }
   }
+  // What is selected may be carried about: its pad texts and marks go with it in the overlay.
   if (m_nPinInfoMode > 0) {
-    m_pComponents->DrawPadInfo(dc);
-    m_pNets->DrawPadInfo(dc);
+    m_pComponents->DrawPadInfo(dc, SelectionPass::kUnselected);
+    m_pNets->DrawPadInfo(dc, SelectionPass::kUnselected);
   }
-  if (IsShowCompRefNames()) m_pComponents->DrawReferences(dc);
-  if (m_bSubnetMark) m_pNets->DrawUnconnectedPins(dc, clip);
+  if (IsShowCompRefNames()) m_pComponents->DrawReferences(dc, SelectionPass::kUnselected);
+  if (m_bSubnetMark) m_pNets->DrawUnconnectedPins(dc, clip, SelectionPass::kUnselected, ComponentSelected());
   dc.SetROP2(oldRop);
 
   if (m_pGrids->GetCurDisplayMode() == 1) m_pGrids->Draw(dc, map, gridOrigin, client);
@@ -263,6 +264,18 @@ void CKyraxDoc::DrawSelected(DrawContext& dc) {
       for (int side : {kTopSilkLayer, kBottomSilkLayer}) m_pComponents->DrawTexts(dc, side, clip, kind - 1, true);
     }
   }
+  if (m_nPinInfoMode > 0) {
+    const DcFont oldFont = dc.SelectFont(m_pPinFont);
+    m_pComponents->DrawPadInfo(dc, SelectionPass::kSelected);
+    m_pNets->DrawPadInfo(dc, SelectionPass::kSelected);
+    dc.SelectFont(oldFont);
+  }
+  if (IsShowCompRefNames()) m_pComponents->DrawReferences(dc, SelectionPass::kSelected);
+  if (m_bSubnetMark) m_pNets->DrawUnconnectedPins(dc, clip, SelectionPass::kSelected, ComponentSelected());
+}
+
+std::function<bool(int)> CKyraxDoc::ComponentSelected() const {
+  return [this](int component) { return m_pComponents->IsSelected(component); };
 }
 
 void CKyraxDoc::DrawRatsnest(DrawContext& dc) {

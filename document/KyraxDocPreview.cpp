@@ -22,11 +22,11 @@ void CKyraxDoc::DrawPreview(DrawContext& dc, const COutputRec& rec, const COutpu
   const CPoint screenScroll = m_ptScroll;
   m_nPenZoom = 1;
   m_ptScroll = CPoint(0, 0);
-  // The smallest whole zoom k with board / k (whole pixels) inside the area, width first; the
-  // counting loop's answer computed directly.
+  // The smallest whole zoom k that puts the board's far edges (pixel board / k) on the area's last
+  // column and row at most: one pixel further they would fall outside and the picture lose its edge.
   const int64_t bw = std::max(m_sizeBoard.cx, 0), bh = std::max(m_sizeBoard.cy, 0);
-  int64_t k = std::max<int64_t>(1, bw / (int64_t{w} + 1) + 1);
-  k = std::max<int64_t>(k, bh / (int64_t{h} + 1) + 1);
+  int64_t k = std::max<int64_t>(1, bw / w + 1);
+  k = std::max<int64_t>(k, bh / h + 1);
   constexpr int64_t kLargestZoom = 1000000;
   const int zoom = static_cast<int>(std::min(k, kLargestZoom));
   m_nZoom = zoom;

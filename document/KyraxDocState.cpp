@@ -234,5 +234,7 @@ bool CKyraxDoc::DesignConfiguration(int startPage) {
   // The sheet may have removed records: the old choice comes back only while it exists.
   job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
   if (job && record < job->GetRecordCount()) job->m_nCurRecord = record;
+  // Layers enabled or disabled and display sets changed: the toolbar's boxes list what is there now.
+  FillToolCombos();
   return ok;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SelectionPass.h"
 #include "model/Component.h"
 #include "platform/Types.h"
 
@@ -243,8 +244,8 @@ class CComponentArray {
   void DrawCurComponent(DrawContext& dc) const;
   void DrawOutlines(DrawContext& dc, int layer, const CRect& clip, int colorSet, bool selected) const;
   // References and pad annotations in white at their screen points.
-  void DrawReferences(DrawContext& dc) const;
-  void DrawPadInfo(DrawContext& dc) const;
+  void DrawReferences(DrawContext& dc, SelectionPass pass = SelectionPass::kAll) const;
+  void DrawPadInfo(DrawContext& dc, SelectionPass pass = SelectionPass::kAll) const;
 
   // --- Net-name export ---
   // (ComponentArrayExport.cpp.) The report of every pin's net (or, on request, of the pins whose

@@ -192,17 +192,18 @@ class WhiteText {
 
 }  // namespace
 
-void CComponentArray::DrawReferences(DrawContext& dc) const {
+void CComponentArray::DrawReferences(DrawContext& dc, SelectionPass pass) const {
   if (!m_pDoc) return;
   WhiteText white(dc);
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
   for (const auto& c : m_components) {
+    if (!TakenBy(pass, c->IsSelected())) continue;
     const CPoint p = map.ToScreen(c->GetPosition());
     dc.TextOut(p.x, p.y, c->GetReference());
   }
 }
 
-void CComponentArray::DrawPadInfo(DrawContext& dc) const {
+void CComponentArray::DrawPadInfo(DrawContext& dc, SelectionPass pass) const {
   if (!m_pDoc) return;
   const int mode = m_pDoc->GetPadInfoMode();
   if (mode < 1 || mode > 6) return;
@@ -211,6 +212,7 @@ void CComponentArray::DrawPadInfo(DrawContext& dc) const {
   WhiteText white(dc);
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
   for (int n = 0; n < GetSize(); ++n) {
+    if (!TakenBy(pass, IsSelected(n))) continue;
     for (int p = 0; p < GetPadCount(n); ++p) {
       const int s = GetPadStack(n, p);
       std::string text;

@@ -16,6 +16,7 @@
 // transforms), NetTrack.cpp (interactive track drawing), NetRatsnest.cpp and NetIslands.cpp
 // (ratsnest, sub-nets, index grids), NetDraw.cpp (drawing, hit tests, status texts).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,7 +243,8 @@ class CNet : public ArchiveObject {
   int GetToDo() const;
   // Screen coordinates through the view's mapping. Returns the number of lines.
   int DrawRatsnest(DrawContext& dc, const ScreenMap& map) const;
-  void DrawSubNetMarks(DrawContext& dc, const ScreenMap& map) const;
+  // Only at the pins `take` accepts (by component index); every pin without it.
+  void DrawSubNetMarks(DrawContext& dc, const ScreenMap& map, const std::function<bool(int component)>& take = {}) const;
   // From the first pin of that component pad to the nearest item of another sub-net; empty when
   // no pin matches.
   CRect GetPinGuide(int component, int pad) const;

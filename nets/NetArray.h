@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/Drc1.h"
+#include "core/SelectionPass.h"
 #include "nets/Net.h"
 #include "nets/NetErrorRec.h"
 #include "platform/DrawContext.h"
@@ -137,12 +138,14 @@ class CNetArray {
   void DrawCurNetRatsnest(DrawContext& dc, const CRect& clip);
   void DrawOtherRatsnests(DrawContext& dc);
   void DrawSelection(DrawContext& dc, const CRect& clip);
-  void DrawUnconnectedPins(DrawContext& dc, const CRect& clip);
+  // The marks at pins of the components `pass` takes (`isSelected` tells a component's state).
+  void DrawUnconnectedPins(DrawContext& dc, const CRect& clip, SelectionPass pass = SelectionPass::kAll,
+                           const std::function<bool(int component)>& isSelected = {});
   void DrawViaHoles(DrawContext& dc, const INetListDocument* doc, int percent, int minDiameter, int mode);
   // Guide lines from the pins of a component (while it is dragged) to the nearest copper of
   // another sub-net of their nets.
   void DrawCompRatsLines(DrawContext& dc, int component);
-  void DrawPadInfo(DrawContext& dc);
+  void DrawPadInfo(DrawContext& dc, SelectionPass pass = SelectionPass::kAll);
   void NetErrArrDraw(DrawContext& dc);
 
   // --- Picking: the first net in index order with a hit; CNet::kPickCurNet makes it current ---

@@ -120,14 +120,18 @@ void CNetArray::DrawSelection(DrawContext& dc, const CRect& clip) {
   for (const auto& net : m_nets) net->DrawSelectedTracks(dc, m_pDoc, clip);
 }
 
-void CNetArray::DrawUnconnectedPins(DrawContext& dc, const CRect& clip) {
+void CNetArray::DrawUnconnectedPins(DrawContext& dc, const CRect& clip, SelectionPass pass,
+                                    const std::function<bool(int component)>& isSelected) {
   if (!m_pDoc) return;
+  std::function<bool(int)> take;
+  if (pass != SelectionPass::kAll && isSelected)
+    take = [&](int component) { return TakenBy(pass, isSelected(component)); };
   const ScreenMap map = ScreenMap::Of(*m_pDoc);
   const DcPen oldPen = dc.SelectPen(ThinPen(kBlack));
   const DcBrush oldBrush = dc.SelectBrush(DcBrush::SolidBrush(kWhite));
   for (int n = 1; n < GetSize(); ++n) {
     const CNet& net = *m_nets[static_cast<size_t>(n)];
-    if (net.IntersectsRect(clip)) net.DrawSubNetMarks(dc, map);
+    if (net.IntersectsRect(clip)) net.DrawSubNetMarks(dc, map, take);
   }
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
@@ -163,7 +167,7 @@ void CNetArray::DrawCompRatsLines(DrawContext& dc, int component) {
   dc.SelectPen(old);
 }
 
-void CNetArray::DrawPadInfo(DrawContext& dc) {
+void CNetArray::DrawPadInfo(DrawContext& dc, SelectionPass pass) {
   if (!m_pDoc) return;
   const int mode = m_pDoc->GetPadInfoMode();
   if (mode < 1 || mode > 6) return;
@@ -177,6 +181,7 @@ void CNetArray::DrawPadInfo(DrawContext& dc) {
     for (const NetRec& p : net.GetPoints()) {
       if (!p.IsPadPoint()) continue;
       ++number;
+      if (!TakenBy(pass, p.IsSelected())) continue;
       const int s = p.GetPadStack();
       std::string text;
       switch (mode) {

@@ -145,10 +145,11 @@ int CNet::DrawRatsnest(DrawContext& dc, const ScreenMap& map) const {
   return static_cast<int>(m_ratsnest.size());
 }
 
-void CNet::DrawSubNetMarks(DrawContext& dc, const ScreenMap& map) const {
+void CNet::DrawSubNetMarks(DrawContext& dc, const ScreenMap& map, const std::function<bool(int component)>& take) const {
   if (m_subNetCount < 2) return;
   for (const CmpPadRec& pin : m_pins) {
     if (pin.GetSubNet() <= 1) continue;
+    if (take && !take(pin.component)) continue;
     const int x = map.X(pin.x);
     const int y = map.Y(pin.y);
     dc.Rectangle(x - 4, y - 4, x + 4, y + 4);

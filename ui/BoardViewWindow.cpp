@@ -300,6 +300,8 @@ void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
   view_->SaveCursorPos();
   EditNetGroupsDlg dlg(this, doc);
   dlg.ShowModal();
+  // A net's width range decides which widths the toolbar's pen box offers.
+  doc.UpdatePenCombo();
   view_->RestoreCursorPos();
 }
 

@@ -82,6 +82,8 @@ ConfigOutputPage::ConfigOutputPage(wxWindow* parent, CKyraxDoc& doc) : wxPanel(p
 
 ConfigOutputPage::~ConfigOutputPage() = default;
 
+wxWindow* ConfigOutputPage::Preview() const { return preview_; }
+
 void ConfigOutputPage::ShowModel() {
   ShowListLines(jobs_, model_->Jobs(), model_->JobSel());
   ShowListLines(items_, model_->Items(), model_->ItemSel());

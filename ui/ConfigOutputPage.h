@@ -20,6 +20,7 @@ class ConfigOutputPage : public wxPanel {
   CConfigOutput& Model() { return *model_; }
   wxListBox* JobList() const { return jobs_; }
   wxListBox* ItemList() const { return items_; }
+  wxWindow* Preview() const;
   // The buttons and double clicks.
   void AddJob();
   void EditJob();

@@ -259,8 +259,16 @@ wxCoord CLeftPaneWindow::OnMeasureItem(size_t) const { return kLineHeight; }
 
 void CLeftPaneWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (!doc_.m_bShowLeftPane) return;
+  const std::vector<PaneColumn> columns = model_.GetColumns();
+  auto drawCells = [&](const std::vector<std::string>& cells) {
+    for (size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
+      const wxString text = ToWx(cells[i]);
+      const int x = columns[i].right ? columns[i].x - dc.GetTextExtent(text).x : columns[i].x;
+      dc.DrawText(text, rect.x + x, rect.y);
+    }
+  };
   if (n == 0) {
-    for (const auto& [x, text] : model_.GetTitles()) dc.DrawText(ToWx(text), rect.x + x, rect.y);
+    drawCells(model_.GetTitles());
     return;
   }
   const int row = static_cast<int>(n) - 1;
@@ -280,11 +288,7 @@ void CLeftPaneWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     dc.DrawRectangle(rect);
     dc.SetTextForeground(*wxWHITE);
   }
-  const std::vector<std::string> cells = model_.GetRow(row);
-  static constexpr int kComponentColumns[] = {0, 20, 120, 220};
-  static constexpr int kToDoColumns[] = {2, 40, 100};
-  const int* columns = model_.GetMode() == 1 ? kComponentColumns : kToDoColumns;
-  for (size_t i = 0; i < cells.size(); ++i) dc.DrawText(ToWx(cells[i]), rect.x + columns[i], rect.y);
+  drawCells(model_.GetRow(row));
   if (current) dc.SetTextForeground(GetForegroundColour());
 }
 

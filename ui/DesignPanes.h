@@ -28,6 +28,8 @@ class CBottomViewWindow : public wxVListBox, public DocView {
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+  // The current violation is the one row highlighted; the list's own selection shows nothing.
+  void OnDrawBackground(wxDC&, const wxRect&, size_t) const override {}
   wxCoord OnMeasureItem(size_t n) const override;
   void Refill();
 

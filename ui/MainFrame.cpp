@@ -416,15 +416,30 @@ bool CMainFrame::HasCombo(ComboKind kind) const {
   return combo && toolbar_->FindById(WxId(GetComboInfo(kind).controlId));
 }
 
+// Each item carries the index of its entry: a sorted box shows the entries in another order than
+// the document made them, so positions in the box say nothing about the entry.
 void CMainFrame::FillCombo(ComboKind kind, const std::vector<ComboEntry>& entries, int selected) {
   wxComboBox* combo = ComboSlot(kind);
   if (!combo) return;
   comboEntries_[kind] = entries;
   combo->Freeze();
   combo->Clear();
-  for (const ComboEntry& e : entries) combo->Append(ToWx(e.text));
-  if (selected >= 0 && selected < static_cast<int>(entries.size())) combo->SetSelection(selected);
+  for (size_t i = 0; i < entries.size(); ++i)
+    combo->Append(ToWx(entries[i].text), reinterpret_cast<void*>(static_cast<wxUIntPtr>(i)));
+  SelectComboEntry(kind, selected);
   combo->Thaw();
+}
+
+void CMainFrame::SelectComboEntry(ComboKind kind, int entry) {
+  wxComboBox* combo = ComboSlot(kind);
+  if (!combo) return;
+  const unsigned count = combo->GetCount();
+  for (unsigned i = 0; i < count; ++i) {
+    if (static_cast<int>(reinterpret_cast<wxUIntPtr>(combo->GetClientData(i))) == entry) {
+      combo->SetSelection(static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 bool CMainFrame::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
@@ -432,10 +447,12 @@ bool CMainFrame::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
   if (!combo) return false;
   const int sel = combo->GetSelection();
   const auto it = comboEntries_.find(kind);
-  if (sel >= 0 && it != comboEntries_.end() && sel < static_cast<int>(it->second.size()) &&
-      ToWx(it->second[static_cast<size_t>(sel)].text) == combo->GetString(static_cast<unsigned>(sel))) {
-    entry = it->second[static_cast<size_t>(sel)];
-    return true;
+  if (sel >= 0 && it != comboEntries_.end()) {
+    const auto index = static_cast<size_t>(reinterpret_cast<wxUIntPtr>(combo->GetClientData(static_cast<unsigned>(sel))));
+    if (index < it->second.size()) {
+      entry = it->second[index];
+      return true;
+    }
   }
   // An entry the document did not put there: its text alone.
   entry = ComboEntry{FromWx(combo->GetValue()), sel};
@@ -511,14 +528,21 @@ void CMainFrame::BuildToolbarItems(const std::vector<ToolbarItem>& items) {
 }
 
 void CMainFrame::SelectNetInCombo(int net) {
-  if (m_pNetCombo && net >= 0 && net < static_cast<int>(m_pNetCombo->GetCount())) m_pNetCombo->SetSelection(net);
+  const auto it = comboEntries_.find(ComboKind::Net);
+  if (it == comboEntries_.end()) return;
+  for (size_t i = 0; i < it->second.size(); ++i) {
+    if (it->second[i].value == net) {
+      SelectComboEntry(ComboKind::Net, static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 void CMainFrame::FillNetCombo(const std::vector<std::string>& names, int current) {
-  if (!m_pNetCombo) return;
-  m_pNetCombo->Clear();
-  for (const std::string& name : names) m_pNetCombo->Append(ToWx(name));
-  SelectNetInCombo(current);
+  std::vector<ComboEntry> entries;
+  entries.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], static_cast<int>(i)});
+  FillCombo(ComboKind::Net, entries, current);
 }
 
 bool CMainFrame::RunAddNetDialog(std::string& name) {

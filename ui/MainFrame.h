@@ -153,6 +153,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
   wxComboBox*& ComboSlot(ComboKind kind);
+  // Selects the item showing the document's entry `entry` (its index in the entries filled).
+  void SelectComboEntry(ComboKind kind, int entry);
   void DestroyCombo(ComboKind kind);
   void BuildToolbarItems(const std::vector<ToolbarItem>& items);
   void InstallAccelerators();

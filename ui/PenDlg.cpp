@@ -100,5 +100,7 @@ void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std:
   PenDlg dlg(parent, doc, defaultMode, redraw);
   if (dlg.ShowModal() != wxID_OK) doc.Undo();
   doc.SetCursor(cursor);
+  // Widths added, removed or undone: the toolbar's pen box lists them.
+  doc.UpdatePenCombo();
   redraw();
 }

@@ -151,7 +151,7 @@ std::vector<std::string> CLeftPane::GetRow(int row) const {
   if (GetMode() == 2) {
     const std::string& line = doc_.m_pNets->GetToDoLines()[static_cast<size_t>(row)];
     auto field = [&](size_t from, size_t to) { return from < line.size() ? line.substr(from, to - from) : std::string(); };
-    return {field(0, 4), field(5, 16), field(16, 21)};
+    return {TrimRight(field(0, 4)), TrimRight(field(5, 16)), TrimRight(field(16, 21))};
   }
   const CComponentArray& comps = *doc_.m_pComponents;
   const CRect board(0, 0, doc_.GetBoardWidth(), doc_.GetBoardHeight());
@@ -159,9 +159,15 @@ std::vector<std::string> CLeftPane::GetRow(int row) const {
           comps.GetType(row), comps.GetShapeName(row)};
 }
 
-std::vector<std::pair<int, std::string>> CLeftPane::GetTitles() const {
-  if (GetMode() == 2) return {{35, "ToDo"}, {40, "NetName"}, {135, "Pins"}};
-  return {{20, "Ref."}, {120, "Type"}, {220, "Shape"}};
+std::vector<PaneColumn> CLeftPane::GetColumns() const {
+  // The counts stand right-aligned against the names between them.
+  if (GetMode() == 2) return {{35, true}, {40, false}, {135, true}};
+  return {{0, false}, {20, false}, {120, false}, {220, false}};
+}
+
+std::vector<std::string> CLeftPane::GetTitles() const {
+  if (GetMode() == 2) return {"ToDo", "NetName", "Pins"};
+  return {"", "Ref.", "Type", "Shape"};  // no title over the outside-the-board mark
 }
 
 std::string CLeftPane::GetTotalLine() const { return StrFormat("Total: %d", doc_.m_pNets->GetTotalToDo()); }

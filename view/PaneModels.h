@@ -53,6 +53,13 @@ class CBottomView {
 
 // The left pane: the component list (mode 1), or the routing to-do list (mode 2) while a track
 // tool is current.
+// Where a text of a pane line goes: its left edge at x, or its right edge when right-aligned.
+struct PaneColumn {
+  int x = 0;
+  bool right = false;
+  friend bool operator==(const PaneColumn&, const PaneColumn&) = default;
+};
+
 class CLeftPane {
  public:
   static constexpr int kEditPicked = 0x40000400;  // a picked component waits for the board view
@@ -63,8 +70,10 @@ class CLeftPane {
   // Mode 1: outside-the-board mark ("+=" or empty), reference, type, shape. Mode 2: connections to
   // route, net name, pins. Empty for a row that does not exist.
   std::vector<std::string> GetRow(int row) const;
-  // The titles and their x positions of the current mode.
-  std::vector<std::pair<int, std::string>> GetTitles() const;
+  // Where the cells of a row go, in the current mode; the titles stand above them.
+  std::vector<PaneColumn> GetColumns() const;
+  // The titles of the current mode, one per column.
+  std::vector<std::string> GetTitles() const;
   // The line below the to-do list: "Total: n" with the net list's to-do total.
   std::string GetTotalLine() const;
   int GetCurRow() const { return m_nCurRow; }

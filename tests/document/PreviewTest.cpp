@@ -52,10 +52,6 @@ TEST_F(PreviewTest, ThePictureFitsAndTheDesignIsLeftAsItWas) {
       doc->DrawPreview(dc, rec, job, w, h);
     }
     EXPECT_GT(Inked(surface), 0) << w;
-    // The board's extent lies inside the area.
-    const int k = std::max<int>(doc->GetBoardWidth() / (w + 1) + 1, doc->GetBoardHeight() / (h + 1) + 1);
-    EXPECT_LE(doc->GetBoardWidth() / k, w);
-    EXPECT_LE(doc->GetBoardHeight() / k, h);
   }
   EXPECT_EQ(doc->m_nZoom, zoom);
   EXPECT_EQ(doc->GetScrollOffset(), scroll);
@@ -85,6 +81,28 @@ TEST_F(PreviewTest, AFileDeviceDrawsTheEdgeAndNoBorderLeavesItOut) {
   EXPECT_GT(Inked(edge), 0);
   EXPECT_GE(Inked(filled), Inked(edge));
   EXPECT_EQ(Inked(none), 0);
+}
+
+TEST_F(PreviewTest, TheBoardsRightAndBottomEdgesAreInThePicture) {
+  COutput job;
+  job.m_strDevice = "DXF";
+  COutputRec rec;  // the board's edge alone
+  // Every size, so that some make the board an exact number of pixels wide or high.
+  for (int w = 90; w <= 160; ++w) {
+    const int h = w * 3 / 4;
+    RasterSurface s(w, h, kWhite);
+    {
+      RasterDC dc(s);
+      doc->DrawPreview(dc, rec, &job, w, h);
+    }
+    // The last column and row with ink are the edges themselves, drawn along their length.
+    const CPoint e = Extent(s);
+    int right = 0, bottom = 0;
+    for (int y = 0; y < h; ++y) right += s.Pixel(e.x, y) != kWhite;
+    for (int x = 0; x < w; ++x) bottom += s.Pixel(x, e.y) != kWhite;
+    EXPECT_GT(right, e.y / 2) << w << " x " << h;
+    EXPECT_GT(bottom, e.x / 2) << w << " x " << h;
+  }
 }
 
 }  // namespace preview_test

@@ -123,9 +123,69 @@ class BoardDrawGuiTest : public FrameFixture {
                                                                  wxBITMAP_TYPE_PNG));
   }
 
+  // The picture the view shows now against the board drawn anew in the same state: whatever the
+  // back buffer holds of an earlier position shows as a difference.
+  int StaleDifferences() {
+    Repaint();
+    const RasterSurface shown = Frame();
+    View().Redraw(true);
+    Repaint();
+    const wxPoint middle(shown.Width() / 2, shown.Height() / 2);
+    return Differences(shown, Frame(), middle, std::max(shown.Width(), shown.Height()));
+  }
+
   ProgramEngines engines_;
   wxUIActionSimulator sim_;
 };
+
+TEST_F(BoardDrawGuiTest, PadTextsAndMarksGoWithTheCarriedPart) {
+  LoadShapeLibrary(StarterLibrary());
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  doc_->m_bSubnetMark = true;
+  doc_->SetAutoPan(false);
+  CComponentArray& comps = *doc_->m_pComponents;
+  const wxPoint start = BoardPixel(6, 6);
+  struct Case {
+    const char* name;
+    unsigned tool;
+    int infoMode;
+  } cases[] = {{"move", ID_COMP_MOVE_ROTATE, 1}, {"move", ID_COMP_MOVE_ROTATE, 5}, {"add", ID_COMP_ADD, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " info mode " + std::to_string(c.infoMode));
+    doc_->m_nPinInfoMode = c.infoMode;
+    View().Redraw(true);
+    Repaint();
+    Mouse(wxEVT_MOTION, CPoint(start.x, start.y));
+    ASSERT_TRUE(router_.Send(c.tool));
+    int n = 0;
+    if (c.tool == ID_COMP_ADD) {
+      // The new part hangs at the cursor, selected.
+      ASSERT_TRUE(doc_->IsEditState(2));
+      n = comps.GetSize() - 1;
+    } else {
+      doc_->SetCurLayer(0);  // the pick sees the part on any side
+      const CRect rect = comps.GetRect(0);
+      Click(doc_->BoardToPixel(CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)));
+      ASSERT_TRUE(doc_->IsEditState(2));
+    }
+    ASSERT_GT(comps.GetPadCount(n), 0);
+    Repaint();
+    // Carried in steps, each painted.
+    const CPoint picked = doc_->BoardToPixel(doc_->m_ptCursor);
+    for (int step = 1; step <= 3; ++step) {
+      Mouse(wxEVT_MOTION, CPoint(picked.x + 30 * step, picked.y + 20 * step));
+      Repaint();
+    }
+    EXPECT_NEAR(doc_->BoardToPixel(comps.GetPos(n)).x - picked.x, 90, 4);
+    if (c.infoMode == 1 && c.tool == ID_COMP_MOVE_ROTATE) Shot("board-draw-carried-part.png");
+    EXPECT_EQ(StaleDifferences(), 0);
+    // Dropped where it is.
+    Click(doc_->BoardToPixel(doc_->m_ptCursor));
+    if (c.tool == ID_COMP_MOVE_ROTATE) {
+      EXPECT_TRUE(doc_->IsEditState(1));
+    }
+  }
+}
 
 TEST_F(BoardDrawGuiTest, APlacedPadIsInTheBoardPictureAtOnce) {
   ASSERT_TRUE(router_.Send(ID_PADS_ADD_MANUALLY));
@@ -200,6 +260,9 @@ TEST_F(BoardDrawGuiTest, APartPickedInTheLeftPaneFollowsTheCursorAndIsPlaced) {
   CLeftPaneWindow* pane = window_->GetLeftPane();
   ASSERT_NE(pane, nullptr);
   ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+  doc_->m_nPinInfoMode = 1;
+  doc_->m_bSubnetMark = true;
+  Repaint();
   CComponentArray& comps = *doc_->m_pComponents;
   ASSERT_GT(comps.GetSize(), 0);
   ASSERT_TRUE(RunEventsUntil([&] { return pane->IsShownOnScreen() && pane->GetClientSize().y > 40; }, 3000));
@@ -228,6 +291,8 @@ TEST_F(BoardDrawGuiTest, APartPickedInTheLeftPaneFollowsTheCursorAndIsPlaced) {
   const wxPoint further = BoardPixel(12, 6);
   ASSERT_TRUE(MouseTo(further));
   EXPECT_EQ(comps.GetPos(0), doc_->m_ptCursor);
+  // Its pin texts and marks are where its pins are now.
+  EXPECT_EQ(StaleDifferences(), 0);
   // The next click places it.
   ClickHere();
   EXPECT_TRUE(doc_->IsEditState(1));
@@ -278,6 +343,32 @@ TEST_F(BoardDrawGuiTest, TheToDoListEndsWithItsTotal) {
     EXPECT_EQ(pane->GetItemCount(), static_cast<size_t>(lines) + 2);
   }
   EXPECT_EQ(pane->GetModel().GetTotalLine(), "Total: " + std::to_string(doc_->m_pNets->GetTotalToDo()));
+
+  // The headings stand apart: "ToDo" ends before 35, "NetName" starts at 40, nothing between. R1's
+  // two pins in one net without a track give the list a line.
+  ASSERT_GE(doc_->m_pNets->GetSize(), 2);
+  doc_->SetComponentPadNet(0, 0, 1);
+  doc_->SetComponentPadNet(0, 1, 1);
+  doc_->RebuildNetPins();
+  doc_->m_pNets->UpdateAllSubNets();
+  doc_->m_pNets->BuildToDoList();
+  doc_->UpdateAllViews(0);
+  ASSERT_GT(pane->GetModel().GetRowCount(), 0);
+  ASSERT_TRUE(RunEventsUntil([&] { return pane->IsShownOnScreen() && pane->GetClientSize().x > 90; }, 3000));
+  pane->Refresh();
+  pane->Update();
+  RunEventsUntil([] { return false; }, 200);
+  const wxImage shot = CaptureWindow(pane).ConvertToImage();
+  shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/left-pane-todo.png", wxBITMAP_TYPE_PNG);
+  auto inkIn = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = x0; x < x1; ++x) n += shot.GetRed(x, y) < 128 && shot.GetGreen(x, y) < 128 && shot.GetBlue(x, y) < 128;
+    return n;
+  };
+  EXPECT_GT(inkIn(0, 35), 10);
+  EXPECT_EQ(inkIn(35, 40), 0);
+  EXPECT_GT(inkIn(40, 90), 10);
 }
 
 TEST_F(BoardDrawGuiTest, ComponentTextsDrawTheKindAsked) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <wx/app.h>
 #include <wx/filehistory.h>
+#include <wx/dcclient.h>
 #include <wx/scrolwin.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -105,6 +106,67 @@ TEST_F(BoardViewTest, ShowsZoomsScrollsAndVisitsAViolation) {
 
   wxImage shot = CaptureWindow(frame_).ConvertToImage();
   EXPECT_TRUE(shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/board-view.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(BoardViewTest, TheBottomViewHighlightsTheCurrentViolationOnly) {
+  for (int i = 0; i < 5; ++i) {
+    CNetErrorRec e;
+    e.objectA = "Track";
+    e.posA = CPoint(doc_->GetBoardWidth() / 8 * (i + 1), doc_->GetBoardHeight() / 3);
+    doc_->m_pNets->NetErrArrAdd(e);
+  }
+  doc_->UpdateAllViews(ID_VIEW_REDRAW);
+  CBottomViewWindow* bottom = window_->GetBottomView();
+  ASSERT_TRUE(RunEventsUntil([&] { return bottom->IsShownOnScreen() && bottom->GetClientSize().y > 6 * 14; }, 3000));
+  // A click on the second violation, as the mouse gives it; then the Down key twice.
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetPosition(wxPoint(40, 2 * 14 + 5));
+  press.SetEventObject(bottom);
+  bottom->ProcessWindowEvent(press);
+  for (int i = 0; i < 2; ++i) {
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+      wxKeyEvent key(type);
+      key.m_keyCode = WXK_DOWN;
+      key.SetEventObject(bottom);
+      bottom->ProcessWindowEvent(key);
+    }
+  }
+  const int current = bottom->GetModel().GetCurRow();
+  ASSERT_EQ(current, 3);
+  bottom->Refresh();
+  bottom->Update();
+  RunEventsUntil([] { return false; }, 200);
+  const wxImage shot = CaptureWindow(bottom).ConvertToImage();
+  shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/bottom-view-current-violation.png", wxBITMAP_TYPE_PNG);
+  // A row is highlighted when its right end, where no text reaches, is not the list's white.
+  const int x = shot.GetWidth() - 8;
+  std::vector<int> highlighted;
+  for (int line = 1; line <= 5; ++line) {
+    const int y = line * 14 + 7;
+    if (shot.GetRed(x, y) != 255 || shot.GetGreen(x, y) != 255 || shot.GetBlue(x, y) != 255) highlighted.push_back(line - 1);
+  }
+  EXPECT_EQ(highlighted, std::vector<int>{current});
+}
+
+TEST_F(BoardViewTest, TheComponentTextDialogIsWideEnoughForItsTitle) {
+  int width = 0, title = 0;
+  DialogScript<wxDialog> play([&](wxDialog& dlg) {
+    width = dlg.GetSize().x;
+    wxClientDC dc(&dlg);
+    dc.SetFont(dlg.GetFont().Bold());
+    title = dc.GetTextExtent(dlg.GetTitle()).x;
+    EXPECT_EQ(dlg.GetTitle(), "Display componentstext");
+    dlg.Show();
+    RunEventsUntil([] { return false; }, 300);
+    CaptureWindow(&dlg).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/display-comp-text.png",
+                                                  wxBITMAP_TYPE_PNG);
+    dlg.Hide();
+    return wxID_CANCEL;
+  });
+  ASSERT_TRUE(router_.Send(ID_VIEW_COMP_TEXT));
+  ASSERT_GT(title, 0);
+  // Room beside the title for the window's close button.
+  EXPECT_GE(width, title + 48);
 }
 
 TEST_F(BoardViewTest, PanesHideAndComeBackAtTheirSize) {

@@ -15,6 +15,8 @@
 #include "io/OutputArray.h"
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
+#include "platform/wx/RasterPanel.h"
+#include "ui/ConfigOutputPage.h"
 #include "ui/DesignConfigSheet.h"
 
 namespace design_config_sheet_test {
@@ -72,6 +74,35 @@ TEST_F(DesignConfigSheetTest, CancelLeavesTheGridsAndOkTakesThem) {
   EXPECT_DOUBLE_EQ(x, 127000.0);
   EXPECT_DOUBLE_EQ(y, y0);
   EXPECT_NE(doc->GetGrids().GetSnap(1), snap1);
+}
+
+TEST_F(DesignConfigSheetTest, TheOutputPagesPreviewShowsTheWholeBoard) {
+  DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {
+    auto* page = dynamic_cast<ConfigOutputPage*>(dlg.GetBookCtrl()->GetCurrentPage());
+    EXPECT_NE(page, nullptr);
+    if (!page) return wxID_CANCEL;
+    const wxImage shot = ShowAndCapture(dlg, page);
+    shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/design-config-output.png", wxBITMAP_TYPE_PNG);
+    const wxRect preview = page->Preview()->GetRect();
+    EXPECT_GT(preview.width, 100);
+    EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(preview))
+        << "page " << page->GetClientSize().x << " x " << page->GetClientSize().y << ", preview right "
+        << preview.GetRight() << " bottom " << preview.GetBottom();
+    // The board's right edge is drawn: the last column with ink inside the preview is a line down it.
+    const wxImage picture = CaptureWindow(page->Preview()).ConvertToImage();
+    auto dark = [&](int x, int y) { return picture.GetRed(x, y) < 128 && picture.GetGreen(x, y) < 128; };
+    int edge = -1;
+    for (int x = 0; x < picture.GetWidth(); ++x)
+      for (int y = 0; y < picture.GetHeight(); ++y)
+        if (dark(x, y)) edge = x;
+    EXPECT_GE(edge, 0);
+    int run = 0;
+    for (int y = 0; y < picture.GetHeight() && edge >= 0; ++y) run += dark(edge, y);
+    EXPECT_GT(run, picture.GetHeight() / 4);
+    dlg.Hide();
+    return wxID_CANCEL;
+  });
+  doc->DesignConfiguration(CDesignConfig::kPageOutput);
 }
 
 TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOpen) {

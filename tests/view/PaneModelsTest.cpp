@@ -236,7 +236,7 @@ TEST_F(PaneModelsTest, LeftPaneShowsTheToDoListInTrackTools) {
   doc->SetTool(ID_TRACKS_EDIT);
   EXPECT_EQ(pane.GetMode(), 2);
   EXPECT_EQ(pane.GetRowCount(), static_cast<int>(doc->m_pNets->GetToDoLines().size()));
-  EXPECT_EQ(pane.GetTitles()[1].second, "NetName");
+  EXPECT_EQ(pane.GetTitles()[1], "NetName");
   // An empty list or a row beyond it touches nothing.
   pane.SetCurRow(50);
   pane.SelectCurToDoLine();
