@@ -673,6 +673,17 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
 }
 
 bool CKyraxDoc::LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source, bool shiftHeld) {
+  // A file of another kind is named as such, not taken for a design of some unknown format.
+  const bool designWord =
+      bytes.size() >= 4 && IsDesignVersionWord(static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                                                    uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24));
+  if (!designWord) {
+    m_bLoadOk = 0;
+    Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" +
+                                StrFormat("%s is not a Kyrax PCB design file.", source.c_str()),
+                            LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   try {
     Archive ar = Archive::ForLoading(std::move(bytes));
     Serialize(ar, shiftHeld);
