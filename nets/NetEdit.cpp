@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/Geometry.h"
@@ -33,6 +34,21 @@ int CNet::SelectAll(bool on) {
 
 // --- Straightening ---
 
+namespace {
+
+// Which quarter PointAngle1000 of the direction from a to b falls in: 0 for 0..89999 (right, and
+// up to the right), 1 for 90000..179999, 2 for 180000..269999, 3 for 270000..359999. The quarters
+// do not overlap, so two directions in different ones never have the same angle, and the angle
+// itself, an arc tangent, is measured only for directions in the same quarter.
+int AngleQuarter(const NetRec& a, const NetRec& b) {
+  if (a.x == b.x) return a.y > b.y ? 1 : a.y < b.y ? 3 : 0;
+  if (a.y == b.y) return a.x < b.x ? 0 : 2;
+  if (a.x < b.x) return a.y > b.y ? 0 : 3;
+  return a.y > b.y ? 1 : 2;
+}
+
+}  // namespace
+
 int CNet::OptimizeTrack(int i, bool shiftHeld) {
   if (m_points.empty() || shiftHeld || m_points.at(i).IsPadPoint()) return i;
   const int first = GetTrackStart(i);
@@ -55,12 +71,25 @@ int CNet::StraightenRun(int first, int last, std::vector<char>& keep) const {
   for (int k = 0; k < n; ++k) next[static_cast<size_t>(k)] = k + 1;
   const auto at = [&](int k) -> const NetRec& { return m_points[static_cast<size_t>(first + k)]; };
   const auto after = [&](int k) { return next[static_cast<size_t>(k)]; };
+  // The direction from a point to the one after it, measured once for as long as that stays.
+  constexpr int kUnmeasured = std::numeric_limits<int>::min();
+  std::vector<int> direction(static_cast<size_t>(n), kUnmeasured);
+  const auto directionAfter = [&](int k) {
+    int& d = direction[static_cast<size_t>(k)];
+    if (d == kUnmeasured) {
+      const NetRec& a = at(k);
+      const NetRec& b = at(after(k));
+      d = PointAngle1000(a.x, a.y, b.x, b.y);
+    }
+    return d;
+  };
   int end = n - 1;  // the run's last point still in it
   int kept = n;
   const auto removeAfter = [&](int k) {
     const int gone = after(k);
     keep[static_cast<size_t>(first + gone)] = 0;
     next[static_cast<size_t>(k)] = after(gone);
+    direction[static_cast<size_t>(k)] = kUnmeasured;
     if (gone == end) end = k;
     --kept;
   };
@@ -73,10 +102,10 @@ int CNet::StraightenRun(int first, int last, std::vector<char>& keep) const {
         ++removed;
       }
       while (k != end && after(k) != end) {
-        const NetRec& a = at(k);
-        const NetRec& b = at(after(k));
-        const NetRec& c = at(after(after(k)));
-        if (PointAngle1000(a.x, a.y, b.x, b.y) != PointAngle1000(b.x, b.y, c.x, c.y) || b.GetPen() != c.GetPen()) {
+        const int b = after(k);
+        const int c = after(b);
+        if (at(b).GetPen() != at(c).GetPen() || AngleQuarter(at(k), at(b)) != AngleQuarter(at(b), at(c)) ||
+            directionAfter(k) != directionAfter(b)) {
           break;
         }
         removeAfter(k);

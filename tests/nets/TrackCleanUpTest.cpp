@@ -75,12 +75,16 @@ void FirstCleanUpTracks(CNet& net) {
 
 // --- Generated nets ---
 
-// Runs of 1 to 8 points on a 4 x 4 grid (so that repeats and straight stretches are common) with
-// pens 1 and 2, pad points, segment ends after pad points and at the start, some points selected.
+// Runs of 1 to 8 points on a 4 x 4 grid (so that repeats and straight stretches are common), some
+// points a unit off it (stretches nearly straight, whose angles may still agree), with pens 1 and
+// 2, pad points, segment ends after pad points and at the start, some points selected.
 CNet MakeNet(std::mt19937& rng) {
   CNet net("N");
   net.SetPenTable({0, 20000, 30000});
-  const auto coord = [&rng] { return static_cast<int>(rng() % 4) * 1000; };
+  const auto coord = [&rng] {
+    const int off = rng() % 8 == 0 ? static_cast<int>(rng() % 3) - 1 : 0;
+    return static_cast<int>(rng() % 4) * 1000 + off;
+  };
   if (rng() % 4 == 0) net.InsertTrackPoint(0, coord(), coord(), 1, 1);
   const int items = static_cast<int>(rng() % 12);
   for (int item = 0; item < items; ++item) {
