@@ -258,7 +258,7 @@ class CNetArray {
   int ExtractTracksFromShapes(INetListOpsDocument& ops);
   // The routing to-do list: "%-4d %-10s %-5d" (to-do count, name, pins) per net with connections
   // left, largest count first.
-  // Numbers the nets whose sub-nets are out of date first, so that every count is current.
+  // From the counts as they are; UpdateSubNets first brings them up to date.
   void BuildToDoList();
   void SortToDoLines(int first, int last);
   // The count at the start of line `line`; 0 outside the list.

@@ -318,7 +318,6 @@ int CNetArray::ExtractTracksFromShapes(INetListOpsDocument& ops) {
 // --- To-do list ---
 
 void CNetArray::BuildToDoList() {
-  NumberStaleSubNets();
   m_toDoLines.clear();
   m_totalToDo = 0;
   for (int n = 1; n < GetSize(); ++n) {

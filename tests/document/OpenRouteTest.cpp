@@ -111,13 +111,14 @@ TEST_F(OpenRouteTest, StaleStoredSubNetsGiveWayToFreshNumbersAtTheFirstUse) {
     const char* name;
     std::function<void(CKyraxDoc&)> run;
     bool allNets;  // the use numbers every net, not only the current one
+    int totalToDo;  // of the to-do list, when the use builds it; else -1
   };
   const Use uses[] = {
-      {"first paint", PaintOnce, true},
-      {"to-do list", [](CKyraxDoc& d) { d.m_pNets->BuildToDoList(); }, true},
+      {"first paint", PaintOnce, true, 2},
+      {"to-do list", [](CKyraxDoc& d) { d.m_pNets->UpdateSubNets(); }, true, 2},
       // Net A made current shows its to-do count in the status line.
-      {"status line", [](CKyraxDoc& d) { d.m_pNets->SetCurNet(1); }, false},
-      {"Route All", [](CKyraxDoc& d) { d.m_pNets->RouteAllDefaultLayer(d); }, true},
+      {"status line", [](CKyraxDoc& d) { d.m_pNets->SetCurNet(1); }, false, -1},
+      {"Route All", [](CKyraxDoc& d) { d.m_pNets->RouteAllDefaultLayer(d); }, true, -1},
   };
   for (const Use& use : uses) {
     SCOPED_TRACE(use.name);
@@ -137,6 +138,9 @@ TEST_F(OpenRouteTest, StaleStoredSubNetsGiveWayToFreshNumbersAtTheFirstUse) {
     EXPECT_EQ(a.GetToDo(), 0);
     for (int i = 0; i < a.GetPointCount(); ++i) EXPECT_EQ(a.GetPointSubNet(i), a.GetPinSubNet(0)) << i;
     EXPECT_EQ(a.GetPinSubNet(1), a.GetPinSubNet(0));
+    if (use.totalToDo >= 0) {
+      EXPECT_EQ(nets.GetTotalToDo(), use.totalToDo);  // net B's two lone pins
+    }
     if (!use.allNets) continue;
     // Net C's track touches no pin: island 0, whatever was stored.
     const CNet& c = *nets.GetNet(3);
