@@ -55,7 +55,7 @@ int CNet::OptimizeTrack(int i, bool shiftHeld) {
   const int last = GetTrackEnd(i);
   std::vector<char> keep(m_points.size(), 1);
   const int kept = StraightenRun(first, last, keep);
-  RemoveUnkept(keep);
+  if (kept != last - first + 1) RemoveUnkept(keep);
   SetCursor(m_cursor);
   // A run reduced to one point is gone; its place is still the answer.
   return kept >= 2 ? first + kept - 1 : first;
