@@ -1,14 +1,22 @@
 // Opening a design of about 2 MB, against copying the same file: the read should cost no more than
-// the copy does, so that the open is bound by what the design holds, not by how it is read.
+// the copy does, so that the open is bound by what the design holds, not by how it is read. The
+// same on the large board (bench/LargeBoard.h, saved with its ratsnest shown), and apart from the
+// open its first paint, which numbers the sub-nets and joins the ratsnest the open leaves for it,
+// beside a later paint of the same view.
+#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "bench/LargeBoardDoc.h"
 #include "document/KyraxDoc.h"
 #include "nets/NetArray.h"
+#include "platform/RasterSurface.h"
 #include "platform/Shell.h"
+#include "view/KyraxView.h"
 
 namespace {
 
@@ -16,22 +24,29 @@ namespace fs = std::filesystem;
 
 constexpr int kMm = 100000;
 
-// A design file of 3000 nets with 40 track points each, written once per run.
+// A design file of 3000 nets with 40 track points each, or the large board, written once per run.
 struct DesignFile {
-  DesignFile() {
-    dir = fs::temp_directory_path() / ("kyrax_bench_open_" + std::to_string(::getpid()));
+  explicit DesignFile(bool largeBoard) {
+    dir = fs::temp_directory_path() /
+          ("kyrax_bench_open_" + std::to_string(::getpid()) + (largeBoard ? "_board" : "_nets"));
     fs::create_directories(dir);
     path = (dir / "Large.PCB").string();
     copy = (dir / "Copy.PCB").string();
     ScriptedShell shell;
     ShellScope scope(shell);
     CKyraxDoc doc;
-    CNetArray& nets = doc.GetNetList();
-    for (int n = 0; n < 3000; ++n) {
-      CNet& net = *nets.GetNet(nets.AddNet("N" + std::to_string(n)));
-      const int x0 = (n % 60) * 5 * kMm, y0 = (n / 60) * 4 * kMm;
-      for (int k = 0; k < 40; ++k) {
-        net.AddTrackPoint(x0 + k * 10000, y0 + (k % 2) * 20000, 1 + k / 10, k % 10 == 0 ? 0 : 1);
+    if (largeBoard) {
+      large_board::Board board;
+      if (!large_board::MakeDocument(doc, board, false)) return;
+      doc.m_bRatsnestActive = true;
+    } else {
+      CNetArray& nets = doc.GetNetList();
+      for (int n = 0; n < 3000; ++n) {
+        CNet& net = *nets.GetNet(nets.AddNet("N" + std::to_string(n)));
+        const int x0 = (n % 60) * 5 * kMm, y0 = (n / 60) * 4 * kMm;
+        for (int k = 0; k < 40; ++k) {
+          net.AddTrackPoint(x0 + k * 10000, y0 + (k % 2) * 20000, 1 + k / 10, k % 10 == 0 ? 0 : 1);
+        }
       }
     }
     saved = doc.OnSaveDocument(path);
@@ -50,12 +65,16 @@ struct DesignFile {
 };
 
 const DesignFile& File() {
-  static const DesignFile file;
+  static const DesignFile file(false);
   return file;
 }
 
-void BM_OpenDesign(benchmark::State& state) {
-  const DesignFile& file = File();
+const DesignFile& BoardFile() {
+  static const DesignFile file(true);
+  return file;
+}
+
+void Open(benchmark::State& state, const DesignFile& file) {
   if (!file.saved) state.SkipWithError("the design could not be written");
   ScriptedShell shell;
   ShellScope scope(shell);
@@ -67,15 +86,78 @@ void BM_OpenDesign(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * file.bytes);
 }
-BENCHMARK(BM_OpenDesign)->Unit(benchmark::kMillisecond);
 
-void BM_CopyDesignFile(benchmark::State& state) {
-  const DesignFile& file = File();
+void Copy(benchmark::State& state, const DesignFile& file) {
+  if (!file.saved) state.SkipWithError("the design could not be written");
   for (auto _ : state) {
     fs::copy_file(file.path, file.copy, fs::copy_options::overwrite_existing);
   }
   state.SetBytesProcessed(state.iterations() * file.bytes);
 }
+
+void BM_OpenDesign(benchmark::State& state) { Open(state, File()); }
+void BM_CopyDesignFile(benchmark::State& state) { Copy(state, File()); }
+void BM_OpenLargeBoard(benchmark::State& state) { Open(state, BoardFile()); }
+void BM_CopyLargeBoard(benchmark::State& state) { Copy(state, BoardFile()); }
+BENCHMARK(BM_OpenDesign)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyDesignFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLargeBoard)->Unit(benchmark::kMillisecond);
+
+// The whole board in a 1920 x 1080 view.
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct OpenedView {
+  explicit OpenedView(const DesignFile& file) : scope(shell) {
+    ok = doc.OnOpenDocument(file.path);
+    view = std::make_unique<CKyraxView>(doc, host);
+    view->OnSize(kWidth, kHeight, kWidth, kHeight);
+    doc.ZoomBoard();
+  }
+  void Paint() {
+    doc.m_bRebuildBackBuffer = true;
+    view->Paint(frame, CRect(0, 0, kWidth, kHeight));
+  }
+  ScriptedShell shell;
+  ShellScope scope;
+  bench_doc::NullHost host;
+  CKyraxDoc doc;
+  std::unique_ptr<CKyraxView> view;
+  RasterSurface frame;
+  bool ok = false;
+};
+
+// The first paint after the open: the board, and the sub-nets and ratsnest lines of every net.
+void BM_FirstPaintLargeBoard(benchmark::State& state) {
+  const DesignFile& file = BoardFile();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto opened = std::make_unique<OpenedView>(file);
+    if (!opened->ok) state.SkipWithError("the design could not be opened");
+    state.ResumeTiming();
+    opened->Paint();
+    benchmark::DoNotOptimize(opened->frame.Data());
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstPaintLargeBoard)->Unit(benchmark::kMillisecond);
+
+// A later paint of the same view: the board alone.
+void BM_RepaintLargeBoard(benchmark::State& state) {
+  const DesignFile& file = BoardFile();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  OpenedView opened(file);
+  if (!opened.ok) state.SkipWithError("the design could not be opened");
+  opened.Paint();
+  for (auto _ : state) {
+    opened.Paint();
+    benchmark::DoNotOptimize(opened.frame.Data());
+  }
+}
+BENCHMARK(BM_RepaintLargeBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,3 +21,15 @@ constexpr int32_t kDesignVersionPlaneNetNames = 200401;
 constexpr int32_t kDesignVersionGridFlags = 20040201;
 // The grids gain a second flags word; the version this program writes.
 constexpr int32_t kDesignVersionCurrent = 20200708;
+
+// Whether a file beginning with this word can be a design of this program, of any age: a version
+// it reads, or one of the two ways versions are numbered, four digits in the early formats and
+// the date YYYYMMDD since. Text, pictures and other files begin with words of neither kind.
+constexpr bool IsDesignVersionWord(int32_t version) {
+  if (version >= kDesignVersionOldest && version <= kDesignVersionCurrent) return true;
+  if (version >= 1000 && version <= 9999) return true;
+  if (version < 19000101 || version > 99991231) return false;
+  const int32_t month = version / 100 % 100;
+  const int32_t day = version % 100;
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}

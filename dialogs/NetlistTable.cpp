@@ -40,6 +40,8 @@ std::string CNetlistTable::FindReplaceText() {
 
 void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::string&)>& measure) {
   m_measure = measure;
+  // The to-do column shows current counts, also of nets left dirty by a read.
+  m_pDoc->GetNetList().UpdateSubNets();
   m_sort = TableSortState{};
   m_sort.col = kColToDo;
   m_sort.ascending = false;

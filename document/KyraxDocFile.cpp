@@ -572,7 +572,6 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   if (!doc.m_bTemplateLoad) {
     doc.m_pComponents->RebuildNetPins();
     doc.m_pNets->CalcBoundingBoxes();
-    doc.m_pNets->BuildToDoList();
     doc.m_nSelFilter |= kSelElectrical;
   }
   const CRect board(0, 0, doc.m_sizeBoard.cx, doc.m_sizeBoard.cy);
@@ -663,8 +662,8 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   ClearUndo();
   m_bLoadOk = 1;
   m_bCompOffBoard = offBoard;
-  // Sub-nets and ratsnests are not stored: the to-do counts and a shown ratsnest need them now.
-  m_pNets->RebuildConnections(true);
+  // Sub-nets and ratsnests are not stored, and the points' stored sub-net words may be stale: every
+  // net is left dirty, so that its first use numbers it afresh.
   // The status line names the read design's current net, not the one of the design that was open.
   SetStatusText(m_pNets->GetCurNetStatusText(true));
   if (offBoard) ShowLeftPane(true);
@@ -673,6 +672,17 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
 }
 
 bool CKyraxDoc::LoadDesignBytes(std::vector<uint8_t> bytes, const std::string& source, bool shiftHeld) {
+  // A file of another kind is named as such, not taken for a design of some unknown format.
+  const bool designWord =
+      bytes.size() >= 4 && IsDesignVersionWord(static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                                                    uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24));
+  if (!designWord) {
+    m_bLoadOk = 0;
+    Shell::Get().MessageBox(LoadResString(kIdsNotSupported) + "\n" +
+                                StrFormat("%s is not a Kyrax PCB design file.", source.c_str()),
+                            LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   try {
     Archive ar = Archive::ForLoading(std::move(bytes));
     Serialize(ar, shiftHeld);

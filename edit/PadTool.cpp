@@ -94,6 +94,8 @@ bool AddViaAtCursor(ToolView& view) {
 bool AddOrRemoveVia(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
+  // The to-do count at the start and the sub-net of a new via are taken from current numbers.
+  nets.UpdateSubNets();
   CPoint pt = doc.m_ptMouseRaw;
   const int via = nets.HitTestVia(pt, CNet::kPickCurNet, WorkLayerMask(doc));
   if (via < 0) {

@@ -248,6 +248,8 @@ void EditTrackOnSpaceBarDown(ToolView& view, bool shift) {
 bool EditTrackBegin(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
+  // The hit tests below hand the sub-net of what they find to the new copper.
+  nets.UpdateSubNets();
   const int32_t mask = WorkLayerMask(doc);
   CPoint pt = doc.m_ptMouseRaw;
   // The pick may put corners into the segment, so the undo step and the edit copy are taken
@@ -259,6 +261,8 @@ bool EditTrackBegin(ToolView& view) {
   }
   if (hitNet >= 0) {
     nets.SetCurNet(hitNet);
+    // The new copper takes the sub-net of the point hit: its number must be current.
+    if (CNet& hit = *nets.GetCurNet(); hit.IsSubNetsDirty()) hit.BuildSubNets(&doc);
     StartEdit(doc);
     nets.HitTestTrackPoint(pt, CNet::kPickSplit | kShapeFlags, mask);
     CNet& net = *nets.GetCurNet();
@@ -310,6 +314,7 @@ bool EditTrackBegin(ToolView& view) {
 void AddTrackBegin(ToolView& view, bool shift) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
+  nets.UpdateSubNets();
   const int32_t mask = WorkLayerMask(doc);
   CPoint pt = doc.m_ptCursor;
   const bool hit = nets.HitTestTrack(pt, CNet::kPickCurNet, mask) >= 0 ||

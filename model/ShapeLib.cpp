@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/QuickSort.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Text.h"
@@ -316,9 +315,13 @@ void CShapeLib::CenterAllShapes() {
 void CShapeLib::SortShapes(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, GetShapeCount() - 1);
-  MiddleQuickSort(
-      m_shapes, first, last, [](const std::unique_ptr<CShape>& s) -> const std::string& { return s->GetName(); },
-      [](const std::string& x, const std::string& y) { return NaturalCompare(x, y) < 0; });
+  if (first >= last) return;
+  // Stable: shapes of one name keep their stored order, so a look-up by name finds the same one
+  // after every load. Distinct names compare unequal, so their order is the only sorted one.
+  std::stable_sort(m_shapes.begin() + first, m_shapes.begin() + last + 1,
+                   [](const std::unique_ptr<CShape>& a, const std::unique_ptr<CShape>& b) {
+                     return NaturalCompare(a->GetName(), b->GetName()) < 0;
+                   });
 }
 
 void CShapeLib::SortAllShapes() {

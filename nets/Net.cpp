@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "core/IndexGrid.h"
 #include "core/StringIds.h"
@@ -522,16 +523,24 @@ void CNet::CalcBoundingBox(const INetDocument* doc) {
     bottom = std::max(bottom, y + margin);
   };
   const CPadStackArray* table = doc ? &doc->GetPadStacks() : nullptr;
+  // A net uses few padstacks many times: each extent is measured once, square and turned apart.
+  std::vector<int> extents;
+  auto extent = [&](int padStack, int rotation) -> int64_t {
+    if (!table) return 0;
+    if (padStack < 0 || padStack >= table->GetCount()) return PadStackExtent(*table, padStack, rotation);
+    if (extents.empty()) extents.assign(static_cast<size_t>(table->GetCount()) * 2, -1);
+    int& e = extents[static_cast<size_t>(padStack) * 2 + (rotation % 90000 != 0 ? 1 : 0)];
+    if (e < 0) e = PadStackExtent(*table, padStack, rotation);
+    return e;
+  };
   for (const NetRec& p : m_points) {
     if (p.IsPadPoint()) {
-      grow(p.x, p.y, table ? PadStackExtent(*table, p.GetPadStack(), p.GetRotation()) : 0);
+      grow(p.x, p.y, extent(p.GetPadStack(), p.GetRotation()));
     } else {
       grow(p.x, p.y, static_cast<int64_t>(static_cast<uint32_t>(GetPenWidth(p.GetPen())) / 2u) + m_minSpace);
     }
   }
-  for (const CmpPadRec& pin : m_pins) {
-    grow(pin.x, pin.y, table ? PadStackExtent(*table, pin.padStack, pin.rotation) : 0);
-  }
+  for (const CmpPadRec& pin : m_pins) grow(pin.x, pin.y, extent(pin.padStack, pin.rotation));
   m_box = CRect(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom));
 }
 

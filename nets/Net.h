@@ -400,6 +400,12 @@ class CNet : public ArchiveObject {
  private:
   void CopyFrom(const CNet& other);
   void SetBothDirty() { m_ratsnestDirty = m_subNetsDirty = true; }
+  // Marks in keep (indexed by point) the points of the run first..last that straightening
+  // removes; the number of the run's points left.
+  int StraightenRun(int first, int last, std::vector<char>& keep) const;
+  // Removes the points not kept in one pass, keeping the selection counters; sets both dirty
+  // flags when any went.
+  void RemoveUnkept(const std::vector<char>& keep);
   // Numbers the islands from the index grids, which must be built (NetIslands.cpp); their count.
   int NumberIslands(const INetDocument* doc);
   static bool Exchange(bool& flag, bool on) {

@@ -158,7 +158,10 @@ void CNetArray::SetCurNetCursorPos(int x, int y) {
 
 std::string CNetArray::GetCurNetStatusText(bool /*flag*/) {
   if (m_nets.empty() || !m_pDoc) return std::string();
-  const CNet& net = *m_nets[static_cast<size_t>(std::clamp(m_curNet, 0, GetSize() - 1))];
+  CNet& net = *m_nets[static_cast<size_t>(std::clamp(m_curNet, 0, GetSize() - 1))];
+  // Outside an edit the to-do count is made current; inside one the net keeps its numbers until
+  // the edit is done.
+  if (m_pDoc->GetEditState() == 1 && net.IsSubNetsDirty()) net.BuildSubNets(m_pDoc);
   return m_pDoc->GetEditState() == 1 ? net.GetStatusTextShort(m_pDoc) : net.GetStatusText(m_pDoc);
 }
 

@@ -238,9 +238,13 @@ class CNetArray {
   // The ratsnest of every net 1 and up that is out of date; the net count.
   int UpdateRatsnests();
   // Every net 1 and up numbers its sub-nets afresh (so the to-do counts hold) and, when the
-  // ratsnest is active, joins them again: after a design or a netlist is read. keepPointSubNets
-  // leaves the points' stored sub-net words as they were (a design just read).
-  void RebuildConnections(bool keepPointSubNets);
+  // ratsnest is active, joins them again: after a netlist is read.
+  void RebuildConnections();
+  // Nets 1 and up whose sub-nets are out of date (copper edited, or a design just read, whose
+  // stored point words may be stale) are numbered; when any was, the to-do list follows. Whoever
+  // reads sub-nets, counts or the to-do list outside an edit calls this first. The number of nets
+  // numbered.
+  int UpdateSubNets();
   // A click of Route Manual Tracks: the first ratsnest line near the mouse point is routed on the
   // work layer, or else an autorouted track there is removed. True when either happened.
   bool RouteRatsLineAtCursor(INetListOpsDocument& ops);
@@ -257,6 +261,7 @@ class CNetArray {
   int ExtractTracksFromShapes(INetListOpsDocument& ops);
   // The routing to-do list: "%-4d %-10s %-5d" (to-do count, name, pins) per net with connections
   // left, largest count first.
+  // From the counts as they are; UpdateSubNets first brings them up to date.
   void BuildToDoList();
   void SortToDoLines(int first, int last);
   // The count at the start of line `line`; 0 outside the list.
@@ -324,6 +329,8 @@ class CNetArray {
   int TestPadPlacement(int x, int y, int padStack, int rotation, bool isVia, bool drcActive);
 
  private:
+  // BuildSubNets for each net 1 and up whose sub-nets are out of date; the number numbered.
+  int NumberStaleSubNets();
   // The error list's duplicate check: the two positions of a record, in a fixed order, so that a
   // record and its swapped twin give one key.
   struct ErrorKey {

@@ -175,22 +175,35 @@ int CNetArray::UpdateRatsnests() {
   return GetSize();
 }
 
-void CNetArray::RebuildConnections(bool keepPointSubNets) {
+void CNetArray::RebuildConnections() {
   if (!m_pDoc) return;
   const bool ratsnest = m_pDoc->IsRatsnestActive();
   for (int n = 1; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
-    // The points' sub-net words are part of the file: after a read they stay as read, so that
-    // writing the design again changes nothing. Pins, count and lines come from the fresh numbering.
-    std::vector<uint16_t> stored(static_cast<size_t>(net.GetPointCount()));
-    for (int i = 0; i < net.GetPointCount(); ++i) stored[static_cast<size_t>(i)] = static_cast<uint16_t>(net.GetPointSubNet(i));
     net.SetSubNetsDirty(true);
     net.BuildSubNets(m_pDoc);
     net.SetRatsnestDirty(true);
     if (ratsnest) net.BuildRatsnest(m_pDoc, m_ratsPinLimit);
-    if (!keepPointSubNets) continue;
-    for (int i = 0; i < net.GetPointCount(); ++i) net.SetPointSubNet(i, stored[static_cast<size_t>(i)]);
   }
+}
+
+int CNetArray::NumberStaleSubNets() {
+  if (!m_pDoc) return 0;
+  int numbered = 0;
+  for (int n = 1; n < GetSize(); ++n) {
+    CNet& net = *m_nets[static_cast<size_t>(n)];
+    if (!net.IsSubNetsDirty()) continue;
+    net.BuildSubNets(m_pDoc);
+    // A net too large to number keeps its flag and is not counted, so that it costs nothing next time.
+    if (!net.IsSubNetsDirty()) ++numbered;
+  }
+  return numbered;
+}
+
+int CNetArray::UpdateSubNets() {
+  const int numbered = NumberStaleSubNets();
+  if (numbered > 0) BuildToDoList();
+  return numbered;
 }
 
 // --- Routing and unrouting ---

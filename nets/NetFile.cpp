@@ -6,6 +6,7 @@
 // version 200); the points as an archive count of 20-byte NetRec records.
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -155,27 +156,29 @@ void CNet::RoundPenWidthsToText() {
 }
 
 void CNet::CleanUpTracks() {
-  // A segment end without its start.
-  while (!m_points.empty() && m_points[0].GetPen() >= 1) DeletePoint(0);
-
+  // One walk over the runs marks what goes and one compaction removes it: a damaged file of many
+  // short runs costs no more than a sound one. The runs do not touch each other, so each is
+  // straightened on its own, as OptimizeTrack does.
+  const int n = GetPointCount();
+  std::vector<char> keep(static_cast<size_t>(n), 1);
   int i = 0;
-  while (i < GetPointCount()) {
-    const int next = FindNextTrackPoint(i);
-    if (next < 0 || m_points[next].IsPadPoint()) break;
-    const int first = GetTrackStart(next);
-    const int last = GetTrackEnd(next);
-    if (first == last) {
-      DeletePoint(first);  // a track of one point
-      i = first;
-      continue;
+  // Segment ends without a start.
+  while (i < n && m_points[static_cast<size_t>(i)].GetPen() >= 1) keep[static_cast<size_t>(i++)] = 0;
+  bool walked = i > 0;
+  while (i < n) {
+    // A run from point i: a pad point with any segment ends after it is left as it is.
+    int last = i;
+    while (last + 1 < n && m_points[static_cast<size_t>(last + 1)].GetPen() >= 1) ++last;
+    if (m_points[static_cast<size_t>(i)].IsTrackPoint()) {
+      walked = true;
+      if (last == i) {
+        keep[static_cast<size_t>(i)] = 0;  // a track of one point
+      } else {
+        StraightenRun(i, last, keep);
+      }
     }
-    const int countBefore = GetPointCount();
-    // Loading never depends on the keyboard.
-    OptimizeTrack(first, false);
-    if (GetPointCount() == countBefore - (last - first + 1)) {
-      i = first;  // the whole run went away; what follows now starts at its place
-    } else {
-      i = GetTrackEnd(first) + 1;
-    }
+    i = last + 1;
   }
+  RemoveUnkept(keep);
+  if (walked) SetCursor(m_cursor);
 }

@@ -255,6 +255,9 @@ DrawContext* CKyraxView::GetBoardDC() {
 void CKyraxView::RebuildBackBuffer(const CRect& rect) {
   doc_.m_bRebuildBackBuffer = false;
   ++rebuilds_;
+  // Nets left dirty (a design just read) are numbered before anything shows their sub-nets, counts
+  // or to-do list; an edit in progress keeps its numbers until it is done.
+  if (doc_.IsEditState(kEditReady)) doc_.m_pNets->UpdateSubNets();
   RasterDC dc(backBuffer_);
   dc.FillSolidRect(rect, kBackground);
   const DcFont oldFont = dc.SelectFont(doc_.m_pPinFont);

@@ -161,6 +161,8 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
   });
   t.On(ID_TRACKS_EDIT, [&view, &doc] {
     view.SetMode(ID_TRACKS_EDIT);
+    // The list shows current counts, also of nets left dirty by a read.
+    doc.m_pNets->UpdateSubNets();
     doc.m_pNets->BuildToDoList();
     doc.UpdateAllViews(0);
     if (!IsElectricalLayer(doc.GetCurLayer())) doc.SetCurLayer(kSignalBottom);

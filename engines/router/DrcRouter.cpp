@@ -119,6 +119,8 @@ template <class Take>
 void CDrcRouter::RoutePass(int layer, Take take) {
   CNetArray& nets = m_doc.GetNetList();
   const INetDocument* nd = &m_doc.GetNetDocument();
+  // Nets left dirty (a design just read) are joined first, so that no connection is missed.
+  nets.UpdateRatsnests();
   for (int n = 1; n < nets.GetSize(); ++n) {
     nets.SetCurNet(n);
     CNet& net = *nets.GetNet(n);

@@ -66,13 +66,13 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   CComponentArray& comps = *doc->m_pComponents;
 
   const auto stop = [this, doc]() {
-    doc->m_pNets->RebuildConnections(false);
+    doc->m_pNets->RebuildConnections();
     CloseLog();
     return m_nErrorFlags == 0;
   };
   const auto finish = [this, doc]() {
     // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.
-    doc->m_pNets->RebuildConnections(false);
+    doc->m_pNets->RebuildConnections();
     doc->SetTool(ID_VIEW_IDLE);
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);

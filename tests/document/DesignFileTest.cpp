@@ -512,7 +512,7 @@ TEST_F(DesignFileTest, HolesAlwaysVisibleMakesTheDrillLayerTheWorkLayer) {
 // Refused and damaged files
 
 TEST_F(DesignFileTest, VersionsOutsideTheReadRangeAreRefusedAndChangeNothing) {
-  for (int32_t version : {8031, 0, -5, 20200709, 0x7FFFFFFF}) {
+  for (int32_t version : {8031, 1000, 20200709, 20991231}) {
     SCOPED_TRACE(version);
     auto doc = MakeFullDesign();
     const std::vector<uint8_t> before = doc->StoreDesign();
@@ -536,6 +536,51 @@ TEST_F(DesignFileTest, VersionsOutsideTheReadRangeAreRefusedAndChangeNothing) {
   EXPECT_FALSE(MakeDoc()->OnOpenDocument(path.string()));
 }
 
+TEST_F(DesignFileTest, AFileOfAnotherKindIsNamedAsNoDesignAndTheOpenDesignStays) {
+  auto doc = MakeFullDesign();
+  const std::vector<uint8_t> before = doc->StoreDesign();
+  auto bytesOf = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  auto withVersion = [&](int32_t version) {
+    std::vector<uint8_t> bytes = before;
+    PatchInt32(bytes, 0, version);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"text", bytesOf("hello, this is a text file\n")},
+      {"empty", {}},
+      {"three bytes", {0x44, 0x1F, 0x00}},
+      {"PNG picture", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'}},
+      {"zip archive", bytesOf("PK\x03\x04 rest of the archive")},
+      // A design's body behind a word that is no version.
+      {"version 0", withVersion(0)},
+      {"negative version", withVersion(-5)},
+      {"largest word", withVersion(0x7FFFFFFF)},
+      {"month 13", withVersion(20201301)},
+      {"no date", withVersion(30000000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell.messages.clear();
+    EXPECT_FALSE(doc->LoadDesignBytes(c.bytes, "/tmp/Notes 1.txt"));
+    EXPECT_EQ(doc->m_bLoadOk, 0);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, "Not supported fileformat\n/tmp/Notes 1.txt is not a Kyrax PCB design file.");
+    EXPECT_EQ(shell.messages[0].style, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(doc->StoreDesign(), before);
+  }
+
+  // Through the file: the open fails with the file's name.
+  const std::filesystem::path path = TestDir() / "read me.PCB";
+  WriteText(path, "Kyrax notes\n");
+  shell.messages.clear();
+  EXPECT_FALSE(MakeDoc()->OnOpenDocument(path.string()));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_NE(shell.messages[0].text.find(path.string() + " is not a Kyrax PCB design file."), std::string::npos);
+}
+
 TEST_F(DesignFileTest, ABrokenFileIsRefusedWithOneMessageAndTheOpenDesignStays) {
   auto doc = MakeFullDesign();
   doc->SetModified();
@@ -553,7 +598,6 @@ TEST_F(DesignFileTest, ABrokenFileIsRefusedWithOneMessageAndTheOpenDesignStays) 
   } cases[] = {
       {"cut in the header", std::vector<uint8_t>(other.begin(), other.begin() + 200)},
       {"cut before the texts", std::vector<uint8_t>(other.begin(), other.end() - 10)},
-      {"empty", {}},
       {"no layer table", broken->StoreDesign()},
       {"plane on layer 31", badPlane->StoreDesign()},
   };

@@ -1,7 +1,11 @@
-// A design saved with its ratsnest shown opens with the ratsnest built and the to-do counts set;
-// Route All straight after opening routes it, and UnRoute All gives the copper back exactly.
+// A design opens with its nets left to be numbered: the first use (a paint, the to-do list, the
+// status line, Route All) numbers them, so stored sub-net words that are stale never show, and a
+// design whose words are current saves again byte for byte. Route All straight after opening
+// routes the ratsnest, and UnRoute All gives the copper back exactly.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "nets/NetArray.h"
+#include "platform/RasterSurface.h"
+#include "view/KyraxView.h"
 
 namespace open_route_test {
 
@@ -22,7 +28,9 @@ class OpenRouteTest : public DocTestBase {
   OpenRouteTest() { env.engines = &engines; }
 
   // Two two-pin parts joined pin to pin by two nets, an old track of a third net between them.
-  std::string SaveDesign() {
+  // With `joinA`, a track joins net A's two pins. `staleWord` > 0 is stored as every point's
+  // sub-net word instead of its number, as another writer might leave it.
+  std::string SaveDesign(bool joinA = false, int staleWord = 0) {
     auto d = MakeDoc();
     d->SetBoardRect(0, 0, 40 * kMm, 30 * kMm);
     CShapeLib& lib = *d->m_pCacheLib;
@@ -51,8 +59,22 @@ class OpenRouteTest : public DocTestBase {
     old.SetPenTable({0, 30000});
     old.AddTrackPoint(25 * kMm, 2 * kMm, 1, 0);
     old.AddTrackPoint(25 * kMm, 28 * kMm, 1, 1);
+    if (joinA) {
+      CNet& netA = *nets.GetNet(a);
+      netA.SetPenTable({0, 30000});
+      netA.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
+      netA.AddTrackPoint(2 * kMm, 12 * kMm, 1, 1);
+      netA.AddTrackPoint(5 * kMm, 20 * kMm, 1, 1);
+    }
     d->m_bRatsnestActive = true;
-    const std::string path = (TestDir() / "Open.PCB").string();
+    nets.RebuildConnections();
+    if (staleWord > 0) {
+      for (int n = 1; n < nets.GetSize(); ++n) {
+        CNet& net = *nets.GetNet(n);
+        for (int i = 0; i < net.GetPointCount(); ++i) net.SetPointSubNet(i, staleWord);
+      }
+    }
+    const std::string path = (TestDir() / (staleWord > 0 ? "Stale.PCB" : "Open.PCB")).string();
     EXPECT_TRUE(d->OnSaveDocument(path));
     return path;
   }
@@ -66,6 +88,84 @@ class OpenRouteTest : public DocTestBase {
   ProgramEngines engines;
 };
 
+class QuietHost : public BoardViewHost {
+ public:
+  void Invalidate() override {}
+  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
+  bool HasFocus() const override { return false; }
+  void MovePointerTo(CPoint) override {}
+  void SetStatusTexts(const std::array<std::string, 8>&) override {}
+};
+
+void PaintOnce(CKyraxDoc& d) {
+  QuietHost host;
+  CKyraxView view(d, host);
+  view.OnSize(400, 300, 400, 300);
+  RasterSurface frame;
+  view.Paint(frame, CRect(0, 0, 400, 300));
+}
+
+TEST_F(OpenRouteTest, StaleStoredSubNetsGiveWayToFreshNumbersAtTheFirstUse) {
+  const std::string path = SaveDesign(true, 9);
+  struct Use {
+    const char* name;
+    std::function<void(CKyraxDoc&)> run;
+    bool allNets;  // the use numbers every net, not only the current one
+    int totalToDo;  // of the to-do list, when the use builds it; else -1
+  };
+  const Use uses[] = {
+      {"first paint", PaintOnce, true, 2},
+      {"to-do list", [](CKyraxDoc& d) { d.m_pNets->UpdateSubNets(); }, true, 2},
+      // Net A made current shows its to-do count in the status line.
+      {"status line", [](CKyraxDoc& d) { d.m_pNets->SetCurNet(1); }, false, -1},
+      {"Route All", [](CKyraxDoc& d) { d.m_pNets->RouteAllDefaultLayer(d); }, true, -1},
+  };
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.name);
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(path, false));
+    CNetArray& nets = *d->m_pNets;
+    ASSERT_EQ(nets.GetCurNetIndex(), 0);
+    const CNet& a = *nets.GetNet(1);
+    ASSERT_EQ(a.GetPointCount(), 3);
+    // Nothing is numbered by the open itself.
+    EXPECT_TRUE(a.IsSubNetsDirty());
+    EXPECT_EQ(a.GetPointSubNet(0), 9);
+    use.run(*d);
+    // Net A: both pins and the track joining them make one island, numbered 1.
+    EXPECT_FALSE(a.IsSubNetsDirty());
+    EXPECT_EQ(a.GetSubNetCount(), 1);
+    EXPECT_EQ(a.GetToDo(), 0);
+    for (int i = 0; i < a.GetPointCount(); ++i) EXPECT_EQ(a.GetPointSubNet(i), a.GetPinSubNet(0)) << i;
+    EXPECT_EQ(a.GetPinSubNet(1), a.GetPinSubNet(0));
+    if (use.totalToDo >= 0) {
+      EXPECT_EQ(nets.GetTotalToDo(), use.totalToDo);  // net B's two lone pins
+    }
+    if (!use.allNets) continue;
+    // Net C's track touches no pin: island 0, whatever was stored.
+    const CNet& c = *nets.GetNet(3);
+    for (int i = 0; i < c.GetPointCount(); ++i) EXPECT_EQ(c.GetPointSubNet(i), 0) << i;
+    EXPECT_FALSE(nets.GetNet(2)->IsSubNetsDirty());
+  }
+}
+
+TEST_F(OpenRouteTest, ADesignWithCurrentSubNetsSavesAgainByteForByteAfterItsFirstUse) {
+  // A design this program wrote, opened and saved as a user would: its words are current.
+  std::string path = SaveDesign(true);
+  std::vector<std::string> saved;
+  for (const char* name : {"First.PCB", "Again.PCB"}) {
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(path, false));
+    PaintOnce(*d);
+    EXPECT_EQ(d->m_pNets->GetTotalToDo(), 2);  // net B's two lone pins
+    for (int n = 1; n < d->m_pNets->GetSize(); ++n) EXPECT_FALSE(d->m_pNets->GetNet(n)->IsSubNetsDirty()) << n;
+    path = (TestDir() / name).string();
+    ASSERT_TRUE(d->OnSaveDocument(path));
+    saved.push_back(ReadText(path));
+  }
+  EXPECT_EQ(saved[1], saved[0]);
+}
+
 TEST_F(OpenRouteTest, RouteAllStraightAfterOpeningRoutesAndUnroutesExactly) {
   const std::string path = SaveDesign();
   for (bool topAndBottom : {true, false}) {
@@ -74,11 +174,8 @@ TEST_F(OpenRouteTest, RouteAllStraightAfterOpeningRoutesAndUnroutesExactly) {
     ASSERT_TRUE(d->OnOpenDocument(path, false));
     ASSERT_TRUE(d->m_bRatsnestActive);
     CNetArray& nets = *d->m_pNets;
-    for (int n = 1; n <= 2; ++n) {
-      EXPECT_EQ(nets.GetNet(n)->GetRatsnest().size(), 1u) << n;
-      EXPECT_EQ(nets.GetNet(n)->GetToDo(), 2) << n;  // two pins, neither joined yet
-    }
-    EXPECT_EQ(nets.GetNet(3)->GetToDo(), 0);
+    // Nothing joined yet: the router itself has to bring the ratsnest up to date.
+    for (int n = 1; n <= 2; ++n) EXPECT_TRUE(nets.GetNet(n)->IsRatsnestDirty()) << n;
     const auto opened = Copper(*d);
 
     if (topAndBottom) {

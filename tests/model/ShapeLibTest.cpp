@@ -217,6 +217,38 @@ TEST(ShapeLibSerialize, CacheKeepsOrderAndUsageOtherLibrariesAreSortedAndShapePa
   }
 }
 
+TEST(ShapeLibSerialize, ShapesOfOneNameKeepTheirStoredOrderThroughEveryLoad) {
+  // Two footprints named alike (one pin and three pins) among others, stored out of order.
+  CShapeLib lib = MakeLib("TWINS");
+  const auto add = [&lib](const std::string& name, int pins) {
+    const int s = lib.AddShape(name);
+    for (int p = 0; p < pins; ++p) lib.AddShapePad(s, p * 100000, 0, 1, 0);
+  };
+  add("SO8", 8);
+  add("DIP", 1);
+  add("C1", 2);
+  add("DIP", 3);
+  add("A", 4);
+  add("DIP", 5);
+  std::vector<uint8_t> bytes = StoreLib(lib);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    CShapeLib back;
+    LoadLib(back, bytes);
+    ASSERT_EQ(Names(back), (std::vector<std::string>{"A", "C1", "DIP", "DIP", "DIP", "SO8"}));
+    EXPECT_EQ(back.GetPinCount(2), 1);
+    EXPECT_EQ(back.GetPinCount(3), 3);
+    EXPECT_EQ(back.GetPinCount(4), 5);
+    EXPECT_EQ(back.GetPinCount(back.FindShape("DIP")), 1);
+    const std::vector<uint8_t> again = StoreLib(back);
+    // The first load sorts; from then on, load and save change nothing.
+    if (round > 0) {
+      EXPECT_EQ(again, bytes);
+    }
+    bytes = again;
+  }
+}
+
 TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {
   CShapeLib lib = MakeLib("SRC");
   lib.AddShapePad(lib.AddShape("X"), 0, 0, 1, 0);
