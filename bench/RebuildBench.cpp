@@ -1,6 +1,7 @@
 // The netlist rebuilds from copper on the large board (bench/LargeBoard.h), finished and in
 // progress, against the sub-net update of all nets on the same board. Besides the time, each
-// rebuild reports how many exact outline tests it made (outline_tests). BM_RebuildSameAsPrevious
+// rebuild reports how many exact outline tests it made (outline_tests) and how many nets it left
+// to the sub-net update to grow again (regrown_nets). BM_RebuildSameAsPrevious
 // checks that both rebuilds leave each board exactly as the rebuilds before them did
 // (tests/nets/PreviousRebuild.h).
 #include <benchmark/benchmark.h>
@@ -50,6 +51,7 @@ struct BenchBoard {
 
 void Report(benchmark::State& state, const BenchBoard& board, int points, int pins) {
   state.counters["outline_tests"] = static_cast<double>(board.nets.GetRebuildOutlineTests());
+  state.counters["regrown_nets"] = board.nets.GetRebuildRegrownNets();
   state.counters["nets"] = board.nets.GetSize() - 1;
   state.counters["points"] = points;
   state.counters["pins"] = pins;

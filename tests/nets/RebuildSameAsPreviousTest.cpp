@@ -233,4 +233,49 @@ TEST(RebuildSameAsPreviousTest, BoardsInProgressWithCopperEndingNowhereOrInOther
   EXPECT_GT(joined.islands, 3 * static_cast<int>(kBoards));
 }
 
+// A top-side pad point on one pin, with a run on the bottom from it to another pin: the pad and the
+// run touch different pins only, so they go to two nets. The run's net has lost its first
+// segment's start and grows its islands again; the pad's net has lost nothing of its own and keeps
+// the islands of its growth.
+TEST(RebuildSameAsPreviousTest, ANetWhosePadPointStartsAnotherNetsRunKeepsItsIslands) {
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "update" : "rebuild");
+    Design now, before;
+    for (Design* d : {&now, &before}) {
+      Pad pin;
+      pin.x = 20 * kMm;
+      pin.y = 19 * kMm + 20000;  // 0.8 mm from the pad point: their pads meet on layer 1
+      pin.padStack = d->tht;
+      d->doc.AddComponent("U1", {pin});
+      pin.x = 30 * kMm;
+      pin.y = 20 * kMm;
+      d->doc.AddComponent("U2", {pin});
+      d->nets.AddNet("A");
+      d->nets.AddNet("B");
+      d->Net(1).FindOrAddPen(MmToUnits(0.25));
+      d->Net(2).FindOrAddPen(MmToUnits(0.25));
+      d->doc.padNets[0][0] = 1;
+      d->doc.padNets[1][0] = 2;
+      d->doc.RebuildNetPins();
+      d->Net(1).AddVia(20 * kMm, 20 * kMm, d->smt, 0, false);
+      d->Net(1).AddTrackPoint(25 * kMm, 20 * kMm, 2, 1);
+      d->Net(1).AddTrackPoint(30 * kMm, 20 * kMm, 2, 1);
+    }
+    {
+      ShellScope scope(now.shell);
+      ASSERT_TRUE(update ? now.nets.UpdateFromNetPins(now.doc) : now.nets.RebuildFromTracks(now.doc));
+    }
+    previous_rebuild::PreviousRebuild reference(before.nets, before.doc, 1);
+    {
+      ShellScope scope(before.shell);
+      ASSERT_TRUE(update ? reference.UpdateFromNetPins() : reference.RebuildFromTracks());
+    }
+    ExpectSameDesign(now, before);
+    ASSERT_EQ(now.nets.GetSize(), 3);
+    EXPECT_EQ(now.Net(1).GetPointCount(), 1);  // the pad point
+    EXPECT_EQ(now.Net(2).GetPointCount(), 2);  // the run
+    EXPECT_EQ(now.nets.GetRebuildRegrownNets(), 1);
+  }
+}
+
 }  // namespace rebuild_same_as_previous_test
