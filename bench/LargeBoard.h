@@ -21,11 +21,11 @@
 // thermal reliefs and stitched by vias. The design-rule test finds nothing on it.
 //
 // The board in progress (Make with inProgress) is the same board part-way through routing: two in
-// five of the longer track runs are cut open, which leaves both pieces ending nowhere; most first
-// pieces then end on a via that goes nowhere, or most second pieces start from such a via (the
-// via, then the track from it, as routing by hand records them), wherever one of the last points
-// of the piece has room for it; some first pieces run on into the copper of another net nearby (a
-// track, via or pad of that net on the same layer).
+// five of the longer track runs (four points and more) are cut open, which leaves both pieces
+// ending nowhere. In most cuts a via that goes nowhere ends the first piece or starts the second
+// (the via, then the track from it, as routing by hand records them), on one of the last points of
+// the piece where it has room; in some the first piece runs on into the copper of another net
+// nearby (a track, via or pad of that net, or a pin of no net, on the same layer).
 //
 // Everything follows from fixed seeds: each run builds the same board.
 #include <algorithm>
@@ -214,8 +214,8 @@ class Space {
   uint32_t m_query = 0;
 
  public:
-  // The point nearest to p on the centre line of copper of another net (a net above 0) on one of
-  // the layers, within `within` of p; false when there is none.
+  // The point nearest to p on the centre line of copper of another net (or a pin of no net) on one
+  // of the layers, within `within` of p; false when there is none.
   bool NearestOtherNet(Vec p, unsigned layers, int net, double within, Vec& at) {
     ++m_query;
     double best = within * within;
