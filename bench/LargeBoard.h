@@ -20,6 +20,13 @@
 // makes the planes, so a bench that does not need the fill leaves them out), joined to its pads by
 // thermal reliefs and stitched by vias. The design-rule test finds nothing on it.
 //
+// The board in progress (Make with inProgress) is the same board part-way through routing: two in
+// five of the longer track runs (four points and more) are cut open, which leaves both pieces
+// ending nowhere. In most cuts a via that goes nowhere ends the first piece or starts the second
+// (the via, then the track from it, as routing by hand records them), on one of the last points of
+// the piece where it has room; in some the first piece runs on into the copper of another net
+// nearby (a track, via or pad of that net, or a pin of no net, on the same layer).
+//
 // Everything follows from fixed seeds: each run builds the same board.
 #include <algorithm>
 #include <climits>
@@ -102,6 +109,10 @@ struct Board {
   int routed = 0;       // of which routed
   int segments = 0;
   int vias = 0;
+  // The board in progress only.
+  int cutRuns = 0;           // track runs cut open
+  int danglingVias = 0;      // vias put at the open end of a cut run
+  int intoOtherNets = 0;     // cut runs led on into another net's copper
 };
 
 struct Counts {
@@ -201,6 +212,36 @@ class Space {
   std::vector<Capsule> m_items;
   std::vector<uint32_t> m_stamp;
   uint32_t m_query = 0;
+
+ public:
+  // The point nearest to p on the centre line of copper of another net (or a pin of no net) on one
+  // of the layers, within `within` of p; false when there is none.
+  bool NearestOtherNet(Vec p, unsigned layers, int net, double within, Vec& at) {
+    ++m_query;
+    double best = within * within;
+    bool found = false;
+    const Capsule probe{p, p, within, net, layers};
+    ForCells(probe, within, [&](std::vector<int>& cell) {
+      for (int id : cell) {
+        if (m_stamp[static_cast<size_t>(id)] == m_query) continue;
+        m_stamp[static_cast<size_t>(id)] = m_query;
+        const Capsule& o = m_items[static_cast<size_t>(id)];
+        if (o.net == net || (o.layers & layers) == 0) continue;
+        const double dx = o.b.x - o.a.x, dy = o.b.y - o.a.y;
+        const double len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((p.x - o.a.x) * dx + (p.y - o.a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        const Vec q{o.a.x + t * dx, o.a.y + t * dy};
+        const double d2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+        if (d2 < best) {
+          best = d2;
+          at = q;
+          found = true;
+        }
+      }
+      return true;
+    });
+    return found;
+  }
 };
 
 constexpr double kGap = kClearance + 2000;  // a little more than the rule, for rounding
@@ -338,6 +379,82 @@ class Generator {
     Place();
     AssignNets();
     Route();
+  }
+
+  // Cuts the routed board open as described at the top, with a seed of its own, so the finished
+  // board stays as it is.
+  void Unfinish() {
+    std::mt19937 rng{20261213};
+    for (int n = 1; n < m_nets.GetSize(); ++n) {
+      if (n == m_board.gnd) continue;
+      CNet& net = *m_nets.GetNet(n);
+      const std::vector<NetRec> old = net.GetPoints();
+      net.RemoveAll();
+      size_t k = 0;
+      while (k < old.size()) {
+        if (old[k].IsPadPoint()) {
+          net.AppendPointRec(old[k++]);
+          continue;
+        }
+        size_t last = k;
+        while (last + 1 < old.size() && old[last + 1].IsTrackPoint() && old[last + 1].GetPen() >= 1) ++last;
+        // Fan-out stubs (two points) stay; a third of the longer runs are cut.
+        if (last - k < 3 || rng() % 100 >= 40) {
+          for (; k <= last; ++k) net.AppendPointRec(old[k]);
+          continue;
+        }
+        // The first piece keeps k..i, the second j..last; the points between go. A via that goes
+        // nowhere sits on the first of the last few points of a piece where it has room.
+        size_t i = k + 1 + rng() % (last - k - 2);
+        size_t j = std::min(last - 1, i + 1 + rng() % 4);
+        ++m_board.cutRuns;
+        const unsigned kind = rng() % 100;
+        const int layer = old[i].GetLayer();
+        const auto viaFree = [&](const NetRec& at) {
+          const Capsule via{Vec{double(at.x), double(at.y)}, Vec{double(at.x), double(at.y)}, kViaDiameter / 2.0, n, kAllLayers};
+          if (!m_space.Free(via, kGap)) return false;
+          Put(via);
+          return true;
+        };
+        bool endVia = false, startVia = false;
+        if (kind < 45) {
+          for (size_t m = i; m > k && m + 16 > i && !endVia; --m) {
+            if (viaFree(old[m])) i = m, endVia = true;
+          }
+        } else if (kind < 85) {
+          for (size_t m = j; m < last && m < j + 16 && !startVia; ++m) {
+            if (viaFree(old[m])) j = m, startVia = true;
+          }
+        }
+        for (size_t m = k; m <= i; ++m) net.AppendPointRec(old[m]);
+        Vec into;
+        if (endVia) {
+          // The first piece ends on a via that goes nowhere.
+          net.AddVia(old[i].x, old[i].y, m_via, 0, false);
+          ++m_board.danglingVias;
+        } else if (startVia) {
+          // The second piece starts from a via that goes nowhere on its other side.
+          net.AddVia(old[j].x, old[j].y, m_via, 0, false);
+          ++m_board.danglingVias;
+          for (size_t m = j + 1; m <= last; ++m) net.AppendPointRec(old[m]);
+          k = last + 1;
+          continue;
+        } else if (kind >= 85 &&
+                   m_space.NearestOtherNet(Vec{double(old[i].x), double(old[i].y)}, 1u << (layer - 1), n, 200000, into)) {
+          // The first piece runs on into another net's copper.
+          NetRec end = old[i];
+          end.x = static_cast<int>(std::lround(into.x));
+          end.y = static_cast<int>(std::lround(into.y));
+          net.AppendPointRec(end);
+          ++m_board.intoOtherNets;
+        }
+        NetRec start = old[j];
+        start.SetPenField(0);
+        net.AppendPointRec(start);
+        for (size_t m = j + 1; m <= last; ++m) net.AppendPointRec(old[m]);
+        k = last + 1;
+      }
+    }
   }
 
  private:
@@ -789,14 +906,17 @@ class Generator {
 
 // Sets up the padstacks, layers and board size of the document and the nets with their copper;
 // the parts and pins, for the caller to place as its document does (the pins then registered in
-// their nets), and the GND planes, for the caller to make when it needs them.
+// their nets), and the GND planes, for the caller to make when it needs them. With inProgress the
+// copper is that of the board still being routed.
 template <class Document>
-Board Make(Document& doc, CNetArray& nets) {
+Board Make(Document& doc, CNetArray& nets, bool inProgress = false) {
   doc.boardWidth = kBoardWidth;
   doc.boardHeight = kBoardHeight;
   for (int l = 5; l <= 16; ++l) doc.layers.GetLayer(l)->SetEnabled(false);
   Board board;
-  detail::Generator(doc.padStacks, nets, board).Run();
+  detail::Generator generator(doc.padStacks, nets, board);
+  generator.Run();
+  if (inProgress) generator.Unfinish();
   for (int layer : {1, 2}) board.planes.push_back(Plane{layer, board.gnd, "GND"});
   return board;
 }

@@ -1,7 +1,9 @@
-// The netlist rebuilds from copper on the large board (bench/LargeBoard.h), against the sub-net
-// update of all nets on the same board. Besides the time, each rebuild reports how many exact
-// outline tests it made (outline_tests). BM_RebuildSameAsPrevious checks that both rebuilds leave
-// the large board exactly as the rebuilds before them did (tests/nets/PreviousRebuild.h).
+// The netlist rebuilds from copper on the large board (bench/LargeBoard.h), finished and in
+// progress, against the sub-net update of all nets on the same board. Besides the time, each
+// rebuild reports how many exact outline tests it made (outline_tests) and how many nets it left
+// to the sub-net update to grow again (regrown_nets). BM_RebuildSameAsPrevious
+// checks that both rebuilds leave each board exactly as the rebuilds before them did
+// (tests/nets/PreviousRebuild.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,8 +19,8 @@
 namespace {
 
 struct BenchBoard {
-  BenchBoard() {
-    const large_board::Board board = large_board::Make(doc, nets);
+  explicit BenchBoard(bool inProgress) {
+    board = large_board::Make(doc, nets, inProgress);
     std::vector<FakeNetOpsDocument::PlacedPad> pads;
     std::vector<int> padNets;
     for (size_t i = 0; i < board.pins.size(); ++i) {
@@ -42,24 +44,26 @@ struct BenchBoard {
     doc.RebuildNetPins();
   }
 
+  large_board::Board board;
   CNetArray nets;
   FakeNetOpsDocument doc{nets};
 };
 
 void Report(benchmark::State& state, const BenchBoard& board, int points, int pins) {
   state.counters["outline_tests"] = static_cast<double>(board.nets.GetRebuildOutlineTests());
+  state.counters["regrown_nets"] = board.nets.GetRebuildRegrownNets();
   state.counters["nets"] = board.nets.GetSize() - 1;
   state.counters["points"] = points;
   state.counters["pins"] = pins;
 }
 
 template <bool kUpdate>
-void BM_Rebuild(benchmark::State& state) {
+void BM_Rebuild(benchmark::State& state, bool inProgress) {
   ScriptedShell shell;
   ShellScope scope(shell);
   for (auto _ : state) {
     state.PauseTiming();
-    auto board = std::make_unique<BenchBoard>();
+    auto board = std::make_unique<BenchBoard>(inProgress);
     int points = 0, pins = 0;
     for (int n = 0; n < board->nets.GetSize(); ++n) {
       points += board->nets.GetNet(n)->GetPointCount();
@@ -75,25 +79,36 @@ void BM_Rebuild(benchmark::State& state) {
   }
 }
 
-void BM_RebuildFromTracks(benchmark::State& state) { BM_Rebuild<false>(state); }
-void BM_UpdateFromNetPins(benchmark::State& state) { BM_Rebuild<true>(state); }
-BENCHMARK(BM_RebuildFromTracks)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UpdateFromNetPins)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_RebuildFromTracks(benchmark::State& state, bool inProgress) { BM_Rebuild<false>(state, inProgress); }
+void BM_UpdateFromNetPins(benchmark::State& state, bool inProgress) { BM_Rebuild<true>(state, inProgress); }
+BENCHMARK_CAPTURE(BM_RebuildFromTracks, finished, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_UpdateFromNetPins, finished, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RebuildFromTracks, in_progress, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_UpdateFromNetPins, in_progress, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The islands of every net, as after loading or a change to many nets.
-void BM_UpdateAllSubNets(benchmark::State& state) {
+// The islands of every net, as after loading or a change to many nets. The board in progress also
+// reports its open connections (to_do), cut runs, vias that go nowhere and runs into other nets.
+void BM_UpdateAllSubNets(benchmark::State& state, bool inProgress) {
   ScriptedShell shell;
   ShellScope scope(shell);
-  BenchBoard board;
+  BenchBoard board(inProgress);
   for (auto _ : state) {
     board.nets.UpdateAllSubNets();
     benchmark::DoNotOptimize(board.nets.GetNet(1)->GetSubNetCount());
   }
-  int subNets = 0;
-  for (int n = 1; n < board.nets.GetSize(); ++n) subNets += board.nets.GetNet(n)->GetSubNetCount();
+  int subNets = 0, toDo = 0;
+  for (int n = 1; n < board.nets.GetSize(); ++n) {
+    subNets += board.nets.GetNet(n)->GetSubNetCount();
+    toDo += board.nets.GetNet(n)->GetToDo();
+  }
   state.counters["sub_nets"] = subNets;
+  state.counters["to_do"] = toDo;
+  state.counters["cut_runs"] = board.board.cutRuns;
+  state.counters["dangling_vias"] = board.board.danglingVias;
+  state.counters["into_other_nets"] = board.board.intoOtherNets;
 }
-BENCHMARK(BM_UpdateAllSubNets)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateAllSubNets, finished, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateAllSubNets, in_progress, true)->Unit(benchmark::kMillisecond);
 
 // Both rebuilds, each beside the rebuild as it was, on two copies of the large board: same=1 when
 // the net lists (every record, sub-net and ratsnest line), the pads' nets, the messages, the
@@ -114,12 +129,12 @@ bool SameBoards(const BenchBoard& a, const BenchBoard& b) {
   return true;
 }
 
-void BM_RebuildSameAsPrevious(benchmark::State& state) {
+void BM_RebuildSameAsPrevious(benchmark::State& state, bool inProgress) {
   for (auto _ : state) {
     bool same = true;
     for (bool update : {false, true}) {
       ScriptedShell shellNow, shellBefore;
-      BenchBoard now, before;
+      BenchBoard now(inProgress), before(inProgress);
       bool doneNow, doneBefore;
       {
         ShellScope scope(shellNow);
@@ -146,6 +161,7 @@ void BM_RebuildSameAsPrevious(benchmark::State& state) {
     if (!same) state.SkipWithError("a rebuild differs from the previous one");
   }
 }
-BENCHMARK(BM_RebuildSameAsPrevious)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_RebuildSameAsPrevious, finished, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_RebuildSameAsPrevious, in_progress, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

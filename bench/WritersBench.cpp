@@ -1,6 +1,6 @@
 // The manufacturing writers on the large board (bench/LargeBoard.h): the Gerber films of the four
-// copper layers and the drill file, timed with their bytes, beside a plain buffered write of the
-// same number of bytes.
+// copper layers (without planes, and with both GND planes filled) and the drill file, timed with
+// their bytes, beside a plain buffered write of the same number of bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,12 +27,13 @@
 namespace {
 
 struct WriterBoard {
-  WriterBoard() : shellScope(shell) {
-    folder = std::filesystem::temp_directory_path() / "kyrax_writers_bench";
+  explicit WriterBoard(bool planes) : shellScope(shell) {
+    folder = std::filesystem::temp_directory_path() / (planes ? "kyrax_writers_bench_planes" : "kyrax_writers_bench");
     std::filesystem::create_directories(folder);
     doc.SetPathName((folder / "LARGE.PCB").string(), false);
     large_board::Board board;
-    placed = large_board::MakeDocument(doc, board, false);
+    placed = large_board::MakeDocument(doc, board, planes);
+    if (planes) doc.RefillAllPlanes();
 
     COutputArray& jobs = *doc.m_pOutputJobs;
     jobs.RemoveAll();
@@ -59,9 +60,11 @@ struct WriterBoard {
   bool placed = false;
 };
 
-WriterBoard& Board() {
-  static WriterBoard board;
-  return board;
+WriterBoard& Board(bool planes = false) {
+  static WriterBoard board(false);
+  if (!planes) return board;
+  static WriterBoard withPlanes(true);
+  return withPlanes;
 }
 
 // The bytes of the Gerber films in the folder.
@@ -73,8 +76,8 @@ int64_t FilmBytes(const std::filesystem::path& folder) {
   return n;
 }
 
-void BM_GerberFourCopperLayers(benchmark::State& state) {
-  WriterBoard& b = Board();
+void BM_GerberFourCopperLayers(benchmark::State& state, bool planes) {
+  WriterBoard& b = Board(planes);
   if (!b.placed) state.SkipWithError("the parts' pins differ from the generated ones");
   for (auto _ : state) {
     for (int r = 0; r < 4; ++r) {
@@ -86,7 +89,8 @@ void BM_GerberFourCopperLayers(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_GerberFourCopperLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, no_planes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, filled_planes, true)->Unit(benchmark::kMillisecond);
 
 // The same films from the writer as it was before it wrote in place (text with "\n", then a CR LF
 // copy; every record scanned per aperture; numbers through the C library).
@@ -108,8 +112,8 @@ void BM_GerberFourCopperLayersPrevious(benchmark::State& state) {
 BENCHMARK(BM_GerberFourCopperLayersPrevious)->Unit(benchmark::kMillisecond);
 
 // Whether the two writers give the same bytes (same = 1), the time line aside.
-void BM_GerberSameAsPrevious(benchmark::State& state) {
-  WriterBoard& b = Board();
+void BM_GerberSameAsPrevious(benchmark::State& state, bool planes) {
+  WriterBoard& b = Board(planes);
   const COutput& job = *b.doc.m_pOutputJobs->GetJob(0);
   bool same = true;
   for (auto _ : state) {
@@ -127,7 +131,8 @@ void BM_GerberSameAsPrevious(benchmark::State& state) {
   state.counters["same"] = same ? 1 : 0;
   if (!same) state.SkipWithError("the writers differ");
 }
-BENCHMARK(BM_GerberSameAsPrevious)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_GerberSameAsPrevious, no_planes, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_GerberSameAsPrevious, filled_planes, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrillFile(benchmark::State& state) {
   WriterBoard& b = Board();
@@ -143,8 +148,8 @@ void BM_DrillFile(benchmark::State& state) {
 BENCHMARK(BM_DrillFile)->Unit(benchmark::kMillisecond);
 
 // The floor: the four films' bytes written with one buffered write each.
-void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
-  WriterBoard& b = Board();
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state, bool planes) {
+  WriterBoard& b = Board(planes);
   for (int r = 0; r < 4; ++r) CGerber(b.doc).GenerateOutput(0, r);
   const int64_t total = FilmBytes(b.folder / "OUTPUT");
   const std::string block(static_cast<size_t>(total / 4), 'X');
@@ -160,6 +165,7 @@ void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(block.size() * 4);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size() * 4));
 }
-BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheSameBytes, no_planes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheSameBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

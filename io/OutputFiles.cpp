@@ -1,11 +1,15 @@
 #include "io/OutputFiles.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
+#include "core/Units.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -69,13 +73,87 @@ std::string RecordTitle(const std::string& designPath, const std::string& record
   return title;
 }
 
-std::string FormatInchDigits(double v, int decimals, bool negative) {
-  const std::string s = StrFormat("%*.*f", decimals + 3, decimals, v < 0 ? -v : v);
-  const size_t dot = s.find('.');
-  std::string whole = s.substr(0, dot);
-  whole.erase(0, whole.find_first_not_of(' '));
-  if (whole == "0") whole.clear();
-  return (negative ? "-" : "") + whole + s.substr(dot + 1);
+namespace {
+
+// v * scale (a power of ten up to 10^6) rounded as the C library prints v with that many decimals:
+// to the nearest, a tie to even, from the exact binary value of v (0 <= v < 2^53).
+uint64_t ScaledAsPrinted(double v, uint32_t scale) {
+  if (v == 0) return 0;
+  int e = 0;
+  const double f = std::frexp(v, &e);  // v = f * 2^e, 0.5 <= f < 1
+  const auto mantissa = static_cast<uint64_t>(std::ldexp(f, 53));
+  const int shift = 53 - e;  // v = mantissa / 2^shift
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
+  if (shift <= 0) return static_cast<uint64_t>(scaled << -shift);
+  if (shift >= 127) return 0;  // far below half a step
+  const unsigned __int128 one = 1;
+  const unsigned __int128 whole = scaled >> shift;
+  const unsigned __int128 rest = scaled - (whole << shift);
+  const unsigned __int128 half = one << (shift - 1);
+  uint64_t n = static_cast<uint64_t>(whole);
+  if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  return n;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+template <int kDecimals>
+char* WriteInchDigitsOf(char* at, int units) {
+  constexpr uint32_t kScale = kDecimals == 1 ? 10 : kDecimals == 2 ? 100 : kDecimals == 3 ? 1000
+                              : kDecimals == 4 ? 10000 : kDecimals == 5 ? 100000 : 1000000;
+  // One step of the last digit in units: 1/1000000 of 100 inches is 254 units.
+  constexpr uint32_t kStep = 254000000u / kScale;
+  const uint32_t size = units < 0 ? 0u - static_cast<uint32_t>(units) : static_cast<uint32_t>(units);
+  uint32_t n = size / kStep;
+  const uint32_t rest = size % kStep;
+  // Away from a tie the printed double can only round the way the exact quotient does (it is
+  // off by far less than the quotient's distance to the tie); a tie goes by the double.
+  if (rest * 2 == kStep) {
+    const double v = UnitsToInch(units) * 0.01;
+    n = static_cast<uint32_t>(ScaledAsPrinted(v < 0 ? -v : v, kScale));
+  } else if (rest * 2 > kStep) {
+    ++n;
+  }
+  if (units < 0) *at++ = '-';
+  if (n >= kScale) {
+    char whole[10];
+    char* p = whole + sizeof whole;
+    for (uint32_t w = n / kScale; w != 0; w /= 10) *--p = static_cast<char>('0' + w % 10);
+    const size_t count = static_cast<size_t>(whole + sizeof whole - p);
+    std::memcpy(at, p, count);
+    at += count;
+    n %= kScale;
+  }
+  char* const end = at + kDecimals;
+  char* p = end;
+  for (int i = 0; i < kDecimals / 2; ++i) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (kDecimals % 2 != 0) *--p = static_cast<char>('0' + n);
+  return end;
+}
+
+}  // namespace
+
+char* WriteInchDigits(char* at, int units, int decimals) {
+  switch (decimals) {
+    case 1: return WriteInchDigitsOf<1>(at, units);
+    case 2: return WriteInchDigitsOf<2>(at, units);
+    case 3: return WriteInchDigitsOf<3>(at, units);
+    case 4: return WriteInchDigitsOf<4>(at, units);
+    case 5: return WriteInchDigitsOf<5>(at, units);
+    default: return WriteInchDigitsOf<6>(at, units);
+  }
+}
+
+std::string FormatInchDigits(int units, int decimals) {
+  char buf[kInchDigitsMax];
+  return std::string(buf, WriteInchDigits(buf, units, decimals));
 }
 
 std::string ToCrLf(std::string_view text) {

@@ -29,10 +29,14 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
 // name of a record's film or drawing (not yet made safe).
 std::string RecordTitle(const std::string& designPath, const std::string& recordName);
 
-// The coordinate digits of the Gerber and drill files: v (hundreds of inches) printed with
-// `decimals` places, the "0." dropped, "-" in front when negative. With 6 places 0.012345 gives
-// 012345; values of 1 and more (100 inches) keep their whole digits in front.
-std::string FormatInchDigits(double v, int decimals, bool negative);
+// The coordinate digits of the Gerber and drill files: the units in hundreds of inches with
+// `decimals` places (1 to 6), the "0." dropped, leading zeros kept, "-" in front when negative.
+// With 6 places 0.012345 gives 012345; values of 1 and more (100 inches) keep their whole digits
+// in front. The digits are those the C library printed for the double units * inch-per-unit *
+// 0.01, made without it: written at `at` (room for kInchDigitsMax characters); returns their end.
+inline constexpr int kInchDigitsMax = 12;
+char* WriteInchDigits(char* at, int units, int decimals);
+std::string FormatInchDigits(int units, int decimals);
 
 // Each "\n" becomes CR LF.
 std::string ToCrLf(std::string_view text);

@@ -376,16 +376,25 @@ void CCopperTouch::BuildIndexes() {
   // stays in one index (the pad group's).
   m_groups = m_points->size() >= m_groupedPoints;
   for (auto& index : m_pointIndexes) index.reset();
+  const std::vector<NetRec>& points = *m_points;
+  const int pointCount = static_cast<int>(points.size());
+  const auto groupOf = [&](int k) {
+    return !m_groups || points[k].IsPadPoint() ? kPadGroup : IsCopperSegment(k) ? SegmentGroup(points[k].GetLayer()) : kOtherGroup;
+  };
+  // Each index's room first: a large board's would otherwise be moved again and again.
+  std::array<size_t, kGroups> groupSizes{};
+  if (m_groups) {
+    for (int k = 0; k < pointCount; ++k) ++groupSizes[groupOf(k)];
+  } else {
+    groupSizes[kPadGroup] = points.size();
+  }
   auto indexOf = [&](size_t group) -> CandidateIndex& {
     if (!m_pointIndexes[group]) {
       m_pointIndexes[group] = std::make_unique<CandidateIndex>(coarse);
-      // Ungrouped, one index takes every point.
-      if (!m_groups) m_pointIndexes[group]->Reserve(m_points->size());
+      m_pointIndexes[group]->Reserve(groupSizes[group]);
     }
     return *m_pointIndexes[group];
   };
-  const std::vector<NetRec>& points = *m_points;
-  const int pointCount = static_cast<int>(points.size());
   for (int k = 0; k < pointCount; ++k) {
     const NetRec& p = points[k];
     if (p.IsPadPoint()) {
@@ -416,8 +425,7 @@ void CCopperTouch::BuildIndexes() {
       cells.c1 = cells.c2 = first.c1;
       cells.r1 = cells.r2 = first.r1;
     }
-    const size_t group = !m_groups ? kPadGroup : IsCopperSegment(k) ? SegmentGroup(p.GetLayer()) : kOtherGroup;
-    indexOf(group).Add(box, cells, k);
+    indexOf(groupOf(k)).Add(box, cells, k);
   }
   for (auto& index : m_pointIndexes) {
     if (index) index->Finish();

@@ -243,6 +243,13 @@ void CDrcGlobalTest::Add(CNetErrorRec& rec) { m_nets->NetErrArrAdd(rec); }
 
 void CDrcGlobalTest::CollectItems() {
   m_items.clear();
+  // Counted first: the list of a large board would otherwise be moved and faulted in many times.
+  size_t count = 0;
+  for (const NetData& d : m_data) {
+    for (uint32_t c : d.pinCopper) count += c != 0;
+    for (uint32_t c : d.pointCopper) count += c != 0;
+  }
+  m_items.reserve(count);
   for (int n = 0; n < static_cast<int>(m_data.size()); ++n) {
     const CNet& net = *m_nets->GetNet(n);
     const NetData& d = m_data[static_cast<size_t>(n)];

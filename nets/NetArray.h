@@ -291,6 +291,8 @@ class CNetArray {
   bool AllNetsToNet0(INetListOpsDocument& ops, bool deleteNets);
   // Exact outline tests made by the last rebuild.
   int64_t GetRebuildOutlineTests() const { return m_rebuildOutlineTests; }
+  // The nets whose islands the last rebuild left to the sub-net update to grow again.
+  int GetRebuildRegrownNets() const { return m_rebuildRegrownNets; }
 
 
   // --- Design-rule test of all nets (NetArrayDrc.cpp) ---
@@ -374,4 +376,5 @@ class CNetArray {
   int32_t m_movedPad = -1;                              // pad point the pads tool moves
   CDrc1 m_drc;                                          // clearance outline of the tools' tests
   int64_t m_rebuildOutlineTests = 0;                    // exact outline tests of the last rebuild
+  int m_rebuildRegrownNets = 0;
 };

@@ -40,6 +40,7 @@ class CDrcRebuildNetlist {
   bool RebuildFromTracks();
   bool UpdateFromNetPins();
   int64_t GetOutlineTests() const { return m_tests; }
+  int GetRegrownNets() const { return m_regrown; }
 
  private:
   enum class GatherMode { kDeleteNets, kEmptyNets, kRebuild, kUpdate };
@@ -59,7 +60,7 @@ class CDrcRebuildNetlist {
   // earlier net reached, so each net receives what it would have taken on its turn.
   void MoveSelectedPoints();
   // The islands of every net from the growths, for the nets whose growths are their islands.
-  std::vector<CNetArray::KnownSubNets> KnownIslands() const;
+  std::vector<CNetArray::KnownSubNets> KnownIslands();
 
   CNetArray& m_nets;
   INetListOpsDocument& m_ops;
@@ -68,6 +69,7 @@ class CDrcRebuildNetlist {
   int m_curNet = 0;
   CCopperTouch m_touch;
   int64_t m_tests = 0;
+  int m_regrown = 0;
 
   // Every pin that may be reached: net 0's, then, for Update from NetPins, each net's own after
   // them.
@@ -293,14 +295,24 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   const std::vector<NetRec>& points = net0.GetPoints();
   std::vector<bool> keep(points.size(), true);
   m_notIslands.resize(static_cast<size_t>(m_nets.GetSize()), false);
+  // Each net's room first, so that its points are not moved again and again as they arrive.
+  std::vector<size_t> arriving(static_cast<size_t>(m_nets.GetSize()), 0);
+  for (int mark : m_touch.GetPointMarks()) {
+    if (mark > 0 && static_cast<size_t>(mark) < arriving.size()) ++arriving[static_cast<size_t>(mark)];
+  }
+  for (int n = 1; n < m_nets.GetSize(); ++n) {
+    CNet& net = *m_nets.GetNet(n);
+    if (arriving[static_cast<size_t>(n)] > 0) net.ReservePoints(net.GetPoints().size() + arriving[static_cast<size_t>(n)]);
+  }
   for (size_t k = 0; k < points.size(); ++k) {
     const int dest = m_touch.GetPointMark(static_cast<int>(k));
     if (dest == 0) continue;
-    // A segment whose start or end went elsewhere would join the net's tracks differently.
-    const bool startGone = points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest;
-    const bool endGone = k + 1 < points.size() && points[k + 1].GetPen() >= 1 &&
-                         m_touch.GetPointMark(static_cast<int>(k) + 1) != dest;
-    if (startGone || endGone) m_notIslands[static_cast<size_t>(dest)] = true;
+    // A segment whose start went elsewhere would join the net's tracks differently. One whose end
+    // went elsewhere changes nothing of this net: the run it starts went whole, and every segment
+    // left here keeps its start.
+    if (points[k].GetPen() >= 1 && k > 0 && m_touch.GetPointMark(static_cast<int>(k) - 1) != dest) {
+      m_notIslands[static_cast<size_t>(dest)] = true;
+    }
     NetRec rec = points[k];
     rec.subNet = 0;
     rec.reserved1 = rec.reserved2 = 0;
@@ -313,9 +325,12 @@ void CDrcRebuildNetlist::MoveSelectedPoints() {
   for (int n = 1; n < m_nets.GetSize(); ++n) m_nets.GetNet(n)->SetCursor(0);
 }
 
-std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
+std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() {
   std::vector<CNetArray::KnownSubNets> known;
-  if (!m_trackIslands) return known;
+  if (!m_trackIslands) {
+    m_regrown = m_nets.GetSize() - 1;
+    return known;
+  }
   const size_t netCount = static_cast<size_t>(m_nets.GetSize());
   known.resize(netCount);
   // The grown pins by component and pad.
@@ -360,6 +375,9 @@ std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
     k.count = count;
   }
   // The points of each net are net 0's that it took, in their order.
+  for (size_t n = 1; n < netCount; ++n) {
+    if (known[n].count >= 0) known[n].pointMarks.reserve(static_cast<size_t>(m_nets.GetNet(static_cast<int>(n))->GetPointCount()));
+  }
   const std::vector<int>& marks = m_touch.GetPointMarks();
   for (size_t p = 0; p < marks.size(); ++p) {
     const size_t dest = static_cast<size_t>(marks[p]);
@@ -371,10 +389,12 @@ std::vector<CNetArray::KnownSubNets> CDrcRebuildNetlist::KnownIslands() const {
     }
     known[dest].pointMarks.push_back(number);
   }
+  m_regrown = 0;
   for (size_t n = 1; n < netCount; ++n) {
     CNetArray::KnownSubNets& k = known[n];
     if (k.count < 0 || k.pointMarks.size() != static_cast<size_t>(m_nets.GetNet(static_cast<int>(n))->GetPointCount())) {
       k = CNetArray::KnownSubNets{};
+      ++m_regrown;
     }
   }
   return known;
@@ -418,6 +438,7 @@ bool CNetArray::RebuildFromTracks(INetListOpsDocument& ops) {
   CDrcRebuildNetlist rebuild(*this, ops, m_pDoc ? m_pDoc->GetDesignKind() : 1);
   const bool done = rebuild.RebuildFromTracks();
   m_rebuildOutlineTests = rebuild.GetOutlineTests();
+  m_rebuildRegrownNets = rebuild.GetRegrownNets();
   return done;
 }
 
@@ -429,6 +450,7 @@ bool CNetArray::UpdateFromNetPins(INetListOpsDocument& ops, int growthMode) {
   CDrcRebuildNetlist rebuild(*this, ops, growthMode);
   const bool done = rebuild.UpdateFromNetPins();
   m_rebuildOutlineTests = rebuild.GetOutlineTests();
+  m_rebuildRegrownNets = rebuild.GetRegrownNets();
   return done;
 }
 

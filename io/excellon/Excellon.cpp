@@ -19,9 +19,7 @@
 #include "nets/NetArray.h"
 #include "platform/Text.h"
 
-std::string CExcellon::FormatCoordinate(int units, bool format23) {
-  return FormatInchDigits(UnitsToInch(units) * 0.01, format23 ? 5 : 6, units < 0);
-}
+std::string CExcellon::FormatCoordinate(int units, bool format23) { return FormatInchDigits(units, format23 ? 5 : 6); }
 
 std::string CExcellon::Extension(char letter, int recordIndex) {
   return StrFormat(".%c%02d", letter, recordIndex + 1);
@@ -70,11 +68,21 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   for (size_t i = 0; i < m_holes.size(); ++i) byDiameter[m_holes[i].diameter].push_back(i);
   m_tools.clear();
   drill.clear();
+  drill.reserve(16 * byDiameter.size() + 20 * m_holes.size() + 8);
+  const int decimals = format23 ? 5 : 6;
   for (const auto& [diameter, holes] : byDiameter) {
     m_tools.push_back({diameter, static_cast<int>(holes.size())});
     drill += StrFormat("T%d\n", static_cast<int>(m_tools.size()));
-    for (size_t i : holes)
-      drill += "X" + FormatCoordinate(m_holes[i].x, format23) + "Y" + FormatCoordinate(m_holes[i].y, format23) + "\n";
+    for (size_t i : holes) {
+      char line[2 * kInchDigitsMax + 4];
+      char* p = line;
+      *p++ = 'X';
+      p = WriteInchDigits(p, m_holes[i].x, decimals);
+      *p++ = 'Y';
+      p = WriteInchDigits(p, m_holes[i].y, decimals);
+      *p++ = '\n';
+      drill.append(line, static_cast<size_t>(p - line));
+    }
   }
   drill += "M00\n";
 

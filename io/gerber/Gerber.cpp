@@ -40,68 +40,11 @@ void Put(std::string& out, std::string_view text, bool crlf) {
   }
 }
 
-// The digits of n at least `width` wide, leading zeros kept, into the end of buf; their start.
-char* Digits(char* end, uint64_t n, int width) {
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-    --width;
-  } while (n != 0 || width > 0);
-  return p;
-}
-
-// v * 10^6 rounded as the C library prints it with six decimals: to the nearest, a tie to even,
-// from the exact binary value of v (0 <= v < 2^53).
-uint64_t MillionthsOf(double v) {
-  if (v == 0) return 0;
-  int e = 0;
-  const double f = std::frexp(v, &e);  // v = f * 2^e, 0.5 <= f < 1
-  const auto mantissa = static_cast<uint64_t>(std::ldexp(f, 53));
-  const int shift = 53 - e;  // v = mantissa / 2^shift
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 1000000u;
-  if (shift <= 0) return static_cast<uint64_t>(scaled << -shift);
-  if (shift >= 127) return 0;  // far below half a millionth
-  const unsigned __int128 one = 1;
-  const unsigned __int128 whole = scaled >> shift;
-  const unsigned __int128 rest = scaled - (whole << shift);
-  const unsigned __int128 half = one << (shift - 1);
-  uint64_t n = static_cast<uint64_t>(whole);
-  if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-  return n;
-}
-
 }  // namespace
 
 CGerber::CGerber(CKyraxDoc& doc) : m_doc(doc) {}
 
-std::string CGerber::FormatCoordinate(int units) {
-  std::string s;
-  AppendCoordinate(s, units);
-  return s;
-}
-
-void CGerber::AppendCoordinate(std::string& out, int units) {
-  // " 0.123456" gives 123456; 100 inches and more keep their extra whole digits, which a reader
-  // of this format (leading zeros omitted) still places right.
-  // The digits are the units in steps of 1/10000 inch (254 units), rounded: away from a tie the
-  // printed double can only round the way the exact quotient does; a tie goes by the double.
-  const uint64_t size = units < 0 ? -static_cast<uint64_t>(static_cast<int64_t>(units)) : static_cast<uint64_t>(units);
-  uint64_t n = size / 254;
-  const uint64_t rest = size % 254;
-  if (rest == 127) {
-    const double v = UnitsToInch(units) * 0.01;
-    n = MillionthsOf(v < 0 ? -v : v);
-  } else if (rest > 127) {
-    ++n;
-  }
-  char buf[32];
-  char* end = buf + sizeof buf;
-  char* p = Digits(end, n % 1000000, 6);
-  if (n >= 1000000) p = Digits(p, n / 1000000, 1);
-  if (units < 0) *--p = '-';
-  out.append(p, end);
-}
+std::string CGerber::FormatCoordinate(int units) { return FormatInchDigits(units, 6); }
 
 std::string CGerber::PadCommentLine(std::string line) {
   if (line.size() < 69) line.append(69 - line.size(), ' ');
@@ -221,29 +164,58 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   return true;
 }
 
-void CGerber::Select(std::string* out, int index) {
-  if (index != m_curAperture && out) {
-    *out += "G54D";
-    *out += std::to_string(index + GerberApertureList::kFirstDCode);
-    *out += m_crlf ? "*\r\n" : "*\n";
+char* CGerber::LineRoom() {
+  // The lines gather in a block that goes into the text whole: a film is mostly these lines.
+  constexpr size_t kLine = 2 * kInchDigitsMax + 32;
+  if (m_block.size() - m_blockUsed < kLine) FlushLines();
+  return m_block.data() + m_blockUsed;
+}
+
+void CGerber::FlushLines() {
+  if (m_out) m_out->append(m_block.data(), m_blockUsed);
+  m_blockUsed = 0;
+}
+
+char* CGerber::EndLine(char* p) {
+  *p++ = '*';
+  if (m_crlf) *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+void CGerber::Select(int index) {
+  if (index != m_curAperture && m_out) {
+    char* const line = LineRoom();
+    char* p = line;
+    *p++ = 'G';
+    *p++ = '5';
+    *p++ = '4';
+    *p++ = 'D';
+    const std::string code = std::to_string(index + GerberApertureList::kFirstDCode);
+    for (char c : code) *p++ = c;
+    m_blockUsed += static_cast<size_t>(EndLine(p) - line);
   }
   m_curAperture = index;
 }
 
-void CGerber::Operation(std::string* out, const DrawingRecord& r, const char* code) {
+void CGerber::Operation(const DrawingRecord& r, const char* code) {
   ++m_apertures->Get(m_curAperture).used;
-  if (out) {
-    *out += 'X';
-    AppendCoordinate(*out, r.x);
-    *out += 'Y';
-    AppendCoordinate(*out, ClampToInt32(static_cast<int64_t>(m_boardHeight) - r.y));
-    *out += code;
-    *out += m_crlf ? "*\r\n" : "*\n";
-  }
+  if (!m_out) return;
+  char* const line = LineRoom();
+  char* p = line;
+  *p++ = 'X';
+  p = WriteInchDigits(p, r.x, 6);
+  *p++ = 'Y';
+  p = WriteInchDigits(p, ClampToInt32(static_cast<int64_t>(m_boardHeight) - r.y), 6);
+  for (const char* c = code; *c != 0; ++c) *p++ = *c;
+  m_blockUsed += static_cast<size_t>(EndLine(p) - line);
 }
 
 // All strokes and flashes of one aperture together, apertures in D-code order.
 void CGerber::OutputLoop(std::string* out) {
+  m_out = out;
+  m_blockUsed = 0;
+  if (out && m_block.empty()) m_block.resize(size_t{1} << 16);
   m_curAperture = -1;
   for (int j = 0; j < m_apertures->GetCount(); ++j) {
     const bool pen = m_apertures->Get(j).type == GerberApertureList::kPenType;
@@ -251,18 +223,20 @@ void CGerber::OutputLoop(std::string* out) {
       const size_t k = static_cast<size_t>(m_byAperture[static_cast<size_t>(at)]);
       const DrawingRecord& r = m_records[k];
       if (!pen) {
-        Select(out, j);
-        Operation(out, r, "D03");
+        Select(j);
+        Operation(r, "D03");
         continue;
       }
       const DrawingRecord* prev = k > 0 ? &m_records[k - 1] : nullptr;
       if (prev && prev->aperture == DrawingRecord::kStrokeStart) {
-        Select(out, j);
-        Operation(out, *prev, "D02");
+        Select(j);
+        Operation(*prev, "D02");
       } else if (!prev || prev->aperture != j || m_curAperture != j) {
         continue;  // never drawn from wherever the last operation ended
       }
-      Operation(out, r, "D01");
+      Operation(r, "D01");
     }
   }
+  FlushLines();
+  m_out = nullptr;
 }

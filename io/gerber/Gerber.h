@@ -29,8 +29,6 @@ class CGerber {
   static std::string BuildFileName(const std::string& folder, const std::string& designPath, const std::string& recName);
   // Six digits, two of whole inches and four decimals, leading zeros kept; "-" in front when negative.
   static std::string FormatCoordinate(int units);
-  // The same appended to out.
-  static void AppendCoordinate(std::string& out, int units);
   // Padded with blanks to 69 characters, then "*\n".
   static std::string PadCommentLine(std::string line);
 
@@ -44,9 +42,15 @@ class CGerber {
  private:
   // The file's text with the given line end ("\n" or "\r\n").
   bool BuildText(const COutput& job, const COutputRec& rec, std::string& path, std::string& text, bool crlf);
+  // Writes the strokes and flashes into out; with null only counts each aperture's use.
   void OutputLoop(std::string* out);
-  void Select(std::string* out, int index);
-  void Operation(std::string* out, const DrawingRecord& r, const char* code);
+  void Select(int index);
+  void Operation(const DrawingRecord& r, const char* code);
+  // Room for one more line in the block of lines; the block's lines go into m_out when full.
+  char* LineRoom();
+  void FlushLines();
+  // Ends the line at p with "*" and the line end; past it.
+  char* EndLine(char* p);
 
   CKyraxDoc& m_doc;
   std::unique_ptr<GerberApertureList> m_apertures;
@@ -56,6 +60,9 @@ class CGerber {
   std::vector<int> m_apertureStart;
   std::vector<int> m_byAperture;
   bool m_crlf = false;
+  std::string* m_out = nullptr;
+  std::vector<char> m_block;
+  size_t m_blockUsed = 0;
   int m_curAperture = -1;
   int m_boardHeight = 0;
   std::string m_timeText;

@@ -47,8 +47,10 @@ struct Design {
 // on three layers in any net, often starting on a pin or a pad point, some single points. Dense
 // enough that copper of one net touches another's, pins of different nets touch, and copper
 // touches no pin. A few boards have a net with widths net 0 lacks, or too many of them. A large
-// board (`large`) holds enough copper for the engine to index it by kind and layer.
-void MakeBoard(Design& d, uint32_t seed, bool large = false) {
+// board (`large`) holds enough copper for the engine to index it by kind and layer. A board in
+// progress (`inProgress`) also has vias that go nowhere, alone or at the open end of a run, and
+// runs that end on a point of another net's copper (a track point on its layer, or a pad point).
+void MakeBoard(Design& d, uint32_t seed, bool large = false, bool inProgress = false) {
   std::mt19937 rng(seed);
   auto pick = [&](int range) { return static_cast<int>(rng() % static_cast<uint32_t>(range)); };
   const int rotations[] = {0, 90000, 45000, 30000, 180000, 270000};
@@ -88,8 +90,20 @@ void MakeBoard(Design& d, uint32_t seed, bool large = false) {
   d.doc.RebuildNetPins();
   const int items = (10 + pick(60)) * scale * (large ? 4 : 1);
   for (int item = 0; item < items; ++item) {
-    CNet& net = d.Net(pick(netCount + 1));
+    const int netIndex = pick(netCount + 1);
+    CNet& net = d.Net(netIndex);
     int px = x(), py = y();
+    if (inProgress && pick(4) == 0) {
+      // A via dropped where nothing else is yet.
+      net.AddVia(px, py, padStacks[pick(4)], rotations[pick(6)], pick(2) == 1);
+      continue;
+    }
+    // Another net's copper point this run ends on.
+    const NetRec* into = nullptr;
+    if (inProgress && pick(3) == 0) {
+      const CNet& other = d.Net((netIndex + 1 + pick(netCount)) % (netCount + 1));
+      if (other.GetPointCount() > 0) into = &other.GetPoint(pick(other.GetPointCount()));
+    }
     if (pick(2) == 0) {
       const auto& pads = d.doc.placedPads[static_cast<size_t>(pick(components))];
       const Pad& pad = pads[static_cast<size_t>(pick(static_cast<int>(pads.size())))];
@@ -99,7 +113,8 @@ void MakeBoard(Design& d, uint32_t seed, bool large = false) {
     const bool padFirst = pick(3) == 0;
     if (padFirst) net.AddVia(px, py, padStacks[pick(4)], rotations[pick(6)], pick(2) == 1);
     if (padFirst && pick(2) == 0) continue;
-    const int layer = 1 + pick(3);
+    int layer = 1 + pick(3);
+    if (into && into->IsTrackPoint() && into->GetLayer() >= 1 && into->GetLayer() <= 3) layer = into->GetLayer();
     const int pen = 1 + pick(net.GetPenCount() - 1);
     const int points = pick(8) == 0 ? 1 : 2 + pick(5);
     for (int k = 0; k < points; ++k) {
@@ -107,6 +122,13 @@ void MakeBoard(Design& d, uint32_t seed, bool large = false) {
       net.AddTrackPoint(px, py, layer, k == 0 && !padFirst ? 0 : pen);
       px = std::clamp(px + pick(16 * kMm) - 8 * kMm, origin, origin + width * kMm);
       py = std::clamp(py + pick(16 * kMm) - 8 * kMm, origin, origin + height * kMm);
+    }
+    if (into) {
+      net.AddTrackPoint(into->x, into->y, layer, pen);
+    } else if (inProgress && pick(4) == 0) {
+      // The run stops on a via that goes nowhere.
+      const NetRec& end = net.GetPoint(net.GetPointCount() - 1);
+      net.AddVia(end.x, end.y, padStacks[pick(4)], rotations[pick(6)], pick(2) == 1);
     }
   }
   d.doc.ratsnestActive = pick(5) != 0;
@@ -125,11 +147,12 @@ struct Joined {
 };
 
 // The rebuild of the board, now and as before, compared; what it joined in growth mode 1.
-void ExpectSameRebuilds(uint32_t seed, int mode, bool update, bool large, Joined& joined) {
-  SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode << " update " << update << " large " << large);
+void ExpectSameRebuilds(uint32_t seed, int mode, bool update, bool large, Joined& joined, bool inProgress = false) {
+  SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode << " update " << update << " large " << large
+                                  << " in progress " << inProgress);
   Design now, before;
-  MakeBoard(now, seed, large);
-  MakeBoard(before, seed, large);
+  MakeBoard(now, seed, large, inProgress);
+  MakeBoard(before, seed, large, inProgress);
   now.doc.designKind = before.doc.designKind = mode;
   // Each design's messages go to its own shell.
   bool doneNow, doneBefore;
@@ -186,6 +209,73 @@ TEST(RebuildSameAsPreviousTest, LargeBoardsWhoseCopperIsIndexedByKindAndLayer) {
     }
   }
   EXPECT_GT(joined.points, static_cast<int>(CCopperTouch::kGroupedPoints * kBoards));
+}
+
+// Boards in progress: vias and runs that go nowhere, runs into other nets' copper, small and large.
+TEST(RebuildSameAsPreviousTest, BoardsInProgressWithCopperEndingNowhereOrInOtherNets) {
+#ifdef KYRAX_SANITIZED
+  constexpr uint32_t kBoards = 30;
+#else
+  constexpr uint32_t kBoards = 160;
+#endif
+  Joined joined;
+  for (uint32_t seed = 1; seed <= kBoards; ++seed) {
+    const bool large = seed % 20 == 0;
+    for (int mode : {1, 2, 3}) {
+      if (large && mode != 1) continue;
+      for (bool update : {false, true}) {
+        ExpectSameRebuilds(1000 + seed, mode, update, large, joined, true);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(joined.points, 50 * static_cast<int>(kBoards));
+  EXPECT_GT(joined.islands, 3 * static_cast<int>(kBoards));
+}
+
+// A top-side pad point on one pin, with a run on the bottom from it to another pin: the pad and the
+// run touch different pins only, so they go to two nets. The run's net has lost its first
+// segment's start and grows its islands again; the pad's net has lost nothing of its own and keeps
+// the islands of its growth.
+TEST(RebuildSameAsPreviousTest, ANetWhosePadPointStartsAnotherNetsRunKeepsItsIslands) {
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "update" : "rebuild");
+    Design now, before;
+    for (Design* d : {&now, &before}) {
+      Pad pin;
+      pin.x = 20 * kMm;
+      pin.y = 19 * kMm + 20000;  // 0.8 mm from the pad point: their pads meet on layer 1
+      pin.padStack = d->tht;
+      d->doc.AddComponent("U1", {pin});
+      pin.x = 30 * kMm;
+      pin.y = 20 * kMm;
+      d->doc.AddComponent("U2", {pin});
+      d->nets.AddNet("A");
+      d->nets.AddNet("B");
+      d->Net(1).FindOrAddPen(MmToUnits(0.25));
+      d->Net(2).FindOrAddPen(MmToUnits(0.25));
+      d->doc.padNets[0][0] = 1;
+      d->doc.padNets[1][0] = 2;
+      d->doc.RebuildNetPins();
+      d->Net(1).AddVia(20 * kMm, 20 * kMm, d->smt, 0, false);
+      d->Net(1).AddTrackPoint(25 * kMm, 20 * kMm, 2, 1);
+      d->Net(1).AddTrackPoint(30 * kMm, 20 * kMm, 2, 1);
+    }
+    {
+      ShellScope scope(now.shell);
+      ASSERT_TRUE(update ? now.nets.UpdateFromNetPins(now.doc) : now.nets.RebuildFromTracks(now.doc));
+    }
+    previous_rebuild::PreviousRebuild reference(before.nets, before.doc, 1);
+    {
+      ShellScope scope(before.shell);
+      ASSERT_TRUE(update ? reference.UpdateFromNetPins() : reference.RebuildFromTracks());
+    }
+    ExpectSameDesign(now, before);
+    ASSERT_EQ(now.nets.GetSize(), 3);
+    EXPECT_EQ(now.Net(1).GetPointCount(), 1);  // the pad point
+    EXPECT_EQ(now.Net(2).GetPointCount(), 2);  // the run
+    EXPECT_EQ(now.nets.GetRebuildRegrownNets(), 1);
+  }
 }
 
 }  // namespace rebuild_same_as_previous_test

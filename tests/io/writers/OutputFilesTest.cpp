@@ -1,7 +1,15 @@
-// Where the writers put their files and how names are made safe.
+// Where the writers put their files, how names are made safe, and the coordinate digits of the
+// Gerber and drill files.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "PreviousGerber.h"
 #include "io/OutputFiles.h"
+#include "io/excellon/Excellon.h"
+#include "io/gerber/Gerber.h"
 
 namespace output_files_test {
 
@@ -29,6 +37,40 @@ TEST(OutputFiles, NamesCannotLeaveTheFolder) {
   EXPECT_EQ(SafeFileNamePart(".."), "_");
   EXPECT_EQ(SafeFileNamePart("a\\b\tc"), "a_b_c");
   EXPECT_EQ(ToCrLf("a\nb\n"), "a\r\nb\r\n");
+}
+
+// The digits are made without the C library, but digit for digit as it printed them, at every
+// precision: zero, both signs, the ends of the range, 100 inches and more, each side of every
+// rounding tie (half a step of the last digit) near zero and far out, and random values. The two
+// writers' own coordinates are these digits: the films at 6 places, drill files at 6 or 5.
+TEST(OutputFiles, CoordinateDigitsAreThoseTheCLibraryPrinted) {
+  std::mt19937 rng(11);
+  std::vector<int> values = {0, 1, -1, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, 254000000, -254000000,
+                             253999999, 2032000000};
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<int>(rng() % 60000000) - 30000000);
+  for (int i = 0; i < 20000; ++i) values.push_back(static_cast<int>(rng()));
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    SCOPED_TRACE(testing::Message() << decimals << " places");
+    int step = 254;
+    for (int d = decimals; d < 6; ++d) step *= 10;
+    std::vector<int> near = values;
+    for (int64_t k = -1500; k <= 1500; ++k) {
+      for (int64_t base : {int64_t{0}, int64_t{2000000000} / step * step}) {
+        for (int d = -1; d <= 1; ++d) {
+          const int64_t v = base + k * step / 2 + d;
+          if (v >= INT_MIN && v <= INT_MAX) near.push_back(static_cast<int>(v));
+        }
+      }
+    }
+    for (int v : near) {
+      ASSERT_EQ(FormatInchDigits(v, decimals), previous_gerber::FormatCoordinate(v, decimals)) << v;
+    }
+  }
+  for (int v : values) {
+    ASSERT_EQ(CGerber::FormatCoordinate(v), previous_gerber::FormatCoordinate(v, 6)) << v;
+    ASSERT_EQ(CExcellon::FormatCoordinate(v, false), previous_gerber::FormatCoordinate(v, 6)) << v;
+    ASSERT_EQ(CExcellon::FormatCoordinate(v, true), previous_gerber::FormatCoordinate(v, 5)) << v;
+  }
 }
 
 }  // namespace output_files_test

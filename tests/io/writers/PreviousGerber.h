@@ -1,7 +1,8 @@
 #pragma once
 // The Gerber writer as it was before it wrote its file in place: the text built with "\n" line
 // ends, every record of the drawing scanned once per aperture, numbers through the C library's
-// formatting. Kept for the tests and the benchmark, which compare the bytes of the two.
+// formatting (as the drill file's coordinates were too). Kept for the tests and the benchmark,
+// which compare the bytes of the two.
 #include <string>
 #include <vector>
 
@@ -21,8 +22,19 @@
 
 namespace previous_gerber {
 
-inline std::string FormatCoordinate(int units) {
-  return FormatInchDigits(UnitsToInch(units) * 0.01, 6, units < 0);
+// The coordinate digits as the C library printed them: v (hundreds of inches) with `decimals`
+// places, the "0." dropped, "-" in front when negative.
+inline std::string PrintedInchDigits(double v, int decimals, bool negative) {
+  const std::string s = StrFormat("%*.*f", decimals + 3, decimals, v < 0 ? -v : v);
+  const size_t dot = s.find('.');
+  std::string whole = s.substr(0, dot);
+  whole.erase(0, whole.find_first_not_of(' '));
+  if (whole == "0") whole.clear();
+  return (negative ? "-" : "") + whole + s.substr(dot + 1);
+}
+
+inline std::string FormatCoordinate(int units, int decimals = 6) {
+  return PrintedInchDigits(UnitsToInch(units) * 0.01, decimals, units < 0);
 }
 
 class Writer {
