@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "view/QuietViewHost.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
@@ -88,17 +89,8 @@ class OpenRouteTest : public DocTestBase {
   ProgramEngines engines;
 };
 
-class QuietHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
-
 void PaintOnce(CKyraxDoc& d) {
-  QuietHost host;
+  QuietViewHost host;
   CKyraxView view(d, host);
   view.OnSize(400, 300, 400, 300);
   RasterSurface frame;
