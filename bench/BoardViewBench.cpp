@@ -2,7 +2,6 @@
 // window: a scroll step and a zoom step from the event to the finished frame (the rebuild of the
 // back buffer, the copy and the overlays), beside the rebuild's render alone; and one mouse move
 // with Tooltip at Cursor on: the hit test under the mouse per move.
-#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +17,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 #include "platform/Shell.h"
+#include "tests/view/QuietViewHost.h"
 #include "view/KyraxView.h"
 
 namespace {
@@ -25,7 +25,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-using bench_doc::NullHost;
 
 struct ViewBoard {
   ViewBoard() : scope(shell) {
@@ -46,7 +45,7 @@ struct ViewBoard {
 
   ScriptedShell shell;
   ShellScope scope;
-  NullHost host;
+  QuietViewHost host;
   std::unique_ptr<CKyraxDoc> doc = std::make_unique<CKyraxDoc>();
   std::unique_ptr<CKyraxView> view;
   RasterSurface frame;

@@ -2,7 +2,6 @@
 // placed as components) in a 1920 x 1080 view with the ratsnest on: one mouse move of the
 // Move/Rotate tool to the finished frame (the move of the component and its pins, the overlays),
 // and the drop (pins rebuilt, the ratsnest of the nets the move touched).
-#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +18,7 @@
 #include "nets/NetArray.h"
 #include "platform/RasterSurface.h"
 #include "platform/Shell.h"
+#include "tests/view/QuietViewHost.h"
 #include "view/KyraxView.h"
 
 namespace {
@@ -27,7 +27,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kBigPins = 100;
 
-using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {
@@ -79,7 +78,7 @@ struct DragBoard {
 
   ScriptedShell shell;
   ShellScope scope;
-  NullHost host;
+  QuietViewHost host;
   std::unique_ptr<CKyraxDoc> doc = std::make_unique<CKyraxDoc>();
   std::unique_ptr<CKyraxView> view;
   RasterSurface frame;

@@ -3,7 +3,6 @@
 // cursor move to the finished frame. The step moves the selection, renews the ratsnest of the
 // nets the component's pins are on (the others keep theirs), repaints from the kept picture with
 // the overlays and draws the guide lines of the dragged pins.
-#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,6 +21,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 #include "platform/Shell.h"
+#include "tests/view/QuietViewHost.h"
 #include "view/KyraxView.h"
 
 namespace {
@@ -31,7 +31,6 @@ constexpr int kHeight = 1080;
 constexpr int kMm = large_board::kMm;
 constexpr int kDragPins = 100;
 
-using bench_doc::NullHost;
 
 struct DragBoard {
   DragBoard() : scope(shell) {
@@ -76,7 +75,7 @@ struct DragBoard {
 
   ScriptedShell shell;
   ShellScope scope;
-  NullHost host;
+  QuietViewHost host;
   std::unique_ptr<CKyraxDoc> doc = std::make_unique<CKyraxDoc>();
   std::unique_ptr<CKyraxView> view;
   RasterSurface frame;

@@ -3,7 +3,6 @@
 // same on the large board (bench/LargeBoard.h, saved with its ratsnest shown), and apart from the
 // open its first paint, which numbers the sub-nets and joins the ratsnest the open leaves for it,
 // beside a later paint of the same view.
-#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "nets/NetArray.h"
 #include "platform/RasterSurface.h"
 #include "platform/Shell.h"
+#include "tests/view/QuietViewHost.h"
 #include "view/KyraxView.h"
 
 namespace {
@@ -121,7 +121,7 @@ struct OpenedView {
   }
   ScriptedShell shell;
   ShellScope scope;
-  bench_doc::NullHost host;
+  QuietViewHost host;
   CKyraxDoc doc;
   std::unique_ptr<CKyraxView> view;
   RasterSurface frame;

@@ -2,7 +2,6 @@
 // about 3000 nets, 8000 pins, 60,000 track segments, 4 copper layers) with its two GND planes
 // hatched, zoomed to the whole board and zoomed in; beside it a plain copy of the same pixel
 // buffer, the floor of any redraw.
-#include "BenchDoc.h"
 #include <benchmark/benchmark.h>
 
 #include <cstring>

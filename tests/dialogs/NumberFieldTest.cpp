@@ -71,6 +71,14 @@ TEST(NumberFieldTest, NumbersAndTheFirstRefusalWins) {
   EXPECT_EQ(fields.Message(), "Rotation must lie between -360.000 and 360.000.");
 }
 
+// A bad text typed into a dialog's field, and the refusal it gets.
+template <class Dialog>
+struct BadText {
+  std::string Dialog::*field;
+  const char* text;
+  const char* message;
+};
+
 // Dialog by dialog: each bad text gives OK false and a message holding the expected text.
 class BadValuesTest : public DocTestBase {
  protected:
@@ -124,12 +132,7 @@ TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
   doc->SetModifiedFlag(false);
   const CPour& plane = *doc->GetPlanes()[0];
   using D = CPlanePropertiesDlg;
-  struct Case {
-    std::string D::*field;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const BadText<D> cases[] = {
       {&D::m_strMinSpace, "-1", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
       {&D::m_strMinSpace, "5.001", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
       {&D::m_strPenWidth, "abc", "Pen Width must lie between 0.100 mm and 1.000 mm."},
@@ -140,7 +143,7 @@ TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
       {&D::m_strSeedX, "-0.001", "Start X must lie between 0.000 mm and 100.000 mm."},
       {&D::m_strSeedY, "80.01", "Start Y must lie between 0.000 mm and 80.000 mm."},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     D dlg(*doc);
     dlg.OnInitDialog();
     dlg.m_strName = "Renamed";
@@ -272,17 +275,12 @@ TEST_F(BadValuesTest, TextDialogsNameTheBadField) {
   ExpectRefused(comp.OnOK(), "Shape Pen (width) must lie between 0.000 mm and 10.000 mm.", "shape pen");
   EXPECT_EQ(comps.GetTextHeight(1), typeHeight);
 
-  struct Case {
-    std::string CTextDlg::*field;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const BadText<CTextDlg> cases[] = {
       {&CTextDlg::m_strSize, "0", "Size must lie above 0.000 mm, up to 100.000 mm."},
       {&CTextDlg::m_strWidth, "-0.1", "Width must lie between 0.000 mm and 10.000 mm."},
       {&CTextDlg::m_strRotation, "720", "Rotation must lie between -360.000 and 360.000."},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     CTextDlg dlg;
     dlg.m_pDoc = doc.get();
     dlg.m_strSize = "2";
@@ -325,19 +323,14 @@ TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
 TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
   ScriptedPrinterQuery printers;
   using D = CNewOutputJobDlg;
-  struct Case {
-    std::string D::*field;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const BadText<D> cases[] = {
       {&D::m_strScale, "0.05", "Scale must lie between 0.1 and 100.0."},
       {&D::m_strScale, "abc", "Scale must lie between 0.1 and 100.0."},
       {&D::m_strScale, "1e9", "Scale must lie between 0.1 and 100.0."},
       {&D::m_strOffsetX, "-40", "Offset X must lie between -39.3700 inch and 39.3700 inch."},
       {&D::m_strOffsetY, "1e30", "Offset Y must lie between -39.3700 inch and 39.3700 inch."},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     D dlg(printers);
     dlg.m_bPageEnabled = true;
     dlg.m_strOffsetX = dlg.m_strOffsetY = "0";
@@ -354,17 +347,12 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
   const CPoint pos = comps.GetPos(0);
   const int rotation = comps.GetRotation(0);
   using D = CComponentPropertiesDlg;
-  struct Case {
-    std::string D::*field;
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
+  const BadText<D> cases[] = {
       {&D::m_strPosX, "1e30", "Position X must lie between -10000.000 mm and 10000.000 mm."},
       {&D::m_strPosY, "-10000.001", "Position Y must lie between -10000.000 mm and 10000.000 mm."},
       {&D::m_strRotation, "361", "Rotation must lie between -360.000 and 360.000."},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     D dlg(*doc, 0);
     dlg.OnInitDialog();
     dlg.m_strType = "CHANGED";
@@ -388,19 +376,14 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
   EXPECT_EQ(comps.GetPos(0), pos);
 
   using M = CCompMoveCircularDlg;
-  struct CircleCase {
-    std::string M::*field;
-    const char* text;
-    const char* message;
-  };
-  const CircleCase circle[] = {
+  const BadText<M> circle[] = {
       {&M::m_strRadius, "0", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
       {&M::m_strRadius, "-12.7", "Radius must lie above 0.000 mm, up to 1000.000 mm."},
       {&M::m_strCenterX, "1e30", "Center X must lie between -10000.000 mm and 10000.000 mm."},
       {&M::m_strBegin, "400", "Angle begin must lie between -360.000 and 360.000."},
       {&M::m_strEnd, "1e400", "Angle end must lie between -720.000 and 720.000."},
   };
-  for (const CircleCase& c : circle) {
+  for (const auto& c : circle) {
     M dlg(*doc);
     dlg.OnInitDialog();
     dlg.MoveToCircle({0});

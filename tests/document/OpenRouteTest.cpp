@@ -10,70 +10,24 @@
 #include <vector>
 
 #include "DocFixture.h"
-#include "core/Units.h"
+#include "TwoPartsDesign.h"
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
-#include "model/ComponentArray.h"
-#include "model/ShapeLib.h"
 #include "nets/NetArray.h"
 #include "platform/RasterSurface.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace open_route_test {
-
-constexpr int kMm = 100000;
 
 class OpenRouteTest : public DocTestBase {
  protected:
   OpenRouteTest() { env.engines = &engines; }
 
-  // Two two-pin parts joined pin to pin by two nets, an old track of a third net between them.
-  // With `joinA`, a track joins net A's two pins. `staleWord` > 0 is stored as every point's
-  // sub-net word instead of its number, as another writer might leave it.
+  // The two-parts design saved; stale sub-net words with `staleWord` > 0.
   std::string SaveDesign(bool joinA = false, int staleWord = 0) {
     auto d = MakeDoc();
-    d->SetBoardRect(0, 0, 40 * kMm, 30 * kMm);
-    CShapeLib& lib = *d->m_pCacheLib;
-    CPadStackArray& ps = lib.GetPadStacks();
-    const int tht = ps.AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), MmToUnits(0.8), 0,
-                                   CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-    const int shape = lib.AddShape("RES");
-    lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(tht), 0);
-    lib.AddShapePad(shape, 5 * kMm, 0, static_cast<uint16_t>(tht), 0);
-    lib.UpdateShapeRect(shape);
-    CComponentArray& comps = *d->m_pComponents;
-    for (int i = 0; i < 2; ++i) {
-      comps.AddNewWithShape(shape);
-      comps.SetPos(i, 5 * kMm, (5 + 15 * i) * kMm);
-      comps.SetText(i, 0, "R" + std::to_string(i + 1));
-    }
-    CNetArray& nets = *d->m_pNets;
-    const int a = nets.AddNet("A"), b = nets.AddNet("B"), c = nets.AddNet("C");
-    comps.RebuildNetPins();
-    for (int pad = 0; pad < 2; ++pad) {
-      comps.SetPadNet(0, pad, pad == 0 ? a : b);
-      comps.SetPadNet(1, pad, pad == 0 ? a : b);
-    }
-    comps.RebuildNetPins();
-    CNet& old = *nets.GetNet(c);
-    old.SetPenTable({0, 30000});
-    old.AddTrackPoint(25 * kMm, 2 * kMm, 1, 0);
-    old.AddTrackPoint(25 * kMm, 28 * kMm, 1, 1);
-    if (joinA) {
-      CNet& netA = *nets.GetNet(a);
-      netA.SetPenTable({0, 30000});
-      netA.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
-      netA.AddTrackPoint(2 * kMm, 12 * kMm, 1, 1);
-      netA.AddTrackPoint(5 * kMm, 20 * kMm, 1, 1);
-    }
-    d->m_bRatsnestActive = true;
-    nets.RebuildConnections();
-    if (staleWord > 0) {
-      for (int n = 1; n < nets.GetSize(); ++n) {
-        CNet& net = *nets.GetNet(n);
-        for (int i = 0; i < net.GetPointCount(); ++i) net.SetPointSubNet(i, staleWord);
-      }
-    }
+    BuildTwoPartsDesign(*d, joinA, staleWord);
     const std::string path = (TestDir() / (staleWord > 0 ? "Stale.PCB" : "Open.PCB")).string();
     EXPECT_TRUE(d->OnSaveDocument(path));
     return path;
@@ -88,17 +42,8 @@ class OpenRouteTest : public DocTestBase {
   ProgramEngines engines;
 };
 
-class QuietHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
-
 void PaintOnce(CKyraxDoc& d) {
-  QuietHost host;
+  QuietViewHost host;
   CKyraxView view(d, host);
   view.OnSize(400, 300, 400, 300);
   RasterSurface frame;

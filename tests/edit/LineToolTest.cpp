@@ -14,12 +14,13 @@
 #include "io/OutputArray.h"
 #include "model/DrawRecArray.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 #include "edit/EditDialogs.h"
 
 namespace line_tool_test {
 
-class QuietHost : public BoardViewHost {
+class QuietHost : public QuietViewHost {
  public:
   // Each answer edits the filled "Create Rectangle" data, then ends the dialog.
   std::deque<std::function<int(InputRectangleData&)>> shapeAnswers;
@@ -43,11 +44,6 @@ class QuietHost : public BoardViewHost {
   EditDialogs* GetEditDialogs() override { return &dialogs; }
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void Report(const std::string& m) override { reports.push_back(m); }
   void SendCommand(unsigned id) override { commands.push_back(id); }
 };

@@ -13,17 +13,9 @@
 #include "model/LayerArray.h"
 #include "model/TextArray.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace text_tool_test {
-
-class QuietHost : public BoardViewHost {
- public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
-};
 
 class ScriptedTextDialog : public TextToolDialogs {
  public:
@@ -76,7 +68,7 @@ class TextToolTest : public DocTestBase {
     doc->SetModifiedFlag(false);
   }
 
-  QuietHost host;
+  QuietViewHost host;
   ScriptedTextDialog dialog;
   std::unique_ptr<CKyraxDoc> doc;
   std::unique_ptr<CKyraxView> view;

@@ -33,17 +33,6 @@
 
 namespace component_tool_gui_test {
 
-
-// A row chosen in a list as a click chooses it: the list's own notice follows.
-void SelectInList(wxListBox* box, int row) {
-  ASSERT_NE(row, wxNOT_FOUND);
-  box->SetSelection(row);
-  wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
-  e.SetEventObject(box);
-  e.SetInt(row);
-  box->GetEventHandler()->ProcessEvent(e);
-}
-
 class ComponentToolGuiTest : public FrameFixture {
  protected:
   void SetUp() override {
@@ -139,10 +128,10 @@ TEST_F(ComponentToolGuiTest, ReplaceShapeFromTheMenuTakesALibraryShapeWithoutARe
       EXPECT_EQ(dlg.GetTitle(), "Get Shape");
       EXPECT_FALSE(dlg.Reference()->IsEnabled());
       EXPECT_FALSE(dlg.Type()->IsEnabled());
-      SelectInList(dlg.Groups(), dlg.Groups()->FindString("Cache"));
+      ChooseItem(dlg.Groups(), "Cache");
       EXPECT_EQ(dlg.Shapes()->FindString("SOIC8_" + comps.GetReference(0)), wxNOT_FOUND);
-      SelectInList(dlg.Groups(), dlg.Groups()->FindString("Through-hole"));
-      SelectInList(dlg.Shapes(), dlg.Shapes()->FindString("DIP-8"));
+      ChooseItem(dlg.Groups(), "Through-hole");
+      ChooseItem(dlg.Shapes(), "DIP-8");
       SettledScreenshot(&dlg, "replace-shape");
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
       ok.SetEventObject(dlg.FindWindow(wxID_OK));

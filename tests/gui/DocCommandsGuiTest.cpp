@@ -99,12 +99,7 @@ class DocCommandsGuiTest : public FrameFixture {
  protected:
   ScriptedShell* shell() override { return &shell_; }
   void ConfigureServices(MainFrameServices& services) override {
-    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
-      auto doc = std::make_unique<CKyraxDoc>(env_);
-      if (!doc->OnOpenDocument(path)) return nullptr;
-      doc->SetTitle();
-      return frame_->AddDesignWindow(std::move(doc))->GetDocument();
-    };
+    OpenFilesInDesignWindows(services);
   }
   void SetUp() override {
     FrameFixture::SetUp();

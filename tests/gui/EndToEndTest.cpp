@@ -14,7 +14,6 @@
 
 #include "FrameFixture.h"
 #include "core/CommandIds.h"
-#include "core/GridArr.h"
 #include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
 #include "edit/EditDialogs.h"
@@ -91,27 +90,10 @@ TEST_F(EndToEndTest, NewDesignPartsTrackWithViaUndoRedoSaveAndReopen) {
   }
   const std::string path = doc_->GetPathName();
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
-  doc_->m_pGrids->SetCurSnap(false);
-  doc_->SetAutoPan(false);  // the pixels below keep their board points
-  auto picker = std::make_unique<PickDip8>(frame_->m_pShapeLibs.get());
-  PickDip8* pick = picker.get();
-  board_->SetEditDialogs(std::move(picker));
-
   // Two parts from the starter library, each placed with a click where the mouse is.
-  const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
-  const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
   CComponentArray& comps = *doc_->m_pComponents;
-  for (const CPoint at : {left, right}) {
-    Mouse(wxEVT_MOTION, at);
-    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
-    ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
-    Click(at);
-    board_->GetView().EndMode();  // no further copy
-  }
-  ASSERT_EQ(pick->picks, 2);
   ASSERT_EQ(comps.GetSize(), 2);
-  board_->GetView().SetMode(ID_VIEW_IDLE);
 
   // A track from pin 1 of U1 on the top side, a via half way, on to pin 8 of U2 on the bottom.
   doc_->SetCurLayer(1);

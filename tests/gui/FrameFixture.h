@@ -14,9 +14,11 @@
 #include "TempDir.h"
 #include "core/CommandIds.h"
 #include "core/Geometry.h"
+#include "core/GridArr.h"
 #include "dialogs/NewDesign.h"
 #include "edit/EditDialogs.h"
 #include "document/KyraxDoc.h"
+#include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
@@ -107,6 +109,15 @@ class FrameFixture : public ::testing::Test {
   virtual ScriptedShell* shell() { return &shell_; }
   // Services beyond the router, settings and recent files (opening files, ...).
   virtual void ConfigureServices(MainFrameServices&) {}
+  // Opening a file gives the design a window of its own, as the application does.
+  void OpenFilesInDesignWindows(MainFrameServices& services) {
+    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
+      auto doc = std::make_unique<CKyraxDoc>(env_);
+      if (!doc->OnOpenDocument(path)) return nullptr;
+      doc->SetTitle();
+      return frame_->AddDesignWindow(std::move(doc))->GetDocument();
+    };
+  }
 
   // The design in a window of its own, shown once its board has been drawn.
   void Show(std::unique_ptr<CKyraxDoc> doc) {
@@ -164,6 +175,30 @@ class FrameFixture : public ::testing::Test {
     AddOutlinePolyline(shape, outline);
     frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));
     return lib;
+  }
+  // Two DIP-8s of the starter library (loaded), U1 and U2, each added with the mouse and placed with a click left
+  // and right of the board's middle. The board is zoomed whole first, with snap and auto-pan off so the pixels
+  // keep their board points; the view is idle afterwards.
+  void PlaceTwoDip8s() {
+    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+    doc_->m_pGrids->SetCurSnap(false);
+    doc_->SetAutoPan(false);
+    auto picker = std::make_unique<PickDip8>(frame_->m_pShapeLibs.get());
+    const PickDip8& pick = *picker;
+    board_->SetEditDialogs(std::move(picker));
+    const int parts = doc_->m_pComponents->GetSize();
+    const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
+    const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
+    for (const CPoint at : {left, right}) {
+      Mouse(wxEVT_MOTION, at);
+      ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+      ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
+      Click(at);
+      board_->GetView().EndMode();  // no further copy
+    }
+    ASSERT_EQ(pick.picks, 2);
+    ASSERT_EQ(doc_->m_pComponents->GetSize(), parts + 2);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
   }
   // File/New answers its dialog with a 60 x 40 mm board of this name in the test's folder.
   void AnswerNewDesign(const std::string& name) {

@@ -1,7 +1,11 @@
 #pragma once
 // Helpers shared by the GUI tests.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/stopwatch.h>
 
 #include <cstdlib>
@@ -23,6 +27,28 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
     loop.ProcessIdle();
   }
   return true;
+}
+
+// An item chosen in a list, choice or combo box as a click chooses it: the control changes its selection and
+// sends its own notice with the item's index and text.
+inline wxEventType ChosenEvent(const wxListBox*) { return wxEVT_LISTBOX; }
+inline wxEventType ChosenEvent(const wxChoice*) { return wxEVT_CHOICE; }
+inline wxEventType ChosenEvent(const wxComboBox*) { return wxEVT_COMBOBOX; }
+template <class Control>
+void ChooseItem(Control* control, int item) {
+  control->SetSelection(item);
+  wxCommandEvent e(ChosenEvent(control), control->GetId());
+  e.SetEventObject(control);
+  e.SetInt(item);
+  e.SetString(control->GetString(static_cast<unsigned>(item)));
+  control->GetEventHandler()->ProcessEvent(e);
+}
+// The item of this text, which the control must hold.
+template <class Control>
+void ChooseItem(Control* control, const wxString& text) {
+  const int item = control->FindString(text);
+  ASSERT_NE(item, wxNOT_FOUND) << text;
+  ChooseItem(control, item);
 }
 
 // Shows the dialog modally and presses Esc in it, through the dialog's own key handling; returns

@@ -14,7 +14,6 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
-#include "core/GridArr.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
@@ -58,19 +57,7 @@ TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesAWorkedOnDesignOpenAndAsItWas) {
     doc->SetTitle();
     Show(std::move(doc));
   }
-  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
-  doc_->m_pGrids->SetCurSnap(false);
-  doc_->SetAutoPan(false);
-  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
-  const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
-  const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
-  for (const CPoint at : {left, right}) {
-    Mouse(wxEVT_MOTION, at);
-    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
-    Click(at);
-    board_->GetView().EndMode();
-  }
-  board_->GetView().SetMode(ID_VIEW_IDLE);
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
   const std::vector<std::string> before = Parts(*doc_);
   ASSERT_EQ(before.size(), 2u);
   ASSERT_TRUE(doc_->IsModified());

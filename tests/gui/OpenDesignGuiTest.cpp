@@ -9,11 +9,8 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
-#include "core/Units.h"
 #include "document/KyraxDoc.h"
-#include "model/ComponentArray.h"
-#include "model/PadStackArray.h"
-#include "model/ShapeLib.h"
+#include "document/TwoPartsDesign.h"
 #include "nets/NetArray.h"
 #include "ui/DesignPanes.h"
 
@@ -22,45 +19,12 @@ namespace open_design_gui_test {
 class OpenDesignGuiTest : public FrameFixture {};
 
 TEST_F(OpenDesignGuiTest, StoredSubNetWordsThatAreStaleNeverShow) {
-  // Two parts joined by two nets, net A routed from pin to pin, net B not, the ratsnest shown, and
-  // every point's stored sub-net word made stale.
+  // Two parts joined by two nets, net A routed from pin to pin, net B not, an old track of net C, the
+  // ratsnest shown, and every point's stored sub-net word made stale.
   const std::string stale = (temp_.Path() / "Stale words.PCB").string();
   {
-    constexpr int kMm = 100000;
     auto d = std::make_unique<CKyraxDoc>(env_);
-    d->SetBoardRect(0, 0, 40 * kMm, 30 * kMm);
-    CShapeLib& lib = *d->m_pCacheLib;
-    const int tht = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8),
-                                                   MmToUnits(0.8), 0, CPadStack::kUsageShape,
-                                                   CPadStack::kTypeBitsTht);
-    const int shape = lib.AddShape("RES");
-    lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(tht), 0);
-    lib.AddShapePad(shape, 5 * kMm, 0, static_cast<uint16_t>(tht), 0);
-    lib.UpdateShapeRect(shape);
-    CComponentArray& comps = *d->m_pComponents;
-    for (int i = 0; i < 2; ++i) {
-      comps.AddNewWithShape(shape);
-      comps.SetPos(i, 5 * kMm, (5 + 15 * i) * kMm);
-      comps.SetText(i, 0, "R" + std::to_string(i + 1));
-    }
-    CNetArray& nets = *d->m_pNets;
-    const int a = nets.AddNet("A"), b = nets.AddNet("B");
-    comps.RebuildNetPins();
-    for (int i = 0; i < 2; ++i) {
-      comps.SetPadNet(i, 0, a);
-      comps.SetPadNet(i, 1, b);
-    }
-    comps.RebuildNetPins();
-    CNet& netA = *nets.GetNet(a);
-    netA.SetPenTable({0, 30000});
-    netA.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
-    netA.AddTrackPoint(2 * kMm, 12 * kMm, 1, 1);
-    netA.AddTrackPoint(5 * kMm, 20 * kMm, 1, 1);
-    d->m_bRatsnestActive = true;
-    for (int n = 0; n < nets.GetSize(); ++n) {
-      CNet& net = *nets.GetNet(n);
-      for (int i = 0; i < net.GetPointCount(); ++i) net.SetPointSubNet(i, 9);
-    }
+    BuildTwoPartsDesign(*d, true, 9);
     ASSERT_TRUE(d->OnSaveDocument(stale));
   }
   // The same file numbered from scratch.

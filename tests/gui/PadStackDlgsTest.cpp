@@ -7,6 +7,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/PadStackArray.h"
@@ -22,16 +23,6 @@ class PadStackDlgsTest : public DocTestBase {
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   }
   CPadStackArray& Stacks() { return doc->GetCacheLibrary().GetPadStacks(); }
-  // Chooses an entry of a list as the user does.
-  static void Choose(wxChoice* choice, const wxString& text) {
-    const int i = choice->FindString(text);
-    ASSERT_GE(i, 0) << text;
-    choice->SetSelection(i);
-    wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-    e.SetEventObject(choice);
-    e.SetInt(i);
-    choice->GetEventHandler()->ProcessEvent(e);
-  }
   std::unique_ptr<CKyraxDoc> doc;
   WxAssertsAsFailures asserts_;
 };
@@ -47,7 +38,7 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
     return RunDriven(add, [&] {
       EXPECT_EQ(add.GetTitle(), "Add new Via");
       EXPECT_FALSE(add.List(WxEditPadStackDlg::kKind)->IsEnabled());
-      Choose(add.List(WxEditPadStackDlg::kHole), "0.600 mm");
+      ChooseItem(add.List(WxEditPadStackDlg::kHole), "0.600 mm");
       EXPECT_EQ(add.NameField()->GetValue(), "VIA D=1.00 H=0.60");
       SettledScreenshot(&add, "add-padstack");
       add.OnOK();
@@ -67,7 +58,7 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
       return RunDriven(edit, [&] {
         EXPECT_EQ(edit.GetTitle(), "Edit Padstack");
         EXPECT_TRUE(edit.TypeRadio(0)->GetValue());
-        Choose(edit.List(WxEditPadStackDlg::kHole), "0.800 mm");
+        ChooseItem(edit.List(WxEditPadStackDlg::kHole), "0.800 mm");
         SettledScreenshot(&edit, "edit-padstack");
         edit.EndModal(wxID_CANCEL);
       });

@@ -120,12 +120,7 @@ class AnyDialog : public wxModalDialogHook {
 class RandomInputTest : public FrameFixture {
  protected:
   void ConfigureServices(MainFrameServices& services) override {
-    services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
-      auto doc = std::make_unique<CKyraxDoc>(env_);
-      if (!doc->OnOpenDocument(path)) return nullptr;
-      doc->SetTitle();
-      return frame_->AddDesignWindow(std::move(doc))->GetDocument();
-    };
+    OpenFilesInDesignWindows(services);
   }
 
   void Pump() {

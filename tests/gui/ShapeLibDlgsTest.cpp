@@ -9,6 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/ShapeLibArray.h"
@@ -49,13 +50,6 @@ class ShapeLibDlgsTest : public DocTestBase {
     lib->UpdateShapeRect(s);
     libs.AddLibrary(std::move(lib));
   }
-  static void Select(wxListBox* box, int i) {
-    box->SetSelection(i);
-    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(i);
-    box->GetEventHandler()->ProcessEvent(e);
-  }
   static void Click(wxButton* b) {
     wxCommandEvent e(wxEVT_BUTTON, b->GetId());
     e.SetEventObject(b);
@@ -76,16 +70,16 @@ TEST_F(ShapeLibDlgsTest, LibraryEditMakesAGroupAndEndsForANewShape) {
     EXPECT_EQ(dlg.Groups()->GetString(0), "Cache");
     // The design's own library takes no new shape.
     EXPECT_FALSE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
-    Select(dlg.Groups(), 1);
+    ChooseItem(dlg.Groups(), 1);
     EXPECT_EQ(dlg.Shapes()->GetString(0), "SOT23");
-    Select(dlg.Shapes(), 0);
+    ChooseItem(dlg.Shapes(), 0);
     EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
     host.name = "parts";
     Click(dlg.Button(CEditShapeLibDlg::kGroupNew));
     EXPECT_EQ(dlg.Groups()->GetCount(), 3u);
     EXPECT_EQ(dlg.Groups()->GetStringSelection(), "PARTS");
-    Select(dlg.Groups(), 1);
-    Select(dlg.Shapes(), 0);
+    ChooseItem(dlg.Groups(), 1);
+    ChooseItem(dlg.Shapes(), 0);
     EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kGroupDelete)->IsEnabled());
     SettledScreenshot(&dlg, "shape-library");
     EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kGroupDelete)->IsEnabled());
@@ -104,7 +98,7 @@ TEST_F(ShapeLibDlgsTest, AddModeWantsReferenceAndTypeBeforeOk) {
   WxEditShapeLibDlg dlg(nullptr, model);
   const int code = RunDriven(dlg, [&] {
     EXPECT_EQ(dlg.GetTitle(), "Get Shape");
-    Select(dlg.Shapes(), 0);
+    ChooseItem(dlg.Shapes(), 0);
     EXPECT_EQ(model.m_strReference, "R2");  // R1 uses the Cache's shape
     model.m_strType.clear();
     dlg.OnOK();
@@ -189,8 +183,8 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
   DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
     EXPECT_EQ(dlg.GetTitle(), "Get Shape");
     EXPECT_FALSE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
-    Select(dlg.Groups(), 1);
-    Select(dlg.Shapes(), 0);
+    ChooseItem(dlg.Groups(), 1);
+    ChooseItem(dlg.Shapes(), 0);
     return wxID_OK;
   });
   ASSERT_EQ(RunGetShape(nullptr, *doc, libs, true, settings, chosen), wxID_OK);

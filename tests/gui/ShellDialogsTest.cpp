@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "GuiTestUtil.h"
 #include "ShellDialogsTestUtil.h"
 #include "core/Units.h"
 #include "document/DocFixture.h"
@@ -176,13 +177,6 @@ class MoveUserOffsetDlgTest : public DocTestBase {
     }
     doc->m_sizeBoard = {1001, 801};
   }
-  static void Choose(wxComboBox* combo, int index) {
-    combo->SetSelection(index);
-    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-    chosen.SetEventObject(combo);
-    chosen.SetInt(index);
-    combo->GetEventHandler()->ProcessEvent(chosen);
-  }
   CPoint Origin() const { return {doc->m_nGridOriginX, doc->m_nGridOriginY}; }
 
   std::unique_ptr<CKyraxDoc> doc;
@@ -200,10 +194,10 @@ TEST_F(MoveUserOffsetDlgTest, OkPutsTheOriginAtTheOffsetFromThePin) {
     EXPECT_EQ(dlg.XText()->GetValue(), "-5.000 mm");
     EXPECT_EQ(dlg.YText()->GetValue(), "-2.000 mm");
     // The second component's third pin.
-    Choose(dlg.ComponentCombo(), 1);
+    ChooseItem(dlg.ComponentCombo(), 1);
     EXPECT_EQ(dlg.PinCombo()->GetStringSelection(), "1");
     EXPECT_EQ(dlg.XText()->GetValue(), "-15.000 mm");
-    Choose(dlg.PinCombo(), 2);
+    ChooseItem(dlg.PinCombo(), 2);
     EXPECT_EQ(dlg.XText()->GetValue(), "-20.080 mm");
     SaveScreenshot(&dlg, "move-user-offset");
     dlg.XText()->SetValue("1 mm");

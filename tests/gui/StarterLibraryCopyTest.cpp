@@ -51,13 +51,6 @@ class StarterLibraryCopyTest : public FrameFixture {
     if (savedData_) ::setenv("KYRAX_DATA_DIR", savedData_->c_str(), 1);
     else ::unsetenv("KYRAX_DATA_DIR");
   }
-  static void Select(wxListBox* box, int i) {
-    box->SetSelection(i);
-    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(i);
-    box->GetEventHandler()->ProcessEvent(e);
-  }
   // Component/Edit Shape Library from the menu; the browser is answered with OK after pick().
   void Browse(const std::function<void(WxEditShapeLibDlg&)>& pick) {
     DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
@@ -84,8 +77,8 @@ TEST_F(StarterLibraryCopyTest, ChoosingAnotherShapeWritesTheUsersCopyWhichTheNex
   const std::string chosenName = first.GetShapeName(chosen);
 
   Browse([&](WxEditShapeLibDlg& dlg) {
-    Select(dlg.Groups(), 1);  // the first library; 0 is the design's cache
-    Select(dlg.Shapes(), chosen);
+    ChooseItem(dlg.Groups(), 1);  // the first library; 0 is the design's cache
+    ChooseItem(dlg.Shapes(), chosen);
   });
   EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
   EXPECT_EQ(Bytes(shipped_), asShipped_);
@@ -134,7 +127,7 @@ TEST_F(StarterLibraryCopyTest, ALibraryTheUserCannotWriteIsReported) {
   ASSERT_EQ(frame_->m_pShapeLibs->GetPath(), mine.string());
   ASSERT_TRUE(frame_->m_pShapeLibs->GetShippedPath().empty());
 
-  Browse([&](WxEditShapeLibDlg& dlg) { Select(dlg.Groups(), 1); });
+  Browse([&](WxEditShapeLibDlg& dlg) { ChooseItem(dlg.Groups(), 1); });
   ASSERT_FALSE(shell_.messages.empty());
   for (const auto& m : shell_.messages) {
     EXPECT_NE(m.text.find(mine.string()), std::string::npos) << m.text;

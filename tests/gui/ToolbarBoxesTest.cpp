@@ -47,15 +47,6 @@ class ToolbarBoxesTest : public FrameFixture {
     FrameFixture::SetUp();
     DocEnvironment::Install(&env_);
   }
-  // A pick in the drop-down: the box changes its selection and tells the frame, as the window system does.
-  static void Pick(wxComboBox* box, int item) {
-    box->SetSelection(item);
-    wxCommandEvent picked(wxEVT_COMBOBOX, box->GetId());
-    picked.SetEventObject(box);
-    picked.SetInt(item);
-    picked.SetString(box->GetString(static_cast<unsigned>(item)));
-    box->GetEventHandler()->ProcessEvent(picked);
-  }
   // The toolbar with its boxes, once the windows have settled.
   void SaveShot(const std::string& name) {
     RunEventsUntil([] { return false; }, 300);
@@ -109,7 +100,7 @@ TEST_F(ToolbarBoxesTest, EveryBoxShowsWhatTheDesignUsesAndAPickMakesItSo) {
     for (int item = static_cast<int>(box->GetCount()) - 1; item >= 0; --item) {
       const std::string picked = Shown(box->GetString(static_cast<unsigned>(item)));
       if (c.tool == ID_VIEW_IDLE && picked.rfind("26 ", 0) == 0) continue;  // the holes are never the work layer
-      Pick(box, item);
+      ChooseItem(box, item);
       EXPECT_EQ(c.inUse(), picked) << "item " << item;
       // Filled anew from the design, the box still shows the pick.
       doc.FillToolCombos();
@@ -167,7 +158,7 @@ TEST_F(ToolbarBoxesTest, TheShapeEditorsPadstackBoxFollowsSelectShapePadAndPlace
   const CPoint origin = doc.BoardToPixel(CPoint(0, 0));
   for (int item = 0; item < static_cast<int>(box->GetCount()); ++item) {
     const std::string picked = box->GetString(static_cast<unsigned>(item)).utf8_string();
-    Pick(box, item);
+    ChooseItem(box, item);
     ASSERT_EQ(PadStackInUse(doc), picked) << "item " << item;
     box = frame_->m_pPadStackCombo;
     EXPECT_EQ(box->GetStringSelection().utf8_string(), picked);

@@ -19,7 +19,6 @@
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
-#include "core/GridArr.h"
 #include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
 #include "edit/EditDialogs.h"
@@ -160,23 +159,11 @@ TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
   const std::string path = doc_->GetPathName();
   ASSERT_FALSE(path.empty());
   EXPECT_TRUE(LayerComboText().StartsWith(WorkLayerEntry())) << "layer combo: '" << LayerComboText() << "'";
-  ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
-  doc_->m_pGrids->SetCurSnap(false);
-  doc_->SetAutoPan(false);
-  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
   Shot("1-new");
 
   // Two parts from the library.
-  const CPoint left = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 4, doc_->GetBoardHeight() / 2));
-  const CPoint right = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 4, doc_->GetBoardHeight() / 2));
-  for (const CPoint at : {left, right}) {
-    Mouse(wxEVT_MOTION, at);
-    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
-    Click(at);
-    board_->GetView().EndMode();
-  }
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
   ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
-  board_->GetView().SetMode(ID_VIEW_IDLE);
   Shot("2-parts");
 
   // A track on the top side from pin 1 of U1 up and across.

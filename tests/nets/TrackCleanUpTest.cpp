@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "SameNets.h"
 #include "core/Geometry.h"
 #include "nets/Net.h"
 #include "platform/Archive.h"
@@ -107,15 +108,6 @@ CNet MakeNet(std::mt19937& rng) {
   return net;
 }
 
-void ExpectSameNets(const CNet& got, const CNet& want) {
-  EXPECT_EQ(got.GetPoints(), want.GetPoints());
-  EXPECT_EQ(got.GetSelPadPoints(), want.GetSelPadPoints());
-  EXPECT_EQ(got.GetSelTrackPoints(), want.GetSelTrackPoints());
-  EXPECT_EQ(got.GetCursor(), want.GetCursor());
-  EXPECT_EQ(got.IsRatsnestDirty(), want.IsRatsnestDirty());
-  EXPECT_EQ(got.IsSubNetsDirty(), want.IsSubNetsDirty());
-}
-
 TEST(TrackCleanUpTest, StraighteningGivesWhatTheFirstAlgorithmGave) {
   std::mt19937 rng(20201);
   for (int round = 0; round < 3000; ++round) {
@@ -126,7 +118,7 @@ TEST(TrackCleanUpTest, StraighteningGivesWhatTheFirstAlgorithmGave) {
     CNet first(made), now(made);
     const int want = FirstOptimizeTrack(first, i);
     ASSERT_EQ(now.OptimizeTrack(i, false), want);
-    ExpectSameNets(now, first);
+    ExpectSameNet(now, first);
     if (HasFailure()) return;
   }
 }
@@ -139,7 +131,7 @@ TEST(TrackCleanUpTest, CleanUpAfterLoadingGivesWhatTheFirstAlgorithmGave) {
     CNet first(made), now(made);
     FirstCleanUpTracks(first);
     now.CleanUpTracks();
-    ExpectSameNets(now, first);
+    ExpectSameNet(now, first);
     if (HasFailure()) return;
   }
 }

@@ -12,29 +12,26 @@
 #include "nets/NetArray.h"
 #include "platform/RasterSurface.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace copper_tool_dispatch_test {
 
 constexpr int kMm = 100000;
 
-class QuietHost : public BoardViewHost {
+class FocusedHost : public QuietViewHost {
  public:
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return true; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
+  FocusedHost() { focused = true; }
   int rectangleAnswer = 2;
   EditDialogs* GetEditDialogs() override { return &dialogs; }
 
  private:
   class Dialogs : public EditDialogs {
    public:
-    explicit Dialogs(QuietHost& host) : host_(host) {}
+    explicit Dialogs(FocusedHost& host) : host_(host) {}
     int InputRectangle(InputRectangleData&) override { return host_.rectangleAnswer; }
 
    private:
-    QuietHost& host_;
+    FocusedHost& host_;
   };
   Dialogs dialogs{*this};
 };
@@ -65,7 +62,7 @@ class CopperToolDispatchTest : public DocTestBase {
     return out;
   }
 
-  QuietHost host;
+  FocusedHost host;
   std::unique_ptr<CKyraxDoc> doc;
   std::unique_ptr<CKyraxView> view;
 };

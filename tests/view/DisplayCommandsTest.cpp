@@ -11,16 +11,13 @@
 #include "io/OutputRec.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace display_commands_test {
 
-class QuietHost : public BoardViewHost {
+class CountingHost : public QuietViewHost {
  public:
   void Invalidate() override { ++invalidations; }
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   int invalidations = 0;
 };
 
@@ -43,7 +40,7 @@ class DisplayCommandsTest : public DocTestBase {
     if (rule) (*rule)(id, s);
     return s;
   }
-  QuietHost host;
+  CountingHost host;
   std::unique_ptr<CKyraxDoc> doc;
   std::unique_ptr<CKyraxView> view;
   CommandTarget target;

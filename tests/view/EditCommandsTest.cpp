@@ -14,19 +14,15 @@
 #include "model/TextArray.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace edit_commands_test {
 
 using namespace tooltest;
 
-class Host : public BoardViewHost {
+class Host : public QuietViewHost {
  public:
-  explicit Host(EditDialogs* dialogs) : dialogs_(dialogs) {}
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return true; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
+  explicit Host(EditDialogs* dialogs) : dialogs_(dialogs) { focused = true; }
   void Report(const std::string& m) override { reports.push_back(m); }
   void SendCommand(unsigned id) override { commands.push_back(id); }
   bool SaveShapeLibraryFile(std::string&) override {

@@ -15,6 +15,7 @@
 #include "nets/NetArray.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 #include "view/NetCommands.h"
 #include "view/PlaneCommands.h"
 
@@ -38,14 +39,9 @@ class AnsweringFrame : public ScriptedFrame {
   void SendCommand(unsigned id) override { sent.push_back(id); }
 };
 
-class CommandHost : public BoardViewHost, public NetCommandHost, public PlaneCommandHost {
+class CommandHost : public QuietViewHost, public NetCommandHost, public PlaneCommandHost {
  public:
   // BoardViewHost
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void ShowLeftPane() override { ++leftPaneShown; }
   void SendCommand(unsigned id) override { commands.push_back(id); }
   bool GetComboChoice(ComboKind kind, ComboEntry& entry) const override {

@@ -15,20 +15,16 @@
 #include "io/OutputArray.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 #include "edit/EditDialogs.h"
 #include "model/ShapeLib.h"
 
 namespace tool_commands_test {
 
-class QuietHost : public BoardViewHost {
+class QuietHost : public QuietViewHost {
  public:
   std::vector<unsigned> commands;
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void SendCommand(unsigned id) override { commands.push_back(id); }
   // The shape browser: the design's first Cache shape when a choice is wanted.
   class Browser : public EditDialogs {

@@ -8,20 +8,16 @@
 #include "core/CommandIds.h"
 #include "document/DocFixture.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace tool_dispatch_test {
 
-class RecordingHost : public BoardViewHost {
+class RecordingHost : public QuietViewHost {
  public:
   int contextMenus = 0;
   void OpenContextMenu() override { ++contextMenus; }
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void Report(const std::string& m) override { reports.push_back(m); }
   void SendCommand(unsigned id) override { commands.push_back(id); }
 };

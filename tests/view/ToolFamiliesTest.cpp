@@ -6,19 +6,15 @@
 #include "edit/PinSwap.h"
 #include "edit/ToolFixture.h"
 #include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
 
 namespace tool_families_test {
 
 using namespace tooltest;
 
-class QuietHost : public BoardViewHost {
+class QuietHost : public QuietViewHost {
  public:
   explicit QuietHost(EditDialogs* dialogs) : dialogs_(dialogs) {}
-  void Invalidate() override {}
-  void SetScrollBars(const ScrollBarState&, const ScrollBarState&) override {}
-  bool HasFocus() const override { return false; }
-  void MovePointerTo(CPoint) override {}
-  void SetStatusTexts(const std::array<std::string, 8>&) override {}
   void Report(const std::string& m) override { reports.push_back(m); }
   EditDialogs* GetEditDialogs() override { return dialogs_; }
   std::vector<std::string> reports;
