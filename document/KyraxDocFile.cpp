@@ -570,8 +570,7 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   doc.m_pTexts->SelectAll(false);
   for (auto& plane : doc.m_pPlanes) plane->SetSelected(false);
   if (!doc.m_bTemplateLoad) {
-    doc.m_pComponents->RebuildNetPins();
-    doc.m_pNets->CalcBoundingBoxes();
+    doc.m_pComponents->RebuildNetPins();  // and the nets' boxes
     doc.m_nSelFilter |= kSelElectrical;
   }
   const CRect board(0, 0, doc.m_sizeBoard.cx, doc.m_sizeBoard.cy);

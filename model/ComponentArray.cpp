@@ -18,6 +18,7 @@
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "nets/NetDocument.h"
 #include "platform/Text.h"
 
 namespace {
@@ -399,8 +400,6 @@ void CComponentArray::RebuildNetPins() {
   const int netCount = nets.GetSize();
   m_nTotalPins = 0;
   nets.RemoveAllPins();
-  std::vector<bool> touched(static_cast<size_t>(std::max(netCount, 0)), false);
-  std::vector<int> touchedNets;
   for (int i = 0; i < GetSize(); ++i) {
     CComponent& c = *m_components[static_cast<size_t>(i)];
     const CShape* shape = lib.GetShape(c.GetShapeIndex());
@@ -416,13 +415,11 @@ void CComponentArray::RebuildNetPins() {
       const auto mask = static_cast<uint32_t>(table.GetLayerMask(s, mirrored));
       nets.GetNet(net)->AddPin(pos.x, pos.y, i, j, s, angle, mirrored, mask);
       ++m_nTotalPins;
-      if (!touched[static_cast<size_t>(net)]) {
-        touched[static_cast<size_t>(net)] = true;
-        touchedNets.push_back(net);
-      }
     }
   }
-  for (int net : touchedNets) nets.GetNet(net)->CalcBoundingBox(&m_pDoc->GetNetDocument());
+  // Every net, also one whose pins are all gone.
+  PadStackExtents extents(&m_pDoc->GetNetDocument().GetPadStacks());
+  for (int n = 0; n < netCount; ++n) nets.GetNet(n)->CalcBoundingBox(extents);
 }
 
 int CComponentArray::UpdatePins(int n, CNetArray& nets) {

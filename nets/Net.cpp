@@ -507,7 +507,21 @@ int CNet::PadStackExtent(const CPadStackArray& table, int padStack, int rotation
   return ClampToInt32(extent);
 }
 
+int64_t PadStackExtents::operator()(int padStack, int rotation) {
+  if (!m_table) return 0;
+  if (padStack < 0 || padStack >= m_table->GetCount()) return CNet::PadStackExtent(*m_table, padStack, rotation);
+  if (m_extents.empty()) m_extents.assign(static_cast<size_t>(m_table->GetCount()) * 2, -1);
+  int& e = m_extents[static_cast<size_t>(padStack) * 2 + (rotation % 90000 != 0 ? 1 : 0)];
+  if (e < 0) e = CNet::PadStackExtent(*m_table, padStack, rotation);
+  return e;
+}
+
 void CNet::CalcBoundingBox(const INetDocument* doc) {
+  PadStackExtents extents(doc ? &doc->GetPadStacks() : nullptr);
+  CalcBoundingBox(extents);
+}
+
+void CNet::CalcBoundingBox(PadStackExtents& extents) {
   if (m_points.empty() && m_pins.empty()) {
     m_box = CRect(0, 0, 1, 1);
     return;
@@ -522,25 +536,14 @@ void CNet::CalcBoundingBox(const INetDocument* doc) {
     right = std::max(right, x + margin);
     bottom = std::max(bottom, y + margin);
   };
-  const CPadStackArray* table = doc ? &doc->GetPadStacks() : nullptr;
-  // A net uses few padstacks many times: each extent is measured once, square and turned apart.
-  std::vector<int> extents;
-  auto extent = [&](int padStack, int rotation) -> int64_t {
-    if (!table) return 0;
-    if (padStack < 0 || padStack >= table->GetCount()) return PadStackExtent(*table, padStack, rotation);
-    if (extents.empty()) extents.assign(static_cast<size_t>(table->GetCount()) * 2, -1);
-    int& e = extents[static_cast<size_t>(padStack) * 2 + (rotation % 90000 != 0 ? 1 : 0)];
-    if (e < 0) e = PadStackExtent(*table, padStack, rotation);
-    return e;
-  };
   for (const NetRec& p : m_points) {
     if (p.IsPadPoint()) {
-      grow(p.x, p.y, extent(p.GetPadStack(), p.GetRotation()));
+      grow(p.x, p.y, extents(p.GetPadStack(), p.GetRotation()));
     } else {
       grow(p.x, p.y, static_cast<int64_t>(static_cast<uint32_t>(GetPenWidth(p.GetPen())) / 2u) + m_minSpace);
     }
   }
-  for (const CmpPadRec& pin : m_pins) grow(pin.x, pin.y, extent(pin.padStack, pin.rotation));
+  for (const CmpPadRec& pin : m_pins) grow(pin.x, pin.y, extents(pin.padStack, pin.rotation));
   m_box = CRect(ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom));
 }
 

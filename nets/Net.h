@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Drc1.h"
@@ -31,6 +32,18 @@ class CIndexGrid;
 class CPadStackArray;
 class DrawContext;
 class INetDocument;
+
+// The extents of one padstack table's padstacks, each measured once, square and turned apart: a
+// design uses few padstacks many times.
+class PadStackExtents {
+ public:
+  explicit PadStackExtents(const CPadStackArray* table) : m_table(table) {}
+  int64_t operator()(int padStack, int rotation);
+
+ private:
+  const CPadStackArray* m_table;
+  std::vector<int> m_extents;
+};
 
 class CNet : public ArchiveObject {
  public:
@@ -71,7 +84,8 @@ class CNet : public ArchiveObject {
   // straightens every track.
   void CleanUpTracks();
   // Every pen width becomes what its "%2.3f mm" text reads back as.
-  void RoundPenWidthsToText();
+  // rounded holds the widths already rounded, which nets of one design share.
+  void RoundPenWidthsToText(std::unordered_map<uint32_t, uint32_t>& rounded);
   static uint32_t RoundedPenWidth(uint32_t width);
 
   // --- Points: storage ---
@@ -199,6 +213,7 @@ class CNet : public ArchiveObject {
   // --- Box ---
   const CRect& GetBox() const { return m_box; }
   void CalcBoundingBox(const INetDocument* doc);
+  void CalcBoundingBox(PadStackExtents& extents);
   bool IntersectsRect(const CRect& r) const;
   void GrowBox(int x, int y);
   // Half-size of the square that holds every pad of the padstack (slots 1..26) at that rotation;

@@ -241,7 +241,8 @@ void CNetArray::RemoveAllPins() {
 }
 
 void CNetArray::CalcBoundingBoxes() {
-  for (const auto& net : m_nets) net->CalcBoundingBox(m_pDoc);
+  PadStackExtents extents(m_pDoc ? &m_pDoc->GetPadStacks() : nullptr);
+  for (const auto& net : m_nets) net->CalcBoundingBox(extents);
 }
 
 // --- Error list ---

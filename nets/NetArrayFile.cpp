@@ -1,5 +1,6 @@
 // The net list's part of the design file, the checks after a load, and the pen table of net 0.
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/DesignVersions.h"
 #include "core/StringIds.h"
@@ -40,7 +41,9 @@ void CNetArray::Serialize(Archive& ar, int32_t version) {
 
   // Old lengths are converted before pen widths are rounded, so no width is rounded twice.
   if (version < kDesignVersionUnits) ConvertOldUnits();
-  for (const auto& net : m_nets) net->RoundPenWidthsToText();
+  // Designs use few widths: each is rounded through its text once.
+  std::unordered_map<uint32_t, uint32_t> rounded;
+  for (const auto& net : m_nets) net->RoundPenWidthsToText(rounded);
   for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizePenTable(true);
   CollectPensInNet0();
   m_nets.front()->SetName("0");

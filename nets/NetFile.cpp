@@ -151,8 +151,12 @@ uint32_t CNet::RoundedPenWidth(uint32_t w) {
   return static_cast<uint32_t>(ParseLength(1, FormatLength(1, static_cast<int>(w))));
 }
 
-void CNet::RoundPenWidthsToText() {
-  for (uint32_t& w : m_pens) w = RoundedPenWidth(w);
+void CNet::RoundPenWidthsToText(std::unordered_map<uint32_t, uint32_t>& rounded) {
+  for (uint32_t& w : m_pens) {
+    const auto [it, added] = rounded.try_emplace(w, 0);
+    if (added) it->second = RoundedPenWidth(w);
+    w = it->second;
+  }
 }
 
 void CNet::CleanUpTracks() {

@@ -86,15 +86,6 @@ void Archive::Put(const void* data, size_t n) {
   buf_.insert(buf_.end(), p, p + n);
 }
 
-uint64_t Archive::Get(int n, const char* what) {
-  // Every field of a design passes here: the usual case costs one test, Need explains the rest.
-  if (storing_ || failed_ || static_cast<size_t>(n) > Remaining()) Need(static_cast<size_t>(n), what);
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(buf_[pos_ + i]) << (8 * i);
-  pos_ += static_cast<size_t>(n);
-  return v;
-}
-
 namespace {
 template <int N>
 void PutLE(std::vector<uint8_t>& out, uint64_t v) {
@@ -148,12 +139,8 @@ void Archive::WriteString(const std::string& s) {
   Put(s.data(), n);
 }
 
-int32_t Archive::ReadInt32() { return static_cast<int32_t>(Get(4, "int32")); }
-uint32_t Archive::ReadUInt32() { return static_cast<uint32_t>(Get(4, "uint32")); }
-uint16_t Archive::ReadUInt16() { return static_cast<uint16_t>(Get(2, "uint16")); }
-uint8_t Archive::ReadByte() { return static_cast<uint8_t>(Get(1, "byte")); }
-double Archive::ReadDouble() { return std::bit_cast<double>(Get(8, "double")); }
-int64_t Archive::ReadInt64() { return static_cast<int64_t>(Get(8, "int64")); }
+double Archive::ReadDouble() { return std::bit_cast<double>(Get<8>("double")); }
+int64_t Archive::ReadInt64() { return static_cast<int64_t>(Get<8>("int64")); }
 
 void Archive::ReadBytes(void* data, size_t n) {
   Need(n, "raw bytes");
@@ -172,8 +159,8 @@ std::vector<uint8_t> Archive::ReadByteVector(size_t n) {
 
 uint32_t Archive::ReadCount(size_t minElementBytes) {
   const size_t start = pos_;
-  uint32_t n = static_cast<uint16_t>(Get(2, "count"));
-  if (n == 0xFFFF) n = static_cast<uint32_t>(Get(4, "count"));
+  uint32_t n = static_cast<uint16_t>(Get<2>("count"));
+  if (n == 0xFFFF) n = static_cast<uint32_t>(Get<4>("count"));
   // Every element takes at least one byte, so a count beyond the data left is always bad.
   const size_t unit = std::max<size_t>(minElementBytes, 1);
   if (n > Remaining() / unit) {
@@ -185,20 +172,20 @@ uint32_t Archive::ReadCount(size_t minElementBytes) {
 
 uint64_t Archive::ReadStringLength(bool& wide) {
   wide = false;
-  const auto b = static_cast<uint8_t>(Get(1, "string length"));
+  const auto b = static_cast<uint8_t>(Get<1>("string length"));
   if (b < 0xFF) return b;
-  auto w = static_cast<uint16_t>(Get(2, "string length"));
+  auto w = static_cast<uint16_t>(Get<2>("string length"));
   if (w == 0xFFFE) {
     // Marker of a UTF-16 string; its length follows in the same scheme, counting 16-bit units.
     wide = true;
-    const auto wb = static_cast<uint8_t>(Get(1, "string length"));
+    const auto wb = static_cast<uint8_t>(Get<1>("string length"));
     if (wb < 0xFF) return wb;
-    w = static_cast<uint16_t>(Get(2, "string length"));
+    w = static_cast<uint16_t>(Get<2>("string length"));
   }
   if (w < 0xFFFF) return w;
-  const auto d = static_cast<uint32_t>(Get(4, "string length"));
+  const auto d = static_cast<uint32_t>(Get<4>("string length"));
   if (d < 0xFFFFFFFFu) return d;
-  return Get(8, "string length");
+  return Get<8>("string length");
 }
 
 std::string Archive::ReadString() {
@@ -249,14 +236,14 @@ void Archive::WriteUInt16Array(const std::vector<uint16_t>& v) {
 std::vector<int32_t> Archive::ReadInt32Array() {
   const uint32_t n = ReadCount(4);
   std::vector<int32_t> v(n);
-  for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<int32_t>(Get(4, "int32 array element"));
+  for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<int32_t>(Get<4>("int32 array element"));
   return v;
 }
 
 std::vector<uint16_t> Archive::ReadUInt16Array() {
   const uint32_t n = ReadCount(2);
   std::vector<uint16_t> v(n);
-  for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<uint16_t>(Get(2, "uint16 array element"));
+  for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<uint16_t>(Get<2>("uint16 array element"));
   return v;
 }
 
@@ -326,12 +313,12 @@ void Archive::WriteObject(const ArchiveObject* obj) {
 Archive::Ref Archive::ReadRef(const ArchiveClass* expected) {
   Ref ref;
   ref.offset = pos_;
-  const auto tag = static_cast<uint16_t>(Get(2, "object tag"));
+  const auto tag = static_cast<uint16_t>(Get<2>("object tag"));
   if (tag == kNullTag) return ref;
 
   if (tag == kNewClassTag) {
-    const auto schema = static_cast<uint16_t>(Get(2, "class schema"));
-    const auto len = static_cast<uint16_t>(Get(2, "class name length"));
+    const auto schema = static_cast<uint16_t>(Get<2>("class schema"));
+    const auto len = static_cast<uint16_t>(Get<2>("class name length"));
     Need(len, "class name");
     const std::string name(reinterpret_cast<const char*>(buf_.data() + pos_), len);
     pos_ += len;
@@ -351,7 +338,7 @@ Archive::Ref Archive::ReadRef(const ArchiveClass* expected) {
   uint32_t index = 0;
   bool isClass = false;
   if (tag == kBigObjectTag) {
-    const auto v = static_cast<uint32_t>(Get(4, "long object tag"));
+    const auto v = static_cast<uint32_t>(Get<4>("long object tag"));
     isClass = (v & kBigClassTag) != 0;
     index = v & ~kBigClassTag;
   } else {

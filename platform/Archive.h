@@ -75,10 +75,10 @@ class Archive {
   void WriteCount(uint32_t n);
   void WriteString(const std::string& s);  // bytes as stored (Windows-1252)
 
-  int32_t ReadInt32();
-  uint32_t ReadUInt32();
-  uint16_t ReadUInt16();
-  uint8_t ReadByte();
+  int32_t ReadInt32() { return static_cast<int32_t>(Get<4>("int32")); }
+  uint32_t ReadUInt32() { return static_cast<uint32_t>(Get<4>("uint32")); }
+  uint16_t ReadUInt16() { return static_cast<uint16_t>(Get<2>("uint16")); }
+  uint8_t ReadByte() { return static_cast<uint8_t>(Get<1>("byte")); }
   bool ReadBool() { return ReadByte() != 0; }
   double ReadDouble();
   int64_t ReadInt64();
@@ -181,7 +181,16 @@ class Archive {
   // Checks that n more bytes can be read; `what` names the item for the error.
   void Need(size_t n, const char* what) const;
   void Put(const void* data, size_t n);
-  uint64_t Get(int n, const char* what);
+  // Every field of a design passes here, inline: the usual case costs one test, Need explains the rest.
+  template <int N>
+  uint64_t Get(const char* what) {
+    if (storing_ || failed_ || N > Remaining()) Need(N, what);
+    const uint8_t* b = buf_.data() + pos_;
+    uint64_t v = 0;
+    for (int i = 0; i < N; ++i) v |= static_cast<uint64_t>(b[i]) << (8 * i);
+    pos_ += N;
+    return v;
+  }
   uint64_t ReadStringLength(bool& wide);
   uint32_t NextMapNumber(size_t offset);
   void WriteClassTag(const ArchiveClass& cls);

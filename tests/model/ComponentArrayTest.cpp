@@ -341,6 +341,19 @@ TEST_F(ComponentPinsTest, RebuildRegistersEveryPadInItsNet) {
   EXPECT_TRUE(Net(1).GetBox().PtInRect(list.GetPadPos(a, 0)));
 }
 
+TEST_F(ComponentPinsTest, RebuildingPinsLeavesNoBoxAroundPinsThatMoved) {
+  const int a = Place("U1", shape, 0, 0);
+  list.GetComponent(a)->ResizePadNets(2);
+  list.SetPadNet(a, 0, 1);
+  list.RebuildNetPins();
+  ASSERT_TRUE(Net(1).GetBox().PtInRect(list.GetPadPos(a, 0)));
+  list.SetPadNet(a, 0, 2);
+  list.RebuildNetPins();
+  EXPECT_TRUE(Net(1).GetPins().empty());
+  EXPECT_EQ(Net(1).GetBox(), CRect(0, 0, 1, 1));
+  EXPECT_TRUE(Net(2).GetBox().PtInRect(list.GetPadPos(a, 0)));
+}
+
 TEST_F(ComponentPinsTest, UpdatePinsRewritesThePinsOfRealNetsOnly) {
   const int a = Place("U1", shape, 0, 0);
   list.GetComponent(a)->ResizePadNets(2);

@@ -78,13 +78,18 @@ void FirstCleanUpTracks(CNet& net) {
 
 // Runs of 1 to 8 points on a 4 x 4 grid (so that repeats and straight stretches are common), some
 // points a unit off it (stretches nearly straight, whose angles may still agree), with pens 1 and
-// 2, pad points, segment ends after pad points and at the start, some points selected.
-CNet MakeNet(std::mt19937& rng) {
+// 2, pad points, segment ends after pad points and at the start, some points selected. The grid's
+// spacing sets how far a unit turns a stretch: on the finest grid by a twentieth of a degree, on
+// the middle one by about the least turn that is told apart without the arc tangent, on the
+// widest by less than a thousandth of a degree.
+constexpr int kSpacings[] = {1000, 10000, 10000000};
+
+CNet MakeNet(std::mt19937& rng, int spacing) {
   CNet net("N");
   net.SetPenTable({0, 20000, 30000});
-  const auto coord = [&rng] {
+  const auto coord = [&rng, spacing] {
     const int off = rng() % 8 == 0 ? static_cast<int>(rng() % 3) - 1 : 0;
-    return static_cast<int>(rng() % 4) * 1000 + off;
+    return static_cast<int>(rng() % 4) * spacing + off;
   };
   if (rng() % 4 == 0) net.InsertTrackPoint(0, coord(), coord(), 1, 1);
   const int items = static_cast<int>(rng() % 12);
@@ -110,9 +115,9 @@ CNet MakeNet(std::mt19937& rng) {
 
 TEST(TrackCleanUpTest, StraighteningGivesWhatTheFirstAlgorithmGave) {
   std::mt19937 rng(20201);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 9000; ++round) {
     SCOPED_TRACE(round);
-    const CNet made = MakeNet(rng);
+    const CNet made = MakeNet(rng, kSpacings[round % 3]);
     if (made.GetPointCount() == 0) continue;
     const int i = static_cast<int>(rng() % static_cast<unsigned>(made.GetPointCount()));
     CNet first(made), now(made);
@@ -125,9 +130,9 @@ TEST(TrackCleanUpTest, StraighteningGivesWhatTheFirstAlgorithmGave) {
 
 TEST(TrackCleanUpTest, CleanUpAfterLoadingGivesWhatTheFirstAlgorithmGave) {
   std::mt19937 rng(8036);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 9000; ++round) {
     SCOPED_TRACE(round);
-    const CNet made = MakeNet(rng);
+    const CNet made = MakeNet(rng, kSpacings[round % 3]);
     CNet first(made), now(made);
     FirstCleanUpTracks(first);
     now.CleanUpTracks();
