@@ -13,6 +13,7 @@
 #include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "SettledShot.h"
 #include "core/CommandIds.h"
 #include "model/DrawRecArray.h"
 #include "model/ShapeLib.h"
@@ -137,11 +138,12 @@ TEST_F(ShapeEditReturnTest, TheBrowserOpensAgainWithTheEditedShape) {
     int linesSeen = -1;
     CKyraxDoc* over = nullptr;
     {
-      DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
+      LiveDialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
         ++reopened;
         linesSeen = LineCount();
         over = frame_->GetActiveDocument();
-        return wxID_CANCEL;
+        if (c.fromFirst) SettledScreenshot(&dlg, "shape-browser-after-edit");
+        dlg.EndModal(wxID_CANCEL);
       });
       if (c.fileClose) Command(ID_FILE_CLOSE);
       else editor->Close();
