@@ -15,8 +15,6 @@ void CCompGridCtrl::OnSetup() {
   ShowAllCells();
   AutoSizeColumns(15);
   SetRowLabelSize(0);
-  // Nr and Reference stay in view while the table scrolls sideways.
-  FreezeTo(0, 2);
   SetSortingColumn(0, true);
 }
 
@@ -26,13 +24,16 @@ void CCompGridCtrl::OnTH_LClicked(int col) {
   SetSortingColumn(col, m_pTable->m_sort.ascending);
 }
 
-void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, std::function<void()>* onClose) {
+void SetUpTableWindow(wxDialog* dlg, GridBase* grid, int lockedColumns, unsigned long helpContext,
+                      std::function<void()>* onClose) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(grid, 1, wxEXPAND);
   dlg->SetSizer(sizer);
   grid->Setup();
   dlg->Layout();
   grid->FitWindowToGrid(dlg);
+  // Locked only once the grid has its size, as the columns must fit in it.
+  grid->LockColumns(lockedColumns);
   dlg->SetEscapeId(wxID_NONE);
   dlg->SetAffirmativeId(wxID_NONE);
   dlg->Bind(wxEVT_CLOSE_WINDOW, [dlg, onClose](wxCloseEvent&) {
@@ -53,7 +54,8 @@ CCompTableDlg::CCompTableDlg(wxWindow* parent, CKyraxDoc& doc)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       m_table(doc) {
   m_pGrid = new CCompGridCtrl(this, m_table);
-  SetUpTableWindow(this, m_pGrid, CCompTable::kHelpContext, &m_onClose);
+  // Nr and Reference stay in view while the table scrolls sideways.
+  SetUpTableWindow(this, m_pGrid, 2, CCompTable::kHelpContext, &m_onClose);
 }
 
 CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot) {

@@ -44,8 +44,10 @@ CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTa
 
 // The pattern every table window follows: the grid fills the window, which shrinks around it;
 // Enter and Esc neither close nor hide it, F1 shows its topic, and its close box tells the owner,
-// then destroys the window after the event.
-void SetUpTableWindow(wxDialog* dlg, GridBase* grid, unsigned long helpContext, std::function<void()>* onClose);
+// then destroys the window after the event. Its first lockedColumns columns stay in view when it
+// scrolls sideways.
+void SetUpTableWindow(wxDialog* dlg, GridBase* grid, int lockedColumns, unsigned long helpContext,
+                      std::function<void()>* onClose);
 
 // The open table in `slot` brought to the front, or a new one from `make` shown and kept there.
 template <class T, class Make>

@@ -693,6 +693,8 @@ void CMainFrame::MakeShapeEditSession() {
   request.width = m_nNewShapeWidth;
   request.height = m_nNewShapeHeight;
   shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  // The browser comes back over this design when the edit ends.
+  shapeEditOrigin_ = active_;
 }
 
 CDesignWindow* CMainFrame::EditLibraryShape(const CShapeLib& library, int shape) {
@@ -739,7 +741,32 @@ void CMainFrame::ShapeEditEnded() {
   m_pEditShapeLib.reset();
   // The document has let go of the session by the time the window is gone.
   CallAfter([this] { shapeEdit_.reset(); });
-  GetRouter().Post(ID_COMP_EDIT_SHAPE_LIBRARY, 0);
+  // The browser comes back over the design whose browser asked for the edit, else over the active
+  // design, else over any. The editor's window is still closing, and which design the window system
+  // makes active next is its own choice: the chosen design is made active once the close has run.
+  CDesignWindow *origin = nullptr, *active = nullptr, *any = nullptr;
+  for (CDesignWindow* window : GetDesignWindows()) {
+    if (window->GetDocument()->IsShapeEditDoc()) continue;
+    if (window == shapeEditOrigin_) origin = window;
+    if (window == active_) active = window;
+    if (!any) any = window;
+  }
+  shapeEditOrigin_ = nullptr;
+  CDesignWindow* target = origin ? origin : active ? active : any;
+  if (!target) {
+    // No design to show the browser over: the edited library is written now, as the browser would have.
+    std::string error;
+    if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
+      Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  CallAfter([this, target] {
+    const std::vector<CDesignWindow*> open = GetDesignWindows();
+    if (std::find(open.begin(), open.end(), target) == open.end()) return;
+    target->Activate();
+    DesignWindowActivated(target);
+    GetRouter().Send(ID_COMP_EDIT_SHAPE_LIBRARY, 0);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -186,4 +186,6 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   wxMenuBar* shapeEditMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
+  // The design that was active when the shape edit began; compared only, never used once closed.
+  CDesignWindow* shapeEditOrigin_ = nullptr;
 };

@@ -38,7 +38,6 @@ void CNetlistGridCtrl::OnSetup() {
   ShowModel();
   AutoSizeColumns(15);
   SetRowLabelSize(0);
-  FreezeTo(0, 2);
 }
 
 void CNetlistGridCtrl::ShowModel() {
@@ -124,7 +123,8 @@ CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       m_table(doc) {
   m_pGrid = new CNetlistGridCtrl(this, m_table);
-  SetUpTableWindow(this, m_pGrid, CNetlistTable::kHelpContext, &m_onClose);
+  // Nr and Name stay in view while the table scrolls sideways.
+  SetUpTableWindow(this, m_pGrid, 2, CNetlistTable::kHelpContext, &m_onClose);
 }
 
 CNetlistTableDlg* OpenNetlistTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CNetlistTableDlg>& slot) {

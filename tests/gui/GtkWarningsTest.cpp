@@ -142,10 +142,11 @@ TEST_F(GtkWarningsTest, TableWindowsShowEveryRowAndColumn) {
     unsigned command;
     TableKind kind;
     const char* shot;
+    int locked;  // first columns that stay in view when the table scrolls sideways
   };
-  const Table tables[] = {{ID_NETLIST_TABLE, TableKind::kNetlist, "table-netlist"},
-                          {ID_BOARD_LAYER_TABLE, TableKind::kLayer, "table-layer"},
-                          {ID_COMP_TABLE, TableKind::kComponent, "table-component"}};
+  const Table tables[] = {{ID_NETLIST_TABLE, TableKind::kNetlist, "table-netlist", 2},
+                          {ID_BOARD_LAYER_TABLE, TableKind::kLayer, "table-layer", 0},
+                          {ID_COMP_TABLE, TableKind::kComponent, "table-component", 2}};
   for (const Table& table : tables) {
     SCOPED_TRACE(table.shot);
     Command(table.command);
@@ -174,6 +175,23 @@ TEST_F(GtkWarningsTest, TableWindowsShowEveryRowAndColumn) {
     } else {
       grid->MakeCellVisible(lastRow, lastCol);
       EXPECT_TRUE(RunEventsUntil([&] { return grid->IsVisible(lastRow, lastCol, true); }, 3000));
+    }
+    EXPECT_EQ(grid->GetNumberFrozenCols(), table.locked);
+    if (table.locked > 0) {
+      // Narrowed to the locked columns and a little more, and scrolled to the last column: the locked ones stay.
+      int lockedW = 0;
+      for (int c = 0; c < table.locked; ++c) lockedW += grid->GetColSize(c);
+      dlg->SetClientSize(lockedW + 120, dlg->GetClientSize().y);
+      dlg->Layout();
+      grid->MakeCellVisible(0, lastCol);
+      EXPECT_TRUE(
+          RunEventsUntil([&] { return grid->GetViewStart().x > 0 && grid->IsVisible(0, lastCol, true); }, 3000));
+      for (int c = 0; c < table.locked; ++c) EXPECT_TRUE(grid->IsVisible(0, c, true)) << "column " << c;
+      wxWindow* kept = grid->GetFrozenColGridWindow();
+      ASSERT_NE(kept, nullptr);
+      EXPECT_TRUE(kept->IsShownOnScreen());
+      EXPECT_EQ(kept->GetSize().x, lockedW);
+      SaveTableShot(*static_cast<wxTopLevelWindow*>(dlg), *grid, std::string(table.shot) + "-sideways");
     }
     dlg->Close();
     ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(table.kind) == nullptr; }, 5000));

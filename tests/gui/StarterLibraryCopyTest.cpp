@@ -101,12 +101,17 @@ TEST_F(StarterLibraryCopyTest, AShapeEditedInItsWindowGoesToTheCopy) {
   CDesignWindow* editor = frame_->EditLibraryShape(*lib, shape);
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->GetDocument()->IsShapeEditDoc());
-  // Closing the editor writes the shape back into the frame's libraries; the browser, opened
-  // again afterwards, writes them to disk.
-  editor->Close();
-  ASSERT_TRUE(RunEventsUntil([&] { return !frame_->m_pEditShapeLib && frame_->GetDesignWindows().size() == 1; }));
-  window_->Activate();
-  Browse([](WxEditShapeLibDlg&) {});
+  // Closing the editor writes the shape back into the frame's libraries; the browser, which opens
+  // again over the design, writes them to disk.
+  int reopened = 0;
+  {
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
+      ++reopened;
+      return wxID_OK;
+    });
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return reopened > 0 && frame_->GetDesignWindows().size() == 1; }));
+  }
   EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
   EXPECT_EQ(Bytes(shipped_), asShipped_);
   ASSERT_TRUE(fs::is_regular_file(copy_));
