@@ -26,6 +26,12 @@ constexpr int ClampToInt32(int64_t v) {
 
 // Half away from zero: (x - 0.5) truncated below zero, (x + 0.5) truncated otherwise. The sum is
 // rounded in double first, as it always was (0.49999999999999994 gives 1).
+// Coordinates a user can place lie within +-10 m, leaving int32 room for sizes and sums around them.
+inline constexpr int64_t kCoordRange = 1000000000;
+constexpr int ClampToCoordRange(int64_t v) {
+  return static_cast<int>(v < -kCoordRange ? -kCoordRange : v > kCoordRange ? kCoordRange : v);
+}
+
 constexpr int RoundToInt(double x) { return x < 0 ? TruncToInt(x - 0.5) : TruncToInt(x + 0.5); }
 
 // These factors are one unit in the last place above the doubles nearest to 1/2540 and

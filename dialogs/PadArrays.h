@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Units.h"
 #include "document/DocHost.h"
 #include "platform/Types.h"
 
@@ -17,8 +18,7 @@ namespace pad_arrays {
 // Objects of one array, and coil windings, at most.
 inline constexpr int kMaxPads = 10000;
 inline constexpr int kMaxWindings = 1000;
-// Coordinates lie within +-10 m, leaving int32 room for sizes and sums around them.
-inline constexpr int64_t kCoordRange = 1000000000;
+using ::kCoordRange;
 // Copies of a copy array (cells), and their smallest distance.
 inline constexpr int kMaxCopyCells = 1000;
 inline constexpr int kMinCopyStep = 10000;  // 0.1 mm

@@ -98,8 +98,17 @@ bool CKyraxDoc::AddPlanePolyline() {
   return true;
 }
 
+// The band a plane is spanned in, within the coordinate range: the cursor reaches the ends of int32 when
+// zoomed far out, and the fill needs room around a plane's outline.
+namespace {
+CRect PlaneBand(const CRect& band) {
+  return CRect(ClampToCoordRange(band.left), ClampToCoordRange(band.top), ClampToCoordRange(band.right),
+               ClampToCoordRange(band.bottom));
+}
+}  // namespace
+
 void CKyraxDoc::AddPlaneRect() {
-  const CRect& r = m_rcBand;
+  const CRect r = PlaneBand(m_rcBand);
   auto plane = MakePlane(GetCurLayer(), CPoint(r.left + 100000, r.top + 100000), 20100);
   plane->Outline() = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   AdoptNewPlane(*this, std::move(plane));
@@ -107,7 +116,7 @@ void CKyraxDoc::AddPlaneRect() {
 }
 
 void CKyraxDoc::AddPlaneCircle() {
-  CRect r = m_rcBand;
+  CRect r = PlaneBand(m_rcBand);
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   const CPoint c(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);

@@ -2,6 +2,10 @@
 // the outline edit by clicks and keys, the context menu and the refills.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
+#include "core/Units.h"
 #include "document/DocFixture.h"
 #include "document/PlaneToolView.h"
 #include "model/LayerArray.h"
@@ -64,6 +68,36 @@ class PlaneEditTest : public DocTestBase {
   std::unique_ptr<CKyraxDoc> doc;
   std::unique_ptr<ScriptedPlaneView> view;
 };
+
+// The cursor reaches the ends of int32 when zoomed far out; a band there makes its plane within the
+// coordinate range, where the fill has room around it.
+TEST_F(PlaneEditTest, BandsBeyondTheCoordinateRangeMakePlanesOnItsEdge) {
+  const int edge = static_cast<int>(kCoordRange);
+  const CRect bands[] = {CRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX),
+                         CRect(INT_MAX - 20 * kMm, INT_MAX - 20 * kMm, INT_MAX, INT_MAX),
+                         CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
+                         CRect(edge - 20 * kMm, INT_MAX, edge - 30 * kMm, edge - 20 * kMm)};
+  for (const CRect& band : bands) {
+    SCOPED_TRACE(::testing::Message() << band.left << " " << band.top << " " << band.right << " " << band.bottom);
+    for (const bool circle : {false, true}) {
+      const size_t before = doc->GetPlanes().size();
+      doc->m_rcBand = band;
+      if (circle)
+        doc->AddPlaneCircle();
+      else
+        doc->AddPlaneRect();
+      ASSERT_EQ(doc->GetPlanes().size(), before + 1);
+      const CPour& plane = *doc->GetPlanes().back();
+      for (const CPoint& p : plane.GetOutline()) {
+        EXPECT_LE(std::abs(int64_t{p.x}), kCoordRange);
+        EXPECT_LE(std::abs(int64_t{p.y}), kCoordRange);
+      }
+      if (!circle) {
+        EXPECT_EQ(plane.GetSeed(), CPoint(ClampToCoordRange(band.left) + kMm, ClampToCoordRange(band.top) + kMm));
+      }
+    }
+  }
+}
 
 TEST_F(PlaneEditTest, NewPlanesTakeTheWorkLayerANameAndTheirOutline) {
   doc->m_ptCursor = CPoint(10 * kMm, 10 * kMm);
