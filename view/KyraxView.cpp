@@ -828,8 +828,10 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
     if (doc_.m_pComponents->GetSelCount() == 1 && picked >= 0 && picked < doc_.m_pComponents->GetSize()) {
       if (doc_.IsEditState(kEditPicked)) {
         // The part picked in the left pane jumps to the cursor and follows it from here on. The
-        // drag begins before the jump, so that the move's undo snapshot holds the part where it was.
+        // drag begins before the jump, so that the move's undo snapshot holds the part where it was,
+        // and starts from there, so that Escape puts it back there.
         doc_.m_pComponents->SetCurComp(picked);
+        doc_.m_ptMoveOrigin = doc_.m_pComponents->GetPos(picked);
         doc_.SetEditState(kEditDrag);
         doc_.MoveCurCompToCursor();
         doc_.UpdateAllViews(0);

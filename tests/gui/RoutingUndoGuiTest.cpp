@@ -177,6 +177,20 @@ TEST_P(LeftPanePickUndoTest, UndoPutsThePartBackWhereItWasBeforeThePick) {
   EXPECT_EQ(PartPos(c.comp), placed);
 }
 
+// Escape while the picked part follows the cursor puts it back where it was, not where the last click on the board
+// was.
+TEST_F(RoutingUndoFixture, EscapeAfterAPickInTheLeftPanePutsThePartBack) {
+  Click(Pixel(30, 5));
+  const CPoint was = PartPos(kA1);
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(kA1, false));
+  Mouse(wxEVT_MOTION, Pixel(20, 8));
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  ASSERT_TRUE(doc_->IsEditState(2));
+  KeyDown(WXK_ESCAPE);
+  EXPECT_TRUE(doc_->IsEditState(1));
+  EXPECT_EQ(PartPos(kA1), was);
+}
+
 INSTANTIATE_TEST_SUITE_P(Picks, LeftPanePickUndoTest,
                          ::testing::Values(PickCase{"ClickOnAPartOffTheBoard", kA1, false},
                                            PickCase{"EnterOnAPartOnTheBoard", kR1, true}),
