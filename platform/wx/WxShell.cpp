@@ -141,7 +141,7 @@ std::string FindProgram(const std::string& program) {
 wxString DialogTitle(const std::string& title) {
   // The program's name comes from its string table, given to wx as the application's name at start.
   if (title.empty()) return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-  return ToWx(title);
+  return ShownTextToWx(title);
 }
 
 bool LaunchDefaultProgram(const std::string& path) {
@@ -161,7 +161,7 @@ bool LaunchDefaultProgram(const std::string& path) {
 WxShell::WxShell() : launcher_(LaunchDefaultProgram) {}
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(DialogParent(), ToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
+  wxMessageDialog dialog(DialogParent(), ShownTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
   if (Buttons(style) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
   if (Buttons(style) == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
   return MessageBoxAnswer(style, dialog.ShowModal());
