@@ -5,11 +5,11 @@
 // open faster than 8000.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "document/KyraxDoc.h"
@@ -37,7 +37,7 @@ std::vector<uint8_t> Drawing(int vertices) {
     const int row = k / kPerRow, col = k % kPerRow;
     // Multiples of 8 DOS units are whole units, so every zigzag stays at exactly 45 degrees.
     const int x = (row % 2 == 0 ? col : kPerRow - 1 - col) * 16;
-    Put16(bytes, 0);                        // flags: a drawing record
+    Put16(bytes, 0);                         // flags: a drawing record
     Put16(bytes, 1 * 8 + (k == 0 ? 0 : 1));  // DOS layer 1, pen 1 after the first point
     Put16(bytes, x);
     Put16(bytes, row * 48 + (col % 2) * 16);
@@ -52,8 +52,8 @@ void BM_OpenDosDrawing(benchmark::State& state) {
   const std::string path = (dir / ("TRACK" + std::to_string(vertices) + ".LMC")).string();
   {
     const std::vector<uint8_t> bytes = Drawing(vertices);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   ScriptedShell shell;
   ShellScope scope(shell);
@@ -64,7 +64,8 @@ void BM_OpenDosDrawing(benchmark::State& state) {
   // The first open is not timed: it checks the drawing and takes what is read once per run.
   {
     CKyraxDoc doc(env);
-    if (!doc.OnOpenDocument(path)) state.SkipWithError("the drawing did not open");
+    if (!doc.OnOpenDocument(path))
+      state.SkipWithError("the drawing did not open");
     else if (const int points = doc.GetNetList().GetNet(0)->GetPointCount(); points != vertices)
       state.SkipWithError(("the drawing opened with " + std::to_string(points) + " track points").c_str());
   }

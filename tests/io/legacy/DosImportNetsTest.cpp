@@ -106,8 +106,8 @@ struct Walk {
 // A framed ".LMC" drawing: two symbol groups (never used by a drawing), then tracks on copper and
 // other layers with and without pens, and pads of every kind.
 std::vector<Rec> MakeDrawing(unsigned seed) {
-  static const int kFrame[12][2] = {{0, 0}, {92, 92}, {92, 620}, {92, 0}, {92, 0}, {0, 0},
-                                    {5, 0}, {1116, 620}, {7, 0}, {1116, 0}, {7, 0}, {5, 0}};
+  static const int kFrame[12][2] = {{0, 0}, {92, 92},    {92, 620}, {92, 0},   {92, 0}, {0, 0},
+                                    {5, 0}, {1116, 620}, {7, 0},    {1116, 0}, {7, 0},  {5, 0}};
   std::vector<Rec> recs;
   for (const auto& xy : kFrame) recs.push_back({0, 0, xy[0], xy[1], 0});
   recs.push_back({1, ThroughPad(0, 3, 0), 300, 300, 0});
@@ -137,7 +137,7 @@ struct Project {
 };
 
 Project MakeProject(unsigned seed, bool net0Pads = false) {
-  static const int kFrame[12][2] = {{0, 0}, {92, 92}, {0, 0}, {0, 0}, {92, 620}, {0, 0},
+  static const int kFrame[12][2] = {{0, 0}, {92, 92},    {0, 0}, {0, 0}, {92, 620},  {0, 0},
                                     {0, 0}, {1116, 620}, {0, 0}, {0, 0}, {1116, 92}, {0, 0}};
   Project p;
   for (const auto& xy : kFrame) p.recs.push_back({0, 0, xy[0], xy[1], 0});
