@@ -210,6 +210,9 @@ class CKyraxDoc : public INetListDocument,
   // When armed: a snapshot (of everything, whatever is selected).
   void AddUndoForSelection();
   void AddUndo(unsigned mask);
+  // Puts a snapshot taken earlier on the list as AddUndo does: an operation that may fail takes it
+  // before it starts and adds it only once it succeeded, so a failure leaves undo and redo alone.
+  void AddUndoSnapshot(std::unique_ptr<CUndo> snapshot);
   void Undo();
   void Redo();
   bool CanUndo() const;

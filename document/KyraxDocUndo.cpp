@@ -44,6 +44,8 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0
   m_sizeBoard = doc.m_sizeBoard;
   m_aPlanes = ClonePlanes(doc.m_pPlanes);
   m_bMirrorView = doc.IsMirrorView();
+  m_strNetlistPath = doc.m_strNetlistPath;
+  m_timeNetlist = doc.m_timeNetlist;
 }
 
 CUndo::~CUndo() = default;
@@ -72,6 +74,8 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   } else {
     doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
   }
+  doc.m_strNetlistPath = m_strNetlistPath;
+  doc.m_timeNetlist = m_timeNetlist;
 
   // Indexes the document keeps into the replaced collections.
   const int planes = static_cast<int>(doc.m_pPlanes.size());
@@ -100,7 +104,10 @@ void CKyraxDoc::AddUndoForSelection() {
 void CKyraxDoc::AddUndo(unsigned mask) {
   if (!m_bUndoArmed) return;
   // Every snapshot holds all collections, whatever was selected.
-  mask |= 0xFFFF;
+  AddUndoSnapshot(std::make_unique<CUndo>(mask | 0xFFFF, *this));
+}
+
+void CKyraxDoc::AddUndoSnapshot(std::unique_ptr<CUndo> snapshot) {
   m_bNewEditSinceUndo = true;
 
   // After an undo the snapshots from the current one on are redo states, which the new edit
@@ -109,7 +116,7 @@ void CKyraxDoc::AddUndo(unsigned mask) {
   if (m_nUndoIndex < last) m_pUndoList.erase(m_pUndoList.begin() + std::max(m_nUndoIndex, 0), m_pUndoList.end());
   if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) m_pUndoList.erase(m_pUndoList.begin());
 
-  m_pUndoList.push_back(std::make_unique<CUndo>(mask, *this));
+  m_pUndoList.push_back(std::move(snapshot));
   m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
   m_bUndoExists = true;
   SetModified();
