@@ -48,6 +48,8 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0
   m_sizeBoard = doc.m_sizeBoard;
   m_aPlanes = ClonePlanes(doc.m_pPlanes);
   m_bMirrorView = doc.IsMirrorView();
+  m_strNetlistPath = doc.m_strNetlistPath;
+  m_timeNetlist = doc.m_timeNetlist;
 }
 
 CUndo::~CUndo() = default;
@@ -76,6 +78,8 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   } else {
     doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
   }
+  doc.m_strNetlistPath = m_strNetlistPath;
+  doc.m_timeNetlist = m_timeNetlist;
 
   // Indexes the document keeps into the replaced collections.
   const int planes = static_cast<int>(doc.m_pPlanes.size());
