@@ -32,6 +32,7 @@
 #include "ui/DesignConfigSheet.h"
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
+#include "ui/DialogRules.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/IdleBurst.h"
@@ -101,6 +102,7 @@ class KyraxApp : public wxApp {
       wxSetAssertHandler(ReportAssert);
     }
     ProgressUi::Install(&progressUi_);
+    InstallDialogRules();
     pictureDecoder_ = std::make_unique<WxPictureDecoder>();
     PictureDecoder::Install(pictureDecoder_.get());
 

@@ -40,10 +40,14 @@ wxPrintData MakePrintData(const PrinterChoice& choice);
 // empty surface when the run has no such page.
 RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int ppi);
 
+// Told before each step of writing a PDF file ("Drawing page 1 of 2", "Writing page 1 of 2", ...).
+using PdfSteps = std::function<void(const std::string& status)>;
+
 // Every page of a run into a PDF file of A4 sheets in the given orientation (1 portrait, 2
 // landscape), each page drawn at `ppi`. False with the reason in `error` when the file could
 // not be written.
-bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error);
+bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
+                    const PdfSteps& steps = {});
 
 // Prints through wxPrinter and its dialog or shows the preview, waiting until it is closed;
 // a PDF file is written with cairo, which wx draws with anyway.

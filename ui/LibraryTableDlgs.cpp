@@ -10,9 +10,11 @@
 #include "model/ShapeLibArray.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
+#include "ui/WxIds.h"
 
 namespace {
-constexpr int kCloseCommand = 32806;
+// The window's "Close" command, 32806, as wx takes it.
+constexpr int kCloseCommand = WxId(32806);
 }
 
 CLibraryTableGrid::CLibraryTableGrid(wxWindow* parent, std::function<void(GridModel&, const GridModel::Measure&)> fill,

@@ -2,8 +2,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-void SetItems(wxChoice* choice, const PadFormList& list) {
+void SetItems(wxOwnerDrawnComboBox* choice, const PadFormList& list) {
   wxArrayString items;
   for (const std::string& s : list.items) items.Add(wxString::FromUTF8(s));
   bool same = choice->GetCount() == items.size();
@@ -72,10 +72,13 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   auto addList = [&](int which) {
     grid->Add(new wxStaticText(this, wxID_ANY, kListLabels[which]), 0, wxALIGN_CENTER_VERTICAL);
-    lists_[which] = new wxChoice(this, wxID_ANY);
+    // The size lists hold some 1,400 rows: a native choice has the toolkit measure every row of
+    // every list each time the dialog is laid out (seconds), this one draws the rows in view only.
+    lists_[which] = new wxOwnerDrawnComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                             nullptr, wxCB_READONLY);
     lists_[which]->SetMinSize(wxSize(130, -1));
     grid->Add(lists_[which], 0, wxEXPAND);
-    lists_[which]->Bind(wxEVT_CHOICE, [this, which](wxCommandEvent& e) {
+    lists_[which]->Bind(wxEVT_COMBOBOX, [this, which](wxCommandEvent& e) {
       const int i = e.GetSelection();
       switch (which) {
         case kKind:

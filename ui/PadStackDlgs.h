@@ -11,8 +11,8 @@
 
 class wxButton;
 class wxCheckBox;
-class wxChoice;
 class wxListBox;
+class wxOwnerDrawnComboBox;
 class wxRadioButton;
 class wxStaticBox;
 class wxTextCtrl;
@@ -30,7 +30,7 @@ class WxEditPadStackDlg : public wxDialog {
   void ShowModel();
   void OnOK();
 
-  wxChoice* List(int which) const { return lists_[which]; }
+  wxOwnerDrawnComboBox* List(int which) const { return lists_[which]; }
   wxRadioButton* TypeRadio(int code) const { return radios_[code]; }
   wxTextCtrl* NameField() const { return name_; }
   PreviewPanel* Preview() const { return preview_; }
@@ -45,7 +45,7 @@ class WxEditPadStackDlg : public wxDialog {
   PadFormList& ModelList(int which);
   CPadStackForm& form_;
   bool edit_;
-  wxChoice* lists_[kListCount] = {};
+  wxOwnerDrawnComboBox* lists_[kListCount] = {};
   wxRadioButton* radios_[7] = {};
   wxCheckBox* mask_ = nullptr;
   wxCheckBox* paste_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/ProgressDlg.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
 
@@ -49,7 +51,8 @@ SurfacePtr ToCairoImage(const RasterSurface& sheet) {
 
 }  // namespace
 
-bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error) {
+bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
+                    const PdfSteps& steps) {
   const bool landscape = orientation == 2;
   const double wInch = landscape ? kA4HeightInch : kA4WidthInch;
   const double hInch = landscape ? kA4WidthInch : kA4HeightInch;
@@ -66,8 +69,14 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
   if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
     return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
   ContextPtr cr(cairo_create(pdf.get()));
+  const int pages = run.GetMaxPage() - run.GetMinPage() + 1;
+  const auto step = [&](const char* what, int page) {
+    if (steps) steps(std::string(what) + " page " + std::to_string(page - run.GetMinPage() + 1) + " of " + std::to_string(pages));
+  };
   for (int page = run.GetMinPage(); page <= run.GetMaxPage(); ++page) {
+    step("Drawing", page);
     const RasterSurface sheet = RenderSheet(run, page, w, h, ppi);
+    step("Writing", page);
     if (sheet.Width() > 0) {
       SurfacePtr image = ToCairoImage(sheet);
       if (!image) return fail("out of memory");
@@ -87,8 +96,23 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
 }
 
 bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
+  // Each page is drawn, then compressed into the file: seconds on a large board.
+  CProgressDlg progress;
+  progress.Create();
+  progress.SetWindowText("Print to PDF File");
+  progress.SetRange(0, 2 * std::max(1, run.GetMaxPage() - run.GetMinPage() + 1));
+  progress.SetStep(1);
+  bool first = true;
   std::string error;
-  if (WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, CBoardPrintout::RenderPpi(300), &error)) return true;
+  const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, CBoardPrintout::RenderPpi(300),
+                                      &error, [&](const std::string& status) {
+                                        // The bar counts the steps done before this one.
+                                        if (!first) progress.StepIt();
+                                        first = false;
+                                        progress.SetMessage(status);
+                                      });
+  progress.DestroyWindow();
+  if (written) return true;
   Shell::Get().MessageBox("The PDF file could not be written:\n" + path + "\n" + error, "Print to PDF File",
                           MB_OK | MB_ICONWARNING);
   return false;

@@ -10,7 +10,6 @@
 #include "dialogs/SmallDialogs.h"
 #include "dialogs/ViewDialogs.h"
 #include "platform/wx/WxConvert.h"
-#include "ui/DialogTitle.h"
 
 namespace {
 constexpr int kBorder = 8;
@@ -28,7 +27,6 @@ bool RunCompTextDialog(wxWindow* parent, CDisplayCompTextDlg& model) {
   for (wxCheckBox* box : {reference, type, shape}) col->Add(box, 0, wxALL, kBorder);
   col->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kBorder);
   dlg.SetSizerAndFit(col);
-  FitTitleWidth(dlg);
   if (dlg.ShowModal() != wxID_OK) return false;
   model.m_bReference = reference->GetValue() ? 1 : 0;
   model.m_bType = type->GetValue() ? 1 : 0;

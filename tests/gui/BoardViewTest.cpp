@@ -151,12 +151,12 @@ TEST_F(BoardViewTest, TheBottomViewHighlightsTheCurrentViolationOnly) {
 TEST_F(BoardViewTest, TheComponentTextDialogIsWideEnoughForItsTitle) {
   int width = 0, title = 0;
   DialogScript<wxDialog> play([&](wxDialog& dlg) {
-    width = dlg.GetSize().x;
     wxClientDC dc(&dlg);
     dc.SetFont(dlg.GetFont().Bold());
     title = dc.GetTextExtent(dlg.GetTitle()).x;
     EXPECT_EQ(dlg.GetTitle(), "Display componentstext");
     dlg.Show();
+    width = dlg.GetSize().x;  // as shown
     RunEventsUntil([] { return false; }, 300);
     CaptureWindow(&dlg).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/display-comp-text.png",
                                                   wxBITMAP_TYPE_PNG);

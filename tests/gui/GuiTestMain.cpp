@@ -10,6 +10,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DialogRules.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   // Named as the program names itself: dialogs without a title of their own take this one.
   wxTheApp->SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
   wxSetAssertHandler(FailOnAssert);
+  // As the program starts.
+  InstallDialogRules();
   const int result = RUN_ALL_TESTS();
   wxEntryCleanup();
   return result;

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/stopwatch.h>
 
 #include <cstdlib>
@@ -34,6 +35,7 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
 inline wxEventType ChosenEvent(const wxListBox*) { return wxEVT_LISTBOX; }
 inline wxEventType ChosenEvent(const wxChoice*) { return wxEVT_CHOICE; }
 inline wxEventType ChosenEvent(const wxComboBox*) { return wxEVT_COMBOBOX; }
+inline wxEventType ChosenEvent(const wxOwnerDrawnComboBox*) { return wxEVT_COMBOBOX; }
 template <class Control>
 void ChooseItem(Control* control, int item) {
   control->SetSelection(item);

@@ -73,4 +73,33 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
   EXPECT_EQ(Stacks().GetPadStackName(Stacks().GetDefaultPadStack(CPadStack::kUsageVia)), "VIA D=1.00 H=0.60");
 }
 
+// Edit Padstack shows every row of the model's lists, the model's choice selected, and a row chosen in a list
+// reaches the model as a click does.
+TEST_F(PadStackDlgsTest, EditPadstackListsHoldTheModelsRows) {
+  const int s = Stacks().GetDefaultPadStack(CPadStack::kUsageVia);
+  ASSERT_GE(s, 0);
+  CEditPadStackDlg form(*doc, s);
+  form.OnInitDialog();
+  WxEditPadStackDlg edit(nullptr, form, true);
+  RunDriven(edit, [&] {
+    const PadFormList* lists[] = {&form.m_kind, &form.m_hole, &form.m_ring, &form.m_maskBorder, &form.m_pasteBorder,
+                                  &form.m_sizeX, &form.m_sizeY, &form.m_offX, &form.m_offY, &form.m_layer};
+    for (int which = 0; which < WxEditPadStackDlg::kListCount; ++which) {
+      SCOPED_TRACE(which);
+      const PadFormList& model = *lists[which];
+      auto* list = edit.List(which);
+      ASSERT_EQ(list->GetCount(), model.items.size());
+      for (unsigned i = 0; i < model.items.size(); i += 97) EXPECT_EQ(list->GetString(i), wxString::FromUTF8(model.items[i]));
+      EXPECT_EQ(list->GetSelection(), model.sel);
+      EXPECT_EQ(list->IsEnabled(), model.enabled);
+    }
+    EXPECT_GT(edit.List(WxEditPadStackDlg::kSizeX)->GetCount(), 1000u);
+    const unsigned last = edit.List(WxEditPadStackDlg::kSizeX)->GetCount() - 1;
+    ChooseItem(edit.List(WxEditPadStackDlg::kSizeX), static_cast<int>(last));
+    EXPECT_EQ(form.m_sizeX.sel, static_cast<int>(last));
+    EXPECT_EQ(edit.List(WxEditPadStackDlg::kSizeX)->GetSelection(), static_cast<int>(last));
+    edit.EndModal(wxID_CANCEL);
+  });
+}
+
 }  // namespace pad_stack_dlgs_test

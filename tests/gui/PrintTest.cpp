@@ -12,13 +12,17 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GuiTestUtil.h"
+#include "SettledShot.h"
 #include "ShotUtil.h"
 #include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
 #include "ui/CupsPrinters.h"
@@ -183,6 +187,76 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   PrintToPdf("portrait");
   ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
   EXPECT_LT(w, h) << "portrait";
+}
+
+// The program's progress window, with what it was told kept and its picture taken once it shows the
+// second step.
+class WatchedProgressUi : public ProgressUi {
+ public:
+  explicit WatchedProgressUi(std::string shot) : shot_(std::move(shot)) {}
+  std::vector<std::string> titles;
+  std::vector<std::string> statuses;
+  int windows = 0;
+  int pumps = 0;
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    auto window = real_.CreateProgressWindow(std::move(onCancel));
+    if (!window) return nullptr;
+    ++windows;
+    return std::make_unique<Watched>(std::unique_ptr<WxProgressWindow>(static_cast<WxProgressWindow*>(window.release())),
+                                     *this);
+  }
+
+ private:
+  class Watched : public ProgressWindow {
+   public:
+    Watched(std::unique_ptr<WxProgressWindow> real, WatchedProgressUi& ui) : real_(std::move(real)), ui_(ui) {}
+    void SetTitle(const std::string& text) override {
+      ui_.titles.push_back(text);
+      real_->SetTitle(text);
+    }
+    void SetStatusText(const std::string& text) override {
+      ui_.statuses.push_back(text);
+      real_->SetStatusText(text);
+    }
+    void SetPercentText(const std::string& text) override { real_->SetPercentText(text); }
+    void SetBarRange(int lower, int upper) override { real_->SetBarRange(lower, upper); }
+    void SetBarPos(int pos) override { real_->SetBarPos(pos); }
+    void Repaint() override { real_->Repaint(); }
+    void PumpMessages() override {
+      ++ui_.pumps;
+      real_->PumpMessages();
+      if (ui_.statuses.size() == 2 && !ui_.shot_.empty()) {
+        SettledScreenshot(real_->GetDialog(), ui_.shot_);
+        ui_.shot_.clear();
+      }
+    }
+
+   private:
+    std::unique_ptr<WxProgressWindow> real_;
+    WatchedProgressUi& ui_;
+  };
+
+  WxProgressUi real_;
+  std::string shot_;
+};
+
+// Each page is drawn, then compressed into the file, which takes seconds on a large board: the
+// progress window says which, the program stays alive between the steps, and the window goes when
+// the file is done.
+TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1);
+  WatchedProgressUi ui("pdf-progress");
+  ProgressUiScope scope(ui);
+  PrintToPdf("progress");
+  EXPECT_EQ(Field(RunCommand("pdfinfo '" + pdf + "'"), "Pages"), "2");
+  EXPECT_EQ(ui.windows, 1);
+  EXPECT_EQ(ui.titles.back(), "Print to PDF File");
+  EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Drawing page 1 of 2", "Writing page 1 of 2",
+                                                    "Drawing page 2 of 2", "Writing page 2 of 2"}));
+  EXPECT_GE(ui.pumps, 3);
+  for (wxWindow* w : wxTopLevelWindows) EXPECT_FALSE(dynamic_cast<WxProgressDlg*>(w) && w->IsShown()) << "still shown";
 }
 
 // Print Preview draws the same sheets: the first one, in colour, shows the board in its print

@@ -1,0 +1,214 @@
+// Every dialog the menus of an open design reach, walked through the real frame: each is as wide as its title,
+// and where it takes a value, Enter typed in its first field presses its OK button.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "ShellDialogsTestUtil.h"
+#include "core/CommandIds.h"
+#include "core/Units.h"
+#include "ui/DialogTitle.h"
+#include "ui/MainFrame.h"
+#include "ui/SetBorderSizeDlg.h"
+#include "ui/WxIds.h"
+
+namespace every_dialog_test {
+
+// Commands that end the program, or hand the run to the printer's own dialogs, which no hook answers.
+const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
+                                     ID_FILE_PRINT_PREVIEW};
+
+// The toolkit's own dialogs draw their own titles and run a loop of their own.
+bool IsToolkitDialog(wxDialog* dialog) {
+  return dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
+         dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
+         dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
+         dynamic_cast<wxColourDialog*>(dialog);
+}
+
+void ExpectTitleFits(wxDialog& dialog) {
+  EXPECT_GE(dialog.GetSize().x, TitleBarWidth(dialog)) << "\"" << dialog.GetTitle() << "\" is cut";
+}
+
+// The first field a value is typed into: a one-line text field or an editable combo box, shown and enabled.
+wxWindow* FirstValueField(wxWindow* w) {
+  if (w->IsShownOnScreen() && w->IsEnabled()) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && !text->IsMultiLine()) return w;
+    if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && !combo->HasFlag(wxCB_READONLY)) return w;
+  }
+  for (wxWindow* child : w->GetChildren()) {
+    if (wxWindow* found = FirstValueField(child)) return found;
+  }
+  return nullptr;
+}
+
+// Types in the field as the user does, keys through the display: End, a digit and Backspace leave the value as it
+// was; then Enter. The dialog's loop handles the keys; it is cancelled if still open 5 s later.
+void TypeAndPressEnter(wxDialog& dialog, wxWindow& field) {
+  wxUIActionSimulator input;
+  // The server gives the keys to the window under the pointer.
+  input.MouseMove(field.GetScreenPosition() + wxPoint(4, field.GetSize().y / 2));
+  field.SetFocus();
+  EXPECT_TRUE(RunEventsUntil([&field] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus == &field || (focus && field.IsDescendant(focus));
+  }, 5000)) << dialog.GetTitle();
+  for (int key : {int{WXK_END}, int{'7'}, int{WXK_BACK}, int{WXK_RETURN}}) input.Char(key);
+  auto* guard = new wxTimer;
+  wxWeakRef<wxDialog> alive(&dialog);
+  guard->Bind(wxEVT_TIMER, [guard, alive](wxTimerEvent&) {
+    if (alive && alive->IsModal()) alive->EndModal(wxID_CANCEL);
+    wxTheApp->CallAfter([guard] { delete guard; });
+  });
+  guard->StartOnce(5000);
+}
+
+// Counts the presses of the dialog's OK button while it lives.
+class OkPresses {
+ public:
+  explicit OkPresses(wxDialog& dialog) : dialog_(dialog), id_(dialog.GetAffirmativeId()) {
+    dialog_.Bind(wxEVT_BUTTON, &OkPresses::OnButton, this, id_);
+  }
+  ~OkPresses() { dialog_.Unbind(wxEVT_BUTTON, &OkPresses::OnButton, this, id_); }
+  OkPresses(const OkPresses&) = delete;
+  OkPresses& operator=(const OkPresses&) = delete;
+  int count = 0;
+
+ private:
+  void OnButton(wxCommandEvent& e) {
+    ++count;
+    e.Skip();
+  }
+  wxDialog& dialog_;
+  int id_;
+};
+
+// Every modal dialog of ours: its title checked once shown, Enter played where it takes a value, then
+// cancelled if still open.
+class EveryModalDialog : public wxModalDialogHook {
+ public:
+  EveryModalDialog() { Register(); }
+  ~EveryModalDialog() override { Unregister(); }
+  std::vector<std::string> titles;
+  std::vector<std::string> enterPressedOk;
+  std::vector<std::string> enterDidNothing;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (IsToolkitDialog(dialog)) return wxID_CANCEL;
+    wxTheApp->CallAfter([this, dialog] { Play(*dialog); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    const auto it = presses_.find(dialog);
+    if (it == presses_.end()) return;
+    const std::string title = dialog->GetTitle().utf8_string();
+    (it->second->count > 0 ? enterPressedOk : enterDidNothing).push_back(title);
+    presses_.erase(it);
+  }
+
+ private:
+  void Play(wxDialog& dialog) {
+    titles.push_back(dialog.GetTitle().utf8_string());
+    ExpectTitleFits(dialog);
+    wxWindow* field = FirstValueField(&dialog);
+    if (field && dialog.IsModal() && dialog.FindWindow(dialog.GetAffirmativeId())) {
+      presses_[&dialog] = std::make_unique<OkPresses>(dialog);
+      TypeAndPressEnter(dialog, *field);
+    } else if (dialog.IsModal()) {
+      dialog.EndModal(wxID_CANCEL);
+    }
+  }
+  std::map<wxDialog*, std::unique_ptr<OkPresses>> presses_;
+};
+
+class EveryDialogTest : public FrameFixture {
+ protected:
+  void ConfigureServices(MainFrameServices& services) override { OpenFilesInDesignWindows(services); }
+
+  // A copy of the test design: the walk saves it and writes reports beside it.
+  std::string Design() {
+    const std::string path = (temp_.Path() / "walk.PCB").string();
+    if (!std::filesystem::exists(path)) std::filesystem::copy_file(kCurrentDesign, path);
+    return path;
+  }
+
+  std::vector<unsigned> MenuCommands() {
+    std::vector<unsigned> ids;
+    std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
+      for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) walk(item->GetSubMenu());
+        if (item->IsSeparator() || item->IsSubMenu() || item->GetId() < 0 || item->GetId() >= 0x7000) continue;
+        const unsigned id = CommandOfWxId(item->GetId());
+        if (!kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16)) ids.push_back(id);
+      }
+    };
+    if (const wxMenuBar* bar = frame_->GetMenuBar())
+      for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+    return ids;
+  }
+};
+
+TEST_F(EveryDialogTest, EachMenuDialogFitsItsTitleAndEnterInAFieldPressesOk) {
+  EveryModalDialog hook;
+  std::set<std::string> modeless;
+  OpenDesign(Design());
+  for (const unsigned id : MenuCommands()) {
+    SCOPED_TRACE("command " + std::to_string(id));
+    if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
+    Command(id);
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+    // Windows that stay open beside the design (the tables) are dialogs too.
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(top);
+      if (dialog && dialog->IsShown() && !IsToolkitDialog(dialog) && modeless.insert(dialog->GetTitle().utf8_string()).second)
+        ExpectTitleFits(*dialog);
+    }
+  }
+  const std::set<std::string> seen(hook.titles.begin(), hook.titles.end());
+  for (const char* title : {"Select Default Layer", "Display componentstext", "Set Grid"})
+    EXPECT_TRUE(seen.count(title)) << title << " was not reached";
+  EXPECT_TRUE(hook.enterDidNothing.empty()) << "Enter did not press OK in " << ::testing::PrintToString(hook.enterDidNothing);
+  EXPECT_FALSE(hook.enterPressedOk.empty());
+  std::string walked;
+  for (const std::string& t : hook.titles) walked += t + "; ";
+  RecordProperty("dialogs", walked);
+}
+
+// "Set border size" comes from the plane tool, not a menu: a border typed and ended with Enter is taken.
+TEST(SetBorderSizeEnterTest, FitsItsTitleAndEndsWithEnter) {
+  SetBorderSizeDlg dlg(nullptr, 1000000);
+  dlg.Combo()->SetValue("0.5");
+  OkPresses presses(dlg);
+  const int end = RunDriven(dlg, [&] {
+    ExpectTitleFits(dlg);
+    TypeAndPressEnter(dlg, *dlg.Combo());
+  });
+  EXPECT_EQ(presses.count, 1);
+  EXPECT_EQ(end, wxID_OK);
+  EXPECT_EQ(dlg.Result(end == wxID_OK), MmToUnits(0.5));
+}
+
+}  // namespace every_dialog_test

@@ -1,0 +1,8 @@
+#pragma once
+// Rules every dialog of the program keeps, whoever built it: applied each time a dialog is shown,
+// modal or not.
+//  - it is at least as wide as its title needs;
+//  - with an OK button and no default button of its own, OK is the default, so Enter in a field ends
+//    the dialog as OK does.
+// The application installs them once at start-up.
+void InstallDialogRules();
