@@ -29,6 +29,7 @@
 #include "ui/LayerTableDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/PadStackDlgs.h"
+#include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "view/TableWindows.h"
 
