@@ -58,18 +58,37 @@ class NewDesignAnswers : public NewDesignDialog {
   }
 };
 
-// What the user reads of the nets: the Netlist Table's rows and the width drop list of each.
-std::vector<std::string> NetlistTableText(CKyraxDoc& doc) {
-  // The connections still to route, as the board shows them.
+// What the user reads of the nets' widths: each net's name, current width and rules in the
+// Netlist Table, and the width drop list of each.
+std::vector<std::string> NetWidths(CKyraxDoc& doc) {
+  CNetlistTable table(doc);
+  std::vector<std::string> rows;
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
+    std::vector<std::string> cells;
+    const std::string line = table.BuildRowLine(n) + ",";
+    for (size_t from = 0, comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      cells.push_back(line.substr(from, comma - from));
+    // Net 0 is named "0" by every read, and so by every save.
+    std::string row = n == 0 ? "net 0" : cells.at(CNetlistTable::kColName);
+    for (int col = CNetlistTable::kColCurrentWidth; col <= CNetlistTable::kColMinSpace; ++col) row += "," + cells.at(col);
+    // Which widths the drop list offers; saving may sort it and merge a width listed twice.
+    std::vector<std::string> choices = table.WidthChoices(n);
+    std::sort(choices.begin(), choices.end());
+    choices.erase(std::unique(choices.begin(), choices.end()), choices.end());
+    row += " |";
+    for (const std::string& w : choices) row += " " + w;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The whole row of every net, counts included, with the connections still to route worked out.
+std::vector<std::string> NetRows(CKyraxDoc& doc) {
   doc.m_pNets->RebuildConnections();
   doc.m_pNets->BuildToDoList();
   CNetlistTable table(doc);
   std::vector<std::string> rows;
-  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
-    std::string row = table.BuildRowLine(n) + " |";
-    for (const std::string& w : table.WidthChoices(n)) row += " " + w;
-    rows.push_back(row);
-  }
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) rows.push_back(table.BuildRowLine(n));
   return rows;
 }
 
@@ -224,16 +243,21 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
         c.shippedTemplate ? std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/" + c.shippedTemplate : "";
     auto doc = NewDesign();
     const fs::path first = doc->GetPathName();
+    std::vector<std::string> widths = NetWidths(*doc);
     if (c.edit) {
       c.edit(*this, *doc);
       if (HasFatalFailure()) return;
+      widths = NetWidths(*doc);
       ASSERT_TRUE(doc->OnSaveDocument(first.string()));
     }
-    const std::vector<std::string> shown = NetlistTableText(*doc);
+    // Saving may tidy the copper (a repeated point goes), never a width.
+    EXPECT_EQ(NetWidths(*doc), widths);
+    const std::vector<std::string> rows = NetRows(*doc);
 
     auto reopened = MakeDoc();
     ASSERT_TRUE(reopened->OnOpenDocument(first.string()));
-    EXPECT_EQ(NetlistTableText(*reopened), shown);
+    EXPECT_EQ(NetWidths(*reopened), widths);
+    EXPECT_EQ(NetRows(*reopened), rows);
     const fs::path second = TestDir() / (std::string(c.name) + ".PCB");
     ASSERT_TRUE(reopened->OnSaveDocument(second.string()));
     const std::vector<uint8_t> a = ReadBytes(first);

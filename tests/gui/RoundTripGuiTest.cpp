@@ -83,9 +83,10 @@ TEST_F(RoundTripGuiTest, ADesignLoadedFromANetlistReopensAsItWasSaved) {
   doc_->SetCurLayer(1);
   doc_->m_rcBand = CRect(2 * kMm, 2 * kMm, 58 * kMm, 38 * kMm);
   doc_->AddPlaneRect();
-  ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
   const std::vector<std::string> saved = NetRows(*doc_);
   ASSERT_EQ(saved.size(), 4u);
+  ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
+  EXPECT_EQ(NetRows(*doc_), saved);
   EXPECT_EQ(saved[1], "VCC,0.200 mm,0.200 mm,2.500 mm,0.200 mm");
 
   // Closed, opened again from the file, saved under another name.
