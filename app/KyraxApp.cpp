@@ -39,6 +39,7 @@
 #include "ui/MainFrame.h"
 #include "ui/NewDesignDlg.h"
 #include "ui/PadArrayDlgs.h"
+#include "ui/RecentFiles.h"
 #include "ui/UpdateDialog.h"
 #include "ui/WxIds.h"
 #include "view/CommandRouter.h"
@@ -53,8 +54,6 @@ namespace {
 // One running copy per user: the guard takes its lock before any other start-up code runs.
 CSingleInstanceGuard g_singleInstance;
 
-constexpr const char* kRecentSection = "Recent File List";
-
 // An unattended run reports a wx assertion on stderr and ends with a failure code.
 bool g_assertSeen = false;
 void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -67,7 +66,7 @@ void ReportAssert(const wxString& file, int line, const wxString& func, const wx
 class UnattendedShell : public WxShell {
  public:
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-    wxFprintf(stderr, "kyrax: %s: %s\n", DialogTitle(caption), ToWx(text));
+    wxFprintf(stderr, "kyrax: %s: %s\n", DialogTitle(caption), ShownTextToWx(text));
     switch (style & 0xF) {
       case MB_YESNO:
       case MB_YESNOCANCEL: return IDNO;
@@ -122,13 +121,13 @@ class KyraxApp : public wxApp {
       CurlHttpFetch http;
       WxUpdateQuestion question;
       UpdateCheck check(server, DefaultUpdateSettingsPath(), http, question,
-                        [](const std::string& text) { wxFprintf(stderr, "kyrax: %s\n", ToWx(text)); });
+                        [](const std::string& text) { wxFprintf(stderr, "kyrax: %s\n", ShownTextToWx(text)); });
       check.Run();
     }
 
     // 7. The recent files.
-    recentFiles_ = std::make_unique<wxFileHistory>(kRecentFileCount, WxId(ID_FILE_MRU_FILE1));
-    LoadRecentFiles();
+    recentFiles_ = std::make_unique<RecentFiles>(*profile_, kRecentFileCount, WxId(ID_FILE_MRU_FILE1));
+    recentFiles_->LoadFromSettings();
 
     // 9-10. The main frame; it takes dropped files.
     router_.SetWakeCallback([this] { CallAfter([this] { router_.DrainPosted(); }); });
@@ -138,7 +137,7 @@ class KyraxApp : public wxApp {
     services.profile = profile_.get();
     services.recentFiles = recentFiles_.get();
     services.openDocumentFile = [this](const std::string& path) { return designFiles_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { AddToRecentFileList(path); };
+    services.addToRecentFiles = [this](const std::string& path) { recentFiles_->Offer(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
     frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
@@ -205,10 +204,8 @@ class KyraxApp : public wxApp {
       Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
       idle_.reset();
     }
-    if (profile_) {
-      SaveRecentFiles();
-      profile_.reset();  // writes the settings
-    }
+    recentFiles_.reset();  // it writes through the settings
+    profile_.reset();      // writes the settings
     DocEnvironment::Install(nullptr);
     Shell::Install(nullptr);
     ProgressUi::Install(nullptr);
@@ -229,27 +226,6 @@ class KyraxApp : public wxApp {
   }
 
  private:
-  void AddToRecentFileList(const std::string& path) {
-    if (AcceptForRecentFiles(path)) recentFiles_->AddFileToHistory(PathToWx(path));
-  }
-
-  void LoadRecentFiles() {
-    for (int i = kRecentFileCount; i >= 1; --i) {
-      const std::string path = profile_->GetString(kRecentSection, "File" + std::to_string(i), "");
-      if (!path.empty()) recentFiles_->AddFileToHistory(PathToWx(path));
-    }
-  }
-
-  void SaveRecentFiles() {
-    for (int i = 0; i < kRecentFileCount; ++i) {
-      const std::string entry = "File" + std::to_string(i + 1);
-      if (i < static_cast<int>(recentFiles_->GetCount()))
-        profile_->WriteString(kRecentSection, entry, PathFromWx(recentFiles_->GetHistoryFile(i)));
-      else if (profile_->HasEntry(kRecentSection, entry))
-        profile_->DeleteEntry(kRecentSection, entry);
-    }
-  }
-
   void RegisterCommands() {
     router_.SetTarget(RouteLevel::Application, &target_);
     designFiles_->RegisterCommands(target_);
@@ -311,7 +287,7 @@ class KyraxApp : public wxApp {
   WxProgressUi progressUi_;
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;
   std::unique_ptr<WxProfile> profile_;
-  std::unique_ptr<wxFileHistory> recentFiles_;
+  std::unique_ptr<RecentFiles> recentFiles_;
   CommandRouter router_;
   CommandTarget target_;
   CupsPrinterQuery printers_;

@@ -170,9 +170,13 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     // The netlist browsed to may be spelt "amp.net": it is found whatever the letter case.
     const std::string netlist = netlist_text::Resolve(Join(FolderOf(m_netlistDir), m_netlistName + ".NET"));
     if (CDir::FileExists(netlist)) {
+      const std::string link = doc.m_strNetlistPath;
       doc.m_strNetlistPath = netlist;
       if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {
-        if (ui.report) ui.report("Error while reading Netlist");
+        // No design half made from the netlist: nothing is written and the dialog stays open, to
+        // try another netlist or none.
+        doc.m_strNetlistPath = link;
+        if (ui.report) ui.report("Error while reading Netlist\n\nNo design was written.");
         return false;
       }
     }

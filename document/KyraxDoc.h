@@ -210,6 +210,15 @@ class CKyraxDoc : public INetListDocument,
   // When armed: a snapshot (of everything, whatever is selected).
   void AddUndoForSelection();
   void AddUndo(unsigned mask);
+  // A snapshot of the design as it is, for an edit that learns only afterwards whether it changed
+  // anything; PushUndo makes it the undo step of that edit.
+  std::unique_ptr<CUndo> TakeUndoSnapshot() const;
+  void PushUndo(std::unique_ptr<CUndo> before);
+  // A command that routes or unroutes: one undo step of its own when it changed the copper, and
+  // the routing to-do list brought up to date. True when the copper changed.
+  bool RunRouting(const std::function<void()>& route);
+  // The to-do list of the nets as they are, shown by the panes.
+  void RefreshToDoList();
   void Undo();
   void Redo();
   bool CanUndo() const;

@@ -63,6 +63,14 @@ void CKyraxDoc::SetSavedDesignCheck(SavedDesignCheck check) { g_savedDesignCheck
 
 bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   Shell& shell = Shell::Get();
+  // Asked first, so that nothing of the save happens; the design stays changed for Save As.
+  if (FileIsReadOnly(CDir::NativePath(path))) {
+    shell.MessageBox(StrFormat("The design file \"%s\" is read-only, so it was not saved.\n"
+                               "Use File/Save As to save the design under another name.",
+                               CDir::NativePath(path).c_str()),
+                     LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (m_strNetlistPath.size() > 1 && !m_aOldRefs.empty() &&
       shell.MessageBox(LoadResString(kIdsAskBackAnnotation), LoadResString(kIdsAppTitle),
                        MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {

@@ -1,4 +1,8 @@
 // Undo and redo: whole-collection snapshots of the design, at most kMaxUndo of them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "document/KyraxDoc.h"
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
@@ -44,6 +48,8 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0
   m_sizeBoard = doc.m_sizeBoard;
   m_aPlanes = ClonePlanes(doc.m_pPlanes);
   m_bMirrorView = doc.IsMirrorView();
+  m_strNetlistPath = doc.m_strNetlistPath;
+  m_timeNetlist = doc.m_timeNetlist;
 }
 
 CUndo::~CUndo() = default;
@@ -72,6 +78,8 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   } else {
     doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
   }
+  doc.m_strNetlistPath = m_strNetlistPath;
+  doc.m_timeNetlist = m_timeNetlist;
 
   // Indexes the document keeps into the replaced collections.
   const int planes = static_cast<int>(doc.m_pPlanes.size());
@@ -101,6 +109,12 @@ void CKyraxDoc::AddUndo(unsigned mask) {
   if (!m_bUndoArmed) return;
   // Every snapshot holds all collections, whatever was selected.
   mask |= 0xFFFF;
+  PushUndo(std::make_unique<CUndo>(mask, *this));
+}
+
+std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const { return std::make_unique<CUndo>(0xFFFF, *this); }
+
+void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   m_bNewEditSinceUndo = true;
 
   // After an undo the snapshots from the current one on are redo states, which the new edit
@@ -109,11 +123,38 @@ void CKyraxDoc::AddUndo(unsigned mask) {
   if (m_nUndoIndex < last) m_pUndoList.erase(m_pUndoList.begin() + std::max(m_nUndoIndex, 0), m_pUndoList.end());
   if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) m_pUndoList.erase(m_pUndoList.begin());
 
-  m_pUndoList.push_back(std::make_unique<CUndo>(mask, *this));
+  m_pUndoList.push_back(std::move(before));
   m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
   m_bUndoExists = true;
   SetModified();
   m_bUndoArmed = false;
+}
+
+namespace {
+
+// Routing adds track points and unrouting deletes them, so the count tells whether either did anything.
+int64_t CopperPoints(const CNetArray& nets) {
+  int64_t points = 0;
+  for (int n = 0; n < nets.GetSize(); ++n) points += nets.GetNet(n)->GetPointCount();
+  return points;
+}
+
+}  // namespace
+
+bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
+  std::unique_ptr<CUndo> before = TakeUndoSnapshot();
+  const int64_t points = CopperPoints(*m_pNets);
+  route();
+  const bool changed = CopperPoints(*m_pNets) != points;
+  if (changed) PushUndo(std::move(before));
+  RefreshToDoList();
+  return changed;
+}
+
+void CKyraxDoc::RefreshToDoList() {
+  m_pNets->UpdateSubNets();
+  m_pNets->BuildToDoList();
+  UpdateAllViews(0);
 }
 
 void CKyraxDoc::Undo() {
@@ -127,6 +168,8 @@ void CKyraxDoc::Undo() {
   --m_nUndoIndex;
   if (m_nUndoIndex >= 0) {
     m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+    // The restored nets may be routed differently from the ones the list was built for.
+    RefreshToDoList();
     SetModified();
   }
 }
@@ -135,6 +178,7 @@ void CKyraxDoc::Redo() {
   if (m_nUndoIndex >= static_cast<int>(m_pUndoList.size()) - 1) return;
   ++m_nUndoIndex;
   m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+  RefreshToDoList();
   SetModified();
 }
 

@@ -3,9 +3,11 @@
 // nets, together with what those collections refer to and the board transforms change with them
 // (the "Cache" library their shape and padstack indexes point into, the board outline and size,
 // the planes and the mirrored-view flag), so that a restore never leaves indexes pointing into a
-// library or board that no longer matches.
+// library or board that no longer matches. The netlist link and its time stamp go with them: a
+// design whose components are back from before a netlist load must not claim to match that netlist.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/Shape.h"
@@ -49,4 +51,6 @@ class CUndo {
   CSize m_sizeBoard;
   std::vector<std::unique_ptr<CPour>> m_aPlanes;
   bool m_bMirrorView = false;
+  std::string m_strNetlistPath;
+  int64_t m_timeNetlist = 0;
 };

@@ -10,6 +10,7 @@
 #include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +177,11 @@ bool MakeOutputFolder(const std::string& folder) {
 namespace {
 
 bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error) {
+  // Root may open any file for writing; a file its owner marked read-only stays as it is.
+  if (FileIsReadOnly(path)) {
+    if (error) *error = LoadResString(621) + path + " (the file is read-only)";
+    return false;
+  }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr;
   if (f) {

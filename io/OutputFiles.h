@@ -45,7 +45,8 @@ std::string ToCrLf(std::string_view text);
 bool MakeOutputFolder(const std::string& folder);
 
 // Creates the file anew and writes text with CR LF line ends. False when the file could not be
-// created or not written completely; error then holds the message naming the path.
+// created or not written completely, or when an existing file is read-only (FileIsReadOnly); error
+// then holds the message naming the path.
 bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
 // The same after making the file's folder.
 bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);

@@ -1,8 +1,11 @@
 #include "model/ShapeLib.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "core/QuickSort.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Text.h"
@@ -316,12 +319,29 @@ void CShapeLib::SortShapes(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, GetShapeCount() - 1);
   if (first >= last) return;
-  // Stable: shapes of one name keep their stored order, so a look-up by name finds the same one
-  // after every load. Distinct names compare unequal, so their order is the only sorted one.
-  std::stable_sort(m_shapes.begin() + first, m_shapes.begin() + last + 1,
-                   [](const std::unique_ptr<CShape>& a, const std::unique_ptr<CShape>& b) {
-                     return NaturalCompare(a->GetName(), b->GetName()) < 0;
-                   });
+  // NaturalCompare is no consistent order ("CAP" < "0805" < "C0805" < "CAP"): where it goes round
+  // in a circle, the exchanges of this quicksort decide, so it is kept as it always was.
+  std::vector<int> order;
+  for (int k = first; k <= last; ++k) order.push_back(k);
+  MiddleQuickSort(
+      order, 0, static_cast<int>(order.size()) - 1,
+      [this](int k) -> const std::string& { return m_shapes[static_cast<size_t>(k)]->GetName(); },
+      [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
+  // The quicksort exchanges shapes of one name too; they take the places it gave their name in
+  // their stored order, so a look-up by name finds the same shape after every load.
+  std::unordered_map<std::string_view, std::vector<int>> stored;
+  for (int k = first; k <= last; ++k) stored[m_shapes[static_cast<size_t>(k)]->GetName()].push_back(k);
+  std::unordered_map<std::string_view, size_t> taken;
+  std::vector<int> placed;
+  placed.reserve(order.size());
+  for (int k : order) {
+    const std::string_view name = m_shapes[static_cast<size_t>(k)]->GetName();
+    placed.push_back(stored[name][taken[name]++]);
+  }
+  std::vector<std::unique_ptr<CShape>> sorted;
+  sorted.reserve(placed.size());
+  for (int k : placed) sorted.push_back(std::move(m_shapes[static_cast<size_t>(k)]));
+  std::move(sorted.begin(), sorted.end(), m_shapes.begin() + first);
 }
 
 void CShapeLib::SortAllShapes() {

@@ -129,7 +129,7 @@ void CNetArray::SetCurNet(int net) {
       }
     }
   }
-  m_pDoc->SetStatusText(GetCurNetStatusText(true));
+  if (!m_statusHeld) m_pDoc->SetStatusText(GetCurNetStatusText(true));
 }
 
 void CNetArray::SetCurNetLast() {

@@ -101,6 +101,20 @@ class CNetArray {
   void SetCurNetLast();
   // Appends nets "N000001", "N000002", ... until the index exists, then makes it current.
   void SetCurNetCreate(int net);
+  // While one lives, making a net current leaves the status text as it is: its to-do count numbers
+  // the net's islands, which an import that makes a net current for every record would pay for on
+  // every record. The holder sets the status text when it is done.
+  class StatusHold {
+   public:
+    explicit StatusHold(CNetArray& nets) : m_nets(nets), m_was(nets.m_statusHeld) { nets.m_statusHeld = true; }
+    ~StatusHold() { m_nets.m_statusHeld = m_was; }
+    StatusHold(const StatusHold&) = delete;
+    StatusHold& operator=(const StatusHold&) = delete;
+
+   private:
+    CNetArray& m_nets;
+    bool m_was;
+  };
   CPoint GetCurNetCursorPos();
   void SetCurNetCursorPos(int x, int y);
   // The short form while the document is ready, else the full one; empty without nets.
@@ -383,4 +397,5 @@ class CNetArray {
   CDrc1 m_drc;                                          // clearance outline of the tools' tests
   int64_t m_rebuildOutlineTests = 0;                    // exact outline tests of the last rebuild
   int m_rebuildRegrownNets = 0;
+  bool m_statusHeld = false;                            // see StatusHold
 };

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,44 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+bool IsReadOnly(const char* path, const struct stat& st) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0;
+}
+
+std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }
+
+// The process id of a temporary's name after its prefix ("PID-N"), 0 when the rest is not that.
+pid_t TemporaryOwner(const std::string& rest) {
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() || dash > 9) return 0;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// A save that was killed between writing its temporary and the rename leaves the temporary behind;
+// only its process could still finish it, so one whose process has gone is litter.
+void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& base) {
+  const std::string prefix = TemporaryPrefix(base);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
+    if (owner <= 0 || ProcessRuns(owner)) continue;
+    std::error_code typeError;
+    if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
+
+bool FileIsReadOnly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsReadOnly(path.c_str(), st);
+}
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   if (path.empty()) return Fail(error, "No file name was given.");
@@ -59,6 +97,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   if (::stat(target.c_str(), &old) == 0) {
     if (S_ISDIR(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is a folder.");
     if (!S_ISREG(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is not a regular file.");
+    // Renaming asks only the folder: without this a protected file would be replaced unseen.
+    if (IsReadOnly(target.c_str(), old))
+      return Fail(error, "The file " + shown + " is read-only, so it was not replaced.");
     existed = true;
   } else if (errno != ENOENT) {
     return Fail(error, "Cannot write " + shown + ": " + ErrnoText(errno));
@@ -67,10 +108,11 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const fs::path folder = target.parent_path();
   const std::string base = target.filename().string();
   if (base.empty() || base == "." || base == "..") return Fail(error, "Cannot write " + shown + ": it names no file.");
+  RemoveLeftOverTemporaries(folder, base);
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / ("." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    temp = folder / (TemporaryPrefix(base) + std::to_string(::getpid()) + "-" + std::to_string(attempt));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

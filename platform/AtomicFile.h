@@ -8,7 +8,13 @@
 
 // Writes bytes as the file at path (native path). A symbolic link is followed, so the file it
 // points to is replaced and the link stays. An existing file keeps its permission bits; a new one
-// gets the usual ones for the user's umask. On failure returns false, leaves the old file (if any)
-// untouched, removes the temporary and, when error is given, sets it to a reason that names the
-// path.
+// gets the usual ones for the user's umask. A read-only file (FileIsReadOnly) is refused. On
+// failure returns false, leaves the old file (if any) untouched, removes the temporary and, when
+// error is given, sets it to a reason that names the path.
+// Temporaries that a process which no longer runs left beside the file are removed on the way.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
+// An existing file that is marked read-only (no write permission bit at all) or that this user may
+// not write. The mark counts for root too, who could write anything: as an editor, the program
+// keeps off a file its owner has protected.
+bool FileIsReadOnly(const std::string& path);

@@ -70,7 +70,7 @@ wxPrintData MakePrintData(const PrinterChoice& choice) {
 
 void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   wxPrintData data = MakePrintData(run.GetPrinterChoice());
-  const wxString title = ToWx(run.GetTitle());
+  const wxString title = ShownTextToWx(run.GetTitle());
   if (mode == PrintMode::Preview) {
     wxPrintDialogData dialogData(data);
     auto* preview = new wxPrintPreview(new CBoardPrintout(run, title), new CBoardPrintout(run, title), &dialogData);

@@ -228,7 +228,7 @@ void CBoardViewWindow::SetStatusTexts(const std::array<std::string, 8>& texts) {
     const CDesignWindow* active = mainFrame_->GetActiveDesignWindow();
     if (active && active->GetBoardView() != this) return;
     for (int i = 0; i < 8 && i < bar->GetFieldsCount(); ++i) {
-      const wxString text = ToWx(pendingStatus_[static_cast<size_t>(i)]);
+      const wxString text = ShownTextToWx(pendingStatus_[static_cast<size_t>(i)]);
       if (bar->GetStatusText(i) != text) bar->SetStatusText(text, i);
     }
   });

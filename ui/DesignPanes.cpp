@@ -114,6 +114,14 @@ void CBottomViewWindow::Refill() {
 
 void CBottomViewWindow::OnDocumentUpdate(unsigned) { Refill(); }
 
+void CBottomViewWindow::OnMessageLinesChanged() {
+  Refill();
+  if (model_.GetMode() != 1 || GetItemCount() == 0) return;
+  // The cursor row goes along, so that the keys walk back from the newest line.
+  model_.SetCurRow(static_cast<int>(GetItemCount()) - 1);
+  ScrollToRow(GetItemCount() - 1);
+}
+
 void CBottomViewWindow::OnCommand(unsigned id, int arg) {
   if (id != ID_VIEW_REDRAW) return;
   model_.SetCurRow(arg);

@@ -20,7 +20,8 @@ class CBottomViewWindow : public wxVListBox, public DocView {
   CBottomView& GetModel() { return model_; }
   void OnDocumentUpdate(unsigned hint) override;
   void OnCommand(unsigned id, int arg) override;
-  void OnMessageLinesChanged() override { Refill(); }
+  // The list follows the newest message: the lines of the last run are the ones to read.
+  void OnMessageLinesChanged() override;
   // Called after a violation was visited (the board view takes the focus).
   void SetVisitedHandler(std::function<void()> handler) { visited_ = std::move(handler); }
   // The pane's line at a client y (0 the title line in the table).

@@ -293,9 +293,9 @@ bool CDesignWindow::ShowLeftPane(bool show) {
 // The tab names the design file; the frame's title carries the document's whole title.
 void CDesignWindow::UpdateTitle() {
   const std::string path = doc_->GetPathName();
-  std::string name = path.empty() ? doc_->GetTitle() : path.substr(path.find_last_of('/') + 1);
+  wxString name = path.empty() ? ShownTextToWx(doc_->GetTitle()) : PathToWx(path.substr(path.find_last_of('/') + 1));
   if (doc_->IsModified()) name += "*";
-  if (GetTitle() != PathToWx(name)) SetTitle(PathToWx(name));
+  if (GetTitle() != name) SetTitle(name);
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {

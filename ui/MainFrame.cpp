@@ -632,7 +632,7 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
 void CMainFrame::UpdateTitle() {
   const CKyraxDoc* doc = GetActiveDocument();
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
-  const wxString title = ToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
+  const wxString title = ShownTextToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
   if (GetTitle() != title) SetTitle(title);
   if (active_) active_->UpdateTitle();
 }

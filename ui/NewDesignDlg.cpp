@@ -15,6 +15,7 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
+#include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/MainFrame.h"
 
@@ -196,12 +197,13 @@ bool NewDesignDlg::Ok() {
   Take();
   NewDesignUi ui;
   ui.askYesNo = [this](const std::string& q) {
-    return wxMessageBox(ToWx(q), "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES;
+    return wxMessageBox(ShownTextToWx(q), "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES;
   };
   ui.askOkCancel = [this](const std::string& q) {
-    return wxMessageBox(ToWx(q), "New PCB Design", wxOK | wxCANCEL | wxICON_EXCLAMATION, this) == wxOK;
+    return wxMessageBox(ShownTextToWx(q), "New PCB Design", wxOK | wxCANCEL | wxICON_EXCLAMATION, this) == wxOK;
   };
-  ui.report = [this](const std::string& m) { wxMessageBox(ToWx(m), "New PCB Design", wxOK | wxICON_WARNING, this); };
+  // Through the shell, as the size fields report theirs.
+  ui.report = [](const std::string& m) { Shell::Get().MessageBox(m, "New PCB Design", MB_OK | MB_ICONWARNING); };
   ui.loadNetlist = [this](CKyraxDoc& doc, const std::string& path) {
     CImportNetlist importer(frame_ ? frame_->m_pShapeLibs.get() : nullptr);
     return importer.Load(&doc, path);

@@ -23,6 +23,8 @@ class NewDesignDlg : public wxDialog {
   wxTextCtrl* SizeX() const { return sizeX_; }
   wxTextCtrl* SizeY() const { return sizeY_; }
   wxListBox* TemplateList() const { return templates_; }
+  wxCheckBox* LinkNetlist() const { return link_; }
+  wxTextCtrl* NetlistName() const { return netlistName_; }
   // What the controls do, as their events run them.
   void LeaveName();
   void LeaveSize(bool x);

@@ -773,7 +773,8 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
       if (doc_.m_pNets->ConnectPinsOnSpaceBarDown(doc_)) Redraw(true);
       return;
     case ToolFamily::kRouteManual:
-      if (doc_.IsEditState(kEditReady) && doc_.m_pNets->RouteRatsLineAtCursor(doc_)) Redraw(true);
+      if (doc_.IsEditState(kEditReady) && doc_.RunRouting([this] { doc_.m_pNets->RouteRatsLineAtCursor(doc_); }))
+        Redraw(true);
       return;
     default: break;
   }
@@ -826,10 +827,13 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
     const int picked = doc_.m_nPickedComp;
     if (doc_.m_pComponents->GetSelCount() == 1 && picked >= 0 && picked < doc_.m_pComponents->GetSize()) {
       if (doc_.IsEditState(kEditPicked)) {
-        // The part picked in the left pane jumps to the cursor and follows it from here on.
+        // The part picked in the left pane jumps to the cursor and follows it from here on. The
+        // drag begins before the jump, so that the move's undo snapshot holds the part where it was,
+        // and starts from there, so that Escape puts it back there.
         doc_.m_pComponents->SetCurComp(picked);
-        doc_.MoveCurCompToCursor();
+        doc_.m_ptMoveOrigin = doc_.m_pComponents->GetPos(picked);
         doc_.SetEditState(kEditDrag);
+        doc_.MoveCurCompToCursor();
         doc_.UpdateAllViews(0);
       } else {
         doc_.SelectAll(false);

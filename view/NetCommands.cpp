@@ -241,13 +241,15 @@ void NetCommands::Register(CommandTarget& t) {
   });
 
   auto routeLayer = [this](CommandState& s) { s.Enable(CanRouteOnWorkLayer()); };
+  // Each routing command is an undo step of its own: undone, it takes away its copper and
+  // nothing of the edit before it.
   t.On(ID_TOOLS_ROUTE_ALL_DEFAULT, [this] {
-    Nets().RouteAllDefaultLayer(doc_);
+    doc_.RunRouting([this] { Nets().RouteAllDefaultLayer(doc_); });
     doc_.SetModified();
   });
   t.OnUpdate(ID_TOOLS_ROUTE_ALL_DEFAULT, routeLayer);
   t.On(ID_TOOLS_ROUTE_ALL_TOP_BOT, [this] {
-    Nets().RouteAllTopBot(doc_);
+    doc_.RunRouting([this] { Nets().RouteAllTopBot(doc_); });
     doc_.SetModified();
   });
   t.On(ID_TOOLS_ROUTE_MANUAL, [this] { view_.SendCommand(kAutorouter1); });
@@ -258,12 +260,12 @@ void NetCommands::Register(CommandTarget& t) {
   t.On(kAutorouter1, [this] { view_.SetMode(ID_TOOLS_ROUTE_MANUAL); });
   t.OnUpdate(kAutorouter1, routeLayer);
   t.On(ID_TOOLS_UNROUTE_ALL, [this] {
-    Nets().UnRouteAll(doc_);
+    doc_.RunRouting([this] { Nets().UnRouteAll(doc_); });
     view_.Redraw(true);
     doc_.SetModified();
   });
   t.On(ID_TOOLS_UNROUTE_NET, [this] {
-    Nets().UnRouteCurNet(doc_);
+    doc_.RunRouting([this] { Nets().UnRouteCurNet(doc_); });
     view_.Redraw(true);
     doc_.SetModified();
   });

@@ -383,6 +383,11 @@ void CImportLmcDrawing::FinishDesign(bool assignPadNets) {
     nets.UpdateAllSubNets();
     m_doc.SetSelFilter(0x20000000, true);
   }
+}
+
+void CImportLmcDrawing::FinishView() {
+  CNetArray& nets = m_doc.GetNetList();
+  CComponentArray& comps = m_doc.GetComponentArray();
   m_doc.SelectAll(false);
   nets.SetCurNetCreate(0);
   m_doc.CountLayerUse();
@@ -409,7 +414,12 @@ bool CImportLmcDrawing::Import(const std::string& path) {
   MakeBoardOutline();
   BuildComponents();
   DropShapelessComponents();
-  BuildDrawing();
-  FinishDesign(false);
+  {
+    // Every record makes net 0 current; its islands are numbered once, when the drawing is in.
+    const CNetArray::StatusHold hold(m_doc.GetNetList());
+    BuildDrawing();
+    FinishDesign(false);
+  }
+  FinishView();
   return true;
 }

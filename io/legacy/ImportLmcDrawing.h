@@ -62,8 +62,11 @@ class CImportLmcDrawing : public DesignImport {
   // One vertex into the drawing: a track point of the current net on copper, else a graphic line
   // vertex of block `block`. prev is the point of the record before.
   void AddDrawingVertex(const DosRecord& r, CPoint prev, int block);
-  // The steps after the design's content was built (the project import adds its pin nets).
+  // The steps after the design's content was built, up to numbering the nets (the project import
+  // adds its pin nets).
   void FinishDesign(bool assignPadNets);
+  // Then: nothing selected, net 0 current, the layers in use shown, the texts centred.
+  void FinishView();
   virtual void AssignPadNets() {}
   bool UseCountEnables(int layer) const;
   void ShowPanes(bool show);

@@ -262,8 +262,13 @@ bool CImportPly::Import(const std::string& path) {
   BuildComponents();
   PlaceComponents();
   RotateComponents();
-  BuildDrawing();
-  FinishDesign(true);
+  {
+    // Every record and every pin makes its net current; the nets are numbered once, at the end.
+    const CNetArray::StatusHold hold(m_doc.GetNetList());
+    BuildDrawing();
+    FinishDesign(true);
+  }
+  FinishView();
   // Components left without a shape go only now: until here their index matched their group.
   DropShapelessComponents();
   return true;

@@ -207,6 +207,7 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
     if (shape < 0) {
       LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
       m_nErrorFlags |= kErrShapeMissing;
+      ++m_nShapesMissing;
       continue;
     }
     comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);

@@ -40,8 +40,9 @@ class CImportNetlist {
   CImportNetlist& operator=(const CImportNetlist&) = delete;
 
   // --- The run ---
-  // Builds or forward-annotates the design from the netlist at path; see the run's file. False
-  // when nothing was loaded: the design is then as it was before the call.
+  // Builds or forward-annotates the design from the netlist at path; see the run's file. True
+  // only when all of the netlist went in; it is then one undo step. False when nothing was loaded:
+  // the design, its netlist link and its undo and redo steps are then as they were before the call.
   bool Load(CKyraxDoc* doc, const std::string& path);
 
   // --- Format ---
@@ -85,7 +86,7 @@ class CImportNetlist {
   // Text mode: each "\n" is written as CR LF.
   void WriteLog(const std::string& text);
   void SetFormat(int code);
-  // Why a forward annotation read to its end failed, from the error flags and counts.
+  // Why an import read to its end failed, from the error flags and counts.
   std::string FailureText() const;
   // The component list of the netlist at path in the current format, found without regard to
   // letter case; kind becomes "NET", "CMP" or "PLC".

@@ -1,7 +1,7 @@
 // The import run: a design without components is built from the netlist, a design with
-// components is forward-annotated; either way with a log next to the netlist. An annotation that
-// stops or ends with errors puts the design back as it was before the run.
-#include <cstdint>
+// components is forward-annotated; either way with a log next to the netlist. An import that
+// stops or ends with errors puts the design back as it was before the run, and is no undo step.
+#include <memory>
 #include <string>
 
 #include "core/CommandIds.h"
@@ -24,27 +24,23 @@ std::string LogPath(const std::string& folder, const std::string& title, const c
   return folder.empty() ? name : folder + "/" + name;
 }
 
-// The design, its unsaved-changes mark and its netlist link as they were before an import.
+// The design, its unsaved-changes mark and its netlist link as they were before an import. The
+// snapshot becomes the import's undo step once the import succeeded; a failed import puts it back
+// and leaves the undo and redo steps as they were.
 class DesignBefore {
  public:
   explicit DesignBefore(const CKyraxDoc& doc)
-      : m_design(CUndo::kAll, doc),
-        m_bModified(doc.IsModified()),
-        m_strNetlistPath(doc.m_strNetlistPath),
-        m_timeNetlist(doc.m_timeNetlist) {}
+      : m_design(doc.TakeUndoSnapshot()), m_bModified(doc.IsModified()) {}
 
   void Restore(CKyraxDoc& doc) const {
-    m_design.Restore(doc);
+    m_design->Restore(doc);  // the netlist link and its time stamp too
     doc.SetModifiedFlag(m_bModified);
-    doc.m_strNetlistPath = m_strNetlistPath;
-    doc.m_timeNetlist = m_timeNetlist;
   }
+  void MakeUndoStep(CKyraxDoc& doc) { doc.PushUndo(std::move(m_design)); }
 
  private:
-  CUndo m_design;
+  std::unique_ptr<CUndo> m_design;
   bool m_bModified;
-  std::string m_strNetlistPath;
-  int64_t m_timeNetlist;
 };
 
 }  // namespace
@@ -58,26 +54,23 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_pDoc = doc;
   // A load that fails leaves the design as it was; the undo snapshot alone would leave that to
   // the user, and the caller may close a design that the failure emptied.
-  const DesignBefore before(*doc);
-  doc->SaveUndo();
+  DesignBefore before(*doc);
   const std::string folder = netlist_text::FolderOf(path);
   const std::string title = MakeUpper1252(netlist_text::StemOf(netlist_text::NameOf(path)));
   const bool build = doc->m_pComponents->GetSize() < 1;
+  const char* caption = build ? "Import Netlist" : "Forward Annotate";
   CComponentArray& comps = *doc->m_pComponents;
 
-  const auto stop = [this, doc]() {
-    doc->m_pNets->RebuildConnections();
-    CloseLog();
-    return m_nErrorFlags == 0;
-  };
-  const auto finish = [this, doc]() {
+  const auto finish = [this, doc, &before]() {
     // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.
     doc->m_pNets->RebuildConnections();
+    before.MakeUndoStep(*doc);
     doc->SetTool(ID_VIEW_IDLE);
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);
     CloseLog();
     Shell::Get().ShowTextFile(m_strLogPath);
+    return true;
   };
   // The reader that stopped has said why; the log says what became of the design.
   const auto fail = [this, doc, &before]() {
@@ -86,21 +79,32 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     CloseLog();
     return false;
   };
+  // Read to the end, yet not all of it fits the design: rather the design as it was than one with
+  // components missing and pins without their nets.
+  const auto failWithErrors = [this, &fail, caption]() {
+    const std::string why = FailureText();
+    fail();
+    m_pDoc->ShowBottomPane(true);  // the errors are among its lines
+    Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath,
+                            caption, MB_OK | MB_ICONWARNING);
+    Shell::Get().OpenInTextViewer(m_strLogPath);
+    return false;
+  };
 
   if (build) {
     if (!OpenLog(LogPath(folder, title, " Import Netlist.TXT"), "Import Netlist Info: ", title)) {
       before.Restore(*doc);
       return false;
     }
-    if (!LoadComponentList(path)) return stop();
+    if (!LoadComponentList(path)) return fail();
     comps.SortByRef();
     comps.ResetPadNets();
-    if (!LoadNetlist(path)) return stop();
+    if (!LoadNetlist(path)) return fail();
+    if (m_nErrorFlags != 0) return failWithErrors();
     comps.RebuildNetPins();
     comps.UpdateAllRects();
     doc->m_pNets->CalcBoundingBoxes();
-    finish();
-    return true;
+    return finish();
   }
 
   if (!OpenLog(LogPath(folder, title, " Forward Annotate.TXT"), "Forward Annotate Info: ", title)) {
@@ -112,20 +116,9 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   comps.SortByRef();
   comps.ResetPadNets();
   if (!ForwardAnnotateNets(path)) return fail();
-  if (m_nErrorFlags != 0) {
-    // Read to the end, yet not all of it fits the design: rather the design as it was than one
-    // with components gone and pins without their nets.
-    const std::string why = FailureText();
-    fail();
-    doc->ShowBottomPane(true);  // the errors are among its lines
-    Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath,
-                            "Forward Annotate", MB_OK | MB_ICONWARNING);
-    Shell::Get().OpenInTextViewer(m_strLogPath);
-    return false;
-  }
+  if (m_nErrorFlags != 0) return failWithErrors();
   comps.UpdateAllRects();
-  finish();
-  return true;
+  return finish();
 }
 
 std::string CImportNetlist::FailureText() const {

@@ -1,5 +1,6 @@
 #include "platform/wx/WxConvert.h"
 
+#include "platform/ShownText.h"
 #include "platform/Text.h"
 
 wxString ToWx(std::string_view cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
@@ -8,6 +9,8 @@ std::string FromWx(const wxString& s) {
   const wxScopedCharBuffer utf8 = s.utf8_str();
   return Utf8ToCp1252(std::string_view(utf8.data(), utf8.length()));
 }
+
+wxString ShownTextToWx(std::string_view text) { return wxString::FromUTF8(MixedTextToUtf8(text)); }
 
 wxString PathToWx(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
 

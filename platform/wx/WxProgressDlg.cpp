@@ -67,12 +67,12 @@ WxProgressWindow::~WxProgressWindow() {
 }
 
 void WxProgressWindow::SetTitle(const std::string& text) {
-  if (dialog_) dialog_->SetTitle(ToWx(text));
+  if (dialog_) dialog_->SetTitle(ShownTextToWx(text));
 }
 
 void WxProgressWindow::SetStatusText(const std::string& text) {
   // Shown as it is: '&' in a net name is no mnemonic.
-  if (dialog_) dialog_->StatusCtrl()->SetLabelText(ToWx(text));
+  if (dialog_) dialog_->StatusCtrl()->SetLabelText(ShownTextToWx(text));
 }
 
 void WxProgressWindow::SetPercentText(const std::string& text) {

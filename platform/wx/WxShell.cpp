@@ -6,7 +6,10 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/font.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <gio/gio.h>
@@ -14,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "platform/wx/WxConvert.h"
@@ -141,7 +146,7 @@ std::string FindProgram(const std::string& program) {
 wxString DialogTitle(const std::string& title) {
   // The program's name comes from its string table, given to wx as the application's name at start.
   if (title.empty()) return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-  return ToWx(title);
+  return ShownTextToWx(title);
 }
 
 bool LaunchDefaultProgram(const std::string& path) {
@@ -158,10 +163,30 @@ bool LaunchDefaultProgram(const std::string& path) {
   return ok;
 }
 
-WxShell::WxShell() : launcher_(LaunchDefaultProgram) {}
+bool ShowTextInWindow(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  // A log is small; a huge file shows its beginning rather than taking all memory.
+  constexpr size_t kMaxShown = size_t{8} << 20;
+  std::string text(kMaxShown, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(kMaxShown));
+  text.resize(static_cast<size_t>(in.gcount()));
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  // Owned by the main window, so it does not keep the program running after it.
+  auto* frame = new wxFrame(DialogParent(), wxID_ANY, PathToWx(path), wxDefaultPosition, wxSize(760, 520));
+  auto* view = new wxTextCtrl(frame, wxID_ANY, ToWx(text), wxDefaultPosition, wxDefaultSize,
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+  view->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+  frame->Show();
+  return true;
+}
+
+// The desktop's program first; where it cannot start, the program shows the text itself.
+WxShell::WxShell()
+    : launcher_([](const std::string& path) { return LaunchDefaultProgram(path) || ShowTextInWindow(path); }) {}
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(DialogParent(), ToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
+  wxMessageDialog dialog(DialogParent(), ShownTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
   if (Buttons(style) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
   if (Buttons(style) == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
   return MessageBoxAnswer(style, dialog.ShowModal());

@@ -26,8 +26,8 @@ class WxShell : public Shell {
   bool HasClipboardFormat(const std::string& format) override;
   // The program is a path or a name looked up in PATH; it is started without waiting.
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
-  // Opens the file with the desktop's program for its type; false when the file is missing or
-  // no program is set up for it.
+  // Opens the file with the desktop's program for its type, or else in a window of the program's
+  // own; false when the file is missing or cannot be read.
   bool OpenInTextViewer(const std::string& path) override;
   // Opens the help file in the browser when it exists; the application replaces this with its help viewer.
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
@@ -39,6 +39,10 @@ class WxShell : public Shell {
 // The desktop's own launcher: the default program the desktop has registered for the file's type,
 // started at once. Unlike a handler run in the background, a type that has no program fails here.
 bool LaunchDefaultProgram(const std::string& path);
+// A window of the program's own showing a text file (Windows-1252, CR LF or LF), for a desktop whose
+// program for text cannot start: often a terminal editor where no terminal is installed. False
+// when the file cannot be read.
+bool ShowTextInWindow(const std::string& path);
 // The title a dialog or message box shows: its own, or the program's name when it has none.
 wxString DialogTitle(const std::string& title);
 

@@ -139,9 +139,12 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     dlg.m_linkNetlist = 1;
     NewDesignUi ui = Ui();
     ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    const std::string link = doc->m_strNetlistPath;
     EXPECT_FALSE(dlg.OnOK(ui));
-    EXPECT_EQ(reports.back(), "Error while reading Netlist");
+    EXPECT_EQ(reports.back().rfind("Error while reading Netlist", 0), 0u) << reports.back();
     EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    // Not linked to a netlist it could not read.
+    EXPECT_EQ(doc->m_strNetlistPath, link);
   }
   // An existing design: No keeps it.
   {

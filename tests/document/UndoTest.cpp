@@ -153,9 +153,12 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   doc->m_pPlanes[0]->AddHatchLine(DLine{0, 5, 1000, 5});
   doc->m_pCacheLib->AddShape("SO8");
   doc->m_pComponents->AddNewWithShape(0);
+  doc->m_strNetlistPath = "/schematics/amp.net";
+  doc->m_timeNetlist = 1000;
   doc->SaveUndo();
 
-  // A board-wide change of everything a component's indexes and positions rely on.
+  // A board-wide change of everything a component's indexes and positions rely on, and a revised
+  // netlist read.
   doc->m_pCacheLib->RemoveShape(0);
   doc->m_pCacheLib->AddShape("DIP14");
   doc->m_pCacheLib->AddShape("SO8");
@@ -165,6 +168,8 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   doc->m_nViewFlags |= CKyraxDoc::kViewMirror;
   doc->m_nCurPlane = 0;
   doc->m_nPickedComp = 0;
+  doc->m_strNetlistPath = "/schematics/amp rev.b.net";
+  doc->m_timeNetlist = 2000;
 
   doc->Undo();
   ASSERT_EQ(doc->m_pCacheLib->GetShapeCount(), 1);
@@ -178,6 +183,8 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   EXPECT_EQ(doc->m_pPlanes[0]->GetHatchLines().size(), 1u);
   EXPECT_FALSE(doc->IsMirrorView());
   EXPECT_EQ(doc->m_nPickedComp, 0);
+  EXPECT_EQ(doc->m_strNetlistPath, "/schematics/amp.net");
+  EXPECT_EQ(doc->m_timeNetlist, 1000);
 
   doc->Redo();
   EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), 2);
@@ -186,6 +193,8 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   EXPECT_EQ(doc->m_nCurPlane, CKyraxDoc::kNoPlane);  // no plane left to be current
   EXPECT_TRUE(doc->IsMirrorView());
   EXPECT_EQ(doc->m_sizeBoard, CSize(80000, 100000));
+  EXPECT_EQ(doc->m_strNetlistPath, "/schematics/amp rev.b.net");
+  EXPECT_EQ(doc->m_timeNetlist, 2000);
 }
 
 TEST_F(UndoTest, EveryRestoreMarksTheDesignModified) {

@@ -1,27 +1,34 @@
-// Netlist/Load from the menu on a design the user has worked on: a netlist that cannot be
-// forward-annotated leaves the design window open with the design as it was, and asks nothing.
+// Netlist/Load from the menu and a netlist given to File/New: a netlist that cannot be loaded
+// leaves the design, its undo steps and its netlist link as they were and says why; a load that
+// worked is one undo step, netlist link included; the bottom pane follows the newest line.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
+#include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 #include "ui/BoardViewWindow.h"
+#include "ui/DesignFiles.h"
 #include "ui/DesignPanes.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
+#include "view/CommandRouter.h"
+#include "ui/NewDesignDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +47,66 @@ std::vector<std::string> Parts(CKyraxDoc& doc) {
   return out;
 }
 
+// A Tango netlist of parts with the given footprint: U1 and U2, and U3 when `third`, under
+// another letter than U when `letter` says so.
+std::string TangoNetlist(const std::string& footprint, bool third, const std::string& letter = "U") {
+  std::string text;
+  for (const char* number : {"1", "2", "3"}) {
+    if (std::string(number) == "3" && !third) break;
+    text += "[\n" + letter + number + "\n" + footprint + "\nNE555\n]\n";
+  }
+  text += "(\nOUT\n" + letter + "1-3\n" + letter + "2-2\n)\n";
+  if (third) text += "(\nTRIG\n" + letter + "2-3\n" + letter + "3-2\n)\n";
+  return text;
+}
+
+// What the undo list holds and where it stands.
+struct UndoState {
+  int steps;
+  int index;
+  bool canUndo;
+  bool canRedo;
+  bool operator==(const UndoState&) const = default;
+};
+UndoState Undos(CKyraxDoc& doc) { return {doc.GetUndoCount(), doc.m_nUndoIndex, doc.CanUndo(), doc.CanRedo()}; }
+
 class NetlistLoadGuiTest : public FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
     LoadShapeLibrary(StarterLibrary());
     AnswerNewDesign("AMP");
+    // File/New as the application answers it.
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
   }
+  void TearDown() override {
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
+  }
+  // File/New, answered by the scripted dialog.
+  void NewDesign() {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  // Netlist/Load of the file, chosen in the file dialog.
+  void LoadNetlist(const fs::path& netlist) {
+    shell_.fileAnswers.push_back(netlist.string());
+    Command(ID_NETLIST_LOAD);
+    wxTheApp->ProcessPendingEvents();
+  }
+  // A netlist file with its time stamp set.
+  fs::path WriteNetlist(const fs::path& path, const std::string& text, std::chrono::hours age) {
+    std::ofstream(path, std::ios::binary) << text;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+    return path;
+  }
+
+  std::unique_ptr<DesignFiles> files_;
+  CommandTarget appTarget_;
 };
 
 TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesAWorkedOnDesignOpenAndAsItWas) {
@@ -110,6 +170,179 @@ TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesAWorkedOnDesignOpenAndAsItWas) {
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   ASSERT_EQ(shell_.messages.size(), 2u);
   EXPECT_EQ(shell_.messages[1].text.rfind("Save changes to ", 0), 0u);
+}
+
+// A failed load is no undo step and drops no redo step: the keys after it do what they would have
+// done without it.
+TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesUndoAndRedoAsTheyWere) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
+  const std::vector<std::string> placed = Parts(*doc_);
+  const fs::path netlist =
+      WriteNetlist(temp_.Path() / "AMP.NET", TangoNetlist("TO92-NOSUCH", false, "Q"), std::chrono::hours(1));
+  const auto undoThrice = [this] {
+    std::vector<std::vector<std::string>> seen;
+    for (int i = 0; i < 3; ++i) {
+      Command(ID_EDIT_UNDO);
+      seen.push_back(Parts(*doc_));
+    }
+    return seen;
+  };
+  const auto redoThrice = [this] {
+    for (int i = 0; i < 3; ++i) Command(ID_EDIT_REDO);
+  };
+
+  // Right after the parts were placed.
+  const UndoState before = Undos(*doc_);
+  shell_.messages.clear();
+  LoadNetlist(netlist);
+  ASSERT_EQ(shell_.messages.size(), 1u);  // the failure summary
+  EXPECT_EQ(Parts(*doc_), placed);
+  EXPECT_EQ(Undos(*doc_), before);
+  const auto afterLoad = undoThrice();
+  ASSERT_LT(afterLoad.back().size(), placed.size());  // the parts placed are taken back
+  redoThrice();
+  ASSERT_EQ(Parts(*doc_), placed);
+  EXPECT_EQ(undoThrice(), afterLoad);
+
+  // With steps to redo.
+  const std::vector<std::string> undone = Parts(*doc_);
+  const UndoState withRedo = Undos(*doc_);
+  ASSERT_TRUE(withRedo.canRedo);
+  LoadNetlist(netlist);
+  EXPECT_EQ(Parts(*doc_), undone);
+  EXPECT_EQ(Undos(*doc_), withRedo);
+  redoThrice();
+  EXPECT_EQ(Parts(*doc_), placed);
+}
+
+// The tester's case: undo after loading a revised netlist, save, reopen. The design must still be
+// behind the revised netlist, so that it is offered again.
+TEST_F(NetlistLoadGuiTest, UndoAndRedoOfALoadTakeTheNetlistLinkAndTimeStampWithThem) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  const fs::path folder = temp_.Path() / "schematics v1.2";
+  fs::create_directories(folder);
+  const fs::path netlist = WriteNetlist(folder / "amp.tango.net", TangoNetlist("DIP-8", false), std::chrono::hours(3));
+  LoadNetlist(netlist);
+  ASSERT_EQ(Parts(*doc_).size(), 2u) << (shell_.messages.empty() ? "" : shell_.messages[0].text);
+  const std::string linked = doc_->m_strNetlistPath;
+  const int64_t firstTime = doc_->m_timeNetlist;
+  EXPECT_EQ(linked, netlist.string());
+  EXPECT_GT(firstTime, 0);
+
+  // The schematic is revised: U3 and a net more.
+  WriteNetlist(netlist, TangoNetlist("DIP-8", true), std::chrono::hours(1));
+  LoadNetlist(netlist);
+  ASSERT_EQ(Parts(*doc_).size(), 3u) << (shell_.messages.empty() ? "" : shell_.messages[0].text);
+  const int64_t revisedTime = doc_->m_timeNetlist;
+  EXPECT_GT(revisedTime, firstTime);
+  EXPECT_FALSE(doc_->IsNetlistNewer());
+
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(Parts(*doc_).size(), 2u);
+  EXPECT_EQ(doc_->m_strNetlistPath, linked);
+  EXPECT_EQ(doc_->m_timeNetlist, firstTime);
+  EXPECT_TRUE(doc_->IsNetlistNewer());
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(Parts(*doc_).size(), 3u);
+  EXPECT_EQ(doc_->m_timeNetlist, revisedTime);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->m_timeNetlist, firstTime);
+
+  const std::string path = doc_->GetPathName();
+  Command(ID_FILE_SAVE);
+  EXPECT_FALSE(doc_->IsModified());
+  CKyraxDoc reopened(env_);
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  EXPECT_EQ(reopened.m_pComponents->GetSize(), 2);
+  EXPECT_EQ(reopened.m_strNetlistPath, linked);
+  EXPECT_EQ(reopened.m_timeNetlist, firstTime);
+  EXPECT_TRUE(reopened.IsNetlistNewer());
+}
+
+// File/New with a netlist whose footprints no library holds: the reason and the log are shown,
+// no design is written and none opens; the dialog stays for another netlist or none.
+TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWritesNothing) {
+  WxNewDesignDialog dialog(frame_);
+  env_.newDesignDialog = &dialog;
+  const fs::path nets = temp_.Path() / "exported v1.2";
+  const fs::path designs = temp_.Path() / "designs";
+  fs::create_directories(nets);
+  fs::create_directories(designs);
+  WriteNetlist(nets / "lightning_detector.tango.net", TangoNetlist("PATTERN", true), std::chrono::hours(1));
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.m_strNetlistDirectory = nets.string();
+  files.m_strPcbDirectory = designs.string();
+  files.m_strDefaultTemplate = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Template/Template1.PCB";
+
+  std::vector<ScriptedShell::Message> told;
+  bool stayed = false;
+  LiveDialogScript<NewDesignDlg> play([&](NewDesignDlg& dlg) {
+    dlg.Name()->ChangeValue("LIGHTNING");
+    dlg.LeaveName();
+    dlg.LinkNetlist()->SetValue(true);
+    dlg.ToggleChecks();
+    dlg.NetlistName()->ChangeValue("lightning_detector.tango");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dlg.FindWindow(wxID_OK));
+    dlg.ProcessWindowEvent(ok);
+    stayed = dlg.IsModal();
+    told = shell_.messages;
+    SettledScreenshot(&dlg, "new-design-netlist-failed");
+    if (stayed) dlg.EndModal(wxID_CANCEL);
+  });
+  Command(ID_FILE_NEW);  // returns when the dialog has ended
+  ASSERT_EQ(play.Entered(), 1);
+  EXPECT_TRUE(stayed);
+
+  std::vector<std::string> texts;
+  for (const auto& m : told) texts.push_back(m.text);
+  ASSERT_EQ(told.size(), 2u) << testing::PrintToString(texts);
+  EXPECT_EQ(told[0].caption, "Import Netlist");
+  EXPECT_NE(told[0].text.find("Components without their shape in any library: 3"), std::string::npos) << told[0].text;
+  EXPECT_NE(told[0].text.find("Pins that could not get their net: 4"), std::string::npos) << told[0].text;
+  EXPECT_EQ(told[1].caption, "New PCB Design");
+  EXPECT_EQ(told[1].text.rfind("Error while reading Netlist", 0), 0u) << told[1].text;
+  const fs::path log = nets / "LIGHTNING_DETECTOR.TANGO IMPORT NETLIST.TXT";
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{log.string()});
+  std::ifstream in(log, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Shape not Found: U1, NE555, PATTERN\r\n"), std::string::npos) << text;
+
+  // Nothing written, nothing opened.
+  EXPECT_TRUE(frame_->GetDesignWindows().empty());
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(designs))
+    if (entry.is_regular_file()) written.push_back(entry.path().string());
+  EXPECT_EQ(written, std::vector<std::string>{});
+}
+
+// After two loads that failed and one that worked, the bottom pane shows the last load's lines,
+// the newest at the bottom, not the first failure's at the top.
+TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
+  const fs::path bad = WriteNetlist(temp_.Path() / "BAD.NET", TangoNetlist("TO92-NOSUCH", false, "Q"), std::chrono::hours(1));
+  const fs::path good = WriteNetlist(temp_.Path() / "GOOD.NET", TangoNetlist("DIP-8", false), std::chrono::hours(1));
+  LoadNetlist(bad);
+  LoadNetlist(bad);
+  shell_.messages.clear();
+  LoadNetlist(good);
+  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages[0].text;
+
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->IsBottomPaneShown(); }, 2000));
+  CBottomViewWindow* bottom = window_->GetBottomView();
+  const size_t lines = doc_->m_aBottomLines.size();
+  ASSERT_TRUE(RunEventsUntil([&] { return bottom->GetItemCount() == lines; }, 2000));
+  // The left column that the load shows takes a few layout passes to settle.
+  int passes = 0;
+  RunEventsUntil([&passes] { return ++passes > 200; }, 3000);
+  Repaint();
+  SettledScreenshot(frame_, "netlist-load-newest-line");
+  // More lines than the pane holds, and the newest in view.
+  EXPECT_GT(bottom->GetVisibleRowsBegin(), 0u);
+  EXPECT_TRUE(bottom->IsRowVisible(lines - 1)) << bottom->GetVisibleRowsBegin() << " - " << bottom->GetVisibleRowsEnd();
+  EXPECT_EQ(bottom->GetVisibleRowsEnd(), lines);
 }
 
 }  // namespace netlist_load_gui_test

@@ -4,6 +4,8 @@
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "SettledShot.h"
 #include "platform/wx/WxShell.h"
 
 namespace wx_shell_test {
@@ -253,6 +256,33 @@ TEST(WxShell, ALaunchThatFailsIsReportedWithTheFileUnderTheProgramsTitle) {
   ASSERT_EQ(boxes.size(), 1u);  // only the failed launch says something
   EXPECT_EQ(boxes[0].first, wxTheApp->GetAppDisplayName());
   EXPECT_TRUE(boxes[0].second.Contains(wxString::FromUTF8(path))) << boxes[0].second;
+}
+
+// A desktop whose program for text cannot start (a terminal editor without a terminal) still shows
+// the log: the program's own window holds its text, line ends and code page turned for display.
+TEST(WxShell, ATextFileTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/AMP IMPORT NETLIST.TXT";
+  { std::ofstream(path, std::ios::binary) << "Import Netlist Info: AMP.PCB\r\n\r\nShape not Found: R1, 10\xB5" "F\r\n"; }
+  const auto windowOf = [&path]() -> wxTopLevelWindow* {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && top->GetTitle() == wxString::FromUTF8(path)) return top;
+    return nullptr;
+  };
+  EXPECT_FALSE(ShowTextInWindow("/no/such/AMP IMPORT NETLIST.TXT"));
+  ASSERT_TRUE(ShowTextInWindow(path));
+  wxTopLevelWindow* window = windowOf();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsShown());
+  wxTextCtrl* text = nullptr;
+  for (wxWindow* child : window->GetChildren())
+    if (auto* t = dynamic_cast<wxTextCtrl*>(child)) text = t;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetValue(), wxString::FromUTF8("Import Netlist Info: AMP.PCB\n\nShape not Found: R1, 10\u00B5F\n"));
+  int passes = 0;
+  RunEventsUntil([&passes] { return ++passes > 50; }, 3000);  // mapped and drawn
+  SettledScreenshot(window, "text-file-window");
+  window->Destroy();
+  wxTheApp->ProcessIdle();
 }
 
 TEST(WxShell, DialogsWithoutATitleTakeTheProgramsOrTheDesktopsUsualOne) {

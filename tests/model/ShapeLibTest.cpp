@@ -156,6 +156,25 @@ TEST(ShapeLib, CopiesAreDeepAndStartWithoutUsageCounts) {
   EXPECT_FALSE(a.GetPadStacks().IsVia(1));
 }
 
+// Shape k of a test library carries k pins, so it can be told from a shape of the same name.
+void AddTagged(CShapeLib& lib, const std::string& name, int k) {
+  const int s = lib.AddShape(name);
+  for (int p = 0; p < k; ++p) lib.AddShapePad(s, p * 100000, 0, 1, 0);
+}
+
+std::vector<int> Tags(const CShapeLib& lib) {
+  std::vector<int> tags;
+  for (int i = 0; i < lib.GetShapeCount(); ++i) tags.push_back(lib.GetPinCount(i));
+  return tags;
+}
+
+bool EqualNamesInStoredOrder(const CShapeLib& lib) {
+  for (int i = 0; i < lib.GetShapeCount(); ++i)
+    for (int j = i + 1; j < lib.GetShapeCount(); ++j)
+      if (lib.GetShapeName(i) == lib.GetShapeName(j) && lib.GetPinCount(i) > lib.GetPinCount(j)) return false;
+  return true;
+}
+
 // The sort as first written: recursion on both parts, scans without end guards (at() only makes a
 // scan past the end fail the test instead of reading wild memory).
 void TranscribedSort(std::vector<std::string>& a, int first, int last) {
@@ -178,20 +197,48 @@ TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
     EXPECT_EQ(Names(lib), (std::vector<std::string>{"R1", "R2", "R10"}));
   }
   std::mt19937 rng(12345);
-  const std::vector<std::string> stems = {"R", "C", "SO-", "", "r", "R1-"};
+  // Names without digits and names that start with one order in circles ("CAP" < "0805" <
+  // "C0805" < "CAP"), where the exchanges of the quicksort alone decide.
+  const std::vector<std::string> stems = {"R", "C", "SO-", "", "r", "R1-", "CAP", "RES", "C0"};
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> names;
     const int n = static_cast<int>(rng() % 40);
     for (int k = 0; k < n; ++k) {
-      std::string s = stems[rng() % stems.size()] + std::to_string(rng() % 30);
+      std::string s = stems[rng() % stems.size()];
+      if (rng() % 3 != 0) s += std::to_string(rng() % 30);
       if (rng() % 4 == 0) s += static_cast<char>('A' + rng() % 3);
       names.push_back(s);
     }
     CShapeLib lib = MakeLib();
-    for (const std::string& s : names) lib.AddShape(s);
+    for (int k = 0; k < n; ++k) AddTagged(lib, names[static_cast<size_t>(k)], k);
     lib.SortAllShapes();
     if (n >= 2) TranscribedSort(names, 0, n - 1);
     ASSERT_EQ(Names(lib), names) << "round " << round;
+    ASSERT_TRUE(EqualNamesInStoredOrder(lib)) << "round " << round;
+  }
+}
+
+TEST(ShapeLib, SortOfNamesWithoutAConsistentOrder) {
+  struct Case {
+    std::vector<std::string> stored;
+    std::vector<std::string> sorted;
+  };
+  const Case cases[] = {
+      {{"CAP", "C0805", "0805"}, {"0805", "C0805", "CAP"}},
+      {{"0805", "CAP", "C0805"}, {"C0805", "CAP", "0805"}},
+      {{"C0805", "0805", "CAP"}, {"CAP", "0805", "C0805"}},
+      {{"CAP", "0805", "CAP", "C0805", "CAP"}, {"C0805", "CAP", "CAP", "CAP", "0805"}},
+      {{"0805", "0805", "CAP", "C0805", "DIP8", "RES", "SOT23", "R1206", "8"},
+       {"C0805", "CAP", "8", "0805", "0805", "DIP8", "R1206", "RES", "SOT23"}},
+      {{"DIP", "SO8", "DIP", "A", "C1", "DIP"}, {"A", "C1", "DIP", "DIP", "DIP", "SO8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored));
+    CShapeLib lib = MakeLib();
+    for (size_t k = 0; k < c.stored.size(); ++k) AddTagged(lib, c.stored[k], static_cast<int>(k));
+    lib.SortAllShapes();
+    EXPECT_EQ(Names(lib), c.sorted);
+    EXPECT_TRUE(EqualNamesInStoredOrder(lib)) << ::testing::PrintToString(Tags(lib));
   }
 }
 
@@ -247,6 +294,21 @@ TEST(ShapeLibSerialize, ShapesOfOneNameKeepTheirStoredOrderThroughEveryLoad) {
     }
     bytes = again;
   }
+}
+
+TEST(ShapeLibSerialize, NamesWithoutAConsistentOrderSettleAfterTheFirstLoad) {
+  CShapeLib lib = MakeLib("PASSIVE");
+  const std::vector<std::string> stored = {"C0805", "CAP", "0805", "CAP", "C0805"};
+  for (size_t k = 0; k < stored.size(); ++k) AddTagged(lib, stored[k], static_cast<int>(k));
+  const std::vector<uint8_t> first = StoreLib(lib);
+  CShapeLib once;
+  LoadLib(once, first);
+  EXPECT_EQ(Names(once), (std::vector<std::string>{"CAP", "CAP", "0805", "C0805", "C0805"}));
+  EXPECT_EQ(Tags(once), (std::vector<int>{1, 3, 2, 0, 4}));
+  const std::vector<uint8_t> saved = StoreLib(once);
+  CShapeLib twice;
+  LoadLib(twice, saved);
+  EXPECT_EQ(StoreLib(twice), saved);
 }
 
 TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {

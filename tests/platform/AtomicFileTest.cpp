@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,74 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_FALSE(WriteFileAtomically((dir / "no" / "such" / "lib.SHP").string(), {1}, &error));
   EXPECT_FALSE(WriteFileAtomically("", {1}, &error));
   EXPECT_EQ(EntryCount(dir), 2);
+}
+
+ino_t Inode(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A process id that ran and has gone.
+pid_t DeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Renaming asks only the folder, and root may write anything: a file marked read-only must be kept
+// all the same, bytes and inode, with nothing left beside it.
+TEST(AtomicFile, AFileMarkedReadOnlyIsNotReplaced) {
+  const fs::path dir = WorkDir();
+  const fs::path file = dir / "T.PCB";
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                               fs::perms::owner_read | fs::perms::owner_exec, fs::perms::none}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    fs::remove(file);
+    Write(file, {1, 2});
+    fs::permissions(file, mode);
+    const ino_t inode = Inode(file);
+    EXPECT_TRUE(FileIsReadOnly(file.string()));
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(file.string(), {3}, &error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(Inode(file), inode);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(Read(file), (Bytes{1, 2}));
+    EXPECT_EQ(EntryCount(dir), 1);
+  }
+  // One write bit is enough, as for any editor; a missing file is not read-only.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_write);
+  EXPECT_FALSE(FileIsReadOnly(file.string()));
+  EXPECT_FALSE(FileIsReadOnly((dir / "none.PCB").string()));
+}
+
+TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
+  const fs::path dir = WorkDir();
+  const fs::path file = dir / "T.PCB";
+  Write(file, {1});
+  const std::string dead = std::to_string(DeadPid()), live = std::to_string(::getppid());
+  const std::vector<std::string> gone = {".T.PCB.tmp-" + dead + "-0", ".T.PCB.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      ".T.PCB.tmp-" + live + "-0",   // its process may still rename it
+      ".U.PCB.tmp-" + dead + "-0",   // another file's: its own save clears it
+      ".T.PCB.tmp-" + dead + "-x",   // not a name the save makes
+      ".T.PCB.tmp-" + dead,
+      "T.PCB.tmp-" + dead + "-0",
+  };
+  for (const auto& name : gone) Write(dir / name, Bytes(100, 5));
+  for (const auto& name : kept) Write(dir / name, Bytes(100, 5));
+  fs::create_directory(dir / (".T.PCB.tmp-" + dead + "-1"));  // never a folder
+
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(file.string(), {2}, &error)) << error;
+  EXPECT_EQ(Read(file), (Bytes{2}));
+  for (const auto& name : gone) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir / (".T.PCB.tmp-" + dead + "-1")));
+  EXPECT_EQ(EntryCount(dir), 1 + static_cast<int>(kept.size()) + 1);
 }
 
 }  // namespace atomic_file_test

@@ -99,7 +99,7 @@ TEST_F(ForwardAnnotate, ShapeAndTypeLocksAndUnchangedComponents) {
 }
 
 // What a failed annotation must leave alone: the components with their shapes and types, every
-// pin's net, the unsaved-changes mark and the netlist the design is linked to.
+// pin's net, the unsaved-changes mark, the netlist the design is linked to and the undo and redo steps.
 struct DesignState {
   std::vector<std::string> parts;
   PinNets pins;
@@ -107,6 +107,10 @@ struct DesignState {
   bool modified = false;
   std::string netlistPath;
   int64_t netlistTime = 0;
+  int undoSteps = 0;
+  int undoIndex = 0;
+  bool canUndo = false;
+  bool canRedo = false;
   bool operator==(const DesignState&) const = default;
 };
 
@@ -120,6 +124,10 @@ TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
     s.modified = doc->IsModified();
     s.netlistPath = doc->m_strNetlistPath;
     s.netlistTime = doc->m_timeNetlist;
+    s.undoSteps = doc->GetUndoCount();
+    s.undoIndex = doc->m_nUndoIndex;
+    s.canUndo = doc->CanUndo();
+    s.canRedo = doc->CanRedo();
     return s;
   };
   struct Case {
@@ -141,6 +149,10 @@ TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
        "(\nGND\nR1-1\nU1-7\n)\n(\nVCC\nU1-14\n",
        false, {"The last net is not closed"}},
   };
+  // An edit taken back: there is a step to undo and one to redo.
+  doc->SaveUndo();
+  Nets().AddNet("DRAWN");
+  doc->Undo();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc->SetModifiedFlag(c.modified);
@@ -156,6 +168,8 @@ TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_NE(ReadText(shell.opened[0]).find("ERROR: Nothing loaded"), std::string::npos);
   }
+  doc->Redo();
+  EXPECT_NE(Nets().FindNet("DRAWN"), -1);
   EXPECT_TRUE(Logged("Netlist Error Net: 2  Comp: R9  Pin: 1\n"));
   EXPECT_TRUE(Logged("Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"));
 }

@@ -99,7 +99,7 @@ TEST_F(ImportNetlist, TangoComponentRecordsGiveTypeAndShape) {
 }
 
 TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
-  const std::string net = Write("amp.net", "/GND R1(1)\n/VCC R1(2) R9(1)\n");
+  const std::string net = Write("amp.net", "/GND R1(1)\n/VCC R1(2)\n");
   Write("amp.cmp", "10k                 r1                  sm0805\n");
   ASSERT_TRUE(Load(net));
   const fs::path log = TestDir() / "AMP IMPORT NETLIST.TXT";
@@ -109,10 +109,8 @@ TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
   EXPECT_NE(text.find("\r\n\r\nUpdating project\r\n"), std::string::npos);
   EXPECT_NE(text.find("Add Component: R1, 10k, SM0805\r\n"), std::string::npos);
   EXPECT_NE(text.find("Add Net: GND\r\n"), std::string::npos);
-  // The error item carries its own newline, so an empty line follows it.
-  EXPECT_NE(text.find("Netlist Error Net: 3  Comp: R9  Pin: 1\r\n\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("\n\n"), std::string::npos) << "every line ends with CR LF";
-  EXPECT_EQ(flags, CImportNetlist::kErrPinFailed);
+  EXPECT_EQ(flags, 0);
   EXPECT_EQ(shell.opened, std::vector<std::string>{log.string()});
   // The same entries reach the bottom pane; the two opening lines do not.
   ASSERT_FALSE(doc->m_aBottomLines.empty());
@@ -132,18 +130,84 @@ TEST_F(ImportNetlist, LinkedPathsWithBackslashesAndOtherLetterCase) {
   EXPECT_EQ(doc->m_strNetlistPath, (TestDir() / "Amp.Net").string());
 }
 
-TEST_F(ImportNetlist, MissingComponentListStopsWithoutShowingTheLog) {
+TEST_F(ImportNetlist, MissingComponentListOrNetFileFailsWithoutShowingTheLog) {
   const std::string net = Write("amp.net", "/GND R1(1)\n");
-  EXPECT_TRUE(Load(net));  // nothing was imported, yet no error flag is set
+  EXPECT_FALSE(Load(net));
   EXPECT_EQ(Comps().GetSize(), 0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'CMP' File not found:\n" + (TestDir() / "amp.CMP").string()});
   EXPECT_TRUE(shell.opened.empty());
-}
 
-TEST_F(ImportNetlist, MissingNetFileIsReportedAndTheComponentListNotFound) {
-  EXPECT_TRUE(Load((TestDir() / "none.net").string()));
+  shell.messages.clear();
+  EXPECT_FALSE(Load((TestDir() / "none.net").string()));
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"'NET' File not found:\n" + (TestDir() / "none.net").string(),
                                                       "'CMP' File not found:\n" + (TestDir() / "none.CMP").string()}));
+}
+
+// A design built from a netlist that does not wholly fit it is not built at all: the design, its
+// netlist link and its undo steps stay as they were, and the reason is given with the log.
+TEST_F(ImportNetlist, AFailedBuildLeavesTheDesignAndItsUndoAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string net, cmp;          // the netlist and its component list ("" none)
+    std::vector<std::string> why;  // in the message; none when a reader stopped with its own
+    std::string logged;            // a line of the log and the bottom pane
+  };
+  const std::vector<Case> cases = {
+      {"no component list", "/GND R1(1)\n", "", {}, "ERROR: Nothing loaded, the design is as it was before the load."},
+      {"footprints in no library", "/GND R1(1)\n/VCC X1(1)\n",
+       "10k                 R1                  SM0805\nodd                 X1                  NOSUCH\n",
+       {"Components without their shape in any library: 1", "Pins that could not get their net: 1"},
+       "Shape not Found: X1, odd, NOSUCH"},
+      // The error item carries its own newline, so an empty line follows it in the log.
+      {"a pin of no component", "/GND R1(1)\n/VCC R1(2) R9(1)\n", "10k                 R1                  SM0805\n",
+       {"Pins that could not get their net: 1"}, "Netlist Error Net: 3  Comp: R9  Pin: 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    AddShape("SM0805", 2);
+    // Work done before: a net drawn, taken back, so that both undo and redo have a step.
+    doc->SaveUndo();
+    Nets().AddNet("DRAWN");
+    doc->Undo();
+    doc->m_strNetlistPath = "/schematics/old.net";
+    doc->m_timeNetlist = 1234;
+    doc->SetModifiedFlag(false);
+    const int undoCount = doc->GetUndoCount(), undoIndex = doc->m_nUndoIndex;
+    fs::remove(TestDir() / "amp.cmp");
+    const std::string net = Write("amp.net", c.net);
+    if (!c.cmp.empty()) Write("amp.cmp", c.cmp);
+    shell.messages.clear();
+    shell.opened.clear();
+
+    EXPECT_FALSE(Load(net));
+    EXPECT_EQ(Comps().GetSize(), 0);
+    EXPECT_EQ(Nets().GetSize(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->m_strNetlistPath, "/schematics/old.net");
+    EXPECT_EQ(doc->m_timeNetlist, 1234);
+    EXPECT_EQ(doc->GetUndoCount(), undoCount);
+    EXPECT_EQ(doc->m_nUndoIndex, undoIndex);
+    ASSERT_TRUE(doc->CanRedo());
+    doc->Redo();
+    EXPECT_EQ(Nets().GetSize(), 2);
+
+    const std::string log = ReadText(TestDir() / "AMP IMPORT NETLIST.TXT");
+    std::string line = c.logged;
+    for (size_t at = 0; (at = line.find('\n', at)) != std::string::npos; at += 2) line.replace(at, 1, "\r\n");
+    EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << log;
+    const auto& lines = doc->m_aBottomLines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end());
+    if (c.why.empty()) {
+      EXPECT_TRUE(shell.opened.empty());
+      continue;
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].caption, "Import Netlist");
+    for (const std::string& why : c.why) EXPECT_NE(shell.messages[0].text.find(why), std::string::npos) << why;
+    EXPECT_EQ(shell.opened, std::vector<std::string>{(TestDir() / "AMP IMPORT NETLIST.TXT").string()});
+  }
 }
 
 // Dots and blanks in folder and file names: the file chosen is the netlist read, and its
@@ -198,7 +262,7 @@ TEST_F(ImportNetlist, DottedNamesLoadTheChosenFileAndItsCompanion) {
 }
 
 // A net whose ")" never came is reported with the other netlist errors, in both formats that
-// bracket their nets; the design is still built from what was read.
+// bracket their nets; the file may be cut short, so nothing of it is built.
 TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
   const std::string nets = "(\nGND\nR1-1\n)\n(\nVCC\nR1-2\n";
   const std::pair<const char*, std::string> cases[] = {
@@ -210,12 +274,12 @@ TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
     doc = MakeDoc();
     doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
     AddShape("SM0805", 2);
-    ASSERT_TRUE(Load(Write("cut.net", text)));
+    EXPECT_FALSE(Load(Write("cut.net", text)));
     EXPECT_EQ(flags, CImportNetlist::kErrNetNotClosed);
     const std::string error = "Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n";
     EXPECT_NE(std::find(doc->m_aBottomLines.begin(), doc->m_aBottomLines.end(), error), doc->m_aBottomLines.end());
     EXPECT_NE(ReadText(TestDir() / "CUT IMPORT NETLIST.TXT").find("not closed by"), std::string::npos);
-    EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R1-2", "VCC"}}));
+    EXPECT_EQ(Comps().GetSize(), 0);
   }
 }
 
@@ -235,7 +299,7 @@ TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {
         "R1                  PART 10k                 SM0805\n"
         "X1                  PART odd                 NOSUCH\n"
         "R1                  PART 22k                 SM0805\n");
-  EXPECT_TRUE(Load(net));  // a new design is complete even with failures
+  EXPECT_FALSE(Load(net));
   EXPECT_EQ(flags, CImportNetlist::kErrShapeMissing | CImportNetlist::kErrPinFailed);
   const auto& lines = doc->m_aBottomLines;
   const auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
@@ -244,9 +308,7 @@ TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {
   EXPECT_TRUE(has("Add Component: R1, 22k, SM0805"));  // logged although the reference was taken
   EXPECT_TRUE(has("Netlist Error Net: 2  Comp: X1  Pin: 1\n"));
   EXPECT_TRUE(has("Netlist Error Net: 2  Comp: R1  Pin: 3\n"));
-  EXPECT_EQ(Comps().GetSize(), 1);
-  EXPECT_EQ(Comps().GetType(0), "10k");
-  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "N1"}}));
+  EXPECT_EQ(Comps().GetSize(), 0);
 }
 
 TEST_F(ImportNetlist, NetZeroIsRenamedWithAWarningEachTime) {

@@ -1,0 +1,306 @@
+// Routing and undo in the real windows: each command that routes or unroutes is an undo step of its own, so its
+// undo leaves the edit before it alone; a part picked in the left pane and moved is undone to where it was; and the
+// left pane's to-do list follows every routing change.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "SettledShot.h"
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "document/ProgramEngines.h"
+#include "document/TwoPartsDesign.h"
+#include "model/ComponentArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignPanes.h"
+#include "ui/DesignWindow.h"
+
+namespace routing_undo_gui_test {
+
+constexpr int kMm = 100000;
+constexpr int kNetA = 1;
+constexpr int kR1 = 0;
+constexpr int kA1 = 2;  // the part that starts off the board
+
+std::vector<std::vector<NetRec>> Copper(const CKyraxDoc& d) {
+  std::vector<std::vector<NetRec>> all;
+  for (int n = 0; n < d.m_pNets->GetSize(); ++n) all.push_back(d.m_pNets->GetNet(n)->GetPoints());
+  return all;
+}
+
+class RoutingUndoFixture : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    frame_->Move(0, 0);
+    frame_->m_bShowLeftPane = true;
+    env_.engines = &engines_;
+    DocEnvironment::Install(&env_);
+    // R1 and R2 joined by the unrouted nets A and B, an old hand-laid track of net C, and a part A1 of the same
+    // shape, without nets, waiting left of the board.
+    const std::string path = (temp_.Path() / "Route undo.PCB").string();
+    {
+      auto d = std::make_unique<CKyraxDoc>(env_);
+      BuildTwoPartsDesign(*d);
+      CComponentArray& comps = *d->m_pComponents;
+      comps.AddNewWithShape(comps.GetShapeIndex(0));
+      comps.SetPos(kA1, -20 * kMm, 10 * kMm);
+      comps.SetText(kA1, 0, "A1");
+      comps.RebuildNetPins();
+      ASSERT_TRUE(d->OnSaveDocument(path));
+    }
+    OpenDesign(path);
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
+    frame_->Raise();
+    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+    doc_->m_pGrids->SetCurSnap(false);
+    doc_->SetAutoPan(false);
+    doc_->SetCurLayer(1);
+    pane_ = window_->GetLeftPane();
+    ASSERT_NE(pane_, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return pane_->IsShownOnScreen() && pane_->GetClientSize().y > 60; }, 3000));
+  }
+
+  // Undo and redo put new collections in place: never hold on to one across them.
+  CPoint PartPos(int comp) const { return doc_->m_pComponents->GetPos(comp); }
+  CPoint Pixel(double xMm, double yMm) const { return doc_->BoardToPixel(CPoint(MmToUnits(xMm), MmToUnits(yMm))); }
+
+  // Move/Rotate, then the part's row in the left pane clicked (and Enter pressed there): the part waits for the
+  // board view.
+  void PickInLeftPane(int comp, bool enter) {
+    ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+    ASSERT_EQ(pane_->GetModel().GetMode(), 1);
+    const wxRect row = pane_->GetItemRect(static_cast<size_t>(comp) + 1);  // item 0 is the title line
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(row.x + 30, row.y + row.height / 2));
+    down.SetEventObject(pane_);
+    pane_->ProcessWindowEvent(down);
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == pane_; }, 3000));
+    ASSERT_EQ(pane_->GetModel().GetCurRow(), comp);
+    if (enter) {
+      wxKeyEvent up(wxEVT_KEY_UP);
+      up.m_keyCode = WXK_RETURN;
+      up.SetEventObject(pane_);
+      pane_->ProcessWindowEvent(up);
+    }
+    ASSERT_TRUE(doc_->IsEditState(0x40000400)) << "the part does not wait for the board";
+  }
+
+  // The mouse onto the board (the picked part jumps to the cursor and follows it), on to `drop`, and a click
+  // there places it.
+  void MoveOntoBoardAndDrop(int comp, CPoint enter, CPoint drop) {
+    Mouse(wxEVT_MOTION, enter);
+    ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
+    EXPECT_EQ(doc_->m_pComponents->GetPos(comp), doc_->m_ptCursor);
+    Click(drop);
+    ASSERT_TRUE(doc_->IsEditState(1));
+    ASSERT_EQ(doc_->m_pComponents->GetPos(comp), doc_->m_ptCursor);
+  }
+
+  // The to-do list of the nets as they are, numbered from scratch.
+  CNetArray FreshToDo() const {
+    CNetArray fresh(*doc_->m_pNets);
+    fresh.SetDocument(doc_);
+    fresh.RebuildConnections();
+    fresh.BuildToDoList();
+    return fresh;
+  }
+
+  // The document's to-do list, and the pane's text when it shows the list, against a fresh build.
+  void ExpectToDoListFresh(const std::string& when) {
+    SCOPED_TRACE(when);
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 1000);
+    const CNetArray fresh = FreshToDo();
+    EXPECT_EQ(doc_->m_pNets->GetToDoLines(), fresh.GetToDoLines());
+    EXPECT_EQ(doc_->m_pNets->GetTotalToDo(), fresh.GetTotalToDo());
+    if (pane_->GetModel().GetMode() != 2) return;
+    const std::vector<std::string>& lines = fresh.GetToDoLines();
+    // The title line, the lines and the total; nothing for an empty list.
+    EXPECT_EQ(pane_->GetItemCount(), lines.empty() ? 0u : lines.size() + 2);
+    EXPECT_EQ(pane_->GetModel().GetTotalLine(), "Total: " + std::to_string(fresh.GetTotalToDo()));
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(pane_->GetModel().GetRow(static_cast<int>(i)), Words(lines[i]));
+  }
+
+  static std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+
+  ProgramEngines engines_;
+  CLeftPaneWindow* pane_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A part picked in the left pane and moved
+
+struct PickCase {
+  const char* name;
+  int comp;
+  bool enter;  // picked with Enter, else with the click alone
+};
+
+std::ostream& operator<<(std::ostream& os, const PickCase& c) { return os << c.name; }
+
+class LeftPanePickUndoTest : public RoutingUndoFixture, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(LeftPanePickUndoTest, UndoPutsThePartBackWhereItWasBeforeThePick) {
+  const PickCase& c = GetParam();
+  const CPoint was = PartPos(c.comp);
+  // The pointer somewhere on the board when the part is picked: the old place of the pointer is no place of the part.
+  Mouse(wxEVT_MOTION, Pixel(30, 5));
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(c.comp, c.enter));
+  const CPoint drop = Pixel(32, 24);
+  ASSERT_NO_FATAL_FAILURE(MoveOntoBoardAndDrop(c.comp, Pixel(30, 8), drop));
+  const CPoint placed = PartPos(c.comp);
+
+  ASSERT_TRUE(router_.Query(ID_EDIT_UNDO).enabled);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(PartPos(c.comp), was);
+  // The jump to the cursor and the drag after it are one step.
+  EXPECT_FALSE(router_.Query(ID_EDIT_UNDO).enabled);
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(PartPos(c.comp), placed);
+}
+
+// Escape while the picked part follows the cursor puts it back where it was, not where the last click on the board
+// was.
+TEST_F(RoutingUndoFixture, EscapeAfterAPickInTheLeftPanePutsThePartBack) {
+  Click(Pixel(30, 5));
+  const CPoint was = PartPos(kA1);
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(kA1, false));
+  Mouse(wxEVT_MOTION, Pixel(20, 8));
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  ASSERT_TRUE(doc_->IsEditState(2));
+  KeyDown(WXK_ESCAPE);
+  EXPECT_TRUE(doc_->IsEditState(1));
+  EXPECT_EQ(PartPos(kA1), was);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, LeftPanePickUndoTest,
+                         ::testing::Values(PickCase{"ClickOnAPartOffTheBoard", kA1, false},
+                                           PickCase{"EnterOnAPartOnTheBoard", kR1, true}),
+                         [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Routing and unrouting commands
+
+class RoutingUndoTest;
+
+struct RoutingCase {
+  const char* name;
+  bool routedFirst;  // Route All runs before the command (a step of its own)
+  std::function<void(RoutingUndoTest&)> run;
+};
+
+std::ostream& operator<<(std::ostream& os, const RoutingCase& c) { return os << c.name; }
+
+class RoutingUndoTest : public RoutingUndoFixture, public ::testing::WithParamInterface<RoutingCase> {
+ public:
+  void Menu(unsigned id) { Command(id); }
+  void ClickAt(double xMm, double yMm) { Click(Pixel(xMm, yMm)); }
+  // A click on the middle of the first autorouted segment of net A.
+  void ClickOnRoutedTrackOfA() {
+    const std::vector<NetRec>& points = doc_->m_pNets->GetNet(kNetA)->GetPoints();
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (!points[i].IsAutoRouted() || points[i].GetPen() < 1) continue;
+      Click(doc_->BoardToPixel(CPoint((points[i - 1].x + points[i].x) / 2, (points[i - 1].y + points[i].y) / 2)));
+      return;
+    }
+    ADD_FAILURE() << "net A has no routed track";
+  }
+  CKyraxDoc& Doc() { return *doc_; }
+};
+
+TEST_P(RoutingUndoTest, IsOneUndoStepOfItsOwnAndRefreshesTheToDoList) {
+  const RoutingCase& c = GetParam();
+  // The edit before: A1 picked in the left pane and moved onto the board, clear of the nets' ways.
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(kA1, false));
+  ASSERT_NO_FATAL_FAILURE(MoveOntoBoardAndDrop(kA1, Pixel(30, 8), Pixel(15, 25)));
+  const CPoint moved = PartPos(kA1);
+  if (c.routedFirst) {
+    Command(ID_TOOLS_ROUTE_ALL_DEFAULT);
+    ASSERT_EQ(doc_->m_pNets->GetNet(kNetA)->GetToDo(), 0) << "Route All left net A unrouted";
+  }
+  // The to-do list in the left pane.
+  Command(ID_TRACKS_EDIT);
+  ASSERT_EQ(pane_->GetModel().GetMode(), 2);
+  const auto before = Copper(*doc_);
+
+  c.run(*this);
+  if (HasFatalFailure()) return;
+  const auto after = Copper(*doc_);
+  ASSERT_NE(after, before) << "the command changed no copper";
+  ExpectToDoListFresh("after the command");
+  if (std::string(c.name) == "UnRouteAll") SettledScreenshot(frame_, "routing-undo-todo-after-unroute-all");
+
+  ASSERT_TRUE(router_.Query(ID_EDIT_UNDO).enabled);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(Copper(*doc_), before) << "undo did not take away exactly the command's copper";
+  EXPECT_EQ(PartPos(kA1), moved) << "undo took the move before the command too";
+  ExpectToDoListFresh("after undo");
+  if (std::string(c.name) == "RouteAllDefaultLayer") {
+    // The list of a board routed a moment ago would show nothing here.
+    EXPECT_FALSE(doc_->m_pNets->GetToDoLines().empty());
+    SettledScreenshot(frame_, "routing-undo-todo-after-undoing-route-all");
+  }
+
+  ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(Copper(*doc_), after);
+  EXPECT_EQ(PartPos(kA1), moved);
+  ExpectToDoListFresh("after redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RoutingUndoTest,
+    ::testing::Values(
+        RoutingCase{"RouteAllDefaultLayer", false, [](RoutingUndoTest& t) { t.Menu(ID_TOOLS_ROUTE_ALL_DEFAULT); }},
+        RoutingCase{"RouteAllTopAndBottom", false, [](RoutingUndoTest& t) { t.Menu(ID_TOOLS_ROUTE_ALL_TOP_BOT); }},
+        // Route Manual Tracks: a click on net A's ratsnest line routes that connection ...
+        RoutingCase{"RouteManualOnARatsnestLine", false,
+                    [](RoutingUndoTest& t) {
+                      t.Menu(ID_TOOLS_ROUTE_MANUAL);
+                      ASSERT_EQ(t.Doc().GetTool(), ID_TOOLS_ROUTE_MANUAL);
+                      t.ClickAt(5, 12.5);
+                    }},
+        // ... and a click on an autorouted track takes it away.
+        RoutingCase{"RouteManualOnARoutedTrack", true,
+                    [](RoutingUndoTest& t) {
+                      t.Menu(ID_TOOLS_ROUTE_MANUAL);
+                      t.ClickOnRoutedTrackOfA();
+                    }},
+        RoutingCase{"UnRouteAll", true, [](RoutingUndoTest& t) { t.Menu(ID_TOOLS_UNROUTE_ALL); }},
+        RoutingCase{"UnRouteNet", true,
+                    [](RoutingUndoTest& t) {
+                      t.Doc().m_pNets->SetCurNet(kNetA);
+                      t.Menu(ID_TOOLS_UNROUTE_NET);
+                    }}),
+    [](const ::testing::TestParamInfo<RoutingCase>& info) { return std::string(info.param.name); });
+
+// A routing command that finds nothing to do takes no undo step: undo goes back past it to the edit before.
+TEST_F(RoutingUndoFixture, UnrouteWithNothingRoutedTakesNoUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(kA1, false));
+  ASSERT_NO_FATAL_FAILURE(MoveOntoBoardAndDrop(kA1, Pixel(30, 8), Pixel(15, 25)));
+  const auto before = Copper(*doc_);
+  Command(ID_TOOLS_UNROUTE_ALL);
+  ASSERT_EQ(Copper(*doc_), before);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(PartPos(kA1), CPoint(-20 * kMm, 10 * kMm));
+}
+
+}  // namespace routing_undo_gui_test
