@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -290,25 +289,9 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
     ar.WriteObjectArray(doc.m_pPlanes);
   }
 
-  // Reading deselects everything: what is selected is written from a deselected copy, and the
-  // design in memory keeps its selection. The copies live until the whole design is written.
-  const auto deselected = [](const auto& collection) {
-    using T = std::remove_cvref_t<decltype(*collection)>;
-    std::unique_ptr<T> copy;
-    if (collection->GetSelCount() > 0) {
-      copy = std::make_unique<T>(*collection);
-      copy->SelectAll(false);
-    }
-    return copy;
-  };
-  const auto lines = deselected(doc.m_pLines);
-  const auto components = deselected(doc.m_pComponents);
-  const auto nets = deselected(doc.m_pNets);
-  const auto texts = deselected(doc.m_pTexts);
-
   doc.m_pLayers->Serialize(ar);
   WriteLineRecArray(ar, doc.m_aBoardOutline);
-  (lines ? *lines : *doc.m_pLines).Serialize(ar, version);
+  doc.m_pLines->Serialize(ar, version);
 
   // The library is written from a copy that carries the marker padstack and no trailing moves,
   // as reading would leave it. The archive numbers objects by address: the copy must live until
@@ -323,13 +306,13 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
   for (int s = 0; s < library->GetShapeCount(); ++s) library->GetShape(s)->RemoveTrailingMoves();
   library->Serialize(ar);
 
-  (components ? *components : *doc.m_pComponents).Serialize(ar);
-  (nets ? *nets : *doc.m_pNets).Serialize(ar, version);
+  doc.m_pComponents->Serialize(ar);
+  doc.m_pNets->Serialize(ar, version);
   doc.m_pGrids->Serialize(ar, version);
   NoPrinters none;
   doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
   doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
-  (texts ? *texts : *doc.m_pTexts).Serialize(ar, version);
+  doc.m_pTexts->Serialize(ar, version);
 }
 
 // ---------------------------------------------------------------------------------------------
