@@ -116,8 +116,11 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   target_.On(ID_MINUTE_TICK, [this] {
     if (activePane_) view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
   });
-  target_.On(ID_DOC_JUST_LOADED, [this] {
-    if (activePane_) OnDocJustLoaded();
+  target_.OnArg(ID_DOC_JUST_LOADED, [this](uintptr_t focusGain) {
+    // A focus gain from before this design's step last ran is no news to it: the open that caused it runs the
+    // step once, not once more for the focus.
+    if (!activePane_ || (focusGain != 0 && focusGain <= stepRanAt_)) return;
+    OnDocJustLoaded();
   });
   doc_.AddView(this);
 
@@ -161,11 +164,21 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
 
 CBoardViewWindow::~CBoardViewWindow() { doc_.RemoveView(this); }
 
+void CBoardViewWindow::QueueDocJustLoaded() {
+  stepQueued_ = true;
+  CallAfter([this] {
+    if (stepQueued_) OnDocJustLoaded();
+  });
+}
+
 void CBoardViewWindow::OnDocJustLoaded() {
+  stepQueued_ = false;
   JustLoaded services(mainFrame_);
   view_->OnDocJustLoaded(&services, ReadBackupSettings());
   // A fill names its plane in the status text: the bar shows the text the design now has.
   view_->UpdateStatusBar();
+  // The focus gains while it ran (its progress window and questions closing) are covered too.
+  if (mainFrame_) stepRanAt_ = mainFrame_->GetFocusGains();
 }
 
 BackupSettings CBoardViewWindow::ReadBackupSettings() const {

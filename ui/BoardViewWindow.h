@@ -3,6 +3,7 @@
 // mouse, wheel, key and focus event down with the key codes translated to Windows ones.
 #include <wx/window.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,8 @@ class CBoardViewWindow : public wxWindow,
   bool IsActivePane() const { return activePane_; }
   // The design was just opened or the frame got the focus: unfilled planes are filled, a newer netlist offered.
   void OnDocJustLoaded();
+  // The same once the events of the open are done; the frame's focus gains until then are folded into it.
+  void QueueDocJustLoaded();
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
@@ -118,4 +121,6 @@ class CBoardViewWindow : public wxWindow,
   std::array<std::string, 8> pendingStatus_;
   bool statusPending_ = false;
   bool activePane_ = true;
+  bool stepQueued_ = false;
+  uintptr_t stepRanAt_ = 0;  // the frame's focus-gain count when the just-loaded step last ran
 };

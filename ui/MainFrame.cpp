@@ -140,7 +140,8 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   });
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
     // A design that just got the focus learns it after the focus change has finished.
-    if (event.GetActive()) GetRouter().Post(ID_DOC_JUST_LOADED, 0);
+    // Counted, so that a design whose step runs anyway for its open takes no second one for the same focus gain.
+    if (event.GetActive()) GetRouter().Post(ID_DOC_JUST_LOADED, ++focusGains_);
     event.Skip();
   });
   timer_.Start(kTimerPeriodMs);
@@ -564,7 +565,7 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   // Keys go to the new board at once. The just-loaded step runs for it too: the frame runs that step when it gains
   // the focus, which an open from a menu, a drop or the command line never causes.
   window->ActivateBoardView();
-  window->CallAfter([window] { window->GetBoardView()->OnDocJustLoaded(); });
+  window->GetBoardView()->QueueDocJustLoaded();
   return window;
 }
 

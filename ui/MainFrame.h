@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +64,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The same for a design or shape just made: its board view opens fitted.
   CDesignWindow* AddNewDesignWindow(std::unique_ptr<CKyraxDoc> doc);
   CDesignWindow* GetActiveDesignWindow() const;
+  // How often the frame has gained the focus; each gain posts the just-loaded step with its number.
+  uintptr_t GetFocusGains() const { return focusGains_; }
   std::vector<CDesignWindow*> GetDesignWindows() const;
   // A plane fill of some design is running (its progress dialog pumps events).
   bool IsFillRunning() const;
@@ -185,6 +188,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   wxMenuBar* designMenu_ = nullptr;
   wxMenuBar* shapeEditMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;
+  uintptr_t focusGains_ = 0;
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
   // The design that was active when the shape edit began; compared only, never used once closed.
   CDesignWindow* shapeEditOrigin_ = nullptr;

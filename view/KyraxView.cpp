@@ -1347,7 +1347,14 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
 // Document just loaded
 
 void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSettings& settings) {
-  if (!services || doc_.m_pImportNetlist) return;
+  // The fill's progress window and the questions run the event loop, which may deliver the step again: that run
+  // would ask about the netlist a second time, and its OK would reload it once more over the first reload's log.
+  if (!services || doc_.m_pImportNetlist || justLoadedRunning_) return;
+  justLoadedRunning_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{justLoadedRunning_};
   if (!planesFilled_ && services->CanFillPlanes()) {
     planesFilled_ = true;
     auto& planes = doc_.m_pPlanes;
@@ -1370,8 +1377,10 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
   if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
     leftPaneAfterNetlist_ = true;
   } else {
-    // The design is back as it was, and so is its mark, which the backup set.
+    // The design is back as it was, and so is its mark, which the backup set. The load has said why it failed:
+    // asked again at every activation, the user could only fail again.
     doc_.SetModifiedFlag(modified);
+    netlistPromptArmed_ = false;
   }
   Redraw(true);
 }

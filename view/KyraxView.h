@@ -266,6 +266,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool captured_ = false;
   bool netlistPromptArmed_ = true;
   bool planesFilled_ = false;
+  bool justLoadedRunning_ = false;
   int idleTime_ = 0;
   std::string tipText_;
   CPoint savedCursor_;

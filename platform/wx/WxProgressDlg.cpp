@@ -48,7 +48,7 @@ void WxProgressDlg::OnClose(wxCloseEvent& event) {
     event.Skip();
 }
 
-WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) {
+WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) : focus_(wxWindow::FindFocus()) {
   // The main window is the owner: the dialog stays above it.
   wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   auto* dialog = new WxProgressDlg(owner, std::move(onCancel));
@@ -64,6 +64,14 @@ WxProgressWindow::~WxProgressWindow() {
     dialog->Hide();
     dialog->Destroy();
   }
+  // Disabled, the windows lost the keyboard focus, and the owner activated again would keep it itself: it goes
+  // back to the window that had it, once more after the window system has activated the owner.
+  wxWindow* focus = focus_.get();
+  if (!focus || focus->IsBeingDeleted()) return;
+  focus->SetFocus();
+  focus->CallAfter([focus] {
+    if (wxWindow::FindFocus() != focus) focus->SetFocus();
+  });
 }
 
 void WxProgressWindow::SetTitle(const std::string& text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The progress dialog's window on wx: a modeless dialog with the status line, the percent text,
 // a gauge and a Cancel button. While it exists every other top-level window is disabled; those
-// that were enabled before are enabled again when it goes.
+// that were enabled before are enabled again when it goes, and the keyboard focus goes back where it was.
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
@@ -53,6 +53,7 @@ class WxProgressWindow : public ProgressWindow {
 
   // Weak: wx tears the dialog down itself when the program is forced to end.
   wxWeakRef<WxProgressDlg> dialog_;
+  wxWeakRef<wxWindow> focus_;  // where the keys were when the dialog came up
   std::unique_ptr<wxWindowDisabler> disabler_;
   int lower_ = 0;
   int upper_ = 100;

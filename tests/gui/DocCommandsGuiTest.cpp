@@ -109,7 +109,13 @@ class DocCommandsGuiTest : public FrameFixture {
   CDesignWindow* Open() {
     CKyraxDoc* doc = frame_->OpenDocumentFile(kCurrentDesign);
     EXPECT_NE(doc, nullptr);
-    return frame_->GetActiveDesignWindow();
+    // Past the work queued for a design just opened: its plane fill must not land inside a test's
+    // before-and-after comparison.
+    CDesignWindow* window = frame_->GetActiveDesignWindow();
+    EXPECT_TRUE(RunEventsUntil([&] {
+      return window && window->GetBoardView()->GetView().GetRebuildCount() > 0 && !wxTheApp->HasPendingEvents();
+    }));
+    return window;
   }
 
   // Another program offers the file's bytes in the design format until the Child goes; it is

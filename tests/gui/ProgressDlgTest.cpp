@@ -6,7 +6,9 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "GuiTestUtil.h"
 #include "core/ProgressDlg.h"
 #include "platform/wx/WxProgressDlg.h"
 
@@ -122,6 +124,26 @@ TEST_F(WxProgressDlgTest, PollingDispatchesAQueuedCancel) {
   dialog->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_BUTTON, wxID_CANCEL));
   dlg.StepIt();  // a step dispatches it too; the next poll reports it
   EXPECT_TRUE(dlg.CheckCancelButton());
+}
+
+// Disabled while the dialog was up, the windows have lost the keyboard focus; it goes back to the control that
+// had it, and stays there once the window system has activated the owner again.
+TEST_F(WxProgressDlgTest, TheFocusGoesBackWhereItWasWhenItCloses) {
+  auto* text = new wxTextCtrl(frame_, wxID_ANY);
+  frame_->Raise();
+  text->SetFocus();
+  if (!RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000))
+    GTEST_SKIP() << "the display gives no window the focus";
+  {
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    int rounds = 0;
+    RunEventsUntil([&rounds] { return ++rounds > 5 && !wxTheApp->HasPendingEvents(); }, 3000);
+  }
+  EXPECT_TRUE(RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000));
+  int rounds = 0;
+  RunEventsUntil([&rounds] { return ++rounds > 5 && !wxTheApp->HasPendingEvents(); }, 3000);
+  EXPECT_EQ(wxWindow::FindFocus(), text);
 }
 
 }  // namespace progress_dlg_test

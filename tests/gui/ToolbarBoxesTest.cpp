@@ -18,6 +18,7 @@
 #include "document/KyraxDoc.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
+#include "platform/wx/RasterPanel.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "core/CommandIds.h"
 #include "model/LayerArray.h"
@@ -43,8 +45,11 @@ class ScriptedViewHost : public BoardViewHost {
   void SendCommand(unsigned id) override { commands.push_back(id); }
   std::vector<std::string> questions;
   std::vector<bool> answers;  // in order; Cancel once they run out
+  // What happens while a question is up: a modal box runs the event loop.
+  std::function<void()> whileAsking;
   bool AskOkCancel(const std::string& q) override {
     questions.push_back(q);
+    if (auto during = std::exchange(whileAsking, nullptr)) during();
     if (answers.empty()) return false;
     const bool a = answers.front();
     answers.erase(answers.begin());
@@ -583,6 +588,30 @@ TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
   EXPECT_EQ(services.reloads, std::vector<std::string>{doc->m_strNetlistPath});
   EXPECT_TRUE(fs::exists(TestDir() / "bak" / "AMP BAK 01.PCB"));
   EXPECT_EQ(doc->m_pImportNetlist, nullptr);
+}
+
+// The question runs the event loop, which may deliver the step again: that run neither asks nor reloads. A reload
+// that failed is not offered again until Netlist/Load arms the question.
+TEST_F(KyraxViewTest, JustLoadedAsksOnceWhileItsQuestionIsUpAndNotAgainAfterAFailedReload) {
+  MoveDesignToTestDir();
+  doc->m_pPlanes.clear();
+  WriteText(TestDir() / "amp.net", "netlist");
+  doc->m_strNetlistPath = (TestDir() / "amp.net").string();
+  doc->m_timeNetlist = 0;
+  ScriptedJustLoaded services;
+  services.reloadOk = false;
+  BackupSettings s{true, (TestDir() / "bak").string(), 10, 5};
+  host.answers = {true, true};
+  host.whileAsking = [&] { view->OnDocJustLoaded(&services, s); };
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(services.reloads.size(), 1u);
+  view->OnDocJustLoaded(&services, s);  // the next activation
+  EXPECT_EQ(host.questions.size(), 1u);
+  view->ArmNetlistPrompt();
+  view->OnDocJustLoaded(&services, s);
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(services.reloads.size(), 2u);
 }
 
 TEST_F(KyraxViewTest, FocusAfterALibraryEditSavesTheLibraryOnceAndStillRepaints) {

@@ -1,0 +1,322 @@
+// What follows the open of a design, through the frame's own commands, with the program's progress window and
+// a shell whose message boxes run the event loop as modal ones do: the netlist question comes once and its
+// reload's log stays, the keys stay on the board once its planes are filled, and a design reopened from Recent
+// Files is as unchanged as it was.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "SettledShot.h"
+#include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
+#include "document/KyraxDoc.h"
+#include "io/netlist/ImportNetlist.h"
+#include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxProgressDlg.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignFiles.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+
+namespace fs = std::filesystem;
+
+namespace doc_just_loaded_test {
+
+constexpr const char* kNewerQuestion = "Netlist is Newer, Reload Netlist?";
+
+// The frame gains or loses the focus, as the window system tells it.
+void FrameFocus(wxWindow* frame, bool active) {
+  wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+// A message box takes the focus from the frame, runs the event loop while it is up and gives the focus back
+// when it closes; so does the file dialog.
+class ModalShell : public ScriptedShell {
+ public:
+  wxWindow* frame = nullptr;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    Shown();
+    const int answer = ScriptedShell::MessageBox(text, caption, style);
+    Closed();
+    return answer;
+  }
+  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+    Shown();
+    auto answer = ScriptedShell::ChooseFile(request);
+    Closed();
+    return answer;
+  }
+  int Asked(const std::string& text) const {
+    int n = 0;
+    for (const Message& m : messages) n += m.text == text;
+    return n;
+  }
+
+ private:
+  void Shown() {
+    if (!frame) return;
+    FrameFocus(frame, false);
+    int rounds = 0;
+    RunEventsUntil([&rounds] { return ++rounds > 3 && !wxTheApp->HasPendingEvents(); }, 3000);
+  }
+  void Closed() {
+    if (frame) FrameFocus(frame, true);
+  }
+};
+
+// The program's progress window, counted.
+class CountedProgressUi : public WxProgressUi {
+ public:
+  int shown = 0;
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    ++shown;
+    return WxProgressUi::CreateProgressWindow(std::move(onCancel));
+  }
+};
+
+wxString FocusName() {
+  wxWindow* focus = wxWindow::FindFocus();
+  return focus ? wxString(focus->GetClassInfo()->GetClassName()) + " " + focus->GetName() : wxString("nothing");
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DocJustLoadedTest : public FrameFixture {
+ protected:
+  ScriptedShell* shell() override { return &modal_; }
+  void ConfigureServices(MainFrameServices& services) override {
+    services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
+    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+  }
+  void SetUp() override {
+    FrameFixture::SetUp();
+    modal_.frame = frame_;
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
+    // Posted commands run from the event loop, as the program's application runs them.
+    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
+    folder_ = temp_.Path() / "my designs";
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    modal_.frame = nullptr;
+    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+    RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000);
+    router_.SetWakeCallback(nullptr);
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
+  }
+
+  enum class Way { Open, Recent, CommandLine };
+  static const char* Name(Way way) {
+    switch (way) {
+      case Way::Open: return "File/Open";
+      case Way::Recent: return "Recent Files";
+      case Way::CommandLine: return "command line";
+    }
+    return "";
+  }
+  // Opens the design as the user does that way; the program started with a design on its command line reads it
+  // before its frame shows.
+  void OpenBy(Way way, const std::string& path) {
+    switch (way) {
+      case Way::Open:
+        modal_.fileAnswers.push_back(path);
+        Command(ID_FILE_OPEN);
+        break;
+      case Way::Recent:
+        history_.AddFileToHistory(wxString::FromUTF8(path));
+        Command(ID_FILE_MRU_FILE1);
+        break;
+      case Way::CommandLine:
+        frame_->Hide();
+        RunEventsUntil([this] { return !frame_->IsShownOnScreen(); }, 3000);
+        ASSERT_NE(files_->OpenDocumentFile(path), nullptr);
+        frame_->Show();
+        FrameFocus(frame_, true);
+        break;
+    }
+  }
+  // Until the queued work is done, the design's planes filled and its questions answered.
+  static void Settle() {
+    int rounds = 0;
+    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 10000);
+  }
+  // The frame holds the window system's focus, as it does under the user's hands.
+  bool MakeFrameActive() {
+    frame_->Raise();
+    return RunEventsUntil([this] { return frame_->IsActive(); }, 3000);
+  }
+  static bool AllPlanesFilled(CKyraxDoc& doc) {
+    for (const auto& plane : doc.GetPlanes())
+      if (plane->GetFilledPolygons().empty()) return false;
+    return true;
+  }
+  // A real key typed: I zooms the board in.
+  bool TypedZoomReachesTheBoard(CKyraxDoc& doc) {
+    const int zoom = doc.GetZoom();
+    wxUIActionSimulator keys;
+    keys.Char('i');
+    return RunEventsUntil([&] { return doc.GetZoom() != zoom; }, 3000);
+  }
+  void CloseAll() {
+    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+
+  ModalShell modal_;
+  CountedProgressUi progress_;
+  ProgressUiScope progressScope_{progress_};
+  std::unique_ptr<DesignFiles> files_;
+  CommandTarget appTarget_;
+  fs::path folder_;
+};
+
+// A design built from a netlist of two DIP-8s and saved; the schematic then gains U3 and its netlist is written
+// again. Each way to open the design asks once whether to reload it, and the log of that reload is the one left.
+TEST_F(DocJustLoadedTest, ANewerNetlistIsOfferedOncePerOpenAndItsLogKept) {
+  LoadShapeLibrary(StarterLibrary());
+  const fs::path netlist = folder_ / "amp.v2.net";
+  const fs::path log = folder_ / "AMP.V2 FORWARD ANNOTATE.TXT";
+  const fs::path saved = folder_ / "saved.PCB";
+  const std::string kTwo = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n(\nOUT\nU1-3\nU2-2\n)\n";
+  const std::string kThree = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n[\nU3\nDIP-8\nNE555\n]\n"
+                             "(\nOUT\nU1-3\nU2-2\nU3-2\n)\n";
+  std::ofstream(netlist, std::ios::binary) << kTwo;
+  {
+    AnswerNewDesign("AMP");
+    CKyraxDoc doc(env_);
+    ASSERT_TRUE(doc.OnNewDocument());
+    CImportNetlist importer(frame_->m_pShapeLibs.get());
+    ASSERT_TRUE(importer.Load(&doc, netlist.string()));
+    ASSERT_EQ(doc.m_pComponents->GetSize(), 2);
+    ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+  }
+  const auto stamp = fs::last_write_time(netlist);
+
+  for (Way way : {Way::Open, Way::Recent, Way::CommandLine}) {
+    SCOPED_TRACE(Name(way));
+    const fs::path design = folder_ / "amp board.v1.PCB";
+    fs::copy_file(saved, design, fs::copy_options::overwrite_existing);
+    std::ofstream(netlist, std::ios::binary | std::ios::trunc) << kThree;
+    fs::last_write_time(netlist, stamp + std::chrono::seconds(100));
+    fs::remove(log);
+    modal_.messages.clear();
+
+    OpenBy(way, design.string());
+    Settle();
+    CKyraxDoc* doc = frame_->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(modal_.Asked(kNewerQuestion), 1);
+    EXPECT_EQ(doc->m_pComponents->GetSize(), 3);
+    EXPECT_NE(ReadText(log).find("Component: U3"), std::string::npos) << ReadText(log);
+    // Later focus gains have nothing left to ask.
+    FrameFocus(frame_, true);
+    Settle();
+    EXPECT_EQ(modal_.Asked(kNewerQuestion), 1);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+  }
+}
+
+// The fill of a design just opened runs behind the progress window, which disables every window while it is up.
+// Once it has gone, a key typed reaches the board, after each way to open a design with a plane and after a
+// refill from the menu.
+TEST_F(DocJustLoadedTest, KeysReachTheBoardOnceThePlanesOfAnOpenAreFilled) {
+  if (!MakeFrameActive()) GTEST_SKIP() << "the display gives no window the focus";
+  const fs::path design = folder_ / "plane board.v1.PCB";
+  fs::copy_file(kCurrentDesign, design);
+  for (Way way : {Way::Open, Way::Recent, Way::CommandLine}) {
+    SCOPED_TRACE(Name(way));
+    const int shown = progress_.shown;
+    OpenBy(way, design.string());
+    if (way == Way::CommandLine) {
+      ASSERT_TRUE(MakeFrameActive());
+    }
+    CKyraxDoc* doc = frame_->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->GetPlanes().empty());
+    ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
+    Settle();
+    ASSERT_GT(progress_.shown, shown) << "no progress window: this shows nothing";
+    EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
+    if (way == Way::Open) {
+      board_ = frame_->GetActiveDesignWindow()->GetBoardView();
+      Repaint();
+      SettledScreenshot(frame_, "doc-just-loaded-keys-after-fill");
+    }
+    const int before = progress_.shown;
+    Command(ID_PLANES_REFILL_ALL);
+    Settle();
+    ASSERT_GT(progress_.shown, before);
+    EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "after Refill All the focus is on " << FocusName();
+    doc->SetModifiedFlag(false);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+  }
+}
+
+// A design opened with the program, then another; the first picked again from Recent Files comes to the front as
+// it was: nothing marked changed, and closing it asks nothing.
+TEST_F(DocJustLoadedTest, ADesignOpenSinceTheStartIsUnchangedWhenPickedFromRecentFiles) {
+  const fs::path first = folder_ / "plane board.v1.PCB";
+  const fs::path second = folder_ / "second board.v2.PCB";
+  fs::copy_file(kCurrentDesign, first);
+  fs::copy_file(kCurrentDesign, second);
+  OpenBy(Way::CommandLine, first.string());
+  frame_->Maximize();
+  MakeFrameActive();
+  Settle();
+  CDesignWindow* window = frame_->GetActiveDesignWindow();
+  ASSERT_NE(window, nullptr);
+  CKyraxDoc* doc = window->GetDocument();
+  ASSERT_TRUE(AllPlanesFilled(*doc));
+  EXPECT_FALSE(doc->IsModified()) << "marked changed by its open";
+  OpenBy(Way::Open, second.string());
+  Settle();
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 2u);
+  CKyraxDoc* other = frame_->GetActiveDocument();
+  ASSERT_NE(other, doc);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    history_.AddFileToHistory(wxString::FromUTF8(first.string()));
+    Command(ID_FILE_MRU_FILE1);
+    Settle();
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 2u) << "opened a second time";
+    ASSERT_EQ(frame_->GetActiveDocument(), doc);
+    FrameFocus(frame_, true);
+    Settle();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(other->IsModified());
+  }
+  // Minutes pass on it with the frame's timer; nothing to back up, nothing marked.
+  for (int minute = 0; minute < 8; ++minute) router_.Send(ID_MINUTE_TICK);
+  EXPECT_FALSE(doc->IsModified()) << "marked changed by the minute timer";
+  modal_.messages.clear();
+  modal_.answers.push_back(IDCANCEL);
+  window->Close();
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().size() == 1; }, 5000));
+  for (const auto& m : modal_.messages) ADD_FAILURE() << "asked: " << m.text;
+}
+
+}  // namespace doc_just_loaded_test
