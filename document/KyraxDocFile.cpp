@@ -220,21 +220,23 @@ IPrinterQuery& PrintersOf(const CKyraxDoc& doc, NoPrinters& none) {
 
 // Planes whose stored name or net name differs from the one in memory get it only for the time
 // they are written: a name shorter than 2 characters is "Plane Nr %d" with the position + 1, an
-// empty net name that of the plane's net.
+// empty net name that of the plane's net. They are written deselected, as reading leaves them.
 class PlaneNamesForWriting {
  public:
   explicit PlaneNamesForWriting(const CKyraxDoc& doc) {
     for (size_t i = 0; i < doc.m_pPlanes.size(); ++i) {
       CPour& plane = *doc.m_pPlanes[i];
-      m_saved.push_back({&plane, plane.GetName(), plane.GetNetName()});
+      m_saved.push_back({&plane, plane.GetName(), plane.GetNetName(), plane.IsSelected()});
       if (plane.GetName().size() < 2) plane.SetName(StrFormat("Plane Nr %d", static_cast<int>(i) + 1));
       if (plane.GetNetName().empty() && plane.GetNet() >= 0) plane.SetNetName(doc.m_pNets->GetNetName(plane.GetNet()));
+      plane.SetSelected(false);
     }
   }
   ~PlaneNamesForWriting() {
     for (Saved& s : m_saved) {
       s.plane->SetName(std::move(s.name));
       s.plane->SetNetName(std::move(s.netName));
+      s.plane->SetSelected(s.selected);
     }
   }
   PlaneNamesForWriting(const PlaneNamesForWriting&) = delete;
@@ -245,6 +247,7 @@ class PlaneNamesForWriting {
     CPour* plane;
     std::string name;
     std::string netName;
+    bool selected;
   };
   std::vector<Saved> m_saved;
 };
@@ -263,7 +266,8 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
   ar.WriteString(doc.m_strNetlistPath);
   // The design comment is replaced by the net-group block.
   ar.WriteString(doc.BuildNetGroupInfo());
-  ar.WriteUInt32(doc.m_nSelFilter);
+  // Reading a design switches electrical objects on in the filter: the file says so already.
+  ar.WriteUInt32(doc.m_nSelFilter | kSelElectrical);
   ar.WriteBool(doc.m_bDrcActive);
   ar.WriteBool(doc.m_bPenstyle45);
   ar.WriteBool(doc.m_bTracksOfComps);
@@ -461,17 +465,115 @@ void CheckPlaneNets(CKyraxDoc& doc, std::vector<std::string>& repairs) {
   }
 }
 
-// Pad points refer to the library's padstack table; one past it gets the default via. Done
-// before the padstack check, which appends padstacks (an index past the table as read would then
-// name one of them) and gives a pad point on a shape pad a padstack of its own.
+// A padstack copied off a shape pad for pad points: a via when its name says so, else a general
+// pad, as the check by name makes it on every read.
+void SetCopyUsage(CPadStackArray& table, int copy) {
+  if (MakeUpper1252(table.GetPadStackName(copy)).starts_with("VIA")) {
+    table.SetVia(copy);
+  } else {
+    table.SetGeneralPad(copy);
+  }
+}
+
+// The padstack check; the pad points named (net, point), in ascending order, are left where they
+// are, for the reader to place.
+void CheckPadStacks(CKyraxDoc& doc, CShapeLib& lib, const std::vector<std::pair<int, int>>& skipped) {
+  CPadStackArray& table = lib.GetPadStacks();
+
+  // Unique names.
+  for (int s = 0; s < table.GetCount(); ++s) table.MakeUniqueName(s, table.GetPadStackName(s));
+
+  // What a shape's pin uses is a shape pad.
+  for (int i = 0; i < lib.GetShapeCount(); ++i) {
+    for (const CShapePadRec& pin : lib.GetShape(i)->GetPins()) {
+      if (table.IsValidIndex(pin.GetPadStackIndex())) table.SetShapePad(pin.GetPadStackIndex());
+    }
+  }
+
+  // A via or free pad on a shape pad gets a padstack of its own. Net points index the design's
+  // library only. A table full for pad points (reported by the table) leaves the rest where they
+  // are; the usages and defaults below are still put right. The skipped points are given their
+  // padstack afterwards.
+  bool full = false;
+  const auto splitShapePads = [&] {
+    if (&lib != doc.m_pCacheLib.get()) return;
+    for (int n = 0; n < doc.m_pNets->GetSize() && !full; ++n) {
+      const CNet* net = doc.m_pNets->GetNet(n);
+      for (int i = 0; i < net->GetPointCount() && !full; ++i) {
+        const int s = net->GetPointPadStack(i);
+        if (s < 0 || !table.IsShapePad(s)) continue;
+        if (std::binary_search(skipped.begin(), skipped.end(), std::make_pair(n, i))) continue;
+        const std::string name = table.GetPadStackName(s);
+        const int copy = table.AppendCopy(*table.GetPadStack(s));
+        full = copy < 0;
+        if (full) break;
+        table.MakeUniqueName(copy, name);
+        SetCopyUsage(table, copy);
+        doc.m_pNets->ReplaceViaPadStack(s, copy);
+      }
+    }
+  };
+  splitShapePads();
+
+  // Usage by name.
+  for (int s = 0; s < table.GetCount(); ++s) {
+    const std::string name = table.GetPadStackName(s);
+    if (MakeUpper1252(name).starts_with("VIA")) {
+      if (table.IsShapePad(s)) {
+        Shell::Get().MessageBox(LoadResString(kIdsViaInShape), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+      } else {
+        table.SetVia(s);
+      }
+    } else if (!table.IsShapePad(s)) {
+      if (name == CPadStackArray::kDummyName) {
+        table.SetShapePad(s);
+      } else {
+        table.SetGeneralPad(s);
+      }
+    }
+  }
+  // The marker "Dummy" stored as a via or general pad has just become a shape pad: the pad points
+  // on it are copied off now, or the next read would do it.
+  splitShapePads();
+
+  // A default of every usage.
+  struct Usage {
+    int usage;
+    bool (CPadStackArray::*is)(int) const;
+  };
+  for (const Usage& u : {Usage{CPadStack::kUsageGeneral, &CPadStackArray::IsGeneralPad},
+                         Usage{CPadStack::kUsageShape, &CPadStackArray::IsShapePad},
+                         Usage{CPadStack::kUsageVia, &CPadStackArray::IsVia}}) {
+    if ((table.*u.is)(table.GetDefaultPadStack(u.usage))) continue;
+    int first = -1;
+    for (int s = 0; s < table.GetCount() && first < 0; ++s) {
+      if ((table.*u.is)(s)) first = s;
+    }
+    if (first < 0) {
+      const bool via = u.usage == CPadStack::kUsageVia;
+      const double half = via ? 0.5 : 0.8;
+      const std::string name = via ? "VIA D=1.00 H=0.60" : "CIR D=1.60 H=0.80";
+      first = table.AddPadStack(name, 1, CPadStackArray::RectFromMm(-half, -half, half, half),
+                                MmToUnits(via ? 0.6 : 0.8), 0, u.usage, CPadStack::kTypeBitsTht);
+      if (first < 0) continue;
+      // General and shape defaults made together would share the name.
+      table.MakeUniqueName(first, name);
+    }
+    table.SetDefaultPadStack(u.usage, first);
+  }
+}
+
+// Pad points refer to the library's padstack table; one past it gets the default via, the one
+// the padstack check leaves (it may find the stored default no via, or make it a shape pad). Until
+// then such a point holds the stored default, so that no index past the table as read names a
+// padstack the check appends, and the check does not copy a padstack for it.
 struct PadPointRepair {
   int count = 0;
   int tableCount = 0;
-  int net = -1;  // the first point repaired
-  int point = -1;
+  std::vector<std::pair<int, int>> points;  // net, point
 };
 
-PadPointRepair RepairPadPoints(CKyraxDoc& doc) {
+PadPointRepair MarkPadPointsPastTable(CKyraxDoc& doc) {
   const CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
   const int via = padStacks.GetDefaultPadStack(CPadStack::kUsageVia);
   PadPointRepair repair;
@@ -482,20 +584,35 @@ PadPointRepair RepairPadPoints(CKyraxDoc& doc) {
       const int s = net->GetPointPadStack(i);
       if (s < 0 || padStacks.IsValidIndex(s)) continue;
       net->SetPointPadStack(i, via);
-      if (repair.count++ == 0) {
-        repair.net = n;
-        repair.point = i;
-      }
+      repair.points.emplace_back(n, i);
+      ++repair.count;
     }
   }
   return repair;
+}
+
+void GiveRepairedPadPointsTheDefaultVia(CKyraxDoc& doc, const PadPointRepair& repair) {
+  if (repair.points.empty()) return;
+  CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
+  const int via = padStacks.GetDefaultPadStack(CPadStack::kUsageVia);
+  int padStack = via;
+  // A default via that is also a shape pad is copied for them, as the check copies it for others.
+  if (padStacks.IsShapePad(via)) {
+    const int copy = padStacks.AppendCopy(*padStacks.GetPadStack(via));
+    if (copy >= 0) {
+      SetCopyUsage(padStacks, copy);
+      padStack = copy;
+    }
+  }
+  for (const auto& [n, i] : repair.points) doc.m_pNets->GetNet(n)->SetPointPadStack(i, padStack);
 }
 
 // Told after the padstack check, which may have renamed the padstack or moved the points.
 void NotePadPointRepair(const CKyraxDoc& doc, const PadPointRepair& repair, std::vector<std::string>& repairs) {
   if (repair.count == 0) return;
   const CPadStackArray& padStacks = doc.m_pCacheLib->GetPadStacks();
-  const int now = doc.m_pNets->GetNet(repair.net)->GetPointPadStack(repair.point);
+  const auto [n, i] = repair.points.front();
+  const int now = doc.m_pNets->GetNet(n)->GetPointPadStack(i);
   repairs.push_back(StrFormat("%d vias or pads referred to a padstack past the table of %d; they now use \"%s\".",
                               repair.count, repair.tableCount, padStacks.GetPadStackName(now).c_str()));
 }
@@ -553,8 +670,9 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   // Checked before anything works with what was read.
   CheckHeader(doc, repairs);
   CheckPlaneNets(doc, repairs);
-  const PadPointRepair padPoints = RepairPadPoints(doc);
-  doc.CheckCachePadStacks(*doc.m_pCacheLib);
+  const PadPointRepair padPoints = MarkPadPointsPastTable(doc);
+  CheckPadStacks(doc, *doc.m_pCacheLib, padPoints.points);
+  GiveRepairedPadPointsTheDefaultVia(doc, padPoints);
   NotePadPointRepair(doc, padPoints, repairs);
 
   if (version > kDesignVersionPlaneNetNames) {
@@ -792,81 +910,4 @@ void CKyraxDoc::BuildCacheFromLibrary() {
   if (edited) WriteShapeToLibrary(*m_pTempLib);
 }
 
-void CKyraxDoc::CheckCachePadStacks(CShapeLib& lib) {
-  CPadStackArray& table = lib.GetPadStacks();
-
-  // Unique names.
-  for (int s = 0; s < table.GetCount(); ++s) table.MakeUniqueName(s, table.GetPadStackName(s));
-
-  // What a shape's pin uses is a shape pad.
-  for (int i = 0; i < lib.GetShapeCount(); ++i) {
-    for (const CShapePadRec& pin : lib.GetShape(i)->GetPins()) {
-      if (table.IsValidIndex(pin.GetPadStackIndex())) table.SetShapePad(pin.GetPadStackIndex());
-    }
-  }
-
-  // A via or free pad on a shape pad gets a padstack of its own. Net points index the design's
-  // library only. A table full for pad points (reported by the table) leaves the rest where they
-  // are; the usages and defaults below are still put right.
-  bool full = false;
-  if (&lib == m_pCacheLib.get()) {
-    for (int n = 0; n < m_pNets->GetSize() && !full; ++n) {
-      const CNet* net = m_pNets->GetNet(n);
-      for (int i = 0; i < net->GetPointCount() && !full; ++i) {
-        const int s = net->GetPointPadStack(i);
-        if (s < 0 || !table.IsShapePad(s)) continue;
-        const std::string name = table.GetPadStackName(s);
-        const int copy = table.AppendCopy(*table.GetPadStack(s));
-        full = copy < 0;
-        if (full) break;
-        table.MakeUniqueName(copy, name);
-        table.SetGeneralPad(copy);
-        m_pNets->ReplaceViaPadStack(s, copy);
-      }
-    }
-  }
-
-  // Usage by name.
-  for (int s = 0; s < table.GetCount(); ++s) {
-    const std::string name = table.GetPadStackName(s);
-    if (MakeUpper1252(name).starts_with("VIA")) {
-      if (table.IsShapePad(s)) {
-        Shell::Get().MessageBox(LoadResString(kIdsViaInShape), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
-      } else {
-        table.SetVia(s);
-      }
-    } else if (!table.IsShapePad(s)) {
-      if (name == CPadStackArray::kDummyName) {
-        table.SetShapePad(s);
-      } else {
-        table.SetGeneralPad(s);
-      }
-    }
-  }
-
-  // A default of every usage.
-  struct Usage {
-    int usage;
-    bool (CPadStackArray::*is)(int) const;
-  };
-  for (const Usage& u : {Usage{CPadStack::kUsageGeneral, &CPadStackArray::IsGeneralPad},
-                         Usage{CPadStack::kUsageShape, &CPadStackArray::IsShapePad},
-                         Usage{CPadStack::kUsageVia, &CPadStackArray::IsVia}}) {
-    if ((table.*u.is)(table.GetDefaultPadStack(u.usage))) continue;
-    int first = -1;
-    for (int s = 0; s < table.GetCount() && first < 0; ++s) {
-      if ((table.*u.is)(s)) first = s;
-    }
-    if (first < 0) {
-      const bool via = u.usage == CPadStack::kUsageVia;
-      const double half = via ? 0.5 : 0.8;
-      const std::string name = via ? "VIA D=1.00 H=0.60" : "CIR D=1.60 H=0.80";
-      first = table.AddPadStack(name, 1, CPadStackArray::RectFromMm(-half, -half, half, half),
-                                MmToUnits(via ? 0.6 : 0.8), 0, u.usage, CPadStack::kTypeBitsTht);
-      if (first < 0) continue;
-      // General and shape defaults made together would share the name.
-      table.MakeUniqueName(first, name);
-    }
-    table.SetDefaultPadStack(u.usage, first);
-  }
-}
+void CKyraxDoc::CheckCachePadStacks(CShapeLib& lib) { CheckPadStacks(*this, lib, {}); }

@@ -10,8 +10,13 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/PadStackArray.h"
+#include "model/Shape.h"
+#include "model/ShapeLib.h"
+#include "nets/NetArray.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
@@ -77,9 +82,24 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
     }
   }
 
-  // The drawing clean-up of a save, taken before writing so that file and memory agree; never
-  // while a tool holds vertex indexes of an edit in progress.
-  if (m_nEditState == 1) m_pLines->OptimizeDrawing(shiftHeld);
+  // The clean-up a read makes, taken before writing so that file and memory agree and the design
+  // opens again as it is now; never while a tool holds indexes of an edit in progress.
+  if (m_nEditState == 1) {
+    m_pLines->TidyPensAsRead();
+    m_pLines->OptimizeDrawing(shiftHeld);
+    m_pNets->TidyAsRead();
+    // The boxes are stored; reading computes them afresh.
+    m_pNets->CalcBoundingBoxes();
+    m_pOutputJobs->TidyAsRead();
+    m_pDisplaySets->TidyAsRead();
+    // The padstack table as reading leaves it: with the marker padstack and a default of every
+    // usage. A shape-edit document writes the edited library instead.
+    if (!m_bShapeEdit) {
+      m_pCacheLib->GetPadStacks().EnsureDummy();
+      CheckCachePadStacks(*m_pCacheLib);
+      for (int s = 0; s < m_pCacheLib->GetShapeCount(); ++s) m_pCacheLib->GetShape(s)->RemoveTrailingMoves();
+    }
+  }
 
   std::string error;
   if (!WriteFileAtomically(CDir::NativePath(path), StoreDesignForFile(), &error)) {

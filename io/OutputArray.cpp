@@ -210,3 +210,9 @@ void COutputArray::Serialize(Archive& ar, int loadedVersion, IPrinterQuery& prin
   }
   m_loadRepairs = std::move(repairs);
 }
+
+void COutputArray::TidyAsRead() {
+  for (const auto& job : m_aJobs) {
+    for (const auto& rec : job->m_aRecords) rec->ConvertOldTextBits();
+  }
+}

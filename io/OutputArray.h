@@ -40,6 +40,9 @@ class COutputArray {
   // What the last load repaired, one text per kind of fault; empty when it was sound. The document
   // shows them in one message.
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+  // What loading makes of the records (their text bits), done before a save so that the list
+  // opens again as it was saved.
+  void TidyAsRead();
 
   // Current job 0; deletes every job.
   void RemoveAll();

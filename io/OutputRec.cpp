@@ -82,15 +82,17 @@ void COutputRec::Serialize(Archive& ar) {
     repairs.compTextKind = true;
   }
   m_loadRepairs = repairs;
+  ConvertOldTextBits();
+}
 
+void COutputRec::ConvertOldTextBits() {
   // Records stored before the separate text bits existed show the text of their kind.
-  if (!GetTextBitsValid()) {
-    switch (GetCompTextType()) {
-      case kTextReference: SetShowReference(true); break;
-      case kTextType: SetShowType(true); break;
-      case kTextShape: SetShowShape(true); break;
-      default: break;
-    }
+  if (GetTextBitsValid()) return;
+  switch (GetCompTextType()) {
+    case kTextReference: SetShowReference(true); break;
+    case kTextType: SetShowType(true); break;
+    case kTextShape: SetShowShape(true); break;
+    default: break;
   }
 }
 

@@ -49,6 +49,9 @@ class COutputRec : public ArchiveObject {
   // before the separate text bits existed gets them from its text kind.
   void Serialize(Archive& ar) override;
   const LoadRepairs& GetLoadRepairs() const { return m_loadRepairs; }
+  // What loading does to a record without valid text bits: the bit of its text kind is set, and
+  // with it the valid bit; a record without a text kind stays as it is.
+  void ConvertOldTextBits();
 
   void SetDefaults();
   // Defaults, then Output, Name, Suffix, Colour, Options and the slots; the work layer stays 1.

@@ -121,6 +121,12 @@ class CDrawRecArray {
   // Unique widths in ascending order after entry 0, vertices renumbered; a table without a
   // drawing pen gets 0.2 mm; the current pen is brought into 1..last.
   void OptimizePens();
+  // The pen tidy-up of a read, on the drawing in memory before it is saved: widths rounded to
+  // their text, then OptimizePens, so that the file opens again as it was saved.
+  void TidyPensAsRead() {
+    RoundPenWidths();
+    OptimizePens();
+  }
   // As OptimizePens without pen `pen`: its vertices take a pen of the same width when there is
   // one, else become moves. A table left without a drawing pen gets 0.3 mm.
   void DeletePen(int pen);

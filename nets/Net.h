@@ -188,6 +188,9 @@ class CNet : public ArchiveObject {
   void DeletePen(int pen);
   void SortPenTable();
   void OptimizePenTable(bool removeUnused);
+  // The tidy-up of a read: widths used by no track point dropped, but the current one, whose width
+  // the current pen keeps; equal widths merged, sorted. A net without tracks keeps its width.
+  void OptimizeReadPenTable() { CompactPenTable(); }
 
   // --- Rules and attributes ---
   const std::string& GetName() const { return m_name; }

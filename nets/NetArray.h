@@ -68,6 +68,10 @@ class CNetArray {
   // Every width of nets 1 and up joins net 0's table (at most 14 widths; message 408 once when
   // it is full), which is then sorted.
   void CollectPensInNet0();
+  // What a read makes of the nets, done on the design in memory before it is saved, so that it
+  // opens again as it was saved: tracks cleaned up, pen widths rounded to their text, pen tables
+  // tidied and gathered in net 0, net 0 named "0".
+  void TidyAsRead();
 
   // --- Nets and names ---
   int GetSize() const { return static_cast<int>(m_nets.size()); }
@@ -345,6 +349,8 @@ class CNetArray {
   int TestPadPlacement(int x, int y, int padStack, int rotation, bool isVia, bool drcActive);
 
  private:
+  // The pen tidy-up of a read: widths rounded, tables tidied and gathered in net 0, net 0 "0".
+  void TidyPens();
   // BuildSubNets for each net 1 and up whose sub-nets are out of date; the number numbered.
   int NumberStaleSubNets();
   // The error list's duplicate check: the two positions of a record, in a fixed order, so that a

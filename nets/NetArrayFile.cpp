@@ -41,14 +41,28 @@ void CNetArray::Serialize(Archive& ar, int32_t version) {
 
   // Old lengths are converted before pen widths are rounded, so no width is rounded twice.
   if (version < kDesignVersionUnits) ConvertOldUnits();
+  TidyPens();
+
+  CNet::ShowLoadRepairs(repairs);
+}
+
+void CNetArray::TidyPens() {
   // Designs use few widths: each is rounded through its text once.
   std::unordered_map<uint32_t, uint32_t> rounded;
   for (const auto& net : m_nets) net->RoundPenWidthsToText(rounded);
-  for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizePenTable(true);
+  for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizeReadPenTable();
   CollectPensInNet0();
   m_nets.front()->SetName("0");
+}
 
-  CNet::ShowLoadRepairs(repairs);
+void CNetArray::TidyAsRead() {
+  // Not while a tool edits a track: the clean-up renumbers points.
+  m_selCount = 0;
+  for (const auto& net : m_nets) {
+    net->CleanUpTracks();
+    m_selCount += net->GetSelectedCount();
+  }
+  TidyPens();
 }
 
 void CNetArray::ConvertOldUnits() {
@@ -73,6 +87,8 @@ void CNetArray::ConvertOldUnits() {
 void CNetArray::CollectPensInNet0() {
   if (m_nets.empty()) return;
   CNet& net0 = *m_nets.front();
+  // The standard width the user chose stays chosen while the table is sorted.
+  const int curWidth = net0.GetCurPen() >= 1 ? net0.GetCurPenWidth() : -1;
   bool warned = false;
   for (size_t i = 1; i < m_nets.size(); ++i) {
     const CNet& net = *m_nets[i];
@@ -95,4 +111,6 @@ void CNetArray::CollectPensInNet0() {
     }
   }
   net0.OptimizePenTable(false);
+  const int curPen = curWidth > 0 ? net0.FindPen(curWidth) : -1;
+  if (curPen >= 1) net0.SetCurPen(curPen);
 }

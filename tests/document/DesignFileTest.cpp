@@ -693,29 +693,47 @@ PadStackTable TakePadStackTable(const CKyraxDoc& d) {
 TEST_F(DesignFileTest, ReadStoreReadLeavesThePadstackTableAsTheFirstReadLeftIt) {
   const struct {
     const char* name;
-    bool viaDefaultIsAlsoShapePad;
+    int dummyFlags;  // 0: "Dummy" stays the shape pad it is; else its usage, and it is the default via
+    bool repairedGetTheDefaultVia;
   } cases[] = {
-      {"the default via is a via", false},
+      {"the default via is a via", 0, true},
       // A shape pad under a pad point gets a padstack of its own: the repaired points too.
-      {"the default via is also marked a shape pad", true},
+      {"the default via is also marked a shape pad", CPadStack::kUsageShape | CPadStack::kUsageVia, false},
+      // Reading makes the marker a shape pad and chooses another default via.
+      {"the default via is the marker stored as a via", CPadStack::kUsageVia, true},
+      {"the default via is the marker stored as a general pad", CPadStack::kUsageGeneral, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = MakeFullDesign();
     CPadStackArray& ps = doc->m_pCacheLib->GetPadStacks();
-    if (c.viaDefaultIsAlsoShapePad) {
-      const int dummy = ps.FindPadStack(CPadStackArray::kDummyName);
-      ASSERT_GE(dummy, 0);
-      ps.GetPadStack(dummy)->SetFlags(CPadStack::kUsageShape | CPadStack::kUsageVia);
+    const int dummy = ps.FindPadStack(CPadStackArray::kDummyName);
+    ASSERT_GE(dummy, 0);
+    if (c.dummyFlags != 0) {
+      ps.GetPadStack(dummy)->SetFlags(c.dummyFlags);
       ps.SetDefaultPadStack(CPadStack::kUsageVia, dummy);
+      // A via of the design on it as well.
+      doc->m_pNets->GetNet(1)->AddVia(2500000, 3000000, dummy, 0, false);
     }
     doc->m_pNets->GetNet(0)->AddVia(100, 100, 300, 0, false);  // past the padstack table
     doc->m_pNets->GetNet(0)->AddVia(200, 100, ps.GetCount(), 0, false);  // just past it
 
     auto first = Load(doc->StoreDesign());
     const PadStackTable read = TakePadStackTable(*first);
-    for (int s : {read.padPoints.end()[-2], read.padPoints.end()[-1]}) {
-      EXPECT_FALSE(first->GetPadStacks().IsShapePad(s)) << s;
+    const CPadStackArray& table = first->GetPadStacks();
+    for (int n = 0; n < first->m_pNets->GetSize(); ++n) {
+      const CNet& net = *first->m_pNets->GetNet(n);
+      for (int i = 0; i < net.GetPointCount(); ++i) {
+        const int s = net.GetPointPadStack(i);
+        if (s < 0) continue;
+        EXPECT_FALSE(table.IsShapePad(s)) << "net " << n << " point " << i << " on " << s;
+      }
+    }
+    const int defaultVia = table.GetDefaultPadStack(CPadStack::kUsageVia);
+    EXPECT_TRUE(table.IsVia(defaultVia));
+    if (c.repairedGetTheDefaultVia) {
+      EXPECT_EQ(read.padPoints.end()[-2], defaultVia);
+      EXPECT_EQ(read.padPoints.end()[-1], defaultVia);
     }
     shell.messages.clear();
     auto second = Load(first->StoreDesign());

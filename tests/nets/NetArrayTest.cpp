@@ -539,6 +539,62 @@ TEST(NetArrayFileTest, LoadNamesNetZeroAndGathersThePens) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
+// The user's track width of a net is what the Netlist Table shows; reading the net back keeps it
+// while the table is tidied.
+TEST(NetArrayFileTest, LoadKeepsEveryNetsCurrentWidth) {
+  const struct {
+    const char* name;
+    std::vector<uint32_t> pens;
+    int32_t curPen;
+    bool track;  // a track of pen 1
+    std::vector<int> pensRead;
+    int widthRead;
+  } cases[] = {
+      {"a net without copper", {0, 20000}, 1, false, {0, 20000}, 20000},
+      {"an unused current width beside a used one", {0, 20000, 30000, 40000}, 2, true, {0, 20000, 30000}, 30000},
+      {"the current width sorted to another pen", {0, 50000, 20000}, 2, true, {0, 20000, 50000}, 20000},
+      {"the current width twice", {0, 50000, 20000, 20000}, 3, true, {0, 20000, 50000}, 20000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedShell shell;
+    ShellScope scope(shell);
+    std::vector<SectionWriter::Net> nets = SoundNets();
+    SectionWriter::Net& gnd = nets[1];
+    gnd.pens = c.pens;
+    gnd.curPen = c.curPen;
+    gnd.cursor = 0;
+    gnd.selTracks = 0;
+    gnd.points.clear();
+    if (c.track) gnd.points = {{0, Track(0, 1), 0, 0, 0, 1, 0}, {0, Track(1, 1), 0, 100000, 0, 1, 0}};
+    CNetArray list;
+    Load(list, SectionWriter::Section(nets));
+    const CNet& read = *list.GetNet(1);
+    EXPECT_EQ(Pens(read), c.pensRead);
+    EXPECT_EQ(read.GetCurPenWidth(), c.widthRead);
+    if (c.track) {
+      EXPECT_EQ(read.GetPointPenWidth(1), static_cast<int>(c.pens[1]));
+    }
+    // Read again, nothing changes.
+    CNetArray again;
+    Load(again, Store(list));
+    EXPECT_EQ(Store(again), Store(list));
+    EXPECT_TRUE(shell.messages.empty());
+  }
+}
+
+TEST(NetArrayFileTest, LoadKeepsNetZerosCurrentStandardWidthWhenSorting) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  std::vector<SectionWriter::Net> nets = SoundNets();
+  nets[0].pens = {0, 20000, 30000, 15000};  // a width added last
+  nets[0].curPen = 3;
+  CNetArray list;
+  Load(list, SectionWriter::Section(nets));
+  EXPECT_EQ(Pens(*list.GetNet(0)), std::vector<int>({0, 15000, 20000, 30000}));
+  EXPECT_EQ(list.GetNet(0)->GetCurPenWidth(), 15000);
+}
+
 TEST(NetArrayFileTest, OldDesignsAreConvertedFromTheOldUnit) {
   std::vector<SectionWriter::Net> nets = SoundNets();
   nets[2].minWidth = 51200;  // 0.2 in of the old unit's 1/256000 inch

@@ -235,8 +235,9 @@ TEST_F(DosImportNetsTest, DrawingsComeOutAsWhenEveryRecordNumberedItsNet) {
 
     ASSERT_GT(doc->GetNetList().GetNet(0)->GetPointCount(), 100);
     EXPECT_EQ(doc->m_strStatus, before->m_strStatus);
-    EXPECT_EQ(Saved(*doc, "new.PCB"), Saved(*before, "old.PCB"));
+    // Before the save, whose clean-up of the copper leaves the nets to be numbered again.
     ExpectNetsNumbered(*doc);
+    EXPECT_EQ(Saved(*doc, "new.PCB"), Saved(*before, "old.PCB"));
   }
 }
 
@@ -256,8 +257,9 @@ TEST_F(DosImportNetsTest, ProjectsComeOutAsWhenEveryRecordNumberedItsNet) {
 
     ASSERT_EQ(doc->GetComponentArray().GetSize(), 6);
     EXPECT_EQ(doc->m_strStatus, before->m_strStatus);
-    EXPECT_EQ(Saved(*doc, "new.PCB"), Saved(*before, "old.PCB"));
+    // Before the save, whose clean-up of the copper leaves the nets to be numbered again.
     ExpectNetsNumbered(*doc);
+    EXPECT_EQ(Saved(*doc, "new.PCB"), Saved(*before, "old.PCB"));
     // The design is joined up somewhere: the numbering has pins and copper to work on.
     int joined = 0;
     for (int n = 1; n < doc->GetNetList().GetSize(); ++n) {

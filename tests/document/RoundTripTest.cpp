@@ -1,0 +1,260 @@
+// A design saved, opened and saved again: the second file is the first, byte for byte, and the
+// reopened design shows the user what the saved one showed. Designs made by New PCB Design, by a
+// netlist load and by the editing tools, each saved as the program saves it.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DocFixture.h"
+#include "core/Units.h"
+#include "dialogs/NetlistTable.h"
+#include "dialogs/NewDesign.h"
+#include "io/OutputArray.h"
+#include "io/netlist/ImportNetlist.h"
+#include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
+#include "model/KyraxText.h"
+#include "model/PadStackArray.h"
+#include "model/Pour.h"
+#include "model/ShapeLib.h"
+#include "model/ShapeLibArray.h"
+#include "model/TextArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+
+namespace round_trip_test {
+
+namespace fs = std::filesystem;
+constexpr int kMm = 100000;
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// New PCB Design answered: a 60 x 40 mm board in millimetres, the template given (none when
+// empty), no netlist.
+class NewDesignAnswers : public NewDesignDialog {
+ public:
+  std::string folder;
+  std::string templatePath;
+  bool Run(CKyraxDoc& doc) override {
+    CNewProjectDlg dlg(doc);
+    dlg.OnInitDialog(folder, templatePath, folder);
+    dlg.m_name = "BOARD";
+    dlg.OnKillFocusName();
+    dlg.m_sizeFromTemplate = 0;
+    dlg.m_units = 1;
+    dlg.m_sizeX = "60";
+    dlg.m_sizeY = "40";
+    NewDesignUi ui;
+    ui.askYesNo = [](const std::string&) { return true; };
+    ui.askOkCancel = [](const std::string&) { return true; };
+    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
+    return dlg.OnOK(ui);
+  }
+};
+
+// What the user reads of the nets' widths: each net's name, current width and rules in the
+// Netlist Table, and the width drop list of each.
+std::vector<std::string> NetWidths(CKyraxDoc& doc) {
+  CNetlistTable table(doc);
+  std::vector<std::string> rows;
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
+    std::vector<std::string> cells;
+    const std::string line = table.BuildRowLine(n) + ",";
+    for (size_t from = 0, comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      cells.push_back(line.substr(from, comma - from));
+    // Net 0 is named "0" by every read, and so by every save.
+    std::string row = n == 0 ? "net 0" : cells.at(CNetlistTable::kColName);
+    for (int col = CNetlistTable::kColCurrentWidth; col <= CNetlistTable::kColMinSpace; ++col) row += "," + cells.at(col);
+    // Which widths the drop list offers; saving may sort it and merge a width listed twice.
+    std::vector<std::string> choices = table.WidthChoices(n);
+    std::sort(choices.begin(), choices.end());
+    choices.erase(std::unique(choices.begin(), choices.end()), choices.end());
+    row += " |";
+    for (const std::string& w : choices) row += " " + w;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The whole row of every net, counts included, with the connections still to route worked out.
+std::vector<std::string> NetRows(CKyraxDoc& doc) {
+  doc.m_pNets->RebuildConnections();
+  doc.m_pNets->BuildToDoList();
+  CNetlistTable table(doc);
+  std::vector<std::string> rows;
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) rows.push_back(table.BuildRowLine(n));
+  return rows;
+}
+
+class RoundTripTest : public DocTestBase {
+ public:
+  RoundTripTest() { env.newDesignDialog = &newDesign; }
+
+  // File/New: the dialog writes the new design at once.
+  std::unique_ptr<CKyraxDoc> NewDesign() {
+    newDesign.folder = TestDir().string();
+    auto doc = MakeDoc();
+    EXPECT_TRUE(doc->OnNewDocument());
+    return doc;
+  }
+
+  // Netlist/Load of a netlist of four parts of the starter library, each part then moved onto
+  // the board, and a plane over the board on the top side.
+  void LoadNetlistPlacePartsAddPlane(CKyraxDoc& doc) {
+    CShapeLibArray libs;
+    ASSERT_TRUE(libs.LoadFile(std::string(KYRAX_SOURCE_DATA_DIR) + "/Kyrax.SHP"));
+    const fs::path netlist = TestDir() / "BOARD.NET";
+    WriteText(netlist,
+              "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n[\nU3\nDIP-14\n7400\n]\n[\nU4\nDIP-16\n4017\n]\n"
+              "(\nVCC\nU1-8\nU2-8\nU3-14\nU4-16\n)\n(\nGND\nU1-1\nU2-1\nU3-7\nU4-8\n)\n(\nOUT\nU1-3\nU2-2\nU4-14\n)\n");
+    CImportNetlist import(&libs);
+    ASSERT_TRUE(import.Load(&doc, netlist.string()));
+    CComponentArray& comps = *doc.m_pComponents;
+    ASSERT_EQ(comps.GetSize(), 4);
+    for (int n = 0; n < comps.GetSize(); ++n) comps.SetPos(n, (10 + 12 * n) * kMm, 20 * kMm);
+    comps.UpdateAllRects();
+    comps.RebuildNetPins();
+    doc.SetCurLayer(1);
+    doc.m_rcBand = CRect(2 * kMm, 2 * kMm, 58 * kMm, 38 * kMm);
+    doc.AddPlaneRect();
+    ASSERT_EQ(doc.m_pPlanes.size(), 1u);
+  }
+
+  NewDesignAnswers newDesign;
+};
+
+struct Case {
+  const char* name;
+  const char* shippedTemplate;  // of New PCB Design; null: none
+  // Edits the new design; empty: New PCB Design alone, whose file the dialog wrote.
+  std::function<void(RoundTripTest&, CKyraxDoc&)> edit;
+};
+
+TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
+  const Case cases[] = {
+      {"New PCB Design", nullptr, {}},
+      {"New PCB Design from a shipped template", "Template1.PCB", {}},
+      {"netlist load, parts placed, a plane", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) { t.LoadNetlistPlacePartsAddPlane(doc); }},
+      {"tracks, a via, a free pad, a text, lines and a plane", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         CNetArray& nets = *doc.m_pNets;
+         CNet& a = *nets.GetNet(nets.AddNet("A"));
+         a.SetCurPenWidth(40000);
+         a.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
+         a.AddTrackPoint(15 * kMm, 5 * kMm, 1, a.GetCurPen());
+         a.AddTrackPoint(15 * kMm, 15 * kMm, 1, a.GetCurPen());
+         const CPadStackArray& padStacks = doc.GetPadStacks();
+         a.AddVia(15 * kMm, 15 * kMm, padStacks.GetDefaultPadStack(CPadStack::kUsageVia), 0, false);
+         nets.GetNet(0)->AddVia(30 * kMm, 30 * kMm, padStacks.GetDefaultPadStack(CPadStack::kUsageGeneral), 90000,
+                                false);
+         nets.AddNet("B");  // no copper: its width is the rule's
+         CKyraxText text;
+         text.SetText("REV 1");
+         text.SetPos(CPoint(40 * kMm, 5 * kMm));
+         text.SetLayer(21);
+         doc.m_pTexts->AddText(&text);
+         const int pen = doc.m_pLines->AddPenWidth(25000);
+         doc.m_pLines->StartPolyline(1 * kMm, 1 * kMm, 59 * kMm, 1 * kMm, 21, pen, 0);
+         doc.m_pLines->AddPoint(59 * kMm, 39 * kMm, 21, pen, 0);
+         doc.SetCurLayer(2);
+         doc.m_rcBand = CRect(2 * kMm, 2 * kMm, 30 * kMm, 30 * kMm);
+         doc.AddPlaneRect();
+         // Saved with nothing selected (the new text and plane were): a read deselects.
+         doc.m_pTexts->SelectAll(false);
+       }},
+      // The Pens dialog's Change to a width the net has already.
+      {"duplicate pens", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         CNet& a = *doc.m_pNets->GetNet(doc.m_pNets->AddNet("A"));
+         a.SetCurPenWidth(30000);
+         a.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
+         a.AddTrackPoint(15 * kMm, 5 * kMm, 1, 1);
+         a.AddTrackPoint(15 * kMm, 15 * kMm, 1, 2);
+         doc.m_pNets->ReplacePenWidth(30000, 20000);
+         const int pen = doc.m_pLines->AddPenWidth(30000);
+         doc.m_pLines->StartPolyline(1 * kMm, 1 * kMm, 59 * kMm, 1 * kMm, 21, pen, 0);
+         std::vector<uint32_t> pens = doc.m_pLines->GetPens();
+         pens[static_cast<size_t>(pen)] = 20000;
+         doc.m_pLines->SetPens(pens);
+       }},
+      // A track deleted: its width stays in the table unused, the current width another one.
+      {"unused pen table", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         CNet& a = *doc.m_pNets->GetNet(doc.m_pNets->AddNet("A"));
+         a.SetCurPenWidth(50000);
+         a.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
+         a.AddTrackPoint(15 * kMm, 5 * kMm, 1, a.GetCurPen());
+         a.DeletePoint(1);
+         a.DeletePoint(0);
+         a.SetCurPenWidth(30000);
+         CNet& b = *doc.m_pNets->GetNet(doc.m_pNets->AddNet("B"));
+         b.SetCurPenWidth(60000);
+         b.AddTrackPoint(5 * kMm, 8 * kMm, 1, 0);
+         b.AddTrackPoint(15 * kMm, 8 * kMm, 1, b.GetCurPen());
+         b.SetCurPenWidth(20000);
+       }},
+      // A click twice on the same spot while drawing.
+      {"repeated points", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         CNet& a = *doc.m_pNets->GetNet(doc.m_pNets->AddNet("A"));
+         a.AddTrackPoint(5 * kMm, 5 * kMm, 1, 0);
+         a.AddTrackPoint(15 * kMm, 5 * kMm, 1, 1);
+         a.AddTrackPoint(15 * kMm, 5 * kMm, 1, 1);
+         a.AddTrackPoint(15 * kMm, 15 * kMm, 1, 1);
+         doc.m_pLines->StartPolyline(1 * kMm, 1 * kMm, 59 * kMm, 1 * kMm, 21, 1, 0);
+         doc.m_pLines->AddPoint(59 * kMm, 1 * kMm, 21, 1, 0);
+         doc.m_pLines->AddPoint(59 * kMm, 39 * kMm, 21, 1, 0);
+       }},
+      {"net 0 renamed", nullptr, [](RoundTripTest&, CKyraxDoc& doc) { doc.m_pNets->GetNet(0)->SetName("  "); }},
+      // A standard width added last, so out of order, and chosen.
+      {"net 0 current width added last", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         CNet& zero = *doc.m_pNets->GetNet(0);
+         zero.SetCurPen(zero.FindOrAddPen(15000));
+       }},
+      // View/Component Text/Reference on the current display set.
+      {"display set shows references", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) { doc.m_pDisplaySets->GetCurRecord()->SetCompTextType(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.messages.clear();
+    newDesign.templatePath =
+        c.shippedTemplate ? std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/" + c.shippedTemplate : "";
+    auto doc = NewDesign();
+    const fs::path first = doc->GetPathName();
+    std::vector<std::string> widths = NetWidths(*doc);
+    if (c.edit) {
+      c.edit(*this, *doc);
+      if (HasFatalFailure()) return;
+      widths = NetWidths(*doc);
+      ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+    }
+    // Saving may tidy the copper (a repeated point goes), never a width.
+    EXPECT_EQ(NetWidths(*doc), widths);
+    const std::vector<std::string> rows = NetRows(*doc);
+
+    auto reopened = MakeDoc();
+    ASSERT_TRUE(reopened->OnOpenDocument(first.string()));
+    EXPECT_EQ(NetWidths(*reopened), widths);
+    EXPECT_EQ(NetRows(*reopened), rows);
+    const fs::path second = TestDir() / (std::string(c.name) + ".PCB");
+    ASSERT_TRUE(reopened->OnSaveDocument(second.string()));
+    const std::vector<uint8_t> a = ReadBytes(first);
+    const std::vector<uint8_t> b = ReadBytes(second);
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << "first difference at byte " << (diff.first - a.begin()) << " of " << a.size() << " and "
+                        << b.size();
+    if (a != b) fs::copy_file(first, TestDir() / (std::string(c.name) + " as saved.PCB"));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace round_trip_test
