@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ShownText.h"
+
 namespace {
 
 // One C locale for the whole process, made on first use and never freed: the thread locale is
@@ -184,6 +186,24 @@ constexpr std::array<unsigned char, 128> kOem437 = {
 };
 
 }  // namespace
+
+std::string MixedTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t u;
+    size_t run = 0;
+    if (static_cast<unsigned char>(text[i]) >= 0x80 && DecodeUtf8(text, i, &u, &run)) {
+      out.append(text.substr(i, run));
+      i += run;
+    } else {
+      out += Cp1252ToUtf8(text.substr(i, 1));
+      ++i;
+    }
+  }
+  return out;
+}
 
 std::string StrFormatV(const char* fmt, va_list args) {
   CLocaleScope scope;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "ScriptedNewDesign.h"
 #include "core/Units.h"
 #include "dialogs/NetlistTable.h"
 #include "dialogs/NewDesign.h"
@@ -33,30 +34,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// New PCB Design answered: a 60 x 40 mm board in millimetres, the template given (none when
-// empty), no netlist.
-class NewDesignAnswers : public NewDesignDialog {
- public:
-  std::string folder;
-  std::string templatePath;
-  bool Run(CKyraxDoc& doc) override {
-    CNewProjectDlg dlg(doc);
-    dlg.OnInitDialog(folder, templatePath, folder);
-    dlg.m_name = "BOARD";
-    dlg.OnKillFocusName();
-    dlg.m_sizeFromTemplate = 0;
-    dlg.m_units = 1;
-    dlg.m_sizeX = "60";
-    dlg.m_sizeY = "40";
-    NewDesignUi ui;
-    ui.askYesNo = [](const std::string&) { return true; };
-    ui.askOkCancel = [](const std::string&) { return true; };
-    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
-    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
-    return dlg.OnOK(ui);
-  }
-};
 
 // What the user reads of the nets' widths: each net's name, current width and rules in the
 // Netlist Table, and the width drop list of each.
@@ -94,11 +71,14 @@ std::vector<std::string> NetRows(CKyraxDoc& doc) {
 
 class RoundTripTest : public DocTestBase {
  public:
-  RoundTripTest() { env.newDesignDialog = &newDesign; }
+  RoundTripTest() {
+    newDesign.name_ = "BOARD";
+    env.newDesignDialog = &newDesign;
+  }
 
   // File/New: the dialog writes the new design at once.
   std::unique_ptr<CKyraxDoc> NewDesign() {
-    newDesign.folder = TestDir().string();
+    newDesign.folder_ = TestDir().string();
     auto doc = MakeDoc();
     EXPECT_TRUE(doc->OnNewDocument());
     return doc;
@@ -126,7 +106,7 @@ class RoundTripTest : public DocTestBase {
     ASSERT_EQ(doc.m_pPlanes.size(), 1u);
   }
 
-  NewDesignAnswers newDesign;
+  ScriptedNewDesign newDesign;
 };
 
 struct Case {
@@ -226,7 +206,7 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shell.messages.clear();
-    newDesign.templatePath =
+    newDesign.template_ =
         c.shippedTemplate ? std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/" + c.shippedTemplate : "";
     auto doc = NewDesign();
     const fs::path first = doc->GetPathName();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GuiTestUtil.h"
+#include "ScriptedNewDesign.h"
 #include "ShapeOutline.h"
 #include "TempDir.h"
 #include "core/CommandIds.h"
@@ -27,29 +28,6 @@
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
-
-// "New PCB Design" answered through its own model: a 60 x 40 mm board of the given name in the folder.
-class ScriptedNewDesign : public NewDesignDialog {
- public:
-  std::string folder_;
-  std::string name_ = "E2E";
-  bool Run(CKyraxDoc& doc) override {
-    CNewProjectDlg dlg(doc);
-    dlg.OnInitDialog(folder_, "", folder_);
-    dlg.m_name = name_;
-    dlg.OnKillFocusName();
-    dlg.m_sizeFromTemplate = 0;
-    dlg.m_units = 1;
-    dlg.m_sizeX = "60";
-    dlg.m_sizeY = "40";
-    NewDesignUi ui;
-    ui.askYesNo = [](const std::string&) { return true; };
-    ui.askOkCancel = [](const std::string&) { return true; };
-    ui.report = [](const std::string& m) { ADD_FAILURE() << m; };
-    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return false; };
-    return dlg.OnOK(ui);
-  }
-};
 
 // The shape browser answered: it picks a DIP-8 from the starter library's through-hole
 // parts, under the next reference.
