@@ -156,18 +156,7 @@ class EveryDialogTest : public FrameFixture {
   }
 
   std::vector<unsigned> MenuCommands() {
-    std::vector<unsigned> ids;
-    std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
-      for (const wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSubMenu()) walk(item->GetSubMenu());
-        if (item->IsSeparator() || item->IsSubMenu() || item->GetId() < 0 || item->GetId() >= 0x7000) continue;
-        const unsigned id = CommandOfWxId(item->GetId());
-        if (!kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16)) ids.push_back(id);
-      }
-    };
-    if (const wxMenuBar* bar = frame_->GetMenuBar())
-      for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
-    return ids;
+    return MenuBarCommands(frame_->GetMenuBar(), [](unsigned id) { return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16); });
   }
 };
 

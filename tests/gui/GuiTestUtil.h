@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/stopwatch.h>
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ui/WxIds.h"
 
 // Runs the event loop until done() holds or the time limit passes; true when done() held.
 // Waits for events, never sleeps: the limit only guards against a window that never appears.
@@ -28,6 +31,22 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
     loop.ProcessIdle();
   }
   return true;
+}
+
+// The program's commands in a menu bar, submenus walked, in menu order; keep() chooses among them.
+inline std::vector<unsigned> MenuBarCommands(const wxMenuBar* bar, const std::function<bool(unsigned)>& keep) {
+  std::vector<unsigned> ids;
+  std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSubMenu()) walk(item->GetSubMenu());
+      if (item->IsSeparator() || item->IsSubMenu() || item->GetId() < 0 || item->GetId() >= 0x7000) continue;
+      const unsigned id = CommandOfWxId(item->GetId());
+      if (keep(id)) ids.push_back(id);
+    }
+  };
+  if (bar)
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+  return ids;
 }
 
 // An item chosen in a list, choice or combo box as a click chooses it: the control changes its selection and
