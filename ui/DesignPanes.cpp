@@ -139,7 +139,8 @@ void CBottomViewWindow::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
   if (!doc_.m_bShowBottomPane) return;
   if (model_.GetMode() == 1) {
     const auto cells = model_.GetRow(static_cast<int>(n));
-    if (!cells.empty()) dc.DrawText(ToWx(cells[0]), rect.x + 2, rect.y);
+    // Message lines name the files they read, in the file system's UTF-8 among the program's words.
+    if (!cells.empty()) dc.DrawText(ShownTextToWx(cells[0]), rect.x + 2, rect.y);
     return;
   }
   const std::vector<std::string> cells =
