@@ -190,7 +190,7 @@ class CNet : public ArchiveObject {
   void OptimizePenTable(bool removeUnused);
   // The tidy-up of a read: widths used by no track point dropped, but the current one, whose width
   // the current pen keeps; equal widths merged, sorted. A net without tracks keeps its width.
-  void OptimizeReadPenTable() { CompactPenTable(); }
+  void CompactPenTable();
 
   // --- Rules and attributes ---
   const std::string& GetName() const { return m_name; }
@@ -433,8 +433,6 @@ class CNet : public ArchiveObject {
   }
   // Rebuilds the pen table keeping the pens flagged; see DeletePen, SortPenTable, OptimizePenTable.
   void RebuildPenTable(const std::vector<bool>& retain);
-  // Drops unused pens but keeps the current one, whose width the current pen follows.
-  void CompactPenTable();
   // Load validation, on the records just read (NetFile.cpp).
   void RepairLoaded(std::vector<uint32_t>& pens, int32_t& curPen, std::vector<NetRec>& points);
 

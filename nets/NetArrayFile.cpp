@@ -50,7 +50,7 @@ void CNetArray::TidyPens() {
   // Designs use few widths: each is rounded through its text once.
   std::unordered_map<uint32_t, uint32_t> rounded;
   for (const auto& net : m_nets) net->RoundPenWidthsToText(rounded);
-  for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->OptimizeReadPenTable();
+  for (int i = 1; i < GetSize(); ++i) m_nets[static_cast<size_t>(i)]->CompactPenTable();
   CollectPensInNet0();
   m_nets.front()->SetName("0");
 }

@@ -106,6 +106,14 @@ class KyraxViewTest : public DocTestBase {
   }
   // The design's path in the test folder (backups go next to it or into a folder of their own).
   void MoveDesignToTestDir() { doc->SetPathName((TestDir() / "amp.PCB").string(), false); }
+  // The design, without planes, in the test folder and linked to a netlist newer than its time stamp.
+  void LinkANewerNetlist() {
+    MoveDesignToTestDir();
+    doc->m_pPlanes.clear();
+    WriteText(TestDir() / "amp.net", "netlist");
+    doc->m_strNetlistPath = (TestDir() / "amp.net").string();
+    doc->m_timeNetlist = 0;
+  }
   // With the tooltip on, zooms onto the first pin of the design and puts the mouse on it; the pin's pixel.
   CPoint MouseOnAPinWithTheTooltipOn() {
     doc->SetTooltipAtCursor(true);
@@ -569,11 +577,7 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
 }
 
 TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
-  MoveDesignToTestDir();
-  doc->m_pPlanes.clear();
-  WriteText(TestDir() / "amp.net", "netlist");
-  doc->m_strNetlistPath = (TestDir() / "amp.net").string();
-  doc->m_timeNetlist = 0;
+  LinkANewerNetlist();
   ScriptedJustLoaded services;
   BackupSettings s{true, (TestDir() / "bak").string(), 10, 5};
   // Cancel: not asked again on later activations.
@@ -593,11 +597,7 @@ TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
 // The question runs the event loop, which may deliver the step again: that run neither asks nor reloads. A reload
 // that failed is not offered again until Netlist/Load arms the question.
 TEST_F(KyraxViewTest, JustLoadedAsksOnceWhileItsQuestionIsUpAndNotAgainAfterAFailedReload) {
-  MoveDesignToTestDir();
-  doc->m_pPlanes.clear();
-  WriteText(TestDir() / "amp.net", "netlist");
-  doc->m_strNetlistPath = (TestDir() / "amp.net").string();
-  doc->m_timeNetlist = 0;
+  LinkANewerNetlist();
   ScriptedJustLoaded services;
   services.reloadOk = false;
   BackupSettings s{true, (TestDir() / "bak").string(), 10, 5};
