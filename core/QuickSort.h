@@ -2,6 +2,7 @@
 // The quicksort on the middle element that the program's sorted lists come from. It is not
 // stable: entries that compare equal end up where this exact sequence of exchanges leaves them,
 // so every list keeps the order it always had.
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -33,4 +34,49 @@ void MiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
       hi = j;
     }
   }
+}
+
+namespace quick_sort_detail {
+struct OverBudget {};
+}  // namespace quick_sort_detail
+
+// MiddleQuickSort's order in at most about n log n compares. The quicksort runs as it always has
+// while its compares stay within a budget that no ordinary order comes near; an order that drives
+// it towards n² compares (keys rising, then falling) is put back and merge-sorted instead, which
+// gives the same order wherever keys are distinct and consistently ordered. T is copied (sort
+// indexes, not owners). Like MiddleQuickSort, it stays inside the range for any order.
+template <class T, class Key, class Less>
+void BoundedMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
+  if (hi <= lo) return;
+  const auto first = a.begin() + lo;
+  const auto last = a.begin() + hi + 1;
+  const std::vector<T> before(first, last);
+  const size_t n = before.size();
+  size_t log2 = 1;
+  while ((size_t{1} << log2) < n) ++log2;
+  size_t budget = 8 * n * log2 + 64;
+  const auto counted = [&budget, &less](const auto& x, const auto& y) {
+    if (budget == 0) throw quick_sort_detail::OverBudget{};
+    --budget;
+    return less(x, y);
+  };
+  try {
+    MiddleQuickSort(a, lo, hi, key, counted);
+    return;
+  } catch (const quick_sort_detail::OverBudget&) {
+  }
+  // A bottom-up merge sort: std::merge checks both ends itself, so no order can lead it astray.
+  std::vector<T> from(before), to(n);
+  const auto byKey = [&key, &less](const T& x, const T& y) { return less(key(x), key(y)); };
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t left = 0; left < n; left += 2 * width) {
+      const size_t mid = std::min(left + width, n);
+      const size_t right = std::min(left + 2 * width, n);
+      std::merge(from.begin() + static_cast<std::ptrdiff_t>(left), from.begin() + static_cast<std::ptrdiff_t>(mid),
+                 from.begin() + static_cast<std::ptrdiff_t>(mid), from.begin() + static_cast<std::ptrdiff_t>(right),
+                 to.begin() + static_cast<std::ptrdiff_t>(left), byKey);
+    }
+    std::swap(from, to);
+  }
+  std::copy(from.begin(), from.end(), first);
 }

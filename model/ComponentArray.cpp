@@ -107,6 +107,12 @@ void CComponentArray::AddNewWithShape(int shapeIndex) {
 int CComponentArray::AddFromNetlist(const std::string& type, const std::string& reference, int shapeIndex, int x,
                                     int y, int rotation, uint8_t mirror) {
   if (FindRef(reference) >= 0) return 0;
+  AppendFromNetlist(type, reference, shapeIndex, x, y, rotation, mirror);
+  return 1;
+}
+
+void CComponentArray::AppendFromNetlist(const std::string& type, const std::string& reference, int shapeIndex, int x,
+                                        int y, int rotation, uint8_t mirror) {
   auto c = std::make_unique<CComponent>(reference, type, shapeIndex, x, y, rotation, mirror);
   c->SetFlags(CComponent::kFlagFromNetlist, true);
   m_components.push_back(std::move(c));
@@ -124,7 +130,6 @@ int CComponentArray::AddFromNetlist(const std::string& type, const std::string& 
     MoveBy(n, static_cast<int>(steps * kNetlistStep), 0);
   }
   for (int k = 0; k < CComponent::kTextKinds; ++k) CenterText(n, k);
-  return 1;
 }
 
 // --- Per-component access ---
@@ -383,11 +388,36 @@ int CComponentArray::CompareRef(const std::string& a, const std::string& b) {
 
 void CComponentArray::SortByRef() {
   if (GetSize() < 2) return;
-  // References from files need not order consistently ("B" < "9" < "A1" < "B"); the sort's
-  // bounded scans keep such a cycle inside the range.
-  MiddleQuickSort(
-      m_components, 0, GetSize() - 1, [](const std::unique_ptr<CComponent>& c) { return c->GetReference(); },
-      [](const std::string& a, const std::string& b) { return CompareRef(a, b) < 0; });
+  // Each reference is split once, not at every compare; the order is CompareRef's.
+  struct Key {
+    std::string whole;
+    RefParts parts;
+    int number;
+  };
+  std::vector<Key> keys;
+  keys.reserve(m_components.size());
+  for (const auto& c : m_components) {
+    RefParts parts = SplitRef(c->GetReference());
+    const int number = AtoI(parts.rest);
+    keys.push_back({c->GetReference(), std::move(parts), number});
+  }
+  const auto less = [&keys](int a, int b) {
+    const Key& ka = keys[static_cast<size_t>(a)];
+    const Key& kb = keys[static_cast<size_t>(b)];
+    if (ka.parts.prefix != kb.parts.prefix) return ka.whole < kb.whole;
+    if (ka.number != kb.number) return ka.number < kb.number;
+    return ka.parts.rest < kb.parts.rest;
+  };
+  // The components are sorted by their places in the list, and moved once at the end. References
+  // from files need not order consistently ("B" < "9" < "A1" < "B"); the sort stays inside the
+  // range all the same.
+  std::vector<int> order(m_components.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  BoundedMiddleQuickSort(order, 0, GetSize() - 1, [](int k) { return k; }, less);
+  std::vector<std::unique_ptr<CComponent>> sorted;
+  sorted.reserve(m_components.size());
+  for (int k : order) sorted.push_back(std::move(m_components[static_cast<size_t>(k)]));
+  m_components = std::move(sorted);
 }
 
 // --- Pins and nets ---

@@ -63,6 +63,10 @@ class CComponentArray {
   // outline lies at y <= 0 and x >= 0, texts centred); 0 when the reference exists.
   int AddFromNetlist(const std::string& type, const std::string& reference, int shapeIndex, int x, int y,
                      int rotation, uint8_t mirror);
+  // The same for a reference the caller knows to be new (an import keeps its own index of them):
+  // no search of the list.
+  void AppendFromNetlist(const std::string& type, const std::string& reference, int shapeIndex, int x, int y,
+                         int rotation, uint8_t mirror);
 
   // --- Per-component access. A component number outside the list answers null, an empty text,
   // 0, -1 for indexes, false, or changes nothing. ---

@@ -7,6 +7,7 @@
 #include "core/StringIds.h"
 #include "core/Utility.h"
 #include "document/KyraxDoc.h"
+#include "io/netlist/NameIndex.h"
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
@@ -33,12 +34,17 @@ class NetAssigner : public netlist_syntax::NetSink {
   explicit NetAssigner(CImportNetlist& owner) : m_owner(owner) {
     const CComponentArray& comps = *owner.m_pDoc->m_pComponents;
     for (int n = 0; n < comps.GetSize(); ++n) m_refs.emplace(MakeUpper1252(comps.GetReference(n)), n);
+    const CNetArray& nets = *owner.m_pDoc->m_pNets;
+    for (int n = 1; n < nets.GetSize(); ++n) m_nets.Add(nets.GetNetName(n), n);
   }
 
   void OnNet(const std::string& written) override {
     const std::string name = netlist_syntax::NetNameFor(written);
     CNetArray& nets = *m_owner.m_pDoc->m_pNets;
-    m_net = nets.FindNet(name);
+    // A net of the design keeps its pins and its copper when the netlist spells its name in other
+    // letter case: some readers upper-case every line, and so the program's own export comes back.
+    // Net 0 holds the copper of no net and answers to its exact name only.
+    m_net = nets.GetSize() > 0 && name == nets.GetNetName(0) ? 0 : m_nets.FindAnyCase(name);
     if (m_net >= 0) return;
     // The design's nets are numbered in 16 bits; a file naming more cannot be taken in.
     if (nets.GetSize() > CNetArray::kMaxCreatedNet) {
@@ -48,6 +54,7 @@ class NetAssigner : public netlist_syntax::NetSink {
       return;
     }
     m_net = nets.AddNet(name);
+    m_nets.Add(name, m_net);
     m_owner.LogItem(StrFormat("Add Net: %s", name.c_str()));
   }
 
@@ -71,6 +78,7 @@ class NetAssigner : public netlist_syntax::NetSink {
  private:
   CImportNetlist& m_owner;
   std::unordered_map<std::string, int> m_refs;
+  NameIndex m_nets;  // nets 1 and up
   int m_net = 0;
 };
 
@@ -142,18 +150,6 @@ int CImportNetlist::FindOrCopyShape(const std::string& name) {
   return cache.CopyShapeFromLibraries(*m_pLibraries, name);
 }
 
-int CImportNetlist::FindComponent(const std::string& reference) const {
-  const CComponentArray& comps = *m_pDoc->m_pComponents;
-  const int exact = comps.FindRef(reference);
-  if (exact >= 0) return exact;
-  // Real netlists keep the schematic's spelling in their pin lines while the component list was
-  // upper-cased: references match whatever their letter case.
-  for (int n = 0; n < comps.GetSize(); ++n) {
-    if (CompareNoCase1252(comps.GetReference(n), reference) == 0) return n;
-  }
-  return -1;
-}
-
 int CImportNetlist::PinNumberFromName(const std::string& reference, const std::string& pin) {
   if (m_aPinNames.empty() || m_aPinNames.front() != reference) {
     m_aPinNames.clear();
@@ -197,6 +193,9 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
   LogHeader(StrFormat(("Load " + m_strFormat + " Componentslist: %s\n").c_str(), listPath.c_str()));
 
   CComponentArray& comps = *m_pDoc->m_pComponents;
+  // A reference already there is not added again; looked up here, not by a scan per component.
+  NameIndex refs;
+  for (int n = 0; n < comps.GetSize(); ++n) refs.Add(comps.GetReference(n), n);
   netlist_syntax::ComponentRecord rec;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
     if (comps.GetSize() >= kMaxComponents) {
@@ -210,7 +209,10 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
       ++m_nShapesMissing;
       continue;
     }
-    comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+    if (refs.FindExact(rec.reference) < 0) {
+      comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+      refs.Add(rec.reference, comps.GetSize() - 1);
+    }
     LogItem(StrFormat("Add Component: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
   }
   file.Close();

@@ -93,8 +93,6 @@ class CImportNetlist {
   std::string ComponentListPath(const std::string& path, std::string& kind) const;
   // Runs the net reader of the format over the open file and assigns the pins.
   bool ReadAndAssignNets(NetlistFile& file);
-  // The first component whose reference equals it ignoring letter case, or -1.
-  int FindComponent(const std::string& reference) const;
 
   CKyraxDoc* m_pDoc = nullptr;
   const CShapeLibArray* m_pLibraries = nullptr;

@@ -5,6 +5,7 @@
 
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NameIndex.h"
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
 #include "model/Component.h"
@@ -45,10 +46,18 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
   }
 
   CComponentArray& comps = *m_pDoc->m_pComponents;
+  // Real netlists keep the schematic's spelling in their pin lines while the component list was
+  // upper-cased: references match whatever their letter case, an exact match first.
+  NameIndex byRef;
+  const auto indexRefs = [&comps, &byRef] {
+    byRef.Clear();
+    for (int n = 0; n < comps.GetSize(); ++n) byRef.Add(comps.GetReference(n), n);
+  };
+  indexRefs();
   m_pDoc->DeselectAll();
   comps.SelectAll(true);
   for (const std::string& ref : refs) {
-    const int n = FindComponent(ref);
+    const int n = byRef.FindAnyCase(ref);
     if (n >= 0) comps.Select(n, false);
   }
   for (int n = 0; n < comps.GetSize(); ++n) {
@@ -61,11 +70,12 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
     }
   }
   comps.DeleteSelected();
+  indexRefs();
 
   file.Rewind();
   const bool schematic = m_pDoc->m_nDesignKind == 3;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
-    const int n = FindComponent(rec.reference);
+    const int n = byRef.FindAnyCase(rec.reference);
     const int shape = FindOrCopyShape(schematic ? rec.type : rec.shape);
     const std::string texts = StrFormat("%s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str());
     if (n < 0) {
@@ -76,7 +86,9 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
         LogItem("Warning: Shape not Found: " + texts);
         ++m_nShapesMissing;
       } else {
-        comps.AddFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+        // Not found in any letter case: the reference is new.
+        comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+        byRef.Add(rec.reference, comps.GetSize() - 1);
       }
       continue;
     }

@@ -271,6 +271,43 @@ TEST_F(ComponentListTest, SortByRefOrdersLikeThePlainQuicksort) {
   }
 }
 
+// Long lists in the orders netlists come in, one of them (rising, then falling) driving the plain
+// quicksort towards n² compares: the order is the plain quicksort's all the same.
+TEST_F(ComponentListTest, SortByRefOrdersLikeThePlainQuicksortInEveryListOrder) {
+  const auto refOf = [](int k) { return std::string(k % 3 == 0 ? "R" : k % 3 == 1 ? "C" : "U") + std::to_string(k); };
+  struct Case {
+    const char* name;
+    std::vector<int> numbers;
+  };
+  std::vector<int> rising(1000);
+  for (int k = 0; k < 1000; ++k) rising[static_cast<size_t>(k)] = k + 1;
+  std::vector<int> byText = rising;
+  std::sort(byText.begin(), byText.end(), [&](int a, int b) { return refOf(a) < refOf(b); });
+  std::vector<int> falling(rising.rbegin(), rising.rend());
+  std::vector<int> risingThenFalling;
+  for (int k = 0; k < 500; ++k) risingThenFalling.push_back(3 * (2 * k + 1));  // R3, R9, ...: one prefix
+  for (int k = 500; k > 0; --k) risingThenFalling.push_back(3 * (2 * k));
+  std::vector<int> withRepeats = byText;
+  for (int& k : withRepeats) k = k % 40 + 1;
+  const Case cases[] = {{"rising", rising},
+                        {"by text", byText},
+                        {"falling", falling},
+                        {"rising then falling", risingThenFalling},
+                        {"repeated references", withRepeats}};
+  for (const Case& c : cases) {
+    CComponentArray l;
+    std::vector<std::string> v;
+    for (int k : c.numbers) {
+      v.push_back(refOf(k));
+      l.AddNew();
+      l.SetText(l.GetSize() - 1, 0, v.back());
+    }
+    ReferenceSort(v, 0, static_cast<int>(v.size()) - 1);
+    l.SortByRef();
+    EXPECT_EQ(Refs(l), v) << c.name;
+  }
+}
+
 TEST_F(ComponentListTest, SortByRefSurvivesReferencesThatOrderInACircle) {
   // "B" < "9" (same empty prefix, 0 < 9), "9" < "A1" and "A1" < "B" (text order).
   std::vector<std::string> refs;

@@ -8,6 +8,7 @@
 
 #include "NetlistFixture.h"
 #include "model/Component.h"
+#include "nets/Net.h"
 #include "platform/Text.h"
 
 namespace forward_annotate_test {
@@ -82,6 +83,42 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   EXPECT_EQ(flags, 0);
   EXPECT_TRUE(fs::exists(TestDir() / "BOARD FORWARD ANNOTATE.TXT"));
   EXPECT_EQ(shell.opened.size(), 1u);
+}
+
+// A reader that upper-cases its lines (the Mentor one, which also reads the program's own export)
+// names the design's nets in other letter case: the pins go back to the design's nets, copper and
+// all, and no net is added. The exact name wins over another spelling; net 0 answers to its exact
+// name only.
+TEST_F(ForwardAnnotate, NetsNamedInOtherLetterCaseAreTheDesignsNets) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the design's nets 1, 2, ...
+    std::string netFile;
+    PinNets pins;
+    int added;  // nets
+  };
+  const Case cases[] = {
+      {"mixed case in the design", {"Gnd", "Vcc"}, "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' U1-14 R3-2\n",
+       {{"R1-1", "Gnd"}, {"R2-1", "Gnd"}, {"U1-7", "Gnd"}, {"U1-14", "Vcc"}, {"R3-2", "Vcc"}}, 0},
+      {"both spellings in the design", {"Vcc", "VCC"}, "NET 'VCC' U1-14 R3-2\n", {{"U1-14", "VCC"}, {"R3-2", "VCC"}}, 0},
+      {"net 0's name", {"GND", "VCC"}, "NET 'ZERO' U1-14\n", {{"U1-14", "ZERO"}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Run(Write("board.net", "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' U1-14 R3-2\n")));
+    const int nets = Nets().GetSize();
+    for (size_t k = 0; k < c.names.size(); ++k) Nets().GetNet(static_cast<int>(k) + 1)->SetName(c.names[k]);
+    Nets().GetNet(2)->AddTrack(0, 0, 254000, 0, 1, 0);
+    const auto track = Nets().GetNet(2)->GetPoints();
+    ASSERT_FALSE(track.empty());
+
+    ASSERT_TRUE(Run(Write("board.net", c.netFile)));
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(DesignPinNets(), c.pins);
+    EXPECT_EQ(Nets().GetSize(), nets + c.added);
+    EXPECT_EQ(Nets().GetNetName(2), c.names[1]);
+    EXPECT_EQ(Nets().GetNet(2)->GetPoints(), track) << "the copper left its net";
+  }
 }
 
 TEST_F(ForwardAnnotate, ShapeAndTypeLocksAndUnchangedComponents) {
