@@ -1,6 +1,7 @@
 // The netlist, routing and design-rule commands of the board view.
 #include "view/NetCommands.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,11 +10,13 @@
 #include "core/Dir.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NetlistText.h"
 #include "io/reports/ExportNetlist.h"
 #include "model/ComponentArray.h"
 #include "model/DocServices.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "view/CommandRouter.h"
 
 namespace {
@@ -128,18 +131,61 @@ void NetCommands::Load() {
   }
 }
 
+std::string NetCommands::ProposedExportPath(const CKyraxDoc& doc) {
+  const std::string design = doc.GetPathName();
+  const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
+  const std::string folder = !design.empty() ? CDir::GetFolder(design) : netlist_text::FolderOf(linked);
+  const std::string title = !design.empty() ? CDir::GetFileTitle(design)
+                            : !linked.empty()
+                                ? netlist_text::NameOf(netlist_text::StemOf(linked))
+                                : std::string("NETLIST");
+  const std::string name = title + "_EXPORT.NET";
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+bool NetCommands::IsLinkedNetlist(const CKyraxDoc& doc, const std::string& path) {
+  if (doc.m_strNetlistPath.empty()) return false;
+  namespace fs = std::filesystem;
+  const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
+  const std::string chosen = CExportNetlist::NetFilePath(path);
+  // The netlist's name is looked up without regard to letter case: another spelling in the same
+  // folder is the same netlist to the next load.
+  if (CompareNoCase1252(netlist_text::NameOf(chosen), netlist_text::NameOf(linked)) != 0) return false;
+  const auto folderOf = [](const std::string& p, std::error_code& ec) {
+    const std::string folder = netlist_text::FolderOf(p);
+    return fs::weakly_canonical(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  };
+  std::error_code ea, eb;
+  const fs::path a = folderOf(chosen, ea);
+  const fs::path b = folderOf(linked, eb);
+  if (ea || eb) return netlist_text::FolderOf(chosen) == netlist_text::FolderOf(linked);
+  return a == b;
+}
+
 void NetCommands::Save() {
   FileDialogRequest request;
   request.save = true;
   request.defaultExt = "NET";
-  request.initialPath = ProposedNetlistPath(doc_);
+  // Never the linked netlist: that is the schematic's file, and replaced by this export it would
+  // come back as a newer netlist to reload.
+  request.initialPath = ProposedExportPath(doc_);
   request.filter = "Netlist(*.NET)|*.NET||";
-  // The proposal is the schematic's own netlist: it is not replaced without a question.
   request.overwritePrompt = true;
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
   if (!path) return;
+  const bool linked = IsLinkedNetlist(doc_, *path);
+  if (linked &&
+      Shell::Get().MessageBox("This is the design's linked netlist, the one its schematic wrote:\n" +
+                                  CExportNetlist::NetFilePath(*path) +
+                                  "\n\nReplace the schematic's netlist with the netlist of this board?",
+                              "Netlist Save", MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
   CExportNetlist exporter;
-  exporter.SaveNetlist(doc_, *path);
+  if (!exporter.SaveNetlist(doc_, *path) || !linked) return;
+  // The design and its netlist now agree: the file the program wrote is no newer netlist to
+  // reload, neither now nor at the next open of the saved design.
+  doc_.m_timeNetlist = netlist_text::ModifiedTime(CDir::NativePath(doc_.m_strNetlistPath));
+  doc_.SetModified();
 }
 
 void NetCommands::AddNet() {

@@ -38,9 +38,14 @@ class NetCommands {
   NetCommands(CKyraxView& view, NetCommandHost& host);
   void Register(CommandTarget& target);
 
-  // The file a netlist Load or Save proposes: the linked netlist, else "<folder>/<title>.NET"
-  // of the design.
+  // The file a netlist Load proposes: the linked netlist, else "<folder>/<title>.NET" of the
+  // design.
   static std::string ProposedNetlistPath(const CKyraxDoc& doc);
+  // The file a netlist Save proposes: "<folder>/<title>_EXPORT.NET" beside the design, never the
+  // linked netlist.
+  static std::string ProposedExportPath(const CKyraxDoc& doc);
+  // Whether a netlist Save to path would replace the design's linked netlist.
+  static bool IsLinkedNetlist(const CKyraxDoc& doc, const std::string& path);
 
   void Load();
   void Save();

@@ -2,6 +2,7 @@
 // scripted window around the view and scripted dialogs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "document/DocFixture.h"
 #include "document/ProgramEngines.h"
 #include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "model/Pour.h"
 #include "nets/Net.h"
@@ -122,7 +124,7 @@ class NetPlaneCommandsTest : public DocTestBase {
   CommandRouter router;
 };
 
-TEST_F(NetPlaneCommandsTest, NetlistLoadAndSaveProposeTheLinkedNetlistElseOneNamedAfterTheDesign) {
+TEST_F(NetPlaneCommandsTest, NetlistLoadProposesTheLinkedNetlistAndSaveAnExportBesideTheDesign) {
   const std::string folder = TestDir().string();
   EXPECT_EQ(NetCommands::ProposedNetlistPath(*doc), folder + "/Amp.NET");
   AddNets({"1"});
@@ -133,16 +135,67 @@ TEST_F(NetPlaneCommandsTest, NetlistLoadAndSaveProposeTheLinkedNetlistElseOneNam
   EXPECT_EQ(shell.fileRequests[0].initialPath, folder);  // Amp.NET is not there yet
   EXPECT_FALSE(shell.fileRequests[0].save);
   EXPECT_EQ(shell.fileRequests[0].filter, "Mentor Netlist(*.NET)|*.NET||");
-  EXPECT_EQ(shell.fileRequests[1].initialPath, folder + "/Amp.NET");
+  EXPECT_EQ(shell.fileRequests[1].initialPath, folder + "/Amp_EXPORT.NET");
   EXPECT_TRUE(shell.fileRequests[1].save);
-  EXPECT_TRUE(shell.fileRequests[1].overwritePrompt);  // the proposal is the schematic's own file
-  EXPECT_EQ(shell.fileRequests[2].initialPath, "/schematics/amp.net");
+  EXPECT_TRUE(shell.fileRequests[1].overwritePrompt);
+  // Never the schematic's own netlist.
+  EXPECT_EQ(shell.fileRequests[2].initialPath, folder + "/Amp_EXPORT.NET");
 
   // A netlist that exists is proposed by name to Load as well.
   WriteText(TestDir() / "amp.NET", "PROTEL NETLIST 2.0\n");
   doc->m_strNetlistPath = (TestDir() / "amp.NET").string();
   router.Send(ID_NETLIST_LOAD);
   EXPECT_EQ(shell.fileRequests.back().initialPath, doc->m_strNetlistPath);
+}
+
+// The schematic's netlist is replaced by Netlist/Save only after a warning; once replaced, the
+// design takes the written file's time as its netlist's, so it is no newer netlist to reload.
+TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsNoNewerNetlist) {
+  fs::create_directories(TestDir() / "sch");
+  const fs::path linked = TestDir() / "sch" / "TSA.tango.net";
+  const std::string schematic = "[\nR1\n0805\nRESISTOR\n]\n(\nVColl2\nR1-1\n)\n";
+  struct Case {
+    const char* what;
+    std::string chosen;
+    bool asked;
+    int answer;
+    bool replaced;
+  };
+  const std::string dotted = (TestDir() / "sch" / ".." / "sch" / "TSA.tango.net").string();
+  const Case cases[] = {
+      {"the linked file", linked.string(), true, IDYES, true},
+      {"the linked file, answered No", linked.string(), true, IDNO, false},
+      {"its name in other letter case", (TestDir() / "sch" / "tsa.TANGO.NET").string(), true, IDNO, false},
+      {"through another spelling of its folder", dotted, true, IDYES, true},
+      {"the same name in another folder", (TestDir() / "TSA.tango.net").string(), false, 0, false},
+      {"the proposed export", (TestDir() / "Amp_EXPORT.NET").string(), false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+    Attach();
+    AddNets({"VColl2"});
+    WriteText(linked, schematic);
+    fs::last_write_time(linked, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    doc->m_strNetlistPath = linked.string();
+    doc->m_timeNetlist = netlist_text::ModifiedTime(linked.string());
+    doc->SetModifiedFlag(false);
+    shell.messages.clear();
+    if (c.asked) shell.answers.push_back(c.answer);
+    shell.fileAnswers.push_back(c.chosen);
+    router.Send(ID_NETLIST_SAVE);
+
+    const bool warned = !shell.messages.empty() && shell.messages[0].text.find("linked netlist") != std::string::npos;
+    EXPECT_EQ(warned, c.asked);
+    if (warned) {
+      EXPECT_NE(shell.messages[0].text.find(c.chosen), std::string::npos) << shell.messages[0].text;
+    }
+    EXPECT_EQ(ReadText(linked) == schematic, !c.replaced);
+    EXPECT_FALSE(doc->IsNetlistNewer());
+    EXPECT_EQ(doc->IsModified(), c.replaced);  // the new time stamp is the design's to save
+    shell.answers.clear();
+  }
 }
 
 TEST_F(NetPlaneCommandsTest, NetlistLoadBacksUpFirstHoldsTheImporterOnlyWhileItRunsAndShowsTheLeftPane) {
