@@ -1,9 +1,19 @@
 #include "dialogs/NameDialogs.h"
 
 #include "dialogs/NumberField.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 
 std::string CEditDlg::Upper(const std::string& text) { return MakeUpper1252(text); }
+
+bool CEditDlg::OnOK(const std::string& typed) {
+  if (typed.find_first_not_of(" \t") == std::string::npos) {
+    Shell::Get().MessageBox("Please type a name, or press Cancel.", m_strCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  m_strText = typed;
+  return true;
+}
 
 void CEditNewShapeDlg::OnInitDialog() {
   m_strName = MakeUpper1252(m_strName);

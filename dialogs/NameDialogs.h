@@ -12,6 +12,9 @@ class CEditDlg {
   std::string m_strText;
   // The edit shows capitals only.
   static std::string Upper(const std::string& text);
+  // OK with the typed text: an empty (or blank) text is refused with a message, and false keeps
+  // the dialog open; otherwise the text is taken.
+  bool OnOK(const std::string& typed);
 };
 
 struct NewShapeSettings {

@@ -61,9 +61,8 @@ void CEditShapeLibDlg::OnShowWindow() {
     for (bool& e : m_bEnabled) e = false;
   } else {
     m_strCaption = "Shape Library";
+    // A shape selected as the browser opens can go to the Cache at once.
     UpdateButtons();
-    // Until a group or shape is chosen.
-    m_bEnabled[kCopyToCache] = false;
   }
 }
 
@@ -163,6 +162,7 @@ void CEditShapeLibDlg::UpdateButtons() {
   if (empty) {
     for (int b : {kShapeRename, kShapeEdit, kShapeCopy, kShapeDelete, kCopyToCache}) m_bEnabled[b] = false;
   }
+  if (m_nPreviewShape < 0) m_bEnabled[kCopyToCache] = false;
 }
 
 void CEditShapeLibDlg::SuggestReferenceAndType() {
@@ -266,7 +266,20 @@ int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
   const int i = m_pCurGroup->FindShape(m_shapes.Text());
   if (i < 0) return -1;
   if (IsCache(m_pCurGroup)) return i;
-  return m_pCache->CopyShape(*m_pCurGroup, i, std::string());
+  const int own = m_pCache->FindShape(m_pCurGroup->GetShapeName(i));
+  if (own < 0 || m_pCache->IsSameShape(own, *m_pCurGroup, i)) return m_pCache->CopyShape(*m_pCurGroup, i, std::string());
+  // The design has its own copy of a shape of that name, and the library's has changed since (an
+  // edited footprint): the design can hold one of them only, so the user says which.
+  const std::string text = StrFormat(
+      "The design already holds a shape \"%s\" that differs from the one in the library \"%s\".\n\n"
+      "Yes: use the library's shape; every part of this shape in the design changes with it.\n"
+      "No: keep the design's copy.",
+      m_pCurGroup->GetShapeName(i).c_str(), m_pCurGroup->GetName().c_str());
+  switch (Ask(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return UpdateCacheCopy(i) ? own : -1;
+    case IDNO: return own;
+    default: return -1;
+  }
 }
 
 int CEditShapeLibDlg::SelectedLibraryIndex() const {
@@ -427,21 +440,35 @@ void CEditShapeLibDlg::OnShapeDelete() {
 
 void CEditShapeLibDlg::OnCopyToCache() {
   if (!m_pCurGroup || m_nPreviewShape < 0 || IsCache(m_pCurGroup)) return;
-  const std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
-  const int n = m_pCurGroup->GetPinCount(m_nPreviewShape);
+  UpdateCacheCopy(m_nPreviewShape);
+  m_pDoc->SetModifiedFlag(true);
+}
+
+bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
+  const std::string name = m_pCurGroup->GetShapeName(shape);
+  const int n = m_pCurGroup->GetPinCount(shape);
   const int cacheIndex = m_pCache->FindShape(name);
   CComponentArray& comps = m_pDoc->GetComponentArray();
-  bool used = false;
-  for (int i = 0; i < comps.GetSize() && cacheIndex >= 0; ++i) used = used || comps.GetShapeIndex(i) == cacheIndex;
-  const int old = cacheIndex >= 0 && used ? m_pCache->GetPinCount(cacheIndex) : n;
-  const bool replaced = m_pCache->ReplaceShape(*m_pCurGroup, name) >= 0;
-  if (replaced && old != n) {
-    for (int i = 0; i < comps.GetSize(); ++i) {
-      if (comps.GetShapeIndex(i) == cacheIndex) comps.GetComponent(i)->ResizePadNets(n);
-    }
-    comps.RebuildNetPins();
+  std::vector<int> users;
+  for (int i = 0; i < comps.GetSize() && cacheIndex >= 0; ++i) {
+    if (comps.GetShapeIndex(i) == cacheIndex) users.push_back(i);
   }
+  const int old = cacheIndex >= 0 && !users.empty() ? m_pCache->GetPinCount(cacheIndex) : n;
+  // Planes are filled around the old pads and around the new ones.
+  std::vector<CRect> areas;
+  for (int c : users) areas.push_back(comps.GetRect(c));
+  if (m_pCache->ReplaceShape(*m_pCurGroup, name) < 0) return false;
+  if (old != n) {
+    for (int c : users) comps.GetComponent(c)->ResizePadNets(n);
+  }
+  for (int c : users) {
+    comps.UpdateRect(c);
+    areas.push_back(comps.GetRect(c));
+  }
+  comps.RebuildNetPins();
   m_pDoc->SetModifiedFlag(true);
+  m_pDoc->RefillPlanesOver(areas);
+  return true;
 }
 
 void CEditShapeLibDlg::DrawShapePreview(DrawContext& dc, int w, int h) {

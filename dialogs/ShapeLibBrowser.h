@@ -115,7 +115,8 @@ class CEditShapeLibDlg {
   std::string GetShapeName() const { return m_shapes.Text(); }
   // After OK in add or replace mode: the chosen shape's index in the design's "Cache", copied
   // there under its own name when it came from a library; -1 when there is none or the copy was
-  // refused.
+  // refused. When the Cache's shape of that name differs from the library's, the user chooses
+  // which one the design keeps (Cancel gives -1).
   int TakeChosenShapeIntoCache();
 
   // Draws the preview shape into a w x h area.
@@ -134,6 +135,9 @@ class CEditShapeLibDlg {
   bool ListHasNoCase(const std::vector<std::string>& items, const std::string& text) const;
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
+  // Replaces the Cache's shape of the name of the current group's shape by a copy of it; the parts
+  // using it follow (pin nets, bounds, the planes around them). False when nothing was replaced.
+  bool UpdateCacheCopy(int shape);
 
   CKyraxDoc* m_pDoc;          // not owned
   CShapeLibArray* m_pLibs;    // not owned

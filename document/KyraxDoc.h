@@ -501,6 +501,8 @@ class CKyraxDoc : public INetListDocument,
   // Refills through the fill engine; the layer and all-planes refills do not nest.
   void RefillPlanesOnLayer(int layer);
   void RefillAllPlanes();
+  // Refills the planes whose outline comes near one of the areas (copper that changed there).
+  void RefillPlanesOver(const std::vector<CRect>& areas);
 
   // ---------------- Board rendering (KyraxDocDraw.cpp) ----------------
   // The whole board, layer by layer in the display set's order, into dc (its back buffer).
@@ -543,6 +545,8 @@ class CKyraxDoc : public INetListDocument,
   bool SetCurLayer(int layer);
   bool SetCurLayerByKey(int key, bool shift, bool ctrl);
   void ApplyWorkLayer(int layer);
+  // Marks a change of the work layer or layer order: the design is changed, a library shape is not.
+  void MarkLayerChoice();
   int GetCurNetIndex();
   int GetCurPen();
   void SetCurPen(int pen);

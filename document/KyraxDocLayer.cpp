@@ -60,7 +60,12 @@ void CKyraxDoc::ApplyWorkLayer(int layer) {
   }
   if (COutputRec* rec = m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = layer;
   m_pLayers->SetWorkLayer(layer);
-  SetModified();
+  MarkLayerChoice();
+}
+
+void CKyraxDoc::MarkLayerChoice() {
+  // A design file keeps the work layer and the layer order; a library shape keeps neither.
+  if (!m_bShapeEdit) SetModified();
 }
 
 bool CKyraxDoc::SetCurLayer(int layer) {
@@ -98,7 +103,7 @@ bool CKyraxDoc::SetCurLayer(int layer) {
   ApplyWorkLayer(layer);
   UpdateLayerCombo();
   UpdatePenCombo();
-  SetModified();
+  MarkLayerChoice();
   return true;
 }
 

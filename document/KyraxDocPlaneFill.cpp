@@ -1,6 +1,7 @@
 // Plane refills: the document as the fill engine sees it (adapted rather than derived: the
 // document answers several of these names with other return types), and the refill of one plane, of the
 // planes of a layer and of all planes.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ void CKyraxDoc::RefillPlanesOnLayer(int layer) {
   if (layer < 1) layer = GetCurLayer();
   for (size_t i = 0; i < m_pPlanes.size(); ++i) {
     if (m_pPlanes[i]->GetLayer() == layer) RefillPlane(static_cast<int>(i));
+  }
+  m_bRefillBusy = false;
+}
+
+void CKyraxDoc::RefillPlanesOver(const std::vector<CRect>& areas) {
+  if (m_bRefillBusy || areas.empty()) return;
+  m_bRefillBusy = true;
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    const CPour& plane = *m_pPlanes[i];
+    // The plane keeps its clearance around copper that reaches up to the area's edge.
+    const int32_t margin = std::max<int32_t>(plane.GetMinSpace(), 0) + 100000;
+    const bool touched = std::any_of(areas.begin(), areas.end(), [&](CRect area) {
+      area.NormalizeRect();
+      area.InflateRect(margin, margin);
+      CRect common;
+      return common.IntersectRect(area, plane.GetOutlineRect());
+    });
+    if (touched) RefillPlane(static_cast<int>(i));
   }
   m_bRefillBusy = false;
 }

@@ -255,10 +255,13 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
       // No shape chosen (or one gone from the library): nothing to replace with.
       if (!doc.GetCacheLibrary().GetShape(shape)) return;
       doc.SaveUndo();
+      const CRect before = comps.GetRect(c);
       comps.ReplaceShape(c, shape);
       comps.UpdateRect(c);
       comps.RebuildNetPins();
       doc.SetModified();
+      // The planes around the old pads and the new ones.
+      doc.RefillPlanesOver({before, comps.GetRect(c)});
       view.Redraw(true);
       break;
     }

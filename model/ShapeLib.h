@@ -147,6 +147,9 @@ class CShapeLib : public ArchiveObject {
   // Replaces this library's shape of that name by a fresh copy of the source's, at the same
   // index; -1 when either library lacks the name or the copy is refused (the old shape stays).
   int ReplaceShape(const CShapeLib& source, const std::string& name);
+  // Whether shape own here and shape theirs of source draw and connect alike: the same pins at the
+  // same places and angles on padstacks of the same shape, the same outline with the same pen widths.
+  bool IsSameShape(int own, const CShapeLib& source, int theirs) const;
   // Copies the first shape named exactly name (case-sensitive) of the libraries in file order;
   // its index here, or -1 when no library has it.
   int CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name);

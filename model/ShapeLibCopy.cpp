@@ -236,6 +236,34 @@ int CShapeLib::ReplaceShape(const CShapeLib& source, const std::string& name) {
   return own;
 }
 
+bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const {
+  const CShape* a = GetShape(own);
+  const CShape* b = source.GetShape(theirs);
+  if (!a || !b) return false;
+  if (a->GetPins().size() != b->GetPins().size() || a->GetOutline().size() != b->GetOutline().size()) return false;
+  for (size_t k = 0; k < a->GetPins().size(); ++k) {
+    const CShapePadRec& p = a->GetPins()[k];
+    const CShapePadRec& q = b->GetPins()[k];
+    if (p.x != q.x || p.y != q.y || p.angle != q.angle) return false;
+    const CPadStack* ps = GetPadStacks().GetPadStack(p.GetPadStackIndex());
+    const CPadStack* qs = source.GetPadStacks().GetPadStack(q.GetPadStackIndex());
+    if (!ps || !qs || ps->GetPadType() != qs->GetPadType()) return false;
+    // Usage is the library's bookkeeping (a Cache marks its shapes' pads), not the pad's form.
+    for (int slot = 0; slot < CPadStack::kSlotCount; ++slot) {
+      const CPad& x = ps->GetSlot(slot);
+      const CPad& y = qs->GetSlot(slot);
+      if (x.GetShapeKind() != y.GetShapeKind() || !(x.GetRect() == y.GetRect())) return false;
+    }
+  }
+  for (size_t k = 0; k < a->GetOutline().size(); ++k) {
+    const CLineRec& r = a->GetOutline()[k];
+    const CLineRec& t = b->GetOutline()[k];
+    if (r.x != t.x || r.y != t.y || r.GetLayer() != t.GetLayer() || (r.GetPen() == 0) != (t.GetPen() == 0)) return false;
+    if (r.GetPen() != 0 && GetPenWidth(r.GetPen()) != source.GetPenWidth(t.GetPen())) return false;
+  }
+  return true;
+}
+
 int CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {
   for (int l = 0; l < libs.GetLibraryCount(); ++l) {
     const CShapeLib* lib = libs.GetLibrary(l);

@@ -242,8 +242,13 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
     return;
   }
   const unsigned id = CommandOfWxId(event.GetId());
-  // While a library shape is edited, Save and Save As are not carried out.
-  if (m_pEditShapeLib && (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS)) return;
+  // A library shape is never saved as a design: Save puts it back into its library file, as
+  // closing its window does; Save As has nothing to write it as.
+  CKyraxDoc* doc = GetActiveDocument();
+  if (doc && doc->IsShapeEditDoc() && (id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS)) {
+    if (id == ID_FILE_SAVE) SaveEditedShape(*doc);
+    return;
+  }
   GetRouter().Send(id, 0);
 }
 
@@ -729,16 +734,33 @@ CDesignWindow* CMainFrame::OpenShapeEditWindow() {
   return AddNewDesignWindow(std::move(doc));
 }
 
-void CMainFrame::ShapeEditEnded() {
-  if (!m_pEditShapeLib) return;
-  if (m_pShapeLibs) {
-    for (int i = 0; i < m_pShapeLibs->GetLibraryCount(); ++i) {
-      if (m_pShapeLibs->GetLibraryName(i) == m_pEditShapeLib->GetName()) {
-        m_pShapeLibs->ReplaceLibrary(i, *m_pEditShapeLib);
-        break;
-      }
+void CMainFrame::PutEditedLibraryBack() {
+  if (!m_pEditShapeLib || !m_pShapeLibs) return;
+  for (int i = 0; i < m_pShapeLibs->GetLibraryCount(); ++i) {
+    if (m_pShapeLibs->GetLibraryName(i) == m_pEditShapeLib->GetName()) {
+      m_pShapeLibs->ReplaceLibrary(i, *m_pEditShapeLib);
+      break;
     }
   }
+}
+
+bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
+  if (!m_pEditShapeLib) return false;
+  doc.WriteShapeToLibrary(*m_pEditShapeLib);
+  PutEditedLibraryBack();
+  std::string error;
+  if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error)) {
+    Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  doc.SetModifiedFlag(false);
+  UpdateTitle();
+  return true;
+}
+
+void CMainFrame::ShapeEditEnded() {
+  if (!m_pEditShapeLib) return;
+  PutEditedLibraryBack();
   m_pEditShapeLib.reset();
   // The document has let go of the session by the time the window is gone.
   CallAfter([this] { shapeEdit_.reset(); });

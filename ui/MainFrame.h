@@ -121,6 +121,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The shape library browser has put its copy in m_pEditShapeLib (the shape to edit current):
   // the shape-edit window of that copy. Null when there is no copy, one is open, or it failed.
   CDesignWindow* OpenShapeEditWindow();
+  // File/Save in a library shape's window: the shape goes into its library and the library file.
+  bool SaveEditedShape(CKyraxDoc& doc);
   // A design file opened as File/Open does (one window per file).
   CKyraxDoc* OpenDocumentFile(const std::string& path) {
     return services_.openDocumentFile ? services_.openDocumentFile(path) : nullptr;
@@ -153,6 +155,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void RegisterCommands();
   // The shape-edit session of the library under edit, for the next new document.
   void MakeShapeEditSession();
+  // The working copy of the library under edit replaces its namesake in the set.
+  void PutEditedLibraryBack();
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
   wxComboBox*& ComboSlot(ComboKind kind);

@@ -66,11 +66,17 @@ WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   BindHelpKey(this, [] { return kHelpContext; });
+  // Typing goes into the name at once, replacing the preset.
+  text_->SetFocus();
+  text_->SelectAll();
 }
 
 void WxEditDlg::OnOK() {
-  model_.m_strText = S(text_->GetValue());
-  EndModal(wxID_OK);
+  if (model_.OnOK(S(text_->GetValue()))) {
+    EndModal(wxID_OK);
+  } else {
+    text_->SetFocus();
+  }
 }
 
 // ---------------- New Shape ----------------

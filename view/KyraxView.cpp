@@ -1427,7 +1427,7 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     }
     if (doc_.SetCurLayer(layer)) Redraw(true);
     host_.TakeFocus();
-    doc_.SetModified();
+    doc_.MarkLayerChoice();
   });
   t.On(ID_SELECT_PEN, [this] {
     ComboEntry entry;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "document/DocFixture.h"
+#include "model/Component.h"
 #include "model/ComponentArray.h"
+#include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/RecordingDC.h"
@@ -309,6 +311,98 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   dlg->DrawShapePreview(dc, 200, 150);
   EXPECT_GE(dc.RecordsOf(DcOp::Ellipse).size(), 4u);  // three round pads and the origin mark
   EXPECT_GT(dc.RecordsOf(DcOp::LineTo).size(), 4u);
+}
+
+TEST_F(ShapeLibBrowserTest, CopyToCacheIsOnForTheShapeSelectedAsTheBrowserOpens) {
+  libs.SetGroupPosition(1);
+  libs.GetLibrary(0)->SetCurrentShape(1);
+  auto dlg = Open(true, false);
+  ASSERT_EQ(dlg->GetPreviewShape(), 1);
+  EXPECT_TRUE(dlg->m_bEnabled[CEditShapeLibDlg::kCopyToCache]);
+  // Not for the Cache's own shapes.
+  libs.SetGroupPosition(0);
+  EXPECT_FALSE(Open(true, false)->m_bEnabled[CEditShapeLibDlg::kCopyToCache]);
+}
+
+// The design's Cache has R1's shape with two pins; the library's shape of that name has three (an
+// edited footprint). Choosing it for a part asks which one the design keeps.
+TEST_F(ShapeLibBrowserTest, ALibraryShapeThatDiffersFromTheDesignsCopyIsTakenAsTheUserSays) {
+  const std::string res = doc->GetComponentArray().GetShapeName(0);
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const int own = cache.FindShape(res);
+  ASSERT_EQ(cache.GetPinCount(own), 2);
+  CShapeLib& smd = *libs.GetLibrary(0);
+  const int s = smd.AddShape(res);
+  for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
+  smd.UpdateShapeRect(s);
+  const std::unique_ptr<CShapeLib> original = std::make_unique<CShapeLib>(cache);
+
+  struct Case {
+    const char* name;
+    int answer;
+    int result;  // the index taken, -1 for none
+    int pins;    // of the design's shape afterwards
+  };
+  const Case cases[] = {
+      {"No: the design's", IDNO, own, 2},
+      {"Cancel: none", IDCANCEL, -1, 2},
+      {"Yes: the library's", IDYES, own, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache = *original;
+    doc->GetComponentArray().GetComponent(0)->ResizePadNets(2);
+    for (bool replace : {true, false}) {
+      SCOPED_TRACE(replace ? "Replace Shape" : "Components/Add");
+      libs.SetGroupPosition(1);
+      auto dlg = Open(false, replace);
+      dlg->OnShapeSelected(2);
+      ASSERT_EQ(dlg->GetShapeName(), res);
+      shell.answers.push_back(c.answer);
+      const size_t asked = shell.messages.size();
+      EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), c.result);
+      ASSERT_EQ(shell.messages.size(), asked + 1);
+      EXPECT_NE(shell.messages.back().text.find("differs"), std::string::npos);
+      EXPECT_EQ(cache.GetPinCount(own), c.pins);
+      EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), c.pins);
+      if (c.answer == IDYES) break;  // now alike: asked no more
+    }
+  }
+  // Alike now, nothing is asked.
+  libs.SetGroupPosition(1);
+  auto dlg = Open(false, true);
+  dlg->OnShapeSelected(2);
+  const size_t asked = shell.messages.size();
+  EXPECT_EQ(dlg->TakeChosenShapeIntoCache(), own);
+  EXPECT_EQ(shell.messages.size(), asked);
+}
+
+TEST_F(ShapeLibBrowserTest, ACopyToCacheRefillsThePlanesAroundThePartsItChanges) {
+  std::vector<std::unique_ptr<CPour>>& planes = doc->GetPlanes();
+  ASSERT_FALSE(planes.empty()) << "the fixture design has a plane";
+  const std::string res = doc->GetComponentArray().GetShapeName(0);
+  CShapeLib& smd = *libs.GetLibrary(0);
+  const int s = smd.AddShape(res);
+  for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
+  // Every plane emptied: the ones the copy touches come back filled.
+  std::vector<bool> near;
+  const CRect part = doc->GetComponentArray().GetRect(0);
+  for (auto& plane : planes) {
+    plane->ClearFill();
+    CRect common;
+    CRect area = part;
+    area.InflateRect(plane->GetMinSpace() + 100000, plane->GetMinSpace() + 100000);
+    near.push_back(common.IntersectRect(area, plane->GetOutlineRect()));
+  }
+  ASSERT_NE(std::count(near.begin(), near.end(), true), 0) << "a plane lies over R1";
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  dlg->OnShapeSelected(2);
+  dlg->OnCopyToCache();
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const bool filled = !planes[i]->GetFilledPolygons().empty() || !planes[i]->GetHatchLines().empty();
+    EXPECT_EQ(filled, near[i]) << "plane " << i;
+  }
 }
 
 }  // namespace shape_lib_browser_test

@@ -205,7 +205,9 @@ TEST_F(MainFrameTest, TheMinuteTimerReachesTheActiveViewAndLibrariesReload) {
   EXPECT_TRUE(shell_.messages.empty());
 }
 
-TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
+// A library shape under edit in another window takes nothing from the design's own Save (the shape's window
+// saves the shape: ShapeEditReturnTest).
+TEST_F(MainFrameTest, ADesignIsSavedWhileALibraryShapeIsEdited) {
   OpenDesign();
   CommandTarget view;
   int saves = 0;
@@ -213,10 +215,10 @@ TEST_F(MainFrameTest, SaveIsNotCarriedOutWhileALibraryShapeIsEdited) {
   router_.SetTarget(RouteLevel::ActiveView, &view);
   frame_->m_pEditShapeLib = std::make_unique<CShapeLib>();
   Click(ID_FILE_SAVE);
-  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(saves, 1);
   frame_->m_pEditShapeLib.reset();
   Click(ID_FILE_SAVE);
-  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(saves, 2);
   router_.SetTarget(RouteLevel::ActiveView, nullptr);
 }
 

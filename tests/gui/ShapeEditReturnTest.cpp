@@ -3,6 +3,7 @@
 // open and whichever window the window system makes active.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 
 #include <filesystem>
@@ -171,6 +172,47 @@ TEST_F(ShapeEditReturnTest, TheBrowserOpensAgainWithTheEditedShape) {
     ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }));
     LoadShapeLibrary(libraryPath_);
   }
+}
+
+// File/Save (and Ctrl+S, the same menu command) in the shape's window writes the shape into its library and
+// the library file, as closing the window does, and clears the change mark; choosing a layer changes no shape.
+TEST_F(ShapeEditReturnTest, SaveWritesTheShapeIntoItsLibraryAndALayerChoiceChangesNothing) {
+  OpenDesign();
+  const int linesBefore = LineCount();
+  CDesignWindow* editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+  CKyraxDoc& shapeDoc = *editor->GetDocument();
+  ASSERT_FALSE(shapeDoc.IsModified());
+  // Another layer chosen in the toolbar's layer box: the work layer changes, the shape does not.
+  wxComboBox* layers = frame_->m_pLayerCombo;
+  ASSERT_NE(layers, nullptr);
+  const int was = shapeDoc.GetCurLayer();
+  const int pick = layers->GetSelection() == 0 ? 1 : 0;
+  layers->SetSelection(pick);
+  wxCommandEvent chosen(wxEVT_COMBOBOX, layers->GetId());
+  chosen.SetEventObject(layers);
+  chosen.SetInt(pick);
+  layers->GetEventHandler()->ProcessEvent(chosen);
+  EXPECT_NE(shapeDoc.GetCurLayer(), was);
+  EXPECT_FALSE(shapeDoc.IsModified()) << "a layer choice marked the shape changed";
+
+  AddSegment(editor);
+  ASSERT_TRUE(shapeDoc.IsModified());
+  Command(ID_FILE_SAVE);
+  EXPECT_FALSE(shapeDoc.IsModified()) << "the change mark stayed";
+  EXPECT_EQ(LineCount(), linesBefore + 2);
+  CShapeLibArray written;
+  ASSERT_TRUE(written.LoadFile(libraryPath_));
+  const CShapeLib* onDisk = written.FindLibrary(kLibName);
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(onDisk->GetShape(onDisk->FindShape(kShapeName))->GetLineCount(), linesBefore + 2);
+  EXPECT_TRUE(frame_->m_pEditShapeLib) << "the shape's window stays open";
+
+  // Closing writes the same shape back.
+  LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+  editor->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
+  EXPECT_EQ(LineCount(), linesBefore + 2);
 }
 
 }  // namespace shape_edit_return_test

@@ -191,4 +191,27 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
   EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
 }
 
+// The name input takes the keys at once, and OK on an empty name says why it stays.
+TEST_F(ShapeLibDlgsTest, NameInputHasTheKeysAndRefusesAnEmptyName) {
+  CEditDlg name;
+  name.m_strCaption = "Input Name";
+  WxEditDlg input(nullptr, name);
+  const int code = RunDriven(input, [&] {
+    RunEventsUntil([&] { return wxWindow::FindFocus() == input.TextField(); }, 2000);
+    EXPECT_EQ(wxWindow::FindFocus(), input.TextField()) << "typed text would go nowhere";
+    for (const char* blank : {"", "   "}) {
+      input.TextField()->ChangeValue(blank);
+      const size_t said = shell.messages.size();
+      input.OnOK();
+      EXPECT_TRUE(input.IsModal()) << "an empty name was taken";
+      ASSERT_EQ(shell.messages.size(), said + 1);
+      EXPECT_NE(shell.messages.back().text.find("name"), std::string::npos);
+    }
+    input.TextField()->ChangeValue("PARTS");
+    input.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_EQ(name.m_strText, "PARTS");
+}
+
 }  // namespace shape_lib_dlgs_test
