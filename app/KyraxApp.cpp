@@ -168,6 +168,8 @@ class KyraxApp : public wxApp {
     dosUi_ = std::make_unique<WxDosImportUi>([this]() -> wxWindow* { return frame_; });
     dosImports_ = std::make_unique<DosImportFactory>(
         *dosUi_, nullptr, frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string());
+    dosImports_->SetConfigFolders(DosConfigFolders(
+        frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string(), UserDataFolder()));
     dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
     docEnv_.importers = dosImports_.get();
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {

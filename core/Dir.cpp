@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/QuickSort.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,22 @@ bool CDir::FileExists(const std::string& path) {
 bool CDir::DirectoryExists(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(NativePath(path), ec);
+}
+
+std::string CDir::FindFileAnyCase(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || fs::exists(NativePath(path), ec)) return path;
+  const std::string native = NativePath(path);
+  const size_t start = LastPartStart(native);
+  const std::string folder = native.substr(0, start);
+  const std::string name = native.substr(start);
+  std::string best;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string candidate = it->path().filename().string();
+    if (CompareNoCase1252(candidate, name) == 0 && (best.empty() || candidate < best)) best = candidate;
+  }
+  return best.empty() ? path : folder + best;
 }
 
 bool CDir::DeleteFileIfExists(const std::string& path) {

@@ -15,6 +15,10 @@ class CDir {
 
   static bool FileExists(const std::string& path);       // exists and is not a folder
   static bool DirectoryExists(const std::string& path);  // leaves the current folder alone
+  // The file a path names on a file system that ignored letter case, as the DOS and schematic
+  // programs wrote their names: the path itself when it exists, else a file of its folder whose name
+  // matches the path's file name in any case (the first in byte order), else the path unchanged.
+  static std::string FindFileAnyCase(const std::string& path);
   // True when the file is absent or was removed.
   static bool DeleteFileIfExists(const std::string& path);
   // False when from is missing, when to exists or when the rename fails.

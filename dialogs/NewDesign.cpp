@@ -168,7 +168,7 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   doc.m_timeNetlist = 0;
   if (m_linkNetlist != 0) {
     // The netlist browsed to may be spelt "amp.net": it is found whatever the letter case.
-    const std::string netlist = netlist_text::Resolve(Join(FolderOf(m_netlistDir), m_netlistName + ".NET"));
+    const std::string netlist = CDir::FindFileAnyCase(Join(FolderOf(m_netlistDir), m_netlistName + ".NET"));
     if (CDir::FileExists(netlist)) {
       const std::string link = doc.m_strNetlistPath;
       doc.m_strNetlistPath = netlist;

@@ -349,9 +349,12 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   if (ok) {
     // The imported design goes through the design reader's checks and repairs (default padstacks, board
     // size, ...) before it is shown, so that what is saved from it opens again unchanged.
-    const bool modified = IsModified();
     ok = LoadDesignBytes(StoreDesign(), path);
-    SetModifiedFlag(modified);
+  }
+  if (ok) {
+    // No design file holds it yet: closing asks, and the first save proposes a name beside the source.
+    m_strImportSource = path;
+    SetModifiedFlag(true);
   }
   // An imported design is shown whole.
   if (ok) ZoomBoard();
@@ -413,7 +416,8 @@ bool CKyraxDoc::SaveModified() {
     return true;
   }
   if (!IsModified()) return true;
-  std::string name = m_strPathName.empty() ? m_strTitle : CDir::GetFileTitle(m_strPathName);
+  const std::string proposed = ProposedSavePath();
+  std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);
   if (name.empty()) name = "Untitled";
   switch (Shell::Get().MessageBox(StrFormat("Save changes to %s?", name.c_str()), LoadResString(kIdsAppTitle),
                                   MB_YESNOCANCEL | MB_ICONWARNING)) {
@@ -425,6 +429,7 @@ bool CKyraxDoc::SaveModified() {
         FileDialogRequest request;
         request.save = true;
         request.defaultExt = "PCB";
+        request.initialPath = proposed;
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
         std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
         if (!chosen) return false;
@@ -443,7 +448,7 @@ bool CKyraxDoc::SaveModified() {
 // Title, path, modified flag
 
 void CKyraxDoc::SetTitle(const std::string&) {
-  std::string title = "Design] - [" + CDir::GetFileTitle(m_strPathName) + " ->" + LoadResString(m_nTool);
+  std::string title = "Design] - [" + CDir::GetFileTitle(ProposedSavePath()) + " ->" + LoadResString(m_nTool);
   if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
@@ -471,21 +476,35 @@ std::string CKyraxDoc::FolderOfPath(const std::string& path) {
   return slash == 0 ? "/" : p.substr(0, slash);
 }
 
-std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(m_strPathName); }
+// An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
+std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(ProposedSavePath()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(m_strPathName); }
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(ProposedSavePath()); }
+
+namespace {
+
+// The design file that goes with an imported file: its name up to the first '.' with ".PCB". The
+// cut is made in the file name, so a dotted folder name stays whole.
+std::string DesignPathFor(std::string path) {
+  const size_t dot = path.find('.', FileNameStart(path));
+  if (dot != std::string::npos) path.erase(dot);
+  return path + ".PCB";
+}
+
+}  // namespace
 
 void CKyraxDoc::SetPathAfterImport(const std::string& name) {
   if (m_bShapeEdit) return;
   std::string path = name.empty() ? m_strPathName : name;
   if (path.empty()) return;
-  // The cut is made in the file name, so a dotted folder name stays whole.
-  const size_t start = FileNameStart(path);
-  const size_t dot = path.find('.', start);
-  if (dot != std::string::npos) path.erase(dot);
-  path += ".PCB";
+  path = DesignPathFor(path);
   SetPathName(path, true);
   m_strTitle = path.substr(FileNameStart(path));
+}
+
+std::string CKyraxDoc::ProposedSavePath() const {
+  if (!m_strPathName.empty() || m_strImportSource.empty()) return m_strPathName;
+  return DesignPathFor(m_strImportSource);
 }
 
 // ---------------------------------------------------------------------------------------------

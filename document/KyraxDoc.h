@@ -145,15 +145,20 @@ class CKyraxDoc : public INetListDocument,
   void SetModified() override;
 
   // Paths: kept as the user gave them (letter case included).
-  // The folder part of the document path ("" for a bare file name).
+  // The folder part of the document path (of ProposedSavePath; "" for a bare file name).
   std::string GetDesignFolder() const;
   // The folder part of a file path: before its last separator; "" for a bare file name.
   static std::string FolderOfPath(const std::string& path);
-  // The file title of the document path (no drive, folders or extension).
+  // The file title of the document path (of ProposedSavePath; no drive, folders or extension).
   std::string GetDesignFileName() const;
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
+  // Where Save proposes to write the design: its path; for a design imported from another file
+  // and not yet saved, that file's folder and name up to its first '.' with ".PCB".
+  std::string ProposedSavePath() const;
+  // The file the design was imported from, while it has no design file of its own ("" otherwise).
+  const std::string& GetImportSource() const { return m_strImportSource; }
   // The collections the importers of older formats fill.
   CComponentArray& GetComponentArray() { return *m_pComponents; }
   CDrawRecArray& GetDrawRecArray() { return *m_pLines; }
@@ -758,6 +763,7 @@ class CKyraxDoc : public INetListDocument,
   DocEnvironment m_env;
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
   std::string m_strPathName;
+  std::string m_strImportSource;
   std::string m_strTitle;
   bool m_bModified = false;
   std::vector<DocView*> m_views;

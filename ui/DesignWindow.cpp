@@ -46,7 +46,8 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   FileDialogRequest request;
   request.save = true;
   request.defaultExt = "PCB";
-  request.initialPath = doc.GetPathName();
+  // A design imported from another file and not yet saved is offered a name beside that file.
+  request.initialPath = doc.ProposedSavePath();
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
   if (!path || !doc.OnSaveDocument(*path)) return false;

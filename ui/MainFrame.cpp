@@ -271,9 +271,15 @@ void CMainFrame::RegisterCommands() {
   // DOS-era component libraries: each chosen symbol file becomes a shape of a new library.
   for (unsigned id : {ID_FILE_IMPORT_DOS_LMC, ID_FILE_IMPORT_DOS_BNK}) {
     t.On(id, [this, id] {
+      const std::vector<std::string> folders = DosConfigFolders(m_pConfig->m_strProgramFolder, UserDataFolder());
+      const std::string config = CDlgImportKyraxLayerMap::FindDosConfig(folders);
+      if (config.empty()) {
+        Shell::Get().MessageBox(CDlgImportKyraxLayerMap::DosConfigMissingText(folders), "Import",
+                                MB_OK | MB_ICONWARNING);
+        return;
+      }
       WxDosImportUi ui([this] { return this; });
       CImportLmc importer(ui);
-      const std::string config = DosConfigFile(m_pConfig->m_strProgramFolder);
       const std::string folder = DosSymbolFolder(UserDataFolder());
       if (id == ID_FILE_IMPORT_DOS_LMC) m_pShapeLibs->ImportDosLmc(importer, config, folder);
       else m_pShapeLibs->ImportDosBnk(importer, config, folder);

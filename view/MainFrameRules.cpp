@@ -1,9 +1,11 @@
 #include "view/MainFrameRules.h"
 
 #include "core/CommandIds.h"
+#include "core/DataFile.h"
 #include "core/Dir.h"
 #include "core/StringTable.h"
 
+#include <algorithm>
 #include <cctype>
 
 const char* const kWebsiteAddress = "https://www.kyraxpcb.example/";
@@ -72,11 +74,18 @@ bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std
   return false;
 }
 
-std::string DosConfigFile(const std::string& programFolder) {
+std::vector<std::string> DosConfigFolders(const std::string& programFolder, const std::string& userData) {
   // Paths keep their case here: an upper-cased folder would not exist.
-  std::string folder = programFolder;
-  while (!folder.empty() && folder.back() == '/') folder.pop_back();
-  return folder + "/DOS_700.CNF";
+  std::vector<std::string> folders;
+  auto add = [&folders](std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  };
+  add(programFolder);
+  for (const std::string& folder : DataFolders()) add(folder);
+  add(userData);
+  return folders;
 }
 
 std::string DosSymbolFolder(const std::string& userData) { return DriveFolderUnder("c:\\kyrax\\kyraxp\\lmc", userData) + "/"; }

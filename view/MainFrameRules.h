@@ -3,6 +3,7 @@
 // its commands and the addresses its Help entries open.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/Shell.h"
 
@@ -24,9 +25,10 @@ std::string DriveFolderUnder(const std::string& drivePath, const std::string& us
 bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std::string& userData,
                       FileDialogRequest* request);
 
-// The two arguments of the DOS component imports: "<program folder>/DOS_700.CNF" and
-// the folder the importer starts in.
-std::string DosConfigFile(const std::string& programFolder);
+// Where the DOS imports look for the DOS program's configuration file "DOS_700.CNF", first match
+// wins: the program folder, the program's data folders (core/DataFile.h), the user's data folder.
+std::vector<std::string> DosConfigFolders(const std::string& programFolder, const std::string& userData);
+// The folder the DOS component imports start in.
 std::string DosSymbolFolder(const std::string& userData);
 
 // The product's web site and the update history on the download server (server without a

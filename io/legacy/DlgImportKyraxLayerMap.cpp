@@ -94,8 +94,25 @@ std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
 
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {
   // A configuration file itself (the one the user browsed to) is read as it is named.
-  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0) return path;
-  return netlist_text::WithExtension(path, ".CNF");
+  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0) return CDir::FindFileAnyCase(path);
+  return CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CNF"));
+}
+
+std::string CDlgImportKyraxLayerMap::FindDosConfig(const std::vector<std::string>& folders) {
+  for (std::string folder : folders) {
+    if (folder.empty()) continue;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string path = CDir::FindFileAnyCase(folder + "/" + kDosConfigName);
+    if (CDir::FileExists(path)) return path;
+  }
+  return {};
+}
+
+std::string CDlgImportKyraxLayerMap::DosConfigMissingText(const std::vector<std::string>& folders) {
+  std::string text = std::string(kDosConfigName) + LoadResString(620) + ". It was looked for in:";
+  for (const std::string& folder : folders)
+    if (!folder.empty()) text += "\n" + folder;
+  return text + "\nNothing was imported.";
 }
 
 bool CDlgImportKyraxLayerMap::ReadCnf(const std::string& path) {

@@ -39,9 +39,18 @@ class CDlgImportKyraxLayerMap {
   // width typed in the pen dialog (a file or a typo may give anything).
   std::array<int, 16> PenTable() const;
 
+  // The DOS program's own configuration file, which the drawing and symbol imports read.
+  static constexpr const char* kDosConfigName = "DOS_700.CNF";
+
   // The configuration file that belongs to path: path itself when it names a ".CNF" file, else
-  // path with ".CNF" for the extension of its file name.
+  // path with ".CNF" for the extension of its file name; an existing file whose name differs only
+  // in letter case is taken (DOS names are not case-sensitive).
   static std::string CnfPathFor(const std::string& path);
+  // The DOS program's configuration file in the first of these folders that holds it (any letter
+  // case); empty when none does.
+  static std::string FindDosConfig(const std::vector<std::string>& folders);
+  // What the user is told when none does: the file and every folder it was looked for in.
+  static std::string DosConfigMissingText(const std::vector<std::string>& folders);
   // Reads that file into the tables; false, with "<file> not found" shown, when it cannot be
   // opened (nothing changes then).
   bool ReadCnf(const std::string& path);

@@ -8,5 +8,7 @@ std::unique_ptr<DesignImport> DosImportFactory::MakePlyImport(CKyraxDoc& doc) {
 }
 
 std::unique_ptr<DesignImport> DosImportFactory::MakeLmcImport(CKyraxDoc& doc) {
-  return std::make_unique<CImportLmcDrawing>(doc, m_ui, m_libraries ? m_libraries() : nullptr, m_programFolder);
+  auto import = std::make_unique<CImportLmcDrawing>(doc, m_ui, m_libraries ? m_libraries() : nullptr, m_programFolder);
+  if (!m_configFolders.empty()) import->SetConfigFolders(m_configFolders);
+  return import;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/DocHost.h"
 #include "io/legacy/DlgImportKyraxLayerMap.h"
@@ -19,6 +20,8 @@ class DosImportFactory : public DesignImportFactory {
   DosImportFactory(DosLayerMapRunner& ui, const CShapeLibArray* libraries, std::string programFolder)
       : m_ui(ui), m_libraries([libraries] { return libraries; }), m_programFolder(std::move(programFolder)) {}
   void SetLibrarySource(LibrarySource libraries) { m_libraries = std::move(libraries); }
+  // Where the drawing imports look for "DOS_700.CNF" (by default the program folder alone).
+  void SetConfigFolders(std::vector<std::string> folders) { m_configFolders = std::move(folders); }
   std::unique_ptr<DesignImport> MakePlyImport(CKyraxDoc& doc) override;
   std::unique_ptr<DesignImport> MakeLmcImport(CKyraxDoc& doc) override;
 
@@ -26,4 +29,5 @@ class DosImportFactory : public DesignImportFactory {
   DosLayerMapRunner& m_ui;
   LibrarySource m_libraries;
   std::string m_programFolder;
+  std::vector<std::string> m_configFolders;
 };

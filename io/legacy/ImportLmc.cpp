@@ -8,6 +8,7 @@
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   for (int p = 1; p < 16; ++p) pens[p] = static_cast<uint32_t>(m_pens[p]);
   CShapeLib& target = *libs.GetLibrary(libs.AddLibrary(std::move(lib)));
 
+  std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
   for (const auto& [upper, path] : files) {
     int shape = target.AddShape(CDir::GetFileTitle(upper));
-    ReadSymbolFile(path, target, shape, bnk ? 6 : 8);
+    if (!ReadSymbolFile(path, target, shape, bnk ? 6 : 8)) empty.push_back(CDir::GetFileTitle(upper));
     // A closing move draws nothing, and the library reader drops it; dropping it here keeps the
     // saved library the same when it is read back.
     target.GetShape(shape)->RemoveTrailingMoves();
@@ -89,26 +91,48 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   target.CenterAllShapes();
   target.CompactPens();
   std::string error;
-  if (!libs.SaveFile(&error)) Shell::Get().MessageBox(error, "Import", MB_OK | MB_ICONWARNING);
+  if (!libs.SaveFile(&error)) {
+    Shell::Get().MessageBox(error, "Import", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  Shell::Get().MessageBox(ImportSummary(libName, libs.GetPath(), files.size(), empty), "Import",
+                          MB_OK | MB_ICONINFORMATION);
 }
 
-void CImportLmc::ReadBnkFile(const std::string& path, CShapeLib& lib, int shape) { ReadSymbolFile(path, lib, shape, 6); }
+std::string CImportLmc::ImportSummary(const std::string& libName, const std::string& libraryFile, size_t files,
+                                      const std::vector<std::string>& empty) {
+  const size_t made = files - std::min(files, empty.size());
+  std::string text = StrFormat("Imported %zu symbol%s as shape%s into the library \"%s\" of %s.", made,
+                               made == 1 ? "" : "s", made == 1 ? "" : "s", libName.c_str(), libraryFile.c_str());
+  if (!empty.empty()) {
+    text += StrFormat("\nSkipped %zu file%s (unreadable or without a whole record; left as an empty shape):",
+                      empty.size(), empty.size() == 1 ? "" : "s");
+    for (const std::string& name : empty) text += "\n" + name;
+  }
+  return text;
+}
 
-void CImportLmc::ReadLmcFile(const std::string& path, CShapeLib& lib, int shape) { ReadSymbolFile(path, lib, shape, 8); }
+bool CImportLmc::ReadBnkFile(const std::string& path, CShapeLib& lib, int shape) {
+  return ReadSymbolFile(path, lib, shape, 6);
+}
 
-void CImportLmc::ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize) {
+bool CImportLmc::ReadLmcFile(const std::string& path, CShapeLib& lib, int shape) {
+  return ReadSymbolFile(path, lib, shape, 8);
+}
+
+bool CImportLmc::ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return;
+  if (!in) return false;
   const std::streamoff size = in.tellg();
-  if (size < 0) return;
+  if (size < 0) return false;
   if (static_cast<uint64_t>(size) > kMaxFileBytes) {
     Shell::Get().MessageBox("\"" + path + "\" is too large for a symbol file and was not read.", "Import",
                             MB_OK | MB_ICONWARNING);
-    return;
+    return false;
   }
   in.seekg(0);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   std::vector<DosRecord> records(bytes.size() / recordSize);
   for (size_t i = 0; i < records.size(); ++i) {
     const uint8_t* b = &bytes[i * recordSize];
@@ -126,6 +150,7 @@ void CImportLmc::ReadSymbolFile(const std::string& path, CShapeLib& lib, int sha
     r.y = static_cast<int16_t>(b[2] | b[3] << 8);
   }
   InterpretRecords(records, lib, shape);
+  return !records.empty();
 }
 
 void CImportLmc::InterpretRecords(const std::vector<DosRecord>& records, CShapeLib& lib, int shape) const {

@@ -29,9 +29,14 @@ class CImportLmc : public DosSymbolImporter {
 
   // Runs the layer map dialog and keeps its tables; false when it was cancelled.
   bool ReadSettings(const std::string& configFile);
-  // Reads one symbol file into shape i of lib; a file that cannot be read leaves the shape empty.
-  void ReadBnkFile(const std::string& path, CShapeLib& lib, int shape);
-  void ReadLmcFile(const std::string& path, CShapeLib& lib, int shape);
+  // Reads one symbol file into shape i of lib; a file that cannot be read or holds no whole record
+  // leaves the shape empty and gives false.
+  bool ReadBnkFile(const std::string& path, CShapeLib& lib, int shape);
+  bool ReadLmcFile(const std::string& path, CShapeLib& lib, int shape);
+  // What the import tells when the library has been saved: how many of the chosen files became
+  // shapes of which library in which file, and the names of those that gave none.
+  static std::string ImportSummary(const std::string& libName, const std::string& libraryFile, size_t files,
+                                   const std::vector<std::string>& empty);
   void InterpretRecords(const std::vector<DosRecord>& records, CShapeLib& lib, int shape) const;
 
   // Where the ".BNK" chooser starts (the DOS system kept them in one folder).
@@ -43,7 +48,7 @@ class CImportLmc : public DosSymbolImporter {
 
  private:
   void Import(CShapeLibArray& libs, const std::string& configFile, const std::string& startFolder, bool bnk);
-  void ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize);
+  bool ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize);
 
   DosImportUi& m_ui;
   DosPadTables m_tables;

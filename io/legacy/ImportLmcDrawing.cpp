@@ -42,7 +42,8 @@ bool IsCopper(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
 
 CImportLmcDrawing::CImportLmcDrawing(CKyraxDoc& doc, DosLayerMapRunner& ui, const CShapeLibArray* libraries,
                                      std::string programFolder)
-    : m_doc(doc), m_ui(ui), m_libraries(libraries), m_programFolder(std::move(programFolder)) {
+    : m_doc(doc), m_ui(ui), m_libraries(libraries), m_programFolder(std::move(programFolder)),
+      m_configFolders{m_programFolder} {
   for (int i = 0; i < 31; ++i) m_layerMap[i] = i;
   m_symbols.assign(1, {-1, -1});
 }
@@ -406,7 +407,14 @@ void CImportLmcDrawing::FinishView() {
 
 bool CImportLmcDrawing::Import(const std::string& path) {
   ShowPanes(false);
-  if (!ReadSettings(m_programFolder + "/DOS_700.CNF")) return false;
+  // Without the DOS program's settings every pad and pen would be empty: nothing is imported.
+  const std::string config = CDlgImportKyraxLayerMap::FindDosConfig(m_configFolders);
+  if (config.empty()) {
+    Shell::Get().MessageBox(CDlgImportKyraxLayerMap::DosConfigMissingText(m_configFolders), "Import",
+                            MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (!ReadSettings(config)) return false;
   // The extension of the file name decides; a folder such as "old.layouts" does not.
   const bool lay = CompareNoCase1252(CDir::GetExtension(path), ".LAY") == 0;
   if (!(lay ? ReadLay(path) : ReadLmcDrawing(path))) return false;

@@ -24,6 +24,9 @@ class CImportLmcDrawing : public DesignImport {
                     std::string programFolder);
 
   bool Import(const std::string& path) override;
+  // Where the DOS program's configuration file is looked for, first match wins (by default the
+  // program folder alone).
+  void SetConfigFolders(std::vector<std::string> folders) { m_configFolders = std::move(folders); }
 
   // --- Steps, public for the tests ---
   bool ReadSettings(const std::string& configFile);
@@ -75,6 +78,7 @@ class CImportLmcDrawing : public DesignImport {
   DosLayerMapRunner& m_ui;
   const CShapeLibArray* m_libraries;
   std::string m_programFolder;
+  std::vector<std::string> m_configFolders;
   std::vector<DosRecord> m_records;
   DosPadTables m_tables;
   std::array<int, 16> m_pens{};

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 
+#include "core/Dir.h"
+#include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -40,7 +42,7 @@ bool CImportPly::ReadSettings(const std::string& path) { return CImportLmcDrawin
 bool CImportPly::ReadCmp(const std::string& path) {
   // The project's file with ".CMP" for its extension; a dot in a folder or in the name before the
   // extension is part of the name.
-  const std::string cmpPath = netlist_text::WithExtension(path, ".CMP");
+  const std::string cmpPath = CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CMP"));
   std::ifstream in(cmpPath, std::ios::binary);
   if (!in) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
@@ -254,8 +256,22 @@ void CImportPly::AssignPadNets() {
 
 bool CImportPly::Import(const std::string& path) {
   ShowPanes(false);
+  // A project is its three files: without its configuration the pads and pens would be empty,
+  // without its component list there would be no parts. Either missing ends the import.
+  const std::string cnf = CDlgImportKyraxLayerMap::CnfPathFor(path);
+  if (!CDir::FileExists(cnf)) {
+    Shell::Get().MessageBox(cnf + LoadResString(620) + "\nThe project was not imported.", "Import",
+                            MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const std::string cmp = CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CMP"));
+  if (!CDir::FileExists(cmp)) {
+    Shell::Get().MessageBox("'CMP' File not found:\n" + cmp + "\nThe project was not imported.", "Load CMP File",
+                            MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (!ReadSettings(path)) return false;
-  ReadCmp(path);
+  if (!ReadCmp(path)) return false;
   if (!ReadPly(path)) return false;
   SetBoardFromFrame();
   MakeBoardOutline();

@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "core/Dir.h"
 #include "core/StringTable.h"
 #include "core/StringIds.h"
 #include "core/Utility.h"
@@ -93,7 +94,7 @@ void CImportNetlist::SetFormat(int code) {
 
 int CImportNetlist::DetectFormat(const std::string& path) {
   NetlistFile file;
-  const std::string netPath = netlist_text::Resolve(path);
+  const std::string netPath = CDir::FindFileAnyCase(path);
   if (!file.Open(netPath)) {
     FileNotFound("NET", netPath);
     return 0;
@@ -156,7 +157,7 @@ int CImportNetlist::PinNumberFromName(const std::string& reference, const std::s
     const std::string folder = m_pDoc ? m_pDoc->GetDesignFolder() : std::string();
     const std::string name = "_pinlist " + reference + ".txt";
     NetlistFile file;
-    if (file.Open(netlist_text::Resolve(folder.empty() ? name : folder + "/" + name))) {
+    if (file.Open(CDir::FindFileAnyCase(folder.empty() ? name : folder + "/" + name))) {
       std::string line;
       while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line)) m_aPinNames.push_back(line);
     }
@@ -174,10 +175,10 @@ std::string CImportNetlist::ComponentListPath(const std::string& path, std::stri
   // to it, named as the netlist with another extension.
   if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
     kind = "NET";
-    return netlist_text::Resolve(path);
+    return CDir::FindFileAnyCase(path);
   }
   kind = m_nFormat == netlist_syntax::kMultiSim ? "PLC" : "CMP";
-  return netlist_text::Resolve(netlist_text::WithExtension(path, "." + kind));
+  return CDir::FindFileAnyCase(netlist_text::WithExtension(path, "." + kind));
 }
 
 bool CImportNetlist::LoadComponentList(const std::string& path) {
@@ -226,7 +227,7 @@ bool CImportNetlist::ReadAndAssignNets(NetlistFile& file) {
 }
 
 bool CImportNetlist::LoadNetlist(const std::string& path) {
-  const std::string netPath = netlist_text::Resolve(path);
+  const std::string netPath = CDir::FindFileAnyCase(path);
   m_pDoc->m_strNetlistPath = netPath;
   NetlistFile file;
   if (!file.Open(netPath)) {

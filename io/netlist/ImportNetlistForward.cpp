@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Dir.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NameIndex.h"
@@ -121,7 +122,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
 }
 
 bool CImportNetlist::ForwardAnnotateNets(const std::string& path) {
-  const std::string netPath = netlist_text::Resolve(path);
+  const std::string netPath = CDir::FindFileAnyCase(path);
   m_pDoc->m_strNetlistPath = netPath;
   LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));
   NetlistFile file;

@@ -34,7 +34,7 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;
-  const std::string netPath = netlist_text::Resolve(path);
+  const std::string netPath = CDir::FindFileAnyCase(path);
   if (!file.Open(netPath)) {
     Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     return false;

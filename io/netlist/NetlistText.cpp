@@ -66,20 +66,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) { return path.substr(NameStart(path)); }
 
-std::string Resolve(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(path, ec)) return path;
-  const std::string folder = FolderOf(path);
-  const std::string name = NameOf(path);
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (CompareNoCase1252(candidate, name) == 0) return folder.empty() ? candidate : folder + "/" + candidate;
-  }
-  return path;
-}
-
 int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0;

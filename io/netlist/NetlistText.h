@@ -39,9 +39,6 @@ std::string WithExtension(const std::string& path, const std::string& ext);
 // The folder part ("" for a bare name) and the file-name part of a path ('/' or '\').
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
-// An existing file whose name equals the path's file name ignoring letter case, in the same
-// folder; the path itself when it exists or when none matches.
-std::string Resolve(const std::string& path);
 // The last modification time in seconds since 1970; 0 when unknown.
 int64_t ModifiedTime(const std::string& path);
 

@@ -113,6 +113,31 @@ TEST_F(DirTest, FileAndFolderTests) {
   EXPECT_TRUE(CDir::DirectoryExists(back));
 }
 
+TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
+  Touch("Board.cmp");
+  Touch("proj.cnf");
+  Touch("PROJ.Cnf");
+  fs::create_directory(root_ / "Sub");
+  const struct {
+    std::string asked, found;
+  } cases[] = {
+      {Path("BOARD.CMP"), Path("Board.cmp")},
+      {Path("board.cmp"), Path("Board.cmp")},
+      {Path("Board.cmp"), Path("Board.cmp")},   // the exact name first
+      {Path("proj.CNF"), Path("PROJ.Cnf")},     // several: the first in byte order
+      {Path("proj.cnf"), Path("proj.cnf")},
+      {Path("OTHER.CMP"), Path("OTHER.CMP")},   // none: the path as asked
+      {Path("sub/Board.cmp"), Path("sub/Board.cmp")},  // only the file name goes by any case
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(c.asked), c.found) << c.asked;
+  std::string back = Path("BOARD.CMP");
+  std::replace(back.begin(), back.end(), '/', '\\');
+  EXPECT_EQ(CDir::FindFileAnyCase(back), Path("Board.cmp"));
+  fs::current_path(root_);
+  EXPECT_EQ(CDir::FindFileAnyCase("board.CMP"), "Board.cmp");
+}
+
 TEST_F(DirTest, DeleteFileIfExists) {
   Touch("a.pcb");
   EXPECT_TRUE(CDir::DeleteFileIfExists(Path("a.pcb")));

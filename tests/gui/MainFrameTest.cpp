@@ -23,6 +23,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
+#include "platform/wx/WxConvert.h"
 #include "ui/ConfigSheet.h"
 #include "ui/AboutDlg.h"
 #include "edit/EditDialogs.h"
@@ -158,13 +159,22 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_EQ(shell_.messages[0].text, kRemoteHelpUnavailable);
   EXPECT_TRUE(shell_.started.empty());
-  // The DOS symbol import asks for the layer map first (saying that the configuration file is
-  // missing); Cancel there imports nothing.
+  // The DOS symbol import asks for the layer map first, with the configuration file the program
+  // ships (found in its data folders) and its pen widths; Cancel there imports nothing.
   const int libraries = frame_->m_pShapeLibs->GetLibraryCount();
-  wxTEST_DIALOG(Click(ID_FILE_IMPORT_DOS_LMC), wxExpectDismissableModal<LayerMapDlg>(wxID_CANCEL));
+  std::string configShown, penShown;
+  {
+    DialogScript<LayerMapDlg> cancel([&](LayerMapDlg& dlg) {
+      configShown = PathFromWx(dlg.ConfigPath()->GetValue());
+      penShown = FromWx(dlg.WidthText(1599)->GetValue());
+      return wxID_CANCEL;
+    });
+    Click(ID_FILE_IMPORT_DOS_LMC);
+  }
   EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), libraries);
-  ASSERT_EQ(shell_.messages.size(), 2u);
-  EXPECT_NE(shell_.messages[1].text.find("DOS_700.CNF not found"), std::string::npos) << shell_.messages[1].text;
+  EXPECT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(configShown, std::string(KYRAX_SOURCE_DATA_DIR) + "/DOS_700.CNF");
+  EXPECT_EQ(penShown, "0.198 mm");
 
   // A cancelled dialog opens nothing; a chosen file goes to the application's open, once.
   Click(ID_FILE_IMPORT_DOS_PROJECT);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/CommandIds.h"
+#include "core/DataFile.h"
 
 namespace main_frame_rules_test {
 
@@ -20,7 +23,14 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   const std::string data = "/data/u/kyrax-pcb";
   EXPECT_EQ(DriveFolderUnder("C:\\KYRAX\\PROJ", data), "/data/u/kyrax-pcb/KYRAX/PROJ");
   EXPECT_EQ(DosSymbolFolder(data), "/data/u/kyrax-pcb/kyrax/kyraxp/lmc/");
-  EXPECT_EQ(DosConfigFile("/opt/Kyrax/"), "/opt/Kyrax/DOS_700.CNF");
+  // The configuration file: the program folder, then the data folders, then the user's folder.
+  const std::vector<std::string> config = DosConfigFolders("/opt/Kyrax/", data);
+  std::vector<std::string> expected{"/opt/Kyrax"};
+  for (const std::string& folder : DataFolders())
+    if (std::find(expected.begin(), expected.end(), folder) == expected.end()) expected.push_back(folder);
+  expected.push_back(data);
+  EXPECT_EQ(config, expected);
+  EXPECT_EQ(DosConfigFolders("", data).front(), DataFolders().front());
 
   struct Row {
     unsigned id;

@@ -219,4 +219,47 @@ TEST_F(ImportLmcDrawingTest, DottedFolderAndFileNamesImportAsTheirExtensionSays)
   }
 }
 
+// "DOS_700.CNF" is looked for in the folders given, first match wins, whatever the case of its
+// name; where none holds it, the user is told where it was looked for and nothing is imported.
+TEST_F(ImportLmcDrawingTest, TheConfigurationIsFoundInTheFirstFolderThatHoldsItOrNothingIsImported) {
+  namespace fs = std::filesystem;
+  const fs::path program = TestDir() / "program", data = TestDir() / "data", user = TestDir() / "user";
+  for (const fs::path& folder : {program, data, user}) fs::create_directories(folder);
+  const std::vector<std::string> folders{program.string(), data.string(), user.string()};
+  const struct {
+    std::vector<std::pair<fs::path, const char*>> files;  // folder and file name of each copy
+    fs::path found;                                       // empty: none is found
+  } cases[] = {
+      {{{data, "DOS_700.CNF"}, {user, "DOS_700.CNF"}}, data / "DOS_700.CNF"},
+      {{{user, "dos_700.cnf"}}, user / "dos_700.cnf"},
+      {{{program, "Dos_700.Cnf"}, {data, "DOS_700.CNF"}}, program / "Dos_700.Cnf"},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found.string());
+    for (const fs::path& folder : {program, data, user}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    for (const auto& [folder, name] : c.files) fs::copy_file(kData + "/DOS_700.CNF", folder / name);
+    DosImportFactory factory(ui, nullptr, program.string());
+    factory.SetConfigFolders(folders);
+    env.importers = &factory;
+    shell.messages.clear();
+    ui.shown.clear();
+    doc = MakeDoc();
+    if (!c.found.empty()) {
+      ASSERT_TRUE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      EXPECT_EQ(ui.shown, std::vector<std::string>{c.found.string()});
+      continue;
+    }
+    EXPECT_FALSE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"DOS_700.CNF not found. It was looked for in:\n" +
+                                                       program.string() + "\n" + data.string() + "\n" +
+                                                       user.string() + "\nNothing was imported."});
+  }
+}
+
 }  // namespace import_lmc_drawing_test

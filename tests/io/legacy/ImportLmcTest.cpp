@@ -123,7 +123,12 @@ TEST_F(ImportLmcTest, BnkImportBuildsSortedUpperCaseShapesAndSaves) {
   // Only used pens stay, sorted: the width of DOS layer 9 (0.2 mm) and pen 2, whose width went
   // through its text "0.318 mm".
   EXPECT_EQ(lib.GetPens(), (std::vector<uint32_t>{0, 20000, 31800}));
-  EXPECT_TRUE(shell.messages.empty());
+  // Once saved, the import says what it made and what it skipped.
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Imported 2 symbols as shapes into the library \"BNK\" of " + libs.GetPath() +
+                                        ".\nSkipped 1 file (unreadable or without a whole record; left as an empty "
+                                        "shape):\nMISSING");
+  EXPECT_EQ(shell.messages[0].style & 0xF0u, static_cast<unsigned>(MB_ICONINFORMATION));
 
   // The saved file loads and saves again byte for byte.
   CShapeLibArray again;
@@ -154,7 +159,13 @@ TEST_F(ImportLmcTest, SecondImportReplacesOnlyAfterYes) {
   ASSERT_EQ(libs.GetLibraryCount(), 2);
   EXPECT_EQ(libs.GetLibraryName(0), "Other");
   EXPECT_EQ(libs.GetLibraryName(1), "LMC");
-  EXPECT_EQ(shell.messages.size(), 2u);
+  // Two questions; a summary for each import that was made, none for the one declined.
+  const std::string summary = "Imported 1 symbol as shape into the library \"LMC\" of " + libs.GetPath() + ".";
+  ASSERT_EQ(shell.messages.size(), 4u);
+  EXPECT_EQ(shell.messages[0].text, summary);
+  EXPECT_NE(shell.messages[1].text.find("Replace it?"), std::string::npos);
+  EXPECT_NE(shell.messages[2].text.find("Replace it?"), std::string::npos);
+  EXPECT_EQ(shell.messages[3].text, summary);
 }
 
 TEST_F(ImportLmcTest, CancelAndSaveFailureAreHandled) {
@@ -172,7 +183,7 @@ TEST_F(ImportLmcTest, CancelAndSaveFailureAreHandled) {
   blocked.LoadFile(dir.File("file/sub/USER.SHP"));
   ui.files.push_back({kData + "LMC/SYM_L.LMC"});
   blocked.ImportDosLmc(imp, kData + "DOS_700.CNF", kData);
-  ASSERT_EQ(shell.messages.size(), 1u);
+  ASSERT_EQ(shell.messages.size(), 1u);  // the failure alone, no summary
   EXPECT_NE(shell.messages[0].text.find("USER.SHP"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "io/legacy/ImportPly.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
+#include "model/Pad.h"
 #include "model/PadStack.h"
 #include "model/Pour.h"
 #include "model/ShapeLibArray.h"
@@ -191,6 +193,70 @@ TEST_F(ImportPlyTest, DottedFolderAndFileNamesFindTheProjectsFiles) {
     EXPECT_EQ(doc->GetComponentArray().GetSize(), 2);
     EXPECT_EQ(doc->GetPlanes().size(), 1u);
     EXPECT_EQ(doc->m_timeNetlist, netlist_text::ModifiedTime((dir / (stem + ".CMP")).string()));
+  }
+}
+
+// DOS names ignore letter case: the project's three files are found whatever case they were
+// copied in; one of them missing ends the import with a message, never with an empty design.
+TEST_F(ImportPlyTest, TheProjectsFilesAreFoundWhateverTheirCaseAndAMissingOneImportsNothing) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* ply;
+    const char* cnf;  // "" when missing
+    const char* cmp;
+    const char* message;  // the start of the one message, "" when the import succeeds
+  } cases[] = {
+      {"proj.ply", "proj.cnf", "proj.cmp", ""},
+      {"Proj.Ply", "PROJ.cnf", "proj.CMP", ""},
+      {"PROJ.PLY", "proj.cnf", "Proj.Cmp", ""},
+      {"proj.ply", "", "proj.cmp", "proj.CNF not found"},
+      {"proj.ply", "proj.cnf", "", "'CMP' File not found:"},
+      {"proj.ply", "", "", "proj.CNF not found"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ply) + " " + c.cnf + " " + c.cmp);
+    const fs::path dir = TestDir() / ("case" + std::to_string(run++));
+    fs::create_directories(dir);
+    const std::pair<const char*, const char*> files[] = {{".PLY", c.ply}, {".CNF", c.cnf}, {".CMP", c.cmp}};
+    for (const auto& [ext, name] : files)
+      if (*name) fs::copy_file(kData + "/PROJ" + ext, dir / name);
+    DosImportFactory factory(ui, nullptr, kData);
+    env.importers = &factory;
+    shell.messages.clear();
+    ui.shown.clear();
+    auto doc = MakeDoc();
+    const std::string ply = (dir / c.ply).string();
+    if (*c.message == '\0') {
+      ASSERT_TRUE(doc->OnOpenDocument(ply));
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+      ASSERT_EQ(ui.shown.size(), 1u);
+      // The dialog read the configuration: the pens of the file, not empty texts.
+      const CComponentArray& comps = doc->GetComponentArray();
+      ASSERT_EQ(comps.GetSize(), 2);
+      EXPECT_EQ(comps.GetShapeName(0), "RES400_R1");
+      EXPECT_EQ(comps.GetPadNet(0, 1), 2);
+      ASSERT_EQ(doc->GetPlanes().size(), 1u);
+      EXPECT_EQ(doc->GetPlanes()[0]->GetPenWidth(), 19800);
+      EXPECT_EQ(doc->m_timeNetlist, netlist_text::ModifiedTime((dir / c.cmp).string()));
+      // Pads take their sizes from the configuration: none is empty.
+      const CShapeLib& lib = doc->GetCacheLibrary();
+      for (int i = 0; i < lib.GetPadStacks().GetCount(); ++i) {
+        const CPadStack* stack = lib.GetPadStacks().GetPadStack(i);
+        if (stack->GetName() == "Dummy") continue;
+        int widest = 0;
+        for (int slot = 1; slot <= 26; ++slot)
+          if (stack->GetPadKind(slot) != 0) widest = std::max(widest, stack->GetSlot(slot).GetWidth());
+        EXPECT_GT(widest, 0) << stack->GetName();
+      }
+    } else {
+      EXPECT_FALSE(doc->OnOpenDocument(ply));
+      ASSERT_EQ(shell.messages.size(), 1u);
+      EXPECT_NE(shell.messages[0].text.find(c.message), std::string::npos) << shell.messages[0].text;
+      EXPECT_NE(shell.messages[0].text.find("The project was not imported."), std::string::npos);
+      EXPECT_TRUE(ui.shown.empty());  // no layer map for a project that cannot be imported
+      EXPECT_EQ(doc->GetComponentArray().GetSize(), 0);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "TempDir.h"
+#include "core/DataFile.h"
 #include "core/Units.h"
 #include "io/legacy/DlgImportKyraxLayerMap.h"
 #include "model/LayerArray.h"
@@ -51,6 +52,34 @@ TEST_F(LayerMapTest, ReadsDrillsPadsPensAndClearance) {
   EXPECT_EQ(dlg.WidthText(1605), FormatLength(1, Dos(64)));
   for (int id = 1606; id <= 1613; ++id) EXPECT_EQ(dlg.WidthText(id), "0.200 mm") << id;
   EXPECT_TRUE(shell.messages.empty());
+}
+
+// The configuration the program ships (tools/make_dos_cnf.py) is found among the data folders
+// and gives every drill, pad and pen a size: an import with it never makes empty pads.
+TEST_F(LayerMapTest, TheShippedConfigurationIsFoundAndSizesEveryDrillPadAndPen) {
+  const std::string shipped = std::string(KYRAX_SOURCE_DATA_DIR) + "/DOS_700.CNF";
+  EXPECT_FALSE(CDlgImportKyraxLayerMap::FindDosConfig(DataFolders()).empty());
+  {
+    // Lines up to 164 are read in pieces of 78 characters: a longer one would shift the rest.
+    std::ifstream in(shipped, std::ios::binary);
+    std::string line;
+    for (int n = 1; n <= 164 && std::getline(in, line); ++n) EXPECT_LE(line.size(), 78u) << n;  // with its CR
+  }
+  ASSERT_TRUE(dlg.ReadCnf(shipped));
+  EXPECT_TRUE(shell.messages.empty());
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_GT(dlg.drillTable[i], 0) << i;
+    if (i > 0) {
+      EXPECT_GT(dlg.drillTable[i], dlg.drillTable[i - 1]) << i;
+    }
+  }
+  for (int p = 0; p < CDlgImportKyraxLayerMap::kPadCount; ++p)
+    for (int e = 1; e <= 4; ++e) EXPECT_GT(dlg.padTable[p].e[e], 0) << "pad " << p << " e" << e;
+  EXPECT_GE(dlg.padTable[0].e[0], 2);  // round
+  EXPECT_GT(dlg.padTable[7].e[5], 0);  // octagon
+  for (int pen = 1; pen <= 7; ++pen) EXPECT_GT(dlg.penWidths[pen], 0) << pen;
+  EXPECT_EQ(dlg.PenWidthFromText(1), MmToUnits(0.198));
+  EXPECT_NEAR(dlg.clearance, MmToUnits(0.25), MmToUnits(0.01));
 }
 
 TEST_F(LayerMapTest, LongPadLineShiftsTheRestOfTheFile) {

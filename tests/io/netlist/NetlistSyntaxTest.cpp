@@ -211,11 +211,4 @@ TEST_F(NetlistSyntax, CompanionFilesReplaceTheExtensionOfTheFileNameOnly) {
   EXPECT_EQ(StemOf("/designs/board.v2.net"), "/designs/board.v2");
 }
 
-TEST_F(NetlistSyntax, ResolvesFileNamesWithoutRegardToCase) {
-  const std::string real = dir.File("Board.cmp");
-  std::ofstream(real) << "x";
-  EXPECT_EQ(netlist_text::Resolve(dir.File("BOARD.CMP")), real);
-  EXPECT_EQ(netlist_text::Resolve(dir.File("OTHER.CMP")), dir.File("OTHER.CMP"));
-}
-
 }  // namespace netlist_syntax_test
