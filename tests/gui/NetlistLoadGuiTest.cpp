@@ -382,7 +382,9 @@ TEST_F(NetlistLoadGuiTest, NewDesignBuildsWhatFitsAndWritesNothingForANetlistTha
        (nets / "pins.tango.net").string(), true, 2,
        {"Pins without their net: 2\n    U2-9: U2 has no pin 9 (footprint DIP-8, 8 pins)\n    usb_io--1: no part usb_io"}},
       {"a few footprints missing", "parts.net", dip + "[\nQ1\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nU1-3\nQ1-1\n)\n",
-       "parts.net", true, 2, {"Parts left out: 1\n    Q1: footprint TO92-NOSUCH in no library", "Q1-1: its part was left out"}},
+       "parts.net", true, 2,
+       {"Parts left out: 1\n    Q1: footprint TO92-NOSUCH in no library\n\nPins without their net: 1\n"
+        "    Q1-1: its part was left out"}},
       {"nothing fits", "none.net", "[\nQ1\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nQ1-1\n)\n", "none.net", false, 0,
        {"Nothing of it fits", "Error while reading Netlist"}},
       {"cut short", "cut.net", dip + "(\nOUT\nU1-3\n", "cut.net", false, 0, {"cut short", "Error while reading Netlist"}},
