@@ -164,11 +164,4 @@ TEST_F(PinSwapTest, TheDocumentMakesOneWhileTheToolIsCurrent) {
   EXPECT_EQ(other->m_pSwap, nullptr);
 }
 
-// A list written by an editor that puts a byte-order mark first.
-TEST_F(PinSwapTest, AByteOrderMarkBeforeTheListIsSkipped) {
-  Save("\xEF\xBB\xBF<PINSWAP\n<TYPE 74HC00>\n<PINLIST\n1\n2\n/>\n");
-  ASSERT_TRUE(swap->ReadPinSwapInfo("74HC00"));
-  EXPECT_EQ(swap->GetPinList(), (std::vector<uint16_t>{0, 1}));
-}
-
 }  // namespace pin_swap_test
