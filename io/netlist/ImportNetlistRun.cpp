@@ -99,7 +99,8 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   // Read to the end, yet cut short or nothing of it fits: the design stays as it was.
   const auto failWithErrors = [this, &fail, caption, &note]() {
     const std::string why = FailureText();
-    if (HasMisfits()) LogMisfits();
+    // A file cut short has no misfits to name.
+    if ((m_nErrorFlags & kErrNetNotClosed) == 0) LogMisfits();
     fail();
     m_pDoc->ShowBottomPane(true);  // the errors are among its lines
     Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath + note(),

@@ -528,6 +528,9 @@ TEST_F(NetlistLoadGuiTest, TheToDoListKeepsItsRowsAfterAFailedLoad) {
   EXPECT_TRUE(doc_->IsTool(ID_TRACKS_EDIT));
   EXPECT_EQ(doc_->m_pNets->GetToDoLines().size(), rows);
   EXPECT_TRUE(RunEventsUntil([&] { return pane->GetItemCount() == rows + 2; }, 2000)) << pane->GetItemCount();
+  // The left column takes a few layout passes to settle.
+  int passes = 0;
+  RunEventsUntil([&passes] { return ++passes > 200; }, 3000);
   Repaint();
   SettledScreenshot(frame_, "netlist-load-failed-todo");
 }
