@@ -111,7 +111,16 @@ void CNewProjectDlg::OnBrowseTemplate(const std::string& path) {
 void CNewProjectDlg::OnBrowseNetlist(const std::string& path) {
   const std::string native = CDir::NativePath(path);
   m_netlistDir = Label(fs::path(native).parent_path().string());
-  m_netlistName = fs::path(native).stem().string();
+  // With its extension: the name is read as typed, and "amp.tango.net" is no "amp.tango.NET".
+  m_netlistName = fs::path(native).filename().string();
+}
+
+std::string CNewProjectDlg::NetlistPath() const {
+  const std::string name = CDir::NativePath(Trim(m_netlistName));
+  std::string path = !name.empty() && name.front() == '/' ? name : Join(FolderOf(m_netlistDir), name);
+  if (netlist_text::StemOf(path) == path) path += ".NET";
+  // The netlist may be spelt "amp.net": it is found whatever the letter case.
+  return CDir::FindFileAnyCase(path);
 }
 
 std::string CNewProjectDlg::DesignPath() const {
@@ -138,6 +147,39 @@ std::string CNewProjectDlg::TemplatePath() const {
   return Join(FolderOf(m_templateDir), m_template + ".PCB");
 }
 
+namespace {
+
+// The folders an OK creates for its design, taken back when it fails: only those it created, and
+// only while they are empty.
+class CreatedFolders {
+ public:
+  explicit CreatedFolders(const std::string& design) : m_folder(fs::path(design).parent_path()) {
+    std::error_code ec;
+    for (fs::path p = m_folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      m_outermost = p;
+      if (p == p.parent_path()) break;
+    }
+  }
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+  ~CreatedFolders() {
+    if (m_kept || m_outermost.empty()) return;
+    std::error_code ec;
+    for (fs::path p = m_folder; !p.empty(); p = p.parent_path()) {
+      if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !fs::remove(p, ec)) return;
+      if (p == m_outermost) return;
+    }
+  }
+  void Keep() { m_kept = true; }
+
+ private:
+  fs::path m_folder;
+  fs::path m_outermost;  // empty: the folder existed
+  bool m_kept = false;
+};
+
+}  // namespace
+
 bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   CKyraxDoc& doc = *m_pDoc;
   // The sizes first: a refused one leaves no folder and no file behind.
@@ -148,7 +190,14 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     y = fields.Length("Boardsize Y", m_sizeY, 0, kMaxBoardSide, true);
     if (!fields.Report("New PCB Design")) return false;
   }
+  // A netlist asked for and not there: no design without it.
+  const std::string netlist = m_linkNetlist != 0 ? NetlistPath() : std::string();
+  if (!netlist.empty() && !CDir::FileExists(netlist)) {
+    if (ui.report) ui.report("Netlist not found:\n" + netlist + "\n\nNo design was written.");
+    return false;
+  }
   const std::string path = DesignPath();
+  CreatedFolders created(path);
   if (!CDir::MakeDirectory(path)) {
     if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");
     return false;
@@ -166,20 +215,20 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   doc.SetPathName(path, false);
   doc.SetTitle();
   doc.m_timeNetlist = 0;
-  if (m_linkNetlist != 0) {
-    // The netlist browsed to may be spelt "amp.net": it is found whatever the letter case.
-    const std::string netlist = CDir::FindFileAnyCase(Join(FolderOf(m_netlistDir), m_netlistName + ".NET"));
-    if (CDir::FileExists(netlist)) {
-      const std::string link = doc.m_strNetlistPath;
-      doc.m_strNetlistPath = netlist;
-      if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {
-        // No design half made from the netlist: nothing is written and the dialog stays open, to
-        // try another netlist or none.
-        doc.m_strNetlistPath = link;
-        if (ui.report) ui.report("Error while reading Netlist\n\nNo design was written.");
-        return false;
-      }
+  if (!netlist.empty()) {
+    const std::string link = doc.m_strNetlistPath;
+    doc.m_strNetlistPath = netlist;
+    // False only when nothing was loaded: a netlist with a few parts or pins that do not fit
+    // builds the rest, which the importer has summed up.
+    if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {
+      // No design half made from the netlist: nothing is written and the dialog stays open, to
+      // try another netlist or none.
+      doc.m_strNetlistPath = link;
+      if (ui.report) ui.report("Error while reading Netlist\n\nNo design was written.");
+      return false;
     }
   }
-  return doc.OnSaveDocument(path);
+  if (!doc.OnSaveDocument(path)) return false;
+  created.Keep();
+  return true;
 }

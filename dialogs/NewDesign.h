@@ -44,6 +44,9 @@ class CNewProjectDlg {
   // The path OK writes (from the current fields).
   std::string DesignPath() const;
   std::string TemplatePath() const;
+  // The netlist OK loads: the name as typed, in the netlist folder unless it is a full path, with
+  // ".NET" added only to a name without an extension; found whatever its letter case.
+  std::string NetlistPath() const;
   static std::string FolderOf(const std::string& label);
   static std::string Label(const std::string& folder);
 

@@ -19,6 +19,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/DrawContext.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ bool CSwap::ReadPinSwapInfo(const std::string& type) {
   const std::string folder = m_doc.GetDesignFolder();
   const std::filesystem::path path =
       folder.empty() ? std::filesystem::path(kInfoFileName) : std::filesystem::path(folder) / kInfoFileName;
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  SkipByteOrderMark(in);
   return ReadPinSwapInfo(in, type);
 }
 

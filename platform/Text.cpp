@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
 #include <vector>
 
 #include "platform/ShownText.h"
@@ -362,4 +363,16 @@ std::string Trim(std::string_view s) { return std::string(TrimSpan(s, true, true
 
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && CompareNoCase1252(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+bool SkipByteOrderMark(std::istream& in) {
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  if (in.peek() != 0xEF) return false;  // nothing taken, also from a stream that cannot go back
+  const std::istream::pos_type start = in.tellg();
+  char head[3] = {};
+  in.read(head, 3);
+  if (in.gcount() == 3 && std::equal(head, head + 3, kMark)) return true;
+  in.clear();
+  in.seekg(start);
+  return false;
 }

@@ -3,6 +3,7 @@
 // process locale is (GTK sets it from the environment).
 #include <cstdarg>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,3 +46,8 @@ unsigned char Cp1252ToOem437Char(unsigned char c);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string Trim(std::string_view s);
+
+// Text files from other programs may begin with a UTF-8 byte-order mark, which is no part of their
+// first line. Skips one at the stream's position (a file just opened); other bytes stay unread.
+// True when one was skipped.
+bool SkipByteOrderMark(std::istream& in);

@@ -82,6 +82,7 @@ class JustLoaded : public JustLoadedServices {
   // The importer lives for this call only, so a failed load never leaves one attached.
   bool ReloadNetlist(CKyraxDoc& doc, const std::string& path) override {
     CImportNetlist importer(frame_ ? frame_->m_pShapeLibs.get() : nullptr);
+    importer.SetUserDataFolder(UserDataFolder());
     doc.m_pImportNetlist = &importer;
     const bool ok = importer.Load(&doc, path);
     doc.m_pImportNetlist = nullptr;

@@ -206,6 +206,7 @@ bool NewDesignDlg::Ok() {
   ui.report = [](const std::string& m) { Shell::Get().MessageBox(m, "New PCB Design", MB_OK | MB_ICONWARNING); };
   ui.loadNetlist = [this](CKyraxDoc& doc, const std::string& path) {
     CImportNetlist importer(frame_ ? frame_->m_pShapeLibs.get() : nullptr);
+    importer.SetUserDataFolder(UserDataFolder());
     return importer.Load(&doc, path);
   };
   return model_.OnOK(ui);

@@ -8,6 +8,7 @@
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
+#include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NetlistText.h"
@@ -111,6 +112,7 @@ void NetCommands::Load() {
   bool loaded = false;
   {
     CImportNetlist importer(host_.GetShapeLibraries());
+    importer.SetUserDataFolder(UserDataFolder());
     ImportSlot slot(doc_, importer);
     doc_.m_pNets->NetErrArrRemoveAll();
     loaded = host_.RunNetlistImport(importer, doc_, *path);

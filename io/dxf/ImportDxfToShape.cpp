@@ -13,6 +13,7 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -200,11 +201,13 @@ bool CImportDxfToShapeDlg::ReadFile(const std::string& path) {
   m_eof = false;
   m_file = std::ifstream(path, std::ios::binary);
   if (!m_file) return false;
+  SkipByteOrderMark(m_file);
   // The header is looked through but nothing of it is used.
   while (!m_eof && ReadLine() != "$INSBASE") {
   }
   m_file = std::ifstream(path, std::ios::binary);
   if (!m_file) return false;
+  SkipByteOrderMark(m_file);
   m_eof = false;
   while (!m_eof && ReadLine() != "ENTITIES") {
   }

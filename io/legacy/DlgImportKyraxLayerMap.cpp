@@ -122,6 +122,7 @@ bool CDlgImportKyraxLayerMap::ReadCnf(const std::string& path) {
     Shell::Get().MessageBox(cnfPath + LoadResString(620), "", MB_OK | MB_ICONWARNING);
     return false;
   }
+  SkipByteOrderMark(in);
   configPath = path;
   constexpr size_t kShortRead = 78;
   constexpr size_t kLongLine = 4096;  // later lines are read whole; only their start matters

@@ -16,6 +16,7 @@
 #include "io/netlist/NetlistText.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ bool CImportPly::ReadCmp(const std::string& path) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
     return false;
   }
+  SkipByteOrderMark(in);
   // The component list stands for the netlist: a newer one is offered for reloading.
   m_doc.m_timeNetlist = netlist_text::ModifiedTime(cmpPath);
   CComponentArray& comps = m_doc.GetComponentArray();

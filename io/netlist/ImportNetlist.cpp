@@ -1,6 +1,11 @@
 // The importer object, the format detection, the log and the readers that build a design.
 #include "io/netlist/ImportNetlist.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
 #include "core/Dir.h"
@@ -23,6 +28,14 @@ namespace {
 // kind is "NET", "CMP" or "PLC"; the message names the file that was looked for.
 void FileNotFound(const std::string& kind, const std::string& path) {
   Shell::Get().MessageBox("'" + kind + "' File not found:\n" + path, "Load " + kind + " File", MB_OK | MB_ICONWARNING);
+}
+
+// A folder without any write permission bit is kept off, also by root, who could write it: its
+// owner protected it.
+bool FolderMayBeWritten(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -68,6 +81,9 @@ class NetAssigner : public netlist_syntax::NetSink {
       m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1, reference.c_str(), pin));
       m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
       ++m_owner.m_nPinErrors;
+      m_owner.PinMisfit(reference, pinText, pin, found == m_refs.end() ? -1 : found->second);
+    } else {
+      ++m_owner.m_nFitted;
     }
   }
 
@@ -104,11 +120,30 @@ int CImportNetlist::DetectFormat(const std::string& path) {
 
 // ---------------- Log ----------------
 
-bool CImportNetlist::OpenLog(const std::string& path, const char* title, const std::string& designTitle) {
-  m_strLogPath = path;
-  m_log.open(path, std::ios::binary | std::ios::trunc);
+bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name, const char* title,
+                             const std::string& designTitle) {
+  m_strLogNote.clear();
+  m_strLogPath = folder.empty() ? name : folder + "/" + name;
+  std::string tried = m_strLogPath;
+  if (FolderMayBeWritten(folder.empty() ? "." : folder)) m_log.open(m_strLogPath, std::ios::binary | std::ios::trunc);
+  if (!m_log.is_open() && !m_strLogFallback.empty()) {
+    // Named after the design as well: every netlist of a folder that may not be written lands here.
+    const std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
+    const std::string fallback =
+        m_strLogFallback + "/" + MakeUpper1252((design.empty() ? std::string("UNTITLED") : design) + " - " + name);
+    std::error_code ec;
+    std::filesystem::create_directories(m_strLogFallback, ec);
+    m_log.open(fallback, std::ios::binary | std::ios::trunc);
+    if (m_log.is_open()) {
+      m_strLogNote = StrFormat("The folder of the netlist may not be written:\n%s\nThe import log is written to:\n%s",
+                               (folder.empty() ? std::string(".") : folder).c_str(), fallback.c_str());
+      m_strLogPath = fallback;
+    } else {
+      tried += "\n" + fallback;
+    }
+  }
   if (!m_log.is_open()) {
-    Shell::Get().MessageBox(StrFormat("The import log could not be created:\n%s", path.c_str()),
+    Shell::Get().MessageBox(StrFormat("The import log could not be created:\n%s", tried.c_str()),
                             LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
@@ -201,6 +236,7 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
     if (comps.GetSize() >= kMaxComponents) {
       LogItem(StrFormat("Component not added, too many components: %s", rec.reference.c_str()));
+      PartMisfit(rec.reference, "too many components");
       continue;
     }
     const int shape = FindOrCopyShape(rec.shape);
@@ -208,12 +244,14 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
       LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
       m_nErrorFlags |= kErrShapeMissing;
       ++m_nShapesMissing;
+      PartMisfit(rec.reference, "footprint " + rec.shape + " in no library");
       continue;
     }
     if (refs.FindExact(rec.reference) < 0) {
       comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
       refs.Add(rec.reference, comps.GetSize() - 1);
     }
+    ++m_nFitted;
     LogItem(StrFormat("Add Component: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
   }
   file.Close();

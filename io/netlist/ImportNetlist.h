@@ -8,10 +8,15 @@
 // ImportNetlistForward.cpp (forward annotation), ImportNetlistRun.cpp (the import run),
 // ImportNetlistReport.cpp (schematic net names for the pin-net report).
 //
+// The log goes next to the netlist; when that folder may not be written, to the user's data
+// folder, named after the design too, so that designs built from one netlist
+// keep their own logs.
+//
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.
 // Files are found by name without regard to letter case; paths keep their spelling.
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +46,19 @@ class CImportNetlist {
 
   // --- The run ---
   // Builds or forward-annotates the design from the netlist at path; see the run's file. True
-  // only when all of the netlist went in; it is then one undo step. False when nothing was loaded:
-  // the design, its netlist link and its undo and redo steps are then as they were before the call.
+  // when the netlist was read to its end and something of it fitted: all that fits went in, as
+  // one undo step, and a summary box names what did not. False when nothing was loaded (the file
+  // missing or cut short, or nothing of it fits): the design, its netlist link and its undo and
+  // redo steps are then as they were before the call.
   bool Load(CKyraxDoc* doc, const std::string& path);
+  // The user's data folder: the log goes to its "Logs" folder when the netlist's folder may not be
+  // written. Empty (the default): nowhere else.
+  void SetUserDataFolder(const std::string& folder) { m_strLogFallback = folder.empty() ? folder : folder + "/Logs"; }
+  const std::string& GetLogPath() const { return m_strLogPath; }
+  // What of the last run did not fit the design, each with its reason, in file order: parts left
+  // out ("X1: footprint NOSUCH in no library") and pins without their net ("R9-1: no part R9").
+  const std::vector<std::string>& GetMisfitParts() const { return m_aMisfitParts; }
+  const std::vector<std::string>& GetMisfitPins() const { return m_aMisfitPins; }
 
   // --- Format ---
   // The format code (0 when the ".NET" file is missing, with a message) of the netlist of path.
@@ -79,15 +94,22 @@ class CImportNetlist {
 
  private:
   friend class NetAssigner;
-  // Opens the log (header lines to the log only); false, with a message naming the path, when it
-  // cannot be created.
-  bool OpenLog(const std::string& path, const char* title, const std::string& designTitle);
+  // Opens the log named name next to the netlist, else in the fallback folder (header lines to the
+  // log only); false, with a message naming the paths, when it cannot be created.
+  bool OpenLog(const std::string& folder, const std::string& name, const char* title, const std::string& designTitle);
   void CloseLog();
   // Text mode: each "\n" is written as CR LF.
   void WriteLog(const std::string& text);
   void SetFormat(int code);
   // Why an import read to its end failed, from the error flags and counts.
   std::string FailureText() const;
+  // A part of the component list or a pin of the netlist that did not fit, with its reason.
+  void PartMisfit(const std::string& reference, const std::string& why);
+  void PinMisfit(const std::string& reference, const std::string& pinText, int pin, int component);
+  bool HasMisfits() const { return !m_aMisfitParts.empty() || !m_aMisfitPins.empty() || m_nErrorFlags != 0; }
+  // The misfits, for the log (all) and the summary box (the first few of each kind).
+  void LogMisfits();
+  std::string MisfitText(size_t shown) const;
   // The component list of the netlist at path in the current format, found without regard to
   // letter case; kind becomes "NET", "CMP" or "PLC".
   std::string ComponentListPath(const std::string& path, std::string& kind) const;
@@ -99,9 +121,15 @@ class CImportNetlist {
   int m_nErrorFlags = 0;
   int m_nPinErrors = 0;      // pins that got no net
   int m_nShapesMissing = 0;  // components of the netlist left out for want of their shape
+  int m_nFitted = 0;         // parts placed or matched and pins that got their net
+  std::vector<std::string> m_aMisfitParts;
+  std::vector<std::string> m_aMisfitPins;
+  std::set<std::string> m_leftOut;  // upper-cased references of the parts left out
   int m_nFormat = 0;
   std::string m_strFormat;
   std::vector<std::string> m_aPinNames;  // lines of the last pin list file read
   std::ofstream m_log;
   std::string m_strLogPath;
+  std::string m_strLogFallback;
+  std::string m_strLogNote;  // why the log is not next to the netlist; empty when it is
 };

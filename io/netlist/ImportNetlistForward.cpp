@@ -83,18 +83,24 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       LogItem("Add    Component: " + texts);
       if (comps.GetSize() >= kMaxComponents) {
         LogItem("Warning: too many components, not added: " + rec.reference);
+        PartMisfit(rec.reference, "too many components");
       } else if (shape < 0) {
         LogItem("Warning: Shape not Found: " + texts);
         ++m_nShapesMissing;
+        PartMisfit(rec.reference, "footprint " + (schematic ? rec.type : rec.shape) + " in no library");
       } else {
         // Not found in any letter case: the reference is new.
         comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
         byRef.Add(rec.reference, comps.GetSize() - 1);
+        ++m_nFitted;
       }
       continue;
     }
+    ++m_nFitted;
     if (shape < 0) {
       LogItem("Warning: Shape not Found: " + texts);
+      m_aMisfitParts.push_back(rec.reference + ": footprint " + (schematic ? rec.type : rec.shape) +
+                               " in no library, it keeps " + comps.GetShapeName(n));
       continue;
     }
     const CComponent& comp = *comps.GetComponent(n);

@@ -1,6 +1,7 @@
 // The import run: a design without components is built from the netlist, a design with
-// components is forward-annotated; either way with a log next to the netlist. An import that
-// stops or ends with errors puts the design back as it was before the run, and is no undo step.
+// components is forward-annotated; either way with a log next to the netlist. An import read to
+// its end applies all that fits and names the rest; one that stops, or of which nothing fits, puts
+// the design back as it was before the run and is no undo step.
 #include <memory>
 #include <string>
 
@@ -17,12 +18,12 @@
 
 namespace {
 
-// The log's path: the netlist's folder keeps its spelling (letter case matters here), the file
-// name is upper-cased as the program has always named its logs.
-std::string LogPath(const std::string& folder, const std::string& title, const char* suffix) {
-  const std::string name = MakeUpper1252(title + suffix);
-  return folder.empty() ? name : folder + "/" + name;
-}
+// The log's name, upper-cased as the program has always named its logs; its folder keeps its
+// spelling (letter case matters there).
+std::string LogName(const std::string& title, const char* suffix) { return MakeUpper1252(title + suffix); }
+
+// The summary box lists this many parts and as many pins; the log lists them all.
+constexpr size_t kMisfitsShown = 20;
 
 // The design, its unsaved-changes mark and its netlist link as they were before an import. The
 // snapshot becomes the import's undo step once the import succeeded; a failed import puts it back
@@ -35,6 +36,8 @@ class DesignBefore {
   void Restore(CKyraxDoc& doc) const {
     m_design->Restore(doc);  // the netlist link and its time stamp too
     doc.SetModifiedFlag(m_bModified);
+    // The restored nets come without the to-do list the panes show.
+    doc.RefreshToDoList();
   }
   void MakeUndoStep(CKyraxDoc& doc) { doc.PushUndo(std::move(m_design)); }
 
@@ -51,6 +54,10 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_nErrorFlags = 0;
   m_nPinErrors = 0;
   m_nShapesMissing = 0;
+  m_nFitted = 0;
+  m_aMisfitParts.clear();
+  m_aMisfitPins.clear();
+  m_leftOut.clear();
   m_pDoc = doc;
   // A load that fails leaves the design as it was; the undo snapshot alone would leave that to
   // the user, and the caller may close a design that the failure emptied.
@@ -60,15 +67,25 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   const bool build = doc->m_pComponents->GetSize() < 1;
   const char* caption = build ? "Import Netlist" : "Forward Annotate";
   CComponentArray& comps = *doc->m_pComponents;
+  const auto note = [this]() { return m_strLogNote.empty() ? std::string() : "\n\n" + m_strLogNote; };
 
-  const auto finish = [this, doc, &before]() {
+  const auto finish = [this, doc, &before, caption, &note]() {
     // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.
     doc->m_pNets->RebuildConnections();
     before.MakeUndoStep(*doc);
     doc->SetTool(ID_VIEW_IDLE);
     doc->ShowBottomPane(true);
     doc->ShowLeftPane(true);
+    const bool misfits = HasMisfits();
+    if (misfits) LogMisfits();
     CloseLog();
+    if (misfits) {
+      Shell::Get().MessageBox("The netlist was loaded, except for what does not fit the design." +
+                                  MisfitText(kMisfitsShown) + "\n\nThe log lists it all:\n" + m_strLogPath + note(),
+                              caption, MB_OK | MB_ICONWARNING);
+    } else if (!m_strLogNote.empty()) {
+      Shell::Get().MessageBox(m_strLogNote, caption, MB_OK | MB_ICONINFORMATION);
+    }
     Shell::Get().ShowTextFile(m_strLogPath);
     return true;
   };
@@ -79,20 +96,23 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     CloseLog();
     return false;
   };
-  // Read to the end, yet not all of it fits the design: rather the design as it was than one with
-  // components missing and pins without their nets.
-  const auto failWithErrors = [this, &fail, caption]() {
+  // Read to the end, yet cut short or nothing of it fits: the design stays as it was.
+  const auto failWithErrors = [this, &fail, caption, &note]() {
     const std::string why = FailureText();
+    // A file cut short has no misfits to name.
+    if ((m_nErrorFlags & kErrNetNotClosed) == 0) LogMisfits();
     fail();
     m_pDoc->ShowBottomPane(true);  // the errors are among its lines
-    Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath,
+    Shell::Get().MessageBox(why + "\n\nThe design was left as it was. The log lists the errors:\n" + m_strLogPath + note(),
                             caption, MB_OK | MB_ICONWARNING);
-    Shell::Get().OpenInTextViewer(m_strLogPath);
+    Shell::Get().ShowTextFile(m_strLogPath);
     return false;
   };
+  // Cut short, or misfits alone: nothing is taken in.
+  const auto stops = [this]() { return (m_nErrorFlags & kErrNetNotClosed) != 0 || (HasMisfits() && m_nFitted == 0); };
 
   if (build) {
-    if (!OpenLog(LogPath(folder, title, " Import Netlist.TXT"), "Import Netlist Info: ", title)) {
+    if (!OpenLog(folder, LogName(title, " Import Netlist.TXT"), "Import Netlist Info: ", title)) {
       before.Restore(*doc);
       return false;
     }
@@ -100,14 +120,14 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     comps.SortByRef();
     comps.ResetPadNets();
     if (!LoadNetlist(path)) return fail();
-    if (m_nErrorFlags != 0) return failWithErrors();
+    if (stops()) return failWithErrors();
     comps.RebuildNetPins();
     comps.UpdateAllRects();
     doc->m_pNets->CalcBoundingBoxes();
     return finish();
   }
 
-  if (!OpenLog(LogPath(folder, title, " Forward Annotate.TXT"), "Forward Annotate Info: ", title)) {
+  if (!OpenLog(folder, LogName(title, " Forward Annotate.TXT"), "Forward Annotate Info: ", title)) {
     before.Restore(*doc);
     return false;
   }
@@ -116,16 +136,55 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   comps.SortByRef();
   comps.ResetPadNets();
   if (!ForwardAnnotateNets(path)) return fail();
-  if (m_nErrorFlags != 0) return failWithErrors();
+  if (stops()) return failWithErrors();
   comps.UpdateAllRects();
   return finish();
 }
 
 std::string CImportNetlist::FailureText() const {
   std::string text = "The netlist was not loaded.";
-  if (m_nShapesMissing > 0) text += StrFormat("\nComponents without their shape in any library: %d", m_nShapesMissing);
-  if (m_nPinErrors > 0) text += StrFormat("\nPins that could not get their net: %d", m_nPinErrors);
-  if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) text += "\nNets that could not be added";
-  if (m_nErrorFlags & kErrNetNotClosed) text += "\nThe last net is not closed by \")\": the file may be cut short";
+  if (m_nErrorFlags & kErrNetNotClosed) return text + "\nThe last net is not closed by \")\": the file may be cut short.";
+  return text + " Nothing of it fits the design." + MisfitText(kMisfitsShown);
+}
+
+void CImportNetlist::PartMisfit(const std::string& reference, const std::string& why) {
+  m_aMisfitParts.push_back(reference + ": " + why);
+  m_leftOut.insert(MakeUpper1252(reference));
+}
+
+void CImportNetlist::PinMisfit(const std::string& reference, const std::string& pinText, int pin, int component) {
+  std::string why;
+  if (component >= 0) {
+    const CComponentArray& comps = *m_pDoc->m_pComponents;
+    why = StrFormat("%s has no pin %d (footprint %s, %d pins)", comps.GetReference(component).c_str(), pin,
+                    comps.GetShapeName(component).c_str(), comps.GetPadCount(component));
+  } else if (reference.empty()) {
+    why = "no part named";
+  } else if (m_leftOut.count(MakeUpper1252(reference)) != 0) {
+    why = "its part was left out";
+  } else {
+    why = "no part " + reference + " in the component list";
+  }
+  m_aMisfitPins.push_back((reference.empty() ? pinText : reference + "-" + pinText) + ": " + why);
+}
+
+void CImportNetlist::LogMisfits() {
+  LogHeader(StrFormat("Not loaded: %zu parts, %zu pins", m_aMisfitParts.size(), m_aMisfitPins.size()));
+  for (const std::string& part : m_aMisfitParts) LogItem("Part not loaded: " + part);
+  for (const std::string& pin : m_aMisfitPins) LogItem("Pin not loaded: " + pin);
+  if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) LogItem("Nets not added: too many nets");
+}
+
+std::string CImportNetlist::MisfitText(size_t shown) const {
+  std::string text;
+  const auto list = [&text, shown](const char* heading, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    text += StrFormat("\n\n%s: %zu", heading, items.size());
+    for (size_t k = 0; k < items.size() && k < shown; ++k) text += "\n    " + items[k];
+    if (items.size() > shown) text += StrFormat("\n    ... and %zu more", items.size() - shown);
+  };
+  list("Parts left out", m_aMisfitParts);
+  list("Pins without their net", m_aMisfitPins);
+  if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) text += "\n\nNets that could not be added: too many nets";
   return text;
 }

@@ -15,7 +15,9 @@ bool NetlistFile::Open(const std::string& path) {
   // A folder opens as a stream on some systems; it is no netlist.
   if (std::filesystem::is_directory(path, ec)) return false;
   m_in.open(path, std::ios::binary);
-  return m_in.is_open();
+  if (!m_in.is_open()) return false;
+  SkipByteOrderMark(m_in);
+  return true;
 }
 
 bool NetlistFile::ReadLine(std::string& line) {
@@ -39,6 +41,7 @@ void NetlistFile::Rewind() {
   if (!m_in.is_open()) return;
   m_in.clear();
   m_in.seekg(0);
+  SkipByteOrderMark(m_in);
   m_read = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Units.h"
@@ -120,6 +121,9 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     EXPECT_FALSE(dlg.OnOK(Ui(false)));
     EXPECT_EQ(asked.back(), "Template not found!");
     EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    // The design's own folder that OK made is taken back; the folder it is in stays.
+    EXPECT_FALSE(fs::exists(fs::path(dlg.DesignPath()).parent_path()));
+    EXPECT_TRUE(fs::is_directory(base));
   }
   // A template that is not a design: its message, and no file.
   {
@@ -129,6 +133,7 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     dlg.OnInitDialog(base + "/out", base + "/bad/Broken.PCB", base);
     EXPECT_FALSE(dlg.OnOK(Ui()));
     EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    EXPECT_FALSE(fs::exists(base + "/out"));
   }
   // A netlist that fails to load: reported, no file.
   {
@@ -145,6 +150,29 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     EXPECT_FALSE(fs::exists(dlg.DesignPath()));
     // Not linked to a netlist it could not read.
     EXPECT_EQ(doc->m_strNetlistPath, link);
+    EXPECT_FALSE(fs::exists(base + "/out2"));
+  }
+  // A netlist that is not there: the message names it, and nothing is made.
+  {
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/out4", Templates() + "/Template1.PCB", base + "/nets");
+    dlg.m_linkNetlist = 1;
+    dlg.m_netlistName = "TSA.net";
+    NewDesignUi ui = Ui();
+    ui.loadNetlist = [](CKyraxDoc&, const std::string&) { return true; };
+    EXPECT_FALSE(dlg.OnOK(ui));
+    EXPECT_EQ(reports.back().rfind("Netlist not found:\n" + base + "/nets/TSA.net\n", 0), 0u) << reports.back();
+    EXPECT_FALSE(fs::exists(base + "/out4"));
+  }
+  // A folder that was there before is never taken back.
+  {
+    fs::create_directories(base + "/kept");
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base, base + "/none/Missing.PCB", base);
+    dlg.m_designDir = CNewProjectDlg::Label(base + "/kept");
+    EXPECT_FALSE(dlg.OnOK(Ui(false)));
+    EXPECT_EQ(dlg.DesignPath(), base + "/kept/NEW_PCB.PCB");
+    EXPECT_TRUE(fs::is_directory(base + "/kept"));
   }
   // An existing design: No keeps it.
   {
@@ -178,6 +206,28 @@ TEST_F(NewDesignTest, TheBrowsedNetlistIsLoaded) {
   EXPECT_TRUE(dlg.OnOK(ui));
   EXPECT_EQ(loaded, std::vector<std::string>{chosen});
   EXPECT_EQ(doc->m_strNetlistPath, chosen);
+}
+
+// The netlist name is read as typed: in the netlist folder unless it is a full path, ".NET" added
+// only to a name without an extension, found whatever its letter case.
+TEST_F(NewDesignTest, TheNetlistNameIsReadAsTyped) {
+  const std::string base = TestDir().string();
+  fs::create_directories(base + "/nets v1.2");
+  std::ofstream(base + "/nets v1.2/amp.net") << "";
+  CNewProjectDlg dlg(*doc);
+  dlg.OnInitDialog(base, Templates() + "/Template1.PCB", base + "/nets v1.2");
+  const std::pair<std::string, std::string> cases[] = {
+      {"amp", base + "/nets v1.2/amp.net"},
+      {"AMP.NET", base + "/nets v1.2/amp.net"},
+      {"TSA.net", base + "/nets v1.2/TSA.net"},
+      {"amp.tango", base + "/nets v1.2/amp.tango"},
+      {base + "/elsewhere/x.net", base + "/elsewhere/x.net"},
+      {base + "/elsewhere/x", base + "/elsewhere/x.NET"},
+  };
+  for (const auto& [typed, path] : cases) {
+    dlg.m_netlistName = typed;
+    EXPECT_EQ(dlg.NetlistPath(), path) << typed;
+  }
 }
 
 TEST_F(NewDesignTest, DefaultTemplateByExactNameBeforePrefix) {

@@ -20,6 +20,7 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 #include "ui/BoardViewWindow.h"
@@ -58,6 +59,11 @@ std::string TangoNetlist(const std::string& footprint, bool third, const std::st
   text += "(\nOUT\n" + letter + "1-3\n" + letter + "2-2\n)\n";
   if (third) text += "(\nTRIG\n" + letter + "2-3\n" + letter + "3-2\n)\n";
   return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // What the undo list holds and where it stands.
@@ -142,7 +148,8 @@ TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesAWorkedOnDesignOpenAndAsItWas) {
   for (const auto& m : shell_.messages) texts.push_back(m.text);
   ASSERT_EQ(shell_.messages.size(), 1u) << testing::PrintToString(texts);
   EXPECT_EQ(shell_.messages[0].caption, "Forward Annotate");
-  EXPECT_NE(shell_.messages[0].text.find("Components without their shape in any library: 2"), std::string::npos)
+  EXPECT_NE(shell_.messages[0].text.find("Nothing of it fits"), std::string::npos) << shell_.messages[0].text;
+  EXPECT_NE(shell_.messages[0].text.find("Q2: footprint TO92-NOSUCH in no library"), std::string::npos)
       << shell_.messages[0].text;
   EXPECT_NE(shell_.messages[0].text.find("left as it was"), std::string::npos);
   // The log next to the netlist, named after it, is shown.
@@ -260,8 +267,8 @@ TEST_F(NetlistLoadGuiTest, UndoAndRedoOfALoadTakeTheNetlistLinkAndTimeStampWithT
   EXPECT_TRUE(reopened.IsNetlistNewer());
 }
 
-// File/New with a netlist whose footprints no library holds: the reason and the log are shown,
-// no design is written and none opens; the dialog stays for another netlist or none.
+// File/New with a netlist none of whose footprints a library holds: the reason and the log are
+// shown, no design is written and none opens; the dialog stays for another netlist or none.
 TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWritesNothing) {
   WxNewDesignDialog dialog(frame_);
   env_.newDesignDialog = &dialog;
@@ -282,7 +289,7 @@ TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWri
     dlg.LeaveName();
     dlg.LinkNetlist()->SetValue(true);
     dlg.ToggleChecks();
-    dlg.NetlistName()->ChangeValue("lightning_detector.tango");
+    dlg.NetlistName()->ChangeValue("lightning_detector.tango.net");
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(dlg.FindWindow(wxID_OK));
     dlg.ProcessWindowEvent(ok);
@@ -299,8 +306,8 @@ TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWri
   for (const auto& m : told) texts.push_back(m.text);
   ASSERT_EQ(told.size(), 2u) << testing::PrintToString(texts);
   EXPECT_EQ(told[0].caption, "Import Netlist");
-  EXPECT_NE(told[0].text.find("Components without their shape in any library: 3"), std::string::npos) << told[0].text;
-  EXPECT_NE(told[0].text.find("Pins that could not get their net: 4"), std::string::npos) << told[0].text;
+  EXPECT_NE(told[0].text.find("Parts left out: 3"), std::string::npos) << told[0].text;
+  EXPECT_NE(told[0].text.find("Pins without their net: 4"), std::string::npos) << told[0].text;
   EXPECT_EQ(told[1].caption, "New PCB Design");
   EXPECT_EQ(told[1].text.rfind("Error while reading Netlist", 0), 0u) << told[1].text;
   const fs::path log = nets / "LIGHTNING_DETECTOR.TANGO IMPORT NETLIST.TXT";
@@ -343,6 +350,220 @@ TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
   EXPECT_GT(bottom->GetVisibleRowsBegin(), 0u);
   EXPECT_TRUE(bottom->IsRowVisible(lines - 1)) << bottom->GetVisibleRowsBegin() << " - " << bottom->GetVisibleRowsEnd();
   EXPECT_EQ(bottom->GetVisibleRowsEnd(), lines);
+}
+
+// New PCB Design linked to a netlist, through the real dialog: a netlist read to its end builds and
+// writes all that fits and sums up the rest; one that is not found, is cut short or of which nothing
+// fits writes nothing and leaves no folder of its own behind. A typed name is read as typed.
+TEST_F(NetlistLoadGuiTest, NewDesignBuildsWhatFitsAndWritesNothingForANetlistThatStops) {
+  WxNewDesignDialog dialog(frame_);
+  env_.newDesignDialog = &dialog;
+  const fs::path nets = temp_.Path() / "exported v1.2";
+  const fs::path designs = temp_.Path() / "designs";
+  fs::create_directories(nets);
+  fs::create_directories(designs);
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.m_strNetlistDirectory = nets.string();
+  files.m_strPcbDirectory = designs.string();
+  files.m_strDefaultTemplate = std::string(KYRAX_TEST_DATA_DIR) + "/../../data/Template/Template1.PCB";
+
+  const std::string dip = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n";
+  struct Case {
+    const char* what;
+    std::string file, text;  // the netlist written in the netlist folder; no file when text is empty
+    std::string typed;       // the netlist name typed; a full path when it begins with '/'
+    bool written;
+    size_t parts;
+    std::vector<std::string> told;  // the messages, each a text it holds
+  };
+  const std::vector<Case> cases = {
+      {"all fits", "amp.net", dip + "(\nOUT\nU1-3\nU2-2\n)\n", "amp", true, 2, {}},
+      {"a few pins misfit", "pins.tango.net", dip + "(\nOUT\nU1-3\nU2-9\nusb_io--1\n)\n",
+       (nets / "pins.tango.net").string(), true, 2,
+       {"Pins without their net: 2\n    U2-9: U2 has no pin 9 (footprint DIP-8, 8 pins)\n    usb_io--1: no part usb_io"}},
+      {"a few footprints missing", "parts.net", dip + "[\nQ1\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nU1-3\nQ1-1\n)\n",
+       "parts.net", true, 2,
+       {"Parts left out: 1\n    Q1: footprint TO92-NOSUCH in no library\n\nPins without their net: 1\n"
+        "    Q1-1: its part was left out"}},
+      {"nothing fits", "none.net", "[\nQ1\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nQ1-1\n)\n", "none.net", false, 0,
+       {"Nothing of it fits", "Error while reading Netlist"}},
+      {"cut short", "cut.net", dip + "(\nOUT\nU1-3\n", "cut.net", false, 0, {"cut short", "Error while reading Netlist"}},
+      // Not "TSA.net.NET": the name as typed, and the path in the message.
+      {"not found", "", "", "TSA.net", false, 0, {"Netlist not found:\n" + (nets / "TSA.net").string()}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "BOARD" + std::to_string(++number);
+    if (!c.text.empty()) WriteNetlist(nets / c.file, c.text, std::chrono::hours(1));
+    shell_.messages.clear();
+    std::vector<ScriptedShell::Message> told;
+    bool stayed = false;
+    LiveDialogScript<NewDesignDlg> play([&](NewDesignDlg& dlg) {
+      dlg.Name()->ChangeValue(name);
+      dlg.LeaveName();
+      dlg.LinkNetlist()->SetValue(true);
+      dlg.ToggleChecks();
+      dlg.NetlistName()->ChangeValue(c.typed);
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dlg.FindWindow(wxID_OK));
+      dlg.ProcessWindowEvent(ok);
+      stayed = dlg.IsModal();
+      told = shell_.messages;
+      if (stayed) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(play.Entered(), 1);
+    EXPECT_EQ(stayed, !c.written);
+
+    std::vector<std::string> texts;
+    for (const auto& m : told) texts.push_back(m.text);
+    ASSERT_EQ(told.size(), c.told.size()) << testing::PrintToString(texts);
+    for (size_t k = 0; k < c.told.size(); ++k) EXPECT_NE(texts[k].find(c.told[k]), std::string::npos) << texts[k];
+    const fs::path design = designs / name / (name + ".PCB");
+    EXPECT_EQ(fs::exists(design), c.written);
+    if (!c.written) {
+      // The design's own folder, made by this OK, is gone again.
+      EXPECT_FALSE(fs::exists(designs / name));
+      EXPECT_TRUE(frame_->GetDesignWindows().empty());
+      continue;
+    }
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+    CDesignWindow* window = frame_->GetDesignWindows().front();
+    CKyraxDoc& doc = *window->GetDocument();
+    EXPECT_EQ(doc.m_pComponents->GetSize(), static_cast<int>(c.parts));
+    EXPECT_EQ(doc.m_strNetlistPath, (nets / c.file).string());
+    // What was written is what the window shows.
+    CKyraxDoc reopened(env_);
+    ASSERT_TRUE(reopened.OnOpenDocument(design.string()));
+    EXPECT_EQ(Parts(reopened), Parts(doc));
+    if (!c.told.empty()) {
+      window_ = window;
+      doc_ = &doc;
+      board_ = window->GetBoardView();
+      Repaint();
+      SettledScreenshot(frame_, std::string("new-design-netlist-") + (c.parts == 2 && c.file == "parts.net" ? "parts" : "pins"));
+    }
+    window->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+  // A failure never takes a folder that was there before.
+  EXPECT_TRUE(fs::is_directory(designs));
+}
+
+// Netlist/Load of a netlist with a few misfits into a new, empty design builds the rest and keeps
+// the design open; onto a routed design it annotates the rest and keeps the copper. Either is one
+// undo step.
+TEST_F(NetlistLoadGuiTest, NetlistLoadTakesWhatFitsIntoAnEmptyAndARoutedDesign) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  const fs::path first = WriteNetlist(temp_.Path() / "AMP.NET",
+                                      "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n[\nQ1\nTO92-NOSUCH\nBC547\n]\n"
+                                      "(\nOUT\nU1-3\nU2-2\nQ1-1\n)\n(\nVCC\nU1-8\nU2-8\nU2-12\n)\n",
+                                      std::chrono::hours(2));
+  shell_.messages.clear();
+  LoadNetlist(first);
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+  EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(window_));
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].caption, "Import Netlist");
+  for (const char* item : {"Q1: footprint TO92-NOSUCH in no library", "Q1-1: its part was left out",
+                           "U2-12: U2 has no pin 12 (footprint DIP-8, 8 pins)"})
+    EXPECT_NE(shell_.messages[0].text.find(item), std::string::npos) << item << "\n" << shell_.messages[0].text;
+  // The bottom pane lists the misfits too.
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->IsBottomPaneShown(); }, 2000));
+  const auto& lines = doc_->m_aBottomLines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Pin not loaded: U2-12: U2 has no pin 12 (footprint DIP-8, 8 pins)"),
+            lines.end());
+  Repaint();
+  SettledScreenshot(frame_, "netlist-load-partial");
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 0);
+  Command(ID_EDIT_REDO);
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+
+  // Routed: a track on OUT. The schematic gains U3, whose footprint no library holds, and a pin.
+  CNetArray& nets = *doc_->m_pNets;
+  const int out = nets.FindNet("OUT");
+  ASSERT_GT(out, 0);
+  nets.GetNet(out)->AddTrack(0, 0, 254000, 0, 1, 1);
+  const int copper = nets.GetNet(out)->GetPointCount();
+  const std::vector<std::string> routed = Parts(*doc_);
+  WriteNetlist(first,
+               "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n[\nU3\nTO92-NOSUCH\nBC547\n]\n"
+               "(\nOUT\nU1-3\nU2-2\nU3-1\n)\n(\nVCC\nU1-8\nU2-8\n)\n(\nTRIG\nU1-2\nU2-9\n)\n",
+               std::chrono::hours(1));
+  shell_.messages.clear();
+  LoadNetlist(first);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].caption, "Forward Annotate");
+  for (const char* item : {"U3: footprint TO92-NOSUCH in no library", "U2-9: U2 has no pin 9"})
+    EXPECT_NE(shell_.messages[0].text.find(item), std::string::npos) << item << "\n" << shell_.messages[0].text;
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  EXPECT_NE(nets.FindNet("TRIG"), -1);
+  EXPECT_EQ(doc_->m_pNets->GetNet(doc_->m_pNets->FindNet("OUT"))->GetPointCount(), copper);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(Parts(*doc_), routed);
+  EXPECT_EQ(doc_->m_pNets->FindNet("TRIG"), -1);
+}
+
+// The routing to-do list in the left pane keeps its rows through a load that failed.
+TEST_F(NetlistLoadGuiTest, TheToDoListKeepsItsRowsAfterAFailedLoad) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  LoadNetlist(WriteNetlist(temp_.Path() / "GOOD.NET", TangoNetlist("DIP-8", true), std::chrono::hours(1)));
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 3);
+  Command(ID_TRACKS_EDIT);
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->IsLeftPaneShown(); }, 2000));
+  CLeftPaneWindow* pane = window_->GetLeftPane();
+  const size_t rows = doc_->m_pNets->GetToDoLines().size();
+  ASSERT_GT(rows, 0u);
+  // The title line, the rows and the total line.
+  ASSERT_TRUE(RunEventsUntil([&] { return pane->GetItemCount() == rows + 2; }, 2000)) << pane->GetItemCount();
+
+  // Cut short: nothing loaded.
+  shell_.messages.clear();
+  LoadNetlist(WriteNetlist(temp_.Path() / "CUT.NET", "[\nU1\nDIP-8\nNE555\n]\n(\nOUT\nU1-3\n", std::chrono::hours(1)));
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 3);
+  EXPECT_TRUE(doc_->IsTool(ID_TRACKS_EDIT));
+  EXPECT_EQ(doc_->m_pNets->GetToDoLines().size(), rows);
+  EXPECT_TRUE(RunEventsUntil([&] { return pane->GetItemCount() == rows + 2; }, 2000)) << pane->GetItemCount();
+  // The left column takes a few layout passes to settle.
+  int passes = 0;
+  RunEventsUntil([&passes] { return ++passes > 200; }, 3000);
+  Repaint();
+  SettledScreenshot(frame_, "netlist-load-failed-todo");
+}
+
+// A netlist in a folder the user may not write: the log goes to the user's data folder, named
+// after the design too, and the message says where; a second design from it keeps the first's log.
+TEST_F(NetlistLoadGuiTest, TheLogOfANetlistInAFolderThatMayNotBeWrittenGoesToTheDataFolder) {
+  const fs::path folder = temp_.Path() / "read only";
+  fs::create_directories(folder);
+  const fs::path netlist = WriteNetlist(folder / "amp.net", TangoNetlist("DIP-8", false), std::chrono::hours(1));
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path logs = temp_.Path() / "kyrax-pcb" / "Logs";
+  for (const char* design : {"AMP", "AMP2"}) {
+    SCOPED_TRACE(design);
+    AnswerNewDesign(design);
+    ASSERT_NO_FATAL_FAILURE(NewDesign());
+    shell_.messages.clear();
+    shell_.opened.clear();
+    LoadNetlist(netlist);
+    EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+    const fs::path log = logs / (std::string(design) + " - AMP IMPORT NETLIST.TXT");
+    EXPECT_EQ(shell_.opened, std::vector<std::string>{log.string()});
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_NE(shell_.messages[0].text.find("may not be written"), std::string::npos) << shell_.messages[0].text;
+    EXPECT_NE(shell_.messages[0].text.find(log.string()), std::string::npos) << shell_.messages[0].text;
+    EXPECT_NE(ReadFile(log).find("Add Net: OUT"), std::string::npos);
+    shell_.answers.push_back(IDNO);  // not saved
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+  EXPECT_TRUE(fs::exists(logs / "AMP - AMP IMPORT NETLIST.TXT"));
+  EXPECT_FALSE(fs::exists(folder / "AMP IMPORT NETLIST.TXT"));
+  fs::permissions(folder, fs::perms::owner_all);
 }
 
 }  // namespace netlist_load_gui_test

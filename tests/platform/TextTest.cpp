@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace text_test {
@@ -266,3 +268,25 @@ TEST(Trim, SpacesTabsAndLineEnds) {
 }
 
 }  // namespace text_test
+
+TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped) {
+  struct Case {
+    std::string bytes;
+    bool skipped;
+    std::string rest;  // what reading then gives
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" "C1 10k\n", true, "C1 10k\n"},
+      {"C1 10k\n", false, "C1 10k\n"},
+      {"\xEF\xBB" "C1\n", false, "\xEF\xBB" "C1\n"},  // a part of a mark is text
+      {"\xEF\xBB\xBF", true, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.bytes);
+    EXPECT_EQ(SkipByteOrderMark(in), c.skipped) << c.bytes;
+    in.clear();
+    const std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rest, c.rest);
+  }
+}

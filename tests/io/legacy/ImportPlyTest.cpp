@@ -67,6 +67,19 @@ TEST_F(ImportPlyTest, ReadsGroupsUpToTheListedComponents) {
   EXPECT_EQ(doc->GetBoardHeight(), Dos(512));
 }
 
+// A component list saved by an editor that puts a byte-order mark first: its first part keeps
+// its columns.
+TEST_F(ImportPlyTest, AByteOrderMarkBeforeTheComponentListIsSkipped) {
+  auto doc = MakeDoc();
+  std::ifstream in(kData + "/PROJ.CMP", std::ios::binary);
+  const std::string cmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(TestDir() / "PROJ.CMP", std::ios::binary) << "\xEF\xBB\xBF" << cmp;
+  CImportPly imp(*doc, ui, nullptr, kData);
+  ASSERT_TRUE(imp.ReadCmp((TestDir() / "PROJ.PLY").string()));
+  EXPECT_EQ(doc->GetComponentArray().GetType(0), "RESISTOR");
+  EXPECT_EQ(imp.ShapeNames(), (std::vector<std::string>{"RES400", "CAP0805"}));
+}
+
 TEST_F(ImportPlyTest, MissingCmpIsReported) {
   auto doc = MakeDoc();
   CImportPly imp(*doc, ui, nullptr, kData);

@@ -74,7 +74,8 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   EXPECT_EQ(Comps().GetType(Comps().FindRef("U1")), "7400");
   EXPECT_EQ(LogAbout("C1"), std::vector<std::string>{"Add    Component: C1, 100n, SM1206"});
   EXPECT_EQ(LogAbout("C2"), (std::vector<std::string>{"Add    Component: C2, 1u, NOSUCH",
-                                                      "Warning: Shape not Found: C2, 1u, NOSUCH"}));
+                                                      "Warning: Shape not Found: C2, 1u, NOSUCH",
+                                                      "Part not loaded: C2: footprint NOSUCH in no library"}));
   // Sorted by reference, every pad on the net the netlist gives it or on net 0.
   EXPECT_EQ(Comps().GetReference(0), "C1");
   EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"U1-7", "GND"}, {"C1-2", "GND"}}));
@@ -151,7 +152,10 @@ struct DesignState {
   bool operator==(const DesignState&) const = default;
 };
 
-TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
+// Onto a routed design: a netlist read to its end applies all that fits, names the rest in its box
+// and log, and is one undo step that keeps the copper; one cut short or of which nothing fits
+// changes nothing, undo and redo steps included.
+TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
   const auto state = [this] {
     DesignState s;
     for (int n = 0; n < Comps().GetSize(); ++n)
@@ -167,25 +171,44 @@ TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
     s.canRedo = doc->CanRedo();
     return s;
   };
+  const std::string parts = Part("R1", "10k", "SM0805") + Part("R2", "10k", "SM0805") + Part("R3", "10k", "SM0805") +
+                            Part("U1", "7400", "DIP14");
   struct Case {
     const char* what;
-    std::string file;  // the netlist chosen, in the test folder
-    std::string text;
-    bool modified;     // the design's mark before the run
-    std::vector<std::string> why;  // in the message
+    std::string file, text, cmp;  // the netlist chosen, in the test folder; its list ("" none)
+    bool modified;                // the design's mark before the run
+    bool loaded;
+    PinNets pins;                     // after a run that loaded
+    std::vector<std::string> told;    // in the box; none: no box
   };
   const std::vector<Case> cases = {
+      {"all fits", "board.net", "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' U1-14 R3-1\n", parts, false, true,
+       {{"R1-1", "GND"}, {"R2-1", "GND"}, {"U1-7", "GND"}, {"U1-14", "VCC"}, {"R3-1", "VCC"}}, {}},
+      {"a few pins misfit", "board.net", "NET 'GND' R1-1 R9-1 usb_io--1\nNET 'VCC' U1-14 U1-15\n", parts, true, true,
+       {{"R1-1", "GND"}, {"U1-14", "VCC"}},
+       {"Pins without their net: 3", "R9-1: no part R9 in the component list",
+        "USB_IO--1: no part USB_IO in the component list", "U1-15: U1 has no pin 15 (footprint DIP14, 14 pins)"}},
+      {"a few footprints missing", "board.net", "NET 'GND' R1-1 C1-1\nNET 'VCC' U1-14\n",
+       parts + Part("C1", "100n", "NOSUCH") + Part("C2", "1u", "NOSUCH"), false, true,
+       {{"R1-1", "GND"}, {"U1-14", "VCC"}},
+       {"Parts left out: 2", "C1: footprint NOSUCH in no library", "C2: footprint NOSUCH in no library",
+        "C1-1: its part was left out"}},
       // Every component of the schematic has a footprint no library holds: the design's
       // components would all go and none come in.
-      {"footprints in no library", "amp.tango.net",
-       "[\nQ1\nTO92-NOSUCH\nBC547\n]\n[\nQ2\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nQ1-1\nQ2-2\n)\n", false,
-       {"Components without their shape in any library: 2", "Pins that could not get their net: 2"}},
-      {"a pin the design lacks", "board.net", "NET 'GND' R1-1 R9-1\n", true, {"Pins that could not get their net: 1"}},
-      {"the last net not closed", "cut.net",
+      {"nothing fits", "amp.tango.net",
+       "[\nQ1\nTO92-NOSUCH\nBC547\n]\n[\nQ2\nTO92-NOSUCH\nBC547\n]\n(\nOUT\nQ1-1\nQ2-2\n)\n", "", false, false, {},
+       {"Nothing of it fits", "Q1: footprint TO92-NOSUCH in no library", "Q2-2: its part was left out",
+        "left as it was"}},
+      {"cut short", "cut.net",
        "[\nR1\nSM0805\n10k\n]\n[\nR2\nSM0805\n10k\n]\n[\nR3\nSM0805\n10k\n]\n[\nU1\nDIP14\n7400\n]\n"
        "(\nGND\nR1-1\nU1-7\n)\n(\nVCC\nU1-14\n",
-       false, {"The last net is not closed"}},
+       "", true, false, {}, {"The last net is not closed", "left as it was"}},
   };
+  // Routed: a track on GND.
+  const int gnd = Nets().FindNet("GND");
+  ASSERT_GT(gnd, 0);
+  Nets().GetNet(gnd)->AddTrack(0, 0, 254000, 0, 1, 1);
+  const int points = Nets().GetNet(gnd)->GetPointCount();
   // An edit taken back: there is a step to undo and one to redo.
   doc->SaveUndo();
   Nets().AddNet("DRAWN");
@@ -194,19 +217,43 @@ TEST_F(ForwardAnnotate, AFailedRunLeavesTheDesignAsItWasAndSaysWhy) {
     SCOPED_TRACE(c.what);
     doc->SetModifiedFlag(c.modified);
     const DesignState before = state();
+    if (!c.cmp.empty()) Write("board.cmp", c.cmp);
     shell.messages.clear();
     shell.opened.clear();
-    EXPECT_FALSE(Run(Write(c.file, c.text)));
-    EXPECT_EQ(state(), before);
-    ASSERT_EQ(shell.messages.size(), 1u);
-    for (const std::string& why : c.why) EXPECT_NE(shell.messages[0].text.find(why), std::string::npos) << why;
-    EXPECT_NE(shell.messages[0].text.find("left as it was"), std::string::npos);
-    // The log tells the same, and is shown.
+    EXPECT_EQ(Run(Write(c.file, c.text)), c.loaded);
     ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_NE(ReadText(shell.opened[0]).find("ERROR: Nothing loaded"), std::string::npos);
+    const std::string log = ReadText(shell.opened[0]);
+    if (c.loaded) {
+      EXPECT_EQ(DesignPinNets(), c.pins);
+      EXPECT_EQ(Nets().GetNet(Nets().FindNet("GND"))->GetPointCount(), points);
+      EXPECT_FALSE(doc->CanRedo());
+      EXPECT_TRUE(doc->IsModified());
+      // One step: undone, the design is as before, then redone for the next case.
+      doc->Undo();
+      const DesignState undone = state();
+      EXPECT_EQ(undone.parts, before.parts);
+      EXPECT_EQ(undone.pins, before.pins);
+      EXPECT_EQ(undone.netlistPath, before.netlistPath);
+      doc->Redo();
+      EXPECT_EQ(DesignPinNets(), c.pins);
+    } else {
+      EXPECT_EQ(state(), before);
+      EXPECT_NE(log.find("ERROR: Nothing loaded"), std::string::npos);
+    }
+    if (c.told.empty()) {
+      EXPECT_TRUE(shell.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].caption, "Forward Annotate");
+    for (const std::string& why : c.told)
+      EXPECT_NE(shell.messages[0].text.find(why), std::string::npos) << why << "\n" << shell.messages[0].text;
+    // The log names each misfit too.
+    for (const std::string& why : c.told) {
+      if (why.find(": ") == std::string::npos || why.find("Pins without") == 0 || why.find("Parts left") == 0) continue;
+      EXPECT_NE(log.find(why), std::string::npos) << why;
+    }
   }
-  doc->Redo();
-  EXPECT_NE(Nets().FindNet("DRAWN"), -1);
   EXPECT_TRUE(Logged("Netlist Error Net: 2  Comp: R9  Pin: 1\n"));
   EXPECT_TRUE(Logged("Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"));
 }

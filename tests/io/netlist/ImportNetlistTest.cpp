@@ -143,24 +143,49 @@ TEST_F(ImportNetlist, MissingComponentListOrNetFileFailsWithoutShowingTheLog) {
                                                       "'CMP' File not found:\n" + (TestDir() / "none.CMP").string()}));
 }
 
-// A design built from a netlist that does not wholly fit it is not built at all: the design, its
-// netlist link and its undo steps stay as they were, and the reason is given with the log.
-TEST_F(ImportNetlist, AFailedBuildLeavesTheDesignAndItsUndoAsTheyWere) {
+std::string Part(const std::string& ref, const std::string& type, const std::string& shape) {
+  return StrFormat("%-20sPART %-20s%-20s\n", ref.c_str(), type.c_str(), shape.c_str());
+}
+
+// A netlist read to its end builds all of it that fits, names each part and pin that does not in
+// its box and log, and is one undo step; one cut short, or of which nothing fits, changes nothing:
+// the design, its netlist link and its undo and redo steps stay as they were.
+TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
   struct Case {
     const char* what;
-    std::string net, cmp;          // the netlist and its component list ("" none)
-    std::vector<std::string> why;  // in the message; none when a reader stopped with its own
-    std::string logged;            // a line of the log and the bottom pane
+    std::string file, net, cmp;     // the netlist, its component list ("" none)
+    bool loaded;
+    std::set<std::string> refs;     // the parts built
+    PinNets pins;
+    std::vector<std::string> told;  // in the box; none: no box
+    std::vector<std::string> logged;
   };
+  const std::string r1r2 = Part("R1", "10k", "SM0805") + Part("R2", "10k", "SM0805");
   const std::vector<Case> cases = {
-      {"no component list", "/GND R1(1)\n", "", {}, "ERROR: Nothing loaded, the design is as it was before the load."},
-      {"footprints in no library", "/GND R1(1)\n/VCC X1(1)\n",
-       "10k                 R1                  SM0805\nodd                 X1                  NOSUCH\n",
-       {"Components without their shape in any library: 1", "Pins that could not get their net: 1"},
-       "Shape not Found: X1, odd, NOSUCH"},
-      // The error item carries its own newline, so an empty line follows it in the log.
-      {"a pin of no component", "/GND R1(1)\n/VCC R1(2) R9(1)\n", "10k                 R1                  SM0805\n",
-       {"Pins that could not get their net: 1"}, "Netlist Error Net: 3  Comp: R9  Pin: 1\n"},
+      {"all fits", "amp.net", "NET 'GND' R1-1 R2-1\nNET 'VCC' R1-2\n", r1r2, true, {"R1", "R2"},
+       {{"R1-1", "GND"}, {"R2-1", "GND"}, {"R1-2", "VCC"}}, {}, {"Add Net: VCC"}},
+      // The reader takes "usb_io-" up to its dash: the part it names is not in the list.
+      {"a few pins misfit", "amp.net", "NET 'GND' R1-1 R2-1 usb_io--1\nNET 'VCC' R1-2 R2-5\n",
+       r1r2 + Part("USB_IO-", "conn", "SM0805"), true, {"R1", "R2", "USB_IO-"},
+       {{"R1-1", "GND"}, {"R2-1", "GND"}, {"R1-2", "VCC"}},
+       {"Pins without their net: 2", "USB_IO--1: no part USB_IO in the component list",
+        "R2-5: R2 has no pin 5 (footprint SM0805, 2 pins)"},
+       {"Pin not loaded: USB_IO--1: no part USB_IO in the component list",
+        "Pin not loaded: R2-5: R2 has no pin 5 (footprint SM0805, 2 pins)"}},
+      {"a few footprints missing", "amp.net", "NET 'GND' R1-1 X1-1\nNET 'VCC' R2-2 X2-2\n",
+       r1r2 + Part("X1", "odd", "NOSUCH") + Part("X2", "odd", "NOSUCH"), true, {"R1", "R2"},
+       {{"R1-1", "GND"}, {"R2-2", "VCC"}},
+       {"Parts left out: 2", "X1: footprint NOSUCH in no library", "X2: footprint NOSUCH in no library",
+        "Pins without their net: 2", "X1-1: its part was left out"},
+       {"Part not loaded: X1: footprint NOSUCH in no library", "Pin not loaded: X2-2: its part was left out"}},
+      {"nothing fits", "amp.net", "NET 'GND' X1-1 X2-1\n", Part("X1", "odd", "NOSUCH") + Part("X2", "odd", "NOSUCH"),
+       false, {}, {}, {"Nothing of it fits", "X2: footprint NOSUCH in no library", "left as it was"},
+       {"Part not loaded: X2: footprint NOSUCH in no library",
+        "ERROR: Nothing loaded, the design is as it was before the load."}},
+      {"cut short", "cut.net", "[\nR1\nSM0805\n10k\n]\n(\nGND\nR1-1\n)\n(\nVCC\nR1-2\n", "", false, {}, {},
+       {"cut short", "left as it was"}, {"Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"}},
+      {"no component list", "amp.net", "NET 'GND' R1-1\n", "", false, {}, {}, {},
+       {"ERROR: Nothing loaded, the design is as it was before the load."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,38 +201,77 @@ TEST_F(ImportNetlist, AFailedBuildLeavesTheDesignAndItsUndoAsTheyWere) {
     doc->SetModifiedFlag(false);
     const int undoCount = doc->GetUndoCount(), undoIndex = doc->m_nUndoIndex;
     fs::remove(TestDir() / "amp.cmp");
-    const std::string net = Write("amp.net", c.net);
+    const std::string net = Write(c.file, c.net);
     if (!c.cmp.empty()) Write("amp.cmp", c.cmp);
     shell.messages.clear();
     shell.opened.clear();
 
-    EXPECT_FALSE(Load(net));
-    EXPECT_EQ(Comps().GetSize(), 0);
-    EXPECT_EQ(Nets().GetSize(), 1);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(doc->m_strNetlistPath, "/schematics/old.net");
-    EXPECT_EQ(doc->m_timeNetlist, 1234);
-    EXPECT_EQ(doc->GetUndoCount(), undoCount);
-    EXPECT_EQ(doc->m_nUndoIndex, undoIndex);
-    ASSERT_TRUE(doc->CanRedo());
-    doc->Redo();
-    EXPECT_EQ(Nets().GetSize(), 2);
+    EXPECT_EQ(Load(net), c.loaded);
+    EXPECT_EQ(DesignRefs(), c.refs);
+    EXPECT_EQ(DesignPinNets(), c.pins);
+    if (c.loaded) {
+      EXPECT_TRUE(doc->IsModified());
+      EXPECT_EQ(doc->m_strNetlistPath, net);
+      // One step: undone, the empty design and its old link are back.
+      doc->Undo();
+      EXPECT_EQ(Comps().GetSize(), 0);
+      EXPECT_EQ(doc->m_strNetlistPath, "/schematics/old.net");
+    } else {
+      EXPECT_EQ(Nets().GetSize(), 1);
+      EXPECT_FALSE(doc->IsModified());
+      EXPECT_EQ(doc->m_strNetlistPath, "/schematics/old.net");
+      EXPECT_EQ(doc->m_timeNetlist, 1234);
+      EXPECT_EQ(doc->GetUndoCount(), undoCount);
+      EXPECT_EQ(doc->m_nUndoIndex, undoIndex);
+      ASSERT_TRUE(doc->CanRedo());
+      doc->Redo();
+      EXPECT_EQ(Nets().GetSize(), 2);
+    }
 
-    const std::string log = ReadText(TestDir() / "AMP IMPORT NETLIST.TXT");
-    std::string line = c.logged;
-    for (size_t at = 0; (at = line.find('\n', at)) != std::string::npos; at += 2) line.replace(at, 1, "\r\n");
-    EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << log;
+    const fs::path logPath = TestDir() / (MakeUpper1252(fs::path(c.file).stem().string()) + " IMPORT NETLIST.TXT");
+    const std::string log = ReadText(logPath);
     const auto& lines = doc->m_aBottomLines;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end());
-    if (c.why.empty()) {
-      EXPECT_TRUE(shell.opened.empty());
+    for (const std::string& logged : c.logged) {
+      std::string line = logged;
+      for (size_t at = 0; (at = line.find('\n', at)) != std::string::npos; at += 2) line.replace(at, 1, "\r\n");
+      EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << logged << "\n" << log;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), logged), lines.end()) << logged;
+    }
+    if (c.told.empty()) {
+      // A reader that stopped gave its own message and shows no log.
+      if (c.loaded) {
+        EXPECT_TRUE(shell.messages.empty());
+      }
+      EXPECT_EQ(shell.opened.size(), c.loaded ? 1u : 0u);
       continue;
     }
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_EQ(shell.messages[0].caption, "Import Netlist");
-    for (const std::string& why : c.why) EXPECT_NE(shell.messages[0].text.find(why), std::string::npos) << why;
-    EXPECT_EQ(shell.opened, std::vector<std::string>{(TestDir() / "AMP IMPORT NETLIST.TXT").string()});
+    for (const std::string& told : c.told)
+      EXPECT_NE(shell.messages[0].text.find(told), std::string::npos) << told << "\n" << shell.messages[0].text;
+    EXPECT_NE(shell.messages[0].text.find(logPath.string()), std::string::npos);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{logPath.string()});
   }
+}
+
+// A box lists the first twenty of each kind; the log has them all.
+TEST_F(ImportNetlist, TheBoxListsTheFirstMisfitsAndTheLogAll) {
+  std::string net = "NET 'GND' R1-1", cmp = Part("R1", "10k", "SM0805");
+  for (int k = 1; k <= 25; ++k) {
+    cmp += Part("X" + std::to_string(k), "odd", "NOSUCH");
+    net += " X" + std::to_string(k) + "-1";
+  }
+  Write("many.cmp", cmp);
+  ASSERT_TRUE(Load(Write("many.net", net + "\n")));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  const std::string& box = shell.messages[0].text;
+  EXPECT_NE(box.find("Parts left out: 25"), std::string::npos) << box;
+  EXPECT_NE(box.find("X20: footprint NOSUCH"), std::string::npos);
+  EXPECT_EQ(box.find("X21: footprint NOSUCH"), std::string::npos);
+  EXPECT_NE(box.find("... and 5 more"), std::string::npos);
+  const std::string log = ReadText(TestDir() / "MANY IMPORT NETLIST.TXT");
+  EXPECT_NE(log.find("Part not loaded: X25: footprint NOSUCH in no library\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Pin not loaded: X25-1: its part was left out\r\n"), std::string::npos);
 }
 
 // Dots and blanks in folder and file names: the file chosen is the netlist read, and its
@@ -293,13 +357,88 @@ TEST_F(ImportNetlist, LogThatCannotBeCreatedIsReportedAndFails) {
   EXPECT_EQ(Comps().GetSize(), 0);
 }
 
+// A netlist in a folder without write permission (kept off by root too): the log goes to the
+// user's data folder, named after the design as well, and the box says where. Without a data
+// folder that can be written nothing is loaded.
+TEST_F(ImportNetlist, TheLogGoesToTheDataFolderWhenTheNetlistsFolderMayNotBeWritten) {
+  fs::create_directories(TestDir() / "schematics");
+  const std::string net = Write("schematics/amp.net", "NET 'GND' R1-1\n");
+  Write("schematics/amp.cmp", Part("R1", "10k", "SM0805"));
+  fs::permissions(TestDir() / "schematics", fs::perms::owner_read | fs::perms::owner_exec);
+  Write("blocked", "a file where the data folder would be");
+  struct Case {
+    const char* what;
+    std::string data;  // the user's data folder
+    bool loaded;
+    std::string log;   // "" none
+  };
+  const Case cases[] = {
+      {"a data folder", (TestDir() / "data").string(), true, (TestDir() / "data/Logs/BOARD - AMP IMPORT NETLIST.TXT").string()},
+      {"none that can be written", (TestDir() / "blocked").string(), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    AddShape("SM0805", 2);
+    shell.messages.clear();
+    shell.opened.clear();
+    CImportNetlist importer;
+    importer.SetUserDataFolder(c.data);
+    EXPECT_EQ(importer.Load(doc.get(), net), c.loaded);
+    EXPECT_EQ(DesignRefs().size(), c.loaded ? 1u : 0u);
+    EXPECT_FALSE(fs::exists(TestDir() / "schematics/AMP IMPORT NETLIST.TXT"));
+    ASSERT_EQ(shell.messages.size(), 1u);
+    const std::string& told = shell.messages[0].text;
+    if (!c.loaded) {
+      EXPECT_NE(told.find("could not be created"), std::string::npos) << told;
+      EXPECT_NE(told.find(c.data), std::string::npos) << told;
+      continue;
+    }
+    EXPECT_EQ(importer.GetLogPath(), c.log);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{c.log});
+    EXPECT_NE(told.find("may not be written"), std::string::npos) << told;
+    EXPECT_NE(told.find(c.log), std::string::npos) << told;
+    EXPECT_NE(ReadText(c.log).find("Add Component: R1, 10k, SM0805"), std::string::npos);
+  }
+  fs::permissions(TestDir() / "schematics", fs::perms::owner_all);
+}
+
+// Netlists saved by editors that put a UTF-8 byte-order mark first lose nothing of their first line.
+TEST_F(ImportNetlist, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* format;
+    std::string net, cmp;
+  };
+  const Case cases[] = {
+      {"Mentor", mark + "NET 'GND' C1-1 R1-1\n", mark + Part("C1", "100n", "SM0805") + Part("R1", "10k", "SM0805")},
+      {"Tango", mark + "[\nC1\nSM0805\n100n\n]\n[\nR1\nSM0805\n10k\n]\n(\nGND\nC1-1\nR1-1\n)\n", ""},
+      {"Protel", mark + "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nC1\nFOOTPRINT\nSM0805\nPARTTYPE\n100n\n]\n"
+                        "[\nDESIGNATOR\nR1\nFOOTPRINT\nSM0805\nPARTTYPE\n10k\n]\n(\nGND\nC1-1\nR1-1\n)\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    AddShape("SM0805", 2);
+    fs::remove(TestDir() / "bom.cmp");
+    if (!c.cmp.empty()) Write("bom.cmp", c.cmp);
+    shell.messages.clear();
+    ASSERT_TRUE(Load(Write("bom.net", c.net)));
+    EXPECT_EQ(flags, 0);
+    EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+    EXPECT_EQ(DesignPinNets(), (PinNets{{"C1-1", "GND"}, {"R1-1", "GND"}}));
+  }
+}
+
 TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {
   const std::string net = Write("b.net", "NET 'N1' R1-1 X1-1 R1-3\n");
   Write("b.cmp",
         "R1                  PART 10k                 SM0805\n"
         "X1                  PART odd                 NOSUCH\n"
         "R1                  PART 22k                 SM0805\n");
-  EXPECT_FALSE(Load(net));
+  EXPECT_TRUE(Load(net));
   EXPECT_EQ(flags, CImportNetlist::kErrShapeMissing | CImportNetlist::kErrPinFailed);
   const auto& lines = doc->m_aBottomLines;
   const auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
@@ -308,7 +447,8 @@ TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {
   EXPECT_TRUE(has("Add Component: R1, 22k, SM0805"));  // logged although the reference was taken
   EXPECT_TRUE(has("Netlist Error Net: 2  Comp: X1  Pin: 1\n"));
   EXPECT_TRUE(has("Netlist Error Net: 2  Comp: R1  Pin: 3\n"));
-  EXPECT_EQ(Comps().GetSize(), 0);
+  // R1 is built, X1 is not.
+  EXPECT_EQ(DesignRefs(), std::set<std::string>{"R1"});
 }
 
 TEST_F(ImportNetlist, NetZeroIsRenamedWithAWarningEachTime) {
