@@ -58,10 +58,19 @@ void LayerLists::Remove() {
   const int from = chosenSel >= 0 && chosenSel < static_cast<int>(chosen.size()) ? chosenSel : 0;
   const Item item = chosen[static_cast<size_t>(from)];
   chosen.erase(chosen.begin() + from);
+  // The available list keeps the layer selected in it, so that the next "-->" goes on where the last one left
+  // off; with none selected, the layer that came back is.
+  const bool kept = availableSel >= 0 && availableSel < static_cast<int>(available.size());
+  const int keptLayer = kept ? available[static_cast<size_t>(availableSel)].layer : 0;
   const auto at = std::lower_bound(available.begin(), available.end(), item,
                                    [](const Item& a, const Item& b) { return a.text < b.text; });
+  const int inserted = static_cast<int>(at - available.begin());
   available.insert(at, item);
-  availableSel = static_cast<int>(available.size()) - 1;
+  availableSel = inserted;
+  if (kept) {
+    for (size_t i = 0; i < available.size(); ++i)
+      if (static_cast<int>(i) != inserted && available[i].layer == keptLayer) availableSel = static_cast<int>(i);
+  }
   chosenSel = KeepPosition(from, chosen.size());
 }
 

@@ -27,7 +27,8 @@ class LayerLists {
 
   // "-->": the selected available item (the first when none) to the end of the chosen list.
   void Add();
-  // "<--": the selected chosen item (the first when none) back to the sorted available list.
+  // "<--": the selected chosen item (the first when none) back to the sorted available list, whose selection
+  // stays on its layer (on the returned one when it had none).
   void Remove();
   void AddAll();
   void RemoveAll();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BoardLayers.h"
 #include "core/Units.h"
 #include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
@@ -19,7 +20,8 @@ bool CPlanePropertiesDlg::OnInitDialog() {
   const CLayerArray& layers = m_pDoc->GetLayers();
   m_layerNames.clear();
   for (int layer = 1; layer < layers.GetLayerCount(); ++layer) {
-    if (layers.IsLayerEnabled(layer)) m_layerNames.push_back(layers.GetLayerName(layer));
+    // A plane is copper: the other layers would give a fill no board maker reads as copper.
+    if (IsCopperLayer(layer) && layers.IsLayerEnabled(layer)) m_layerNames.push_back(layers.GetLayerName(layer));
   }
   const CNetArray& nets = m_pDoc->GetNetList();
   m_netNames.clear();
@@ -34,6 +36,7 @@ void CPlanePropertiesDlg::ReadFromPlane() {
   const int units = m_pDoc->GetDisplayUnit();
   m_strName = plane->GetName();
   m_strLayer = m_pDoc->GetLayers().GetLayerName(plane->GetLayer());
+  m_strNameLayer = m_strLayer;
   const int net = plane->GetNet();
   m_strNet = net >= 0 && net < m_pDoc->GetNetList().GetSize() ? m_pDoc->GetNetList().GetNetName(net) : std::string();
   m_strPenWidth = FormatLength(units, plane->GetPenWidth());
@@ -70,6 +73,7 @@ bool CPlanePropertiesDlg::ApplyToPlane() {
     if (!std::isfinite(rotation) || std::fabs(rotation) > 360.0) rotation = 0;
   }
   if (!fields.Report("Plane Properties")) return false;
+  NameAfterLayer();
   plane->SetName(m_strName);
   plane->SetLayer(m_pDoc->GetLayers().FindLayerByName(m_strLayer));
   plane->SetNet(m_pDoc->GetNetList().GetNetIndex(m_strNet));
@@ -100,6 +104,17 @@ void CPlanePropertiesDlg::OnDefault() {
   m_strHatchGrid = FormatLength(units, 90000);
   m_strHatchRotation = "45.000";
   m_nFillStyle = 2;
+}
+
+void CPlanePropertiesDlg::OnSelLayer() { NameAfterLayer(); }
+
+void CPlanePropertiesDlg::NameAfterLayer() {
+  const CLayerArray& layers = m_pDoc->GetLayers();
+  const int layer = layers.FindLayerByName(m_strLayer);
+  if (layer < 1) return;  // no layer of that name: the name stays
+  const std::string layerName = layers.GetLayerName(layer);
+  m_strName = PlaneNameForLayer(m_strName, m_strNameLayer, layerName);
+  m_strNameLayer = layerName;
 }
 
 void CPlanePropertiesDlg::OnDeletePlane() { m_pDoc->DeleteCurPlane(); }

@@ -18,7 +18,7 @@ class CPlanePropertiesDlg {
   // Opened by the board view only while the document has a current plane.
   explicit CPlanePropertiesDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
 
-  // Unnamed planes named "Plane %d", the layer and net lists filled, the plane read.
+  // Unnamed planes named "Plane %d", the layer (enabled copper layers) and net lists filled, the plane read.
   bool OnInitDialog();
   void ReadFromPlane();
   // The texts and choices written into the plane; the document marked modified. A number out of
@@ -28,6 +28,8 @@ class CPlanePropertiesDlg {
   bool OnOK();
   // Pen 0.301 mm, hatch grid 0.9 mm, rotation 45.000, Cross; the rest as entered.
   void OnDefault();
+  // Another layer chosen: a name the program made after the layer follows it.
+  void OnSelLayer();
   void OnSolid() { SetFillStyle(0); }
   void OnLine() { SetFillStyle(1); }
   void OnCross() { SetFillStyle(2); }
@@ -37,7 +39,7 @@ class CPlanePropertiesDlg {
   void OnDeletePlane();
 
   CKyraxDoc* m_pDoc;  // not owned
-  std::vector<std::string> m_layerNames;  // the layer combo's list (enabled layers 1..)
+  std::vector<std::string> m_layerNames;  // the layer combo's list (enabled copper layers)
   std::vector<std::string> m_netNames;    // the net combo's list, net 0 first
   std::string m_strName;
   std::string m_strLayer;
@@ -55,4 +57,8 @@ class CPlanePropertiesDlg {
 
  private:
   void SetFillStyle(int index) { m_nFillStyle = index; }
+  // The name made after the layer in m_strLayer, when it was.
+  void NameAfterLayer();
+
+  std::string m_strNameLayer;  // the layer the name was last made for
 };

@@ -472,3 +472,28 @@ void CPour::DrawErrorMarker(DrawContext& dc, const ScreenMap& map) const {
   dc.LineTo(s.x + d, s.y - d);
   dc.LineTo(s.x - d, s.y - d);
 }
+
+namespace {
+
+std::string_view LayerNameTail(std::string_view layerName) {
+  return layerName.size() > 3 ? layerName.substr(3) : std::string_view();
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string PlaneNameForLayer(const std::string& name, std::string_view oldLayerName, std::string_view newLayerName) {
+  const std::string_view oldTail = LayerNameTail(oldLayerName);
+  const std::string_view text(name);
+  if (text.size() <= oldTail.size() || text.substr(text.size() - oldTail.size()) != oldTail) return name;
+  const std::string_view head = text.substr(0, text.size() - oldTail.size());
+  // "Plane %d - " of a new plane, "%02d. " of a copy.
+  const bool ofNewPlane =
+      head.starts_with("Plane ") && head.ends_with(" - ") && AllDigits(head.substr(6, head.size() - 9));
+  const bool ofCopy = head.size() >= 4 && head.ends_with(". ") && AllDigits(head.substr(0, head.size() - 2));
+  if (!ofNewPlane && !ofCopy) return name;
+  return std::string(head) + std::string(LayerNameTail(newLayerName));
+}

@@ -214,3 +214,8 @@ class CPour : public ArchiveObject {
   int32_t m_nErrorCount = 0;
   std::array<CPoint, 2> m_errorPoints{};
 };
+
+// The names the program gives a plane after its layer: "Plane 3 - Signal Top" for a new plane, "04. Signal Top"
+// for a copy, the layer's name from its fourth character on. A name of either form made for the layer named
+// `oldLayerName` is moved to `newLayerName`; any other name is the user's own and is returned as it is.
+std::string PlaneNameForLayer(const std::string& name, std::string_view oldLayerName, std::string_view newLayerName);

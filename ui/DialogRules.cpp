@@ -1,7 +1,9 @@
 #include "ui/DialogRules.h"
 
+#include <glib-object.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 
 #include "ui/DialogTitle.h"
 
@@ -27,9 +29,51 @@ class DialogRulesAdapter : public wxDialogLayoutAdapter {
   }
 };
 
+// GTK's message boxes are no wx dialogs and never reach the adapter: each is widened for its title as GTK shows it.
+gboolean WidenMessageBox(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+  const GType messageBox = g_type_from_name("GtkMessageDialog");  // 0 until GTK has made its first one
+  if (count < 1 || messageBox == 0 || !G_VALUE_HOLDS_OBJECT(&params[0])) return TRUE;
+  auto* window = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (!window || !G_TYPE_CHECK_INSTANCE_TYPE(window, messageBox)) return TRUE;
+  gchar* title = nullptr;
+  gint request = -1;
+  g_object_get(window, "title", &title, "width-request", &request, nullptr);
+  const int width = TitleBarWidth(wxString::FromUTF8(title ? title : ""));
+  g_free(title);
+  if (request < width) g_object_set(window, "width-request", width, nullptr);
+  return TRUE;  // stays for the next one
+}
+
+// Hooked once GTK has registered its widgets, which it has not yet when the rules are installed at start-up: the
+// first modal dialog, message box or not, comes after the main window.
+class MessageBoxWidth : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog*) override {
+    if (!hooked_) {
+      const GType widget = g_type_from_name("GtkWidget");
+      const guint show = widget != 0 ? g_signal_lookup("show", widget) : 0;
+      if (show != 0) {
+        g_signal_add_emission_hook(show, 0, WidenMessageBox, nullptr, nullptr);
+        hooked_ = true;
+      }
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  bool hooked_ = false;
+};
+
 }  // namespace
 
 void InstallDialogRules() {
+  static const bool registered = [] {
+    // Never deleted: wx's list of hooks keeps it to the end of the program.
+    (new MessageBoxWidth)->Register();
+    return true;
+  }();
+  (void)registered;
   // wx owns the adapter from here and deletes it at exit; the one replaced (scrolling dialogs
   // taller than the screen) was never enabled.
   delete wxDialog::SetLayoutAdapter(new DialogRulesAdapter);

@@ -1,6 +1,7 @@
 #include "ui/DialogTitle.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
@@ -19,6 +20,14 @@ int TitleBarWidth(const wxTopLevelWindow& window) {
   wxClientDC dc(const_cast<wxTopLevelWindow*>(&window));
   dc.SetFont(font);
   return dc.GetTextExtent(window.GetTitle()).x + kTitleButtonsWidth;
+}
+
+int TitleBarWidth(const wxString& title) {
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.MakeBold().MakeLarger();
+  wxScreenDC dc;
+  dc.SetFont(font);
+  return dc.GetTextExtent(title).x + kTitleButtonsWidth;
 }
 
 void FitTitleWidth(wxTopLevelWindow& window) {

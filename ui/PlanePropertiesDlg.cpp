@@ -84,6 +84,7 @@ WxPlanePropertiesDlg::WxPlanePropertiesDlg(wxWindow* parent, CKyraxDoc& doc)
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDefault(); }, kIdDefault);
+  layer_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { OnSelLayer(e.GetString()); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     model_.OnDeletePlane();
     EndModal(wxID_CANCEL);
@@ -126,6 +127,14 @@ void WxPlanePropertiesDlg::OnFillStyle(int index) {
   ReadModel();
   model_.m_nFillStyle = index;
   ShowModel();
+}
+
+void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
+  ReadModel();
+  model_.m_strLayer = FromWx(layer);
+  model_.OnSelLayer();
+  // Only the name: the combo is still handling its own choice.
+  Text(kIdName)->ChangeValue(ToWx(model_.m_strName));
 }
 
 void WxPlanePropertiesDlg::OnDefault() {

@@ -38,6 +38,7 @@ class WxPlanePropertiesDlg : public wxDialog {
 
   void OnOK();
   void OnDefault();
+  void OnSelLayer(const wxString& layer);
   void OnFillStyle(int index);
 
  private:

@@ -80,7 +80,8 @@ void CPlaneBuild::Run() {
   pProgress->Create();
   pProgress->SetWindowText(Format("Build Plane: %s; Layer: %d; Net: %s", pour.GetName().c_str(), pour.GetLayer(),
                                   pour.GetNetName().c_str()));
-  Status("CPlaneBuildGrid");
+  // The status line is the first text the user reads in the window: the user's words, not the engine's.
+  Status("Collecting the copper around the plane");
   pDoc->SetStatusPaneText(pour.GetName());
 
   m_guides.clear();
@@ -113,7 +114,7 @@ void CPlaneBuild::Run() {
   GuidesClear();
   GuidesAddOutline();
   if (pour.GetNet() > LastNet()) pour.SetNet(LastNet());
-  Status("GuidesAddOverlappingPlaneGuides");
+  Status("Planes it overlaps");
   GuidesAddOverlappingPlaneGuides();
   for (int i = 0; i < nets.GetSize(); ++i) {
     Status(Format("Add Net:%d", i));
@@ -133,7 +134,7 @@ void CPlaneBuild::Run() {
   GuidesOptimize();
   m_counters.optimiseSeconds = SecondsSince(clock);
   m_nGuidesOptimised = static_cast<int>(m_guides.size());
-  Status(Format("pGrid->BuildAll. (%d) guidelines", m_nGuidesOptimised));
+  Status(Format("Sorting %d guidelines", m_nGuidesOptimised));
   // Each guide once per answer: a repeat would cross the cut segment again at a point rounded
   // anew, and could throw away the candidates already found there.
   m_grid.BuildAll(rcBounds, m_guides.data(), m_nGuidesOptimised, true);

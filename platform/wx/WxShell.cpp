@@ -9,8 +9,10 @@
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <gio/gio.h>
 
@@ -20,9 +22,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <system_error>
 
+#include "platform/ShownText.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -163,21 +169,84 @@ bool LaunchDefaultProgram(const std::string& path) {
   return ok;
 }
 
+std::string TextForWindow(std::string_view bytes) {
+  // Logs are UTF-8 and name parts and nets in Windows-1252, which older designs and netlists keep: each byte
+  // that is no UTF-8 is read as the page's. Line ends lose their CR.
+  const std::string text = MixedTextToUtf8(bytes);
+  std::string out;
+  out.reserve(text.size());
+  static const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') continue;
+    // Control characters a text window cannot show: C0 but tab and line end, and C1, which UTF-8 writes
+    // C2 80 to C2 9F (the five bytes Windows-1252 leaves undefined come out as these).
+    const bool c0 = c < 0x20 && c != '\t' && c != '\n';
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (c0 || c1) {
+      out += kReplacement;
+      if (c1) ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+namespace {
+
+// The program's own text windows, one per file: showing a file again brings its window back, read anew.
+std::map<std::string, wxWeakRef<wxFrame>>& TextWindows() {
+  static std::map<std::string, wxWeakRef<wxFrame>> windows;
+  return windows;
+}
+
+wxTextCtrl* TextOf(wxFrame& frame) {
+  for (wxWindow* child : frame.GetChildren())
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ShowTextInWindow(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   // A log is small; a huge file shows its beginning rather than taking all memory.
   constexpr size_t kMaxShown = size_t{8} << 20;
-  std::string text(kMaxShown, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(kMaxShown));
-  text.resize(static_cast<size_t>(in.gcount()));
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  // Owned by the main window, so it does not keep the program running after it.
-  auto* frame = new wxFrame(DialogParent(), wxID_ANY, PathToWx(path), wxDefaultPosition, wxSize(760, 520));
-  auto* view = new wxTextCtrl(frame, wxID_ANY, ToWx(text), wxDefaultPosition, wxDefaultSize,
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
-  view->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+  std::string bytes(kMaxShown, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(kMaxShown));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  const wxString text = wxString::FromUTF8(TextForWindow(bytes));
+
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec || key.empty()) key = path;
+  wxWeakRef<wxFrame>& known = TextWindows()[key];
+  wxFrame* frame = known.get();
+  if (frame && frame->IsBeingDeleted()) frame = nullptr;
+  if (!frame) {
+    // Owned by the main window, so it does not keep the program running after it.
+    frame = new wxFrame(DialogParent(), wxID_ANY, PathToWx(path), wxDefaultPosition, wxSize(760, 520));
+    // Made at the frame's size inside a sizer: a text window first given no room makes GTK lay its scroll bars out
+    // in less than nothing.
+    auto* view = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, frame->GetClientSize(),
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL);
+    view->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Layout();
+    known = frame;
+  }
+  if (wxTextCtrl* view = TextOf(*frame)) {
+    view->ChangeValue(text);
+    view->ShowPosition(0);
+  }
+  if (frame->IsIconized()) frame->Iconize(false);
   frame->Show();
+  // In front of the main window, which is where the command that wrote the log was given.
+  frame->Raise();
   return true;
 }
 

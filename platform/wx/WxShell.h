@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Shell.h"
 
@@ -39,10 +40,13 @@ class WxShell : public Shell {
 // The desktop's own launcher: the default program the desktop has registered for the file's type,
 // started at once. Unlike a handler run in the background, a type that has no program fails here.
 bool LaunchDefaultProgram(const std::string& path);
-// A window of the program's own showing a text file (Windows-1252, CR LF or LF), for a desktop whose
-// program for text cannot start: often a terminal editor where no terminal is installed. False
-// when the file cannot be read.
+// A window of the program's own showing a text file (CR LF or LF), for a desktop whose program for text cannot
+// start: often a terminal editor where no terminal is installed. One window per file, brought to the front
+// with the file read again each time it is shown. False when the file cannot be read.
 bool ShowTextInWindow(const std::string& path);
+// The text such a window shows, as UTF-8: UTF-8 as it is, any other byte as Windows-1252, CRs dropped, and the
+// control characters a text window cannot show (all but tab and line end) as U+FFFD.
+std::string TextForWindow(std::string_view bytes);
 // The title a dialog or message box shows: its own, or the program's name when it has none.
 wxString DialogTitle(const std::string& title);
 

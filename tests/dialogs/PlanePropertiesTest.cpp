@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/DocFixture.h"
 #include "model/LayerArray.h"
 #include "model/Pour.h"
@@ -111,6 +113,46 @@ TEST_F(PlanePropertiesTest, DeletePlaneRemovesTheCurrentPlane) {
   dlg.OnDeletePlane();
   ASSERT_EQ(doc->GetPlanes().size(), 1u);
   EXPECT_EQ(doc->m_nCurPlane, 0);
+}
+
+// A plane is copper: the layer list offers the enabled copper layers only. A name the program made after the
+// plane's layer follows the layer chosen, in the dialog and on OK; a name the user typed stays.
+TEST_F(PlanePropertiesTest, TheLayerListIsCopperAndANameMadeAfterTheLayerFollowsIt) {
+  CLayerArray& layers = doc->GetLayerArray();
+  layers.GetLayer(3)->SetEnabled(false);
+  CPlanePropertiesDlg dlg(*doc);
+  ASSERT_TRUE(dlg.OnInitDialog());
+  ASSERT_FALSE(dlg.m_layerNames.empty());
+  for (const std::string& name : dlg.m_layerNames) {
+    const int layer = layers.FindLayerByName(name);
+    EXPECT_TRUE(layer >= 1 && layer <= 16 && layer != 3) << name;
+  }
+  EXPECT_EQ(dlg.m_layerNames.front(), layers.GetLayerName(1));
+  EXPECT_NE(std::find(dlg.m_layerNames.begin(), dlg.m_layerNames.end(), layers.GetLayerName(2)), dlg.m_layerNames.end());
+
+  const std::string top = layers.GetLayerName(1).substr(3), bottom = layers.GetLayerName(2).substr(3);
+  Plane().SetName("Plane 2 - " + top);
+  dlg.ReadFromPlane();
+  dlg.m_strLayer = layers.GetLayerName(2);
+  dlg.OnSelLayer();
+  EXPECT_EQ(dlg.m_strName, "Plane 2 - " + bottom);
+  dlg.m_strLayer = layers.GetLayerName(1);
+  dlg.OnSelLayer();  // and back
+  EXPECT_EQ(dlg.m_strName, "Plane 2 - " + top);
+  // A layer typed rather than chosen: OK names the plane after it.
+  dlg.m_strLayer = layers.GetLayerName(2);
+  ASSERT_TRUE(dlg.ApplyToPlane());
+  EXPECT_EQ(Plane().GetLayer(), 2);
+  EXPECT_EQ(Plane().GetName(), "Plane 2 - " + bottom);
+
+  Plane().SetName("GND " + bottom);
+  CPlanePropertiesDlg own(*doc);
+  own.OnInitDialog();
+  own.m_strLayer = layers.GetLayerName(1);
+  own.OnSelLayer();
+  ASSERT_TRUE(own.ApplyToPlane());
+  EXPECT_EQ(Plane().GetLayer(), 1);
+  EXPECT_EQ(Plane().GetName(), "GND " + bottom);
 }
 
 }  // namespace plane_properties_test

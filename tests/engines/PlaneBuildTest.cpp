@@ -269,6 +269,12 @@ TEST_F(PlaneBuildTest, RunPreparesThePlaneAndReportsItsSteps) {
   for (const char* s : {"Add Net:0", "Add Net:1", "Add Net:2", "Add Net:3"}) {
     EXPECT_NE(std::find(progress.statusTexts.begin(), progress.statusTexts.end(), s), progress.statusTexts.end()) << s;
   }
+  // The window's first line is the user's, as every status after it: no name of the engine's code.
+  ASSERT_FALSE(progress.statusTexts.empty());
+  EXPECT_EQ(progress.statusTexts.front(), "Collecting the copper around the plane");
+  for (const std::string& s : progress.statusTexts) {
+    for (const char* code : {"CPlane", "Guides", "pGrid", "->", "::"}) EXPECT_EQ(s.find(code), std::string::npos) << s;
+  }
   // Fewer than 15 guides still give the bar a range.
   ASSERT_FALSE(progress.ranges.empty());
   EXPECT_EQ(progress.ranges.back(), std::make_pair(0, 1));

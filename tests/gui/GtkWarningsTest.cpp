@@ -6,6 +6,7 @@
 #include <wx/html/helpfrm.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "nets/NetArray.h"
+#include "platform/wx/WxShell.h"
 #include "ui/DesignWindow.h"
 #include "ui/DocCommandWindows.h"
 #include <wx/display.h>
@@ -213,6 +215,32 @@ TEST_F(GtkWarningsTest, TableWindowsShowEveryRowAndColumn) {
   SaveTableShot(*netlist, *grid, "table-netlist-scrolled");
   netlist->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(TableKind::kNetlist) == nullptr; }, 5000));
+  Settle();
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// The program's own log window, shown after each load as a netlist is loaded again and again: one window, drawn
+// each time without a widget given less room than it needs.
+TEST_F(GtkWarningsTest, TheLogWindowShownAgainAndAgainGivesEveryWidgetItsSmallestSize) {
+  OpenDesign();
+  Settle();
+  const std::string path = (temp_.Path() / "AMP FORWARD ANNOTATE.TXT").string();
+  std::string log = "Forward Annotate Info: AMP.PCB\r\n\r\n";
+  for (int load = 0; load < 9; ++load) {
+    log += "Component: U" + std::to_string(load + 1) + " DIP-8 NE555, a line long enough to need the scroll bar\r\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << log;
+    ASSERT_TRUE(ShowTextInWindow(path));
+    Settle();
+  }
+  int windows = 0;
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+    if (!top || top->GetTitle() != wxString::FromUTF8(path)) continue;
+    ++windows;
+    EXPECT_TRUE(top->IsShown());
+    top->Destroy();
+  }
+  EXPECT_EQ(windows, 1);
   Settle();
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }

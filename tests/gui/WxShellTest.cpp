@@ -1,4 +1,5 @@
 // The desktop services: what the dialogs are asked to show and how their answers come back.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -15,6 +16,8 @@
 
 #include "SettledShot.h"
 #include "platform/wx/WxShell.h"
+#include "ui/DialogTitle.h"
+
 
 namespace wx_shell_test {
 
@@ -259,30 +262,72 @@ TEST(WxShell, ALaunchThatFailsIsReportedWithTheFileUnderTheProgramsTitle) {
 }
 
 // A desktop whose program for text cannot start (a terminal editor without a terminal) still shows
-// the log: the program's own window holds its text, line ends and code page turned for display.
+// the log: the program's own window holds its text, line ends turned for display, UTF-8 as it is and the
+// Windows-1252 names of older designs as theirs. Shown again, the same window comes back with the file read anew.
 TEST(WxShell, ATextFileTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
   const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/AMP IMPORT NETLIST.TXT";
-  { std::ofstream(path, std::ios::binary) << "Import Netlist Info: AMP.PCB\r\n\r\nShape not Found: R1, 10\xB5" "F\r\n"; }
-  const auto windowOf = [&path]() -> wxTopLevelWindow* {
+  const auto write = [&path](const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; };
+  write("Import Netlist Info: M\xC3\xBCller AMP.PCB\r\n\r\nShape not Found: R1, 10\xB5" "F\r\n");
+  const auto windows = [&path] {
+    std::vector<wxTopLevelWindow*> found;
     for (wxWindow* w : wxTopLevelWindows)
-      if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && top->GetTitle() == wxString::FromUTF8(path)) return top;
-    return nullptr;
+      if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && !top->IsBeingDeleted() && top->GetTitle() == wxString::FromUTF8(path))
+        found.push_back(top);
+    return found;
+  };
+  const auto textOf = [](wxTopLevelWindow* window) -> wxString {
+    for (wxWindow* child : window->GetChildren())
+      if (auto* t = dynamic_cast<wxTextCtrl*>(child)) return t->GetValue();
+    return "(no text)";
   };
   EXPECT_FALSE(ShowTextInWindow("/no/such/AMP IMPORT NETLIST.TXT"));
   ASSERT_TRUE(ShowTextInWindow(path));
-  wxTopLevelWindow* window = windowOf();
-  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(windows().size(), 1u);
+  wxTopLevelWindow* window = windows().front();
   EXPECT_TRUE(window->IsShown());
-  wxTextCtrl* text = nullptr;
-  for (wxWindow* child : window->GetChildren())
-    if (auto* t = dynamic_cast<wxTextCtrl*>(child)) text = t;
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->GetValue(), wxString::FromUTF8("Import Netlist Info: AMP.PCB\n\nShape not Found: R1, 10\u00B5F\n"));
+  EXPECT_EQ(textOf(window), wxString::FromUTF8("Import Netlist Info: M\u00FCller AMP.PCB\n\nShape not Found: R1, 10\u00B5F\n"));
   int passes = 0;
   RunEventsUntil([&passes] { return ++passes > 50; }, 3000);  // mapped and drawn
   SettledScreenshot(window, "text-file-window");
+
+  // The log written again by the next load, the window closed in between or not.
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed before" : "left open");
+    if (closed) window->Hide();
+    write(closed ? "second\r\n" : "first\r\n");
+    ASSERT_TRUE(ShowTextInWindow(path));
+    ASSERT_EQ(windows().size(), 1u) << "another window for the same file";
+    EXPECT_EQ(windows().front(), window);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(textOf(window), closed ? "second\n" : "first\n");
+  }
   window->Destroy();
   wxTheApp->ProcessIdle();
+  // Closed for good: the next showing makes a new window.
+  ASSERT_TRUE(ShowTextInWindow(path));
+  ASSERT_EQ(windows().size(), 1u);
+  windows().front()->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
+// What the window shows of the file's bytes: UTF-8 where they are UTF-8, Windows-1252 where not, and a replacement
+// mark for what no text window shows.
+TEST(WxShell, TextWindowsDecodeUtf8AndFallBackToWindows1252ByteByByte) {
+  struct Case {
+    const char* bytes;
+    const char* shown;  // UTF-8
+  };
+  const Case cases[] = {
+      {"plain\r\nline\r\n", "plain\nline\n"},
+      {"M\xC3\xBCller \xE2\x82\xAC 5", "M\xC3\xBCller \xE2\x82\xAC 5"},        // UTF-8: ü and €
+      {"10\xB5" "F \x80 5", "10\xC2\xB5" "F \xE2\x82\xAC 5"},                   // Windows-1252: µ and €
+      {"\xC3\xBC and \xFC", "\xC3\xBC and \xC3\xBC"},                           // both in one log
+      {"cut \xE2\x82", "cut \xC3\xA2\xE2\x80\x9A"},                            // a cut-off sequence: its bytes
+      {"a\x81" "b", "a\xEF\xBF\xBD" "b"},                                         // undefined in the page
+      {"tab\tnul\x01", "tab\tnul\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextForWindow(c.bytes), c.shown) << c.bytes;
+  EXPECT_EQ(TextForWindow(std::string("a\0b", 3)), "a\xEF\xBF\xBD" "b");
 }
 
 TEST(WxShell, DialogsWithoutATitleTakeTheProgramsOrTheDesktopsUsualOne) {
@@ -303,6 +348,40 @@ TEST(WxShell, DialogsWithoutATitleTakeTheProgramsOrTheDesktopsUsualOne) {
   shell.ChooseFolder("", "/tmp");
   const wxString program = wxTheApp->GetAppDisplayName();
   EXPECT_EQ(titles, (std::vector<wxString>{program, "Open", "Save As", program}));
+}
+
+// A message box with a short text ("Name Exists" under the program's name) is as wide as its title, which the window
+// manager would otherwise cut to "Ky...CB".
+TEST(WxShell, AMessageBoxIsAsWideAsItsTitle) {
+  // GTK's own box is measured and answered through GTK, which wx has loaded (the test has no GTK headers).
+  using WidthOf = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  const auto widthOf = reinterpret_cast<WidthOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(widthOf && respond);
+  WxShell shell;
+  for (const char* caption : {"", "Rename Shape in the Library of Through-hole Parts"}) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    wxString title;
+    DialogScript script([&](wxDialog* dialog) {
+      auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+      if (!box) return static_cast<int>(wxID_CANCEL);
+      title = box->GetTitle();
+      // Measured from inside GTK's own loop, once it has laid the box out.
+      wxTheApp->CallAfter([box, &width, widthOf, respond] {
+        void* widget = box->GetHandle();
+        if (!widget) return;
+        RunEventsUntil([&] { return widthOf(widget) > 1; }, 3000);
+        width = widthOf(widget);
+        respond(widget, -5);  // OK
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_EQ(shell.MessageBox("Name Exists", caption, MB_OK), IDOK);
+    ASSERT_FALSE(title.empty());
+    EXPECT_GE(width, TitleBarWidth(title)) << "\"" << title << "\" is cut";
+  }
 }
 
 }  // namespace wx_shell_test

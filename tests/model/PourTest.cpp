@@ -802,4 +802,29 @@ TEST_F(PourDrawTest, OutlineHandlesAndSeedMark) {
   EXPECT_EQ(lines[1].pen, (DcPen{PS_SOLID, 1, kWhite}));
 }
 
+// The names the program makes after a plane's layer follow the layer; a name of the user's stays.
+TEST(PlaneNameForLayerTest, OnlyNamesMadeAfterTheOldLayerFollowTheNewOne) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Plane 3 - Signal Top", "Plane 3 - Signal Bottom"},
+      {"Plane 12 - Signal Top", "Plane 12 - Signal Bottom"},
+      {"04. Signal Top", "04. Signal Bottom"},
+      {"Plane 3 - Signal Bottom", "Plane 3 - Signal Bottom"},  // made after another layer
+      {"GND Signal Top", "GND Signal Top"},                    // the user's own
+      {"Plane x - Signal Top", "Plane x - Signal Top"},
+      {"Plane  - Signal Top", "Plane  - Signal Top"},
+      {"My. Signal Top", "My. Signal Top"},
+      {"Signal Top", "Signal Top"},
+      {"Plane 1", "Plane 1"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaneNameForLayer(c.name, " 1 Signal Top", " 2 Signal Bottom"), c.expected) << c.name;
+  // A layer renamed by the user names the plane by its new name all the same.
+  EXPECT_EQ(PlaneNameForLayer("Plane 2 - Signal Top", " 1 Signal Top", " 3 GND"), "Plane 2 - GND");
+}
+
 }  // namespace pour_test
