@@ -363,3 +363,14 @@ std::string Trim(std::string_view s) { return std::string(TrimSpan(s, true, true
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && CompareNoCase1252(text.substr(0, prefix.size()), prefix) == 0;
 }
+
+bool LooksLikeText(std::string_view bytes) {
+  size_t controls = 0;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) return false;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F) ++controls;
+  }
+  // A stray escape sequence in a report is still text; a file of them is not.
+  return controls * 20 <= bytes.size();
+}

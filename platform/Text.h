@@ -45,3 +45,7 @@ unsigned char Cp1252ToOem437Char(unsigned char c);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 std::string Trim(std::string_view s);
+
+// Whether bytes (the beginning of a file) read as text: no NUL byte, and control characters other
+// than tab, line and page ends and the DOS end-of-file mark are rare. A design or a picture is not text.
+bool LooksLikeText(std::string_view bytes);

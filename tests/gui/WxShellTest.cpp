@@ -119,7 +119,9 @@ TEST(WxShell, MessageBoxIcons) {
 TEST(WxShell, FileDialogWildcard) {
   const std::pair<const char*, const char*> cases[] = {
       {"Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||", "Design Files (*.PCB)|*.PCB;*.pcb|All Files (*.*)|*"},
-      {"Gerber (*.GBR;*.gtl)|*.GBR;*.gtl||", "Gerber (*.GBR;*.gtl)|*.GBR;*.gbr;*.gtl"},
+      {"Gerber (*.GBR;*.gtl)|*.GBR;*.gtl||", "Gerber (*.GBR;*.gtl)|*.GBR;*.gbr;*.gtl;*.GTL"},
+      {"Kyrax PCB Symbolen (*.lmc)|*.lmc||", "Kyrax PCB Symbolen (*.lmc)|*.lmc;*.LMC"},  // a DOS folder's capitals
+      {"Mixed|*.Pcb", "Mixed|*.Pcb;*.pcb;*.PCB"},
       {"Text|*.TXT", "Text|*.TXT;*.txt"},  // no closing bars
       {"Netlists|*.NET;*.*||", "Netlists|*.NET;*.net;*"},
       {"", ""},
@@ -177,7 +179,12 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
   const Case cases[] = {
       {true, "/tmp/K\xC3\xA4" "fer/new", "/tmp/K\xC3\xA4" "fer/new.PCB"},  // bytes kept as they are
       {true, "/tmp/board.pcb", "/tmp/board.pcb"},
+      {true, "/tmp/board.Pcb", "/tmp/board.Pcb"},
       {true, "/tmp/v1.2/board", "/tmp/v1.2/board.PCB"},  // a dot in a folder name is no extension
+      {true, "/tmp/MY PROJ v2.1", "/tmp/MY PROJ v2.1.PCB"},  // nor is one in the name
+      {true, "/tmp/board.PLY", "/tmp/board.PLY.PCB"},
+      {true, "/tmp/board.", "/tmp/board.PCB"},
+      {true, "/tmp/boardPCB", "/tmp/boardPCB.PCB"},
       {false, "/tmp/board", "/tmp/board"},  // opening adds nothing
   };
   for (const Case& c : cases) {
@@ -190,6 +197,13 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
   FileDialogRequest noExt;
   noExt.save = true;
   EXPECT_EQ(ChosenFilePath(noExt, "/tmp/board"), "/tmp/board");
+}
+
+TEST(WxShell, TextForAControlReplacesTheBytesGtkRefuses) {
+  const wxString text = wxString::FromUTF8("a\xC3\xA9") + wxUniChar(0) + "b" + wxUniChar(0) + wxUniChar(0);
+  const wxString shown = TextForControl(text);
+  EXPECT_EQ(shown, wxString::FromUTF8("a\xC3\xA9\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD"));
+  EXPECT_EQ(TextForControl("plain\ttext\n"), "plain\ttext\n");
 }
 
 TEST(WxShell, ChooseFolderSetsUpTheDialog) {
