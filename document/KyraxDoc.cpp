@@ -25,6 +25,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -354,7 +355,10 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
     SetModifiedFlag(modified);
   }
   // An imported design is shown whole.
-  if (ok) ZoomBoard();
+  if (ok) {
+    ZoomBoard();
+    m_strImportedFrom = path;
+  }
   return ok;
 }
 
@@ -421,6 +425,11 @@ bool CKyraxDoc::SaveModified() {
       return false;
     case IDYES: {
       std::string path = m_strPathName;
+      // A folder that takes no file: another name at once, or the window stays open.
+      if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path))) {
+        if (!AskSaveElsewhere(path)) return false;
+        path.clear();
+      }
       if (path.empty()) {
         FileDialogRequest request;
         request.save = true;

@@ -154,6 +154,8 @@ class CKyraxDoc : public INetListDocument,
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
+  // The file a design was imported from (a DOS project or drawing); empty for any other design.
+  const std::string& GetImportedFrom() const { return m_strImportedFrom; }
   // The collections the importers of older formats fill.
   CComponentArray& GetComponentArray() { return *m_pComponents; }
   CDrawRecArray& GetDrawRecArray() { return *m_pLines; }
@@ -233,6 +235,10 @@ class CKyraxDoc : public INetListDocument,
   // over the old one. False (with a message) when the design could not be written. shiftHeld: the
   // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
   bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
+  // A save to path that its folder cannot take (FolderIsReadOnly): the user is told so plainly and
+  // asked whether to save the design under another name. True for yes; false when the folder is
+  // writable or the user declines.
+  static bool AskSaveElsewhere(const std::string& path);
   // File/Send Mail: a copy of the design, as it is now, in a folder of its own under the system's
   // temporary folder, handed to the desktop's mail program as an attachment. The copy's path, or
   // empty after a message when it could not be written or no mail program started.
@@ -755,6 +761,7 @@ class CKyraxDoc : public INetListDocument,
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
   std::string m_strPathName;
   std::string m_strTitle;
+  std::string m_strImportedFrom;
   bool m_bModified = false;
   std::vector<DocView*> m_views;
 };
