@@ -177,7 +177,7 @@ TEST(App, ANonAsciiNameOnTheCommandLineOpensWithoutALocale) {
     SCOPED_TRACE(noLocale ? "no locale" : "locale of the test");
     Sandbox box(noLocale ? "unicode-no-locale" : "unicode");
     box.noLocale = noLocale;
-    const std::string design = box.root + "/\xC3\x85n\xC3\xAFc\xC3\xB8" "d\xC3\xA9 v1.2.PCB";  // "Ånïcødé v1.2.PCB"
+    const std::string design = box.root + "/\xC3\x85n\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 v1.2.PCB";  // "Ånïcødé v1.2.PCB"
     fs::copy_file(kCurrentDesign, design);
     const wxImage shot = Screenshot(box, {design});
     ASSERT_TRUE(shot.IsOk());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
+#include "core/Utility.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
@@ -167,7 +169,9 @@ TEST_F(ReadOnlySaveTest, SaveInAFolderThatTakesNoFileOffersSaveAsAtOnce) {
                                            "Save it under another name?");
     EXPECT_EQ(shell_.messages[0].style, static_cast<unsigned>(MB_YESNO | MB_ICONWARNING));
     ASSERT_EQ(shell_.fileRequests.size(), c.answer == IDYES ? 1u : 0u);
-    if (c.answer == IDYES) EXPECT_TRUE(shell_.fileRequests[0].save);
+    if (c.answer == IDYES) {
+      EXPECT_TRUE(shell_.fileRequests[0].save);
+    }
     EXPECT_EQ(doc_->IsModified(), !c.saved);
     EXPECT_EQ(doc_->GetPathName(), c.saved ? elsewhere : design.string());
     // Nothing in the folder but the design as it was.
@@ -184,12 +188,25 @@ TEST_F(ReadOnlySaveTest, SaveInAFolderThatTakesNoFileOffersSaveAsAtOnce) {
 // file that was there as it was (or none, never an empty one), and the report gives the system's reason.
 TEST_F(ReadOnlySaveTest, OutputsOnAFullDiskLeaveTheFilesThatWereThereAndSayWhy) {
   OpenDesign(design_.string());
+  // A Gerber job of three films, made from the records of the design's first job that has any.
   COutputArray& jobs = *doc_->m_pOutputJobs;
-  int gerber = -1;
-  for (int i = 0; i < jobs.GetJobCount() && gerber < 0; ++i)
-    if (jobs.GetJob(i)->m_strDevice == GetDeviceName(4) && jobs.GetJob(i)->GetRecordCount() >= 2) gerber = i;
-  ASSERT_GE(gerber, 0);
-  jobs.SetCurJob(gerber);
+  const COutputRec* model = nullptr;
+  for (int i = 0; i < jobs.GetJobCount() && !model; ++i)
+    if (jobs.GetJob(i)->GetRecordCount() > 0) model = jobs.GetJob(i)->GetRecord(0);
+  ASSERT_NE(model, nullptr);
+  auto job = std::make_unique<COutput>();
+  job->m_strDevice = GetDeviceName(4);
+  job->m_strName = "FULL DISK";
+  job->m_strDirectory = "FILMS";
+  for (const char* name : {"A", "B", "C"}) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_strName = name;
+    rec->m_nOutput = 1;
+    rec->m_aLayers = model->m_aLayers;
+    job->m_aRecords.push_back(std::move(rec));
+  }
+  jobs.m_aJobs.push_back(std::move(job));
+  jobs.SetCurJob(jobs.GetJobCount() - 1);
   DialogScript<WxMyListDlg> pick([](WxMyListDlg&) { return wxID_OK; });  // the job preselected
 
   // A first run on a roomy disk gives the films as they are written.
