@@ -10,6 +10,8 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
@@ -54,6 +56,21 @@ namespace {
 
 // One running copy per user: the guard takes its lock before any other start-up code runs.
 CSingleInstanceGuard g_singleInstance;
+
+// The command line as the bytes it was given. wx turns it into text through the locale, which for a
+// session without one makes "Å" in a file name two other letters; a file name is the file system's bytes.
+std::vector<std::string> g_rawArguments;
+
+// The given argument that wx made this text of, taken from `next` on; the text as a path when none is.
+std::string RawArgument(const wxString& text, size_t& next) {
+  for (size_t i = next; i < g_rawArguments.size(); ++i) {
+    if (wxString(g_rawArguments[i].c_str(), wxConvLocal) == text) {
+      next = i + 1;
+      return g_rawArguments[i];
+    }
+  }
+  return PathFromWx(text);
+}
 
 // An unattended run reports a wx assertion on stderr and ends with a failure code.
 bool g_assertSeen = false;
@@ -224,8 +241,12 @@ class KyraxApp : public wxApp {
   }
 
   bool OnCmdLineParsed(wxCmdLineParser& parser) override {
-    parser.Found("screenshot", &screenshot_);
-    for (size_t i = 0; i < parser.GetParamCount(); ++i) params_.push_back(PathFromWx(parser.GetParam(i)));
+    size_t next = 1;
+    if (parser.Found("screenshot", &screenshot_)) {
+      size_t from = 1;
+      screenshot_ = PathToWx(RawArgument(screenshot_, from));
+    }
+    for (size_t i = 0; i < parser.GetParamCount(); ++i) params_.push_back(RawArgument(parser.GetParam(i), next));
     return wxApp::OnCmdLineParsed(parser);
   }
 
@@ -318,5 +339,11 @@ class KyraxApp : public wxApp {
 // so clang reports it as an unused function.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
-wxIMPLEMENT_APP(KyraxApp);
+wxIMPLEMENT_APP_NO_MAIN(KyraxApp);
 #pragma GCC diagnostic pop
+
+int main(int argc, char** argv) {
+  wxDISABLE_DEBUG_SUPPORT();
+  g_rawArguments.assign(argv, argv + argc);
+  return wxEntry(argc, argv);
+}

@@ -25,6 +25,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -425,6 +426,11 @@ bool CKyraxDoc::SaveModified() {
       return false;
     case IDYES: {
       std::string path = m_strPathName;
+      // A folder that takes no file: another name at once, or the window stays open.
+      if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path))) {
+        if (!AskSaveElsewhere(path)) return false;
+        path.clear();
+      }
       if (path.empty()) {
         FileDialogRequest request;
         request.save = true;

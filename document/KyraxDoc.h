@@ -238,6 +238,10 @@ class CKyraxDoc : public INetListDocument,
   // over the old one. False (with a message) when the design could not be written. shiftHeld: the
   // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
   bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
+  // A save to path that its folder cannot take (FolderIsReadOnly): the user is told so plainly and
+  // asked whether to save the design under another name. True for yes; false when the folder is
+  // writable or the user declines.
+  static bool AskSaveElsewhere(const std::string& path);
   // File/Send Mail: a copy of the design, as it is now, in a folder of its own under the system's
   // temporary folder, handed to the desktop's mail program as an attachment. The copy's path, or
   // empty after a message when it could not be written or no mail program started.

@@ -111,6 +111,16 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   return true;
 }
 
+bool CKyraxDoc::AskSaveElsewhere(const std::string& path) {
+  const std::string file = CDir::NativePath(path);
+  if (!FolderIsReadOnly(file)) return false;
+  const std::string folder = FolderOfPath(file);
+  return Shell::Get().MessageBox(StrFormat("The folder \"%s\" is not writable, so the design cannot be saved there.\n"
+                                           "Save it under another name?",
+                                           folder.empty() ? "." : folder.c_str()),
+                                 LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 bool CKyraxDoc::IsNetlistNewer() const {
   if (m_pImportPly || m_strNetlistPath.empty()) return false;
   struct stat st {};

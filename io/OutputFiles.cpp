@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
@@ -176,20 +177,13 @@ bool MakeOutputFolder(const std::string& folder) {
 
 namespace {
 
+// Through a temporary beside the file: a write that fails (a full disk) leaves the file that was
+// there as it was, or none, never an empty or cut one.
 bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error) {
-  // Root may open any file for writing; a file its owner marked read-only stays as it is.
-  if (FileIsReadOnly(path)) {
-    if (error) *error = LoadResString(621) + path + " (the file is read-only)";
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-  }
-  if (!ok && error) *error = LoadResString(621) + path;
-  return ok;
+  std::string reason;
+  if (WriteFileAtomically(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr, &reason)) return true;
+  if (error) *error = LoadResString(621) + path + " (" + reason + ")";
+  return false;
 }
 
 bool MakeFolderOf(const std::string& path, std::string* error) {

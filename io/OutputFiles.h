@@ -44,9 +44,10 @@ std::string ToCrLf(std::string_view text);
 // Makes the folder (with its parents) through the file system, never through a shell.
 bool MakeOutputFolder(const std::string& folder);
 
-// Creates the file anew and writes text with CR LF line ends. False when the file could not be
-// created or not written completely, or when an existing file is read-only (FileIsReadOnly); error
-// then holds the message naming the path.
+// Writes the file anew, with CR LF line ends, through a temporary (WriteFileAtomically): a failure
+// leaves the file that was there as it was. False when the file could not be written completely, or
+// when an existing file is read-only (FileIsReadOnly); error then holds the message naming the path
+// and the reason ("... (No space left on device)").
 bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
 // The same after making the file's folder.
 bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);

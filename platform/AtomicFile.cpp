@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -13,16 +15,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::atomic<long long> g_diskSpaceForTesting{-1};
+
 std::string ErrnoText(int e) { return std::system_category().message(e); }
 
-bool Fail(std::string* error, const std::string& reason) {
-  if (error) *error = reason;
+bool Fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
   return false;
+}
+
+// A write that the test limit of the disk's space lets through in part, as a full disk does.
+ssize_t WriteSome(int fd, const uint8_t* data, size_t n) {
+  long long room = g_diskSpaceForTesting.load();
+  if (room < 0) return ::write(fd, data, n);
+  if (room == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t w = ::write(fd, data, std::min<size_t>(n, static_cast<size_t>(room)));
+  if (w > 0) g_diskSpaceForTesting.compare_exchange_strong(room, room - w);
+  return w;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
   while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
+    const ssize_t w = WriteSome(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -44,6 +61,12 @@ void SyncFolder(const fs::path& folder) {
 
 bool IsReadOnly(const char* path, const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0;
+}
+
+bool IsReadOnlyFolder(const fs::path& folder) {
+  const char* name = folder.empty() ? "." : folder.c_str();
+  struct stat st {};
+  return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode) && IsReadOnly(name, st);
 }
 
 std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }
@@ -81,33 +104,53 @@ bool FileIsReadOnly(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsReadOnly(path.c_str(), st);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  if (path.empty()) return Fail(error, "No file name was given.");
+bool FolderIsReadOnly(const std::string& path) { return IsReadOnlyFolder(fs::path(path).parent_path()); }
+
+void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(bytes < 0 ? -1 : bytes); }
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                         std::string* reason) {
+  // The message names the file; the reason alone is for callers that name it themselves.
+  auto fail = [&](const std::string& message, const std::string& cause) {
+    if (reason) *reason = cause;
+    return Fail(error, message);
+  };
+  if (path.empty()) return fail("No file name was given.", "no file name was given");
   fs::path target(path);
   std::error_code ec;
   // Renaming over a link would replace the link by a plain file; replace what it points to.
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     target = fs::weakly_canonical(target, ec);
-    if (ec) return Fail(error, "Cannot follow the link \"" + path + "\": " + ec.message());
+    if (ec) return fail("Cannot follow the link \"" + path + "\": " + ec.message(), ec.message());
   }
   const std::string shown = "\"" + target.string() + "\"";
 
   struct stat old {};
   bool existed = false;
   if (::stat(target.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is a folder.");
-    if (!S_ISREG(old.st_mode)) return Fail(error, "Cannot write " + shown + ": it is not a regular file.");
+    if (S_ISDIR(old.st_mode)) return fail("Cannot write " + shown + ": it is a folder.", "it is a folder");
+    if (!S_ISREG(old.st_mode))
+      return fail("Cannot write " + shown + ": it is not a regular file.", "it is not a regular file");
     // Renaming asks only the folder: without this a protected file would be replaced unseen.
     if (IsReadOnly(target.c_str(), old))
-      return Fail(error, "The file " + shown + " is read-only, so it was not replaced.");
+      return fail("The file " + shown + " is read-only, so it was not replaced.", "the file is read-only");
     existed = true;
   } else if (errno != ENOENT) {
-    return Fail(error, "Cannot write " + shown + ": " + ErrnoText(errno));
+    const int e = errno;
+    return fail("Cannot write " + shown + ": " + ErrnoText(e), ErrnoText(e));
   }
 
   const fs::path folder = target.parent_path();
   const std::string base = target.filename().string();
-  if (base.empty() || base == "." || base == "..") return Fail(error, "Cannot write " + shown + ": it names no file.");
+  if (base.empty() || base == "." || base == "..")
+    return fail("Cannot write " + shown + ": it names no file.", "it names no file");
+  // The temporary goes beside the file: a folder that takes no new file is said to be the cause,
+  // rather than the temporary nobody asked for.
+  if (IsReadOnlyFolder(folder)) {
+    const std::string folderShown = "\"" + (folder.empty() ? std::string(".") : folder.string()) + "\"";
+    return fail("The folder " + folderShown + " is not writable, so " + shown + " was not written.",
+                "the folder is not writable");
+  }
   RemoveLeftOverTemporaries(folder, base);
   fs::path temp;
   int fd = -1;
@@ -116,13 +159,16 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(error, "Cannot create a temporary file beside " + shown + ": " + ErrnoText(errno));
+  if (fd < 0) {
+    const int e = errno;
+    return fail("Cannot create a temporary file beside " + shown + ": " + ErrnoText(e), ErrnoText(e));
+  }
 
   auto abandon = [&](const std::string& what) {
     const int e = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return Fail(error, "Cannot write " + shown + ": " + what + ": " + ErrnoText(e));
+    return fail("Cannot write " + shown + ": " + what + ": " + ErrnoText(e), ErrnoText(e));
   };
   if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon("writing failed");
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon("setting its permissions failed");

@@ -12,9 +12,21 @@
 // failure returns false, leaves the old file (if any) untouched, removes the temporary and, when
 // error is given, sets it to a reason that names the path.
 // Temporaries that a process which no longer runs left beside the file are removed on the way.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+// reason, when given, gets the cause alone, without the path ("No space left on device").
+// A folder without any write permission bit, or one this user may not write, takes no file, also
+// for root (see FileIsReadOnly).
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                         std::string* reason = nullptr);
 
 // An existing file that is marked read-only (no write permission bit at all) or that this user may
 // not write. The mark counts for root too, who could write anything: as an editor, the program
 // keeps off a file its owner has protected.
 bool FileIsReadOnly(const std::string& path);
+
+// The existing folder that holds path takes no new file: it has no write permission bit at all, or
+// this user may not write it. Like FileIsReadOnly, the mark counts for root too.
+bool FolderIsReadOnly(const std::string& path);
+
+// For tests: the disk takes only so many more bytes of file data, counted over every write of
+// WriteFileAtomically, and then refuses with ENOSPC as a full disk does. Negative: no limit.
+void LimitDiskSpaceForTesting(long long bytes);

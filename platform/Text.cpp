@@ -376,3 +376,14 @@ bool SkipByteOrderMark(std::istream& in) {
   in.seekg(start);
   return false;
 }
+
+bool LooksLikeText(std::string_view bytes) {
+  size_t controls = 0;
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) return false;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F) ++controls;
+  }
+  // A stray escape sequence in a report is still text; a file of them is not.
+  return controls * 20 <= bytes.size();
+}

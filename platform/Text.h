@@ -51,3 +51,7 @@ std::string Trim(std::string_view s);
 // first line. Skips one at the stream's position (a file just opened); other bytes stay unread.
 // True when one was skipped.
 bool SkipByteOrderMark(std::istream& in);
+
+// Whether bytes (the beginning of a file) read as text: no NUL byte, and control characters other
+// than tab, line and page ends and the DOS end-of-file mark are rare. A design or a picture is not text.
+bool LooksLikeText(std::string_view bytes);

@@ -45,6 +45,8 @@ void DesignFiles::RegisterCommands(CommandTarget& target) {
   target.On(ID_FILE_NEW, [this] {
     auto doc = std::make_unique<CKyraxDoc>(env_);
     if (doc->OnNewDocument()) {
+      // New PCB Design has written the design's file: it is a recent file from now on.
+      if (!doc->IsShapeEditDoc() && !doc->GetPathName().empty()) doc->SetPathName(doc->GetPathName(), true);
       doc->SetTitle();
       frame_.AddNewDesignWindow(std::move(doc));
     }

@@ -16,6 +16,7 @@
 #include "document/KyraxDoc.h"
 #include "document/OutputRun.h"
 #include "model/ComponentArray.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "view/PrintCommands.h"
@@ -49,8 +50,10 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   // A design imported from another file and not yet saved is offered a name beside that file.
   request.initialPath = doc.ProposedSavePath();
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
-  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
-  if (!path || !doc.OnSaveDocument(*path)) return false;
+  std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  // A folder that takes no file is said plainly, and the dialog comes again for another one.
+  while (path && CKyraxDoc::AskSaveElsewhere(*path)) path = Shell::Get().ChooseFile(request);
+  if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(*path)) return false;
   doc.SetPathName(*path, true);
   doc.SetTitle();
   return true;
@@ -142,6 +145,9 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   docTarget_.On(ID_FILE_SAVE, [this] {
     if (doc_->GetPathName().empty()) {
       SaveDocumentAs(*doc_);
+    } else if (FolderIsReadOnly(CDir::NativePath(doc_->GetPathName()))) {
+      // Its folder takes no file: Save As is offered at once.
+      if (CKyraxDoc::AskSaveElsewhere(doc_->GetPathName())) SaveDocumentAs(*doc_);
     } else if (doc_->OnSaveDocument(doc_->GetPathName())) {
       // A new design exists as a file only now: it joins the recent files.
       doc_->SetPathName(doc_->GetPathName(), true);
@@ -173,7 +179,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { frame_->OnUpdateCommand(e); });
   Bind(wxEVT_CLOSE_WINDOW, &CDesignWindow::OnClose, this);
   Bind(wxEVT_ACTIVATE, &CDesignWindow::OnActivate, this);
-  UpdateTitle();
+  UpdateTitle(DesignTabTexts({TabSource()}).front());
 }
 
 // Commands that open a dialog or run an engine on this design; the board is drawn anew after each.
@@ -291,12 +297,14 @@ bool CDesignWindow::ShowLeftPane(bool show) {
   return true;
 }
 
-// The tab names the design file; the frame's title carries the document's whole title.
-void CDesignWindow::UpdateTitle() {
-  const std::string path = doc_->GetPathName();
-  wxString name = path.empty() ? ShownTextToWx(doc_->GetTitle()) : PathToWx(path.substr(path.find_last_of('/') + 1));
-  if (doc_->IsModified()) name += "*";
+// The tab names the design; the frame's title carries the document's whole title.
+void CDesignWindow::UpdateTitle(const std::string& tab) {
+  const wxString name = PathToWx(tab);
   if (GetTitle() != name) SetTitle(name);
+}
+
+DesignTabSource CDesignWindow::TabSource() const {
+  return {doc_->GetPathName(), doc_->GetImportSource(), doc_->IsModified()};
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "view/CommandRouter.h"
+#include "view/MainFrameRules.h"
 
 class CBoardViewWindow;
 class CDesignCommandHost;
@@ -32,8 +33,9 @@ class CDesignWindow : public wxMDIChildFrame {
   // The document's commands (Save, Save As) and the window's own (Close).
   CommandTarget& DocumentTarget() { return docTarget_; }
   CommandTarget& FrameTarget() { return frameTarget_; }
-  // The window's tab text: the document's title.
-  void UpdateTitle();
+  // The window's tab text (DesignTabTexts, which the frame makes for all its windows at once).
+  void UpdateTitle(const std::string& tab);
+  DesignTabSource TabSource() const;
 
   CBoardViewWindow* GetBoardView() const { return boardView_; }
   CDesignTableWindows& GetTableWindows() { return *tables_; }

@@ -639,6 +639,8 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
     active_->GetDocument()->FillToolCombos();
   }
   UpdateTitle();
+  // A tab that needed its folder beside the closed one's does no longer.
+  UpdateTabs(others);
 }
 
 void CMainFrame::UpdateTitle() {
@@ -646,7 +648,14 @@ void CMainFrame::UpdateTitle() {
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
   const wxString title = ShownTextToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
   if (GetTitle() != title) SetTitle(title);
-  if (active_) active_->UpdateTitle();
+  UpdateTabs(GetDesignWindows());
+}
+
+void CMainFrame::UpdateTabs(const std::vector<CDesignWindow*>& windows) {
+  std::vector<DesignTabSource> sources;
+  for (const CDesignWindow* window : windows) sources.push_back(window->TabSource());
+  const std::vector<std::string> texts = DesignTabTexts(sources);
+  for (size_t i = 0; i < windows.size(); ++i) windows[i]->UpdateTitle(texts[i]);
 }
 
 void CMainFrame::ShowLeftPane(bool show) {

@@ -70,7 +70,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // A plane fill of some design is running (its progress dialog pumps events).
   bool IsFillRunning() const;
   CKyraxDoc* GetActiveDocument() const;
-  // The title rule: "Kyrax PCB - [document title]", or the bare name with no design.
+  // The title rule: "Kyrax PCB - [document title]", or the bare name with no design; and the
+  // designs' tabs.
   void UpdateTitle();
   // Called by a design window when it is activated or goes away.
   void DesignWindowActivated(CDesignWindow* window);
@@ -188,6 +189,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   FocusReturn focusReturn_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);
+  // The tabs of these windows, told apart from each other.
+  static void UpdateTabs(const std::vector<CDesignWindow*>& windows);
   wxMenuBar* noDesignMenu_ = nullptr;
   wxMenuBar* designMenu_ = nullptr;
   wxMenuBar* shapeEditMenu_ = nullptr;

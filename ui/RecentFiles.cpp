@@ -1,5 +1,8 @@
 #include "ui/RecentFiles.h"
 
+#include <wx/menu.h>
+#include <wx/window.h>
+
 #include "platform/Profile.h"
 #include "platform/wx/WxConvert.h"
 #include "view/Startup.h"
@@ -28,13 +31,45 @@ void RecentFiles::Offer(const std::string& path) {
 }
 
 void RecentFiles::AddFileToHistory(const wxString& file) {
+  // Gone before the first file comes, which would otherwise put a separator under it.
+  for (wxList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext()) {
+    auto* menu = static_cast<wxMenu*>(node->GetData());
+    if (menu->FindItem(EmptyEntryId())) menu->Destroy(EmptyEntryId());
+  }
   wxFileHistory::AddFileToHistory(file);
   WriteToSettings();
 }
 
 void RecentFiles::RemoveFileFromHistory(size_t i) {
   wxFileHistory::RemoveFileFromHistory(i);
+  for (wxList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext())
+    ShowEmptyEntry(static_cast<wxMenu*>(node->GetData()));
   WriteToSettings();
+}
+
+void RecentFiles::AddFilesToMenu() {
+  for (wxList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext())
+    AddFilesToMenu(static_cast<wxMenu*>(node->GetData()));
+}
+
+void RecentFiles::AddFilesToMenu(wxMenu* menu) {
+  wxFileHistory::AddFilesToMenu(menu);
+  ShowEmptyEntry(menu);
+}
+
+wxWindowID RecentFiles::EmptyEntryId() {
+  // Outside the program's commands: the frame leaves its state alone.
+  static const wxWindowID id = wxWindow::NewControlId();
+  return id;
+}
+
+void RecentFiles::ShowEmptyEntry(wxMenu* menu) {
+  const bool shown = menu->FindItem(EmptyEntryId()) != nullptr;
+  if (GetCount() == 0 && !shown) {
+    menu->Append(EmptyEntryId(), "(no recent files)")->Enable(false);
+  } else if (GetCount() > 0 && shown) {
+    menu->Destroy(EmptyEntryId());
+  }
 }
 
 void RecentFiles::WriteToSettings() {

@@ -19,9 +19,17 @@ class RecentFiles : public wxFileHistory {
 
   void AddFileToHistory(const wxString& file) override;
   void RemoveFileFromHistory(size_t i) override;
+  // A menu with no recent file shows a disabled "(no recent files)" instead of an empty box.
+  void AddFilesToMenu() override;
+  void AddFilesToMenu(wxMenu* menu) override;
+
+  // The id of the disabled entry of an empty list.
+  static wxWindowID EmptyEntryId();
 
  private:
   void WriteToSettings();
+  // The entry of an empty list in each menu while the list is empty, and in none once it is not.
+  void ShowEmptyEntry(wxMenu* menu);
 
   Profile& profile_;
 };

@@ -1,8 +1,11 @@
 // The commands on the design as a whole, with their update rules.
 #include "view/DocCommands.h"
 
+#include <fstream>
+
 #include "core/CommandIds.h"
 #include "core/Dir.h"
+#include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "dialogs/NumberField.h"
@@ -14,6 +17,7 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "view/CommandRouter.h"
 
 namespace {
@@ -205,8 +209,19 @@ void DocCommands::OpenInfoFiles() {
   request.initialPath = Doc().GetDesignFolder();
   request.filter = "Text Files(*.TXT)|*.TXT||";
   request.overwritePrompt = false;
-  if (const std::optional<std::string> path = Shell::Get().ChooseFile(request))
-    Shell::Get().ShowTextFile(*path);
+  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  if (!path) return;
+  // The viewer is one for text: a design or another binary file chosen here would show as garbage.
+  std::ifstream in(*path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  if (in.gcount() > 0 && !LooksLikeText(head)) {
+    Shell::Get().MessageBox(StrFormat("The file \"%s\" is not a text file, so it is not shown.", path->c_str()),
+                            LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  Shell::Get().ShowTextFile(*path);
 }
 
 std::optional<std::pair<int, int>> BoardSizeRequest::Read(bool report) const {

@@ -32,6 +32,55 @@ std::string FrameTitle(const std::string& appName, const std::string* activeDocT
   return appName + " - [" + *activeDocTitle + "]";
 }
 
+namespace {
+
+// The last `count` names of a folder ("/a/b/c", 2: "b/c"); the whole folder once count reaches its start.
+std::string FolderTail(const std::string& folder, size_t count) {
+  size_t start = folder.size();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t slash = start == 0 ? std::string::npos : folder.rfind('/', start - 1);
+    if (slash == std::string::npos || slash == 0) return folder;
+    start = slash;
+  }
+  return folder.substr(start + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> DesignTabTexts(const std::vector<DesignTabSource>& tabs) {
+  std::vector<std::string> names, folders;
+  for (const DesignTabSource& tab : tabs) {
+    const std::string& file = tab.path.empty() ? tab.importedFrom : tab.path;
+    const size_t slash = file.rfind('/');
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    // An import is not its source file: it is named by the source's title until it is saved.
+    if (tab.path.empty()) name = name.substr(0, name.rfind('.'));
+    if (name.empty()) name = "Untitled";
+    names.push_back(name);
+    folders.push_back(slash == std::string::npos ? std::string() : file.substr(0, slash == 0 ? 1 : slash));
+  }
+  std::vector<std::string> texts = names;
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    std::vector<size_t> same;
+    for (size_t j = 0; j < tabs.size(); ++j)
+      if (names[j] == names[i]) same.push_back(j);
+    if (same.size() < 2) continue;
+    // As many folder names as set this tab's folder apart from each of the others.
+    std::string tail;
+    for (size_t count = 1;; ++count) {
+      tail = FolderTail(folders[i], count);
+      bool apart = true;
+      for (size_t j : same)
+        if (j != i && FolderTail(folders[j], count) == tail) apart = false;
+      if (apart || tail == folders[i]) break;
+    }
+    if (!tail.empty()) texts[i] += " (" + tail + ")";
+  }
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].modified) texts[i] += "*";
+  return texts;
+}
+
 std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData) {
   std::string rest = drivePath;
   if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);

@@ -17,6 +17,18 @@ const std::array<StatusPane, kStatusPaneCount>& GetStatusPanes();
 // "Kyrax PCB" with no design active, else "Kyrax PCB - [" + the document's title + "]".
 std::string FrameTitle(const std::string& appName, const std::string* activeDocTitle);
 
+// What a design window's tab is made from: the design file ("" before it has one), the file an imported
+// design came from, and whether the design has changes.
+struct DesignTabSource {
+  std::string path;
+  std::string importedFrom;
+  bool modified = false;
+};
+// The tabs' texts, as file-system bytes: the design's file name, else the title of the file it was
+// imported from, else "Untitled"; where two tabs would read the same, each is followed by as much of its
+// folder as tells them apart ("board.PCB (rev a)"); a changed design's tab ends in "*".
+std::vector<std::string> DesignTabTexts(const std::vector<DesignTabSource>& tabs);
+
 // A fixed folder that named a drive ("C:\KYRAX\PROJ") as a folder under the user's data folder
 // (which stands for drive C:), letter case kept ("<userData>/KYRAX/PROJ").
 std::string DriveFolderUnder(const std::string& drivePath, const std::string& userData);

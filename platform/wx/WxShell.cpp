@@ -107,11 +107,14 @@ std::string FileDialogWildcard(const std::string& filter) {
         add("*");
         continue;
       }
-      add(pattern);
-      // The file chooser matches case-sensitively, and "board.pcb" is as much a design as "BOARD.PCB".
-      std::string lower = pattern;
+      // The file chooser matches case-sensitively, and "board.pcb" is as much a design as "BOARD.PCB",
+      // "DRAW1.LMC" as much a DOS drawing as "draw1.lmc".
+      std::string lower = pattern, upper = pattern;
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      add(pattern);
       if (lower != pattern) add(lower);
+      if (upper != pattern && upper != lower) add(upper);
     }
     if (!out.empty()) out += '|';
     out += parts[i] + '|' + patterns;
@@ -120,12 +123,20 @@ std::string FileDialogWildcard(const std::string& filter) {
 }
 
 std::string ChosenFilePath(const FileDialogRequest& request, const std::string& chosen) {
-  // A name typed without an extension gets the default one, as the program expects.
-  if (!request.save || request.defaultExt.empty()) return chosen;
+  // A name that does not end with the default extension gets it: "MY PROJ v2.1" is a design named
+  // with a dot, not a file of the kind "1", and only a ".PCB" file is listed and opened as a design.
+  std::string ext = request.defaultExt;
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  if (!request.save || ext.empty()) return chosen;
   const size_t slash = chosen.rfind('/');
-  const size_t name = slash == std::string::npos ? 0 : slash + 1;
-  if (chosen.find('.', name) != std::string::npos) return chosen;
-  return chosen + "." + request.defaultExt;
+  const std::string name = chosen.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.size() > ext.size() && name[name.size() - ext.size() - 1] == '.' &&
+      std::equal(ext.begin(), ext.end(), name.end() - static_cast<std::ptrdiff_t>(ext.size()), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      }))
+    return chosen;
+  // "board." has its dot already.
+  return chosen + (!name.empty() && name.back() == '.' ? "" : ".") + ext;
 }
 
 std::string FindProgram(const std::string& program) {
@@ -276,8 +287,16 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.save && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
   wxFileDialog dialog(DialogParent(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  return ChosenFilePath(request, PathFromWx(dialog.GetPath()));
+  for (;;) {
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    const std::string typed = PathFromWx(dialog.GetPath());
+    const std::string path = ChosenFilePath(request, typed);
+    // The chooser asked about the name as typed; the file written is the one with the extension.
+    if (path == typed || !(style & wxFD_OVERWRITE_PROMPT) || !wxFileName::Exists(PathToWx(path)) ||
+        MessageBox("\"" + path + "\" already exists.\nDo you want to replace it?", FileDialogTitle(request),
+                   MB_YESNO | MB_ICONWARNING) == IDYES)
+      return path;
+  }
 }
 
 std::optional<std::string> WxShell::ChooseFolder(const std::string& title, const std::string& initial) {

@@ -57,10 +57,11 @@ long MessageBoxWxStyle(unsigned style);
 // no Cancel button gives that box's negative answer (No, or OK where OK is the only one).
 int MessageBoxAnswer(unsigned style, int wxId);
 // "Desc|*.A;*.B|All Files (*.*)|*.*||" as the wildcard wxFileDialog takes: pairs joined with '|',
-// the closing "||" dropped, "*.*" as "*" (every file), and each pattern with capitals followed by its
-// lower-case form, since the GTK file chooser matches case-sensitively.
+// the closing "||" dropped, "*.*" as "*" (every file), and each pattern followed by its lower-case and
+// upper-case forms, since the GTK file chooser matches case-sensitively.
 std::string FileDialogWildcard(const std::string& filter);
-// The path a file dialog chose, with the default extension added when saving to a name that has none.
+// The path a file dialog chose, with the default extension added when saving to a name that does not
+// end with it (in any letter case).
 std::string ChosenFilePath(const FileDialogRequest& request, const std::string& chosen);
 // A program name without a '/' is looked up in the PATH folders; "" when no executable is found.
 std::string FindProgram(const std::string& program);

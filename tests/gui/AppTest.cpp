@@ -30,6 +30,7 @@ namespace app_test {
 // One run's private folders under the test output folder, emptied first.
 struct Sandbox {
   std::string root;
+  bool noLocale = false;  // started with LANG, LC_ALL and LC_CTYPE unset, as from a bare session
   explicit Sandbox(const std::string& name) : root(std::string(KYRAX_TEST_OUT_DIR) + "/app-" + name) {
     fs::remove_all(root);
     for (const char* dir : {"home", "config", "data", "runtime"}) fs::create_directories(root + "/" + dir);
@@ -41,7 +42,8 @@ struct Sandbox {
       const std::string var(*e);
       const bool ours = var.rfind("HOME=", 0) == 0 || var.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
                         var.rfind("XDG_DATA_HOME=", 0) == 0 || var.rfind("XDG_RUNTIME_DIR=", 0) == 0;
-      if (!ours) env.push_back(var);
+      const bool locale = var.rfind("LANG=", 0) == 0 || var.rfind("LC_ALL=", 0) == 0 || var.rfind("LC_CTYPE=", 0) == 0;
+      if (!ours && !(noLocale && locale)) env.push_back(var);
     }
     env.push_back("HOME=" + root + "/home");
     env.push_back("XDG_CONFIG_HOME=" + root + "/config");
@@ -165,6 +167,22 @@ TEST(App, WithoutADesignOrWithOneThatFailsTheMainWindowStillComes) {
     ASSERT_TRUE(shot.IsOk());
     EXPECT_FALSE(ShowsDesignWindow(shot));
     EXPECT_NE(box.ReadFile(box.Errors()).find(row.message), std::string::npos) << box.ReadFile(box.Errors());
+  }
+}
+
+// A file name is the bytes the file system holds, whatever the locale says about the command line:
+// started without one, the program still opens a design whose name is in UTF-8.
+TEST(App, ANonAsciiNameOnTheCommandLineOpensWithoutALocale) {
+  for (const bool noLocale : {false, true}) {
+    SCOPED_TRACE(noLocale ? "no locale" : "locale of the test");
+    Sandbox box(noLocale ? "unicode-no-locale" : "unicode");
+    box.noLocale = noLocale;
+    const std::string design = box.root + "/\xC3\x85n\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 v1.2.PCB";  // "Ånïcødé v1.2.PCB"
+    fs::copy_file(kCurrentDesign, design);
+    const wxImage shot = Screenshot(box, {design});
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(ShowsDesignWindow(shot)) << box.ReadFile(box.Errors());
+    EXPECT_EQ(box.ReadFile(box.Errors()).find("Cannot open"), std::string::npos) << box.ReadFile(box.Errors());
   }
 }
 

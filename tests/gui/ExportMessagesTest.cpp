@@ -80,7 +80,7 @@ TEST_F(ExportMessagesTest, EachExportNamesTheFilesItWroteAndNeverOneItCouldNot) 
       for (const std::string& f : c.written) expected += "  " + f + "\n";
     }
     if (c.firstBlocked) expected += (expected.empty() ? "" : "\n") + std::string("Not written:\n  ") +
-                                    LoadResString(621) + c.files.front() + "\n";
+                                    LoadResString(621) + c.files.front() + " (it is a folder)\n";
     ASSERT_EQ(shell_.messages.size(), 1u);
     EXPECT_EQ(shell_.messages[0].text, expected);
     EXPECT_EQ(shell_.messages[0].caption, LoadResString(kIdsAppTitle));

@@ -6,16 +6,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
+#include "core/Utility.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "platform/AtomicFile.h"
+#include "ui/MyListDlg.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
 
@@ -120,6 +130,129 @@ TEST_F(ReadOnlySaveTest, AnExportOverAReadOnlyFileIsRefusedAndNotReportedAsWritt
     ExpectUntouched(c.file, "kept\n", inode);
     shell_.answers.clear();
   }
+}
+
+// A design the user may write in a folder that takes no new file (no write bits: root could write it
+// all the same): Save says that plainly and offers Save As at once, which takes the design elsewhere.
+TEST_F(ReadOnlySaveTest, SaveInAFolderThatTakesNoFileOffersSaveAsAtOnce) {
+  const fs::path folder = temp_.Path() / "locked";
+  fs::create_directories(folder);
+  const fs::path design = folder / "T.PCB";
+  fs::copy_file(kCurrentDesign, design);
+  const std::string bytes = Read(design);
+  OpenDesign(design.string());
+  doc_->SetModified();
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  struct Case {
+    const char* what;
+    int answer;                         // to the question about the folder
+    std::optional<std::string> chosen;  // in the Save As dialog then
+    bool saved;
+  };
+  const std::string elsewhere = In("T elsewhere.PCB");
+  const Case cases[] = {
+      {"declined", IDNO, std::nullopt, false},
+      {"Save As cancelled", IDYES, std::nullopt, false},
+      {"saved elsewhere", IDYES, elsewhere, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell_.messages.clear();
+    shell_.fileRequests.clear();
+    shell_.answers = {c.answer};
+    shell_.fileAnswers = {c.chosen};
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text, "The folder \"" + folder.string() +
+                                           "\" is not writable, so the design cannot be saved there.\n"
+                                           "Save it under another name?");
+    EXPECT_EQ(shell_.messages[0].style, static_cast<unsigned>(MB_YESNO | MB_ICONWARNING));
+    ASSERT_EQ(shell_.fileRequests.size(), c.answer == IDYES ? 1u : 0u);
+    if (c.answer == IDYES) {
+      EXPECT_TRUE(shell_.fileRequests[0].save);
+    }
+    EXPECT_EQ(doc_->IsModified(), !c.saved);
+    EXPECT_EQ(doc_->GetPathName(), c.saved ? elsewhere : design.string());
+    // Nothing in the folder but the design as it was.
+    EXPECT_EQ(Read(design), bytes);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 1);
+  }
+  EXPECT_TRUE(fs::is_regular_file(elsewhere));
+  fs::permissions(folder, fs::perms::owner_all);
+}
+
+// File/Output onto a disk that fills up: the films that fit are written, each one that does not leaves the
+// file that was there as it was (or none, never an empty one), and the report gives the system's reason.
+TEST_F(ReadOnlySaveTest, OutputsOnAFullDiskLeaveTheFilesThatWereThereAndSayWhy) {
+  OpenDesign(design_.string());
+  // A Gerber job of three films, made from the records of the design's first job that has any.
+  COutputArray& jobs = *doc_->m_pOutputJobs;
+  const COutputRec* model = nullptr;
+  for (int i = 0; i < jobs.GetJobCount() && !model; ++i)
+    if (jobs.GetJob(i)->GetRecordCount() > 0) model = jobs.GetJob(i)->GetRecord(0);
+  ASSERT_NE(model, nullptr);
+  auto job = std::make_unique<COutput>();
+  job->m_strDevice = GetDeviceName(4);
+  job->m_strName = "FULL DISK";
+  job->m_strDirectory = "FILMS";
+  for (const char* name : {"A", "B", "C"}) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_strName = name;
+    rec->m_nOutput = 1;
+    rec->m_aLayers = model->m_aLayers;
+    job->m_aRecords.push_back(std::move(rec));
+  }
+  jobs.m_aJobs.push_back(std::move(job));
+  jobs.SetCurJob(jobs.GetJobCount() - 1);
+  DialogScript<WxMyListDlg> pick([](WxMyListDlg&) { return wxID_OK; });  // the job preselected
+
+  // A first run on a roomy disk gives the films as they are written.
+  Command(ID_FILE_OUTPUT);
+  ASSERT_FALSE(shell_.messages.empty());
+  std::vector<fs::path> films;
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.Path()))
+    if (entry.path().extension() == ".GBR") films.push_back(entry.path());
+  std::sort(films.begin(), films.end());
+  ASSERT_GE(films.size(), 2u);
+  std::vector<std::string> fresh, old;
+  uintmax_t smallest = UINTMAX_MAX;
+  for (const fs::path& film : films) {
+    fresh.push_back(Read(film));
+    smallest = std::min(smallest, fs::file_size(film));
+    std::ofstream(film, std::ios::binary | std::ios::trunc) << "the film of yesterday";
+    old.push_back(Read(film));
+  }
+  // The second run: the disk fills up on the way; one film was not there before.
+  fs::remove(films.back());
+  shell_.messages.clear();
+  LimitDiskSpaceForTesting(static_cast<long long>(smallest) + 10);
+  Command(ID_FILE_OUTPUT);
+  LimitDiskSpaceForTesting(-1);
+  ASSERT_FALSE(shell_.messages.empty());
+  const std::string& report = shell_.messages.back().text;
+  size_t failed = 0;
+  for (size_t i = 0; i < films.size(); ++i) {
+    SCOPED_TRACE(films[i].string());
+    const bool written = fs::exists(films[i]) && Read(films[i]) == fresh[i];
+    if (written) {
+      EXPECT_NE(report.find("  " + films[i].string() + "\n"), std::string::npos) << report;
+      continue;
+    }
+    ++failed;
+    // As it was: yesterday's film, or none at all.
+    if (i + 1 == films.size())
+      EXPECT_FALSE(fs::exists(films[i]));
+    else
+      EXPECT_EQ(Read(films[i]), old[i]);
+    EXPECT_NE(report.find(films[i].string() + " (No space left on device)"), std::string::npos) << report;
+  }
+  EXPECT_GE(failed, 1u);
+  // No temporary was left behind.
+  for (const auto& entry : fs::recursive_directory_iterator(temp_.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST_F(ReadOnlySaveTest, SaveRemovesTheTemporaryAKilledSaveLeftAndKeepsOneStillInUse) {

@@ -12,10 +12,12 @@
 
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "io/legacy/DosImportFakes.h"
 #include "ShotUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "io/legacy/DosImportFactory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxShell.h"
@@ -97,6 +99,107 @@ TEST_F(RecentFilesTest, EachChangeOfTheListIsInTheSettingsFileAtOnce) {
   fs::remove(first);
   Command(ID_FILE_MRU_FILE1 + 1);
   EXPECT_EQ(ListOnDisk(), std::vector<std::string>{second});
+}
+
+// The entry of the File menu's Recent Files with this wx id, in the menu bar shown.
+wxMenuItem* RecentEntry(CMainFrame& frame, int wxId) { return frame.GetMenuBar()->FindItem(wxId); }
+
+TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo) {
+  // Nothing yet: a disabled entry says so, in the menu of no design and in the design menu built later.
+  wxMenuItem* empty = RecentEntry(*frame_, RecentFiles::EmptyEntryId());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetItemLabelText(), "(no recent files)");
+  EXPECT_FALSE(empty->IsEnabled());
+  EXPECT_EQ(empty->GetMenu()->GetMenuItemCount(), 1u);
+
+  AnswerNewDesign("fresh board");
+  Command(ID_FILE_NEW);
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+  const std::string made = frame_->GetActiveDocument()->GetPathName();
+  ASSERT_TRUE(fs::is_regular_file(made)) << made;
+  EXPECT_FALSE(frame_->GetActiveDocument()->IsModified());
+  // In the list before any save, on the disk too.
+  EXPECT_EQ(ListOnDisk(), std::vector<std::string>{made});
+  EXPECT_EQ(RecentEntry(*frame_, RecentFiles::EmptyEntryId()), nullptr);
+  wxMenuItem* first = RecentEntry(*frame_, WxId(ID_FILE_MRU_FILE1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->GetItemLabelText().Contains("fresh board.PCB")) << first->GetItemLabelText();
+  EXPECT_EQ(first->GetMenu()->GetMenuItemCount(), 1u) << "no separator above the only file";
+
+  // The list emptied again says so again, in every menu that shows it.
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  recent_->RemoveFileFromHistory(0);
+  empty = RecentEntry(*frame_, RecentFiles::EmptyEntryId());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->IsEnabled());
+  EXPECT_EQ(empty->GetMenu()->GetMenuItemCount(), 1u);
+}
+
+// Save As takes the name as typed, with a dot of its own: the file chooser adds ".PCB", so the design is a
+// design file that the recent files keep and that opens again by its name.
+TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
+  // The chooser as the desktop's returns it: the typed name, made a path by the chooser's own rule.
+  class TypingShell : public ScriptedShell {
+   public:
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    }
+  } typing;
+  ShellScope scope(typing);
+  const std::string design = Design("MY PROJ.PCB");
+  ASSERT_TRUE(files_->OpenDocumentFile(design));
+  typing.fileAnswers.push_back((temp_.Path() / "MY PROJ v2.1").string());
+  Command(ID_FILE_SAVE_AS);
+  const std::string saved = (temp_.Path() / "MY PROJ v2.1.PCB").string();
+  ASSERT_EQ(typing.fileRequests.size(), 1u);
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), saved);
+  EXPECT_TRUE(fs::is_regular_file(saved));
+  EXPECT_FALSE(fs::exists(temp_.Path() / "MY PROJ v2.1"));
+  EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{saved, design}));
+  CKyraxDoc reopened(env_);
+  EXPECT_TRUE(reopened.OnOpenDocument(saved));
+  EXPECT_TRUE(typing.messages.empty()) << typing.messages[0].text;
+}
+
+// Two designs of one name from two folders, and a DOS drawing just imported: each tab says which design it is.
+TEST_F(RecentFilesTest, TabsNameTheDesignAndTheFolderWhereTwoWouldReadTheSame) {
+  FakeDosUi dosUi;
+  const std::string legacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
+  DosImportFactory importers(dosUi, nullptr, legacy);
+  env_.importers = &importers;
+  fs::create_directories(temp_.Path() / "rev a");
+  fs::create_directories(temp_.Path() / "rev b");
+  const std::string a = (temp_.Path() / "rev a" / "amp.PCB").string(), b = (temp_.Path() / "rev b" / "amp.PCB").string();
+  fs::copy_file(kCurrentDesign, a);
+  fs::copy_file(kCurrentDesign, b);
+  const std::string drawing = (temp_.Path() / "DRAW1.LMC").string();
+  fs::copy_file(legacy + "/DRAW1.LMC", drawing);
+
+  auto tabs = [this] {
+    std::vector<std::string> texts;
+    for (CDesignWindow* window : frame_->GetDesignWindows()) texts.push_back(PathFromWx(window->GetTitle()));
+    return texts;
+  };
+  ASSERT_TRUE(files_->OpenDocumentFile(a));
+  EXPECT_EQ(tabs(), std::vector<std::string>{"amp.PCB"});
+  ASSERT_TRUE(files_->OpenDocumentFile(b));
+  EXPECT_EQ(tabs(), (std::vector<std::string>{"amp.PCB (rev a)", "amp.PCB (rev b)"}));
+  ASSERT_TRUE(files_->OpenDocumentFile(drawing));
+  const std::vector<std::string> three = tabs();
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_TRUE(three[2] == "DRAW1" || three[2] == "DRAW1*") << three[2];
+  EXPECT_EQ(three[2].find("Design]"), std::string::npos);
+
+  const wxImage shot = ShowAndCapture(*frame_, frame_->GetActiveDesignWindow()->GetBoardView());
+  shot.SaveFile(wxString(KYRAX_TEST_OUT_DIR) + "/design_tabs.png", wxBITMAP_TYPE_PNG);
+
+  // With the other one closed, the first needs no folder.
+  frame_->GetDesignWindows()[1]->Close(true);
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().size() == 2; }, 5000));
+  EXPECT_EQ(tabs()[0], "amp.PCB");
+  env_.importers = nullptr;
 }
 
 // Shows the program's real message boxes and notes their texts.

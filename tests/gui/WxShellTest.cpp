@@ -122,7 +122,9 @@ TEST(WxShell, MessageBoxIcons) {
 TEST(WxShell, FileDialogWildcard) {
   const std::pair<const char*, const char*> cases[] = {
       {"Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||", "Design Files (*.PCB)|*.PCB;*.pcb|All Files (*.*)|*"},
-      {"Gerber (*.GBR;*.gtl)|*.GBR;*.gtl||", "Gerber (*.GBR;*.gtl)|*.GBR;*.gbr;*.gtl"},
+      {"Gerber (*.GBR;*.gtl)|*.GBR;*.gtl||", "Gerber (*.GBR;*.gtl)|*.GBR;*.gbr;*.gtl;*.GTL"},
+      {"Kyrax PCB Symbolen (*.lmc)|*.lmc||", "Kyrax PCB Symbolen (*.lmc)|*.lmc;*.LMC"},  // a DOS folder's capitals
+      {"Mixed|*.Pcb", "Mixed|*.Pcb;*.pcb;*.PCB"},
       {"Text|*.TXT", "Text|*.TXT;*.txt"},  // no closing bars
       {"Netlists|*.NET;*.*||", "Netlists|*.NET;*.net;*"},
       {"", ""},
@@ -180,7 +182,12 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
   const Case cases[] = {
       {true, "/tmp/K\xC3\xA4" "fer/new", "/tmp/K\xC3\xA4" "fer/new.PCB"},  // bytes kept as they are
       {true, "/tmp/board.pcb", "/tmp/board.pcb"},
+      {true, "/tmp/board.Pcb", "/tmp/board.Pcb"},
       {true, "/tmp/v1.2/board", "/tmp/v1.2/board.PCB"},  // a dot in a folder name is no extension
+      {true, "/tmp/MY PROJ v2.1", "/tmp/MY PROJ v2.1.PCB"},  // nor is one in the name
+      {true, "/tmp/board.PLY", "/tmp/board.PLY.PCB"},
+      {true, "/tmp/board.", "/tmp/board.PCB"},
+      {true, "/tmp/boardPCB", "/tmp/boardPCB.PCB"},
       {false, "/tmp/board", "/tmp/board"},  // opening adds nothing
   };
   for (const Case& c : cases) {

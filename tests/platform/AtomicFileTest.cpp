@@ -146,6 +146,55 @@ TEST(AtomicFile, AFileMarkedReadOnlyIsNotReplaced) {
   EXPECT_FALSE(FileIsReadOnly((dir / "none.PCB").string()));
 }
 
+// A folder without write bits takes no file, also from root, who could create one there: the
+// folder is named as the cause, not the temporary nobody asked for, and nothing is left in it.
+TEST(AtomicFile, AFolderMarkedReadOnlyTakesNoFile) {
+  const fs::path dir = WorkDir();
+  const fs::path folder = dir / "kept";
+  fs::create_directory(folder);
+  const fs::path file = folder / "T.PCB";
+  Write(file, {1, 2});
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  const ino_t inode = Inode(file);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec);
+  for (const fs::path& target : {file, folder / "NEW.PCB"}) {
+    SCOPED_TRACE(target.string());
+    EXPECT_TRUE(FolderIsReadOnly(target.string()));
+    EXPECT_FALSE(FileIsReadOnly(file.string()));
+    std::string error, reason;
+    EXPECT_FALSE(WriteFileAtomically(target.string(), {3}, &error, &reason));
+    EXPECT_NE(error.find("The folder \"" + folder.string() + "\" is not writable"), std::string::npos) << error;
+    EXPECT_EQ(reason, "the folder is not writable");
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(Read(file), (Bytes{1, 2}));
+  EXPECT_EQ(Inode(file), inode);
+  EXPECT_EQ(EntryCount(folder), 1);
+  // One write bit is enough; a folder that is not there is not read-only (the write says why it failed).
+  EXPECT_FALSE(FolderIsReadOnly(file.string()));
+  EXPECT_FALSE(FolderIsReadOnly((dir / "none" / "T.PCB").string()));
+}
+
+// A disk that fills up during the write: the old file as it was, no temporary, and the system's reason.
+TEST(AtomicFile, AFullDiskLeavesTheOldFileAndSaysSo) {
+  const fs::path dir = WorkDir();
+  const fs::path file = dir / "TOP.GBR";
+  Write(file, Bytes(10, 4));
+  for (const long long room : {0LL, 100LL}) {
+    SCOPED_TRACE(room);
+    LimitDiskSpaceForTesting(room);
+    std::string error, reason;
+    const bool ok = WriteFileAtomically(file.string(), Bytes(5000, 1), &error, &reason);
+    LimitDiskSpaceForTesting(-1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, "No space left on device");
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(Read(file), Bytes(10, 4));
+    EXPECT_EQ(EntryCount(dir), 1);
+  }
+}
+
 TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
   const fs::path dir = WorkDir();
   const fs::path file = dir / "T.PCB";

@@ -267,6 +267,23 @@ TEST(Trim, SpacesTabsAndLineEnds) {
   }
 }
 
+TEST(LooksLikeText, ReportsAndNotesButNoDesignsOrPictures) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"Board width : 1.000\r\nT1   0.80\r\n", true},
+      {"Gr\xF6\xDF" "e \xE4\xF6\xFC\tna\xEFve\f\x1A", true},  // Windows-1252 letters, page end, DOS end mark
+      {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\n", true},                 // UTF-8
+      {"a \x1B[1m bold \x1B[0m report line of some length\n", true},     // a stray escape sequence
+      {std::string("\x00\x00\x00\x00", 4), false},
+      {std::string("\x40\x0E\x34\x01\xA5\xA5\xA5\x00", 8), false},  // a design's first bytes
+      {"\x89PNG\r\n\x1A\n\x01\x02\x03\x04\x05\x06\x07\x08", false},
+  };
+  for (const auto& [bytes, text] : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    EXPECT_EQ(LooksLikeText(bytes), text);
+  }
+}
+
 }  // namespace text_test
 
 TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped) {

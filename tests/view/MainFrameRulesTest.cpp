@@ -19,6 +19,36 @@ TEST(MainFrameRules, TitleAndStatusPanes) {
   EXPECT_STREQ(panes[7].sizingText, "HK:0000.000");
 }
 
+TEST(MainFrameRules, TabsNameTheDesignAndTellTwoOfOneNameApartByTheirFolders) {
+  struct Case {
+    const char* what;
+    std::vector<DesignTabSource> tabs;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"a design file, changed", {{"/p/a/board.PCB", "", true}}, {"board.PCB*"}},
+      {"an import, named by its source's title", {{"", "/dos/MY PROJ.PLY", true}}, {"MY PROJ*"}},
+      {"neither", {{"", "", false}}, {"Untitled"}},
+      {"one name in two folders",
+       {{"/p/rev a/board.PCB", "", false}, {"/p/rev b/board.PCB", "", true}, {"/p/rev a/other.PCB", "", false}},
+       {"board.PCB (rev a)", "board.PCB (rev b)*", "other.PCB"}},
+      {"folders of one name: as much of the path as tells them apart",
+       {{"/x/work/board.PCB", "", false}, {"/y/work/board.PCB", "", false}, {"/y/old/board.PCB", "", false}},
+       {"board.PCB (/x/work)", "board.PCB (/y/work)", "board.PCB (old)"}},
+      {"a design at the top and a relative path",
+       {{"/board.PCB", "", false}, {"board.PCB", "", false}, {"sub/board.PCB", "", false}},
+       {"board.PCB (/)", "board.PCB", "board.PCB (sub)"}},
+      {"an import beside the design saved from it",
+       {{"", "/dos/PROJ.PLY", false}, {"/dos/PROJ.PCB", "", false}},
+       {"PROJ", "PROJ.PCB"}},
+      {"letter case tells apart", {{"/a/B.PCB", "", false}, {"/b/b.PCB", "", false}}, {"B.PCB", "b.PCB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DesignTabTexts(c.tabs), c.texts);
+  }
+}
+
 TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
   const std::string data = "/data/u/kyrax-pcb";
   EXPECT_EQ(DriveFolderUnder("C:\\KYRAX\\PROJ", data), "/data/u/kyrax-pcb/KYRAX/PROJ");

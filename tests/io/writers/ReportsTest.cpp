@@ -81,7 +81,7 @@ TEST_F(ReportsTest, ABomFileThatCannotBeWrittenIsNeverSaidToBeWritten) {
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(shell.messages[0].text, "Files written:\n  " + (Folder() / "Board_ASSEMBLY_BOM.CSV").string() +
                                         "\n\nNot written:\n  Error. Can't Open file: " +
-                                        (Folder() / "Board_BOM.TXT").string() + "\n");
+                                        (Folder() / "Board_BOM.TXT").string() + " (it is a folder)\n");
   EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
 }
 
