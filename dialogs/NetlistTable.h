@@ -66,6 +66,10 @@ class CNetlistTable {
   int FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
                      bool* rebuilt = nullptr);
 
+  // After a change of the design's display unit the table is read anew in it; true when it was.
+  // Until then the cells are read in the unit they show.
+  bool FollowUnit(GridModel& grid);
+
   // The board view redraws (a ratsnest shown or hidden, a net made current).
   std::function<void()> m_onRedraw;
 
@@ -83,4 +87,5 @@ class CNetlistTable {
   CKyraxDoc* m_pDoc;  // not owned
   std::vector<std::string> m_names;  // by net: the name each row was read with
   std::function<int(const std::string&)> m_measure;
+  int m_nUnit = -1;  // the display unit the cells were written in; -1 before the first fill
 };
