@@ -56,6 +56,8 @@ void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::str
   }
 }
 
+int CNetlistTable::ShownUnit() const { return m_nUnit >= 0 ? m_nUnit : m_pDoc->m_nUnits; }
+
 bool CNetlistTable::FollowUnit(GridModel& grid) {
   if (m_nUnit < 0 || m_pDoc->m_nUnits == m_nUnit) return false;
   Rebuild(grid);
@@ -71,7 +73,7 @@ void CNetlistTable::Rebuild(GridModel& grid) {
 std::string CNetlistTable::CellText(int col, int net) const {
   const CNet* n = m_pDoc->GetNetList().GetNet(net);
   if (!n) return {};
-  const int unit = m_nUnit;
+  const int unit = ShownUnit();
   switch (col) {
     case kColName: return n->GetName();
     case kColCurrentWidth: return FormatLengthField(unit, n->GetCurPenWidth());
@@ -102,7 +104,7 @@ std::vector<std::string> CNetlistTable::WidthChoices(int net) const {
   if (!n || !zero) return choices;
   for (int p = 1; p < zero->GetPenCount(); ++p) {
     const int w = zero->GetPenWidth(p);
-    if (w >= n->GetMinWidth() && w <= n->GetMaxWidth()) choices.push_back(FormatLengthField(m_nUnit, w));
+    if (w >= n->GetMinWidth() && w <= n->GetMaxWidth()) choices.push_back(FormatLengthField(ShownUnit(), w));
   }
   return choices;
 }
@@ -159,7 +161,7 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int unit = m_nUnit;
+  const int unit = ShownUnit();
   Result result = Result::kRefused;
   switch (col) {
     case kColName: {
@@ -240,7 +242,7 @@ CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int width = TryParseLength(m_nUnit, text).value_or(0);
+  const int width = TryParseLength(ShownUnit(), text).value_or(0);
   int pen = n.FindPen(width);
   if (pen < 0) pen = n.FindOrAddPen(width);
   Result result = Result::kRefused;
@@ -257,7 +259,7 @@ int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& f
                                   bool* rebuilt) {
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
-  const int unit = m_nUnit;
+  const int unit = ShownUnit();
   const int v = TryParseLength(unit, replace).value_or(0);
   if (!InRange(v, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth)) return 0;
   const std::string search = FormatLengthField(unit, TryParseLength(unit, find).value_or(0));

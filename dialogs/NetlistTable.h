@@ -78,6 +78,8 @@ class CNetlistTable {
  private:
   // Reads the table anew after a stale row was met.
   void Rebuild(GridModel& grid);
+  // The unit the cells are written and read in: the design's until the table is filled.
+  int ShownUnit() const;
   void ShowNet(GridModel& grid, int row, int net, std::initializer_list<int> cols) const;
   std::string CellText(int col, int net) const;
   // The limits stay ordered whichever of them is set.
