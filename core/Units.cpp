@@ -1,6 +1,8 @@
 #include "core/Units.h"
 
+#include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -55,16 +57,78 @@ double ParseLengthDouble(int unitCode, std::string_view text) {
   }
 }
 
+namespace {
+bool EndsWithNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  const std::string_view tail = text.substr(text.size() - word.size());
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != word[i]) return false;
+  }
+  return true;
+}
+
+// The typed number and the unit it is in: the unit word when there is one, else the field's.
+// Longer words first, so that "inch" is not read as "in" after "ch".
+std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_view text) {
+  if (unitCode < 0 || unitCode > 2) return std::nullopt;
+  std::string_view rest = text;
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+  static const struct {
+    const char* word;
+    int unit;
+  } kWords[] = {{"inch", 0}, {"in", 0}, {"\"", 0}, {"mm.", 1}, {"mm", 1}, {"mil", 2}};
+  int unit = unitCode;
+  for (const auto& w : kWords) {
+    if (EndsWithNoCase(rest, w.word)) {
+      rest.remove_suffix(std::string_view(w.word).size());
+      unit = w.unit;
+      // A unit word alone is no length.
+      if (rest.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
+      break;
+    }
+  }
+  if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::pair{0.0, unit};
+  const std::optional<double> v = ParseDouble(rest);
+  if (!v) return std::nullopt;
+  return std::pair{*v, unit};
+}
+
+double ToUnitsD(int unit, double v) {
+  return unit == 0 ? InchToUnitsD(v) : unit == 1 ? MmToUnitsD(v) : MilToUnitsD(v);
+}
+}  // namespace
+
 std::optional<double> TryParseLengthDouble(int unitCode, std::string_view text) {
-  const double units = ParseLengthDouble(unitCode, text);
+  const auto typed = SplitLengthText(unitCode, text);
+  if (!typed) return std::nullopt;
+  const double units = ToUnitsD(typed->second, typed->first);
   if (!std::isfinite(units) || units < -2147483648.0 || units > 2147483647.0) return std::nullopt;
-  return units;
+  return units + 0.0;
 }
 
 std::optional<int> TryParseLength(int unitCode, std::string_view text) {
-  // The double form holds the same product unclamped; when its truncation fits, the plain
-  // form gives exactly that truncation.
-  const double units = ParseLengthDouble(unitCode, text);
-  if (!std::isfinite(units) || units >= 2147483648.0 || units <= -2147483649.0) return std::nullopt;
-  return ParseLength(unitCode, text);
+  const auto typed = SplitLengthText(unitCode, text);
+  if (!typed) return std::nullopt;
+  const double units = ToUnitsD(typed->second, typed->first);
+  if (!std::isfinite(units) || units >= 2147483647.5 || units <= -2147483648.5) return std::nullopt;
+  return RoundToInt(units);
+}
+
+std::string FormatLengthField(int unitCode, int units) {
+  double value = 0;
+  int decimals = 0, most = 0;
+  const char* suffix = nullptr;
+  switch (unitCode) {
+    case 0: value = UnitsToInch(units), decimals = 4, most = 7, suffix = "inch"; break;
+    case 1: value = UnitsToMm(units), decimals = 3, most = 5, suffix = "mm"; break;
+    case 2: value = UnitsToMilD(units), decimals = 0, most = 4, suffix = "mil"; break;
+    default: return {};
+  }
+  // The last step is always exact: 1e-7 inch, 1e-5 mm and 1e-4 mil are each below half a unit.
+  std::string text;
+  for (; decimals <= most; ++decimals) {
+    text = StrFormat("%.*f %s", decimals, value, suffix);
+    if (TryParseLength(unitCode, text) == units) break;
+  }
+  return text;
 }

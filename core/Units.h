@@ -74,11 +74,20 @@ std::string FormatLength(int unitCode, int units);
 std::string FormatLengthTrimmed(int unitCode, double units);
 
 // The number at the start of the text (atof for inch and mm, atoi for mil, C locale; blanks
-// skipped, a unit word after it ignored, no number gives 0) taken in the display unit.
+// skipped, a unit word after it ignored, no number gives 0) taken in the display unit. Kept for
+// the texts of files and of fixed lists; what a user types goes through TryParseLength.
 // Another code gives 0.
 int ParseLength(int unitCode, std::string_view text);
 double ParseLengthDouble(int unitCode, std::string_view text);
-// The same for numbers typed by the user, refusing (nullopt) a number that is not finite or a
-// length beyond the int32 range of units, instead of clamping it.
+
+// The lengths of the fields a user types into and reads. A text is a number (C locale, decimals
+// in every unit) with an optional unit word after it: mm (also "mm." as grid steps show it),
+// inch, in or ", mil, any letter case. A bare number is taken in the unit the field shows; an
+// empty text reads 0. Refused (nullopt): a text that is no such number, an unknown unit word,
+// a number that is not finite or a length beyond the int32 range of units. The int form rounds
+// to the nearest unit, so that every text FormatLengthField writes reads back as its length.
 std::optional<int> TryParseLength(int unitCode, std::string_view text);
 std::optional<double> TryParseLengthDouble(int unitCode, std::string_view text);
+// The length in the display unit with the decimals FormatLength gives ("%2.4f inch",
+// "%2.3f mm", whole mils), and more where those would not read back as the same length.
+std::string FormatLengthField(int unitCode, int units);

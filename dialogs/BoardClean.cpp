@@ -21,7 +21,8 @@ void CBoardCleanDlg::OnInitDialog() {
 
 std::vector<std::string> CBoardCleanDlg::BorderChoices() const {
   std::vector<std::string> choices;
-  for (double mm : {0.1, 0.15, 0.2, 0.25, 0.3, 0.35}) choices.push_back(FormatLength(m_pDoc->m_nUnits, MmToUnits(mm)));
+  for (double mm : {0.1, 0.15, 0.2, 0.25, 0.3, 0.35})
+    choices.push_back(FormatLengthField(m_pDoc->m_nUnits, RoundToInt(MmToUnitsD(mm))));
   std::sort(choices.begin(), choices.end());
   return choices;
 }

@@ -16,6 +16,13 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
+// A length the dialog checks against its range itself: one beyond the int range is clamped to
+// it (and so refused there); a text that is no length reads as it always did.
+static int ReadTypedLength(int unit, std::string_view text) {
+  if (const std::optional<int> units = TryParseLength(unit, text)) return *units;
+  return ParseLength(unit, text);
+}
+
 namespace {
 
 int Ask(const std::string& text, unsigned style) {
@@ -74,8 +81,8 @@ void CComponentPropertiesDlg::OnInitDialog() {
   m_strType = comps.GetType(m_nComp);
   m_strShape = comps.GetShapeName(m_nComp);
   const CPoint pos = comps.GetPos(m_nComp);
-  m_strPosX = FormatLength(unit, ClampToInt32(static_cast<int64_t>(pos.x) - origin.x));
-  m_strPosY = FormatLength(unit, ClampToInt32(static_cast<int64_t>(pos.y) - origin.y));
+  m_strPosX = FormatLengthField(unit, ClampToInt32(static_cast<int64_t>(pos.x) - origin.x));
+  m_strPosY = FormatLengthField(unit, ClampToInt32(static_cast<int64_t>(pos.y) - origin.y));
   m_strRotation = StrFormat("%3.3f", comps.GetRotation(m_nComp) / 1000.0);
   m_strInitPosX = m_strPosX;
   m_strInitPosY = m_strPosY;
@@ -205,8 +212,8 @@ CPoint CCompSetPosDlg::ReferencePoint() const {
 void CCompSetPosDlg::ShowAxis(int axis) {
   const int a = ClampToInt32(m_abs[axis]);
   const int r = ClampToInt32(m_rel[axis]);
-  (axis == 0 ? m_strAbsX : m_strAbsY) = FormatLength(m_nUnit, a);
-  (axis == 0 ? m_strRelX : m_strRelY) = FormatLength(m_nUnit, r);
+  (axis == 0 ? m_strAbsX : m_strAbsY) = FormatLengthField(m_nUnit, a);
+  (axis == 0 ? m_strRelX : m_strRelY) = FormatLengthField(m_nUnit, r);
 }
 
 void CCompSetPosDlg::Show() {
@@ -232,7 +239,7 @@ void CCompSetPosDlg::OnPinChosen(int index) {
 }
 
 void CCompSetPosDlg::OnAbsolute(int axis, const std::string& text) {
-  const int64_t now = ParseLength(m_nUnit, text);
+  const int64_t now = ReadTypedLength(m_nUnit, text);
   m_rel[axis] += now - m_abs[axis];
   m_abs[axis] = now;
   ShowAxis(axis);
@@ -240,7 +247,7 @@ void CCompSetPosDlg::OnAbsolute(int axis, const std::string& text) {
 
 void CCompSetPosDlg::OnRelative(int axis, const std::string& text) {
   const CPoint ref = ReferencePoint();
-  m_rel[axis] = ParseLength(m_nUnit, text);
+  m_rel[axis] = ReadTypedLength(m_nUnit, text);
   m_abs[axis] = (axis == 0 ? ref.x : ref.y) + m_rel[axis];
   ShowAxis(axis);
 }
@@ -282,14 +289,14 @@ void CCompCenterTextDlg::Apply(CKyraxDoc& doc) const {
 void CCompMoveCircularDlg::OnInitDialog() {
   const int unit = m_pDoc->GetDisplayUnit();
   const CPoint cursor = m_pDoc->GetCursor();
-  m_strCenterX = FormatLength(unit, cursor.x);
-  m_strCenterY = FormatLength(unit, cursor.y);
+  m_strCenterX = FormatLengthField(unit, cursor.x);
+  m_strCenterY = FormatLengthField(unit, cursor.y);
   m_strBegin = "0.0000";
   m_strEnd = "360.0";
   m_strTotal = "360.0";
   m_strFirst = StrFormat("%6.3f", 0.0);
   m_strPerComp = StrFormat("%6.3f", 0.0);
-  m_strRadius = FormatLength(unit, InchToUnits(0.5));
+  m_strRadius = FormatLengthField(unit, InchToUnits(0.5));
   m_available.clear();
   const CComponentArray& comps = m_pDoc->GetComponentArray();
   for (int i = 0; i < comps.GetSize(); ++i) {

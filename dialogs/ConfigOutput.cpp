@@ -9,7 +9,9 @@
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace {
@@ -18,6 +20,32 @@ std::string Upper(std::string s) {
   return s;
 }
 }  // namespace
+
+namespace {
+// The copy constructor of a job copies its settings only.
+std::unique_ptr<COutput> CopyJob(const COutput& job) {
+  auto copy = std::make_unique<COutput>(job);
+  for (const auto& rec : job.m_aRecords) copy->m_aRecords.push_back(std::make_unique<COutputRec>(*rec));
+  copy->m_nCurRecord = job.m_nCurRecord;
+  return copy;
+}
+}  // namespace
+
+CConfigOutput::CConfigOutput(CKyraxDoc& doc, IPrinterQuery& printers) : m_doc(doc), m_printers(printers) {
+  for (const auto& job : m_doc.m_pOutputJobs->m_aJobs) m_saved.push_back(CopyJob(*job));
+  m_savedCurJob = m_doc.m_pOutputJobs->m_nCurJob;
+}
+
+CConfigOutput::~CConfigOutput() = default;
+
+void CConfigOutput::OnCancel() {
+  COutputArray& jobs = *m_doc.m_pOutputJobs;
+  jobs.m_aJobs.clear();
+  for (const auto& job : m_saved) jobs.m_aJobs.push_back(CopyJob(*job));
+  jobs.m_nCurJob = m_savedCurJob;
+  // The modified flag stays: other pages of the sheet change the design at once as well.
+  FillJobList();
+}
 
 COutput* CConfigOutput::CurJob() { return m_doc.m_pOutputJobs->GetJob(m_doc.m_pOutputJobs->GetCurJob()); }
 
@@ -61,8 +89,8 @@ void CConfigOutput::StoreJob(const CNewOutputJobDlg& dlg, COutput& job, IPrinter
   job.m_strDirectory = dlg.m_strDirectory;
   job.m_strName = dlg.m_strName;
   job.SetOrientation(dlg.m_bLandscape ? 2 : 1);
-  job.m_nOffsetX = ParseLength(0, dlg.m_strOffsetX);
-  job.m_nOffsetY = ParseLength(0, dlg.m_strOffsetY);
+  job.m_nOffsetX = TryParseLength(dlg.m_nUnit, dlg.m_strOffsetX).value_or(0);
+  job.m_nOffsetY = TryParseLength(dlg.m_nUnit, dlg.m_strOffsetY).value_or(0);
   const double scale = std::atof(dlg.m_strScale.c_str());
   job.m_dScale = scale < COutput::kMinScale ? 1.0 : scale;
   job.m_strPrinter = dlg.m_strPrinter;
@@ -74,6 +102,7 @@ void CConfigOutput::OnAddJob(const RunJobDialog& run) {
   CNewOutputJobDlg dlg(m_printers);
   dlg.m_strPrinter = m_printers.DefaultPrinterName();
   dlg.m_strDevice = "WINDOWS";
+  dlg.m_nUnit = m_doc.GetDisplayUnit();
   if (!run(dlg)) return;
   COutput fresh;
   StoreJob(dlg, fresh, m_printers);
@@ -94,8 +123,9 @@ void CConfigOutput::OnEditJob(const RunJobDialog& run) {
   dlg.m_strDirectory = job->m_strDirectory;
   dlg.m_strName = job->m_strName;
   dlg.m_bLandscape = job->GetOrientation() == 2 ? 1 : 0;
-  dlg.m_strOffsetX = FormatLength(0, job->m_nOffsetX);
-  dlg.m_strOffsetY = FormatLength(0, job->m_nOffsetY);
+  dlg.m_nUnit = m_doc.GetDisplayUnit();
+  dlg.m_strOffsetX = FormatLengthField(dlg.m_nUnit, job->m_nOffsetX);
+  dlg.m_strOffsetY = FormatLengthField(dlg.m_nUnit, job->m_nOffsetY);
   dlg.m_strScale = StrFormat("%6.4f", job->m_dScale);
   dlg.m_strPrinter = job->m_strPrinter;
   dlg.m_bUseDefaultPrinter = job->GetUseDefaultPrinter() ? 1 : 0;
@@ -109,6 +139,8 @@ void CConfigOutput::OnEditJob(const RunJobDialog& run) {
 void CConfigOutput::OnDeleteJob() {
   COutputArray& jobs = *m_doc.m_pOutputJobs;
   if (jobs.GetJobCount() == 0 || m_jobSel < 0 || m_jobSel >= jobs.GetJobCount()) return;
+  const std::string question = "Delete the output job \"" + jobs.GetJob(m_jobSel)->m_strName + "\"?";
+  if (Shell::Get().MessageBox(question, "Output", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   jobs.m_aJobs.erase(jobs.m_aJobs.begin() + m_jobSel);
   if (jobs.m_nCurJob > jobs.GetJobCount() - 1) jobs.m_nCurJob = jobs.GetJobCount() - 1;
   if (jobs.m_nCurJob < 0) jobs.m_nCurJob = 0;

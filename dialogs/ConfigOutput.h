@@ -1,8 +1,10 @@
 #pragma once
 // The Output page of the design settings sheet: the design's output jobs and the items of the
-// selected job, each added, edited and deleted at once in the design (the sheet's Cancel keeps
-// them). The job and item dialogs are run through the functions the window hands in.
+// selected job, each added, edited and deleted at once in the design (the preview shows them);
+// the sheet's Cancel puts the jobs back as they were when the page opened. A job is deleted only
+// after the user agreed. The job and item dialogs are run through the functions the window hands in.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ class CConfigOutput {
   // Edits the current record of the current job; its result does not matter.
   using RunItemDialog = std::function<void()>;
 
-  CConfigOutput(CKyraxDoc& doc, IPrinterQuery& printers) : m_doc(doc), m_printers(printers) {}
+  CConfigOutput(CKyraxDoc& doc, IPrinterQuery& printers);
+  ~CConfigOutput();
 
   void FillJobList();
   void FillItemList();
@@ -34,8 +37,11 @@ class CConfigOutput {
   void OnAddItem(const RunItemDialog& run);
   void OnEditItem(const RunItemDialog& run);
   void OnDeleteItem();
+  // The sheet's Cancel: the jobs, their items and the current job and items as the page found
+  // them.
+  void OnCancel();
 
-  // The job dialog's values into a job: device, folder, name, orientation, offsets (inch),
+  // The job dialog's values into a job: device, folder, name, orientation, offsets (display unit),
   // scale (below 0.1 taken as 1.0), printer and default-printer flag; a printer that cannot be
   // opened gives the default printer.
   static void StoreJob(const CNewOutputJobDlg& dlg, COutput& job, IPrinterQuery& printers);
@@ -49,4 +55,7 @@ class CConfigOutput {
   std::vector<std::string> m_items;
   int m_jobSel = -1;
   int m_itemSel = -1;
+  // The jobs as the page found them.
+  std::vector<std::unique_ptr<COutput>> m_saved;
+  int m_savedCurJob = 0;
 };

@@ -121,7 +121,8 @@ void CConfigGrid::OnKillFocus(int grid, Quantity q, Coord c, Unit u) {
   double v[2];
   for (Coord k : {kX, kY}) {
     const int i = Index(grid, q, k, u);
-    v[k] = m_texts[i] == m_shown[i] ? Stored(grid, q, k) : ParseLengthDouble(u == kInch ? 0 : 1, m_texts[i]);
+    v[k] = m_texts[i] == m_shown[i] ? Stored(grid, q, k)
+                                    : TryParseLengthDouble(u == kInch ? 0 : 1, m_texts[i]).value_or(0.0);
     if (!(v[k] >= 1.0)) v[k] = 1.0;  // also catches NaN
     v[k] = std::min(v[k], CGridArr::kMaxStep);
   }

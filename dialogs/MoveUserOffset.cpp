@@ -43,8 +43,8 @@ void CMoveUserOffsetDlg::OnSelPin(int index) {
 void CMoveUserOffsetDlg::ShowNegatedPinPos() {
   const CPoint p = m_pDoc->m_pComponents->GetPadPos(m_nComponent, m_nPin);
   const int units = m_pDoc->m_nUnits;
-  m_strX = FormatLength(units, ClampToInt32(-static_cast<int64_t>(p.x)));
-  m_strY = FormatLength(units, ClampToInt32(-static_cast<int64_t>(p.y)));
+  m_strX = FormatLengthField(units, ClampToInt32(-static_cast<int64_t>(p.x)));
+  m_strY = FormatLengthField(units, ClampToInt32(-static_cast<int64_t>(p.y)));
 }
 
 bool CMoveUserOffsetDlg::OnOK() {

@@ -23,14 +23,16 @@ void CEditNewShapeDlg::OnInitDialog() {
 }
 
 void CEditNewShapeDlg::ShowSizes() {
-  m_strWidth = FormatLength(m_nUnit, m_pSettings->width);
-  m_strHeight = FormatLength(m_nUnit, m_pSettings->height);
+  m_strWidth = FormatLengthField(m_nUnit, m_pSettings->width);
+  m_strHeight = FormatLengthField(m_nUnit, m_pSettings->height);
 }
 
 void CEditNewShapeDlg::OnUnitClicked(int unit) {
   if (unit < 0 || unit > 2) return;
+  for (std::string* text : {&m_strWidth, &m_strHeight}) {
+    if (const std::optional<int> units = TryParseLength(m_nUnit, *text)) *text = FormatLengthField(unit, *units);
+  }
   m_nUnit = unit;
-  ShowSizes();
 }
 
 bool CEditNewShapeDlg::OnOK() {

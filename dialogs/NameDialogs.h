@@ -33,8 +33,8 @@ class CEditNewShapeDlg {
 
   // Unit and outline from the kept settings; width and height shown in that unit.
   void OnInitDialog();
-  // "Metric" (1), "Inch" (0) or "Mil" (2) clicked: both sizes shown again from the kept values,
-  // whatever was typed.
+  // "Metric" (1), "Inch" (0) or "Mil" (2) clicked: the typed sizes (read in the unit they were
+  // shown in) are shown in the new unit; a text that is no length stays as typed.
   void OnUnitClicked(int unit);
   // OK: unit, outline and the typed sizes become the kept settings. A size not above 0 or beyond
   // 1 m is refused with a message, nothing is kept and false keeps the dialog open.

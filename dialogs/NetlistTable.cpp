@@ -40,6 +40,7 @@ std::string CNetlistTable::FindReplaceText() {
 
 void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::string&)>& measure) {
   m_measure = measure;
+  m_nUnit = m_pDoc->m_nUnits;
   // The to-do column shows current counts, also of nets left dirty by a read.
   m_pDoc->GetNetList().UpdateSubNets();
   m_sort = TableSortState{};
@@ -55,6 +56,14 @@ void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::str
   }
 }
 
+int CNetlistTable::ShownUnit() const { return m_nUnit >= 0 ? m_nUnit : m_pDoc->m_nUnits; }
+
+bool CNetlistTable::FollowUnit(GridModel& grid) {
+  if (m_nUnit < 0 || m_pDoc->m_nUnits == m_nUnit) return false;
+  Rebuild(grid);
+  return true;
+}
+
 void CNetlistTable::Rebuild(GridModel& grid) {
   const TableSortState sort = m_sort;
   Fill(grid, m_measure);
@@ -64,13 +73,13 @@ void CNetlistTable::Rebuild(GridModel& grid) {
 std::string CNetlistTable::CellText(int col, int net) const {
   const CNet* n = m_pDoc->GetNetList().GetNet(net);
   if (!n) return {};
-  const int unit = m_pDoc->m_nUnits;
+  const int unit = ShownUnit();
   switch (col) {
     case kColName: return n->GetName();
-    case kColCurrentWidth: return FormatLength(unit, n->GetCurPenWidth());
-    case kColMinWidth: return FormatLength(unit, n->GetMinWidth());
-    case kColMaxWidth: return FormatLength(unit, n->GetMaxWidth());
-    case kColMinSpace: return FormatLength(unit, n->GetMinSpace());
+    case kColCurrentWidth: return FormatLengthField(unit, n->GetCurPenWidth());
+    case kColMinWidth: return FormatLengthField(unit, n->GetMinWidth());
+    case kColMaxWidth: return FormatLengthField(unit, n->GetMaxWidth());
+    case kColMinSpace: return FormatLengthField(unit, n->GetMinSpace());
     case kColRatsLines: return YesNoText(net != 0 && !n->TestFlag(CNet::kFlagRatsnestHidden));
     case kColGroup: return StrFormat("%d", n->GetGroup());
     default: return {};
@@ -95,7 +104,7 @@ std::vector<std::string> CNetlistTable::WidthChoices(int net) const {
   if (!n || !zero) return choices;
   for (int p = 1; p < zero->GetPenCount(); ++p) {
     const int w = zero->GetPenWidth(p);
-    if (w >= n->GetMinWidth() && w <= n->GetMaxWidth()) choices.push_back(FormatLength(m_pDoc->m_nUnits, w));
+    if (w >= n->GetMinWidth() && w <= n->GetMaxWidth()) choices.push_back(FormatLengthField(ShownUnit(), w));
   }
   return choices;
 }
@@ -152,7 +161,7 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int unit = m_pDoc->m_nUnits;
+  const int unit = ShownUnit();
   Result result = Result::kRefused;
   switch (col) {
     case kColName: {
@@ -233,7 +242,7 @@ CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int width = ParseLength(m_pDoc->m_nUnits, text);
+  const int width = TryParseLength(ShownUnit(), text).value_or(0);
   int pen = n.FindPen(width);
   if (pen < 0) pen = n.FindOrAddPen(width);
   Result result = Result::kRefused;
@@ -250,10 +259,10 @@ int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& f
                                   bool* rebuilt) {
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
-  const int unit = m_pDoc->m_nUnits;
-  const int v = ParseLength(unit, replace);
+  const int unit = ShownUnit();
+  const int v = TryParseLength(unit, replace).value_or(0);
   if (!InRange(v, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth)) return 0;
-  const std::string search = FormatLength(unit, ParseLength(unit, find));
+  const std::string search = FormatLengthField(unit, TryParseLength(unit, find).value_or(0));
   std::vector<int> rows;
   for (int r = 0; r < grid.GetNumberRows(); ++r) {
     if (grid.GetCell(col, r) != search) continue;

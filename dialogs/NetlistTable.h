@@ -66,6 +66,10 @@ class CNetlistTable {
   int FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
                      bool* rebuilt = nullptr);
 
+  // After a change of the design's display unit the table is read anew in it; true when it was.
+  // Until then the cells are read in the unit they show.
+  bool FollowUnit(GridModel& grid);
+
   // The board view redraws (a ratsnest shown or hidden, a net made current).
   std::function<void()> m_onRedraw;
 
@@ -74,6 +78,8 @@ class CNetlistTable {
  private:
   // Reads the table anew after a stale row was met.
   void Rebuild(GridModel& grid);
+  // The unit the cells are written and read in: the design's until the table is filled.
+  int ShownUnit() const;
   void ShowNet(GridModel& grid, int row, int net, std::initializer_list<int> cols) const;
   std::string CellText(int col, int net) const;
   // The limits stay ordered whichever of them is set.
@@ -83,4 +89,5 @@ class CNetlistTable {
   CKyraxDoc* m_pDoc;  // not owned
   std::vector<std::string> m_names;  // by net: the name each row was read with
   std::function<int(const std::string&)> m_measure;
+  int m_nUnit = -1;  // the display unit the cells were written in; -1 before the first fill
 };

@@ -44,8 +44,8 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
   m_designDir = Label(m_defaultDesignDir);
   m_name = kDefaultName;
   m_units = 1;
-  m_sizeX = FormatLength(1, MmToUnits(160));
-  m_sizeY = FormatLength(1, MmToUnits(100));
+  m_sizeX = FormatLengthField(1, MmToUnits(160));
+  m_sizeY = FormatLengthField(1, MmToUnits(100));
 
   const std::string tmpl = CDir::NativePath(defaultTemplate);
   const std::string folder = fs::path(tmpl).parent_path().string();
@@ -82,7 +82,8 @@ void CNewProjectDlg::OnKillFocusName() {
 }
 
 void CNewProjectDlg::ReformatSize(std::string& text, int fromUnit) {
-  text = FormatLength(m_units, ParseLength(fromUnit, text));
+  // A text that is no length stays as typed, for OK to name it.
+  if (const std::optional<int> units = TryParseLength(fromUnit, text)) text = FormatLengthField(m_units, *units);
 }
 
 void CNewProjectDlg::OnKillFocusSizeX() { ReformatSize(m_sizeX, m_units); }

@@ -69,8 +69,7 @@ void CNewOutputJobDlg::OnUseDefaultPrinter(bool on) {
 
 bool CNewOutputJobDlg::OnOK() const {
   if (!m_bPageEnabled) return true;
-  // The offsets are typed in inches, as the job shows them.
-  FieldReader fields(0);
+  FieldReader fields(m_nUnit);
   fields.Length("Offset X", m_strOffsetX, -kMaxBoardSide, kMaxBoardSide);
   fields.Length("Offset Y", m_strOffsetY, -kMaxBoardSide, kMaxBoardSide);
   fields.Number("Scale", m_strScale, COutput::kMinScale, kMaxScale, 1);

@@ -18,6 +18,8 @@ class CNewOutputJobDlg {
   std::string m_strOffsetY;
   std::string m_strScale = "1.0";
   std::string m_strPrinter;
+  // The display unit the offsets are shown and read in (0 inch, 1 mm, 2 mil).
+  int m_nUnit = 0;
   int m_bLandscape = 0;
   int m_bUseDefaultPrinter = 0;
 

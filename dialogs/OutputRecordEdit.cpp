@@ -25,7 +25,7 @@ bool OutputRecordEdit::Load() {
   m_bType = rec->GetShowType() ? 1 : 0;
   m_holeSizes = {"100%", " 30%", " 20%"};
   m_minHoles.clear();
-  for (int dia : {30000, 40000, 50000, 60000}) m_minHoles.push_back(FormatLength(m_nUnit, dia));
+  for (int dia : {30000, 40000, 50000, 60000}) m_minHoles.push_back(FormatLengthField(m_nUnit, dia));
   m_nHoleSize = IndexIn(rec->GetHolePercentIndex(), m_holeSizes.size());
   m_nMinHole = IndexIn(rec->GetHoleMinDiaIndex(), m_minHoles.size());
   m_nNpthMode = IndexIn(rec->GetNpthMode(), 3);

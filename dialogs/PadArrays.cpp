@@ -16,6 +16,13 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
+// A length the dialog checks against its range itself: one beyond the int range is clamped to
+// it (and so refused there); a text that is no length reads as it always did.
+static int ReadTypedLength(int unit, std::string_view text) {
+  if (const std::optional<int> units = TryParseLength(unit, text)) return *units;
+  return ParseLength(unit, text);
+}
+
 namespace pad_arrays {
 
 bool InCoordRange(int64_t v) { return v >= -kCoordRange && v <= kCoordRange; }
@@ -41,7 +48,7 @@ int ParseAngle(const std::string& text) { return DegreesToAngle(AtoF(text)); }
 std::string CursorText(const CKyraxDoc& doc, bool y) {
   const CPoint cursor = doc.GetCursor();
   const CPoint origin = doc.GetGridOrigin();
-  return FormatLength(doc.m_nUnits, ClampToInt32(y ? int64_t{cursor.y} - origin.y : int64_t{cursor.x} - origin.x));
+  return FormatLengthField(doc.m_nUnits, ClampToInt32(y ? int64_t{cursor.y} - origin.y : int64_t{cursor.x} - origin.x));
 }
 
 int DefaultPadStack(const CKyraxDoc& doc) {
@@ -61,7 +68,7 @@ CDlgAddPadArray::CDlgAddPadArray(CKyraxDoc& doc) : m_pDoc(&doc) {
   const int unit = doc.m_nUnits;
   m_strXStart = CursorText(doc, false);
   m_strYStart = CursorText(doc, true);
-  m_strXDistance = m_strYDistance = FormatLength(unit, Units100Mil);
+  m_strXDistance = m_strYDistance = FormatLengthField(unit, Units100Mil);
   m_strXCount = "8";
   m_strYCount = "2";
   m_strArrayRotation = m_strPadRotation = StrFormat("%3.3f", 0.0);
@@ -79,10 +86,10 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArray::Compute(std::string* error
     return std::nullopt;
   }
   const CPoint origin = m_pDoc->GetGridOrigin();
-  const int64_t x0 = int64_t{ParseLength(unit, m_strXStart)} + origin.x;
-  const int64_t y0 = int64_t{ParseLength(unit, m_strYStart)} + origin.y;
-  const int64_t dx = ParseLength(unit, m_strXDistance);
-  const int64_t dy = ParseLength(unit, m_strYDistance);
+  const int64_t x0 = int64_t{ReadTypedLength(unit, m_strXStart)} + origin.x;
+  const int64_t y0 = int64_t{ReadTypedLength(unit, m_strYStart)} + origin.y;
+  const int64_t dx = ReadTypedLength(unit, m_strXDistance);
+  const int64_t dy = ReadTypedLength(unit, m_strYDistance);
   const int64_t nx = AtoI(m_strXCount);
   const int64_t ny = AtoI(m_strYCount);
   const int arrayAngle = ParseAngle(m_strArrayRotation);
@@ -131,7 +138,7 @@ bool CDlgAddPadArray::OnOK() {
 void CDlgAddPadArrayCircular::Init(const CKyraxDoc& doc) {
   m_strCenterX = CursorText(doc, false);
   m_strCenterY = CursorText(doc, true);
-  m_strRadius = FormatLength(doc.m_nUnits, InchToUnits(0.5));
+  m_strRadius = FormatLengthField(doc.m_nUnits, InchToUnits(0.5));
   m_strFirstAngle = "0";
   m_strLastAngle = StrFormat("%6.3f", 360.0);
   m_strFirstRotation = StrFormat("%6.3f", 0.0);
@@ -152,13 +159,13 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArrayCircular::Compute(const CKyr
     return std::nullopt;
   }
   const CPoint origin = doc.GetGridOrigin();
-  const int64_t cx = int64_t{ParseLength(unit, m_strCenterX)} + origin.x;
-  const int64_t cy = int64_t{ParseLength(unit, m_strCenterY)} + origin.y;
+  const int64_t cx = int64_t{ReadTypedLength(unit, m_strCenterX)} + origin.x;
+  const int64_t cy = int64_t{ReadTypedLength(unit, m_strCenterY)} + origin.y;
   const double first = AtoF(m_strFirstAngle);
   const double last = AtoF(m_strLastAngle);
   double rot = AtoF(m_strFirstRotation);
   const int n = AtoI(m_strCount);
-  const double r = ParseLength(unit, m_strRadius);
+  const double r = ReadTypedLength(unit, m_strRadius);
   std::vector<PadPlace> pads;
   if (!(first < last) || n <= 0) return pads;
   if (n > kMaxPads) {
@@ -194,8 +201,8 @@ bool CDlgAddPadArrayCircular::Place(CKyraxDoc& doc) const {
 }
 
 void CPlaceCoilDlg::Init(const CKyraxDoc& doc) {
-  m_strInner = FormatLength(doc.m_nUnits, MmToUnits(1));
-  m_strOuter = FormatLength(doc.m_nUnits, MmToUnits(10));
+  m_strInner = FormatLengthField(doc.m_nUnits, MmToUnits(1));
+  m_strOuter = FormatLengthField(doc.m_nUnits, MmToUnits(10));
   m_strWindings = "10";
   m_bCounterClockwise = false;
 }
@@ -239,8 +246,8 @@ bool CPlaceCoilDlg::AddCoil(CKyraxDoc& doc) const {
     Refuse(error);
     return false;
   }
-  const int inner = ParseLength(doc.m_nUnits, m_strInner);
-  const int outer = ParseLength(doc.m_nUnits, m_strOuter);
+  const int inner = ReadTypedLength(doc.m_nUnits, m_strInner);
+  const int outer = ReadTypedLength(doc.m_nUnits, m_strOuter);
   const int windings = AtoI(m_strWindings);
   const CPoint c = doc.GetCursor();
   doc.SaveUndo();
@@ -272,8 +279,8 @@ std::string CCopySelectedDlg::Check(const CopyArrayRequest& request, int unit) {
   const int64_t rows = fields.Count("Rows (Y)", request.rows, 1, kMaxCopyCells);
   if (!fields.Ok()) return fields.Message();
   if (cols * rows > kMaxCopyCells) return TooManyText(kMaxCopyCells);
-  const int64_t dx = ParseLength(unit, request.xDistance);
-  const int64_t dy = ParseLength(unit, request.yDistance);
+  const int64_t dx = ReadTypedLength(unit, request.xDistance);
+  const int64_t dy = ReadTypedLength(unit, request.yDistance);
   if ((cols > 1 && !InCoordRange((cols - 1) * dx)) || (rows > 1 && !InCoordRange((rows - 1) * dy))) {
     return OutOfRangeText();
   }

@@ -45,7 +45,7 @@ void CPenDlg::Fill() {
   auto add = [&](int pen, int width, int uses) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d,  ", static_cast<int>(m_lines.size()) + 1);
-    std::string text = buf + FormatLength(unit, width);
+    std::string text = buf + FormatLengthField(unit, width);
     std::snprintf(buf, sizeof buf, ",  %d", uses);
     m_lines.push_back({text + buf, pen, width, uses});
   };
@@ -161,7 +161,7 @@ void CPenDlg::OnNew(const std::string& typed) {
 
 std::string CPenDlg::ChangeText() const {
   if (m_sel < 0) return {};
-  return FormatLength(m_doc.GetDisplayUnit(), m_lines[static_cast<size_t>(m_sel)].width);
+  return FormatLengthField(m_doc.GetDisplayUnit(), m_lines[static_cast<size_t>(m_sel)].width);
 }
 
 void CPenDlg::OnChange(const std::string& typed, const std::function<bool(const std::string&)>& ask) {

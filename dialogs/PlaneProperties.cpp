@@ -39,11 +39,11 @@ void CPlanePropertiesDlg::ReadFromPlane() {
   m_strNameLayer = m_strLayer;
   const int net = plane->GetNet();
   m_strNet = net >= 0 && net < m_pDoc->GetNetList().GetSize() ? m_pDoc->GetNetList().GetNetName(net) : std::string();
-  m_strPenWidth = FormatLength(units, plane->GetPenWidth());
-  m_strMinSpace = FormatLength(units, plane->GetMinSpace());
-  m_strSeedX = FormatLength(units, plane->GetSeed().x);
-  m_strSeedY = FormatLength(units, plane->GetSeed().y);
-  m_strHatchGrid = FormatLength(units, plane->GetHatchGrid());
+  m_strPenWidth = FormatLengthField(units, plane->GetPenWidth());
+  m_strMinSpace = FormatLengthField(units, plane->GetMinSpace());
+  m_strSeedX = FormatLengthField(units, plane->GetSeed().x);
+  m_strSeedY = FormatLengthField(units, plane->GetSeed().y);
+  m_strHatchGrid = FormatLengthField(units, plane->GetHatchGrid());
   m_strHatchRotation = StrFormat("%5.3f", plane->GetHatchRotation() * 0.001);
   m_nFillStyle = plane->GetFillStyle() - 1;
   m_bThermalPads = plane->GetThermalPads();
@@ -68,7 +68,7 @@ bool CPlanePropertiesDlg::ApplyToPlane() {
     rotation = fields.Number("Hatch Rotation", m_strHatchRotation, -360.0, 360.0, 3);
   } else {
     // Hidden from the user: written back as read, the plane keeps them in its own range.
-    grid = ParseLength(m_pDoc->GetDisplayUnit(), m_strHatchGrid);
+    grid = TryParseLength(m_pDoc->GetDisplayUnit(), m_strHatchGrid).value_or(0);
     rotation = AtoF(m_strHatchRotation);
     if (!std::isfinite(rotation) || std::fabs(rotation) > 360.0) rotation = 0;
   }
@@ -100,8 +100,8 @@ bool CPlanePropertiesDlg::OnOK() {
 
 void CPlanePropertiesDlg::OnDefault() {
   const int units = m_pDoc->GetDisplayUnit();
-  m_strPenWidth = FormatLength(units, 30100);
-  m_strHatchGrid = FormatLength(units, 90000);
+  m_strPenWidth = FormatLengthField(units, 30100);
+  m_strHatchGrid = FormatLengthField(units, 90000);
   m_strHatchRotation = "45.000";
   m_nFillStyle = 2;
 }

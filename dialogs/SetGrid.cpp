@@ -16,14 +16,14 @@ void CSetGridDlg::OnInitDialog() {
 }
 
 double CSetGridDlg::Read(const std::string& text, const std::string& shown, double exact) const {
-  return text == shown ? exact : ParseLengthDouble(m_pDoc->GetDisplayUnit(), text);
+  return text == shown ? exact : TryParseLengthDouble(m_pDoc->GetDisplayUnit(), text).value_or(0.0);
 }
 
 void CSetGridDlg::Normalise(std::string& text, std::string& shown, double& exact) {
   if (text == shown) return;
   const int unit = m_pDoc->GetDisplayUnit();
-  const int units = ParseLength(unit, text);
-  text = shown = FormatLength(unit, units);
+  const int units = TryParseLength(unit, text).value_or(0);
+  text = shown = FormatLengthField(unit, units);
   exact = units;
 }
 

@@ -35,7 +35,7 @@ bool CDefaultLayer::OnOK() {
 
 std::vector<std::string> CEditPlaneSetBorderSizeDlg::DefaultChoices() {
   std::vector<std::string> out;
-  for (double mm : {0.1, 0.15, 0.2, 0.25, 0.3, 0.5, 1.0}) out.push_back(FormatLength(1, MmToUnits(mm)));
+  for (double mm : {0.1, 0.15, 0.2, 0.25, 0.3, 0.5, 1.0}) out.push_back(FormatLengthField(1, RoundToInt(MmToUnitsD(mm))));
   return out;
 }
 
@@ -59,13 +59,13 @@ bool CEditPlaneSetBorderSizeDlg::OnOK() {
 
 std::optional<int> CEditPlaneSetBorderSizeDlg::Result(bool endedWithOk) const {
   if (!endedWithOk) return std::nullopt;
-  return ParseLength(1, m_strText);
+  return TryParseLength(1, m_strText).value_or(0);
 }
 
 void CPCBDesignInfoDlg::Fill(CKyraxDoc& doc) {
   const int unit = doc.GetDisplayUnit();
-  m_strSizeX = FormatLength(unit, doc.GetBoardWidth());
-  m_strSizeY = FormatLength(unit, doc.GetBoardHeight());
+  m_strSizeX = FormatLengthField(unit, doc.GetBoardWidth());
+  m_strSizeY = FormatLengthField(unit, doc.GetBoardHeight());
   CComponentArray& comps = doc.GetComponentArray();
   int pins = 0;
   for (int i = 0; i < comps.GetSize(); ++i) pins += comps.GetPadCount(i);

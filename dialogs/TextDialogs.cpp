@@ -59,8 +59,8 @@ void CTextCompDlg::OnInitDialog() {
   const CComponentArray& comps = m_pDoc->GetComponentArray();
   const int unit = m_pDoc->GetDisplayUnit();
   for (int kind = 0; kind < 3; ++kind) {
-    m_strSize[kind] = FormatLength(unit, comps.GetTextHeight(kind));
-    m_strPen[kind] = FormatLength(unit, comps.GetTextWidth(kind));
+    m_strSize[kind] = FormatLengthField(unit, comps.GetTextHeight(kind));
+    m_strPen[kind] = FormatLengthField(unit, comps.GetTextWidth(kind));
   }
 }
 

@@ -194,7 +194,7 @@ std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {
   int sel = -1;
   if (!IsCopperLayer(GetCurLayer())) {
     for (int pen = 1; pen < m_pLines->GetPenCount(); ++pen) {
-      entries.push_back({FormatLength(m_nUnits, static_cast<int>(m_pLines->GetPenWidth(pen))), pen});
+      entries.push_back({FormatLengthField(m_nUnits, static_cast<int>(m_pLines->GetPenWidth(pen))), pen});
     }
     const int cur = m_pLines->GetCurPen() - 1;
     if (cur >= 0 && cur < static_cast<int>(entries.size())) sel = cur;
@@ -207,7 +207,7 @@ std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {
       net0->SetMaxWidth(std::max(net0->GetMaxWidth(), width));
       if (cur && width >= cur->GetMinWidth() && width <= cur->GetMaxWidth()) {
         if (pen == net0->GetCurPen()) sel = static_cast<int>(entries.size());
-        entries.push_back({FormatLength(m_nUnits, width), pen});
+        entries.push_back({FormatLengthField(m_nUnits, width), pen});
       }
     }
     if (sel < 0 && !entries.empty()) sel = 0;

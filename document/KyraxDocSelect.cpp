@@ -187,14 +187,14 @@ int CKyraxDoc::CopySelectionArray() {
   if (!m_env.copyArrayDialog) return 0;
   CopyArrayRequest request;
   request.unit = m_nUnits;
-  request.xDistance = request.yDistance = FormatLength(m_nUnits, 5080000);  // 2 inch
+  request.xDistance = request.yDistance = FormatLengthField(m_nUnits, 5080000);  // 2 inch
   if (!m_env.copyArrayDialog->Run(request)) return 0;
 
   const int64_t columns = std::atoi(request.columns.c_str());
   const int64_t rows = std::atoi(request.rows.c_str());
   const int increment = std::atoi(request.increment.c_str());
-  const int dx = ParseLength(m_nUnits, request.xDistance);
-  const int dy = ParseLength(m_nUnits, request.yDistance);
+  const int dx = TryParseLength(m_nUnits, request.xDistance).value_or(0);
+  const int dy = TryParseLength(m_nUnits, request.yDistance).value_or(0);
   if (columns <= 0 || rows <= 0) return 0;
   const int64_t cells = columns * rows;
   if (cells > kMaxArrayCells || cells <= 1) return 0;

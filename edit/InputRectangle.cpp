@@ -26,9 +26,9 @@ int AskShapeRectangle(ToolView& view, bool circle, bool ellipse, InputRectangleD
   data.unit = unit;
   data.caption = circle ? "Create Circle" : ellipse ? "Create Ellipse" : "Create Rectangle";
   data.circle = circle;
-  data.x = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
-  data.y = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
-  data.width = data.height = FormatLength(unit, MmToUnits(10.0));
+  data.x = FormatLengthField(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
+  data.y = FormatLengthField(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
+  data.width = data.height = FormatLengthField(unit, MmToUnits(10.0));
   data.reference = 1;
   view.SaveCursorPos();
   EditDialogs* dialogs = view.GetEditDialogs();

@@ -176,8 +176,8 @@ void LineTool::PlaceCoilFromDialog(ToolView& view) {
   const int unit = doc.GetDisplayUnit();
   CoilDialogData data;
   data.unit = unit;
-  data.inner = FormatLength(unit, MmToUnits(1));
-  data.outer = FormatLength(unit, MmToUnits(10));
+  data.inner = FormatLengthField(unit, MmToUnits(1));
+  data.outer = FormatLengthField(unit, MmToUnits(10));
   data.windings = "10";
   view.SaveCursorPos();
   const bool ok = dialogs_->RunCoilDialog(data);

@@ -140,8 +140,8 @@ bool TextTool::EditCurText(ToolView& view) {
   CTextDlg dlg;
   dlg.m_pDoc = &doc;
   dlg.m_strText = text->GetText();
-  dlg.m_strSize = FormatLength(unit, text->GetHeight());
-  dlg.m_strWidth = FormatLength(unit, text->GetWidth());
+  dlg.m_strSize = FormatLengthField(unit, text->GetHeight());
+  dlg.m_strWidth = FormatLengthField(unit, text->GetWidth());
   dlg.m_strLayer = doc.GetLayerArray().GetLayerName(text->GetLayer());
   dlg.m_nOwnLayer = text->GetLayer();
   dlg.m_bMirror = text->IsMirrored() ? 1 : 0;

@@ -51,7 +51,8 @@ DesignConfigDlg::DesignConfigDlg(wxWindow* parent, CKyraxDoc& doc, CGridArr& gri
   book->AddPage(BuildDrcPage(book), "DRC");
   book->AddPage(BuildGridPage(book), "Grid");
   book->AddPage(BuildLayersPage(book), "Layers");
-  book->AddPage(new ConfigOutputPage(book, doc), "Output");
+  outputPage_ = new ConfigOutputPage(book, doc);
+  book->AddPage(outputPage_, "Output");
   book->SetSelection(static_cast<size_t>(std::clamp(startPage, 0, static_cast<int>(book->GetPageCount()) - 1)));
   // Leaving the Layers page applies it; a failed apply keeps the page.
   book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& e) {
@@ -277,5 +278,8 @@ bool DesignConfigDlg::TryOk() {
 
 bool WxDesignConfigSheet::Run(CKyraxDoc& doc, int startPage, CGridArr& grids) {
   DesignConfigDlg dlg(parent_, doc, grids, startPage, editSet_);
-  return dlg.ShowModal() == wxID_OK;
+  if (dlg.ShowModal() == wxID_OK) return true;
+  // The Output page changes the design as it goes; Cancel takes that back.
+  dlg.OutputPage()->Model().OnCancel();
+  return false;
 }

@@ -12,6 +12,7 @@
 class PreviewPanel;
 class wxCheckBox;
 class wxListBox;
+class ConfigOutputPage;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -29,6 +30,7 @@ class DesignConfigDlg : public wxPropertySheetDialog {
   wxListBox* DisplayList() const { return displayList_; }
   wxListBox* EnabledList() const { return enabled_; }
   wxListBox* DisabledList() const { return disabled_; }
+  ConfigOutputPage* OutputPage() const { return outputPage_; }
   wxTextCtrl* GridText(int grid, CConfigGrid::Quantity q, CConfigGrid::Coord c, CConfigGrid::Unit u) const;
   wxCheckBox* SnapBox(int grid) const { return snap_[static_cast<size_t>(grid)]; }
   // Leaving a grid field (what its focus loss does).
@@ -60,6 +62,7 @@ class DesignConfigDlg : public wxPropertySheetDialog {
   std::array<wxCheckBox*, CGridArr::kGridCount> snap_{};
   wxCheckBox* drcMarkers_ = nullptr;
   wxCheckBox* drcLogfile_ = nullptr;
+  ConfigOutputPage* outputPage_ = nullptr;
 };
 
 // The document's DesignConfigSheet on this dialog.

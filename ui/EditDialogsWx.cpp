@@ -53,7 +53,7 @@ PositionDlg::PositionDlg(wxWindow* parent, const PositionRequest& request)
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   for (int i = 0; i < 4; ++i) {
     grid->Add(new wxStaticText(this, wxID_ANY, kLabels[i]), 0, wxALIGN_CENTER_VERTICAL);
-    fields_[i] = new wxTextCtrl(this, kIds[i], ToWx(FormatLength(request.unit, ClampToInt32(values[i]))));
+    fields_[i] = new wxTextCtrl(this, kIds[i], ToWx(FormatLengthField(request.unit, ClampToInt32(values[i]))));
     grid->Add(fields_[i], 1, wxEXPAND);
   }
   auto* col = new wxBoxSizer(wxVERTICAL);
@@ -64,7 +64,9 @@ PositionDlg::PositionDlg(wxWindow* parent, const PositionRequest& request)
 
 PositionRequest PositionDlg::Result() const {
   PositionRequest r = request_;
-  const auto read = [this](int i) { return int64_t{ParseLength(request_.unit, FromWx(fields_[i]->GetValue()))}; };
+  const auto read = [this](int i) {
+    return int64_t{TryParseLength(request_.unit, FromWx(fields_[i]->GetValue())).value_or(0)};
+  };
   r.x = read(0) + read(2);
   r.y = read(1) + read(3);
   return r;

@@ -176,21 +176,11 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
   SetSizerAndFit(col);
 
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
-  // The lists are filled when first opened, as the program always did.
-  library_->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
-    if (library_->IsListEmpty()) {
-      model_.DropDownLibraries(libs_);
-      for (const std::string& name : model_.libraryList) library_->Append(ToWx(name));
-    }
-    e.Skip();
-  });
-  layer_->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
-    if (layer_->IsListEmpty()) {
-      model_.DropDownLayers(layers_);
-      for (const std::string& name : model_.layerList) layer_->Append(ToWx(name));
-    }
-    e.Skip();
-  });
+  // Filled now: GTK does not open an empty list, so filling on opening would never happen.
+  model_.FillLists(libs_, layers_);
+  for (const std::string& name : model_.libraryList) library_->Append(ToWx(name));
+  for (const std::string& name : model_.layerList) layer_->Append(ToWx(name));
+  ShowModel();
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (Import()) EndModal(wxID_OK);
   }, wxID_OK);

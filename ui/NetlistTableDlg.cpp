@@ -29,6 +29,12 @@ CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : Gri
     // A table read anew may no longer have the clicked row: the grid must not go to it.
     if (!OnLClicked(e.GetCol(), e.GetRow())) e.Skip();
   });
+  // The display unit may change while the table stays open; a cell being typed into keeps the
+  // unit it showed until it is done.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (!IsCellEditControlShown() && m_pTable->FollowUnit(m_model)) AfterChange(CNetlistTable::Result::kRebuilt);
+  });
 }
 
 void CNetlistGridCtrl::OnSetup() {

@@ -139,6 +139,9 @@ void WxEditNewShapeDlg::ShowSizes() {
 
 void WxEditNewShapeDlg::OnUnit(int unit) {
   units_[unit]->SetValue(true);
+  // What was typed is converted, so it is read before the unit changes.
+  model_.m_strWidth = S(width_->GetValue());
+  model_.m_strHeight = S(height_->GetValue());
   model_.OnUnitClicked(unit);
   ShowSizes();
 }

@@ -235,8 +235,8 @@ std::optional<std::pair<int, int>> BoardSizeRequest::Read(bool report) const {
 void DocCommands::BoardSize(unsigned id) {
   CKyraxDoc& doc = Doc();
   BoardSizeRequest request;
-  request.sizeX = FormatLength(doc.m_nUnits, doc.GetBoardWidth());
-  request.sizeY = FormatLength(doc.m_nUnits, doc.GetBoardHeight());
+  request.sizeX = FormatLengthField(doc.m_nUnits, doc.GetBoardWidth());
+  request.sizeY = FormatLengthField(doc.m_nUnits, doc.GetBoardHeight());
   request.unit = doc.m_nUnits;
   view_.SaveCursorPos();
   const DocCommandHost::BoardSizeEnd end = host_.RunBoardSize(request);

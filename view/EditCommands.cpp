@@ -216,9 +216,9 @@ void EditCommands::OnPadCircularArray() {
   const int unit = doc.m_nUnits;
   view_.SaveCursorPos();
   PadCircleRequest request;
-  request.centerX = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
-  request.centerY = FormatLength(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
-  request.radius = FormatLength(unit, InchToUnits(0.5));
+  request.centerX = FormatLengthField(unit, ClampToInt32(int64_t{doc.m_ptCursor.x} - doc.m_nGridOriginX));
+  request.centerY = FormatLengthField(unit, ClampToInt32(int64_t{doc.m_ptCursor.y} - doc.m_nGridOriginY));
+  request.radius = FormatLengthField(unit, InchToUnits(0.5));
   request.firstAngle = "0";
   request.lastAngle = StrFormat("%6.3f", 360.0);
   request.firstRotation = StrFormat("%6.3f", 0.0);
@@ -234,12 +234,12 @@ void EditCommands::OnPadCircularArray() {
     view_.RestoreCursorPos();
     return;
   }
-  const int64_t cx = int64_t{ParseLength(unit, request.centerX)} + doc.m_nGridOriginX;
-  const int64_t cy = int64_t{ParseLength(unit, request.centerY)} + doc.m_nGridOriginY;
+  const int64_t cx = int64_t{TryParseLength(unit, request.centerX).value_or(0)} + doc.m_nGridOriginX;
+  const int64_t cy = int64_t{TryParseLength(unit, request.centerY).value_or(0)} + doc.m_nGridOriginY;
   const double a0 = TypedDegrees(request.firstAngle);
   const double a1 = TypedDegrees(request.lastAngle);
   double rotation = TypedDegrees(request.firstRotation);
-  const int radius = ParseLength(unit, request.radius);
+  const int radius = TryParseLength(unit, request.radius).value_or(0);
 
   // Every position first: one outside the board's range refuses the whole array.
   struct Spot {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Dir.h"
+#include "core/BoardLayers.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
@@ -167,9 +168,46 @@ void CImportDxfToShapeDlg::ReadSolid() {
   }
 }
 
+void CImportDxfToShapeDlg::AddSegment(const Vertex& a, const Vertex& b) {
+  const double dx = static_cast<double>(b.x - a.x), dy = static_cast<double>(b.y - a.y);
+  const double chord = std::hypot(dx, dy);
+  // A bulge this small bows the segment by less than a thousandth of its length.
+  if (std::fabs(a.bulge) < 1e-6 || chord == 0) {
+    AddPoint(b.x, b.y, kLineTo);
+    return;
+  }
+  const double sweep = 4.0 * std::atan(a.bulge);  // signed, counter-clockwise positive
+  // The centre lies off the chord's middle, to the left of a -> b for a counter-clockwise arc
+  // of less than half a turn.
+  const double off = chord * (1.0 - a.bulge * a.bulge) / (4.0 * a.bulge);
+  const double cx = (static_cast<double>(a.x) + static_cast<double>(b.x)) / 2.0 - dy / chord * off;
+  const double cy = (static_cast<double>(a.y) + static_cast<double>(b.y)) / 2.0 + dx / chord * off;
+  const double radius = std::hypot(static_cast<double>(a.x) - cx, static_cast<double>(a.y) - cy);
+  const double start = std::atan2(static_cast<double>(a.y) - cy, static_cast<double>(a.x) - cx);
+  // One point per degree, as an ARC has.
+  const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) * 180.0 / kPi)), 1, 360);
+  for (int k = 1; k < steps && !m_outOfRange; ++k) {
+    const double angle = start + sweep * k / steps;
+    AddPoint(Round64(cx + radius * std::cos(angle)), Round64(cy + radius * std::sin(angle)), kLineTo);
+  }
+  AddPoint(b.x, b.y, kLineTo);
+}
+
+void CImportDxfToShapeDlg::AddPolyline(const std::vector<Vertex>& vertices, bool closed) {
+  if (vertices.empty()) return;
+  AddPoint(vertices[0].x, vertices[0].y, kMoveTo);
+  for (size_t i = 1; i < vertices.size() && !m_outOfRange; ++i) AddSegment(vertices[i - 1], vertices[i]);
+  if (closed && !m_outOfRange) AddSegment(vertices.back(), vertices[0]);
+}
+
+namespace {
+// A bulge past this is a full circle of a radius no board holds.
+double Bulge(const std::string& value) { return std::clamp(LeadingNumber(value), -1e6, 1e6); }
+}  // namespace
+
 void CImportDxfToShapeDlg::ReadPolyline() {
-  bool closed = false, first = true;
-  int64_t firstX = 0, firstY = 0;
+  bool closed = false, ended = false;
+  std::vector<Vertex> vertices;
   int code;
   std::string value;
   while (ReadGroup(code, value))
@@ -177,26 +215,46 @@ void CImportDxfToShapeDlg::ReadPolyline() {
   while (!m_eof) {
     const std::string line = ReadLine();
     if (line == "SEQEND") {
-      if (closed && !first) AddPoint(firstX, firstY, kLineTo);
-      return;
+      ended = true;
+      // Its own groups up to the next entity's name.
+      while (ReadGroup(code, value)) {
+      }
+      break;
     }
     if (line != "VERTEX") continue;
-    int64_t x = 0, y = 0;
+    Vertex v;
     while (ReadGroup(code, value)) {
-      if (code == 10) x = Thousandths(value);
-      if (code == 20) y = Thousandths(value);
+      if (code == 10) v.x = Thousandths(value);
+      if (code == 20) v.y = Thousandths(value);
+      if (code == 42) v.bulge = Bulge(value);
     }
-    AddPoint(x, y, first ? kMoveTo : kLineTo);
-    if (first) {
-      firstX = x;
-      firstY = y;
-      first = false;
+    vertices.push_back(v);
+  }
+  // A polyline cut off by the end of the file keeps its vertices, unclosed.
+  AddPolyline(vertices, closed && (!m_eof || ended));
+}
+
+void CImportDxfToShapeDlg::ReadLwPolyline() {
+  // The vertices are groups of the entity itself: each 10 starts one, 20 and 42 belong to it.
+  bool closed = false;
+  std::vector<Vertex> vertices;
+  int code;
+  std::string value;
+  while (ReadGroup(code, value)) {
+    switch (code) {
+      case 70: closed = (LeadingInt(value) & 1) != 0; break;
+      case 10: vertices.push_back({Thousandths(value), 0, 0.0}); break;
+      case 20: if (!vertices.empty()) vertices.back().y = Thousandths(value); break;
+      case 42: if (!vertices.empty()) vertices.back().bulge = Bulge(value); break;
+      default: break;
     }
   }
+  AddPolyline(vertices, closed);
 }
 
 bool CImportDxfToShapeDlg::ReadFile(const std::string& path) {
   m_points.clear();
+  m_skipped.clear();
   m_outOfRange = false;
   m_eof = false;
   m_file = std::ifstream(path, std::ios::binary);
@@ -211,13 +269,29 @@ bool CImportDxfToShapeDlg::ReadFile(const std::string& path) {
   m_eof = false;
   while (!m_eof && ReadLine() != "ENTITIES") {
   }
+  // After a group 0 the next line names an entity; an entity not read is passed over group by
+  // group and counted while the section lasts.
+  bool named = false, inSection = true;
   while (!m_eof && !m_outOfRange) {
     const std::string name = ReadLine();
+    const bool isName = named;
+    named = true;  // every reader stops after the group 0 of the next entity
     if (name == "LINE") ReadLineEntity();
     else if (name == "CIRCLE") ReadCircle(false);
     else if (name == "ARC") ReadCircle(true);
     else if (name == "SOLID") ReadSolid();
     else if (name == "POLYLINE") ReadPolyline();
+    else if (name == "LWPOLYLINE") ReadLwPolyline();
+    else if (isName && inSection && name != "ENDSEC") {
+      if (name != "SEQEND" && !name.empty()) ++m_skipped[name];
+      int code;
+      std::string value;
+      while (ReadGroup(code, value)) {
+      }
+    } else {
+      if (name == "ENDSEC") inSection = false;
+      named = name == "0";
+    }
   }
   m_file.close();
   if (m_outOfRange) m_points.clear();
@@ -235,32 +309,57 @@ void CImportDxfToShapeDlg::Browse() {
   shapeName = CDir::GetFileTitle(*chosen);
 }
 
-void CImportDxfToShapeDlg::DropDownLibraries(const CShapeLibArray& libs) {
-  if (!libraryList.empty()) return;
+void CImportDxfToShapeDlg::FillLists(const CShapeLibArray& libs, const CLayerArray& layers) {
+  libraryList.clear();
   for (int i = 0; i < libs.GetLibraryCount(); ++i) libraryList.push_back(libs.GetLibraryName(i));
   std::sort(libraryList.begin(), libraryList.end());
-}
-
-void CImportDxfToShapeDlg::DropDownLayers(const CLayerArray& layers) {
-  if (!layerList.empty()) return;
+  layerList.clear();
   for (int l = 1; l <= 30; ++l)
     if (l != 26) layerList.push_back(layers.GetLayerName(l));
+  // Left empty the outline would go to layer 0, which no view shows.
+  if (layerText.empty()) layerText = layers.GetLayerName(kTopSilkLayer);
+}
+
+std::string CImportDxfToShapeDlg::SkippedText() const {
+  if (m_skipped.empty()) return {};
+  std::string text = "Not imported from the drawing:";
+  const char* sep = " ";
+  for (const auto& [name, count] : m_skipped) {
+    text += sep + std::to_string(count) + " " + name;
+    sep = ", ";
+  }
+  return text + ".";
 }
 
 bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
-  if (fileName.empty() || shapeName.empty() || libraryName.empty()) return false;
+  static constexpr const char* kCaption = "Import DXF to Shape Library";
+  const char* missing = fileName.empty() ? "Import Filename" : libraryName.empty() ? "Add to Group in Library"
+                        : shapeName.empty() ? "Shape name" : nullptr;
+  if (missing) {
+    Shell::Get().MessageBox(std::string("Please fill in \"") + missing + "\".", kCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const int layer = std::clamp(LeadingInt(layerText), 0, CLineRec::kMaxLayer);
+  if (layer == 0) {
+    Shell::Get().MessageBox("Please select a layer for the outline: layer 0 is never shown.", kCaption,
+                            MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (!ReadFile(fileName)) {
     Shell::Get().MessageBox(LoadResString(622), "", MB_OK);
     return false;
   }
-  CShapeLib* lib = libs.FindLibrary(libraryName);
+  // The libraries keep their names in capitals; the user may type them in any case.
+  CShapeLib* lib = nullptr;
+  for (int i = 0; i < libs.GetLibraryCount() && !lib; ++i) {
+    if (CompareNoCase1252(libs.GetLibraryName(i), Trim(libraryName)) == 0) lib = libs.GetLibrary(i);
+  }
   if (!lib) {
     Shell::Get().MessageBox("There is no library \"" + libraryName + "\".", "", MB_OK | MB_ICONWARNING);
     return false;
   }
   const int s = lib->AddShape(shapeName);
   CShape& shape = *lib->GetShape(s);
-  const int layer = std::clamp(LeadingInt(layerText), 0, CLineRec::kMaxLayer);
   shape.GetOutline().resize(m_points.size());
   for (size_t i = 0; i < m_points.size(); ++i) {
     const int n = static_cast<int>(i);
@@ -275,5 +374,6 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
   lib->CenterShape(s);
   std::string error;
   if (!libs.SaveFile(&error)) Shell::Get().MessageBox(error, "", MB_OK | MB_ICONWARNING);
+  if (!m_skipped.empty()) Shell::Get().MessageBox(SkippedText(), kCaption, MB_OK | MB_ICONINFORMATION);
   return true;
 }

@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace units_test {
 
@@ -245,21 +247,75 @@ TEST(UnitsTest, TryParseRefusesWhatACoordinateCannotHold) {
     EXPECT_FALSE(TryParseLengthDouble(c.code, c.text).has_value()) << c.code << " '" << c.text << "'";
   }
 
-  // In range they answer what the plain forms answer.
+  // The limits themselves are taken.
+  EXPECT_EQ(TryParseLength(1, "21474.83647"), INT32_MAX);
+  EXPECT_EQ(TryParseLength(1, "-21474.83648"), INT32_MIN);
+  EXPECT_EQ(TryParseLength(2, "-845466"), -2147483640);
+}
+
+// What a user types into a length field, in each display unit: a unit word wins over the field's
+// unit, a bare number is in the field's unit, anything else is refused.
+TEST(UnitsTest, TypedLengthsTakeTheirUnitWord) {
+  constexpr int kRefused = INT32_MIN + 7;
   const struct {
     int code;
     const char* text;
-  } accepted[] = {
-      {1, "  2.54mm"}, {1, "0.29"}, {2, "12.9"}, {2, "845466"}, {2, "-845466"}, {0, "845.4"},
-      {0, "abc"}, {1, "1,5"}, {1, "21474.83647"}, {1, "-21474.83648"}, {9, "1e999"},
+    int units;
+  } cases[] = {
+      {0, "5", 12700000},           {0, "5 mm", 500000},         {0, "5mm", 500000},
+      {0, "0.1000 inch", 254000},   {0, "0.1\"", 254000},        {0, "100 mil", 254000},
+      {0, "7.874 MIL", 20000},      {0, " 2 in ", 5080000},      {0, "", 0},
+      {1, "5", 500000},             {1, "5 mm", 500000},         {1, "  2.54MM", 254000},
+      {1, "5 inch", 12700000},      {1, "5in", 12700000},        {1, "5 \"", 12700000},
+      {1, "200 mil", 508000},       {1, "0.29", 29000},          {1, "1 mm.", 100000},
+      {1, "-0.001", -100},          {1, "1e1 mm", 1000000},      {1, "   ", 0},
+      {2, "7", 17780},              {2, "7.874", 20000},         {2, "12.9", 32766},
+      {2, "0.5 mm", 50000},         {2, "1 inch", 2540000},      {2, "12.5 mil", 31750},
+      {1, "5 cm", kRefused},        {1, "5 m", kRefused},        {0, "5 min", kRefused},
+      {1, "abc", kRefused},         {1, "mm", kRefused},         {1, "1,5", kRefused},
+      {2, "5 mil mil", kRefused},   {1, "5 mm 3", kRefused},     {1, "inch 5", kRefused},
+      {1, "nan", kRefused},         {1, "0x10", kRefused},       {9, "5", kRefused},
   };
-  for (const auto& c : accepted) {
-    const auto units = TryParseLength(c.code, c.text);
-    const auto unitsD = TryParseLengthDouble(c.code, c.text);
-    ASSERT_TRUE(units.has_value()) << c.code << " '" << c.text << "'";
-    ASSERT_TRUE(unitsD.has_value()) << c.code << " '" << c.text << "'";
-    EXPECT_EQ(*units, ParseLength(c.code, c.text));
-    EXPECT_EQ(*unitsD, ParseLengthDouble(c.code, c.text));
+  for (const auto& c : cases) {
+    const std::optional<int> units = TryParseLength(c.code, c.text);
+    const std::optional<double> unitsD = TryParseLengthDouble(c.code, c.text);
+    if (c.units == kRefused) {
+      EXPECT_FALSE(units.has_value()) << c.code << " '" << c.text << "'";
+      EXPECT_FALSE(unitsD.has_value()) << c.code << " '" << c.text << "'";
+    } else {
+      EXPECT_EQ(units, c.units) << c.code << " '" << c.text << "'";
+      ASSERT_TRUE(unitsD.has_value()) << c.code << " '" << c.text << "'";
+      EXPECT_NEAR(*unitsD, c.units, 0.5) << c.code << " '" << c.text << "'";
+    }
+  }
+}
+
+TEST(UnitsTest, FieldTextsReadBackAsTheSameLength) {
+  const struct {
+    int code;
+    int units;
+    const char* text;
+  } shown[] = {
+      {0, 254000, "0.1000 inch"}, {0, 20000, "0.007874 inch"}, {0, 1, "0.0000004 inch"},
+      {1, 20000, "0.200 mm"},     {1, 28999, "0.28999 mm"},    {1, -127000, "-1.270 mm"},
+      {2, 254000, "100 mil"},     {2, 20000, "7.874 mil"},     {2, 50000, "19.685 mil"},
+      {2, 0, "0 mil"},            {2, -1, "-0.0004 mil"},      {5, 100, ""},
+  };
+  for (const auto& c : shown) EXPECT_EQ(FormatLengthField(c.code, c.units), c.text) << c.code << " " << c.units;
+
+  // Every length, in every unit, comes back from its text.
+  std::vector<int> lengths = {0, 1, -1, 2539, 2540, 2541, 20000, 28999, 50000, 63500, 127, INT32_MAX, INT32_MIN,
+                              INT32_MAX - 1, INT32_MIN + 1, 999999999, -1000000000};
+  uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    lengths.push_back(static_cast<int>(seed) >> (i % 24));
+  }
+  for (int code = 0; code <= 2; ++code) {
+    for (int units : lengths) {
+      const std::string text = FormatLengthField(code, units);
+      ASSERT_EQ(TryParseLength(code, text), units) << code << " '" << text << "'";
+    }
   }
 }
 
@@ -285,7 +341,8 @@ TEST(UnitsTest, TextsIgnoreAGermanProcessLocale) {
   EXPECT_EQ(ParseLength(1, "2.54"), 254000);
   EXPECT_EQ(ParseLength(1, "1,5"), 100000);
   EXPECT_EQ(ParseLengthDouble(0, "0.0125"), 31750.0);
-  EXPECT_EQ(TryParseLength(1, "0.29"), 28999);
+  EXPECT_EQ(TryParseLength(1, "0.29 mm"), 29000);
+  EXPECT_EQ(FormatLengthField(2, 20000), "7.874 mil");
   EXPECT_EQ(OldCoordToUnits(2923), 28999);
   EXPECT_EQ(OldCoordToUnits(256000), 2540000);
 }

@@ -50,8 +50,9 @@ TEST_F(BoardCleanTest, BorderChoicesFollowTheDisplayUnitSortedAsText) {
     int unit;
     std::string first, chosen;
   };
-  for (const Case& c : {Case{1, "0.100 mm", "0.150 mm"}, Case{0, "0.0039 inch", "0.0059 inch"},
-                        Case{2, "11 mil", "13 mil"}}) {
+  // Each shown to the decimals it needs to read back as itself.
+  for (const Case& c : {Case{1, "0.100 mm", "0.150 mm"}, Case{0, "0.003937 inch", "0.0059055 inch"},
+                        Case{2, "11.811 mil", "13.7795 mil"}}) {
     doc->m_nUnits = c.unit;
     CBoardCleanDlg dlg(*doc);
     dlg.OnInitDialog();

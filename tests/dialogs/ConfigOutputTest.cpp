@@ -35,11 +35,13 @@ TEST_F(ConfigOutputTest, AddedJobShowsItsValuesAgainInEdit) {
   page.OnAddItem([] { ADD_FAILURE() << "no job for an item"; });
   EXPECT_TRUE(page.Jobs().empty());
 
+  // The offsets are in the design's unit unless typed with one of their own.
+  doc->m_nUnits = 1;
   page.OnAddJob([](CNewOutputJobDlg& dlg) {
     EXPECT_EQ(dlg.m_strDevice, "WINDOWS");
     EXPECT_EQ(dlg.m_strPrinter, "Office");
     dlg.m_strName = "Films";
-    dlg.m_strOffsetX = "0.5";
+    dlg.m_strOffsetX = "0.5 inch";
     dlg.m_strOffsetY = "-1.25";
     dlg.m_strScale = "0.05";
     dlg.m_bUseDefaultPrinter = 0;
@@ -50,9 +52,11 @@ TEST_F(ConfigOutputTest, AddedJobShowsItsValuesAgainInEdit) {
   const COutput& job = *Jobs().GetJob(0);
   EXPECT_EQ(job.m_dScale, 1.0);
   EXPECT_EQ(job.GetOrientation(), 2);
+  EXPECT_EQ(job.m_nOffsetX, InchToUnits(0.5));
+  EXPECT_EQ(job.m_nOffsetY, MmToUnits(-1.25));
   page.OnEditJob([](CNewOutputJobDlg& dlg) {
-    EXPECT_EQ(dlg.m_strOffsetX, "0.5000 inch");
-    EXPECT_EQ(dlg.m_strOffsetY, "-1.2500 inch");
+    EXPECT_EQ(dlg.m_strOffsetX, "12.700 mm");
+    EXPECT_EQ(dlg.m_strOffsetY, "-1.250 mm");
     EXPECT_EQ(dlg.m_bUseDefaultPrinter, 0);
     EXPECT_EQ(dlg.m_bLandscape, 1);
     EXPECT_EQ(dlg.m_strScale, "1.0000");

@@ -72,16 +72,14 @@ TEST_F(MoveUserOffsetTest, UnchangedFieldsPutTheOriginAtZeroForAnyPin) {
   dlg.OnSelPin(1);
   const CPoint pin = doc->m_pComponents->GetPadPos(1, 1);
   EXPECT_NE(pin, CPoint(MmToUnits(20) + MmToUnits(2.54), MmToUnits(10)));  // turned by the rotation
-  EXPECT_EQ(dlg.m_strX, FormatLength(2, -pin.x));
-  EXPECT_EQ(dlg.m_strY, FormatLength(2, -pin.y));
+  EXPECT_EQ(dlg.m_strX, FormatLengthField(2, -pin.x));
+  EXPECT_EQ(dlg.m_strY, FormatLengthField(2, -pin.y));
   dlg.OnOK();
-  // Whole mils: what the text drops of the position stays in the origin.
-  EXPECT_EQ(Origin(), CPoint(pin.x + ParseLength(2, dlg.m_strX), pin.y + ParseLength(2, dlg.m_strY)));
-  EXPECT_LT(std::abs(Origin().x), 2540);
-  EXPECT_LT(std::abs(Origin().y), 2540);
+  // The texts show the position to the unit: the origin comes to lie on the pin.
+  EXPECT_EQ(Origin(), CPoint(0, 0));
 
-  // A text that is no number counts 0 in its axis.
-  dlg.m_strX = "left";
+  // An empty text counts 0 in its axis.
+  dlg.m_strX = "";
   dlg.m_strY = "-1";
   dlg.OnOK();
   EXPECT_EQ(Origin(), CPoint(pin.x, pin.y - 2540));

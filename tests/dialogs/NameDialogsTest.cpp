@@ -1,4 +1,4 @@
-// New Shape: the kept settings start each run; a unit click shows the kept sizes again.
+// New Shape: the kept settings start each run; a unit click shows the typed sizes in the new unit.
 #include "dialogs/NameDialogs.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +16,19 @@ TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
   EXPECT_EQ(first.m_strWidth, "10.000 mm");
   EXPECT_EQ(first.m_strHeight, "10.000 mm");
   first.OnUnitClicked(0);
-  EXPECT_EQ(first.m_strWidth, "0.3937 inch");
-  // Typed text is replaced by the kept size in the new unit.
+  EXPECT_EQ(first.m_strWidth, "0.3937008 inch");  // as many decimals as 10 mm needs to stay 10 mm
+  // Typed text is read in the unit it was typed in and shown in the new one.
   first.m_strWidth = "5";
   first.OnUnitClicked(2);
-  EXPECT_EQ(first.m_strWidth, "393 mil");
+  EXPECT_EQ(first.m_strWidth, "5000 mil");
+  EXPECT_EQ(first.m_strHeight, "393.7008 mil");
   first.m_strWidth = "200";
   first.m_nOutline = CEditNewShapeDlg::kCircle;
   first.OnOK();
   EXPECT_EQ(kept.unit, 2);
   EXPECT_EQ(kept.outline, CEditNewShapeDlg::kCircle);
   EXPECT_EQ(kept.width, MilToUnits(200));
-  EXPECT_EQ(kept.height, MilToUnits(393));
+  EXPECT_EQ(kept.height, MmToUnits(10));
 
   CEditNewShapeDlg second(kept);
   second.OnInitDialog();

@@ -93,13 +93,16 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
     dlg.OnKillFocusName();
     EXPECT_EQ(dlg.DesignPath(), c.path) << c.typed;
   }
-  // 160 mm to inch to mil and back.
+  // 160 mm to inch to mil and back: the same length all the way.
   dlg.m_units = 0;
   dlg.OnSelUnits();
-  EXPECT_EQ(dlg.m_sizeX, "6.2992 inch");
+  EXPECT_EQ(dlg.m_sizeX, "6.2992126 inch");
   dlg.m_units = 2;
   dlg.OnSelUnits();
-  EXPECT_EQ(dlg.m_sizeX, FormatLength(2, ParseLength(0, "6.2992")));
+  EXPECT_EQ(dlg.m_sizeX, "6299.2126 mil");
+  dlg.m_units = 1;
+  dlg.OnSelUnits();
+  EXPECT_EQ(dlg.m_sizeX, "160.000 mm");
   dlg.m_units = 0;
   dlg.OnSelUnits();
   dlg.m_sizeX = "4";

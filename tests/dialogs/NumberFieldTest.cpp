@@ -46,13 +46,16 @@ TEST(NumberFieldTest, LengthsAreCheckedInTheDisplayUnit) {
   const Case cases[] = {
       {1, "0.05", 5000, 1000000, false, 5000, nullptr},
       {1, "5 mm", 5000, 1000000, false, 500000, nullptr},  // a unit word after the number
+      {0, "5 mm", 5000, 1000000, false, 500000, nullptr},  // a unit word wins over the field's unit
+      {1, "5 cm", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
       {1, "0.049", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
       {1, "1e30", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
       {2, "1", 5000, 1000000, false, 0, "Width must lie between 1.97 mil and 393.70 mil."},
-      {0, "abc", 0, 254000, false, 0, nullptr},  // no number reads 0, and 0 is in range
-      {0, "abc", 0, 254000, true, 0, "Width must lie above 0.0000 inch, up to 0.1000 inch."},
+      {0, "", 0, 254000, false, 0, nullptr},  // an empty field reads 0, and 0 is in range
+      {0, "", 0, 254000, true, 0, "Width must lie above 0.0000 inch, up to 0.1000 inch."},
+      {0, "abc", 0, 254000, false, 0, "Width must lie between 0.0000 inch and 0.1000 inch."},
       {1, "-0.001", -100000, 100000, false, -100, nullptr},
-      {1, "1,5", 0, 100000, false, 100000, nullptr},  // C locale: the number ends at the comma
+      {1, "1,5", 0, 100000, false, 0, "Width must lie between 0.000 mm and 1.000 mm."},  // C locale only
   };
   for (const Case& c : cases) {
     FieldReader fields(c.unit);
@@ -158,11 +161,11 @@ TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
     EXPECT_TRUE(plane.GetFilledPolygons().empty());
     EXPECT_FALSE(doc->IsModified());
   }
-  // A clearance of 0 is one: text that is no number reads 0 there. The hatch fields of a solid
-  // plane are not the user's to type and are not checked.
+  // A clearance of 0 is one: an empty text reads 0 there. The hatch fields of a solid plane are
+  // not the user's to type and are not checked.
   D dlg(*doc);
   dlg.OnInitDialog();
-  dlg.m_strMinSpace = "none";
+  dlg.m_strMinSpace = "";
   dlg.OnSolid();
   dlg.m_strHatchGrid = "0";
   ASSERT_TRUE(dlg.ApplyToPlane());

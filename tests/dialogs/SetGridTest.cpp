@@ -29,8 +29,8 @@ TEST_F(SetGridTest, TypedSizeIsNormalisedAndYFollowsXWhenLinked) {
   dlg.m_bLinked = 1;
   dlg.m_strX = "0.0254";
   dlg.OnKillFocusX();
-  EXPECT_EQ(dlg.m_strX, "0.025 mm");
-  EXPECT_EQ(dlg.m_strY, "0.025 mm");
+  EXPECT_EQ(dlg.m_strX, "0.0254 mm");  // shown to the decimals that read back as the same step
+  EXPECT_EQ(dlg.m_strY, "0.0254 mm");
   EXPECT_FALSE(dlg.SizeYEnabled());
   dlg.OnOK();
   double x = 0, y = 0;

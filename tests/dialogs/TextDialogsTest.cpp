@@ -50,7 +50,7 @@ TEST_F(TextDialogsTest, ComponentTextStoresTheSixFields) {
   comps.SetTextHeight(0, 123456);
   CTextCompDlg dlg(*doc);
   dlg.OnInitDialog();
-  EXPECT_EQ(dlg.m_strSize[0], "1.235 mm");
+  EXPECT_EQ(dlg.m_strSize[0], "1.23456 mm");  // the decimals it needs to read back as itself
   dlg.m_strSize[0] = "1.5";
   dlg.m_strPen[2] = "0.3 mm";
   ASSERT_TRUE(dlg.OnOK());

@@ -62,7 +62,7 @@ TEST(ImportDlgsTest, LayerMapShowsTheConfigurationAndMapsTheChosenLayers) {
   EXPECT_EQ(ui.DoModal(model), IDCANCEL);
 }
 
-TEST(ImportDlgsTest, DxfDialogFillsItsListsOnFirstOpenAndAddsTheShape) {
+TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
   ScriptedShell shell;
   ShellScope scope(shell);
   TempDir dir;
@@ -77,15 +77,13 @@ TEST(ImportDlgsTest, DxfDialogFillsItsListsOnFirstOpenAndAddsTheShape) {
   const std::string dxf = std::string(KYRAX_TEST_DATA_DIR) + "/dxf/line.dxf";
   shell.fileAnswers.push_back(dxf);
   DialogScript<ImportDxfDlg> play([&](ImportDxfDlg& dlg) {
-    EXPECT_TRUE(dlg.Library()->IsListEmpty());  // filled when first opened
-    wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, dlg.Library()->GetId());
-    dlg.Library()->GetEventHandler()->ProcessEvent(drop);
+    // Filled as the dialog opens: GTK opens no empty list.
     EXPECT_EQ(dlg.Library()->GetCount(), 2u);
-    wxCommandEvent dropLayers(wxEVT_COMBOBOX_DROPDOWN, dlg.Layer()->GetId());
-    dlg.Layer()->GetEventHandler()->ProcessEvent(dropLayers);
     EXPECT_EQ(dlg.Layer()->GetCount(), 29u);  // layers 1 to 30 but the drill layer
+    EXPECT_EQ(FromWx(dlg.Layer()->GetValue()), layers.GetLayerName(21));
 
-    EXPECT_FALSE(dlg.Import());  // nothing filled in: nothing happens
+    EXPECT_FALSE(dlg.Import());  // nothing filled in: the dialog says what is missing
+    EXPECT_EQ(shell.messages.back().text, "Please fill in \"Import Filename\".");
     dlg.OnBrowse();
     EXPECT_EQ(PathFromWx(dlg.FileName()->GetValue()), dxf);
     EXPECT_EQ(FromWx(dlg.ShapeName()->GetValue()), "line");

@@ -31,7 +31,7 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
     dlg.ToggleLinked();
     dlg.SizeX()->ChangeValue("0.0254");
     dlg.LeaveX();
-    EXPECT_EQ(dlg.SizeY()->GetValue(), "0.025 mm");
+    EXPECT_EQ(dlg.SizeY()->GetValue(), "0.0254 mm");
     EXPECT_FALSE(dlg.SizeY()->IsEnabled());
   };
   {

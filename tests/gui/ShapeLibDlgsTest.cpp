@@ -139,15 +139,28 @@ TEST_F(ShapeLibDlgsTest, NameInputAndNewShapeTakeCapitalsAndKeepTheSettings) {
   RunDriven(dlg, [&] {
     EXPECT_TRUE(dlg.UnitRadio(1)->GetValue());
     EXPECT_EQ(dlg.WidthField()->GetValue(), "10.000 mm");
-    dlg.WidthField()->SetValue("5");
+    // A unit click shows what was typed in the new unit, as the same length.
+    dlg.WidthField()->SetValue("12");
+    dlg.HeightField()->SetValue("6");
     dlg.OnUnit(0);
-    EXPECT_EQ(dlg.WidthField()->GetValue(), "0.3937 inch");
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "0.472441 inch");
+    EXPECT_EQ(dlg.HeightField()->GetValue(), "0.2362205 inch");
+    dlg.OnUnit(2);
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "472.441 mil");
+    dlg.OnUnit(1);
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "12.000 mm");
+    EXPECT_EQ(dlg.HeightField()->GetValue(), "6.000 mm");
+    dlg.HeightField()->SetValue("not a size");  // kept as typed for OK to name
+    dlg.OnUnit(0);
+    EXPECT_EQ(dlg.HeightField()->GetValue(), "not a size");
+    EXPECT_EQ(dlg.WidthField()->GetValue(), "0.472441 inch");
     dlg.HeightField()->SetValue("0.2 inch");
     SettledScreenshot(&dlg, "new-shape");
     dlg.OnOK();
   });
   EXPECT_EQ(model.m_strName, "NONAME");
   EXPECT_EQ(kept.unit, 0);
+  EXPECT_EQ(kept.width, MmToUnits(12));
   EXPECT_EQ(kept.height, InchToUnits(0.2));
 }
 

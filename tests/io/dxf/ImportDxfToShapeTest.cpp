@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "TempDir.h"
 #include "io/dxf/ImportDxfToShape.h"
@@ -40,6 +41,23 @@ bool Same(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   return true;
 }
 
+// Points first..first+steps run along the arc about (cx, cy) of radius r from startDeg through
+// sweepDeg in equal steps of at most a degree, each within a thousandth; the ends are exact.
+void ExpectArc(const std::vector<Pt>& pts, size_t first, double cx, double cy, double r, double startDeg,
+               double sweepDeg) {
+  const int steps = static_cast<int>(std::ceil(std::fabs(sweepDeg) - 1e-9));
+  ASSERT_GE(pts.size(), first + steps + 1);
+  for (int k = 0; k <= steps; ++k) {
+    const double a = (startDeg + sweepDeg * k / steps) * 3.14159265358979 / 180.0;
+    const Pt& p = pts[first + static_cast<size_t>(k)];
+    if (k > 0) {
+      EXPECT_EQ(p.code, L) << k;
+    }
+    EXPECT_NEAR(p.x, (cx + r * std::cos(a)) * 100000, 100.0) << k;
+    EXPECT_NEAR(p.y, (cy + r * std::sin(a)) * 100000, 100.0) << k;
+  }
+}
+
 TEST(ImportDxfToShape, EntitiesBecomeOutlinePoints) {
   CImportDxfToShapeDlg dlg;
   ASSERT_TRUE(dlg.ReadFile(kData + "entities.dxf"));
@@ -54,11 +72,48 @@ TEST(ImportDxfToShape, EntitiesBecomeOutlinePoints) {
   // SOLID 1 (0,0), 2 (10,0), 3 (0,10), 4 (10,10): the closed outline 1-3-4-2-1.
   for (auto [x, y, c] : {std::tuple{0, 0, M}, {0, 10, L}, {10, 10, L}, {10, 0, L}, {0, 0, L}})
     want.push_back({c, U(x), U(y)});
-  // Closed POLYLINE: straight segments (the bulge is ignored) back to the first vertex.
-  for (auto [x, y, c] : {std::tuple{0, 0, M}, {4, 0, L}, {4, 3, L}, {0, 3, L}, {0, 0, L}})
-    want.push_back({c, U(x), U(y)});
-  EXPECT_TRUE(Same(dlg.GetPoints(), want));
-  EXPECT_EQ(want.size(), 2u + 37 + 21 + 5 + 5);
+  // Closed POLYLINE (0,0) (4,0) (4,3) (0,3), the second vertex with bulge 0.5: its side bows out
+  // to the right by a sagitta of 0.5 * 3 / 2, an arc of radius 1.875 about (2.875, 1.5) through
+  // 4 * atan(0.5) = 106.26 degrees; the other sides are straight, back to the first vertex.
+  const std::vector<Pt>& got = dlg.GetPoints();
+  ASSERT_EQ(got.size(), want.size() + 2 + 107 + 2);
+  EXPECT_TRUE(Same(std::vector<Pt>(got.begin(), got.begin() + static_cast<long>(want.size())), want));
+  const size_t poly = want.size();
+  EXPECT_TRUE(Same({got[poly], got[poly + 1]}, {{M, 0, 0}, {L, U(4), 0}}));
+  const double start = std::atan2(-1.5, 1.125) * 180.0 / 3.14159265358979;
+  ExpectArc(got, poly + 1, 2.875, 1.5, 1.875, start, 4 * std::atan(0.5) * 180.0 / 3.14159265358979);
+  EXPECT_TRUE(Same({got[poly + 108], got[poly + 109], got[poly + 110]}, {{L, U(4), U(3)}, {L, 0, U(3)}, {L, 0, 0}}));
+  EXPECT_TRUE(dlg.GetSkipped() == (std::map<std::string, int>{{"TEXT", 1}}));
+}
+
+// A drawing as current CAD programs write it (R2000): its outline is a LWPOLYLINE, with the same
+// points as the same outline written as an old POLYLINE; the texts left out are counted.
+TEST(ImportDxfToShape, LightWeightPolylinesOfNewerDrawings) {
+  CImportDxfToShapeDlg dlg;
+  ASSERT_TRUE(dlg.ReadFile(kData + "lwpolyline_r2000.dxf"));
+  const std::vector<Pt> got = dlg.GetPoints();
+  // (0,0) (10,0) bulge 1 (10,5) (0,5), closed: a half circle about (10, 2.5) on the right side.
+  ASSERT_EQ(got.size(), 2u + 180 + 2 + 37);
+  EXPECT_TRUE(Same({got[0], got[1]}, {{M, 0, 0}, {L, U(10), 0}}));
+  ExpectArc(got, 1, 10, 2.5, 2.5, -90, 180);
+  EXPECT_EQ(got[91].x, U(12.5));
+  EXPECT_TRUE(Same({got[181], got[182], got[183]}, {{L, U(10), U(5)}, {L, 0, U(5)}, {L, 0, 0}}));
+  std::vector<Pt> circle;
+  Arc(circle, 5, 2.5, 1, 0, 360, 10);
+  EXPECT_TRUE(Same(std::vector<Pt>(got.begin() + 184, got.end()), circle));
+  EXPECT_TRUE(dlg.GetSkipped() == (std::map<std::string, int>{{"MTEXT", 1}, {"TEXT", 2}}));
+  EXPECT_EQ(dlg.SkippedText(), "Not imported from the drawing: 1 MTEXT, 2 TEXT.");
+
+  TempDir dir;
+  ASSERT_TRUE(dir.Create("dxfpoly"));
+  std::ofstream(dir.File("old.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n1\n"
+                                        "0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n42\n1\n"
+                                        "0\nVERTEX\n10\n10\n20\n5\n0\nVERTEX\n10\n0\n20\n5\n0\nSEQEND\n"
+                                        "0\nENDSEC\n0\nEOF\n";
+  CImportDxfToShapeDlg old;
+  ASSERT_TRUE(old.ReadFile(dir.File("old.dxf")));
+  EXPECT_TRUE(Same(old.GetPoints(), std::vector<Pt>(got.begin(), got.begin() + 184)));
+  EXPECT_TRUE(old.GetSkipped().empty());
 }
 
 TEST(ImportDxfToShape, LowerCaseKeywordsAndSmallCircles) {
@@ -97,14 +152,12 @@ TEST_F(ImportDxfOkTest, OkBuildsACentredShapeAndSaves) {
   shell.fileAnswers.push_back(kData + "line.dxf");
   dlg.Browse();
   EXPECT_EQ(dlg.shapeName, "line");
-  dlg.DropDownLibraries(libs);
+  dlg.FillLists(libs, layers);
   EXPECT_EQ(dlg.libraryList, (std::vector<std::string>{"Alpha", "Zeta"}));
-  dlg.DropDownLayers(layers);
   ASSERT_EQ(dlg.layerList.size(), 29u);
   EXPECT_EQ(dlg.layerList[20], layers.GetLayerName(21));
-  EXPECT_FALSE(dlg.OnOK(libs));  // no library named yet: nothing happens
-  dlg.libraryName = "Zeta";
-  dlg.layerText = "21 Silk";
+  EXPECT_EQ(dlg.layerText, layers.GetLayerName(21));  // a layer that shows, unless one is chosen
+  dlg.libraryName = "zeta";  // the library's name in another case
   ASSERT_TRUE(dlg.OnOK(libs));
   const CShapeLib& lib = *libs.FindLibrary("Zeta");
   ASSERT_EQ(lib.GetShapeCount(), 1);
@@ -129,6 +182,7 @@ TEST_F(ImportDxfOkTest, YIsNegated) {
   dlg.fileName = d.File("y.dxf");
   dlg.shapeName = "Y";
   dlg.libraryName = "Alpha";
+  dlg.layerText = "21";
   ASSERT_TRUE(dlg.OnOK(libs));
   // Before centring the point lies at y = -500000; centring moves it to the origin.
   EXPECT_EQ(dlg.GetPoints()[0].y, 500000);
@@ -143,6 +197,7 @@ TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
   dlg.fileName = kData + "trailing_move.dxf";
   dlg.shapeName = "T";
   dlg.libraryName = "Alpha";
+  dlg.layerText = "21";
   ASSERT_TRUE(dlg.OnOK(libs));
   const CShape& s = *libs.FindLibrary("Alpha")->GetShape(0);
   ASSERT_EQ(s.GetLineCount(), 2);
@@ -156,23 +211,28 @@ TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
 }
 
 TEST_F(ImportDxfOkTest, ErrorsKeepTheDialogOpen) {
-  CImportDxfToShapeDlg dlg;
-  dlg.shapeName = "X";
-  dlg.libraryName = "Alpha";
   struct Case {
-    std::string file;
+    std::string file, library, shape, layer;
     std::string message;
   } cases[] = {
-      {kData + "missing.dxf", "Import error!"},
-      {kData + "huge.dxf", "Import error!"},  // 30000 mm leaves the unit range
-      {kData + "line.dxf", "There is no library \"Nope\"."},
+      {kData + "missing.dxf", "Alpha", "X", "21", "Import error!"},
+      {kData + "huge.dxf", "Alpha", "X", "21", "Import error!"},  // 30000 mm leaves the unit range
+      {kData + "line.dxf", "Nope", "X", "21", "There is no library \"Nope\"."},
+      {"", "Alpha", "X", "21", "Please fill in \"Import Filename\"."},
+      {kData + "line.dxf", "", "X", "21", "Please fill in \"Add to Group in Library\"."},
+      {kData + "line.dxf", "Alpha", "", "21", "Please fill in \"Shape name\"."},
+      {kData + "line.dxf", "Alpha", "X", "", "Please select a layer for the outline: layer 0 is never shown."},
+      {kData + "line.dxf", "Alpha", "X", "Silk", "Please select a layer for the outline: layer 0 is never shown."},
   };
+  CImportDxfToShapeDlg dlg;
   for (const Case& c : cases) {
     shell.messages.clear();
     dlg.fileName = c.file;
-    dlg.libraryName = c.file.ends_with("line.dxf") ? "Nope" : "Alpha";
-    EXPECT_FALSE(dlg.OnOK(libs)) << c.file;
-    ASSERT_EQ(shell.messages.size(), 1u) << c.file;
+    dlg.libraryName = c.library;
+    dlg.shapeName = c.shape;
+    dlg.layerText = c.layer;
+    EXPECT_FALSE(dlg.OnOK(libs)) << c.message;
+    ASSERT_EQ(shell.messages.size(), 1u) << c.message;
     EXPECT_EQ(shell.messages[0].text, c.message);
   }
   EXPECT_EQ(libs.FindLibrary("Alpha")->GetShapeCount(), 0);
@@ -185,6 +245,8 @@ TEST_F(ImportDxfOkTest, ErrorsKeepTheDialogOpen) {
   shell.messages.clear();
   dlg.fileName = kData + "line.dxf";
   dlg.libraryName = "Alpha";
+  dlg.shapeName = "X";
+  dlg.layerText = "21";
   EXPECT_TRUE(dlg.OnOK(blocked));
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_NE(shell.messages[0].text.find("USER.SHP"), std::string::npos);
