@@ -3,11 +3,14 @@
 #include <wx/cmdline.h>
 #include <wx/dcscreen.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/filehistory.h>
 #include <wx/printdlg.h>
 #include <wx/wx.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -105,12 +108,15 @@ class KyraxApp : public wxApp {
     SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
     if (!wxApp::OnInit()) return false;  // the command line
 
-    // 1-2. The program folder; a second copy ends here, silently, with no window.
+    // 1-2. The program folder; a second copy hands its designs to the running one and ends here, with no window.
     programFolder_ = GetExeFolder();
     if (g_singleInstance.AlreadyRunning()) {
       endAtOnce_ = true;
+      HandDesignsToRunningCopy();
       return true;
     }
+    // Later starts hand their designs over; they wait until the frame is there to open them.
+    g_singleInstance.Listen();
     wxInitAllImageHandlers();
     if (screenshot_.empty()) {
       Shell::Install(&shell_);
@@ -201,6 +207,13 @@ class KyraxApp : public wxApp {
       if (!designFiles_->OpenDocumentFile(recent0) && recentFiles_->GetCount() > 0) recentFiles_->RemoveFileFromHistory(0);
     }
 
+    // Designs handed over by later starts, from now on.
+    handedTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OpenHandedDesigns(); });
+    if (g_singleInstance.GetListenFd() >= 0) {
+      handedSource_.reset(wxEventLoopBase::AddSourceForFD(g_singleInstance.GetListenFd(), &handedInput_,
+                                                          wxEVENT_SOURCE_INPUT));
+    }
+
     // 13. Show.
     frame_->Show();
     frame_->Maximize();
@@ -214,13 +227,14 @@ class KyraxApp : public wxApp {
   }
 
   int OnRun() override {
-    if (endAtOnce_) return 0;
+    if (endAtOnce_) return exitCode_;
     const int code = wxApp::OnRun();
     if (g_assertSeen) return 2;
     return exitCode_ != 0 ? exitCode_ : code;
   }
 
   int OnExit() override {
+    handedSource_.reset();
     if (idle_) {
       Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
       idle_.reset();
@@ -251,6 +265,58 @@ class KyraxApp : public wxApp {
   }
 
  private:
+  // The designs of this start's command line, with their folders, since the running copy works in another.
+  void HandDesignsToRunningCopy() {
+    if (params_.empty()) return;
+    std::vector<std::string> paths;
+    for (const std::string& param : params_) {
+      std::error_code ec;
+      const std::filesystem::path absolute = std::filesystem::absolute(param, ec);
+      paths.push_back(ec ? param : absolute.lexically_normal().string());
+    }
+    if (!g_singleInstance.HandPaths(paths)) {
+      wxFprintf(stderr, "kyrax: another copy of the program runs but did not take %s\n", ShownTextToWx(paths.front()));
+      exitCode_ = 1;
+    }
+  }
+
+  // A later start knocks: its designs open in this copy's frame.
+  class HandedInput : public wxEventLoopSourceHandler {
+   public:
+    explicit HandedInput(KyraxApp& app) : app_(app) {}
+    void OnReadWaiting() override {
+      const std::vector<std::string> paths = g_singleInstance.AcceptPaths();
+      if (paths.empty()) return;
+      app_.handedDesigns_.insert(app_.handedDesigns_.end(), paths.begin(), paths.end());
+      app_.CallAfter([this] { app_.OpenHandedDesigns(); });
+    }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+   private:
+    KyraxApp& app_;
+  };
+
+  // Opened as from the command line, once no dialog of this copy waits for an answer (a design
+  // opened under it would change what the dialog works on); then the frame comes to the front.
+  void OpenHandedDesigns() {
+    if (handedDesigns_.empty() || !frame_ || frame_->IsBeingDeleted()) return;
+    for (wxWindow* window : wxTopLevelWindows) {
+      const auto* dialog = dynamic_cast<const wxDialog*>(window);
+      if (dialog && dialog->IsModal()) {
+        if (!handedTimer_.IsRunning()) handedTimer_.StartOnce(250);
+        return;
+      }
+    }
+    const std::vector<std::string> paths = std::move(handedDesigns_);
+    handedDesigns_.clear();
+    for (const std::string& path : paths) designFiles_->OpenDocumentFile(path);
+    if (!frame_) return;
+    if (frame_->IsIconized()) frame_->Iconize(false);
+    frame_->Raise();
+    frame_->RequestUserAttention(wxUSER_ATTENTION_INFO);
+  }
+
   void RegisterCommands() {
     router_.SetTarget(RouteLevel::Application, &target_);
     designFiles_->RegisterCommands(target_);
@@ -327,6 +393,10 @@ class KyraxApp : public wxApp {
   CMainFrame* frame_ = nullptr;
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   std::unique_ptr<IdleBurst> idle_;
+  HandedInput handedInput_{*this};
+  std::vector<std::string> handedDesigns_;
+  wxTimer handedTimer_;
+  std::unique_ptr<wxEventLoopSource> handedSource_;
   wxString screenshot_;
   int exitCode_ = 0;
   bool uiUpdated_ = false;

@@ -1,12 +1,118 @@
 #include "core/SingleInstanceGuard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+// More than any command line of designs; a peer that sends more is not one of ours.
+constexpr size_t kMaxMessage = 256 * 1024;
+// How long either side waits for the other.
+constexpr int kReceiveMs = 2000;
+constexpr int kAnswerMs = 10000;
+constexpr char kTaken = 'K';
+
+std::string FileName(const std::string& name) {
+  std::string file;
+  for (char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '{' || c == '}' || c == '.';
+    file += plain ? c : '_';
+  }
+  return file;
+}
+
+// The socket's address. A runtime folder deep enough to overflow the address reaches the socket
+// through this process's handle of the folder instead.
+class SocketAddress {
+ public:
+  explicit SocketAddress(const std::string& path) {
+    addr_.sun_family = AF_UNIX;
+    std::string target = path;
+    if (target.size() >= sizeof(addr_.sun_path)) {
+      const std::filesystem::path p(path);
+      dirFd_ = ::open(p.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (dirFd_ < 0) return;
+      target = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + p.filename().string();
+      if (target.size() >= sizeof(addr_.sun_path)) return;
+    }
+    std::memcpy(addr_.sun_path, target.c_str(), target.size() + 1);
+    ok_ = true;
+  }
+  ~SocketAddress() {
+    if (dirFd_ >= 0) ::close(dirFd_);
+  }
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  bool Ok() const { return ok_; }
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+  socklen_t Size() const { return sizeof(addr_); }
+
+ private:
+  sockaddr_un addr_{};
+  int dirFd_ = -1;
+  bool ok_ = false;
+};
+
+bool PeerIsUs(int fd) {
+  ucred cred{};
+  socklen_t size = sizeof(cred);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::getuid();
+}
+
+// Waits up to ms for the socket to become readable.
+bool WaitReadable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  int rc;
+  while ((rc = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return rc > 0;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 bool CSingleInstanceGuard::PreparePrivateFolder(const std::string& dir, int* error) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -32,13 +138,11 @@ std::string CSingleInstanceGuard::DefaultRuntimeDir() {
 }
 
 std::string CSingleInstanceGuard::LockFilePath(const std::string& runtimeDir, const std::string& name) {
-  std::string file;
-  for (char c : name) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '{' || c == '}' || c == '.';
-    file += plain ? c : '_';
-  }
-  return runtimeDir + "/" + file + ".lock";
+  return runtimeDir + "/" + FileName(name) + ".lock";
+}
+
+std::string CSingleInstanceGuard::SocketPath(const std::string& runtimeDir, const std::string& name) {
+  return runtimeDir + "/" + FileName(name) + ".sock";
 }
 
 CSingleInstanceGuard::CSingleInstanceGuard(const std::string& name, const std::string& runtimeDir) {
@@ -53,6 +157,7 @@ CSingleInstanceGuard::CSingleInstanceGuard(const std::string& name, const std::s
       return;
     }
   }
+  socketPath_ = SocketPath(dir, name);
   fd_ = ::open(LockFilePath(dir, name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
     lastError_ = static_cast<uint32_t>(errno);
@@ -65,5 +170,95 @@ CSingleInstanceGuard::CSingleInstanceGuard(const std::string& name, const std::s
 }
 
 CSingleInstanceGuard::~CSingleInstanceGuard() {
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    // Removed while the lock is still held: no newer copy's socket can be there yet.
+    ::unlink(socketPath_.c_str());
+  }
   if (fd_ >= 0) ::close(fd_);
+}
+
+int CSingleInstanceGuard::Listen() {
+  if (listenFd_ >= 0) return listenFd_;
+  if (fd_ < 0 || lastError_ != 0 || socketPath_.empty()) return -1;
+  const SocketAddress address(socketPath_);
+  if (!address.Ok()) return -1;
+  Fd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (sock.Get() < 0) return -1;
+  // The socket file takes the socket's mode when it is bound: it is never open to others.
+  ::fchmod(sock.Get(), 0600);
+  // What a killed copy left; the lock says that nobody listens there.
+  ::unlink(socketPath_.c_str());
+  if (::bind(sock.Get(), address.Get(), address.Size()) != 0) return -1;
+  struct stat st {};
+  if (::chmod(socketPath_.c_str(), 0600) != 0 || ::lstat(socketPath_.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+      (st.st_mode & 0077) != 0 || ::listen(sock.Get(), 8) != 0) {
+    ::unlink(socketPath_.c_str());
+    return -1;
+  }
+  listenFd_ = sock.Release();
+  return listenFd_;
+}
+
+std::vector<std::string> CSingleInstanceGuard::AcceptPaths() {
+  if (listenFd_ < 0) return {};
+  int client;
+  while ((client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  if (client < 0) return {};
+  const Fd conn(client);
+  if (!PeerIsUs(conn.Get())) return {};
+  std::string message;
+  char buffer[4096];
+  for (;;) {
+    if (!WaitReadable(conn.Get(), kReceiveMs)) return {};
+    const ssize_t n = ::recv(conn.Get(), buffer, sizeof(buffer), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) break;
+    message.append(buffer, static_cast<size_t>(n));
+    if (message.size() > kMaxMessage) return {};
+  }
+  // Every path ends in its zero byte; a cut message is not taken.
+  if (!message.empty() && message.back() != '\0') return {};
+  std::vector<std::string> paths;
+  for (size_t from = 0, end; from < message.size(); from = end + 1) {
+    end = message.find('\0', from);
+    if (end > from) paths.push_back(message.substr(from, end - from));
+  }
+  WriteAll(conn.Get(), std::string(1, kTaken));
+  return paths;
+}
+
+bool CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs) const {
+  if (socketPath_.empty()) return false;
+  const SocketAddress address(socketPath_);
+  if (!address.Ok()) return false;
+  // A copy that has only just started may not listen yet.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  int fd = -1;
+  for (;;) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (::connect(fd, address.Get(), address.Size()) == 0) break;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    if ((error != ENOENT && error != ECONNREFUSED && error != EINTR) || std::chrono::steady_clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const Fd sock(fd);
+  // The paths go only to a copy of this user's.
+  if (!PeerIsUs(sock.Get())) return false;
+  std::string message;
+  for (const std::string& path : paths) {
+    if (path.empty() || path.find('\0') != std::string::npos) continue;
+    message += path;
+    message += '\0';
+  }
+  if (!WriteAll(sock.Get(), message) || ::shutdown(sock.Get(), SHUT_WR) != 0) return false;
+  char answer = 0;
+  if (!WaitReadable(sock.Get(), kAnswerMs)) return false;
+  return ::recv(sock.Get(), &answer, 1, 0) == 1 && answer == kTaken;
 }

@@ -2,8 +2,14 @@
 // One running copy of the program per user. The guard holds an exclusive lock on a file in the
 // user's runtime folder for the life of the process; a second copy finds the lock taken and
 // keeps the error code "already exists", by which start-up ends at once.
+//
+// Beside the lock the running copy listens on a Unix-domain socket (mode 0600, its peers' user
+// checked both ways) for the designs a later start was given: the later start hands them over
+// and ends, the running copy opens them. Only paths travel, each ended by a zero byte; the
+// receiver answers one byte once it has them all.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kSingleInstanceName = "Tkrjra\\{90BK6210-I523-8j5u-64H8-6QI710C883V5}";
 inline constexpr uint32_t kErrorAlreadyExists = 183;
@@ -21,6 +27,17 @@ class CSingleInstanceGuard {
   uint32_t GetLastError() const { return lastError_; }
   bool AlreadyRunning() const { return lastError_ == kErrorAlreadyExists; }
 
+  // The running copy: opens the socket for later starts, in place of one a killed copy left.
+  // Only the lock's holder listens. Returns the socket (non-blocking, to watch for input), or -1.
+  int Listen();
+  int GetListenFd() const { return listenFd_; }
+  // The paths of one later start waiting on the socket; empty when none waits, or when it is
+  // another user's, or does not send its paths within a moment.
+  std::vector<std::string> AcceptPaths();
+  // A later start: hands the paths to the copy that holds the lock, waiting up to waitMs for one
+  // that has only just started to listen. False when none takes them.
+  bool HandPaths(const std::vector<std::string>& paths, int waitMs = 5000) const;
+
   static std::string DefaultRuntimeDir();
   // Makes the fallback folder in /tmp when missing and checks that it is ours alone: a folder,
   // not a link, owned by this user and closed to others (else another user could hold or
@@ -28,8 +45,12 @@ class CSingleInstanceGuard {
   static bool PreparePrivateFolder(const std::string& dir, int* error);
   // The lock file of a guard name in a runtime folder.
   static std::string LockFilePath(const std::string& runtimeDir, const std::string& name);
+  // The socket beside it.
+  static std::string SocketPath(const std::string& runtimeDir, const std::string& name);
 
  private:
+  std::string socketPath_;
   uint32_t lastError_ = 0;
   int fd_ = -1;
+  int listenFd_ = -1;
 };

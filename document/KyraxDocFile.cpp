@@ -20,6 +20,7 @@
 
 #include "core/BoardLayers.h"
 #include "core/DesignVersions.h"
+#include "core/GridArr.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -47,6 +48,8 @@ constexpr unsigned kSelNonElectrical = 0x10000000;
 constexpr unsigned kSelElectrical = 0x20000000;
 constexpr uint32_t kCompFromTemplate = 0x800000;
 constexpr int kDrawModeOpaque = 13;
+// The grid the idle tool snaps to, the default grid.
+constexpr int kIdleToolGrid = 0;
 constexpr int kDrawModeMerge = 15;
 constexpr int kMinZoom = 10;
 // Board and offset lengths beyond 10 m cannot come from a design; board + offset must stay an int.
@@ -252,6 +255,18 @@ class PlaneNamesForWriting {
   std::vector<Saved> m_saved;
 };
 
+// The layer table's work layer and visible flags are a copy of the current display-set record,
+// which every drawing refreshes: they are stored and read back as that record says, so that a
+// design saved before it was first drawn opens and saves again to the same bytes.
+void ShowDisplaySetInLayers(const COutputArray& displaySets, CLayerArray& layers) {
+  const COutputRec* rec = displaySets.GetCurRecord();
+  if (!rec) return;
+  layers.SetWorkLayer(rec->m_nWorkLayer);
+  for (int layer = 0; layer < CKyraxDoc::kLayerCount; ++layer) layers.SetLayerVisible(layer, false);
+  for (int layer : rec->GetLayers())
+    if (layer > 0 && layer < CKyraxDoc::kLayerCount) layers.SetLayerVisible(layer, true);
+}
+
 void WriteDesign(CKyraxDoc& doc, Archive& ar) {
   const int version = doc.m_nFileVersion;
   ar.WriteInt32(version);
@@ -289,7 +304,10 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
     ar.WriteObjectArray(doc.m_pPlanes);
   }
 
-  doc.m_pLayers->Serialize(ar);
+  // The archive numbers objects by address: the copies live until the whole design is written.
+  CLayerArray layers(*doc.m_pLayers);
+  ShowDisplaySetInLayers(*doc.m_pDisplaySets, layers);
+  layers.Serialize(ar);
   WriteLineRecArray(ar, doc.m_aBoardOutline);
   doc.m_pLines->Serialize(ar, version);
 
@@ -308,7 +326,10 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
 
   doc.m_pComponents->Serialize(ar);
   doc.m_pNets->Serialize(ar, version);
-  doc.m_pGrids->Serialize(ar, version);
+  // A read leaves the idle tool, and with it its grid, current: the file says so already.
+  CGridArr grids(*doc.m_pGrids);
+  grids.SetCurGrid(kIdleToolGrid);
+  grids.Serialize(ar, version);
   NoPrinters none;
   doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
   doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
@@ -703,10 +724,12 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
   }
 
   NamePlanes(doc);
-  if (doc.m_nViewFlags & CKyraxDoc::kViewHolesVisible) {
+  // A new design from a template with holes always visible starts on the drill layer. A design
+  // opened again keeps the work layer it was saved with.
+  if (doc.m_bTemplateLoad && (doc.m_nViewFlags & CKyraxDoc::kViewHolesVisible)) {
     if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->m_nWorkLayer = kDrillLayer;
-    doc.m_pLayers->SetWorkLayer(kDrillLayer);
   }
+  ShowDisplaySetInLayers(*doc.m_pDisplaySets, *doc.m_pLayers);
   // A block without its end gives no groups.
   const size_t open = doc.m_strNetGroupInfo.find(kNetGroupOpen);
   const size_t close = open == std::string::npos ? open : doc.m_strNetGroupInfo.find(kNetGroupClose, open);
@@ -771,6 +794,7 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   CreatePinFont();
   m_bPensDirty = true;
   m_nTool = ID_VIEW_IDLE;
+  SelectGridForTool();
   m_nEditState = 1;
   m_pSwap.reset();
   m_nCurPlane = kNoPlane;

@@ -1,10 +1,15 @@
 #include "core/SingleInstanceGuard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "TempDir.h"
@@ -111,6 +116,36 @@ TEST_F(SingleInstanceGuardTest, FallbackFolderMustBeOursAlone) {
   fs::create_directory_symlink(fresh, link);
   EXPECT_FALSE(CSingleInstanceGuard::PreparePrivateFolder(link, &error));
   EXPECT_NE(error, 0);
+}
+
+// A later start hands its paths to the lock's holder over the socket beside the lock, which is the
+// user's alone; without a listening holder the hand-over fails instead of waiting on.
+TEST_F(SingleInstanceGuardTest, ALaterStartHandsItsPathsToTheHolder) {
+  auto holder = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_);
+  CSingleInstanceGuard later(kSingleInstanceName, dir_);
+  ASSERT_TRUE(later.AlreadyRunning());
+  EXPECT_FALSE(later.HandPaths({"/a/B.PCB"}, 0)) << "nobody listens yet";
+  EXPECT_LT(later.Listen(), 0) << "only the holder listens";
+
+  // A socket a killed copy left is replaced.
+  const std::string socket = CSingleInstanceGuard::SocketPath(dir_, kSingleInstanceName);
+  std::ofstream(socket) << "stale";
+  const int fd = holder->Listen();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fs::status(socket).type(), fs::file_type::socket);
+  EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(holder->AcceptPaths().empty()) << "nobody knocked";
+
+  const std::vector<std::string> paths = {"/home/u/A B.PCB", "/home/u/\xc3\xa4.PCB"};
+  std::future<bool> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  EXPECT_EQ(holder->AcceptPaths(), paths);
+  EXPECT_TRUE(handed.get());
+
+  // Gone with its holder.
+  holder.reset();
+  EXPECT_FALSE(fs::exists(socket));
 }
 
 }  // namespace single_instance_guard_test

@@ -99,7 +99,8 @@ class DesignFileOldTest : public DocTestBase {
       EXPECT_EQ(b.GetHatchGrid(), 99000);
     }
 
-    EXPECT_EQ(doc.m_pLayers->GetWorkLayer(), 21);
+    // The layer table's copy of the work layer (21 in the file) is the display set's.
+    EXPECT_EQ(doc.m_pLayers->GetWorkLayer(), 1);
     EXPECT_EQ(doc.m_pLayers->GetLayerName(7), " 7 Layer 7");
     ASSERT_EQ(doc.m_aBoardOutline.size(), 5u);
     EXPECT_EQ(doc.m_aBoardOutline[2].GetPoint(), CPoint(9922000, 7838000));
@@ -155,9 +156,8 @@ class DesignFileOldTest : public DocTestBase {
     EXPECT_EQ(x, 99000.0);
     doc.m_pGrids->GetDisplayStep(2, &x, &y);
     EXPECT_EQ(y, 254000.0);
-    if (f.gridFlags) {
-      EXPECT_EQ(doc.m_pGrids->GetCurGrid(), 2);
-    }
+    // Grid 2 in the file: a read leaves the idle tool with its grid.
+    EXPECT_EQ(doc.m_pGrids->GetCurGrid(), 0);
 
     ASSERT_EQ(doc.m_pOutputJobs->GetJobCount(), 1);
     const COutput& job = *doc.m_pOutputJobs->GetJob(0);

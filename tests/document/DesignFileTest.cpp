@@ -198,7 +198,7 @@ TEST_F(DesignFileTest, SaveLoadSaveOfAFullDesignIsByteIdentical) {
   EXPECT_EQ(r.m_pComponents->GetRotation(1), 90000);
   EXPECT_EQ(r.m_pNets->GetNet(1)->GetGroup(), 3);
   EXPECT_EQ(r.m_aGroupMinSpace[3], 25000);
-  EXPECT_EQ(r.m_pGrids->GetCurGrid(), 1);
+  EXPECT_EQ(r.m_pGrids->GetCurGrid(), 0);  // the idle tool's, as every read leaves it
   EXPECT_EQ(r.m_pTexts->GetText(0)->GetText(), "REV A");
   ASSERT_EQ(r.m_pPlanes.size(), 2u);
   EXPECT_EQ(r.m_pPlanes[1]->GetName(), "Keep out");
@@ -500,12 +500,21 @@ TEST_F(DesignFileTest, AComponentOffTheBoardShowsTheLeftPane) {
   EXPECT_FALSE(Load(MakeFullDesign()->StoreDesign())->m_bCompOffBoard);
 }
 
-TEST_F(DesignFileTest, HolesAlwaysVisibleMakesTheDrillLayerTheWorkLayer) {
+// A design opens on the work layer it was saved with; a template with holes always visible gives
+// the new design the drill layer.
+TEST_F(DesignFileTest, HolesAlwaysVisibleMakesTheDrillLayerTheWorkLayerOfATemplateOnly) {
   auto doc = MakeFullDesign();
   doc->m_nViewFlags |= CKyraxDoc::kViewHolesVisible;
+  doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 3;
   auto r = Load(doc->StoreDesign());
-  EXPECT_EQ(r->GetCurLayer(), 26);
-  EXPECT_EQ(r->m_pLayers->GetWorkLayer(), 26);
+  EXPECT_EQ(r->GetCurLayer(), 3);
+  EXPECT_EQ(r->m_pLayers->GetWorkLayer(), 3);
+
+  auto fresh = MakeDoc();
+  fresh->m_bTemplateLoad = true;
+  ASSERT_TRUE(fresh->LoadDesignBytes(doc->StoreDesign(), "template.PCB"));
+  EXPECT_EQ(fresh->GetCurLayer(), 26);
+  EXPECT_EQ(fresh->m_pLayers->GetWorkLayer(), 26);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include "DocFixture.h"
 #include "ScriptedNewDesign.h"
+#include "core/CommandIds.h"
+#include "core/GridArr.h"
 #include "core/Units.h"
 #include "dialogs/NetlistTable.h"
 #include "dialogs/NewDesign.h"
@@ -24,6 +26,8 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 
 namespace round_trip_test {
 
@@ -199,6 +203,18 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          CNet& zero = *doc.m_pNets->GetNet(0);
          zero.SetCurPen(zero.FindOrAddPen(15000));
        }},
+      // Holes always visible switched on while the work layer is an inner layer.
+      {"holes always visible on an inner layer", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         doc.SetCurLayer(3);
+         doc.SetHolesAlwaysVisible(true);
+       }},
+      // Saved while a component tool, which snaps to the block grid, was chosen.
+      {"saved in a component tool", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         doc.m_pGrids->SetGuideFactor(2);
+         doc.SetTool(ID_COMP_COPY);
+       }},
       // View/Component Text/Reference on the current display set.
       {"display set shows references", nullptr,
        [](RoundTripTest&, CKyraxDoc& doc) { doc.m_pDisplaySets->GetCurRecord()->SetCompTextType(1); }},
@@ -221,8 +237,15 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
     EXPECT_EQ(NetWidths(*doc), widths);
     const std::vector<std::string> rows = NetRows(*doc);
 
+    const int workLayer = doc->GetCurLayer();
     auto reopened = MakeDoc();
     ASSERT_TRUE(reopened->OnOpenDocument(first.string()));
+    // Shown in its window, as the user sees it, on the work layer the user left, in the idle tool's grid.
+    RasterSurface surface(64, 64, 0);
+    RasterDC dc(surface);
+    reopened->Draw(dc);
+    EXPECT_EQ(reopened->GetCurLayer(), workLayer);
+    EXPECT_EQ(reopened->m_pGrids->GetCurGrid(), 0);
     EXPECT_EQ(NetWidths(*reopened), widths);
     EXPECT_EQ(NetRows(*reopened), rows);
     const fs::path second = TestDir() / (std::string(c.name) + ".PCB");

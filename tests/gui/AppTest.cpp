@@ -210,19 +210,47 @@ TEST(App, TheLastDesignReopensAndAVanishedOneLeavesTheRecentFiles) {
   }
 }
 
-TEST(App, ASecondCopyEndsAtOnceWithoutAWindow) {
+// A second start, as a file manager's double click makes it, hands its design to the running copy,
+// which opens it (and so puts it first in the recent files, written at once); a start without a
+// design changes nothing. Neither shows a window of its own.
+TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   Sandbox box("second");
   const pid_t first = Spawn({KYRAX_PROGRAM, kCurrentDesign}, box);
   ASSERT_GT(first, 0);
-  // The first copy holds the lock from its first moment; wait for its lock file.
-  const std::string lock = CSingleInstanceGuard::LockFilePath(box.root + "/runtime", kSingleInstanceName);
-  for (int i = 0; i < 400 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(lock));
+  // The first copy listens beside its lock once it runs; the socket is the user's alone.
+  const std::string socket = CSingleInstanceGuard::SocketPath(box.root + "/runtime", kSingleInstanceName);
+  for (int i = 0; i < 400 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(socket));
+  EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const auto recentFirst = [&box] {
+    const std::string settings = box.ReadFile(box.SettingsFile());
+    const size_t at = settings.find("File1=");
+    return at == std::string::npos ? std::string() : settings.substr(at + 6, settings.find('\n', at) - at - 6);
+  };
+  for (int i = 0; i < 400 && recentFirst() != kCurrentDesign; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_EQ(recentFirst(), kCurrentDesign);
 
-  const RunResult second = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/v8035.PCB"}, box);
+  // Given by a path relative to the folder the second copy starts in.
+  const std::string handed = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/v8035.PCB";
+  const fs::path before = fs::current_path();
+  fs::current_path(std::string(KYRAX_TEST_DATA_DIR) + "/pcb");
+  const RunResult second = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), "v8035.PCB"}, box);
+  fs::current_path(before);
   EXPECT_TRUE(second.exited);
-  EXPECT_EQ(second.code, 0);
+  EXPECT_EQ(second.code, 0) << box.ReadFile(box.Errors());
   EXPECT_FALSE(fs::exists(box.Shot())) << "the second copy showed a window";
+  for (int i = 0; i < 400 && recentFirst() != fs::path(handed).lexically_normal().string(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_EQ(recentFirst(), fs::path(handed).lexically_normal().string()) << "the running copy did not open it";
+
+  const std::string settings = box.ReadFile(box.SettingsFile());
+  const RunResult third = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot()}, box);
+  EXPECT_TRUE(third.exited);
+  EXPECT_EQ(third.code, 0);
+  EXPECT_FALSE(fs::exists(box.Shot()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(box.ReadFile(box.SettingsFile()), settings);
 
   kill(first, SIGTERM);
   const RunResult firstEnd = Wait(first, std::chrono::seconds(30));

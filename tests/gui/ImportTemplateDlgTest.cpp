@@ -28,7 +28,7 @@ constexpr int kTemplateWidth = 7000000, kTemplateHeight = 4000000;
 class ImportTemplateDlgTest : public DocTestBase {
  protected:
   // The design is the fixture; the template is the same fixture with a larger board, a shape of
-  // its own and layer 3 hidden, stored as "Template1.pcb" beside a second template.
+  // its own and layer 3 renamed, stored as "Template1.pcb" beside a second template.
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
@@ -38,13 +38,12 @@ class ImportTemplateDlgTest : public DocTestBase {
     ASSERT_TRUE(t->OnOpenDocument(kCurrentDesign));
     t->SetBoardRect(0, 0, kTemplateWidth, kTemplateHeight);
     t->m_pCacheLib->AddShape("TPLSHAPE");
-    t->m_pLayers->GetLayer(3)->SetVisible(!t->m_pLayers->GetLayer(3)->IsVisible());
+    ASSERT_TRUE(t->m_pLayers->RenameLayer(3, " 3 Template Ground"));
     const std::vector<uint8_t> bytes = t->StoreDesign();
     WriteText(folder / "Template1.pcb", std::string(bytes.begin(), bytes.end()));
     fs::copy_file(kCurrentDesign, folder / "Board2.PCB");
     WriteText(folder / "readme.txt", "not a template");
     config.m_files.m_strDefaultTemplate = (folder / "TEMPLATE1.PCB").string();
-    layer3Visible = doc->m_pLayers->GetLayer(3)->IsVisible();
     boardWidth = doc->GetBoardWidth();
   }
 
@@ -75,13 +74,12 @@ class ImportTemplateDlgTest : public DocTestBase {
   }
   bool DesignChanged() const {
     return doc->GetBoardWidth() != boardWidth || doc->m_pCacheLib->FindShape("TPLSHAPE") >= 0 ||
-           doc->m_pLayers->GetLayer(3)->IsVisible() != layer3Visible || doc->CanUndo();
+           doc->m_pLayers->GetLayerName(3) == " 3 Template Ground" || doc->CanUndo();
   }
 
   std::unique_ptr<CKyraxDoc> doc;
   fs::path folder;
   CConfig config;
-  bool layer3Visible = false;
   int boardWidth = 0;
   WxAssertsAsFailures asserts_;
 };
@@ -116,7 +114,7 @@ TEST_F(ImportTemplateDlgTest, OpensOnTheDefaultTemplateAndImportsTheTickedParts)
   EXPECT_EQ(doc->GetBoardWidth(), kTemplateWidth);
   EXPECT_EQ(doc->GetBoardHeight(), kTemplateHeight);
   EXPECT_GE(doc->m_pCacheLib->FindShape("TPLSHAPE"), 0);
-  EXPECT_NE(doc->m_pLayers->GetLayer(3)->IsVisible(), layer3Visible);
+  EXPECT_EQ(doc->m_pLayers->GetLayerName(3), " 3 Template Ground");
   EXPECT_TRUE(doc->CanUndo());
   EXPECT_TRUE(shell.messages.empty());
 }

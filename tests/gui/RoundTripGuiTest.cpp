@@ -102,4 +102,33 @@ TEST_F(RoundTripGuiTest, ADesignLoadedFromANetlistReopensAsItWasSaved) {
   EXPECT_TRUE(a == b) << "first difference at byte " << (diff.first - a.begin()) << " of " << a.size();
 }
 
+// New PCB Design from the shipped template, nothing else done: closed, opened again and saved as another file,
+// it is the same bytes and the layer box shows the same work layer.
+TEST_F(RoundTripGuiTest, ANewDesignReopensAsItWasMade) {
+  newDesign_.name_ = "NEWD";
+  newDesign_.template_ = std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/Template1.PCB";
+  {
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+  const fs::path first = doc_->GetPathName();
+  const wxString layer = frame_->m_pLayerCombo->GetValue();
+  EXPECT_FALSE(layer.empty());
+
+  window_->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  OpenDesign(first.string());
+  EXPECT_EQ(frame_->m_pLayerCombo->GetValue(), layer);
+  const fs::path second = temp_.Path() / "NEWD copy.PCB";
+  ASSERT_TRUE(doc_->OnSaveDocument(second.string()));
+  const std::vector<uint8_t> a = ReadBytes(first);
+  const std::vector<uint8_t> b = ReadBytes(second);
+  std::string diffs;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) diffs += " " + std::to_string(i) + ":" + std::to_string(a[i]) + ">" + std::to_string(b[i]);
+  EXPECT_TRUE(a == b) << "differences at" << diffs << " of " << a.size() << " and " << b.size();
+}
+
 }  // namespace round_trip_gui_test
