@@ -159,6 +159,8 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const { return std::make_un
 
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
+  // The first step since then notes whether the design was marked changed before it.
+  if (m_aUndoPushes.empty()) m_bModifiedAtRest = m_bModified;
   UndoPush push;
   push.index = m_nUndoIndex;
   push.newEdit = m_bNewEditSinceUndo;
@@ -205,7 +207,6 @@ void CKyraxDoc::SettleUndo() {
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
-  m_bModifiedAtRest = m_bModified;
 }
 
 namespace {
