@@ -228,6 +228,11 @@ class CKyraxDoc : public INetListDocument,
   void Redo();
   bool CanUndo() const;
   bool CanRedo() const;
+  // A command has ended with the design at rest (nothing follows the cursor, no dialog open): the
+  // undo steps it made that change nothing go again, newest first, with the redo steps and the
+  // oldest step they pushed out; when none of its steps is left, the modified flag is back as the
+  // command found it. So a command that ends without changing the design leaves no undo step.
+  void SettleUndo();
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();
@@ -754,6 +759,16 @@ class CKyraxDoc : public INetListDocument,
   std::vector<std::unique_ptr<CUndo>> m_pUndoList;  // oldest first
   int m_nUndoIndex = -1;
   bool m_bNewEditSinceUndo = false;
+  // What each undo step pushed since the last SettleUndo put aside, to take it back.
+  struct UndoPush {
+    std::unique_ptr<CUndo> evicted;              // the oldest step, pushed out of a full list
+    std::vector<std::unique_ptr<CUndo>> redo;    // the redo steps the new edit made unreachable
+    int index = -1;
+    bool newEdit = false;
+    bool exists = false;
+  };
+  std::vector<UndoPush> m_aUndoPushes;
+  bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
   int m_hMenu = 0;                          // kShapeEditMenu for shape-edit documents
 
  private:

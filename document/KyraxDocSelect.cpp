@@ -8,6 +8,7 @@
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
+#include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
 #include "model/LayerArray.h"
@@ -88,6 +89,13 @@ void CKyraxDoc::MoveCurCompToCursor() {
 }
 
 void CKyraxDoc::RotateSelected(int angle) {
+  // The track ends at the pins of the parts that turn go with them, as a move takes them.
+  if (m_bTracksOfComps) {
+    for (int c = 0; c < m_pComponents->GetSize(); ++c) {
+      const CComponent* comp = m_pComponents->GetComponent(c);
+      if (comp && comp->IsSelected() && !comp->TestFlag(CComponent::kLockRotate)) m_pNets->SelectAtCompPins(c, true);
+    }
+  }
   AddUndoForSelection();
   const CPoint c = m_ptCursor;
   m_pComponents->RotateSelectedAbout(c.x, c.y, angle);

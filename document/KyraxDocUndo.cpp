@@ -11,6 +11,7 @@
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
+#include "platform/Archive.h"
 
 namespace {
 
@@ -87,6 +88,48 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
 }
 
+std::vector<uint8_t> CUndo::DesignBytes() const {
+  // Copies, for writing changes nothing of the snapshot, and a selection is no change of the design.
+  Archive ar = Archive::ForStoring();
+  const int version = kDesignVersionCurrent;
+  if (m_pLines) {
+    CDrawRecArray lines(*m_pLines);
+    lines.SelectAll(false);
+    lines.Serialize(ar, version);
+  }
+  if (m_pTexts) {
+    CTextArray texts(*m_pTexts);
+    texts.SelectAll(false);
+    texts.Serialize(ar, version);
+  }
+  CShapeLib library(*m_pCacheLib);
+  library.Serialize(ar);
+  if (m_pComponents) {
+    CComponentArray comps(*m_pComponents);
+    comps.SelectAll(false);
+    comps.Serialize(ar);
+  }
+  if (m_pNets) {
+    CNetArray nets(*m_pNets);
+    nets.SelectAll(false);
+    nets.Serialize(ar, version);
+  }
+  std::vector<std::unique_ptr<CPour>> planes = ClonePlanes(m_aPlanes);
+  for (auto& plane : planes) plane->SetSelected(false);
+  ar.WriteObjectArray(planes);
+  WriteLineRecArray(ar, m_aBoardOutline);
+  ar.WriteInt32(m_sizeBoard.cx);
+  ar.WriteInt32(m_sizeBoard.cy);
+  ar.WriteBool(m_bMirrorView);
+  ar.WriteString(m_strNetlistPath);
+  ar.WriteInt64(m_timeNetlist);
+  return ar.TakeBytes();
+}
+
+bool CUndo::SameDesign(const CKyraxDoc& doc) const {
+  return DesignBytes() == CUndo(m_nFlags, doc).DesignBytes();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The document's undo list
 
@@ -115,18 +158,54 @@ void CKyraxDoc::AddUndo(unsigned mask) {
 std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const { return std::make_unique<CUndo>(0xFFFF, *this); }
 
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
+  // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
+  // The first step since then notes whether the design was marked changed before it.
+  if (m_aUndoPushes.empty()) m_bModifiedAtRest = m_bModified;
+  UndoPush push;
+  push.index = m_nUndoIndex;
+  push.newEdit = m_bNewEditSinceUndo;
+  push.exists = m_bUndoExists;
   m_bNewEditSinceUndo = true;
 
   // After an undo the snapshots from the current one on are redo states, which the new edit
   // makes unreachable.
   const int last = static_cast<int>(m_pUndoList.size()) - 1;
-  if (m_nUndoIndex < last) m_pUndoList.erase(m_pUndoList.begin() + std::max(m_nUndoIndex, 0), m_pUndoList.end());
-  if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) m_pUndoList.erase(m_pUndoList.begin());
+  if (m_nUndoIndex < last) {
+    const auto from = m_pUndoList.begin() + std::max(m_nUndoIndex, 0);
+    for (auto it = from; it != m_pUndoList.end(); ++it) push.redo.push_back(std::move(*it));
+    m_pUndoList.erase(from, m_pUndoList.end());
+  }
+  if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) {
+    push.evicted = std::move(m_pUndoList.front());
+    m_pUndoList.erase(m_pUndoList.begin());
+  }
 
   m_pUndoList.push_back(std::move(before));
   m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
   m_bUndoExists = true;
   SetModified();
+  m_bUndoArmed = false;
+  m_aUndoPushes.push_back(std::move(push));
+}
+
+void CKyraxDoc::SettleUndo() {
+  bool dropped = false;
+  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
+         m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 && m_pUndoList.back()->SameDesign(*this)) {
+    UndoPush push = std::move(m_aUndoPushes.back());
+    m_aUndoPushes.pop_back();
+    m_pUndoList.pop_back();
+    if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
+    for (auto& step : push.redo) m_pUndoList.push_back(std::move(step));
+    m_nUndoIndex = push.index;
+    m_bNewEditSinceUndo = push.newEdit;
+    m_bUndoExists = push.exists;
+    dropped = true;
+  }
+  // Every step of the command changed nothing: neither did the command.
+  if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
+  m_aUndoPushes.clear();
+  // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
 }
 
@@ -158,6 +237,8 @@ void CKyraxDoc::RefreshToDoList() {
 }
 
 void CKyraxDoc::Undo() {
+  // A step of the last command that changed nothing is no step to go back over.
+  SettleUndo();
   if (m_nUndoIndex < 0) return;
   if (m_bNewEditSinceUndo) {
     // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
@@ -172,6 +253,8 @@ void CKyraxDoc::Undo() {
     RefreshToDoList();
     SetModified();
   }
+  // The state the undo kept is a redo step, not an edit of a command.
+  m_aUndoPushes.clear();
 }
 
 void CKyraxDoc::Redo() {
@@ -189,6 +272,7 @@ bool CKyraxDoc::CanUndo() const { return m_bNewEditSinceUndo ? m_nUndoIndex >= 0
 bool CKyraxDoc::CanRedo() const { return m_nUndoIndex < static_cast<int>(m_pUndoList.size()) - 1; }
 
 void CKyraxDoc::ClearUndo() {
+  m_aUndoPushes.clear();
   m_pUndoList.clear();
   m_nUndoIndex = -1;
   m_bNewEditSinceUndo = false;

@@ -39,8 +39,13 @@ class CUndo {
   // Puts copies of the snapshot's collections in place of the document's, and gives them the
   // document. Neither marks the document modified nor redraws.
   void Restore(CKyraxDoc& doc) const;
+  // Whether the design holds what the snapshot holds, selections aside.
+  bool SameDesign(const CKyraxDoc& doc) const;
 
  private:
+  // The snapshot as bytes, deselected, in the design file's form.
+  std::vector<uint8_t> DesignBytes() const;
+
   unsigned m_nFlags;
   std::unique_ptr<CDrawRecArray> m_pLines;
   std::unique_ptr<CTextArray> m_pTexts;

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
@@ -97,6 +101,100 @@ void TurnHit(CKyraxDoc& doc, int c, int angle) {
   comps.RotateSelected(angle, true);
   const CPoint pos = comps.GetPos(c);
   doc.m_pNets->RotateSelected(pos.x, pos.y, angle - old);
+}
+
+// The selected net points, net by net, to put back after a turn that selects points of its own.
+std::vector<std::vector<int>> SelectedNetPoints(const CNetArray& nets) {
+  std::vector<std::vector<int>> selected(static_cast<size_t>(nets.GetSize()));
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    for (int i = 0; i < net.GetPointCount(); ++i) {
+      if (net.IsPointSelected(i)) selected[static_cast<size_t>(n)].push_back(i);
+    }
+  }
+  return selected;
+}
+
+void SelectNetPoints(CNetArray& nets, const std::vector<std::vector<int>>& selected) {
+  nets.SelectAll(false);
+  for (size_t n = 0; n < selected.size() && n < static_cast<size_t>(nets.GetSize()); ++n) {
+    CNet& net = *nets.GetNet(static_cast<int>(n));
+    for (int i : selected[n]) {
+      if (i < net.GetPointCount()) net.SelectPoint(i, true);
+    }
+  }
+  nets.RecountSelection();
+}
+
+// Every selected component that may turn gets the rotation `to` gives for its old one, and the
+// track ends at its pins turn with it about its placement point, as F2 and Rotate 90 Degr. turn
+// them. The selection of components and net points is left as it was.
+void TurnSelectedWithTracks(CKyraxDoc& doc, const std::function<int(int)>& to) {
+  CComponentArray& comps = *doc.m_pComponents;
+  CNetArray& nets = *doc.m_pNets;
+  std::vector<int> selected;
+  for (int c = 0; c < comps.GetSize(); ++c) {
+    if (comps.IsSelected(c)) selected.push_back(c);
+  }
+  const std::vector<std::vector<int>> points = SelectedNetPoints(nets);
+  for (int c : selected) {
+    const CComponent* comp = comps.GetComponent(c);
+    if (!comp || comp->TestFlag(CComponent::kLockRotate)) continue;
+    const int old = comps.GetRotation(c);
+    const int turned = to(old);
+    if (turned == old) continue;
+    comps.SelectAll(false);
+    nets.SelectAll(false);
+    TurnHit(doc, c, turned);
+  }
+  comps.SelectAll(false);
+  for (int c : selected) comps.Select(c, true);
+  SelectNetPoints(nets, points);
+}
+
+// The track ends that lay on component c's pins before a change of its pads' places (pins in
+// `before`, by pad) go to where the pins are now, each with its own pin, as a move carries them.
+void FollowPinsWithTracks(CKyraxDoc& doc, int c, const std::vector<CPoint>& before) {
+  if (!doc.m_bTracksOfComps) return;
+  CComponentArray& comps = *doc.m_pComponents;
+  CNetArray& nets = *doc.m_pNets;
+  const std::vector<std::vector<int>> kept = SelectedNetPoints(nets);
+  struct Shift {
+    CNet* net;
+    int point;
+    CPoint to;
+  };
+  // All ends are found before any moves: one pin's new place may be another's old one.
+  std::vector<Shift> shifts;
+  const int pads = std::min(comps.GetPadCount(c), static_cast<int>(before.size()));
+  for (int p = 0; p < pads; ++p) {
+    const int n = comps.GetPadNet(c, p);
+    CNet* net = n >= 0 && n < nets.GetSize() ? nets.GetNet(n) : nullptr;
+    const CPoint after = comps.GetPadPos(c, p);
+    if (!net || after == before[static_cast<size_t>(p)]) continue;
+    net->SelectAll(false);
+    net->SelectPointsNear(before[static_cast<size_t>(p)].x, before[static_cast<size_t>(p)].y, true);
+    for (int i = 0; i < net->GetPointCount(); ++i) {
+      if (!net->IsPointSelected(i)) continue;
+      const CPoint at = net->GetPointPos(i);
+      shifts.push_back({net, i,
+                        CPoint(ClampToInt32(int64_t{at.x} + after.x - before[static_cast<size_t>(p)].x),
+                               ClampToInt32(int64_t{at.y} + after.y - before[static_cast<size_t>(p)].y))});
+    }
+    net->SelectAll(false);
+  }
+  for (const Shift& s : shifts) {
+    s.net->SetPointPos(s.point, s.to.x, s.to.y);
+    s.net->SetSubNetsDirty(true);
+    s.net->CalcBoundingBox(&doc);
+  }
+  SelectNetPoints(nets, kept);
+}
+
+std::vector<CPoint> PadPositions(const CComponentArray& comps, int c) {
+  std::vector<CPoint> pads;
+  for (int p = 0; p < comps.GetPadCount(c); ++p) pads.push_back(comps.GetPadPos(c, p));
+  return pads;
 }
 
 // "Rotation" on component c of the hit step.
@@ -223,8 +321,12 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
     case ID_COMP_MIRROR:
       if (Locked(doc, c, CComponent::kLockMirror)) return;
       doc.SaveUndo();
-      comps.MirrorSelected();
-      comps.Select(c, false);
+      {
+        const std::vector<CPoint> pins = PadPositions(comps, c);
+        comps.MirrorSelected();
+        comps.Select(c, false);
+        FollowPinsWithTracks(doc, c, pins);
+      }
       // The pins move to the other side with the pads; the nets must see them there at once.
       comps.RebuildNetPins();
       doc.SetModified();
@@ -537,27 +639,45 @@ void ComponentTool::CancelMove(ToolView& view) {
 
 void ComponentTool::MirrorSelected(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
-  Components(doc).MirrorSelected();
+  CComponentArray& comps = Components(doc);
+  std::vector<std::pair<int, std::vector<CPoint>>> pins;
+  for (int c = 0; c < comps.GetSize(); ++c) {
+    if (comps.IsSelected(c)) pins.emplace_back(c, PadPositions(comps, c));
+  }
+  comps.MirrorSelected();
+  for (const auto& [c, before] : pins) FollowPinsWithTracks(doc, c, before);
   view.Redraw(true);
 }
 
 void ComponentTool::RotateSelected(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
-  Components(doc).RotateSelected(kQuarter, false);
+  switch (doc.GetTool()) {
+    // The tools F2 turns something for: the menu entry does what the key does.
+    case ID_COMP_ADD:
+    case ID_COMP_COPY:
+    case ID_COMP_MOVE_ROTATE:
+      OnKeyDown(view, kVkF2);
+      break;
+    default:
+      TurnSelectedWithTracks(doc, [](int old) { return old + kQuarter; });
+      break;
+  }
   view.Redraw(true);
 }
 
 void ComponentTool::RotateDialog(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   CComponentArray& comps = Components(doc);
-  const int last = comps.GetSize() - 1;
-  if (last < 0) return;
+  // The dialog shows the rotation of the part being placed or moved.
+  int shown = comps.GetSize() - 1;
+  if (const int cur = comps.GetCurComp(); cur >= 0 && cur < comps.GetSize() && comps.IsSelected(cur)) shown = cur;
+  if (shown < 0) return;
   view.SaveCursorPos();
-  const int old = comps.GetRotation(last);
+  const int old = comps.GetRotation(shown);
   int turned = old;
   if (AskRotation(view, old, turned) && turned != old) {
     doc.SaveUndo();
-    comps.RotateSelected(turned, true);
+    TurnSelectedWithTracks(doc, [turned](int) { return turned; });
   }
   comps.RebuildNetPins();
   view.Redraw(true);

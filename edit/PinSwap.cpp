@@ -71,12 +71,20 @@ bool CSwap::ReadPinSwapInfo(std::istream& in, const std::string& type) {
   return false;
 }
 
+std::filesystem::path CSwap::InfoPath() const {
+  const std::string folder = m_doc.GetDesignFolder();
+  return folder.empty() ? std::filesystem::path(kInfoFileName) : std::filesystem::path(folder) / kInfoFileName;
+}
+
+std::string CSwap::NoInfoMessage(const std::filesystem::path& file, bool fileRead, const std::string& type) {
+  if (!fileRead) return StrFormat("%s\n\nThe pin list file %s was not found or cannot be read.", kNoInfo, file.string().c_str());
+  return StrFormat("%s\n\n%s has no complete pin list for the type \"%s\".", kNoInfo, file.string().c_str(),
+                   type.c_str());
+}
+
 bool CSwap::ReadPinSwapInfo(const std::string& type) {
   m_pins.clear();
-  const std::string folder = m_doc.GetDesignFolder();
-  const std::filesystem::path path =
-      folder.empty() ? std::filesystem::path(kInfoFileName) : std::filesystem::path(folder) / kInfoFileName;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(InfoPath(), std::ios::binary);
   if (!in) return false;
   SkipByteOrderMark(in);
   return ReadPinSwapInfo(in, type);
@@ -94,9 +102,12 @@ bool CSwap::LoadComponent(ToolView& view, int c) {
     view.Report(kNeedsSavedDesign);
     return false;
   }
-  if (!ReadPinSwapInfo(m_doc.m_pComponents->GetType(c))) {
+  const std::string type = m_doc.m_pComponents->GetType(c);
+  if (!ReadPinSwapInfo(type)) {
     m_nComponent = -1;
-    view.Report(kNoInfo);
+    // Say where the list was looked for: the file is written by the schematic side, by hand.
+    const std::filesystem::path file = InfoPath();
+    view.Report(NoInfoMessage(file, std::ifstream(file).good(), type));
     return false;
   }
   m_nComponent = c;

@@ -4,6 +4,7 @@
 // schematic side). The document owns one while the tool is current and asks it to mark the
 // swappable pins; the board view passes it the clicks.
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ class CSwap : public PinSwapTool {
   // Fills the pin list for a component type from the design folder's file; true when the type's
   // list was found complete.
   bool ReadPinSwapInfo(const std::string& type);
+  // The file ReadPinSwapInfo reads: "ProjectInfo.txt" in the design's folder.
+  std::filesystem::path InfoPath() const;
+  // kNoInfo with what was looked for: the file, or the type in a file that is there.
+  static std::string NoInfoMessage(const std::filesystem::path& file, bool fileRead, const std::string& type);
   // The same from any stream of the file's lines.
   bool ReadPinSwapInfo(std::istream& in, const std::string& type);
   bool IsSwappable(int pin) const;

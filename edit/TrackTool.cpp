@@ -360,11 +360,35 @@ void EditTrackEndMode(ToolView& view, bool shift) {
   nets.SelectAll(false);
 }
 
+namespace {
+
+// Add: the points that follow the mouse (the segment under the pointer, with its elbow corner)
+// go; the corners fixed by clicks stay. False when no corner was fixed: nothing of the track is left.
+bool DropFloatingEnd(CNet& net) {
+  const int cursor = net.GetCursor();
+  if (cursor < 0 || cursor >= net.GetPointCount() || net.GetPoint(cursor).IsPadPoint()) return false;
+  const int first = net.GetTrackStart(cursor);
+  int fixed = cursor - 1;
+  while (fixed > first && net.IsPointSelected(fixed)) --fixed;
+  if (fixed <= first) return false;
+  for (int i = cursor; i > fixed; --i) net.DeletePoint(i);
+  net.SetCursor(fixed);
+  return true;
+}
+
+}  // namespace
+
 void EditTrackCancel(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
   if (!IsDrawingTool(doc.GetTool())) {
     // A copy or shape that follows the cursor is not kept by Esc.
+    EditTrackEndMode(view, false);
+    return;
+  }
+  // A new track keeps what was drawn up to the last click; only the segment being drawn goes.
+  if (doc.GetTool() == ID_TRACKS_ADD && DropFloatingEnd(*nets.GetCurNet())) {
+    nets.RecountSelection();
     EditTrackEndMode(view, false);
     return;
   }

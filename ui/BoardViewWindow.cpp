@@ -133,6 +133,12 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
     Bind(type, &CBoardViewWindow::OnScroll, this);
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
     Bind(type, &CBoardViewWindow::OnMouse, this);
+  // A dialog or another window took the mouse while a button was held here: the press ends as
+  // its release would, so no drag is left waiting for a release that comes elsewhere.
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    const wxMouseState state = wxGetMouseState();
+    view_->OnLButtonUp(0, 0, KeyMods{state.ShiftDown(), state.ControlDown()});
+  });
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {

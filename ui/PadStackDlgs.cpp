@@ -153,6 +153,18 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   SetSizerAndFit(outer);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  // Escape in an open list closes the list, as Enter does; only then does it cancel the dialog.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) {
+      for (wxOwnerDrawnComboBox* list : lists_) {
+        if (list && list->IsPopupShown()) {
+          list->Dismiss();
+          return;
+        }
+      }
+    }
+    e.Skip();
+  });
 
   form_.m_onChanged = [this] {
     if (preview_) preview_->Redraw();

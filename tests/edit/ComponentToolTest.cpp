@@ -1,6 +1,8 @@
 // The component tool driven by scripted clicks, mouse moves, keys and dialog answers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CommandIds.h"
 #include "edit/ComponentTool.h"
 #include "edit/ToolFixture.h"
@@ -14,7 +16,11 @@ using namespace tooltest;
 constexpr int kEsc = 27, kEnter = 13, kF2 = 113;
 
 class ComponentToolTest : public ToolTest {
- protected:
+ public:
+  ScriptedToolView* View() { return view.get(); }
+  ScriptedDialogs& Dialogs() { return dialogs; }
+  CKyraxDoc& Doc() { return *doc; }
+  using ToolTest::Comps;
   void Choose(unsigned tool) { doc->SetTool(tool); }
   void Click(int x, int y, bool shift = false) {
     MouseAt(x, y);
@@ -148,6 +154,101 @@ TEST_F(ComponentToolTest, RotateNinetyTurnsThePartAndTheTrackEndsAtItsPins) {
   EXPECT_EQ(doc->GetSelCount(), 0);
   doc->Undo();
   EXPECT_EQ(Comps().GetRotation(c), 0);
+}
+
+// Every way to turn a part takes the track ends at its pins along, as F2 while moving does.
+struct TurnCase {
+  const char* name;
+  std::function<void(ComponentToolTest&, int c)> turn;
+};
+
+class TurnWithTracksTest : public ComponentToolTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnWithTracksTest, TheTrackEndsAtThePinsTurnWithThePart) {
+  const int gnd = doc->m_pNets->AddNet("GND");
+  const int c = Place("R1", 20 * kMm, 20 * kMm, {0, gnd});
+  doc->m_pNets->GetNet(gnd)->AddTrack(22 * kMm, 20 * kMm, 30 * kMm, 20 * kMm, 1, 1);  // from pad 2 away
+  GetParam().turn(*this, c);
+  EXPECT_EQ(Comps().GetRotation(c), 90000);
+  const CNet* net = doc->m_pNets->GetNet(gnd);
+  EXPECT_EQ(PinPos(c, 1), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(0), CPoint(20 * kMm, 18 * kMm));
+  EXPECT_EQ(net->GetPointPos(1), CPoint(30 * kMm, 20 * kMm));
+}
+
+// Move/Rotate picks R1 (the cursor goes onto its placement point); a click drops it again.
+void PickToMove(ComponentToolTest& t, int x, int y);
+void Drop(ComponentToolTest& t, int x, int y);
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TurnWithTracksTest,
+    ::testing::Values(
+        TurnCase{"F2WhileMoving",
+                 [](ComponentToolTest& t, int) {
+                   PickToMove(t, 21 * kMm, 20 * kMm);
+                   ComponentTool::OnKeyDown(*t.View(), kF2);
+                   Drop(t, 20 * kMm, 20 * kMm);
+                 }},
+        TurnCase{"Rotate90OfTheMenuWhileMoving",
+                 [](ComponentToolTest& t, int) {
+                   PickToMove(t, 21 * kMm, 20 * kMm);
+                   ComponentTool::RotateSelected(*t.View());
+                   Drop(t, 20 * kMm, 20 * kMm);
+                 }},
+        TurnCase{"RotateDialogOfTheMenuWhileMoving",
+                 [](ComponentToolTest& t, int) {
+                   PickToMove(t, 21 * kMm, 20 * kMm);
+                   t.Dialogs().rotationOk = true;
+                   t.Dialogs().rotationDegrees = "90";
+                   t.Dialogs().rotationAbsolute = false;
+                   ComponentTool::RotateDialog(*t.View());
+                   Drop(t, 20 * kMm, 20 * kMm);
+                 }},
+        TurnCase{"Rotate90Tool",
+                 [](ComponentToolTest& t, int) {
+                   t.Choose(ID_COMP_ROTATE_90);
+                   t.Click(21 * kMm, 20 * kMm);
+                 }},
+        TurnCase{"RotateOfASelection",
+                 [](ComponentToolTest& t, int c) {
+                   t.Doc().SelectAll(false);
+                   t.Comps().Select(c, true);
+                   t.Doc().m_ptCursor = CPoint(20 * kMm, 20 * kMm);
+                   t.Doc().RotateSelected(90000);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void PickToMove(ComponentToolTest& t, int x, int y) {
+  t.Choose(ID_COMP_MOVE_ROTATE);
+  t.Click(x, y);
+  ASSERT_TRUE(t.Doc().IsEditState(2));
+}
+
+void Drop(ComponentToolTest& t, int x, int y) {
+  t.Click(x, y);
+  ASSERT_TRUE(t.Doc().IsEditState(1));
+}
+
+// Mirroring moves each pad to the other side of the placement point: the track ends on the pads
+// go with their own pad, also where one pad takes the other's old place.
+TEST_F(ComponentToolTest, MirrorTakesTheTrackEndsAtThePinsAlongPadByPad) {
+  const int a = doc->m_pNets->AddNet("A");
+  const int b = doc->m_pNets->AddNet("B");
+  const int c = Place("Q1", 20 * kMm, 20 * kMm, {a, b});
+  doc->m_pNets->GetNet(a)->AddTrack(18 * kMm, 20 * kMm, 18 * kMm, 30 * kMm, 1, 1);  // down from pad 1
+  doc->m_pNets->GetNet(b)->AddTrack(22 * kMm, 20 * kMm, 30 * kMm, 20 * kMm, 1, 1);  // right from pad 2
+  Choose(ID_COMP_MIRROR);
+  Click(21 * kMm, 20 * kMm);
+  ASSERT_EQ(PinPos(c, 0), CPoint(22 * kMm, 20 * kMm));
+  const CNet* netA = doc->m_pNets->GetNet(a);
+  const CNet* netB = doc->m_pNets->GetNet(b);
+  EXPECT_EQ(netA->GetPointPos(0), CPoint(22 * kMm, 20 * kMm));
+  EXPECT_EQ(netA->GetPointPos(1), CPoint(18 * kMm, 30 * kMm));
+  EXPECT_EQ(netB->GetPointPos(0), CPoint(18 * kMm, 20 * kMm));
+  EXPECT_EQ(netB->GetPointPos(1), CPoint(30 * kMm, 20 * kMm));
+  EXPECT_EQ(doc->GetSelCount(), 0);
+  doc->Undo();
+  EXPECT_EQ(doc->m_pNets->GetNet(b)->GetPointPos(0), CPoint(22 * kMm, 20 * kMm));
 }
 
 TEST_F(ComponentToolTest, TextMoveHoldsTheShownTextAndEscPutsItBack) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "core/CommandIds.h"
@@ -119,13 +120,25 @@ TEST_F(PinSwapTest, TheSecondPinMustBeAnotherSwappablePinOfTheSameComponent) {
   EXPECT_EQ(Comps().GetPadNet(u1, 0), a);
 }
 
-TEST_F(PinSwapTest, ADesignNeverSavedOrWithoutAListLoadsNoComponent) {
+TEST_F(PinSwapTest, ADesignNeverSavedOrWithoutAListLoadsNoComponentAndSaysWhatWasLookedFor) {
   Click(20 * kMm, 20 * kMm);  // on the component, off its pins
   EXPECT_EQ(view->reports, (std::vector<std::string>{CSwap::kNeedsSavedDesign}));
   EXPECT_EQ(swap->GetChosenComponent(), -1);
+
+  // Saved, but no list file beside the design: the message names the file it looked for.
+  const std::filesystem::path file = TestDir() / "ProjectInfo.txt";
+  doc->SetPathName((TestDir() / "board.PCB").string(), false);
+  std::filesystem::remove(file);
+  Click(20 * kMm, 20 * kMm);
+  EXPECT_EQ(view->reports.back(),
+            std::string(CSwap::kNoInfo) + "\n\nThe pin list file " + file.string() + " was not found or cannot be read.");
+  EXPECT_EQ(swap->GetChosenComponent(), -1);
+
+  // A file without the component's type: the message names the file and the type.
   Save("<PINSWAP\n<TYPE 4011>\n<PINLIST\n1\n/>\n");
   Click(20 * kMm, 20 * kMm);
-  EXPECT_EQ(view->reports.back(), CSwap::kNoInfo);
+  EXPECT_EQ(view->reports.back(),
+            std::string(CSwap::kNoInfo) + "\n\n" + file.string() + " has no complete pin list for the type \"74HC00\".");
   EXPECT_EQ(swap->GetChosenComponent(), -1);
 }
 

@@ -204,6 +204,31 @@ TEST_F(TrackToolTest, BackspaceTakesBackTheFloatingEndOrTheWholeNewTrack) {
   EXPECT_FALSE(Nets().HasEditCopy());
 }
 
+// Esc while adding a track keeps the corners fixed by clicks and drops only the segment under the
+// pointer, in both pen styles; with no corner fixed nothing of the track is left.
+TEST_F(TrackToolTest, EscWhileAddingDropsOnlyTheSegmentUnderThePointer) {
+  for (const bool mode45 : {false, true}) {
+    SCOPED_TRACE(mode45 ? "45-degree elbows" : "straight segments");
+    Net(0).RemoveAll();
+    doc->m_bPenstyle45 = mode45;
+    Tool(ID_TRACKS_ADD);
+    Driver d(*view, *doc);
+    d.DrawCornerTrack();
+    d.Move(30 * M, 25 * M);
+    d.Key(27);
+    EXPECT_EQ(doc->GetEditState(), TrackTool::kEditReady);
+    EXPECT_EQ(Points(0), (std::vector<Pt>{{10 * M, 10 * M, 1, 0}, {20 * M, 10 * M, 1, 1}}));
+    EXPECT_FALSE(Nets().HasEditCopy());
+    EXPECT_EQ(Nets().GetSelCount(), 0);
+
+    d.Click(40 * M, 40 * M);
+    d.Move(45 * M, 30 * M);
+    d.Key(27);
+    EXPECT_EQ(doc->GetEditState(), TrackTool::kEditReady);
+    EXPECT_EQ(Net(0).GetPointCount(), 2);
+  }
+}
+
 TEST_F(TrackToolTest, DeleteWhileDrawingRemovesTheWholeTrackOnly) {
   AddTrack(0, {{5 * M, 40 * M}, {15 * M, 40 * M}});
   Tool(ID_TRACKS_ADD);
@@ -276,6 +301,36 @@ TEST_F(TrackToolTest, DeleteToolsRemoveTheClickedTrackOrSegment) {
     EXPECT_EQ(Points(0), c.left);
     doc->Undo();
     EXPECT_EQ(Nets().GetNet(0)->GetPointCount(), 5);
+  }
+}
+
+// A click on a track of another net than the current one deletes there too: the net it is on
+// becomes current, and the status line names it.
+TEST_F(TrackToolTest, DeleteToolsTakeTheClickedTrackOfAnyNet) {
+  struct Case {
+    const char* name;
+    unsigned tool;
+    std::vector<Pt> left;
+  };
+  const Case cases[] = {
+      {"Delete Tracks", ID_TRACKS_DELETE, {}},
+      {"Delete Segments", ID_TRACKS_DELETE_SEGMENTS, {{20 * M, 10 * M, 1, 0}, {30 * M, 10 * M, 1, 1}}},
+  };
+  const int a = Nets().AddNet("A");
+  const int b = Nets().AddNet("B");
+  AddTrack(b, {{5 * M, 40 * M}, {15 * M, 40 * M}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Net(a).RemoveAll();
+    AddTrack(a, {{10 * M, 10 * M}, {20 * M, 10 * M}, {30 * M, 10 * M}});
+    Nets().SetCurNet(b);
+    Tool(c.tool);
+    Driver d(*view, *doc);
+    d.Click(14 * M, 10 * M);
+    EXPECT_EQ(Points(a), c.left);
+    EXPECT_EQ(Nets().GetCurNetIndex(), a);
+    EXPECT_NE(doc->m_strStatus.find("A"), std::string::npos) << doc->m_strStatus;
+    EXPECT_EQ(Net(b).GetPointCount(), 2);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
@@ -100,6 +101,32 @@ TEST_F(PadStackDlgsTest, EditPadstackListsHoldTheModelsRows) {
     EXPECT_EQ(edit.List(WxEditPadStackDlg::kSizeX)->GetSelection(), static_cast<int>(last));
     edit.EndModal(wxID_CANCEL);
   });
+}
+
+// Escape (a real key) in an open list of Edit Padstack closes the list only: the dialog stays with its changes.
+TEST_F(PadStackDlgsTest, EscapeInAnOpenListClosesTheListOnly) {
+  const int s = Stacks().GetDefaultPadStack(CPadStack::kUsageVia);
+  ASSERT_GE(s, 0);
+  CEditPadStackDlg form(*doc, s);
+  form.OnInitDialog();
+  WxEditPadStackDlg edit(nullptr, form, true);
+  wxUIActionSimulator keys;
+  const int code = RunDriven(edit, [&] {
+    edit.Raise();
+    auto* hole = edit.List(WxEditPadStackDlg::kHole);
+    ChooseItem(hole, "0.800 mm");
+    hole->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == hole; }, 3000));
+    hole->Popup();
+    ASSERT_TRUE(RunEventsUntil([&] { return hole->IsPopupShown(); }, 3000));
+    keys.Char(WXK_ESCAPE);
+    ASSERT_TRUE(RunEventsUntil([&] { return !hole->IsPopupShown(); }, 3000));
+    EXPECT_TRUE(edit.IsModal()) << "Escape in the list closed the dialog";
+    EXPECT_EQ(hole->GetString(static_cast<unsigned>(hole->GetSelection())), "0.800 mm");
+    SettledScreenshot(&edit, "edit-padstack-escape-in-list");
+    if (edit.IsModal()) edit.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(code, wxID_CANCEL);
 }
 
 }  // namespace pad_stack_dlgs_test
