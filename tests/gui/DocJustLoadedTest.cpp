@@ -21,6 +21,7 @@
 #include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
+#include "StderrCapture.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
 #include "core/Utility.h"
@@ -360,6 +361,65 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardAfterACommandWithDialogsAndAProgressW
     EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
   }
   EXPECT_TRUE(fs::exists(folder_ / "board.pdf"));
+  doc->SetModifiedFlag(false);
+  ASSERT_NO_FATAL_FAILURE(CloseAll());
+}
+
+// A board whose printer job places it partly or wholly off the page prints what lies on the page; the drawing
+// libraries are given no rectangle they refuse while the file is written and the design's window repaints.
+TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint) {
+  const fs::path design = folder_ / "plane board.v1.PCB";
+  fs::copy_file(kCurrentDesign, design);
+  OpenBy(Way::Open, design.string());
+  Settle();
+  CKyraxDoc* doc = frame_->GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
+  Settle();
+  auto paper = std::make_unique<COutput>();
+  paper->m_strDevice = "WINDOWS";
+  paper->m_strName = "Paper";
+  paper->SetUseDefaultPrinter(true);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_aLayers.fill(0);
+    rec->m_aLayers[0] = 1;
+    rec->m_aLayers[1] = 26;
+    rec->m_nColor = sheet;
+    rec->m_strName = "Sheet " + std::to_string(sheet + 1);
+    paper->m_aRecords.push_back(std::move(rec));
+  }
+  COutput& job = *paper;
+  doc->m_pOutputJobs->m_aJobs.push_back(std::move(paper));
+  doc->m_pOutputJobs->SetCurJob(doc->m_pOutputJobs->GetJobCount() - 1);
+  const int w = doc->GetBoardWidth(), h = doc->GetBoardHeight();
+  struct Case {
+    const char* where;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"off the left and top", -w / 2, -h / 2},
+      {"off the right and bottom", 190 * 100000, 280 * 100000},
+      {"far beyond the page", 2000000000, 2000000000},
+      {"far before the page", -2000000000, -2000000000},
+  };
+  const fs::path pdf = folder_ / "off page.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    job.m_nOffsetX = c.x;
+    job.m_nOffsetY = c.y;
+    fs::remove(pdf);
+    StderrCapture err;
+    modal_.fileAnswers.push_back(pdf.string());
+    Command(ID_FILE_PRINT_TO_FILE);
+    Settle();
+    frame_->Refresh();
+    Settle();
+    const std::string said = err.Text();
+    EXPECT_EQ(said.find("Invalid rectangle"), std::string::npos) << said;
+    EXPECT_EQ(said.find("BUG"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(pdf));
+  }
   doc->SetModifiedFlag(false);
   ASSERT_NO_FATAL_FAILURE(CloseAll());
 }
