@@ -1,5 +1,6 @@
 #include "ui/DesignWindow.h"
 
+#include <wx/listbox.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -59,6 +60,44 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   return true;
 }
 
+// The four corners, every one in sight: GTK's list asks for less height than its rows take, so once it shows
+// it is made as tall as its real rows.
+class CornerDialog : public wxSingleChoiceDialog {
+ public:
+  CornerDialog(wxWindow* parent, const wxString* corners, int count)
+      : wxSingleChoiceDialog(parent, "Offset for the assembly list:", "Offset for Assembly List", count, corners),
+        count_(count) {
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+      event.Skip();
+      if (event.IsShown()) CallAfter([this] { FitRows(); });
+    });
+  }
+
+ private:
+  void FitRows() {
+    wxListBoxBase* list = m_listbox;
+    if (!list || count_ < 2) return;
+    // Where the first two rows start, in the list's own pixels.
+    int first = -1, second = -1;
+    const int height = list->GetClientSize().y;
+    for (int y = 0; y < height && second < 0; ++y) {
+      const int row = list->HitTest(wxPoint(2, y));
+      if (row == 0 && first < 0) first = y;
+      if (row == 1) second = y;
+    }
+    if (first < 0 || second <= first) return;
+    // Half a row free below the last shows the list ends there.
+    const int row = second - first;
+    const int needed = 2 * first + count_ * row + row / 2;
+    if (needed <= height) return;
+    list->SetMinClientSize(wxSize(list->GetClientSize().x, needed));
+    GetSizer()->SetSizeHints(this);
+    Layout();
+  }
+
+  int count_;
+};
+
 // What the output run and the placement export ask of the window.
 class WindowOutputHost final : public OutputRunHost {
  public:
@@ -74,7 +113,7 @@ class WindowOutputHost final : public OutputRunHost {
   }
   bool ChooseAssemblyCorner(int& corner) override {
     const wxString corners[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
-    wxSingleChoiceDialog dlg(parent_, "Offset for the assembly list:", "Offset for Assembly List", 4, corners);
+    CornerDialog dlg(parent_, corners, 4);
     dlg.SetSelection(corner >= 0 && corner < 4 ? corner : 0);
     if (dlg.ShowModal() != wxID_OK) return false;
     corner = dlg.GetSelection();

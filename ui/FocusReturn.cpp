@@ -1,15 +1,25 @@
 #include "ui/FocusReturn.h"
 
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <iterator>
 
+#include "platform/wx/FocusHome.h"
 #include "ui/BoardViewWindow.h"
 
 int FocusReturn::Enter(wxDialog* dialog) {
   wxWindow* focus = wxWindow::FindFocus();
-  openers_.emplace_back(dialog, dynamic_cast<CBoardViewWindow*>(focus) ? focus : nullptr);
+  wxWindow* back = dynamic_cast<CBoardViewWindow*>(focus) ? focus : nullptr;
+  // The keys were nowhere, or in a window gone with a dialog that closed just before this one came up: they go
+  // to the board, when this dialog stands over the board's own window and not over another dialog.
+  if (!back && !FocusHome::CanTakeFocus(focus)) {
+    wxWindow* home = FocusHome::Home();
+    wxWindow* over = dialog->GetParent() ? wxGetTopLevelParent(dialog->GetParent()) : nullptr;
+    if (home && (!over || over == wxGetTopLevelParent(home))) back = home;
+  }
+  openers_.emplace_back(dialog, back);
   return wxID_NONE;
 }
 
@@ -19,10 +29,6 @@ void FocusReturn::Exit(wxDialog* dialog) {
   if (it == openers_.begin()) return;
   wxWindow* view = std::prev(it)->second.get();
   openers_.erase(std::prev(it), openers_.end());
-  if (!view) return;
-  // Once the dialog is gone and its parent active again; the call dies with the view.
-  view->SetFocus();
-  view->CallAfter([view] {
-    if (wxWindow::FindFocus() != view) view->SetFocus();
-  });
+  // Once the dialog is gone and its parent active again.
+  FocusHome::GiveFocus(FocusHome::For(view));
 }

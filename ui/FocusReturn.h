@@ -1,4 +1,5 @@
-// Keys go back to the board view when a modal dialog that it opened closes. Dialogs end without
+// Keys go back to the board view when a modal dialog that it opened closes, and to the active design's board
+// view when the window that had them went with a dialog closed before. Dialogs end without
 // telling their opener where the focus was; this hook sees every one of them, native ones too.
 #pragma once
 
@@ -20,7 +21,7 @@ class FocusReturn : public wxModalDialogHook {
   void Exit(wxDialog* dialog) override;
 
  private:
-  // One entry per open modal dialog: the dialog and the board view that had the focus, or none.
+  // One entry per open modal dialog: the dialog and the board view to give the focus back to, or none.
   // A dialog another hook answered without showing never comes back to Exit.
   std::vector<std::pair<const wxDialog*, wxWeakRef<wxWindow>>> openers_;
 };

@@ -22,6 +22,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
+#include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/AboutDlg.h"
 #include "ui/ConfigSheet.h"
@@ -145,9 +146,15 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     event.Skip();
   });
   timer_.Start(kTimerPeriodMs);
+  // Keys that had nowhere to go back to belong to the design in front.
+  FocusHome::SetHome([this]() -> wxWindow* {
+    CDesignWindow* window = GetActiveDesignWindow();
+    return window ? window->GetBoardView() : nullptr;
+  });
 }
 
 CMainFrame::~CMainFrame() {
+  FocusHome::SetHome({});
   timer_.Stop();
   // The bar not shown is ours to delete; the history forgets both.
   for (wxMenuBar* bar : {noDesignMenu_, designMenu_, shapeEditMenu_}) {

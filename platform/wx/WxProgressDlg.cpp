@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 
 WxProgressDlg::WxProgressDlg(wxWindow* parent, std::function<void()> onCancel)
@@ -65,13 +66,8 @@ WxProgressWindow::~WxProgressWindow() {
     dialog->Destroy();
   }
   // Disabled, the windows lost the keyboard focus, and the owner activated again would keep it itself: it goes
-  // back to the window that had it, once more after the window system has activated the owner.
-  wxWindow* focus = focus_.get();
-  if (!focus || focus->IsBeingDeleted()) return;
-  focus->SetFocus();
-  focus->CallAfter([focus] {
-    if (wxWindow::FindFocus() != focus) focus->SetFocus();
-  });
+  // back to the window that had it, or to the board when that window has gone with a dialog just closed.
+  FocusHome::GiveFocus(FocusHome::For(focus_.get()));
 }
 
 void WxProgressWindow::SetTitle(const std::string& text) {

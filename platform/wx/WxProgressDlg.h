@@ -1,7 +1,8 @@
 #pragma once
 // The progress dialog's window on wx: a modeless dialog with the status line, the percent text,
 // a gauge and a Cancel button. While it exists every other top-level window is disabled; those
-// that were enabled before are enabled again when it goes, and the keyboard focus goes back where it was.
+// that were enabled before are enabled again when it goes, and the keyboard focus goes back where it was,
+// or home (see FocusHome) when that window has gone.
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 

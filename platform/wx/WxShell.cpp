@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -212,6 +213,46 @@ std::map<std::string, wxWeakRef<wxFrame>>& TextWindows() {
   return windows;
 }
 
+// A message box that follows the log, as the command that wrote it ends, hands the front back to the main window
+// it stood over when it closes: the log just shown comes to the front again then. It is held until the command
+// has ended with no box open.
+class FrontAfterBoxes : public wxModalDialogHook {
+ public:
+  static FrontAfterBoxes& Get() {
+    // Never destroyed: the hooks' own list may be gone by then.
+    static auto* hook = new FrontAfterBoxes;
+    return *hook;
+  }
+  void Hold(wxFrame* frame) {
+    held_ = frame;
+    if (wxTheApp) wxTheApp->CallAfter([this] {
+      if (open_ == 0) held_ = nullptr;
+    });
+  }
+
+ protected:
+  int Enter(wxDialog*) override {
+    ++open_;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {
+    if (open_ > 0) --open_;
+    wxFrame* frame = held_.get();
+    if (!frame) return;
+    // Once the window system has given the main window back its focus.
+    frame->CallAfter([this, frame] {
+      if (open_ > 0 || frame->IsBeingDeleted() || !frame->IsShown()) return;
+      frame->Raise();
+      held_ = nullptr;
+    });
+  }
+
+ private:
+  FrontAfterBoxes() { Register(); }
+  wxWeakRef<wxFrame> held_;
+  int open_ = 0;
+};
+
 wxTextCtrl* TextOf(wxFrame& frame) {
   for (wxWindow* child : frame.GetChildren())
     if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
@@ -256,8 +297,10 @@ bool ShowTextInWindow(const std::string& path) {
   }
   if (frame->IsIconized()) frame->Iconize(false);
   frame->Show();
-  // In front of the main window, which is where the command that wrote the log was given.
+  // In front of the main window, which is where the command that wrote the log was given, and again once a
+  // message box that follows has closed.
   frame->Raise();
+  FrontAfterBoxes::Get().Hold(frame);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // Files is as unchanged as it was.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -16,13 +18,18 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
+#include "StderrCapture.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
+#include "core/Utility.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
 #include "model/Pour.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxProgressDlg.h"
@@ -56,11 +63,23 @@ class ModalShell : public ScriptedShell {
     return answer;
   }
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+    if (realChooser) {
+      // The desktop's chooser stands over the frame with the keys in it, and the user ends it with Return.
+      wxDialog chooser(frame, wxID_ANY, "Print to PDF File");
+      auto* ok = new wxButton(&chooser, wxID_OK, "Save");
+      ok->SetDefault();
+      auto* sizer = new wxBoxSizer(wxVERTICAL);
+      sizer->Add(ok, 0, wxALL, 20);
+      chooser.SetSizerAndFit(sizer);
+      if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+      return ScriptedShell::ChooseFile(request);
+    }
     Shown();
     auto answer = ScriptedShell::ChooseFile(request);
     Closed();
     return answer;
   }
+  bool realChooser = false;
   int Asked(const std::string& text) const {
     int n = 0;
     for (const Message& m : messages) n += m.text == text;
@@ -273,6 +292,136 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardOnceThePlanesOfAnOpenAreFilled) {
     doc->SetModifiedFlag(false);
     ASSERT_NO_FATAL_FAILURE(CloseAll());
   }
+}
+
+// Each dialog of a command is ended with a real Return key, as the user ends it; the keys are in the dialog until
+// it closes, and the command's progress window comes up while they still seem to be there. Once the command is
+// done, a key typed reaches the board.
+TEST_F(DocJustLoadedTest, KeysReachTheBoardAfterACommandWithDialogsAndAProgressWindow) {
+  if (!MakeFrameActive()) GTEST_SKIP() << "the display gives no window the focus";
+  const fs::path design = folder_ / "plane board.v1.PCB";
+  fs::copy_file(kCurrentDesign, design);
+  OpenBy(Way::Open, design.string());
+  Settle();
+  CKyraxDoc* doc = frame_->GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
+  Settle();
+  ASSERT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
+  COutputArray& jobs = *doc->m_pOutputJobs;
+  auto jobOn = [&](const std::string& device) {
+    for (int i = 0; i < jobs.GetJobCount(); ++i)
+      if (jobs.GetJob(i)->m_strDevice == device) return i;
+    return -1;
+  };
+  // A job of one sheet for the device, unless the design has one.
+  auto jobFor = [&](const std::string& device, const std::string& sheet) {
+    if (const int known = jobOn(device); known >= 0) return known;
+    auto job = std::make_unique<COutput>();
+    job->m_strDevice = device;
+    job->m_strName = device;
+    job->m_strDirectory = folder_.string();
+    job->SetUseDefaultPrinter(true);
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_aLayers.fill(0);
+    rec->m_aLayers[0] = 1;
+    rec->m_strName = sheet;
+    job->m_aRecords.push_back(std::move(rec));
+    jobs.m_aJobs.push_back(std::move(job));
+    return jobs.GetJobCount() - 1;
+  };
+  const int gerber = jobFor(GetDeviceName(4), "TOP");
+  const int printer = jobFor("WINDOWS", "Sheet 1");
+  // The user's Return in each dialog, once it is in front with the keys.
+  LiveDialogScript<wxDialog> returnKey([](wxDialog& dialog) {
+    dialog.Raise();
+    RunEventsUntil([&dialog] { return dialog.IsActive(); }, 3000);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+  });
+  struct Case {
+    const char* what;
+    unsigned command;
+    int job;
+  };
+  for (const Case& c : {Case{"File/Output, a Gerber job", ID_FILE_OUTPUT, gerber},
+                        Case{"Print to PDF File", ID_FILE_PRINT_TO_FILE, printer}}) {
+    SCOPED_TRACE(c.what);
+    jobs.SetCurJob(c.job);
+    const int entered = returnKey.Entered(), shown = progress_.shown;
+    modal_.messages.clear();
+    modal_.realChooser = c.command == ID_FILE_PRINT_TO_FILE;
+    modal_.fileAnswers.push_back((folder_ / "board.pdf").string());
+    Command(c.command);
+    Settle();
+    modal_.realChooser = false;
+    modal_.fileAnswers.clear();
+    ASSERT_GT(returnKey.Entered(), entered) << "no dialog came up";
+    ASSERT_GT(progress_.shown, shown) << "no progress window: this shows nothing";
+    EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
+  }
+  EXPECT_TRUE(fs::exists(folder_ / "board.pdf"));
+  doc->SetModifiedFlag(false);
+  ASSERT_NO_FATAL_FAILURE(CloseAll());
+}
+
+// A board whose printer job places it partly or wholly off the page prints what lies on the page; the drawing
+// libraries are given no rectangle they refuse while the file is written and the design's window repaints.
+TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint) {
+  const fs::path design = folder_ / "plane board.v1.PCB";
+  fs::copy_file(kCurrentDesign, design);
+  OpenBy(Way::Open, design.string());
+  Settle();
+  CKyraxDoc* doc = frame_->GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
+  Settle();
+  auto paper = std::make_unique<COutput>();
+  paper->m_strDevice = "WINDOWS";
+  paper->m_strName = "Paper";
+  paper->SetUseDefaultPrinter(true);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_aLayers.fill(0);
+    rec->m_aLayers[0] = 1;
+    rec->m_aLayers[1] = 26;
+    rec->m_nColor = sheet;
+    rec->m_strName = "Sheet " + std::to_string(sheet + 1);
+    paper->m_aRecords.push_back(std::move(rec));
+  }
+  COutput& job = *paper;
+  doc->m_pOutputJobs->m_aJobs.push_back(std::move(paper));
+  doc->m_pOutputJobs->SetCurJob(doc->m_pOutputJobs->GetJobCount() - 1);
+  const int w = doc->GetBoardWidth(), h = doc->GetBoardHeight();
+  struct Case {
+    const char* where;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {"off the left and top", -w / 2, -h / 2},
+      {"off the right and bottom", 190 * 100000, 280 * 100000},
+      {"far beyond the page", 2000000000, 2000000000},
+      {"far before the page", -2000000000, -2000000000},
+  };
+  const fs::path pdf = folder_ / "off page.pdf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    job.m_nOffsetX = c.x;
+    job.m_nOffsetY = c.y;
+    fs::remove(pdf);
+    StderrCapture err;
+    modal_.fileAnswers.push_back(pdf.string());
+    Command(ID_FILE_PRINT_TO_FILE);
+    Settle();
+    frame_->Refresh();
+    Settle();
+    const std::string said = err.Text();
+    EXPECT_EQ(said.find("Invalid rectangle"), std::string::npos) << said;
+    EXPECT_EQ(said.find("BUG"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(pdf));
+  }
+  doc->SetModifiedFlag(false);
+  ASSERT_NO_FATAL_FAILURE(CloseAll());
 }
 
 // A design opened with the program, then another; the first picked again from Recent Files comes to the front as

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "SettledShot.h"
 #include "ShellDialogsTestUtil.h"
 #include "TestPaths.h"
 #include "core/CommandIds.h"
@@ -90,6 +94,35 @@ TEST_F(ExportMessagesTest, EachExportNamesTheFilesItWroteAndNeverOneItCouldNot) 
     const bool shows = c.id != ID_NETLIST_SAVE && !c.firstBlocked;
     EXPECT_EQ(shell_.opened, shows ? std::vector<std::string>{c.files.front()} : std::vector<std::string>{});
   }
+}
+
+// The placement export asks for the corner its offsets count from: all four corners are in sight, each row whole,
+// with room left below the last.
+TEST_F(ExportMessagesTest, TheAssemblyOffsetListShowsAllFourCorners) {
+  std::vector<int> rowAt;  // the row under each pixel line of the list, top down
+  wxString last;
+  LiveDialogScript<wxSingleChoiceDialog> look([&](wxSingleChoiceDialog& dialog) {
+    int rounds = 0;
+    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 3000);
+    wxListBox* list = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+      if (auto* l = dynamic_cast<wxListBox*>(child)) list = l;
+    if (list) {
+      for (int y = 0; y < list->GetClientSize().y; ++y) rowAt.push_back(list->HitTest(wxPoint(2, y)));
+      last = list->GetString(list->GetCount() - 1);
+    }
+    SettledScreenshot(&dialog, "assembly-offset-corners");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  Command(ID_FILE_EXPORT_ASSEMBLY_MACHINE);
+  ASSERT_EQ(look.Entered(), 1);
+  ASSERT_FALSE(rowAt.empty()) << "no list";
+  EXPECT_EQ(last, "Bottom right");
+  for (int row = 0; row < 4; ++row) EXPECT_NE(std::find(rowAt.begin(), rowAt.end(), row), rowAt.end()) << "row " << row;
+  // Below the last row the list is empty: the row ends inside it.
+  const auto lastRow = std::find(rowAt.rbegin(), rowAt.rend(), 3);
+  ASSERT_NE(lastRow, rowAt.rend());
+  EXPECT_NE(lastRow, rowAt.rbegin()) << "the last row runs to the list's bottom edge";
 }
 
 // The desktop's own dialogs, met by wx's testing hook: each one's kind, title and text.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DialogTitle.h"
@@ -389,6 +392,58 @@ TEST(WxShell, AMessageBoxIsAsWideAsItsTitle) {
     ASSERT_FALSE(title.empty());
     EXPECT_GE(width, TitleBarWidth(title)) << "\"" << title << "\" is cut";
   }
+}
+
+// The log of a command comes up as the command ends, and a message box often follows it; once the box is answered
+// the log is the window in front, not the main window the box stood over.
+TEST(WxShell, TheProgramsLogWindowIsInFrontOnceAMessageBoxAfterItCloses) {
+  auto* main = new wxFrame(nullptr, wxID_ANY, "Kyrax PCB", wxPoint(0, 0), wxSize(900, 700));
+  wxWindow* before = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
+  main->Show();
+  main->Raise();
+  if (!RunEventsUntil([main] { return main->IsActive(); }, 3000)) {
+    wxTheApp->SetTopWindow(before);
+    main->Destroy();
+    GTEST_SKIP() << "the display gives no window the focus";
+  }
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/AMP FORWARD ANNOTATE.TXT";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "Forward Annotate\nComponent: U3\n";
+  ASSERT_TRUE(ShowTextInWindow(path));
+  wxTopLevelWindow* log = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && top->GetTitle() == wxString::FromUTF8(path)) log = top;
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(RunEventsUntil([log] { return log->IsActive(); }, 3000)) << "the log came up behind";
+
+  // The user answers the box with Return.
+  class ReturnKey : public wxModalDialogHook {
+   public:
+    ReturnKey() { Register(); }
+    ~ReturnKey() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      dialog->CallAfter([] {
+        int rounds = 0;
+        RunEventsUntil([&rounds] { return ++rounds > 20; }, 2000);
+        wxUIActionSimulator().Char(WXK_RETURN);
+      });
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+  } returnKey;
+  WxShell shell;
+  EXPECT_EQ(shell.MessageBox("Netlist loaded.", "", MB_OK), IDOK);
+  EXPECT_TRUE(RunEventsUntil([log] { return log->IsActive(); }, 3000))
+      << "in front: " << (main->IsActive() ? "the main window" : "another window");
+  int passes = 0;
+  RunEventsUntil([&passes] { return ++passes > 30; }, 2000);
+  SettledScreenshot(main, "log-in-front-after-box");
+  log->Destroy();
+  wxTheApp->SetTopWindow(before);
+  main->Destroy();
+  RunEventsUntil([main] { return !wxTheApp->IsScheduledForDestruction(main); }, 3000);
 }
 
 }  // namespace wx_shell_test

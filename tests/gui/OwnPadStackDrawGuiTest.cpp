@@ -1,0 +1,194 @@
+// A part whose pads use a padstack the user made in the shape's window with "Add new Padstack"
+// draws its copper on the board like a part of the starter library, after the design is saved,
+// opened again and its planes refilled. Read from the board view's own picture.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DialogScript.h"
+#include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "core/BoardLayers.h"
+#include "core/CommandIds.h"
+#include "dialogs/PadStackEdit.h"
+#include "dialogs/SelectPad.h"
+#include "document/KyraxDoc.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
+#include "model/PadStack.h"
+#include "model/Shape.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/RasterSurface.h"
+#include "platform/wx/RasterPanel.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignFiles.h"
+#include "ui/ShapeLibDlgs.h"
+#include "view/CommandRouter.h"
+#include "view/KyraxView.h"
+
+namespace fs = std::filesystem;
+
+namespace own_padstack_draw_gui_test {
+
+class OwnPadStackDrawGuiTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    const std::string path = (temp_.Path() / "Own.SHP").string();
+    fs::copy_file(StarterLibrary(), path);
+    LoadShapeLibrary(path);
+    DocEnvironment::Install(&env_);  // the shape's window is a document of its own
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
+    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
+  }
+  void TearDown() override {
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
+  }
+
+  // A new design of that name, alone in the frame.
+  void NewDesign(const std::string& name) {
+    for (CDesignWindow* w : frame_->GetDesignWindows()) w->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+    AnswerNewDesign(name);
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+  }
+
+  static void Select(wxListBox* box, const std::string& item) {
+    const int i = box->FindString(item, true);
+    ASSERT_NE(i, wxNOT_FOUND) << item;
+    box->SetSelection(i);
+    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(i);
+    box->GetEventHandler()->ProcessEvent(e);
+  }
+  static void Press(wxButton* b) {
+    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+    e.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(e);
+  }
+
+  // The DIP-8 opened in the shape's window; with `own`, every pad there is put on a padstack made
+  // as "Add new Padstack" makes one from Settings/Pads (its first values: a plated round pad); the
+  // window is closed, which writes the shape into its library.
+  void EditDip8(bool own) {
+    CDesignWindow* design = window_;
+    {
+      LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) {
+        Select(dlg.Groups(), "Through-hole");
+        Select(dlg.Shapes(), "DIP-8");
+        Press(dlg.Button(CEditShapeLibDlg::kShapeEdit));
+      });
+      Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+    }
+    CDesignWindow* editor = frame_->GetActiveDesignWindow();
+    ASSERT_TRUE(editor && editor->GetDocument()->IsShapeEditDoc());
+    CKyraxDoc& shapeDoc = *editor->GetDocument();
+    if (own) {
+      CEditPadStackAddNewDlg form(shapeDoc, CPadStack::kUsageShape);
+      form.OnInitDialog();
+      ASSERT_NE(form.GetNewPadStack(), nullptr);
+      CSelectPad pads(shapeDoc, CPadStack::kUsageShape);
+      pads.OnInitDialog();
+      pads.AddNew(*form.GetNewPadStack());
+      const int made = shapeDoc.GetCacheLibrary().GetPadStacks().GetCount() - 1;
+      const CNet* net0 = shapeDoc.m_pNets->GetNet(0);
+      std::vector<int> old;
+      for (int i = 0; i < net0->GetPointCount(); ++i) {
+        const int s = net0->GetPointPadStack(i);
+        if (s >= 0 && s != made && std::find(old.begin(), old.end(), s) == old.end()) old.push_back(s);
+      }
+      ASSERT_FALSE(old.empty());
+      for (int s : old) shapeDoc.m_pNets->ReplaceViaPadStack(s, made);
+      shapeDoc.SetModified();
+    }
+    LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
+    design->Activate();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == design; }));
+  }
+
+  // The design saved, closed and opened again, its planes refilled and its board drawn.
+  void Reopen() {
+    const std::string path = doc_->GetPathName();
+    ASSERT_TRUE(doc_->OnSaveDocument(path));
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+    OpenDesign(path);
+    router_.Send(ID_PLANES_REFILL_ALL);
+    Repaint();
+  }
+
+  // Pixels of a square around pin p of the last part that show a copper colour of its side, and
+  // whether its middle shows the hole.
+  struct PadPixels {
+    int copper = 0;
+    bool hole = false;
+  };
+  PadPixels PixelsOfPin(int p) {
+    const CComponent* c = doc_->m_pComponents->GetComponent(doc_->m_pComponents->GetSize() - 1);
+    const CShape* shape = doc_->GetCacheLibrary().GetShape(c->GetShapeIndex());
+    const CPoint at = doc_->BoardToPixel(c->PadPosition(shape, p));
+    const RasterSurface& back = board_->GetView().GetBackBuffer();
+    PadPixels result;
+    result.hole = back.Pixel(at.x, at.y) == doc_->GetLayerColor(0, kDrillLayer);
+    for (int y = at.y - 6; y <= at.y + 6; ++y) {
+      for (int x = at.x - 6; x <= at.x + 6; ++x) {
+        const COLORREF px = back.Pixel(x, y);
+        if (px == doc_->GetLayerColor(0, 1) || px == doc_->GetLayerColor(0, 2)) ++result.copper;
+      }
+    }
+    return result;
+  }
+
+  CommandTarget appTarget_;
+  std::unique_ptr<DesignFiles> files_;
+};
+
+TEST_F(OwnPadStackDrawGuiTest, APartOnTheUsersOwnPadstackShowsItsCopperLikeAStarterPart) {
+  struct Case {
+    const char* name;
+    bool own;
+  };
+  for (const Case& c : {Case{"starter padstacks", false}, Case{"the user's own padstack", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(NewDesign(c.own ? "Own" : "Starter"));
+    ASSERT_NO_FATAL_FAILURE(EditDip8(c.own));
+    ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    const CComponent* part = doc_->m_pComponents->GetComponent(doc_->m_pComponents->GetSize() - 1);
+    ASSERT_FALSE(part->IsSelected());
+    const CShape* shape = doc_->GetCacheLibrary().GetShape(part->GetShapeIndex());
+    const CPadStack* stack = doc_->GetCacheLibrary().GetPadStacks().GetPadStack(shape->GetPadStackIndex(1));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->GetName().starts_with("CIR D=1.00 H=0.60"), c.own) << stack->GetName();
+    for (int p : {0, 1, 7}) {
+      const PadPixels px = PixelsOfPin(p);
+      EXPECT_GE(px.copper, 12) << "pin " << p + 1 << ": no copper around the hole";
+      EXPECT_TRUE(px.hole) << "pin " << p + 1;
+    }
+    if (c.own) {
+      EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(
+          std::string(KYRAX_TEST_OUT_DIR) + "/own-padstack-on-board.png", wxBITMAP_TYPE_PNG));
+    }
+  }
+}
+
+}  // namespace own_padstack_draw_gui_test
