@@ -188,9 +188,9 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
        {{"R1-1", "GND"}, {"U1-14", "VCC"}},
        {"Pins without their net: 3", "R9-1: no part R9 in the component list",
         "USB_IO--1: no part USB_IO in the component list", "U1-15: U1 has no pin 15 (footprint DIP14, 14 pins)"}},
-      {"a few footprints missing", "board.net", "NET 'GND' R1-1 C1-1\nNET 'VCC' U1-14\n",
+      {"a few footprints missing", "board.net", "NET 'GND' R1-1 C1-1 U1-7\nNET 'VCC' U1-14\n",
        parts + Part("C1", "100n", "NOSUCH") + Part("C2", "1u", "NOSUCH"), false, true,
-       {{"R1-1", "GND"}, {"U1-14", "VCC"}},
+       {{"R1-1", "GND"}, {"U1-7", "GND"}, {"U1-14", "VCC"}},
        {"Parts left out: 2", "C1: footprint NOSUCH in no library", "C2: footprint NOSUCH in no library",
         "C1-1: its part was left out"}},
       // Every component of the schematic has a footprint no library holds: the design's

@@ -31,7 +31,8 @@ class ImportTemplate : public NetlistTest {
     t->m_pLines->AddPoint(0, 0, 21, 0, 0);
     t->m_pLines->AddPoint(500000, 0, 21, pen, 0);
     t->m_pLines->AddPoint(500000, 500000, 21, pen, 0);
-    t->m_pLayers->GetLayer(2)->SetVisible(false);
+    // The shown layers are stored as the display set has them: the layer table is told apart by a name.
+    ASSERT_TRUE(t->m_pLayers->RenameLayer(2, " 2 Template Bottom"));
     t->SetBoardRect(0, 0, 3000000, 2000000);
     const std::vector<uint8_t> bytes = t->StoreDesign();
     WriteText(folder / "TEMPLATE1.PCB", std::string(bytes.begin(), bytes.end()));
@@ -92,7 +93,7 @@ TEST_F(ImportTemplate, NothingCheckedCancelsAndAMissingTemplateIsReported) {
 
 TEST_F(ImportTemplate, EachBoxCopiesItsPart) {
   EXPECT_EQ(Only(&CImportTemplate::m_bLayers).OnOK(), CImportTemplate::End::kOk);
-  EXPECT_FALSE(doc->m_pLayers->GetLayer(2)->IsVisible());
+  EXPECT_EQ(doc->m_pLayers->GetLayerName(2), " 2 Template Bottom");
 
   EXPECT_EQ(Only(&CImportTemplate::m_bShapes).OnOK(), CImportTemplate::End::kOk);
   EXPECT_EQ(doc->m_pCacheLib->GetShapeName(doc->m_pCacheLib->FindShape("res")), "RES") << "kept, not replaced";
