@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "ModalShell.h"
 #include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
@@ -43,60 +44,6 @@ namespace fs = std::filesystem;
 namespace doc_just_loaded_test {
 
 constexpr const char* kNewerQuestion = "Netlist is Newer, Reload Netlist?";
-
-// The frame gains or loses the focus, as the window system tells it.
-void FrameFocus(wxWindow* frame, bool active) {
-  wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
-  event.SetEventObject(frame);
-  frame->ProcessWindowEvent(event);
-}
-
-// A message box takes the focus from the frame, runs the event loop while it is up and gives the focus back
-// when it closes; so does the file dialog.
-class ModalShell : public ScriptedShell {
- public:
-  wxWindow* frame = nullptr;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-    Shown();
-    const int answer = ScriptedShell::MessageBox(text, caption, style);
-    Closed();
-    return answer;
-  }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-    if (realChooser) {
-      // The desktop's chooser stands over the frame with the keys in it, and the user ends it with Return.
-      wxDialog chooser(frame, wxID_ANY, "Print to PDF File");
-      auto* ok = new wxButton(&chooser, wxID_OK, "Save");
-      ok->SetDefault();
-      auto* sizer = new wxBoxSizer(wxVERTICAL);
-      sizer->Add(ok, 0, wxALL, 20);
-      chooser.SetSizerAndFit(sizer);
-      if (chooser.ShowModal() != wxID_OK) return std::nullopt;
-      return ScriptedShell::ChooseFile(request);
-    }
-    Shown();
-    auto answer = ScriptedShell::ChooseFile(request);
-    Closed();
-    return answer;
-  }
-  bool realChooser = false;
-  int Asked(const std::string& text) const {
-    int n = 0;
-    for (const Message& m : messages) n += m.text == text;
-    return n;
-  }
-
- private:
-  void Shown() {
-    if (!frame) return;
-    FrameFocus(frame, false);
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 3 && !wxTheApp->HasPendingEvents(); }, 3000);
-  }
-  void Closed() {
-    if (frame) FrameFocus(frame, true);
-  }
-};
 
 // The program's progress window, counted.
 class CountedProgressUi : public WxProgressUi {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "ModalShell.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
@@ -34,47 +35,6 @@ namespace netlist_save_gui_test {
 
 constexpr const char* kNewerQuestion = "Netlist is Newer, Reload Netlist?";
 constexpr int kMm = 100000;
-
-void FrameFocus(wxWindow* frame, bool active) {
-  wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
-  event.SetEventObject(frame);
-  frame->ProcessWindowEvent(event);
-}
-
-// A message box or file dialog takes the focus from the frame, runs the event loop while it is up and gives the
-// focus back when it closes: the frame's document-just-loaded step runs right after each.
-class ModalShell : public ScriptedShell {
- public:
-  wxWindow* frame = nullptr;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-    Shown();
-    const int answer = ScriptedShell::MessageBox(text, caption, style);
-    Closed();
-    return answer;
-  }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-    Shown();
-    auto answer = ScriptedShell::ChooseFile(request);
-    Closed();
-    return answer;
-  }
-  int Asked(const std::string& text) const {
-    int n = 0;
-    for (const Message& m : messages) n += m.text == text;
-    return n;
-  }
-
- private:
-  void Shown() {
-    if (!frame) return;
-    FrameFocus(frame, false);
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 3 && !wxTheApp->HasPendingEvents(); }, 3000);
-  }
-  void Closed() {
-    if (frame) FrameFocus(frame, true);
-  }
-};
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
