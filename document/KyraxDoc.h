@@ -233,6 +233,9 @@ class CKyraxDoc : public INetListDocument,
   // oldest step they pushed out; when none of its steps is left, the modified flag is back as the
   // command found it. So a command that ends without changing the design leaves no undo step.
   void SettleUndo();
+  // A command given up (a dialog cancelled): the design goes back to the state before the
+  // command's first step, and its steps go as if it had made none.
+  void RevertCommand();
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();

@@ -10,7 +10,9 @@
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "nets/NetRec.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -31,6 +33,28 @@ std::vector<std::unique_ptr<CPour>> ClonePlanes(const std::vector<std::unique_pt
   copies.reserve(planes.size());
   for (const auto& p : planes) copies.push_back(ClonePlane(*p));
   return copies;
+}
+
+// What a net holds of the design. Not its edit position, current pen or selection counts, which
+// tools move without changing anything, nor its extent, which follows from its copper and the pins
+// of the components (themselves compared) and is brought up to date only when an edit settles.
+void WriteNetsAsDesign(Archive& ar, const CNetArray& nets) {
+  ar.WriteInt32(nets.GetSize());
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    ar.WriteString(net.GetName());
+    ar.WriteInt32(net.GetFlags());
+    ar.WriteInt32(net.GetMinWidth());
+    ar.WriteInt32(net.GetMaxWidth());
+    ar.WriteInt32(net.GetMinSpace());
+    ar.WriteCount(static_cast<uint32_t>(net.GetPenTable().size()));
+    for (uint32_t w : net.GetPenTable()) ar.WriteUInt32(w);
+    ar.WriteCount(static_cast<uint32_t>(net.GetPoints().size()));
+    for (NetRec p : net.GetPoints()) {
+      p.SetSelectedBit(false);
+      p.Write(ar);
+    }
+  }
 }
 
 }  // namespace
@@ -109,11 +133,7 @@ std::vector<uint8_t> CUndo::DesignBytes() const {
     comps.SelectAll(false);
     comps.Serialize(ar);
   }
-  if (m_pNets) {
-    CNetArray nets(*m_pNets);
-    nets.SelectAll(false);
-    nets.Serialize(ar, version);
-  }
+  if (m_pNets) WriteNetsAsDesign(ar, *m_pNets);
   std::vector<std::unique_ptr<CPour>> planes = ClonePlanes(m_aPlanes);
   for (auto& plane : planes) plane->SetSelected(false);
   ar.WriteObjectArray(planes);
@@ -206,6 +226,28 @@ void CKyraxDoc::SettleUndo() {
   if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
+  m_bUndoArmed = false;
+}
+
+void CKyraxDoc::RevertCommand() {
+  std::unique_ptr<CUndo> before;
+  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() && m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1) {
+    UndoPush push = std::move(m_aUndoPushes.back());
+    m_aUndoPushes.pop_back();
+    before = std::move(m_pUndoList.back());
+    m_pUndoList.pop_back();
+    if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
+    for (auto& step : push.redo) m_pUndoList.push_back(std::move(step));
+    m_nUndoIndex = push.index;
+    m_bNewEditSinceUndo = push.newEdit;
+    m_bUndoExists = push.exists;
+  }
+  if (before) {
+    before->Restore(*this);
+    RefreshToDoList();
+    SetModifiedFlag(m_bModifiedAtRest);
+  }
+  m_aUndoPushes.clear();
   m_bUndoArmed = false;
 }
 

@@ -229,7 +229,7 @@ void PlaceFromDialog(ToolView& view) {
     view.RestoreCursorPos();
     return;
   }
-  doc.SetModified();
+  // The step marks the design changed; a shape that cannot come in leaves it as it was.
   doc.SaveUndo();
   const int shape = ComponentTool::ShapeIntoCache(doc, choice);
   if (shape < 0) {

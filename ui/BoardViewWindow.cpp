@@ -394,12 +394,14 @@ void CBoardViewWindow::OnMouse(wxMouseEvent& event) {
     if (!wxGetMouseState().LeftIsDown()) {
       // A modal dialog opened by the press took the release: the click is over.
       view_->OnLButtonUp(event.GetX(), event.GetY(), mods);
+      view_->SettleUndoAtRest();
     } else if (!HasCapture()) {
       CaptureMouse();
     }
   } else if (t == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
     view_->OnLButtonUp(event.GetX(), event.GetY(), mods);
+    view_->SettleUndoAtRest();
   } else if (t == wxEVT_MOUSEWHEEL) {
     view_->OnMouseWheel(event.GetWheelRotation());
   }
@@ -420,7 +422,10 @@ void CBoardViewWindow::OnKeyDown(wxKeyEvent& event) {
   event.Skip();  // the character follows
   if (IsMenuBarKey(event)) return;
   const int vk = WxKeyToVirtualKey(event.GetKeyCode());
-  if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
+  if (vk != 0 && vk != 0x10 && vk != 0x11 && vk != 0x12) {
+    view_->OnKeyDown(vk, KeyMods{event.ShiftDown(), event.ControlDown()});
+    view_->SettleUndoAtRest();
+  }
 }
 
 void CBoardViewWindow::OnKeyUp(wxKeyEvent& event) {
@@ -435,5 +440,8 @@ void CBoardViewWindow::OnChar(wxKeyEvent& event) {
     return;
   }
   const int c = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey()) : event.GetKeyCode();
-  if (c > 0 && c < 0x100) view_->OnChar(c, KeyMods{event.ShiftDown(), event.ControlDown()});
+  if (c > 0 && c < 0x100) {
+    view_->OnChar(c, KeyMods{event.ShiftDown(), event.ControlDown()});
+    view_->SettleUndoAtRest();
+  }
 }

@@ -273,6 +273,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 
 void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
+  // A command that leaves the design as it found it leaves no undo step either.
+  GetRouter().SetOutermostCallback([this] {
+    if (active_ && !active_->IsBeingDeleted() && active_->GetBoardView()) active_->GetBoardView()->GetView().SettleUndoAtRest();
+  });
   CommandTarget& t = target_;
 
   // DOS-era component libraries: each chosen symbol file becomes a shape of a new library.

@@ -98,7 +98,7 @@ void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std:
   if (defaultMode) doc.m_pNets->SetCurNet(0);
   const CPoint cursor = doc.GetCursor();
   PenDlg dlg(parent, doc, defaultMode, redraw);
-  if (dlg.ShowModal() != wxID_OK) doc.Undo();
+  if (dlg.ShowModal() != wxID_OK) doc.RevertCommand();
   doc.SetCursor(cursor);
   // Widths added, removed or undone: the toolbar's pen box lists them.
   doc.UpdatePenCombo();

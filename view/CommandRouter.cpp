@@ -77,6 +77,9 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   }
   // The handler may change the targets (a design closes); run a copy.
   const CommandTarget::Handler run = *handler;
+  // Copied: the command may replace the callback.
+  const std::function<void()> settle = depth_ == 0 ? outermost_ : nullptr;
+  if (settle) settle();
   ++depth_;
   running_.push_back(id);
   struct Leave {
@@ -88,6 +91,7 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
     }
   } leave{depth_, running_};
   run(id, arg);
+  if (settle) settle();
   return true;
 }
 

@@ -80,6 +80,8 @@ class CommandRouter {
   void SetWakeCallback(std::function<void()> wake) { wake_ = std::move(wake); }
   // Told of every refused command (for the status bar, for tests).
   void SetRefusedCallback(std::function<void(unsigned id)> refused) { refused_ = std::move(refused); }
+  // Called before and after each command that no other command runs (for the undo list to settle).
+  void SetOutermostCallback(std::function<void()> call) { outermost_ = std::move(call); }
   bool InCommand() const { return depth_ > 0; }
   // The innermost command whose handler is running (the one that opened a dialog); 0 for none.
   unsigned RunningCommand() const { return running_.empty() ? 0 : running_.back(); }
@@ -89,6 +91,7 @@ class CommandRouter {
   std::deque<std::pair<unsigned, uintptr_t>> posted_;
   std::function<void()> wake_;
   std::function<void(unsigned)> refused_;
+  std::function<void()> outermost_;
   int depth_ = 0;
   std::vector<unsigned> running_;
 };

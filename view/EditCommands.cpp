@@ -283,8 +283,8 @@ void EditCommands::OnPadRectangularArray() {
     view_.Redraw(true);
     doc.SetModified();
   } else {
-    // Back to the snapshot just taken.
-    doc.Undo();
+    // Nothing placed: no undo step, no change, redo as it was.
+    doc.RevertCommand();
     view_.Redraw(true);
   }
   view_.RestoreCursorPos();

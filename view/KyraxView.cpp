@@ -637,6 +637,10 @@ void CKyraxView::NoteActivity() {
   idleTime_ = 0;
 }
 
+void CKyraxView::SettleUndoAtRest() {
+  if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) doc_.SettleUndo();
+}
+
 void CKyraxView::EndMode() {
   // A tool whose end step chooses another tool comes back here through SetMode; once is enough.
   if (endingMode_) return;

@@ -218,6 +218,9 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // End Mode (32926): the current tool's owner ends its step in progress; the selection tool
   // drops its selection; any other tool takes it as the Escape key.
   void EndMode();
+  // A click, key or command has ended: when nothing is left in progress (no part follows the
+  // cursor, no line is being drawn) the undo steps that changed nothing go again.
+  void SettleUndoAtRest();
 
   // ---- Status bar, timer, backup ----
   std::array<std::string, 8> StatusTexts() const;

@@ -8,6 +8,7 @@
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 
 namespace undo_test {
@@ -225,6 +226,77 @@ TEST_F(UndoTest, ClearUndoForgetsEverySnapshot) {
   Edit("C");
   doc->Undo();
   EXPECT_EQ(State(), "A");
+}
+
+// A command that ended without changing the design: its steps go, with what they pushed out.
+TEST_F(UndoTest, AStepThatChangedNothingGivesBackTheOldestStepAndTheModifiedFlag) {
+  for (char c : std::string("ABCDEF")) Edit(std::string(1, c));
+  doc->SettleUndo();
+  doc->SetModifiedFlag(false);
+  ASSERT_EQ(doc->GetUndoCount(), CKyraxDoc::kMaxUndo);
+  doc->SaveUndo();  // the list is full: the oldest step goes for this one
+  doc->SaveUndo();
+  doc->SettleUndo();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetUndoCount(), CKyraxDoc::kMaxUndo);
+  for (int i = 0; i < 5; ++i) doc->Undo();
+  EXPECT_EQ(State(), "A");
+}
+
+TEST_F(UndoTest, AStepThatChangedNothingLeavesRedoAsItWas) {
+  Edit("A");
+  Edit("B");
+  doc->SettleUndo();
+  doc->Undo();
+  ASSERT_TRUE(doc->CanRedo());
+  doc->SaveUndo();
+  doc->SettleUndo();
+  EXPECT_TRUE(doc->CanRedo());
+  doc->Redo();
+  EXPECT_EQ(State(), "AB");
+}
+
+// What tools move on a net without changing the design, or bring up to date only when an edit settles, is no
+// change; a new track point is.
+TEST_F(UndoTest, ANetsEditPositionPenAndExtentAreNoChangeItsCopperIs) {
+  Edit("A");
+  doc->SettleUndo();
+  CNet* net = doc->m_pNets->GetNet(1);
+  net->AddTrack(0, 0, 1000, 0, 1, 1);
+  doc->SettleUndo();
+  const int steps = doc->GetUndoCount();
+
+  doc->SaveUndo();
+  net = doc->m_pNets->GetNet(1);
+  net->SetCursor(0);
+  net->SetCurPen(0);
+  net->CalcBoundingBox(&doc->GetNetDocument());
+  doc->SettleUndo();
+  EXPECT_EQ(doc->GetUndoCount(), steps);
+
+  doc->SaveUndo();
+  doc->m_pNets->GetNet(1)->AddTrackPoint(2000, 0, 1, 1);
+  doc->SettleUndo();
+  EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+}
+
+// A command given up after its snapshot: the design is back, no step is left, redo and the modified flag are as
+// they were.
+TEST_F(UndoTest, RevertCommandPutsTheDesignBackWithoutAStep) {
+  Edit("A");
+  Edit("B");
+  doc->SettleUndo();
+  doc->Undo();
+  doc->SetModifiedFlag(false);
+  const int steps = doc->GetUndoCount();
+  Edit("X");
+  doc->RevertCommand();
+  EXPECT_EQ(State(), "A");
+  EXPECT_EQ(doc->GetUndoCount(), steps);
+  EXPECT_FALSE(doc->IsModified());
+  ASSERT_TRUE(doc->CanRedo());
+  doc->Redo();
+  EXPECT_EQ(State(), "AB");
 }
 
 }  // namespace undo_test

@@ -172,7 +172,7 @@ class FrameFixture : public ::testing::Test {
       ASSERT_TRUE(router_.Send(ID_COMP_ADD));
       ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
       Click(at);
-      board_->GetView().EndMode();  // no further copy
+      KeyDown(WXK_ESCAPE);  // no further copy
     }
     ASSERT_EQ(pick.picks, 2);
     ASSERT_EQ(doc_->m_pComponents->GetSize(), parts + 2);

@@ -303,4 +303,111 @@ TEST_F(RoutingUndoFixture, UnrouteWithNothingRoutedTakesNoUndoStep) {
   EXPECT_EQ(PartPos(kA1), CPoint(-20 * kMm, 10 * kMm));
 }
 
+// ---------------------------------------------------------------------------------------------
+// A command that ends without changing the design leaves no undo step, leaves the design unchanged and redo as it
+// was: with a short undo list, each empty step would push a real one out.
+
+struct CancelCase {
+  const char* name;
+  std::function<void(RoutingUndoFixture&)> run;
+};
+
+std::ostream& operator<<(std::ostream& os, const CancelCase& c) { return os << c.name; }
+
+class CancelledCommandTest : public RoutingUndoFixture, public ::testing::WithParamInterface<CancelCase> {
+ public:
+  using RoutingUndoFixture::KeyDown;
+  using RoutingUndoFixture::Mouse;
+  using RoutingUndoFixture::PickInLeftPane;
+  using RoutingUndoFixture::Pixel;
+  // Every dialog of the edit commands answers Cancel.
+  void UseCancellingDialogs() { board_->SetEditDialogs(std::make_unique<EditDialogs>()); }
+  void Menu(unsigned id) { Command(id); }
+  CKyraxDoc& Doc() { return *doc_; }
+};
+
+std::vector<CPoint> PartPositions(const CKyraxDoc& d) {
+  std::vector<CPoint> all;
+  for (int c = 0; c < d.m_pComponents->GetSize(); ++c) all.push_back(d.m_pComponents->GetPos(c));
+  return all;
+}
+
+TEST_P(CancelledCommandTest, LeavesNoUndoStepNoChangeAndRedoAsItWas) {
+  // A real step, undone: the list has a redo step the cancelled command must leave alone.
+  ASSERT_NO_FATAL_FAILURE(PickInLeftPane(kA1, false));
+  ASSERT_NO_FATAL_FAILURE(MoveOntoBoardAndDrop(kA1, Pixel(30, 8), Pixel(15, 25)));
+  const CPoint placed = PartPos(kA1);
+  Command(ID_EDIT_UNDO);
+  ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+  doc_->SetModifiedFlag(false);
+  const int steps = doc_->GetUndoCount();
+  const int index = doc_->m_nUndoIndex;
+  const bool canUndo = router_.Query(ID_EDIT_UNDO).enabled;
+  const std::vector<CPoint> parts = PartPositions(*doc_);
+  const auto copper = Copper(*doc_);
+
+  GetParam().run(*this);
+  ASSERT_TRUE(doc_->IsEditState(1)) << "the command has not ended";
+
+  EXPECT_EQ(PartPositions(*doc_), parts);
+  EXPECT_EQ(Copper(*doc_), copper);
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(doc_->GetUndoCount(), steps);
+  EXPECT_EQ(doc_->m_nUndoIndex, index);
+  EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, canUndo);
+  // Redo still brings back the step undone before.
+  ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(PartPos(kA1), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CancelledCommandTest,
+    ::testing::Values(
+        CancelCase{"RectangularArrayOfPadsCancelled",
+                   [](RoutingUndoFixture& f) {
+                     auto& t = static_cast<CancelledCommandTest&>(f);
+                     t.UseCancellingDialogs();
+                     t.Menu(ID_PADS_ADD_RECT_ARRAY);
+                   }},
+        CancelCase{"LeftPanePickEscapedOnTheBoard",
+                   [](RoutingUndoFixture& f) {
+                     auto& t = static_cast<CancelledCommandTest&>(f);
+                     ASSERT_NO_FATAL_FAILURE(t.PickInLeftPane(kA1, false));
+                     t.Mouse(wxEVT_MOTION, t.Pixel(20, 8));
+                     t.Mouse(wxEVT_MOTION, t.Pixel(22, 12));
+                     ASSERT_TRUE(t.Doc().IsEditState(2));
+                     t.KeyDown(WXK_ESCAPE);
+                   }},
+        CancelCase{"AddComponentWithTheShapeQuestionCancelled",
+                   [](RoutingUndoFixture& f) {
+                     auto& t = static_cast<CancelledCommandTest&>(f);
+                     t.UseCancellingDialogs();
+                     t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
+                     t.Menu(ID_COMP_ADD);
+                   }}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// Each part placed is one step: the copy that follows the cursor after the click and goes with Escape is none.
+TEST_F(RoutingUndoFixture, EachPlacedPartIsOneUndoStep) {
+  LoadShapeLibrary(StarterLibrary());
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  const int parts = doc_->m_pComponents->GetSize();
+  const int steps = doc_->GetUndoCount();
+  for (const CPoint at : {Pixel(20, 20), Pixel(40, 20)}) {
+    Mouse(wxEVT_MOTION, at);
+    ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+    Click(at);
+    KeyDown(WXK_ESCAPE);
+    ASSERT_TRUE(doc_->IsEditState(1));
+  }
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), parts + 2);
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(doc_->GetUndoCount(), steps + 2);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), parts + 1);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), parts);
+}
+
 }  // namespace routing_undo_gui_test
