@@ -13,6 +13,7 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
+#include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/legacy/DosImportFactory.h"
 #include "model/ComponentArray.h"
