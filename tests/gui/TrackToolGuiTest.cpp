@@ -60,7 +60,7 @@ class TrackToolGuiTest : public FrameFixture {
       CNet& b = *nets.GetNet(kNetB);
       b.SetPenTable({0, 30000});
       b.AddTrackPoint(15 * kMm, 8 * kMm, 1, 0);
-      b.AddTrackPoint(15 * kMm, 15 * kMm, 1, 1);
+      b.AddTrackPoint(18 * kMm, 15 * kMm, 1, 1);
       b.AddTrackPoint(15 * kMm, 22 * kMm, 1, 1);
       CNet& a = *nets.GetNet(kNetA);
       a.SetPenTable({0, 30000});
@@ -159,6 +159,9 @@ TEST_F(TrackToolGuiTest, DeleteToolsSayWhichNetAndLayerTheCopperOnAnotherLayerIs
                                      ": choose that layer to delete it");
     EXPECT_EQ(StatusLine(), doc_->m_strStatus);
     Shot(std::string("delete-other-layer-") + k.what + ".png");
+    CaptureWindow(frame_->GetStatusBar())
+        .ConvertToImage()
+        .SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/delete-other-layer-" + k.what + "-status.png", wxBITMAP_TYPE_PNG);
     // Nothing under the pointer on any layer: nothing is said of another layer.
     Click(Pixel(30, 18));
     EXPECT_EQ(doc_->m_strStatus.find("choose that layer"), std::string::npos) << doc_->m_strStatus;
@@ -220,10 +223,12 @@ TEST_P(TurnRoutedPartGuiTest, TheTracksStayOnThePads) {
   ASSERT_TRUE(doc_->IsEditState(1));
   EXPECT_EQ(comps.GetRotation(0), k.rotation);
   EXPECT_EQ(comps.IsMirrored(0), k.mirrored);
+  doc_->SetCurLayer(1);  // the copper shown again
   Shot(std::string("routed-part-") + k.name + ".png");
 
-  // Pad 2 of R1 carries net B's track start; the rest of the track stays.
+  // Pad 2 of R1 carries net B's track start; the corner and the end at R2 stay.
   const std::vector<CPoint> after = Track(kNetB);
+  ASSERT_EQ(b.size(), 3u);
   ASSERT_EQ(after.size(), b.size());
   EXPECT_EQ(after.front(), comps.GetPadPos(0, 1));
   EXPECT_NE(after.front(), b.front());
