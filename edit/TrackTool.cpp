@@ -609,10 +609,7 @@ void TrackToolHandler::OnContextMenu(ToolView& view, ToolMenu& menu) { TrackTool
 void TrackToolHandler::EndMode(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   if (!doc.IsEditState(TrackTool::kEditReady)) {
-    // The command comes from the context menu: the segment that followed the pointer there ends
-    // at no click of the user's, so a new track ends at its last click, as with Esc.
-    if (doc.GetTool() == ID_TRACKS_ADD) TrackTool::EditTrackCancel(view);
-    else TrackTool::EditTrackEndMode(view, false);
+    TrackTool::EditTrackEndMode(view, false);
     return;
   }
   doc.SelectAll(false);
