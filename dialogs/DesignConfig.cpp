@@ -41,7 +41,9 @@ COutput* CConfigDisplay::Job() const {
 
 void CConfigDisplay::SetDoc(CKyraxDoc* doc) {
   m_pDoc = doc;
-  if (COutput* job = Job(); job != nullptr && job->m_nCurRecord < 1) job->m_nCurRecord = 1;
+  // The page starts on the first saved set; with none saved the working set stays current.
+  if (COutput* job = Job(); job != nullptr && job->m_nCurRecord < 1 && job->GetRecordCount() > 1)
+    job->m_nCurRecord = 1;
 }
 
 void CConfigDisplay::FillList() {

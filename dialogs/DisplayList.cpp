@@ -10,7 +10,8 @@ void CDisplayList::OnInitDialog() {
   m_bMirrorOnOpen = m_pDoc->IsMirrorView();
   COutput* job = Job();
   m_nSetOnOpen = job ? job->m_nCurRecord : 0;
-  if (job != nullptr && job->m_nCurRecord < 1) job->m_nCurRecord = 1;
+  // The list starts on the first saved set; with none saved the working set stays current.
+  if (job != nullptr && job->m_nCurRecord < 1 && job->GetRecordCount() > 1) job->m_nCurRecord = 1;
   FillList();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
@@ -17,6 +18,7 @@
 #include "nets/NetArray.h"
 #include "platform/DrawContext.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace TrackTool {
 
@@ -116,6 +118,27 @@ void ShapeClick(ToolView& view) {
     doc.SaveUndo();
     nets.DuplicateCurNetSelection();
     view.Redraw(true);
+  }
+}
+
+// The delete tools take copper on the work layer only. A click that found none there names the
+// net and layer of the copper under the pointer on another layer, so the click is not met by silence.
+void SayWhatLiesOnAnotherLayer(ToolView& view, const char* what) {
+  CKyraxDoc& doc = view.GetDocument();
+  CNetArray& nets = *doc.m_pNets;
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    CPoint pt = doc.m_ptMouseRaw;
+    CNet& net = *nets.GetNet(n);
+    const int i = net.HitTestTrackPoint(&doc, pt, CNet::kPickPointOnly, LayerBitMask[0]);
+    if (i < 0) continue;
+    const int layer = net.GetPointLayer(i);
+    std::string name = doc.GetLayers().GetLayerName(layer);
+    name.erase(0, name.find_first_not_of(' '));  // the names stand right-aligned behind their number
+    if (name.empty()) name = std::to_string(layer);
+    doc.SetStatusText(StrFormat("The %s under the cursor is on net %s, layer %s: choose that layer to delete it", what,
+                                nets.GetNetName(n).c_str(), name.c_str()));
+    view.UpdateStatusBar();
+    return;
   }
 }
 
@@ -222,6 +245,8 @@ void EditTrackOnSpaceBarDown(ToolView& view, bool shift) {
         doc.SaveUndo();
         nets.DeleteCurNetSelection();
         RebuildCurNet(doc);
+      } else {
+        SayWhatLiesOnAnotherLayer(view, "track");
       }
       view.Redraw(true);
       return;
@@ -234,6 +259,8 @@ void EditTrackOnSpaceBarDown(ToolView& view, bool shift) {
         nets.GetCurNet()->DeleteSegment(i);
         nets.SelectNet(nets.GetCurNetIndex(), false);
         RebuildCurNet(doc);
+      } else {
+        SayWhatLiesOnAnotherLayer(view, "segment");
       }
       view.Redraw(true);
       return;

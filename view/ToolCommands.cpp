@@ -8,6 +8,7 @@
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
 #include "edit/ComponentTool.h"
+#include "edit/TrackTool.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
@@ -168,5 +169,11 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
     if (!IsElectricalLayer(doc.GetCurLayer())) doc.SetCurLayer(kSignalBottom);
   });
 
-  t.On(ID_EDIT_END_MODE, [&view] { view.EndMode(); });
+  // End Mode of the context menu: the segment of a new track that followed the pointer to the menu
+  // ends at no click of the user's, so the track ends at its last click, as with Esc. Another tool
+  // chosen mid-track still completes it up to the pointer.
+  t.On(ID_EDIT_END_MODE, [&view, &doc] {
+    if (doc.IsTool(ID_TRACKS_ADD) && !doc.IsEditState(TrackTool::kEditReady)) TrackTool::EditTrackCancel(view);
+    else view.EndMode();
+  });
 }

@@ -12,8 +12,10 @@
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "core/Units.h"
+#include "dialogs/DisplayList.h"
 #include "dialogs/NetlistTable.h"
 #include "dialogs/NewDesign.h"
+#include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
@@ -218,6 +220,15 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
       // View/Component Text/Reference on the current display set.
       {"display set shows references", nullptr,
        [](RoundTripTest&, CKyraxDoc& doc) { doc.m_pDisplaySets->GetCurRecord()->SetCompTextType(1); }},
+      // The layer key 0: no work layer and no layer shown.
+      {"no work layer", nullptr, [](RoundTripTest&, CKyraxDoc& doc) { doc.SetCurLayerByKey('0', false, false); }},
+      // Every saved display set deleted, then View/Select Layerset opened and left without a choice.
+      {"layer set list opened without saved sets", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         doc.m_pDisplaySets->GetJob(0)->m_aRecords.resize(1);
+         CDisplayList list(doc);
+         list.OnInitDialog();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

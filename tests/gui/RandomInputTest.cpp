@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -312,6 +313,41 @@ TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
   }
   std::fprintf(stderr, "random input: seed %ld, %ld steps in %lld s, %zu designs open\n", seed, steps,
                static_cast<long long>(elapsed()), frame_->GetDesignWindows().size());
+  if (HasFatalFailure()) return;
+
+  // What the run left, saved as another file, opens again to the same design: the same work layer
+  // in the layer box, and saved once more, the same bytes.
+  CBoardViewWindow* board = Board();
+  if (board == nullptr) return;
+  while (wxEventLoopBase::GetActive()->Pending()) wxEventLoopBase::GetActive()->Dispatch();
+  CKyraxDoc& left = *frame_->GetActiveDocument();
+  if (left.m_bShapeEdit) return;  // written into its library, never as a file
+  board->GetView().EndMode();
+  const std::string saved = (temp_.Path() / "final.PCB").string();
+  ASSERT_TRUE(left.OnSaveDocument(saved));
+  const int workLayer = left.GetCurLayer();
+  const wxString layerBox = frame_->m_pLayerCombo ? frame_->m_pLayerCombo->GetValue() : wxString();
+  auto fresh = std::make_unique<CKyraxDoc>(env_);
+  ASSERT_TRUE(fresh->OnOpenDocument(saved));
+  fresh->SetTitle();
+  CKyraxDoc& reopened = *frame_->AddDesignWindow(std::move(fresh))->GetDocument();
+  Pump();
+  EXPECT_EQ(reopened.GetCurLayer(), workLayer);
+  if (frame_->m_pLayerCombo) {
+    EXPECT_EQ(frame_->m_pLayerCombo->GetValue(), layerBox);
+  }
+  const std::string again = (temp_.Path() / "final again.PCB").string();
+  ASSERT_TRUE(reopened.OnSaveDocument(again));
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> a = bytes(saved);
+  const std::vector<char> b = bytes(again);
+  std::string differences;
+  for (size_t i = 0; i < std::min(a.size(), b.size()) && differences.size() < 400; ++i)
+    if (a[i] != b[i]) differences += " " + std::to_string(i);
+  EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size() << ", bytes differ at" << differences;
 }
 
 }  // namespace random_input_test
