@@ -382,7 +382,9 @@ TEST(WxShell, AMessageBoxIsAsWideAsItsTitle) {
       wxTheApp->CallAfter([box, &width, widthOf, respond] {
         void* widget = box->GetHandle();
         if (!widget) return;
-        RunEventsUntil([&] { return widthOf(widget) > 1; }, 3000);
+        // GTK may allocate the box at its natural width first and at the width asked for a moment later.
+        const int wanted = TitleBarWidth(box->GetTitle());
+        RunEventsUntil([&] { return widthOf(widget) >= wanted; }, 3000);
         width = widthOf(widget);
         respond(widget, -5);  // OK
       });
