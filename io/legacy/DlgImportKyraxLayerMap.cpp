@@ -123,7 +123,8 @@ bool CDlgImportKyraxLayerMap::ReadCnf(const std::string& path) {
     return false;
   }
   SkipByteOrderMark(in);
-  configPath = path;
+  // The field shows the configuration file read, not the project file it was found beside.
+  configPath = cnfPath;
   constexpr size_t kShortRead = 78;
   constexpr size_t kLongLine = 4096;  // later lines are read whole; only their start matters
   int lineNo = 0;

@@ -34,6 +34,10 @@ class LayerMapTest : public ::testing::Test {
 TEST_F(LayerMapTest, ReadsDrillsPadsPensAndClearance) {
   ASSERT_TRUE(dlg.ReadCnf(kData + "DOS_700.CNF"));
   EXPECT_EQ(dlg.configPath, kData + "DOS_700.CNF");
+  // Given the project, the field names the configuration found beside it.
+  ASSERT_TRUE(dlg.ReadCnf(kData + "PROJ.PLY"));
+  EXPECT_EQ(dlg.configPath, kData + "PROJ.CNF");
+  ASSERT_TRUE(dlg.ReadCnf(kData + "DOS_700.CNF"));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(dlg.drillTable[i], 60000 + 10000 * i) << i;
   struct Case {
     int entry;
