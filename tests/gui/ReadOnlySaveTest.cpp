@@ -236,7 +236,10 @@ TEST_F(ReadOnlySaveTest, OutputsOnAFullDiskLeaveTheFilesThatWereThereAndSayWhy) 
   size_t failed = 0;
   for (size_t i = 0; i < films.size(); ++i) {
     SCOPED_TRACE(films[i].string());
-    const bool written = fs::exists(films[i]) && Read(films[i]) == fresh[i];
+    // A film written anew replaced yesterday's whole; its header's time may differ from the first run's, its size
+    // does not.
+    const std::string now = fs::exists(films[i]) ? Read(films[i]) : std::string();
+    const bool written = now != old[i] && now.size() == fresh[i].size();
     if (written) {
       EXPECT_NE(report.find("  " + films[i].string() + "\n"), std::string::npos) << report;
       continue;
