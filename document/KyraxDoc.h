@@ -771,6 +771,9 @@ class CKyraxDoc : public INetListDocument,
     bool exists = false;
   };
   std::vector<UndoPush> m_aUndoPushes;
+  // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
+  // step is returned.
+  std::unique_ptr<CUndo> TakeBackUndoPush();
   bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
   int m_hMenu = 0;                          // kShapeEditMenu for shape-edit documents
 

@@ -208,18 +208,24 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   m_aUndoPushes.push_back(std::move(push));
 }
 
+std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
+  UndoPush push = std::move(m_aUndoPushes.back());
+  m_aUndoPushes.pop_back();
+  std::unique_ptr<CUndo> step = std::move(m_pUndoList.back());
+  m_pUndoList.pop_back();
+  if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
+  for (auto& redo : push.redo) m_pUndoList.push_back(std::move(redo));
+  m_nUndoIndex = push.index;
+  m_bNewEditSinceUndo = push.newEdit;
+  m_bUndoExists = push.exists;
+  return step;
+}
+
 void CKyraxDoc::SettleUndo() {
   bool dropped = false;
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
          m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 && m_pUndoList.back()->SameDesign(*this)) {
-    UndoPush push = std::move(m_aUndoPushes.back());
-    m_aUndoPushes.pop_back();
-    m_pUndoList.pop_back();
-    if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
-    for (auto& step : push.redo) m_pUndoList.push_back(std::move(step));
-    m_nUndoIndex = push.index;
-    m_bNewEditSinceUndo = push.newEdit;
-    m_bUndoExists = push.exists;
+    TakeBackUndoPush();
     dropped = true;
   }
   // Every step of the command changed nothing: neither did the command.
@@ -232,15 +238,7 @@ void CKyraxDoc::SettleUndo() {
 void CKyraxDoc::RevertCommand() {
   std::unique_ptr<CUndo> before;
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() && m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1) {
-    UndoPush push = std::move(m_aUndoPushes.back());
-    m_aUndoPushes.pop_back();
-    before = std::move(m_pUndoList.back());
-    m_pUndoList.pop_back();
-    if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
-    for (auto& step : push.redo) m_pUndoList.push_back(std::move(step));
-    m_nUndoIndex = push.index;
-    m_bNewEditSinceUndo = push.newEdit;
-    m_bUndoExists = push.exists;
+    before = TakeBackUndoPush();
   }
   if (before) {
     before->Restore(*this);
