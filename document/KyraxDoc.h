@@ -775,6 +775,9 @@ class CKyraxDoc : public INetListDocument,
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();
   bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
+  // The part at the cursor came from the shape question, its shape copied into the design's library by the same
+  // step: giving it up takes the shape back out too. Only until the design is at rest again.
+  bool m_bNewPartFollows = false;
   int m_hMenu = 0;                          // kShapeEditMenu for shape-edit documents
 
  private:

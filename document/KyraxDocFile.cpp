@@ -421,7 +421,6 @@ void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version, bool shiftHeld) {
   doc.m_pCacheLib->GetPadStacks().UpdateLayerMasks();
 }
 
-bool InLength(int v) { return v >= -kMaxLength && v <= kMaxLength; }
 
 // The header values the rest of the program relies on; harmless faults are repaired and listed.
 void CheckHeader(CKyraxDoc& doc, std::vector<std::string>& repairs) {
@@ -436,10 +435,7 @@ void CheckHeader(CKyraxDoc& doc, std::vector<std::string>& repairs) {
                                 doc.m_sizeBoard.cy, 1000, 800));
     doc.m_sizeBoard = CSize(1000, 800);
   }
-  if (!InLength(doc.m_ptScroll.x) || !InLength(doc.m_ptScroll.y)) {
-    repairs.push_back("The scroll position lay far outside the board; it was reset.");
-    doc.m_ptScroll = CPoint();
-  }
+  // Any scroll position is kept: the view reaches far beyond the board when zoomed out, and draws from there.
   // A negative grid origin becomes 0 without a word, as it always did.
   doc.m_nGridOriginX = std::max(doc.m_nGridOriginX, 0);
   doc.m_nGridOriginY = std::max(doc.m_nGridOriginY, 0);

@@ -88,6 +88,8 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
     m_pLines->TidyPensAsRead();
     m_pLines->OptimizeDrawing(shiftHeld);
     m_pNets->TidyAsRead();
+    // The sub-net numbers stored with the points: as the reopened design numbers them at its first use.
+    m_pNets->UpdateSubNets();
     // The boxes are stored; reading computes them afresh.
     m_pNets->CalcBoundingBoxes();
     m_pOutputJobs->TidyAsRead();

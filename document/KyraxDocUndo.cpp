@@ -233,6 +233,7 @@ void CKyraxDoc::SettleUndo() {
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
+  m_bNewPartFollows = false;
 }
 
 void CKyraxDoc::RevertCommand() {
@@ -247,6 +248,7 @@ void CKyraxDoc::RevertCommand() {
   }
   m_aUndoPushes.clear();
   m_bUndoArmed = false;
+  m_bNewPartFollows = false;
 }
 
 namespace {

@@ -229,7 +229,9 @@ void PlaceFromDialog(ToolView& view) {
     view.RestoreCursorPos();
     return;
   }
-  // The step marks the design changed; a shape that cannot come in leaves it as it was.
+  // The step marks the design changed; a shape that cannot come in leaves it as it was. The design is at rest
+  // here: the steps before are settled, so that giving the new part up reverts this step alone.
+  doc.SettleUndo();
   doc.SaveUndo();
   const int shape = ComponentTool::ShapeIntoCache(doc, choice);
   if (shape < 0) {
@@ -258,6 +260,7 @@ void PlaceFromDialog(ToolView& view) {
   for (int kind = 0; kind < 3; ++kind) comps.CenterText(n, kind);
   comps.Select(n, true);
   doc.SetEditState(kDragging);
+  doc.m_bNewPartFollows = true;
   view.Redraw(false);
   view.RestoreCursorPos();
 }
@@ -393,6 +396,17 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
   }
 }
 
+// A new part given up before it was placed: the design goes back to before the shape question, so the shape it
+// brought into the design's library goes too, and the command leaves no step.
+bool GiveUpNewPart(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  if (!doc.m_bNewPartFollows || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
+  doc.RevertCommand();
+  doc.SetEditState(kReady);
+  view.Redraw(true);
+  return true;
+}
+
 }  // namespace
 
 int ComponentTool::ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice) {
@@ -446,6 +460,7 @@ void ComponentTool::OnSpaceBarDown(ToolView& view, bool shift) {
   }
   if ((tool == ID_COMP_ADD || tool == ID_COMP_COPY) && doc.IsEditState(kDragging)) {
     doc.SaveUndo();
+    doc.m_bNewPartFollows = false;
     comps.CopySelected();
     view.Redraw(true);
     return;
@@ -567,6 +582,7 @@ void ComponentTool::EndMode(ToolView& view) {
     view.SetMode(tool == ID_COMP_MOVE_ROTATE ? ID_VIEW_IDLE : ID_COMP_MOVE_ROTATE);
     return;
   }
+  if (GiveUpNewPart(view)) return;
   doc.SetModified();
   switch (tool) {
     case ID_COMP_ADD:
@@ -608,6 +624,7 @@ void ComponentTool::CancelMove(ToolView& view) {
     view.SetMode(ID_COMP_MOVE_ROTATE);
     return;
   }
+  if (GiveUpNewPart(view)) return;
   const int dx = ClampToInt32(int64_t{doc.m_ptMoveOrigin.x} - doc.m_ptCursor.x);
   const int dy = ClampToInt32(int64_t{doc.m_ptMoveOrigin.y} - doc.m_ptCursor.y);
   switch (tool) {

@@ -167,8 +167,8 @@ void GridModel::SortRows(int col, bool ascending, const CellOrder& order) {
   });
 }
 
-WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar) {
-  WindowSize fitted{gridW + border.width, gridH + border.height};
+WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar, WindowSize least) {
+  WindowSize fitted{std::max(gridW + border.width, least.width), std::max(gridH + border.height, least.height)};
   const bool wide = fitted.width > limit.width;
   if (wide) fitted.height += scrollBar;
   if (fitted.height > limit.height) {

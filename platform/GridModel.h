@@ -76,5 +76,7 @@ struct WindowSize {
 // The client size of a window that shows its whole grid: gridW/gridH are the grid's full width (side heading and
 // columns) and height (top heading and rows), border what the grid's own frame adds around them. The size stays
 // within limit; a grid beyond it in one direction scrolls that way, and its scroll bar gets room across the other,
-// so the bar never hides the last row or column.
-WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar);
+// so the bar never hides the last row or column. The toolkit lays its scroll bars out along the whole grid, shown
+// or not: the size is at least least, a bar's own shortest length, so that a grid of one row has room for them.
+WindowSize FitClientToGrid(int gridW, int gridH, WindowSize border, WindowSize limit, int scrollBar,
+                           WindowSize least = {});

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
@@ -130,6 +131,21 @@ void GridBase::AutoSizeColumns(int margin) {
   for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColSize(c, m_model.GetColWidth(c));
 }
 
+namespace {
+
+// The shortest a scroll bar of this toolkit may be laid out: its arrows and the least slider.
+int ScrollBarLeastLength(wxWindow* parent) {
+  static const int length = [parent] {
+    auto* bar = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    const int best = bar->GetBestSize().y;
+    bar->Destroy();
+    return best;
+  }();
+  return length;
+}
+
+}  // namespace
+
 wxRect GridBase::FitWindowToGrid(wxWindow* host) {
   int gridW = GetRowLabelSize();
   for (int c = 0; c < GetNumberCols(); ++c) gridW += GetColSize(c);
@@ -143,7 +159,8 @@ wxRect GridBase::FitWindowToGrid(wxWindow* host) {
   // The grid fills the host's client area: only its own frame comes around the cells.
   const wxSize border = GetWindowBorderSize();
   const int bar = std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, host), wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, host));
-  const WindowSize fitted = FitClientToGrid(gridW, gridH, {border.x, border.y}, limit, std::max(bar, 0));
+  const int least = ScrollBarLeastLength(this);
+  const WindowSize fitted = FitClientToGrid(gridW, gridH, {border.x, border.y}, limit, std::max(bar, 0), {least, least});
   host->SetClientSize(fitted.width, fitted.height);
   return host->GetRect();
 }

@@ -229,6 +229,25 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          CDisplayList list(doc);
          list.OnInitDialog();
        }},
+      // Zoomed far out and scrolled: the view goes far beyond the board, and the file keeps where it was.
+      {"scrolled far off the board", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         doc.SetZoom(640000);
+         doc.ScrollBy(1539758000, 815356000);
+       }},
+      // A track drawn between two pins of a net of three, saved before anything numbers the net's sub-nets again.
+      {"sub-nets not yet numbered", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         doc.m_pNets->UpdateSubNets();
+         CNet& out = *doc.m_pNets->GetNet(doc.m_pNets->FindNet("OUT"));
+         ASSERT_EQ(out.GetPinCount(), 3);
+         const CmpPadRec from = out.GetPins()[0], to = out.GetPins()[1];
+         out.AddTrackPoint(from.x, from.y, 1, 0);
+         out.AddTrackPoint(to.x, from.y, 1, 1);
+         out.AddTrackPoint(to.x, to.y, 1, 1);
+         out.SetSubNetsDirty(true);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // Random input through the real frame: menu and context-menu commands, keys and mouse on the board view, modal
 // dialogs answered with odd values, files answered with the wrong kind. Nothing of it may crash the program,
 // trip a sanitizer or a wx assertion. The run is short by default; KYRAX_RANDOM_INPUT_SECONDS makes it a soak,
-// KYRAX_RANDOM_SEED replays one sequence (each step is printed with KYRAX_RANDOM_INPUT_TRACE=1).
+// KYRAX_RANDOM_SEED replays one sequence (each step is printed with KYRAX_RANDOM_INPUT_TRACE=1), and
+// KYRAX_RANDOM_INPUT_KEEP names a folder that keeps both saves when a reopen changed the design.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -140,8 +141,11 @@ class RandomInputTest : public FrameFixture {
   void QueueFileAnswer() {
     const std::filesystem::path dir = temp_.Path();
     if (!std::filesystem::exists(dir / "notes.txt")) std::ofstream(dir / "notes.txt") << "not a design\n(\n";
+    // A folder inside the run's own: what is written beside a file taken from there stays in the run's folder.
+    std::filesystem::create_directories(dir / "folder");
     const std::vector<std::optional<std::string>> answers = {
-        std::nullopt, Design(), (dir / "notes.txt").string(), (dir / "out.file.v1.txt").string(), dir.string()};
+        std::nullopt, Design(), (dir / "notes.txt").string(), (dir / "out.file.v1.txt").string(),
+        (dir / "folder").string()};
     shell_.fileAnswers.push_back(answers[random_() % answers.size()]);
     shell_.folderAnswers.push_back(random_() % 2 ? std::optional<std::string>(dir.string()) : std::nullopt);
     shell_.answers.push_back(std::vector<int>{IDOK, IDCANCEL, IDYES, IDNO}[random_() % 4]);
@@ -348,6 +352,13 @@ TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
   for (size_t i = 0; i < std::min(a.size(), b.size()) && differences.size() < 400; ++i)
     if (a[i] != b[i]) differences += " " + std::to_string(i);
   EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size() << ", bytes differ at" << differences;
+  // Both files, to find what the reopen changed.
+  if (const char* keep = std::getenv("KYRAX_RANDOM_INPUT_KEEP"); keep != nullptr && *keep != '\0' && a != b) {
+    for (const std::string& path : {saved, again}) {
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / std::filesystem::path(path).filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
 }
 
 }  // namespace random_input_test

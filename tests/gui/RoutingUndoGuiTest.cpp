@@ -322,6 +322,11 @@ class CancelledCommandTest : public RoutingUndoFixture, public ::testing::WithPa
   using RoutingUndoFixture::Pixel;
   // Every dialog of the edit commands answers Cancel.
   void UseCancellingDialogs() { board_->SetEditDialogs(std::make_unique<EditDialogs>()); }
+  // The shape question answers a DIP-8 of the starter library, a shape the design's own library lacks.
+  void UseStarterShapes() {
+    LoadShapeLibrary(StarterLibrary());
+    board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  }
   void Menu(unsigned id) { Command(id); }
   CKyraxDoc& Doc() { return *doc_; }
 };
@@ -345,12 +350,14 @@ TEST_P(CancelledCommandTest, LeavesNoUndoStepNoChangeAndRedoAsItWas) {
   const bool canUndo = router_.Query(ID_EDIT_UNDO).enabled;
   const std::vector<CPoint> parts = PartPositions(*doc_);
   const auto copper = Copper(*doc_);
+  const int shapes = doc_->GetCacheLibrary().GetShapeCount();
 
   GetParam().run(*this);
   ASSERT_TRUE(doc_->IsEditState(1)) << "the command has not ended";
 
   EXPECT_EQ(PartPositions(*doc_), parts);
   EXPECT_EQ(Copper(*doc_), copper);
+  EXPECT_EQ(doc_->GetCacheLibrary().GetShapeCount(), shapes);
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_EQ(doc_->GetUndoCount(), steps);
   EXPECT_EQ(doc_->m_nUndoIndex, index);
@@ -385,6 +392,25 @@ INSTANTIATE_TEST_SUITE_P(
                      t.UseCancellingDialogs();
                      t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
                      t.Menu(ID_COMP_ADD);
+                   }},
+        // The shape it brought into the design's library goes with it.
+        CancelCase{"NewPartEscapedBeforeItIsPlaced",
+                   [](RoutingUndoFixture& f) {
+                     auto& t = static_cast<CancelledCommandTest&>(f);
+                     t.UseStarterShapes();
+                     t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
+                     t.Menu(ID_COMP_ADD);
+                     ASSERT_TRUE(t.Doc().IsEditState(2));
+                     t.KeyDown(WXK_ESCAPE);
+                   }},
+        CancelCase{"NewPartEndedBeforeItIsPlaced",
+                   [](RoutingUndoFixture& f) {
+                     auto& t = static_cast<CancelledCommandTest&>(f);
+                     t.UseStarterShapes();
+                     t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
+                     t.Menu(ID_COMP_ADD);
+                     ASSERT_TRUE(t.Doc().IsEditState(2));
+                     t.KeyDown(WXK_RETURN);
                    }}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 

@@ -103,9 +103,11 @@ TEST(FitClientToGrid, ShowsTheWholeGridUpToTheLimitAndRoomForTheScrollBarsBeyond
       {790, 700, {800, 600}},         // the vertical bar makes it too wide: both bars
       {798, 598, {800, 600}},         // a fit to the pixel, no bar
       {900, 590, {800, 600}},         // the horizontal bar makes it too tall
+      {200, 33, {202, 46}},           // one row: still as tall as a scroll bar is long
+      {30, 33, {46, 46}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitClientToGrid(c.gridW, c.gridH, border, limit, bar), c.expected) << c.gridW << "x" << c.gridH;
+    EXPECT_EQ(FitClientToGrid(c.gridW, c.gridH, border, limit, bar, {46, 46}), c.expected) << c.gridW << "x" << c.gridH;
   }
 }
 
