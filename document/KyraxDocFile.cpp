@@ -436,10 +436,9 @@ void CheckHeader(CKyraxDoc& doc, std::vector<std::string>& repairs) {
     doc.m_sizeBoard = CSize(1000, 800);
   }
   // Any scroll position is kept: the view reaches far beyond the board when zoomed out, and draws from there.
-  // A negative grid origin becomes 0 without a word, as it always did.
-  doc.m_nGridOriginX = std::max(doc.m_nGridOriginX, 0);
-  doc.m_nGridOriginY = std::max(doc.m_nGridOriginY, 0);
-  if (doc.m_nGridOriginX > kMaxLength || doc.m_nGridOriginY > kMaxLength) {
+  // A grid origin left of or above the board is kept: a click there or Set Grid Offset puts it there.
+  const auto inRange = [](int v) { return v >= -kMaxLength && v <= kMaxLength; };
+  if (!inRange(doc.m_nGridOriginX) || !inRange(doc.m_nGridOriginY)) {
     repairs.push_back("The grid origin lay far outside the board; it was reset.");
     doc.m_nGridOriginX = 0;
     doc.m_nGridOriginY = 0;

@@ -88,10 +88,10 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
     m_pLines->TidyPensAsRead();
     m_pLines->OptimizeDrawing(shiftHeld);
     m_pNets->TidyAsRead();
-    // The sub-net numbers stored with the points: as the reopened design numbers them at its first use.
+    // The pins and the nets' boxes as a read makes them from the parts, and the sub-net numbers stored with the
+    // points as the reopened design numbers them at its first use.
+    m_pComponents->RebuildNetPins();
     m_pNets->UpdateSubNets();
-    // The boxes are stored; reading computes them afresh.
-    m_pNets->CalcBoundingBoxes();
     m_pOutputJobs->TidyAsRead();
     m_pDisplaySets->TidyAsRead();
     // The padstack table as reading leaves it: with the marker padstack and a default of every

@@ -633,7 +633,7 @@ TEST_F(DesignFileTest, DamagedValuesAreRepairedAndShownInOneMessage) {
   doc->m_nUnits = 7;
   doc->m_nPinInfoMode = 12;
   doc->m_lfPinFont.lfHeight = INT32_MIN;
-  doc->m_nGridOriginX = -5;
+  doc->m_nGridOriginX = -2000000000;
   doc->m_nDrawMode = 3;
   doc->m_nViewFlags = 0x80000000;
   doc->m_pOutputJobs->m_nCurJob = 4;
@@ -651,7 +651,7 @@ TEST_F(DesignFileTest, DamagedValuesAreRepairedAndShownInOneMessage) {
   for (const char* part : {"zoom -3", "board size 0 x 800000", "display unit 7", "pin information mode 12", "pin font",
                            "Output jobs: the current job 4", "selected a record they do not have",
                            "layer slots naming a layer above 30", "print scales", "held no display set",
-                           "past the table", "points removed"}) {
+                           "past the table", "points removed", "grid origin lay far outside"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   EXPECT_EQ(r->m_nZoom, 10);

@@ -229,6 +229,18 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          CDisplayList list(doc);
          list.OnInitDialog();
        }},
+      // Set Grid Offset at a pin left of the board, or a click above it.
+      {"grid origin off the board", nullptr,
+       [](RoundTripTest&, CKyraxDoc& doc) {
+         doc.m_nGridOriginX = -12700;
+         doc.m_nGridOriginY = -3 * kMm;
+       }},
+      // A part moved without its net's pins following: the file holds the pins and boxes a reopen makes.
+      {"pins not yet following their part", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         doc.m_pComponents->SetPos(0, -30 * kMm, 20 * kMm);
+       }},
       // Zoomed far out and scrolled: the view goes far beyond the board, and the file keeps where it was.
       {"scrolled far off the board", nullptr,
        [](RoundTripTest&, CKyraxDoc& doc) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignFilesFixture.h"
 #include "FrameFixture.h"
 #include "ModalShell.h"
 #include "DialogScript.h"
@@ -67,31 +68,12 @@ std::string ReadText(const fs::path& path) {
   return s.str();
 }
 
-class DocJustLoadedTest : public FrameFixture {
+class DocJustLoadedTest : public DesignFilesFixture {
  protected:
-  ScriptedShell* shell() override { return &modal_; }
-  void ConfigureServices(MainFrameServices& services) override {
-    services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
-  }
   void SetUp() override {
-    FrameFixture::SetUp();
-    modal_.frame = frame_;
-    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
-    files_->RegisterCommands(appTarget_);
-    router_.SetTarget(RouteLevel::Application, &appTarget_);
-    // Posted commands run from the event loop, as the program's application runs them.
-    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
+    DesignFilesFixture::SetUp();
     folder_ = temp_.Path() / "my designs";
     fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    modal_.frame = nullptr;
-    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
-    RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000);
-    router_.SetWakeCallback(nullptr);
-    router_.SetTarget(RouteLevel::Application, nullptr);
-    FrameFixture::TearDown();
   }
 
   enum class Way { Open, Recent, CommandLine };
@@ -151,11 +133,8 @@ class DocJustLoadedTest : public FrameFixture {
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }
 
-  ModalShell modal_;
   CountedProgressUi progress_;
   ProgressUiScope progressScope_{progress_};
-  std::unique_ptr<DesignFiles> files_;
-  CommandTarget appTarget_;
   fs::path folder_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the GUI tests.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -70,6 +71,13 @@ void ChooseItem(Control* control, const wxString& text) {
   const int item = control->FindString(text);
   ASSERT_NE(item, wxNOT_FOUND) << text;
   ChooseItem(control, item);
+}
+
+// A button pressed as a click presses it: its own notice, through its handlers.
+inline void PressButton(wxButton* button) {
+  wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+  e.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(e);
 }
 
 // Shows the dialog modally and presses Esc in it, through the dialog's own key handling; returns

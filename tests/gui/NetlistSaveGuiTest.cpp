@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignFilesFixture.h"
 #include "FrameFixture.h"
 #include "ModalShell.h"
 #include "GuiTestUtil.h"
@@ -67,34 +68,16 @@ size_t RoutedNets(const Board& b) {
   return routed;
 }
 
-class NetlistSaveGuiTest : public FrameFixture {
+class NetlistSaveGuiTest : public DesignFilesFixture {
  protected:
-  ScriptedShell* shell() override { return &modal_; }
-  void ConfigureServices(MainFrameServices& services) override {
-    services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
-  }
   void SetUp() override {
-    FrameFixture::SetUp();
-    modal_.frame = frame_;
+    DesignFilesFixture::SetUp();
     env_.engines = &engines_;
     DocEnvironment::Install(&env_);
-    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
-    files_->RegisterCommands(appTarget_);
-    router_.SetTarget(RouteLevel::Application, &appTarget_);
-    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
     folder_ = temp_.Path() / "two stage amp";
     fs::create_directories(folder_);
     linked_ = folder_ / "TSA.tango.net";
     design_ = folder_ / "tsa board.PCB";
-  }
-  void TearDown() override {
-    modal_.frame = nullptr;
-    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
-    RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000);
-    router_.SetWakeCallback(nullptr);
-    router_.SetTarget(RouteLevel::Application, nullptr);
-    FrameFixture::TearDown();
   }
   static void Settle() {
     int rounds = 0;
@@ -139,10 +122,7 @@ class NetlistSaveGuiTest : public FrameFixture {
     ASSERT_TRUE(doc.OnSaveDocument(design_.string()));
   }
 
-  ModalShell modal_;
   ProgramEngines engines_;
-  std::unique_ptr<DesignFiles> files_;
-  CommandTarget appTarget_;
   fs::path folder_;
   fs::path linked_;  // the schematic's netlist
   fs::path design_;

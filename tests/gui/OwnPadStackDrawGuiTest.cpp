@@ -68,20 +68,6 @@ class OwnPadStackDrawGuiTest : public FrameFixture {
     Show(std::move(doc));
   }
 
-  static void Select(wxListBox* box, const std::string& item) {
-    const int i = box->FindString(item, true);
-    ASSERT_NE(i, wxNOT_FOUND) << item;
-    box->SetSelection(i);
-    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(i);
-    box->GetEventHandler()->ProcessEvent(e);
-  }
-  static void Press(wxButton* b) {
-    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
-    e.SetEventObject(b);
-    b->GetEventHandler()->ProcessEvent(e);
-  }
 
   // The DIP-8 opened in the shape's window; with `own`, every pad there is put on a padstack made
   // as "Add new Padstack" makes one from Settings/Pads (its first values: a plated round pad); the
@@ -90,9 +76,9 @@ class OwnPadStackDrawGuiTest : public FrameFixture {
     CDesignWindow* design = window_;
     {
       LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) {
-        Select(dlg.Groups(), "Through-hole");
-        Select(dlg.Shapes(), "DIP-8");
-        Press(dlg.Button(CEditShapeLibDlg::kShapeEdit));
+        ChooseItem(dlg.Groups(), "Through-hole");
+        ChooseItem(dlg.Shapes(), "DIP-8");
+        PressButton(dlg.Button(CEditShapeLibDlg::kShapeEdit));
       });
       Command(ID_COMP_EDIT_SHAPE_LIBRARY);
     }

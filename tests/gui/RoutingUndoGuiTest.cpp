@@ -322,10 +322,15 @@ class CancelledCommandTest : public RoutingUndoFixture, public ::testing::WithPa
   using RoutingUndoFixture::Pixel;
   // Every dialog of the edit commands answers Cancel.
   void UseCancellingDialogs() { board_->SetEditDialogs(std::make_unique<EditDialogs>()); }
-  // The shape question answers a DIP-8 of the starter library, a shape the design's own library lacks.
-  void UseStarterShapes() {
+  // Components/Add, the shape question answered with a DIP-8 of the starter library (a shape the design's own
+  // library lacks), and the new part given up with key while it follows the cursor.
+  void GiveUpNewPart(int key) {
     LoadShapeLibrary(StarterLibrary());
     board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+    Mouse(wxEVT_MOTION, Pixel(30, 20));
+    Menu(ID_COMP_ADD);
+    ASSERT_TRUE(doc_->IsEditState(2));
+    KeyDown(key);
   }
   void Menu(unsigned id) { Command(id); }
   CKyraxDoc& Doc() { return *doc_; }
@@ -395,23 +400,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // The shape it brought into the design's library goes with it.
         CancelCase{"NewPartEscapedBeforeItIsPlaced",
-                   [](RoutingUndoFixture& f) {
-                     auto& t = static_cast<CancelledCommandTest&>(f);
-                     t.UseStarterShapes();
-                     t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
-                     t.Menu(ID_COMP_ADD);
-                     ASSERT_TRUE(t.Doc().IsEditState(2));
-                     t.KeyDown(WXK_ESCAPE);
-                   }},
+                   [](RoutingUndoFixture& f) { static_cast<CancelledCommandTest&>(f).GiveUpNewPart(WXK_ESCAPE); }},
         CancelCase{"NewPartEndedBeforeItIsPlaced",
-                   [](RoutingUndoFixture& f) {
-                     auto& t = static_cast<CancelledCommandTest&>(f);
-                     t.UseStarterShapes();
-                     t.Mouse(wxEVT_MOTION, t.Pixel(30, 20));
-                     t.Menu(ID_COMP_ADD);
-                     ASSERT_TRUE(t.Doc().IsEditState(2));
-                     t.KeyDown(WXK_RETURN);
-                   }}),
+                   [](RoutingUndoFixture& f) { static_cast<CancelledCommandTest&>(f).GiveUpNewPart(WXK_RETURN); }}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 // Each part placed is one step: the copy that follows the cursor after the click and goes with Escape is none.

@@ -50,20 +50,6 @@ class ShapeEditReturnTest : public FrameFixture {
     FrameFixture::TearDown();
   }
 
-  static void Select(wxListBox* box, const std::string& item) {
-    const int i = box->FindString(item, true);
-    ASSERT_NE(i, wxNOT_FOUND) << item;
-    box->SetSelection(i);
-    wxCommandEvent e(wxEVT_LISTBOX, box->GetId());
-    e.SetEventObject(box);
-    e.SetInt(i);
-    box->GetEventHandler()->ProcessEvent(e);
-  }
-  static void Click(wxButton* b) {
-    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
-    e.SetEventObject(b);
-    b->GetEventHandler()->ProcessEvent(e);
-  }
 
   int LineCount() const {
     const CShapeLib* lib = frame_->m_pShapeLibs->FindLibrary(kLibName);
@@ -74,9 +60,9 @@ class ShapeEditReturnTest : public FrameFixture {
   // shape editor's window.
   CDesignWindow* StartEdit() {
     LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) {
-      Select(dlg.Groups(), kLibName);
-      Select(dlg.Shapes(), kShapeName);
-      Click(dlg.Button(CEditShapeLibDlg::kShapeEdit));
+      ChooseItem(dlg.Groups(), kLibName);
+      ChooseItem(dlg.Shapes(), kShapeName);
+      PressButton(dlg.Button(CEditShapeLibDlg::kShapeEdit));
     });
     Command(ID_COMP_EDIT_SHAPE_LIBRARY);
     EXPECT_EQ(script.Entered(), 1);

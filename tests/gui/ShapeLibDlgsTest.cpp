@@ -50,11 +50,6 @@ class ShapeLibDlgsTest : public DocTestBase {
     lib->UpdateShapeRect(s);
     libs.AddLibrary(std::move(lib));
   }
-  static void Click(wxButton* b) {
-    wxCommandEvent e(wxEVT_BUTTON, b->GetId());
-    e.SetEventObject(b);
-    b->GetEventHandler()->ProcessEvent(e);
-  }
   std::unique_ptr<CKyraxDoc> doc;
   CShapeLibArray libs;
   AnsweringHost host;
@@ -75,7 +70,7 @@ TEST_F(ShapeLibDlgsTest, LibraryEditMakesAGroupAndEndsForANewShape) {
     ChooseItem(dlg.Shapes(), 0);
     EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kShapeNew)->IsEnabled());
     host.name = "parts";
-    Click(dlg.Button(CEditShapeLibDlg::kGroupNew));
+    PressButton(dlg.Button(CEditShapeLibDlg::kGroupNew));
     EXPECT_EQ(dlg.Groups()->GetCount(), 3u);
     EXPECT_EQ(dlg.Groups()->GetStringSelection(), "PARTS");
     ChooseItem(dlg.Groups(), 1);
@@ -85,7 +80,7 @@ TEST_F(ShapeLibDlgsTest, LibraryEditMakesAGroupAndEndsForANewShape) {
     EXPECT_TRUE(dlg.Button(CEditShapeLibDlg::kGroupDelete)->IsEnabled());
     EXPECT_EQ(model.GetCurrentGroup(), libs.GetLibrary(0));
     host.name = "sot223";
-    Click(dlg.Button(CEditShapeLibDlg::kShapeNew));
+    PressButton(dlg.Button(CEditShapeLibDlg::kShapeNew));
   });
   EXPECT_EQ(code, CEditShapeLibDlg::kEditShape);
   ASSERT_TRUE(host.held);

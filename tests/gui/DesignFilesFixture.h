@@ -1,0 +1,44 @@
+// The real frame with the file commands the application gives it (Open, Save, Recent Files), posted commands run
+// from the event loop, and modal windows answered by ModalShell: a design goes through the program's own wiring.
+#pragma once
+
+#include <wx/app.h>
+
+#include <memory>
+#include <string>
+
+#include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "ModalShell.h"
+#include "ui/DesignFiles.h"
+#include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
+
+class DesignFilesFixture : public FrameFixture {
+ protected:
+  ScriptedShell* shell() override { return &modal_; }
+  void ConfigureServices(MainFrameServices& services) override {
+    services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
+    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+  }
+  void SetUp() override {
+    FrameFixture::SetUp();
+    modal_.frame = frame_;
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
+    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
+  }
+  void TearDown() override {
+    modal_.frame = nullptr;
+    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+    RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000);
+    router_.SetWakeCallback(nullptr);
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
+  }
+
+  ModalShell modal_;
+  std::unique_ptr<DesignFiles> files_;
+  CommandTarget appTarget_;
+};
