@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/QuickSort.h"
@@ -429,6 +430,9 @@ void CComponentArray::RebuildNetPins() {
   const CPadStackArray& table = lib.GetPadStacks();
   const int netCount = nets.GetSize();
   m_nTotalPins = 0;
+  std::vector<std::vector<CmpPadRec>> before;
+  before.reserve(static_cast<size_t>(netCount));
+  for (int n = 0; n < netCount; ++n) before.push_back(nets.GetNet(n)->GetPins());
   nets.RemoveAllPins();
   for (int i = 0; i < GetSize(); ++i) {
     CComponent& c = *m_components[static_cast<size_t>(i)];
@@ -447,9 +451,26 @@ void CComponentArray::RebuildNetPins() {
       ++m_nTotalPins;
     }
   }
-  // Every net, also one whose pins are all gone.
+  // Every net, also one whose pins are all gone. A net whose pins came back as they were keeps its sub-net
+  // numbers; one whose pins changed numbers them again, and joins them again, at its next use.
   PadStackExtents extents(&m_pDoc->GetNetDocument().GetPadStacks());
-  for (int n = 0; n < netCount; ++n) nets.GetNet(n)->CalcBoundingBox(extents);
+  for (int n = 0; n < netCount; ++n) {
+    CNet& net = *nets.GetNet(n);
+    net.CalcBoundingBox(extents);
+    const std::vector<CmpPadRec>& old = before[static_cast<size_t>(n)];
+    bool same = static_cast<int>(old.size()) == net.GetPinCount();
+    for (int i = 0; same && i < net.GetPinCount(); ++i) {
+      CmpPadRec was = old[static_cast<size_t>(i)];
+      was.subNetWord = net.GetPin(i).subNetWord;
+      same = was == net.GetPin(i);
+    }
+    if (same) {
+      for (int i = 0; i < net.GetPinCount(); ++i) net.GetPin(i).subNetWord = old[static_cast<size_t>(i)].subNetWord;
+    } else {
+      net.SetSubNetsDirty(true);
+      net.SetRatsnestDirty(true);
+    }
+  }
 }
 
 int CComponentArray::UpdatePins(int n, CNetArray& nets) {

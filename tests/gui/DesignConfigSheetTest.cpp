@@ -132,4 +132,18 @@ TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOp
   EXPECT_EQ(doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount(), sets + 1);
 }
 
+// Opened on any page and cancelled with nothing touched: the design is as it was, not marked changed.
+TEST_F(DesignConfigSheetTest, CancelWithNothingTouchedLeavesTheDesignUnchanged) {
+  for (int page : {CDesignConfig::kPageDisplay, CDesignConfig::kPageDrc, CDesignConfig::kPageGrid,
+                   CDesignConfig::kPageLayers, CDesignConfig::kPageOutput}) {
+    SCOPED_TRACE(page);
+    doc->SetModifiedFlag(false);
+    const std::vector<uint8_t> before = doc->StoreDesign();
+    DialogScript<DesignConfigDlg> play([](DesignConfigDlg&) { return wxID_CANCEL; });
+    EXPECT_FALSE(doc->DesignConfiguration(page));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->StoreDesign() == before);
+  }
+}
+
 }  // namespace design_config_sheet_test

@@ -391,6 +391,29 @@ TEST_F(ComponentPinsTest, RebuildingPinsLeavesNoBoxAroundPinsThatMoved) {
   EXPECT_TRUE(Net(2).GetBox().PtInRect(list.GetPadPos(a, 0)));
 }
 
+// Pins rebuilt where they were keep the sub-net numbers of their net; pins that moved leave the net to be numbered
+// and joined again, so that no stale number reaches the ratsnest or the file.
+TEST_F(ComponentPinsTest, RebuildingPinsKeepsTheNumbersOfPinsThatStayedAndDirtiesNetsWhosePinsMoved) {
+  const int a = Place("U1", shape, 0, 0);
+  list.GetComponent(a)->ResizePadNets(2);
+  list.SetPadNet(a, 0, 1);
+  list.SetPadNet(a, 1, 1);
+  list.RebuildNetPins();
+  CNet& net = *doc.nets.GetNet(1);
+  net.SetSubNetsDirty(false);
+  net.SetRatsnestDirty(false);
+  net.SetPinSubNet(0, 7);
+  net.SetPinSubNet(1, 7);
+  list.RebuildNetPins();
+  EXPECT_FALSE(net.IsSubNetsDirty());
+  EXPECT_EQ(net.GetPinSubNet(0), 7);
+  EXPECT_EQ(net.GetPinSubNet(1), 7);
+  list.SetPos(a, 500000, 0);  // the pins are not told
+  list.RebuildNetPins();
+  EXPECT_TRUE(net.IsSubNetsDirty());
+  EXPECT_TRUE(net.IsRatsnestDirty());
+}
+
 TEST_F(ComponentPinsTest, UpdatePinsRewritesThePinsOfRealNetsOnly) {
   const int a = Place("U1", shape, 0, 0);
   list.GetComponent(a)->ResizePadNets(2);
