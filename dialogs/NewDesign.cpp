@@ -76,8 +76,14 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
 void CNewProjectDlg::OnKillFocusName() {
   if (m_name.empty()) m_name = kDefaultName;
   const std::string native = CDir::NativePath(m_name);
-  if (native.find('/') != std::string::npos) m_designDir = Label(CDir::GetFolder(native));
-  m_name = CDir::GetFileTitle(native);
+  // Only the design extension makes a name a file's: a dot in a name ("amp v2.1") is part of it, and a path
+  // without the extension names the design's folder.
+  m_name = fs::path(native).filename().string();
+  const bool file = m_name.size() > 4 && MakeUpper1252(m_name.substr(m_name.size() - 4)) == ".PCB";
+  if (native.find('/') != std::string::npos) {
+    m_designDir = Label(file ? fs::path(native).parent_path().string() : native);
+  }
+  if (file) m_name.resize(m_name.size() - 4);
   if (m_name.empty()) m_name = kDefaultName;
 }
 

@@ -147,7 +147,10 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
                             LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
-  WriteLog(std::string(title) + designTitle + ".PCB\n\n" + "TimeStamp: " + GetNowText() + "\n\n");
+  // The design the netlist goes into; one not yet saved is named after the netlist, as it will be.
+  const std::string saved = m_pDoc ? std::filesystem::path(m_pDoc->GetPathName()).filename().string() : std::string();
+  WriteLog(std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " + GetNowText() +
+           "\n\n");
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -213,9 +214,10 @@ std::map<std::string, wxWeakRef<wxFrame>>& TextWindows() {
   return windows;
 }
 
-// A message box that follows the log, as the command that wrote it ends, hands the front back to the main window
-// it stood over when it closes: the log just shown comes to the front again then. It is held until the command
-// has ended with no box open.
+// The log comes to the front as the command that wrote it ends; then the window system hands the front back to
+// the main window, a moment later, when a file chooser or message box of that command closes. While that can still
+// come, the main window's activation and each box that closes bring the log just shown to the front again. It is
+// held until the command has ended with no box open, and a moment more.
 class FrontAfterBoxes : public wxModalDialogHook {
  public:
   static FrontAfterBoxes& Get() {
@@ -225,9 +227,14 @@ class FrontAfterBoxes : public wxModalDialogHook {
   }
   void Hold(wxFrame* frame) {
     held_ = frame;
-    if (wxTheApp) wxTheApp->CallAfter([this] {
-      if (open_ == 0) held_ = nullptr;
-    });
+    if (wxWindow* main = frame->GetParent(); main != nullptr && watched_.get() != main) {
+      watched_ = main;
+      main->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        e.Skip();
+        if (e.GetActive()) RaiseHeld();
+      });
+    }
+    release_.StartOnce(kHoldMs);
   }
 
  protected:
@@ -237,19 +244,30 @@ class FrontAfterBoxes : public wxModalDialogHook {
   }
   void Exit(wxDialog*) override {
     if (open_ > 0) --open_;
+    RaiseHeld();
+  }
+
+ private:
+  static constexpr int kHoldMs = 2000;
+  FrontAfterBoxes() {
+    Register();
+    release_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (open_ > 0) release_.StartOnce(kHoldMs);
+      else held_ = nullptr;
+    });
+  }
+  void RaiseHeld() {
     wxFrame* frame = held_.get();
     if (!frame) return;
     // Once the window system has given the main window back its focus.
     frame->CallAfter([this, frame] {
       if (open_ > 0 || frame->IsBeingDeleted() || !frame->IsShown()) return;
       frame->Raise();
-      held_ = nullptr;
     });
   }
-
- private:
-  FrontAfterBoxes() { Register(); }
   wxWeakRef<wxFrame> held_;
+  wxWeakRef<wxWindow> watched_;
+  wxTimer release_;
   int open_ = 0;
 };
 

@@ -86,6 +86,10 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
   struct Case {
     std::string typed, path;
   } cases[] = {{base + "/work/JOB1.PCB", base + "/work/JOB1.PCB"},
+               // A dot in a name is part of it; only the design extension makes it a file's.
+               {base + "/work/amp v2.1.pcb", base + "/work/amp v2.1.PCB"},
+               {base + "/work/amp v2.1", base + "/work/amp v2.1/amp v2.1.PCB"},
+               {"amp v2.2", base + "/work/amp v2.1/amp v2.2.PCB"},
                {base + "/work/JOB2", base + "/work/JOB2/JOB2.PCB"},
                {"", base + "/work/JOB2/NEW_PCB.PCB"}};
   for (const Case& c : cases) {

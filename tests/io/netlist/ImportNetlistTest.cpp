@@ -105,7 +105,9 @@ TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
   const fs::path log = TestDir() / "AMP IMPORT NETLIST.TXT";
   ASSERT_TRUE(fs::exists(log));
   const std::string text = ReadText(log);
-  EXPECT_EQ(text.rfind("Import Netlist Info: AMP.PCB\r\n\r\nTimeStamp: ", 0), 0u) << text;
+  // The log names the design the netlist went into, not one named after the netlist.
+  ASSERT_EQ(fs::path(doc->GetPathName()).filename(), "BOARD.PCB");
+  EXPECT_EQ(text.rfind("Import Netlist Info: BOARD.PCB\r\n\r\nTimeStamp: ", 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\r\nUpdating project\r\n"), std::string::npos);
   EXPECT_NE(text.find("Add Component: R1, 10k, SM0805\r\n"), std::string::npos);
   EXPECT_NE(text.find("Add Net: GND\r\n"), std::string::npos);
