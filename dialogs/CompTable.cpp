@@ -12,6 +12,8 @@
 
 void CCompTable::Fill(GridModel& grid, const std::function<int(const std::string&)>& measure) {
   m_sort = TableSortState{};
+  m_nUnit = m_pDoc->m_nUnits;
+  m_measure = measure;
   grid.Clear();
   grid.SetHeadingsCsv(LoadResString(394), measure);
   const CComponentArray& comps = m_pDoc->GetComponentArray();
@@ -45,6 +47,16 @@ int CCompTable::Compare(int col, const std::string& a, const std::string& b) {
     default:
       return CompareTexts(a, b);
   }
+}
+
+bool CCompTable::FollowUnit(GridModel& grid) {
+  if (m_nUnit < 0 || m_pDoc->m_nUnits == m_nUnit) return false;
+  const TableSortState sort = m_sort;
+  Fill(grid, m_measure);
+  m_sort = sort;
+  const int col = sort.col;
+  grid.SortRows(col, sort.ascending, [col](const std::string& a, const std::string& b) { return Compare(col, a, b); });
+  return true;
 }
 
 bool CCompTable::OnHeadingClick(GridModel& grid, int col) {

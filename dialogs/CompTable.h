@@ -28,9 +28,14 @@ class CCompTable {
   static int Compare(int col, const std::string& a, const std::string& b);
   // A heading click sorts the grid by that column; false when nothing was sorted.
   bool OnHeadingClick(GridModel& grid, int col);
+  // The display unit changed since the table was filled: the rows are made again in the new one, in the order the
+  // user sorted them; false when nothing changed.
+  bool FollowUnit(GridModel& grid);
 
   TableSortState m_sort;
 
  private:
   CKyraxDoc* m_pDoc;  // not owned
+  int m_nUnit = -1;   // the unit the rows were made in
+  std::function<int(const std::string&)> m_measure;
 };

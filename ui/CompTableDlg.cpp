@@ -5,7 +5,13 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
-CCompGridCtrl::CCompGridCtrl(wxWindow* parent, CCompTable& table) : GridBase(parent), m_pTable(&table) {}
+CCompGridCtrl::CCompGridCtrl(wxWindow* parent, CCompTable& table) : GridBase(parent), m_pTable(&table) {
+  // The display unit may change while the table stays open.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    e.Skip();
+    if (m_pTable->FollowUnit(m_model)) ShowAllCells();
+  });
+}
 
 void CCompGridCtrl::OnSetup() {
   m_pTable->Fill(m_model, [this](const std::string& t) { return MeasureText(t); });

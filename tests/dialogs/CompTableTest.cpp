@@ -100,6 +100,25 @@ TEST_F(CompTableTest, HeadingClicksSortByTheColumnsOwnOrder) {
   EXPECT_FALSE(table.OnHeadingClick(grid, 11));
 }
 
+// View/Inch while the table is open: the positions follow, in the order the user sorted.
+TEST_F(CompTableTest, AnOpenTableFollowsAUnitChangeInItsSortOrder) {
+  Add("U10", "B", cap, MmToUnits(25.4), 0, 0, 0);
+  CCompTable table(*doc);
+  GridModel grid;
+  table.Fill(grid, Width);
+  EXPECT_FALSE(table.FollowUnit(grid));
+  table.OnHeadingClick(grid, 1);
+  table.OnHeadingClick(grid, 1);
+  const std::vector<std::string> order = Column(grid, 1);
+  ASSERT_EQ(order, (std::vector<std::string>{"U10", "R1"}));
+  doc->m_nUnits = 0;
+  ASSERT_TRUE(table.FollowUnit(grid));
+  EXPECT_EQ(Column(grid, 1), order);
+  EXPECT_EQ(grid.GetCell(4, 0), FormatLength(0, MmToUnits(25.4)));
+  EXPECT_FALSE(table.m_sort.ascending);
+  EXPECT_FALSE(table.FollowUnit(grid));
+}
+
 TEST_F(CompTableTest, ADesignWithoutComponentsHasHeadingsOnly) {
   auto empty = MakeDoc();
   ASSERT_EQ(empty->GetComponentArray().GetSize(), 0);
