@@ -440,6 +440,8 @@ void CEditShapeLibDlg::OnShapeDelete() {
 
 void CEditShapeLibDlg::OnCopyToCache() {
   if (!m_pCurGroup || m_nPreviewShape < 0 || IsCache(m_pCurGroup)) return;
+  // A step of its own: Edit/Undo gives the design its own copy, and the parts their pads, back.
+  m_pDoc->SaveUndo();
   UpdateCacheCopy(m_nPreviewShape);
   m_pDoc->SetModifiedFlag(true);
 }

@@ -421,7 +421,6 @@ void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version, bool shiftHeld) {
   doc.m_pCacheLib->GetPadStacks().UpdateLayerMasks();
 }
 
-
 // The header values the rest of the program relies on; harmless faults are repaired and listed.
 void CheckHeader(CKyraxDoc& doc, std::vector<std::string>& repairs) {
   if (doc.m_nZoom <= 0) {

@@ -311,6 +311,14 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   dlg->DrawShapePreview(dc, 200, 150);
   EXPECT_GE(dc.RecordsOf(DcOp::Ellipse).size(), 4u);  // three round pads and the origin mark
   EXPECT_GT(dc.RecordsOf(DcOp::LineTo).size(), 4u);
+  // Once the browser is closed, Edit/Undo takes the copy back, with the parts' pads.
+  dlg.reset();
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  EXPECT_EQ(doc->GetCacheLibrary().GetPinCount(doc->GetCacheLibrary().FindShape(res)), 2);
+  EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 2);
+  doc->Redo();
+  EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 3);
 }
 
 TEST_F(ShapeLibBrowserTest, CopyToCacheIsOnForTheShapeSelectedAsTheBrowserOpens) {
