@@ -58,15 +58,6 @@ double ParseLengthDouble(int unitCode, std::string_view text) {
 }
 
 namespace {
-bool EndsWithNoCase(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  const std::string_view tail = text.substr(text.size() - word.size());
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != word[i]) return false;
-  }
-  return true;
-}
-
 // The typed number and the unit it is in: the unit word when there is one, else the field's.
 // Longer words first, so that "inch" is not read as "in" after "ch".
 std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_view text) {
@@ -79,7 +70,7 @@ std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_
   } kWords[] = {{"inch", 0}, {"in", 0}, {"\"", 0}, {"mm.", 1}, {"mm", 1}, {"mil", 2}};
   int unit = unitCode;
   for (const auto& w : kWords) {
-    if (EndsWithNoCase(rest, w.word)) {
+    if (EndsWithNoCase1252(rest, w.word)) {
       rest.remove_suffix(std::string_view(w.word).size());
       unit = w.unit;
       // A unit word alone is no length.

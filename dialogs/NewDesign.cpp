@@ -79,7 +79,7 @@ void CNewProjectDlg::OnKillFocusName() {
   // Only the design extension makes a name a file's: a dot in a name ("amp v2.1") is part of it, and a path
   // without the extension names the design's folder.
   m_name = fs::path(native).filename().string();
-  const bool file = m_name.size() > 4 && MakeUpper1252(m_name.substr(m_name.size() - 4)) == ".PCB";
+  const bool file = m_name.size() > 4 && EndsWithNoCase1252(m_name, ".PCB");
   if (native.find('/') != std::string::npos) {
     m_designDir = Label(file ? fs::path(native).parent_path().string() : native);
   }

@@ -365,6 +365,10 @@ bool StartsWithNoCase1252(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && CompareNoCase1252(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+bool EndsWithNoCase1252(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && CompareNoCase1252(text.substr(text.size() - suffix.size()), suffix) == 0;
+}
+
 bool SkipByteOrderMark(std::istream& in) {
   static constexpr char kMark[] = "\xEF\xBB\xBF";
   if (in.peek() != 0xEF) return false;  // nothing taken, also from a stream that cannot go back

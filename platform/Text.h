@@ -31,6 +31,8 @@ std::string MakeLower1252(std::string_view s);
 int CompareNoCase1252(std::string_view a, std::string_view b);  // <0, 0, >0 like _stricmp
 // The text begins with the prefix, letter case ignored (a list box's prefix search).
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix);
+// The text ends with the suffix, letter case ignored (a file name's extension, a unit word).
+bool EndsWithNoCase1252(std::string_view text, std::string_view suffix);
 
 // Code pages: the files keep Windows-1252; the GUI and file names speak UTF-8; the stroke font
 // indexes its glyphs by the OEM code page 437.

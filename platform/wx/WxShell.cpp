@@ -31,6 +31,7 @@
 #include <system_error>
 
 #include "platform/ShownText.h"
+#include "platform/Text.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -132,11 +133,7 @@ std::string ChosenFilePath(const FileDialogRequest& request, const std::string& 
   if (!request.save || ext.empty()) return chosen;
   const size_t slash = chosen.rfind('/');
   const std::string name = chosen.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (name.size() > ext.size() && name[name.size() - ext.size() - 1] == '.' &&
-      std::equal(ext.begin(), ext.end(), name.end() - static_cast<std::ptrdiff_t>(ext.size()), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-      }))
-    return chosen;
+  if (name.size() > ext.size() && EndsWithNoCase1252(name, "." + ext)) return chosen;
   // "board." has its dot already.
   return chosen + (!name.empty() && name.back() == '.' ? "" : ".") + ext;
 }

@@ -48,12 +48,7 @@ class CommandEndFixture : public FrameFixture {
       ASSERT_TRUE(d->OnSaveDocument(path));
     }
     OpenDesign(path);
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
-    frame_->Raise();
-    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
-    doc_->m_pGrids->SetCurSnap(false);
-    doc_->SetAutoPan(false);
-    doc_->SetCurLayer(1);
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
   }
 
   CPoint Pixel(double xMm, double yMm) const { return doc_->BoardToPixel(CPoint(MmToUnits(xMm), MmToUnits(yMm))); }

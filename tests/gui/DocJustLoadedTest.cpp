@@ -121,6 +121,18 @@ class DocJustLoadedTest : public DesignFilesFixture {
       if (plane->GetFilledPolygons().empty()) return false;
     return true;
   }
+  // A copy of the test design with its planes, opened by File/Open: the design once its planes are filled and
+  // what that queued is done, or null.
+  CKyraxDoc* OpenPlaneBoard() {
+    const fs::path design = folder_ / "plane board.v1.PCB";
+    fs::copy_file(kCurrentDesign, design);
+    OpenBy(Way::Open, design.string());
+    Settle();
+    CKyraxDoc* doc = frame_->GetActiveDocument();
+    if (doc == nullptr || !RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000)) return nullptr;
+    Settle();
+    return doc;
+  }
   // A real key typed: I zooms the board in.
   bool TypedZoomReachesTheBoard(CKyraxDoc& doc) {
     const int zoom = doc.GetZoom();
@@ -225,14 +237,8 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardOnceThePlanesOfAnOpenAreFilled) {
 // done, a key typed reaches the board.
 TEST_F(DocJustLoadedTest, KeysReachTheBoardAfterACommandWithDialogsAndAProgressWindow) {
   if (!MakeFrameActive()) GTEST_SKIP() << "the display gives no window the focus";
-  const fs::path design = folder_ / "plane board.v1.PCB";
-  fs::copy_file(kCurrentDesign, design);
-  OpenBy(Way::Open, design.string());
-  Settle();
-  CKyraxDoc* doc = frame_->GetActiveDocument();
+  CKyraxDoc* doc = OpenPlaneBoard();
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
-  Settle();
   ASSERT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
   COutputArray& jobs = *doc->m_pOutputJobs;
   auto jobOn = [&](const std::string& device) {
@@ -294,14 +300,8 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardAfterACommandWithDialogsAndAProgressW
 // A board whose printer job places it partly or wholly off the page prints what lies on the page; the drawing
 // libraries are given no rectangle they refuse while the file is written and the design's window repaints.
 TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint) {
-  const fs::path design = folder_ / "plane board.v1.PCB";
-  fs::copy_file(kCurrentDesign, design);
-  OpenBy(Way::Open, design.string());
-  Settle();
-  CKyraxDoc* doc = frame_->GetActiveDocument();
+  CKyraxDoc* doc = OpenPlaneBoard();
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
-  Settle();
   auto paper = std::make_unique<COutput>();
   paper->m_strDevice = "WINDOWS";
   paper->m_strName = "Paper";

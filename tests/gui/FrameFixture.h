@@ -105,6 +105,16 @@ class FrameFixture : public ::testing::Test {
     // Drawn, and past the work queued for a design just opened (its planes filled).
     ASSERT_TRUE(RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0 && !wxTheApp->HasPendingEvents(); }));
   }
+  // The design's board on the screen, in front, showing the whole board, with the pointer free of the snap grid
+  // and of panning, on layer 1: clicks land where a test means them.
+  void ReadyForPointer() {
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
+    frame_->Raise();
+    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+    doc_->m_pGrids->SetCurSnap(false);
+    doc_->SetAutoPan(false);
+    doc_->SetCurLayer(1);
+  }
   void OpenDesign(const std::string& path = kCurrentDesign) {
     auto doc = std::make_unique<CKyraxDoc>(env_);
     ASSERT_TRUE(doc->OnOpenDocument(path));

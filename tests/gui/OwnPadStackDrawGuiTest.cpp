@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DialogScript.h"
+#include "DesignFilesFixture.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/BoardLayers.h"
@@ -39,22 +40,14 @@ namespace fs = std::filesystem;
 
 namespace own_padstack_draw_gui_test {
 
-class OwnPadStackDrawGuiTest : public FrameFixture {
+class OwnPadStackDrawGuiTest : public DesignFilesFixture {
  protected:
   void SetUp() override {
-    FrameFixture::SetUp();
+    DesignFilesFixture::SetUp();
     const std::string path = (temp_.Path() / "Own.SHP").string();
     fs::copy_file(StarterLibrary(), path);
     LoadShapeLibrary(path);
     DocEnvironment::Install(&env_);  // the shape's window is a document of its own
-    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
-    files_->RegisterCommands(appTarget_);
-    router_.SetTarget(RouteLevel::Application, &appTarget_);
-    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
-  }
-  void TearDown() override {
-    router_.SetTarget(RouteLevel::Application, nullptr);
-    FrameFixture::TearDown();
   }
 
   // A new design of that name, alone in the frame.
@@ -143,9 +136,6 @@ class OwnPadStackDrawGuiTest : public FrameFixture {
     }
     return result;
   }
-
-  CommandTarget appTarget_;
-  std::unique_ptr<DesignFiles> files_;
 };
 
 TEST_F(OwnPadStackDrawGuiTest, APartOnTheUsersOwnPadstackShowsItsCopperLikeAStarterPart) {

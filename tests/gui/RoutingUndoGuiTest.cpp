@@ -63,12 +63,7 @@ class RoutingUndoFixture : public FrameFixture {
       ASSERT_TRUE(d->OnSaveDocument(path));
     }
     OpenDesign(path);
-    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));
-    frame_->Raise();
-    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
-    doc_->m_pGrids->SetCurSnap(false);
-    doc_->SetAutoPan(false);
-    doc_->SetCurLayer(1);
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
     pane_ = window_->GetLeftPane();
     ASSERT_NE(pane_, nullptr);
     ASSERT_TRUE(RunEventsUntil([&] { return pane_->IsShownOnScreen() && pane_->GetClientSize().y > 60; }, 3000));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DialogScript.h"
+#include "DesignFilesFixture.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
@@ -30,24 +31,14 @@ namespace shape_edit_return_test {
 constexpr const char* kLibName = "Through-hole";
 constexpr const char* kShapeName = "DIP-8";
 
-class ShapeEditReturnTest : public FrameFixture {
+class ShapeEditReturnTest : public DesignFilesFixture {
  protected:
   void SetUp() override {
-    FrameFixture::SetUp();
+    DesignFilesFixture::SetUp();
     libraryPath_ = (temp_.Path() / "Return.SHP").string();
     fs::copy_file(StarterLibrary(), libraryPath_);
     LoadShapeLibrary(libraryPath_);
     DocEnvironment::Install(&env_);  // the shape editor's window is a new document
-    // File/New, which the browser's Edit... sends, is the application's, as in the program.
-    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
-    files_->RegisterCommands(appTarget_);
-    router_.SetTarget(RouteLevel::Application, &appTarget_);
-    // Posted commands run from the event loop, as the program's application runs them.
-    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
-  }
-  void TearDown() override {
-    router_.SetTarget(RouteLevel::Application, nullptr);
-    FrameFixture::TearDown();
   }
 
 
@@ -79,8 +70,6 @@ class ShapeEditReturnTest : public FrameFixture {
   }
 
   std::string libraryPath_;
-  CommandTarget appTarget_;
-  std::unique_ptr<DesignFiles> files_;
 };
 
 struct Case {
