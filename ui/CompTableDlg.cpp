@@ -9,7 +9,10 @@ CCompGridCtrl::CCompGridCtrl(wxWindow* parent, CCompTable& table) : GridBase(par
   // The display unit may change while the table stays open.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
-    if (m_pTable->FollowUnit(m_model)) ShowAllCells();
+    if (!m_pTable->FollowUnit(m_model)) return;
+    ShowAllCells();
+    // "1000 mil" and "25.400 mm" are not of one width.
+    AutoSizeColumns(15);
   });
 }
 
