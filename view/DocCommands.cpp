@@ -11,6 +11,7 @@
 #include "dialogs/NumberField.h"
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
+#include "edit/ComponentTool.h"
 #include "edit/ToolView.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
@@ -61,6 +62,12 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
   }
 
   t.On(ID_EDIT_UNDO, [this] {
+    // The copy of a part that follows the cursor once one is placed is no part yet: it goes first, as End takes
+    // it, so that the undo takes back the part placed and a redo brings back no part that never was.
+    constexpr int kFollowing = 2;
+    if ((Doc().IsTool(ID_COMP_ADD) || Doc().IsTool(ID_COMP_COPY)) && Doc().IsEditState(kFollowing)) {
+      ComponentTool::EndMode(view_);
+    }
     Doc().Undo();
     view_.KeepMousePointer();
     view_.Redraw(true);

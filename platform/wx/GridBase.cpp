@@ -38,8 +38,12 @@ void GridBase::Setup() {
   if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
   m_model.Clear();
   SetColLabelSize(16);
-  SetDefaultCellFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS)));
-  SetDefaultRowSize(17);
+  const wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_SWISS));
+  SetDefaultCellFont(font);
+  // A row as tall as the font's line with a little room: the tails of "Q", "g" and "_" stay in it.
+  int lineHeight = 0;
+  GetTextExtent("Qg_", nullptr, &lineHeight, nullptr, nullptr, &font);
+  SetDefaultRowSize(std::max(17, lineHeight + 4));
   EnableDragRowSize(false);
   OnSetup();
   EndBatch();

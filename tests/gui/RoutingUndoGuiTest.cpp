@@ -422,4 +422,22 @@ TEST_F(RoutingUndoFixture, EachPlacedPartIsOneUndoStep) {
   EXPECT_EQ(doc_->m_pComponents->GetSize(), parts);
 }
 
+// Undo right after a click places a part, while its copy follows the cursor: the copy goes and the part placed
+// is undone; redo brings back that part alone.
+TEST_F(RoutingUndoFixture, UndoWhileTheNextCopyFollowsTakesBackThePartPlaced) {
+  LoadShapeLibrary(StarterLibrary());
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  const int parts = doc_->m_pComponents->GetSize();
+  Mouse(wxEVT_MOTION, Pixel(20, 20));
+  ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+  Click(Pixel(20, 20));
+  Mouse(wxEVT_MOTION, Pixel(40, 20));
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), parts + 2);  // the part placed and its copy at the cursor
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), parts);
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), parts + 1);
+  EXPECT_FALSE(doc_->IsEditState(2));
+}
+
 }  // namespace routing_undo_gui_test
