@@ -489,11 +489,11 @@ std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(Pro
 
 namespace {
 
-// The design file that goes with an imported file: its name up to the first '.' with ".PCB". The
-// cut is made in the file name, so a dotted folder name stays whole.
+// The design file that goes with an imported file: its name without its extension, with ".PCB". Only
+// the extension goes, so "amp v2.1.PLY" stays "amp v2.1" as its tab shows it, and a dotted folder stays whole.
 std::string DesignPathFor(std::string path) {
-  const size_t dot = path.find('.', FileNameStart(path));
-  if (dot != std::string::npos) path.erase(dot);
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && dot >= FileNameStart(path)) path.erase(dot);
   return path + ".PCB";
 }
 

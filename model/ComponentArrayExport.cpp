@@ -101,7 +101,8 @@ void CComponentArray::ExportNetnames(NetNameExportServices& view) {
     for (std::string& line : lines) {
       if (CountCommas(line) < 3) line += ",0";
       const PinLine f = SplitPinLine(line);
-      if (f.pcbNet == f.schNet) continue;
+      // Names that differ only in letter case are one net, as the netlist import takes them.
+      if (CompareNoCase1252(f.pcbNet, f.schNet) == 0) continue;
       ++count;
       report += StrFormat("%-4d\t%-20s\t%-4s\t%-20s\t%-20s", count, f.reference.c_str(), f.pin.c_str(),
                           f.pcbNet.c_str(), f.schNet.c_str());

@@ -49,15 +49,23 @@ SurfacePtr ToCairoImage(const RasterSurface& sheet) {
   return image;
 }
 
+// The page in inches and in pixels at `ppi`, in the job's orientation.
+struct PdfPage {
+  double wInch, hInch;
+  int w, h;
+};
+PdfPage PageFor(int orientation, int ppi) {
+  const bool landscape = orientation == 2;
+  const double wInch = landscape ? kA4HeightInch : kA4WidthInch;
+  const double hInch = landscape ? kA4WidthInch : kA4HeightInch;
+  return {wInch, hInch, static_cast<int>(std::lround(wInch * ppi)), static_cast<int>(std::lround(hInch * ppi))};
+}
+
 }  // namespace
 
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
                     const PdfSteps& steps) {
-  const bool landscape = orientation == 2;
-  const double wInch = landscape ? kA4HeightInch : kA4WidthInch;
-  const double hInch = landscape ? kA4WidthInch : kA4HeightInch;
-  const int w = static_cast<int>(std::lround(wInch * ppi));
-  const int h = static_cast<int>(std::lround(hInch * ppi));
+  const auto [wInch, hInch, w, h] = PageFor(orientation, ppi);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     std::error_code ec;
@@ -104,7 +112,9 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
   progress.SetStep(1);
   bool first = true;
   std::string error;
-  const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, CBoardPrintout::RenderPpi(300),
+  const int ppi = CBoardPrintout::RenderPpi(300);
+  const PdfPage page = PageFor(run.GetPrinterChoice().orientation, ppi);
+  const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, ppi,
                                       &error, [&](const std::string& status) {
                                         // The bar counts the steps done before this one.
                                         if (!first) progress.StepIt();
@@ -112,7 +122,16 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
                                         progress.SetMessage(status);
                                       });
   progress.DestroyWindow();
-  if (written) return true;
+  if (written) {
+    // The sheets are written as the job lays them out; a board larger than the page is cut there.
+    if (!run.BoardFitsPage(page.w, page.h, ppi)) {
+      Shell::Get().MessageBox("The board does not fit on the A4 page at the printer job's scale and offset: every "
+                              "sheet in\n" + path + "\nis cut at the page's edge.\n\nA smaller scale or offset in "
+                              "the printer job's settings fits it on the page.",
+                              "Print to PDF File", MB_OK | MB_ICONWARNING);
+    }
+    return true;
+  }
   Shell::Get().MessageBox("The PDF file could not be written:\n" + path + "\n" + error, "Print to PDF File",
                           MB_OK | MB_ICONWARNING);
   return false;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/CommandIds.h"
 #include "core/StringTable.h"
@@ -58,6 +59,22 @@ std::string CPrintRun::GetTitle() const { return doc_.GetTitle(); }
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
   if (page < GetMinPage() || page > GetMaxPage()) return false;
   return doc_.PrintPage(dc, page - 1, pixelsPerInch);
+}
+
+bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) const {
+  // The board's corners on the page as PrintPage places them: the job's offset, then the board at its scale.
+  const COutput* job = doc_.m_pOutputJobs->GetJob(doc_.m_pOutputJobs->GetCurJob());
+  const double scale = job && job->m_dScale > 0.0 ? job->m_dScale : 1.0;
+  const double offsetX = job ? job->m_nOffsetX : 0, offsetY = job ? job->m_nOffsetY : 0;
+  const double unitsPerPixel = CKyraxDoc::PrintZoom(scale, pixelsPerInch);
+  std::vector<CPoint> corners;
+  for (const CLineRec& p : doc_.GetBoardOutline()) corners.push_back(p.GetPoint());
+  if (corners.empty()) corners = {CPoint(0, 0), CPoint(doc_.GetBoardWidth(), doc_.GetBoardHeight())};
+  for (const CPoint& p : corners) {
+    const double x = (p.x + offsetX / scale) / unitsPerPixel, y = (p.y + offsetY / scale) / unitsPerPixel;
+    if (x < 0 || y < 0 || x > pageWidth || y > pageHeight) return false;
+  }
+  return true;
 }
 
 void CPrintRun::End() {

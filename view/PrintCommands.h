@@ -34,6 +34,8 @@ class CPrintRun {
   std::string GetTitle() const;
   // Page `page` (1-based) on a device with this many horizontal pixels per inch.
   bool PrintPage(DrawContext& dc, int page, int pixelsPerInch);
+  // Whether the whole board lies on a page of this many pixels at the job's scale and offset.
+  bool BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) const;
   // The board mirrored back as it was shown before printing, and drawn anew.
   void End();
 

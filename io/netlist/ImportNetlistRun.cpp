@@ -10,6 +10,7 @@
 #include "document/KyraxDoc.h"
 #include "document/Undo.h"
 #include "io/netlist/ImportNetlist.h"
+#include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "nets/NetArray.h"
@@ -21,6 +22,16 @@ namespace {
 // The log's name, upper-cased as the program has always named its logs; its folder keeps its
 // spelling (letter case matters there).
 std::string LogName(const std::string& title, const char* suffix) { return MakeUpper1252(title + suffix); }
+
+// A file that opens but of which no line looks like any netlist format (a schematic, say) is
+// named as such before a log is written; a missing file is left to the readers, which say so.
+bool IsNoNetlist(const std::string& path) {
+  NetlistFile file;
+  if (!file.Open(CDir::FindFileAnyCase(path))) return false;
+  bool voted = true;
+  netlist_syntax::DetectFormat(file, &voted);
+  return !voted;
+}
 
 // The summary box lists this many parts and as many pins; the log lists them all.
 constexpr size_t kMisfitsShown = 20;
@@ -68,6 +79,14 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   const char* caption = build ? "Import Netlist" : "Forward Annotate";
   CComponentArray& comps = *doc->m_pComponents;
   const auto note = [this]() { return m_strLogNote.empty() ? std::string() : "\n\n" + m_strLogNote; };
+  // The bottom pane shows this run's lines only, not those of a load that failed before.
+  doc->ClearMessageLines();
+  if (IsNoNetlist(path)) {
+    Shell::Get().MessageBox("This file is not a netlist: none of its lines is written as a Calay, Mentor, MultiSim, "
+                            "Protel 2.0 or Tango netlist writes them.\n" + path + "\n\nThe design was left as it was.",
+                            caption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
 
   const auto finish = [this, doc, &before, caption, &note]() {
     // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.

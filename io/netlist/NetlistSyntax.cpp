@@ -181,7 +181,8 @@ const char* FormatName(int format) {
   return format >= 0 && format <= 5 ? kNames[static_cast<size_t>(format)] : "";
 }
 
-int DetectFormat(NetlistFile& file) {
+int DetectFormat(NetlistFile& file, bool* voted) {
+  if (voted) *voted = true;
   std::array<int, 6> votes{};
   std::string line;
   int examined = 0;
@@ -205,6 +206,7 @@ int DetectFormat(NetlistFile& file) {
     }
     ++votes[static_cast<size_t>(vote)];
   }
+  if (voted) *voted = votes[kNone] < examined;
   int best = kCalay;
   for (int code = kCalay + 1; code <= kTango; ++code) {
     if (votes[static_cast<size_t>(code)] > votes[static_cast<size_t>(best)]) best = code;

@@ -13,8 +13,9 @@ enum Format : int { kNone = 0, kCalay = 1, kMentor = 2, kMultiSim = 3, kProtel =
 // "Calay" ... "Tango" for 1 to 5; empty otherwise.
 const char* FormatName(int format);
 
-// The format code that the content votes for (the file must be open at its start).
-int DetectFormat(NetlistFile& file);
+// The format code that the content votes for (the file must be open at its start). `voted` tells
+// whether any line looked like a netlist of some format; without one the code is Calay all the same.
+int DetectFormat(NetlistFile& file, bool* voted = nullptr);
 
 struct ComponentRecord {
   std::string type, reference, shape;

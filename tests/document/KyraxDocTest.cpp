@@ -293,14 +293,15 @@ TEST_F(DocTest, FolderAndFileNameKeepThePathAsGiven) {
   EXPECT_TRUE(frame.recentFiles.empty());
 }
 
-TEST_F(DocTest, PathAfterImportCutsTheFileNameAtItsFirstDot) {
+TEST_F(DocTest, PathAfterImportDropsOnlyTheExtension) {
   struct Case {
     const char* current;
     const char* name;
     const char* path;   // "" when nothing changes
     const char* title;
   } cases[] = {
-      {"", "/d/old.v1.PLY", "/d/old.PCB", "old.PCB"},
+      {"", "/d/old.v1.PLY", "/d/old.v1.PCB", "old.v1.PCB"},
+      {"", "/d/MY PROJ v2.1.PLY", "/d/MY PROJ v2.1.PCB", "MY PROJ v2.1.PCB"},
       {"", "/d/proj.v2/board", "/d/proj.v2/board.PCB", "board.PCB"},
       {"/d/Amp.lmc", "", "/d/Amp.PCB", "Amp.PCB"},
       {"", "", "", ""},

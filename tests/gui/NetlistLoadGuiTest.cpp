@@ -324,18 +324,24 @@ TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWri
   EXPECT_EQ(written, std::vector<std::string>{});
 }
 
-// After two loads that failed and one that worked, the bottom pane shows the last load's lines,
-// the newest at the bottom, not the first failure's at the top.
+// After two loads that failed and one that worked, the bottom pane shows the last load's lines
+// alone, the newest at the bottom: nothing of the failures before it.
 TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
   ASSERT_NO_FATAL_FAILURE(NewDesign());
   ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
   const fs::path bad = WriteNetlist(temp_.Path() / "BAD.NET", TangoNetlist("TO92-NOSUCH", false, "Q"), std::chrono::hours(1));
-  const fs::path good = WriteNetlist(temp_.Path() / "GOOD.NET", TangoNetlist("DIP-8", false), std::chrono::hours(1));
+  // More parts than the pane has rows for.
+  std::string many = TangoNetlist("DIP-8", false);
+  for (int n = 3; n <= 30; ++n) many = "[\nU" + std::to_string(n) + "\nDIP-8\nNE555\n]\n" + many;
+  const fs::path good = WriteNetlist(temp_.Path() / "GOOD.NET", many, std::chrono::hours(1));
   LoadNetlist(bad);
   LoadNetlist(bad);
   shell_.messages.clear();
   LoadNetlist(good);
   ASSERT_TRUE(shell_.messages.empty()) << shell_.messages[0].text;
+  ASSERT_FALSE(doc_->m_aBottomLines.empty());
+  EXPECT_EQ(doc_->m_aBottomLines.front(), "Updating project");
+  for (const std::string& line : doc_->m_aBottomLines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 
   ASSERT_TRUE(RunEventsUntil([&] { return window_->IsBottomPaneShown(); }, 2000));
   CBottomViewWindow* bottom = window_->GetBottomView();
@@ -350,6 +356,40 @@ TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
   EXPECT_GT(bottom->GetVisibleRowsBegin(), 0u);
   EXPECT_TRUE(bottom->IsRowVisible(lines - 1)) << bottom->GetVisibleRowsBegin() << " - " << bottom->GetVisibleRowsEnd();
   EXPECT_EQ(bottom->GetVisibleRowsEnd(), lines);
+}
+
+// A schematic given to Netlist/Load is named as no netlist: no component list is looked for, no log
+// is left beside it, the design and the bottom pane stay as they were, and a netlist loaded next
+// shows its own lines only.
+TEST_F(NetlistLoadGuiTest, ASchematicIsNoNetlistAndLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
+  const std::vector<std::string> before = Parts(*doc_);
+  const fs::path folder = temp_.Path() / "schematic";
+  fs::create_directories(folder);
+  const fs::path sch = WriteNetlist(folder / "amp.sch",
+                                    "v 20130925 2\nC 40000 40000 1 0 0 resistor-1.sym\n{\nT 40300 40400 5 10 1 1 0 0 1\n"
+                                    "refdes=R1\n}\nN 40000 40100 39000 40100 4\n",
+                                    std::chrono::hours(1));
+  shell_.messages.clear();
+  LoadNetlist(sch);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_NE(shell_.messages[0].text.find("not a netlist"), std::string::npos) << shell_.messages[0].text;
+  EXPECT_NE(shell_.messages[0].text.find(sch.string()), std::string::npos);
+  EXPECT_EQ(shell_.messages[0].text.find("CMP"), std::string::npos) << shell_.messages[0].text;
+  EXPECT_TRUE(shell_.opened.empty());
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"amp.sch"});
+  EXPECT_EQ(Parts(*doc_), before);
+  EXPECT_EQ(doc_->m_pImportNetlist, nullptr);
+
+  const fs::path good = WriteNetlist(folder / "amp.net", TangoNetlist("DIP-8", false), std::chrono::hours(1));
+  shell_.messages.clear();
+  LoadNetlist(good);
+  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages[0].text;
+  ASSERT_FALSE(doc_->m_aBottomLines.empty());
+  EXPECT_EQ(doc_->m_aBottomLines.front(), "Updating project");
 }
 
 // New PCB Design linked to a netlist, through the real dialog: a netlist read to its end builds and

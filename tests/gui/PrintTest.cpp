@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/print.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,34 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   PrintToPdf("portrait");
   ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
   EXPECT_LT(w, h) << "portrait";
+}
+
+// A job whose scale and offset carry the board past the A4 page is printed as it is laid out, cut at
+// the page's edge, and the user is told so; one that fits says nothing.
+TEST_F(PrintToPdfTest, ABoardCutByThePageIsNamed) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  COutput& job = AddPrinterJob(1);
+  // The offset (10 mm) stays; the board grows with the scale.
+  const double widthMm = doc.GetBoardWidth() / double(kMm), heightMm = doc.GetBoardHeight() / double(kMm);
+  const auto cut = [&](double scale) { return 10 + widthMm * scale > 210.0 || 10 + heightMm * scale > 297.0; };
+  const double tight = std::min((210.0 - 11) / widthMm, (297.0 - 11) / heightMm);  // a millimetre to spare
+  const struct {
+    double scale;
+    bool cut;
+  } cases[] = {{1.0, false}, {tight, false}, {4.0, true}};
+  for (const auto& c : cases) ASSERT_EQ(cut(c.scale), c.cut) << "the fixture's board at scale " << c.scale;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    job.m_dScale = c.scale;
+    shell.messages.clear();
+    PrintToPdf("scale");
+    EXPECT_EQ(Field(RunCommand("pdfinfo '" + pdf + "'"), "Pages"), "2");
+    ASSERT_EQ(shell.messages.size(), c.cut ? 1u : 0u);
+    if (c.cut) {
+      EXPECT_NE(shell.messages[0].text.find("does not fit"), std::string::npos) << shell.messages[0].text;
+      EXPECT_NE(shell.messages[0].text.find(pdf), std::string::npos);
+    }
+  }
 }
 
 // The program's progress window, with what it was told kept and its picture taken once it shows the

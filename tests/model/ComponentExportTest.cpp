@@ -138,8 +138,9 @@ TEST_F(NetNameReport, ComparisonListsOnlyDifferingPinsNumberedAmongThemselves) {
                           Pad(d.doc.nets.GetNetName(0), 20) + "\t" + Pad("0", 20));
 }
 
-TEST_F(NetNameReport, ComparisonWithEveryPinEqualWritesTheHeadingOnly) {
-  view.names = {{"R1,1", "GND"}, {"R1,2", "VCC"}, {"C1,1", "VCC"}, {"C1,2", d.doc.nets.GetNetName(0)}};
+// A schematic that spells the design's net names in other letter case names the same nets.
+TEST_F(NetNameReport, ComparisonWithEveryPinEqualInAnyLetterCaseWritesTheHeadingOnly) {
+  view.names = {{"R1,1", "gnd"}, {"R1,2", "Vcc"}, {"C1,1", "VCC"}, {"C1,2", d.doc.nets.GetNetName(0)}};
   Run(IDYES);
   EXPECT_EQ(ReadLines(report).size(), 5u);
   EXPECT_EQ(shell.opened.size(), 1u);

@@ -213,6 +213,7 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
   doc->SaveUndo();
   Nets().AddNet("DRAWN");
   doc->Undo();
+  std::vector<std::string> all;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc->SetModifiedFlag(c.modified);
@@ -221,6 +222,8 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
     shell.messages.clear();
     shell.opened.clear();
     EXPECT_EQ(Run(Write(c.file, c.text)), c.loaded);
+    // Each run's bottom pane holds that run's lines alone.
+    all.insert(all.end(), Log().begin(), Log().end());
     ASSERT_EQ(shell.opened.size(), 1u);
     const std::string log = ReadText(shell.opened[0]);
     if (c.loaded) {
@@ -254,8 +257,9 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
       EXPECT_NE(log.find(why), std::string::npos) << why;
     }
   }
-  EXPECT_TRUE(Logged("Netlist Error Net: 2  Comp: R9  Pin: 1\n"));
-  EXPECT_TRUE(Logged("Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"));
+  const auto logged = [&all](const std::string& line) { return std::find(all.begin(), all.end(), line) != all.end(); };
+  EXPECT_TRUE(logged("Netlist Error Net: 2  Comp: R9  Pin: 1\n"));
+  EXPECT_TRUE(logged("Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n"));
 }
 
 TEST_F(ForwardAnnotate, StopsBeforeDeletingWhenTheListGivesNothing) {

@@ -302,10 +302,13 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     OutputRunSummary plain;
     ASSERT_TRUE(doc->RunOutputJob(host, &plain));
     std::vector<std::string> expected;
-    // The runs may fall in different seconds: the time written in a film's header is left out.
+    // The runs may fall in different seconds: the time written in a header is left out
+    // (a film's "G04 TIME" line, a drill job's "Timestamp" line).
     const auto withoutTime = [](std::string text) {
-      const size_t at = text.find("G04 TIME          :");
-      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      for (const char* mark : {"G04 TIME          :", "Timestamp           :"}) {
+        const size_t at = text.find(mark);
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      }
       return text;
     };
     for (const std::string& path : plain.written) expected.push_back(withoutTime(ReadFile(path)));
