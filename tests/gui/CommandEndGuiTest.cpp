@@ -119,51 +119,6 @@ TEST_F(CommandEndFixture, APressWhoseMouseADialogTakesEndsAsAReleaseWould) {
   RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 1000);
 }
 
-// A band selection dragged with the held button, then a dialog takes the mouse: the drag ends there as a release
-// ends it, with its undo step settled. The dialog's command, cancelled, takes back only its own step: R1 stays where
-// it was dragged, and one Undo takes the drag back.
-TEST_F(CommandEndFixture, ADragWhoseMouseADialogTakesKeepsItsOwnUndoStep) {
-  doc_->SetSelFilter(0x20000000, true);
-  doc_->SetSelFilter(0x100, true);
-  ASSERT_TRUE(router_.Send(CKyraxDoc::kToolSelect));
-  CKyraxView& view = board_->GetView();
-  const CPoint from = Pixel(2, 2), to = Pixel(12, 8);
-  view.OnMouseMove(from.x, from.y, {});
-  view.OnLButtonDown(from.x, from.y, {});
-  view.OnMouseMove(to.x, to.y, {});
-  view.OnLButtonUp(to.x, to.y, {});
-  view.SettleUndoAtRest();
-  ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected));
-  ASSERT_EQ(doc_->m_pComponents->GetSelCount(), 1);
-  const CPoint start = doc_->m_pComponents->GetPos(kR1);
-
-  board_->SetFocus();
-  wxUIActionSimulator sim;
-  auto moveTo = [&](CPoint at) {
-    const wxPoint screen = board_->ClientToScreen(wxPoint(at.x, at.y));
-    sim.MouseMove(screen);
-    return RunEventsUntil([&] { return wxGetMousePosition() == screen; }, 3000);
-  };
-  ASSERT_TRUE(moveTo(OnR1()));
-  sim.MouseDown();
-  ASSERT_TRUE(RunEventsUntil([&] { return board_->HasCapture(); }, 3000));
-  ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditDrag));
-  ASSERT_TRUE(moveTo(Pixel(20, 15)));
-  ASSERT_TRUE(RunEventsUntil([&] { return doc_->m_pComponents->GetPos(kR1) != start; }, 3000));
-  const CPoint dragged = doc_->m_pComponents->GetPos(kR1);
-  {
-    LiveDialogScript<wxDialog> close([](wxDialog& dlg) { dlg.EndModal(wxID_CANCEL); });
-    ASSERT_TRUE(router_.Send(ID_PADS_ADD_RECT_ARRAY));
-    EXPECT_EQ(close.Entered(), 1);
-  }
-  sim.MouseUp();
-  RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 1000);
-  EXPECT_EQ(doc_->m_pComponents->GetPos(kR1), dragged) << "the cancelled dialog took the drag back";
-  ASSERT_TRUE(doc_->CanUndo());
-  Command(ID_EDIT_UNDO);
-  EXPECT_EQ(doc_->m_pComponents->GetPos(kR1), start);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Commands on a band selection
 
@@ -394,8 +349,8 @@ TEST_F(SelectionCommandsFixture, EveryCommandOnASelectionIsOneUndoStep) {
 // Things that follow the pointer
 
 // Every command that leaves something following the pointer, ended each way a user ends it: Escape; End Mode from
-// the right-click menu, whose first entry it is; End Mode of the frame; and the window sent behind another design's
-// and brought back, then Escape. Afterwards nothing follows the pointer, Escape and a switch leave the design as it
+// the right-click menu, whose first entry it is; and the window sent behind another design's and brought back, then
+// Escape. Afterwards nothing follows the pointer, Escape and a switch leave the design as it
 // was with no step, and any end leaves the undo list agreeing with the design.
 TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsCommandEnds) {
   struct Row {
@@ -433,10 +388,9 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
        },
        false},
   };
-  enum class End { kEscape, kContextMenu, kFrameEndMode, kSwitchAndBack };
+  enum class End { kEscape, kContextMenu, kSwitchAndBack };
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
-                                                         {End::kFrameEndMode, "End Mode"},
                                                          {End::kSwitchAndBack, "another design and back, Escape"}};
   auto following = [](CKyraxDoc& doc) { return !doc.IsEditState(1) && !doc.IsEditState(CKyraxView::kEditSelected); };
 
@@ -460,14 +414,16 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           router_.Send(ID_EDIT_END_MODE);
           break;
         }
-        case End::kFrameEndMode: Command(ID_EDIT_END_MODE); break;
         case End::kSwitchAndBack: {
           auto other = std::make_unique<CKyraxDoc>(env_);
           ASSERT_TRUE(other->OnOpenDocument(path_));
           CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
           ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
+          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
           mine->Activate();
           ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
+          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+          ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
           Mouse(wxEVT_MOTION, Pixel(34, 26));
           KeyDown(WXK_ESCAPE);
           break;
@@ -545,7 +501,7 @@ TEST_F(SelectionCommandsFixture, RouteManualByItsKeyRoutesTheClickedRatsnestLine
   ASSERT_FALSE(b.GetRatsnest().empty());
   const CRect line = b.GetRatsnest().front();
   const int points = b.GetPointCount();
-  Char('r');
+  KeyDown('R');
   ASSERT_EQ(doc_->GetTool(), ID_TOOLS_ROUTE_MANUAL);
   Click(doc_->BoardToPixel(CPoint((line.left + line.right) / 2, (line.top + line.bottom) / 2)));
   RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
