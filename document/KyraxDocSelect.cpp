@@ -96,6 +96,9 @@ void CKyraxDoc::RotateSelected(int angle) {
       if (comp && comp->IsSelected() && !comp->TestFlag(CComponent::kLockRotate)) m_pNets->SelectAtCompPins(c, true);
     }
   }
+  // A selection settles and disarms: the turn takes its own step, unless it turns what a drag in
+  // progress moves, whose step it already has.
+  if (m_aUndoPushes.empty()) m_bUndoArmed = true;
   AddUndoForSelection();
   const CPoint c = m_ptCursor;
   m_pComponents->RotateSelectedAbout(c.x, c.y, angle);

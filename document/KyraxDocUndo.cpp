@@ -73,6 +73,7 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0
   m_sizeBoard = doc.m_sizeBoard;
   m_aPlanes = ClonePlanes(doc.m_pPlanes);
   m_bMirrorView = doc.IsMirrorView();
+  m_nWorkLayer = doc.GetCurLayer();
   m_strNetlistPath = doc.m_strNetlistPath;
   m_timeNetlist = doc.m_timeNetlist;
 }
@@ -105,6 +106,7 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   }
   doc.m_strNetlistPath = m_strNetlistPath;
   doc.m_timeNetlist = m_timeNetlist;
+  if (m_nWorkLayer > 0 && doc.GetCurLayer() != m_nWorkLayer) doc.SetCurLayer(m_nWorkLayer);
 
   // Indexes the document keeps into the replaced collections.
   const int planes = static_cast<int>(doc.m_pPlanes.size());

@@ -56,6 +56,8 @@ class CUndo {
   CSize m_sizeBoard;
   std::vector<std::unique_ptr<CPour>> m_aPlanes;
   bool m_bMirrorView = false;
+  // Not part of the design, but a command that moves objects to another layer changes it with them.
+  int m_nWorkLayer = 0;
   std::string m_strNetlistPath;
   int64_t m_timeNetlist = 0;
 };

@@ -53,11 +53,13 @@ void SelectPinTracks(CKyraxDoc& doc, int c) {
 }
 
 // The component under the raw mouse point on the work layer (the next one with Shift), selected
-// and picked; -1 when there is none.
-int HitComponent(CKyraxDoc& doc, bool shift) {
+// and picked; -1 when there is none. With bothSides, on the work layer's counterpart of the other
+// side as well.
+int HitComponent(CKyraxDoc& doc, bool shift, bool bothSides = false) {
   CComponentArray& comps = Components(doc);
   CPoint p = doc.m_ptMouseRaw;
-  const int32_t mask = LayerMaskBit(doc.GetCurLayer());
+  const int layer = doc.GetCurLayer();
+  const int32_t mask = LayerMaskBit(layer) | (bothSides ? LayerMaskBit(MirroredLayer(layer)) : 0);
   comps.SelectAll(false);
   const int c = shift ? comps.HitTestNext(p, CComponentArray::kHitSelect, mask)
                       : comps.HitTest(p, CComponentArray::kHitSelect, mask);
@@ -485,7 +487,8 @@ void ComponentTool::OnSpaceBarDown(ToolView& view, bool shift) {
     if (tool == ID_COMP_MOVE_ROTATE) EndMode(view);
     return;
   }
-  const int c = HitComponent(doc, shift);
+  // Mirror takes a part to the other side: a part of either side is the one to click.
+  const int c = HitComponent(doc, shift, tool == ID_COMP_MIRROR);
   if (c < 0) return;
   comps.SetCurComp(c);
   const CPoint pos = comps.GetPos(c);
@@ -661,6 +664,7 @@ void ComponentTool::MirrorSelected(ToolView& view) {
   for (int c = 0; c < comps.GetSize(); ++c) {
     if (comps.IsSelected(c)) pins.emplace_back(c, PadPositions(comps, c));
   }
+  doc.SaveUndo();
   comps.MirrorSelected();
   for (const auto& [c, before] : pins) FollowPinsWithTracks(doc, c, before);
   view.Redraw(true);
@@ -676,6 +680,7 @@ void ComponentTool::RotateSelected(ToolView& view) {
       OnKeyDown(view, kVkF2);
       break;
     default:
+      doc.SaveUndo();
       TurnSelectedWithTracks(doc, [](int old) { return old + kQuarter; });
       break;
   }

@@ -138,6 +138,7 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     const wxMouseState state = wxGetMouseState();
     view_->OnLButtonUp(0, 0, KeyMods{state.ShiftDown(), state.ControlDown()});
+    view_->SettleUndoAtRest();
   });
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);

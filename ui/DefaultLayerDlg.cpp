@@ -25,6 +25,7 @@ DefaultLayerDlg::DefaultLayerDlg(wxWindow* parent, CKyraxDoc& doc)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (Ok()) EndModal(wxID_OK);
   }, wxID_OK);
+  if (parent) CentreOnParent();
 }
 
 void DefaultLayerDlg::Choose(int item) {

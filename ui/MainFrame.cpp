@@ -93,6 +93,20 @@ class FileDrop : public wxFileDropTarget {
   std::function<void(const wxArrayString&)> open_;
 };
 
+// A design sent behind another keeps nothing following the pointer: what follows it is taken back as Escape takes
+// it back, so it cannot stay frozen where the pointer left the window, on the board with an undo step of its own.
+void EndWhatFollowsThePointer(CDesignWindow& window) {
+  constexpr int kVkEscape = 27;
+  CBoardViewWindow* board = window.GetBoardView();
+  CKyraxDoc* doc = window.GetDocument();
+  if (!board || !doc) return;
+  if (doc->IsEditState(0) || doc->IsEditState(CKyraxView::kEditReady) || doc->IsEditState(CKyraxView::kEditSelected))
+    return;
+  CKyraxView& view = board->GetView();
+  view.OnKeyDown(kVkEscape, KeyMods{});
+  view.SettleUndoAtRest();
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
@@ -613,6 +627,7 @@ CKyraxDoc* CMainFrame::GetActiveDocument() const { return active_ ? active_->Get
 
 void CMainFrame::DesignWindowActivated(CDesignWindow* window) {
   if (!window) return;
+  if (active_ && active_ != window && !active_->IsBeingDeleted()) EndWhatFollowsThePointer(*active_);
   active_ = window;
   GetRouter().SetTarget(RouteLevel::ActiveView, &window->ViewTarget());
   GetRouter().SetTarget(RouteLevel::Document, &window->DocumentTarget());

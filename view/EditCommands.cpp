@@ -79,6 +79,9 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(kCmdPadsRotateDialog, [this] { OnPadRotate(); });
   t.On(kCmdInputPosition, [this] { OnInputPosition(); });
   t.On(ID_EDIT_CHANGE_LAYER_SELECTION, [this] { OnChangeLayer(); });
+  // With nothing selected it would only change the work layer, which Settings/Layer does.
+  t.OnUpdate(ID_EDIT_CHANGE_LAYER_SELECTION,
+             [this](CommandState& s) { s.Enable(view_.GetDocument().GetSelCount() > 0); });
   t.On(kCmdNextPen, [this] { OnNextPen(); });
   t.On(kCmdPreviousPen, [this] { OnPreviousPen(); });
 }
@@ -376,13 +379,15 @@ void EditCommands::OnInputPosition() {
 
 void EditCommands::OnChangeLayer() {
   CKyraxDoc& doc = view_.GetDocument();
+  if (doc.GetSelCount() == 0) return;
   int layer = 0;
   EditDialogs* dialogs = view_.GetEditDialogs();
   // Cancel leaves the selection where it is.
   if (!dialogs || !dialogs->DefaultLayer(doc, layer)) return;
+  // Before the work layer changes: Undo gives it back with the objects.
+  doc.SaveUndo();
   doc.SetCurLayer(layer);
   view_.Redraw(true);
-  doc.SaveUndo();
   const int work = doc.GetCurLayer();
   if (CKyraxDoc::IsCopperLayer(work)) doc.m_pNets->SetSelLayer(work);
   else doc.m_pLines->SetLayerSelected(work);

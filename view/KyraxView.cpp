@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "core/Geometry.h"
 #include "core/GridArr.h"
 #include "core/ScreenMap.h"
 #include "core/Units.h"
@@ -27,6 +28,7 @@
 #include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
@@ -117,6 +119,19 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return {};
   const size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
+}
+
+// Whether a ratsnest line passes the square Route Manual looks in around the mouse point.
+bool RatsLineNear(const CNetArray& nets, CPoint p) {
+  constexpr int kHalf = 20000;  // 0.2 mm, as the routing click looks
+  const CRect square(ClampToInt32(int64_t{p.x} - kHalf), ClampToInt32(int64_t{p.y} - kHalf),
+                     ClampToInt32(int64_t{p.x} + kHalf), ClampToInt32(int64_t{p.y} + kHalf));
+  for (int n = 1; n < nets.GetSize(); ++n) {
+    for (const CRect& line : nets.GetNet(n)->GetRatsnest()) {
+      if (SegmentCrossesRect(square, line.left, line.top, line.right, line.bottom)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -776,10 +791,18 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
     case ToolFamily::kConnectPins:
       if (doc_.m_pNets->ConnectPinsOnSpaceBarDown(doc_)) Redraw(true);
       return;
-    case ToolFamily::kRouteManual:
-      if (doc_.IsEditState(kEditReady) && doc_.RunRouting([this] { doc_.m_pNets->RouteRatsLineAtCursor(doc_); }))
+    case ToolFamily::kRouteManual: {
+      if (!doc_.IsEditState(kEditReady)) return;
+      const bool onLine = RatsLineNear(*doc_.m_pNets, doc_.m_ptMouseRaw);
+      if (doc_.RunRouting([this] { doc_.m_pNets->RouteRatsLineAtCursor(doc_); })) {
         Redraw(true);
+      } else if (onLine) {
+        // The router gives no reason; the user at least learns that the click was taken.
+        host_.Report("No route was found for this connection on layer " +
+                     doc_.GetLayers().GetLayerName(doc_.GetCurLayer()) + ".");
+      }
       return;
+    }
     default: break;
   }
   if (ToolHandler* handler = ToolFor(tool)) handler->OnSpaceBarDown(*this);

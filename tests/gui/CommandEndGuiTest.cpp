@@ -1,28 +1,46 @@
-// How a press on the board ends in the real windows: when a dialog takes the mouse while the button is held, the
-// press ends as a release would.
+// How commands end in the real windows: a press whose mouse a dialog takes ends as a release would; each command on
+// a band selection is one undo step that Undo takes back whole; whatever follows the pointer is taken back however
+// its command ends, also when its window went behind another design's meanwhile; and clicks of tools that find
+// nothing where the user means something.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <wx/listbox.h>
+
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "ShapeOutline.h"
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
 #include "core/Units.h"
+#include "document/DocHost.h"
 #include "document/KyraxDoc.h"
+#include "document/ProgramEngines.h"
 #include "document/TwoPartsDesign.h"
 #include "model/ComponentArray.h"
+#include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/wx/RasterPanel.h"
 #include "ui/BoardViewWindow.h"
+#include "ui/DefaultLayerDlg.h"
+#include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
+#include "ui/PenDlg.h"
+#include "view/KyraxView.h"
 
 namespace command_end_gui_test {
 
@@ -99,6 +117,400 @@ TEST_F(CommandEndFixture, APressWhoseMouseADialogTakesEndsAsAReleaseWould) {
   EXPECT_FALSE(doc_->IsEditState(CKyraxView::kEditBand));
   sim.MouseUp();
   RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 1000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands on a band selection
+
+constexpr int kNetC = 3;
+constexpr unsigned kRotate90 = 33093;
+constexpr unsigned kRotateDialog = 33094;
+constexpr unsigned kSaveSelection = 33096;
+constexpr unsigned kExtractTracks = 33087;
+constexpr unsigned kCompMirror = 32814;
+constexpr unsigned kCompRotate90 = 32820;
+constexpr unsigned kCompRotateDialog = 32821;
+
+// What a command can change: the parts' places and turns and every net point.
+struct Board {
+  std::vector<std::tuple<int, int, int, bool>> parts;
+  std::vector<std::vector<std::tuple<int, int, int, int>>> nets;
+  int workLayer = 0;
+  bool operator==(const Board&) const = default;
+};
+
+Board Read(const CKyraxDoc& doc) {
+  Board b;
+  const CComponentArray& comps = *doc.m_pComponents;
+  for (int c = 0; c < comps.GetSize(); ++c)
+    b.parts.emplace_back(comps.GetPos(c).x, comps.GetPos(c).y, comps.GetRotation(c), comps.IsMirrored(c));
+  for (int n = 0; n < doc.m_pNets->GetSize(); ++n) {
+    const CNet& net = *doc.m_pNets->GetNet(n);
+    auto& points = b.nets.emplace_back();
+    for (int i = 0; i < net.GetPointCount(); ++i)
+      points.emplace_back(net.GetPointPos(i).x, net.GetPointPos(i).y, net.GetPointLayer(i), net.GetPointPen(i));
+  }
+  b.workLayer = doc.GetCurLayer();
+  return b;
+}
+
+// Copy Rectangular Array asked for two columns 10 mm apart.
+class TwoColumns : public CopyArrayDialog {
+ public:
+  bool Run(CopyArrayRequest& request) override {
+    request.columns = "2";
+    request.rows = "1";
+    request.xDistance = "10";
+    request.yDistance = "10";
+    request.unit = 1;
+    return true;
+  }
+};
+
+class SelectionCommandsFixture : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    frame_->Move(0, 0);
+    env_.copyArrayDialog = &copyArray_;
+    env_.engines = &engines_;
+    // R1 and R2, net A routed from pin to pin, a track of net B leaving R1's pin 2, net C's track on its own.
+    path_ = (temp_.Path() / "Selection commands.PCB").string();
+    auto d = std::make_unique<CKyraxDoc>(env_);
+    BuildTwoPartsDesign(*d, true);
+    // The parts' outline on the top silkscreen, around the pads.
+    CShapeLib& lib = *d->m_pCacheLib;
+    const int res = lib.FindShape("RES");
+    AddOutlinePolyline(*lib.GetShape(res), {CPoint(-kMm, -kMm), CPoint(6 * kMm, -kMm), CPoint(6 * kMm, kMm),
+                                            CPoint(-kMm, kMm), CPoint(-kMm, -kMm)});
+    lib.UpdateShapeRect(res);
+    CNet& b = *d->m_pNets->GetNet(kNetB);
+    b.SetPenTable({0, 30000});
+    b.AddTrackPoint(10 * kMm, 5 * kMm, 1, 0);
+    b.AddTrackPoint(16 * kMm, 5 * kMm, 1, 1);
+    d->m_bTracksOfComps = true;
+    d->m_nUnits = 1;
+    ASSERT_TRUE(d->OnSaveDocument(path_));
+  }
+
+  void OpenFresh() {
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(path_));
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+    board_->SetFocus();
+    // Components and electrical objects taken by a band, as the user ticks them.
+    doc_->SetSelFilter(0x20000000, true);
+    doc_->SetSelFilter(0x100, true);
+  }
+
+  CPoint Pixel(double xMm, double yMm) const { return doc_->BoardToPixel(CPoint(MmToUnits(xMm), MmToUnits(yMm))); }
+  CKyraxView& View() { return board_->GetView(); }
+
+  // A band dragged with the select tool from one board point to another: the press as the view takes it (a
+  // synthetic press has no held button), the drag and release as the window gets them.
+  void Band(CPoint from, CPoint to) {
+    ASSERT_TRUE(router_.Send(CKyraxDoc::kToolSelect));
+    Mouse(wxEVT_MOTION, from);
+    View().OnLButtonDown(from.x, from.y, {});
+    Mouse(wxEVT_MOTION, to);
+    Mouse(wxEVT_LEFT_UP, to);
+  }
+  void SelectAroundR1() {
+    ASSERT_NO_FATAL_FAILURE(Band(Pixel(2, 2), Pixel(12, 8)));
+    ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected));
+    ASSERT_EQ(doc_->m_pComponents->GetSelCount(), 1);
+    ASSERT_GT(doc_->m_pNets->GetSelCount(), 0);
+  }
+  // An earlier step: net C's track deleted with the Delete key.
+  void DeleteNetC() {
+    ASSERT_NO_FATAL_FAILURE(Band(Pixel(23, 1), Pixel(27, 29)));
+    ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected));
+    KeyDown(WXK_DELETE);
+    ASSERT_EQ(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0);
+    ASSERT_TRUE(doc_->CanUndo());
+  }
+
+  TwoColumns copyArray_;
+  ProgramEngines engines_;
+  std::string path_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Commands on a selection
+
+// The right-click menu of a band selection names every command that acts on it; with the keys and the Components
+// menu's entries they make the table. Each row: after an earlier step, R1 selected with its tracks, the command,
+// then one Undo gives back the design as it was after the earlier step, Redo the command's result.
+TEST_F(SelectionCommandsFixture, EveryCommandOnASelectionIsOneUndoStep) {
+  struct Row {
+    std::string name;
+    std::function<void()> run;
+    bool changes = true;
+  };
+  auto send = [this](unsigned id) { return [this, id] { router_.Send(id); }; };
+  auto rotateBy90 = [this](unsigned id) {
+    return [this, id] {
+      DialogScript<RotationDlg> play([](RotationDlg& dlg) {
+        dlg.Degrees()->SetValue("90");
+        return wxID_OK;
+      });
+      router_.Send(id);
+    };
+  };
+  std::map<unsigned, Row> menuRows = {
+      {kRotate90, {"Rotate 90", send(kRotate90)}},
+      {kRotateDialog, {"Rotate...", rotateBy90(kRotateDialog)}},
+      {ID_EDIT_CHANGE_LAYER_SELECTION,
+       {"Change Layer on Selection",
+        [this] {
+          DialogScript<DefaultLayerDlg> play([](DefaultLayerDlg& dlg) {
+            dlg.List()->SetSelection(1);  // layer 2, the bottom
+            wxCommandEvent e(wxEVT_LISTBOX, dlg.List()->GetId());
+            e.SetInt(1);
+            e.SetEventObject(dlg.List());
+            dlg.List()->ProcessWindowEvent(e);
+            return dlg.Ok() ? wxID_OK : wxID_CANCEL;
+          });
+          router_.Send(ID_EDIT_CHANGE_LAYER_SELECTION);
+        }}},
+      {ID_EDIT_CHANGE_PEN_SELECTION,
+       {"Change Pen on Selection",
+        [this] {
+          DialogScript<PenDlg> play([](PenDlg& dlg) {
+            // A width the selected tracks do not have: the last line of the list.
+            const int last = static_cast<int>(dlg.List()->GetCount()) - 1;
+            dlg.Pick(last);
+            return wxID_OK;
+          });
+          router_.Send(ID_EDIT_CHANGE_PEN_SELECTION);
+        }}},
+      {ID_EDIT_COPY_SELECTION,
+       {"Copy Selection",
+        [this] {
+          router_.Send(ID_EDIT_COPY_SELECTION);
+          // The copy follows the pointer; a click lays it, Escape ends the next one.
+          Mouse(wxEVT_MOTION, Pixel(10, 25));
+          Click(Pixel(10, 25));
+          KeyDown(WXK_ESCAPE);
+        }}},
+      {ID_EDIT_COPY_ARRAY, {"Copy Rectangular Array", send(ID_EDIT_COPY_ARRAY)}},
+      {ID_EDIT_DELETE_SELECTION, {"Delete Selection", send(ID_EDIT_DELETE_SELECTION)}},
+      // R1's shape has no copper outline: nothing to extract.
+      {kExtractTracks, {"Extract Tracks from Shapes", send(kExtractTracks), false}},
+      // Offered, but nothing behind it.
+      {kSaveSelection, {"Save Selection", send(kSaveSelection), false}},
+  };
+  const std::vector<Row> otherRows = {
+      {"F2", [this] { KeyDown(WXK_F2); }},
+      {"Del", [this] { KeyDown(WXK_DELETE); }},
+      {"Components/Mirror", send(kCompMirror)},
+      {"Components/Rotate 90", send(kCompRotate90)},
+      {"Components/Rotate...", rotateBy90(kCompRotateDialog)},
+  };
+
+  // The menu's entries now, every one in the table.
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+  const std::set<unsigned> common = {0, ID_EDIT_END_MODE, ID_3D_DRAW_ALL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
+                                     ID_VIEW_ZOOM_WINDOW, ID_VIEW_ZOOM_ALL};
+  std::vector<Row> rows;
+  for (unsigned id : View().ContextMenuItems()) {
+    if (common.count(id) != 0) continue;
+    auto row = menuRows.find(id);
+    ASSERT_NE(row, menuRows.end()) << "the selection's menu offers " << id << ", which the table does not know";
+    rows.push_back(row->second);
+  }
+  rows.insert(rows.end(), otherRows.begin(), otherRows.end());
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    ASSERT_NO_FATAL_FAILURE(DeleteNetC());
+    ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+    const Board before = Read(*doc_);
+    row.run();
+    EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    EXPECT_FALSE(doc_->IsEditState(CKyraxView::kEditCopy)) << "something still follows the pointer";
+    const Board after = Read(*doc_);
+    EXPECT_EQ(after != before, row.changes);
+    Command(ID_EDIT_UNDO);
+    if (!row.changes) {
+      // No step of its own: Undo takes back the earlier one.
+      EXPECT_GT(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0) << "the command left a step that changed nothing";
+      continue;
+    }
+    EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the design before the command";
+    EXPECT_EQ(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0) << "Undo went back over the earlier step too";
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(Read(*doc_) == after) << "Redo does not give back the command's result";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Things that follow the pointer
+
+// Every command that leaves something following the pointer, ended each way a user ends it: Escape; End Mode from
+// the right-click menu, whose first entry it is; and the window sent behind another design's and brought back, then
+// Escape. Afterwards nothing follows the pointer, Escape and a switch leave the design as it
+// was with no step, and any end leaves the undo list agreeing with the design.
+TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsCommandEnds) {
+  struct Row {
+    std::string name;
+    std::function<void()> start;
+    bool escapeTakesBack = true;
+  };
+  auto pickR1 = [this](unsigned tool) {
+    return [this, tool] {
+      ASSERT_TRUE(router_.Send(tool));
+      Click(Pixel(7.5, 5));
+    };
+  };
+  const std::vector<Row> rows = {
+      {"Copy Selection",
+       [this] {
+         ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+         Command(ID_EDIT_COPY_SELECTION);
+       }},
+      {"Components/Add",
+       [this] {
+         LoadShapeLibrary(StarterLibrary());
+         board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+         Mouse(wxEVT_MOTION, Pixel(30, 15));
+         Command(ID_COMP_ADD);
+       }},
+      {"Components/Copy", pickR1(ID_COMP_COPY)},
+      {"Components/Move", pickR1(ID_COMP_MOVE_ROTATE)},
+      // A band selection dragged: Escape drops it where it is.
+      {"Selection drag",
+       [this] {
+         ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+         Mouse(wxEVT_MOTION, Pixel(7.5, 5));
+         View().OnLButtonDown(0, 0, {});
+       },
+       false},
+  };
+  enum class End { kEscape, kContextMenu, kSwitchAndBack };
+  const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
+                                                         {End::kContextMenu, "right click, End Mode"},
+                                                         {End::kSwitchAndBack, "another design and back, Escape"}};
+  auto following = [](CKyraxDoc& doc) { return !doc.IsEditState(1) && !doc.IsEditState(CKyraxView::kEditSelected); };
+
+  for (const Row& row : rows) {
+    for (const auto& [end, endName] : ends) {
+      SCOPED_TRACE(row.name + ", " + endName);
+      ASSERT_NO_FATAL_FAILURE(OpenFresh());
+      CDesignWindow* mine = window_;
+      const Board before = Read(*doc_);
+      ASSERT_FALSE(doc_->CanUndo());
+      ASSERT_NO_FATAL_FAILURE(row.start());
+      ASSERT_TRUE(following(*doc_)) << "nothing follows the pointer";
+      Mouse(wxEVT_MOTION, Pixel(30, 22));
+      ASSERT_FALSE(Read(*doc_) == before) << "it does not follow the pointer";
+      switch (end) {
+        case End::kEscape: KeyDown(WXK_ESCAPE); break;
+        case End::kContextMenu: {
+          const std::vector<unsigned> items = View().ContextMenuItems();
+          ASSERT_FALSE(items.empty());
+          EXPECT_EQ(items.front(), ID_EDIT_END_MODE);
+          router_.Send(ID_EDIT_END_MODE);
+          break;
+        }
+        case End::kSwitchAndBack: {
+          auto other = std::make_unique<CKyraxDoc>(env_);
+          ASSERT_TRUE(other->OnOpenDocument(path_));
+          CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
+          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
+          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+          mine->Activate();
+          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
+          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+          ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
+          Mouse(wxEVT_MOTION, Pixel(34, 26));
+          KeyDown(WXK_ESCAPE);
+          break;
+        }
+      }
+      EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+      EXPECT_FALSE(following(*doc_)) << "it still follows the pointer";
+      const Board ended = Read(*doc_);
+      Mouse(wxEVT_MOTION, Pixel(36, 28));
+      EXPECT_TRUE(Read(*doc_) == ended) << "it moved with the pointer after its command ended";
+      if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
+        EXPECT_TRUE(ended == before) << "Escape left it on the board";
+        EXPECT_FALSE(doc_->CanUndo()) << "a step is left for what Escape took back";
+      } else if (ended == before) {
+        EXPECT_FALSE(doc_->CanUndo());
+      } else {
+        ASSERT_TRUE(doc_->CanUndo());
+        Command(ID_EDIT_UNDO);
+        EXPECT_TRUE(Read(*doc_) == before) << "Undo does not give back the design before the command";
+      }
+    }
+  }
+}
+
+// Change Layer on Selection: its dialog opens over the design, not in a corner of the screen; with nothing selected
+// the command is off and opens nothing, so it never works as a mere change of the work layer.
+TEST_F(SelectionCommandsFixture, ChangeLayerOpensOverTheDesignAndWantsASelection) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  ASSERT_TRUE(router_.Send(CKyraxDoc::kToolSelect));
+  ASSERT_EQ(doc_->GetSelCount(), 0);
+  EXPECT_FALSE(router_.Query(ID_EDIT_CHANGE_LAYER_SELECTION).enabled);
+  {
+    DialogScript<wxDialog> none([](wxDialog&) {
+      ADD_FAILURE() << "a dialog opened with nothing selected";
+      return wxID_CANCEL;
+    });
+    router_.Send(ID_EDIT_CHANGE_LAYER_SELECTION);
+  }
+  EXPECT_EQ(doc_->GetCurLayer(), 1);
+
+  ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+  EXPECT_TRUE(router_.Query(ID_EDIT_CHANGE_LAYER_SELECTION).enabled);
+  wxRect shown;
+  LiveDialogScript<DefaultLayerDlg> play([&](DefaultLayerDlg& dlg) {
+    RunEventsUntil([&] { return dlg.IsShownOnScreen() && dlg.GetScreenPosition() != wxPoint(0, 0); }, 2000);
+    shown = dlg.GetScreenRect();
+    dlg.EndModal(wxID_CANCEL);
+  });
+  router_.Send(ID_EDIT_CHANGE_LAYER_SELECTION);
+  ASSERT_EQ(play.Entered(), 1);
+  const wxRect design = window_->GetScreenRect();
+  const wxPoint middle(shown.x + shown.width / 2, shown.y + shown.height / 2);
+  const wxPoint designMiddle(design.x + design.width / 2, design.y + design.height / 2);
+  EXPECT_LE(std::abs(middle.x - designMiddle.x), design.width / 4) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(middle.y - designMiddle.y), design.height / 4) << shown.x << "," << shown.y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks that find nothing on the work layer
+
+// Mirror flips a part to the other side, so a click on a top part finds it while a bottom layer is the work layer.
+TEST_F(SelectionCommandsFixture, MirrorTakesATopPartWhileABottomLayerIsWorkedOn) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  ASSERT_TRUE(doc_->SetCurLayer(22));  // bottom silkscreen: R1 has nothing there
+  ASSERT_TRUE(router_.Send(ID_COMP_MIRROR));
+  Click(Pixel(7.5, 5));
+  EXPECT_TRUE(doc_->m_pComponents->IsMirrored(0));
+  EXPECT_TRUE(shell_.messages.empty());
+}
+
+// "R" chooses Route Manual; a click on a ratsnest line routes it, or says why it did not.
+TEST_F(SelectionCommandsFixture, RouteManualByItsKeyRoutesTheClickedRatsnestLineOrSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  const CNet& b = *doc_->m_pNets->GetNet(kNetB);
+  ASSERT_FALSE(b.GetRatsnest().empty());
+  const CRect line = b.GetRatsnest().front();
+  const int points = b.GetPointCount();
+  KeyDown('R');
+  ASSERT_EQ(doc_->GetTool(), ID_TOOLS_ROUTE_MANUAL);
+  Click(doc_->BoardToPixel(CPoint((line.left + line.right) / 2, (line.top + line.bottom) / 2)));
+  RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+  const bool routed = doc_->m_pNets->GetNet(kNetB)->GetPointCount() > points;
+  EXPECT_TRUE(routed || !shell_.messages.empty()) << "the click did nothing and said nothing";
+  if (routed) {
+    EXPECT_TRUE(doc_->m_pNets->GetNet(kNetB)->GetRatsnest().empty());
+    EXPECT_TRUE(doc_->CanUndo());
+  }
 }
 
 }  // namespace command_end_gui_test
