@@ -279,8 +279,8 @@ TEST_F(OutputRunTest, EnabledCopperLayersLeftOutOfTheJobAreNamed) {
     std::vector<std::string> named;
   };
   const Case cases[] = {
-      {"the two-layer films", {}, {"Signal Inner 1", "Signal Inner 2"}},
-      {"a film of Inner 1 added", {5}, {"Signal Inner 2"}},
+      {"the two-layer films", {}, {"5 Signal Inner 1", "6 Signal Inner 2"}},
+      {"a film of Inner 1 added", {5}, {"6 Signal Inner 2"}},
       {"and one of Inner 2", {6}, {}},
   };
   for (const Case& c : cases) {
