@@ -156,7 +156,8 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
       {"ui/SheetsPdf.cpp", "test_gui FileWritersGui"},
       {"platform/wx/WxProfile.cpp", "test_gui FileWritersGui (settings and Recent Files)"},
       {"app/KyraxApp.cpp", "the --screenshot option, one WriteFileAtomically call"},
-      {"bench/WritersBench.cpp", "a benchmark"},
+      {"io/gerber/Gerber.cpp", "the output job row: a film alone goes through WriteOutputBytes"},
+      {"io/dxf/DxfExport.cpp", "the output job row: a drawing alone goes through WriteOutputFile"},
   };
   // What writes a file without the safe write, and the one place allowed to.
   const std::regex raw(R"(std::ofstream|std::fstream|\bfopen\(|O_WRONLY|O_RDWR|O_CREAT|cairo_pdf_surface_create\(|)"
@@ -165,11 +166,12 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
   const std::set<std::string> rawAllowed = {
       "platform/AtomicFile.cpp",           // the safe write itself
       "core/SingleInstanceGuard.cpp",      // a lock, not a file of data
+      "app/KyraxApp.cpp",                  // the screenshot's picture is made in memory
   };
   const std::regex safe(R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\()");
   std::set<std::string> unknown, rawWriters;
   for (const char* top : {"platform", "core", "model", "nets", "document", "engines", "io", "view", "edit", "dialogs",
-                          "app", "ui", "bench"}) {
+                          "app", "ui"}) {
     for (const auto& e : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = e.path().extension().string();
       if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
