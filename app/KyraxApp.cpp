@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/filehistory.h>
+#include <wx/mstream.h>
 #include <wx/printdlg.h>
 #include <wx/wx.h>
 
@@ -28,6 +29,7 @@
 #include "edit/PinSwap.h"
 #include "io/OutputArray.h"
 #include "io/legacy/DosImportFactory.h"
+#include "platform/AtomicFile.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -363,8 +365,16 @@ class KyraxApp : public wxApp {
       wxScreenDC screen;
       memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
-    if (!shot.IsOk() || !shot.ConvertToImage().SaveFile(screenshot_, wxBITMAP_TYPE_PNG)) {
-      wxFprintf(stderr, "kyrax: cannot save the screenshot to %s\n", screenshot_);
+    wxMemoryOutputStream png;
+    std::string error = "cannot make the picture";
+    bool saved = shot.IsOk() && shot.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG);
+    if (saved) {
+      std::string bytes(png.GetLength(), '\0');
+      png.CopyTo(bytes.data(), bytes.size());
+      saved = WriteFileAtomically(PathFromWx(screenshot_), bytes, &error);
+    }
+    if (!saved) {
+      wxFprintf(stderr, "kyrax: cannot save the screenshot to %s: %s\n", screenshot_, ToWx(error));
       exitCode_ = 1;
     }
     frame_->Close(true);

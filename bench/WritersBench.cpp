@@ -1,6 +1,7 @@
 // The manufacturing writers on the large board (bench/LargeBoard.h): the Gerber films of the four
-// copper layers (without planes, and with both GND planes filled) and the drill file, timed with
-// their bytes, beside a plain buffered write of the same number of bytes.
+// copper layers (without planes, and with both GND planes filled), the drill file and the whole
+// output job, timed with their bytes, beside a plain buffered write of the same number of bytes.
+// Goal: each film and the drill file within 2x its plain write, and one sync per output job.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "bench/LargeBoardDoc.h"
 #include "document/KyraxDoc.h"
+#include "document/OutputRun.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputFiles.h"
@@ -21,6 +23,7 @@
 #include "io/gerber/Gerber.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "tests/io/writers/PreviousGerber.h"
 
@@ -146,6 +149,54 @@ void BM_DrillFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_DrillFile)->Unit(benchmark::kMillisecond);
+
+// The whole job as File/Output runs it: the five films written and flushed with one sync at the end
+// (counted in "syncs" per run), beside the plain writes below.
+class JobHost : public OutputRunHost {
+ public:
+  bool ChooseFromList(const std::string&, const std::vector<std::string>&, unsigned, int& index) override {
+    index = 0;
+    return true;
+  }
+  void PrintCurrentJob() override {}
+  bool ChooseAssemblyCorner(int&) override { return false; }
+};
+
+void BM_OutputJobWithOneSync(benchmark::State& state, bool planes) {
+  WriterBoard& b = Board(planes);
+  JobHost host;
+  const long long syncsBefore = SyncsMadeForTesting();
+  for (auto _ : state) {
+    OutputRunSummary summary;
+    b.doc.RunOutputJob(host, &summary);
+    if (!summary.failed.empty()) state.SkipWithError(summary.failed.front().c_str());
+  }
+  const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK_CAPTURE(BM_OutputJobWithOneSync, no_planes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OutputJobWithOneSync, filled_planes, true)->Unit(benchmark::kMillisecond);
+
+// The drill file's bytes with one buffered write: the floor of BM_DrillFile.
+void BM_PlainWriteOfTheDrillBytes(benchmark::State& state) {
+  WriterBoard& b = Board();
+  CExcellon().GenerateOutput(0, 4, b.doc);
+  const auto e = b.folder / "OUTPUT" / "LARGE.e05";
+  const size_t size = std::filesystem::exists(e) ? static_cast<size_t>(std::filesystem::file_size(e)) : 0;
+  const std::string block(size, 'X');
+  const std::string path = (b.folder / "plain.e05").string();
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) state.SkipWithError("cannot write");
+    std::fwrite(block.data(), 1, block.size(), f);
+    std::fclose(f);
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_PlainWriteOfTheDrillBytes)->Unit(benchmark::kMillisecond);
 
 // The floor: the four films' bytes written with one buffered write each.
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state, bool planes) {

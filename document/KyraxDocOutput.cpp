@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/CommandIds.h"
@@ -23,7 +24,9 @@
 #include "io/reports/ExportBom.h"
 #include "io/reports/ExportReport.h"
 #include "model/ComponentArray.h"
+#include "model/LayerArray.h"
 #include "model/Pour.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -39,24 +42,59 @@ void AddUnique(std::vector<std::string>& list, const std::string& name) {
   list.push_back(name);
 }
 
-// One file of a record: written, or its failure noted once with its path.
-void WriteRecordFile(const std::string& path, const std::string& text, OutputRunSummary& summary) {
+// One file of a record: written into the run's batch, or its failure noted once with its path.
+void WriteRecordFile(const std::string& path, const std::string& text, bool crlf, AtomicFileBatch& batch,
+                     OutputRunSummary& summary) {
   std::string error;
-  const bool ok = WriteOutputFile(path, text, &error);
+  const bool ok = crlf ? WriteOutputBytes(path, text, &error, &batch) : WriteOutputFile(path, text, &error, &batch);
   if (ok)
     summary.written.push_back(path);
   else
     summary.failed.push_back(error.empty() ? path : error);
 }
 
+bool BuildForWriting(CGerber& writer, const COutput& job, const COutputRec& rec, std::string& path, std::string& text) {
+  return writer.BuildFileBytes(job, rec, path, text);
+}
+bool BuildForWriting(CDxfExport& writer, const COutput& job, const COutputRec& rec, std::string& path,
+                     std::string& text) {
+  return writer.BuildFile(job, rec, path, text);
+}
+
 template <typename Writer>
-void WriteOneFile(Writer& writer, const COutput& job, const COutputRec& rec, OutputRunSummary& summary) {
+void WriteOneFile(Writer& writer, const COutput& job, const COutputRec& rec, AtomicFileBatch& batch,
+                  OutputRunSummary& summary) {
   std::string path, text;
-  if (writer.BuildFile(job, rec, path, text))
-    WriteRecordFile(path, text, summary);
+  if (BuildForWriting(writer, job, rec, path, text))
+    WriteRecordFile(path, text, std::is_same_v<Writer, CGerber>, batch, summary);
   else if (!writer.GetError().empty())
     summary.failed.push_back(writer.GetError());
   for (const std::string& plane : writer.GetUnfilledPlanes()) AddUnique(summary.unfilledPlanes, plane);
+}
+
+// The enabled copper layers (1 to 16) that hold tracks, vias, lines or a plane but are in no
+// written record of the job: the board would be made without them.
+std::vector<std::string> CopperLeftOut(CKyraxDoc& doc, const COutput& job) {
+  bool written[CKyraxDoc::kLayerCount] = {};
+  for (int i = 0; i < job.GetRecordCount(); ++i) {
+    const COutputRec& rec = *job.GetRecord(i);
+    if (rec.m_nOutput == 0) continue;
+    for (uint8_t layer : rec.m_aLayers)
+      if (layer < CKyraxDoc::kLayerCount) written[layer] = true;
+  }
+  doc.CountLayerUse();
+  const CLayerArray& layers = doc.GetLayers();
+  std::vector<std::string> left;
+  for (int layer = 1; layer <= 16; ++layer) {
+    if (written[layer] || !layers.IsLayerEnabled(layer)) continue;
+    bool copper = doc.GetLayerLineUse(layer) > 0;
+    for (const auto& plane : doc.GetPlanes()) copper = copper || (plane && plane->GetLayer() == layer);
+    if (!copper) continue;
+    std::string name = layers.GetLayerName(layer);
+    name.erase(0, name.find_first_not_of(' '));
+    left.push_back(name);
+  }
+  return left;
 }
 
 struct Corner {
@@ -125,6 +163,10 @@ std::string OutputRunSummary::Text() const {
     text += "\nPlanes not filled, left out of the output:\n";
     for (const std::string& plane : unfilledPlanes) text += "  " + plane + "\n";
   }
+  if (!copperLeftOut.empty()) {
+    text += "\nLayers with copper that no file of this job holds:\n";
+    for (const std::string& layer : copperLeftOut) text += "  " + layer + "\n";
+  }
   return text;
 }
 
@@ -164,6 +206,8 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     unmirrored = true;
   };
 
+  // Every file of the run is flushed with one sync at its end, before any replaces an old one.
+  AtomicFileBatch batch;
   const std::string dxf = GetDeviceName(1);
   const std::string gerber = GetDeviceName(4);
   const std::string drill = GetDeviceName(6);
@@ -177,7 +221,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     if (job->m_strDevice == dxf) {
       fromTop();
       CDxfExport writer(*this);
-      WriteOneFile(writer, *job, rec, summary);
+      WriteOneFile(writer, *job, rec, batch, summary);
       continue;
     }
     if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
@@ -189,14 +233,14 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     if (job->m_strDevice == gerber) {
       fromTop();
       CGerber writer(*this);
-      WriteOneFile(writer, *job, rec, summary);
+      WriteOneFile(writer, *job, rec, batch, summary);
     } else if (job->m_strDevice == drill) {
       fromTop();
       CExcellon writer;
       std::string infoPath, info, drillPath, drillText;
       if (writer.BuildFiles(*this, *job, rec, i, infoPath, info, drillPath, drillText)) {
-        WriteRecordFile(infoPath, info, summary);
-        WriteRecordFile(drillPath, drillText, summary);
+        WriteRecordFile(infoPath, info, false, batch, summary);
+        WriteRecordFile(drillPath, drillText, false, batch, summary);
       } else if (!writer.GetError().empty()) {
         summary.failed.push_back(writer.GetError());
       }
@@ -207,13 +251,27 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       break;
     }
   }
+  std::vector<std::string> notPut;
+  if (!batch.Commit(&notPut)) {
+    for (const std::string& message : notPut) {
+      // The file named first in the message was counted as written.
+      for (auto it = summary.written.begin(); it != summary.written.end(); ++it)
+        if (message.find("\"" + *it + "\"") != std::string::npos) {
+          summary.written.erase(it);
+          break;
+        }
+      summary.failed.push_back(message);
+    }
+  }
+  if (job->m_strDevice == gerber && !summary.cancelled) summary.copperLeftOut = CopperLeftOut(*this, *job);
   HoldMirrorState(false);
   if (unmirrored) {
     MirrorBoard();
     if (!wasModified && !formatChanged) SetModifiedFlag(false);
   }
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))
-    Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs), summary.failed.empty() ? MB_OK : MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs),
+                            summary.failed.empty() && summary.copperLeftOut.empty() ? MB_OK : MB_OK | MB_ICONWARNING);
   if (summaryOut) *summaryOut = std::move(summary);
   return true;
 }

@@ -77,8 +77,10 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
     const std::string text = BuildBackAnnotation();
     const std::string file = InFolder(FolderOfPath(path), kBackAnnotationFile);
     // A failed back-annotation file does not stop the design from being saved.
-    if (!WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()), nullptr)) {
-      shell.MessageBox(LoadResString(kIdsBackAnnotationError), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    std::string error;
+    if (!WriteFileAtomically(file, text, &error)) {
+      shell.MessageBox(LoadResString(kIdsBackAnnotationError) + "\n" + error, LoadResString(kIdsAppTitle),
+                       MB_OK | MB_ICONWARNING);
     }
   }
 

@@ -32,8 +32,12 @@ struct OutputRunSummary {
   std::vector<std::string> written;         // paths of the files written
   std::vector<std::string> failed;          // one message naming the path per failed file
   std::vector<std::string> unfilledPlanes;  // planes left out because they have no fill
+  std::vector<std::string> copperLeftOut;   // names of enabled layers with copper no record writes
 
-  bool HasAnything() const { return !written.empty() || !failed.empty() || !unfilledPlanes.empty(); }
-  // The message the run ends with: files written, files that failed, planes not filled.
+  bool HasAnything() const {
+    return !written.empty() || !failed.empty() || !unfilledPlanes.empty() || !copperLeftOut.empty();
+  }
+  // The message the run ends with: files written, files that failed, planes not filled, copper
+  // layers left out.
   std::string Text() const;
 };

@@ -61,7 +61,12 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
 std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
                             const std::string& designPath, std::string& error) {
   std::string folder = ResolveOutputFolder(directory, defaultFolder, designPath);
-  if (folder.empty()) error = LoadResString(621) + directory;
+  if (!folder.empty()) return folder;
+  // A folder under the design's needs the design to be somewhere.
+  if (designPath.empty())
+    error = "The design has not been saved yet: save it first, its files go into a folder beside it.";
+  else
+    error = LoadResString(621) + directory;
   return folder;
 }
 
@@ -168,43 +173,66 @@ std::string ToCrLf(std::string_view text) {
   return out;
 }
 
-bool MakeOutputFolder(const std::string& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  fs::create_directories(folder, ec);
-  return fs::is_directory(folder, ec);
-}
-
 namespace {
 
 // Through a temporary beside the file: a write that fails (a full disk) leaves the file that was
-// there as it was, or none, never an empty or cut one.
-bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error) {
+// there as it was, or none, never an empty or cut one. Without a batch the file is in place at once.
+bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error, AtomicFileBatch* batch) {
   std::string reason;
-  if (WriteFileAtomically(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr, &reason)) return true;
-  if (error) *error = LoadResString(621) + path + " (" + reason + ")";
+  AtomicFileBatch own;
+  AtomicFileBatch& into = batch ? *batch : own;
+  if (!into.Write(path, bytes, nullptr, &reason)) {
+    if (error) *error = LoadResString(621) + path + " (" + reason + ")";
+    return false;
+  }
+  if (batch) return true;
+  std::vector<std::string> failed;
+  if (own.Commit(&failed)) return true;
+  if (error) *error = failed.empty() ? LoadResString(621) + path : failed.front();
   return false;
 }
 
 bool MakeFolderOf(const std::string& path, std::string* error) {
   const std::string folder = fs::path(path).parent_path().string();
-  if (!folder.empty() && !MakeOutputFolder(folder)) {
-    if (error) *error = LoadResString(621) + path;
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (folder.empty() || MakeOutputFolder(folder, &reason)) return true;
+  if (error) *error = LoadResString(621) + path + " (" + reason + ")";
+  return false;
 }
 
 }  // namespace
 
-bool WriteTextFile(const std::string& path, std::string_view text, std::string* error) {
-  return WriteBytes(path, ToCrLf(text), error);
+bool MakeOutputFolder(const std::string& folder, std::string* reason) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return true;
+  // The nearest folder that is there decides, as root would not: its owner may have protected it.
+  fs::path made = fs::path(folder);
+  fs::path above = made.parent_path();
+  while (!above.empty() && !fs::exists(above, ec) && above != above.parent_path()) {
+    made = above;
+    above = above.parent_path();
+  }
+  if (fs::is_directory(above, ec) && FolderIsReadOnly(made.string())) {
+    if (reason) *reason = "the folder \"" + above.string() + "\" is not writable, so \"" + folder + "\" cannot be made";
+    return false;
+  }
+  fs::create_directories(folder, ec);
+  if (fs::is_directory(folder, ec)) return true;
+  if (reason) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    *reason = "the folder \"" + folder + "\" cannot be made: " + ec.message();
+  }
+  return false;
 }
 
-bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error) {
-  return MakeFolderOf(path, error) && WriteTextFile(path, text, error);
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* error, AtomicFileBatch* batch) {
+  return WriteBytes(path, ToCrLf(text), error, batch);
 }
 
-bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error) {
-  return MakeFolderOf(path, error) && WriteBytes(path, bytes, error);
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error, AtomicFileBatch* batch) {
+  return MakeFolderOf(path, error) && WriteTextFile(path, text, error, batch);
+}
+
+bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error, AtomicFileBatch* batch) {
+  return MakeFolderOf(path, error) && WriteBytes(path, bytes, error, batch);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class AtomicFileBatch;
+
 // A name part of a written file (design title, record name): path separators, control characters
 // and ".." are taken out, so that a name never leaves the output folder.
 std::string SafeFileNamePart(std::string_view name);
@@ -21,7 +23,8 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
                                 const std::string& designPath);
 
 // ResolveOutputFolder for a job's Directory; when there is no folder, `error` says so with the
-// job's Directory (message 621) and the result is empty.
+// job's Directory (message 621), or asks to save first when the design has no path, and the
+// result is empty.
 std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
                             const std::string& designPath, std::string& error);
 
@@ -41,15 +44,21 @@ std::string FormatInchDigits(int units, int decimals);
 // Each "\n" becomes CR LF.
 std::string ToCrLf(std::string_view text);
 
-// Makes the folder (with its parents) through the file system, never through a shell.
-bool MakeOutputFolder(const std::string& folder);
+// Makes the folder (with its parents) through the file system, never through a shell. A folder
+// that would go into one without write permission is refused, also for root. On failure reason,
+// when given, says why, naming the folder.
+bool MakeOutputFolder(const std::string& folder, std::string* reason = nullptr);
 
 // Writes the file anew, with CR LF line ends, through a temporary (WriteFileAtomically): a failure
 // leaves the file that was there as it was. False when the file could not be written completely, or
 // when an existing file is read-only (FileIsReadOnly); error then holds the message naming the path
-// and the reason ("... (No space left on device)").
-bool WriteTextFile(const std::string& path, std::string_view text, std::string* error);
-// The same after making the file's folder.
-bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error);
+// and the reason ("... (No space left on device)"). A file whose folder takes no new file is
+// written in place when it may be. With a batch, the file is in place after the batch's Commit.
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* error,
+                   AtomicFileBatch* batch = nullptr);
+// The same after making the file's folder; a folder that cannot be made is said with its reason.
+bool WriteOutputFile(const std::string& path, std::string_view text, std::string* error,
+                     AtomicFileBatch* batch = nullptr);
 // Bytes whose line ends are already CR LF, written as they are after making the file's folder.
-bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error);
+bool WriteOutputBytes(const std::string& path, std::string_view bytes, std::string* error,
+                      AtomicFileBatch* batch = nullptr);

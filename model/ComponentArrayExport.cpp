@@ -121,7 +121,7 @@ void CComponentArray::ExportNetnames(NetNameExportServices& view) {
   }
 
   std::string error;
-  if (!WriteFileAtomically(path, std::vector<uint8_t>(report.begin(), report.end()), &error)) {
+  if (!WriteFileAtomically(path, report, &error)) {
     Tell(StrFormat("The net name report could not be written:\n%s", error.empty() ? path.c_str() : error.c_str()));
     return;
   }

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<long long> g_diskSpaceForTesting{-1};
+std::atomic<long long> g_syncs{0};
 
 std::string ErrnoText(int e) { return std::system_category().message(e); }
 
@@ -55,8 +56,14 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
+  ++g_syncs;
   ::fsync(fd);
   ::close(fd);
+}
+
+int SyncFile(int fd) {
+  ++g_syncs;
+  return ::fsync(fd);
 }
 
 bool IsReadOnly(const char* path, const struct stat& st) {
@@ -83,18 +90,130 @@ pid_t TemporaryOwner(const std::string& rest) {
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // A save that was killed between writing its temporary and the rename leaves the temporary behind;
-// only its process could still finish it, so one whose process has gone is litter.
+// only its process could still finish it, so one whose process has gone is litter. With an empty
+// base, the temporaries of every file of the folder.
 void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& base) {
   const std::string prefix = TemporaryPrefix(base);
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
+    pid_t owner = 0;
+    if (base.empty()) {
+      const size_t mark = name.rfind(".tmp-");
+      if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) continue;
+      owner = TemporaryOwner(name.substr(mark + 5));
+    } else {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      owner = TemporaryOwner(name.substr(prefix.size()));
+    }
     if (owner <= 0 || ProcessRuns(owner)) continue;
     std::error_code typeError;
     if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
   }
+}
+
+// What is known of a file before it is written: where it really is and whether it is there.
+struct Target {
+  fs::path path;
+  std::string shown;
+  fs::path folder;
+  std::string base;
+  bool existed = false;
+  struct stat old {};
+};
+
+bool FailWith(std::string* error, std::string* reason, const std::string& message, const std::string& cause) {
+  if (reason) *reason = cause;
+  return Fail(error, message);
+}
+
+// Checks that hold for every way of writing: a file, not a folder or a read-only one.
+bool Examine(const std::string& path, Target& t, std::string* error, std::string* reason) {
+  if (path.empty()) return FailWith(error, reason, "No file name was given.", "no file name was given");
+  t.path = fs::path(path);
+  std::error_code ec;
+  // Renaming over a link would replace the link by a plain file; replace what it points to.
+  if (fs::is_symlink(fs::symlink_status(t.path, ec))) {
+    t.path = fs::weakly_canonical(t.path, ec);
+    if (ec) return FailWith(error, reason, "Cannot follow the link \"" + path + "\": " + ec.message(), ec.message());
+  }
+  t.shown = "\"" + t.path.string() + "\"";
+  if (::stat(t.path.c_str(), &t.old) == 0) {
+    if (S_ISDIR(t.old.st_mode))
+      return FailWith(error, reason, "Cannot write " + t.shown + ": it is a folder.", "it is a folder");
+    if (!S_ISREG(t.old.st_mode))
+      return FailWith(error, reason, "Cannot write " + t.shown + ": it is not a regular file.", "it is not a regular file");
+    // Renaming asks only the folder: without this a protected file would be replaced unseen.
+    if (IsReadOnly(t.path.c_str(), t.old))
+      return FailWith(error, reason, "The file " + t.shown + " is read-only, so it was not replaced.",
+                      "the file is read-only");
+    t.existed = true;
+  } else if (errno != ENOENT) {
+    const int e = errno;
+    return FailWith(error, reason, "Cannot write " + t.shown + ": " + ErrnoText(e), ErrnoText(e));
+  }
+  t.folder = t.path.parent_path();
+  t.base = t.path.filename().string();
+  if (t.base.empty() || t.base == "." || t.base == "..")
+    return FailWith(error, reason, "Cannot write " + t.shown + ": it names no file.", "it names no file");
+  return true;
+}
+
+bool FolderRefused(const Target& t, std::string* error, std::string* reason) {
+  const std::string folderShown = "\"" + (t.folder.empty() ? std::string(".") : t.folder.string()) + "\"";
+  return FailWith(error, reason, "The folder " + folderShown + " is not writable, so " + t.shown + " was not written.",
+                  "the folder is not writable");
+}
+
+// The temporary beside the file, written but neither flushed nor renamed; fd closed.
+bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path& temp, std::string* error,
+                    std::string* reason, bool sync) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = t.folder / (TemporaryPrefix(t.base) + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int e = errno;
+    return FailWith(error, reason, "Cannot create a temporary file beside " + t.shown + ": " + ErrnoText(e), ErrnoText(e));
+  }
+  auto abandon = [&](const std::string& what) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return FailWith(error, reason, "Cannot write " + t.shown + ": " + what + ": " + ErrnoText(e), ErrnoText(e));
+  };
+  if (!WriteAll(fd, data, size)) return abandon("writing failed");
+  if (t.existed && ::fchmod(fd, t.old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
+  if (sync && SyncFile(fd) != 0) return abandon("flushing to the disk failed");
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon("closing failed");
+  return true;
+}
+
+// The file itself overwritten, for a folder that takes no temporary. Its room is reserved first:
+// a full disk refuses before a byte of the old file changes.
+bool WriteInPlace(const Target& t, const uint8_t* data, size_t size, std::string* error, std::string* reason) {
+  const int fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
+  auto fail = [&](const std::string& what) {
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    return FailWith(error, reason, "Cannot write " + t.shown + ": " + what + ": " + ErrnoText(e), ErrnoText(e));
+  };
+  if (fd < 0) return fail("opening failed");
+  const long long room = g_diskSpaceForTesting.load();
+  if (room >= 0 && static_cast<long long>(size) > room) {
+    errno = ENOSPC;
+    return fail("reserving its room failed");
+  }
+  if (size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    return fail("reserving its room failed");
+  if (!WriteAll(fd, data, size)) return fail("writing failed");
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return fail("setting its size failed");
+  if (::close(fd) != 0) return FailWith(error, reason, "Cannot write " + t.shown + ": closing failed", ErrnoText(errno));
+  return true;
 }
 
 }  // namespace
@@ -108,75 +227,105 @@ bool FolderIsReadOnly(const std::string& path) { return IsReadOnlyFolder(fs::pat
 
 void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(bytes < 0 ? -1 : bytes); }
 
+long long SyncsMadeForTesting() { return g_syncs.load(); }
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
                          std::string* reason) {
-  // The message names the file; the reason alone is for callers that name it themselves.
-  auto fail = [&](const std::string& message, const std::string& cause) {
-    if (reason) *reason = cause;
-    return Fail(error, message);
-  };
-  if (path.empty()) return fail("No file name was given.", "no file name was given");
-  fs::path target(path);
-  std::error_code ec;
-  // Renaming over a link would replace the link by a plain file; replace what it points to.
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    target = fs::weakly_canonical(target, ec);
-    if (ec) return fail("Cannot follow the link \"" + path + "\": " + ec.message(), ec.message());
-  }
-  const std::string shown = "\"" + target.string() + "\"";
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
+                             reason);
+}
 
-  struct stat old {};
-  bool existed = false;
-  if (::stat(target.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) return fail("Cannot write " + shown + ": it is a folder.", "it is a folder");
-    if (!S_ISREG(old.st_mode))
-      return fail("Cannot write " + shown + ": it is not a regular file.", "it is not a regular file");
-    // Renaming asks only the folder: without this a protected file would be replaced unseen.
-    if (IsReadOnly(target.c_str(), old))
-      return fail("The file " + shown + " is read-only, so it was not replaced.", "the file is read-only");
-    existed = true;
-  } else if (errno != ENOENT) {
-    const int e = errno;
-    return fail("Cannot write " + shown + ": " + ErrnoText(e), ErrnoText(e));
-  }
-
-  const fs::path folder = target.parent_path();
-  const std::string base = target.filename().string();
-  if (base.empty() || base == "." || base == "..")
-    return fail("Cannot write " + shown + ": it names no file.", "it names no file");
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
+  Target t;
+  if (!Examine(path, t, error, reason)) return false;
   // The temporary goes beside the file: a folder that takes no new file is said to be the cause,
   // rather than the temporary nobody asked for.
-  if (IsReadOnlyFolder(folder)) {
-    const std::string folderShown = "\"" + (folder.empty() ? std::string(".") : folder.string()) + "\"";
-    return fail("The folder " + folderShown + " is not writable, so " + shown + " was not written.",
-                "the folder is not writable");
-  }
-  RemoveLeftOverTemporaries(folder, base);
+  if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
+  RemoveLeftOverTemporaries(t.folder, t.base);
   fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder / (TemporaryPrefix(base) + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
+  if (!WriteTemporary(t, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), temp, error, reason, true))
+    return false;
+  if (::rename(temp.c_str(), t.path.c_str()) != 0) {
     const int e = errno;
-    return fail("Cannot create a temporary file beside " + shown + ": " + ErrnoText(e), ErrnoText(e));
-  }
-
-  auto abandon = [&](const std::string& what) {
-    const int e = errno;
-    if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return fail("Cannot write " + shown + ": " + what + ": " + ErrnoText(e), ErrnoText(e));
-  };
-  if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon("writing failed");
-  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
-  if (::fsync(fd) != 0) return abandon("flushing to the disk failed");
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon("closing failed");
-  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("replacing the old file failed");
-  SyncFolder(folder);
+    return FailWith(error, reason, "Cannot write " + t.shown + ": replacing the old file failed: " + ErrnoText(e),
+                    ErrnoText(e));
+  }
+  SyncFolder(t.folder);
   return true;
+}
+
+struct AtomicFileBatch::Pending {
+  fs::path temp;
+  fs::path target;
+  std::string shown;
+};
+
+AtomicFileBatch::AtomicFileBatch() = default;
+
+AtomicFileBatch::~AtomicFileBatch() {
+  for (const Pending& p : pending_) ::unlink(p.temp.c_str());
+}
+
+bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
+  Target t;
+  if (!Examine(path, t, error, reason)) return false;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (IsReadOnlyFolder(t.folder)) {
+    if (!t.existed) return FolderRefused(t, error, reason);
+    return WriteInPlace(t, data, bytes.size(), error, reason);
+  }
+  const std::string folderKey = t.folder.string();
+  if (std::find(swept_.begin(), swept_.end(), folderKey) == swept_.end()) {
+    RemoveLeftOverTemporaries(t.folder, std::string());
+    swept_.push_back(folderKey);
+  }
+  fs::path temp;
+  if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
+  pending_.push_back({temp, t.path, t.shown});
+  return true;
+}
+
+bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
+  if (pending_.empty()) return true;
+  // One sync per disk makes every temporary durable before any of them replaces an old file.
+  // A disk that could not flush them keeps the old files.
+  std::vector<std::pair<dev_t, int>> synced;  // disk, errno of its sync (0: done)
+  std::vector<int> syncError(pending_.size(), 0);
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    struct stat st {};
+    if (::stat(pending_[i].temp.c_str(), &st) != 0) {
+      syncError[i] = errno;
+      continue;
+    }
+    auto done = std::find_if(synced.begin(), synced.end(), [&](const auto& d) { return d.first == st.st_dev; });
+    if (done == synced.end()) {
+      int e = 0;
+      const int fd = ::open(pending_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        e = errno;
+      } else {
+        ++g_syncs;
+        if (::syncfs(fd) != 0) e = errno;
+        ::close(fd);
+      }
+      synced.emplace_back(st.st_dev, e);
+      done = synced.end() - 1;
+    }
+    syncError[i] = done->second;
+  }
+  bool all = true;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const Pending& p = pending_[i];
+    errno = syncError[i];
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) continue;
+    const int e = errno;
+    ::unlink(p.temp.c_str());
+    all = false;
+    if (failed)
+      failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
+                        ErrnoText(e));
+  }
+  pending_.clear();
+  return all;
 }

@@ -4,6 +4,7 @@
 // the old file. Until the rename the old file stays as it was; after it the new one is complete.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Writes bytes as the file at path (native path). A symbolic link is followed, so the file it
@@ -17,6 +18,37 @@
 // for root (see FileIsReadOnly).
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
                          std::string* reason = nullptr);
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         std::string* reason = nullptr);
+
+// Files that are made again from the design (the films and drill files of an output job) written
+// as one batch: each goes to its temporary at once, and Commit flushes them all with one sync of
+// their disk and renames them over the old files. A crash may lose the new files, never leave a
+// cut one in place of an old one. Left-over temporaries are looked for once per folder.
+// Where the folder takes no new file but the file itself may be written, the file is written in
+// place, as editors do, after its room on the disk is reserved, so a full disk leaves it as it was.
+// Not finished by Commit, the batch removes its temporaries when destroyed.
+class AtomicFileBatch {
+ public:
+  AtomicFileBatch();
+  ~AtomicFileBatch();
+  AtomicFileBatch(const AtomicFileBatch&) = delete;
+  AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+
+  // As WriteFileAtomically, but the file is in place only after Commit.
+  bool Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason = nullptr);
+  // Syncs and renames; a file that could not be put in place is named with its reason in failed
+  // (one message each) and its old file stays. True when every file is in place.
+  bool Commit(std::vector<std::string>* failed = nullptr);
+
+ private:
+  struct Pending;
+  std::vector<Pending> pending_;
+  std::vector<std::string> swept_;  // folders already cleared of left-over temporaries
+};
+
+// For tests and benchmarks: the syncs to the disk made so far by the safe write.
+long long SyncsMadeForTesting();
 
 // An existing file that is marked read-only (no write permission bit at all) or that this user may
 // not write. The mark counts for root too, who could write anything: as an editor, the program

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <string>
 #include <vector>
 
 #include "core/ProgressDlg.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
 
@@ -28,6 +28,12 @@ struct ContextCloser {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+
+// cairo writes the document into memory; the file is written once it is whole.
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
 using ContextPtr = std::unique_ptr<cairo_t, ContextCloser>;
 
 // The sheet as cairo's RGB24 pixels (0x00RRGGBB words; ours are 0x00BBGGRR).
@@ -68,12 +74,13 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
   const auto [wInch, hInch, w, h] = PageFor(orientation, ppi);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);  // never leave half a file
     return false;
   };
 
-  SurfacePtr pdf(cairo_pdf_surface_create(path.c_str(), wInch * kPointsPerInch, hInch * kPointsPerInch));
+  // The old file stays until the new one is complete on the disk.
+  std::string bytes;
+  SurfacePtr pdf(
+      cairo_pdf_surface_create_for_stream(AppendToString, &bytes, wInch * kPointsPerInch, hInch * kPointsPerInch));
   if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
     return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
   ContextPtr cr(cairo_create(pdf.get()));
@@ -100,6 +107,9 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
   cairo_surface_finish(pdf.get());
   if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
     return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
+  pdf.reset();
+  std::string reason;
+  if (!WriteFileAtomically(path, bytes, nullptr, &reason)) return fail(reason);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Utility.h"
 #include "dialogs/Config.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -116,11 +117,10 @@ void UpdateCheck::WriteUpdateSettings(int interval, const std::tm& today) const 
   std::error_code ec;
   const fs::path folder = fs::path(settingsPath_).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
-  std::ofstream out(settingsPath_, std::ios::trunc);
-  out << StrFormat("Interval=%d", interval) << '\n'
-      << StrFormat("LastDate=%d%02d%02d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday) << '\n';
-  out.close();
-  if (!out) Log("update check: cannot write " + settingsPath_);
+  const std::string text = StrFormat("Interval=%d", interval) + "\n" +
+                           StrFormat("LastDate=%d%02d%02d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday) + "\n";
+  std::string error;
+  if (!WriteFileAtomically(settingsPath_, text, &error)) Log("update check: " + error);
 }
 
 UpdateOutcome UpdateCheck::CheckForUpdate() {

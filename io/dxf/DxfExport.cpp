@@ -245,9 +245,9 @@ bool CDxfExport::BuildFile(const COutput& job, const COutputRec& rec, std::strin
     return false;
   }
   m_boardHeight = m_doc.GetBoardHeight();
-  const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.GetPathName(), m_error);
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.ProposedSavePath(), m_error);
   if (folder.empty()) return false;
-  path = folder + "/" + SafeFileNamePart(RecordTitle(m_doc.GetPathName(), rec.m_strName)) + ".DXF";
+  path = folder + "/" + SafeFileNamePart(RecordTitle(m_doc.ProposedSavePath(), rec.m_strName)) + ".DXF";
 
   CProgressDlg progress;
   progress.Create();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/Dir.h"
+#include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "document/KyraxDoc.h"
@@ -17,6 +18,7 @@
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 std::string CExcellon::FormatCoordinate(int units, bool format23) { return FormatInchDigits(units, format23 ? 5 : 6); }
@@ -53,7 +55,7 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
                            std::string& infoPath, std::string& info, std::string& drillPath, std::string& drill) {
   m_error.clear();
   m_boardHeight = doc.GetBoardHeight();
-  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.GetPathName(), m_error);
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.ProposedSavePath(), m_error);
   if (folder.empty()) return false;
   const std::string name = SafeFileNamePart(doc.GetDesignFileName());
   infoPath = folder + "/" + name + Extension('t', recordIndex);
@@ -120,5 +122,12 @@ bool CExcellon::GenerateOutput(int jobIndex, int recordIndex, CKyraxDoc& doc) {
   if (!rec) return true;
   std::string infoPath, info, drillPath, drill;
   if (!BuildFiles(doc, *job, *rec, recordIndex, infoPath, info, drillPath, drill)) return false;
-  return WriteOutputFile(infoPath, info, &m_error) && WriteTextFile(drillPath, drill, &m_error);
+  // Both files with one sync.
+  AtomicFileBatch batch;
+  if (!WriteOutputFile(infoPath, info, &m_error, &batch) || !WriteTextFile(drillPath, drill, &m_error, &batch))
+    return false;
+  std::vector<std::string> failed;
+  if (batch.Commit(&failed)) return true;
+  m_error = failed.empty() ? LoadResString(621) + drillPath : failed.front();
+  return false;
 }

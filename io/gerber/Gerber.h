@@ -24,6 +24,10 @@ class CGerber {
   // The file's text (lines ending in "\n") for the record, and its path; false when there is
   // nothing to write (Output flag off, no layer, no folder for a design never saved).
   bool BuildFile(const COutput& job, const COutputRec& rec, std::string& path, std::string& text);
+  // The same with CR LF line ends, the bytes of the file as written.
+  bool BuildFileBytes(const COutput& job, const COutputRec& rec, std::string& path, std::string& bytes) {
+    return BuildText(job, rec, path, bytes, true);
+  }
 
   // The folder, design title and record name part of the file name.
   static std::string BuildFileName(const std::string& folder, const std::string& designPath, const std::string& recName);

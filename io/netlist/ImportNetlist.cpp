@@ -1,9 +1,6 @@
 // The importer object, the format detection, the log and the readers that build a design.
 #include "io/netlist/ImportNetlist.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -20,6 +17,7 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "nets/NetArray.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -30,12 +28,15 @@ void FileNotFound(const std::string& kind, const std::string& path) {
   Shell::Get().MessageBox("'" + kind + "' File not found:\n" + path, "Load " + kind + " File", MB_OK | MB_ICONWARNING);
 }
 
-// A folder without any write permission bit is kept off, also by root, who could write it: its
-// owner protected it.
-bool FolderMayBeWritten(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(folder.c_str(), W_OK) == 0;
+// The log text with CR LF line ends, as the program's other text files.
+std::string LogBytes(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char ch : text) {
+    if (ch == '\n') out.push_back('\r');
+    out.push_back(ch);
+  }
+  return out;
 }
 
 }  // namespace
@@ -123,51 +124,57 @@ int CImportNetlist::DetectFormat(const std::string& path) {
 bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name, const char* title,
                              const std::string& designTitle) {
   m_strLogNote.clear();
-  m_strLogPath = folder.empty() ? name : folder + "/" + name;
+  m_bLogOpen = false;
+  // The design the netlist goes into; one not yet saved is named after the netlist, as it will be.
+  const std::string saved = m_pDoc ? std::filesystem::path(m_pDoc->GetPathName()).filename().string() : std::string();
+  m_logText = std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " +
+              GetNowText() + "\n\n";
+  // Named after the design as well: two designs made from one netlist keep a log each.
+  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
+  if (design.empty()) design = designTitle.empty() ? std::string("UNTITLED") : designTitle;
+  const std::string logName = MakeUpper1252(design + " - " + name);
+  m_strLogPath = folder.empty() ? logName : folder + "/" + logName;
   std::string tried = m_strLogPath;
-  if (FolderMayBeWritten(folder.empty() ? "." : folder)) m_log.open(m_strLogPath, std::ios::binary | std::ios::trunc);
-  if (!m_log.is_open() && !m_strLogFallback.empty()) {
-    // Named after the design as well: every netlist of a folder that may not be written lands here.
-    const std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
-    const std::string fallback =
-        m_strLogFallback + "/" + MakeUpper1252((design.empty() ? std::string("UNTITLED") : design) + " - " + name);
+  std::string reason;
+  // The header is written at once, so a log that cannot be made stops the import before it starts.
+  const bool here = !FolderIsReadOnly(m_strLogPath) && WriteFileAtomically(m_strLogPath, LogBytes(m_logText), nullptr, &reason);
+  if (!here) tried += " (" + (reason.empty() ? std::string("the folder is not writable") : reason) + ")";
+  if (!here && !m_strLogFallback.empty()) {
+    const std::string fallback = m_strLogFallback + "/" + logName;
     std::error_code ec;
     std::filesystem::create_directories(m_strLogFallback, ec);
-    m_log.open(fallback, std::ios::binary | std::ios::trunc);
-    if (m_log.is_open()) {
+    reason.clear();
+    if (WriteFileAtomically(fallback, LogBytes(m_logText), nullptr, &reason)) {
       m_strLogNote = StrFormat("The folder of the netlist may not be written:\n%s\nThe import log is written to:\n%s",
                                (folder.empty() ? std::string(".") : folder).c_str(), fallback.c_str());
       m_strLogPath = fallback;
+      m_bLogOpen = true;
     } else {
-      tried += "\n" + fallback;
+      tried += "\n" + fallback + " (" + reason + ")";
     }
+  } else {
+    m_bLogOpen = here;
   }
-  if (!m_log.is_open()) {
+  if (!m_bLogOpen) {
     Shell::Get().MessageBox(StrFormat("The import log could not be created:\n%s", tried.c_str()),
                             LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
-  // The design the netlist goes into; one not yet saved is named after the netlist, as it will be.
-  const std::string saved = m_pDoc ? std::filesystem::path(m_pDoc->GetPathName()).filename().string() : std::string();
-  WriteLog(std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " + GetNowText() +
-           "\n\n");
   return true;
 }
 
 void CImportNetlist::WriteLog(const std::string& text) {
-  if (!m_log.is_open()) return;
-  // The log is a text file of the program's family: every line ends with CR LF.
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char ch : text) {
-    if (ch == '\n') out.push_back('\r');
-    out.push_back(ch);
-  }
-  m_log << out;
+  if (m_bLogOpen) m_logText += text;
 }
 
 void CImportNetlist::CloseLog() {
-  if (m_log.is_open()) m_log.close();
+  if (!m_bLogOpen) return;
+  m_bLogOpen = false;
+  std::string error;
+  if (!WriteFileAtomically(m_strLogPath, LogBytes(m_logText), &error))
+    Shell::Get().MessageBox("The import log could not be written:\n" + error, LoadResString(kIdsAppTitle),
+                            MB_OK | MB_ICONWARNING);
+  m_logText.clear();
 }
 
 void CImportNetlist::LogHeader(const std::string& text) {

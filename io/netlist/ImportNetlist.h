@@ -15,7 +15,6 @@
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.
 // Files are found by name without regard to letter case; paths keep their spelling.
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,7 +127,9 @@ class CImportNetlist {
   int m_nFormat = 0;
   std::string m_strFormat;
   std::vector<std::string> m_aPinNames;  // lines of the last pin list file read
-  std::ofstream m_log;
+  // The log's text, written through the safe write when the log opens and again when it closes.
+  std::string m_logText;
+  bool m_bLogOpen = false;
   std::string m_strLogPath;
   std::string m_strLogFallback;
   std::string m_strLogNote;  // why the log is not next to the netlist; empty when it is

@@ -2,8 +2,11 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include "platform/AtomicFile.h"
+#include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -36,7 +39,9 @@ WxProfile::WxProfile(const std::string& path) : path_(path) {
   config_->SetRecordDefaults(false);
 }
 
-WxProfile::~WxProfile() = default;  // wxFileConfig writes pending changes when destroyed
+// Written by us, so that wxFileConfig, finding nothing left to write, does not write it again in
+// place on its own.
+WxProfile::~WxProfile() { Flush(); }
 
 std::string WxProfile::GetString(const std::string& section, const std::string& entry, const std::string& def) const {
   wxString value;
@@ -46,6 +51,7 @@ std::string WxProfile::GetString(const std::string& section, const std::string& 
 
 void WxProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
   config_->Write(KeyPath(section, entry), ToWx(value));
+  dirty_ = true;
 }
 
 bool WxProfile::HasEntry(const std::string& section, const std::string& entry) const {
@@ -54,6 +60,7 @@ bool WxProfile::HasEntry(const std::string& section, const std::string& entry) c
 
 void WxProfile::DeleteEntry(const std::string& section, const std::string& entry) {
   config_->DeleteEntry(KeyPath(section, entry), true);
+  dirty_ = true;
 }
 
 std::vector<std::string> WxProfile::GetEntries(const std::string& section) const {
@@ -68,4 +75,21 @@ std::vector<std::string> WxProfile::GetEntries(const std::string& section) const
   return names;
 }
 
-void WxProfile::Flush() { config_->Flush(); }
+void WxProfile::Flush() {
+  // The text goes to memory first, then through the safe write: a full disk keeps the old settings.
+  if (!dirty_) return;
+  wxMemoryOutputStream text;
+  if (!config_->Save(text)) return;
+  std::string bytes(text.GetLength(), '\0');
+  text.CopyTo(bytes.data(), bytes.size());
+  std::string error;
+  if (WriteFileAtomically(path_, bytes, &error)) {
+    lastError_.clear();
+    dirty_ = false;
+    return;
+  }
+  // Once per cause: settings are saved often, the user need not hear it every time.
+  if (error == lastError_) return;
+  lastError_ = error;
+  Shell::Get().MessageBox("The settings could not be saved:\n" + error, "", MB_OK | MB_ICONWARNING);
+}

@@ -29,10 +29,14 @@ class WxProfile : public Profile {
   bool HasEntry(const std::string& section, const std::string& entry) const override;
   void DeleteEntry(const std::string& section, const std::string& entry) override;
   std::vector<std::string> GetEntries(const std::string& section) const override;
-  // Writes the file now (wx reports a file that cannot be written).
+  // Writes the file now through the safe write; a failure is told once with its reason.
   void Flush() override;
+  // The message of the last Flush that failed, "" after one that succeeded.
+  const std::string& LastError() const { return lastError_; }
 
  private:
   std::string path_;
+  std::string lastError_;
+  bool dirty_ = false;  // changed since the file was last written
   std::unique_ptr<wxFileConfig> config_;
 };

@@ -155,7 +155,7 @@ class DocJustLoadedTest : public DesignFilesFixture {
 TEST_F(DocJustLoadedTest, ANewerNetlistIsOfferedOncePerOpenAndItsLogKept) {
   LoadShapeLibrary(StarterLibrary());
   const fs::path netlist = folder_ / "amp.v2.net";
-  const fs::path log = folder_ / "AMP.V2 FORWARD ANNOTATE.TXT";
+  const fs::path log = folder_ / "AMP BOARD.V1 - AMP.V2 FORWARD ANNOTATE.TXT";
   const fs::path saved = folder_ / "saved.PCB";
   const std::string kTwo = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n(\nOUT\nU1-3\nU2-2\n)\n";
   const std::string kThree = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n[\nU3\nDIP-8\nNE555\n]\n"

@@ -153,7 +153,7 @@ TEST_F(NetlistLoadGuiTest, AFailedLoadLeavesAWorkedOnDesignOpenAndAsItWas) {
       << shell_.messages[0].text;
   EXPECT_NE(shell_.messages[0].text.find("left as it was"), std::string::npos);
   // The log next to the netlist, named after it, is shown.
-  EXPECT_EQ(shell_.opened, std::vector<std::string>{(folder / "TWOSTAGEAMP.TANGO FORWARD ANNOTATE.TXT").string()});
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{(folder / "AMP - TWOSTAGEAMP.TANGO FORWARD ANNOTATE.TXT").string()});
 
   // The design as it was: U1 and U2 where they were, the nets, the unsaved-changes mark.
   EXPECT_EQ(Parts(*doc_), before);
@@ -310,7 +310,7 @@ TEST_F(NetlistLoadGuiTest, NewDesignWithANetlistOfUnknownFootprintsSaysWhyAndWri
   EXPECT_NE(told[0].text.find("Pins without their net: 4"), std::string::npos) << told[0].text;
   EXPECT_EQ(told[1].caption, "New PCB Design");
   EXPECT_EQ(told[1].text.rfind("Error while reading Netlist", 0), 0u) << told[1].text;
-  const fs::path log = nets / "LIGHTNING_DETECTOR.TANGO IMPORT NETLIST.TXT";
+  const fs::path log = nets / "LIGHTNING - LIGHTNING_DETECTOR.TANGO IMPORT NETLIST.TXT";
   EXPECT_EQ(shell_.opened, std::vector<std::string>{log.string()});
   std::ifstream in(log, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

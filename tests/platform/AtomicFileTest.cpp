@@ -221,4 +221,90 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
   EXPECT_EQ(EntryCount(dir), 1 + static_cast<int>(kept.size()) + 1);
 }
 
+// An output job: every file waits beside its old one until Commit, which flushes them all with
+// one sync and then puts them in place; litter of dead processes goes, once per folder.
+TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSync) {
+  const fs::path dir = WorkDir();
+  Write(dir / "TOP.GBR", {1});
+  const std::string dead = ".OLD.GBR.tmp-" + std::to_string(DeadPid()) + "-0";
+  Write(dir / dead, {7});
+  const long long syncsBefore = SyncsMadeForTesting();
+  {
+    AtomicFileBatch batch;
+    std::string error;
+    for (const char* name : {"TOP.GBR", "BOT.GBR", "DRILL.e05"})
+      ASSERT_TRUE(batch.Write((dir / name).string(), "new", &error)) << error;
+    EXPECT_EQ(Read(dir / "TOP.GBR"), (Bytes{1}));
+    EXPECT_FALSE(fs::exists(dir / "BOT.GBR"));
+    EXPECT_FALSE(fs::exists(dir / dead));
+    std::vector<std::string> failed;
+    EXPECT_TRUE(batch.Commit(&failed));
+    EXPECT_TRUE(failed.empty());
+  }
+  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
+  for (const char* name : {"TOP.GBR", "BOT.GBR", "DRILL.e05"}) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(EntryCount(dir), 3);
+}
+
+// A run that ends without Commit (an exception, a crash of the writer) leaves the old files and no
+// temporaries.
+TEST(AtomicFileBatch, WithoutCommitTheOldFilesStay) {
+  const fs::path dir = WorkDir();
+  Write(dir / "TOP.GBR", {1});
+  {
+    AtomicFileBatch batch;
+    ASSERT_TRUE(batch.Write((dir / "TOP.GBR").string(), "new", nullptr));
+    ASSERT_TRUE(batch.Write((dir / "BOT.GBR").string(), "new", nullptr));
+  }
+  EXPECT_EQ(Read(dir / "TOP.GBR"), (Bytes{1}));
+  EXPECT_EQ(EntryCount(dir), 1);
+}
+
+// A folder that takes no new file, also for root: a file that may be written is written in place,
+// as editors do; a full disk is found out before a byte changes; a new file or a read-only one is
+// refused with the cause.
+TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesTheFileInPlace) {
+  const fs::path dir = WorkDir();
+  const fs::path folder = dir / "OUTPUT";
+  fs::create_directory(folder);
+  Write(folder / "TOP.GBR", Bytes(10, 4));
+  Write(folder / "KEPT.GBR", {5});
+  fs::permissions(folder / "KEPT.GBR", fs::perms::owner_read);
+  const ino_t inode = Inode(folder / "TOP.GBR");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* what;
+    const char* name;
+    long long room;
+    bool ok;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the file may be written", "TOP.GBR", -1, true, ""},
+      {"a full disk", "TOP.GBR", 2, false, "No space left on device"},
+      {"a new file", "NEW.GBR", -1, false, "the folder is not writable"},
+      {"a read-only file", "KEPT.GBR", -1, false, "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes before = fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{};
+    LimitDiskSpaceForTesting(c.room);
+    AtomicFileBatch batch;
+    std::string error, reason;
+    const bool ok = batch.Write((folder / c.name).string(), "abc", &error, &reason);
+    LimitDiskSpaceForTesting(-1);
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(ok, c.ok) << error;
+    EXPECT_EQ(reason, c.reason);
+    if (!ok) {
+      EXPECT_NE(error.find((folder / c.name).string()), std::string::npos) << error;
+      EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{}, before);
+    }
+  }
+  EXPECT_EQ(Read(folder / "TOP.GBR"), (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(Inode(folder / "TOP.GBR"), inode);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(EntryCount(folder), 2);
+}
+
 }  // namespace atomic_file_test

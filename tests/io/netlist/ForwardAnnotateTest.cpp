@@ -82,7 +82,7 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   // A net the netlist no longer names stays.
   EXPECT_GE(Nets().FindNet("VCC"), 0);
   EXPECT_EQ(flags, 0);
-  EXPECT_TRUE(fs::exists(TestDir() / "BOARD FORWARD ANNOTATE.TXT"));
+  EXPECT_TRUE(fs::exists(TestDir() / "BOARD - BOARD FORWARD ANNOTATE.TXT"));
   EXPECT_EQ(shell.opened.size(), 1u);
 }
 

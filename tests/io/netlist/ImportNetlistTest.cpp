@@ -102,7 +102,7 @@ TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
   const std::string net = Write("amp.net", "/GND R1(1)\n/VCC R1(2)\n");
   Write("amp.cmp", "10k                 r1                  sm0805\n");
   ASSERT_TRUE(Load(net));
-  const fs::path log = TestDir() / "AMP IMPORT NETLIST.TXT";
+  const fs::path log = TestDir() / "BOARD - AMP IMPORT NETLIST.TXT";
   ASSERT_TRUE(fs::exists(log));
   const std::string text = ReadText(log);
   // The log names the design the netlist went into, not one named after the netlist.
@@ -230,7 +230,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
       EXPECT_EQ(Nets().GetSize(), 2);
     }
 
-    const fs::path logPath = TestDir() / (MakeUpper1252(fs::path(c.file).stem().string()) + " IMPORT NETLIST.TXT");
+    const fs::path logPath = TestDir() / ("BOARD - " + MakeUpper1252(fs::path(c.file).stem().string()) + " IMPORT NETLIST.TXT");
     const std::string log = ReadText(logPath);
     const auto& lines = doc->m_aBottomLines;
     for (const std::string& logged : c.logged) {
@@ -271,7 +271,7 @@ TEST_F(ImportNetlist, TheBoxListsTheFirstMisfitsAndTheLogAll) {
   EXPECT_NE(box.find("X20: footprint NOSUCH"), std::string::npos);
   EXPECT_EQ(box.find("X21: footprint NOSUCH"), std::string::npos);
   EXPECT_NE(box.find("... and 5 more"), std::string::npos);
-  const std::string log = ReadText(TestDir() / "MANY IMPORT NETLIST.TXT");
+  const std::string log = ReadText(TestDir() / "BOARD - MANY IMPORT NETLIST.TXT");
   EXPECT_NE(log.find("Part not loaded: X25: footprint NOSUCH in no library\r\n"), std::string::npos);
   EXPECT_NE(log.find("Pin not loaded: X25-1: its part was left out\r\n"), std::string::npos);
 }
@@ -322,8 +322,8 @@ TEST_F(ImportNetlist, DottedNamesLoadTheChosenFileAndItsCompanion) {
       EXPECT_EQ(doc->m_strNetlistPath, net);
     }
     const std::string title = MakeUpper1252(c.file.substr(0, c.file.rfind('.')));
-    EXPECT_TRUE(fs::exists(TestDir() / c.folder / (title + " IMPORT NETLIST.TXT")));
-    EXPECT_TRUE(fs::exists(TestDir() / c.folder / (title + " FORWARD ANNOTATE.TXT")));
+    EXPECT_TRUE(fs::exists(TestDir() / c.folder / ("BOARD - " + title + " IMPORT NETLIST.TXT")));
+    EXPECT_TRUE(fs::exists(TestDir() / c.folder / ("BOARD - " + title + " FORWARD ANNOTATE.TXT")));
   }
 }
 
@@ -344,7 +344,7 @@ TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
     EXPECT_EQ(flags, CImportNetlist::kErrNetNotClosed);
     const std::string error = "Netlist Error Net: VCC  not closed by \")\": the file ends inside it\n";
     EXPECT_NE(std::find(doc->m_aBottomLines.begin(), doc->m_aBottomLines.end(), error), doc->m_aBottomLines.end());
-    EXPECT_NE(ReadText(TestDir() / "CUT IMPORT NETLIST.TXT").find("not closed by"), std::string::npos);
+    EXPECT_NE(ReadText(TestDir() / "BOARD - CUT IMPORT NETLIST.TXT").find("not closed by"), std::string::npos);
     EXPECT_EQ(Comps().GetSize(), 0);
   }
 }
@@ -352,11 +352,27 @@ TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
 TEST_F(ImportNetlist, LogThatCannotBeCreatedIsReportedAndFails) {
   const std::string net = Write("amp.net", "/GND R1(1)\n");
   Write("amp.cmp", "10k                 R1                  SM0805\n");
-  fs::create_directory(TestDir() / "AMP IMPORT NETLIST.TXT");
+  fs::create_directory(TestDir() / "BOARD - AMP IMPORT NETLIST.TXT");
   EXPECT_FALSE(Load(net));
   ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_NE(shell.messages[0].text.find((TestDir() / "AMP IMPORT NETLIST.TXT").string()), std::string::npos);
+  EXPECT_NE(shell.messages[0].text.find((TestDir() / "BOARD - AMP IMPORT NETLIST.TXT").string()), std::string::npos);
   EXPECT_EQ(Comps().GetSize(), 0);
+}
+
+// Two designs made from one netlist keep a log each, whose first line names its own design.
+TEST_F(ImportNetlist, EachDesignKeepsItsOwnLog) {
+  const std::string net = Write("amp.net", "NET 'GND' R1-1\n");
+  Write("amp.cmp", Part("R1", "10k", "SM0805"));
+  for (const std::string design : {"LOGA", "LOGB"}) {
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / (design + ".PCB")).string(), false);
+    AddShape("SM0805", 2);
+    ASSERT_TRUE(Load(net));
+  }
+  for (const std::string design : {"LOGA", "LOGB"}) {
+    const std::string log = ReadText(TestDir() / (design + " - AMP IMPORT NETLIST.TXT"));
+    EXPECT_EQ(log.rfind("Import Netlist Info: " + design + ".PCB\r\n", 0), 0u) << log;
+  }
 }
 
 // A netlist in a folder without write permission (kept off by root too): the log goes to the
@@ -389,7 +405,7 @@ TEST_F(ImportNetlist, TheLogGoesToTheDataFolderWhenTheNetlistsFolderMayNotBeWrit
     importer.SetUserDataFolder(c.data);
     EXPECT_EQ(importer.Load(doc.get(), net), c.loaded);
     EXPECT_EQ(DesignRefs().size(), c.loaded ? 1u : 0u);
-    EXPECT_FALSE(fs::exists(TestDir() / "schematics/AMP IMPORT NETLIST.TXT"));
+    EXPECT_FALSE(fs::exists(TestDir() / "schematics/BOARD - AMP IMPORT NETLIST.TXT"));
     ASSERT_EQ(shell.messages.size(), 1u);
     const std::string& told = shell.messages[0].text;
     if (!c.loaded) {

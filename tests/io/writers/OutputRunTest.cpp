@@ -9,6 +9,8 @@
 #include "core/Utility.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
+#include "model/LayerArray.h"
+#include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
@@ -218,6 +220,82 @@ TEST_F(OutputRunTest, FailedFilesAndUnfilledPlanesAreReportedAndTheRunGoesOn) {
   EXPECT_TRUE(Contains(shell.messages[0].text, "Not written: 2"));
   EXPECT_TRUE(Contains(shell.messages[0].text, "BROKEN"));
   EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+}
+
+// A folder for the films that cannot be made says why: a file in its way, or a folder above it
+// that its owner protected (kept off by root too).
+TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    fs::path design;
+    std::string directory;
+    std::string reason;
+  };
+  fs::create_directories(Folder() / "kept");
+  WriteText(Folder() / "BLOCKED", "x");
+  const Case cases[] = {
+      {"a file in the way", Folder() / "Board.PCB", "BLOCKED", "cannot be made: "},
+      {"a protected design folder", Folder() / "kept" / "Board.PCB", "",
+       "the folder \"" + (Folder() / "kept").string() + "\" is not writable"},
+  };
+  fs::permissions(Folder() / "kept", fs::perms::owner_read | fs::perms::owner_exec);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetPathName(c.design.string(), false);
+    Job().m_strDirectory = c.directory;
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_TRUE(summary.written.empty());
+    ASSERT_EQ(summary.failed.size(), 4u);
+    for (const std::string& message : summary.failed) EXPECT_TRUE(Contains(message, c.reason)) << message;
+  }
+  fs::permissions(Folder() / "kept", fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(Folder() / "kept"));
+}
+
+// The films and the drill file of a run are flushed with one sync at its end; files written before
+// that are not yet in place, so a crash leaves the old ones whole.
+TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
+  const long long before = SyncsMadeForTesting();
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_EQ(summary.written.size(), 4u);
+  EXPECT_EQ(SyncsMadeForTesting() - before, 1);
+}
+
+// Copper on an enabled layer that no record of the job writes would be missing from the board the
+// maker builds: the run names the layer. An empty enabled layer and a disabled one are not named.
+TEST_F(OutputRunTest, EnabledCopperLayersLeftOutOfTheJobAreNamed) {
+  CLayerArray& layers = *doc->m_pLayers;
+  for (int layer = 3; layer <= 16; ++layer) layers.GetLayer(layer)->SetEnabled(false);
+  for (int layer : {5, 6, 7}) layers.GetLayer(layer)->SetEnabled(true);
+  doc->m_pLines->AddRectangle(CRect(kMm, kMm, 5 * kMm, 5 * kMm), 5);
+  doc->m_pLines->AddRectangle(CRect(kMm, kMm, 5 * kMm, 5 * kMm), 8);
+  AddPlane("INNER").SetLayer(6);
+  struct Case {
+    const char* what;
+    std::vector<int> added;  // a record of these layers joins the job
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"the two-layer films", {}, {"5 Signal Inner 1", "6 Signal Inner 2"}},
+      {"a film of Inner 1 added", {5}, {"6 Signal Inner 2"}},
+      {"and one of Inner 2", {6}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.added.empty()) AddRecord("INNER " + std::to_string(c.added[0]), c.added);
+    shell.messages.clear();
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_EQ(summary.copperLeftOut, c.named);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    const std::string& told = shell.messages[0].text;
+    EXPECT_EQ(Contains(told, "Layers with copper that no file of this job holds:"), !c.named.empty()) << told;
+    for (const std::string& name : c.named) EXPECT_TRUE(Contains(told, "  " + name + "\n")) << told;
+    EXPECT_EQ(shell.messages[0].style, static_cast<unsigned>(c.named.empty() ? MB_OK : MB_OK | MB_ICONWARNING));
+  }
 }
 
 TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
