@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/CommandIds.h"
@@ -954,6 +955,7 @@ void CKyraxView::OnMouseWheel(int delta) {
 
 void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
   NoteActivity();
+  keyTakenForChar_ = 0;
   if (vk == kVkSpace) return;
   if (vk == kVkEscape && doc_.IsEditState(kEditBand)) {
     doc_.SetEditState(kEditReady);
@@ -1021,6 +1023,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
       case 'E':
         if (!afterZ) break;
         clearPrefix();
+        keyTakenForChar_ = 'E';  // not also the Edit tool
         doc_.ZoomAll();
         ZoomDone();
         return;
@@ -1154,6 +1157,8 @@ void CKyraxView::OtherToolKey(unsigned tool, int vk) {
 }
 
 void CKyraxView::OnChar(int c, KeyMods mods) {
+  const char taken = std::exchange(keyTakenForChar_, 0);
+  if (taken != 0 && (c == taken || c == taken - 'A' + 'a')) return;
   if (c == kVkEscape) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;
