@@ -11,6 +11,7 @@
 #include <wx/wx.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -112,6 +113,12 @@ class KyraxApp : public wxApp {
 
     // 1-2. The program folder; a second copy hands its designs to the running one and ends here, with no window.
     programFolder_ = GetExeFolder();
+    if (screenshot_.empty()) {
+      Shell::Install(&shell_);
+    } else {
+      Shell::Install(&unattendedShell_);
+      wxSetAssertHandler(ReportAssert);
+    }
     if (g_singleInstance.AlreadyRunning()) {
       endAtOnce_ = true;
       HandDesignsToRunningCopy();
@@ -120,12 +127,6 @@ class KyraxApp : public wxApp {
     // Later starts hand their designs over; they wait until the frame is there to open them.
     g_singleInstance.Listen();
     wxInitAllImageHandlers();
-    if (screenshot_.empty()) {
-      Shell::Install(&shell_);
-    } else {
-      Shell::Install(&unattendedShell_);
-      wxSetAssertHandler(ReportAssert);
-    }
     ProgressUi::Install(&progressUi_);
     InstallDialogRules();
     pictureDecoder_ = std::make_unique<WxPictureDecoder>();
@@ -211,6 +212,7 @@ class KyraxApp : public wxApp {
 
     // Designs handed over by later starts, from now on.
     handedTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OpenHandedDesigns(); });
+    receiveTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReceiveHandedDesigns(); });
     if (g_singleInstance.GetListenFd() >= 0) {
       handedSource_.reset(wxEventLoopBase::AddSourceForFD(g_singleInstance.GetListenFd(), &handedInput_,
                                                           wxEVENT_SOURCE_INPUT));
@@ -277,21 +279,31 @@ class KyraxApp : public wxApp {
       paths.push_back(ec ? param : absolute.lexically_normal().string());
     }
     if (!g_singleInstance.HandPaths(paths)) {
-      wxFprintf(stderr, "kyrax: another copy of the program runs but did not take %s\n", ShownTextToWx(paths.front()));
+      // Said where the user looks: a start from a file manager has no terminal.
+      const std::string& first = paths.front();
+      const std::string text = paths.size() == 1 ? "Another copy of the program runs but did not take " + first + "."
+                                                 : "Another copy of the program runs but did not take the " +
+                                                       std::to_string(paths.size()) + " designs given, the first " + first + ".";
+      Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
       exitCode_ = 1;
     }
+  }
+
+  // What later starts have sent so far, read as it comes: a slow sender never holds up this copy's window.
+  void ReceiveHandedDesigns() {
+    const std::vector<std::string> paths = g_singleInstance.ReceivePaths(std::chrono::steady_clock::now());
+    if (!paths.empty()) {
+      handedDesigns_.insert(handedDesigns_.end(), paths.begin(), paths.end());
+      CallAfter([this] { OpenHandedDesigns(); });
+    }
+    if (g_singleInstance.ReceivingPaths() && !receiveTimer_.IsRunning()) receiveTimer_.StartOnce(kReceivePollMs);
   }
 
   // A later start knocks: its designs open in this copy's frame.
   class HandedInput : public wxEventLoopSourceHandler {
    public:
     explicit HandedInput(KyraxApp& app) : app_(app) {}
-    void OnReadWaiting() override {
-      const std::vector<std::string> paths = g_singleInstance.AcceptPaths();
-      if (paths.empty()) return;
-      app_.handedDesigns_.insert(app_.handedDesigns_.end(), paths.begin(), paths.end());
-      app_.CallAfter([this] { app_.OpenHandedDesigns(); });
-    }
+    void OnReadWaiting() override { app_.ReceiveHandedDesigns(); }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 
@@ -299,16 +311,14 @@ class KyraxApp : public wxApp {
     KyraxApp& app_;
   };
 
-  // Opened as from the command line, once no dialog of this copy waits for an answer (a design
-  // opened under it would change what the dialog works on); then the frame comes to the front.
+  // Opened as from the command line, once no dialog of this copy waits for an answer, file choosers and
+  // message boxes included (a design opened under it would change what the dialog works on); then the frame
+  // comes to the front.
   void OpenHandedDesigns() {
     if (handedDesigns_.empty() || !frame_ || frame_->IsBeingDeleted()) return;
-    for (wxWindow* window : wxTopLevelWindows) {
-      const auto* dialog = dynamic_cast<const wxDialog*>(window);
-      if (dialog && dialog->IsModal()) {
-        if (!handedTimer_.IsRunning()) handedTimer_.StartOnce(250);
-        return;
-      }
+    if (OpenModalDialogs() > 0) {
+      if (!handedTimer_.IsRunning()) handedTimer_.StartOnce(250);
+      return;
     }
     const std::vector<std::string> paths = std::move(handedDesigns_);
     handedDesigns_.clear();
@@ -406,6 +416,8 @@ class KyraxApp : public wxApp {
   HandedInput handedInput_{*this};
   std::vector<std::string> handedDesigns_;
   wxTimer handedTimer_;
+  static constexpr int kReceivePollMs = 20;
+  wxTimer receiveTimer_;  // reads on while a hand-over is under way
   std::unique_ptr<wxEventLoopSource> handedSource_;
   wxString screenshot_;
   int exitCode_ = 0;

@@ -17,9 +17,12 @@
 
 namespace {
 
-// More than any command line of designs; a peer that sends more is not one of ours.
-constexpr size_t kMaxMessage = 256 * 1024;
-// How long either side waits for the other.
+// More than any command line of designs (Linux gives the arguments a quarter of the stack, 2 MB at the usual
+// 8 MB, and each path may grow by the folder it was given in); a peer that sends more is not one of ours.
+constexpr size_t kMaxMessage = size_t{32} << 20;
+// Later starts handed over at the same time; more wait for the next round in the listening queue.
+constexpr size_t kMaxIncoming = 8;
+// How long either side waits for the other; for the receiver, from the knock to the last byte.
 constexpr int kReceiveMs = 2000;
 constexpr int kAnswerMs = 10000;
 constexpr char kTaken = 'K';
@@ -170,6 +173,7 @@ CSingleInstanceGuard::CSingleInstanceGuard(const std::string& name, const std::s
 }
 
 CSingleInstanceGuard::~CSingleInstanceGuard() {
+  for (const Incoming& in : incoming_) ::close(in.fd);
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     // Removed while the lock is still held: no newer copy's socket can be there yet.
@@ -200,34 +204,52 @@ int CSingleInstanceGuard::Listen() {
   return listenFd_;
 }
 
-std::vector<std::string> CSingleInstanceGuard::AcceptPaths() {
-  if (listenFd_ < 0) return {};
-  int client;
-  while ((client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC)) < 0 && errno == EINTR) {
+std::vector<std::string> CSingleInstanceGuard::ReceivePaths(std::chrono::steady_clock::time_point now) {
+  std::vector<std::string> paths;
+  if (listenFd_ < 0) return paths;
+  while (incoming_.size() < kMaxIncoming) {
+    const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      break;  // nobody else knocks
+    }
+    if (!PeerIsUs(client)) {
+      ::close(client);
+      continue;
+    }
+    incoming_.push_back({client, now + std::chrono::milliseconds(kReceiveMs), {}});
   }
-  if (client < 0) return {};
-  const Fd conn(client);
-  if (!PeerIsUs(conn.Get())) return {};
-  std::string message;
-  char buffer[4096];
+  for (auto it = incoming_.begin(); it != incoming_.end();) {
+    if (ReadIncoming(*it, now, paths)) {
+      ::close(it->fd);
+      it = incoming_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return paths;
+}
+
+bool CSingleInstanceGuard::ReadIncoming(Incoming& in, std::chrono::steady_clock::time_point now,
+                                        std::vector<std::string>& paths) {
+  char buffer[16384];
   for (;;) {
-    if (!WaitReadable(conn.Get(), kReceiveMs)) return {};
-    const ssize_t n = ::recv(conn.Get(), buffer, sizeof(buffer), 0);
+    const ssize_t n = ::recv(in.fd, buffer, sizeof(buffer), 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {};
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return now >= in.deadline;  // more to come, in time
+    if (n < 0) return true;
     if (n == 0) break;
-    message.append(buffer, static_cast<size_t>(n));
-    if (message.size() > kMaxMessage) return {};
+    in.message.append(buffer, static_cast<size_t>(n));
+    if (in.message.size() > kMaxMessage) return true;
   }
   // Every path ends in its zero byte; a cut message is not taken.
-  if (!message.empty() && message.back() != '\0') return {};
-  std::vector<std::string> paths;
-  for (size_t from = 0, end; from < message.size(); from = end + 1) {
-    end = message.find('\0', from);
-    if (end > from) paths.push_back(message.substr(from, end - from));
+  if (!in.message.empty() && in.message.back() != '\0') return true;
+  for (size_t from = 0, end; from < in.message.size(); from = end + 1) {
+    end = in.message.find('\0', from);
+    if (end > from) paths.push_back(in.message.substr(from, end - from));
   }
-  WriteAll(conn.Get(), std::string(1, kTaken));
-  return paths;
+  WriteAll(in.fd, std::string(1, kTaken));
+  return true;
 }
 
 bool CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs) const {

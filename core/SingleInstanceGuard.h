@@ -6,7 +6,9 @@
 // Beside the lock the running copy listens on a Unix-domain socket (mode 0600, its peers' user
 // checked both ways) for the designs a later start was given: the later start hands them over
 // and ends, the running copy opens them. Only paths travel, each ended by a zero byte; the
-// receiver answers one byte once it has them all.
+// receiver answers one byte once it has them all. The running copy reads them as they come, never
+// waiting on a slow sender.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +33,13 @@ class CSingleInstanceGuard {
   // Only the lock's holder listens. Returns the socket (non-blocking, to watch for input), or -1.
   int Listen();
   int GetListenFd() const { return listenFd_; }
-  // The paths of one later start waiting on the socket; empty when none waits, or when it is
-  // another user's, or does not send its paths within a moment.
-  std::vector<std::string> AcceptPaths();
+  // The paths of the later starts whose hand-over is complete, read without ever waiting: takes in who knocks,
+  // reads the bytes that have come and answers each start that has sent all. A start of another user is turned
+  // away, and one that has not sent all within a moment of its knock is dropped, however it trickles its bytes.
+  // now: the clock's reading, given so that tests can move it.
+  std::vector<std::string> ReceivePaths(std::chrono::steady_clock::time_point now);
+  // A hand-over has begun and is not complete: call ReceivePaths again in a moment.
+  bool ReceivingPaths() const { return !incoming_.empty(); }
   // A later start: hands the paths to the copy that holds the lock, waiting up to waitMs for one
   // that has only just started to listen. False when none takes them.
   bool HandPaths(const std::vector<std::string>& paths, int waitMs = 5000) const;
@@ -49,7 +55,16 @@ class CSingleInstanceGuard {
   static std::string SocketPath(const std::string& runtimeDir, const std::string& name);
 
  private:
+  struct Incoming {
+    int fd;
+    std::chrono::steady_clock::time_point deadline;
+    std::string message;
+  };
+  // Reads what has come; true once the sender has sent all (or failed), when the connection is done with.
+  bool ReadIncoming(Incoming& in, std::chrono::steady_clock::time_point now, std::vector<std::string>& paths);
+
   std::string socketPath_;
+  std::vector<Incoming> incoming_;
   uint32_t lastError_ = 0;
   int fd_ = -1;
   int listenFd_ = -1;

@@ -69,7 +69,11 @@ int WxKeyToVirtualKey(int k) {
   }
 }
 
-bool IsMenuBarKey(const wxKeyEvent& event) { return event.AltDown() || event.GetKeyCode() == WXK_F10; }
+// Alt held: the menu bar's. The key's own record of Alt has been seen missing right after a menu or window closed,
+// so the keyboard is asked too.
+bool IsMenuBarKey(const wxKeyEvent& event) {
+  return event.AltDown() || event.GetKeyCode() == WXK_F10 || wxGetKeyState(WXK_ALT);
+}
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "view/MainFrameRules.h"
 #include "view/PrintCommands.h"
 #include "ui/BoardPrintout.h"
 #include "ui/BoardCleanDlg.h"
@@ -338,7 +339,13 @@ bool CDesignWindow::ShowLeftPane(bool show) {
 
 // The tab names the design; the frame's title carries the document's whole title.
 void CDesignWindow::UpdateTitle(const std::string& tab) {
-  const wxString name = PathToWx(tab);
+  // A tab wider than the row of tabs makes GTK lay the row out in less than nothing: a long name gives up its
+  // middle. The row is the design area's width, less the scroll arrows and the tab's own padding.
+  const int row = frame_->GetClientWindow()->GetClientSize().x - kTabRowMargin;
+  const std::string fitted = FitTabText(std::string(PathToWx(tab).utf8_str()), std::max(row, 1), [this](const std::string& text) {
+    return GetTextExtent(wxString::FromUTF8(text)).x;
+  });
+  const wxString name = wxString::FromUTF8(fitted);
   if (GetTitle() != name) SetTitle(name);
 }
 

@@ -55,6 +55,8 @@ class CDesignWindow : public wxMDIChildFrame {
   void ActivateBoardView();
 
  private:
+  // The room a tab takes beyond its text, and the row's scroll arrows, in pixels.
+  static constexpr int kTabRowMargin = 96;
   void StartUpFirstView();
   void AddDialogCommands();
   // The Settings menu's dialogs (DesignWindowSettings.cpp).

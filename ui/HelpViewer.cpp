@@ -54,7 +54,11 @@ class HelpController : public wxHtmlHelpController {
     // Keys typed in the help stay there. Opened over a modal dialog, the help is that dialog's child, and Esc passed
     // up would end the dialog from inside the help's own input loop: the dialog vanished, its loop kept running, and
     // the program took no more input.
-    frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.DoAllowNextEvent(); });
+    // Escape and Ctrl+W close it, as they close the program's other windows to read.
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+      if (IsCloseWindowKey(event)) frame->Close();
+      else event.DoAllowNextEvent();
+    });
     frame->Bind(wxEVT_DESTROY, [alive = alive_, frame](wxWindowDestroyEvent& event) {
       event.Skip();
       if (event.GetEventObject() == frame && *alive) (*alive)->ForgetWindow();

@@ -2,6 +2,7 @@
 
 #include "ui/BoardViewWindow.h"
 
+#include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -24,6 +25,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxShell.h"
 #include "ui/AboutDlg.h"
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
@@ -152,6 +154,20 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       return;
     }
     GetRouter().Send(GetComboInfo(kind).command, 0);
+    // The keys that follow a choice are the board's again ('v', '1').
+    FocusHome::GiveFocus(FocusHome::Home());
+  });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    // A modal dialog that has only just opened may not have the keys yet; the window system sends them to the
+    // window below it. They belong to the dialog (F1 there asks for the dialog's help), never to the board.
+    wxDialog* dialog = OpenModalDialogs() > 0 ? TopModalDialog() : nullptr;
+    if (!dialog || wxGetTopLevelParent(dynamic_cast<wxWindow*>(event.GetEventObject())) == dialog) {
+      event.Skip();
+      return;
+    }
+    wxKeyEvent forwarded(event);
+    forwarded.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(forwarded);
   });
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
     // A design that just got the focus learns it after the focus change has finished.
@@ -218,7 +234,7 @@ void CMainFrame::AppendMenuItems(wxMenu* menu, const std::vector<MenuItem>& item
       }
       case MenuItem::Kind::RecentFiles: {
         auto* recent = new wxMenu;
-        menu->AppendSubMenu(recent, "Recent &Files");
+        menu->AppendSubMenu(recent, ToWx(item.text));
         if (services_.recentFiles) {
           services_.recentFiles->UseMenu(recent);
           services_.recentFiles->AddFilesToMenu(recent);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/CommandIds.h"
@@ -977,6 +978,7 @@ void CKyraxView::OnMouseWheel(int delta) {
 
 void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
   NoteActivity();
+  keyTakenForChar_ = 0;
   if (vk == kVkSpace) return;
   if (vk == kVkEscape && doc_.IsEditState(kEditBand)) {
     doc_.SetEditState(kEditReady);
@@ -1044,6 +1046,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
       case 'E':
         if (!afterZ) break;
         clearPrefix();
+        keyTakenForChar_ = 'E';  // not also the Edit tool
         doc_.ZoomAll();
         ZoomDone();
         return;
@@ -1177,6 +1180,8 @@ void CKyraxView::OtherToolKey(unsigned tool, int vk) {
 }
 
 void CKyraxView::OnChar(int c, KeyMods mods) {
+  const char taken = std::exchange(keyTakenForChar_, 0);
+  if (taken != 0 && (c == taken || c == taken - 'A' + 'a')) return;
   if (c == kVkEscape) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;

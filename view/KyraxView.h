@@ -257,6 +257,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   RasterSurface backBuffer_;
   bool skipPointerSync_ = true;
   bool pointerSyncWanted_ = true;
+  // The letter whose key press ended a Z sequence: the character that follows the press is not a key of its own.
+  char keyTakenForChar_ = 0;
   bool scrollBars_ = true;
   bool longCrosshair_ = false;
   // The cross-hairs A and Q alone draw once, where the cursor was then.

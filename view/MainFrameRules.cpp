@@ -47,6 +47,29 @@ std::string FolderTail(const std::string& folder, size_t count) {
 
 }  // namespace
 
+std::string FitTabText(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& width) {
+  if (width(text) <= maxWidth) return text;
+  // The characters' starts: the text is cut only between characters.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(text.size());
+  const size_t chars = starts.size() - 1;
+  static const std::string kEllipsis = "\xE2\x80\xA6";
+  const auto shortened = [&](size_t keep) {
+    const size_t head = (keep + 1) / 2, tail = keep / 2;
+    return text.substr(0, starts[head]) + kEllipsis + text.substr(starts[chars - tail]);
+  };
+  // The most characters kept that still fit; the width grows with them.
+  size_t lo = 0, hi = chars - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (width(shortened(mid)) <= maxWidth) lo = mid;
+    else hi = mid - 1;
+  }
+  return shortened(lo);
+}
+
 std::vector<std::string> DesignTabTexts(const std::vector<DesignTabSource>& tabs) {
   std::vector<std::string> names, folders;
   for (const DesignTabSource& tab : tabs) {

@@ -2,6 +2,7 @@
 // The main frame's rules that need no window: its status panes, its title, the file dialogs of
 // its commands and the addresses its Help entries open.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct DesignTabSource {
 // imported from, else "Untitled"; where two tabs would read the same, each is followed by as much of its
 // folder as tells them apart ("board.PCB (rev a)"); a changed design's tab ends in "*".
 std::vector<std::string> DesignTabTexts(const std::vector<DesignTabSource>& tabs);
+// A tab text (UTF-8) no wider than maxWidth as `width` measures it: a longer one loses its middle to an ellipsis,
+// so that its start and its end (the extension, the changed mark) stay readable; never a character cut in two.
+std::string FitTabText(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& width);
 
 // A fixed folder that named a drive ("C:\KYRAX\PROJ") as a folder under the user's data folder
 // (which stands for drive C:), letter case kept ("<userData>/KYRAX/PROJ").

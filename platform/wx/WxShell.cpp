@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "platform/ShownText.h"
 #include "platform/Text.h"
@@ -211,7 +212,8 @@ std::map<std::string, wxWeakRef<wxFrame>>& TextWindows() {
   return windows;
 }
 
-// The log comes to the front as the command that wrote it ends; then the window system hands the front back to
+// Sees every modal dialog of the program, native ones (file choosers, message boxes) too, and keeps those open.
+// Also: the log comes to the front as the command that wrote it ends; then the window system hands the front back to
 // the main window, a moment later, when a file chooser or message box of that command closes. While that can still
 // come, the main window's activation and each box that closes bring the log just shown to the front again. It is
 // held until the command has ended with no box open, and a moment more.
@@ -233,14 +235,29 @@ class FrontAfterBoxes : public wxModalDialogHook {
     }
     release_.StartOnce(kHoldMs);
   }
+  // A dialog that another hook answered without showing never comes to Exit; it stops counting once it is gone.
+  int OpenCount() {
+    Forget();
+    return static_cast<int>(open_.size());
+  }
+  wxDialog* Top() {
+    Forget();
+    return open_.empty() ? nullptr : open_.back().get();
+  }
 
  protected:
-  int Enter(wxDialog*) override {
-    ++open_;
+  int Enter(wxDialog* dialog) override {
+    open_.emplace_back(dialog);
     return wxID_NONE;
   }
-  void Exit(wxDialog*) override {
-    if (open_ > 0) --open_;
+  void Exit(wxDialog* dialog) override {
+    for (auto it = open_.end(); it != open_.begin();) {
+      --it;
+      if (it->get() == dialog) {
+        open_.erase(it);
+        break;
+      }
+    }
     RaiseHeld();
   }
 
@@ -249,23 +266,26 @@ class FrontAfterBoxes : public wxModalDialogHook {
   FrontAfterBoxes() {
     Register();
     release_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (open_ > 0) release_.StartOnce(kHoldMs);
+      if (OpenCount() > 0) release_.StartOnce(kHoldMs);
       else held_ = nullptr;
     });
+  }
+  void Forget() {
+    open_.erase(std::remove_if(open_.begin(), open_.end(), [](const wxWeakRef<wxDialog>& d) { return !d; }), open_.end());
   }
   void RaiseHeld() {
     wxFrame* frame = held_.get();
     if (!frame) return;
     // Once the window system has given the main window back its focus.
     frame->CallAfter([this, frame] {
-      if (open_ > 0 || frame->IsBeingDeleted() || !frame->IsShown()) return;
+      if (OpenCount() > 0 || frame->IsBeingDeleted() || !frame->IsShown()) return;
       frame->Raise();
     });
   }
   wxWeakRef<wxFrame> held_;
   wxWeakRef<wxWindow> watched_;
   wxTimer release_;
-  int open_ = 0;
+  std::vector<wxWeakRef<wxDialog>> open_;
 };
 
 wxTextCtrl* TextOf(wxFrame& frame) {
@@ -304,6 +324,10 @@ bool ShowTextInWindow(const std::string& path) {
     sizer->Add(view, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+      if (IsCloseWindowKey(event)) frame->Close();
+      else event.Skip();
+    });
     known = frame;
   }
   if (wxTextCtrl* view = TextOf(*frame)) {
@@ -319,14 +343,32 @@ bool ShowTextInWindow(const std::string& path) {
   return true;
 }
 
+bool IsCloseWindowKey(const wxKeyEvent& event) {
+  return (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) ||
+         (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
+}
+
+int OpenModalDialogs() { return FrontAfterBoxes::Get().OpenCount(); }
+wxDialog* TopModalDialog() { return FrontAfterBoxes::Get().Top(); }
+
 // The desktop's program first; where it cannot start, the program shows the text itself.
 WxShell::WxShell()
-    : launcher_([](const std::string& path) { return LaunchDefaultProgram(path) || ShowTextInWindow(path); }) {}
+    : launcher_([](const std::string& path) { return LaunchDefaultProgram(path) || ShowTextInWindow(path); }) {
+  // Counting from the start: a dialog opened before the hook was there would never be counted.
+  FrontAfterBoxes::Get();
+}
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
   wxMessageDialog dialog(DialogParent(), ShownTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
-  if (Buttons(style) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
-  if (Buttons(style) == MB_ABORTRETRYIGNORE) dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  // Every button with a letter of its own: the stock labels leave some without.
+  switch (Buttons(style)) {
+    case MB_RETRYCANCEL: dialog.SetOKCancelLabels("&Retry", "&Cancel"); break;
+    case MB_ABORTRETRYIGNORE: dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore"); break;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: dialog.SetYesNoCancelLabels("&Yes", "&No", "&Cancel"); break;
+    case MB_OKCANCEL: dialog.SetOKCancelLabels("&OK", "&Cancel"); break;
+    default: dialog.SetOKLabel("&OK"); break;
+  }
   return MessageBoxAnswer(style, dialog.ShowModal());
 }
 

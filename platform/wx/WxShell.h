@@ -4,6 +4,9 @@
 // file system's bytes (UTF-8), since Linux names files with bytes.
 #include <wx/string.h>
 
+class wxDialog;
+class wxKeyEvent;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +50,12 @@ bool ShowTextInWindow(const std::string& path);
 // The text such a window shows, as UTF-8: UTF-8 as it is, any other byte as Windows-1252, CRs dropped, and the
 // control characters a text window cannot show (all but tab and line end) as U+FFFD.
 std::string TextForWindow(std::string_view bytes);
+// How many modal dialogs of the program are open, message boxes and file choosers included, and the newest of them
+// (null when none is). Counted from the first WxShell made or the first call, whichever comes first.
+int OpenModalDialogs();
+wxDialog* TopModalDialog();
+// Escape (alone) and Ctrl+W, the keys that close a window showing something to read.
+bool IsCloseWindowKey(const wxKeyEvent& event);
 // The title a dialog or message box shows: its own, or the program's name when it has none.
 wxString DialogTitle(const std::string& title);
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,18 +138,118 @@ TEST_F(SingleInstanceGuardTest, ALaterStartHandsItsPathsToTheHolder) {
   ASSERT_GE(fd, 0);
   EXPECT_EQ(fs::status(socket).type(), fs::file_type::socket);
   EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_TRUE(holder->AcceptPaths().empty()) << "nobody knocked";
+  EXPECT_TRUE(holder->ReceivePaths(std::chrono::steady_clock::now()).empty()) << "nobody knocked";
 
   const std::vector<std::string> paths = {"/home/u/A B.PCB", "/home/u/\xc3\xa4.PCB"};
   std::future<bool> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
   pollfd p{fd, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
-  EXPECT_EQ(holder->AcceptPaths(), paths);
+  std::vector<std::string> received;
+  while (received.empty() && handed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    received = holder->ReceivePaths(std::chrono::steady_clock::now());
+  EXPECT_EQ(received, paths);
   EXPECT_TRUE(handed.get());
 
   // Gone with its holder.
   holder.reset();
   EXPECT_FALSE(fs::exists(socket));
+}
+
+}  // namespace single_instance_guard_test
+
+namespace single_instance_guard_test {
+
+// A later start as the running copy sees it on the socket: bytes written by hand, as slowly as a test likes.
+class RawSender {
+ public:
+  explicit RawSender(const std::string& socketPath) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socketPath.c_str());
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+  }
+  ~RawSender() { ::close(fd_); }
+  bool Connected() const { return connected_; }
+  void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  void End() { ::shutdown(fd_, SHUT_WR); }
+  // The receiver's answer: 'K' when it took the paths, 0 when it closed without one.
+  char Answer() {
+    char answer = 0;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1 || ::recv(fd_, &answer, 1, 0) != 1) return 0;
+    return answer;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// The running copy reads a hand-over as its bytes come and never waits for the next: a sender that trickles them
+// holds nothing up, and one that has not sent all two seconds after its knock is dropped, however often it sends.
+TEST_F(SingleInstanceGuardTest, ASlowSenderNeverHoldsTheReceiverAndHasOneDeadline) {
+  CSingleInstanceGuard holder(kSingleInstanceName, dir_);
+  ASSERT_GE(holder.Listen(), 0);
+  const std::string socket = CSingleInstanceGuard::SocketPath(dir_, kSingleInstanceName);
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::now();
+
+  // Byte by byte, each call returning at once with what has come so far.
+  RawSender slow(socket);
+  ASSERT_TRUE(slow.Connected());
+  const std::string message = std::string("/home/u/A.PCB") + '\0' + "/home/u/B.PCB" + '\0';
+  for (size_t i = 0; i < message.size(); ++i) {
+    slow.Send(message.substr(i, 1));
+    EXPECT_TRUE(holder.ReceivePaths(t0 + i * 50ms).empty()) << i;
+    EXPECT_TRUE(holder.ReceivingPaths()) << i;
+  }
+  slow.End();
+  EXPECT_EQ(holder.ReceivePaths(t0 + 1900ms), (std::vector<std::string>{"/home/u/A.PCB", "/home/u/B.PCB"}));
+  EXPECT_FALSE(holder.ReceivingPaths());
+  EXPECT_EQ(slow.Answer(), 'K');
+
+  // Every byte in time does not renew the wait: the whole message has two seconds.
+  RawSender trickle(socket);
+  ASSERT_TRUE(trickle.Connected());
+  const auto t1 = t0 + 10s;
+  for (int i = 0; i < 3; ++i) {
+    trickle.Send("/");
+    EXPECT_TRUE(holder.ReceivePaths(t1 + i * 1050ms).empty());
+  }
+  EXPECT_FALSE(holder.ReceivingPaths()) << "still waiting at 2.1 s";
+  EXPECT_EQ(trickle.Answer(), 0) << "dropped without an answer";
+
+  // A message cut short is not taken; a sender that sent nothing is not waited for past its time either.
+  RawSender cut(socket);
+  RawSender silent(socket);
+  cut.Send("/home/u/C.P");
+  cut.End();
+  const auto t2 = t1 + 10s;
+  EXPECT_TRUE(holder.ReceivePaths(t2).empty());
+  EXPECT_TRUE(holder.ReceivingPaths()) << "the silent one";
+  EXPECT_EQ(cut.Answer(), 0);
+  EXPECT_TRUE(holder.ReceivePaths(t2 + 2001ms).empty());
+  EXPECT_FALSE(holder.ReceivingPaths());
+}
+
+// A file manager hands over thousands of designs at once: they all arrive.
+TEST_F(SingleInstanceGuardTest, ThousandsOfPathsAreHandedOver) {
+  CSingleInstanceGuard holder(kSingleInstanceName, dir_);
+  CSingleInstanceGuard later(kSingleInstanceName, dir_);
+  ASSERT_GE(holder.Listen(), 0);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3000; ++i)
+    paths.push_back("/home/user/projects/boards/a rather long folder name for designs/revision " + std::to_string(i) +
+                    "/MAIN BOARD.PCB");
+  std::future<bool> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
+  std::vector<std::string> received;
+  while (handed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    const std::vector<std::string> more = holder.ReceivePaths(std::chrono::steady_clock::now());
+    received.insert(received.end(), more.begin(), more.end());
+  }
+  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(received, paths);
 }
 
 }  // namespace single_instance_guard_test

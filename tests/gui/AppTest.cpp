@@ -257,4 +257,19 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   EXPECT_FALSE(firstEnd.killed);
 }
 
+// A second start whose designs the running copy does not take (here a copy that holds the lock but never listens)
+// says so in a message box, where a start from a file manager is seen; run unattended, the box's text goes to stderr.
+TEST(App, ASecondStartThatCannotHandItsDesignsOverSaysSo) {
+  Sandbox box("second-refused");
+  CSingleInstanceGuard holder(kSingleInstanceName, box.root + "/runtime");
+  ASSERT_FALSE(holder.AlreadyRunning());
+  const RunResult second = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), kCurrentDesign}, box);
+  EXPECT_TRUE(second.exited);
+  EXPECT_EQ(second.code, 1);
+  EXPECT_FALSE(fs::exists(box.Shot())) << "the second copy showed its main window";
+  const std::string errors = box.ReadFile(box.Errors());
+  EXPECT_NE(errors.find("kyrax: Kyrax PCB: Another copy of the program runs but did not take " + kCurrentDesign), std::string::npos)
+      << errors;
+}
+
 }  // namespace app_test

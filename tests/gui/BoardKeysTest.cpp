@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "FrameFixture.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
+#include "platform/wx/WxShell.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/MainFrame.h"
 
@@ -77,6 +79,53 @@ TEST_F(BoardKeysTest, AltKeysAndF10RunNoBoardCommandAndGoOnToTheMenuBar) {
       EXPECT_EQ(doc_->GetCurLayer(), layer);
     }
   }
+}
+
+// Alt held on the keyboard keeps a key from the board even where its event says no Alt (as seen right after a menu
+// or a table window closed).
+TEST_F(BoardKeysTest, AKeyWhileAltIsHeldRunsNothingOnTheBoardWhateverItsEventSays) {
+  wxUIActionSimulator keys;
+  frame_->Raise();
+  board_->SetFocus();
+  ASSERT_TRUE(keys.KeyDown(WXK_ALT));
+  const bool held = RunEventsUntil([] { return wxGetKeyState(WXK_ALT); }, 3000);
+  DialogsShown dialogs;
+  const char lastKey = doc_->m_cLastKey;
+  const bool downPassed = Passed(wxEVT_KEY_DOWN, 'L', false);
+  const bool charPassed = Passed(wxEVT_CHAR, 'l', false);
+  keys.KeyUp(WXK_ALT);
+  RunEventsUntil([] { return !wxGetKeyState(WXK_ALT); }, 3000);
+  // Whatever the Alt press opened (the menu bar's mnemonics) is left.
+  keys.Char(WXK_ESCAPE);
+  ASSERT_TRUE(held) << "the display does not hold keys down";
+  EXPECT_TRUE(downPassed);
+  EXPECT_TRUE(charPassed);
+  EXPECT_TRUE(dialogs.titles.empty());
+  EXPECT_EQ(doc_->m_cLastKey, lastKey);
+}
+
+// A modal dialog that has only just opened may not have the keys yet: those the window system still sends to the
+// board belong to the dialog. F1 there is the dialog's help, not the board's Hotkeys page.
+TEST_F(BoardKeysTest, KeysSentToTheBoardWhileAModalDialogOpensReachTheDialog) {
+  WxShell shell;  // counts the open dialogs
+  wxDialog dialog(frame_, wxID_ANY, "Design Settings");
+  std::vector<int> dialogKeys;
+  dialog.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) { dialogKeys.push_back(e.GetKeyCode()); });
+  const char lastKey = doc_->m_cLastKey;
+  bool handed = true;
+  dialog.CallAfter([&] {
+    for (int key : {WXK_F1, static_cast<int>('L')}) {
+      wxKeyEvent e(wxEVT_CHAR_HOOK);
+      e.m_keyCode = key;
+      e.SetEventObject(board_);
+      handed = board_->GetEventHandler()->ProcessEvent(e) && handed;
+    }
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_TRUE(handed) << "left to the board";
+  EXPECT_EQ(dialogKeys, (std::vector<int>{WXK_F1, 'L'}));
+  EXPECT_EQ(doc_->m_cLastKey, lastKey);
 }
 
 // Typed on the X server: Alt+L opens the Lines menu of the menu bar, and nothing on the board.

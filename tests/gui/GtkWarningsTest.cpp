@@ -6,6 +6,7 @@
 #include <wx/html/helpfrm.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -106,6 +107,24 @@ TEST_F(GtkWarningsTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   Settle();
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// A design named wider than the row of tabs (Save As or the command line take 200 characters) shows its name in
+// its tab shortened in the middle: the end stays, and GTK never lays out a tab wider than its row.
+TEST_F(GtkWarningsTest, ADesignNameWiderThanTheTabRowIsShortenedInItsTab) {
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/" + std::string(196, 'N') + ".PCB";
+  std::filesystem::copy_file(kCurrentDesign, path, std::filesystem::copy_options::overwrite_existing);
+  Settle();
+  OpenDesign(path);
+  frame_->UpdateTitle();
+  Settle();
+  const wxString tab = window_->GetTitle();
+  EXPECT_TRUE(tab.EndsWith(".PCB")) << tab;
+  EXPECT_TRUE(tab.StartsWith("NNN")) << tab;
+  EXPECT_LT(tab.length(), 200u);
+  EXPECT_LE(window_->GetTextExtent(tab).x, frame_->GetClientWindow()->GetClientSize().x);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  std::filesystem::remove(path);
 }
 
 TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {

@@ -9,6 +9,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,7 +98,9 @@ TEST_F(HelpViewerTest, EscInHelpOverAModalDialogLeavesTheDialogUp) {
   new wxButton(&dlg, wxID_CANCEL, "Cancel");
   bool shownAfterEsc = false;
   wxTimer closer;
-  closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { GetHelpController()->GetFrame()->Close(true); });
+  closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    if (wxWindow* help = GetHelpController()->GetFrame()) help->Close(true);
+  });
   dlg.CallAfter([&] {
     wxTheApp->CallAfter([&] {
       ASSERT_TRUE(PageShown("Hotkeys.htm"));
@@ -120,6 +124,66 @@ TEST_F(HelpViewerTest, EscInHelpOverAModalDialogLeavesTheDialogUp) {
   });
   EXPECT_EQ(dlg.ShowModal(), wxID_OK);
   EXPECT_TRUE(shownAfterEsc);
+}
+
+// The windows that only show something to read close with Escape and with Ctrl+W, typed anywhere in them; other
+// keys leave them open.
+TEST_F(HelpViewerTest, EscapeAndCtrlWCloseTheHelpAndTheTextWindows) {
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/NETALIASES.TXT";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "VCC=+5V\r\n";
+  const auto textWindow = [&path]() -> wxWindow* {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && !top->IsBeingDeleted() && top->IsShown() &&
+                                                          top->GetTitle() == wxString::FromUTF8(path))
+        return top;
+    return nullptr;
+  };
+  const auto helpWindow = []() -> wxWindow* {
+    wxHtmlHelpController* controller = GetHelpController();
+    wxWindow* frame = controller ? controller->GetFrame() : nullptr;
+    return frame && frame->IsShown() && !frame->IsBeingDeleted() ? frame : nullptr;
+  };
+  struct Window {
+    const char* name;
+    std::function<void()> open;
+    std::function<wxWindow*()> shown;
+  } const windows[] = {
+      {"text", [&path] { ASSERT_TRUE(ShowTextInWindow(path)); }, textWindow},
+      {"help", [] { ShowHelpContext(nullptr, 33070); }, helpWindow},
+  };
+  struct Key {
+    const char* name;
+    int code;
+    int modifiers;
+    bool closes;
+  } const keys[] = {
+      {"Esc", WXK_ESCAPE, wxMOD_NONE, true},
+      {"Ctrl+W", 'W', wxMOD_CONTROL, true},
+      {"W", 'W', wxMOD_NONE, false},
+      {"Shift+Esc", WXK_ESCAPE, wxMOD_SHIFT, false},
+  };
+  for (const Window& window : windows) {
+    for (const Key& key : keys) {
+      SCOPED_TRACE(testing::Message() << window.name << " " << key.name);
+      window.open();
+      ASSERT_TRUE(RunEventsUntil([&] { return window.shown() != nullptr; }, 10000));
+      wxWindow* top = window.shown();
+      // Typed in the window's innermost child, as the key would reach it with the focus there.
+      wxWindow* target = top;
+      while (!target->GetChildren().empty()) target = target->GetChildren().front();
+      wxKeyEvent event(wxEVT_CHAR_HOOK);
+      event.m_keyCode = key.code;
+      event.m_controlDown = (key.modifiers & wxMOD_CONTROL) != 0;
+      event.m_shiftDown = (key.modifiers & wxMOD_SHIFT) != 0;
+      event.SetEventObject(target);
+      target->GetEventHandler()->ProcessEvent(event);
+      if (key.closes)
+        EXPECT_TRUE(RunEventsUntil([&] { return window.shown() == nullptr; }, 10000));
+      else
+        EXPECT_FALSE(RunEventsUntil([&] { return window.shown() == nullptr; }, 100));
+    }
+  }
+  if (wxWindow* text = textWindow()) text->Destroy();
 }
 
 // A translated book's files: the project, the contents and two pages.

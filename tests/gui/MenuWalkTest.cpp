@@ -124,10 +124,10 @@ TEST_F(MenuWalkTest, EveryMenuBarEntryHasATextAndAHandler) {
 TEST_F(MenuWalkTest, SetPadOrderIsInTheShapeEditPadsMenuOnly) {
   const MenuItem* order = FindMenuItem(kMenuShapeEdit, ID_PADS_SET_ORDER);
   ASSERT_NE(order, nullptr);
-  EXPECT_EQ(order->text, "&Set Pad Order");
+  EXPECT_EQ(order->text, "Se&t Pad Order");
   EXPECT_EQ(FindMenuItem(kMenuDesign, ID_PADS_SET_ORDER), nullptr);
-  EXPECT_EQ(FindMenuItem(kMenuShapeEdit, ID_PADS_MOVE_ROTATE)->text, "&Move");
-  EXPECT_EQ(FindMenuItem(kMenuDesign, ID_PADS_MOVE_ROTATE)->text, "&Move/Rotate");
+  EXPECT_EQ(FindMenuItem(kMenuShapeEdit, ID_PADS_MOVE_ROTATE)->text, "Mo&ve");
+  EXPECT_EQ(FindMenuItem(kMenuDesign, ID_PADS_MOVE_ROTATE)->text, "Move/Rot&ate");
 }
 
 // Every tool of the menus with the context menu it builds, in the ready state and while editing.

@@ -102,7 +102,11 @@ TEST_F(ToolbarBoxesTest, EveryBoxShowsWhatTheDesignUsesAndAPickMakesItSo) {
     for (int item = static_cast<int>(box->GetCount()) - 1; item >= 0; --item) {
       const std::string picked = Shown(box->GetString(static_cast<unsigned>(item)));
       if (c.tool == ID_VIEW_IDLE && picked.rfind("26 ", 0) == 0) continue;  // the holes are never the work layer
+      // Picked with the keys in the box; the keys that follow the pick are the board's again.
+      frame_->Raise();
+      box->SetFocus();
       ChooseItem(box, item);
+      EXPECT_TRUE(RunEventsUntil([this] { return wxWindow::FindFocus() == board_; }, 3000)) << "item " << item;
       EXPECT_EQ(c.inUse(), picked) << "item " << item;
       // Filled anew from the design, the box still shows the pick.
       doc.FillToolCombos();

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,24 @@ std::string ButtonLabels(const wxMessageDialog& box) {
   return labels;
 }
 
+// The letter of each button of a message box ('&' in wx's labels), '?' for one without; e.g. "ync".
+std::string ButtonLetters(const wxMessageDialog& box) {
+  const long style = box.GetMessageDialogStyle();
+  std::string letters;
+  auto add = [&letters](const wxString& label) {
+    const int at = label.Find('&');
+    letters += at != wxNOT_FOUND && static_cast<size_t>(at) + 1 < label.size() ? static_cast<char>(wxTolower(label[at + 1])) : '?';
+  };
+  if (style & wxYES_NO) {
+    add(box.GetYesLabel());
+    add(box.GetNoLabel());
+  } else {
+    add(box.GetOKLabel());
+  }
+  if (style & wxCANCEL) add(box.GetCancelLabel());
+  return letters;
+}
+
 TEST(WxShell, MessageBoxButtonsAndAnswers) {
   struct Case {
     unsigned style;
@@ -95,6 +114,10 @@ TEST(WxShell, MessageBoxButtonsAndAnswers) {
       auto* box = dynamic_cast<wxMessageDialog*>(dialog);
       if (!box) return static_cast<int>(wxID_NONE);
       buttons = ButtonLabels(*box);
+      // Each button can be pressed with a letter of its own ("Save changes?" answered No from the keyboard).
+      const std::string letters = ButtonLetters(*box);
+      EXPECT_EQ(letters.find('?'), std::string::npos) << letters;
+      EXPECT_EQ(std::set<char>(letters.begin(), letters.end()).size(), letters.size()) << letters;
       message = box->GetMessage();
       caption = box->GetTitle();
       return c.pressed;

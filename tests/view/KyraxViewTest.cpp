@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -429,6 +430,28 @@ TEST_F(KyraxViewTest, ZoomPrefixKeySequences) {
     EXPECT_EQ(view->GetCursorShape() == CKyraxView::CursorShape::kZoom, c.prefix == 'Z');
     EXPECT_EQ(host.commands, c.commands);
     EXPECT_EQ(doc->m_nZoom == board, c.wholeBoard) << doc->m_nZoom;
+  }
+}
+
+// The window sends a key's press and then its character; a letter that ends a zoom sequence is used up by the
+// press. E alone still chooses the edit tool.
+TEST_F(KyraxViewTest, TheLetterThatEndsAZoomSequenceChoosesNoTool) {
+  struct Case {
+    const char* keys;
+    bool toolKey;
+  } cases[] = {{"ZE", false}, {"ZZ", false}, {"ZW", false}, {"E", true}, {"ZEE", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    view->SetMode(ID_VIEW_IDLE);
+    doc->m_cPrevKey = 0;
+    host.commands.clear();
+    for (const char* k = c.keys; *k; ++k) {
+      view->OnKeyDown(*k, {});
+      view->OnChar(*k - 'A' + 'a', {});
+    }
+    const bool chose = doc->GetTool() != ID_VIEW_IDLE ||
+                       std::find(host.commands.begin(), host.commands.end(), ID_TRACKS_EDIT) != host.commands.end();
+    EXPECT_EQ(chose, c.toolKey) << doc->GetTool();
   }
 }
 

@@ -101,4 +101,37 @@ TEST(MainFrameRules, AFailedOpenSaysWhatWentWrongOnlyWhenNothingElseDid) {
   for (const auto& c : cases) EXPECT_EQ(OpenFailureMessage(c.path, c.readable), c.text) << c.path;
 }
 
+// One unit a character: a long tab text keeps its start and end around an ellipsis and fits, a short one is left.
+TEST(MainFrameRules, ALongTabTextLosesItsMiddle) {
+  const auto chars = [](const std::string& text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  };
+  const std::string e = "\xE2\x80\xA6";
+  struct Case {
+    std::string text;
+    int width;
+    std::string fitted;
+  } const cases[] = {
+      {"board.PCB", 9, "board.PCB"},
+      {"board.PCB", 40, "board.PCB"},
+      {"abcdefghij.PCB*", 9, "abcd" + e + "PCB*"},
+      {"abcdefghij.PCB*", 10, "abcde" + e + "PCB*"},
+      {"M\xC3\xBC\xC3\xBC\xC3\xBCller.PCB", 6, "M\xC3\xBC\xC3\xBC" + e + "CB"},  // never half an \xC3\xBC
+      {"abcdef", 1, e},
+      {"abcdef", 0, e},  // nothing fits: the ellipsis alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
+    const std::string fitted = FitTabText(c.text, c.width, chars);
+    EXPECT_EQ(fitted, c.fitted);
+  }
+  // A name of 200 characters in a row of 300 pixels at 7 a character.
+  const std::string longName = std::string(196, 'x') + ".PCB";
+  const auto pixels = [&chars](const std::string& text) { return 7 * chars(text); };
+  const std::string fitted = FitTabText(longName, 300, pixels);
+  EXPECT_LE(pixels(fitted), 300);
+  EXPECT_GE(pixels(fitted), 300 - 7);
+  EXPECT_TRUE(fitted.ends_with(".PCB"));
+}
+
 }  // namespace main_frame_rules_test

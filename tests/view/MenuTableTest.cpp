@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/CommandIds.h"
@@ -42,7 +45,53 @@ TEST(MenuTable, BothMenusHoldEveryCommandOnceWithAPromptAndATopLevelOrder) {
   EXPECT_NE(FindMenuItem(kMenuNoDesign, ID_FILE_OPEN_BACKUP_FRAME), nullptr);
   EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_OPEN_BACKUP_FRAME), nullptr);
   EXPECT_EQ(FindMenuItem(kMenuDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax &DOS Components (LMC)...");
-  EXPECT_EQ(FindMenuItem(kMenuNoDesign, ID_FILE_IMPORT_DOS_LMC)->text, "Kyrax DOS Components (LMC)...");
+  EXPECT_EQ(FindMenuItem(kMenuNoDesign, ID_FILE_IMPORT_DOS_PROJECT)->text, "Kyrax DOS &Project (CNF+PLY+CMP)...");
+}
+
+// The letter Alt or a key press in an open menu chooses; 0 when the text has none.
+char AccessLetter(const std::string& text) {
+  const std::string label = MenuLabel(text);
+  for (size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != '&') continue;
+    if (label[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(label[i + 1])));
+  }
+  return 0;
+}
+
+// Walks every menu the frame builds, the bar itself included: each entry can be chosen by a letter of its own.
+// A menu with more entries than its texts have letters shares only as many as it must (pressing a shared letter
+// steps through its entries).
+void CheckAccessLetters(const std::vector<MenuItem>& items, const std::string& where) {
+  std::map<char, std::vector<std::string>> taken;
+  std::set<char> available;
+  size_t entries = 0;
+  for (const MenuItem& item : items) {
+    if (item.kind == MenuItem::Kind::Separator) continue;
+    ++entries;
+    for (char c : MenuTextPlain(item.text))
+      if (std::isalnum(static_cast<unsigned char>(c))) available.insert(static_cast<char>(std::tolower(c)));
+    const char letter = AccessLetter(item.text);
+    EXPECT_NE(letter, 0) << where << ": \"" << item.text << "\" has no letter";
+    if (letter != 0) taken[letter].push_back(item.text);
+    if (item.kind == MenuItem::Kind::Popup) CheckAccessLetters(item.items, where + "/" + MenuTextPlain(item.text));
+  }
+  if (taken.size() == std::min(entries, available.size())) return;
+  for (const auto& [letter, texts] : taken)
+    if (texts.size() > 1) ADD_FAILURE() << where << ": '" << letter << "' is shared by \"" << texts[0] << "\" and \"" << texts[1] << "\"";
+}
+
+TEST(MenuTable, EveryEntryOfEveryMenuHasALetterOfItsOwn) {
+  for (int resource : {kMenuNoDesign, kMenuDesign, kMenuShapeEdit}) CheckAccessLetters(GetMenuResource(resource), std::to_string(resource));
+  // The letters the program's documentation names.
+  EXPECT_EQ(AccessLetter(FindMenuItem(kMenuDesign, ID_BOARD_IMPORT_TEMPLATE)->text), 't');
+  for (const MenuItem& popup : GetMenuResource(kMenuDesign))
+    if (MenuTextPlain(popup.text) == "Netlist") {
+      EXPECT_EQ(popup.text, "&Netlist");
+    }
 }
 
 TEST(MenuTable, ShapeEditMenuHasTheWorkspaceInsteadOfTheBoardCommands) {
