@@ -242,9 +242,10 @@ CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int width = TryParseLength(ShownUnit(), text).value_or(0);
-  int pen = n.FindPen(width);
-  if (pen < 0) pen = n.FindOrAddPen(width);
+  // A width typed rather than chosen is read as the rule columns read theirs.
+  const int width = ReadRule(grid.GetHeading(kColCurrentWidth), ShownUnit(), text, kMaxWidthRule);
+  int pen = width > 0 ? n.FindPen(width) : -1;
+  if (pen < 0 && width > 0) pen = n.FindOrAddPen(width);
   Result result = Result::kRefused;
   if (pen > 0) {
     n.SetCurPen(pen);

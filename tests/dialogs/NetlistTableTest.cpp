@@ -144,6 +144,19 @@ TEST_F(NetlistTableTest, DropListChoosesAPenOrAppendsOne) {
   EXPECT_EQ(Net(2).GetCurPen(), 3);
   EXPECT_EQ(grid.GetCell(CNetlistTable::kColCurrentWidth, row), "0.500 mm");
   EXPECT_TRUE(doc->IsModified());
+
+  // A width typed rather than chosen: read as the rule columns read theirs, a bad one named.
+  shell.messages.clear();
+  EXPECT_EQ(table->ChooseWidth(grid, row, "100 mils"), CNetlistTable::Result::kApplied);
+  EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100));
+  EXPECT_EQ(grid.GetCell(CNetlistTable::kColCurrentWidth, row), "2.540 mm");
+  for (const char* bad : {"abc", "0,5", "2 cm", "11", "0"}) {
+    shell.messages.clear();
+    EXPECT_EQ(table->ChooseWidth(grid, row, bad), CNetlistTable::Result::kRefused) << bad;
+    ASSERT_EQ(shell.messages.size(), 1u) << bad;
+    EXPECT_EQ(shell.messages[0].text, "CurrentWidth must lie between 0.005 mm and 10.000 mm.");
+    EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100)) << bad;
+  }
 }
 
 TEST_F(NetlistTableTest, AfterSortingEveryRowStillChangesItsOwnNet) {
