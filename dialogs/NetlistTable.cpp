@@ -21,8 +21,6 @@ constexpr int kMaxSpaceRule = MmToUnits(5);
 constexpr int kMaxReplaceWidth = MmToUnits(6);
 constexpr int kMaxReplaceSpace = MmToUnits(15);
 
-bool InRange(int v, int hi) { return v >= kMinRule && v <= hi; }
-
 // A typed rule of a net: the length, or 0 after a message naming the column and its range.
 int ReadRule(const std::string& heading, int unit, const std::string& text, int hi) {
   FieldReader fields(unit);
@@ -261,9 +259,11 @@ int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& f
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
   const int unit = ShownUnit();
-  const int v = TryParseLength(unit, replace).value_or(0);
-  if (!InRange(v, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth)) return 0;
-  const std::string search = FormatLengthField(unit, TryParseLength(unit, find).value_or(0));
+  FieldReader fields(unit);
+  const int found = fields.Length("Find", find, INT32_MIN, INT32_MAX);
+  const int v = fields.Length("Replace with", replace, kMinRule, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth);
+  if (!fields.Report(LoadResString(kIdsAppTitle))) return 0;
+  const std::string search = FormatLengthField(unit, found);
   std::vector<int> rows;
   for (int r = 0; r < grid.GetNumberRows(); ++r) {
     if (grid.GetCell(col, r) != search) continue;

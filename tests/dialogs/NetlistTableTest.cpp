@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/Units.h"
 #include "document/DocFixture.h"
 #include "nets/Net.h"
@@ -217,9 +220,18 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   EXPECT_TRUE(doc->IsModified());
 
   doc->SetModifiedFlag(false);
+  shell.messages.clear();
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.6", "6.001"), 0);  // above 6 mm
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.123", "1"), 0);    // no cell has it
+  EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.6", "abc"), 0);
+  EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0,6", "1"), 0);
   EXPECT_FALSE(doc->IsModified());
+  // What no reader takes, or a replacement out of range, is named; a value no cell has is no refusal.
+  std::vector<std::string> messages;
+  for (const auto& m : shell.messages) messages.push_back(m.text);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Replace with must lie between 0.005 mm and 6.000 mm.",
+                                                "Replace with must lie between 0.005 mm and 6.000 mm.",
+                                                "Find must lie between -21474.836 mm and 21474.836 mm."}));
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMinSpace, "0.2", "15"), 4);
   EXPECT_EQ(Net(3).GetMinSpace(), mm(15));
 

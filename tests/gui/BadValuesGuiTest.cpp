@@ -155,12 +155,12 @@ TEST_F(BadValuesGuiTest, KeysTypedAsADialogOpensGoToItsFirstField) {
   OpenDesign();
   double x0 = 0, y0 = 0;
   doc_->GetGrids().GetCurSnapStep(&x0, &y0);
-  wxWindow* focus = nullptr;
+  bool inX = false;
   bool open = false;
   wxString kept;
   {
     LiveDialogScript<SetGridDlg> play([&](SetGridDlg& dlg) {
-      focus = FocusOnceShown(dlg, *dlg.SizeX());
+      inX = FocusOnceShown(dlg, *dlg.SizeX()) == dlg.SizeX();
       wxUIActionSimulator input;
       input.Text("abc");
       input.Char(WXK_RETURN);
@@ -173,7 +173,7 @@ TEST_F(BadValuesGuiTest, KeysTypedAsADialogOpensGoToItsFirstField) {
     Command(ID_SETTINGS_SET_GRID);
     ASSERT_EQ(play.Entered(), 1);
   }
-  EXPECT_TRUE(focus && dynamic_cast<wxTextCtrl*>(focus)) << "the focus is not in Size X";
+  EXPECT_TRUE(inX) << "the focus is not in Size X";
   EXPECT_TRUE(open) << "Enter closed Set Grid";
   EXPECT_EQ(kept, "abc");
   ASSERT_EQ(shell_.messages.size(), 1u);
