@@ -1,5 +1,6 @@
 #include "core/Units.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <utility>
@@ -67,7 +68,7 @@ std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_
   static const struct {
     const char* word;
     int unit;
-  } kWords[] = {{"inch", 0}, {"in", 0}, {"\"", 0}, {"mm.", 1}, {"mm", 1}, {"mil", 2}};
+  } kWords[] = {{"inch", 0}, {"in", 0}, {"\"", 0}, {"mm.", 1}, {"mm", 1}, {"mils", 2}, {"mil", 2}};
   int unit = unitCode;
   for (const auto& w : kWords) {
     if (EndsWithNoCase1252(rest, w.word)) {
@@ -93,16 +94,16 @@ std::optional<double> TryParseLengthDouble(int unitCode, std::string_view text) 
   const auto typed = SplitLengthText(unitCode, text);
   if (!typed) return std::nullopt;
   const double units = ToUnitsD(typed->second, typed->first);
-  if (!std::isfinite(units) || units < -2147483648.0 || units > 2147483647.0) return std::nullopt;
-  return units + 0.0;
+  // One range for both forms: what rounds to a unit of the int range. A text the int form takes,
+  // this one takes too, as the same length (clamped by the fraction that rounds away).
+  if (!std::isfinite(units) || units >= 2147483647.5 || units <= -2147483648.5) return std::nullopt;
+  return std::clamp(units, -2147483648.0, 2147483647.0) + 0.0;
 }
 
 std::optional<int> TryParseLength(int unitCode, std::string_view text) {
-  const auto typed = SplitLengthText(unitCode, text);
-  if (!typed) return std::nullopt;
-  const double units = ToUnitsD(typed->second, typed->first);
-  if (!std::isfinite(units) || units >= 2147483647.5 || units <= -2147483648.5) return std::nullopt;
-  return RoundToInt(units);
+  const std::optional<double> units = TryParseLengthDouble(unitCode, text);
+  if (!units) return std::nullopt;
+  return RoundToInt(*units);
 }
 
 std::string FormatLengthField(int unitCode, int units) {

@@ -82,7 +82,7 @@ double ParseLengthDouble(int unitCode, std::string_view text);
 
 // The lengths of the fields a user types into and reads. A text is a number (C locale, decimals
 // in every unit) with an optional unit word after it: mm (also "mm." as grid steps show it),
-// inch, in or ", mil, any letter case. A bare number is taken in the unit the field shows; an
+// inch, in or ", mil or mils, any letter case. A bare number is taken in the unit the field shows; an
 // empty text reads 0. Refused (nullopt): a text that is no such number, an unknown unit word,
 // a number that is not finite or a length beyond the int32 range of units. The int form rounds
 // to the nearest unit, so that every text FormatLengthField writes reads back as its length.

@@ -52,13 +52,11 @@ int CBoardCleanDlg::RemoveUnusedShapes(CShapeLib& lib, CComponentArray& componen
 }
 
 bool CBoardCleanDlg::OnOK() {
-  int border = 0;
-  if (m_bCheckPadSize) {
-    // A negative border would make the inner rings smaller than their holes.
-    FieldReader fields(m_pDoc->m_nUnits);
-    border = fields.Length("Border", m_strBorder, 0, kMaxBorder);
-    if (!fields.Report("Clean")) return false;
-  }
+  // A negative border would make the inner rings smaller than their holes. The field is read even
+  // while its box is clear: what it shows is either a border or named.
+  FieldReader fields(m_pDoc->m_nUnits);
+  const int border = fields.Length("Border", m_strBorder, 0, kMaxBorder);
+  if (!fields.Report("Clean")) return false;
   CShapeLib& lib = m_pDoc->GetCacheLibrary();
   if (m_bRemoveNets) m_pDoc->DeleteUnusedNets();
   if (m_bRemoveShapes) RemoveUnusedShapes(lib, m_pDoc->GetComponentArray());

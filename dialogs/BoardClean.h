@@ -22,8 +22,8 @@ class CBoardCleanDlg {
   // shows them.
   std::vector<std::string> BorderChoices() const;
   // The clean itself, in order: nets, shapes, padstacks, ring sizes, zero-size slots (always).
-  // With the ring check on, a border outside 0 to kMaxBorder is refused with a message before
-  // anything is cleaned, and false keeps the dialog open.
+  // A border that is no length or lies outside 0 to kMaxBorder is refused with a message before
+  // anything is cleaned, ring check or not, and false keeps the dialog open.
   bool OnOK();
   static constexpr int kMaxBorder = 500000;  // 5 mm of copper around a hole
 

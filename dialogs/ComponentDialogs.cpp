@@ -16,12 +16,6 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
-// A length the dialog checks against its range itself: one beyond the int range is clamped to
-// it (and so refused there); a text that is no length reads as it always did.
-static int ReadTypedLength(int unit, std::string_view text) {
-  if (const std::optional<int> units = TryParseLength(unit, text)) return *units;
-  return ParseLength(unit, text);
-}
 
 namespace {
 
@@ -238,16 +232,27 @@ void CCompSetPosDlg::OnPinChosen(int index) {
   Show();
 }
 
+// A text that is no length stays in its field as typed, for OK to name it; the other fields keep
+// what they showed.
 void CCompSetPosDlg::OnAbsolute(int axis, const std::string& text) {
-  const int64_t now = ReadTypedLength(m_nUnit, text);
-  m_rel[axis] += now - m_abs[axis];
-  m_abs[axis] = now;
+  const std::optional<int> now = TryParseLength(m_nUnit, text);
+  if (!now) {
+    (axis == 0 ? m_strAbsX : m_strAbsY) = text;
+    return;
+  }
+  m_rel[axis] += *now - m_abs[axis];
+  m_abs[axis] = *now;
   ShowAxis(axis);
 }
 
 void CCompSetPosDlg::OnRelative(int axis, const std::string& text) {
+  const std::optional<int> rel = TryParseLength(m_nUnit, text);
+  if (!rel) {
+    (axis == 0 ? m_strRelX : m_strRelY) = text;
+    return;
+  }
   const CPoint ref = ReferencePoint();
-  m_rel[axis] = ReadTypedLength(m_nUnit, text);
+  m_rel[axis] = *rel;
   m_abs[axis] = (axis == 0 ? ref.x : ref.y) + m_rel[axis];
   ShowAxis(axis);
 }
@@ -255,6 +260,11 @@ void CCompSetPosDlg::OnRelative(int axis, const std::string& text) {
 bool CCompSetPosDlg::OnOK() const {
   constexpr int range = static_cast<int>(pad_arrays::kCoordRange);
   FieldReader fields(m_nUnit);
+  // The texts as the fields hold them: a shown length reads back as itself.
+  fields.Length("X Absolute", m_strAbsX, -range, range);
+  fields.Length("Y Absolute", m_strAbsY, -range, range);
+  fields.Length("X Relative", m_strRelX, INT32_MIN, INT32_MAX);
+  fields.Length("Y Relative", m_strRelY, INT32_MIN, INT32_MAX);
   fields.CheckLength("X Absolute", m_abs[0], -range, range);
   fields.CheckLength("Y Absolute", m_abs[1], -range, range);
   return fields.Report("Edit Component Set Position");

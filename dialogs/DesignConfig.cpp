@@ -4,11 +4,13 @@
 #include <cctype>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/Layer.h"
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -118,15 +120,42 @@ void CConfigGrid::SetGridArr(const CGridArr& grids) {
   }
 }
 
+std::optional<double> CConfigGrid::Step(int grid, Quantity q, Coord c, Unit u) const {
+  const int i = Index(grid, q, c, u);
+  if (m_texts[i] == m_shown[i]) return Stored(grid, q, c);
+  const std::optional<double> v = TryParseLengthDouble(u == kInch ? 0 : 1, m_texts[i]);
+  if (!v || !(*v > 0) || *v > CGridArr::kMaxStep) return std::nullopt;
+  return v;
+}
+
+std::string CConfigGrid::FieldName(int grid, Quantity q, Coord c, Unit u) {
+  static const char* const kGridNames[] = {"Default", "Block", "Text"};
+  return StrFormat("%s %s %s (%s)", kGridNames[grid], q == kDisplay ? "Display" : "Snap", c == kX ? "X" : "Y",
+                   u == kInch ? "inch" : "mm");
+}
+
+std::string CConfigGrid::Check() const {
+  for (int g = 0; g < CGridArr::kGridCount; ++g)
+    for (Quantity q : {kDisplay, kSnap})
+      for (Coord c : {kX, kY})
+        for (Unit u : {kInch, kMm}) {
+          if (Step(g, q, c, u)) continue;
+          // The steps hold fractions of a unit, so the range is checked on the double above; the
+          // message is the field's range as the one reader words it.
+          FieldReader fields(u == kInch ? 0 : 1);
+          fields.Length(FieldName(g, q, c, u), "0", 0, static_cast<int>(CGridArr::kMaxStep), true);
+          return fields.Message();
+        }
+  return {};
+}
+
 void CConfigGrid::OnKillFocus(int grid, Quantity q, Coord c, Unit u) {
   if (grid < 0 || grid >= CGridArr::kGridCount) return;
   double v[2];
   for (Coord k : {kX, kY}) {
-    const int i = Index(grid, q, k, u);
-    v[k] = m_texts[i] == m_shown[i] ? Stored(grid, q, k)
-                                    : TryParseLengthDouble(u == kInch ? 0 : 1, m_texts[i]).value_or(0.0);
-    if (!(v[k] >= 1.0)) v[k] = 1.0;  // also catches NaN
-    v[k] = std::min(v[k], CGridArr::kMaxStep);
+    const std::optional<double> step = Step(grid, q, k, u);
+    if (!step) return;  // kept as typed for OK to name it
+    v[k] = std::clamp(*step, 1.0, CGridArr::kMaxStep);
   }
   if (q == kDisplay)
     m_grids.SetDisplayStep(grid, v[kX], v[kY]);

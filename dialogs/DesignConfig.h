@@ -3,6 +3,7 @@
 // Output pages change the document at once (Cancel keeps those changes); the Grid page edits a
 // copy that the document takes back only on OK.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,14 @@ class CConfigGrid {
   // Leaving a step field: the X and Y texts of that quantity in that unit are stored into the
   // copy (below 1 unit becomes 1) and both unit texts of the left coordinate rewritten. A text
   // the user did not change keeps its exact stored value, so passing through a field never
-  // rounds a step to the eight decimals shown.
+  // rounds a step to the eight decimals shown. While either text holds no step above 0 and
+  // within 10 m, nothing is stored and the texts stay as typed.
   void OnKillFocus(int grid, Quantity q, Coord c, Unit u);
+  // The message naming the first field that holds no step (as OnKillFocus takes them); empty
+  // when every field is good.
+  std::string Check() const;
+  // A field's name in the messages: "Block Snap X (mm)".
+  static std::string FieldName(int grid, Quantity q, Coord c, Unit u);
   // Modes and snap switches into the copy.
   void OnApply();
 
@@ -72,6 +79,8 @@ class CConfigGrid {
   static int Index(int grid, Quantity q, Coord c, Unit u) { return ((grid * 2 + q) * 2 + c) * 2 + u; }
   void ShowStep(int grid, Quantity q, Coord c);
   double Stored(int grid, Quantity q, Coord c) const;
+  // The step a field holds: its exact stored value while unchanged; nullopt for a bad text.
+  std::optional<double> Step(int grid, Quantity q, Coord c, Unit u) const;
 
   std::array<std::string, 24> m_texts;
   std::array<std::string, 24> m_shown;  // what was last written into each field

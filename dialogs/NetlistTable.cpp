@@ -21,8 +21,6 @@ constexpr int kMaxSpaceRule = MmToUnits(5);
 constexpr int kMaxReplaceWidth = MmToUnits(6);
 constexpr int kMaxReplaceSpace = MmToUnits(15);
 
-bool InRange(int v, int hi) { return v >= kMinRule && v <= hi; }
-
 // A typed rule of a net: the length, or 0 after a message naming the column and its range.
 int ReadRule(const std::string& heading, int unit, const std::string& text, int hi) {
   FieldReader fields(unit);
@@ -242,9 +240,10 @@ CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const
     return Result::kRebuilt;
   }
   CNet& n = *m_pDoc->GetNetList().GetNet(net);
-  const int width = TryParseLength(ShownUnit(), text).value_or(0);
-  int pen = n.FindPen(width);
-  if (pen < 0) pen = n.FindOrAddPen(width);
+  // A width typed rather than chosen is read as the rule columns read theirs.
+  const int width = ReadRule(grid.GetHeading(kColCurrentWidth), ShownUnit(), text, kMaxWidthRule);
+  int pen = width > 0 ? n.FindPen(width) : -1;
+  if (pen < 0 && width > 0) pen = n.FindOrAddPen(width);
   Result result = Result::kRefused;
   if (pen > 0) {
     n.SetCurPen(pen);
@@ -260,9 +259,11 @@ int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& f
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
   const int unit = ShownUnit();
-  const int v = TryParseLength(unit, replace).value_or(0);
-  if (!InRange(v, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth)) return 0;
-  const std::string search = FormatLengthField(unit, TryParseLength(unit, find).value_or(0));
+  FieldReader fields(unit);
+  const int found = fields.Length("Find", find, INT32_MIN, INT32_MAX);
+  const int v = fields.Length("Replace with", replace, kMinRule, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth);
+  if (!fields.Report(LoadResString(kIdsAppTitle))) return 0;
+  const std::string search = FormatLengthField(unit, found);
   std::vector<int> rows;
   for (int r = 0; r < grid.GetNumberRows(); ++r) {
     if (grid.GetCell(col, r) != search) continue;

@@ -46,17 +46,20 @@ bool FieldReader::CheckLength(std::string_view field, int64_t units, int min, in
   return false;
 }
 
+namespace {
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+}  // namespace
+
 int FieldReader::Count(std::string_view field, std::string_view text, int min, int max) {
-  // No number reads 0; a number beyond the int range saturates and is refused with the rest.
-  const int n = AtoI(text);
-  if (n >= min && n <= max) return n;
+  const std::optional<int32_t> n = Blank(text) ? std::optional<int32_t>(0) : ParseInt(text);
+  if (n && *n >= min && *n <= max) return *n;
   Refuse(StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max));
   return 0;
 }
 
 double FieldReader::Number(std::string_view field, std::string_view text, double min, double max, int decimals) {
-  const double v = AtoF(text);
-  if (std::isfinite(v) && v >= min && v <= max) return v;
+  const std::optional<double> v = Blank(text) ? std::optional<double>(0.0) : ParseDouble(text);
+  if (v && *v >= min && *v <= max) return *v;
   Refuse(StrFormat("%.*s must lie between %.*f and %.*f.", static_cast<int>(field.size()), field.data(), decimals, min,
                    decimals, max));
   return 0;

@@ -1,8 +1,9 @@
 #pragma once
-// The number fields of the dialogs: read in the C locale as the dialogs always read them (the
-// number at the start, a unit word after it ignored, no number reads 0), then checked against the
-// field's range. The first field out of range gives a message naming it and its range; the dialog
-// shows it, stays open and stores nothing.
+// The one reader of the fields a user types a length, an angle or a number into. A text is read
+// whole in the C locale (a comma is no decimal point); a length takes a unit word (TryParseLength),
+// a number takes none. An empty field reads 0. A text that is no such value, or one out of the
+// field's range, gives one answer: a message naming the first such field and its range; the dialog
+// shows it, keeps the field as typed, stays open and stores nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ class FieldReader {
   int Length(std::string_view field, std::string_view text, int min, int max, bool above = false);
   // A length the dialog keeps as a number (a field shows it rounded): true when from min to max.
   bool CheckLength(std::string_view field, int64_t units, int min, int max);
-  // A whole number from min to max (a count).
+  // A whole number from min to max (a count); "2.5" is no count.
   int Count(std::string_view field, std::string_view text, int min, int max);
   // A number with decimals (an angle, a scale), shown in the message with that many decimals.
   double Number(std::string_view field, std::string_view text, double min, double max, int decimals);

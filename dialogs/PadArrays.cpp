@@ -16,13 +16,6 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
-// A length the dialog checks against its range itself: one beyond the int range is clamped to
-// it (and so refused there); a text that is no length reads as it always did.
-static int ReadTypedLength(int unit, std::string_view text) {
-  if (const std::optional<int> units = TryParseLength(unit, text)) return *units;
-  return ParseLength(unit, text);
-}
-
 namespace pad_arrays {
 
 bool InCoordRange(int64_t v) { return v >= -kCoordRange && v <= kCoordRange; }
@@ -76,7 +69,13 @@ CDlgAddPadArray::CDlgAddPadArray(CKyraxDoc& doc) : m_pDoc(&doc) {
 
 std::optional<std::vector<PadPlace>> CDlgAddPadArray::Compute(std::string* error) const {
   const int unit = m_pDoc->m_nUnits;
+  constexpr int range = static_cast<int>(kCoordRange);
   FieldReader fields(unit);
+  const CPoint origin = m_pDoc->GetGridOrigin();
+  const int64_t x0 = int64_t{fields.Length("X Start", m_strXStart, -range, range)} + origin.x;
+  const int64_t y0 = int64_t{fields.Length("Y Start", m_strYStart, -range, range)} + origin.y;
+  const int64_t dx = fields.Length("X Distance", m_strXDistance, -range, range);
+  const int64_t dy = fields.Length("Y Distance", m_strYDistance, -range, range);
   fields.Count("X Number of Pads", m_strXCount, 1, kMaxPads);
   fields.Count("Y Number of Pads", m_strYCount, 1, kMaxPads);
   fields.Number("Rotation Array", m_strArrayRotation, -360.0, 360.0, 3);
@@ -85,11 +84,6 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArray::Compute(std::string* error
     if (error) *error = fields.Message();
     return std::nullopt;
   }
-  const CPoint origin = m_pDoc->GetGridOrigin();
-  const int64_t x0 = int64_t{ReadTypedLength(unit, m_strXStart)} + origin.x;
-  const int64_t y0 = int64_t{ReadTypedLength(unit, m_strYStart)} + origin.y;
-  const int64_t dx = ReadTypedLength(unit, m_strXDistance);
-  const int64_t dy = ReadTypedLength(unit, m_strYDistance);
   const int64_t nx = AtoI(m_strXCount);
   const int64_t ny = AtoI(m_strYCount);
   const int arrayAngle = ParseAngle(m_strArrayRotation);
@@ -148,8 +142,12 @@ void CDlgAddPadArrayCircular::Init(const CKyraxDoc& doc) {
 
 std::optional<std::vector<PadPlace>> CDlgAddPadArrayCircular::Compute(const CKyraxDoc& doc, std::string* error) const {
   const int unit = doc.m_nUnits;
+  constexpr int range = static_cast<int>(kCoordRange);
   FieldReader fields(unit);
-  fields.Length("Radius", m_strRadius, 0, static_cast<int>(kCoordRange), true);
+  const CPoint origin = doc.GetGridOrigin();
+  const int64_t cx = int64_t{fields.Length("Center X", m_strCenterX, -range, range)} + origin.x;
+  const int64_t cy = int64_t{fields.Length("Center Y", m_strCenterY, -range, range)} + origin.y;
+  const double r = fields.Length("Radius", m_strRadius, 0, range, true);
   fields.Number("Angle First Pad", m_strFirstAngle, -360.0, 360.0, 3);
   fields.Number("Angle Last Pad", m_strLastAngle, -360.0, 720.0, 3);
   fields.Number("Rotation First Pad", m_strFirstRotation, -360.0, 360.0, 3);
@@ -158,14 +156,10 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArrayCircular::Compute(const CKyr
     if (error) *error = fields.Message();
     return std::nullopt;
   }
-  const CPoint origin = doc.GetGridOrigin();
-  const int64_t cx = int64_t{ReadTypedLength(unit, m_strCenterX)} + origin.x;
-  const int64_t cy = int64_t{ReadTypedLength(unit, m_strCenterY)} + origin.y;
   const double first = AtoF(m_strFirstAngle);
   const double last = AtoF(m_strLastAngle);
   double rot = AtoF(m_strFirstRotation);
   const int n = AtoI(m_strCount);
-  const double r = ReadTypedLength(unit, m_strRadius);
   std::vector<PadPlace> pads;
   if (!(first < last) || n <= 0) return pads;
   if (n > kMaxPads) {
@@ -246,8 +240,9 @@ bool CPlaceCoilDlg::AddCoil(CKyraxDoc& doc) const {
     Refuse(error);
     return false;
   }
-  const int inner = ReadTypedLength(doc.m_nUnits, m_strInner);
-  const int outer = ReadTypedLength(doc.m_nUnits, m_strOuter);
+  // Check has read both: neither is refused here.
+  const int inner = TryParseLength(doc.m_nUnits, m_strInner).value_or(0);
+  const int outer = TryParseLength(doc.m_nUnits, m_strOuter).value_or(0);
   const int windings = AtoI(m_strWindings);
   const CPoint c = doc.GetCursor();
   doc.SaveUndo();
@@ -274,13 +269,14 @@ void CCopySelectedDlg::Init(CopyArrayRequest& request) {
 }
 
 std::string CCopySelectedDlg::Check(const CopyArrayRequest& request, int unit) {
+  constexpr int range = static_cast<int>(kCoordRange);
   FieldReader fields(unit);
   const int64_t cols = fields.Count("Columns (X)", request.columns, 1, kMaxCopyCells);
   const int64_t rows = fields.Count("Rows (Y)", request.rows, 1, kMaxCopyCells);
+  const int64_t dx = fields.Length("X Distance", request.xDistance, -range, range);
+  const int64_t dy = fields.Length("Y Distance", request.yDistance, -range, range);
   if (!fields.Ok()) return fields.Message();
   if (cols * rows > kMaxCopyCells) return TooManyText(kMaxCopyCells);
-  const int64_t dx = ReadTypedLength(unit, request.xDistance);
-  const int64_t dy = ReadTypedLength(unit, request.yDistance);
   if ((cols > 1 && !InCoordRange((cols - 1) * dx)) || (rows > 1 && !InCoordRange((rows - 1) * dy))) {
     return OutOfRangeText();
   }

@@ -22,9 +22,11 @@ double CSetGridDlg::Read(const std::string& text, const std::string& shown, doub
 void CSetGridDlg::Normalise(std::string& text, std::string& shown, double& exact) {
   if (text == shown) return;
   const int unit = m_pDoc->GetDisplayUnit();
-  const int units = TryParseLength(unit, text).value_or(0);
-  text = shown = FormatLengthField(unit, units);
-  exact = units;
+  // A text that is no length stays as typed: OK names it.
+  const std::optional<int> units = TryParseLength(unit, text);
+  if (!units) return;
+  text = shown = FormatLengthField(unit, *units);
+  exact = *units;
 }
 
 void CSetGridDlg::OnKillFocusX() {

@@ -65,7 +65,7 @@ bool CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
   for (int b : kBorders) choices.push_back(FormatLength(1, b));
   const std::string border = view.RunBorderSizeDialog(choices, 2);
   if (border.empty()) return false;  // the dialog was cancelled: no plane
-  const int b = ParseLength(1, border);
+  const int b = TryParseLength(1, border).value_or(0);
 
   // A board without the five-point outline gets its size rectangle.
   CPoint o[5];

@@ -1,4 +1,5 @@
 #include "ui/BoardCleanDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -28,6 +29,7 @@ WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
            wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_border = new wxComboBox(box->GetStaticBox(), 1019, "", wxDefaultPosition, wxSize(130, -1), 0, nullptr,
                             wxCB_DROPDOWN | wxCB_SORT);
+  MarkField(m_border, FieldKind::kLength);
   for (const std::string& s : m_model.BorderChoices()) m_border->Append(ToWx(s));
   row->Add(m_border, 0);
   box->Add(row, 0, wxALL, 4);

@@ -308,7 +308,8 @@ void CBoardViewWindow::SetTipText(const std::string& text) {
 std::string CBoardViewWindow::RunBorderSizeDialog(const std::vector<std::string>& /*choices*/, int /*preselected*/) {
   // Esc or the close box answers no size: the document then adds no plane.
   SetBorderSizeDlg dlg(this, CEditPlaneSetBorderSizeDlg::MaxBorder(doc_));
-  if (const std::optional<int> border = dlg.Run()) return FormatLength(1, *border);
+  // Written with as many decimals as it needs, so that the document reads the border typed.
+  if (const std::optional<int> border = dlg.Run()) return FormatLengthField(1, *border);
   return {};
 }
 

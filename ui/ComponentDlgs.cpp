@@ -12,6 +12,7 @@
 
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
+#include "ui/FieldKind.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -20,9 +21,10 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string S(const wxTextCtrl* t) { return t->GetValue().utf8_string(); }
 
 wxTextCtrl* AddField(wxWindow* parent, wxFlexGridSizer* grid, const char* label, const std::string& value,
-                     long style = 0) {
+                     FieldKind kind, long style = 0) {
   grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
   auto* field = new wxTextCtrl(parent, wxID_ANY, W(value), wxDefaultPosition, wxSize(160, -1), style);
+  MarkField(field, kind);
   grid->Add(field, 0, wxEXPAND);
   return field;
 }
@@ -35,18 +37,18 @@ WxComponentPropertiesDlg::WxComponentPropertiesDlg(wxWindow* parent, CComponentP
     : wxDialog(parent, wxID_ANY, "Component Properties"), model_(model) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
-  fields_[kReference] = AddField(this, grid, "Reference:", model_.m_strReference);
-  fields_[kType] = AddField(this, grid, "Type:", model_.m_strType);
-  fields_[kShape] = AddField(this, grid, "Shape:", model_.m_strShape, wxTE_READONLY);
-  fields_[kPosX] = AddField(this, grid, "Position X:", model_.m_strPosX);
-  fields_[kPosY] = AddField(this, grid, "Position Y:", model_.m_strPosY);
-  fields_[kRotation] = AddField(this, grid, "Rotation:", model_.m_strRotation);
+  fields_[kReference] = AddField(this, grid, "Reference:", model_.m_strReference, FieldKind::kText);
+  fields_[kType] = AddField(this, grid, "Type:", model_.m_strType, FieldKind::kText);
+  fields_[kShape] = AddField(this, grid, "Shape:", model_.m_strShape, FieldKind::kText, wxTE_READONLY);
+  fields_[kPosX] = AddField(this, grid, "Position X:", model_.m_strPosX, FieldKind::kLength);
+  fields_[kPosY] = AddField(this, grid, "Position Y:", model_.m_strPosY, FieldKind::kLength);
+  fields_[kRotation] = AddField(this, grid, "Rotation:", model_.m_strRotation, FieldKind::kNumber);
   grid->AddSpacer(0);
   mirrored_ = new wxCheckBox(this, wxID_ANY, "Mirrored");
   mirrored_->SetValue(model_.m_bMirrored);
   grid->Add(mirrored_);
-  fields_[kGroup] = AddField(this, grid, "Group:", model_.m_strGroup);
-  fields_[kCluster] = AddField(this, grid, "Cluster:", model_.m_strCluster);
+  fields_[kGroup] = AddField(this, grid, "Group:", model_.m_strGroup, FieldKind::kNumber);
+  fields_[kCluster] = AddField(this, grid, "Cluster:", model_.m_strCluster, FieldKind::kNumber);
   top->Add(grid, 0, wxALL, 8);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
@@ -115,7 +117,7 @@ WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   const char* labels[] = {"X Absolute", "Y Absolute", "X Relative", "Y Relative"};
   for (int i = 0; i < 4; ++i) {
-    fields_[i] = AddField(this, grid, labels[i], "");
+    fields_[i] = AddField(this, grid, labels[i], "", FieldKind::kLength);
     fields_[i]->Bind(wxEVT_KILL_FOCUS, [this, i](wxFocusEvent& e) {
       LeaveField(i);
       e.Skip();
@@ -241,7 +243,7 @@ WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircular
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   const char* labels[] = {"Angle total",      "Angle end", "Angle begin", "Angle per Comp",
                           "Angle First Comp", "Center X",  "Center Y",    "Radius"};
-  for (int i = 0; i < kFieldCount; ++i) fields_[i] = AddField(this, grid, labels[i], "");
+  for (int i = 0; i < kFieldCount; ++i) fields_[i] = AddField(this, grid, labels[i], "", i < kCenterX ? FieldKind::kNumber : FieldKind::kLength);
   top->Add(grid, 0, wxALL, 6);
   right->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRight(); });
   left->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLeft(); });

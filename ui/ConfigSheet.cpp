@@ -1,4 +1,5 @@
 #include "ui/ConfigSheet.h"
+#include "ui/FieldKind.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -96,12 +97,14 @@ wxWindow* ConfigSheet::BuildStartUpPage(wxWindow* book) {
   auto* grid = new wxFlexGridSizer(3, kBorder, kBorder);
   grid->AddGrowableCol(1);
   f.schematicPath = new wxTextCtrl(page, 1197, "", wxDefaultPosition, wxSize(320, -1));
+  MarkField(f.schematicPath, FieldKind::kText);
   grid->Add(new wxStaticText(page, wxID_ANY, "Path"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(f.schematicPath, 1, wxEXPAND);
   auto* browse = new wxButton(page, kBrowseSchematic, "Browse...");
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(kBrowseSchematic); });
   grid->Add(browse);
   f.schematicExtension = new wxTextCtrl(page, 1195, "");
+  MarkField(f.schematicExtension, FieldKind::kText);
   grid->Add(new wxStaticText(page, wxID_ANY, "Extension"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(f.schematicExtension, 0);
   grid->AddSpacer(0);
@@ -120,6 +123,7 @@ wxWindow* ConfigSheet::BuildFilesPage(wxWindow* book) {
   grid->AddGrowableCol(1);
   auto pathRow = [&](const char* label, int editId, int browseId, bool readOnly) {
     auto* edit = new wxTextCtrl(page, editId, "", wxDefaultPosition, wxSize(360, -1), readOnly ? wxTE_READONLY : 0);
+    MarkField(edit, FieldKind::kText);
     auto* button = new wxButton(page, browseId, "Browse...");
     button->Bind(wxEVT_BUTTON, [this, browseId](wxCommandEvent&) { Browse(browseId); });
     grid->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -150,6 +154,7 @@ wxWindow* ConfigSheet::BuildFilesPage(wxWindow* book) {
   backups->Add(every, 0, wxALL, kBorder);
   auto* dirRow = new wxBoxSizer(wxHORIZONTAL);
   f.backupDirectory = new wxTextCtrl(page, 1125, "", wxDefaultPosition, wxSize(300, -1));
+  MarkField(f.backupDirectory, FieldKind::kText);
   auto* browse = new wxButton(page, kBrowseBackup, "Browse...");
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(kBrowseBackup); });
   dirRow->Add(new wxStaticText(page, wxID_ANY, "Backup directory"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);

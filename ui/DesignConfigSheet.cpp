@@ -1,4 +1,5 @@
 #include "ui/DesignConfigSheet.h"
+#include "ui/FieldKind.h"
 
 #include "ui/HelpViewer.h"
 #include "ui/ConfigOutputPage.h"
@@ -142,6 +143,7 @@ wxWindow* DesignConfigDlg::BuildGridPage(wxWindow* book) {
         grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, c == G::kX ? "X" : "Y"), 0, wxALIGN_CENTER_VERTICAL);
         for (G::Unit u : {G::kInch, G::kMm}) {
           auto* text = new wxTextCtrl(box->GetStaticBox(), wxID_ANY, "", wxDefaultPosition, wxSize(130, -1));
+          MarkField(text, FieldKind::kLength);
           gridTexts_[static_cast<size_t>(TextIndex(g, q, c, u))] = text;
           text->Bind(wxEVT_KILL_FOCUS, [this, g, q, c, u](wxFocusEvent& e) {
             LeaveGridField(g, q, c, u);
@@ -264,6 +266,16 @@ bool DesignConfigDlg::TryOk() {
         const int u = i % 2, c = (i / 2) % 2, q = (i / 4) % 2, g = i / 8;
         LeaveGridField(g, static_cast<G::Quantity>(q), static_cast<G::Coord>(c), static_cast<G::Unit>(u));
       }
+  }
+  // A field typed into without being left is checked as it reads now.
+  for (int g = 0; g < CGridArr::kGridCount; ++g)
+    for (G::Quantity q : {G::kDisplay, G::kSnap})
+      for (G::Coord c : {G::kX, G::kY})
+        for (G::Unit u : {G::kInch, G::kMm}) model_.m_grid.Text(g, q, c, u) = FromWx(GridText(g, q, c, u)->GetValue());
+  if (const std::string bad = model_.m_grid.Check(); !bad.empty()) {
+    GetBookCtrl()->SetSelection(CDesignConfig::kPageGrid);
+    Shell::Get().MessageBox(bad, CDesignConfig::kCaption, MB_OK | MB_ICONWARNING);
+    return false;
   }
   if (!model_.ApplyLayers()) {
     GetBookCtrl()->SetSelection(CDesignConfig::kPageLayers);

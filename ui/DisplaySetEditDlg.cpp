@@ -1,4 +1,5 @@
 #include "ui/DisplaySetEditDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +21,8 @@ WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, c
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(sets, layers, displayUnit) {
   name_ = new wxTextCtrl(this, 1323, wxString(), wxDefaultPosition, wxSize(200, -1));
   work_ = new wxComboBox(this, 1326, wxString(), wxDefaultPosition, wxSize(200, -1));
+  MarkField(name_, FieldKind::kText);
+  MarkField(work_, FieldKind::kText);
   mirrored_ = new wxCheckBox(this, 1314, "Mirrored");
   reference_ = new wxCheckBox(this, 1315, "Reference");
   type_ = new wxCheckBox(this, 1317, "Type");

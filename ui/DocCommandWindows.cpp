@@ -1,4 +1,5 @@
 #include "ui/DocCommandWindows.h"
+#include "ui/FieldKind.h"
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -39,6 +40,8 @@ class BoardSizeDlg : public wxDialog {
     auto* grid = new wxFlexGridSizer(2, 5, 8);
     sizeX_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeX));
     sizeY_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeY));
+    MarkField(sizeX_, FieldKind::kLength);
+    MarkField(sizeY_, FieldKind::kLength);
     grid->Add(new wxStaticText(this, wxID_ANY, "Size X"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(sizeX_, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Size Y"), 0, wxALIGN_CENTER_VERTICAL);

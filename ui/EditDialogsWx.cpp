@@ -1,4 +1,5 @@
 #include "ui/EditDialogsWx.h"
+#include "ui/FieldKind.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -7,6 +8,7 @@
 
 #include "ui/HelpViewer.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "edit/EditRules.h"
 #include "model/ShapeLibArray.h"
 #include "platform/wx/WxConvert.h"
@@ -21,6 +23,7 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Degrees"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   degrees_ = new wxTextCtrl(this, 1662, ToWx(request.degrees));
+  MarkField(degrees_, FieldKind::kNumber);
   row->Add(degrees_, 1);
   col->Add(row, 0, wxEXPAND | wxALL, 8);
   absolute_ = new wxCheckBox(this, 1663, "&Absolute");
@@ -44,22 +47,34 @@ RotationRequest RotationDlg::Result() const {
   return r;
 }
 
+namespace {
+constexpr const char* kLabels[] = {"X Absolute", "Y Absolute", "X Relative", "Y Relative"};
+}  // namespace
+
 PositionDlg::PositionDlg(wxWindow* parent, const PositionRequest& request)
     : wxDialog(parent, wxID_ANY, request.title.empty() ? wxString("Position") : ToWx(request.title)),
       request_(request) {
-  static constexpr const char* kLabels[] = {"X Absolute", "Y Absolute", "X Relative", "Y Relative"};
   static constexpr int kIds[] = {1447, 1448, 1450, 1451};
   const int64_t values[] = {request.presetX, request.presetY, 0, 0};
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   for (int i = 0; i < 4; ++i) {
     grid->Add(new wxStaticText(this, wxID_ANY, kLabels[i]), 0, wxALIGN_CENTER_VERTICAL);
     fields_[i] = new wxTextCtrl(this, kIds[i], ToWx(FormatLengthField(request.unit, ClampToInt32(values[i]))));
+    MarkField(fields_[i], FieldKind::kLength);
     grid->Add(fields_[i], 1, wxEXPAND);
   }
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(grid, 0, wxEXPAND | wxALL, 8);
   col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(col);
+  // A text that is no length, or one out of range, is named; the dialog stays for the user to correct it.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    constexpr int range = static_cast<int>(kCoordRange);
+    FieldReader fields(request_.unit);
+    for (int i = 0; i < 4; ++i)
+      fields.Length(kLabels[i], FromWx(fields_[i]->GetValue()), i < 2 ? -range : INT32_MIN, i < 2 ? range : INT32_MAX);
+    if (fields.Report(FromWx(GetTitle()))) EndModal(wxID_OK);
+  }, wxID_OK);
 }
 
 PositionRequest PositionDlg::Result() const {

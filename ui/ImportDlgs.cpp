@@ -1,4 +1,5 @@
 #include "ui/ImportDlgs.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,8 +16,10 @@
 namespace {
 
 wxComboBox* MakeCombo(wxWindow* parent, int id, long sortStyle) {
-  return new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(170, -1), 0, nullptr,
+  auto* combo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(170, -1), 0, nullptr,
                         wxCB_DROPDOWN | sortStyle);
+  MarkField(combo, FieldKind::kText);
+  return combo;
 }
 
 void AddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label, wxWindow* control) {
@@ -59,6 +62,7 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
   for (int pen = 1; pen <= 7; ++pen) {
     const int id = Map::kFirstWidthControl + pen - 1;
     widths_[static_cast<size_t>(id - Map::kFirstWidthControl)] = new wxTextCtrl(penBox->GetStaticBox(), id);
+    MarkField(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], FieldKind::kLength);
     AddLabelled(penGrid, penBox->GetStaticBox(), wxString::Format("Pen %d", pen), WidthText(id));
   }
   penBox->Add(penGrid, 0, wxALL, 4);
@@ -68,6 +72,7 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
   for (int k = 8; k <= Map::kDosLayers; ++k) {
     const int id = Map::LayerWidthControl(k);
     widths_[static_cast<size_t>(id - Map::kFirstWidthControl)] = new wxTextCtrl(layerBox->GetStaticBox(), id);
+    MarkField(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], FieldKind::kLength);
     AddLabelled(layerGrid, layerBox->GetStaticBox(), wxString::Format("Layer %d", k), WidthText(id));
   }
   layerBox->Add(layerGrid, 0, wxALL, 4);
@@ -159,6 +164,7 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
   grid->AddGrowableCol(1);
   auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
   file_ = new wxTextCtrl(this, kIdFileName, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+  MarkField(file_, FieldKind::kText);
   auto* browse = new wxButton(this, kIdBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   fileRow->Add(file_, 1, wxRIGHT, 4);
   fileRow->Add(browse);
@@ -167,6 +173,7 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
   library_ = MakeCombo(this, kIdLibrary, wxCB_SORT);
   AddLabelled(grid, this, "Add to Group in Library:", library_);
   shape_ = new wxTextCtrl(this, kIdShapeName);
+  MarkField(shape_, FieldKind::kText);
   AddLabelled(grid, this, "Shape name:", shape_);
   layer_ = MakeCombo(this, kIdLayer, wxCB_SORT);
   AddLabelled(grid, this, "Select Layer:", layer_);

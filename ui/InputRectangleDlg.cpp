@@ -1,4 +1,5 @@
 #include "ui/InputRectangleDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/radiobox.h>
@@ -16,6 +17,7 @@ InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData&
   const auto field = [&](const char* label, const std::string& value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     auto* text = new wxTextCtrl(this, wxID_ANY, ToWx(value), wxDefaultPosition, wxSize(140, -1));
+    MarkField(text, FieldKind::kLength);
     grid->Add(text, 1, wxEXPAND);
     return text;
   };

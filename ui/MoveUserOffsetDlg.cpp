@@ -1,4 +1,5 @@
 #include "ui/MoveUserOffsetDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -16,6 +17,10 @@ WxMoveUserOffsetDlg::WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc)
   pin_ = new wxComboBox(this, kIdPin, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr, wxCB_DROPDOWN);
   x_ = new wxTextCtrl(this, kIdX, wxString(), wxDefaultPosition, wxSize(180, -1));
   y_ = new wxTextCtrl(this, kIdY, wxString(), wxDefaultPosition, wxSize(180, -1));
+  MarkField(component_, FieldKind::kText);
+  MarkField(pin_, FieldKind::kText);
+  MarkField(x_, FieldKind::kLength);
+  MarkField(y_, FieldKind::kLength);
 
   auto* fields = new wxFlexGridSizer(2, wxSize(10, 8));
   const auto row = [this, fields](const char* label, wxWindow* control) {

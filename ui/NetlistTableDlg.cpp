@@ -13,8 +13,8 @@
 
 CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find)
     : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find) {
-  AddField(1545, "Find", &m_strFind);
-  AddField(1546, "Replace with", &m_strReplace);
+  AddField(1545, "Find", &m_strFind, FieldKind::kLength);
+  AddField(1546, "Replace with", &m_strReplace, FieldKind::kLength);
   Finish();
   BindHelpKey(this, [] { return static_cast<unsigned long>(CNetlistTable::kHelpContext); });
 }
@@ -58,7 +58,8 @@ void CNetlistGridCtrl::ShowModel() {
 void CNetlistGridCtrl::SetWidthChoices(int row) {
   wxArrayString choices;
   for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(row))) choices.Add(ToWx(w));
-  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices));
+  // The list offers net 0's widths; any other width may be typed.
+  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices, true));
 }
 
 void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {

@@ -1,4 +1,5 @@
 #include "ui/NewDesignDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -43,6 +44,9 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   for (const char* u : {"inch", "mm", "mil"}) units_->Append(u);
   sizeX_ = new wxTextCtrl(project->GetStaticBox(), 1569, "", wxDefaultPosition, wxSize(160, -1));
   sizeY_ = new wxTextCtrl(project->GetStaticBox(), 1570, "", wxDefaultPosition, wxSize(160, -1));
+  MarkField(name_, FieldKind::kText);
+  MarkField(sizeX_, FieldKind::kLength);
+  MarkField(sizeY_, FieldKind::kLength);
   sizes->Add(new wxStaticText(project->GetStaticBox(), wxID_ANY, "Units"), 0, wxALIGN_CENTER_VERTICAL);
   sizes->Add(units_);
   sizes->Add(new wxStaticText(project->GetStaticBox(), wxID_ANY, "Boardsize X"), 0, wxALIGN_CENTER_VERTICAL);
@@ -69,6 +73,7 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   net->Add(netlistDir_, 0, wxLEFT | wxRIGHT, kBorder);
   auto* netRow = new wxBoxSizer(wxHORIZONTAL);
   netlistName_ = new wxTextCtrl(net->GetStaticBox(), 1560, "", wxDefaultPosition, wxSize(300, -1));
+  MarkField(netlistName_, FieldKind::kText);
   netRow->Add(netlistName_, 1, wxRIGHT, kBorder);
   netlistBrowse_ = new wxButton(net->GetStaticBox(), kBrowseNetlist, "Browse...");
   netRow->Add(netlistBrowse_);
@@ -104,6 +109,8 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
                       files ? ResolveSettingsPath(files->m_strDefaultTemplate, data) : data + "/Template/Template1.PCB",
                       files ? ResolveSettingsPath(files->m_strNetlistDirectory, data) : data);
   ShowModel();
+  // Typing starts in the name: left on OK, keys went nowhere and Enter closed the dialog.
+  name_->SetFocus();
 }
 
 void NewDesignDlg::Take() {

@@ -1,4 +1,5 @@
 #include "ui/OutputItemDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,6 +15,7 @@
 WxOutputItemDlg::WxOutputItemDlg(wxWindow* parent, COutputArray& jobs, const CLayerArray& layers, int displayUnit)
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(jobs, layers, displayUnit) {
   name_ = new wxTextCtrl(this, 1394, wxString(), wxDefaultPosition, wxSize(200, -1));
+  MarkField(name_, FieldKind::kText);
   output_box_ = new wxCheckBox(this, 1380, "Output");
   color_ = new wxCheckBox(this, 1375, "Color");
   mirrored_ = new wxCheckBox(this, 1379, "Mirrored");

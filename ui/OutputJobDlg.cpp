@@ -1,4 +1,5 @@
 #include "ui/OutputJobDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -45,6 +46,10 @@ WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
   offsetY_ = field(1351, "Offset Y:");
   scale_ = field(1353, "Scale:");
   printer_ = field(1356, "Windows Printer");
+  for (wxWindow* text : {name_, directory_, printer_}) MarkField(text, FieldKind::kText);
+  MarkField(offsetX_, FieldKind::kLength);
+  MarkField(offsetY_, FieldKind::kLength);
+  MarkField(scale_, FieldKind::kNumber);
   setup_ = new wxButton(this, 1354, "...");
   landscape_ = new wxCheckBox(this, 1352, "Landscape");
   useDefault_ = new wxCheckBox(this, 1355, "Use Default Printer");

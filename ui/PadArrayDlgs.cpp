@@ -35,14 +35,14 @@ class CursorKeeper {
 
 WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
     : TextFieldsDlg(parent, "Place a Rectangular Array of Pads"), m_model(&model) {
-  AddField(1013, "X Start:", &model.m_strXStart);
-  AddField(1016, "Y Start:", &model.m_strYStart);
-  AddField(1015, "X Distance:", &model.m_strXDistance);
-  AddField(1018, "Y Distance:", &model.m_strYDistance);
-  AddField(1014, "X Number of Pads", &model.m_strXCount);
-  AddField(1017, "Y Number of Pads", &model.m_strYCount);
-  AddField(1011, "Rotation Array", &model.m_strArrayRotation);
-  AddField(1012, "Rotation Pads", &model.m_strPadRotation);
+  AddField(1013, "X Start:", &model.m_strXStart, FieldKind::kLength);
+  AddField(1016, "Y Start:", &model.m_strYStart, FieldKind::kLength);
+  AddField(1015, "X Distance:", &model.m_strXDistance, FieldKind::kLength);
+  AddField(1018, "Y Distance:", &model.m_strYDistance, FieldKind::kLength);
+  AddField(1014, "X Number of Pads", &model.m_strXCount, FieldKind::kNumber);
+  AddField(1017, "Y Number of Pads", &model.m_strYCount, FieldKind::kNumber);
+  AddField(1011, "Rotation Array", &model.m_strArrayRotation, FieldKind::kNumber);
+  AddField(1012, "Rotation Pads", &model.m_strPadRotation, FieldKind::kNumber);
   Finish();
   BindHelpKey(this, [] { return static_cast<unsigned long>(CDlgAddPadArray::kHelpContext); });
 }
@@ -50,13 +50,13 @@ WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
 WxAddPadArrayCircularDlg::WxAddPadArrayCircularDlg(wxWindow* parent, CDlgAddPadArrayCircular& model,
                                                    const CKyraxDoc& doc)
     : TextFieldsDlg(parent, "Place a Circular Array of Pads"), m_model(&model), m_pDoc(&doc) {
-  AddField(1009, "Center X", &model.m_strCenterX);
-  AddField(1010, "Center Y", &model.m_strCenterY);
-  AddField(1008, "Radius", &model.m_strRadius);
-  AddField(1003, "Angle First Pad", &model.m_strFirstAngle);
-  AddField(1004, "Angle Last Pad", &model.m_strLastAngle);
-  AddField(1007, "Rotation First Pad", &model.m_strFirstRotation);
-  AddField(1005, "Number of Pads", &model.m_strCount);
+  AddField(1009, "Center X", &model.m_strCenterX, FieldKind::kLength);
+  AddField(1010, "Center Y", &model.m_strCenterY, FieldKind::kLength);
+  AddField(1008, "Radius", &model.m_strRadius, FieldKind::kLength);
+  AddField(1003, "Angle First Pad", &model.m_strFirstAngle, FieldKind::kNumber);
+  AddField(1004, "Angle Last Pad", &model.m_strLastAngle, FieldKind::kNumber);
+  AddField(1007, "Rotation First Pad", &model.m_strFirstRotation, FieldKind::kNumber);
+  AddField(1005, "Number of Pads", &model.m_strCount, FieldKind::kNumber);
   AddCheck(1006, "Increment Pad Rotation", &model.m_bIncrementRotation);
   Finish();
   BindHelpKey(this, [] { return static_cast<unsigned long>(CDlgAddPadArrayCircular::kHelpContext); });
@@ -71,9 +71,9 @@ bool WxAddPadArrayCircularDlg::Accept() {
 
 WxPlaceCoilDlg::WxPlaceCoilDlg(wxWindow* parent, CPlaceCoilDlg& model, const CKyraxDoc& doc)
     : TextFieldsDlg(parent, "Place Coil"), m_model(&model), m_pDoc(&doc) {
-  AddField(1265, "Inner Diameter:", &model.m_strInner);
-  AddField(1266, "Outer Diameter:", &model.m_strOuter);
-  AddField(1267, "Number of Windings:", &model.m_strWindings);
+  AddField(1265, "Inner Diameter:", &model.m_strInner, FieldKind::kLength);
+  AddField(1266, "Outer Diameter:", &model.m_strOuter, FieldKind::kLength);
+  AddField(1267, "Number of Windings:", &model.m_strWindings, FieldKind::kNumber);
   AddCheck(1036, "Counter Clockwise", &model.m_bCounterClockwise);
   Finish();
 }
@@ -88,16 +88,17 @@ bool WxPlaceCoilDlg::Accept() {
 WxCopySelectedDlg::WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request)
     : TextFieldsDlg(parent, "Copy Rectangular Array..."), m_request(&request) {
   CCopySelectedDlg::Init(request);
-  AddField(1203, "Columns (X)", &request.columns);
-  AddField(1205, "Rows (Y)", &request.rows);
-  AddField(1204, "X Distance", &request.xDistance);
-  AddField(1206, "Y Distance", &request.yDistance);
+  AddField(1203, "Columns (X)", &request.columns, FieldKind::kNumber);
+  AddField(1205, "Rows (Y)", &request.rows, FieldKind::kNumber);
+  AddField(1204, "X Distance", &request.xDistance, FieldKind::kLength);
+  AddField(1206, "Y Distance", &request.yDistance, FieldKind::kLength);
   Finish();
   // The increment is a combo of its own below the fields.
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Incr. References:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_increment = new wxComboBox(this, 1202, "", wxDefaultPosition, wxSize(120, -1), 0, nullptr, wxCB_DROPDOWN);
   for (const std::string& s : CCopySelectedDlg::IncrementChoices()) m_increment->Append(ToWx(s));
+  MarkField(m_increment, FieldKind::kText);  // "Default" or a step, as the reference numbering takes it
   m_increment->SetSelection(CCopySelectedDlg::kDefaultIncrementItem);
   row->Add(m_increment, 1);
   GetSizer()->Insert(1, row, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);

@@ -1,4 +1,5 @@
 #include "ui/PadStackDlgs.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -46,6 +47,7 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
   name_ = new wxTextCtrl(this, wxID_ANY);
+  MarkField(name_, FieldKind::kText);
   name_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     form_.OnNameKillFocus(name_->GetValue().utf8_string());
     e.Skip();

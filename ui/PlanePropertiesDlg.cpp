@@ -1,4 +1,5 @@
 #include "ui/PlanePropertiesDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -41,13 +42,19 @@ WxPlanePropertiesDlg::WxPlanePropertiesDlg(wxWindow* parent, CKyraxDoc& doc)
     fields->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(control, 1, wxEXPAND);
   };
-  const auto text = [this](int id) { return new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(160, -1)); };
+  const auto text = [this](int id) {
+    auto* field = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(160, -1));
+    MarkField(field, id == kIdName ? FieldKind::kText : id == kIdHatchRotation ? FieldKind::kNumber : FieldKind::kLength);
+    return field;
+  };
   row(kTexts[0].label, text(kIdName));
   layer_ = new wxComboBox(this, kIdLayer, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
   row("Layer", layer_);
   net_ = new wxComboBox(this, kIdNet, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                         wxCB_DROPDOWN);
   row("Net", net_);
+  MarkField(layer_, FieldKind::kText);
+  MarkField(net_, FieldKind::kText);
   for (size_t i = 1; i < std::size(kTexts); ++i) row(kTexts[i].label, text(kTexts[i].id));
 
   auto* fillBox = new wxStaticBoxSizer(wxVERTICAL, this, "Fill Style");

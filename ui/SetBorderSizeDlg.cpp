@@ -1,4 +1,5 @@
 #include "ui/SetBorderSizeDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -13,6 +14,7 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(p
   auto* col = new wxBoxSizer(wxVERTICAL);
   combo_ = new wxComboBox(this, 1306, ToWx(model_.m_strText), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                           wxCB_DROPDOWN | wxCB_SORT);
+  MarkField(combo_, FieldKind::kLength);
   for (const std::string& s : model_.m_choices) combo_->Append(ToWx(s));
   combo_->SetValue(ToWx(model_.m_strText));
   col->Add(combo_, 0, wxEXPAND | wxALL, 6);

@@ -1,4 +1,5 @@
 #include "ui/SetGridDlg.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +18,8 @@ SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID
   auto* grid = new wxFlexGridSizer(2, kBorder, kBorder);
   x_ = new wxTextCtrl(this, 1419, "", wxDefaultPosition, wxSize(150, -1));
   y_ = new wxTextCtrl(this, 1420, "", wxDefaultPosition, wxSize(150, -1));
+  MarkField(x_, FieldKind::kLength);
+  MarkField(y_, FieldKind::kLength);
   grid->Add(new wxStaticText(this, wxID_ANY, "Size X:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(x_);
   grid->Add(new wxStaticText(this, wxID_ANY, "Size Y:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -43,6 +46,9 @@ SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID
   }, wxID_OK);
   model_.OnInitDialog();
   ShowModel();
+  // Typing starts in Size X, over what it shows.
+  x_->SetFocus();
+  x_->SelectAll();
 }
 
 void SetGridDlg::Take() {

@@ -1,4 +1,5 @@
 #include "ui/ShapeLibDlgs.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -59,6 +60,7 @@ WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
     : wxDialog(parent, wxID_ANY, W(model.m_strCaption)), model_(model) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   text_ = new wxTextCtrl(this, wxID_ANY, W(CEditDlg::Upper(model.m_strText)), wxDefaultPosition, wxSize(260, -1));
+  MarkField(text_, FieldKind::kText);
   BindUpperCase(text_);
   sizer->Add(text_, 0, wxEXPAND | wxALL, 8);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
@@ -88,6 +90,7 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
   name_ = new wxTextCtrl(this, wxID_ANY, W(model_.m_strName), wxDefaultPosition, wxSize(200, -1));
+  MarkField(name_, FieldKind::kText);
   BindUpperCase(name_);
   nameRow->Add(name_, 1);
   sizer->Add(nameRow, 0, wxEXPAND | wxALL, 6);
@@ -120,9 +123,11 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->Add(new wxStaticText(this, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
   width_ = new wxTextCtrl(this, wxID_ANY);
+  MarkField(width_, FieldKind::kLength);
   grid->Add(width_);
   grid->Add(new wxStaticText(this, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
   height_ = new wxTextCtrl(this, wxID_ANY);
+  MarkField(height_, FieldKind::kLength);
   grid->Add(height_);
   sizer->Add(grid, 0, wxALL, 6);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
@@ -197,6 +202,7 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
   filterRow->Add(new wxStaticText(this, wxID_ANY, "Filter"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   filter_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_SORT);
+  MarkField(filter_, FieldKind::kText);
   filterRow->Add(filter_, 1);
   useFilter_ = new wxCheckBox(this, wxID_ANY, "Use Filter");
   filterRow->Add(useFilter_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
@@ -233,9 +239,11 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->Add(new wxStaticText(this, wxID_ANY, "Reference"), 0, wxALIGN_CENTER_VERTICAL);
   reference_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_SORT);
+  MarkField(reference_, FieldKind::kText);
   grid->Add(reference_);
   grid->Add(new wxStaticText(this, wxID_ANY, "Type"), 0, wxALIGN_CENTER_VERTICAL);
   type_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_SORT);
+  MarkField(type_, FieldKind::kText);
   grid->Add(type_);
   right->Add(grid, 0, wxALL, 4);
   auto* view = new wxStaticBoxSizer(wxVERTICAL, this, "View");

@@ -1,4 +1,5 @@
 #include "ui/TextDlgs.h"
+#include "ui/FieldKind.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -40,6 +41,11 @@ WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_
   rotation_ = field("Rotation", model_->m_strRotation);
   size_ = field("Size", model_->m_strSize);
   width_ = field("Width", model_->m_strWidth);
+  MarkField(text_, FieldKind::kText);
+  MarkField(layer_, FieldKind::kText);
+  MarkField(rotation_, FieldKind::kNumber);
+  MarkField(size_, FieldKind::kLength);
+  MarkField(width_, FieldKind::kLength);
   mirror_ = new wxCheckBox(this, 1628, "Mirror");
   mirror_->SetValue(model_->m_bMirror != 0);
   grid->AddSpacer(0);
@@ -74,6 +80,8 @@ WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
     grid->Add(new wxStaticText(this, wxID_ANY, rows[kind]), 0, wxALIGN_CENTER_VERTICAL);
     size_[kind] = new wxTextCtrl(this, 1713 + kind, W(model_.m_strSize[kind]));
     pen_[kind] = new wxTextCtrl(this, 1719 + kind, W(model_.m_strPen[kind]));
+    MarkField(size_[kind], FieldKind::kLength);
+    MarkField(pen_[kind], FieldKind::kLength);
     grid->Add(size_[kind]);
     grid->Add(pen_[kind]);
   }

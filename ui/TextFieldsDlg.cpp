@@ -13,9 +13,10 @@ TextFieldsDlg::TextFieldsDlg(wxWindow* parent, const wxString& title) : wxDialog
   m_grid->AddGrowableCol(1);
 }
 
-void TextFieldsDlg::AddField(int id, const wxString& label, std::string* text) {
+void TextFieldsDlg::AddField(int id, const wxString& label, std::string* text, FieldKind kind) {
   m_grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
   auto* ctrl = new wxTextCtrl(this, id, ToWx(*text), wxDefaultPosition, wxSize(140, -1));
+  MarkField(ctrl, kind);
   m_grid->Add(ctrl, 1, wxEXPAND);
   m_fields.push_back({ctrl, text});
 }

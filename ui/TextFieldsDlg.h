@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/FieldKind.h"
+
 class wxCheckBox;
 class wxFlexGridSizer;
 class wxTextCtrl;
@@ -22,7 +24,7 @@ class TextFieldsDlg : public wxDialog {
   void OnOK();
 
  protected:
-  void AddField(int id, const wxString& label, std::string* text);
+  void AddField(int id, const wxString& label, std::string* text, FieldKind kind);
   void AddCheck(int id, const wxString& label, bool* value);
   void Finish();
   // True when the texts are accepted (the dialog then closes with OK).

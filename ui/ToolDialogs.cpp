@@ -1,4 +1,5 @@
 #include "ui/ToolDialogs.h"
+#include "ui/FieldKind.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -44,6 +45,9 @@ bool WxToolDialogs::RunCoilDialog(CoilDialogData& data) {
   wxTextCtrl* inner = Field(&dlg, grid, "Inner diameter", data.inner);
   wxTextCtrl* outer = Field(&dlg, grid, "Outer diameter", data.outer);
   wxTextCtrl* windings = Field(&dlg, grid, "Windings", data.windings);
+  MarkField(inner, FieldKind::kLength);
+  MarkField(outer, FieldKind::kLength);
+  MarkField(windings, FieldKind::kNumber);
   auto* ccw = new wxCheckBox(&dlg, wxID_ANY, "Counter-clockwise");
   ccw->SetValue(data.counterClockwise);
   auto* top = new wxBoxSizer(wxVERTICAL);

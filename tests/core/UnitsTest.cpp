@@ -241,13 +241,17 @@ TEST(UnitsTest, TryParseRefusesWhatACoordinateCannotHold) {
       {2, "-845467"},
       {2, "99999999999"},
       {1, "21474.83648"},
+      {1, "-21474.836485"},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(TryParseLength(c.code, c.text).has_value()) << c.code << " '" << c.text << "'";
     EXPECT_FALSE(TryParseLengthDouble(c.code, c.text).has_value()) << c.code << " '" << c.text << "'";
   }
 
-  // The limits themselves are taken.
+  // The limits themselves are taken, by both forms alike, also from a text just beyond that rounds to them.
+  EXPECT_EQ(TryParseLength(1, "21474.836473 mm"), INT32_MAX);
+  EXPECT_EQ(TryParseLengthDouble(1, "21474.836473 mm"), 2147483647.0);
+  EXPECT_EQ(TryParseLengthDouble(1, "-21474.836484"), -2147483648.0);
   EXPECT_EQ(TryParseLength(1, "21474.83647"), INT32_MAX);
   EXPECT_EQ(TryParseLength(1, "-21474.83648"), INT32_MIN);
   EXPECT_EQ(TryParseLength(2, "-845466"), -2147483640);
@@ -271,6 +275,7 @@ TEST(UnitsTest, TypedLengthsTakeTheirUnitWord) {
       {1, "-0.001", -100},          {1, "1e1 mm", 1000000},      {1, "   ", 0},
       {2, "7", 17780},              {2, "7.874", 20000},         {2, "12.9", 32766},
       {2, "0.5 mm", 50000},         {2, "1 inch", 2540000},      {2, "12.5 mil", 31750},
+      {1, "100 mils", 254000},      {0, "100 MILS", 254000},     {1, "2 cm", kRefused},
       {1, "5 cm", kRefused},        {1, "5 m", kRefused},        {0, "5 min", kRefused},
       {1, "abc", kRefused},         {1, "mm", kRefused},         {1, "1,5", kRefused},
       {2, "5 mil mil", kRefused},   {1, "5 mm 3", kRefused},     {1, "inch 5", kRefused},

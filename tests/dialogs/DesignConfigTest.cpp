@@ -108,12 +108,41 @@ TEST_F(DesignConfigTest, GridFieldsAgreeAfterLeavingAndKeepExactValuesWhenPassed
   page.m_grids.GetSnapStep(2, &x, &y);
   EXPECT_DOUBLE_EQ(x, 1234.56789);
 
-  // Not a number, or negative: one unit.
-  page.Text(1, G::kSnap, G::kY, G::kMm) = "abc";
+  // A step below one unit is one unit.
+  page.Text(1, G::kSnap, G::kY, G::kMm) = "0.000001";
   page.OnKillFocus(1, G::kSnap, G::kY, G::kMm);
   page.m_grids.GetSnapStep(1, &x, &y);
   EXPECT_DOUBLE_EQ(y, 1.0);
   EXPECT_EQ(page.Text(1, G::kSnap, G::kY, G::kMm), "0.00001 mm.");
+  EXPECT_EQ(page.Check(), "");
+}
+
+// A text that holds no step is kept as typed and stores nothing; OK is told which field it is.
+TEST_F(DesignConfigTest, GridFieldsKeepABadTextAndNameIt) {
+  using G = CConfigGrid;
+  const char* const bad[] = {"abc", "x", "0,5", "2 cm", "0", "-1", "1e30"};
+  for (const char* text : bad) {
+    CGridArr src;
+    src.SetSnapStep(1, 2540.0, 5080.0);
+    CConfigGrid page;
+    page.SetGridArr(src);
+    page.Text(1, G::kSnap, G::kY, G::kMm) = text;
+    page.OnKillFocus(1, G::kSnap, G::kY, G::kMm);
+    double x = 0, y = 0;
+    page.m_grids.GetSnapStep(1, &x, &y);
+    EXPECT_DOUBLE_EQ(y, 5080.0) << text;
+    EXPECT_EQ(page.Text(1, G::kSnap, G::kY, G::kMm), text);
+    EXPECT_EQ(page.Check(), "Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.") << text;
+  }
+  CGridArr src;
+  CConfigGrid page;
+  page.SetGridArr(src);
+  page.Text(0, G::kDisplay, G::kX, G::kMm) = "100 mils";
+  page.OnKillFocus(0, G::kDisplay, G::kX, G::kMm);
+  double x = 0, y = 0;
+  page.m_grids.GetDisplayStep(0, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 254000.0);
+  EXPECT_EQ(page.Text(0, G::kDisplay, G::kX, G::kMm), "2.54 mm.");
 }
 
 class DesignConfigLayersTest : public DesignConfigTest {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/Units.h"
 #include "document/DocFixture.h"
 #include "nets/Net.h"
@@ -144,6 +147,19 @@ TEST_F(NetlistTableTest, DropListChoosesAPenOrAppendsOne) {
   EXPECT_EQ(Net(2).GetCurPen(), 3);
   EXPECT_EQ(grid.GetCell(CNetlistTable::kColCurrentWidth, row), "0.500 mm");
   EXPECT_TRUE(doc->IsModified());
+
+  // A width typed rather than chosen: read as the rule columns read theirs, a bad one named.
+  shell.messages.clear();
+  EXPECT_EQ(table->ChooseWidth(grid, row, "100 mils"), CNetlistTable::Result::kApplied);
+  EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100));
+  EXPECT_EQ(grid.GetCell(CNetlistTable::kColCurrentWidth, row), "2.540 mm");
+  for (const char* bad : {"abc", "0,5", "2 cm", "11", "0"}) {
+    shell.messages.clear();
+    EXPECT_EQ(table->ChooseWidth(grid, row, bad), CNetlistTable::Result::kRefused) << bad;
+    ASSERT_EQ(shell.messages.size(), 1u) << bad;
+    EXPECT_EQ(shell.messages[0].text, "CurrentWidth must lie between 0.005 mm and 10.000 mm.");
+    EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100)) << bad;
+  }
 }
 
 TEST_F(NetlistTableTest, AfterSortingEveryRowStillChangesItsOwnNet) {
@@ -204,9 +220,18 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   EXPECT_TRUE(doc->IsModified());
 
   doc->SetModifiedFlag(false);
+  shell.messages.clear();
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.6", "6.001"), 0);  // above 6 mm
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.123", "1"), 0);    // no cell has it
+  EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.6", "abc"), 0);
+  EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0,6", "1"), 0);
   EXPECT_FALSE(doc->IsModified());
+  // What no reader takes, or a replacement out of range, is named; a value no cell has is no refusal.
+  std::vector<std::string> messages;
+  for (const auto& m : shell.messages) messages.push_back(m.text);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Replace with must lie between 0.005 mm and 6.000 mm.",
+                                                "Replace with must lie between 0.005 mm and 6.000 mm.",
+                                                "Find must lie between -21474.836 mm and 21474.836 mm."}));
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMinSpace, "0.2", "15"), 4);
   EXPECT_EQ(Net(3).GetMinSpace(), mm(15));
 

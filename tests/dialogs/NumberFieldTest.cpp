@@ -220,7 +220,10 @@ TEST_F(BadValuesTest, SetGridKeepsTheStepOnARefusal) {
   const Case cases[] = {
       {true, "-1", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
       {true, "abc", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
+      {true, "0,5", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
+      {true, "2 cm", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
       {false, "1", "0", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
+      {false, "1", "x", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
       {false, "1", "10001", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
   };
   for (const Case& c : cases) {
@@ -230,6 +233,14 @@ TEST_F(BadValuesTest, SetGridKeepsTheStepOnARefusal) {
     dlg.m_strX = c.x;
     if (!c.linked) dlg.m_strY = c.y;
     dlg.OnKillFocusX();  // a text left is shown reformatted, and still checked
+    dlg.OnKillFocusY();
+    // A text that is no length stays as typed: the message is about what the user sees.
+    if (!TryParseLength(1, c.x)) {
+      EXPECT_EQ(dlg.m_strX, c.x);
+    }
+    if (!TryParseLength(1, c.y)) {
+      EXPECT_EQ(dlg.m_strY, c.y);
+    }
     ExpectRefused(dlg.OnOK(), c.message, c.x + std::string(" ") + c.y);
     double x = 0, y = 0;
     grids.GetCurSnapStep(&x, &y);
@@ -318,7 +329,7 @@ TEST_F(BadValuesTest, CreateRectangleNeedsASizeAbove0) {
 
 TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
   for (const char* good : {"90", "-360", "", "45.5"}) EXPECT_TRUE(CheckTypedRotation(good)) << good;
-  for (const char* bad : {"360.001", "-720", "1e400"}) {
+  for (const char* bad : {"360.001", "-720", "1e400", "abc", "0,5", "5 mm", "90 degrees"}) {
     ExpectRefused(CheckTypedRotation(bad), "Degrees must lie between -360.000 and 360.000.", bad);
   }
 }
@@ -372,6 +383,9 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
   setPos.OnInitDialog();
   EXPECT_TRUE(setPos.OnOK());
   setPos.OnRelativeY("1e30");
+  ExpectRefused(setPos.OnOK(), "Y Relative must lie between -21474.836 mm and 21474.836 mm.", "set position");
+  EXPECT_EQ(setPos.m_strRelY, "1e30");  // kept as typed
+  setPos.OnRelativeY("10000");  // 2 mm + 10 m
   ExpectRefused(setPos.OnOK(), "Y Absolute must lie between -10000.000 mm and 10000.000 mm.", "set position");
   setPos.OnRelativeY("0");
   setPos.OnAbsoluteX("-10000.001");
@@ -395,6 +409,103 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
     EXPECT_EQ(comps.GetPos(0), pos);
     EXPECT_EQ(doc->GetUndoCount(), 0);
   }
+}
+
+// Every typed field of the array, copy and set-position dialogs, read by the one reader: a length takes a unit
+// word of ours, a count or an angle takes none; anything else is refused with the field's own message.
+TEST_F(BadValuesTest, ArrayCopyAndPositionFieldsReadEveryTextOneWay) {
+  AddResistor();
+  doc->m_pComponents->SetCurComp(0);
+  struct Field {
+    const char* name;
+    bool length;
+    std::function<std::string(const std::string&)> ok;  // types the text, presses OK: the refusal or ""
+  };
+  auto rect = [this](std::string CDlgAddPadArray::*field) {
+    return [this, field](const std::string& text) {
+      CDlgAddPadArray dlg(*doc);
+      dlg.*field = text;
+      std::string error;
+      return dlg.Compute(&error) ? std::string() : error;
+    };
+  };
+  auto circle = [this](std::string CDlgAddPadArrayCircular::*field) {
+    return [this, field](const std::string& text) {
+      CDlgAddPadArrayCircular dlg;
+      dlg.Init(*doc);
+      dlg.*field = text;
+      std::string error;
+      return dlg.Compute(*doc, &error) ? std::string() : error;
+    };
+  };
+  auto copy = [](std::string CopyArrayRequest::*field) {
+    return [field](const std::string& text) {
+      CopyArrayRequest request;
+      CCopySelectedDlg::Init(request);
+      request.xDistance = request.yDistance = "1";
+      request.*field = text;
+      return CCopySelectedDlg::Check(request, 1);
+    };
+  };
+  auto setPos = [this](void (CCompSetPosDlg::*leave)(const std::string&)) {
+    return [this, leave](const std::string& text) {
+      CCompSetPosDlg dlg(*doc);
+      dlg.OnInitDialog();
+      (dlg.*leave)(text);
+      const size_t before = shell.messages.size();
+      const bool ok = dlg.OnOK();
+      const std::string message = shell.messages.size() > before ? shell.messages.back().text : std::string();
+      shell.messages.resize(before);
+      return ok ? std::string() : message;
+    };
+  };
+  using R = CDlgAddPadArray;
+  using C = CDlgAddPadArrayCircular;
+  using S = CCompSetPosDlg;
+  const Field fields[] = {
+      {"X Start", true, rect(&R::m_strXStart)},
+      {"Y Start", true, rect(&R::m_strYStart)},
+      {"X Distance", true, rect(&R::m_strXDistance)},
+      {"Y Distance", true, rect(&R::m_strYDistance)},
+      {"X Number of Pads", false, rect(&R::m_strXCount)},
+      {"Y Number of Pads", false, rect(&R::m_strYCount)},
+      {"Rotation Array", false, rect(&R::m_strArrayRotation)},
+      {"Rotation Pads", false, rect(&R::m_strPadRotation)},
+      {"Center X", true, circle(&C::m_strCenterX)},
+      {"Center Y", true, circle(&C::m_strCenterY)},
+      {"Radius", true, circle(&C::m_strRadius)},
+      {"Angle First Pad", false, circle(&C::m_strFirstAngle)},
+      {"Angle Last Pad", false, circle(&C::m_strLastAngle)},
+      {"Rotation First Pad", false, circle(&C::m_strFirstRotation)},
+      {"Number of Pads", false, circle(&C::m_strCount)},
+      {"Columns (X)", false, copy(&CopyArrayRequest::columns)},
+      {"Rows (Y)", false, copy(&CopyArrayRequest::rows)},
+      {"X Distance", true, copy(&CopyArrayRequest::xDistance)},
+      {"Y Distance", true, copy(&CopyArrayRequest::yDistance)},
+      {"X Absolute", true, setPos(&S::OnAbsoluteX)},
+      {"Y Absolute", true, setPos(&S::OnAbsoluteY)},
+      {"X Relative", true, setPos(&S::OnRelativeX)},
+      {"Y Relative", true, setPos(&S::OnRelativeY)},
+  };
+  for (const Field& f : fields) {
+    const std::string refused = std::string(f.name) + " must lie ";
+    for (const char* bad : {"abc", "0,5", "2 cm", "1e12", "2 mm mm"})
+      EXPECT_EQ(f.ok(bad).rfind(refused, 0), 0u) << f.name << " took '" << bad << "'";
+    for (const char* unitWord : {"100 mils", "5 mm"}) {
+      if (f.length) {
+        EXPECT_EQ(f.ok(unitWord), "") << f.name << " refused '" << unitWord << "'";
+      } else {
+        EXPECT_EQ(f.ok(unitWord).rfind(refused, 0), 0u) << f.name << " took '" << unitWord << "'";
+      }
+    }
+  }
+
+  // The distance typed in mils is that many mils in a mm design.
+  CDlgAddPadArray dlg(*doc);
+  dlg.m_strXDistance = "100 mils";
+  const auto pads = dlg.Compute(nullptr);
+  ASSERT_TRUE(pads && pads->size() >= 2);
+  EXPECT_EQ((*pads)[1].pos.x - (*pads)[0].pos.x, MilToUnits(100));
 }
 
 TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {

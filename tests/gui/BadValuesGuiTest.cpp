@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
 #include "SettledShot.h"
+#include "core/GridArr.h"
 #include "core/Units.h"
 #include "document/ProgramEngines.h"
 #include "model/Pour.h"
 #include "ui/NewDesignDlg.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/SetBorderSizeDlg.h"
+#include "ui/SetGridDlg.h"
 
 namespace bad_values_gui_test {
 
@@ -61,10 +65,11 @@ TEST_F(BadValuesGuiTest, FullBoardPlaneAndPlanePropertiesRefuseBadNumbers) {
   }
   EXPECT_EQ(doc_->m_pPlanes.size(), planes);
 
-  // A border in range is taken by the dialog's own OK.
+  // A border in range is taken by the dialog's own OK, to the unit: no thousandth of a millimetre is lost on
+  // the way from the dialog to the plane.
   {
     LiveDialogScript<SetBorderSizeDlg> play([&](SetBorderSizeDlg& dlg) {
-      dlg.Combo()->SetValue("0.5");
+      dlg.Combo()->SetValue("0.50123");
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
       dlg.ProcessWindowEvent(ok);
     });
@@ -72,6 +77,13 @@ TEST_F(BadValuesGuiTest, FullBoardPlaneAndPlanePropertiesRefuseBadNumbers) {
   }
   ASSERT_EQ(doc_->m_pPlanes.size(), planes + 1);
   const CPour& plane = *doc_->m_pPlanes.back();
+  ASSERT_FALSE(plane.GetOutline().empty());
+  int left = 0;  // a board without its five-point outline is its size rectangle
+  if (doc_->GetBoardOutline().size() >= 5) {
+    left = doc_->GetBoardOutline()[0].x;
+    for (int i = 1; i < 5; ++i) left = std::min(left, doc_->GetBoardOutline()[static_cast<size_t>(i)].x);
+  }
+  EXPECT_EQ(plane.GetOutlineRect().left - left, 50123);
 
   // Plane Properties, in the design's unit (mil): each bad field is named, and the plane keeps
   // its settings.
@@ -124,6 +136,69 @@ TEST_F(BadValuesGuiTest, NewDesignRefusesABoardOfNoSizeAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(temp_.Path() / "BAD.PCB"));
   EXPECT_EQ(doc->GetBoardWidth(), width);
   EXPECT_EQ(doc->GetBoardHeight(), height);
+}
+
+// Waits until the dialog is on screen with the focus somewhere in it; then keys typed through the display go
+// where the focus is (the pointer rests over the field, as the server wants it for keys).
+wxWindow* FocusOnceShown(wxDialog& dlg, wxWindow& field) {
+  RunEventsUntil([&] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return dlg.IsShownOnScreen() && focus && (focus == &dlg || dlg.IsDescendant(focus));
+  }, 5000);
+  wxUIActionSimulator().MouseMove(field.GetScreenPosition() + wxPoint(4, field.GetSize().y / 2));
+  return wxWindow::FindFocus();
+}
+
+// Set Grid and New PCB Design open with the focus in their first field, so that typed keys land there; in Set
+// Grid "abc" then Enter is refused with the field kept as typed, not rewritten to a step of 0.
+TEST_F(BadValuesGuiTest, KeysTypedAsADialogOpensGoToItsFirstField) {
+  OpenDesign();
+  double x0 = 0, y0 = 0;
+  doc_->GetGrids().GetCurSnapStep(&x0, &y0);
+  bool inX = false;
+  bool open = false;
+  wxString kept;
+  {
+    LiveDialogScript<SetGridDlg> play([&](SetGridDlg& dlg) {
+      inX = FocusOnceShown(dlg, *dlg.SizeX()) == dlg.SizeX();
+      wxUIActionSimulator input;
+      input.Text("abc");
+      input.Char(WXK_RETURN);
+      RunEventsUntil([&] { return !shell_.messages.empty() || !dlg.IsModal(); }, 5000);
+      open = dlg.IsModal();
+      kept = dlg.SizeX()->GetValue();
+      SettledScreenshot(&dlg, "set-grid-typed");
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_SETTINGS_SET_GRID);
+    ASSERT_EQ(play.Entered(), 1);
+  }
+  EXPECT_TRUE(inX) << "the focus is not in Size X";
+  EXPECT_TRUE(open) << "Enter closed Set Grid";
+  EXPECT_EQ(kept, "abc");
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].text.rfind("Size X must lie above 0 mil, up to ", 0), 0u) << shell_.messages[0].text;
+  double x = 0, y = 0;
+  doc_->GetGrids().GetCurSnapStep(&x, &y);
+  EXPECT_EQ(x, x0);
+  EXPECT_EQ(y, y0);
+
+  WxNewDesignDialog dialog(frame_);
+  env_.newDesignDialog = &dialog;
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  bool inName = false;
+  wxString name;
+  LiveDialogScript<NewDesignDlg> play([&](NewDesignDlg& dlg) {
+    inName = FocusOnceShown(dlg, *dlg.Name()) == dlg.Name();
+    dlg.Name()->SetInsertionPointEnd();
+    wxUIActionSimulator().Text("12");
+    RunEventsUntil([&] { return dlg.Name()->GetValue().EndsWith("12"); }, 5000);
+    name = dlg.Name()->GetValue();
+    dlg.EndModal(wxID_CANCEL);
+  });
+  EXPECT_FALSE(doc->OnNewDocument());
+  EXPECT_TRUE(inName) << "New PCB Design opens with the focus elsewhere";
+  EXPECT_TRUE(name.EndsWith("12")) << name;
 }
 
 }  // namespace bad_values_gui_test

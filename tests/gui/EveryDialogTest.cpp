@@ -30,6 +30,7 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "ui/DialogTitle.h"
+#include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
@@ -184,6 +185,115 @@ TEST_F(EveryDialogTest, EachMenuDialogFitsItsTitleAndEnterInAFieldPressesOk) {
   std::string walked;
   for (const std::string& t : hook.titles) walked += t + "; ";
   RecordProperty("dialogs", walked);
+}
+
+// Every one-line field a value can be typed into: a text field or an editable combo box, shown and enabled.
+void ValueFields(wxWindow* w, std::vector<wxWindow*>& out) {
+  if (!w->IsShownOnScreen() || !w->IsEnabled()) return;
+  if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && !text->IsMultiLine()) {
+    out.push_back(w);
+    return;
+  }
+  if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && !combo->HasFlag(wxCB_READONLY)) {
+    out.push_back(w);
+    return;
+  }
+  for (wxWindow* child : w->GetChildren()) ValueFields(child, out);
+}
+
+wxString ValueOf(wxWindow* field) {
+  if (auto* text = dynamic_cast<wxTextCtrl*>(field)) return text->GetValue();
+  return dynamic_cast<wxComboBox*>(field)->GetValue();
+}
+
+void SetValueOf(wxWindow* field, const wxString& value) {
+  if (auto* text = dynamic_cast<wxTextCtrl*>(field)) {
+    text->ChangeValue(value);
+  } else {
+    dynamic_cast<wxComboBox*>(field)->SetValue(value);
+  }
+}
+
+// Every dialog: each of its fields must be marked, as free text or as a value; each value field is given
+// texts no reader of ours takes, and OK must refuse every one with a message, keep it as typed and stay open.
+class TypedFieldsWalk : public wxModalDialogHook {
+ public:
+  explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
+  ~TypedFieldsWalk() override { Unregister(); }
+  std::vector<std::string> unmarked, taken, silent, rewritten, walked;
+  int valueFields = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (IsToolkitDialog(dialog)) {
+      if (dynamic_cast<wxMessageDialogBase*>(dialog)) ++toolkitMessages_;
+      return wxID_CANCEL;
+    }
+    wxTheApp->CallAfter([this, dialog] { Play(*dialog); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  size_t Messages() const { return shell_.messages.size() + static_cast<size_t>(toolkitMessages_); }
+
+  void Play(wxDialog& dialog) {
+    const std::string title = dialog.GetTitle().utf8_string();
+    std::vector<wxWindow*> fields;
+    ValueFields(&dialog, fields);
+    const bool hasOk = dialog.FindWindow(dialog.GetAffirmativeId()) != nullptr;
+    if (!fields.empty()) walked.push_back(title);
+    for (size_t i = 0; i < fields.size() && dialog.IsModal(); ++i) {
+      wxWindow* field = fields[i];
+      const std::string where = title + " #" + std::to_string(i) + " \"" + ValueOf(field).utf8_string() + "\"";
+      const FieldKind kind = FieldKindOf(field);
+      if (kind == FieldKind::kUnmarked) unmarked.push_back(where);
+      if (kind != FieldKind::kLength && kind != FieldKind::kNumber) continue;
+      ++valueFields;
+      if (!hasOk) continue;
+      std::vector<const char*> bad = {"abc", "0,5", "2 cm", "1e12"};
+      if (kind == FieldKind::kNumber) bad.insert(bad.end(), {"100 mils", "5 mm"});
+      const wxString before = ValueOf(field);
+      for (const char* text : bad) {
+        SetValueOf(field, text);
+        const size_t messages = Messages();
+        wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
+        ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
+        dialog.ProcessWindowEvent(ok);
+        if (!dialog.IsModal()) {
+          taken.push_back(where + " took '" + text + "'");
+          return;
+        }
+        if (Messages() == messages) silent.push_back(where + " '" + text + "'");
+        if (ValueOf(field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(field).utf8_string() + "'");
+      }
+      SetValueOf(field, before);
+    }
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+  }
+
+  const ScriptedShell& shell_;
+  int toolkitMessages_ = 0;
+};
+
+TEST_F(EveryDialogTest, EveryValueFieldOfEveryMenuDialogRefusesWhatNoReaderTakes) {
+  TypedFieldsWalk walk(shell_);
+  OpenDesign(Design());
+  for (const unsigned id : MenuCommands()) {
+    SCOPED_TRACE("command " + std::to_string(id));
+    if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
+    Command(id);
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+  }
+  const auto list = [](const std::vector<std::string>& v) { return ::testing::PrintToString(v); };
+  EXPECT_TRUE(walk.unmarked.empty()) << "fields made without a mark: " << list(walk.unmarked);
+  EXPECT_TRUE(walk.taken.empty()) << list(walk.taken);
+  EXPECT_TRUE(walk.silent.empty()) << "refused without a word: " << list(walk.silent);
+  EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
+  const std::set<std::string> seen(walk.walked.begin(), walk.walked.end());
+  for (const char* title : {"Set Grid", "Design Configuration"}) EXPECT_TRUE(seen.count(title)) << title << " was not walked";
+  EXPECT_GT(walk.valueFields, 0);
+  RecordProperty("walked", list(walk.walked));
 }
 
 // "Set border size" comes from the plane tool, not a menu: a border typed and ended with Enter is taken.

@@ -3,6 +3,7 @@
 // Output page's jobs come back on Cancel and go only when the user agrees.
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
@@ -14,6 +15,7 @@
 
 #include "FrameFixture.h"
 #include "SettledShot.h"
+#include "core/GridArr.h"
 #include "dialogs/ConfigOutput.h"
 #include "dialogs/DesignConfig.h"
 #include "io/Output.h"
@@ -126,6 +128,36 @@ TEST_F(LengthFieldsGuiTest, OutputJobOffsetsTakeTheTypedUnitAndShowTheDesigns) {
   EXPECT_EQ(shell_.messages[0].text, "Offset Y must lie between -1000.000 mm and 1000.000 mm.");
 }
 
+// A grid step that is no length is named by OK and kept as typed; the sheet stays open on the Grid page and the
+// design's grid is left as it was.
+TEST_F(LengthFieldsGuiTest, TheGridPageRefusesAStepThatIsNoLength) {
+  OpenDesign();
+  using G = CConfigGrid;
+  double x0 = 0, y0 = 0;
+  doc_->GetGrids().GetSnapStep(1, &x0, &y0);
+  std::vector<std::string> kept;
+  std::vector<bool> open;
+  plays_.On<DesignConfigDlg>([&](DesignConfigDlg& dlg) {
+    dlg.GetBookCtrl()->SetSelection(CDesignConfig::kPageLayers);
+    for (const char* bad : {"abc", "x", "0,5", "2 cm", "0", "1e12"}) {
+      dlg.GridText(1, G::kSnap, G::kY, G::kMm)->SetValue(bad);
+      ClickOk(dlg);
+      open.push_back(dlg.IsModal() && dlg.GetBookCtrl()->GetSelection() == CDesignConfig::kPageGrid);
+      kept.push_back(dlg.GridText(1, G::kSnap, G::kY, G::kMm)->GetValue().utf8_string());
+    }
+    SettledScreenshot(&dlg, "grid-page-bad-step");
+    dlg.EndModal(wxID_CANCEL);
+  });
+  Command(ID_BOARD_CONFIGURATION);
+  EXPECT_EQ(open, std::vector<bool>(6, true));
+  EXPECT_EQ(kept, (std::vector<std::string>{"abc", "x", "0,5", "2 cm", "0", "1e12"}));
+  ASSERT_EQ(shell_.messages.size(), 6u);
+  for (const auto& m : shell_.messages) EXPECT_EQ(m.text, "Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.");
+  double x = 0, y = 0;
+  doc_->GetGrids().GetSnapStep(1, &x, &y);
+  EXPECT_EQ(y, y0);
+}
+
 // Delete asks first; Cancel of the sheet puts back what Add and Delete changed.
 TEST_F(LengthFieldsGuiTest, TheOutputPageAsksBeforeDeletingAndCancelPutsTheJobsBack) {
   OpenDesign();
@@ -192,6 +224,21 @@ TEST_F(LengthFieldsGuiTest, TheNetlistTableReadsBackWhatItShowsAndFollowsTheUnit
   type(CNetlistTable::kColMinSpace, "0.3");
   EXPECT_EQ(nets.GetNet(vcc)->GetMinSpace(), MmToUnits(0.3));
   EXPECT_EQ(grid->GetCellValue(row, CNetlistTable::kColMinSpace), "0.300 mm");
+
+  // The CurrentWidth cell's drop list takes a width typed into it, not only its own entries.
+  grid->SetGridCursor(row, CNetlistTable::kColCurrentWidth);
+  grid->EnableCellEditControl();
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  wxGridCellEditor* editor = grid->GetCellEditor(row, CNetlistTable::kColCurrentWidth);
+  auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+  editor->DecRef();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_FALSE(combo->HasFlag(wxCB_READONLY)) << "a typed width cannot be entered";
+  combo->SetValue("0.4 mm");
+  grid->DisableCellEditControl();  // the edit ends as leaving the cell ends it
+  const CNet& net = *nets.GetNet(vcc);
+  EXPECT_EQ(net.GetPenWidth(net.GetCurPen()), MmToUnits(0.4));
+  EXPECT_EQ(grid->GetCellValue(row, CNetlistTable::kColCurrentWidth), "0.400 mm");
   SettledScreenshot(table, "netlist-table-units");
   table->Close();
 }
