@@ -177,7 +177,9 @@ class KyraxApp : public wxApp {
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
       WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
                               doc.GetLayerArray(), doc.GetDisplayUnit());
-      if (dlg.ShowModal() == wxID_OK) doc.SetModified();
+      if (dlg.ShowModal() != wxID_OK) return false;
+      doc.SetModified();
+      return true;
     });
     docEnv_.designConfig = designSheet_.get();
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);

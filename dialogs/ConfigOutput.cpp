@@ -21,18 +21,16 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
-namespace {
 // The copy constructor of a job copies its settings only.
-std::unique_ptr<COutput> CopyJob(const COutput& job) {
+std::unique_ptr<COutput> CopyOutputJob(const COutput& job) {
   auto copy = std::make_unique<COutput>(job);
   for (const auto& rec : job.m_aRecords) copy->m_aRecords.push_back(std::make_unique<COutputRec>(*rec));
   copy->m_nCurRecord = job.m_nCurRecord;
   return copy;
 }
-}  // namespace
 
 CConfigOutput::CConfigOutput(CKyraxDoc& doc, IPrinterQuery& printers) : m_doc(doc), m_printers(printers) {
-  for (const auto& job : m_doc.m_pOutputJobs->m_aJobs) m_saved.push_back(CopyJob(*job));
+  for (const auto& job : m_doc.m_pOutputJobs->m_aJobs) m_saved.push_back(CopyOutputJob(*job));
   m_savedCurJob = m_doc.m_pOutputJobs->m_nCurJob;
 }
 
@@ -41,7 +39,7 @@ CConfigOutput::~CConfigOutput() = default;
 void CConfigOutput::OnCancel() {
   COutputArray& jobs = *m_doc.m_pOutputJobs;
   jobs.m_aJobs.clear();
-  for (const auto& job : m_saved) jobs.m_aJobs.push_back(CopyJob(*job));
+  for (const auto& job : m_saved) jobs.m_aJobs.push_back(CopyOutputJob(*job));
   jobs.m_nCurJob = m_savedCurJob;
   // The modified flag stays: other pages of the sheet change the design at once as well.
   FillJobList();

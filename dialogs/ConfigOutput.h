@@ -13,6 +13,9 @@ class CNewOutputJobDlg;
 class COutput;
 class IPrinterQuery;
 
+// A job with its items, for putting a list back as it was.
+std::unique_ptr<COutput> CopyOutputJob(const COutput& job);
+
 class CConfigOutput {
  public:
   using RunJobDialog = std::function<bool(CNewOutputJobDlg&)>;

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "core/Units.h"
+#include "dialogs/ConfigOutput.h"
 #include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "model/Layer.h"
 #include "model/LayerArray.h"
 #include "platform/Shell.h"
@@ -41,11 +47,28 @@ COutput* CConfigDisplay::Job() const {
   return sets.GetJob(sets.GetCurJob());
 }
 
+CConfigDisplay::CConfigDisplay() = default;
+CConfigDisplay::~CConfigDisplay() = default;
+
 void CConfigDisplay::SetDoc(CKyraxDoc* doc) {
   m_pDoc = doc;
+  m_saved.clear();
+  if (m_pDoc != nullptr && m_pDoc->m_pDisplaySets) {
+    for (const auto& job : m_pDoc->m_pDisplaySets->m_aJobs) m_saved.push_back(CopyOutputJob(*job));
+    m_savedCurJob = m_pDoc->m_pDisplaySets->m_nCurJob;
+  }
   // The page starts on the first saved set; with none saved the working set stays current.
   if (COutput* job = Job(); job != nullptr && job->m_nCurRecord < 1 && job->GetRecordCount() > 1)
     job->m_nCurRecord = 1;
+}
+
+void CConfigDisplay::OnCancel() {
+  if (m_pDoc == nullptr || !m_pDoc->m_pDisplaySets) return;
+  COutputArray& sets = *m_pDoc->m_pDisplaySets;
+  sets.m_aJobs.clear();
+  for (const auto& job : m_saved) sets.m_aJobs.push_back(CopyOutputJob(*job));
+  sets.m_nCurJob = m_savedCurJob;
+  FillList();
 }
 
 void CConfigDisplay::FillList() {
@@ -58,14 +81,21 @@ void CConfigDisplay::FillList() {
   m_nSel = sel >= 0 && sel < static_cast<int>(m_list.size()) ? sel : -1;
 }
 
-void CConfigDisplay::OnAdd() {
+bool CConfigDisplay::OnAdd(const std::function<bool()>& edit) {
   COutput* job = Job();
-  if (job == nullptr) return;
+  if (job == nullptr) return false;
+  const int before = job->m_nCurRecord;
   auto rec = std::make_unique<COutputRec>();
   rec->m_nColor = 1;
   job->m_aRecords.push_back(std::move(rec));
   job->m_nCurRecord = job->GetRecordCount() - 1;
   FillList();
+  if (!edit || edit()) return true;
+  // A set the user never filled in would stay behind as "UnNamed".
+  job->m_aRecords.pop_back();
+  job->m_nCurRecord = before;
+  FillList();
+  return false;
 }
 
 bool CConfigDisplay::CanEdit() const {
@@ -73,15 +103,20 @@ bool CConfigDisplay::CanEdit() const {
   return job != nullptr && job->GetRecordCount() >= 2;
 }
 
-void CConfigDisplay::OnDelete() {
+bool CConfigDisplay::OnDelete() {
   COutput* job = Job();
-  if (job == nullptr || job->GetRecordCount() < 2) return;
+  if (job == nullptr || job->GetRecordCount() < 2) return false;
   const int cur = job->m_nCurRecord;
   // Record 0 is the working set: never deleted here.
-  if (cur >= 1 && cur < job->GetRecordCount()) job->m_aRecords.erase(job->m_aRecords.begin() + cur);
+  if (cur < 1 || cur >= job->GetRecordCount()) return false;
+  const std::string question = "Delete the display set \"" + job->GetRecord(cur)->m_strName + "\"?";
+  if (Shell::Get().MessageBox(question, "Display", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  job->m_aRecords.erase(job->m_aRecords.begin() + cur);
   if (job->m_nCurRecord > job->GetRecordCount() - 1) --job->m_nCurRecord;
   if (job->m_nCurRecord < 0) job->m_nCurRecord = 0;
+  m_pDoc->SetModified();
   FillList();
+  return true;
 }
 
 void CConfigDisplay::OnSelChange(int entry) {
@@ -271,7 +306,10 @@ void CDesignConfig::Begin() {
 }
 
 void CDesignConfig::End(bool ok) {
-  if (!ok) return;
+  if (!ok) {
+    m_display.OnCancel();
+    return;
+  }
   m_grid.OnApply();
   m_gridsOut.Copy(m_grid.m_grids);
 }

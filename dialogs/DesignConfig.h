@@ -3,6 +3,8 @@
 // Output pages change the document at once (Cancel keeps those changes); the Grid page edits a
 // copy that the document takes back only on OK.
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,22 +15,33 @@ class CKyraxDoc;
 class COutput;
 
 // Display page: the design's display sets (records 1.. of the display-set job; record 0 is the
-// working set the layer commands fill and is never listed).
+// working set the layer commands fill and is never listed). Changes reach the design at once;
+// the sheet's Cancel puts the sets back as the page found them.
 class CConfigDisplay {
  public:
-  // Stores the document and raises the current display set to at least 1.
+  CConfigDisplay();
+  ~CConfigDisplay();
+  CConfigDisplay(const CConfigDisplay&) = delete;
+  CConfigDisplay& operator=(const CConfigDisplay&) = delete;
+
+  // Stores the document, keeps a copy of its display sets for Cancel and raises the current
+  // display set to at least 1.
   void SetDoc(CKyraxDoc* doc);
 
   // The names of records 1..n-1; the entry of the current record selected (-1 when none).
   void FillList();
-  // Appends a default set, makes it current and listed; the caller then runs Edit.
-  void OnAdd();
+  // Appends a default set, makes it current and runs edit on it (the set editor; false for its
+  // Cancel, which takes the new set back out). True when the set stays.
+  bool OnAdd(const std::function<bool()>& edit);
   // True when Edit may run the set editor (at least one listed set); the caller refills after it.
   bool CanEdit() const;
-  // Deletes the current set without asking; the current index steps back past the end.
-  void OnDelete();
+  // Deletes the current set once the user agreed; the current index steps back past the end.
+  // False when nothing was deleted.
+  bool OnDelete();
   // A list entry chosen: its set becomes current (for the preview).
   void OnSelChange(int entry);
+  // The sheet's Cancel: the display sets as the page found them.
+  void OnCancel();
 
   CKyraxDoc* m_pDoc = nullptr;  // not owned
   std::vector<std::string> m_list;
@@ -36,6 +49,9 @@ class CConfigDisplay {
 
  private:
   COutput* Job() const;
+
+  std::vector<std::unique_ptr<COutput>> m_saved;
+  int m_savedCurJob = 0;
 };
 
 // DRC page: two switches nothing reads; they start off on every opening.
@@ -116,7 +132,8 @@ class CConfigLayers {
 
 // The pages of one showing, as a DesignConfigSheet runs them (the document deselects, recounts
 // layer use and restores the current display set around it): Begin gives the pages the document
-// and the grids; End on OK writes the Grid page's copy back into those grids.
+// and the grids; End on OK writes the Grid page's copy back into those grids, on Cancel puts the
+// display sets back.
 class CDesignConfig {
  public:
   enum Page { kPageDisplay = 0, kPageDrc = 1, kPageGrid = 2, kPageLayers = 3, kPageOutput = 4 };

@@ -256,6 +256,9 @@ class CKyraxDoc : public INetListDocument,
   std::string OnFileSendMail();
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
+  // What the design file stores besides the collections an undo snapshot holds, and besides the
+  // scroll position, zoom and edit time: the settings an undo step compares.
+  std::vector<uint8_t> StoreSettings() const;
   // The same for a file (save, backup, mail copy): the bytes also go to the check below, if any.
   std::vector<uint8_t> StoreDesignForFile();
   // Tests install a check that reads every design written to a file back; the program has none.

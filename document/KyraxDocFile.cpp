@@ -267,17 +267,19 @@ void ShowDisplaySetInLayers(const COutputArray& displaySets, CLayerArray& layers
     if (layer > 0 && layer < CKyraxDoc::kLayerCount) layers.SetLayerVisible(layer, true);
 }
 
-void WriteDesign(CKyraxDoc& doc, Archive& ar) {
-  const int version = doc.m_nFileVersion;
-  ar.WriteInt32(version);
+// The header of settings. Where the window looks (scroll, zoom) and the edit clock are written as
+// they are for a file, and as zeros for the settings an undo step compares: they change without
+// changing the design.
+void WriteHeader(const CKyraxDoc& doc, Archive& ar, bool view) {
+  ar.WriteInt32(doc.m_nFileVersion);
   for (int t = 2; t <= 4; ++t) {
     for (COLORREF c : doc.m_aColors[t]) ar.WriteUInt32(c);
   }
   ar.WriteInt32(doc.m_sizeBoard.cx);
   ar.WriteInt32(doc.m_sizeBoard.cy);
-  ar.WriteInt32(doc.m_ptScroll.x);
-  ar.WriteInt32(doc.m_ptScroll.y);
-  ar.WriteInt32(doc.m_nZoom);
+  ar.WriteInt32(view ? doc.m_ptScroll.x : 0);
+  ar.WriteInt32(view ? doc.m_ptScroll.y : 0);
+  ar.WriteInt32(view ? doc.m_nZoom : 0);
   ar.WriteString(doc.m_strNetlistPath);
   // The design comment is replaced by the net-group block.
   ar.WriteString(doc.BuildNetGroupInfo());
@@ -296,18 +298,42 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
   ar.WriteInt64(doc.m_timeNetlist);
   ar.WriteInt32(doc.m_nSpare);
   ar.WriteInt32(doc.m_nUnits);
-  ar.WriteInt32(doc.m_nEditTime);
+  ar.WriteInt32(view ? doc.m_nEditTime : 0);
   doc.m_lfPinFont.Write(ar);
   ar.WriteInt32(doc.m_nPinInfoMode);
+}
+
+// The layer table as the current display set shows it. The archive numbers objects by address:
+// the copy must live until the whole design is written.
+std::unique_ptr<CLayerArray> WriteLayers(const CKyraxDoc& doc, Archive& ar) {
+  auto layers = std::make_unique<CLayerArray>(*doc.m_pLayers);
+  ShowDisplaySetInLayers(*doc.m_pDisplaySets, *layers);
+  layers->Serialize(ar);
+  return layers;
+}
+
+// The grids and both job lists; the grids' copy lives until the whole design is written.
+std::unique_ptr<CGridArr> WriteGridsAndJobs(const CKyraxDoc& doc, Archive& ar) {
+  const int version = doc.m_nFileVersion;
+  // A read leaves the idle tool, and with it its grid, current: the file says so already.
+  auto grids = std::make_unique<CGridArr>(*doc.m_pGrids);
+  grids->SetCurGrid(kIdleToolGrid);
+  grids->Serialize(ar, version);
+  NoPrinters none;
+  doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
+  doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
+  return grids;
+}
+
+void WriteDesign(CKyraxDoc& doc, Archive& ar) {
+  const int version = doc.m_nFileVersion;
+  WriteHeader(doc, ar, true);
   {
     PlaneNamesForWriting names(doc);
     ar.WriteObjectArray(doc.m_pPlanes);
   }
 
-  // The archive numbers objects by address: the copies live until the whole design is written.
-  CLayerArray layers(*doc.m_pLayers);
-  ShowDisplaySetInLayers(*doc.m_pDisplaySets, layers);
-  layers.Serialize(ar);
+  const std::unique_ptr<CLayerArray> layers = WriteLayers(doc, ar);
   WriteLineRecArray(ar, doc.m_aBoardOutline);
   doc.m_pLines->Serialize(ar, version);
 
@@ -326,13 +352,7 @@ void WriteDesign(CKyraxDoc& doc, Archive& ar) {
 
   doc.m_pComponents->Serialize(ar);
   doc.m_pNets->Serialize(ar, version);
-  // A read leaves the idle tool, and with it its grid, current: the file says so already.
-  CGridArr grids(*doc.m_pGrids);
-  grids.SetCurGrid(kIdleToolGrid);
-  grids.Serialize(ar, version);
-  NoPrinters none;
-  doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
-  doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
+  const std::unique_ptr<CGridArr> grids = WriteGridsAndJobs(doc, ar);
   doc.m_pTexts->Serialize(ar, version);
 }
 
@@ -738,6 +758,14 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+std::vector<uint8_t> CKyraxDoc::StoreSettings() const {
+  Archive ar = Archive::ForStoring();
+  WriteHeader(*this, ar, false);
+  const std::unique_ptr<CLayerArray> layers = WriteLayers(*this, ar);
+  const std::unique_ptr<CGridArr> grids = WriteGridsAndJobs(*this, ar);
+  return ar.TakeBytes();
+}
 
 void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   if (ar.IsStoring()) {

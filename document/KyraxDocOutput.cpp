@@ -194,14 +194,14 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   jobs.SetCurJob(chosen);
 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
-  // mirrored again afterwards, which changes nothing of the design.
-  const bool wasModified = IsModified();
+  // mirrored again afterwards. That is an undo step like any other, which the settle at the end
+  // drops, with the changed mark, when the design is as it was.
   HoldMirrorState(true);
   WriterCancelWatch writerCancel;
   bool unmirrored = false;
-  bool formatChanged = false;
   auto fromTop = [&] {
     if (!IsMirrorView()) return;
+    SaveUndo();
     MirrorBoard();
     unmirrored = true;
   };
@@ -227,7 +227,6 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
       Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
       job->m_strDevice = gerber;
-      formatChanged = true;
       SetModified();
     }
     if (job->m_strDevice == gerber) {
@@ -267,7 +266,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   HoldMirrorState(false);
   if (unmirrored) {
     MirrorBoard();
-    if (!wasModified && !formatChanged) SetModifiedFlag(false);
+    SettleUndo();
   }
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))
     Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs),

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/DesignVersions.h"
 #include "document/KyraxDoc.h"
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
@@ -35,26 +38,72 @@ std::vector<std::unique_ptr<CPour>> ClonePlanes(const std::vector<std::unique_pt
   return copies;
 }
 
-// What a net holds of the design. Not its edit position, current pen or selection counts, which
-// tools move without changing anything, nor its extent, which follows from its copper and the pins
-// of the components (themselves compared) and is brought up to date only when an edit settles.
-void WriteNetsAsDesign(Archive& ar, const CNetArray& nets) {
-  ar.WriteInt32(nets.GetSize());
-  for (int n = 0; n < nets.GetSize(); ++n) {
-    const CNet& net = *nets.GetNet(n);
-    ar.WriteString(net.GetName());
-    ar.WriteInt32(net.GetFlags());
-    ar.WriteInt32(net.GetMinWidth());
-    ar.WriteInt32(net.GetMaxWidth());
-    ar.WriteInt32(net.GetMinSpace());
-    ar.WriteCount(static_cast<uint32_t>(net.GetPenTable().size()));
-    for (uint32_t w : net.GetPenTable()) ar.WriteUInt32(w);
-    ar.WriteCount(static_cast<uint32_t>(net.GetPoints().size()));
-    for (NetRec p : net.GetPoints()) {
-      p.SetSelectedBit(false);
-      p.Write(ar);
-    }
+// What a net holds of the design. Not its edit position, current pen or selection, which tools
+// move without changing anything, nor its extent, which follows from its copper and the pins of
+// the components (themselves compared) and is brought up to date only when an edit settles.
+bool SameNet(const CNet& a, const CNet& b) {
+  if (a.GetPointCount() != b.GetPointCount() || a.GetFlags() != b.GetFlags() || a.GetMinWidth() != b.GetMinWidth() ||
+      a.GetMaxWidth() != b.GetMaxWidth() || a.GetMinSpace() != b.GetMinSpace() || a.GetName() != b.GetName() ||
+      a.GetPenTable() != b.GetPenTable()) {
+    return false;
   }
+  const std::vector<NetRec>& pa = a.GetPoints();
+  const std::vector<NetRec>& pb = b.GetPoints();
+  for (size_t i = 0; i < pa.size(); ++i) {
+    NetRec p = pa[i], q = pb[i];
+    p.SetSelectedBit(false);
+    q.SetSelectedBit(false);
+    if (!(p == q)) return false;
+  }
+  return true;
+}
+
+bool SameNets(const CNetArray& a, const CNetArray& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (int n = 0; n < a.GetSize(); ++n) {
+    if (!SameNet(*a.GetNet(n), *b.GetNet(n))) return false;
+  }
+  return true;
+}
+
+// A collection as the design file stores it, deselected. Copies made for a snapshot hold no
+// selection; the design's own is copied only when something in it is selected. Storing changes
+// nothing of what is stored.
+template <class Collection, class Write>
+std::vector<uint8_t> StoredDeselected(const Collection& c, Write write) {
+  Archive ar = Archive::ForStoring();
+  if (c.GetSelCount() == 0) {
+    write(const_cast<Collection&>(c), ar);
+  } else {
+    Collection copy(c);
+    copy.SelectAll(false);
+    write(copy, ar);
+  }
+  return ar.TakeBytes();
+}
+
+std::vector<uint8_t> StoredLines(const CDrawRecArray& lines) {
+  return StoredDeselected(lines, [](CDrawRecArray& l, Archive& ar) { l.Serialize(ar, kDesignVersionCurrent); });
+}
+std::vector<uint8_t> StoredTexts(const CTextArray& texts) {
+  return StoredDeselected(texts, [](CTextArray& t, Archive& ar) { t.Serialize(ar, kDesignVersionCurrent); });
+}
+std::vector<uint8_t> StoredComponents(const CComponentArray& comps) {
+  return StoredDeselected(comps, [](CComponentArray& c, Archive& ar) { c.Serialize(ar); });
+}
+std::vector<uint8_t> StoredLibrary(const CShapeLib& lib) {
+  Archive ar = Archive::ForStoring();
+  const_cast<CShapeLib&>(lib).Serialize(ar);
+  return ar.TakeBytes();
+}
+// The outlines without their fills, which a refill makes again.
+std::vector<uint8_t> StoredPlanes(const std::vector<std::unique_ptr<CPour>>& planes) {
+  std::vector<std::unique_ptr<CPour>> outlines;
+  outlines.reserve(planes.size());
+  for (const auto& p : planes) outlines.push_back(std::make_unique<CPour>(*p, p->GetName(), false));
+  Archive ar = Archive::ForStoring();
+  ar.WriteObjectArray(outlines);
+  return ar.TakeBytes();
 }
 
 }  // namespace
@@ -76,6 +125,7 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0
   m_nWorkLayer = doc.GetCurLayer();
   m_strNetlistPath = doc.m_strNetlistPath;
   m_timeNetlist = doc.m_timeNetlist;
+  m_settings = doc.StoreSettings();
 }
 
 CUndo::~CUndo() = default;
@@ -114,42 +164,20 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
 }
 
-std::vector<uint8_t> CUndo::DesignBytes() const {
-  // Copies, for writing changes nothing of the snapshot, and a selection is no change of the design.
-  Archive ar = Archive::ForStoring();
-  const int version = kDesignVersionCurrent;
-  if (m_pLines) {
-    CDrawRecArray lines(*m_pLines);
-    lines.SelectAll(false);
-    lines.Serialize(ar, version);
-  }
-  if (m_pTexts) {
-    CTextArray texts(*m_pTexts);
-    texts.SelectAll(false);
-    texts.Serialize(ar, version);
-  }
-  CShapeLib library(*m_pCacheLib);
-  library.Serialize(ar);
-  if (m_pComponents) {
-    CComponentArray comps(*m_pComponents);
-    comps.SelectAll(false);
-    comps.Serialize(ar);
-  }
-  if (m_pNets) WriteNetsAsDesign(ar, *m_pNets);
-  std::vector<std::unique_ptr<CPour>> planes = ClonePlanes(m_aPlanes);
-  for (auto& plane : planes) plane->SetSelected(false);
-  ar.WriteObjectArray(planes);
-  WriteLineRecArray(ar, m_aBoardOutline);
-  ar.WriteInt32(m_sizeBoard.cx);
-  ar.WriteInt32(m_sizeBoard.cy);
-  ar.WriteBool(m_bMirrorView);
-  ar.WriteString(m_strNetlistPath);
-  ar.WriteInt64(m_timeNetlist);
-  return ar.TakeBytes();
-}
-
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
-  return DesignBytes() == CUndo(m_nFlags, doc).DesignBytes();
+  // Cheapest first: a click that changed something is told from one that did not at the first
+  // difference, without copying the design.
+  if (m_settings != doc.StoreSettings()) return false;
+  if (m_sizeBoard != doc.m_sizeBoard || m_bMirrorView != doc.IsMirrorView() || m_strNetlistPath != doc.m_strNetlistPath ||
+      m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
+    return false;
+  }
+  if (m_pNets && !SameNets(*m_pNets, *doc.m_pNets)) return false;
+  if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) return false;
+  if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) return false;
+  if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes)) return false;
+  if (StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib)) return false;
+  return !m_pComponents || StoredComponents(*m_pComponents) == StoredComponents(*doc.m_pComponents);
 }
 
 // ---------------------------------------------------------------------------------------------

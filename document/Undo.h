@@ -43,9 +43,6 @@ class CUndo {
   bool SameDesign(const CKyraxDoc& doc) const;
 
  private:
-  // The snapshot as bytes, deselected, in the design file's form.
-  std::vector<uint8_t> DesignBytes() const;
-
   unsigned m_nFlags;
   std::unique_ptr<CDrawRecArray> m_pLines;
   std::unique_ptr<CTextArray> m_pTexts;
@@ -60,4 +57,7 @@ class CUndo {
   int m_nWorkLayer = 0;
   std::string m_strNetlistPath;
   int64_t m_timeNetlist = 0;
+  // The design's settings when the snapshot was taken (CKyraxDoc::StoreSettings). Not restored:
+  // only compared, so that a step that changed settings alone is a change of the design.
+  std::vector<uint8_t> m_settings;
 };

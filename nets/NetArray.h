@@ -393,6 +393,10 @@ class CNetArray {
   std::vector<std::unique_ptr<CNetErrorRec>> m_errors;
   std::unordered_set<ErrorKey, ErrorKeyHash> m_errorKeys;
   int32_t m_ratsPinLimit = kRatsnestPinLimit;
+  // The enabled copper layers the sub-nets were last numbered with (bit per layer); copper on a
+  // disabled layer joins nothing, so another set leaves every number stale. kNoLayerSet: unknown.
+  static constexpr uint32_t kNoLayerSet = 0xFFFFFFFFu;
+  uint32_t m_subNetLayers = kNoLayerSet;
   int32_t m_movedPad = -1;                              // pad point the pads tool moves
   CDrc1 m_drc;                                          // clearance outline of the tools' tests
   int64_t m_rebuildOutlineTests = 0;                    // exact outline tests of the last rebuild

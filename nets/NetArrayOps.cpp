@@ -189,6 +189,19 @@ void CNetArray::RebuildConnections() {
 
 int CNetArray::NumberStaleSubNets() {
   if (!m_pDoc) return 0;
+  // Numbers taken with another set of enabled layers (changed since, or brought back by undo from
+  // a design that had another set) are stale, whatever the nets' own marks say.
+  uint32_t layers = 0;
+  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
+    if (m_pDoc->GetLayers().IsLayerEnabled(l)) layers |= 1u << l;
+  }
+  if (layers != m_subNetLayers) {
+    for (int n = 1; n < GetSize(); ++n) {
+      m_nets[static_cast<size_t>(n)]->SetSubNetsDirty(true);
+      m_nets[static_cast<size_t>(n)]->SetRatsnestDirty(true);
+    }
+    m_subNetLayers = layers;
+  }
   int numbered = 0;
   for (int n = 1; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];

@@ -232,9 +232,12 @@ void DesignConfigDlg::TakeGridModes() {
 }
 
 void DesignConfigDlg::AddSet() {
-  model_.m_display.OnAdd();
+  model_.m_display.OnAdd([this] {
+    ShowDisplay();
+    return editSet_ ? editSet_(model_.m_doc) : true;
+  });
+  model_.m_display.FillList();
   ShowDisplay();
-  EditSet();
 }
 
 void DesignConfigDlg::EditSet() {
@@ -291,7 +294,8 @@ bool DesignConfigDlg::TryOk() {
 bool WxDesignConfigSheet::Run(CKyraxDoc& doc, int startPage, CGridArr& grids) {
   DesignConfigDlg dlg(parent_, doc, grids, startPage, editSet_);
   if (dlg.ShowModal() == wxID_OK) return true;
-  // The Output page changes the design as it goes; Cancel takes that back.
+  // The Display and Output pages change the design as they go; Cancel takes that back.
+  dlg.Model().End(false);
   dlg.OutputPage()->Model().OnCancel();
   return false;
 }

@@ -16,8 +16,8 @@ class ConfigOutputPage;
 class wxRadioButton;
 class wxTextCtrl;
 
-// Runs the display-set editor on the current display set (the caller's dialog).
-using EditDisplaySetFn = std::function<void(CKyraxDoc& doc)>;
+// Runs the display-set editor on the current display set (the caller's dialog); false for its Cancel.
+using EditDisplaySetFn = std::function<bool(CKyraxDoc& doc)>;
 
 class DesignConfigDlg : public wxPropertySheetDialog {
  public:

@@ -9,6 +9,7 @@
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
 #include "platform/Shell.h"
 #include "view/CommandRouter.h"
@@ -39,9 +40,17 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   jobs.SetCurJob(index);
   const COutput& job = *jobs.GetJob(index);
   mirrorBefore_ = doc_.IsMirrorView();
-  modifiedBefore_ = doc_.IsModified();
-  doc_.HoldMirrorState(true);
   pages_ = job.GetRecordCount();
+  // A sheet of the other side mirrors the board, and End mirrors it back: an undo step, which the
+  // settle in End drops, with the changed mark, when the design is as it was.
+  for (int r = 0; r < pages_; ++r) {
+    const COutputRec* rec = job.GetRecord(r);
+    if (rec && rec->GetMirrored() != mirrorBefore_) {
+      doc_.SaveUndo();
+      break;
+    }
+  }
+  doc_.HoldMirrorState(true);
 
   // The job's own printer when it can be opened, else the default one; the orientation is the
   // job's either way.
@@ -80,8 +89,7 @@ bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) 
 void CPrintRun::End() {
   doc_.HoldMirrorState(false);
   if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
-  // Mirroring for a sheet and back changes nothing of the design.
-  if (!modifiedBefore_ && doc_.IsMirrorView() == mirrorBefore_) doc_.SetModifiedFlag(false);
+  doc_.SettleUndo();
   doc_.UpdateAllViews(ID_VIEW_REDRAW);
 }
 

@@ -43,7 +43,6 @@ class CPrintRun {
   CKyraxDoc& doc_;
   int pages_ = 0;
   bool mirrorBefore_ = false;
-  bool modifiedBefore_ = false;
   PrinterChoice choice_;
 };
 

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/Units.h"
 #include "document/DocFixture.h"
 #include "model/ComponentArray.h"
+#include "model/PadStack.h"
+#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 
 namespace board_clean_test {
@@ -18,6 +24,25 @@ class BoardCleanTest : public DocTestBase {
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  }
+  // The padstacks a second design, opened as this one was, holds differently after the clean.
+  int ChangedStacks() {
+    auto fresh = MakeDoc();
+    if (!fresh->OnOpenDocument(kCurrentDesign)) return -1;
+    const CPadStackArray& ours = doc->GetCacheLibrary().GetPadStacks();
+    const CPadStackArray& theirs = fresh->GetCacheLibrary().GetPadStacks();
+    int changed = 0;
+    for (int s = 0; s < ours.GetCount(); ++s) {
+      const int t = theirs.FindPadStack(ours.GetPadStack(s)->GetName());
+      if (t < 0) return -1;
+      for (int l = 0; l < CPadStack::kSlotCount; ++l) {
+        if (!(ours.GetPadStack(s)->GetSlot(l) == theirs.GetPadStack(t)->GetSlot(l))) {
+          ++changed;
+          break;
+        }
+      }
+    }
+    return changed;
   }
   std::unique_ptr<CKyraxDoc> doc;
 };
@@ -76,6 +101,8 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   const int hole = pads.GetPadWidth(tht, 26);
   doc->SaveUndo();
 
+  const int netsBefore = doc->GetNetList().GetSize();
+  const int stacksBefore = pads.GetCount();
   CBoardCleanDlg dlg(*doc);
   dlg.OnInitDialog();
   dlg.OnOK();
@@ -86,8 +113,13 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   ASSERT_GE(after, 0);
   EXPECT_EQ(pads.GetPadWidth(after, 26), hole);
   EXPECT_EQ(pads.GetPadWidth(after, 3), hole + 2 * MmToUnits(0.15));
-  EXPECT_FALSE(doc->CanUndo());  // the snapshots hold the old numbering
   EXPECT_TRUE(doc->IsModified());
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_EQ(shell.messages.back().text,
+            "Unused nets removed: " + std::to_string(netsBefore - doc->GetNetList().GetSize()) +
+                "\nUnused shapes removed: 1\nUnused padstacks removed: " + std::to_string(stacksBefore - pads.GetCount()) +
+                "\nPadstacks changed: " + std::to_string(ChangedStacks()) +
+                "\n\nRun the design rule check: larger pads may now overlap.\nEdit/Undo takes the clean back.");
 
   // A border below zero is refused before anything is cleaned.
   dlg.m_strBorder = "-1";
@@ -95,6 +127,48 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   EXPECT_EQ(pads.GetPadWidth(after, 3), hole + 2 * MmToUnits(0.15));
   ASSERT_FALSE(shell.messages.empty());
   EXPECT_EQ(shell.messages.back().text, "Border must lie between 0.000 mm and 5.000 mm.");
+}
+
+// The clean is one undo step after the earlier ones: undo gives back the nets, shapes and padstacks with the
+// numbering the components and net points use, and the step before it stays.
+TEST_F(BoardCleanTest, CleanIsOneUndoStepAndKeepsTheEarlierSteps) {
+  CShapeLib& lib = doc->GetCacheLibrary();
+  lib.AddShape("UNUSED");
+  doc->GetNetList().AddNet("EMPTY");
+  lib.GetPadStacks().AddPadStack("SPARE", 1, CRect(-5000, -5000, 5000, 5000), 3000, 1, 1, 0);
+  const int tht = lib.GetPadStacks().FindPadStack("C1.6");
+  const int ring = lib.GetPadStacks().GetPadWidth(tht, 3);
+  doc->SettleUndo();
+  // An earlier step: a via placed.
+  const CNet& net0 = *doc->GetNetList().GetNet(0);
+  const int points = net0.GetPointCount();
+  doc->SaveUndo();
+  ASSERT_TRUE(doc->GetNetList().GetNet(0)->AddVia(123400, 56700, tht, 0, false));
+  doc->SettleUndo();
+
+  CBoardCleanDlg dlg(*doc);
+  dlg.OnInitDialog();
+  dlg.m_strBorder = "1 mm";
+  ASSERT_TRUE(dlg.OnOK());
+  doc->SettleUndo();
+  ASSERT_EQ(doc->GetNetList().FindNet("EMPTY"), -1);
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  // The library and nets the snapshot gave back, with the via placed before.
+  const CPadStackArray& pads = doc->GetCacheLibrary().GetPadStacks();
+  EXPECT_GE(doc->GetNetList().FindNet("EMPTY"), 0);
+  EXPECT_GE(doc->GetCacheLibrary().FindShape("UNUSED"), 0);
+  EXPECT_GE(pads.FindPadStack("SPARE"), 0);
+  EXPECT_EQ(pads.GetPadWidth(pads.FindPadStack("C1.6"), 3), ring);
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), points + 1);
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  EXPECT_EQ(doc->GetNetList().GetNet(0)->GetPointCount(), points);
+  ASSERT_TRUE(doc->CanRedo());
+  doc->Redo();
+  doc->Redo();
+  EXPECT_EQ(doc->GetNetList().FindNet("EMPTY"), -1);
+  EXPECT_EQ(doc->GetCacheLibrary().GetPadStacks().FindPadStack("SPARE"), -1);
 }
 
 TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {

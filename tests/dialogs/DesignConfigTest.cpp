@@ -40,7 +40,14 @@ TEST_F(DesignConfigTest, DisplayPageListsSetsAfterTheWorkingSetAndDeletesTheCurr
 
   page.OnSelChange(1);
   EXPECT_EQ(Sets().m_nCurRecord, 2);
+  shell.answers = {IDNO, IDYES, IDYES};
+  EXPECT_FALSE(page.OnDelete());  // the user said no
+  EXPECT_EQ(page.m_list, (std::vector<std::string>{"Top", "Bottom"}));
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_EQ(shell.messages.back().text, "Delete the display set \"Bottom\"?");
+  EXPECT_FALSE(doc->IsModified());
   page.OnDelete();  // the last listed set while current: the previous one becomes current
+  EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(page.m_list, (std::vector<std::string>{"Top"}));
   EXPECT_EQ(Sets().m_nCurRecord, 1);
   page.OnDelete();
@@ -51,7 +58,19 @@ TEST_F(DesignConfigTest, DisplayPageListsSetsAfterTheWorkingSetAndDeletesTheCurr
   page.OnDelete();
   EXPECT_EQ(Sets().GetRecordCount(), 1);
 
-  page.OnAdd();
+  // A new set the editor was cancelled on goes again; one it took stays.
+  int edits = 0;
+  EXPECT_FALSE(page.OnAdd([&] {
+    ++edits;
+    EXPECT_EQ(Sets().GetRecordCount(), 2);  // the editor works on the new set
+    EXPECT_EQ(Sets().m_nCurRecord, 1);
+    return false;
+  }));
+  EXPECT_EQ(Sets().GetRecordCount(), 1);
+  EXPECT_EQ(Sets().m_nCurRecord, 0);
+  EXPECT_TRUE(page.m_list.empty());
+  EXPECT_TRUE(page.OnAdd([&] { return ++edits > 0; }));
+  EXPECT_EQ(edits, 2);
   EXPECT_EQ(Sets().GetRecordCount(), 2);
   EXPECT_EQ(Sets().m_nCurRecord, 1);
   EXPECT_EQ(Sets().GetRecord(1)->m_nColor, 1);
@@ -68,10 +87,22 @@ TEST_F(DesignConfigTest, SheetRestoresTheCurrentSetOnlyWhileItExistsAndCopiesGri
     CDesignConfig sheet(*doc, grids, CDesignConfig::kPageGrid);
     sheet.Begin();
     sheet.m_grid.m_nMode[0] = 2;
-    sheet.m_display.OnAdd();  // survives Cancel
-    sheet.End(false);
+    sheet.m_display.OnAdd({});
+    shell.answers = {IDYES};
+    sheet.m_display.OnSelChange(0);
+    ASSERT_TRUE(sheet.m_display.OnDelete());
+    sheet.End(false);  // both taken back
   }
   EXPECT_EQ(grids.GetDisplayMode(0), doc->GetGrids().GetDisplayMode(0));
+  ASSERT_EQ(Sets().GetRecordCount(), 4);
+  EXPECT_EQ(Sets().GetRecord(1)->m_strName, "A");
+  EXPECT_EQ(Sets().GetRecord(3)->m_strName, "C");
+  {
+    CDesignConfig sheet(*doc, grids, CDesignConfig::kPageGrid);
+    sheet.Begin();
+    sheet.m_display.OnAdd({});
+    sheet.End(true);
+  }
   EXPECT_EQ(Sets().GetRecordCount(), 5);
   {
     CDesignConfig sheet(*doc, grids, CDesignConfig::kPageGrid);

@@ -1,10 +1,21 @@
 // Undo and redo snapshots: the list of at most six, the redo states an edit drops, and what a
 // snapshot restores.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "DocFixture.h"
+#include "core/GridArr.h"
 #include "document/Undo.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
 #include "model/KyraxText.h"
+#include "model/Layer.h"
+#include "model/LayerArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
@@ -297,6 +308,90 @@ TEST_F(UndoTest, RevertCommandPutsTheDesignBackWithoutAStep) {
   ASSERT_TRUE(doc->CanRedo());
   doc->Redo();
   EXPECT_EQ(State(), "AB");
+}
+
+}  // namespace undo_test
+
+namespace undo_test {
+
+// A step whose copper is as it was but whose settings are not changed the design: it keeps the changed mark, so
+// that closing asks. Every kind of setting the design file stores, each changed the way its command changes it.
+TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
+  struct Case {
+    const char* what;
+    std::function<void(CKyraxDoc&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](CKyraxDoc&) {}},
+      {"a layer disabled", [](CKyraxDoc& d) { d.GetLayerArray().GetLayer(3)->SetEnabled(false); }},
+      {"a colour", [](CKyraxDoc& d) { d.m_aColors[2][1] ^= 0x010101; }},
+      {"a highlight colour", [](CKyraxDoc& d) { d.m_aColors[3][5] ^= 0x010101; }},
+      {"a print colour", [](CKyraxDoc& d) { d.m_aColors[4][7] ^= 0x010101; }},
+      {"a display set added",
+       [](CKyraxDoc& d) { d.m_pDisplaySets->GetJob(0)->m_aRecords.push_back(std::make_unique<COutputRec>()); }},
+      {"an output job added", [](CKyraxDoc& d) { d.m_pOutputJobs->m_aJobs.push_back(std::make_unique<COutput>()); }},
+      {"a snap grid", [](CKyraxDoc& d) { d.GetGrids().SetSnapStep(1, 12345.0, 12345.0); }},
+      {"a display grid", [](CKyraxDoc& d) { d.GetGrids().SetDisplayStep(0, 54321.0, 54321.0); }},
+      {"the unit", [](CKyraxDoc& d) { d.m_nUnits = d.m_nUnits == 1 ? 2 : 1; }},
+      {"a net group's space", [](CKyraxDoc& d) { d.m_aGroupMinSpace[2] = 30000; }},
+      {"the selection filter", [](CKyraxDoc& d) { d.m_nSelFilter ^= 0x4; }},
+      {"45-degree tracks", [](CKyraxDoc& d) { d.m_bPenstyle45 = !d.m_bPenstyle45; }},
+      {"the design rule check", [](CKyraxDoc& d) { d.m_bDrcActive = !d.m_bDrcActive; }},
+      {"the ratsnest", [](CKyraxDoc& d) { d.m_bRatsnestActive = !d.m_bRatsnestActive; }},
+      {"the grid origin", [](CKyraxDoc& d) { d.m_nGridOriginX += 1000; }},
+      {"the draw mode", [](CKyraxDoc& d) { d.m_nDrawMode = d.m_nDrawMode == 13 ? 15 : 13; }},
+      {"the pin info", [](CKyraxDoc& d) { d.m_nPinInfoMode = d.m_nPinInfoMode == 1 ? 2 : 1; }},
+      {"the pin font", [](CKyraxDoc& d) { d.m_lfPinFont.lfHeight += 3; }},
+  };
+  for (const Case& c : cases) {
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    d->SaveUndo();
+    c.change(*d);
+    d->SettleUndo();
+    const bool changed = std::string(c.what) != "nothing";
+    EXPECT_EQ(d->IsModified(), changed) << c.what;
+    EXPECT_EQ(d->CanUndo(), changed) << c.what;
+  }
+}
+
+// Each byte of a stored design, changed: the design read from it, when it reads and stores differently, is never
+// taken for the design a step was taken of. So no field the file stores, now or added later, escapes the compare,
+// except where the window looks and what the tools hold, listed here.
+TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompare) {
+  auto built = MakeDoc();
+  ASSERT_TRUE(built->OnOpenDocument(kCurrentDesign));
+  const std::vector<uint8_t> bytes = built->StoreDesign();
+  auto a = MakeDoc();
+  ASSERT_TRUE(a->LoadDesignBytes(bytes, "a"));
+  // Where the window looks, the edit clock, and the nets' edit positions, current pens and extents.
+  const auto normalise = [&](CKyraxDoc& d) {
+    d.m_ptScroll = a->m_ptScroll;
+    d.m_nZoom = a->m_nZoom;
+    d.m_nEditTime = a->m_nEditTime;
+    d.m_pNets->CalcBoundingBoxes();
+    for (int n = 0; n < d.m_pNets->GetSize() && n < a->m_pNets->GetSize(); ++n) {
+      d.m_pNets->GetNet(n)->SetCursor(a->m_pNets->GetNet(n)->GetCursor());
+      d.m_pNets->GetNet(n)->SetCurPen(a->m_pNets->GetNet(n)->GetCurPen());
+    }
+  };
+  normalise(*a);
+  const std::vector<uint8_t> stored = a->StoreDesign();
+  const CUndo step(0xFFFF, *a);
+  ASSERT_TRUE(step.SameDesign(*a));
+  int compared = 0;
+  // Every byte, most of them changed in their lowest bit, counts and lengths in a higher one.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<uint8_t> changed = bytes;
+    changed[i] ^= (i % 3 == 0) ? 0x10 : 0x01;
+    auto b = MakeDoc();
+    if (!b->LoadDesignBytes(changed, "b")) continue;
+    normalise(*b);
+    if (b->StoreDesign() == stored) continue;
+    ++compared;
+    EXPECT_FALSE(step.SameDesign(*b)) << "byte " << i << " of " << bytes.size();
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace undo_test

@@ -1,0 +1,91 @@
+// The undo bookkeeping of one click on the large board (bench/LargeBoard.h): the snapshot taken
+// before the change, the change (a via placed), and the settle that decides whether the step
+// changed anything. Measured on the first click after an open, with the memory the previous
+// document freed given back to the system, as in a process that has just opened the design, and
+// on a click of a session that has filled its undo list. Target: within 15 ms either way.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/LargeBoardDoc.h"
+#include "document/KyraxDoc.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BoardFile {
+  BoardFile() {
+    dir = fs::temp_directory_path() / ("kyrax_bench_undo_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    path = (dir / "Large.PCB").string();
+    ScriptedShell shell;
+    ShellScope scope(shell);
+    CKyraxDoc doc;
+    large_board::Board board;
+    saved = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(path);
+  }
+  ~BoardFile() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+  std::string path;
+  bool saved = false;
+};
+
+const BoardFile& File() {
+  static const BoardFile file;
+  return file;
+}
+
+// One click that places a via of the board's first padstack on net 0.
+void Click(CKyraxDoc& doc, int k) {
+  doc.SaveUndo();
+  doc.m_pNets->GetNet(0)->AddVia(large_board::kMm * (10 + k % 200), large_board::kMm * 5, 0, 0, false);
+  doc.SettleUndo();
+}
+
+void BM_UndoBookkeepingFirstClick(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<CKyraxDoc>();
+    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    malloc_trim(0);
+    state.ResumeTiming();
+    Click(*doc, k++);
+    state.PauseTiming();
+    doc.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoBookkeepingFirstClick)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  CKyraxDoc doc;
+  if (!doc.OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+  int k = 0;
+  for (int i = 0; i < 10; ++i) Click(doc, k++);
+  for (auto _ : state) Click(doc, k++);
+}
+BENCHMARK(BM_UndoBookkeepingLaterClick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
