@@ -187,12 +187,12 @@ void CNetArray::RebuildConnections() {
   }
 }
 
-int CNetArray::NumberStaleSubNets() {
+int CNetArray::NumberStaleSubNets(bool keepAsRead) {
   if (!m_pDoc) return 0;
   int numbered = 0;
   for (int n = 1; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
-    if (!net.IsSubNetsDirty()) continue;
+    if (!net.IsSubNetsDirty() || (keepAsRead && net.IsSubNetsAsRead())) continue;
     net.BuildSubNets(m_pDoc);
     // A net too large to number keeps its flag and is not counted, so that it costs nothing next time.
     if (!net.IsSubNetsDirty()) ++numbered;
@@ -204,6 +204,16 @@ int CNetArray::UpdateSubNets() {
   const int numbered = NumberStaleSubNets();
   if (numbered > 0) BuildToDoList();
   return numbered;
+}
+
+int CNetArray::UpdateSubNetsToStore() {
+  const int numbered = NumberStaleSubNets(true);
+  if (numbered > 0) BuildToDoList();
+  return numbered;
+}
+
+void CNetArray::MarkSubNetsAsRead() {
+  for (auto& net : m_nets) net->MarkSubNetsAsRead();
 }
 
 // --- Routing and unrouting ---
