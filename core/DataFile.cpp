@@ -2,24 +2,31 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "core/Utility.h"
 
-std::vector<std::string> DataFolders() {
+std::vector<std::string> DataFolders() { return DataFoldersBeside(GetExeFolder()); }
+
+std::vector<std::string> DataFoldersBeside(const std::string& exe) {
   namespace fs = std::filesystem;
   std::vector<fs::path> folders;
   if (const char* env = std::getenv("KYRAX_DATA_DIR"); env != nullptr && *env != '\0') folders.emplace_back(env);
-  const std::string exe = GetExeFolder();
   if (!exe.empty()) {
     // Installed: <prefix>/bin/kyrax and <prefix>/share/kyrax; a build tree keeps data/ beside the program.
     folders.push_back((fs::path(exe) / ".." / "share" / "kyrax").lexically_normal());
     folders.push_back(fs::path(exe) / "data");
+    // A build tree's program reads the source checkout's data; the program itself knows no such path, so an
+    // installed copy never looks into the build machine's folders.
+    std::ifstream marker(fs::path(exe) / kBuildDataFolderFile);
+    std::string line;
+    if (std::getline(marker, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) folders.emplace_back(line);
+    }
   }
-#ifdef KYRAX_SOURCE_DATA_DIR
-  folders.emplace_back(KYRAX_SOURCE_DATA_DIR);
-#endif
   std::vector<std::string> out;
   for (const fs::path& folder : folders) out.push_back(folder.string());
   return out;

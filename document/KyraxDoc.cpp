@@ -380,6 +380,7 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
 
   // A refused version has shown its message and leaves m_bLoadOk 0.
   if (!ReadDesignFile(path, shiftHeld) || !m_bLoadOk) return false;
+  m_pNets->MarkSubNetsAsRead();
   SetPathName(path, true);
   m_bJustOpened = true;
   return true;

@@ -8,8 +8,8 @@
 // services the collections call), KyraxDocFile.cpp (the design file), KyraxDocUndo.cpp (undo
 // snapshots), KyraxDocSave.cpp (saving: back-annotation file, linked netlist).
 //
-// Members keep the names the rest of the program knows them by. GDI objects of the original are
-// plain values here (DcPen, DcBrush, DcFont); "m_ap"/"m_p" names of those are kept all the same.
+// Members keep the names the rest of the program knows them by. Pens, brushes and fonts are plain
+// values (DcPen, DcBrush, DcFont), though some keep a pointer-style "m_ap"/"m_p" name.
 #include <array>
 #include <cstdint>
 #include <functional>

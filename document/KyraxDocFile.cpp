@@ -516,7 +516,7 @@ void CheckPadStacks(CKyraxDoc& doc, CShapeLib& lib, const std::vector<std::pair<
   CPadStackArray& table = lib.GetPadStacks();
 
   // Unique names.
-  for (int s = 0; s < table.GetCount(); ++s) table.MakeUniqueName(s, table.GetPadStackName(s));
+  table.MakeAllNamesUnique();
 
   // What a shape's pin uses is a shape pad.
   for (int i = 0; i < lib.GetShapeCount(); ++i) {

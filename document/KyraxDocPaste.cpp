@@ -139,6 +139,7 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
   }
 
   // Components under references of their own, on our shapes, their pads on our nets.
+  ReferenceIndex refs(*m_pComponents);
   for (int c = 0; c < other.m_pComponents->GetSize(); ++c) {
     CComponent copy = *other.m_pComponents->GetComponent(c);
     const int theirShape = copy.GetShapeIndex();
@@ -146,14 +147,14 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     if (shape < 0) continue;
     copy.SetShapeIndex(shape);
     copy.SetSelected(false);
-    if (m_pComponents->FindRef(copy.GetReference()) >= 0)
-      copy.SetReference(m_pComponents->MakeNewRef(copy.GetReference(), 0));
+    if (refs.Find(copy.GetReference()) >= 0) copy.SetReference(refs.MakeNewRef(copy.GetReference()));
     for (int p = 0; p < copy.GetPadNetCount(); ++p) {
       const int net = copy.GetPadNet(p);
       copy.SetPadNet(p, net > 0 && net < static_cast<int>(netMap.size()) ? netMap[static_cast<size_t>(net)] : 0);
     }
     m_pComponents->AddNew();
     *m_pComponents->GetComponent(m_pComponents->GetSize() - 1) = copy;
+    refs.Add(copy.GetReference(), m_pComponents->GetSize() - 1);
   }
   m_pComponents->UpdateAllRects();
   m_pComponents->RebuildNetPins();

@@ -91,9 +91,10 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
     m_pLines->OptimizeDrawing(shiftHeld);
     m_pNets->TidyAsRead();
     // The pins and the nets' boxes as a read makes them from the parts, and the sub-net numbers stored with the
-    // points as the reopened design numbers them at its first use.
+    // points as the reopened design numbers them at its first use. Nets untouched since the open hold the numbers
+    // the file had, which its own save numbered.
     m_pComponents->RebuildNetPins();
-    m_pNets->UpdateSubNets();
+    m_pNets->UpdateSubNetsToStore();
     m_pOutputJobs->TidyAsRead();
     m_pDisplaySets->TidyAsRead();
     // The padstack table as reading leaves it: with the marker padstack and a default of every

@@ -370,6 +370,30 @@ std::string CComponentArray::MakeNewRef(const std::string& reference, int step) 
   return RefText(prefix, kMax);
 }
 
+ReferenceIndex::ReferenceIndex(const CComponentArray& comps) : m_comps(comps) {
+  for (int n = 0; n < comps.GetSize(); ++n) Add(comps.GetReference(n), n);
+}
+
+int ReferenceIndex::Find(const std::string& reference) const {
+  const auto it = m_first.find(reference);
+  return it == m_first.end() ? -1 : it->second;
+}
+
+std::string ReferenceIndex::MakeNewRef(const std::string& reference) const {
+  const std::string prefix = RefPrefix(reference);
+  const auto it = m_highest.find(prefix);
+  const int64_t number = static_cast<int64_t>(it == m_highest.end() ? 0 : it->second) + 1;
+  if (number <= std::numeric_limits<int32_t>::max()) return RefText(prefix, number);
+  // Past the int range the list is searched for a free number, rare enough to scan.
+  return m_comps.MakeNewRef(reference, 0);
+}
+
+void ReferenceIndex::Add(const std::string& reference, int n) {
+  m_first.emplace(reference, n);
+  int& highest = m_highest[RefPrefix(reference)];
+  highest = std::max(highest, RefNumber(reference));
+}
+
 int CComponentArray::CompareRef(const std::string& a, const std::string& b) {
   const RefParts pa = SplitRef(a);
   const RefParts pb = SplitRef(b);

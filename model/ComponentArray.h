@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SelectionPass.h"
@@ -279,4 +280,23 @@ class CComponentArray {
   std::vector<std::string> m_nextRefs;  // one suggestion per prefix
   std::vector<uint16_t> m_hitOrder;     // component numbers by outline area, smallest first
   std::vector<std::string> m_loadRepairs;
+};
+
+// FindRef and MakeNewRef(reference, 0) of one component list without a scan per call, for loops
+// over many parts: the first component of each reference and the highest number of each prefix.
+// Components appended to the list are told with Add, in order; nothing else may change it meanwhile.
+class ReferenceIndex {
+ public:
+  explicit ReferenceIndex(const CComponentArray& comps);
+  // As comps.FindRef(reference).
+  int Find(const std::string& reference) const;
+  // As comps.MakeNewRef(reference, 0).
+  std::string MakeNewRef(const std::string& reference) const;
+  // Component n (the list's last) now carries the reference.
+  void Add(const std::string& reference, int n);
+
+ private:
+  const CComponentArray& m_comps;
+  std::unordered_map<std::string, int> m_first;
+  std::unordered_map<std::string, int> m_highest;  // per prefix, at least 0
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/Geometry.h"
@@ -231,15 +232,15 @@ void CPadStackArray::RemoveAt(int s) {
   ClampDefaults();
 }
 
-std::string CPadStackArray::MakeUniqueName(int s, const std::string& name) {
-  // Same result as walking the table from the start after every clash, without the walks.
-  std::unordered_set<std::string> others;
-  for (int i = 0; i < GetCount(); ++i) {
-    if (i != s) others.insert(m_padStacks[i]->GetName());
-  }
+namespace {
+
+// The first of name, name__A, name__B ... that `taken` refuses; the same answer as walking the table from the
+// start after every clash, without the walks.
+template <typename Taken>
+std::string FirstFreeName(const std::string& name, const Taken& taken) {
   std::string candidate = name;
   int letter = 0;
-  while (others.count(candidate)) {
+  while (taken(candidate)) {
     const size_t cut = candidate.find("__");
     if (cut == std::string::npos) {
       candidate += "__" + SuffixLetter(letter);
@@ -248,8 +249,33 @@ std::string CPadStackArray::MakeUniqueName(int s, const std::string& name) {
       candidate += "__" + SuffixLetter(++letter);
     }
   }
+  return candidate;
+}
+
+}  // namespace
+
+std::string CPadStackArray::MakeUniqueName(int s, const std::string& name) {
+  std::unordered_set<std::string> others;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (i != s) others.insert(m_padStacks[i]->GetName());
+  }
+  const std::string candidate = FirstFreeName(name, [&](const std::string& c) { return others.count(c) != 0; });
   if (IsValidIndex(s)) m_padStacks[s]->SetName(candidate);
   return candidate;
+}
+
+void CPadStackArray::MakeAllNamesUnique() {
+  // One count of every name, kept as each padstack is renamed: a table read with thousands of
+  // padstacks would otherwise gather every name again per padstack.
+  std::unordered_map<std::string, int> uses;
+  for (const auto& p : m_padStacks) ++uses[p->GetName()];
+  for (auto& p : m_padStacks) {
+    const std::string own = p->GetName();
+    if (--uses[own] == 0) uses.erase(own);
+    const std::string name = FirstFreeName(own, [&](const std::string& c) { return uses.count(c) != 0; });
+    p->SetName(name);
+    ++uses[name];
+  }
 }
 
 void CPadStackArray::SetPadKind(int s, int l, int kind) {

@@ -71,6 +71,8 @@ class CPadStackArray {
   void RemoveAt(int s);
   // Names padstack s `name`, or name__A, name__B ... when another padstack has it; returns it.
   std::string MakeUniqueName(int s, const std::string& name);
+  // MakeUniqueName(s, its own name) for every padstack in index order, in one pass.
+  void MakeAllNamesUnique();
   void SetPadKind(int s, int l, int kind);
   void SetHole(int s, int hole, int ring);
   void SetGeneralPad(int s);

@@ -63,6 +63,7 @@ void CNet::CopyFrom(const CNet& other) {
   m_curPen = other.m_curPen;
   m_ratsnestDirty = other.m_ratsnestDirty;
   m_subNetsDirty = other.m_subNetsDirty;
+  m_subNetsAsRead = other.m_subNetsAsRead;
   m_subNetCount = other.m_subNetCount;
   m_curSubNet = other.m_curSubNet;
   m_ratsnestLength = other.m_ratsnestLength;
@@ -88,6 +89,7 @@ void CNet::SetDefaults() {
   m_ratsnestLength = 0;
   m_ratsnestDirty = false;
   m_subNetsDirty = false;
+  m_subNetsAsRead = false;
   m_subNetCount = 0;
   m_curSubNet = 0;
   m_group = 0;

@@ -238,7 +238,15 @@ class CNet : public ArchiveObject {
   bool IsSubNetsDirty() const { return m_subNetsDirty; }
   // Each answers true only when the flag changed.
   bool SetRatsnestDirty(bool on) { return Exchange(m_ratsnestDirty, on); }
-  bool SetSubNetsDirty(bool on) { return Exchange(m_subNetsDirty, on); }
+  bool SetSubNetsDirty(bool on) {
+    if (on) m_subNetsAsRead = false;
+    return Exchange(m_subNetsDirty, on);
+  }
+  // A net just read from a design file, untouched since, still holds the point words the save that wrote the file
+  // numbered: saving it again keeps them instead of numbering the net first. Whatever marks the sub-nets out of
+  // date, or numbers them, ends this.
+  bool IsSubNetsAsRead() const { return m_subNetsAsRead; }
+  void MarkSubNetsAsRead() { m_subNetsAsRead = m_subNetsDirty; }
   CIndexGrid* GetPinGrid() const { return m_pinGrid.get(); }
   CIndexGrid* GetPointGrid() const { return m_pointGrid.get(); }
   // Nets with more pins than the net list's limit, or more points than this, get no ratsnest;
@@ -417,7 +425,10 @@ class CNet : public ArchiveObject {
 
  private:
   void CopyFrom(const CNet& other);
-  void SetBothDirty() { m_ratsnestDirty = m_subNetsDirty = true; }
+  void SetBothDirty() {
+    m_ratsnestDirty = m_subNetsDirty = true;
+    m_subNetsAsRead = false;
+  }
   // Marks in keep (indexed by point) the points of the run first..last that straightening
   // removes; the number of the run's points left.
   int StraightenRun(int first, int last, std::vector<char>& keep) const;
@@ -453,6 +464,7 @@ class CNet : public ArchiveObject {
   int32_t m_curPen = 0;            // pen for new track points
   bool m_ratsnestDirty = false;
   bool m_subNetsDirty = false;
+  bool m_subNetsAsRead = false;
   int32_t m_subNetCount = 0;
   uint32_t m_curSubNet = 0;        // sub-net of the item last hit; given to new points
   int32_t m_ratsnestLength = 0;

@@ -263,6 +263,10 @@ class CNetArray {
   // reads sub-nets, counts or the to-do list outside an edit calls this first. The number of nets
   // numbered.
   int UpdateSubNets();
+  // What a save needs: UpdateSubNets, except that nets still as a design file read them keep their point words.
+  int UpdateSubNetsToStore();
+  // Every net of a design just read from its file keeps the file's point words until it changes.
+  void MarkSubNetsAsRead();
   // A click of Route Manual Tracks: the first ratsnest line near the mouse point is routed on the
   // work layer, or else an autorouted track there is removed. True when either happened.
   bool RouteRatsLineAtCursor(INetListOpsDocument& ops);
@@ -352,7 +356,7 @@ class CNetArray {
   // The pen tidy-up of a read: widths rounded, tables tidied and gathered in net 0, net 0 "0".
   void TidyPens();
   // BuildSubNets for each net 1 and up whose sub-nets are out of date; the number numbered.
-  int NumberStaleSubNets();
+  int NumberStaleSubNets(bool keepAsRead = false);
   // The error list's duplicate check: the two positions of a record, in a fixed order, so that a
   // record and its swapped twin give one key.
   struct ErrorKey {

@@ -187,7 +187,7 @@ void CNetArray::RebuildConnections() {
   }
 }
 
-int CNetArray::NumberStaleSubNets() {
+int CNetArray::NumberStaleSubNets(bool keepAsRead) {
   if (!m_pDoc) return 0;
   // Numbers taken with another set of enabled layers (changed since, or brought back by undo from
   // a design that had another set) are stale, whatever the nets' own marks say.
@@ -205,7 +205,7 @@ int CNetArray::NumberStaleSubNets() {
   int numbered = 0;
   for (int n = 1; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
-    if (!net.IsSubNetsDirty()) continue;
+    if (!net.IsSubNetsDirty() || (keepAsRead && net.IsSubNetsAsRead())) continue;
     net.BuildSubNets(m_pDoc);
     // A net too large to number keeps its flag and is not counted, so that it costs nothing next time.
     if (!net.IsSubNetsDirty()) ++numbered;
@@ -217,6 +217,16 @@ int CNetArray::UpdateSubNets() {
   const int numbered = NumberStaleSubNets();
   if (numbered > 0) BuildToDoList();
   return numbered;
+}
+
+int CNetArray::UpdateSubNetsToStore() {
+  const int numbered = NumberStaleSubNets(true);
+  if (numbered > 0) BuildToDoList();
+  return numbered;
+}
+
+void CNetArray::MarkSubNetsAsRead() {
+  for (auto& net : m_nets) net->MarkSubNetsAsRead();
 }
 
 // --- Routing and unrouting ---

@@ -105,6 +105,7 @@ void CNet::BuildSubNets(const INetDocument* doc) {
   if (GetPointCount() > kRatsnestPointLimit) return;
   m_subNetCount = NumberIslands(doc);
   m_subNetsDirty = false;
+  m_subNetsAsRead = false;
 }
 
 void CNet::SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks) {
@@ -114,6 +115,7 @@ void CNet::SetSubNets(int count, const std::vector<int>& pinMarks, const std::ve
   for (int k = 0; k < GetPointCount(); ++k) SetPointSubNet(k, pointMarks[static_cast<size_t>(k)]);
   m_subNetCount = count;
   m_subNetsDirty = false;
+  m_subNetsAsRead = false;
 }
 
 void CNet::BuildIndexGrids(const INetDocument* doc) {

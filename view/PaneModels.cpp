@@ -60,7 +60,7 @@ int CBottomView::GetPrintPageCount() const {
   return GetMode() == 2 ? GetRowCount() / CLeftPane::kRowsPerPage + 1 : 0;
 }
 
-// The Part leaves the violation table's pages empty; they carry the table, as the pane shows it.
+// Each page carries its share of the violation table, as the pane shows it, so a print is never blank.
 bool CBottomView::PrintPage(DrawContext& dc, int page, int ppi, int width, int height) const {
   const int pages = GetPrintPageCount();
   if (page < 1 || page > pages || ppi < 1) return false;

@@ -243,15 +243,18 @@ void CImportPly::BuildDrawing() {
 void CImportPly::AssignPadNets() {
   CComponentArray& comps = m_doc.GetComponentArray();
   CNetArray& nets = m_doc.GetNetList();
+  // A pad's net goes to the first part of the reference, as a lookup by reference finds it.
+  const ReferenceIndex refs(comps);
   for (int i = 0; i < m_componentCount && i < comps.GetSize(); ++i) {
     auto [first, last] = Group(i + 1);
+    const int target = refs.Find(comps.GetReference(i));
     int pin = 0;
     for (int j = first; first >= 0 && j <= last; ++j) {
       if (!m_records[j].IsPad()) continue;
       ++pin;
       const int net = m_records[j].net & 0xFFF;
       nets.SetCurNet(net);
-      comps.SetPadNetByRef(comps.GetReference(i), pin - 1, net);
+      comps.SetPadNet(target, pin - 1, net);
     }
   }
 }

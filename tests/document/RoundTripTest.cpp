@@ -302,4 +302,43 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
   }
 }
 
+// Saved right after the open, a design writes the sub-net numbers its file holds, which the save that wrote the file
+// numbered: the same bytes, and no net is numbered for it. A net changed after the open is numbered as the reopened
+// design numbers it.
+TEST_F(RoundTripTest, ASaveRightAfterTheOpenNumbersOnlyTheNetsChangedSince) {
+  auto doc = NewDesign();
+  LoadNetlistPlacePartsAddPlane(*doc);
+  if (HasFatalFailure()) return;
+  const auto outOf = [](CKyraxDoc& d) -> CNet& { return *d.m_pNets->GetNet(d.m_pNets->FindNet("OUT")); };
+  CNet& out = outOf(*doc);
+  ASSERT_EQ(out.GetPinCount(), 3);
+  const CmpPadRec from = out.GetPins()[0], to = out.GetPins()[1];
+  out.AddTrackPoint(from.x, from.y, 1, 0);
+  out.AddTrackPoint(to.x, from.y, 1, 1);
+  out.AddTrackPoint(to.x, to.y, 1, 1);
+  const fs::path first = doc->GetPathName();
+  ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+
+  auto opened = MakeDoc();
+  ASSERT_TRUE(opened->OnOpenDocument(first.string()));
+  const fs::path second = TestDir() / "saved at once.PCB";
+  ASSERT_TRUE(opened->OnSaveDocument(second.string()));
+  EXPECT_TRUE(ReadBytes(first) == ReadBytes(second));
+  EXPECT_TRUE(outOf(*opened).IsSubNetsDirty()) << "the save numbered a net it did not need to";
+
+  auto edited = MakeDoc();
+  ASSERT_TRUE(edited->OnOpenDocument(first.string()));
+  CNet& cut = outOf(*edited);
+  ASSERT_TRUE(cut.DeletePoint(cut.GetPointCount() - 1));  // the track no longer reaches the second pin
+  const fs::path third = TestDir() / "cut.PCB";
+  ASSERT_TRUE(edited->OnSaveDocument(third.string()));
+  EXPECT_FALSE(cut.IsSubNetsDirty());
+  auto reopened = MakeDoc();
+  ASSERT_TRUE(reopened->OnOpenDocument(third.string()));
+  reopened->m_pNets->UpdateSubNets();
+  const CNet& again = outOf(*reopened);
+  ASSERT_EQ(again.GetPointCount(), cut.GetPointCount());
+  for (int i = 0; i < again.GetPointCount(); ++i) EXPECT_EQ(again.GetPointSubNet(i), cut.GetPointSubNet(i)) << i;
+}
+
 }  // namespace round_trip_test

@@ -189,6 +189,45 @@ TEST_F(ComponentListTest, MakeNewRef) {
   EXPECT_LT(list.FindRef(list.MakeNewRef("R9", 0)), 0);
 }
 
+// Many parts arriving under references that may clash, as a paste brings them: the index must rename and find
+// exactly as the list's own lookups do, one scan per part.
+TEST_F(ComponentListTest, ReferenceIndexRenamesAndFindsAsTheListsOwnLookups) {
+  const std::vector<std::string> pool = {"R1",  "R2",          "R10", "R2147483646", "R2147483647", "C1", "C01",
+                                         "X",   "",            "IC9", "R3B",         "r1",          "R",  "U-5",
+                                         "Q0",  "R99999999999"};
+  std::mt19937 random(4711);
+  const auto pick = [&] { return pool[random() % pool.size()]; };
+  for (int round = 0; round < 200; ++round) {
+    CComponentArray walked, indexed;
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) {
+      const std::string ref = pick();
+      for (CComponentArray* l : {&walked, &indexed}) {
+        l->AddNew();
+        l->SetText(l->GetSize() - 1, 0, ref);
+      }
+    }
+    ReferenceIndex refs(indexed);
+    for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+      const std::string incoming = pick();
+      // The loop as it was: a scan of the list per lookup.
+      std::string old = incoming;
+      if (walked.FindRef(old) >= 0) old = walked.MakeNewRef(old, 0);
+      walked.AddNew();
+      walked.SetText(walked.GetSize() - 1, 0, old);
+
+      std::string now = incoming;
+      if (refs.Find(now) >= 0) now = refs.MakeNewRef(now);
+      indexed.AddNew();
+      indexed.SetText(indexed.GetSize() - 1, 0, now);
+      refs.Add(indexed.GetReference(indexed.GetSize() - 1), indexed.GetSize() - 1);
+      ASSERT_EQ(now, old) << "round " << round << " " << incoming;
+
+      const std::string query = pick();
+      ASSERT_EQ(refs.Find(query), walked.FindRef(query)) << "round " << round << " " << query;
+    }
+  }
+}
+
 TEST_F(ComponentListTest, NextReferenceSuggestions) {
   EXPECT_EQ(list.GetNextRef(0), "U1");
   for (const char* ref : {"R1", "R2", "R7", "C1"}) Place(ref, shape);

@@ -276,6 +276,29 @@ TEST_F(PadStackArrayTest, UniqueNamesMatchTheDocumentedWalk) {
   }
 }
 
+// The check a read makes: every padstack in index order named unique against the table as it is then.
+TEST_F(PadStackArrayTest, AllNamesUniqueInOnePassMatchTheWalkPerPadStack) {
+  const std::vector<std::string> pool = {"X", "X__A", "X__B", "X__C", "X__E", "Y", "Y__B", "X__A__A", "x", ""};
+  uint32_t seed = 777;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 300; ++round) {
+    CPadStackArray t;
+    std::vector<std::string> names;
+    const int n = static_cast<int>(next() % 40);
+    for (int i = 0; i < n; ++i) {
+      CPadStack p = Smt("");
+      p.SetName(pool[next() % pool.size()]);
+      t.InsertAt(i, p);
+      names.push_back(p.GetName());
+    }
+    for (size_t s = 0; s < names.size(); ++s) names[s] = WalkUniqueName(names, static_cast<int>(s), names[s]);
+    t.MakeAllNamesUnique();
+    std::vector<std::string> got;
+    for (int s = 0; s < t.GetCount(); ++s) got.push_back(t.GetPadStackName(s));
+    ASSERT_EQ(got, names) << "round " << round;
+  }
+}
+
 TEST_F(PadStackArrayTest, UniqueNamesGoPastZAndNeverRunOut) {
   CPadStackArray t;
   t.AppendCopy(Smt("X"));
