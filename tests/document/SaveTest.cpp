@@ -122,7 +122,9 @@ TEST_F(SaveTest, AnUnwritableBackAnnotationIsReportedAndTheDesignSaved) {
   fs::create_directories(TestDir() / "WAS-IS.SWP");  // a folder stands in its place
   const fs::path path = TestDir() / "Amp.PCB";
   ASSERT_TRUE(doc->OnSaveDocument(path.string()));
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kAsk, kCantOpen}));
+  // The message says why.
+  const std::string why = "\nCannot write \"" + (TestDir() / "WAS-IS.SWP").string() + "\": it is a folder.";
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kAsk, kCantOpen + why}));
   EXPECT_TRUE(fs::exists(path));
 }
 
