@@ -1,5 +1,7 @@
 #include "ui/ImportDlgs.h"
 #include "ui/FieldKind.h"
+#include "core/Units.h"
+#include "dialogs/NumberField.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -89,6 +91,13 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
 
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // A diameter that is no length is named; the dialog stays for the user to correct it.
+    ReadControls();
+    FieldReader fields(1);
+    for (int i = 0; i < Map::kWidthTexts; ++i)
+      fields.Length(std::string(i < 7 ? "Pen " : "Layer ") + std::to_string(i + 1),
+                    model_.WidthText(Map::kFirstWidthControl + i), 0, MmToUnits(10));
+    if (!fields.Report(FromWx(GetTitle()))) return;
     ApplyOk();
     EndModal(wxID_OK);
   }, wxID_OK);

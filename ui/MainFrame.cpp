@@ -1,4 +1,5 @@
 #include "ui/MainFrame.h"
+#include "ui/FieldKind.h"
 
 #include "ui/BoardViewWindow.h"
 
@@ -7,6 +8,7 @@
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
@@ -600,6 +602,8 @@ void CMainFrame::FillNetCombo(const std::vector<std::string>& names, int current
 
 bool CMainFrame::RunAddNetDialog(std::string& name) {
   wxTextEntryDialog dialog(this, "Name:", "Add Net", ToWx(name));
+  for (wxWindow* child : dialog.GetChildren())
+    if (dynamic_cast<wxTextCtrl*>(child)) MarkField(child, FieldKind::kText);
   BindHelpKey(&dialog, [] { return 0x10000ul + ID_NETLIST_CONNECT_PINS; });
   if (dialog.ShowModal() != wxID_OK) return false;
   name = FromWx(dialog.GetValue());

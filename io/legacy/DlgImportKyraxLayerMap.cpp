@@ -75,12 +75,12 @@ void CDlgImportKyraxLayerMap::SetWidthText(int control, const std::string& text)
 }
 
 int CDlgImportKyraxLayerMap::PenWidthFromText(int pen) const {
-  return pen >= 1 && pen <= 7 ? ParseLength(kUnitMm, WidthText(kFirstWidthControl + pen - 1)) : 0;
+  return pen >= 1 && pen <= 7 ? TryParseLength(kUnitMm, WidthText(kFirstWidthControl + pen - 1)).value_or(0) : 0;
 }
 
 int CDlgImportKyraxLayerMap::LayerWidthFromText(int dosLayer) const {
   int id = LayerWidthControl(dosLayer);
-  return id ? ParseLength(kUnitMm, WidthText(id)) : 0;
+  return id ? TryParseLength(kUnitMm, WidthText(id)).value_or(0) : 0;
 }
 
 std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {

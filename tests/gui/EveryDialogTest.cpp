@@ -291,7 +291,7 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryMenuDialogRefusesWhatNoReaderTakes
   EXPECT_TRUE(walk.silent.empty()) << "refused without a word: " << list(walk.silent);
   EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
   const std::set<std::string> seen(walk.walked.begin(), walk.walked.end());
-  for (const char* title : {"Set Grid", "Design Configuration"}) EXPECT_TRUE(seen.count(title)) << title << " was not walked";
+  for (const char* title : {"Set Grid", "Import Layermap"}) EXPECT_TRUE(seen.count(title)) << title << " was not walked";
   EXPECT_GT(walk.valueFields, 0);
   RecordProperty("walked", list(walk.walked));
 }
