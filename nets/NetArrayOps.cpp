@@ -195,13 +195,14 @@ int CNetArray::NumberStaleSubNets(bool keepAsRead) {
   for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
     if (m_pDoc->GetLayers().IsLayerEnabled(l)) layers |= 1u << l;
   }
-  if (layers != m_subNetLayers) {
+  // The first count only notes the set: until then the nets' own marks tell what is stale.
+  if (m_subNetLayers != kNoLayerSet && layers != m_subNetLayers) {
     for (int n = 1; n < GetSize(); ++n) {
       m_nets[static_cast<size_t>(n)]->SetSubNetsDirty(true);
       m_nets[static_cast<size_t>(n)]->SetRatsnestDirty(true);
     }
-    m_subNetLayers = layers;
   }
+  m_subNetLayers = layers;
   int numbered = 0;
   for (int n = 1; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];

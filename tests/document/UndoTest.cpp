@@ -1,6 +1,8 @@
 // Undo and redo snapshots: the list of at most six, the redo states an edit drops, and what a
 // snapshot restores.
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,6 +394,46 @@ TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompare) {
     EXPECT_FALSE(step.SameDesign(*b)) << "byte " << i << " of " << bytes.size();
   }
   EXPECT_GT(compared, 0);
+}
+
+}  // namespace undo_test
+
+namespace undo_test {
+
+// Sub-net numbers depend on the enabled copper layers. Numbers taken while layers were off and brought back by
+// undo after they were on again are stale; the save must not store them, so that save, open and save again give
+// the same bytes.
+TEST_F(UndoTest, SubNetsNumberedWithOtherLayersAreRenumberedBeforeTheSave) {
+  auto d = MakeDoc();
+  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  d->m_pNets->UpdateSubNets();
+  const auto setCopper = [&](bool on) {
+    for (int l = 1; l <= 16; ++l)
+      if (CLayer* layer = d->GetLayerArray().GetLayer(l)) layer->SetEnabled(on);
+  };
+  setCopper(false);
+  // An edit numbers its net again, with the layers as they are now.
+  for (int n = 1; n < d->m_pNets->GetSize(); ++n) d->m_pNets->GetNet(n)->SetSubNetsDirty(true);
+  d->m_pNets->UpdateSubNets();
+  d->SaveUndo();
+  ASSERT_TRUE(d->m_pNets->GetNet(0)->AddVia(123400, 56700, 0, 0, false));
+  d->SettleUndo();
+  setCopper(true);
+  d->Undo();
+  d->Redo();
+  d->Undo();
+
+  const std::string first = (TestDir() / "first.PCB").string();
+  const std::string second = (TestDir() / "second.PCB").string();
+  ASSERT_TRUE(d->OnSaveDocument(first));
+  auto reopened = MakeDoc();
+  ASSERT_TRUE(reopened->OnOpenDocument(first));
+  ASSERT_TRUE(reopened->OnSaveDocument(second));
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(first), read(second));
 }
 
 }  // namespace undo_test

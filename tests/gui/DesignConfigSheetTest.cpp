@@ -123,13 +123,13 @@ TEST_F(DesignConfigSheetTest, LayersChangeTheDesignAndAllDisabledKeepsTheSheetOp
     const wxImage shot = ShowAndCapture(dlg, dlg.GetBookCtrl()->GetCurrentPage());
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/design-config-display.png", wxBITMAP_TYPE_PNG);
     dlg.Hide();
-    return wxID_CANCEL;  // the Layers and Display pages changed the design already
+    return wxID_CANCEL;  // the Layers page changed the design already; the display sets come back
   });
   doc->DesignConfiguration(CDesignConfig::kPageDisplay);
   const CLayerArray& layers = doc->GetLayerArray();
   EXPECT_TRUE(layers.IsLayerEnabled(2));
   EXPECT_FALSE(layers.IsLayerEnabled(1));
-  EXPECT_EQ(doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount(), sets + 1);
+  EXPECT_EQ(doc->m_pDisplaySets->GetJob(doc->m_pDisplaySets->GetCurJob())->GetRecordCount(), sets);
 }
 
 // Opened on any page and cancelled with nothing touched: the design is as it was, not marked changed.

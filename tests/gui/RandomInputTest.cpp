@@ -35,6 +35,9 @@
 
 #include "FrameFixture.h"
 #include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "model/Layer.h"
+#include "model/LayerArray.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
@@ -244,6 +247,36 @@ class RandomInputTest : public FrameFixture {
     }
   }
 
+  // Copper on several layers: the work layer moved among the copper layers (the next clicks draw there), an
+  // inner layer switched off or on, and undo and redo over all of it.
+  void CopperStep(CBoardViewWindow& board) {
+    CKyraxDoc& doc = board.GetView().GetDocument();
+    switch (random_() % 4) {
+      case 0: {
+        const int layer = 1 + static_cast<int>(random_() % 4);
+        Trace("work layer " + std::to_string(layer));
+        if (doc.GetLayerArray().IsLayerEnabled(layer)) doc.SetCurLayer(layer);
+        break;
+      }
+      case 1: {
+        const int layer = 2 + static_cast<int>(random_() % 3);
+        Trace("layer enabled " + std::to_string(layer));
+        if (CLayer* l = doc.GetLayerArray().GetLayer(layer); l != nullptr && doc.GetCurLayer() != layer) {
+          l->SetEnabled(!l->IsEnabled());
+          doc.SetModified();
+          doc.UpdateAllViews(0);
+        }
+        break;
+      }
+      case 2:
+        RunCommand(ID_EDIT_UNDO);
+        break;
+      default:
+        RunCommand(ID_EDIT_REDO);
+        break;
+    }
+  }
+
   void Step() {
     CBoardViewWindow* board = Board();
     const bool open = board == nullptr ? random_() % 2 == 0
@@ -271,9 +304,11 @@ class RandomInputTest : public FrameFixture {
       Key(*board);
     } else if (kind < 70) {
       MouseInput(*board);
-    } else if (kind < 88) {
+    } else if (kind < 84) {
       const std::vector<unsigned> ids = MenuCommands();
       if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
+    } else if (kind < 88) {
+      CopperStep(*board);
     } else if (kind < 97) {
       std::vector<unsigned> ids;
       for (unsigned id : board->GetView().ContextMenuItems())
