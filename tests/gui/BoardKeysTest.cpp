@@ -114,7 +114,7 @@ TEST_F(BoardKeysTest, KeysSentToTheBoardWhileAModalDialogOpensReachTheDialog) {
   const char lastKey = doc_->m_cLastKey;
   bool handed = true;
   dialog.CallAfter([&] {
-    for (int key : {WXK_F1, static_cast<int>('L')}) {
+    for (int key : {static_cast<int>(WXK_F1), static_cast<int>('L')}) {
       wxKeyEvent e(wxEVT_CHAR_HOOK);
       e.m_keyCode = key;
       e.SetEventObject(board_);

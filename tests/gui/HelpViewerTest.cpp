@@ -157,10 +157,16 @@ TEST_F(HelpViewerTest, EscapeAndCtrlWCloseTheHelpAndTheTextWindows) {
     int modifiers;
     bool closes;
   } const keys[] = {
-      {"Esc", WXK_ESCAPE, wxMOD_NONE, true},
-      {"Ctrl+W", 'W', wxMOD_CONTROL, true},
       {"W", 'W', wxMOD_NONE, false},
       {"Shift+Esc", WXK_ESCAPE, wxMOD_SHIFT, false},
+      {"Esc", WXK_ESCAPE, wxMOD_NONE, true},
+      {"Ctrl+W", 'W', wxMOD_CONTROL, true},
+  };
+  // Closed and gone for good, so that the next showing makes its window anew.
+  const auto gone = [&path] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && top->GetTitle() == wxString::FromUTF8(path)) return false;
+    return !GetHelpController() || !GetHelpController()->GetFrame();
   };
   for (const Window& window : windows) {
     for (const Key& key : keys) {
@@ -178,7 +184,7 @@ TEST_F(HelpViewerTest, EscapeAndCtrlWCloseTheHelpAndTheTextWindows) {
       event.SetEventObject(target);
       target->GetEventHandler()->ProcessEvent(event);
       if (key.closes)
-        EXPECT_TRUE(RunEventsUntil([&] { return window.shown() == nullptr; }, 10000));
+        EXPECT_TRUE(RunEventsUntil([&] { return window.shown() == nullptr && gone(); }, 10000));
       else
         EXPECT_FALSE(RunEventsUntil([&] { return window.shown() == nullptr; }, 100));
     }

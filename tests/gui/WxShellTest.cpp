@@ -63,12 +63,13 @@ std::string ButtonLabels(const wxMessageDialog& box) {
   return labels;
 }
 
-// The letter of each button of a message box ('&' in wx's labels), '?' for one without; e.g. "ync".
+// The letter of each button of a message box ('&' in wx's labels, '_' in GTK's), '?' for one without; e.g. "ync".
 std::string ButtonLetters(const wxMessageDialog& box) {
   const long style = box.GetMessageDialogStyle();
   std::string letters;
   auto add = [&letters](const wxString& label) {
-    const int at = label.Find('&');
+    int at = label.Find('&');
+    if (at == wxNOT_FOUND) at = label.Find('_');  // as GTK spells it
     letters += at != wxNOT_FOUND && static_cast<size_t>(at) + 1 < label.size() ? static_cast<char>(wxTolower(label[at + 1])) : '?';
   };
   if (style & wxYES_NO) {
