@@ -2,8 +2,10 @@
 // design it opens, and that a second copy ends at once. Each run has its own HOME and XDG folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +13,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/SingleInstanceGuard.h"
@@ -101,6 +103,29 @@ RunResult Wait(pid_t pid, std::chrono::seconds limit) {
   result.exited = WIFEXITED(status);
   result.code = result.exited ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Waits until holds() is true, woken by each change in the folder (another process writes there), never by a clock;
+// the limit only guards against a change that never comes. True when holds() held.
+bool WaitForChangeIn(const std::string& folder, const std::function<bool()>& holds, std::chrono::seconds limit) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return holds();
+  inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MODIFY);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool held = holds();
+  while (!held) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd change{fd, POLLIN, 0};
+    if (poll(&change, 1, static_cast<int>(left.count())) > 0) {
+      char events[4096];
+      while (read(fd, events, sizeof events) > 0) {
+      }
+    }
+    held = holds();
+  }
+  close(fd);
+  return held;
 }
 
 RunResult RunToEnd(const std::vector<std::string>& args, const Sandbox& box) {
@@ -210,6 +235,23 @@ TEST(App, TheLastDesignReopensAndAVanishedOneLeavesTheRecentFiles) {
   }
 }
 
+// The recent files of a settings text, in order, and the text without them.
+std::vector<std::string> RecentFiles(const std::string& settings) {
+  std::vector<std::string> files;
+  std::istringstream in(settings);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("File", 0) == 0 && line.find('=') != std::string::npos) files.push_back(line.substr(line.find('=') + 1));
+  return files;
+}
+
+std::string WithoutRecentFiles(const std::string& settings) {
+  std::string rest;
+  std::istringstream in(settings);
+  for (std::string line; std::getline(in, line);)
+    if (!(line.rfind("File", 0) == 0 && line.find('=') != std::string::npos)) rest += line + "\n";
+  return rest;
+}
+
 // A second start, as a file manager's double click makes it, hands its design to the running copy,
 // which opens it (and so puts it first in the recent files, written at once); a start without a
 // design changes nothing. Neither shows a window of its own.
@@ -219,16 +261,16 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   ASSERT_GT(first, 0);
   // The first copy listens beside its lock once it runs; the socket is the user's alone.
   const std::string socket = CSingleInstanceGuard::SocketPath(box.root + "/runtime", kSingleInstanceName);
-  for (int i = 0; i < 400 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(socket));
+  const std::chrono::seconds limit(10);
+  ASSERT_TRUE(WaitForChangeIn(box.root + "/runtime", [&socket] { return fs::exists(socket); }, limit));
   EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   const auto recentFirst = [&box] {
     const std::string settings = box.ReadFile(box.SettingsFile());
     const size_t at = settings.find("File1=");
     return at == std::string::npos ? std::string() : settings.substr(at + 6, settings.find('\n', at) - at - 6);
   };
-  for (int i = 0; i < 400 && recentFirst() != kCurrentDesign; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::string config = box.root + "/config";
+  WaitForChangeIn(config, [&] { return recentFirst() == kCurrentDesign; }, limit);
   ASSERT_EQ(recentFirst(), kCurrentDesign);
 
   // Given by a path relative to the folder the second copy starts in.
@@ -240,8 +282,7 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   EXPECT_TRUE(second.exited);
   EXPECT_EQ(second.code, 0) << box.ReadFile(box.Errors());
   EXPECT_FALSE(fs::exists(box.Shot())) << "the second copy showed a window";
-  for (int i = 0; i < 400 && recentFirst() != fs::path(handed).lexically_normal().string(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  WaitForChangeIn(config, [&] { return recentFirst() == fs::path(handed).lexically_normal().string(); }, limit);
   EXPECT_EQ(recentFirst(), fs::path(handed).lexically_normal().string()) << "the running copy did not open it";
 
   const std::string settings = box.ReadFile(box.SettingsFile());
@@ -249,8 +290,21 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   EXPECT_TRUE(third.exited);
   EXPECT_EQ(third.code, 0);
   EXPECT_FALSE(fs::exists(box.Shot()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(box.ReadFile(box.SettingsFile()), settings);
+  // The running copy handles its starts in turn: once a later design has reached it, anything the start without
+  // one could have made it do is done. Apart from that design in front of the recent files, nothing changed.
+  const std::string probe = box.root + "/home/probe.PCB";
+  fs::copy_file(kCurrentDesign, probe);
+  const RunResult fourth = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), probe}, box);
+  EXPECT_EQ(fourth.code, 0) << box.ReadFile(box.Errors());
+  ASSERT_TRUE(WaitForChangeIn(config, [&] { return recentFirst() == probe; }, limit));
+  EXPECT_EQ(WithoutRecentFiles(box.ReadFile(box.SettingsFile())), WithoutRecentFiles(settings));
+  EXPECT_EQ(RecentFiles(box.ReadFile(box.SettingsFile())),
+            [&] {
+              std::vector<std::string> expected{probe};
+              for (const std::string& f : RecentFiles(settings))
+                if (f != probe) expected.push_back(f);
+              return expected;
+            }());
 
   kill(first, SIGTERM);
   const RunResult firstEnd = Wait(first, std::chrono::seconds(30));

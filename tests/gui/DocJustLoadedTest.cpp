@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +64,40 @@ wxString FocusName() {
   return focus ? wxString(focus->GetClassInfo()->GetClassName()) + " " + focus->GetName() : wxString("nothing");
 }
 
+// What a command prints on its standard output.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The pages of a PDF file, and the pixels not white on each, as a viewer shows them at 30 dpi; none when the file
+// is no PDF.
+std::vector<int> InkPerPage(const fs::path& pdf) {
+  std::vector<int> ink;
+  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const size_t at = info.find("Pages:");
+  const int pages = at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+  for (int page = 1; page <= pages; ++page) {
+    const fs::path prefix = pdf.parent_path() / ("page" + std::to_string(page));
+    CommandOutput("pdftoppm -r 30 -singlefile -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                  pdf.string() + "' '" + prefix.string() + "'");
+    wxImage image;
+    if (!image.LoadFile(prefix.string() + ".png", wxBITMAP_TYPE_PNG)) break;
+    int count = 0;
+    const unsigned char* rgb = image.GetData();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+      if (rgb[3 * i] < 250 || rgb[3 * i + 1] < 250 || rgb[3 * i + 2] < 250) ++count;
+    ink.push_back(count);
+  }
+  return ink;
+}
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -107,10 +144,7 @@ class DocJustLoadedTest : public DesignFilesFixture {
     }
   }
   // Until the queued work is done, the design's planes filled and its questions answered.
-  static void Settle() {
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 10000);
-  }
+  static void Settle() { RunEventsUntilQuiet(); }
   // The frame holds the window system's focus, as it does under the user's hands.
   bool MakeFrameActive() {
     frame_->Raise();
@@ -322,12 +356,13 @@ TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint
   struct Case {
     const char* where;
     int32_t x, y;
+    bool onPage;  // some of the board lies on the page
   };
   const Case cases[] = {
-      {"off the left and top", -w / 2, -h / 2},
-      {"off the right and bottom", 190 * 100000, 280 * 100000},
-      {"far beyond the page", 2000000000, 2000000000},
-      {"far before the page", -2000000000, -2000000000},
+      {"off the left and top", -w / 2, -h / 2, true},
+      {"off the right and bottom", 190 * 100000, 280 * 100000, true},
+      {"far beyond the page", 2000000000, 2000000000, false},
+      {"far before the page", -2000000000, -2000000000, false},
   };
   const fs::path pdf = folder_ / "off page.pdf";
   for (const Case& c : cases) {
@@ -344,7 +379,16 @@ TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint
     const std::string said = err.Text();
     EXPECT_EQ(said.find("Invalid rectangle"), std::string::npos) << said;
     EXPECT_EQ(said.find("BUG"), std::string::npos) << said;
-    EXPECT_TRUE(fs::exists(pdf));
+    // A page per sheet, with the part of the board that lies on it and nothing where none does.
+    const std::vector<int> ink = InkPerPage(pdf);
+    ASSERT_EQ(ink.size(), 2u) << "the file holds no page per sheet";
+    for (size_t page = 0; page < ink.size(); ++page) {
+      if (c.onPage) {
+        EXPECT_GT(ink[page], 0) << "page " << page + 1 << " is blank";
+      } else {
+        EXPECT_EQ(ink[page], 0) << "page " << page + 1;
+      }
+    }
   }
   doc->SetModifiedFlag(false);
   ASSERT_NO_FATAL_FAILURE(CloseAll());

@@ -102,11 +102,12 @@ TEST_F(ExportMessagesTest, TheAssemblyOffsetListShowsAllFourCorners) {
   std::vector<int> rowAt;  // the row under each pixel line of the list, top down
   wxString last;
   LiveDialogScript<wxSingleChoiceDialog> look([&](wxSingleChoiceDialog& dialog) {
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 3000);
     wxListBox* list = nullptr;
     for (wxWindow* child : dialog.GetChildren())
       if (auto* l = dynamic_cast<wxListBox*>(child)) list = l;
+    // The list on screen at its laid-out size, what it shows drawn.
+    RunEventsUntil([&] { return !list || (list->IsShownOnScreen() && list->GetClientSize().y > 0); }, 3000);
+    RunEventsUntilQuiet(3000);
     if (list) {
       for (int y = 0; y < list->GetClientSize().y; ++y) rowAt.push_back(list->HitTest(wxPoint(2, y)));
       last = list->GetString(list->GetCount() - 1);

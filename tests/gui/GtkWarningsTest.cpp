@@ -72,8 +72,7 @@ class GtkWarningsTest : public FrameFixture {
   // GTK lays out what changed and draws it.
   void Settle() {
     frame_->Update();
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 3; });
+    RunEventsUntilQuiet();
   }
 
   std::vector<std::string> messages_;

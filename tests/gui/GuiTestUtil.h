@@ -34,6 +34,23 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
   return true;
 }
 
+// Runs the event loop until neither the window system nor wx holds an event: what was shown, resized or queued
+// has been laid out, drawn and done. False when that does not happen within the limit.
+inline bool RunEventsUntilQuiet(long limitMs = 10000) {
+  wxEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  wxStopWatch watch;
+  for (;;) {
+    while (loop.Pending()) {
+      loop.Dispatch();
+      if (watch.Time() > limitMs) return false;
+    }
+    loop.ProcessIdle();
+    if (!loop.Pending() && !wxTheApp->HasPendingEvents()) return true;
+    if (watch.Time() > limitMs) return false;
+  }
+}
+
 // The program's commands in a menu bar, submenus walked, in menu order; keep() chooses among them.
 inline std::vector<unsigned> MenuBarCommands(const wxMenuBar* bar, const std::function<bool(unsigned)>& keep) {
   std::vector<unsigned> ids;

@@ -348,8 +348,7 @@ TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
   const size_t lines = doc_->m_aBottomLines.size();
   ASSERT_TRUE(RunEventsUntil([&] { return bottom->GetItemCount() == lines; }, 2000));
   // The left column that the load shows takes a few layout passes to settle.
-  int passes = 0;
-  RunEventsUntil([&passes] { return ++passes > 200; }, 3000);
+  RunEventsUntilQuiet();
   Repaint();
   SettledScreenshot(frame_, "netlist-load-newest-line");
   // More lines than the pane holds, and the newest in view.
@@ -569,8 +568,7 @@ TEST_F(NetlistLoadGuiTest, TheToDoListKeepsItsRowsAfterAFailedLoad) {
   EXPECT_EQ(doc_->m_pNets->GetToDoLines().size(), rows);
   EXPECT_TRUE(RunEventsUntil([&] { return pane->GetItemCount() == rows + 2; }, 2000)) << pane->GetItemCount();
   // The left column takes a few layout passes to settle.
-  int passes = 0;
-  RunEventsUntil([&passes] { return ++passes > 200; }, 3000);
+  RunEventsUntilQuiet();
   Repaint();
   SettledScreenshot(frame_, "netlist-load-failed-todo");
 }

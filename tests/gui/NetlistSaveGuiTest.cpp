@@ -79,10 +79,7 @@ class NetlistSaveGuiTest : public DesignFilesFixture {
     linked_ = folder_ / "TSA.tango.net";
     design_ = folder_ / "tsa board.PCB";
   }
-  static void Settle() {
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 10000);
-  }
+  static void Settle() { RunEventsUntilQuiet(); }
   CKyraxDoc* Open(const fs::path& design) {
     modal_.fileAnswers.push_back(design.string());
     Command(ID_FILE_OPEN);

@@ -137,12 +137,11 @@ TEST_F(WxProgressDlgTest, TheFocusGoesBackWhereItWasWhenItCloses) {
   {
     CProgressDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 5 && !wxTheApp->HasPendingEvents(); }, 3000);
+    RunEventsUntilQuiet(3000);
   }
   EXPECT_TRUE(RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000));
-  int rounds = 0;
-  RunEventsUntil([&rounds] { return ++rounds > 5 && !wxTheApp->HasPendingEvents(); }, 3000);
+  // Whatever the window system still sends about the closed window has arrived: the focus stays.
+  RunEventsUntilQuiet(3000);
   EXPECT_EQ(wxWindow::FindFocus(), text);
 }
 

@@ -11,9 +11,11 @@ inline void SettledScreenshot(wxWindow* window, const std::string& name) {
   window->Update();
   wxImage last;
   int same = 0;
-  for (int round = 0; round < 60 && same < 3; ++round) {
-    int dispatched = 0;
-    RunEventsUntil([&dispatched] { return ++dispatched > 3; });
+  // The same picture three times over, each after the queues ran dry; the time limit guards a window that keeps
+  // changing (a blinking caret).
+  wxStopWatch watch;
+  while (same < 3 && watch.Time() < 5000) {
+    RunEventsUntilQuiet(2000);
     const wxImage now = CaptureWindow(window).ConvertToImage();
     const bool equal =
         last.IsOk() && now.GetWidth() == last.GetWidth() && now.GetHeight() == last.GetHeight() &&

@@ -33,12 +33,7 @@ class WxAssertsAsFailures {
 };
 
 // Handles every event already waiting (the controls' paints), then the idle work.
-inline void DispatchPending() {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  for (int i = 0; i < 1000 && loop.Pending(); ++i) loop.Dispatch();
-  loop.ProcessIdle();
-}
+inline void DispatchPending() { RunEventsUntilQuiet(); }
 
 // Shows the dialog modally; once it is on screen, drive() runs inside its loop and must end it.
 inline int RunDriven(wxDialog& dlg, const std::function<void()>& drive) {

@@ -320,8 +320,7 @@ TEST(WxShell, ATextFileTheDesktopCannotShowOpensInTheProgramsOwnWindow) {
   wxTopLevelWindow* window = windows().front();
   EXPECT_TRUE(window->IsShown());
   EXPECT_EQ(textOf(window), wxString::FromUTF8("Import Netlist Info: M\u00FCller AMP.PCB\n\nShape not Found: R1, 10\u00B5F\n"));
-  int passes = 0;
-  RunEventsUntil([&passes] { return ++passes > 50; }, 3000);  // mapped and drawn
+  EXPECT_TRUE(RunEventsUntil([window] { return window->IsShownOnScreen(); }, 3000));
   SettledScreenshot(window, "text-file-window");
 
   // The log written again by the next load, the window closed in between or not.
@@ -445,26 +444,29 @@ TEST(WxShell, TheProgramsLogWindowIsInFrontOnceAMessageBoxAfterItCloses) {
   // The user answers the box with Return.
   class ReturnKey : public wxModalDialogHook {
    public:
-    ReturnKey() { Register(); }
+    ReturnKey(wxTopLevelWindow* main, wxTopLevelWindow* log) : main_(main), log_(log) { Register(); }
     ~ReturnKey() override { Unregister(); }
 
    protected:
     int Enter(wxDialog* dialog) override {
-      dialog->CallAfter([] {
-        int rounds = 0;
-        RunEventsUntil([&rounds] { return ++rounds > 20; }, 2000);
+      // The key goes to the box once it has the keys, as the user's would: the box (a native one has no wx window
+      // of its own on screen) took them from both windows.
+      dialog->CallAfter([this, dialog] {
+        RunEventsUntil([&] { return dialog->IsActive() || (!main_->IsActive() && !log_->IsActive()); }, 3000);
         wxUIActionSimulator().Char(WXK_RETURN);
       });
       return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
-  } returnKey;
+
+   private:
+    wxTopLevelWindow* main_;
+    wxTopLevelWindow* log_;
+  } returnKey(main, log);
   WxShell shell;
   EXPECT_EQ(shell.MessageBox("Netlist loaded.", "", MB_OK), IDOK);
   EXPECT_TRUE(RunEventsUntil([log] { return log->IsActive(); }, 3000))
       << "in front: " << (main->IsActive() ? "the main window" : "another window");
-  int passes = 0;
-  RunEventsUntil([&passes] { return ++passes > 30; }, 2000);
   SettledScreenshot(main, "log-in-front-after-box");
   log->Destroy();
   wxTheApp->SetTopWindow(before);
