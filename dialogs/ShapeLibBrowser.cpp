@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Dir.h"
 #include "core/StringIds.h"
@@ -508,6 +509,18 @@ void CEditShapeLibDlg::DrawShapePreview(DrawContext& dc, int w, int h) {
   const int px = static_cast<int>(ox * s);
   const int py = static_cast<int>(oy * s);
   m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 21);
+  // An outline on any other layer shows in the same pen, or a shape drawn on the bottom
+  // silkscreen alone (a DXF import may put it there) would show nothing.
+  if (const CShape* shape = m_pCurGroup->GetShape(m_nPreviewShape)) {
+    std::vector<int> layers;
+    for (int i = 0; i < shape->GetLineCount(); ++i) {
+      const int layer = shape->GetLineLayer(i);
+      if (layer == 0 || layer == 1 || layer == 2 || layer == 21 || layer == 26) continue;
+      if (std::find(layers.begin(), layers.end(), layer) != layers.end()) continue;
+      layers.push_back(layer);
+      m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, layer);
+    }
+  }
   dc.SelectBrush(DcBrush::SolidBrush(kRed));
   m_pCurGroup->DrawShapeLayer(dc, m_nPreviewShape, px, py, 2);
   dc.SelectBrush(DcBrush::SolidBrush(RGB(100, 255, 0)));

@@ -107,6 +107,9 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
   }
   doc.m_pLines->MoveAll(offset.x, offset.y);
   doc.m_pNets->Offset(offset.x, offset.y);
+  // The points came in one by one, each growing the box to its centre only: pads in one row left
+  // it without height, and the view, which draws a net whose box meets the window, drew none.
+  doc.m_pNets->CalcBoundingBoxes();
   doc.m_nGridOriginX = offset.x;
   doc.m_nGridOriginY = offset.y;
 

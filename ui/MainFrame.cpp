@@ -815,6 +815,7 @@ bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
     return false;
   }
   doc.SetModifiedFlag(false);
+  doc.SetTitle();  // the title keeps the change mark it was made with
   UpdateTitle();
   return true;
 }

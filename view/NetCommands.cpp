@@ -293,11 +293,13 @@ void NetCommands::Register(CommandTarget& t) {
   // nothing of the edit before it.
   t.On(ID_TOOLS_ROUTE_ALL_DEFAULT, [this] {
     doc_.RunRouting([this] { Nets().RouteAllDefaultLayer(doc_); });
+    view_.Redraw(true);
     doc_.SetModified();
   });
   t.OnUpdate(ID_TOOLS_ROUTE_ALL_DEFAULT, routeLayer);
   t.On(ID_TOOLS_ROUTE_ALL_TOP_BOT, [this] {
     doc_.RunRouting([this] { Nets().RouteAllTopBot(doc_); });
+    view_.Redraw(true);
     doc_.SetModified();
   });
   t.On(ID_TOOLS_ROUTE_MANUAL, [this] { view_.SendCommand(kAutorouter1); });

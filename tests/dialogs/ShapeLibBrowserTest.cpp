@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "document/DocFixture.h"
+#include "io/dxf/ImportDxfToShape.h"
+#include "model/LayerArray.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 #include "platform/RecordingDC.h"
 
 namespace shape_lib_browser_test {
@@ -319,6 +324,55 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 2);
   doc->Redo();
   EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 3);
+}
+
+// A DXF drawing imported on any layer the import offers shows in the preview, drawn in the same
+// pen as on the top silkscreen.
+TEST_F(ShapeLibBrowserTest, APreviewShowsAnImportedDrawingOnEveryLayerTheImportOffers) {
+  TempDir dir;
+  ASSERT_TRUE(dir.Create("preview"));
+  CShapeLibArray set;
+  set.LoadFile(dir.File("USER.SHP"));
+  set.AddLibrary(std::make_unique<CShapeLib>("DXF"));
+  CLayerArray layers;
+  layers.SetDefaults();
+  CImportDxfToShapeDlg import;
+  import.FillLists(set, layers);
+  ASSERT_FALSE(import.layerList.empty());
+  for (const std::string& layer : import.layerList) {
+    import.fileName = std::string(KYRAX_TEST_DATA_DIR) + "/dxf/entities.dxf";
+    import.libraryName = "DXF";
+    import.shapeName = "ON " + layer;
+    import.layerText = layer;
+    ASSERT_TRUE(import.OnOK(set)) << layer;
+  }
+  CShapeLib& lib = *set.FindLibrary("DXF");
+  const int count = static_cast<int>(import.layerList.size());
+  ASSERT_EQ(lib.GetShapeCount(), count);
+  lib.AddShape("NOTHING");  // the origin mark alone
+
+  CEditShapeLibDlg dlg(*doc, set, host);
+  dlg.m_bEditFlag = true;
+  dlg.OnShowWindow();
+  dlg.OnGroupSelected(1);
+  ASSERT_EQ(dlg.GetCurrentGroup(), &lib);
+  // Black pixels of the preview: the origin mark's outline and the drawing's lines.
+  auto inkOf = [&](int shape) {
+    dlg.OnShapeSelected(shape);
+    RasterSurface surface(300, 240, RGB(255, 255, 255));
+    RasterDC dc(surface);
+    dlg.DrawShapePreview(dc, surface.Width(), surface.Height());
+    int ink = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+      for (int x = 0; x < surface.Width(); ++x) ink += surface.Pixel(x, y) == RGB(0, 0, 0) ? 1 : 0;
+    return ink;
+  };
+  int silkTop = -1;
+  for (int i = 0; i < count; ++i) {
+    if (import.layerList[static_cast<size_t>(i)] == layers.GetLayerName(21)) silkTop = inkOf(i);
+  }
+  ASSERT_GT(silkTop, inkOf(count) + 20) << "the drawing does not show on the top silkscreen";
+  for (int i = 0; i < count; ++i) EXPECT_EQ(inkOf(i), silkTop) << import.layerList[static_cast<size_t>(i)];
 }
 
 TEST_F(ShapeLibBrowserTest, CopyToCacheIsOnForTheShapeSelectedAsTheBrowserOpens) {

@@ -9,6 +9,8 @@
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/RasterDC.h"
+#include "platform/RasterSurface.h"
 
 namespace shape_edit_test {
 
@@ -81,6 +83,26 @@ TEST_F(ShapeEditTest, AShapeGetsASmallBoardAroundItAndTheLineTool) {
   EXPECT_EQ(x, MmToUnitsD(0.1));
   EXPECT_EQ(sent, std::vector<unsigned>{ID_VIEW_LEFT_PANE});
   EXPECT_FALSE(doc->IsModified());
+}
+
+// The shape's pins lie in one row: the picture of its window has every pad, not only their numbers.
+TEST_F(ShapeEditTest, PadsInOneRowAreInThePictureOfTheShapesWindow) {
+  lib.SetCurrentShape(AddShape("DIP2"));
+  auto doc = StartEdit(ShapeEditRequest{});
+  doc->m_nClientWidth = 400;
+  doc->m_nClientHeight = 300;
+  doc->ZoomAll();
+  RasterSurface surface(doc->m_nClientWidth, doc->m_nClientHeight, 0);
+  RasterDC dc(surface);
+  doc->Draw(dc);
+  const CNet& net0 = *doc->m_pNets->GetNet(0);
+  ASSERT_EQ(net0.GetPointCount(), 2);
+  for (int i = 0; i < net0.GetPointCount(); ++i) {
+    const CPoint at = doc->BoardToPixel(net0.GetPointPos(i));
+    // Beside the hole, within the copper ring.
+    const CPoint ring(at.x + MmToUnits(0.6) / doc->m_nZoom, at.y);
+    EXPECT_EQ(surface.Pixel(ring.x, ring.y), doc->GetLayerColor(0, 1)) << "pad " << i;
+  }
 }
 
 TEST_F(ShapeEditTest, AnEmptyShapeStartsWithItsOutlineAndThePadTool) {

@@ -35,6 +35,13 @@
 #include "ui/ShapeLibDlgs.h"
 #include "view/CommandRouter.h"
 #include "view/KyraxView.h"
+#include <fstream>
+#include "document/ProgramEngines.h"
+#include "model/Pour.h"
+#include "model/ShapeLibArray.h"
+#include "platform/Shell.h"
+#include "ui/PadStackDlgs.h"
+#include "ui/SetBorderSizeDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -168,3 +175,97 @@ TEST_F(OwnPadStackDrawGuiTest, APartOnTheUsersOwnPadstackShowsItsCopperLikeAStar
 }
 
 }  // namespace own_padstack_draw_gui_test
+
+// A board with a plane on the bottom side: what a command lays on top is in the board view's
+// picture at once.
+namespace route_picture_gui_test {
+
+class BottomPlaneBoardGuiTest : public DesignFilesFixture {
+ protected:
+  void SetUp() override {
+    DesignFilesFixture::SetUp();
+    frame_->Move(0, 0);
+    LoadShapeLibrary(StarterLibrary());
+    env_.engines = &engines_;
+    DocEnvironment::Install(&env_);
+  }
+
+  void NewDesign(const std::string& name) {
+    AnswerNewDesign(name);
+    auto doc = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SetTitle();
+    Show(std::move(doc));
+    ReadyForPointer();
+  }
+
+  // A full-board plane of the net on the bottom side (a new GND net without one).
+  void AddBottomPlane(int gnd = -1) {
+    if (gnd < 0) gnd = doc_->m_pNets->AddNet("GND");
+    doc_->m_pNets->SetCurNet(gnd);
+    doc_->SetCurLayer(2);
+    ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
+    {
+      DialogScript<SetBorderSizeDlg> ok([](SetBorderSizeDlg&) { return wxID_OK; });
+      const CPoint free = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 8));
+      board_->GetView().OnMouseMove(free.x, free.y, {});
+      board_->GetView().OnLButtonDown(free.x, free.y, {});
+      board_->GetView().OnLButtonUp(free.x, free.y, {});
+    }
+    ASSERT_EQ(doc_->m_pPlanes.size(), 1u);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    doc_->SetCurLayer(1);
+  }
+
+  // Pixels of the picture in the top copper colour.
+  int TopTrackPixels(const RasterSurface& picture) const {
+    int n = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        n += picture.Pixel(x, y) == doc_->GetLayerColor(0, 1) || picture.Pixel(x, y) == doc_->GetLayerColor(1, 1);
+    return n;
+  }
+
+  void SaveShot(const std::string& name) {
+    RunEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name,
+                                                                 wxBITMAP_TYPE_PNG));
+  }
+
+  ProgramEngines engines_;
+};
+
+// Route All on the top side of a board with a plane on the bottom: the routed tracks are in the
+// picture at once, as a full redraw (F5) shows them.
+TEST_F(BottomPlaneBoardGuiTest, RoutedTracksShowAtOnceOverABottomPlane) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign("Route"));
+  ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
+  const fs::path netlist = temp_.Path() / "ROUTE.NET";
+  {
+    std::ofstream out(netlist, std::ios::binary);
+    out << "[\nU1\nDIP-8\nNE555\n\n]\n[\nU2\nDIP-8\nNE555\n\n]\n"
+           "(\nVCC\nU1-8\nU2-8\n)\n(\nOUT\nU1-3\nU2-2\n)\n(\nGND\nU1-1\nU2-1\n)\n";
+  }
+  modal_.fileAnswers.push_back(netlist.string());
+  modal_.answers.assign(8, IDYES);
+  ASSERT_TRUE(router_.Send(ID_NETLIST_LOAD));
+  ASSERT_GT(doc_->GetNetCount(), 2);
+  ASSERT_NO_FATAL_FAILURE(AddBottomPlane(doc_->m_pNets->FindNet("GND")));
+  Repaint();
+  const int tracksBefore = TopTrackPixels(board_->GetFrameSurface());
+
+  doc_->SetCurLayer(1);
+  ASSERT_TRUE(router_.Send(ID_TOOLS_ROUTE_ALL_DEFAULT));
+  ASSERT_TRUE(RunEventsUntil([&] { return !doc_->m_bRebuildBackBuffer && !wxTheApp->HasPendingEvents(); }));
+  board_->Refresh(false);
+  board_->Update();
+  RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); });
+  const RasterSurface shown = board_->GetFrameSurface();
+  SaveShot("route-all-over-bottom-plane.png");
+  Repaint();  // F5
+  const int tracks = TopTrackPixels(board_->GetFrameSurface());
+  ASSERT_GT(tracks, tracksBefore + 50) << "the router laid no track on the top side";
+  EXPECT_EQ(TopTrackPixels(shown), tracks) << "routed tracks missing until a full redraw";
+}
+
+}  // namespace route_picture_gui_test
