@@ -83,6 +83,16 @@ std::string CDir::FindFileAnyCase(const std::string& path) {
   return best.empty() ? path : folder + best;
 }
 
+bool CDir::IsSameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const fs::path pa(NativePath(a)), pb(NativePath(b));
+  std::error_code ec;
+  if (fs::equivalent(pa, pb, ec) && !ec) return true;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(pa, ec), ec);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(pb, ec), ec);
+  return ca == cb;
+}
+
 bool CDir::DeleteFileIfExists(const std::string& path) {
   if (!FileExists(path)) return true;
   std::error_code ec;

@@ -19,6 +19,9 @@ class CDir {
   // programs wrote their names: the path itself when it exists, else a file of its folder whose name
   // matches the path's file name in any case (the first in byte order), else the path unchanged.
   static std::string FindFileAnyCase(const std::string& path);
+  // Whether two paths name one file: the same file when both exist (links and "." parts included),
+  // else the same absolute path once cleaned. Empty paths name no file.
+  static bool IsSameFile(const std::string& a, const std::string& b);
   // True when the file is absent or was removed.
   static bool DeleteFileIfExists(const std::string& path);
   // False when from is missing, when to exists or when the rename fails.

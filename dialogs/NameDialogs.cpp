@@ -36,11 +36,19 @@ void CEditNewShapeDlg::OnUnitClicked(int unit) {
 }
 
 bool CEditNewShapeDlg::OnOK() {
+  m_bNameRefused = false;
   FieldReader fields(m_nUnit);
   const int width = fields.Length("Width", m_strWidth, 0, kMaxBoardSide, true);
   const int height = fields.Length("Height", m_strHeight, 0, kMaxBoardSide, true);
   if (!fields.Report("New Shape")) return false;
-  m_strName = MakeUpper1252(m_strName);
+  const std::string name = MakeUpper1252(m_strName);
+  if (m_nameTaken && m_nameTaken(name)) {
+    // Refused here, not by the opener, so what was typed stays in the open dialog.
+    Shell::Get().MessageBox("Name Exists", "", MB_OK);
+    m_bNameRefused = true;
+    return false;
+  }
+  m_strName = name;
   m_pSettings->unit = m_nUnit;
   m_pSettings->outline = m_nOutline;
   m_pSettings->width = width;

@@ -2,6 +2,7 @@
 // The one-line name input ("Input Name", "Set first pad": the opener sets caption and text) and
 // "New Shape" (name, unit, outline kind and size of a new library shape). The unit, outline and
 // size are kept by the main frame until the program ends and start the next New Shape.
+#include <functional>
 #include <string>
 
 #include "core/Units.h"
@@ -37,8 +38,14 @@ class CEditNewShapeDlg {
   // shown in) are shown in the new unit; a text that is no length stays as typed.
   void OnUnitClicked(int unit);
   // OK: unit, outline and the typed sizes become the kept settings. A size not above 0 or beyond
-  // 1 m is refused with a message, nothing is kept and false keeps the dialog open.
+  // 1 m, or a name m_nameTaken answers true for, is refused with a message ("Name Exists"), nothing
+  // is kept and false keeps the dialog open.
   bool OnOK();
+  // After a refused OK: whether the name was the fault (the window selects the name field).
+  bool NameRefused() const { return m_bNameRefused; }
+
+  // Whether a shape of that (upper-cased) name is in the group already; unset, any name goes.
+  std::function<bool(const std::string&)> m_nameTaken;
 
   std::string m_strName;
   int m_nUnit = 1;
@@ -49,4 +56,5 @@ class CEditNewShapeDlg {
  private:
   void ShowSizes();
   NewShapeSettings* m_pSettings;  // the main frame's
+  bool m_bNameRefused = false;
 };

@@ -142,16 +142,10 @@ std::string CNewProjectDlg::DesignPath() const {
 }
 
 std::string CNewProjectDlg::TemplatePath() const {
-  if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size())) {
-    const fs::path folder = FolderOf(m_templateDir);
-    std::error_code ec;
-    // The file as it is spelt in the folder (.PCB or .pcb).
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, ec)) {
-      const fs::path p = entry.path();
-      if (p.stem().string() == m_template && Lower(p.extension().string()) == ".pcb") return p.string();
-    }
-  }
-  return Join(FolderOf(m_templateDir), m_template + ".PCB");
+  const std::string path = Join(FolderOf(m_templateDir), m_template + ".PCB");
+  // The file as it is spelt in the folder (.PCB or .pcb).
+  if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size())) return CDir::FindFileAnyCase(path);
+  return path;
 }
 
 namespace {
@@ -209,6 +203,8 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");
     return false;
   }
+  // A design open in a window is never written over: the dialog stays for another name.
+  if (doc.RefuseFileOfOtherWindow(path)) return false;
   if (CDir::FileExists(path) && !(ui.askYesNo && ui.askYesNo("File Exist. Overwrite?"))) return false;
 
   const std::string tmpl = TemplatePath();

@@ -114,6 +114,7 @@ bool CEditShapeLibDlg::IsComponentShape(const std::string& name) const {
 
 void CEditShapeLibDlg::FillShapeList() {
   m_shapes.items.clear();
+  m_shapeRows.clear();
   m_shapes.sel = -1;
   if (m_pCurGroup) {
     const bool hideComponentShapes = m_bReplaceFlag && IsCache(m_pCurGroup);
@@ -122,14 +123,14 @@ void CEditShapeLibDlg::FillShapeList() {
       if (m_bUseFilter && name.find(m_strFilter) == std::string::npos) continue;
       if (hideComponentShapes && IsComponentShape(name)) continue;
       m_shapes.items.push_back(name);
+      m_shapeRows.push_back(i);
     }
     if (m_bUseFilter) {
       if (!m_shapes.items.empty()) m_shapes.sel = 0;
     } else {
-      // The group's current shape, found by its name: hidden shapes shift the positions.
-      const std::string current = m_pCurGroup->GetShapeName(m_pCurGroup->GetCurrentShape());
-      const auto it = std::find(m_shapes.items.begin(), m_shapes.items.end(), current);
-      if (it != m_shapes.items.end()) m_shapes.sel = static_cast<int>(it - m_shapes.items.begin());
+      // Hidden shapes shift the positions: the row of the group's current shape is looked up.
+      const auto it = std::find(m_shapeRows.begin(), m_shapeRows.end(), m_pCurGroup->GetCurrentShape());
+      if (it != m_shapeRows.end()) m_shapes.sel = static_cast<int>(it - m_shapeRows.begin());
     }
   }
   ShowPreview();
@@ -138,7 +139,7 @@ void CEditShapeLibDlg::FillShapeList() {
 void CEditShapeLibDlg::ShowPreview() {
   if (IsAddMode()) SuggestReferenceAndType();
   m_nPreviewShape = -1;
-  if (m_pCurGroup && m_groups.sel >= 0 && m_shapes.sel >= 0) m_nPreviewShape = m_pCurGroup->FindShape(m_shapes.Text());
+  if (m_pCurGroup && m_groups.sel >= 0) m_nPreviewShape = SelectedShape();
   if (m_bEditFlag) UpdateButtons();
 }
 
@@ -214,7 +215,7 @@ void CEditShapeLibDlg::OnUseFilterClicked(bool checked) {
   } else if (!m_shapes.items.empty() && m_pCurGroup) {
     // What was picked in the filtered view stays picked.
     m_pLibs->SetGroupPosition(GroupPositionOf(m_pCurGroup));
-    const int i = m_pCurGroup->FindShape(m_shapes.Text());
+    const int i = SelectedShape();
     if (i >= 0) m_pCurGroup->SetCurrentShape(i);
   }
   FillGroupList();
@@ -235,7 +236,7 @@ void CEditShapeLibDlg::OnGroupSelected(int index) {
 void CEditShapeLibDlg::OnShapeSelected(int index) {
   m_shapes.sel = (index >= 0 && index < static_cast<int>(m_shapes.items.size())) ? index : -1;
   if (m_pCurGroup && !m_bUseFilter && m_shapes.sel >= 0) {
-    const int i = m_pCurGroup->FindShape(m_shapes.Text());
+    const int i = SelectedShape();
     if (i >= 0) m_pCurGroup->SetCurrentShape(i);
   }
   ShowPreview();
@@ -264,7 +265,7 @@ int CEditShapeLibDlg::OnOK(Missing* missing) {
 
 int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
   if (!m_pCurGroup) return -1;
-  const int i = m_pCurGroup->FindShape(m_shapes.Text());
+  const int i = SelectedShape();
   if (i < 0) return -1;
   if (IsCache(m_pCurGroup)) return i;
   const int own = m_pCache->FindShape(m_pCurGroup->GetShapeName(i));
@@ -291,8 +292,13 @@ int CEditShapeLibDlg::SelectedLibraryIndex() const {
   return lib ? m_pLibs->FindLibraryIndex(lib->GetName()) : -1;
 }
 
-bool CEditShapeLibDlg::ListHasNoCase(const std::vector<std::string>& items, const std::string& text) const {
-  return std::any_of(items.begin(), items.end(), [&](const std::string& s) { return CompareNoCase1252(s, text) == 0; });
+bool CEditShapeLibDlg::GroupNameTaken(const std::string& name) const {
+  // The whole set counts: a filter may hide the group that has the name.
+  if (CompareNoCase1252(m_pCache->GetName(), name) == 0) return true;
+  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) {
+    if (CompareNoCase1252(m_pLibs->GetLibraryName(i), name) == 0) return true;
+  }
+  return false;
 }
 
 void CEditShapeLibDlg::NameExists() const { Ask("Name Exists", MB_OK); }
@@ -301,7 +307,7 @@ void CEditShapeLibDlg::OnGroupNew() {
   std::string name;
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
-  if (ListHasNoCase(m_groups.items, name)) {
+  if (GroupNameTaken(name)) {
     NameExists();
     return;
   }
@@ -340,7 +346,7 @@ void CEditShapeLibDlg::OnGroupRename() {
   std::string name = lib->GetName();
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
-  if (ListHasNoCase(m_groups.items, name)) {
+  if (GroupNameTaken(name)) {
     NameExists();
     return;
   }
@@ -381,9 +387,10 @@ void CEditShapeLibDlg::OnGroupDown() {
 int CEditShapeLibDlg::OnShapeNew() {
   if (m_pHost->IsEditingShape() || !m_pCurGroup || IsCache(m_pCurGroup)) return kStay;
   std::string name = "NoName";
-  if (!m_pHost->NewShape(name)) return kStay;
+  CShapeLib* group = m_pCurGroup;
+  if (!m_pHost->NewShape(name, [group](const std::string& n) { return group->FindShape(n) >= 0; })) return kStay;
   name = MakeUpper1252(name);
-  if (ListHasNoCase(m_shapes.items, name)) {
+  if (m_pCurGroup->FindShape(name) >= 0) {
     NameExists();
     return kStay;
   }
@@ -421,7 +428,8 @@ void CEditShapeLibDlg::OnShapeRename() {
   std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
-  if (ListHasNoCase(m_shapes.items, name)) {
+  // The whole group counts: a filter may hide the shape that has the name.
+  if (m_pCurGroup->FindShape(name) >= 0) {
     NameExists();
     return;
   }

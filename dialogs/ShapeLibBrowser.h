@@ -4,6 +4,7 @@
 // add (pick shape, reference and type for a new component), replace (pick the replacing shape)
 // and library edit (manage groups and shapes). Changes go straight into the library set and the
 // Cache; the opener writes or reloads the library file. The wx dialog shows this model.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ class ShapeBrowserHost {
   virtual ~ShapeBrowserHost() = default;
   // The name input "Input Name", preset with text; false on Cancel.
   virtual bool InputName(std::string& text) = 0;
-  // "New Shape" preset with name; false on Cancel.
-  virtual bool NewShape(std::string& name) = 0;
+  // "New Shape" preset with name; false on Cancel. The dialog itself refuses a name taken()
+  // answers true for, and stays open with what was typed.
+  virtual bool NewShape(std::string& name, const std::function<bool(const std::string&)>& taken) = 0;
   // The pick list "Copy Shape"; the chosen index, -1 on Cancel.
   virtual int PickCopyTarget(const std::vector<std::string>& items, int preselected) = 0;
   // The main frame's shape-edit slot: already holding a library copy, and taking one.
@@ -129,10 +131,14 @@ class CEditShapeLibDlg {
   void UpdateButtons();
   void SuggestReferenceAndType();
   bool IsCache(const CShapeLib* lib) const { return lib == m_pCache; }
+  // The current group's index of the selected row; -1 for none.
+  int SelectedShape() const {
+    return m_shapes.sel >= 0 && m_shapes.sel < static_cast<int>(m_shapeRows.size()) ? m_shapeRows[m_shapes.sel] : -1;
+  }
   // The library of the selected group entry; -1 for the Cache or no selection.
   int SelectedLibraryIndex() const;
   int GroupPositionOf(const CShapeLib* lib) const;
-  bool ListHasNoCase(const std::vector<std::string>& items, const std::string& text) const;
+  bool GroupNameTaken(const std::string& name) const;
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
   // Replaces the Cache's shape of the name of the current group's shape by a copy of it; the parts
@@ -145,5 +151,7 @@ class CEditShapeLibDlg {
   ShapeBrowserHost* m_pHost;  // not owned
   CShapeLib* m_pCurGroup = nullptr;
   int m_nPreviewShape = -1;
+  // The group's shape index of each row of m_shapes: rows, not names, say which shape is meant.
+  std::vector<int> m_shapeRows;
   int m_nLastCopyTarget = 0;
 };

@@ -42,6 +42,11 @@ class DocFrame {
   virtual ~DocFrame() = default;
   // The remembered choices for the panes of a new design window.
   virtual bool GetBottomPaneChoice() const = 0;
+  // The design of another window that has file path open (CDir::IsSameFile), other than self;
+  // null when none. One file, one window: saving onto it would leave two windows on one file.
+  virtual const CKyraxDoc* FindOtherDesignOfFile(const std::string& /*path*/, const CKyraxDoc* /*self*/) const {
+    return nullptr;
+  }
   virtual bool GetLeftPaneChoice() const = 0;
   // Shows or hides the left column of the active design window.
   virtual void ShowLeftPane(bool show) = 0;

@@ -412,6 +412,14 @@ void CKyraxDoc::OnCloseDocument() {
   m_views.clear();
 }
 
+bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
+  if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path, this)) return false;
+  Shell::Get().MessageBox(CDir::GetFileTitle(path) + CDir::GetExtension(path) + " is open in another window.\n\nSave under another name, or close " +
+                              "that window first.",
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 bool CKyraxDoc::SaveModified() {
   if (m_bShapeEdit) {
     SetModifiedFlag(false);
@@ -439,7 +447,7 @@ bool CKyraxDoc::SaveModified() {
         request.initialPath = proposed;
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
         std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
-        if (!chosen) return false;
+        if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
         path = *chosen;
       }
       if (!OnSaveDocument(path)) return false;

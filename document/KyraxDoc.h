@@ -250,6 +250,9 @@ class CKyraxDoc : public INetListDocument,
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
   static bool AskSaveElsewhere(const std::string& path);
+  // Whether another design window holds path; when it does the user is told, and the caller
+  // writes nothing there (a name is chosen again, or nothing is saved).
+  bool RefuseFileOfOtherWindow(const std::string& path) const;
   // File/Send Mail: a copy of the design, as it is now, in a folder of its own under the system's
   // temporary folder, handed to the desktop's mail program as an attachment. The copy's path, or
   // empty after a message when it could not be written or no mail program started.
@@ -609,6 +612,12 @@ class CKyraxDoc : public INetListDocument,
   std::string GetSnapToGuidesText() const;
   // File/Open Backup: the file dialog's request in the backup folder.
   FileDialogRequest BackupOpenRequest(const std::string& backupFolder) const;
+  // What this design's backups in folder are named after: the upper-cased title, as long as no
+  // other design of that title has its backups there (the file "<TITLE> BAK OWNER.TXT" names the
+  // design that has); otherwise the title with a tag made from this design's path, so that two
+  // designs of one title never rotate each other's backups out. claim: the first design to ask
+  // takes the plain names.
+  std::string BackupStem(const std::string& folder, bool claim) const;
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";

@@ -1,6 +1,9 @@
 // The commands that act on the design as a whole: mirror and turn the board, the transparent
 // colours, the guide factor keys and the backup to open.
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "core/Units.h"
 #include "core/StringTable.h"
@@ -83,11 +86,34 @@ std::string CKyraxDoc::GetSnapToGuidesText() const {
   return StrFormat("%s %d", caption.c_str(), m_pGrids->GetGuideFactor()) + "\t[ ]";
 }
 
+std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
+  namespace fs = std::filesystem;
+  const std::string title = MakeUpper1252(GetDesignFileName());
+  std::error_code ec;
+  fs::path self = GetPathName().empty() ? fs::path() : fs::absolute(GetPathName(), ec).lexically_normal();
+  const std::string me = self.string();
+  const fs::path ownerFile = fs::path(folder) / (title + " BAK OWNER.TXT");
+  std::string owner;
+  if (std::ifstream in(ownerFile); in) {
+    std::getline(in, owner);
+  } else if (claim) {
+    std::ofstream(ownerFile) << me << "\n";
+    owner = me;
+  } else {
+    owner = me;  // nobody has them yet
+  }
+  if (owner == me) return title;
+  // FNV-1a of the path: short, and the same at every run.
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : me) hash = (hash ^ c) * 16777619u;
+  return StrFormat("%s ~%08X", title.c_str(), hash);
+}
+
 FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) const {
   FileDialogRequest request;
   request.defaultExt = "PCB";
   request.overwritePrompt = false;
-  request.initialPath = backupFolder + "/" + GetDesignFileName() + " BAK*";
+  request.initialPath = backupFolder + "/" + BackupStem(backupFolder, false) + " BAK*";
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   return request;
 }

@@ -213,6 +213,7 @@ int CShapeLib::GetPinCount(int i) const {
 }
 
 int CShapeLib::AddShape(const std::string& name) {
+  if (FindShape(name) >= 0) return -1;
   m_shapes.push_back(std::make_unique<CShape>(name));
   return GetShapeCount() - 1;
 }

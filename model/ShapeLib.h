@@ -68,7 +68,8 @@ class CShapeLib : public ArchiveObject {
   std::string GetShapeName(int i) const;
   CRect GetShapeRect(int i) const;
   int GetPinCount(int i) const;
-  // Appends an empty shape (no duplicate test); its index.
+  // Appends an empty shape; its index, or -1 when a shape of that name (ignoring case) is there
+  // already: the browser, the parts and the library file tell shapes apart by name.
   int AddShape(const std::string& name);
   // Appends a pin or outline record to shape i with the whole 16-bit word as given.
   void AddShapePad(int i, int x, int y, uint16_t word, int angle);

@@ -20,11 +20,9 @@
 #include "view/Startup.h"
 
 CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
-  for (CDesignWindow* window : frame_.GetDesignWindows()) {
-    if (window->GetDocument()->GetPathName() == path) {
-      window->Activate();
-      return window->GetDocument();
-    }
+  if (CDesignWindow* window = frame_.FindDesignWindowOfFile(path, nullptr)) {
+    window->Activate();
+    return window->GetDocument();
   }
   auto doc = std::make_unique<CKyraxDoc>(env_);
   if (!doc->OnOpenDocument(path)) {

@@ -54,7 +54,9 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   std::optional<std::string> path = Shell::Get().ChooseFile(request);
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
-  while (path && CKyraxDoc::AskSaveElsewhere(*path)) path = Shell::Get().ChooseFile(request);
+  // So is a file another window holds: one file, one window.
+  while (path && (CKyraxDoc::AskSaveElsewhere(*path) || doc.RefuseFileOfOtherWindow(*path)))
+    path = Shell::Get().ChooseFile(request);
   if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(*path)) return false;
   doc.SetPathName(*path, true);
   doc.SetTitle();
@@ -347,6 +349,7 @@ void CDesignWindow::UpdateTitle(const std::string& tab) {
   });
   const wxString name = wxString::FromUTF8(fitted);
   if (GetTitle() != name) SetTitle(name);
+  tables_->SetDesignName(tab);
 }
 
 DesignTabSource CDesignWindow::TabSource() const {

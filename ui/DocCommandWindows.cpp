@@ -16,6 +16,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
@@ -96,16 +97,14 @@ bool CDesignTableWindows::OpenLayerTable(CKyraxDoc& doc) {
   auto* dlg = new CLayerTableDlg(parent_, doc);
   dlg->m_onClose = [this] { Notify(TableKind::kLayer, kTableClosed); };
   dlg->Table().m_onRedraw = [this] { Notify(TableKind::kLayer, kTableRedraw); };
-  windows_[TableKind::kLayer] = dlg;
-  dlg->Show();
+  Shown(TableKind::kLayer, dlg);
   return true;
 }
 
 bool CDesignTableWindows::OpenComponentTable(CKyraxDoc& doc) {
   auto* dlg = new CCompTableDlg(parent_, doc);
   dlg->m_onClose = [this] { Notify(TableKind::kComponent, kTableClosed); };
-  windows_[TableKind::kComponent] = dlg;
-  dlg->Show();
+  Shown(TableKind::kComponent, dlg);
   return true;
 }
 
@@ -113,25 +112,41 @@ bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc& doc) {
   auto* dlg = new CNetlistTableDlg(parent_, doc);
   dlg->Table().m_onRedraw = [&doc] { doc.UpdateAllViews(ID_VIEW_REDRAW); };
   dlg->m_onClose = [this] { Notify(TableKind::kNetlist, kTableClosed); };
-  windows_[TableKind::kNetlist] = dlg;
-  dlg->Show();
+  Shown(TableKind::kNetlist, dlg);
   return true;
 }
 
 bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
   auto* dlg = new CPadstackTableDlg(parent_, doc, lib);
   dlg->m_onClose = [this] { Notify(TableKind::kPadstack, kTableClosed); };
-  windows_[TableKind::kPadstack] = dlg;
-  dlg->Show();
+  Shown(TableKind::kPadstack, dlg);
   return true;
 }
 
 bool CDesignTableWindows::OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) {
   auto* dlg = new CShapeTableDlg(parent_, doc, lib, libraryName);
   dlg->m_onClose = [this] { Notify(TableKind::kShape, kTableClosed); };
-  windows_[TableKind::kShape] = dlg;
-  dlg->Show();
+  Shown(TableKind::kShape, dlg);
   return true;
+}
+
+void CDesignTableWindows::Shown(TableKind kind, wxTopLevelWindow* dlg) {
+  windows_[kind] = dlg;
+  bases_[kind] = dlg->GetTitle();
+  Retitle(kind);
+  dlg->Show();
+}
+
+void CDesignTableWindows::Retitle(TableKind kind) {
+  auto* w = dynamic_cast<wxTopLevelWindow*>(GetWindow(kind));
+  // Tables of several designs look alike: the title says which design a table edits.
+  if (w && !designName_.empty()) w->SetTitle(bases_[kind] + " - " + PathToWx(designName_));
+}
+
+void CDesignTableWindows::SetDesignName(const std::string& tab) {
+  if (tab == designName_) return;
+  designName_ = tab;
+  for (const auto& [kind, window] : windows_) Retitle(kind);
 }
 
 void CDesignTableWindows::Activate(TableKind kind) {

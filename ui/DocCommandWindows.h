@@ -10,6 +10,8 @@
 #include "view/DocCommands.h"
 #include "view/TableWindows.h"
 
+class wxTopLevelWindow;
+
 class CMainFrame;
 
 // The pick-one list (CMyList) on wx; false on Cancel, else index the chosen entry.
@@ -34,13 +36,19 @@ class CDesignTableWindows : public TableWindows {
 
   // The editor window of that kind; null when none is open.
   wxWindow* GetWindow(TableKind kind) const;
+  // The design's tab text, which every editor's title carries after its own name.
+  void SetDesignName(const std::string& tab);
 
  private:
   void Notify(TableKind kind, int arg);
+  void Shown(TableKind kind, wxTopLevelWindow* dlg);
+  void Retitle(TableKind kind);
 
   wxWindow* parent_;
   std::function<void(unsigned, int)> notify_;
   std::map<TableKind, wxWindow*> windows_;
+  std::map<TableKind, wxString> bases_;
+  std::string designName_;
 };
 
 class CDesignCommandHost : public DocCommandHost {

@@ -224,7 +224,12 @@ void ImportDxfDlg::OnBrowse() {
 
 bool ImportDxfDlg::Import() {
   ReadControls();
-  return model_.OnOK(libs_);
+  if (model_.OnOK(libs_)) return true;
+  if (model_.NameTaken()) {
+    shape_->SetFocus();
+    shape_->SelectAll();
+  }
+  return false;
 }
 
 void RunImportDxfToShape(wxWindow* parent, CShapeLibArray& libs, const CLayerArray& layers) {

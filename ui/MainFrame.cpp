@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "core/Dir.h"
 #include "core/CommandIds.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -639,6 +640,20 @@ std::vector<CDesignWindow*> CMainFrame::GetDesignWindows() const {
   for (wxWindow* child : GetChildren())
     if (auto* w = dynamic_cast<CDesignWindow*>(child); w && !w->IsBeingDeleted()) windows.push_back(w);
   return windows;
+}
+
+CDesignWindow* CMainFrame::FindDesignWindowOfFile(const std::string& path, const CKyraxDoc* self) const {
+  for (CDesignWindow* w : GetDesignWindows()) {
+    const CKyraxDoc* doc = w->GetDocument();
+    // A library shape's window has no design file of its own.
+    if (doc != self && !doc->IsShapeEditDoc() && CDir::IsSameFile(doc->GetPathName(), path)) return w;
+  }
+  return nullptr;
+}
+
+const CKyraxDoc* CMainFrame::FindOtherDesignOfFile(const std::string& path, const CKyraxDoc* self) const {
+  const CDesignWindow* w = FindDesignWindowOfFile(path, self);
+  return w ? w->GetDocument() : nullptr;
 }
 
 CDesignWindow* CMainFrame::GetActiveDesignWindow() const { return active_; }

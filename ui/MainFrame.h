@@ -67,6 +67,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // How often the frame has gained the focus; each gain posts the just-loaded step with its number.
   uintptr_t GetFocusGains() const { return focusGains_; }
   std::vector<CDesignWindow*> GetDesignWindows() const;
+  // The design window, other than the one of self, whose design has file path; null when none.
+  CDesignWindow* FindDesignWindowOfFile(const std::string& path, const CKyraxDoc* self) const;
+  const CKyraxDoc* FindOtherDesignOfFile(const std::string& path, const CKyraxDoc* self) const override;
   // A plane fill of some design is running (its progress dialog pumps events).
   bool IsFillRunning() const;
   CKyraxDoc* GetActiveDocument() const;

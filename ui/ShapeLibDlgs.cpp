@@ -156,8 +156,13 @@ void WxEditNewShapeDlg::OnOK() {
   model_.m_nOutline = outlines_[1]->GetValue() ? CEditNewShapeDlg::kCircle : CEditNewShapeDlg::kRectangle;
   model_.m_strWidth = S(width_->GetValue());
   model_.m_strHeight = S(height_->GetValue());
-  // A refused size was reported; the dialog stays for the user to correct it.
-  if (model_.OnOK()) EndModal(wxID_OK);
+  // A refused size or name was reported; the dialog stays for the user to correct it.
+  if (model_.OnOK()) {
+    EndModal(wxID_OK);
+  } else if (model_.NameRefused()) {
+    name_->SetFocus();
+    name_->SelectAll();
+  }
 }
 
 // ---------------- The browser's host ----------------
@@ -172,9 +177,10 @@ bool WxShapeBrowserHost::InputName(std::string& text) {
   return true;
 }
 
-bool WxShapeBrowserHost::NewShape(std::string& name) {
+bool WxShapeBrowserHost::NewShape(std::string& name, const std::function<bool(const std::string&)>& taken) {
   CEditNewShapeDlg model(*settings_);
   model.m_strName = name;
+  model.m_nameTaken = taken;
   WxEditNewShapeDlg dlg(parent_, model);
   if (dlg.ShowModal() != wxID_OK) return false;
   name = model.m_strName;

@@ -58,7 +58,7 @@ class WxShapeBrowserHost : public ShapeBrowserHost {
  public:
   WxShapeBrowserHost(wxWindow* parent, NewShapeSettings& settings) : parent_(parent), settings_(&settings) {}
   bool InputName(std::string& text) override;
-  bool NewShape(std::string& name) override;
+  bool NewShape(std::string& name, const std::function<bool(const std::string&)>& taken) override;
   int PickCopyTarget(const std::vector<std::string>& items, int preselected) override;
   bool IsEditingShape() const override { return m_isEditing && m_isEditing(); }
   void HoldForEditing(std::unique_ptr<CShapeLib> copy) override {

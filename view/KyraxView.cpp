@@ -74,12 +74,6 @@ constexpr unsigned kToolConnectPins = 33027;
 
 int ClampInt(int64_t v) { return ClampToInt32(v); }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // The context menu under construction, for the tools and the plane editing alike.
 class MenuItems : public ToolMenu, public PlaneContextMenu {
  public:
@@ -1336,23 +1330,19 @@ std::string CKyraxView::BackupFileName(const std::string& folder, const std::str
 std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   const BackupSettings s = settings.Clamped();
   const int maxFiles = std::max(s.maxFiles, 1);
-  const std::string title = Upper(doc_.GetDesignFileName());
   // Folder names keep their case: the file system here tells letter cases apart.
   std::string folder = Trim(s.folder);
   if (folder.empty()) folder = doc_.GetDesignFolder();
   if (folder.empty()) folder = ".";
   std::error_code ec;
   fs::create_directories(folder, ec);
+  const std::string title = doc_.BackupStem(folder, true);
 
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() >= title.size() + 4 && name.compare(0, title.size(), title) == 0 &&
-        name.compare(name.size() - 4, 4, ".PCB") == 0)
-      names.push_back(entry.path().string());
-  }
-  std::sort(names.begin(), names.end());
-  int n = static_cast<int>(names.size()) + 1;
+  // Only this design's own numbers count: "AMP" must not take "AMPLIFIER BAK 01.PCB" or another
+  // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups.
+  int present = 0;
+  for (int i = 1; i <= 99; ++i) present += fs::exists(BackupFileName(folder, title, i), ec) ? 1 : 0;
+  int n = present + 1;
   if (n > maxFiles) {
     fs::remove(BackupFileName(folder, title, 1), ec);
     for (int i = 2; i <= n - 1; ++i) fs::rename(BackupFileName(folder, title, i), BackupFileName(folder, title, i - 1), ec);

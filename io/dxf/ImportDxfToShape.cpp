@@ -358,7 +358,18 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
     Shell::Get().MessageBox("There is no library \"" + libraryName + "\".", "", MB_OK | MB_ICONWARNING);
     return false;
   }
-  const int s = lib->AddShape(shapeName);
+  // A name is one shape in its group: the browser, the parts and the library file go by it.
+  int s = lib->FindShape(shapeName);
+  m_nameTaken = s >= 0;
+  if (m_nameTaken) {
+    const std::string text = "The group \"" + lib->GetName() + "\" holds a shape \"" + lib->GetShapeName(s) +
+                             "\" already.\n\nYes: replace that shape by the drawing.\nNo: type another name.";
+    if (Shell::Get().MessageBox(text, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_nameTaken = false;
+    *lib->GetShape(s) = CShape(lib->GetShapeName(s));
+  } else {
+    s = lib->AddShape(shapeName);
+  }
   CShape& shape = *lib->GetShape(s);
   shape.GetOutline().resize(m_points.size());
   for (size_t i = 0; i < m_points.size(); ++i) {

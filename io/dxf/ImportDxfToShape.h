@@ -44,7 +44,10 @@ class CImportDxfToShapeDlg {
   // without a layer number (layer 0 is never shown), is refused with a message saying so; a file
   // that cannot be read or leaves the unit range shows "Import error!", an unknown library says
   // so. The library is found by its name in any letter case (the libraries keep it in capitals).
+  // A shape name the group holds already (any case) asks: Yes replaces that shape, No gives false
+  // with NameTaken() set, for the user to type another name.
   bool OnOK(CShapeLibArray& libs);
+  bool NameTaken() const { return m_nameTaken; }
 
   // The entities the last read left out, by name, and their message line (empty when none).
   const std::map<std::string, int>& GetSkipped() const { return m_skipped; }
@@ -78,6 +81,7 @@ class CImportDxfToShapeDlg {
 
   std::ifstream m_file;
   bool m_eof = false;
+  bool m_nameTaken = false;
   bool m_outOfRange = false;
   std::vector<Point> m_points;
   std::map<std::string, int> m_skipped;

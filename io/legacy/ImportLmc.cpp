@@ -82,7 +82,16 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
 
   std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
   for (const auto& [upper, path] : files) {
-    int shape = target.AddShape(CDir::GetFileTitle(upper));
+    const std::string title = CDir::GetFileTitle(upper);
+    int shape = target.AddShape(title);
+    if (shape < 0) {
+      // Two files of one title (other extension or letter case): a name is one shape in a group.
+      shape = target.FindShape(title);
+      const std::string text = "The symbol \"" + title + "\" came from an earlier file already.\n\nYes: replace it by " +
+                               path + ".\nNo: keep the earlier one.";
+      if (Shell::Get().MessageBox(text, "Import", MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+      *target.GetShape(shape) = CShape(title);
+    }
     if (!ReadSymbolFile(path, target, shape, bnk ? 6 : 8)) empty.push_back(CDir::GetFileTitle(upper));
     // A closing move draws nothing, and the library reader drops it; dropping it here keeps the
     // saved library the same when it is read back.

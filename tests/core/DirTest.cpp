@@ -113,6 +113,28 @@ TEST_F(DirTest, FileAndFolderTests) {
   EXPECT_TRUE(CDir::DirectoryExists(back));
 }
 
+// One file, one window rests on this: spellings of one file are one file, two folders' amp.PCB are two.
+TEST_F(DirTest, IsSameFileSeesThroughSpellingsOfOnePath) {
+  fs::create_directory(root_ / "t3");
+  fs::create_directory(root_ / "t4");
+  Touch("t3/amp.PCB");
+  Touch("t4/amp.PCB");
+  fs::create_symlink(root_ / "t3", root_ / "link");
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {Path("t3/amp.PCB"), Path("t3/amp.PCB"), true},
+      {Path("t3/amp.PCB"), Path("t4/../t3/./amp.PCB"), true},
+      {Path("t3/amp.PCB"), Path("link/amp.PCB"), true},
+      {Path("t3/amp.PCB"), Path("t4/amp.PCB"), false},
+      {Path("t3/new.PCB"), Path("t4/../t3/new.PCB"), true},  // not written yet
+      {Path("t3/new.PCB"), Path("t4/new.PCB"), false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CDir::IsSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
   Touch("Board.cmp");
   Touch("proj.cnf");

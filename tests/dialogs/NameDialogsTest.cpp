@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Shell.h"
+
 namespace name_dialogs_test {
 
 TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
@@ -39,6 +41,32 @@ TEST(NewShapeDialogTest, StartsFromTheKeptSettingsAndKeepsWhatOkTook) {
   second.OnUnitClicked(1);
   EXPECT_EQ(kept.unit, 2);
   EXPECT_EQ(CEditDlg::Upper("ab c1"), "AB C1");
+}
+
+// A name the group holds already is refused by the dialog itself: it stays open with what was
+// typed, and nothing is kept until OK goes through.
+TEST(NewShapeDialogTest, ATakenNameKeepsTheDialogAndWhatWasTyped) {
+  ScriptedShell shell;
+  ShellScope scope{shell};
+  NewShapeSettings kept;
+  CEditNewShapeDlg dlg(kept);
+  dlg.m_nameTaken = [](const std::string& name) { return name == "DIP8"; };
+  dlg.OnInitDialog();
+  dlg.m_strName = "dip8";
+  dlg.m_strWidth = "12";
+  dlg.m_strHeight = "6";
+  EXPECT_FALSE(dlg.OnOK());
+  EXPECT_TRUE(dlg.NameRefused());
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Name Exists");
+  EXPECT_EQ(dlg.m_strName, "dip8");
+  EXPECT_EQ(dlg.m_strWidth, "12");
+  EXPECT_EQ(kept.width, MmToUnits(10));
+  dlg.m_strName = "dip8b";
+  EXPECT_TRUE(dlg.OnOK());
+  EXPECT_FALSE(dlg.NameRefused());
+  EXPECT_EQ(dlg.m_strName, "DIP8B");
+  EXPECT_EQ(kept.width, MmToUnits(12));
 }
 
 }  // namespace name_dialogs_test

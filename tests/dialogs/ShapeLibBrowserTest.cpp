@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <set>
+
 #include "TempDir.h"
 #include "document/DocFixture.h"
 #include "io/dxf/ImportDxfToShape.h"
@@ -16,6 +20,7 @@
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 #include "platform/RecordingDC.h"
+#include "platform/Text.h"
 
 namespace shape_lib_browser_test {
 
@@ -29,7 +34,15 @@ class ScriptedBrowserHost : public ShapeBrowserHost {
   std::unique_ptr<CShapeLib> held;
 
   bool InputName(std::string& text) override { return Answer(text); }
-  bool NewShape(std::string& name) override { return Answer(name); }
+  // As the New Shape window does: a taken name is refused there, and the next answer typed.
+  bool NewShape(std::string& name, const std::function<bool(const std::string&)>& taken) override {
+    while (Answer(name)) {
+      if (!taken || !taken(MakeUpper1252(name))) return true;
+      ++refusedNames;
+    }
+    return false;
+  }
+  int refusedNames = 0;
   int PickCopyTarget(const std::vector<std::string>&, int) override { return copyTarget; }
   bool IsEditingShape() const override { return editing; }
   void HoldForEditing(std::unique_ptr<CShapeLib> copy) override { held = std::move(copy); }
@@ -258,8 +271,8 @@ TEST_F(ShapeLibBrowserTest, ShapeCommandsHandTheFrameACopyToEdit) {
   ASSERT_TRUE(dlg->m_bEnabled[CEditShapeLibDlg::kShapeNew]);
   host.names = {std::string("dip8_smd")};
   EXPECT_EQ(dlg->OnShapeNew(), CEditShapeLibDlg::kStay);
-  EXPECT_EQ(shell.messages.back().text, "Name Exists");
-  EXPECT_EQ(host.presets.back(), "NoName");
+  EXPECT_EQ(host.refusedNames, 1);  // refused by the New Shape window, which says "Name Exists"
+  EXPECT_EQ(host.presets.front(), "NoName");
   host.names = {std::string("qfn16")};
   ASSERT_EQ(dlg->OnShapeNew(), CEditShapeLibDlg::kEditShape);
   ASSERT_TRUE(host.held);
@@ -464,6 +477,64 @@ TEST_F(ShapeLibBrowserTest, ACopyToCacheRefillsThePlanesAroundThePartsItChanges)
   for (size_t i = 0; i < planes.size(); ++i) {
     const bool filled = !planes[i]->GetFilledPolygons().empty() || !planes[i]->GetHatchLines().empty();
     EXPECT_EQ(filled, near[i]) << "plane " << i;
+  }
+}
+
+// Rows, not names, say which shape is meant: a library read from an old file may hold one name
+// twice, and Delete on the second row must not take the first (the user's own footprint).
+TEST_F(ShapeLibBrowserTest, TheChosenRowIsTheShapeActedOn) {
+  CShapeLib& smd = *libs.GetLibrary(0);
+  smd.AddShapePad(0, 200000, 0, 0, 0);  // the user's: three pins
+  smd.GetShape(1)->SetName("SOIC8_SMD");
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  ASSERT_EQ(dlg->m_shapes.items, (std::vector<std::string>{"SOIC8_SMD", "SOIC8_SMD"}));
+  dlg->OnShapeSelected(1);
+  EXPECT_EQ(dlg->GetPreviewShape(), 1);
+  EXPECT_EQ(smd.GetCurrentShape(), 1);
+  dlg->OnShapeDelete();
+  ASSERT_EQ(smd.GetShapeCount(), 1);
+  EXPECT_EQ(smd.GetPinCount(0), 3);
+}
+
+// Each way the browser lets a shape into a group keeps its names one shape each, whatever the
+// filter shows: New Shape and Rename refuse a taken name, Copy Shape falls back to "COPY OF".
+TEST_F(ShapeLibBrowserTest, EveryWayIntoAGroupKeepsNamesUnique) {
+  auto unique = [](const CShapeLib& lib) {
+    std::set<std::string> names;
+    for (int i = 0; i < lib.GetShapeCount(); ++i) names.insert(MakeUpper1252(lib.GetShapeName(i)));
+    return static_cast<int>(names.size()) == lib.GetShapeCount();
+  };
+  struct Way {
+    const char* name;
+    std::function<void(CEditShapeLibDlg&)> act;
+  } ways[] = {
+      {"new shape", [&](CEditShapeLibDlg& d) {
+         host.names = {std::string("dip8_smd"), std::nullopt};
+         EXPECT_EQ(d.OnShapeNew(), CEditShapeLibDlg::kStay);
+         EXPECT_EQ(host.refusedNames, 1);
+       }},
+      {"rename", [&](CEditShapeLibDlg& d) {
+         host.names = {std::string("dip8_smd")};
+         d.OnShapeRename();
+       }},
+      {"copy shape", [&](CEditShapeLibDlg& d) {
+         host.copyTarget = 1;  // SMD itself
+         d.OnShapeCopy();
+         d.OnShapeCopy();
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    libs.SetGroupPosition(1);
+    auto dlg = Open(true, false);
+    // The filter hides DIP8_SMD: the check must look at the whole group.
+    dlg->OnFilterEdited("SOIC8_S");
+    dlg->OnUseFilterClicked(true);
+    ASSERT_EQ(dlg->m_shapes.items, (std::vector<std::string>{"SOIC8_SMD"}));
+    w.act(*dlg);
+    EXPECT_TRUE(unique(*libs.GetLibrary(0)));
+    EXPECT_EQ(host.held, nullptr);
   }
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
+#include <wx/toplevel.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "ui/DesignPanes.h"
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
+#include "ui/DocCommandWindows.h"
 #include "ui/MainFrame.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +194,78 @@ TEST_F(DesignFilesTest, EveryOpenFillsThePlanesAtOnce) {
     doc->SetModifiedFlag(false);
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+}
+
+// One file, one window: every way a window gets a file, given another spelling of a file a window holds, leaves
+// that window the only one on it.
+TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
+  ASSERT_NE(files_->OpenDocumentFile(paths_[0]), nullptr);
+  CDesignWindow* first = frame_->GetActiveDesignWindow();
+  ASSERT_NE(files_->OpenDocumentFile(paths_[1]), nullptr);
+  CDesignWindow* second = frame_->GetActiveDesignWindow();
+  ASSERT_NE(first, second);
+  const std::string alias = (fs::path(paths_[0]).parent_path() / ".." / "my designs" / fs::path(paths_[0]).filename()).string();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"Open", [&] { OpenBy(Way::Open, alias); }},
+      {"Recent Files", [&] { OpenBy(Way::Recent, alias); }},
+      {"drop", [&] { OpenBy(Way::Drop, alias); }},
+      {"command line", [&] { files_->OpenDocumentFile(alias); }},
+      {"Save As", [&] {
+         second->Activate();
+         ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }, 3000));
+         shell_.fileAnswers = {alias, std::nullopt};
+         Command(ID_FILE_SAVE_AS);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell_.messages.clear();
+    c.act();
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
+    EXPECT_EQ(frame_->GetDesignWindows().size(), 2u);
+    EXPECT_EQ(first->GetDocument()->GetPathName(), paths_[0]);
+    EXPECT_EQ(second->GetDocument()->GetPathName(), paths_[1]);
+  }
+  // Save As said why it wrote nothing.
+  ASSERT_FALSE(shell_.messages.empty());
+  EXPECT_NE(shell_.messages.back().text.find("open in another window"), std::string::npos);
+}
+
+// Two designs' tables look alike: each table window's title names the design it edits, and follows a new name.
+TEST_F(DesignFilesTest, EveryTableWindowNamesItsDesign) {
+  std::vector<CDesignWindow*> windows;
+  for (const std::string& path : paths_) {
+    ASSERT_NE(files_->OpenDocumentFile(path), nullptr);
+    windows.push_back(frame_->GetActiveDesignWindow());
+  }
+  const struct {
+    TableKind kind;
+    std::function<bool(CDesignTableWindows&, CKyraxDoc&)> open;
+  } tables[] = {
+      {TableKind::kLayer, [](CDesignTableWindows& t, CKyraxDoc& d) { return t.OpenLayerTable(d); }},
+      {TableKind::kComponent, [](CDesignTableWindows& t, CKyraxDoc& d) { return t.OpenComponentTable(d); }},
+      {TableKind::kNetlist, [](CDesignTableWindows& t, CKyraxDoc& d) { return t.OpenNetlistTable(d); }},
+      {TableKind::kPadstack,
+       [](CDesignTableWindows& t, CKyraxDoc& d) { return t.OpenPadstackTable(d, d.GetCacheLibrary()); }},
+      {TableKind::kShape,
+       [](CDesignTableWindows& t, CKyraxDoc& d) { return t.OpenShapeTable(d, d.GetCacheLibrary(), "Cache"); }},
+  };
+  for (const auto& table : tables) {
+    SCOPED_TRACE(static_cast<unsigned>(table.kind));
+    std::vector<wxString> titles;
+    for (CDesignWindow* w : windows) {
+      ASSERT_TRUE(table.open(w->GetTableWindows(), *w->GetDocument()));
+      auto* dlg = dynamic_cast<wxTopLevelWindow*>(w->GetTableWindows().GetWindow(table.kind));
+      ASSERT_NE(dlg, nullptr);
+      titles.push_back(dlg->GetTitle());
+      EXPECT_TRUE(titles.back().Contains(w->GetTitle())) << titles.back() << " / " << w->GetTitle();
+    }
+    EXPECT_NE(titles[0], titles[1]);
+    for (CDesignWindow* w : windows) w->GetTableWindows().Destroy(table.kind);
   }
 }
 

@@ -58,7 +58,7 @@ void PressListKeys(wxListBox* list, const std::function<int()>& modelSel) {
 class NoQuestions : public ShapeBrowserHost {
  public:
   bool InputName(std::string&) override { return false; }
-  bool NewShape(std::string&) override { return false; }
+  bool NewShape(std::string&, const std::function<bool(const std::string&)>&) override { return false; }
   int PickCopyTarget(const std::vector<std::string>&, int) override { return -1; }
   bool IsEditingShape() const override { return false; }
   void HoldForEditing(std::unique_ptr<CShapeLib>) override {}

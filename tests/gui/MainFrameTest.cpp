@@ -487,7 +487,8 @@ TEST_F(MainFrameTest, PadAndTableCommandsReachTheirDialogs) {
     if (auto* t = dynamic_cast<CPadstackTableDlg*>(child)) table = t;
   }
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->GetTitle(), "PadStack Table: Cache");
+  // Its own name first, then the design it edits.
+  EXPECT_TRUE(table->GetTitle().StartsWith("PadStack Table: Cache - ")) << table->GetTitle();
   table->Close();
   RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(table); });
   {

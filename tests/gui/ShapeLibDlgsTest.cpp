@@ -28,7 +28,7 @@ class AnsweringHost : public ShapeBrowserHost {
     text = name;
     return true;
   }
-  bool NewShape(std::string& n) override {
+  bool NewShape(std::string& n, const std::function<bool(const std::string&)>&) override {
     n = name;
     return true;
   }

@@ -126,6 +126,9 @@ TEST(ShapeLib, LookupsAndClamps) {
   lib.AddShape("R2");
   EXPECT_EQ(lib.FindShape("so-8"), 1);
   EXPECT_EQ(lib.FindShape("SO-9"), -1);
+  // A name is one shape in its library, in any letter case.
+  EXPECT_EQ(lib.AddShape("so-8"), -1);
+  EXPECT_EQ(lib.GetShapeCount(), 3);
 
   const struct {
     int set;
@@ -157,8 +160,15 @@ TEST(ShapeLib, CopiesAreDeepAndStartWithoutUsageCounts) {
 }
 
 // Shape k of a test library carries k pins, so it can be told from a shape of the same name.
+// A shape under any name, one already there too: as a library file written elsewhere may hold them.
+int AddAnyName(CShapeLib& lib, const std::string& name) {
+  const int s = lib.AddShape("\x01" + std::to_string(lib.GetShapeCount()));
+  lib.GetShape(s)->SetName(name);
+  return s;
+}
+
 void AddTagged(CShapeLib& lib, const std::string& name, int k) {
-  const int s = lib.AddShape(name);
+  const int s = AddAnyName(lib, name);
   for (int p = 0; p < k; ++p) lib.AddShapePad(s, p * 100000, 0, 1, 0);
 }
 
@@ -268,7 +278,7 @@ TEST(ShapeLibSerialize, ShapesOfOneNameKeepTheirStoredOrderThroughEveryLoad) {
   // Two footprints named alike (one pin and three pins) among others, stored out of order.
   CShapeLib lib = MakeLib("TWINS");
   const auto add = [&lib](const std::string& name, int pins) {
-    const int s = lib.AddShape(name);
+    const int s = AddAnyName(lib, name);
     for (int p = 0; p < pins; ++p) lib.AddShapePad(s, p * 100000, 0, 1, 0);
   };
   add("SO8", 8);

@@ -431,7 +431,7 @@ TEST_F(DocCommandsViewTest, OpenBackupOpensTheChosenFileAsADesign) {
   EXPECT_TRUE(host.opened.empty());
   shell.fileAnswers.push_back("/bak/AMP BAK 01.PCB");
   router.Send(ID_FILE_OPEN_BACKUP);
-  EXPECT_EQ(shell.fileRequests.back().initialPath, "/bak/amp BAK*");
+  EXPECT_EQ(shell.fileRequests.back().initialPath, "/bak/AMP BAK*");
   EXPECT_EQ(host.opened, std::vector<std::string>{"/bak/AMP BAK 01.PCB"});
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -501,12 +502,42 @@ TEST_F(KyraxViewTest, BackupAfterTheIntervalAndRotation) {
   EXPECT_EQ(view->AutoBackup(s), (folder / "AMP BAK 03.PCB").string());
   EXPECT_EQ(fs::file_size(folder / "AMP BAK 01.PCB"), size2);
   int count = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++count;
+  for (const auto& e : fs::directory_iterator(folder)) count += e.path().extension() == ".PCB" ? 1 : 0;
   EXPECT_EQ(count, 3);
   // The newest is a design file that reads back with the change.
   auto copy = MakeDoc();
   ASSERT_TRUE(copy->OnOpenDocument((folder / "AMP BAK 03.PCB").string()));
   EXPECT_EQ(copy->GetBoardWidth(), 123456);
+}
+
+// Backups are named by title: another design of that title, from another folder, keeps its own.
+TEST_F(KyraxViewTest, BackupsOfAnotherDesignOfTheSameTitleStay) {
+  MoveDesignToTestDir();
+  const fs::path folder = TestDir() / "bak";
+  fs::create_directories(folder);
+  std::ofstream(folder / "AMP BAK OWNER.TXT") << "/elsewhere/t3/amp.PCB\n";
+  // The other AMP's backups, and a design whose title only starts alike.
+  const char* theirs[] = {"AMP BAK 01.PCB", "AMP BAK 02.PCB", "AMPLIFIER BAK 01.PCB"};
+  for (const char* name : theirs) std::ofstream(folder / name) << "theirs";
+  const BackupSettings s{true, folder.string(), 2, 5};
+  std::vector<std::string> written;
+  for (int i = 0; i < 3; ++i) written.push_back(fs::path(view->AutoBackup(s)).filename().string());
+  const std::string stem = doc->BackupStem(folder.string(), false);
+  EXPECT_NE(stem, "AMP");
+  EXPECT_EQ(written, (std::vector<std::string>{stem + " BAK 01.PCB", stem + " BAK 02.PCB", stem + " BAK 02.PCB"}));
+  for (const char* name : theirs) {
+    std::ifstream in(folder / name);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "theirs") << name;
+  }
+  // File/Open Backup looks for this design's own.
+  EXPECT_EQ(doc->BackupOpenRequest(folder.string()).initialPath, folder.string() + "/" + stem + " BAK*");
+
+  // The first design to back up into a folder keeps the plain names.
+  const fs::path fresh = TestDir() / "fresh";
+  EXPECT_EQ(fs::path(view->AutoBackup({true, fresh.string(), 2, 5})).filename(), "AMP BAK 01.PCB");
+  EXPECT_EQ(doc->BackupStem(fresh.string(), false), "AMP");
 }
 
 TEST_F(KyraxViewTest, BackupWaitsAndCounts) {

@@ -67,7 +67,9 @@ class CommandHost : public QuietViewHost, public NetCommandHost, public PlaneCom
 
   int BackupCount() const {
     if (!fs::exists(backup.folder)) return 0;
-    return static_cast<int>(std::distance(fs::directory_iterator(backup.folder), fs::directory_iterator()));
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(backup.folder)) count += e.path().extension() == ".PCB" ? 1 : 0;
+    return count;
   }
 
   BackupSettings backup;

@@ -210,6 +210,35 @@ TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(read.GetLinePoint(i), s.GetLinePoint(i)) << i;
 }
 
+// A name is one shape in its group: a drawing imported under a name the group holds asks, and
+// never leaves two shapes of one name behind (the browser would show the user's shape twice).
+TEST_F(ImportDxfOkTest, ANameTakenAsksToReplaceOrToTypeAnother) {
+  CShapeLib& mine = *libs.FindLibrary("Alpha");
+  const int own = mine.AddShape("MYSW3");
+  for (int p = 0; p < 5; ++p) mine.AddShapePad(own, p * 254000, 0, 1, 0);
+  struct Case {
+    int answer;
+    bool imported;
+  } cases[] = {{IDNO, false}, {IDYES, true}};
+  for (const Case& c : cases) {
+    CImportDxfToShapeDlg dlg;
+    dlg.fileName = kData + "line.dxf";
+    dlg.libraryName = "Alpha";
+    dlg.shapeName = "mysw3";  // any letter case is the same name
+    dlg.layerText = "21";
+    shell.messages.clear();
+    shell.answers = {c.answer};
+    EXPECT_EQ(dlg.OnOK(libs), c.imported) << c.answer;
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_NE(shell.messages[0].text.find("MYSW3"), std::string::npos) << shell.messages[0].text;
+    EXPECT_EQ(dlg.NameTaken(), !c.imported);
+    ASSERT_EQ(mine.GetShapeCount(), 1) << c.answer;
+    EXPECT_EQ(mine.GetShapeName(0), "MYSW3");
+    EXPECT_EQ(mine.GetPinCount(0), c.imported ? 0 : 5) << c.answer;
+    EXPECT_EQ(mine.GetShape(0)->GetLineCount(), c.imported ? 2 : 0) << c.answer;
+  }
+}
+
 TEST_F(ImportDxfOkTest, ErrorsKeepTheDialogOpen) {
   struct Case {
     std::string file, library, shape, layer;
