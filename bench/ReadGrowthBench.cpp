@@ -116,7 +116,7 @@ std::string WriteDosProject(const fs::path& dir, int parts) {
   for (int i = 0; i < parts; ++i) {
     const int x = 200 + (i % 100) * 70, y = 200 + (i / 100) * 70;
     for (int pad = 0; pad < 2; ++pad) {
-      Put16(out, 1 + i % 2);  // the group alternates, so that each part is a group of its own
+      Put16(out, 1 + i);  // the group of part i + 1
       Put16(out, kSmtPad);
       Put16(out, x);
       Put16(out, y + pad * 20);

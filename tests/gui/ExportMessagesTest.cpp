@@ -106,7 +106,7 @@ TEST_F(ExportMessagesTest, TheAssemblyOffsetListShowsAllFourCorners) {
     for (wxWindow* child : dialog.GetChildren())
       if (auto* l = dynamic_cast<wxListBox*>(child)) list = l;
     // The list on screen at its laid-out size, what it shows drawn.
-    RunEventsUntil([&] { return !list || (list->IsShownOnScreen() && list->GetClientSize().y > 0); }, 3000);
+    RunEventsUntil([&] { return !list || (list->IsShownOnScreen() && dialog.IsActive()); }, 3000);
     RunEventsUntilQuiet(3000);
     if (list) {
       for (int y = 0; y < list->GetClientSize().y; ++y) rowAt.push_back(list->HitTest(wxPoint(2, y)));
