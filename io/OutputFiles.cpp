@@ -179,17 +179,10 @@ namespace {
 // there as it was, or none, never an empty or cut one. Without a batch the file is in place at once.
 bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error, AtomicFileBatch* batch) {
   std::string reason;
-  AtomicFileBatch own;
-  AtomicFileBatch& into = batch ? *batch : own;
-  if (!into.Write(path, bytes, nullptr, &reason)) {
-    if (error) *error = LoadResString(621) + path + " (" + reason + ")";
-    return false;
-  }
-  if (batch) return true;
-  std::vector<std::string> failed;
-  if (own.Commit(&failed)) return true;
-  if (error) *error = failed.empty() ? LoadResString(621) + path : failed.front();
-  return false;
+  // One file alone syncs only itself and its folder, not the whole disk as a batch does.
+  const bool ok = batch ? batch->Write(path, bytes, nullptr, &reason) : WriteFileAtomically(path, bytes, nullptr, &reason);
+  if (!ok && error) *error = LoadResString(621) + path + " (" + reason + ")";
+  return ok;
 }
 
 bool MakeFolderOf(const std::string& path, std::string* error) {

@@ -90,22 +90,15 @@ pid_t TemporaryOwner(const std::string& rest) {
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // A save that was killed between writing its temporary and the rename leaves the temporary behind;
-// only its process could still finish it, so one whose process has gone is litter. With an empty
-// base, the temporaries of every file of the folder.
+// only its process could still finish it, so one whose process has gone is litter. Only the
+// temporaries of base: another file's may be the one copy of a crashed save of it.
 void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& base) {
   const std::string prefix = TemporaryPrefix(base);
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    pid_t owner = 0;
-    if (base.empty()) {
-      const size_t mark = name.rfind(".tmp-");
-      if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) continue;
-      owner = TemporaryOwner(name.substr(mark + 5));
-    } else {
-      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      owner = TemporaryOwner(name.substr(prefix.size()));
-    }
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
     if (owner <= 0 || ProcessRuns(owner)) continue;
     std::error_code typeError;
     if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
@@ -193,29 +186,6 @@ bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path&
   return true;
 }
 
-// The file itself overwritten, for a folder that takes no temporary. Its room is reserved first:
-// a full disk refuses before a byte of the old file changes.
-bool WriteInPlace(const Target& t, const uint8_t* data, size_t size, std::string* error, std::string* reason) {
-  const int fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
-  auto fail = [&](const std::string& what) {
-    const int e = errno;
-    if (fd >= 0) ::close(fd);
-    return FailWith(error, reason, "Cannot write " + t.shown + ": " + what + ": " + ErrnoText(e), ErrnoText(e));
-  };
-  if (fd < 0) return fail("opening failed");
-  const long long room = g_diskSpaceForTesting.load();
-  if (room >= 0 && static_cast<long long>(size) > room) {
-    errno = ENOSPC;
-    return fail("reserving its room failed");
-  }
-  if (size > 0 && ::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
-    return fail("reserving its room failed");
-  if (!WriteAll(fd, data, size)) return fail("writing failed");
-  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return fail("setting its size failed");
-  if (::close(fd) != 0) return FailWith(error, reason, "Cannot write " + t.shown + ": closing failed", ErrnoText(errno));
-  return true;
-}
-
 }  // namespace
 
 bool FileIsReadOnly(const std::string& path) {
@@ -271,15 +241,9 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
   Target t;
   if (!Examine(path, t, error, reason)) return false;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (IsReadOnlyFolder(t.folder)) {
-    if (!t.existed) return FolderRefused(t, error, reason);
-    return WriteInPlace(t, data, bytes.size(), error, reason);
-  }
-  const std::string folderKey = t.folder.string();
-  if (std::find(swept_.begin(), swept_.end(), folderKey) == swept_.end()) {
-    RemoveLeftOverTemporaries(t.folder, std::string());
-    swept_.push_back(folderKey);
-  }
+  // Overwriting the file in place would need no new file, but a failure midway would leave it cut.
+  if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
+  RemoveLeftOverTemporaries(t.folder, t.base);
   fs::path temp;
   if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
   pending_.push_back({temp, t.path, t.shown});
@@ -315,16 +279,28 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
     syncError[i] = done->second;
   }
   bool all = true;
+  std::vector<bool> renamed(pending_.size(), false);
   for (size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
     errno = syncError[i];
-    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) continue;
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) {
+      renamed[i] = true;
+      continue;
+    }
     const int e = errno;
     ::unlink(p.temp.c_str());
     all = false;
     if (failed)
       failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
+  }
+  // Makes the renames durable, once per folder.
+  std::vector<fs::path> folders;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const fs::path folder = pending_[i].target.parent_path();
+    if (!renamed[i] || std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    SyncFolder(folder);
   }
   pending_.clear();
   return all;

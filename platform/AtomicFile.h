@@ -23,10 +23,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 // Files that are made again from the design (the films and drill files of an output job) written
 // as one batch: each goes to its temporary at once, and Commit flushes them all with one sync of
-// their disk and renames them over the old files. A crash may lose the new files, never leave a
-// cut one in place of an old one. Left-over temporaries are looked for once per folder.
-// Where the folder takes no new file but the file itself may be written, the file is written in
-// place, as editors do, after its room on the disk is reserved, so a full disk leaves it as it was.
+// their disk, renames them over the old files and then syncs each of their folders once. A crash
+// may lose the new files, never leave a cut one in place of an old one. A folder that takes no new
+// file is refused, also when the file in it could be overwritten. Left-over temporaries are looked
+// for as WriteFileAtomically does, of the written file's name only.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
  public:
@@ -44,7 +44,6 @@ class AtomicFileBatch {
  private:
   struct Pending;
   std::vector<Pending> pending_;
-  std::vector<std::string> swept_;  // folders already cleared of left-over temporaries
 };
 
 // For tests and benchmarks: the syncs to the disk made so far by the safe write.

@@ -222,28 +222,35 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
 }
 
 // An output job: every file waits beside its old one until Commit, which flushes them all with
-// one sync and then puts them in place; litter of dead processes goes, once per folder.
-TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSync) {
+// one sync of the disk, puts them in place and syncs each folder once. Only the left-overs of the
+// files written go: another file's (a crashed save of the design) may be the one copy of it.
+TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncOfTheDiskAndOneOfEachFolder) {
   const fs::path dir = WorkDir();
+  fs::create_directory(dir / "DRILL");
   Write(dir / "TOP.GBR", {1});
-  const std::string dead = ".OLD.GBR.tmp-" + std::to_string(DeadPid()) + "-0";
-  Write(dir / dead, {7});
+  const std::string dead = std::to_string(DeadPid());
+  const fs::path ownLitter = dir / (".TOP.GBR.tmp-" + dead + "-0");
+  const fs::path designTemp = dir / (".Board.PCB.tmp-" + dead + "-0");
+  Write(ownLitter, {7});
+  Write(designTemp, {8});
+  const char* names[] = {"TOP.GBR", "BOT.GBR", "DRILL/DRILL.e05"};
   const long long syncsBefore = SyncsMadeForTesting();
   {
     AtomicFileBatch batch;
     std::string error;
-    for (const char* name : {"TOP.GBR", "BOT.GBR", "DRILL.e05"})
-      ASSERT_TRUE(batch.Write((dir / name).string(), "new", &error)) << error;
+    for (const char* name : names) ASSERT_TRUE(batch.Write((dir / name).string(), "new", &error)) << error;
     EXPECT_EQ(Read(dir / "TOP.GBR"), (Bytes{1}));
     EXPECT_FALSE(fs::exists(dir / "BOT.GBR"));
-    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(ownLitter));
     std::vector<std::string> failed;
     EXPECT_TRUE(batch.Commit(&failed));
     EXPECT_TRUE(failed.empty());
   }
-  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
-  for (const char* name : {"TOP.GBR", "BOT.GBR", "DRILL.e05"}) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
-  EXPECT_EQ(EntryCount(dir), 3);
+  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1 + 2);
+  for (const char* name : names) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(Read(designTemp), (Bytes{8}));
+  EXPECT_EQ(EntryCount(dir), 4);
+  EXPECT_EQ(EntryCount(dir / "DRILL"), 1);
 }
 
 // A run that ends without Commit (an exception, a crash of the writer) leaves the old files and no
@@ -260,10 +267,10 @@ TEST(AtomicFileBatch, WithoutCommitTheOldFilesStay) {
   EXPECT_EQ(EntryCount(dir), 1);
 }
 
-// A folder that takes no new file, also for root: a file that may be written is written in place,
-// as editors do; a full disk is found out before a byte changes; a new file or a read-only one is
-// refused with the cause.
-TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesTheFileInPlace) {
+// A folder that takes no new file, also for root, takes no temporary either, and overwriting the
+// file in place could leave it cut when the disk fills or fails midway: every file is refused with
+// the folder named, before a byte changes.
+TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoFile) {
   const fs::path dir = WorkDir();
   const fs::path folder = dir / "OUTPUT";
   fs::create_directory(folder);
@@ -276,14 +283,13 @@ TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesTheFileInPlace) {
     const char* what;
     const char* name;
     long long room;
-    bool ok;
     std::string reason;
   };
   const Case cases[] = {
-      {"the file may be written", "TOP.GBR", -1, true, ""},
-      {"a full disk", "TOP.GBR", 2, false, "No space left on device"},
-      {"a new file", "NEW.GBR", -1, false, "the folder is not writable"},
-      {"a read-only file", "KEPT.GBR", -1, false, "the file is read-only"},
+      {"a file that may be written", "TOP.GBR", -1, "the folder is not writable"},
+      {"and a disk that fills after 2 bytes", "TOP.GBR", 2, "the folder is not writable"},
+      {"a new file", "NEW.GBR", -1, "the folder is not writable"},
+      {"a read-only file", "KEPT.GBR", -1, "the file is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,17 +297,19 @@ TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesTheFileInPlace) {
     LimitDiskSpaceForTesting(c.room);
     AtomicFileBatch batch;
     std::string error, reason;
-    const bool ok = batch.Write((folder / c.name).string(), "abc", &error, &reason);
+    const bool ok = batch.Write((folder / c.name).string(), std::string(5000, 'n'), &error, &reason);
+    const bool committed = batch.Commit();
     LimitDiskSpaceForTesting(-1);
-    EXPECT_TRUE(batch.Commit());
-    EXPECT_EQ(ok, c.ok) << error;
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(committed);
     EXPECT_EQ(reason, c.reason);
-    if (!ok) {
-      EXPECT_NE(error.find((folder / c.name).string()), std::string::npos) << error;
-      EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{}, before);
+    EXPECT_NE(error.find((folder / c.name).string()), std::string::npos) << error;
+    if (c.reason == "the folder is not writable") {
+      EXPECT_NE(error.find("\"" + folder.string() + "\""), std::string::npos) << error;
     }
+    EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{}, before);
   }
-  EXPECT_EQ(Read(folder / "TOP.GBR"), (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(Read(folder / "TOP.GBR"), Bytes(10, 4));
   EXPECT_EQ(Inode(folder / "TOP.GBR"), inode);
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(EntryCount(folder), 2);

@@ -2,7 +2,11 @@
 // placement list exports, on the writers' fixture design.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "WriterFixture.h"
 #include "core/ProgressDlg.h"
@@ -254,14 +258,43 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(fs::is_empty(Folder() / "kept"));
 }
 
-// The films and the drill file of a run are flushed with one sync at its end; files written before
-// that are not yet in place, so a crash leaves the old ones whole.
-TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
+// The films and the drill file of a run are flushed with one sync of the disk at its end, and the
+// renames with one sync of their folder; files written before that are not yet in place, so a crash
+// leaves the old ones whole.
+TEST_F(OutputRunTest, ARunSyncsTheDiskOnceAndItsFolderOnce) {
+  namespace fs = std::filesystem;
   const long long before = SyncsMadeForTesting();
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
-  EXPECT_EQ(summary.written.size(), 4u);
-  EXPECT_EQ(SyncsMadeForTesting() - before, 1);
+  ASSERT_EQ(summary.written.size(), 4u);
+  std::vector<fs::path> folders;
+  for (const std::string& path : summary.written)
+    if (std::find(folders.begin(), folders.end(), fs::path(path).parent_path()) == folders.end())
+      folders.push_back(fs::path(path).parent_path());
+  EXPECT_EQ(SyncsMadeForTesting() - before, 1 + static_cast<long long>(folders.size()));
+}
+
+// The films may go into the design's folder: a crashed save's temporary of the design there may be
+// the one copy of the newest work, so a run clears only the left-overs of the files it writes.
+TEST_F(OutputRunTest, ARunLeavesOtherFilesTemporariesAlone) {
+  namespace fs = std::filesystem;
+  OutputRunSummary first;
+  ASSERT_TRUE(doc->RunOutputJob(host, &first));
+  ASSERT_FALSE(first.written.empty());
+  const fs::path written = first.written[0];
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child) + "-0";
+  const fs::path design = written.parent_path() / (".Board.PCB.tmp-" + dead);
+  const fs::path own = written.parent_path() / ("." + written.filename().string() + ".tmp-" + dead);
+  WriteText(design, "newest work");
+  WriteText(own, "x");
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_TRUE(summary.failed.empty());
+  EXPECT_EQ(ReadFile(design.string()), "newest work");
+  EXPECT_FALSE(fs::exists(own));
 }
 
 // Copper on an enabled layer that no record of the job writes would be missing from the board the
