@@ -1342,18 +1342,28 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups.
   int present = 0;
   for (int i = 1; i <= 99; ++i) present += fs::exists(BackupFileName(folder, title, i), ec) ? 1 : 0;
-  int n = present + 1;
-  if (n > maxFiles) {
-    fs::remove(BackupFileName(folder, title, 1), ec);
-    for (int i = 2; i <= n - 1; ++i) fs::rename(BackupFileName(folder, title, i), BackupFileName(folder, title, i - 1), ec);
-    n = maxFiles;
-  }
-  const std::string name = BackupFileName(folder, title, n);
+  const int n = present + 1;
+  const bool rotate = n > maxFiles;
+  const std::string name = BackupFileName(folder, title, rotate ? maxFiles : n);
   doc_.SetStatusText("Backup: " + name);
   UpdateStatusBar();
 
+  // When the oldest has to go, the new backup is written first under number 00, outside the
+  // counted ones: a full disk then keeps every old backup, and a crash before the renames leaves
+  // the newest under its own name.
+  const std::string written = rotate ? BackupFileName(folder, title, 0) : name;
   std::string error;
-  if (!WriteFileAtomically(name, doc_.StoreDesignForFile(), &error)) {
+  bool ok = WriteFileAtomically(written, doc_.StoreDesignForFile(), &error);
+  if (ok && rotate) {
+    fs::remove(BackupFileName(folder, title, 1), ec);
+    for (int i = 2; i <= n - 1; ++i) fs::rename(BackupFileName(folder, title, i), BackupFileName(folder, title, i - 1), ec);
+    fs::rename(written, name, ec);
+    if (ec) {
+      ok = false;
+      error = "Cannot rename \"" + written + "\" to \"" + name + "\": " + ec.message();
+    }
+  }
+  if (!ok) {
     if (!backupFailureReported_) host_.Report("The automatic backup could not be written: " + error);
     backupFailureReported_ = true;
     return {};

@@ -17,6 +17,7 @@
 #include "model/Pour.h"
 #include "nets/NetArray.h"
 #include "document/DocFixture.h"
+#include "platform/AtomicFile.h"
 #include "platform/DrawContext.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
@@ -508,6 +509,18 @@ TEST_F(KyraxViewTest, BackupAfterTheIntervalAndRotation) {
   auto copy = MakeDoc();
   ASSERT_TRUE(copy->OnOpenDocument((folder / "AMP BAK 03.PCB").string()));
   EXPECT_EQ(copy->GetBoardWidth(), 123456);
+
+  // A disk too full for the next one: no old backup is lost to the rotation, and nothing is left over.
+  std::map<std::string, std::uintmax_t> before;
+  for (const auto& e : fs::directory_iterator(folder)) before[e.path().filename().string()] = e.file_size();
+  LimitDiskSpaceForTesting(100);
+  const std::string full = view->AutoBackup(s);
+  LimitDiskSpaceForTesting(-1);
+  EXPECT_EQ(full, "");
+  EXPECT_EQ(host.reports.size(), 1u);
+  std::map<std::string, std::uintmax_t> after;
+  for (const auto& e : fs::directory_iterator(folder)) after[e.path().filename().string()] = e.file_size();
+  EXPECT_EQ(after, before);
 }
 
 // Backups are named by title: another design of that title, from another folder, keeps its own.
