@@ -16,6 +16,7 @@
 #include "model/Pour.h"
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -97,7 +98,8 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   if (std::ifstream in(ownerFile); in) {
     std::getline(in, owner);
   } else if (claim) {
-    std::ofstream(ownerFile) << me << "\n";
+    // Unwritten, the backups go under the plain names all the same: the next claim tries again.
+    WriteFileAtomically(ownerFile.string(), me + "\n", nullptr);
     owner = me;
   } else {
     owner = me;  // nobody has them yet

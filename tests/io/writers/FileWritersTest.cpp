@@ -151,6 +151,7 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
       {"io/OutputFiles.cpp", "the output job and export rows: it is their write"},
       {"io/excellon/Excellon.cpp", "the output job row (the drill file goes the same way)"},
       {"view/KyraxView.cpp", "backups: test_gui ReadOnlySave*"},
+      {"document/KyraxDocCommands.cpp", "the note of which design owns a title's backups, one WriteFileAtomically call"},
       {"model/ComponentArrayExport.cpp", "the net name report, one WriteFileAtomically call"},
       {"view/UpdateCheck.cpp", "the update check's own file, one WriteFileAtomically call"},
       {"ui/SheetsPdf.cpp", "test_gui FileWritersGui"},
