@@ -366,7 +366,10 @@ void CCompMoveCircularDlg::Recompute(bool totalHasFocus) {
 }
 
 void CCompMoveCircularDlg::OnTotalChanged() {
-  const double total = AtoF(m_strTotal);
+  // While the total is no number, End keeps its value: half-typed text must not move it.
+  const std::optional<double> typed = ParseDouble(m_strTotal);
+  if (!typed) return;
+  const double total = *typed;
   m_strEnd = StrFormat("%2.3f", AtoF(m_strBegin) + total);
   if (!m_inCircle.empty()) m_strPerComp = StrFormat("%2.3f", total / static_cast<double>(m_inCircle.size()));
 }
@@ -379,6 +382,8 @@ bool CCompMoveCircularDlg::OnOK() {
   const double end = fields.Number("Angle end", m_strEnd, -720.0, 720.0, 3);
   const double begin = fields.Number("Angle begin", m_strBegin, -360.0, 360.0, 3);
   const double first = fields.Number("Angle First Comp", m_strFirst, -360.0, 360.0, 3);
+  fields.Number("Angle total", m_strTotal, -1080.0, 1080.0, 3);
+  const double perComp = fields.Number("Angle per Comp", m_strPerComp, -1080.0, 1080.0, 3);
   const int64_t cx = fields.Length("Center X", m_strCenterX, -range, range);
   const int64_t cy = fields.Length("Center Y", m_strCenterY, -range, range);
   const int r = fields.Length("Radius", m_strRadius, 0, kMaxBoardSide, true);
@@ -387,7 +392,6 @@ bool CCompMoveCircularDlg::OnOK() {
   const size_t n = m_inCircle.size();
   if (n == 0) return true;
   const double step = (end - begin) / static_cast<double>(n);
-  const double perComp = AtoF(m_strPerComp);
   double a = begin;
   double rot = first;
   CComponentArray& comps = m_pDoc->GetComponentArray();

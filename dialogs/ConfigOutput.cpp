@@ -89,7 +89,7 @@ void CConfigOutput::StoreJob(const CNewOutputJobDlg& dlg, COutput& job, IPrinter
   job.SetOrientation(dlg.m_bLandscape ? 2 : 1);
   job.m_nOffsetX = TryParseLength(dlg.m_nUnit, dlg.m_strOffsetX).value_or(0);
   job.m_nOffsetY = TryParseLength(dlg.m_nUnit, dlg.m_strOffsetY).value_or(0);
-  const double scale = std::atof(dlg.m_strScale.c_str());
+  const double scale = ParseDouble(dlg.m_strScale).value_or(0.0);
   job.m_dScale = scale < COutput::kMinScale ? 1.0 : scale;
   job.m_strPrinter = dlg.m_strPrinter;
   job.SetUseDefaultPrinter(dlg.m_bUseDefaultPrinter != 0);

@@ -36,7 +36,6 @@ void Refuse(const std::string& text) { Shell::Get().MessageBox(text, LoadResStri
 
 // Degrees into thousandths of a degree, truncated; a huge value keeps its place on the circle.
 int DegreesToAngle(double deg) { return TruncToInt(std::fmod(deg, 360000.0) * 1000.0); }
-int ParseAngle(const std::string& text) { return DegreesToAngle(AtoF(text)); }
 
 std::string CursorText(const CKyraxDoc& doc, bool y) {
   const CPoint cursor = doc.GetCursor();
@@ -76,18 +75,14 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArray::Compute(std::string* error
   const int64_t y0 = int64_t{fields.Length("Y Start", m_strYStart, -range, range)} + origin.y;
   const int64_t dx = fields.Length("X Distance", m_strXDistance, -range, range);
   const int64_t dy = fields.Length("Y Distance", m_strYDistance, -range, range);
-  fields.Count("X Number of Pads", m_strXCount, 1, kMaxPads);
-  fields.Count("Y Number of Pads", m_strYCount, 1, kMaxPads);
-  fields.Number("Rotation Array", m_strArrayRotation, -360.0, 360.0, 3);
-  fields.Number("Rotation Pads", m_strPadRotation, -360.0, 360.0, 3);
+  const int64_t nx = fields.Count("X Number of Pads", m_strXCount, 1, kMaxPads);
+  const int64_t ny = fields.Count("Y Number of Pads", m_strYCount, 1, kMaxPads);
+  const int arrayAngle = DegreesToAngle(fields.Number("Rotation Array", m_strArrayRotation, -360.0, 360.0, 3));
+  const int padAngle = DegreesToAngle(fields.Number("Rotation Pads", m_strPadRotation, -360.0, 360.0, 3));
   if (!fields.Ok()) {
     if (error) *error = fields.Message();
     return std::nullopt;
   }
-  const int64_t nx = AtoI(m_strXCount);
-  const int64_t ny = AtoI(m_strYCount);
-  const int arrayAngle = ParseAngle(m_strArrayRotation);
-  const int padAngle = ParseAngle(m_strPadRotation);
   std::vector<PadPlace> pads;
   if (nx <= 0 || ny <= 0) return pads;
   if (nx * ny > kMaxPads) {
@@ -148,18 +143,14 @@ std::optional<std::vector<PadPlace>> CDlgAddPadArrayCircular::Compute(const CKyr
   const int64_t cx = int64_t{fields.Length("Center X", m_strCenterX, -range, range)} + origin.x;
   const int64_t cy = int64_t{fields.Length("Center Y", m_strCenterY, -range, range)} + origin.y;
   const double r = fields.Length("Radius", m_strRadius, 0, range, true);
-  fields.Number("Angle First Pad", m_strFirstAngle, -360.0, 360.0, 3);
-  fields.Number("Angle Last Pad", m_strLastAngle, -360.0, 720.0, 3);
-  fields.Number("Rotation First Pad", m_strFirstRotation, -360.0, 360.0, 3);
-  fields.Count("Number of Pads", m_strCount, 1, kMaxPads);
+  const double first = fields.Number("Angle First Pad", m_strFirstAngle, -360.0, 360.0, 3);
+  const double last = fields.Number("Angle Last Pad", m_strLastAngle, -360.0, 720.0, 3);
+  double rot = fields.Number("Rotation First Pad", m_strFirstRotation, -360.0, 360.0, 3);
+  const int n = fields.Count("Number of Pads", m_strCount, 1, kMaxPads);
   if (!fields.Ok()) {
     if (error) *error = fields.Message();
     return std::nullopt;
   }
-  const double first = AtoF(m_strFirstAngle);
-  const double last = AtoF(m_strLastAngle);
-  double rot = AtoF(m_strFirstRotation);
-  const int n = AtoI(m_strCount);
   std::vector<PadPlace> pads;
   if (!(first < last) || n <= 0) return pads;
   if (n > kMaxPads) {
@@ -243,7 +234,7 @@ bool CPlaceCoilDlg::AddCoil(CKyraxDoc& doc) const {
   // Check has read both: neither is refused here.
   const int inner = TryParseLength(doc.m_nUnits, m_strInner).value_or(0);
   const int outer = TryParseLength(doc.m_nUnits, m_strOuter).value_or(0);
-  const int windings = AtoI(m_strWindings);
+  const int windings = ParseInt(m_strWindings).value_or(0);
   const CPoint c = doc.GetCursor();
   doc.SaveUndo();
   CDrawRecArray& lines = doc.GetDrawRecArray();

@@ -31,7 +31,8 @@ void CSetGridDlg::Normalise(std::string& text, std::string& shown, double& exact
 
 void CSetGridDlg::OnKillFocusX() {
   Normalise(m_strX, m_shownX, m_exactX);
-  if (m_bLinked != 0) {
+  // Only a step that was read is copied: a bad X must not leave its old step behind Y's text.
+  if (m_bLinked != 0 && m_strX == m_shownX) {
     m_strY = m_shownY = m_strX;
     m_exactY = m_exactX;
   }

@@ -5,6 +5,7 @@
 
 #include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
+#include "platform/Text.h"
 
 bool InBoardRange(const CKyraxDoc& doc, int64_t x, int64_t y) {
   const int64_t w = doc.GetBoardWidth(), h = doc.GetBoardHeight();
@@ -18,7 +19,7 @@ bool CheckTypedRotation(const std::string& degrees) {
 }
 
 int TypedAngle(const std::string& degrees) {
-  double d = std::atof(degrees.c_str());
-  if (!std::isfinite(d)) d = 0;
+  // Read as CheckTypedRotation read it, in the C locale.
+  const double d = ParseDouble(degrees).value_or(0.0);
   return static_cast<int>(std::fmod(d, 360.0) * 1000.0);
 }

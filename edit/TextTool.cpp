@@ -153,7 +153,7 @@ bool TextTool::EditCurText(ToolView& view) {
   // Only a listed layer counts; otherwise the text keeps its own.
   if (const int layer = dlg.GetChosenLayer(); layer > 0) text->SetLayer(layer);
   text->SetMirror(dlg.m_bMirror != 0);
-  const double degrees = std::atof(dlg.m_strRotation.c_str()) * 1000.0;
+  const double degrees = ParseDouble(dlg.m_strRotation).value_or(0.0) * 1000.0;
   if (std::isfinite(degrees)) text->SetAngle(static_cast<int32_t>(std::fmod(std::trunc(degrees), 360000.0)));
   return true;
 }

@@ -45,8 +45,7 @@ constexpr int kVkDelete = 46;
 constexpr int kStateFloatingCopy = 0x2000;
 
 double TypedDegrees(const std::string& text) {
-  const double d = std::atof(text.c_str());
-  return std::isfinite(d) ? d : 0.0;
+  return ParseDouble(text).value_or(0.0);
 }
 
 }  // namespace
@@ -231,7 +230,7 @@ void EditCommands::OnPadCircularArray() {
     view_.RestoreCursorPos();
     return;
   }
-  const int n = std::atoi(request.count.c_str());
+  const int n = ParseInt(request.count).value_or(0);
   if (n > kMaxTypedCount) {
     view_.Report(kCountMessage);
     view_.RestoreCursorPos();

@@ -1,11 +1,10 @@
 #include "view/ToolCommands.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <utility>
 
 #include "core/CommandIds.h"
 #include "core/StringTable.h"
+#include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "edit/ComponentTool.h"
 #include "edit/TrackTool.h"
@@ -87,15 +86,6 @@ bool Enabled(ToolEnable rule, const CKyraxDoc& doc) {
   return true;
 }
 
-// The first pad of Set Pad Order: a decimal number from 1 to the current net's pad count, else 1.
-int FirstPad(const std::string& text, int padCount) {
-  errno = 0;
-  char* end = nullptr;
-  const long n = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || errno == ERANGE || n < 1 || n > padCount) return 1;
-  return static_cast<int>(n);
-}
-
 }  // namespace
 
 bool IsElectricalLayer(int layer) { return (layer >= 1 && layer <= 16) || layer == 26; }
@@ -155,7 +145,14 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
     int n = 1;
     if (dialogs.RunEditLine(LoadResString(389), text)) {
       const CNet* net = doc.m_pNets->GetCurNet();
-      n = FirstPad(text, net ? net->GetViaCount() : 0);
+      const int pads = net ? net->GetViaCount() : 0;
+      // Without pads there is no first pad to choose: the order starts at 1.
+      if (pads >= 1) {
+        FieldReader fields;
+        n = fields.Count("First pad", text, 1, pads);
+        // A refused number leaves the order where it was.
+        if (!fields.Report(LoadResString(389))) n = doc.m_nPadOrderNext;
+      }
     }
     doc.m_nPadOrderNext = n;
     view.SetMode(ID_PADS_SET_ORDER);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <functional>
 
 #include "core/GridArr.h"
 #include "core/Units.h"
 #include "dialogs/ComponentDialogs.h"
+#include "dialogs/ConfigOutput.h"
 #include "dialogs/MoveUserOffset.h"
 #include "dialogs/NameDialogs.h"
 #include "dialogs/NewDesign.h"
@@ -24,6 +26,7 @@
 #include "edit/EditRules.h"
 #include "edit/InputRectangle.h"
 #include "edit/LineTool.h"
+#include "io/Output.h"
 #include "io/PrinterQuery.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -399,6 +402,9 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
       {&M::m_strCenterX, "1e30", "Center X must lie between -10000.000 mm and 10000.000 mm."},
       {&M::m_strBegin, "400", "Angle begin must lie between -360.000 and 360.000."},
       {&M::m_strEnd, "1e400", "Angle end must lie between -720.000 and 720.000."},
+      {&M::m_strTotal, "abc", "Angle total must lie between -1080.000 and 1080.000."},
+      {&M::m_strPerComp, "7,5", "Angle per Comp must lie between -1080.000 and 1080.000."},
+      {&M::m_strPerComp, "abc", "Angle per Comp must lie between -1080.000 and 1080.000."},
   };
   for (const auto& c : circle) {
     M dlg(*doc);
@@ -406,8 +412,20 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
     dlg.MoveToCircle({0});
     dlg.*c.field = c.text;
     ExpectRefused(dlg.OnOK(), c.message, c.text);
+    EXPECT_EQ(dlg.*c.field, c.text);  // kept as typed
     EXPECT_EQ(comps.GetPos(0), pos);
     EXPECT_EQ(doc->GetUndoCount(), 0);
+  }
+
+  // A total being typed that is no number leaves End alone.
+  M dlg(*doc);
+  dlg.OnInitDialog();
+  dlg.MoveToCircle({0});
+  const std::string end = dlg.m_strEnd;
+  for (const char* text : {"abc", "-", "1,5"}) {
+    dlg.m_strTotal = text;
+    dlg.OnTotalChanged();
+    EXPECT_EQ(dlg.m_strEnd, end) << text;
   }
 }
 
@@ -506,6 +524,61 @@ TEST_F(BadValuesTest, ArrayCopyAndPositionFieldsReadEveryTextOneWay) {
   const auto pads = dlg.Compute(nullptr);
   ASSERT_TRUE(pads && pads->size() >= 2);
   EXPECT_EQ((*pads)[1].pos.x - (*pads)[0].pos.x, MilToUnits(100));
+}
+
+// Restores the process locale of the test program.
+class ProcessLocale {
+ public:
+  ProcessLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
+  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  bool Set(const char* name) { return std::setlocale(LC_ALL, name) != nullptr; }
+
+ private:
+  std::string saved_;
+};
+
+// Under a comma locale "12.5" passes the reader; where it is applied it must stay 12.5, not the 12 a
+// locale-dependent second parse would make of it.
+TEST_F(BadValuesTest, CheckedDecimalsAreAppliedWholeUnderAGermanLocale) {
+  ProcessLocale locale;
+  if (!locale.Set("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  struct Case {
+    const char* place;
+    std::function<double()> applied;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Rotation", [] { return TypedAngle("12.5") / 1000.0; }, 12.5},
+      {"Output job scale",
+       [] {
+         ScriptedPrinterQuery printers;
+         CNewOutputJobDlg dlg(printers);
+         dlg.m_strScale = "12.5";
+         COutput job;
+         CConfigOutput::StoreJob(dlg, job, printers);
+         return job.m_dScale;
+       },
+       12.5},
+      {"Pad array rotation",
+       [this] {
+         CDlgAddPadArray dlg(*doc);
+         dlg.m_strPadRotation = "12.5";
+         const auto pads = dlg.Compute(nullptr);
+         return pads && !pads->empty() ? pads->front().rotation / 1000.0 : -1.0;
+       },
+       12.5},
+      {"Circular pad array rotation",
+       [this] {
+         CDlgAddPadArrayCircular dlg;
+         dlg.Init(*doc);
+         dlg.m_strFirstRotation = "12.5";
+         const auto pads = dlg.Compute(*doc, nullptr);
+         return pads && !pads->empty() ? pads->front().rotation / 1000.0 : -1.0;
+       },
+       12.5},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.applied(), c.expected) << c.place;
+  EXPECT_TRUE(shell.messages.empty());
 }
 
 TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {

@@ -62,4 +62,30 @@ TEST_F(SetGridTest, PassingThroughKeepsTheExactStepAndAShapeChangesAllGrids) {
   }
 }
 
+// A bad X while linked is not copied into Y: unlinked and with X mended, Y is still its own step.
+TEST_F(SetGridTest, ABadLinkedXLeavesYAsItWas) {
+  CGridArr& grids = doc->GetGrids();
+  grids.SetCurGrid(1);
+  grids.SetSnapStep(1, MmToUnits(0.5), MmToUnits(0.7));
+  CSetGridDlg dlg(*doc);
+  dlg.OnInitDialog();
+  const std::string y0 = dlg.m_strY;
+  dlg.m_bLinked = 1;
+  dlg.m_strX = "abc";
+  dlg.OnKillFocusX();
+  EXPECT_EQ(dlg.m_strX, "abc");
+  EXPECT_EQ(dlg.m_strY, y0);
+  dlg.m_bLinked = 0;
+  dlg.OnLinked();
+  dlg.m_strX = "1";
+  dlg.OnKillFocusX();
+  dlg.OnKillFocusY();
+  EXPECT_EQ(dlg.m_strY, y0);
+  ASSERT_TRUE(dlg.OnOK());
+  double x = 0, y = 0;
+  grids.GetSnapStep(1, &x, &y);
+  EXPECT_DOUBLE_EQ(x, MmToUnits(1));
+  EXPECT_DOUBLE_EQ(y, MmToUnits(0.7));
+}
+
 }  // namespace set_grid_test

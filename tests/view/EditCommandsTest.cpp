@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <functional>
 
 #include "core/CommandIds.h"
 #include "dialogs/TextDialogs.h"
@@ -311,6 +313,76 @@ TEST_F(EditCommandsTest, ModifyOpensEditTextForTheTextBeingMoved) {
   Run(33145);
   EXPECT_EQ(doc->m_pTexts->GetText(0)->GetText(), "NEW");
   EXPECT_EQ(doc->m_ptCursor, CPoint(5 * kMm, 5 * kMm));
+}
+
+// Restores the process locale of the test program.
+class ProcessLocale {
+ public:
+  ProcessLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
+  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  bool Set(const char* name) { return std::setlocale(LC_ALL, name) != nullptr; }
+
+ private:
+  std::string saved_;
+};
+
+// Under a comma locale the reader takes "12.5" whole: where the value is applied, it must be 12.5
+// degrees and not the 12 a locale-dependent parser would make of it.
+TEST_F(EditCommandsTest, TypedDegreesAreAppliedWithTheirDecimalsUnderAGermanLocale) {
+  ProcessLocale locale;
+  if (!locale.Set("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  struct TextDialog : TextToolDialogs {
+    bool RunEditText(CTextDlg& dlg) override {
+      dlg.m_strRotation = "12.5";
+      return true;
+    }
+  };
+  TextDialog textDialog;
+  struct Case {
+    const char* place;
+    std::function<int()> applied;  // thousandths of a degree
+  };
+  const std::vector<Case> cases = {
+      {"Rotate dialog", [&] {
+         dialogs.rotationOk = true;
+         dialogs.rotationDegrees = "12.5";
+         Run(33094);
+         return doc->m_nLastRotateAngle;
+       }},
+      {"Pad rotate dialog", [&] {
+         doc->SetTool(ID_PADS_ROTATE);
+         dialogs.rotationOk = true;
+         dialogs.rotationDegrees = "12.5";
+         Run(33052);
+         return doc->m_nPadRotation;
+       }},
+      {"Circular pad array", [&] {
+         doc->m_nUnits = 1;
+         dialogs.circleOk = true;
+         dialogs.circleAnswer = {"50", "50", "10", "0", "90", "12.5", "1", false};
+         Run(ID_PADS_ADD_CIRCULAR_ARRAY);
+         const std::vector<Pad> pads = Pads();
+         return pads.size() == 1 ? pads[0].rotation : -1;
+       }},
+      {"Edit text", [&] {
+         boardView.SetToolHandler(ToolFamily::kTexts, std::make_unique<TextTool>(&textDialog));
+         doc->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 21;
+         CKyraxText t;
+         t.SetText("T");
+         t.SetLayer(21);
+         t.SetPos(CPoint(5 * kMm, 5 * kMm));
+         doc->m_pTexts->AddText(&t);
+         doc->m_pTexts->SelectAll(false);
+         boardView.SetMode(ID_BOARD_EDIT_TEXT);
+         doc->m_ptCursor = doc->m_ptMouseRaw = CPoint(5 * kMm, 5 * kMm);
+         boardView.OnLButtonDown(0, 0, {});
+         boardView.OnLButtonUp(0, 0, {});
+         Run(33145);
+         return doc->m_pTexts->GetText(0)->GetAngle();
+       }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.applied(), 12500) << c.place;
+  EXPECT_TRUE(host.reports.empty());
 }
 
 TEST_F(EditCommandsTest, ChoosingAnotherToolWhilePlacingDropsTheComponentStillFollowing) {

@@ -177,29 +177,36 @@ TEST_F(ToolCommandsTest, AddPadsNeedsAPadstackInTheDesign) {
   EXPECT_EQ(empty->GetTool(), before);
 }
 
-TEST_F(ToolCommandsTest, SetPadOrderStartsAtAValidPad) {
+TEST_F(ToolCommandsTest, SetPadOrderStartsAtAValidPadAndRefusesAnyOther) {
   const CNet* net = doc->m_pNets->GetCurNet();
   const int pads = net ? net->GetViaCount() : 0;
+  ASSERT_GE(pads, 1);
+  const std::string refusal = "First pad must lie between 1 and " + std::to_string(pads) + ".";
   struct Case {
     std::optional<std::string> answer;
     int expected;
+    bool refused;  // the message shown, the order left where it was
   } cases[] = {
-      {"0", 1}, {"-3", 1}, {std::to_string(pads + 1), 1}, {"x", 1}, {std::nullopt, 1},
-      {"99999999999999999999", 1},
+      {"0", 7, true},     {"-3", 7, true}, {std::to_string(pads + 1), 7, true}, {"x", 7, true},
+      {"2.5", 7, true},   {"2,5", 7, true}, {"99999999999999999999", 7, true},  {std::nullopt, 1, false},
+      {" " + std::to_string(pads) + " ", pads, false},
   };
   for (const Case& c : cases) {
+    const std::string name = c.answer.value_or("<cancel>");
     dialogs.lineAnswers = {c.answer};
     doc->m_nPadOrderNext = 7;
+    shell.messages.clear();
     ASSERT_TRUE(router.Send(ID_PADS_SET_ORDER));
-    EXPECT_EQ(doc->m_nPadOrderNext, c.expected) << c.answer.value_or("<cancel>");
+    EXPECT_EQ(doc->m_nPadOrderNext, c.expected) << name;
     EXPECT_TRUE(doc->IsTool(ID_PADS_SET_ORDER));
+    if (c.refused) {
+      ASSERT_EQ(shell.messages.size(), 1u) << name;
+      EXPECT_EQ(shell.messages[0].text, refusal) << name;
+    } else {
+      EXPECT_TRUE(shell.messages.empty()) << name;
+    }
   }
   EXPECT_EQ(dialogs.lineTitles.back(), "Set first pad");
-  if (pads >= 1) {
-    dialogs.lineAnswers = {std::to_string(pads)};
-    router.Send(ID_PADS_SET_ORDER);
-    EXPECT_EQ(doc->m_nPadOrderNext, pads);
-  }
 }
 
 TEST_F(ToolCommandsTest, CommandsWithAQuestionFirst) {
