@@ -364,7 +364,9 @@ TEST_F(MainFrameTest, PrintToPdfFileWritesThePrinterJob) {
     pclose(p);
   }
   EXPECT_NE(info.find("Pages:           " + std::to_string(sheets) + "\n"), std::string::npos) << info;
-  EXPECT_TRUE(shell_.messages.empty());
+  // The fixture's job sets the board 1.98 mm above the page's top edge: the user is told that the page cuts it.
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_NE(shell_.messages[0].text.find("does not fit"), std::string::npos) << shell_.messages[0].text;
 }
 
 
