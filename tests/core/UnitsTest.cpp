@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessLocale.h"
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -323,17 +325,6 @@ TEST(UnitsTest, FieldTextsReadBackAsTheSameLength) {
     }
   }
 }
-
-// Restores the process locale of the test program.
-class ProcessLocale {
- public:
-  ProcessLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(const char* name) { return std::setlocale(LC_ALL, name) != nullptr; }
-
- private:
-  std::string saved_;
-};
 
 TEST(UnitsTest, TextsIgnoreAGermanProcessLocale) {
   ProcessLocale locale;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessLocale.h"
+
 #include <clocale>
 #include <filesystem>
 #include <functional>
@@ -525,17 +527,6 @@ TEST_F(BadValuesTest, ArrayCopyAndPositionFieldsReadEveryTextOneWay) {
   ASSERT_TRUE(pads && pads->size() >= 2);
   EXPECT_EQ((*pads)[1].pos.x - (*pads)[0].pos.x, MilToUnits(100));
 }
-
-// Restores the process locale of the test program.
-class ProcessLocale {
- public:
-  ProcessLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(const char* name) { return std::setlocale(LC_ALL, name) != nullptr; }
-
- private:
-  std::string saved_;
-};
 
 // Under a comma locale "12.5" passes the reader; where it is applied it must stay 12.5, not the 12 a
 // locale-dependent second parse would make of it.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessLocale.h"
+
 #include <clocale>
 #include <cmath>
 #include <functional>
@@ -314,17 +316,6 @@ TEST_F(EditCommandsTest, ModifyOpensEditTextForTheTextBeingMoved) {
   EXPECT_EQ(doc->m_pTexts->GetText(0)->GetText(), "NEW");
   EXPECT_EQ(doc->m_ptCursor, CPoint(5 * kMm, 5 * kMm));
 }
-
-// Restores the process locale of the test program.
-class ProcessLocale {
- public:
-  ProcessLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(const char* name) { return std::setlocale(LC_ALL, name) != nullptr; }
-
- private:
-  std::string saved_;
-};
 
 // Under a comma locale the reader takes "12.5" whole: where the value is applied, it must be 12.5
 // degrees and not the 12 a locale-dependent parser would make of it.
