@@ -160,7 +160,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     // The keys that follow a choice are the board's again ('v', '1').
     FocusHome::GiveFocus(FocusHome::Home());
   });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
     // A modal dialog that has only just opened may not have the keys yet; the window system sends them to the
     // window below it. They belong to the dialog (F1 there asks for the dialog's help), never to the board.
     wxDialog* dialog = OpenModalDialogs() > 0 ? TopModalDialog() : nullptr;
