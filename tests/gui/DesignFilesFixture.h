@@ -27,18 +27,25 @@ class DesignFilesFixture : public FrameFixture {
     files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
     files_->RegisterCommands(appTarget_);
     router_.SetTarget(RouteLevel::Application, &appTarget_);
-    router_.SetWakeCallback([this] { wxTheApp->CallAfter([this] { router_.DrainPosted(); }); });
+    // A wake posted late runs after the fixture is gone: it must then do nothing.
+    router_.SetWakeCallback([this, alive = alive_] {
+      wxTheApp->CallAfter([this, alive] {
+        if (*alive) router_.DrainPosted();
+      });
+    });
   }
   void TearDown() override {
     modal_.frame = nullptr;
     for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
     RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000);
     router_.SetWakeCallback(nullptr);
+    *alive_ = false;
     router_.SetTarget(RouteLevel::Application, nullptr);
     FrameFixture::TearDown();
   }
 
   ModalShell modal_;
   std::unique_ptr<DesignFiles> files_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   CommandTarget appTarget_;
 };
