@@ -339,10 +339,14 @@ void CEditShapeLibDlg::OnGroupCopy() {
   FillGroupList();
 }
 
+bool CEditShapeLibDlg::RefuseHeld(const CShapeLib* lib) const {
+  return lib && !IsCache(lib) && m_pLibs->RefuseHeldLibrary(lib->GetName());
+}
+
 void CEditShapeLibDlg::OnGroupRename() {
   const int i = SelectedLibraryIndex();
   CShapeLib* lib = m_pLibs->GetLibrary(i);
-  if (!lib) return;
+  if (!lib || RefuseHeld(lib)) return;
   std::string name = lib->GetName();
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
@@ -356,7 +360,7 @@ void CEditShapeLibDlg::OnGroupRename() {
 
 void CEditShapeLibDlg::OnGroupDelete() {
   const int i = SelectedLibraryIndex();
-  if (!m_pLibs->GetLibrary(i)) return;
+  if (!m_pLibs->GetLibrary(i) || RefuseHeld(m_pLibs->GetLibrary(i))) return;
   if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
   if (m_pCurGroup == m_pLibs->GetLibrary(i)) m_pCurGroup = nullptr;
   m_pLibs->RemoveLibrary(i);
@@ -417,6 +421,7 @@ void CEditShapeLibDlg::OnShapeCopy() {
   m_nLastCopyTarget = choice;
   CShapeLib* target = m_pLibs->FindLibrary(m_groups.items[static_cast<size_t>(choice)]);
   if (!target) target = m_pCache;
+  if (RefuseHeld(target)) return;
   std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
   if (target->FindShape(name) >= 0) name = "COPY OF " + name;
   if (target->FindShape(name) < 0) target->CopyShape(*m_pCurGroup, m_nPreviewShape, name);
@@ -424,7 +429,7 @@ void CEditShapeLibDlg::OnShapeCopy() {
 }
 
 void CEditShapeLibDlg::OnShapeRename() {
-  if (!m_pCurGroup || m_nPreviewShape < 0) return;
+  if (!m_pCurGroup || m_nPreviewShape < 0 || RefuseHeld(m_pCurGroup)) return;
   std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
@@ -439,6 +444,7 @@ void CEditShapeLibDlg::OnShapeRename() {
 
 void CEditShapeLibDlg::OnShapeDelete() {
   if (!m_pCurGroup || IsCache(m_pCurGroup) || m_pCurGroup->GetShapeCount() == 0 || m_nPreviewShape < 0) return;
+  if (RefuseHeld(m_pCurGroup)) return;
   if (Ask("Delete Shape?", MB_OKCANCEL) != IDOK) return;
   m_pCurGroup->RemoveShape(m_nPreviewShape);
   if (m_pCurGroup->GetCurrentShape() >= m_pCurGroup->GetShapeCount()) {

@@ -139,6 +139,8 @@ class CEditShapeLibDlg {
   int SelectedLibraryIndex() const;
   int GroupPositionOf(const CShapeLib* lib) const;
   bool GroupNameTaken(const std::string& name) const;
+  // True, with a message naming the editor, when lib is the group an open shape editor holds.
+  bool RefuseHeld(const CShapeLib* lib) const;
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
   // Replaces the Cache's shape of the name of the current group's shape by a copy of it; the parts

@@ -421,10 +421,8 @@ bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
 }
 
 bool CKyraxDoc::SaveModified() {
-  if (m_bShapeEdit) {
-    SetModifiedFlag(false);
-    return true;
-  }
+  // A library shape asks nothing: its close puts it back when it was changed.
+  if (m_bShapeEdit) return true;
   if (!IsModified()) return true;
   const std::string proposed = ProposedSavePath();
   std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);

@@ -95,6 +95,7 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
   for (const CShapePadRec& pin : shape->GetPins()) net.AddVia(pin.x, pin.y, pin.GetPadStackIndex(), pin.angle, false);
 
   const bool empty = shape->GetOutline().empty() && shape->GetPins().empty();
+  startedEmpty_ = empty;
   CPoint offset;
   if (!empty) {
     lib->UpdateShapeRect(current);
@@ -147,6 +148,8 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
 }
 
 void LibraryShapeEdit::WriteBack(CKyraxDoc& doc) {
-  if (request_.library) doc.WriteShapeToLibrary(*request_.library);
+  // Rebuilding an unchanged shape is not a no-op (pens, centring): a look leaves the library alone.
+  wroteBack_ = request_.library && (doc.IsModified() || startedEmpty_);
+  if (wroteBack_) doc.WriteShapeToLibrary(*request_.library);
   if (DocFrame* frame = doc.GetMainFrame()) frame->ShapeEditEnded();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A library footprint edited with the whole board editor: the main frame keeps a working copy of
 // the library and asks for a new document; the document becomes a shape-edit document of the
-// library's current shape and, when it closes, writes the shape back into that copy.
+// library's current shape and, when it closes changed, writes the shape back into that copy.
 #include <functional>
 #include <string>
 
@@ -32,9 +32,14 @@ class LibraryShapeEdit : public ShapeEditSession {
   void WriteBack(CKyraxDoc& doc) override;
   CShapeLib* GetLibrary() override { return request_.library; }
   const ShapeEditRequest& GetRequest() const { return request_; }
+  // Whether the close wrote the shape into the library copy: only when it was changed since the
+  // last Save, or when it started empty (the editor gave it its first outline).
+  bool WroteBack() const { return wroteBack_; }
 
  private:
   ShapeEditRequest request_;
   std::function<void(unsigned)> sendToFrame_;
   bool pending_ = true;
+  bool startedEmpty_ = false;
+  bool wroteBack_ = false;
 };

@@ -103,8 +103,12 @@ void CShapeLibArray::Serialize(Archive& ar) {
 }
 
 bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
-  // Whatever happens, the set afterwards holds this file's libraries or none.
+  // Whatever happens, the set afterwards holds this file's libraries or none; an open shape editor
+  // still holds its group.
+  const std::string heldLibrary = m_heldLibrary, heldBy = m_heldBy;
   *this = CShapeLibArray();
+  m_heldLibrary = heldLibrary;
+  m_heldBy = heldBy;
   m_path = path;
 
   const std::string shown = "\"" + path + "\"";
@@ -117,6 +121,7 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   CShape::GetClass();
   CPadStack::GetClass();
   CShapeLibArray read;
+  std::vector<uint8_t> image = bytes;
   try {
     Archive ar = Archive::ForLoading(std::move(bytes), &ArchiveClassRegistry::Global());
     read.Serialize(ar);
@@ -131,12 +136,15 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   }
 
   read.m_path = m_path;
+  read.m_heldLibrary = m_heldLibrary;
+  read.m_heldBy = m_heldBy;
   *this = std::move(read);
   for (auto& lib : m_libraries) {
     lib->CenterAllShapes();
     const auto& repairs = lib->GetLoadRepairs();
     m_loadRepairs.insert(m_loadRepairs.end(), repairs.begin(), repairs.end());
   }
+  m_fileImage = std::move(image);
   if (!m_loadRepairs.empty()) {
     std::string text = "The library file " + shown + " held faults that were repaired:";
     for (const std::string& r : m_loadRepairs) text += "\n" + r;
@@ -186,7 +194,12 @@ bool CShapeLibArray::SaveFile(std::string* error) {
   }
   Archive ar = Archive::ForStoring();
   Serialize(ar);
+  // Browsing and cancelling leave the file as it was, its time included; a missing user copy of
+  // the shipped file stays missing until something changes. A file of an older form, or not as this
+  // program writes it, differs and is written.
+  if (!m_fileImage.empty() && ar.Bytes() == m_fileImage && (fs::exists(st) || !m_shippedPath.empty())) return true;
   if (!WriteFileAtomically(m_path, ar.Bytes(), error)) return false;
+  m_fileImage = ar.TakeBytes();
   m_loaded = true;
   return true;
 }
@@ -246,6 +259,25 @@ void CShapeLibArray::SwapLibraries(int i, int j) {
 
 void CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
   if (ValidLibrary(i)) m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
+}
+
+void CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
+  m_heldLibrary = library;
+  m_heldBy = editor;
+}
+
+void CShapeLibArray::ReleaseLibrary() {
+  m_heldLibrary.clear();
+  m_heldBy.clear();
+}
+
+bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const {
+  if (!IsLibraryHeld(library)) return false;
+  Shell::Get().MessageBox(StrFormat("The group \"%s\" is open in the shape editor \"%s\", which puts the group back "
+                                    "when it closes.\n\nClose the shape editor first.",
+                                    m_heldLibrary.c_str(), m_heldBy.c_str()),
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  return true;
 }
 
 void CShapeLibArray::ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile,

@@ -52,10 +52,11 @@ class CShapeLibArray {
   // Reads the set again from where it was last read or written, keeping where it is written.
   bool Reload(std::string* error = nullptr);
   // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
-  // a complete write. Refused when a file is there that this set was not completely read from (a
-  // failed load must not be overwritten by the empty set), when the set was not read and would be
-  // written to a copy (the copy would hide the shipped file), and when the file is read-only.
-  // False with the reason in error.
+  // a complete write; nothing is written when the set stores to the bytes last read or written.
+  // Refused when a file is there that this set was not completely read from (a failed load must
+  // not be overwritten by the empty set), when the set was not read and would be written to a copy
+  // (the copy would hide the shipped file), and when the file is read-only. False with the reason
+  // in error.
   bool SaveFile(std::string* error = nullptr);
   // The file the set is written to.
   const std::string& GetPath() const { return m_path; }
@@ -98,6 +99,17 @@ class CShapeLibArray {
   const std::vector<std::string>& GetFilterHistory() const { return m_filterHistory; }
   void SetFilterHistory(std::vector<std::string> history) { m_filterHistory = std::move(history); }
 
+  // --- The group an open shape editor holds ---
+  // The editor works on a copy of the whole group (its pens and padstacks serve every shape of it)
+  // and puts that copy back when it closes: until then nothing else may replace, delete, rename or
+  // add to the group. Loading and reloading keep the hold.
+  void HoldLibrary(const std::string& library, const std::string& editor);
+  void ReleaseLibrary();
+  const std::string& GetHeldLibrary() const { return m_heldLibrary; }
+  bool IsLibraryHeld(const std::string& library) const { return !m_heldLibrary.empty() && library == m_heldLibrary; }
+  // True, with a message naming the editor, when library is held.
+  bool RefuseHeldLibrary(const std::string& library) const;
+
   // Hands this set to the importer's BNK or LMC variant and returns when it has finished.
   void ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
   void ImportDosLmc(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
@@ -116,6 +128,10 @@ class CShapeLibArray {
   int32_t m_filterChoice = 0;
   std::vector<std::string> m_filterHistory;
   std::vector<std::string> m_loadRepairs;
+  // The file's bytes as last read or written: a set that stores to them is not written again.
+  std::vector<uint8_t> m_fileImage;
+  std::string m_heldLibrary;
+  std::string m_heldBy;
 };
 
 // The starter library the program ships, in the data folder (core/DataFile.h gives the search

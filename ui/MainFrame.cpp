@@ -385,7 +385,9 @@ void CMainFrame::RegisterCommands() {
   t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
   // A shape-edit window still writes into the copy: it stays until that window has closed.
   t.On(ID_EDIT_SHAPE_CANCEL, [this] {
-    if (!shapeEdit_) m_pEditShapeLib.reset();
+    if (shapeEdit_) return;
+    m_pEditShapeLib.reset();
+    if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
   });
   t.OnUpdate(ID_EDIT_SHAPE_CANCEL, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
 }
@@ -415,11 +417,26 @@ bool CMainFrame::InitSettings() {
 }
 
 void CMainFrame::LoadShapeLibrary() {
+  // An open shape editor puts its group back into the file it came from: another library file is
+  // loaded once the editor has closed.
+  if (m_pEditShapeLib && m_pShapeLibs && m_strShapeLibPath != loadedShapeLibPath_) {
+    m_bLoadLibraryAfterEdit = true;
+    return;
+  }
+  m_bLoadLibraryAfterEdit = false;
   // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
   // library the program ships stays as shipped: the user's copy of it takes the changes.
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
+  loadedShapeLibPath_ = m_strShapeLibPath;
+  HoldEditedLibrary();
   if (!m_strShapeLibPath.empty())
     m_pShapeLibs->LoadFile(m_strShapeLibPath, LibraryCopyPath(m_strShapeLibPath, UserDataFolder()));
+}
+
+void CMainFrame::HoldEditedLibrary() {
+  if (!m_pShapeLibs || !m_pEditShapeLib) return;
+  const std::string shape = m_pEditShapeLib->GetShapeName(m_pEditShapeLib->GetCurrentShape());
+  m_pShapeLibs->HoldLibrary(m_pEditShapeLib->GetName(), "SHAPES - " + m_pEditShapeLib->GetName() + " - " + shape);
 }
 
 void CMainFrame::ShowStatusBar(bool show) {
@@ -775,6 +792,7 @@ void CMainFrame::MakeShapeEditSession() {
   request.width = m_nNewShapeWidth;
   request.height = m_nNewShapeHeight;
   shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  HoldEditedLibrary();
   // The browser comes back over this design when the edit ends.
   shapeEditOrigin_ = active_;
 }
@@ -805,6 +823,7 @@ CDesignWindow* CMainFrame::OpenShapeEditWindow() {
   if (!made) {
     shapeEdit_.reset();
     m_pEditShapeLib.reset();
+    if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
     return nullptr;
   }
   return AddNewDesignWindow(std::move(doc));
@@ -837,8 +856,17 @@ bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
 
 void CMainFrame::ShapeEditEnded() {
   if (!m_pEditShapeLib) return;
-  PutEditedLibraryBack();
+  if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
+  // Only a changed shape goes back, and then into the file at once: an editor closed as it was
+  // opened writes nothing.
+  if (shapeEdit_ && shapeEdit_->WroteBack()) {
+    PutEditedLibraryBack();
+    std::string error;
+    if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
+      Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  }
   m_pEditShapeLib.reset();
+  if (m_bLoadLibraryAfterEdit) LoadShapeLibrary();
   // The document has let go of the session by the time the window is gone.
   CallAfter([this] { shapeEdit_.reset(); });
   // The browser comes back over the design whose browser asked for the edit, else over the active
@@ -853,13 +881,7 @@ void CMainFrame::ShapeEditEnded() {
   }
   shapeEditOrigin_ = nullptr;
   CDesignWindow* target = origin ? origin : active ? active : any;
-  if (!target) {
-    // No design to show the browser over: the edited library is written now, as the browser would have.
-    std::string error;
-    if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
-      Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
-    return;
-  }
+  if (!target) return;
   CallAfter([this, target] {
     const std::vector<CDesignWindow*> open = GetDesignWindows();
     if (std::find(open.begin(), open.end(), target) == open.end()) return;
@@ -898,7 +920,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   SaveBarState();
   for (CDesignWindow* window : GetDesignWindows()) {
-    window->GetDocument()->SetModifiedFlag(false);  // already asked
+    // Already asked; a changed library shape still goes back as its window closes.
+    if (!window->GetDocument()->IsShapeEditDoc()) window->GetDocument()->SetModifiedFlag(false);
     window->Close(true);
   }
   timer_.Stop();

@@ -161,6 +161,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void MakeShapeEditSession();
   // The working copy of the library under edit replaces its namesake in the set.
   void PutEditedLibraryBack();
+  // The set's group under edit is held by the editor (its window title names it).
+  void HoldEditedLibrary();
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
   wxComboBox*& ComboSlot(ComboKind kind);
@@ -202,4 +204,6 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
   // The design that was active when the shape edit began; compared only, never used once closed.
   CDesignWindow* shapeEditOrigin_ = nullptr;
+  std::string loadedShapeLibPath_;      // the settings' library path the set was loaded from
+  bool m_bLoadLibraryAfterEdit = false;  // another library file waits for the shape editor to close
 };

@@ -358,6 +358,7 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
     Shell::Get().MessageBox("There is no library \"" + libraryName + "\".", "", MB_OK | MB_ICONWARNING);
     return false;
   }
+  if (libs.RefuseHeldLibrary(lib->GetName())) return false;
   // A name is one shape in its group: the browser, the parts and the library file go by it.
   int s = lib->FindShape(shapeName);
   m_nameTaken = s >= 0;

@@ -67,6 +67,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
       old = i;
       break;
     }
+  if (old >= 0 && libs.RefuseHeldLibrary(libName)) return;
   if (old >= 0 && Shell::Get().MessageBox("The library \"" + libName + "\" exists already. Replace it?",
                                           "Import", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;

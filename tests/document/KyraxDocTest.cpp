@@ -417,7 +417,7 @@ TEST_F(DocTest, ShapeEditDocumentClosesWithoutAskingAndWritesItselfBack) {
 
   doc->SetModified();
   EXPECT_TRUE(doc->SaveModified());
-  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsModified()) << "the close no longer knows the shape was changed";
   EXPECT_TRUE(shell.messages.empty());
 
   frame.toolbarRebuilds.clear();

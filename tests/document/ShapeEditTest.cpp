@@ -9,6 +9,7 @@
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/Archive.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
 
@@ -180,16 +181,38 @@ TEST_F(ShapeEditTest, ClosingWritesTheShapeBackWithCopperPensFromTheLibrary) {
   EXPECT_EQ(back.GetPadAngle(1), 90000);
 }
 
-TEST_F(ShapeEditTest, ClosingUnchangedStillWritesBackTheSameShape) {
-  const int s = AddShape("DIP2");
-  lib.CenterShape(s);
-  lib.SetCurrentShape(s);
-  const CShape original = *lib.GetShape(s);
-  auto doc = StartEdit({});
-  doc->OnCloseDocument();
-  EXPECT_EQ(frame.shapeEditEnded, 1);
-  EXPECT_EQ(lib.GetShape(s)->GetPins(), original.GetPins());
-  EXPECT_EQ(lib.GetShape(s)->GetOutline(), original.GetOutline());
+// The close writes the shape into the library copy only when there is something to give back: a change
+// since the last Save, or the first outline of an empty shape. An unchanged shape leaves the whole copy,
+// pens and padstacks included, byte for byte as it was.
+TEST_F(ShapeEditTest, OnlyAChangedOrNewShapeIsWrittenBack) {
+  struct Case {
+    const char* name;
+    bool empty;
+    bool change;
+    bool written;
+  };
+  for (const Case& c : {Case{"unchanged", false, false, false}, Case{"changed", false, true, true},
+                        Case{"new and empty", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    const int s = c.empty ? lib.AddShape(c.name) : AddShape(c.name);
+    lib.SetCurrentShape(s);
+    auto image = [this] {
+      Archive ar = Archive::ForStoring();
+      lib.Serialize(ar);
+      return ar.TakeBytes();
+    };
+    const std::vector<uint8_t> before = image();
+    auto doc = StartEdit({});
+    if (c.change) {
+      doc->m_pLines->StartPolyline(0, 0, MmToUnits(1), MmToUnits(1), 21, 1, 1);
+      doc->SetModified();
+    }
+    doc->OnCloseDocument();
+    EXPECT_EQ(frame.shapeEditEnded, 1);
+    frame.shapeEditEnded = 0;
+    EXPECT_EQ(session->WroteBack(), c.written);
+    EXPECT_EQ(image() != before, c.written);
+  }
 }
 
 TEST_F(ShapeEditTest, ALibraryWithoutThatShapeGivesNoDocument) {

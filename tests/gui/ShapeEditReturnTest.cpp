@@ -7,6 +7,8 @@
 #include <wx/listbox.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "ui/DesignFiles.h"
+#include "ui/ImportDlgs.h"
 #include "ui/ShapeLibDlgs.h"
 #include "view/CommandRouter.h"
 
@@ -188,6 +191,69 @@ TEST_F(ShapeEditReturnTest, SaveWritesTheShapeIntoItsLibraryAndALayerChoiceChang
   editor->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
   EXPECT_EQ(LineCount(), linesBefore + 2);
+}
+
+// The trial that lost work: while DIP-8 is open in its editor, File/Import/DXF to Shapes Library under the
+// same group and name is refused with a message naming the editor, closing the editor unchanged and then
+// Cancel in the browser that comes back write nothing (the file keeps its bytes and its time), and once the
+// editor is gone the same import goes through.
+TEST_F(ShapeEditReturnTest, AnOpenEditorHoldsItsGroupAndAnUnchangedCloseWritesNothing) {
+  auto bytes = [this] {
+    std::ifstream in(libraryPath_, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // File/Import/DXF to Shapes Library in the design's window, the drawing put under DIP-8; whether OK took it.
+  auto importDxf = [this] {
+    window_->Activate();
+    EXPECT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == window_; }));
+    bool imported = false;
+    DialogScript<ImportDxfDlg> script([&](ImportDxfDlg& dlg) {
+      dlg.FileName()->SetValue(std::string(KYRAX_TEST_DATA_DIR) + "/dxf/line.dxf");
+      dlg.Library()->SetValue(kLibName);
+      dlg.ShapeName()->SetValue(kShapeName);
+      imported = dlg.Import();
+      return imported ? wxID_OK : wxID_CANCEL;
+    });
+    Command(ID_FILE_IMPORT_DXF);
+    return imported;
+  };
+  OpenDesign();
+  const int linesBefore = LineCount();
+  CDesignWindow* editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+  const std::vector<char> before = bytes();
+  const fs::file_time_type writtenAt = fs::last_write_time(libraryPath_);
+
+  const size_t said = shell()->messages.size();
+  EXPECT_FALSE(importDxf()) << "the import replaced the shape under edit";
+  ASSERT_GT(shell()->messages.size(), said);
+  EXPECT_NE(shell()->messages[said].text.find(std::string("SHAPES - ") + kLibName + " - " + kShapeName),
+            std::string::npos)
+      << shell()->messages[said].text;
+  EXPECT_EQ(LineCount(), linesBefore);
+
+  int reopened = 0;
+  {
+    LiveDialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      ++reopened;
+      dlg.EndModal(wxID_CANCEL);
+    });
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil([&] {
+      return !frame_->m_pEditShapeLib && reopened > 0 && !router_.HasPosted() && !wxTheApp->HasPendingEvents();
+    }));
+  }
+  EXPECT_EQ(bytes(), before) << "closing an unchanged editor or Cancel in the browser wrote the library";
+  EXPECT_EQ(fs::last_write_time(libraryPath_), writtenAt);
+  EXPECT_EQ(LineCount(), linesBefore);
+
+  EXPECT_TRUE(importDxf()) << "the editor kept its group after it closed";
+  EXPECT_NE(LineCount(), linesBefore);
+  CShapeLibArray written;
+  ASSERT_TRUE(written.LoadFile(libraryPath_));
+  const CShapeLib* onDisk = written.FindLibrary(kLibName);
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(onDisk->GetShape(onDisk->FindShape(kShapeName))->GetLineCount(), LineCount());
 }
 
 }  // namespace shape_edit_return_test

@@ -13,6 +13,8 @@
 #include "SettledShot.h"
 #include "document/DocFixture.h"
 #include "model/ShapeLibArray.h"
+#include "platform/Archive.h"
+#include <algorithm>
 #include <filesystem>
 #include "DialogScript.h"
 #include "TempDir.h"
@@ -32,7 +34,8 @@ class AnsweringHost : public ShapeBrowserHost {
     n = name;
     return true;
   }
-  int PickCopyTarget(const std::vector<std::string>&, int) override { return 0; }
+  int copyTarget = 0;
+  int PickCopyTarget(const std::vector<std::string>&, int) override { return copyTarget; }
   bool IsEditingShape() const override { return held != nullptr; }
   void HoldForEditing(std::unique_ptr<CShapeLib> copy) override { held = std::move(copy); }
 };
@@ -197,6 +200,59 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
   });
   ASSERT_EQ(RunGetShape(nullptr, *doc, libs, true, settings, chosen), wxID_OK);
   EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
+}
+
+// The group an open shape editor holds: every button of the library browser, walked over all the
+// browser has, either leaves it as it was or is refused with a message naming the editor. Each button
+// is first pressed on the same group unheld, which shows whether it would change the group at all.
+TEST_F(ShapeLibDlgsTest, NoBrowserButtonChangesTheGroupAShapeEditorHolds) {
+  constexpr const char* kEditor = "SHAPES - SMD - SOT23";
+  // The group's bytes as its file stores them; gone when no group has its name any more.
+  auto image = [](CShapeLibArray& set) {
+    CShapeLib* lib = set.FindLibrary("SMD");
+    if (!lib) return std::vector<uint8_t>{};
+    Archive ar = Archive::ForStoring();
+    lib->Serialize(ar);
+    return ar.TakeBytes();
+  };
+  // The buttons known to change a group must be seen to, or the walk proves nothing.
+  const std::vector<int> known = {CEditShapeLibDlg::kGroupRename, CEditShapeLibDlg::kGroupDelete,
+                                  CEditShapeLibDlg::kShapeCopy, CEditShapeLibDlg::kShapeRename,
+                                  CEditShapeLibDlg::kShapeDelete};
+  host.name = "RENAMED";
+  host.copyTarget = 1;  // the group itself: Cache is entry 0
+  host.held = std::make_unique<CShapeLib>("SMD");  // the editor is open: Edit and New stay
+  for (int b = 0; b < CEditShapeLibDlg::kButtonCount; ++b) {
+    SCOPED_TRACE("button " + std::to_string(b));
+    bool changes = false;
+    for (const bool held : {false, true}) {
+      CShapeLibArray set;
+      set.AddLibrary(std::make_unique<CShapeLib>(*libs.GetLibrary(0)));
+      set.AddLibrary(std::make_unique<CShapeLib>("OTHER"));
+      set.SetGroupPosition(1);
+      if (held) set.HoldLibrary("SMD", kEditor);
+      CEditShapeLibDlg model(*doc, set, host);
+      model.m_bEditFlag = true;
+      WxEditShapeLibDlg dlg(nullptr, model);
+      ChooseItem(dlg.Shapes(), 0);
+      const std::vector<uint8_t> before = image(set);
+      ASSERT_FALSE(before.empty());
+      const size_t said = shell.messages.size();
+      PressButton(dlg.Button(b));
+      const bool changed = image(set) != before;
+      if (!held) {
+        changes = changed;
+        const bool mustChange = std::find(known.begin(), known.end(), b) != known.end();
+        EXPECT_TRUE(changes || !mustChange) << "the fixture hides the change";
+        continue;
+      }
+      EXPECT_FALSE(changed) << "the held group changed";
+      if (changes) {
+        ASSERT_GT(shell.messages.size(), said) << "refused without a word";
+        EXPECT_NE(shell.messages[said].text.find(kEditor), std::string::npos) << shell.messages[said].text;
+      }
+    }
+  }
 }
 
 // The name input takes the keys at once, and OK on an empty name says why it stays.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -325,6 +326,43 @@ TEST(ShapeLibFile, AShippedFileStaysAsShippedAndItsCopyTakesTheChanges) {
   EXPECT_FALSE(failed.LoadFile(broken, brokenCopy));
   EXPECT_FALSE(failed.SaveFile(&error));
   EXPECT_FALSE(fs::exists(brokenCopy));
+}
+
+// Saving a set as it was read leaves the file alone, its time included (the browser saves on every
+// opening and after OK); a change is written, and then that write is the file's image. An open shape
+// editor's hold outlasts a reload.
+TEST(ShapeLibFile, AnUnchangedSetIsNotWrittenAndAReloadKeepsTheHold) {
+  const fs::path dir = WorkDir();
+  const std::string path = (dir / "parts.SHP").string();
+  {
+    CShapeLibArray first;
+    first.LoadFile(path);  // missing: made on the first save
+    first.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
+    std::string error;
+    ASSERT_TRUE(first.SaveFile(&error)) << error;
+  }
+  CShapeLibArray set;
+  ASSERT_TRUE(set.LoadFile(path));
+  set.HoldLibrary("PARTS", "SHAPES - PARTS - R1");
+  const auto stamp = fs::last_write_time(path);
+  fs::last_write_time(path, stamp - std::chrono::hours(1));  // a write would move it on
+  const auto old = fs::last_write_time(path);
+  std::string error;
+  ASSERT_TRUE(set.SaveFile(&error)) << error;
+  EXPECT_EQ(fs::last_write_time(path), old) << "an unchanged set was written";
+
+  set.GetLibrary(0)->AddShape("R1");
+  ASSERT_TRUE(set.SaveFile(&error)) << error;
+  EXPECT_NE(fs::last_write_time(path), old);
+  fs::last_write_time(path, old);
+  ASSERT_TRUE(set.SaveFile(&error)) << error;
+  EXPECT_EQ(fs::last_write_time(path), old) << "the written set was written again";
+
+  ASSERT_TRUE(set.Reload(&error)) << error;
+  EXPECT_TRUE(set.IsLibraryHeld("PARTS"));
+  EXPECT_FALSE(set.IsLibraryHeld("Parts"));
+  set.ReleaseLibrary();
+  EXPECT_FALSE(set.IsLibraryHeld("PARTS"));
 }
 
 TEST(ShapeLibFile, AReadOnlyFileIsNotReplaced) {

@@ -168,6 +168,24 @@ TEST_F(ImportLmcTest, SecondImportReplacesOnlyAfterYes) {
   EXPECT_EQ(shell.messages[3].text, summary);
 }
 
+// A library an open shape editor holds is not replaced: the import says which editor holds it and asks nothing.
+TEST_F(ImportLmcTest, ImportRefusesToReplaceALibraryAShapeEditorHolds) {
+  auto run = [&] {
+    CImportLmc imp(ui);
+    ui.files.push_back({kData + "LMC/SYM_L.LMC"});
+    libs.ImportDosLmc(imp, kData + "DOS_700.CNF", kData + "LMC/");
+  };
+  run();
+  libs.GetLibrary(0)->AddShape("MINE");
+  libs.HoldLibrary("LMC", "SHAPES - LMC - MINE");
+  shell.messages.clear();
+  run();
+  ASSERT_EQ(libs.GetLibraryCount(), 1);
+  EXPECT_GE(libs.GetLibrary(0)->FindShape("MINE"), 0) << "the held library was replaced";
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_NE(shell.messages[0].text.find("SHAPES - LMC - MINE"), std::string::npos);
+}
+
 TEST_F(ImportLmcTest, CancelAndSaveFailureAreHandled) {
   CImportLmc imp(ui);
   ui.cancelDialog = true;
