@@ -105,8 +105,8 @@ class WxEditShapeLibDlg : public wxDialog {
   bool showing_ = false;
 };
 
-// Components/Edit Shape Library...: the library file is written before the browser shows and after
-// OK, and read back after Cancel (the library set's changes undone; the design's Cache keeps its
+// Components/Edit Shape Library...: the library file is saved before the browser shows and after
+// OK (a set as it was read is not written), and read back after Cancel (the library set's changes undone; the design's Cache keeps its
 // own). The end code; on kEditShape the frame's slot (hold) has the library copy to edit.
 int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, NewShapeSettings& settings,
                         std::function<bool()> isEditing, std::function<void(std::unique_ptr<CShapeLib>)> hold);

@@ -132,7 +132,7 @@ TEST_F(ShapeEditReturnTest, TheBrowserOpensAgainWithTheEditedShape) {
       }));
     }
     EXPECT_EQ(LineCount(), linesBefore + 2) << "the edited shape did not go back";
-    // On disk too: the browser writes the library before it shows, and without a design the frame does.
+    // On disk too: the frame writes the changed shape as the editor closes.
     CShapeLibArray written;
     ASSERT_TRUE(written.LoadFile(libraryPath_));
     const CShapeLib* onDisk = written.FindLibrary(kLibName);
@@ -254,6 +254,44 @@ TEST_F(ShapeEditReturnTest, AnOpenEditorHoldsItsGroupAndAnUnchangedCloseWritesNo
   const CShapeLib* onDisk = written.FindLibrary(kLibName);
   ASSERT_NE(onDisk, nullptr);
   EXPECT_EQ(onDisk->GetShape(onDisk->FindShape(kShapeName))->GetLineCount(), LineCount());
+}
+
+// The library read again while a shape is open in its editor: from the same file (Cancel in the browser does
+// this) the group stays held; another file chosen in the settings waits until the editor has put its shape
+// back into the file it came from.
+TEST_F(ShapeEditReturnTest, ALibraryLoadedDuringAnEditLeavesTheEditorItsFile) {
+  OpenDesign();
+  const int linesBefore = LineCount();
+  CDesignWindow* editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+
+  router_.Send(ID_LOAD_SHAPE_LIBRARY);
+  EXPECT_TRUE(frame_->m_pShapeLibs->IsLibraryHeld(kLibName)) << "a reload dropped the hold";
+
+  const std::string other = (temp_.Path() / "Other.SHP").string();
+  fs::copy_file(libraryPath_, other);
+  frame_->m_strShapeLibPath = other;
+  router_.Send(ID_LOAD_SHAPE_LIBRARY);
+  EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), libraryPath_) << "the editor's file was swapped under it";
+
+  AddSegment(editor);
+  {
+    LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
+  }
+  EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), other) << "the chosen file was not loaded after the edit";
+  EXPECT_FALSE(frame_->m_pShapeLibs->IsLibraryHeld(kLibName));
+  for (const std::string& path : {libraryPath_, other}) {
+    CShapeLibArray written;
+    ASSERT_TRUE(written.LoadFile(path));
+    const CShapeLib* lib = written.FindLibrary(kLibName);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->GetShape(lib->FindShape(kShapeName))->GetLineCount(),
+              path == libraryPath_ ? linesBefore + 2 : linesBefore)
+        << path;
+  }
 }
 
 }  // namespace shape_edit_return_test

@@ -18,6 +18,8 @@
 #include "ShellDialogsTestUtil.h"
 #include "TestPaths.h"
 #include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "model/DrawRecArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "ui/ShapeLibDlgs.h"
@@ -101,8 +103,13 @@ TEST_F(StarterLibraryCopyTest, AShapeEditedInItsWindowGoesToTheCopy) {
   CDesignWindow* editor = frame_->EditLibraryShape(*lib, shape);
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->GetDocument()->IsShapeEditDoc());
-  // Closing the editor writes the shape back into the frame's libraries; the browser, which opens
-  // again over the design, writes them to disk.
+  const int lines = lib->GetShape(shape)->GetLineCount();
+  // One more outline segment: only a changed shape goes back.
+  CKyraxDoc& edited = *editor->GetDocument();
+  edited.m_pLines->StartPolyline(0, 0, 200000, 200000, 21, 1, 1);
+  edited.SetModified();
+  // Closing the editor writes the shape back into the frame's libraries and to disk; the browser
+  // opens again over the design.
   int reopened = 0;
   {
     DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
@@ -119,7 +126,8 @@ TEST_F(StarterLibraryCopyTest, AShapeEditedInItsWindowGoesToTheCopy) {
   ASSERT_TRUE(written.LoadFile(copy_.string()));
   const CShapeLib* back = written.FindLibrary("Through-hole");
   ASSERT_NE(back, nullptr);
-  EXPECT_GE(back->FindShape("DIP-8"), 0);
+  ASSERT_GE(back->FindShape("DIP-8"), 0);
+  EXPECT_EQ(back->GetShape(back->FindShape("DIP-8"))->GetLineCount(), lines + 2);
 }
 
 TEST_F(StarterLibraryCopyTest, ALibraryTheUserCannotWriteIsReported) {
