@@ -254,10 +254,21 @@ BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes, false)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
 
 // The floor of the one above: the same bytes to the same names with open, write and close, no sync.
+// The files they replace are on the disk, as the old files of a job run earlier are, and as the
+// safe write's own are after its sync: freeing their blocks costs both the same.
 void BM_PlainWriteOfTheJobBytes(benchmark::State& state, bool planes) {
   const std::vector<JobFile>& files = JobFiles(planes);
   if (files.empty()) state.SkipWithError("the job wrote no file");
   for (auto _ : state) {
+    state.PauseTiming();
+    for (const JobFile& f : files) {
+      const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+      }
+    }
+    state.ResumeTiming();
     for (const JobFile& f : files) {
       const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) != static_cast<ssize_t>(f.bytes.size()))
