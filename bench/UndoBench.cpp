@@ -1,11 +1,15 @@
 // The undo bookkeeping of one click on the large board (bench/LargeBoard.h): the snapshot taken
 // before the change, the change (a via placed), and the settle that decides whether the step
-// changed anything. Measured on the first click after an open, with the memory the previous
-// document freed given back to the system, as in a process that has just opened the design, and
-// on a click of a session that has filled its undo list. Target: within 15 ms either way.
+// changed anything. Measured on each of the first clicks after an open, with the memory the
+// previous document freed given back to the system, as in a process that has just opened the
+// design, and on a click of a session that has filled its undo list. Target: within 15 ms either
+// way. Until the list is full every snapshot lands in memory the process touches for the first
+// time; "faults" counts those pages per click. The open itself is timed beside them, so that work
+// moved from the click into the open shows.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,26 +58,65 @@ void Click(CKyraxDoc& doc, int k) {
   doc.SettleUndo();
 }
 
-void BM_UndoBookkeepingFirstClick(benchmark::State& state) {
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Click n (1 = the first) after a fresh open; the clicks before it untimed.
+void BM_UndoBookkeepingClickAfterOpen(benchmark::State& state) {
   const BoardFile& file = File();
   if (!file.saved) state.SkipWithError("the design could not be written");
   ScriptedShell shell;
   ShellScope scope(shell);
+  const int n = static_cast<int>(state.range(0));
   int k = 0;
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<CKyraxDoc>();
     if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
     malloc_trim(0);
+    for (int i = 1; i < n; ++i) Click(*doc, k++);
+    const long before = PageFaults();
     state.ResumeTiming();
     Click(*doc, k++);
+    state.PauseTiming();
+    faults += PageFaults() - before;
+    doc.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UndoBookkeepingClickAfterOpen)
+    ->DenseRange(1, CKyraxDoc::kMaxUndo + 1)
+    ->ArgName("click")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+
+// The open the clicks above follow, from memory given back to the system as theirs is.
+void BM_OpenOfTheLargeBoard(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  long faults = 0;
+  malloc_trim(0);
+  for (auto _ : state) {
+    auto doc = std::make_unique<CKyraxDoc>();
+    const long before = PageFaults();
+    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    faults += PageFaults() - before;
     state.PauseTiming();
     doc.reset();
     malloc_trim(0);
     state.ResumeTiming();
   }
+  state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_UndoBookkeepingFirstClick)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_OpenOfTheLargeBoard)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
   const BoardFile& file = File();
@@ -84,7 +127,9 @@ void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
   if (!doc.OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
   int k = 0;
   for (int i = 0; i < 10; ++i) Click(doc, k++);
+  const long before = PageFaults();
   for (auto _ : state) Click(doc, k++);
+  state.counters["faults"] = static_cast<double>(PageFaults() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UndoBookkeepingLaterClick)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,12 @@
 // The manufacturing writers on the large board (bench/LargeBoard.h): the Gerber films of the four
 // copper layers (without planes, and with both GND planes filled), the drill file and the whole
 // output job, timed with their bytes, beside a plain buffered write of the same number of bytes.
-// Goal: each film and the drill file within 2x its plain write, and one sync per output job.
+// Goal: each film and the drill file within 2x its plain write, the safe write of a job's files
+// within 2x a plain write of the same bytes, and one sync per output job.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -150,8 +154,8 @@ void BM_DrillFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DrillFile)->Unit(benchmark::kMillisecond);
 
-// The whole job as File/Output runs it: the five films written and flushed with one sync at the end
-// (counted in "syncs" per run), beside the plain writes below.
+// The whole job as File/Output runs it, the making of the text included: the five films written
+// and flushed with one sync at the end (counted in "syncs" per run).
 class JobHost : public OutputRunHost {
  public:
   bool ChooseFromList(const std::string&, const std::vector<std::string>&, unsigned, int& index) override {
@@ -197,6 +201,87 @@ void BM_PlainWriteOfTheDrillBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_PlainWriteOfTheDrillBytes)->Unit(benchmark::kMillisecond);
+
+// The files of one run of the job, as it wrote them: the text is made once, outside the timing,
+// so that the safe write and the plain write below write the same bytes to the same names.
+struct JobFile {
+  std::string path;
+  std::string bytes;
+};
+
+const std::vector<JobFile>& JobFiles(bool planes) {
+  static std::vector<JobFile> files[2];
+  std::vector<JobFile>& f = files[planes ? 1 : 0];
+  if (!f.empty()) return f;
+  WriterBoard& b = Board(planes);
+  JobHost host;
+  OutputRunSummary summary;
+  b.doc.RunOutputJob(host, &summary);
+  for (const std::string& path : summary.written) {
+    std::ifstream in(path, std::ios::binary);
+    f.push_back({path, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+  }
+  return f;
+}
+
+int64_t TotalBytes(const std::vector<JobFile>& files) {
+  int64_t n = 0;
+  for (const JobFile& f : files) n += static_cast<int64_t>(f.bytes.size());
+  return n;
+}
+
+// The job's files through the safe write: each to a temporary, one sync of the disk, the renames,
+// one sync of each folder. Goal: within 2x BM_PlainWriteOfTheJobBytes.
+void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes) {
+  const std::vector<JobFile>& files = JobFiles(planes);
+  if (files.empty()) state.SkipWithError("the job wrote no file");
+  const long long syncsBefore = SyncsMadeForTesting();
+  for (auto _ : state) {
+    AtomicFileBatch batch;
+    std::string error;
+    for (const JobFile& f : files)
+      if (!batch.Write(f.path, f.bytes, &error)) state.SkipWithError(error.c_str());
+    std::vector<std::string> failed;
+    if (!batch.Commit(&failed)) state.SkipWithError(failed.front().c_str());
+  }
+  const int64_t bytes = TotalBytes(files);
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
+
+// The floor of the one above: the same bytes to the same names with open, write and close, no sync.
+// The files they replace are on the disk, as the old files of a job run earlier are, and as the
+// safe write's own are after its sync: freeing their blocks costs both the same.
+void BM_PlainWriteOfTheJobBytes(benchmark::State& state, bool planes) {
+  const std::vector<JobFile>& files = JobFiles(planes);
+  if (files.empty()) state.SkipWithError("the job wrote no file");
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const JobFile& f : files) {
+      const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+      }
+    }
+    state.ResumeTiming();
+    for (const JobFile& f : files) {
+      const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) != static_cast<ssize_t>(f.bytes.size()))
+        state.SkipWithError("cannot write");
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  const int64_t bytes = TotalBytes(files);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, no_planes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
 
 // The floor: the four films' bytes written with one buffered write each.
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state, bool planes) {

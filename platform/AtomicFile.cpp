@@ -180,6 +180,9 @@ bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path&
   if (!WriteAll(fd, data, size)) return abandon("writing failed");
   if (t.existed && ::fchmod(fd, t.old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
   if (sync && SyncFile(fd) != 0) return abandon("flushing to the disk failed");
+  // A batch syncs the disk once at its end; starting each file's write-out now lets the disk work
+  // while the next file is made, so that sync finds little left to do. Only a hint: no error.
+  if (!sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("closing failed");
