@@ -715,3 +715,10 @@ void ComponentToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
   comps.DrawCurComponent(dc);
   comps.DrawCurText(dc);
 }
+
+bool ComponentToolHandler::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  return doc.IsEditState(kDragging) && (tool == ID_COMP_ADD || tool == ID_COMP_COPY || tool == ID_COMP_MOVE_ROTATE ||
+                                        tool == ID_COMP_MOVE_ROTATE_TEXT);
+}
