@@ -136,6 +136,7 @@ struct Board {
   std::vector<std::tuple<int, int, int, bool>> parts;
   std::vector<std::vector<std::tuple<int, int, int, int>>> nets;
   int workLayer = 0;
+  size_t planes = 0;
   bool operator==(const Board&) const = default;
 };
 
@@ -151,6 +152,7 @@ Board Read(const CKyraxDoc& doc) {
       points.emplace_back(net.GetPointPos(i).x, net.GetPointPos(i).y, net.GetPointLayer(i), net.GetPointPen(i));
   }
   b.workLayer = doc.GetCurLayer();
+  b.planes = doc.m_pPlanes.size();
   return b;
 }
 
@@ -227,6 +229,20 @@ class SelectionCommandsFixture : public FrameFixture {
     KeyDown(WXK_DELETE);
     ASSERT_EQ(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0);
     ASSERT_TRUE(doc_->CanUndo());
+  }
+
+  // Another design comes to the front, then this one again, as the user picks the tabs.
+  void SwitchAwayAndBack() {
+    CDesignWindow* mine = window_;
+    auto other = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(other->OnOpenDocument(path_));
+    CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    mine->Activate();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
   }
 
   TwoColumns copyArray_;
@@ -415,15 +431,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           break;
         }
         case End::kSwitchAndBack: {
-          auto other = std::make_unique<CKyraxDoc>(env_);
-          ASSERT_TRUE(other->OnOpenDocument(path_));
-          CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
-          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
-          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
-          mine->Activate();
-          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
-          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
-          ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
+          ASSERT_NO_FATAL_FAILURE(SwitchAwayAndBack());
+          ASSERT_EQ(window_, mine);
           Mouse(wxEVT_MOTION, Pixel(34, 26));
           KeyDown(WXK_ESCAPE);
           break;
@@ -445,6 +454,119 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
         EXPECT_TRUE(Read(*doc_) == before) << "Undo does not give back the design before the command";
       }
     }
+  }
+}
+
+// A track being edited is the user's work, not something held: a switch to another design and back leaves the edit
+// going on with its corners, and its end makes one step that Undo takes back whole.
+TEST_F(SelectionCommandsFixture, ATrackEditGoesOnAfterAnotherDesignCameToTheFront) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  const Board before = Read(*doc_);
+  const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+  ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
+  // Net B's track goes on from its free end with a corner below it.
+  Click(Pixel(16, 5));
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
+  Mouse(wxEVT_MOTION, Pixel(16, 12));
+  Click(Pixel(16, 12));
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  const int corners = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+  ASSERT_GT(corners, pointsBefore) << "no corner was fixed";
+
+  ASSERT_NO_FATAL_FAILURE(SwitchAwayAndBack());
+  EXPECT_EQ(doc_->GetTool(), ID_TRACKS_EDIT);
+  EXPECT_TRUE(doc_->IsEditState(2)) << "the edit was ended by the switch";
+  EXPECT_EQ(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), corners) << "the edit's corners were lost";
+
+  // The user goes on: one more corner, then the edit ends as End Mode ends it.
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  Click(Pixel(22, 12));
+  router_.Send(ID_EDIT_END_MODE);
+  EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+  ASSERT_TRUE(doc_->IsEditState(1));
+  const Board edited = Read(*doc_);
+  ASSERT_FALSE(edited == before);
+  const auto& track = edited.nets[kNetB];
+  EXPECT_NEAR(std::get<0>(track.back()), MmToUnits(22), MmToUnits(0.1)) << "the corner after the switch is not the track's end";
+  ASSERT_TRUE(doc_->CanUndo());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the track before the edit";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(Read(*doc_) == edited) << "Redo does not give back the edit";
+}
+
+// A press whose mouse is taken (a dialog, another window) ends as its release would: the design and the undo list
+// are the same either way, and one Undo takes the whole move back.
+TEST_F(SelectionCommandsFixture, APressWhoseMouseIsTakenLeavesTheUndoListAsItsReleaseWould) {
+  struct Gesture {
+    const char* name;
+    std::function<void()> press;  // ends with the mouse held at 30,22
+    std::function<void()> after;  // the user goes on: what follows the pointer is dropped
+    bool undoable = true;
+  };
+  const auto drop = [this] { Click(Pixel(30, 22)); };
+  const std::vector<Gesture> gestures = {
+      {"Components/Move",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+         Mouse(wxEVT_MOTION, Pixel(7.5, 5));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(2)) << "R1 was not picked up";
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       drop},
+      {"selection dragged",
+       [this] {
+         ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+         Mouse(wxEVT_MOTION, Pixel(7.5, 5));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditDrag));
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       [&] {
+         drop();
+         KeyDown(WXK_ESCAPE);
+       }},
+      // The release itself makes the change here: the plane spanned by the band.
+      {"Planes/Add Rectangle",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_PLANES_ADD_RECTANGLE));
+         Mouse(wxEVT_MOTION, Pixel(20, 12));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditBand));
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       [] {},
+       false},  // planes are drawn outside the undo list
+  };
+  for (const Gesture& g : gestures) {
+    Board result[2];
+    bool steps[2] = {false, false};
+    for (const bool lost : {false, true}) {
+      SCOPED_TRACE(std::string(g.name) + (lost ? ", mouse taken" : ", released"));
+      ASSERT_NO_FATAL_FAILURE(OpenFresh());
+      const Board before = Read(*doc_);
+      ASSERT_NO_FATAL_FAILURE(g.press());
+      if (lost) {
+        wxMouseCaptureLostEvent taken(board_->GetId());
+        taken.SetEventObject(board_);
+        board_->ProcessWindowEvent(taken);
+      } else {
+        Mouse(wxEVT_LEFT_UP, Pixel(30, 22));
+      }
+      g.after();
+      EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+      result[lost] = Read(*doc_);
+      steps[lost] = doc_->CanUndo();
+      EXPECT_FALSE(result[lost] == before) << "nothing changed";
+      if (!g.undoable) continue;
+      ASSERT_TRUE(doc_->CanUndo());
+      Command(ID_EDIT_UNDO);
+      EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the part where it was";
+      EXPECT_FALSE(doc_->CanUndo()) << "the move left more than one step";
+    }
+    EXPECT_TRUE(result[0] == result[1]) << g.name << ": the taken mouse ended otherwise than the release";
+    EXPECT_EQ(steps[0], steps[1]) << g.name << ": the taken mouse left the undo list otherwise than the release";
   }
 }
 
