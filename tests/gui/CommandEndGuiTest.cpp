@@ -41,6 +41,7 @@
 #include "ui/EditDialogsWx.h"
 #include "ui/PenDlg.h"
 #include "view/KyraxView.h"
+#include "view/MenuTable.h"
 
 namespace command_end_gui_test {
 
@@ -123,6 +124,7 @@ TEST_F(CommandEndFixture, APressWhoseMouseADialogTakesEndsAsAReleaseWould) {
 // Commands on a band selection
 
 constexpr int kNetC = 3;
+constexpr double kFreePadMm[2] = {34, 10};
 constexpr unsigned kRotate90 = 33093;
 constexpr unsigned kRotateDialog = 33094;
 constexpr unsigned kSaveSelection = 33096;
@@ -192,6 +194,12 @@ class SelectionCommandsFixture : public FrameFixture {
     b.AddTrackPoint(16 * kMm, 5 * kMm, 1, 1);
     d->m_bTracksOfComps = true;
     d->m_nUnits = 1;
+    // A free pad of no net, for the pad tools.
+    const int general = lib.GetPadStacks().AddPadStack("P2.0", 1, CPadStackArray::RectFromMm(-1, -1, 1, 1),
+                                                       MmToUnits(0.8), 0, CPadStack::kUsageGeneral,
+                                                       CPadStack::kTypeBitsTht);
+    d->m_pNets->SetCurNet(0);
+    d->m_pNets->AddViaToCurNet(MmToUnits(kFreePadMm[0]), MmToUnits(kFreePadMm[1]), general, 0, false);
     ASSERT_TRUE(d->OnSaveDocument(path_));
   }
 
@@ -370,33 +378,42 @@ TEST_F(SelectionCommandsFixture, EveryCommandOnASelectionIsOneUndoStep) {
 // was with no step, and any end leaves the undo list agreeing with the design.
 TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsCommandEnds) {
   struct Row {
+    unsigned tool;  // the tool that holds what follows the pointer
     std::string name;
     std::function<void()> start;
     bool escapeTakesBack = true;
+    bool onlyDrawn = false;  // what follows is drawn over the board, not in the design until a click
   };
-  auto pickR1 = [this](unsigned tool) {
-    return [this, tool] {
+  auto pick = [this](unsigned tool, double xMm, double yMm) {
+    return [this, tool, xMm, yMm] {
       ASSERT_TRUE(router_.Send(tool));
-      Click(Pixel(7.5, 5));
+      Click(Pixel(xMm, yMm));
     };
   };
+  auto pickR1 = [&](unsigned tool) { return pick(tool, 7.5, 5); };
   const std::vector<Row> rows = {
-      {"Copy Selection",
+      {CKyraxDoc::kToolSelect, "Copy Selection",
        [this] {
          ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
          Command(ID_EDIT_COPY_SELECTION);
        }},
-      {"Components/Add",
+      {ID_COMP_ADD, "Components/Add",
        [this] {
          LoadShapeLibrary(StarterLibrary());
          board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
          Mouse(wxEVT_MOTION, Pixel(30, 15));
          Command(ID_COMP_ADD);
        }},
-      {"Components/Copy", pickR1(ID_COMP_COPY)},
-      {"Components/Move", pickR1(ID_COMP_MOVE_ROTATE)},
+      {ID_COMP_COPY, "Components/Copy", pickR1(ID_COMP_COPY)},
+      {ID_COMP_MOVE_ROTATE, "Components/Move", pickR1(ID_COMP_MOVE_ROTATE)},
+      // The copy each click lays is drawn at the pointer.
+      {ID_PADS_COPY, "Pads/Copy", pick(ID_PADS_COPY, kFreePadMm[0], kFreePadMm[1]), true, true},
+      // Escape leaves the pad where it was moved to.
+      {ID_PADS_MOVE_ROTATE, "Pads/Move", pick(ID_PADS_MOVE_ROTATE, kFreePadMm[0], kFreePadMm[1]), false},
+      // Net B's track, copied.
+      {ID_TRACKS_COPY, "Tracks/Copy", pick(ID_TRACKS_COPY, 13, 5)},
       // A band selection dragged: Escape drops it where it is.
-      {"Selection drag",
+      {CKyraxDoc::kToolSelect, "Selection drag",
        [this] {
          ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
          Mouse(wxEVT_MOTION, Pixel(7.5, 5));
@@ -408,7 +425,55 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
                                                          {End::kSwitchAndBack, "another design and back, Escape"}};
-  auto following = [](CKyraxDoc& doc) { return !doc.IsEditState(1) && !doc.IsEditState(CKyraxView::kEditSelected); };
+  auto following = [this](CKyraxDoc&) { return View().FollowsThePointer(); };
+
+  // Every tool of the menus, in every state a step leaves it in, that the view says holds something following the
+  // pointer has a row: a tool that comes to hold something later fails here until it has one. Those left out are
+  // listed with why.
+  const std::map<unsigned, const char*> notWalked = {
+      {ID_COMP_MOVE_ROTATE_TEXT, "needs a part text picked on the board"},
+      {ID_LINES_COPY, "needs a graphic line in the design"},
+      {ID_LINES_ADD_CIRCLES, "placed from its dialog"},
+      {ID_LINES_ADD_ELLIPSES, "placed from its dialog"},
+      {ID_LINES_ADD_RECTANGLES, "placed from its dialog"},
+      {ID_LINES_ADD_COILS, "placed from its dialog"},
+      {ID_TRACKS_ADD_CIRCLES, "placed from its dialog"},
+      {ID_TRACKS_ADD_ELLIPSES, "placed from its dialog"},
+      {ID_TRACKS_ADD_RECTANGLES, "placed from its dialog"},
+      {ID_BOARD_PLACE_TEXT, "placed from its dialog"},
+      {ID_BOARD_EDIT_TEXT, "needs a board text"},
+  };
+  {
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    std::set<unsigned> withRow;
+    for (const Row& row : rows) withRow.insert(row.tool);
+    std::set<unsigned> tools = {CKyraxDoc::kToolSelect};
+    std::function<void(const std::vector<MenuItem>&)> collect = [&](const std::vector<MenuItem>& items) {
+      for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Popup) collect(item.items);
+        if (item.kind == MenuItem::Kind::Command && HasCheckMark(item.id)) tools.insert(item.id);
+      }
+    };
+    collect(GetMenuResource(kMenuDesign));
+    for (const unsigned tool : tools) {
+      for (const int state : {CKyraxView::kEditDrag, CKyraxView::kEditCopy, CKyraxView::kEditBand,
+                              CKyraxView::kEditZoomBand, CKyraxView::kEditPicked}) {
+        doc_->SetTool(tool);
+        doc_->SetEditState(state);
+        if (View().FollowsThePointer()) {
+          EXPECT_TRUE(withRow.count(tool) || notWalked.count(tool))
+              << "tool " << tool << " in state " << state << " holds what follows the pointer and has no row";
+        }
+      }
+    }
+    doc_->SetTool(ID_VIEW_IDLE);
+    doc_->SetEditState(CKyraxView::kEditReady);
+    // A paste lays the design where it was: nothing follows the pointer, so it needs no row.
+    ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, doc_->StoreDesign()));
+    Command(ID_EDIT_PASTE);
+    ASSERT_TRUE(doc_->CanUndo()) << "nothing was pasted";
+    EXPECT_FALSE(View().FollowsThePointer()) << "a paste follows the pointer: it needs a row";
+  }
 
   for (const Row& row : rows) {
     for (const auto& [end, endName] : ends) {
@@ -420,7 +485,9 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       ASSERT_NO_FATAL_FAILURE(row.start());
       ASSERT_TRUE(following(*doc_)) << "nothing follows the pointer";
       Mouse(wxEVT_MOTION, Pixel(30, 22));
-      ASSERT_FALSE(Read(*doc_) == before) << "it does not follow the pointer";
+      if (!row.onlyDrawn) {
+        ASSERT_FALSE(Read(*doc_) == before) << "it does not follow the pointer";
+      }
       switch (end) {
         case End::kEscape: KeyDown(WXK_ESCAPE); break;
         case End::kContextMenu: {
