@@ -41,6 +41,7 @@
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/DialogRules.h"
+#include "ui/HandedDesigns.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/IdleBurst.h"
@@ -213,7 +214,9 @@ class KyraxApp : public wxApp {
     }
 
     // Designs handed over by later starts, from now on.
-    handedTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OpenHandedDesigns(); });
+    handed_ = std::make_unique<HandedDesigns>(frame_, [this](const std::string& path) {
+      if (designFiles_) designFiles_->OpenDocumentFile(path);
+    });
     receiveTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReceiveHandedDesigns(); });
     if (g_singleInstance.GetListenFd() >= 0) {
       handedSource_.reset(wxEventLoopBase::AddSourceForFD(g_singleInstance.GetListenFd(), &handedInput_,
@@ -241,6 +244,7 @@ class KyraxApp : public wxApp {
 
   int OnExit() override {
     handedSource_.reset();
+    handed_.reset();
     if (idle_) {
       Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
       idle_.reset();
@@ -294,10 +298,7 @@ class KyraxApp : public wxApp {
   // What later starts have sent so far, read as it comes: a slow sender never holds up this copy's window.
   void ReceiveHandedDesigns() {
     const std::vector<std::string> paths = g_singleInstance.ReceivePaths(std::chrono::steady_clock::now());
-    if (!paths.empty()) {
-      handedDesigns_.insert(handedDesigns_.end(), paths.begin(), paths.end());
-      CallAfter([this] { OpenHandedDesigns(); });
-    }
+    if (handed_) handed_->Receive(paths);
     if (g_singleInstance.ReceivingPaths() && !receiveTimer_.IsRunning()) receiveTimer_.StartOnce(kReceivePollMs);
   }
 
@@ -312,24 +313,6 @@ class KyraxApp : public wxApp {
    private:
     KyraxApp& app_;
   };
-
-  // Opened as from the command line, once no dialog of this copy waits for an answer, file choosers and
-  // message boxes included (a design opened under it would change what the dialog works on); then the frame
-  // comes to the front.
-  void OpenHandedDesigns() {
-    if (handedDesigns_.empty() || !frame_ || frame_->IsBeingDeleted()) return;
-    if (OpenModalDialogs() > 0) {
-      if (!handedTimer_.IsRunning()) handedTimer_.StartOnce(250);
-      return;
-    }
-    const std::vector<std::string> paths = std::move(handedDesigns_);
-    handedDesigns_.clear();
-    for (const std::string& path : paths) designFiles_->OpenDocumentFile(path);
-    if (!frame_) return;
-    if (frame_->IsIconized()) frame_->Iconize(false);
-    frame_->Raise();
-    frame_->RequestUserAttention(wxUSER_ATTENTION_INFO);
-  }
 
   void RegisterCommands() {
     router_.SetTarget(RouteLevel::Application, &target_);
@@ -416,8 +399,7 @@ class KyraxApp : public wxApp {
   std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   std::unique_ptr<IdleBurst> idle_;
   HandedInput handedInput_{*this};
-  std::vector<std::string> handedDesigns_;
-  wxTimer handedTimer_;
+  std::unique_ptr<HandedDesigns> handed_;
   static constexpr int kReceivePollMs = 20;
   wxTimer receiveTimer_;  // reads on while a hand-over is under way
   std::unique_ptr<wxEventLoopSource> handedSource_;

@@ -34,6 +34,7 @@ constexpr int kVkEscape = 27;
 constexpr int kVkF2 = 113;
 constexpr int kReady = 1;
 constexpr int kDragging = 2;
+constexpr int kPickedInPane = 0x40000400;  // picked in the left pane: it follows the pointer onto the board
 constexpr int kQuarter = 90000;
 constexpr int kFullTurn = 360000;
 constexpr unsigned kCmdMirror = 32814;
@@ -714,4 +715,12 @@ void ComponentToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
   const CComponentArray& comps = Components(doc);
   comps.DrawCurComponent(dc);
   comps.DrawCurText(dc);
+}
+
+bool ComponentToolHandler::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  if (tool == ID_COMP_MOVE_ROTATE && doc.IsEditState(kPickedInPane)) return true;
+  return doc.IsEditState(kDragging) && (tool == ID_COMP_ADD || tool == ID_COMP_COPY || tool == ID_COMP_MOVE_ROTATE ||
+                                        tool == ID_COMP_MOVE_ROTATE_TEXT);
 }

@@ -50,6 +50,7 @@ class ComponentToolHandler : public ToolHandler {
   void OnChar(ToolView& view, int c) override { ComponentTool::OnChar(view, c); }
   void OnContextMenu(ToolView& view, ToolMenu& menu) override { ComponentTool::OnContextMenu(view, menu); }
   void EndMode(ToolView& view) override { ComponentTool::EndMode(view); }
+  bool FollowsThePointer(ToolView& view) override;
   // The held text of Move/Rotate Text and its component.
   void DrawOverlay(ToolView& view, DrawContext& dc) override;
 };

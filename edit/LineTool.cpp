@@ -444,3 +444,9 @@ void LineTool::EndMode(ToolView& view) {
     view.Redraw(true);
   }
 }
+
+bool LineTool::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  return doc.IsEditState(kDrag) && (tool == ID_LINES_COPY || IsShapeTool(tool));
+}

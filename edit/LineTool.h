@@ -42,6 +42,7 @@ class LineTool : public ToolHandler {
   void OnChar(ToolView& view, int c) override;
   void OnContextMenu(ToolView& view, ToolMenu& menu) override;
   void EndMode(ToolView& view) override;
+  bool FollowsThePointer(ToolView& view) override;
 
   bool BeginEdit(ToolView& view);
   void AddNextPoint(ToolView& view);

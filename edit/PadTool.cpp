@@ -356,3 +356,8 @@ void PadToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) {
     doc.DrawPadAtCursor(dc, true, true);
   }
 }
+
+bool PadToolHandler::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  return doc.IsEditState(PadTool::kEditDragging) && (doc.IsTool(ID_PADS_COPY) || doc.IsTool(ID_PADS_MOVE_ROTATE));
+}

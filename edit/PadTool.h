@@ -51,6 +51,7 @@ class PadToolHandler : public ToolHandler {
   bool OnCharFirst(ToolView& view, int c) override { return PadTool::EditPadOnChar(view, c); }
   void OnContextMenu(ToolView& view, ToolMenu& menu) override { PadTool::EditPadOnContextMenu(view, menu); }
   void EndMode(ToolView& view) override { PadTool::EditPadEndMode(view); }
+  bool FollowsThePointer(ToolView& view) override;
   // The pad that a click would place follows the cursor.
   void DrawOverlay(ToolView& view, DrawContext& dc) override;
 };

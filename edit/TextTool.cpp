@@ -172,3 +172,8 @@ void TextTool::OnContextMenu(ToolView& view, ToolMenu& menu) {
     menu.AppendItem(ID_BOARD_EDIT_TEXT);
   }
 }
+
+bool TextTool::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  return doc.IsEditState(kDrag) && (doc.IsTool(ID_BOARD_PLACE_TEXT) || doc.IsTool(ID_BOARD_EDIT_TEXT));
+}

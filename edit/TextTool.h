@@ -23,6 +23,7 @@ class TextTool : public ToolHandler {
   void OnChar(ToolView& view, int c) override;
   void OnContextMenu(ToolView& view, ToolMenu& menu) override;
   void EndMode(ToolView& view) override;
+  bool FollowsThePointer(ToolView& view) override;
 
   // Escape while dragging: a new text goes, moved texts go back to where the drag began.
   void CancelMove(ToolView& view);

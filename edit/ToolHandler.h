@@ -58,6 +58,12 @@ class ToolHandler {
   }
   // End Mode: the step in progress is completed or dropped, never left half made.
   virtual void EndMode(ToolView& view) = 0;
+  // Something picked up or placed by the step in progress moves with the pointer (a part, pad, text or copy):
+  // Escape takes it back. A track or line built corner by corner is an edit of the user's, not held.
+  virtual bool FollowsThePointer(ToolView& view) {
+    (void)view;
+    return false;
+  }
   // What the tool shows on top of the board picture (the object being drawn or dragged).
   virtual void DrawOverlay(ToolView& view, DrawContext& dc) {
     (void)view;

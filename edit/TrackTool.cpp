@@ -617,3 +617,9 @@ void TrackToolHandler::EndMode(ToolView& view) {
 }
 
 void TrackToolHandler::DrawOverlay(ToolView& view, DrawContext& dc) { TrackTool::EditTrackDrawXor(view, dc); }
+
+bool TrackToolHandler::FollowsThePointer(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  const unsigned tool = doc.GetTool();
+  return doc.IsEditState(TrackTool::kEditDrawing) && (tool == ID_TRACKS_COPY || TrackTool::IsShapeTool(tool));
+}

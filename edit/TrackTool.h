@@ -60,5 +60,7 @@ class TrackToolHandler : public ToolHandler {
   void OnContextMenu(ToolView& view, ToolMenu& menu) override;
   // While ready nothing is being edited: only the selection goes.
   void EndMode(ToolView& view) override;
+  // A copy or a placed shape; not the track being drawn or edited.
+  bool FollowsThePointer(ToolView& view) override;
   void DrawOverlay(ToolView& view, DrawContext& dc) override;
 };

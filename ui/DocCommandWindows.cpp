@@ -12,11 +12,15 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "dialogs/Config.h"
 #include "dialogs/MyList.h"
@@ -75,11 +79,26 @@ class BoardSizeDlg : public wxDialog {
 // ---------------------------------------------------------------------------------------------
 // Table editors
 
+namespace {
+
+// Every design's table windows, to see where a new one would hide another.
+std::vector<const CDesignTableWindows*>& AllDesignsTables() {
+  static std::vector<const CDesignTableWindows*> all;
+  return all;
+}
+
+// About a title bar: enough to show the one behind.
+constexpr int kCascadeStep = 32;
+
+}  // namespace
+
 CDesignTableWindows::CDesignTableWindows(wxWindow* parent, std::function<void(unsigned, int)> notify)
-    : parent_(parent), notify_(std::move(notify)) {}
+    : parent_(parent), notify_(std::move(notify)) {
+  AllDesignsTables().push_back(this);
+}
 
 // The editors are the parent's children and go with it; only their pointers are dropped here.
-CDesignTableWindows::~CDesignTableWindows() = default;
+CDesignTableWindows::~CDesignTableWindows() { std::erase(AllDesignsTables(), this); }
 
 wxWindow* CDesignTableWindows::GetWindow(TableKind kind) const {
   const auto it = windows_.find(kind);
@@ -134,7 +153,33 @@ void CDesignTableWindows::Shown(TableKind kind, wxTopLevelWindow* dlg) {
   windows_[kind] = dlg;
   bases_[kind] = dlg->GetTitle();
   Retitle(kind);
+  PlaceBesideOtherDesigns(dlg);
   dlg->Show();
+}
+
+// Every design window lies at one place, so a table of the second design would open exactly over the first
+// design's and hide it: it steps down and right until it covers no other design's table, staying on the screen.
+void CDesignTableWindows::PlaceBesideOtherDesigns(wxTopLevelWindow* dlg) const {
+  dlg->CentreOnParent();
+  std::vector<wxPoint> taken;
+  for (const CDesignTableWindows* other : AllDesignsTables()) {
+    if (other == this) continue;
+    for (const auto& [kind, window] : other->windows_)
+      if (window && window->IsShown()) taken.push_back(window->GetPosition());
+  }
+  const int display = wxDisplay::GetFromWindow(parent_);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxPoint start = dlg->GetPosition();
+  wxPoint at = start;
+  const auto covers = [&](const wxPoint& p) {
+    for (const wxPoint& t : taken)
+      if (std::abs(t.x - p.x) < kCascadeStep / 2 && std::abs(t.y - p.y) < kCascadeStep / 2) return true;
+    return false;
+  };
+  // Its title bar stays on the screen: at the lower right it stops there.
+  while (covers(at) && at.x + 2 * kCascadeStep < area.GetRight() && at.y + 2 * kCascadeStep < area.GetBottom())
+    at += wxPoint(kCascadeStep, kCascadeStep);
+  if (at != start) dlg->Move(at);
 }
 
 void CDesignTableWindows::Retitle(TableKind kind) {

@@ -42,6 +42,7 @@ class CDesignTableWindows : public TableWindows {
  private:
   void Notify(TableKind kind, int arg);
   void Shown(TableKind kind, wxTopLevelWindow* dlg);
+  void PlaceBesideOtherDesigns(wxTopLevelWindow* dlg) const;
   void Retitle(TableKind kind);
 
   wxWindow* parent_;

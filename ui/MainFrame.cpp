@@ -100,14 +100,13 @@ class FileDrop : public wxFileDropTarget {
 
 // A design sent behind another keeps nothing following the pointer: what follows it is taken back as Escape takes
 // it back, so it cannot stay frozen where the pointer left the window, on the board with an undo step of its own.
+// A track being drawn or edited stays as it is, to go on with when the design comes back: Escape would drop it.
 void EndWhatFollowsThePointer(CDesignWindow& window) {
   constexpr int kVkEscape = 27;
   CBoardViewWindow* board = window.GetBoardView();
-  CKyraxDoc* doc = window.GetDocument();
-  if (!board || !doc) return;
-  if (doc->IsEditState(0) || doc->IsEditState(CKyraxView::kEditReady) || doc->IsEditState(CKyraxView::kEditSelected))
-    return;
+  if (!board || !window.GetDocument()) return;
   CKyraxView& view = board->GetView();
+  if (!view.FollowsThePointer()) return;
   view.OnKeyDown(kVkEscape, KeyMods{});
   view.SettleUndoAtRest();
 }

@@ -651,6 +651,13 @@ void CKyraxView::SettleUndoAtRest() {
   if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) doc_.SettleUndo();
 }
 
+bool CKyraxView::FollowsThePointer() {
+  const unsigned tool = doc_.GetTool();
+  if (tool == CKyraxDoc::kToolSelect) return doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditCopy);
+  ToolHandler* handler = ToolFor(tool);
+  return handler && handler->FollowsThePointer(*this);
+}
+
 void CKyraxView::EndMode() {
   // A tool whose end step chooses another tool comes back here through SetMode; once is enough.
   if (endingMode_) return;

@@ -218,6 +218,9 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // End Mode (32926): the current tool's owner ends its step in progress; the selection tool
   // drops its selection; any other tool takes it as the Escape key.
   void EndMode();
+  // Something the step in progress holds moves with the pointer: a part, pad, text or copy picked up, a pasted
+  // or copied selection, a selection being dragged. Not a track or line the user builds corner by corner.
+  bool FollowsThePointer();
   // A click, key or command has ended: when nothing is left in progress (no part follows the
   // cursor, no line is being drawn) the undo steps that changed nothing go again.
   void SettleUndoAtRest();

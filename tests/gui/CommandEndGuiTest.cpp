@@ -41,6 +41,7 @@
 #include "ui/EditDialogsWx.h"
 #include "ui/PenDlg.h"
 #include "view/KyraxView.h"
+#include "view/MenuTable.h"
 
 namespace command_end_gui_test {
 
@@ -123,6 +124,7 @@ TEST_F(CommandEndFixture, APressWhoseMouseADialogTakesEndsAsAReleaseWould) {
 // Commands on a band selection
 
 constexpr int kNetC = 3;
+constexpr double kFreePadMm[2] = {34, 10};
 constexpr unsigned kRotate90 = 33093;
 constexpr unsigned kRotateDialog = 33094;
 constexpr unsigned kSaveSelection = 33096;
@@ -136,6 +138,7 @@ struct Board {
   std::vector<std::tuple<int, int, int, bool>> parts;
   std::vector<std::vector<std::tuple<int, int, int, int>>> nets;
   int workLayer = 0;
+  size_t planes = 0;
   bool operator==(const Board&) const = default;
 };
 
@@ -151,6 +154,7 @@ Board Read(const CKyraxDoc& doc) {
       points.emplace_back(net.GetPointPos(i).x, net.GetPointPos(i).y, net.GetPointLayer(i), net.GetPointPen(i));
   }
   b.workLayer = doc.GetCurLayer();
+  b.planes = doc.m_pPlanes.size();
   return b;
 }
 
@@ -190,6 +194,12 @@ class SelectionCommandsFixture : public FrameFixture {
     b.AddTrackPoint(16 * kMm, 5 * kMm, 1, 1);
     d->m_bTracksOfComps = true;
     d->m_nUnits = 1;
+    // A free pad of no net, for the pad tools.
+    const int general = lib.GetPadStacks().AddPadStack("P2.0", 1, CPadStackArray::RectFromMm(-1, -1, 1, 1),
+                                                       MmToUnits(0.8), 0, CPadStack::kUsageGeneral,
+                                                       CPadStack::kTypeBitsTht);
+    d->m_pNets->SetCurNet(0);
+    d->m_pNets->AddViaToCurNet(MmToUnits(kFreePadMm[0]), MmToUnits(kFreePadMm[1]), general, 0, false);
     ASSERT_TRUE(d->OnSaveDocument(path_));
   }
 
@@ -227,6 +237,20 @@ class SelectionCommandsFixture : public FrameFixture {
     KeyDown(WXK_DELETE);
     ASSERT_EQ(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0);
     ASSERT_TRUE(doc_->CanUndo());
+  }
+
+  // Another design comes to the front, then this one again, as the user picks the tabs.
+  void SwitchAwayAndBack() {
+    CDesignWindow* mine = window_;
+    auto other = std::make_unique<CKyraxDoc>(env_);
+    ASSERT_TRUE(other->OnOpenDocument(path_));
+    CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    mine->Activate();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
   }
 
   TwoColumns copyArray_;
@@ -354,33 +378,42 @@ TEST_F(SelectionCommandsFixture, EveryCommandOnASelectionIsOneUndoStep) {
 // was with no step, and any end leaves the undo list agreeing with the design.
 TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsCommandEnds) {
   struct Row {
+    unsigned tool;  // the tool that holds what follows the pointer
     std::string name;
     std::function<void()> start;
     bool escapeTakesBack = true;
+    bool onlyDrawn = false;  // what follows is drawn over the board, not in the design until a click
   };
-  auto pickR1 = [this](unsigned tool) {
-    return [this, tool] {
+  auto pick = [this](unsigned tool, double xMm, double yMm) {
+    return [this, tool, xMm, yMm] {
       ASSERT_TRUE(router_.Send(tool));
-      Click(Pixel(7.5, 5));
+      Click(Pixel(xMm, yMm));
     };
   };
+  auto pickR1 = [&](unsigned tool) { return pick(tool, 7.5, 5); };
   const std::vector<Row> rows = {
-      {"Copy Selection",
+      {CKyraxDoc::kToolSelect, "Copy Selection",
        [this] {
          ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
          Command(ID_EDIT_COPY_SELECTION);
        }},
-      {"Components/Add",
+      {ID_COMP_ADD, "Components/Add",
        [this] {
          LoadShapeLibrary(StarterLibrary());
          board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
          Mouse(wxEVT_MOTION, Pixel(30, 15));
          Command(ID_COMP_ADD);
        }},
-      {"Components/Copy", pickR1(ID_COMP_COPY)},
-      {"Components/Move", pickR1(ID_COMP_MOVE_ROTATE)},
+      {ID_COMP_COPY, "Components/Copy", pickR1(ID_COMP_COPY)},
+      {ID_COMP_MOVE_ROTATE, "Components/Move", pickR1(ID_COMP_MOVE_ROTATE)},
+      // The copy each click lays is drawn at the pointer.
+      {ID_PADS_COPY, "Pads/Copy", pick(ID_PADS_COPY, kFreePadMm[0], kFreePadMm[1]), true, true},
+      // Escape leaves the pad where it was moved to.
+      {ID_PADS_MOVE_ROTATE, "Pads/Move", pick(ID_PADS_MOVE_ROTATE, kFreePadMm[0], kFreePadMm[1]), false},
+      // Net B's track, copied.
+      {ID_TRACKS_COPY, "Tracks/Copy", pick(ID_TRACKS_COPY, 13, 5)},
       // A band selection dragged: Escape drops it where it is.
-      {"Selection drag",
+      {CKyraxDoc::kToolSelect, "Selection drag",
        [this] {
          ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
          Mouse(wxEVT_MOTION, Pixel(7.5, 5));
@@ -392,7 +425,55 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
                                                          {End::kSwitchAndBack, "another design and back, Escape"}};
-  auto following = [](CKyraxDoc& doc) { return !doc.IsEditState(1) && !doc.IsEditState(CKyraxView::kEditSelected); };
+  auto following = [this](CKyraxDoc&) { return View().FollowsThePointer(); };
+
+  // Every tool of the menus, in every state a step leaves it in, that the view says holds something following the
+  // pointer has a row: a tool that comes to hold something later fails here until it has one. Those left out are
+  // listed with why.
+  const std::map<unsigned, const char*> notWalked = {
+      {ID_COMP_MOVE_ROTATE_TEXT, "needs a part text picked on the board"},
+      {ID_LINES_COPY, "needs a graphic line in the design"},
+      {ID_LINES_ADD_CIRCLES, "placed from its dialog"},
+      {ID_LINES_ADD_ELLIPSES, "placed from its dialog"},
+      {ID_LINES_ADD_RECTANGLES, "placed from its dialog"},
+      {ID_LINES_ADD_COILS, "placed from its dialog"},
+      {ID_TRACKS_ADD_CIRCLES, "placed from its dialog"},
+      {ID_TRACKS_ADD_ELLIPSES, "placed from its dialog"},
+      {ID_TRACKS_ADD_RECTANGLES, "placed from its dialog"},
+      {ID_BOARD_PLACE_TEXT, "placed from its dialog"},
+      {ID_BOARD_EDIT_TEXT, "needs a board text"},
+  };
+  {
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    std::set<unsigned> withRow;
+    for (const Row& row : rows) withRow.insert(row.tool);
+    std::set<unsigned> tools = {CKyraxDoc::kToolSelect};
+    std::function<void(const std::vector<MenuItem>&)> collect = [&](const std::vector<MenuItem>& items) {
+      for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Popup) collect(item.items);
+        if (item.kind == MenuItem::Kind::Command && HasCheckMark(item.id)) tools.insert(item.id);
+      }
+    };
+    collect(GetMenuResource(kMenuDesign));
+    for (const unsigned tool : tools) {
+      for (const int state : {CKyraxView::kEditDrag, CKyraxView::kEditCopy, CKyraxView::kEditBand,
+                              CKyraxView::kEditZoomBand, CKyraxView::kEditPicked}) {
+        doc_->SetTool(tool);
+        doc_->SetEditState(state);
+        if (View().FollowsThePointer()) {
+          EXPECT_TRUE(withRow.count(tool) || notWalked.count(tool))
+              << "tool " << tool << " in state " << state << " holds what follows the pointer and has no row";
+        }
+      }
+    }
+    doc_->SetTool(ID_VIEW_IDLE);
+    doc_->SetEditState(CKyraxView::kEditReady);
+    // A paste lays the design where it was: nothing follows the pointer, so it needs no row.
+    ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, doc_->StoreDesign()));
+    Command(ID_EDIT_PASTE);
+    ASSERT_TRUE(doc_->CanUndo()) << "nothing was pasted";
+    EXPECT_FALSE(View().FollowsThePointer()) << "a paste follows the pointer: it needs a row";
+  }
 
   for (const Row& row : rows) {
     for (const auto& [end, endName] : ends) {
@@ -404,7 +485,9 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       ASSERT_NO_FATAL_FAILURE(row.start());
       ASSERT_TRUE(following(*doc_)) << "nothing follows the pointer";
       Mouse(wxEVT_MOTION, Pixel(30, 22));
-      ASSERT_FALSE(Read(*doc_) == before) << "it does not follow the pointer";
+      if (!row.onlyDrawn) {
+        ASSERT_FALSE(Read(*doc_) == before) << "it does not follow the pointer";
+      }
       switch (end) {
         case End::kEscape: KeyDown(WXK_ESCAPE); break;
         case End::kContextMenu: {
@@ -415,15 +498,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           break;
         }
         case End::kSwitchAndBack: {
-          auto other = std::make_unique<CKyraxDoc>(env_);
-          ASSERT_TRUE(other->OnOpenDocument(path_));
-          CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
-          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
-          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
-          mine->Activate();
-          ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == mine; }));
-          RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
-          ASSERT_EQ(frame_->GetActiveDesignWindow(), mine);
+          ASSERT_NO_FATAL_FAILURE(SwitchAwayAndBack());
+          ASSERT_EQ(window_, mine);
           Mouse(wxEVT_MOTION, Pixel(34, 26));
           KeyDown(WXK_ESCAPE);
           break;
@@ -445,6 +521,119 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
         EXPECT_TRUE(Read(*doc_) == before) << "Undo does not give back the design before the command";
       }
     }
+  }
+}
+
+// A track being edited is the user's work, not something held: a switch to another design and back leaves the edit
+// going on with its corners, and its end makes one step that Undo takes back whole.
+TEST_F(SelectionCommandsFixture, ATrackEditGoesOnAfterAnotherDesignCameToTheFront) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  const Board before = Read(*doc_);
+  const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+  ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
+  // Net B's track goes on from its free end with a corner below it.
+  Click(Pixel(16, 5));
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
+  Mouse(wxEVT_MOTION, Pixel(16, 12));
+  Click(Pixel(16, 12));
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  const int corners = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+  ASSERT_GT(corners, pointsBefore) << "no corner was fixed";
+
+  ASSERT_NO_FATAL_FAILURE(SwitchAwayAndBack());
+  EXPECT_EQ(doc_->GetTool(), ID_TRACKS_EDIT);
+  EXPECT_TRUE(doc_->IsEditState(2)) << "the edit was ended by the switch";
+  EXPECT_EQ(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), corners) << "the edit's corners were lost";
+
+  // The user goes on: one more corner, then the edit ends as End Mode ends it.
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  Click(Pixel(22, 12));
+  router_.Send(ID_EDIT_END_MODE);
+  EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+  ASSERT_TRUE(doc_->IsEditState(1));
+  const Board edited = Read(*doc_);
+  ASSERT_FALSE(edited == before);
+  const auto& track = edited.nets[kNetB];
+  EXPECT_NEAR(std::get<0>(track.back()), MmToUnits(22), MmToUnits(0.1)) << "the corner after the switch is not the track's end";
+  ASSERT_TRUE(doc_->CanUndo());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the track before the edit";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(Read(*doc_) == edited) << "Redo does not give back the edit";
+}
+
+// A press whose mouse is taken (a dialog, another window) ends as its release would: the design and the undo list
+// are the same either way, and one Undo takes the whole move back.
+TEST_F(SelectionCommandsFixture, APressWhoseMouseIsTakenLeavesTheUndoListAsItsReleaseWould) {
+  struct Gesture {
+    const char* name;
+    std::function<void()> press;  // ends with the mouse held at 30,22
+    std::function<void()> after;  // the user goes on: what follows the pointer is dropped
+    bool undoable = true;
+  };
+  const auto drop = [this] { Click(Pixel(30, 22)); };
+  const std::vector<Gesture> gestures = {
+      {"Components/Move",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+         Mouse(wxEVT_MOTION, Pixel(7.5, 5));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(2)) << "R1 was not picked up";
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       drop},
+      {"selection dragged",
+       [this] {
+         ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+         Mouse(wxEVT_MOTION, Pixel(7.5, 5));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditDrag));
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       [&] {
+         drop();
+         KeyDown(WXK_ESCAPE);
+       }},
+      // The release itself makes the change here: the plane spanned by the band.
+      {"Planes/Add Rectangle",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_PLANES_ADD_RECTANGLE));
+         Mouse(wxEVT_MOTION, Pixel(20, 12));
+         View().OnLButtonDown(0, 0, {});
+         ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditBand));
+         Mouse(wxEVT_MOTION, Pixel(30, 22));
+       },
+       [] {},
+       false},  // planes are drawn outside the undo list
+  };
+  for (const Gesture& g : gestures) {
+    Board result[2];
+    bool steps[2] = {false, false};
+    for (const bool lost : {false, true}) {
+      SCOPED_TRACE(std::string(g.name) + (lost ? ", mouse taken" : ", released"));
+      ASSERT_NO_FATAL_FAILURE(OpenFresh());
+      const Board before = Read(*doc_);
+      ASSERT_NO_FATAL_FAILURE(g.press());
+      if (lost) {
+        wxMouseCaptureLostEvent taken(board_->GetId());
+        taken.SetEventObject(board_);
+        board_->ProcessWindowEvent(taken);
+      } else {
+        Mouse(wxEVT_LEFT_UP, Pixel(30, 22));
+      }
+      g.after();
+      EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+      result[lost] = Read(*doc_);
+      steps[lost] = doc_->CanUndo();
+      EXPECT_FALSE(result[lost] == before) << "nothing changed";
+      if (!g.undoable) continue;
+      ASSERT_TRUE(doc_->CanUndo());
+      Command(ID_EDIT_UNDO);
+      EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the part where it was";
+      EXPECT_FALSE(doc_->CanUndo()) << "the move left more than one step";
+    }
+    EXPECT_TRUE(result[0] == result[1]) << g.name << ": the taken mouse ended otherwise than the release";
+    EXPECT_EQ(steps[0], steps[1]) << g.name << ": the taken mouse left the undo list otherwise than the release";
   }
 }
 

@@ -1,34 +1,54 @@
 // Each way to a design window, through the frame's own commands: File/New, File/Open, Recent Files, a dropped file
 // and a design named on the command line. Each leaves the keys on the new board and its planes filled, and a design
 // brought to the front takes the keys on its board.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
 #include <wx/filehistory.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/toplevel.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
+#include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
+#include "io/legacy/DosImportFactory.h"
 #include "model/Pour.h"
+#include "platform/wx/WxShell.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/DocCommandWindows.h"
+#include "ui/HandedDesigns.h"
+#include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
+#include "ui/MyListDlg.h"
+#include "view/MenuTable.h"
 
 namespace fs = std::filesystem;
 
 namespace design_files_test {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 wxString FocusName() {
   wxWindow* focus = wxWindow::FindFocus();
@@ -198,41 +218,172 @@ TEST_F(DesignFilesTest, EveryOpenFillsThePlanesAtOnce) {
 }
 
 // One file, one window: every way a window gets a file, given another spelling of a file a window holds, leaves
-// that window the only one on it.
+// that file to the window that holds it, and writes nothing over it.
 TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
+  // A DOS project beside the first design, named as it is: its first save proposes the first design's file.
+  const fs::path folder = fs::path(paths_[0]).parent_path();
+  const std::string stem = fs::path(paths_[0]).stem().string();
+  for (const char* ext : {"PLY", "CNF", "CMP"})
+    fs::copy_file(std::string(KYRAX_TEST_DATA_DIR) + "/legacy/PROJ." + ext, folder / (stem + "." + ext));
+  const std::string ply = (folder / (stem + ".PLY")).string();
+  WxDosImportUi importUi([this]() -> wxWindow* { return frame_; });
+  DosImportFactory imports(importUi, nullptr, frame_->m_pConfig->m_strProgramFolder);
+  env_.importers = &imports;
+  DialogScript<LayerMapDlg> layerMap([](LayerMapDlg& dlg) {
+    dlg.ApplyOk();
+    return wxID_OK;
+  });
+
   ASSERT_NE(files_->OpenDocumentFile(paths_[0]), nullptr);
   CDesignWindow* first = frame_->GetActiveDesignWindow();
   ASSERT_NE(files_->OpenDocumentFile(paths_[1]), nullptr);
   CDesignWindow* second = frame_->GetActiveDesignWindow();
   ASSERT_NE(first, second);
-  const std::string alias = (fs::path(paths_[0]).parent_path() / ".." / "my designs" / fs::path(paths_[0]).filename()).string();
+  const std::string bytes = ReadBytes(paths_[0]);
+  const std::string alias = (folder / ".." / "my designs" / fs::path(paths_[0]).filename()).string();
+  const auto front = [this](CDesignWindow* w) {
+    w->Activate();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == w; }, 3000));
+  };
+  // The imported project, in a third window, not saved yet.
+  CDesignWindow* imported = nullptr;
+  const auto import = [&] {
+    shell_.fileAnswers = {ply};
+    Command(ID_FILE_IMPORT_DOS_PROJECT);
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 3u) << "the project did not come in";
+    // Its plane's fill has asked its question by now.
+    RunEventsUntilQuiet(3000);
+    imported = frame_->GetActiveDesignWindow();
+    ASSERT_EQ(imported->GetDocument()->ProposedSavePath(), paths_[0]);
+  };
+  // New PCB Design, named as the first design in its folder spelt the other way.
+  class NewAtAlias : public NewDesignDialog {
+   public:
+    std::string folder, name, defaults;
+    bool Run(CKyraxDoc& doc) override {
+      CNewProjectDlg dlg(doc);
+      dlg.OnInitDialog(defaults, "", defaults);
+      dlg.m_designDir = folder;
+      dlg.m_name = name;
+      NewDesignUi ui;
+      ui.askYesNo = [](const std::string&) { return true; };
+      ui.askOkCancel = [](const std::string&) { return true; };
+      return dlg.OnOK(ui);
+    }
+  } newAtAlias;
+  newAtAlias.folder = (folder / ".." / "my designs").string();
+  newAtAlias.name = stem;
+  newAtAlias.defaults = temp_.Path().string();
+
   struct Case {
+    std::vector<unsigned> commands;  // the menu entries the case walks
     const char* name;
     std::function<void()> act;
-  } cases[] = {
-      {"Open", [&] { OpenBy(Way::Open, alias); }},
-      {"Recent Files", [&] { OpenBy(Way::Recent, alias); }},
-      {"drop", [&] { OpenBy(Way::Drop, alias); }},
-      {"command line", [&] { files_->OpenDocumentFile(alias); }},
-      {"Save As", [&] {
-         second->Activate();
-         ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }, 3000));
+    bool says = true;  // a message tells why nothing was written
+  };
+  const std::vector<Case> cases = {
+      {{ID_FILE_OPEN}, "Open", [&] { OpenBy(Way::Open, alias); }, false},
+      {{}, "Recent Files", [&] { OpenBy(Way::Recent, alias); }, false},
+      {{}, "drop", [&] { OpenBy(Way::Drop, alias); }, false},
+      {{}, "command line", [&] { files_->OpenDocumentFile(alias); }, false},
+      {{ID_FILE_OPEN_BACKUP}, "Open Backup",
+       [&] {
+         shell_.fileAnswers = {alias};
+         Command(ID_FILE_OPEN_BACKUP);
+       },
+       false},
+      {{ID_FILE_OPEN_BACKUP_FRAME}, "Open Backup with no design",
+       [&] {
+         shell_.fileAnswers = {alias};
+         router_.Send(ID_FILE_OPEN_BACKUP_FRAME);
+       },
+       false},
+      {{ID_FILE_SAVE_AS}, "Save As",
+       [&] {
+         front(second);
          shell_.fileAnswers = {alias, std::nullopt};
          Command(ID_FILE_SAVE_AS);
        }},
+      {{ID_FILE_NEW}, "New PCB Design",
+       [&] {
+         env_.newDesignDialog = &newAtAlias;
+         Command(ID_FILE_NEW);
+       }},
+      {{ID_FILE_IMPORT_DOS_PROJECT, ID_FILE_SAVE}, "Import, then Save",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(import());
+         shell_.fileAnswers = {alias, std::nullopt};
+         Command(ID_FILE_SAVE);
+       }},
+      {{ID_FILE_CLOSE}, "Import, then Close: Save changes? Yes",
+       [&] {
+         front(imported);
+         shell_.answers = {IDYES};
+         shell_.fileAnswers = {alias};
+         Command(ID_FILE_CLOSE);
+       }},
   };
+  // Every entry of the File menus that gives a window a file, or writes one, is walked above; the others are here,
+  // with why. An entry added later fails until it is one or the other.
+  const std::map<unsigned, const char*> noDesignFile = {
+      {ID_FILE_OPEN_INFOFILES, "opens the design's text files in another program"},
+      {ID_FILE_IMPORT_DXF, "writes a shape library"},
+      {ID_FILE_IMPORT_DOS_LMC, "writes a shape library"},
+      {ID_FILE_IMPORT_DOS_BNK, "writes a shape library"},
+      {ID_FILE_IMPORT_LMC_DRAWING, "the DOS project's way in: a design with no file, saved as the project's is"},
+      {ID_FILE_IMPORT_DOS_LAY, "the DOS project's way in: a design with no file, saved as the project's is"},
+      {ID_FILE_EXPORT_NETNAMES, "writes a report"},
+      {ID_FILE_EXPORT_ASSEMBLY_MACHINE, "writes a report"},
+      {ID_FILE_EXPORT_ASSEMBLY_MANUAL, "writes a report"},
+      {ID_FILE_EXPORT_BOM, "writes a report"},
+      {ID_FILE_OUTPUT, "writes output files"},
+      {ID_FILE_PRINT, "prints"},
+      {ID_FILE_PRINT_PREVIEW, "prints"},
+      {ID_FILE_PRINT_TO_FILE, "writes a PDF"},
+      {ID_FILE_PRINT_SETUP, "printer settings"},
+      {ID_FILE_SEND_MAIL, "sends the file as it is"},
+      {ID_FILE_USER_CONFIGURATION, "settings"},
+      {ID_APP_EXIT, "closes every window, each with its close question"},
+  };
+  std::set<unsigned> walked;
+  for (const Case& c : cases) walked.insert(c.commands.begin(), c.commands.end());
+  for (const int menu : {kMenuNoDesign, kMenuDesign}) {
+    for (const MenuItem& file : GetMenuResource(menu)) {
+      if (file.kind != MenuItem::Kind::Popup || MenuTextPlain(file.text) != "File") continue;
+      std::function<void(const std::vector<MenuItem>&)> check = [&](const std::vector<MenuItem>& items) {
+        for (const MenuItem& item : items) {
+          if (item.kind == MenuItem::Kind::Popup) check(item.items);
+          if (item.kind != MenuItem::Kind::Command) continue;
+          EXPECT_TRUE(walked.count(item.id) || noDesignFile.count(item.id))
+              << MenuTextPlain(item.text) << " (" << item.id << ") is in no case of this test";
+        }
+      };
+      check(file.items);
+    }
+  }
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shell_.messages.clear();
     c.act();
+    if (HasFatalFailure()) return;
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
-    EXPECT_EQ(frame_->GetDesignWindows().size(), 2u);
+    EXPECT_EQ(frame_->GetDesignWindows().size(), imported ? 3u : 2u) << "a window came or went";
     EXPECT_EQ(first->GetDocument()->GetPathName(), paths_[0]);
     EXPECT_EQ(second->GetDocument()->GetPathName(), paths_[1]);
+    if (imported) {
+      EXPECT_EQ(imported->GetDocument()->GetPathName(), "");
+    }
+    EXPECT_EQ(ReadBytes(paths_[0]), bytes) << "the file was written over";
+    if (c.says) {
+      std::string said;
+      for (const auto& m : shell_.messages) said += m.text + "\n";
+      EXPECT_NE(said.find("open in another window"), std::string::npos) << "nothing said why nothing was written:\n"
+                                                                         << said;
+    }
   }
-  // Save As said why it wrote nothing.
-  ASSERT_FALSE(shell_.messages.empty());
-  EXPECT_NE(shell_.messages.back().text.find("open in another window"), std::string::npos);
+  imported->GetDocument()->SetModifiedFlag(false);
+  env_.importers = nullptr;
 }
 
 // Two designs' tables look alike: each table window's title names the design it edits, and follows a new name.
@@ -266,6 +417,120 @@ TEST_F(DesignFilesTest, EveryTableWindowNamesItsDesign) {
     }
     EXPECT_NE(titles[0], titles[1]);
     for (CDesignWindow* w : windows) w->GetTableWindows().Destroy(table.kind);
+  }
+}
+
+}  // namespace design_files_test
+
+namespace design_files_test {
+
+// Two designs' tables of a kind: the second design's never opens exactly over the first design's, where it would
+// hide it; it steps aside so both title bars show. Every table command, each on both designs.
+TEST_F(DesignFilesTest, ATableOfTheSecondDesignOpensBesideTheFirstDesignsOne) {
+  std::vector<CDesignWindow*> windows;
+  for (const std::string& path : paths_) {
+    ASSERT_NE(files_->OpenDocumentFile(path), nullptr);
+    windows.push_back(frame_->GetActiveDesignWindow());
+  }
+  DialogScript<WxMyListDlg> cache([](WxMyListDlg&) { return wxID_OK; });  // the design's own library
+  const struct {
+    unsigned command;
+    TableKind kind;
+  } tables[] = {{ID_BOARD_LAYER_TABLE, TableKind::kLayer},
+                {ID_COMP_TABLE, TableKind::kComponent},
+                {ID_NETLIST_TABLE, TableKind::kNetlist},
+                {ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
+                {ID_COMP_SHAPE_TABLE, TableKind::kShape}};
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.command);
+    std::vector<wxTopLevelWindow*> opened;
+    for (CDesignWindow* w : windows) {
+      w->Activate();
+      ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == w; }, 3000));
+      Command(table.command);
+      auto* dlg = dynamic_cast<wxTopLevelWindow*>(w->GetTableWindows().GetWindow(table.kind));
+      ASSERT_NE(dlg, nullptr) << "the command opened no table";
+      ASSERT_TRUE(RunEventsUntil([&] { return dlg->IsShownOnScreen() && !wxTheApp->HasPendingEvents(); }, 5000));
+      opened.push_back(dlg);
+    }
+    const wxRect first = opened[0]->GetScreenRect(), second = opened[1]->GetScreenRect();
+    EXPECT_NE(first.GetTopLeft(), second.GetTopLeft()) << "one table lies exactly over the other";
+    // Beside, not far off: the second stays on the screen.
+    EXPECT_TRUE(wxRect(wxGetDisplaySize()).Contains(second.GetTopLeft())) << second.x << "," << second.y;
+    if (table.kind == TableKind::kComponent) {
+      // The screen, as the tables are windows of their own.
+      RunEventsUntilQuiet(2000);
+      const wxSize screen = wxGetDisplaySize();
+      wxBitmap shot(screen);
+      wxMemoryDC memory(shot);
+      wxScreenDC dc;
+      memory.Blit(0, 0, screen.x, screen.y, &dc, 0, 0);
+      memory.SelectObject(wxNullBitmap);
+      shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/two-designs-component-tables.png", wxBITMAP_TYPE_PNG);
+    }
+    for (CDesignWindow* w : windows) w->GetTableWindows().Destroy(table.kind);
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
+  }
+}
+
+}  // namespace design_files_test
+
+namespace design_files_test {
+
+// A design a second start hands over waits while a dialog of this copy is open, a dialog of the program's own or
+// the desktop's message box or file chooser, and opens once it has closed.
+TEST_F(DesignFilesTest, AHandedOverDesignWaitsForTheOpenDialogToClose) {
+  // The desktop's boxes are answered through GTK, which wx has loaded (the test has no GTK headers).
+  using Respond = void (*)(void*, int);
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(respond, nullptr);
+  constexpr int kGtkCancel = -6;
+  WxShell desktop;
+  HandedDesigns handed(frame_, [this](const std::string& path) { files_->OpenDocumentFile(path); });
+  const struct {
+    const char* name;
+    std::function<void()> runModal;
+    std::function<void(wxDialog*)> close;
+  } dialogs[] = {
+      {"the program's dialog",
+       [this] {
+         wxDialog dialog(frame_, wxID_ANY, "Busy");
+         dialog.ShowModal();
+       },
+       [](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); }},
+      {"the desktop's message box", [&] { desktop.MessageBox("Busy.", "", MB_OKCANCEL); },
+       [&](wxDialog* dialog) { respond(dialog->GetHandle(), kGtkCancel); }},
+      {"the desktop's file chooser",
+       [&] {
+         FileDialogRequest request;
+         request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
+         desktop.ChooseFile(request);
+       },
+       [&](wxDialog* dialog) { respond(dialog->GetHandle(), kGtkCancel); }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    bool up = false, waited = false;
+    size_t windowsWhileUp = 0;
+    wxTheApp->CallAfter([&] {
+      // Inside the dialog's own loop, once it is there.
+      up = RunEventsUntil([] { return OpenModalDialogs() > 0 && TopModalDialog() != nullptr; }, 5000);
+      wxDialog* dialog = TopModalDialog();
+      handed.Receive({paths_[0]});
+      RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
+      windowsWhileUp = frame_->GetDesignWindows().size();
+      waited = !handed.Waiting().empty();
+      if (dialog) d.close(dialog);
+    });
+    d.runModal();
+    ASSERT_TRUE(up) << "no dialog came up";
+    EXPECT_EQ(windowsWhileUp, 0u) << "the design opened under the dialog";
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().size() == 1; }, 5000))
+        << "the design did not open once the dialog closed";
+    EXPECT_TRUE(handed.Waiting().empty());
+    for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }
 }
 
