@@ -329,6 +329,8 @@ void CNet::MirrorX(int axis) {
   m_box.left = flip(m_box.left);
   m_box.right = flip(m_box.right);
   m_box.NormalizeRect();
+  // Top and bottom copper change places: with one of them switched off, what joins what changes too.
+  SetBothDirty();
 }
 
 void CNet::RotateAll90(int axis) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "TestPaths.h"
 #include "ScriptedNewDesign.h"
 #include "core/CommandIds.h"
 #include "core/GridArr.h"
@@ -20,6 +21,7 @@
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
 #include "model/KyraxText.h"
 #include "model/PadStackArray.h"
 #include "model/Pour.h"
@@ -259,6 +261,20 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          out.AddTrackPoint(to.x, from.y, 1, 1);
          out.AddTrackPoint(to.x, to.y, 1, 1);
          out.SetSubNetsDirty(true);
+       }},
+      // The board seen from below while the bottom copper is switched off: the top tracks go to a layer that joins
+      // nothing, so the sub-nets numbered before no longer hold.
+      {"board mirrored onto switched-off copper", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         CNet& out = *doc.m_pNets->GetNet(doc.m_pNets->FindNet("OUT"));
+         const CmpPadRec from = out.GetPins()[0], to = out.GetPins()[1];
+         out.AddTrackPoint(from.x, from.y, 1, 0);
+         out.AddTrackPoint(to.x, from.y, 1, 1);
+         out.AddTrackPoint(to.x, to.y, 1, 1);
+         doc.GetLayerArray().GetLayer(2)->SetEnabled(false);
+         doc.m_pNets->UpdateSubNets();
+         doc.OnBoardMirror();
        }},
   };
   for (const Case& c : cases) {
