@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include <memory>
 #include <string>
@@ -43,6 +44,17 @@ class DesignFilesFixture : public FrameFixture {
     router_.SetTarget(RouteLevel::Application, nullptr);
     FrameFixture::TearDown();
   }
+
+  // The program has nothing left to do: no call or event queued in wx, no command posted to the router, and no
+  // window (a progress window, a question) up over the frame.
+  bool NothingLeftToDo() const {
+    if (wxTheApp->HasPendingEvents() || router_.HasPosted()) return false;
+    for (const wxWindow* top : wxTopLevelWindows)
+      if (top != frame_ && top->IsShown()) return false;
+    return true;
+  }
+  // Until the queued work is done: a design's planes filled and its questions answered.
+  void Settle() { EXPECT_TRUE(RunEventsUntil([this] { return NothingLeftToDo(); }, 10000)) << "the program stays busy"; }
 
   ModalShell modal_;
   std::unique_ptr<DesignFiles> files_;

@@ -132,11 +132,6 @@ class DocJustLoadedTest : public DesignFilesFixture {
         break;
     }
   }
-  // Until the queued work is done, the design's planes filled and its questions answered.
-  static void Settle() {
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 10000);
-  }
   // The frame holds the window system's focus, as it does under the user's hands.
   bool MakeFrameActive() {
     frame_->Raise();
