@@ -3,8 +3,10 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "FrameFixture.h"
@@ -22,6 +24,9 @@ class DesignFilesFixture : public FrameFixture {
     services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
   }
   void SetUp() override {
+    // Windows an earlier test left up are not this test's work.
+    for (const wxWindow* top : wxTopLevelWindows)
+      if (top->IsShown()) shownBefore_.insert(top);
     FrameFixture::SetUp();
     modal_.frame = frame_;
     files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
@@ -44,6 +49,18 @@ class DesignFilesFixture : public FrameFixture {
     FrameFixture::TearDown();
   }
 
+  // The program has nothing left to do: no call or event queued in wx, no command posted to the router, and no
+  // window of this test (a progress window, a question) up beside the frame.
+  bool NothingLeftToDo() const {
+    if (wxTheApp->HasPendingEvents() || router_.HasPosted()) return false;
+    for (const wxWindow* top : wxTopLevelWindows)
+      if (top != frame_ && top->IsShown() && !shownBefore_.count(top)) return false;
+    return true;
+  }
+  // Until the queued work is done: a design's planes filled and its questions answered.
+  void Settle() { EXPECT_TRUE(RunEventsUntil([this] { return NothingLeftToDo(); }, 10000)) << "the program stays busy"; }
+
+  std::set<const wxWindow*> shownBefore_;
   ModalShell modal_;
   std::unique_ptr<DesignFiles> files_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -92,8 +92,7 @@ class DesignFilesTest : public FrameFixture {
   bool BoardTakesTheKeys() {
     const auto onBoard = [this] { return ActiveBoard() && wxWindow::FindFocus() == ActiveBoard(); };
     if (!RunEventsUntil(onBoard, 5000)) return false;
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 5 && !wxTheApp->HasPendingEvents(); }, 5000);
+    if (!RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000)) return false;
     return onBoard();
   }
   static bool AllPlanesFilled(CKyraxDoc& doc) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "DesignFilesFixture.h"
 #include "FrameFixture.h"
 #include "ModalShell.h"
@@ -62,18 +63,6 @@ class CountedProgressUi : public WxProgressUi {
 wxString FocusName() {
   wxWindow* focus = wxWindow::FindFocus();
   return focus ? wxString(focus->GetClassInfo()->GetClassName()) + " " + focus->GetName() : wxString("nothing");
-}
-
-// What a command prints on its standard output.
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
 }
 
 // The pages of a PDF file, and the pixels not white on each, as a viewer shows them at 30 dpi; none when the file
@@ -142,11 +131,6 @@ class DocJustLoadedTest : public DesignFilesFixture {
         FrameFocus(frame_, true);
         break;
     }
-  }
-  // Until the queued work is done, the design's planes filled and its questions answered.
-  static void Settle() {
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 10 && !wxTheApp->HasPendingEvents(); }, 10000);
   }
   // The frame holds the window system's focus, as it does under the user's hands.
   bool MakeFrameActive() {

@@ -14,11 +14,23 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/WxIds.h"
+
+// One pass of the loop as the program's main loop makes it: the window system's events first, and only when it
+// has none (its layout and drawing done), the calls and events queued in wx; then the idle work. The queue is run
+// here because wx's own idle source that runs it is not always in place while a test drives the loop.
+inline void RunOnePass(wxEventLoop& loop, int timeoutMs) {
+  if (!loop.Pending() && wxTheApp->HasPendingEvents())
+    wxTheApp->ProcessPendingEvents();
+  else
+    loop.DispatchTimeout(timeoutMs);
+  loop.ProcessIdle();
+}
 
 // Runs the event loop until done() holds or the time limit passes; true when done() held.
 // Waits for events, never sleeps: the limit only guards against a window that never appears.
@@ -28,26 +40,28 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
   wxStopWatch watch;
   while (!done()) {
     if (watch.Time() > limitMs) return false;
-    loop.DispatchTimeout(50);
-    loop.ProcessIdle();
+    RunOnePass(loop, 50);
   }
   return true;
 }
 
 // Runs the event loop until neither the window system nor wx holds an event: what was shown, resized or queued
-// has been laid out, drawn and done. False when that does not happen within the limit.
-inline bool RunEventsUntilQuiet(long limitMs = 10000) {
+// has been laid out, drawn and done. Only for waits with no timer running, which keeps events coming: a wait that
+// runs to its limit fails the test where it was called, and that test should wait for its own condition instead.
+inline bool RunEventsUntilQuiet(long limitMs = 10000, std::source_location at = std::source_location::current()) {
   wxEventLoop loop;
   wxEventLoopActivator active(&loop);
   wxStopWatch watch;
   for (;;) {
-    while (loop.Pending()) {
-      loop.Dispatch();
-      if (watch.Time() > limitMs) return false;
-    }
+    while (loop.Pending() && watch.Time() <= limitMs) loop.Dispatch();
+    wxTheApp->ProcessPendingEvents();
     loop.ProcessIdle();
     if (!loop.Pending() && !wxTheApp->HasPendingEvents()) return true;
-    if (watch.Time() > limitMs) return false;
+    if (watch.Time() > limitMs) {
+      ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+          << "events kept coming for " << limitMs << " ms: wait for a condition instead";
+      return false;
+    }
   }
 }
 

@@ -59,8 +59,7 @@ class ModalShell : public ScriptedShell {
   void Shown() {
     if (!frame) return;
     FrameFocus(frame, false);
-    int rounds = 0;
-    RunEventsUntil([&rounds] { return ++rounds > 3 && !wxTheApp->HasPendingEvents(); }, 3000);
+    RunEventsUntilQuiet(3000);
   }
   void Closed() {
     if (frame) FrameFocus(frame, true);

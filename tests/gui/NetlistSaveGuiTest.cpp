@@ -79,7 +79,6 @@ class NetlistSaveGuiTest : public DesignFilesFixture {
     linked_ = folder_ / "TSA.tango.net";
     design_ = folder_ / "tsa board.PCB";
   }
-  static void Settle() { RunEventsUntilQuiet(); }
   CKyraxDoc* Open(const fs::path& design) {
     modal_.fileAnswers.push_back(design.string());
     Command(ID_FILE_OPEN);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "ShotUtil.h"
@@ -31,18 +32,6 @@
 #include "view/PrintCommands.h"
 
 namespace print_test {
-
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 std::string Field(const std::string& info, const std::string& name) {
   std::istringstream in(info);
@@ -135,7 +124,7 @@ class PrintToPdfTest : public ::testing::Test {
 
   wxImage PageImage(int page) {
     const std::string prefix = (out / ("page" + std::to_string(page))).string();
-    RunCommand("pdftoppm -r " + std::to_string(kDpi) + " -singlefile -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+    CommandOutput("pdftoppm -r " + std::to_string(kDpi) + " -singlefile -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
         "' '" + prefix + "'");
     wxImage image;
     image.LoadFile(prefix + ".png", wxBITMAP_TYPE_PNG);
@@ -157,7 +146,7 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   EXPECT_TRUE(shell.fileRequests[0].save);
   EXPECT_EQ(shell.fileRequests[0].initialPath, kCurrentDesign.substr(0, kCurrentDesign.size() - 4) + ".pdf");
   EXPECT_TRUE(shell.messages.empty());
-  const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
   EXPECT_EQ(Field(info, "Pages"), "2") << info;
   double w = 0, h = 0;
   ASSERT_EQ(std::sscanf(Field(info, "Page size").c_str(), "%lf x %lf", &w, &h), 2) << info;
@@ -186,7 +175,7 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
 
   job.SetOrientation(1);
   PrintToPdf("portrait");
-  ASSERT_EQ(std::sscanf(Field(RunCommand("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
+  ASSERT_EQ(std::sscanf(Field(CommandOutput("pdfinfo '" + pdf + "'"), "Page size").c_str(), "%lf x %lf", &w, &h), 2);
   EXPECT_LT(w, h) << "portrait";
 }
 
@@ -209,7 +198,7 @@ TEST_F(PrintToPdfTest, ABoardCutByThePageIsNamed) {
     job.m_dScale = c.scale;
     shell.messages.clear();
     PrintToPdf("scale");
-    EXPECT_EQ(Field(RunCommand("pdfinfo '" + pdf + "'"), "Pages"), "2");
+    EXPECT_EQ(Field(CommandOutput("pdfinfo '" + pdf + "'"), "Pages"), "2");
     ASSERT_EQ(shell.messages.size(), c.cut ? 1u : 0u);
     if (c.cut) {
       EXPECT_NE(shell.messages[0].text.find("does not fit"), std::string::npos) << shell.messages[0].text;
@@ -279,7 +268,7 @@ TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
   WatchedProgressUi ui("pdf-progress");
   ProgressUiScope scope(ui);
   PrintToPdf("progress");
-  EXPECT_EQ(Field(RunCommand("pdfinfo '" + pdf + "'"), "Pages"), "2");
+  EXPECT_EQ(Field(CommandOutput("pdfinfo '" + pdf + "'"), "Pages"), "2");
   EXPECT_EQ(ui.windows, 1);
   EXPECT_EQ(ui.titles.back(), "Print to PDF File");
   EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Drawing page 1 of 2", "Writing page 1 of 2",

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include "GuiTestUtil.h"
@@ -33,7 +34,9 @@ class WxAssertsAsFailures {
 };
 
 // Handles every event already waiting (the controls' paints), then the idle work.
-inline void DispatchPending() { RunEventsUntilQuiet(); }
+inline void DispatchPending(std::source_location at = std::source_location::current()) {
+  RunEventsUntilQuiet(10000, at);
+}
 
 // Shows the dialog modally; once it is on screen, drive() runs inside its loop and must end it.
 inline int RunDriven(wxDialog& dlg, const std::function<void()>& drive) {
