@@ -1428,7 +1428,8 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
       {ID_SELECT_PLANES, 0x1000},       {ID_SELECT_NON_ELECTRICAL, 0x10000000},
       {ID_SELECT_ELECTRICAL, 0x20000000}};
   for (const auto& [id, bits] : kFilters) {
-    t.On(id, [this, b = bits] { doc_.ToggleSelFilter(b); });
+    // The filter is stored with the design: each switch is an undo step of its own.
+    t.On(id, [this, b = bits] { doc_.RunAsUndoStep([this, b] { doc_.ToggleSelFilter(b); }); });
     t.OnUpdate(id, [this, b = bits, planes = id == ID_SELECT_PLANES](CommandState& s) {
       s.SetCheck(doc_.IsSelFilter(b));
       s.Enable(doc_.IsEditState(kEditReady) && (!planes || !doc_.m_pPlanes.empty()));
@@ -1439,11 +1440,12 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     doc_.UpdateLayerMask();
   });
   t.OnUpdate(ID_SELECT_ONLY_AT_WORKLAYER, [this](CommandState& s) { s.SetCheck(doc_.m_bOnlyAtWorkLayer); });
-  t.On(ID_SELECT_TRACKS_OF_COMPONENTS, [this] { doc_.m_bTracksOfComps = !doc_.m_bTracksOfComps; });
+  t.On(ID_SELECT_TRACKS_OF_COMPONENTS,
+       [this] { doc_.RunAsUndoStep([this] { doc_.m_bTracksOfComps = !doc_.m_bTracksOfComps; }); });
   t.OnUpdate(ID_SELECT_TRACKS_OF_COMPONENTS, [this](CommandState& s) { s.SetCheck(doc_.m_bTracksOfComps); });
   t.On(ID_SETTINGS_LOCK_RULER, [this] { doc_.m_bRulerLocked = !doc_.m_bRulerLocked; });
   t.OnUpdate(ID_SETTINGS_LOCK_RULER, [this](CommandState& s) { s.SetCheck(doc_.m_bRulerLocked); });
-  t.On(ID_SETTINGS_PENSTYLE_45, [this] { doc_.m_bPenstyle45 = !doc_.m_bPenstyle45; });
+  t.On(ID_SETTINGS_PENSTYLE_45, [this] { doc_.RunAsUndoStep([this] { doc_.m_bPenstyle45 = !doc_.m_bPenstyle45; }); });
   t.OnUpdate(ID_SETTINGS_PENSTYLE_45, [this](CommandState& s) { s.SetCheck(doc_.m_bPenstyle45); });
 
   t.On(ID_LAYER_SELECTION, [this] {

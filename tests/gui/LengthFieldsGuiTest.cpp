@@ -311,6 +311,7 @@ TEST_F(LengthFieldsGuiTest, ThePenWidthDialogKeepsARefusedWidthOpen) {
       }
       if (field->GetValue().utf8_string() == text) kept.push_back(text);
     }
+    SettledScreenshot(&dlg, "pen-width-refused");
     field->ChangeValue("0.33 mm");
     ClickOk(dlg);
     good = !dlg.IsModal();

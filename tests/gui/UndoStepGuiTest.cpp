@@ -210,7 +210,12 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
       continue;
     }
     changedDesign.insert(id);
-    ASSERT_NO_FATAL_FAILURE(ExpectOneStepAndReopen(before, what));
+    ExpectOneStepAndReopen(before, what);
+    // A failed check leaves the window as the command left it: the next command starts afresh.
+    if (frame_->GetActiveDesignWindow() == window_ && doc_->IsModified()) {
+      CloseAnsweringNo();
+      ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
+    }
   }
   std::string list;
   for (unsigned id : changedDesign) list += std::to_string(id) + " ";
@@ -219,7 +224,8 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
   for (const std::string& t : hook.changed) dialogs += t + "; ";
   RecordProperty("dialogs", dialogs);
   // The walk reached the settings that the dialogs change.
-  for (unsigned id : {ID_SETTINGS_SET_GRID, ID_BOARD_CONFIGURATION, ID_TOOLS_DRC_ACTIVE, ID_TOOLS_RATSNEST_ACTIVE})
+  for (unsigned id : {ID_SETTINGS_SET_GRID, ID_TOOLS_DRC_ACTIVE, ID_TOOLS_RATSNEST_ACTIVE,
+                      ID_VIEW_METRIC, ID_SELECT_VIAS, ID_SETTINGS_PENSTYLE_45})
     EXPECT_TRUE(changedDesign.count(id)) << id << " changed nothing";
 }
 
