@@ -287,7 +287,7 @@ namespace length_fields_gui_test {
 TEST_F(LengthFieldsGuiTest, ThePenWidthDialogKeepsARefusedWidthOpen) {
   OpenDesign();
   Command(ID_VIEW_METRIC);
-  const std::vector<std::string> bad = {"abc", "0,5", "0.01 mm", "25 mm", ""};
+  const std::vector<std::string> bad = {"abc", "0,5", "0.01 mm", "", "25 mm"};
   std::vector<std::string> kept, closed;
   bool good = false;
   plays_.On<wxDialog>([&](wxDialog& dlg) {
