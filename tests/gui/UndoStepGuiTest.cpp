@@ -41,7 +41,9 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "ui/DesignConfigSheet.h"
+#include "ui/ConfigOutputPage.h"
 #include "ui/ImportTemplateDlg.h"
+#include "ui/OutputJobDlg.h"
 #include "ui/LayerTableDlg.h"
 #include "ui/NetlistTableDlg.h"
 #include "platform/wx/WxConvert.h"
@@ -426,6 +428,37 @@ TEST_F(UndoStepCasesTest, EachPageOfTheDesignSettingsSheetIsOneUndoStep) {
   EXPECT_EQ(stored, std::vector<std::string>{"Grid"});
   RecordProperty("not stored", ::testing::PrintToString(notStored));
   RecordProperty("no box or choice", ::testing::PrintToString(unchangeable));
+}
+
+// The sheet's Output page adds an output job through its job window: the sheet's OK makes it one undo step.
+class SheetWithJobWindow : public wxModalDialogHook {
+ public:
+  SheetWithJobWindow() { Register(); }
+  ~SheetWithJobWindow() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<WxOutputJobDlg*>(dialog)) return wxID_OK;
+    auto* sheet = dynamic_cast<DesignConfigDlg*>(dialog);
+    if (!sheet) return wxID_CANCEL;
+    wxTheApp->CallAfter([sheet] {
+      sheet->OutputPage()->AddJob();
+      PressOk(*sheet);
+      if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST_F(UndoStepCasesTest, AnOutputJobAddedOnTheSettingsSheetIsOneUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
+  const int jobs = doc_->m_pOutputJobs->GetJobCount();
+  SheetWithJobWindow play;
+  Case("an output job added", [&] {
+    Command(ID_BOARD_CONFIGURATION);
+    EXPECT_EQ(doc_->m_pOutputJobs->GetJobCount(), jobs + 1);
+  });
 }
 
 TEST_F(UndoStepCasesTest, EachSettingsBoxOfImportTemplateIsOneUndoStep) {
