@@ -45,17 +45,17 @@ COLORREF CLayerTable::GetColour(int layer, int col) const {
 
 bool CLayerTable::SetColour(int layer, int col, COLORREF color) {
   if (!IsColourColumn(col) || layer < 0 || layer >= CLayerArray::kLayerCount) return false;
-  m_pDoc->SetLayerColor(kFirstColourSet + col - 1, layer, color);
-  // The colours are stored in the design file, so a change is a change of the design.
-  m_pDoc->SetModified();
+  // The colours are stored in the design file, so a change is a change of the design: a step of its own.
+  m_pDoc->RunAsUndoStep([&] { m_pDoc->SetLayerColor(kFirstColourSet + col - 1, layer, color); });
   if (m_onRedraw) m_onRedraw();
   return true;
 }
 
 bool CLayerTable::Rename(int layer, const std::string& text) {
   if (!m_pDoc->GetLayerArray().GetLayer(layer)) return false;
-  if (!m_pDoc->GetLayerArray().RenameLayer(layer, text)) return false;
-  m_pDoc->SetModified();
+  bool renamed = false;
+  m_pDoc->RunAsUndoStep([&] { renamed = m_pDoc->GetLayerArray().RenameLayer(layer, text); });
+  if (!renamed) return false;
   // The toolbar's layer box shows the names too.
   m_pDoc->UpdateLayerCombo();
   return true;

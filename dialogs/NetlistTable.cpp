@@ -152,7 +152,27 @@ void CNetlistTable::SetMaxWidth(CNet& net, int width) {
   if (net.GetMinWidth() > width) net.SetMinWidth(width);
 }
 
+// Each change from the table is one undo step of its own.
 CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row, const std::string& text) {
+  Result result = Result::kRefused;
+  m_pDoc->RunAsUndoStep([&] { result = ApplyEditStep(grid, col, row, text); });
+  return result;
+}
+
+CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const std::string& text) {
+  Result result = Result::kRefused;
+  m_pDoc->RunAsUndoStep([&] { result = ChooseWidthStep(grid, row, text); });
+  return result;
+}
+
+int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
+                                  bool* rebuilt) {
+  int changed = 0;
+  m_pDoc->RunAsUndoStep([&] { changed = FindAndReplaceStep(grid, col, find, replace, rebuilt); });
+  return changed;
+}
+
+CNetlistTable::Result CNetlistTable::ApplyEditStep(GridModel& grid, int col, int row, const std::string& text) {
   const int net = NetOfRow(grid, row);
   if (net < 0) {
     Rebuild(grid);
@@ -233,7 +253,7 @@ CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row
   return result;
 }
 
-CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const std::string& text) {
+CNetlistTable::Result CNetlistTable::ChooseWidthStep(GridModel& grid, int row, const std::string& text) {
   const int net = NetOfRow(grid, row);
   if (net < 0) {
     Rebuild(grid);
@@ -254,8 +274,8 @@ CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const
   return result;
 }
 
-int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
-                                  bool* rebuilt) {
+int CNetlistTable::FindAndReplaceStep(GridModel& grid, int col, const std::string& find, const std::string& replace,
+                                      bool* rebuilt) {
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
   const int unit = ShownUnit();

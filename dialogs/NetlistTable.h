@@ -76,6 +76,9 @@ class CNetlistTable {
   TableSortState m_sort;
 
  private:
+  Result ApplyEditStep(GridModel& grid, int col, int row, const std::string& text);
+  Result ChooseWidthStep(GridModel& grid, int row, const std::string& text);
+  int FindAndReplaceStep(GridModel& grid, int col, const std::string& find, const std::string& replace, bool* rebuilt);
   // Reads the table anew after a stale row was met.
   void Rebuild(GridModel& grid);
   // The unit the cells are written and read in: the design's until the table is filled.

@@ -46,6 +46,8 @@ class CPenDlg {
   // ask: the question for a width in use; true goes on.
   void OnChange(const std::string& typed, const std::function<bool(const std::string&)>& ask);
   void OnDelete();
+  // Whether "Edit Pen width" may close on this text; when not, the user has been told why.
+  bool TakesWidth(const std::string& typed) const { return ReadWidth(typed) != 0; }
 
  private:
   void Fill();

@@ -222,6 +222,10 @@ class CKyraxDoc : public INetListDocument,
   // A command that routes or unroutes: one undo step of its own when it changed the copper, and
   // the routing to-do list brought up to date. True when the copper changed.
   bool RunRouting(const std::function<void()>& route);
+  // A command that learns only afterwards whether it changed the design (a dialog's OK, a switch,
+  // a table's edit): one undo step of its own when it did and made none itself; when it changed
+  // nothing, the changed mark is as the command found it.
+  void RunAsUndoStep(const std::function<void()>& command);
   // The to-do list of the nets as they are, shown by the panes.
   void RefreshToDoList();
   void Undo();
@@ -262,6 +266,8 @@ class CKyraxDoc : public INetListDocument,
   // What the design file stores besides the collections an undo snapshot holds, and besides the
   // scroll position, zoom and edit time: the settings an undo step compares.
   std::vector<uint8_t> StoreSettings() const;
+  // Puts back settings StoreSettings wrote (an undo step that changed them is taken back).
+  void RestoreSettings(const std::vector<uint8_t>& bytes);
   // The same for a file (save, backup, mail copy): the bytes also go to the check below, if any.
   std::vector<uint8_t> StoreDesignForFile();
   // Tests install a check that reads every design written to a file back; the program has none.
@@ -786,7 +792,11 @@ class CKyraxDoc : public INetListDocument,
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();
+  // Undo and redo: the snapshot's design, with its settings when the step changed them.
+  void StepTo(const CUndo& to, bool settings);
+  std::vector<uint8_t> m_aSettingsAfterEdit;  // the settings when the last command with a step ended
   bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
+  uint64_t m_nUndoPushCount = 0;   // every step pushed, so that a command can tell whether it pushed one
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   bool m_bNewPartFollows = false;

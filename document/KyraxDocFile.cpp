@@ -767,6 +767,71 @@ std::vector<uint8_t> CKyraxDoc::StoreSettings() const {
   return ar.TakeBytes();
 }
 
+// Reads what StoreSettings wrote. Where the window looks and the edit clock were stored as zeros
+// and stay as they are; the tool keeps its grid.
+void CKyraxDoc::RestoreSettings(const std::vector<uint8_t>& bytes) {
+  Archive ar = Archive::ForLoading(bytes);
+  const int32_t version = ar.ReadInt32();
+  const CPoint scroll = m_ptScroll;
+  const int zoom = m_nZoom;
+  const int editTime = m_nEditTime;
+  for (int t = 2; t <= 4; ++t) {
+    for (COLORREF& c : m_aColors[t]) c = ar.ReadUInt32();
+  }
+  m_sizeBoard.cx = ar.ReadInt32();
+  m_sizeBoard.cy = ar.ReadInt32();
+  ar.ReadInt32();
+  ar.ReadInt32();
+  ar.ReadInt32();
+  m_strNetlistPath = ar.ReadString();
+  const std::string groups = ar.ReadString();
+  m_nSelFilter = ar.ReadUInt32();
+  m_bDrcActive = ar.ReadBool();
+  m_bPenstyle45 = ar.ReadBool();
+  m_bTracksOfComps = ar.ReadBool();
+  m_bRatsnestActive = ar.ReadBool();
+  m_nViewFlags = ar.ReadUInt32();
+  m_nDrawMode = ar.ReadInt32();
+  m_bSubnetMark = ar.ReadInt32();
+  m_nGridOriginX = ar.ReadInt32();
+  m_nGridOriginY = ar.ReadInt32();
+  ar.ReadUInt32();
+  m_timeNetlist = ar.ReadInt64();
+  m_nSpare = ar.ReadInt32();
+  m_nUnits = ar.ReadInt32();
+  ar.ReadInt32();
+  m_lfPinFont.Read(ar);
+  m_nPinInfoMode = ar.ReadInt32();
+
+  auto layers = std::make_unique<CLayerArray>();
+  layers->Serialize(ar);
+  auto grids = std::make_unique<CGridArr>();
+  grids->Serialize(ar, version);
+  NoPrinters none;
+  auto jobs = std::make_unique<COutputArray>(COutputArray::ListKind::kOutputJobs);
+  jobs->Serialize(ar, version, PrintersOf(*this, none));
+  auto sets = std::make_unique<COutputArray>(COutputArray::ListKind::kDisplaySets);
+  sets->Serialize(ar, version, PrintersOf(*this, none));
+
+  // In place: windows and panes hold these objects.
+  grids->SetCurGrid(m_pGrids->GetCurGrid());
+  *m_pLayers = std::move(*layers);
+  *m_pGrids = std::move(*grids);
+  *m_pOutputJobs = std::move(*jobs);
+  *m_pDisplaySets = std::move(*sets);
+  ShowDisplaySetInLayers(*m_pDisplaySets, *m_pLayers);
+  // Group names are not stored: they stay.
+  const std::vector<std::string> names = m_aGroupNames;
+  ParseNetGroupInfo(groups);
+  m_aGroupNames = names;
+  m_ptScroll = scroll;
+  m_nZoom = zoom;
+  m_nEditTime = editTime;
+  m_nFileVersion = version;
+  CreatePinFont();
+  m_bPensDirty = true;
+}
+
 void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   if (ar.IsStoring()) {
     WriteDesign(*this, ar);

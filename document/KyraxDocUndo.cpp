@@ -164,6 +164,10 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
 }
 
+bool CUndo::SameSettings(const CKyraxDoc& doc) const { return m_settings == doc.StoreSettings(); }
+
+void CUndo::RestoreSettings(CKyraxDoc& doc) const { doc.RestoreSettings(m_settings); }
+
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   // Cheapest first: a click that changed something is told from one that did not at the first
   // difference, without copying the design.
@@ -236,6 +240,7 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   SetModified();
   m_bUndoArmed = false;
   m_aUndoPushes.push_back(std::move(push));
+  ++m_nUndoPushCount;
 }
 
 std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
@@ -260,6 +265,8 @@ void CKyraxDoc::SettleUndo() {
   }
   // Every step of the command changed nothing: neither did the command.
   if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
+  // What Undo compares the step's settings with: a setting changed later without a step stays.
+  if (!m_aUndoPushes.empty()) m_aSettingsAfterEdit = StoreSettings();
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
@@ -272,9 +279,16 @@ void CKyraxDoc::RevertCommand() {
     before = TakeBackUndoPush();
   }
   if (before) {
+    const bool settings = !before->SameSettings(*this);
     before->Restore(*this);
+    if (settings) before->RestoreSettings(*this);
     RefreshToDoList();
-    SetModifiedFlag(m_bModifiedAtRest);
+    // The one rule decides the mark: as at rest only when the design is back as it was.
+    if (m_bModifiedAtRest || !before->SameDesign(*this)) {
+      SetModified();
+    } else {
+      SetModifiedFlag(false);
+    }
   }
   m_aUndoPushes.clear();
   m_bUndoArmed = false;
@@ -302,17 +316,39 @@ bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
   return changed;
 }
 
+void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
+  std::unique_ptr<CUndo> before = TakeUndoSnapshot();
+  const bool modified = m_bModified;
+  const uint64_t pushes = m_nUndoPushCount;
+  command();
+  if (m_nUndoPushCount != pushes) return;
+  if (before->SameDesign(*this)) {
+    SetModifiedFlag(modified);
+    return;
+  }
+  // The step notes the mark as the command found it, for a settle that finds it changed nothing.
+  SetModifiedFlag(modified);
+  PushUndo(std::move(before));
+}
+
 void CKyraxDoc::RefreshToDoList() {
   m_pNets->UpdateSubNets();
   m_pNets->BuildToDoList();
   UpdateAllViews(0);
 }
 
+void CKyraxDoc::StepTo(const CUndo& to, bool settings) {
+  // Settings after the collections: the net groups they hold go on the nets brought back.
+  to.Restore(*this);
+  if (settings) to.RestoreSettings(*this);
+}
+
 void CKyraxDoc::Undo() {
   // A step of the last command that changed nothing is no step to go back over.
   SettleUndo();
   if (m_nUndoIndex < 0) return;
-  if (m_bNewEditSinceUndo) {
+  const bool afterEdit = m_bNewEditSinceUndo;
+  if (afterEdit) {
     // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
     m_bUndoArmed = true;
     AddUndo(0);
@@ -320,7 +356,12 @@ void CKyraxDoc::Undo() {
   }
   --m_nUndoIndex;
   if (m_nUndoIndex >= 0) {
-    m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+    // The step's settings as the edit left them: those of the state kept above may hold a change
+    // made since without a step of its own.
+    const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
+    const bool settings = afterEdit ? !to.SameSettings(m_aSettingsAfterEdit)
+                                    : !to.SameSettings(*m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1]);
+    StepTo(to, settings);
     // The restored nets may be routed differently from the ones the list was built for.
     RefreshToDoList();
     SetModified();
@@ -332,7 +373,8 @@ void CKyraxDoc::Undo() {
 void CKyraxDoc::Redo() {
   if (m_nUndoIndex >= static_cast<int>(m_pUndoList.size()) - 1) return;
   ++m_nUndoIndex;
-  m_pUndoList[static_cast<size_t>(m_nUndoIndex)]->Restore(*this);
+  const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
+  StepTo(to, !to.SameSettings(*m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1]));
   RefreshToDoList();
   SetModified();
 }

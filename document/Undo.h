@@ -41,6 +41,12 @@ class CUndo {
   void Restore(CKyraxDoc& doc) const;
   // Whether the design holds what the snapshot holds, selections aside.
   bool SameDesign(const CKyraxDoc& doc) const;
+  // Settings are put back only by a step that changed them: a setting changed later without a step
+  // of its own stays when an older step is undone.
+  bool SameSettings(const CUndo& other) const { return m_settings == other.m_settings; }
+  bool SameSettings(const CKyraxDoc& doc) const;
+  bool SameSettings(const std::vector<uint8_t>& settings) const { return m_settings == settings; }
+  void RestoreSettings(CKyraxDoc& doc) const;
 
  private:
   unsigned m_nFlags;
@@ -57,7 +63,7 @@ class CUndo {
   int m_nWorkLayer = 0;
   std::string m_strNetlistPath;
   int64_t m_timeNetlist = 0;
-  // The design's settings when the snapshot was taken (CKyraxDoc::StoreSettings). Not restored:
-  // only compared, so that a step that changed settings alone is a change of the design.
+  // The design's settings when the snapshot was taken (CKyraxDoc::StoreSettings): compared, so that
+  // a step that changed settings alone is a change of the design, and put back by RestoreSettings.
   std::vector<uint8_t> m_settings;
 };

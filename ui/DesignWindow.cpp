@@ -224,12 +224,16 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   UpdateTitle(DesignTabTexts({TabSource()}).front());
 }
 
+std::function<void()> CDesignWindow::Step(std::function<void()> command) {
+  return [this, command = std::move(command)] { doc_->RunAsUndoStep(command); };
+}
+
 // Commands that open a dialog or run an engine on this design; the board is drawn anew after each.
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
 
-  frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
+  frameTarget_.On(ID_FILE_OUTPUT, Step([this, redraw] {
     {
       WindowOutputHost host(this, [this] {
         PrintDesign(*doc_, *printHost_, doc_->GetEnvironment().printers, PrintMode::Direct);
@@ -237,7 +241,7 @@ void CDesignWindow::AddDialogCommands() {
       doc_->RunOutputJob(host);
     }
     redraw();  // the run refilled the planes
-  });
+  }));
 
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MACHINE, [this] {
     WindowOutputHost host(this);
@@ -251,18 +255,18 @@ void CDesignWindow::AddDialogCommands() {
 
   // The new shape goes into one of the program's libraries; the layer names are this design's.
 
-  frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, [this] {
+  frameTarget_.On(ID_BOARD_IMPORT_TEMPLATE, Step([this] {
     if (frame_->m_pConfig) RunImportFromTemplateCommand(this, *doc_, *frame_->m_pConfig);
-  });
+  }));
   frameTarget_.OnUpdate(ID_BOARD_IMPORT_TEMPLATE, [this](CommandState& s) { s.Enable(frame_->m_pConfig != nullptr); });
-  frameTarget_.On(ID_SETTINGS_SET_GRID, [this, redraw] {
+  frameTarget_.On(ID_SETTINGS_SET_GRID, Step([this, redraw] {
     SetGridDlg dlg(this, *doc_);
     if (dlg.ShowModal() == wxID_OK) redraw();
-  });
-  frameTarget_.On(ID_VIEW_SELECT_LAYERSET, [this, redraw] {
+  }));
+  frameTarget_.On(ID_VIEW_SELECT_LAYERSET, Step([this, redraw] {
     DisplayListDlg dlg(this, *doc_, redraw);
     if (dlg.ShowModal() == wxID_OK) redraw();
-  });
+  }));
 
   // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 
@@ -271,10 +275,10 @@ void CDesignWindow::AddDialogCommands() {
   const std::pair<unsigned, int> padCommands[] = {{ID_SETTINGS_GENERAL_PAD, 1}, {ID_SETTINGS_VIA, 4}};
   for (const auto& [id, usage] : padCommands) {
     // The board shows the chosen padstack at once, whatever the dialog's end.
-    frameTarget_.On(id, [this, redraw, usage = usage] {
+    frameTarget_.On(id, Step([this, redraw, usage = usage] {
       RunSelectPad(this, *doc_, usage, redraw);
       redraw();
-    });
+    }));
     frameTarget_.OnUpdate(id, [this](CommandState& s) {
       s.Enable(!doc_->IsShapeEditDoc() && !doc_->IsTool(ID_COMP_REPLACE_PADS));
     });
@@ -349,6 +353,7 @@ void CDesignWindow::UpdateTitle(const std::string& tab) {
   });
   const wxString name = wxString::FromUTF8(fitted);
   if (GetTitle() != name) SetTitle(name);
+  shownModified_ = doc_->IsModified();
   tables_->SetDesignName(tab);
 }
 

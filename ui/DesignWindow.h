@@ -39,6 +39,8 @@ class CDesignWindow : public wxMDIChildFrame {
 
   CBoardViewWindow* GetBoardView() const { return boardView_; }
   CDesignTableWindows& GetTableWindows() { return *tables_; }
+  // Whether the tab shows the design as changed.
+  bool ShownModified() const { return shownModified_; }
   CBottomViewWindow* GetBottomView() const { return bottomView_; }
   CLeftPaneWindow* GetLeftPane() const { return leftPane_; }
   CMiniViewWindow* GetMiniView() const { return miniView_; }
@@ -58,6 +60,8 @@ class CDesignWindow : public wxMDIChildFrame {
   // The room a tab takes beyond its text, and the row's scroll arrows, in pixels.
   static constexpr int kTabRowMargin = 96;
   void StartUpFirstView();
+  // The command as one undo step of its own when it changed the design (CKyraxDoc::RunAsUndoStep).
+  std::function<void()> Step(std::function<void()> command);
   void AddDialogCommands();
   // The Settings menu's dialogs (DesignWindowSettings.cpp).
   void AddSettingsCommands();
@@ -65,6 +69,7 @@ class CDesignWindow : public wxMDIChildFrame {
   void OnActivate(wxActivateEvent& event);
 
   void FitMiniView();
+  bool shownModified_ = false;
 
   CMainFrame* frame_;
   std::unique_ptr<CKyraxDoc> doc_;

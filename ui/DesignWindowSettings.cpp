@@ -24,33 +24,33 @@ void CDesignWindow::AddSettingsCommands() {
   frameTarget_.OnUpdate(ID_SETTINGS_PEN_WIDTH, [this](CommandState& s) { s.Enable(doc_->GetSelCount() == 0); });
   frameTarget_.On(ID_SETTINGS_SELECT_PEN, [this, redraw] { RunPenDialog(this, *doc_, false, redraw); });
 
-  frameTarget_.On(ID_SETTINGS_LAYER, [this, redraw] {
+  frameTarget_.On(ID_SETTINGS_LAYER, Step([this, redraw] {
     DefaultLayerDlg dlg(this, *doc_);
     if (dlg.ShowModal() != wxID_OK) return;
     doc_->SetCurLayer(dlg.Model().m_nLayer);
     redraw();
-  });
+  }));
 
-  frameTarget_.On(ID_SETTINGS_SET_GRID_OFFSET, [this, redraw] {
+  frameTarget_.On(ID_SETTINGS_SET_GRID_OFFSET, Step([this, redraw] {
     CKyraxView& view = boardView_->GetView();
     view.SetMode(ID_SETTINGS_SET_GRID_OFFSET);
     // On Cancel the tool stays: a click on the board then sets the grid origin.
     if (RunMoveUserOffset(this, *doc_) != wxID_OK) return;
     view.SetMode(ID_VIEW_IDLE);
     redraw();
-  });
+  }));
   frameTarget_.OnUpdate(ID_SETTINGS_SET_GRID_OFFSET,
                         [this](CommandState& s) { s.SetCheck(doc_->IsTool(ID_SETTINGS_SET_GRID_OFFSET)); });
 
-  frameTarget_.On(ID_BOARD_CONFIGURATION, [this, redraw] {
+  frameTarget_.On(ID_BOARD_CONFIGURATION, Step([this, redraw] {
     if (!doc_->DesignConfiguration(0)) return;
     redraw();
     doc_->SetModified();
-  });
+  }));
 
-  frameTarget_.On(ID_SETTINGS_GRID_PAGE, [this, redraw] {
+  frameTarget_.On(ID_SETTINGS_GRID_PAGE, Step([this, redraw] {
     if (doc_->DesignConfiguration(2)) redraw();
-  });
+  }));
 
   frameTarget_.On(ID_VIEW_ZOOM, [this] {
     CMyList list;
@@ -61,22 +61,22 @@ void CDesignWindow::AddSettingsCommands() {
     if (const unsigned id = display_commands::ZoomListCommand(list.m_nResult)) frame_->GetRouter().Send(id, 0);
   });
 
-  frameTarget_.On(ID_VIEW_COMP_TEXT, [this, redraw] {
+  frameTarget_.On(ID_VIEW_COMP_TEXT, Step([this, redraw] {
     CDisplayCompTextDlg model;
     model.Load(*doc_);
     if (!RunCompTextDialog(this, model) || !model.Store(*doc_)) return;
     redraw();
-  });
+  }));
 
-  frameTarget_.On(ID_VIEW_PIN_INFO, [this, redraw] {
+  frameTarget_.On(ID_VIEW_PIN_INFO, Step([this, redraw] {
     CPadInfoDlg model;
     model.Load(*doc_);
     if (!RunPadInfoDialog(this, model)) return;
     model.Store(*doc_);
     redraw();
-  });
+  }));
 
-  frameTarget_.On(ID_VIEW_PIN_INFO_FONT, [this, redraw] {
+  frameTarget_.On(ID_VIEW_PIN_INFO_FONT, Step([this, redraw] {
     wxFontData data;
     LogFont& lf = doc_->m_lfPinFont;
     wxFont current(wxFontInfo(std::max(6, std::abs(lf.lfHeight))).FaceName(wxString::FromUTF8(lf.GetFaceName()))
@@ -94,14 +94,14 @@ void CDesignWindow::AddSettingsCommands() {
     }
     doc_->CreatePinFont();
     redraw();
-  });
+  }));
 
   frameTarget_.On(ID_FILE_SEND_MAIL, [this] { doc_->OnFileSendMail(); });
 
-  frameTarget_.On(ID_SETTINGS_QUICK_GRID, [this] {
+  frameTarget_.On(ID_SETTINGS_QUICK_GRID, Step([this] {
     CMyList list;
     quick_grid::FillList(list, doc_->GetDisplayUnit(), *doc_->m_pGrids);
     if (RunMyList(this, list) != wxID_OK) return;
     quick_grid::Apply(list.m_nResult, doc_->GetTool(), *doc_->m_pGrids);
-  });
+  }));
 }

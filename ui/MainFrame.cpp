@@ -148,6 +148,17 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kTimerId);
+  // A design changed or taken back to as it was saved shows it in its tab at once, whatever changed it (a command,
+  // a table window, a tool).
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    for (CDesignWindow* window : GetDesignWindows()) {
+      if (window->IsBeingDeleted() || window->ShownModified() == window->GetDocument()->IsModified()) continue;
+      if (CKyraxDoc* doc = GetActiveDocument()) doc->SetTitle();
+      UpdateTitle();
+      break;
+    }
+  });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
     const ComboKind kind = ComboOfWxId(event.GetId());

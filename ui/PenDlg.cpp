@@ -5,19 +5,38 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textdlg.h>
+#include <wx/textctrl.h>
 
 #include "document/KyraxDoc.h"
 #include "nets/NetArray.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/FieldKind.h"
 
 namespace {
 constexpr int kBorder = 6;
 
+}  // namespace
+
+PenWidthDlg::PenWidthDlg(wxWindow* parent, const wxString& caption, const std::string& start, const CPenDlg& model)
+    : wxDialog(parent, wxID_ANY, caption) {
+  auto* col = new wxBoxSizer(wxVERTICAL);
+  col->Add(new wxStaticText(this, wxID_ANY, "Pen width:"), 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
+  field_ = new wxTextCtrl(this, wxID_ANY, ToWx(start), wxDefaultPosition, wxSize(220, -1));
+  MarkField(field_, FieldKind::kLength);
+  col->Add(field_, 0, wxEXPAND | wxALL, kBorder);
+  col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, kBorder);
+  SetSizerAndFit(col);
+  field_->SetFocus();
+  Bind(wxEVT_BUTTON, [this, &model](wxCommandEvent&) {
+    if (model.TakesWidth(FromWx(field_->GetValue()))) EndModal(wxID_OK);
+  }, wxID_OK);
+}
+
+namespace {
 // "Edit Pen width"; empty on Cancel.
-std::string AskWidth(wxWindow* parent, const wxString& caption, const std::string& start) {
-  wxTextEntryDialog dlg(parent, "Pen width:", caption, ToWx(start));
-  return dlg.ShowModal() == wxID_OK ? FromWx(dlg.GetValue()) : std::string();
+std::string AskWidth(wxWindow* parent, const wxString& caption, const CPenDlg& model, const std::string& start) {
+  PenWidthDlg dlg(parent, caption, start, model);
+  return dlg.ShowModal() == wxID_OK ? FromWx(dlg.Field()->GetValue()) : std::string();
 }
 }  // namespace
 
@@ -44,11 +63,11 @@ PenDlg::PenDlg(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, std::function
     if (model_.OnDblClk(e.GetSelection())) EndModal(wxID_OK);
   });
   new_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const std::string typed = AskWidth(this, "Add New Width", "");
+    const std::string typed = AskWidth(this, "Add New Width", model_, "");
     if (!typed.empty()) New(typed);
   });
   change_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const std::string typed = AskWidth(this, "Change Width", model_.ChangeText());
+    const std::string typed = AskWidth(this, "Change Width", model_, model_.ChangeText());
     if (!typed.empty()) Change(typed);
   });
   delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });

@@ -9,6 +9,18 @@
 
 class wxButton;
 class wxListBox;
+class wxTextCtrl;
+
+// "Edit Pen width": OK refuses a width the pens cannot take with the field's message, keeping the
+// text and the dialog open.
+class PenWidthDlg : public wxDialog {
+ public:
+  PenWidthDlg(wxWindow* parent, const wxString& caption, const std::string& start, const CPenDlg& model);
+  wxTextCtrl* Field() const { return field_; }
+
+ private:
+  wxTextCtrl* field_ = nullptr;
+};
 
 class PenDlg : public wxDialog {
  public:

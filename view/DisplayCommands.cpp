@@ -41,7 +41,7 @@ void Register(CommandTarget& t, CKyraxView& view) {
   } planeModes[] = {{ID_VIEW_PLANES_WYSIWYG, 1}, {ID_VIEW_PLANES_HATCH, 2}, {ID_VIEW_PLANES_HIDE, 3}};
   for (const auto& m : planeModes) {
     t.On(m.id, [&doc, &view, mode = m.mode] {
-      doc.SetPlaneViewMode(mode);
+      doc.RunAsUndoStep([&doc, mode] { doc.SetPlaneViewMode(mode); });
       view.Redraw(true);
     });
     t.OnUpdate(m.id, [&doc, mode = m.mode](CommandState& s) {
@@ -60,8 +60,9 @@ void Register(CommandTarget& t, CKyraxView& view) {
     // The kind itself goes into the record: the document's setter adds one (its callers pass
     // 0 for references), which would make Hide show references and Shape an unknown kind.
     t.On(k.id, [&doc, &view, kind = k.kind] {
-      if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->SetCompTextType(kind);
-      doc.SetModified();
+      doc.RunAsUndoStep([&doc, kind] {
+        if (COutputRec* rec = doc.m_pDisplaySets->GetCurRecord()) rec->SetCompTextType(kind);
+      });
       if (kind > 0) doc.CreatePens(0, doc.GetZoom());
       view.Redraw(true);
     });

@@ -299,22 +299,26 @@ void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
     info.Fill(Doc());
     host_.ShowBoardProperties(info);
   });
-  t.On(ID_VIEW_TRANSPARENT_COLORS, [this] { Doc().OnToggleTransparentColors(); });
+  // The switches below are stored with the design: each is an undo step of its own.
+  const auto step = [this](void (CKyraxDoc::*command)()) {
+    return [this, command] { Doc().RunAsUndoStep([this, command] { (Doc().*command)(); }); };
+  };
+  t.On(ID_VIEW_TRANSPARENT_COLORS, step(&CKyraxDoc::OnToggleTransparentColors));
   t.OnUpdate(ID_VIEW_TRANSPARENT_COLORS, [this](CommandState& s) { s.SetCheck(Doc().m_nDrawMode == kDrawMerge); });
-  t.On(ID_SETTINGS_SNAP_TO_GRID, [this] { Doc().ToggleSnapToGrid(); });
+  t.On(ID_SETTINGS_SNAP_TO_GRID, step(&CKyraxDoc::ToggleSnapToGrid));
   t.OnUpdate(ID_SETTINGS_SNAP_TO_GRID, [this](CommandState& s) { s.SetCheck(Doc().m_pGrids->GetCurSnap()); });
-  t.On(ID_SETTINGS_SNAP_TO_GUIDES, [this] { Doc().CycleSnapToGuides(); });
+  t.On(ID_SETTINGS_SNAP_TO_GUIDES, step(&CKyraxDoc::CycleSnapToGuides));
   t.OnUpdate(ID_SETTINGS_SNAP_TO_GUIDES, [this](CommandState& s) {
     s.SetCheck(Doc().m_pGrids->GetGuideFactor() > 0);
     s.SetText(Doc().GetSnapToGuidesText());
   });
-  t.On(kCmdGuidesDown, [this] { Doc().OnSnapToGuidesDecrement(); });
-  t.On(kCmdGuidesUp, [this] { Doc().OnSnapToGuidesIncrement(); });
+  t.On(kCmdGuidesDown, step(&CKyraxDoc::OnSnapToGuidesDecrement));
+  t.On(kCmdGuidesUp, step(&CKyraxDoc::OnSnapToGuidesIncrement));
   t.On(ID_FILE_OPEN_BACKUP, [this] {
     if (const std::optional<std::string> path = Shell::Get().ChooseFile(Doc().BackupOpenRequest(host_.GetBackupFolder())))
       host_.OpenDocumentFile(*path);
   });
-  t.On(ID_BOARD_MIRROR, [this] { Doc().OnBoardMirror(); });
+  t.On(ID_BOARD_MIRROR, step(&CKyraxDoc::OnBoardMirror));
   t.OnUpdate(ID_BOARD_MIRROR, [this](CommandState& s) { s.SetCheck(Doc().IsMirrorView()); });
   t.On(ID_BOARD_ROTATE, [this] { Doc().OnBoardRotate90(); });
   t.On(ID_FILE_IMPORT_DXF, [this] {

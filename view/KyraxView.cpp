@@ -554,10 +554,7 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
   // Display units: no repaint, the status bar shows the unit at the next cursor move.
   static constexpr std::pair<unsigned, int> kUnits[] = {{ID_VIEW_INCHES, 0}, {ID_VIEW_METRIC, 1}, {ID_VIEW_MIL, 2}};
   for (const auto& [id, unit] : kUnits) {
-    t.On(id, [this, u = unit] {
-      doc_.m_nUnits = u;
-      doc_.SetModified();
-    });
+    t.On(id, [this, u = unit] { doc_.RunAsUndoStep([this, u] { doc_.m_nUnits = u; }); });
     t.OnUpdate(id, [this, u = unit](CommandState& s) { s.SetCheck(doc_.m_nUnits == u); });
   }
   t.On(ID_VIEW_BOTTOM_PANE, [this] { doc_.ShowBottomPane(!doc_.m_bShowBottomPane); });
@@ -570,15 +567,13 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
   });
   t.OnUpdate(ID_VIEW_SCROLL_BARS, [this](CommandState& s) { s.SetCheck(scrollBars_); });
   t.On(ID_VIEW_GRID, [this] {
-    doc_.m_pGrids->CycleCurDisplayMode();
+    doc_.RunAsUndoStep([this] { doc_.m_pGrids->CycleCurDisplayMode(); });
     Redraw(true);
-    doc_.SetModified();
   });
   t.OnUpdate(ID_VIEW_GRID, [this](CommandState& s) { s.SetCheck(doc_.IsGridVisible()); });
   t.On(ID_VIEW_GUIDELINES, [this] {
-    doc_.m_pGrids->SetShowGuides(!doc_.m_pGrids->GetShowGuides());
+    doc_.RunAsUndoStep([this] { doc_.m_pGrids->SetShowGuides(!doc_.m_pGrids->GetShowGuides()); });
     Redraw(true);
-    doc_.SetModified();
   });
   t.OnUpdate(ID_VIEW_GUIDELINES, [this](CommandState& s) {
     s.Enable(doc_.GetNetCount() > 1);
@@ -590,7 +585,7 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
   });
   t.OnUpdate(ID_VIEW_LONG_CURSOR, [this](CommandState& s) { s.SetCheck(longCrosshair_); });
   t.On(ID_VIEW_TOOLTIP_AT_CURSOR, [this] {
-    doc_.SetTooltipAtCursor(!doc_.IsTooltipAtCursor());
+    doc_.RunAsUndoStep([this] { doc_.SetTooltipAtCursor(!doc_.IsTooltipAtCursor()); });
     // Switched off, the tip it showed goes with it.
     if (!doc_.IsTooltipAtCursor() && !tipText_.empty()) {
       tipText_.clear();
@@ -598,20 +593,24 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
     }
   });
   t.OnUpdate(ID_VIEW_TOOLTIP_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsTooltipAtCursor()); });
-  t.On(ID_VIEW_SHOW_NET_AT_CURSOR, [this] { doc_.SetShowNetAtCursor(!doc_.IsShowNetAtCursor()); });
+  // The view switches below are stored with the design: each is an undo step of its own.
+  t.On(ID_VIEW_SHOW_NET_AT_CURSOR,
+       [this] { doc_.RunAsUndoStep([this] { doc_.SetShowNetAtCursor(!doc_.IsShowNetAtCursor()); }); });
   t.OnUpdate(ID_VIEW_SHOW_NET_AT_CURSOR, [this](CommandState& s) { s.SetCheck(doc_.IsShowNetAtCursor()); });
   t.On(ID_VIEW_HOLES_VISIBLE, [this] {
-    if (!doc_.IsHolesAlwaysVisible()) {
-      doc_.SetCurLayer(26);
-      Redraw(true);
-    }
-    doc_.SetHolesAlwaysVisible(!doc_.IsHolesAlwaysVisible());
+    doc_.RunAsUndoStep([this] {
+      if (!doc_.IsHolesAlwaysVisible()) {
+        doc_.SetCurLayer(26);
+        Redraw(true);
+      }
+      doc_.SetHolesAlwaysVisible(!doc_.IsHolesAlwaysVisible());
+    });
   });
   t.OnUpdate(ID_VIEW_HOLES_VISIBLE, [this](CommandState& s) { s.SetCheck(doc_.IsHolesAlwaysVisible()); });
-  t.On(ID_VIEW_AUTO_PANNING, [this] { doc_.SetAutoPan(!doc_.IsAutoPan()); });
+  t.On(ID_VIEW_AUTO_PANNING, [this] { doc_.RunAsUndoStep([this] { doc_.SetAutoPan(!doc_.IsAutoPan()); }); });
   t.OnUpdate(ID_VIEW_AUTO_PANNING, [this](CommandState& s) { s.SetCheck(doc_.IsAutoPan()); });
   t.On(ID_VIEW_COMP_REF_NAMES, [this] {
-    doc_.SetShowCompRefNames(!doc_.IsShowCompRefNames());
+    doc_.RunAsUndoStep([this] { doc_.SetShowCompRefNames(!doc_.IsShowCompRefNames()); });
     Redraw(true);
   });
   t.OnUpdate(ID_VIEW_COMP_REF_NAMES, [this](CommandState& s) { s.SetCheck(doc_.IsShowCompRefNames()); });
@@ -621,13 +620,13 @@ void CKyraxView::RegisterCommands(CommandTarget& t) {
       {ID_VIEW_PIN_INFO_NET_INDEX, 6}};
   for (const auto& [id, mode] : kPinInfo) {
     t.On(id, [this, m = mode] {
-      doc_.m_nPinInfoMode = m;
+      doc_.RunAsUndoStep([this, m] { doc_.m_nPinInfoMode = m; });
       Redraw(true);
     });
     t.OnUpdate(id, [this, m = mode](CommandState& s) { s.SetCheck(doc_.m_nPinInfoMode == m); });
   }
   t.On(ID_VIEW_PIN_INFO_SUBNET_MARK, [this] {
-    doc_.m_bSubnetMark = !doc_.m_bSubnetMark;
+    doc_.RunAsUndoStep([this] { doc_.m_bSubnetMark = !doc_.m_bSubnetMark; });
     Redraw(true);
   });
   t.OnUpdate(ID_VIEW_PIN_INFO_SUBNET_MARK, [this](CommandState& s) { s.SetCheck(doc_.m_bSubnetMark != 0); });
@@ -774,11 +773,12 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   }
   if (tool == ID_SETTINGS_SET_GRID_OFFSET) {
     doc_.SnapCursorToItem(false);
-    doc_.m_nGridOriginX = doc_.m_ptCursor.x;
-    doc_.m_nGridOriginY = doc_.m_ptCursor.y;
+    doc_.RunAsUndoStep([this] {
+      doc_.m_nGridOriginX = doc_.m_ptCursor.x;
+      doc_.m_nGridOriginY = doc_.m_ptCursor.y;
+    });
     doc_.SetTool(ID_SETTINGS_SET_GRID_OFFSET);
     Redraw(true);
-    doc_.SetModified();
     return;
   }
   if (tool == ID_VIEW_IDLE) return;
@@ -1435,7 +1435,8 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
       {ID_SELECT_PLANES, 0x1000},       {ID_SELECT_NON_ELECTRICAL, 0x10000000},
       {ID_SELECT_ELECTRICAL, 0x20000000}};
   for (const auto& [id, bits] : kFilters) {
-    t.On(id, [this, b = bits] { doc_.ToggleSelFilter(b); });
+    // The filter is stored with the design: each switch is an undo step of its own.
+    t.On(id, [this, b = bits] { doc_.RunAsUndoStep([this, b] { doc_.ToggleSelFilter(b); }); });
     t.OnUpdate(id, [this, b = bits, planes = id == ID_SELECT_PLANES](CommandState& s) {
       s.SetCheck(doc_.IsSelFilter(b));
       s.Enable(doc_.IsEditState(kEditReady) && (!planes || !doc_.m_pPlanes.empty()));
@@ -1446,11 +1447,12 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     doc_.UpdateLayerMask();
   });
   t.OnUpdate(ID_SELECT_ONLY_AT_WORKLAYER, [this](CommandState& s) { s.SetCheck(doc_.m_bOnlyAtWorkLayer); });
-  t.On(ID_SELECT_TRACKS_OF_COMPONENTS, [this] { doc_.m_bTracksOfComps = !doc_.m_bTracksOfComps; });
+  t.On(ID_SELECT_TRACKS_OF_COMPONENTS,
+       [this] { doc_.RunAsUndoStep([this] { doc_.m_bTracksOfComps = !doc_.m_bTracksOfComps; }); });
   t.OnUpdate(ID_SELECT_TRACKS_OF_COMPONENTS, [this](CommandState& s) { s.SetCheck(doc_.m_bTracksOfComps); });
   t.On(ID_SETTINGS_LOCK_RULER, [this] { doc_.m_bRulerLocked = !doc_.m_bRulerLocked; });
   t.OnUpdate(ID_SETTINGS_LOCK_RULER, [this](CommandState& s) { s.SetCheck(doc_.m_bRulerLocked); });
-  t.On(ID_SETTINGS_PENSTYLE_45, [this] { doc_.m_bPenstyle45 = !doc_.m_bPenstyle45; });
+  t.On(ID_SETTINGS_PENSTYLE_45, [this] { doc_.RunAsUndoStep([this] { doc_.m_bPenstyle45 = !doc_.m_bPenstyle45; }); });
   t.OnUpdate(ID_SETTINGS_PENSTYLE_45, [this](CommandState& s) { s.SetCheck(doc_.m_bPenstyle45); });
 
   t.On(ID_LAYER_SELECTION, [this] {

@@ -1,6 +1,8 @@
 // The netlist, routing and design-rule commands of the board view.
 #include "view/NetCommands.h"
 
+#include <functional>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -208,15 +210,18 @@ void NetCommands::Register(CommandTarget& t) {
   auto toolCheck = [&doc](unsigned tool) { return [&doc, tool](CommandState& s) { s.SetCheck(doc.IsTool(tool)); }; };
 
   t.On(ID_NETLIST_LOAD, [this] { Load(); });
-  t.On(ID_NETLIST_SAVE, [this] { Save(); });
+  // Each command that may change the design is an undo step of its own.
+  auto step = [this](std::function<void()> command) { return [this, command] { doc_.RunAsUndoStep(command); }; };
+
+  t.On(ID_NETLIST_SAVE, step([this] { Save(); }));
   t.OnUpdate(ID_NETLIST_SAVE, hasNets);
-  t.On(ID_NETLIST_ADD_NET, [this] { AddNet(); });
-  t.On(ID_NETLIST_ALL_TO_NET0, [this] {
+  t.On(ID_NETLIST_ADD_NET, step([this] { AddNet(); }));
+  t.On(ID_NETLIST_ALL_TO_NET0, step([this] {
     Nets().NetErrArrRemoveAll();
     Nets().AllNetsToNet0(doc_, true);
     view_.Redraw(true);
-  });
-  t.On(ID_NETLIST_CONNECT_PINS, [this] {
+  }));
+  t.On(ID_NETLIST_CONNECT_PINS, step([this] {
     Nets().NetErrArrRemoveAll();
     view_.SetMode(ID_NETLIST_CONNECT_PINS);
     doc_.m_nPinInfoMode = kPinInfoNetIndex;
@@ -224,24 +229,22 @@ void NetCommands::Register(CommandTarget& t) {
     Nets().UpdateRatsnests();
     doc_.SetCurLayer(1);
     view_.Redraw(true);
-  });
+  }));
   t.OnUpdate(ID_NETLIST_CONNECT_PINS, toolCheck(ID_NETLIST_CONNECT_PINS));
-  t.On(ID_NETLIST_DELETE_UNUSED, [this] { doc_.DeleteUnusedNets(); });
-  t.On(ID_NETLIST_REBUILD_FROM_TRACKS, [this] {
+  t.On(ID_NETLIST_DELETE_UNUSED, step([this] { doc_.DeleteUnusedNets(); }));
+  t.On(ID_NETLIST_REBUILD_FROM_TRACKS, step([this] {
     Nets().NetErrArrRemoveAll();
     WaitCursor wait(host_);
     Nets().RebuildFromTracks(doc_);
     view_.Redraw(true);
-    doc_.SetModifiedFlag(true);
-  });
-  t.On(ID_NETLIST_UPDATE_FROM_PINS, [this] {
+  }));
+  t.On(ID_NETLIST_UPDATE_FROM_PINS, step([this] {
     Nets().NetErrArrRemoveAll();
     WaitCursor wait(host_);
     Nets().UpdateFromNetPins(doc_);
     view_.Redraw(true);
-    doc_.SetModifiedFlag(true);
-  });
-  t.On(kDefineNetGroups, [this] { host_.RunEditNetGroups(doc_); });
+  }));
+  t.On(kDefineNetGroups, step([this] { host_.RunEditNetGroups(doc_); }));
   t.OnUpdate(kDefineNetGroups, hasNets);
   t.On(kPinSwap, [this] {
     view_.SetMode(kPinSwap);
@@ -256,11 +259,10 @@ void NetCommands::Register(CommandTarget& t) {
   t.OnUpdate(ID_FILE_EXPORT_NETNAMES,
              [this](CommandState& s) { s.Enable(doc_.GetComponentCount() > 0 && HasNets()); });
 
-  t.On(ID_TOOLS_DRC_ACTIVE, [this] {
+  t.On(ID_TOOLS_DRC_ACTIVE, step([this] {
     doc_.SetDrcActive(!doc_.IsDrcActive());
     view_.Redraw(false);
-    doc_.SetModified();
-  });
+  }));
   t.OnUpdate(ID_TOOLS_DRC_ACTIVE, [this](CommandState& s) {
     s.Enable(HasNets());
     s.SetCheck(HasNets() && doc_.IsDrcActive());
@@ -270,7 +272,7 @@ void NetCommands::Register(CommandTarget& t) {
     doc_.DrcTestAll();
   });
   t.OnUpdate(ID_TOOLS_DRC_TEST_ALL, hasNets);
-  t.On(ID_TOOLS_RATSNEST_ACTIVE, [this] {
+  t.On(ID_TOOLS_RATSNEST_ACTIVE, step([this] {
     if (doc_.m_bRatsnestActive) {
       doc_.m_bRatsnestActive = false;
       view_.Redraw(true);
@@ -279,8 +281,7 @@ void NetCommands::Register(CommandTarget& t) {
       Nets().UpdateRatsnests();
       view_.Redraw(true);
     }
-    doc_.SetModified();
-  });
+  }));
   t.OnUpdate(ID_TOOLS_RATSNEST_ACTIVE, [this](CommandState& s) {
     // A design of net 0 alone cannot keep the switch on, whatever its file said.
     if (!HasNets()) doc_.m_bRatsnestActive = false;

@@ -45,7 +45,7 @@ void PlaneCommands::Register(CommandTarget& t) {
     s.SetCheck(doc_.IsTool(kToolMoveSeed));
   });
   t.On(ID_PLANES_PROPERTIES, [this] {
-    host_.RunPlaneProperties(doc_);
+    doc_.RunAsUndoStep([this] { host_.RunPlaneProperties(doc_); });
     doc_.UpdatePlaneCombo();
     view_.Redraw(true);
   });
@@ -66,6 +66,7 @@ void PlaneCommands::Register(CommandTarget& t) {
   t.On(ID_PLANES_DELETE_ALL, [this] {
     if (Shell::Get().MessageBox(LoadResString(kDeleteAllPrompt), kCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
       return;
+    doc_.SaveUndo();
     doc_.m_pPlanes.clear();
     doc_.SetCurPlane(-1);
     doc_.UpdatePlaneCombo();  // the combo must not offer planes that are gone

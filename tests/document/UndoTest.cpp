@@ -316,15 +316,14 @@ TEST_F(UndoTest, RevertCommandPutsTheDesignBackWithoutAStep) {
 
 namespace undo_test {
 
-// A step whose copper is as it was but whose settings are not changed the design: it keeps the changed mark, so
-// that closing asks. Every kind of setting the design file stores, each changed the way its command changes it.
-TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
-  struct Case {
-    const char* what;
-    std::function<void(CKyraxDoc&)> change;
-  };
-  const Case cases[] = {
-      {"nothing", [](CKyraxDoc&) {}},
+// Every kind of setting the design file stores, each changed the way its command changes it.
+struct SettingsChange {
+  const char* what;
+  std::function<void(CKyraxDoc&)> change;
+};
+
+const std::vector<SettingsChange>& SettingsChanges() {
+  static const std::vector<SettingsChange> cases = {
       {"a layer disabled", [](CKyraxDoc& d) { d.GetLayerArray().GetLayer(3)->SetEnabled(false); }},
       {"a colour", [](CKyraxDoc& d) { d.m_aColors[2][1] ^= 0x010101; }},
       {"a highlight colour", [](CKyraxDoc& d) { d.m_aColors[3][5] ^= 0x010101; }},
@@ -344,8 +343,17 @@ TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
       {"the draw mode", [](CKyraxDoc& d) { d.m_nDrawMode = d.m_nDrawMode == 13 ? 15 : 13; }},
       {"the pin info", [](CKyraxDoc& d) { d.m_nPinInfoMode = d.m_nPinInfoMode == 1 ? 2 : 1; }},
       {"the pin font", [](CKyraxDoc& d) { d.m_lfPinFont.lfHeight += 3; }},
+      {"the work layer", [](CKyraxDoc& d) { d.SetCurLayer(d.GetCurLayer() == 2 ? 3 : 2); }},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+// A step whose copper is as it was but whose settings are not changed the design: it keeps the changed mark, so
+// that closing asks.
+TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
+  std::vector<SettingsChange> cases = SettingsChanges();
+  cases.push_back({"nothing", [](CKyraxDoc&) {}});
+  for (const SettingsChange& c : cases) {
     auto d = MakeDoc();
     ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
     d->SaveUndo();
@@ -355,6 +363,57 @@ TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
     EXPECT_EQ(d->IsModified(), changed) << c.what;
     EXPECT_EQ(d->CanUndo(), changed) << c.what;
   }
+}
+
+// A step that changed only settings is taken back by Undo to the very settings the file holds, given back by Redo,
+// and a command given up puts them back with the changed mark as it was.
+TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
+  for (const SettingsChange& c : SettingsChanges()) {
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    // Numbered as the first drawing numbers them, as every undo does.
+    d->RefreshToDoList();
+    const std::vector<uint8_t> saved = d->StoreSettings();
+    const CUndo opened(0xFFFF, *d);
+    d->SaveUndo();
+    c.change(*d);
+    d->SettleUndo();
+    const std::vector<uint8_t> changed = d->StoreSettings();
+    ASSERT_NE(changed, saved) << c.what;
+    d->Undo();
+    EXPECT_EQ(d->StoreSettings(), saved) << c.what;
+    EXPECT_TRUE(opened.SameDesign(*d)) << c.what;
+    d->Redo();
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what;
+
+    d->SetModifiedFlag(false);
+    d->SaveUndo();
+    c.change(*d);
+    d->RevertCommand();
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": revert";
+    EXPECT_FALSE(d->IsModified()) << c.what << ": revert";
+  }
+}
+
+// Undo of an older step takes back what that step changed; a setting changed since without a step of its own stays.
+TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
+  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  const int texts = doc->m_pTexts->GetSize();
+  doc->SaveUndo();
+  doc->m_nUnits = doc->m_nUnits == 1 ? 2 : 1;
+  doc->SettleUndo();
+  const int units = doc->m_nUnits;
+  Edit("A");
+  doc->SettleUndo();
+  doc->m_nGridOriginX += 1000;
+  const int origin = doc->m_nGridOriginX;
+  doc->Undo();
+  EXPECT_EQ(doc->m_pTexts->GetSize(), texts);
+  EXPECT_EQ(doc->m_nGridOriginX, origin);
+  EXPECT_EQ(doc->m_nUnits, units);
+  // The step before changed the unit: its undo takes the unit back.
+  doc->Undo();
+  EXPECT_NE(doc->m_nUnits, units);
 }
 
 // Each byte of a stored design, changed: the design read from it, when it reads and stores differently, is never

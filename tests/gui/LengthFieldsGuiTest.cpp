@@ -279,3 +279,49 @@ TEST_F(LengthFieldsGuiTest, TheDxfImportOpensFilledAndTakesANewerDrawing) {
 }
 
 }  // namespace length_fields_gui_test
+
+namespace length_fields_gui_test {
+
+// "Add New Width" of the Pens dialog, from the Settings menu: a width the pens cannot take keeps the dialog open
+// with the field's message and the text as typed; a good one closes it and becomes a pen.
+TEST_F(LengthFieldsGuiTest, ThePenWidthDialogKeepsARefusedWidthOpen) {
+  OpenDesign();
+  Command(ID_VIEW_METRIC);
+  const std::vector<std::string> bad = {"abc", "0,5", "0.01 mm", "", "25 mm"};
+  std::vector<std::string> kept, closed;
+  bool good = false;
+  plays_.On<wxDialog>([&](wxDialog& dlg) {
+    if (dlg.FindWindow(1554)) {  // the Pens dialog, with its New button
+      wxCommandEvent press(wxEVT_BUTTON, 1554);  // New
+      press.SetEventObject(dlg.FindWindow(1554));
+      dlg.FindWindow(1554)->GetEventHandler()->ProcessEvent(press);
+      ClickOk(dlg);
+      return;
+    }
+    wxTextCtrl* field = nullptr;
+    for (wxWindow* child : dlg.GetChildren())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(child)) field = text;
+    ASSERT_NE(field, nullptr) << dlg.GetTitle();
+    for (const std::string& text : bad) {
+      field->ChangeValue(wxString::FromUTF8(text));
+      ClickOk(dlg);
+      if (!dlg.IsModal()) {
+        closed.push_back(text);
+        return;
+      }
+      if (field->GetValue().utf8_string() == text) kept.push_back(text);
+    }
+    SettledScreenshot(&dlg, "pen-width-refused");
+    field->ChangeValue("0.33 mm");
+    ClickOk(dlg);
+    good = !dlg.IsModal();
+  });
+  Command(ID_SETTINGS_PEN_WIDTH);
+  EXPECT_TRUE(closed.empty()) << "closed on " << ::testing::PrintToString(closed);
+  EXPECT_EQ(kept, bad);
+  EXPECT_EQ(shell_.messages.size(), bad.size());
+  EXPECT_TRUE(good);
+  EXPECT_GT(doc_->m_pNets->GetNet(0)->FindPen(MmToUnits(0.33)), 0);
+}
+
+}  // namespace length_fields_gui_test

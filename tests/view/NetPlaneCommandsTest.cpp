@@ -308,11 +308,12 @@ TEST_F(NetPlaneCommandsTest, ConnectPinsShowsNetIndexesWithTheRatsnestOnLayerOne
   EXPECT_EQ(doc->GetCurLayer(), 1);
   EXPECT_EQ(doc->m_pNets->GetErrorCount(), 0);
 
-  // The rebuilds wrap themselves in the wait cursor and mark the design modified.
+  // The rebuilds wrap themselves in the wait cursor; the design is marked changed when they made an undo step.
   doc->SetModifiedFlag(false);
+  const int steps = doc->GetUndoCount();
   router.Send(ID_NETLIST_REBUILD_FROM_TRACKS);
   EXPECT_EQ(host.waitCursor, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->IsModified(), doc->GetUndoCount() > steps);
 }
 
 TEST_F(NetPlaneCommandsTest, RoutingOnTheWorkLayerOnlyOnCopperLayersOneToSixteen) {
