@@ -39,6 +39,8 @@
 #include "ui/DialogTitle.h"
 #include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/InputRectangleDlg.h"
@@ -375,9 +377,8 @@ const std::set<std::string> kNotWalked = {
     "askForUpdate",  // asked only after a version check, which needs the network
     // Not reached yet: opened from a table window, the shape editor's own menus, a click on a placed object or a
     // button of a sheet page.
-    "CNetListTableSelectDlg", "DesignConfigDlg", "NewDesignDlg", "WxCompMoveCircularDlg", "WxCompSetPosDlg",
-    "WxComponentPropertiesDlg", "WxCopySelectedDlg", "WxDisplaySetEditDlg", "WxEditDlg", "WxEditNewShapeDlg",
-    "WxOutputItemDlg", "WxOutputJobDlg", "WxPlaceCoilDlg", "WxTextDlg",
+    "CNetListTableSelectDlg", "DesignConfigDlg", "NewDesignDlg", "WxCopySelectedDlg", "WxDisplaySetEditDlg",
+    "WxEditDlg", "WxEditNewShapeDlg", "WxOutputItemDlg", "WxOutputJobDlg", "WxPlaceCoilDlg", "WxTextDlg",
 };
 
 std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::OtherOpeners() {
@@ -392,6 +393,18 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::Othe
          InputRectangleDlg(frame_, data).ShowModal();
        }},
       {"PositionDlg", [this] { PositionDlg(frame_, PositionRequest{1, "Position", 0, 0, 0, 0}).ShowModal(); }},
+      // A placed part's own dialogs, as its context menu and a double click open them.
+      {"WxComponentPropertiesDlg",
+       [this] {
+         doc_->GetComponentArray().SetCurComp(0);
+         RunComponentProperties(frame_, *doc_, {});
+       }},
+      {"WxCompSetPosDlg",
+       [this] {
+         doc_->GetComponentArray().SetCurComp(0);
+         RunCompSetPosition(frame_, *doc_, {});
+       }},
+      {"WxCompMoveCircularDlg", [this] { RunMoveArrayCircular(frame_, *doc_, {}); }},
   };
 }
 
