@@ -58,6 +58,7 @@ OwnValues OwnValuesOf(const CPadStack& p) {
 
 void PadFormList::FillLengths(double from, double step, double to, int index) {
   items.clear();
+  typed.clear();
   sel = -1;
   if (step > 0) {
     if (from <= to) {
@@ -79,6 +80,7 @@ void PadFormList::FillLengths(double from, double step, double to, int index) {
 
 void PadFormList::SetItems(std::vector<std::string> texts, int index) {
   items = std::move(texts);
+  typed.clear();
   sel = -1;
   Select(index);
 }
@@ -100,9 +102,38 @@ void PadFormList::AddIfMissing(const std::string& text) {
   items.push_back(text);
 }
 
+int PadFormList::SelectLength(int units) {
+  const int n = static_cast<int>(items.size());
+  const bool falling = n > 1 && ParseLength(kMmUnit, items.front()) > ParseLength(kMmUnit, items.back());
+  int at = n;
+  for (int i = 0; i < n; ++i) {
+    sel = i;
+    const int v = Length();
+    sel = -1;
+    if (v == units) {
+      sel = i;
+      return i;
+    }
+    if (at == n && (falling ? v < units : v > units)) at = i;
+  }
+  // Three decimals as the lists show them, more only where the length needs them ("1 mil").
+  std::string text = StrFormat("%.5f", UnitsToMm(units));
+  while (text.back() == '0' && text.size() - text.find('.') > 4) text.pop_back();
+  text += " mm";
+  items.insert(items.begin() + at, text);
+  typed.emplace_back(text, units);
+  sel = at;
+  return at;
+}
+
 std::string PadFormList::Text() const { return sel >= 0 ? items[static_cast<size_t>(sel)] : std::string(); }
 
-int PadFormList::Length() const { return ParseLength(kMmUnit, Text()); }
+int PadFormList::Length() const {
+  const std::string text = Text();
+  for (const auto& [t, units] : typed)
+    if (t == text) return units;
+  return ParseLength(kMmUnit, text);
+}
 
 // ---------------- CPadStackForm ----------------
 
@@ -141,7 +172,12 @@ void CPadStackForm::SelectPadKind(int kind) {
   if (IsSymmetricKind(kind)) {
     m_sizeX.enabled = true;
     m_sizeY.enabled = m_offX.enabled = m_offY.enabled = false;
-    m_sizeY.Select(m_sizeX.sel);
+    // By length, not position: a typed size is an entry of the size X list only.
+    if (m_sizeX.sel >= 0) {
+      m_sizeY.SelectLength(m_sizeX.Length());
+    } else {
+      m_sizeY.Select(-1);
+    }
     m_offX.Select(0);
     m_offY.Select(0);
   } else {
@@ -210,7 +246,7 @@ void CPadStackForm::OnSizeXChosen(int position) {
   CPadStackArray* t = MutableTable();
   if (CPad* pad = t ? t->GetPad(PadStackIndex(), ShownSlot()) : nullptr) {
     pad->SetWidth(m_sizeX.Length());
-    if (IsSymmetricKind(pad->GetShapeKind())) m_sizeY.SelectText(m_sizeX.Text());
+    if (IsSymmetricKind(pad->GetShapeKind())) m_sizeY.SelectLength(m_sizeX.Length());
   }
   Apply();
 }
@@ -220,7 +256,7 @@ void CPadStackForm::OnSizeYChosen(int position) {
   CPadStackArray* t = MutableTable();
   if (CPad* pad = t ? t->GetPad(PadStackIndex(), ShownSlot()) : nullptr) {
     pad->SetHeight(m_sizeY.Length());
-    if (IsSymmetricKind(pad->GetShapeKind())) m_sizeX.SelectText(m_sizeY.Text());
+    if (IsSymmetricKind(pad->GetShapeKind())) m_sizeX.SelectLength(m_sizeY.Length());
   }
   Apply();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/PadStackPreview.h"
@@ -17,7 +18,7 @@ class CPadStack;
 class CPadStackArray;
 class DrawContext;
 
-// A drop-down list without an edit field.
+// A drop-down list of lengths or names; a length list also takes a length typed in its field.
 struct PadFormList {
   std::vector<std::string> items;
   int sel = -1;
@@ -32,6 +33,12 @@ struct PadFormList {
   // Appends text unless an entry begins with it (case ignored).
   void AddIfMissing(const std::string& text);
   void Select(int index) { sel = (index >= 0 && index < static_cast<int>(items.size())) ? index : -1; }
+  // A typed length: the entry of that length is selected, made first where the list has none (in its
+  // place among the standard sizes, so that the list keeps its order). The entry's position.
+  int SelectLength(int units);
+  // Typed entries with their exact lengths: their texts, rounded to what the list shows, would read
+  // back a unit short.
+  std::vector<std::pair<std::string, int>> typed;
   // The selected entry's text; empty with no selection.
   std::string Text() const;
   // The selected length in units; 0 with no selection.

@@ -163,7 +163,11 @@ void WxCompSetPosDlg::ShowModel() {
 }
 
 void WxCompSetPosDlg::LeaveField(int i) {
-  const std::string text = S(fields_[i]);
+  TakeText(i, S(fields_[i]));
+  ShowModel();
+}
+
+void WxCompSetPosDlg::TakeText(int i, const std::string& text) {
   switch (i) {
     case 0:
       model_.OnAbsoluteX(text);
@@ -178,14 +182,18 @@ void WxCompSetPosDlg::LeaveField(int i) {
       model_.OnRelativeY(text);
       break;
   }
-  ShowModel();
 }
 
 void WxCompSetPosDlg::OnOK() {
-  // A field typed last has not lost the focus yet.
+  // A field typed last may not have lost the focus yet: every field whose text the model does not hold yet is read.
+  // All are read before the model shows its values again.
+  const std::string* texts[] = {&model_.m_strAbsX, &model_.m_strAbsY, &model_.m_strRelX, &model_.m_strRelY};
+  std::string typed[4];
+  for (int i = 0; i < 4; ++i) typed[i] = S(fields_[i]);
   for (int i = 0; i < 4; ++i) {
-    if (wxWindow::FindFocus() == fields_[i]) LeaveField(i);
+    if (typed[i] != *texts[i]) TakeText(i, typed[i]);
   }
+  ShowModel();
   // A refused position was reported; the dialog stays for the user to correct it.
   if (model_.OnOK()) EndModal(wxID_OK);
 }

@@ -41,6 +41,7 @@ class WxCompSetPosDlg : public wxDialog {
   void ShowModel();
   // An edit left (0 X absolute, 1 Y absolute, 2 X relative, 3 Y relative).
   void LeaveField(int i);
+  void TakeText(int i, const std::string& text);
   void OnOK();
   wxTextCtrl* Field(int i) const { return fields_[i]; }
   wxRadioButton* Choice(int c) const { return radios_[c]; }

@@ -14,9 +14,15 @@
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+#include <wx/splitter.h>
 #include <wx/sysopt.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+#include <wx/app.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "core/Utility.h"
@@ -40,6 +46,19 @@ void SizeHiddenPages(wxWindow* window) {
   for (wxWindow* child : window->GetChildren()) SizeHiddenPages(child);
 }
 
+// GTK lays a toolbar or a scrollbar out below its smallest size when the window or a splitter pane is narrower than
+// it: the window is kept as wide as its toolbar, and each pane of the splitter as wide as a list with its scrollbar.
+void KeepSmallestSizes(wxTopLevelWindow* frame) {
+  int least = 0;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    if (auto* bar = dynamic_cast<wxToolBar*>(w)) least = std::max(least, bar->GetBestSize().x);
+    if (auto* split = dynamic_cast<wxSplitterWindow*>(w)) split->SetMinimumPaneSize(std::max(split->GetMinimumPaneSize(), 150));
+    for (wxWindow* child : w->GetChildren()) walk(child);
+  };
+  walk(frame);
+  if (least > 0) frame->SetMinClientSize(wxSize(least, 300));
+}
+
 // Forgets its window when the window goes, whoever deletes it: at the program's end the
 // framework deletes the remaining top-level windows before this controller is deleted.
 class HelpController : public wxHtmlHelpController {
@@ -51,6 +70,7 @@ class HelpController : public wxHtmlHelpController {
   wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     SizeHiddenPages(frame);
+    KeepSmallestSizes(frame);
     // Keys typed in the help stay there. Opened over a modal dialog, the help is that dialog's child, and Esc passed
     // up would end the dialog from inside the help's own input loop: the dialog vanished, its loop kept running, and
     // the program took no more input.
@@ -173,7 +193,11 @@ void BindDialogHelpKey(wxEvtHandler* app, std::function<unsigned()> runningComma
     if (!top || !dynamic_cast<wxDialog*>(top)) return;
     event.Skip(false);
     const unsigned command = runningCommand ? runningCommand() : 0;
-    ShowHelpContext(top, command ? 0x10000ul + command : 0ul);
+    // Opened once the key is handled: a window realized inside the dialog's key event and grab makes GTK warn.
+    wxWeakRef<wxWindow> dialog(top);
+    wxTheApp->CallAfter([dialog, context = command ? 0x10000ul + command : 0ul] {
+      if (dialog) ShowHelpContext(dialog.get(), context);
+    });
   });
 }
 

@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialogs/NumberField.h"
 #include "ui/PreviewPanel.h"
 
 namespace {
@@ -77,47 +78,29 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
     // The size lists hold some 1,400 rows: a native choice has the toolkit measure every row of
     // every list each time the dialog is laid out (seconds), this one draws the rows in view only.
     lists_[which] = new wxOwnerDrawnComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                             nullptr, wxCB_READONLY);
+                                             nullptr, TakesTypedLength(which) ? 0 : wxCB_READONLY);
     lists_[which]->SetMinSize(wxSize(130, -1));
     grid->Add(lists_[which], 0, wxEXPAND);
-    lists_[which]->Bind(wxEVT_COMBOBOX, [this, which](wxCommandEvent& e) {
-      const int i = e.GetSelection();
-      switch (which) {
-        case kKind:
-          form_.OnKindChosen(i);
-          break;
-        case kHole:
-          form_.OnHoleChosen(i);
-          break;
-        case kRing:
-          form_.OnRingChosen(i);
-          break;
-        case kMaskBorder:
-          form_.OnMaskBorderChosen(i);
-          break;
-        case kPasteBorder:
-          form_.OnPasteBorderChosen(i);
-          break;
-        case kSizeX:
-          form_.OnSizeXChosen(i);
-          break;
-        case kSizeY:
-          form_.OnSizeYChosen(i);
-          break;
-        case kOffX:
-          form_.OnOffsetXChosen(i);
-          break;
-        case kOffY:
-          form_.OnOffsetYChosen(i);
-          break;
-        case kLayer:
-          static_cast<CEditPadStackDlg&>(form_).OnLayerChosen(i);
-          break;
-        default:
-          break;
+    lists_[which]->Bind(wxEVT_COMBOBOX, [this, which](wxCommandEvent& e) { Choose(which, e.GetSelection()); });
+    if (TakesTypedLength(which)) {
+      MarkField(lists_[which], FieldKind::kLength);
+      lists_[which]->Bind(wxEVT_TEXT, [this, which](wxCommandEvent& e) {
+        if (!showing_) typing_[which] = true;
+        e.Skip();
+      });
+      // A good length is taken as the field is left, so the view shows it; a bad one waits for OK to be refused.
+      if (wxTextCtrl* text = lists_[which]->GetTextCtrl()) {
+        text->Bind(wxEVT_KILL_FOCUS, [this, which](wxFocusEvent& e) {
+          e.Skip();
+          FieldReader reader(1);
+          const std::optional<int> units = ReadTyped(which, reader);
+          if (units && reader.Ok())
+            CallAfter([this, which, v = *units] {
+              if (IsModal() && typing_[which]) Choose(which, ModelList(which).SelectLength(v));
+            });
+        });
       }
-      ShowModel();
-    });
+    }
   };
   if (edit) addList(kLayer);
   addList(kKind);
@@ -177,6 +160,59 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
 
 WxEditPadStackDlg::~WxEditPadStackDlg() { form_.m_onChanged = nullptr; }
 
+void WxEditPadStackDlg::Choose(int which, int position) {
+  typing_[which] = false;
+  switch (which) {
+    case kKind:
+      form_.OnKindChosen(position);
+      break;
+    case kHole:
+      form_.OnHoleChosen(position);
+      break;
+    case kRing:
+      form_.OnRingChosen(position);
+      break;
+    case kMaskBorder:
+      form_.OnMaskBorderChosen(position);
+      break;
+    case kPasteBorder:
+      form_.OnPasteBorderChosen(position);
+      break;
+    case kSizeX:
+      form_.OnSizeXChosen(position);
+      break;
+    case kSizeY:
+      form_.OnSizeYChosen(position);
+      break;
+    case kOffX:
+      form_.OnOffsetXChosen(position);
+      break;
+    case kOffY:
+      form_.OnOffsetYChosen(position);
+      break;
+    case kLayer:
+      static_cast<CEditPadStackDlg&>(form_).OnLayerChosen(position);
+      break;
+    default:
+      break;
+  }
+  ShowModel();
+}
+
+std::optional<int> WxEditPadStackDlg::ReadTyped(int which, FieldReader& reader) {
+  wxOwnerDrawnComboBox* list = lists_[which];
+  if (!list || !TakesTypedLength(which) || !list->IsEnabled()) return std::nullopt;
+  const std::string text = list->GetValue().utf8_string();
+  if (text == ModelList(which).Text()) return std::nullopt;
+  // Holes and pads have a size; rings, borders and offsets may be none.
+  constexpr int kInch = 2540000;
+  const bool size = which == kHole || which == kSizeX || which == kSizeY;
+  const bool offset = which == kOffX || which == kOffY;
+  std::string label = kListLabels[which];
+  label.pop_back();
+  return reader.Length(label, text, offset ? -kInch : 0, kInch, size);
+}
+
 PadFormList& WxEditPadStackDlg::ModelList(int which) {
   switch (which) {
     case kKind:
@@ -203,9 +239,14 @@ PadFormList& WxEditPadStackDlg::ModelList(int which) {
 }
 
 void WxEditPadStackDlg::ShowModel() {
+  showing_ = true;
   for (int which = 0; which < kListCount; ++which) {
-    if (lists_[which]) SetItems(lists_[which], ModelList(which));
+    if (!lists_[which]) continue;
+    const wxString typed = lists_[which]->GetValue();
+    SetItems(lists_[which], ModelList(which));
+    if (typing_[which] && lists_[which]->IsEnabled()) lists_[which]->ChangeValue(typed);
   }
+  showing_ = false;
   for (int code = 0; code < 7; ++code) {
     if (!radios_[code]) continue;
     radios_[code]->SetValue(code == form_.m_nType);
@@ -221,6 +262,13 @@ void WxEditPadStackDlg::ShowModel() {
 }
 
 void WxEditPadStackDlg::OnOK() {
+  // Every typed length is read before any is taken: taking one redraws the lists.
+  FieldReader reader(1);
+  std::optional<int> typed[kListCount];
+  for (int which = 0; which < kListCount; ++which) typed[which] = ReadTyped(which, reader);
+  if (!reader.Report(GetTitle().utf8_string())) return;
+  for (int which = 0; which < kListCount; ++which)
+    if (typed[which]) Choose(which, ModelList(which).SelectLength(*typed[which]));
   // A name typed last has not lost the focus yet.
   form_.OnNameKillFocus(name_->GetValue().utf8_string());
   if (edit_) static_cast<CEditPadStackDlg&>(form_).OnOK();

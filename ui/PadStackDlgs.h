@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "dialogs/PadStackEdit.h"
 #include "dialogs/SelectPad.h"
@@ -16,6 +17,7 @@ class wxOwnerDrawnComboBox;
 class wxRadioButton;
 class wxStaticBox;
 class wxTextCtrl;
+class FieldReader;
 class PreviewPanel;
 
 class WxEditPadStackDlg : public wxDialog {
@@ -31,6 +33,8 @@ class WxEditPadStackDlg : public wxDialog {
   void OnOK();
 
   wxOwnerDrawnComboBox* List(int which) const { return lists_[which]; }
+  // The lists of lengths, whose fields also take a typed length.
+  static bool TakesTypedLength(int which) { return which != kKind && which != kLayer; }
   wxRadioButton* TypeRadio(int code) const { return radios_[code]; }
   wxTextCtrl* NameField() const { return name_; }
   PreviewPanel* Preview() const { return preview_; }
@@ -43,6 +47,13 @@ class WxEditPadStackDlg : public wxDialog {
 
  private:
   PadFormList& ModelList(int which);
+  // An entry of list `which` chosen, from its drop-down or typed.
+  void Choose(int which, int position);
+  // The length typed in list `which`, read by `reader`; nullopt where the field shows its entry.
+  std::optional<int> ReadTyped(int which, FieldReader& reader);
+  // Typed texts not yet taken, which a redraw of the lists keeps.
+  bool typing_[kListCount] = {};
+  bool showing_ = false;
   CPadStackForm& form_;
   bool edit_;
   wxOwnerDrawnComboBox* lists_[kListCount] = {};

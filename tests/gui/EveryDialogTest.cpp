@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
@@ -17,7 +20,11 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <cxxabi.h>
+
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +39,11 @@
 #include "ui/DialogTitle.h"
 #include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
+#include "model/ComponentArray.h"
+#include "ui/ComponentDlgs.h"
+#include "ui/EditDialogsWx.h"
+#include "ui/EditNetGroupsDlg.h"
+#include "ui/InputRectangleDlg.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
 
@@ -53,11 +65,18 @@ void ExpectTitleFits(wxDialog& dialog) {
   EXPECT_GE(dialog.GetSize().x, TitleBarWidth(dialog)) << "\"" << dialog.GetTitle() << "\" is cut";
 }
 
+// A combo box with a field to type in: the toolkit's own or a drawn one (whose field is a child of its own).
+bool IsEditableCombo(wxWindow* w) {
+  if (auto* combo = dynamic_cast<wxComboBox*>(w)) return !combo->HasFlag(wxCB_READONLY);
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(w)) return !combo->HasFlag(wxCB_READONLY);
+  return false;
+}
+
 // The first field a value is typed into: a one-line text field or an editable combo box, shown and enabled.
 wxWindow* FirstValueField(wxWindow* w) {
   if (w->IsShownOnScreen() && w->IsEnabled()) {
     if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && !text->IsMultiLine()) return w;
-    if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && !combo->HasFlag(wxCB_READONLY)) return w;
+    if (IsEditableCombo(w)) return w;
   }
   for (wxWindow* child : w->GetChildren()) {
     if (wxWindow* found = FirstValueField(child)) return found;
@@ -156,6 +175,9 @@ class EveryDialogTest : public FrameFixture {
     return path;
   }
 
+  // Dialogs that no menu of an open design opens: each opened as its tool, click or file choice opens it.
+  std::vector<std::pair<std::string, std::function<void()>>> OtherOpeners();
+
   std::vector<unsigned> MenuCommands() {
     return MenuBarCommands(frame_->GetMenuBar(), [](unsigned id) { return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16); });
   }
@@ -194,7 +216,7 @@ void ValueFields(wxWindow* w, std::vector<wxWindow*>& out) {
     out.push_back(w);
     return;
   }
-  if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && !combo->HasFlag(wxCB_READONLY)) {
+  if (IsEditableCombo(w)) {
     out.push_back(w);
     return;
   }
@@ -203,16 +225,53 @@ void ValueFields(wxWindow* w, std::vector<wxWindow*>& out) {
 
 wxString ValueOf(wxWindow* field) {
   if (auto* text = dynamic_cast<wxTextCtrl*>(field)) return text->GetValue();
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(field)) return combo->GetValue();
   return dynamic_cast<wxComboBox*>(field)->GetValue();
 }
 
 void SetValueOf(wxWindow* field, const wxString& value) {
   if (auto* text = dynamic_cast<wxTextCtrl*>(field)) {
     text->ChangeValue(value);
+  } else if (auto* combo = dynamic_cast<wxComboCtrl*>(field)) {
+    combo->SetValue(value);
   } else {
     dynamic_cast<wxComboBox*>(field)->SetValue(value);
   }
 }
+
+// The class a dialog was made as, without its namespaces.
+std::string ClassOf(const wxDialog& dialog) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(dialog).name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : typeid(dialog).name();
+  std::free(name);
+  const size_t colons = text.rfind("::");
+  return colons == std::string::npos ? text : text.substr(colons + 2);
+}
+
+// The pages of every property sheet or notebook inside the window.
+void Books(wxWindow* w, std::vector<wxBookCtrlBase*>& out) {
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(w)) out.push_back(book);
+  for (wxWindow* child : w->GetChildren()) Books(child, out);
+}
+
+wxButton* ButtonLabelled(wxWindow* w, const wxString& label) {
+  if (auto* button = dynamic_cast<wxButton*>(w); button && wxStripMenuCodes(button->GetLabel()) == label) return button;
+  for (wxWindow* child : w->GetChildren())
+    if (wxButton* found = ButtonLabelled(child, label)) return found;
+  return nullptr;
+}
+
+// Dialogs opened by a button of another dialog: the walk presses the button once the outer dialog's fields are done,
+// walks the inner dialog in its own loop, then goes on with the outer one.
+struct InnerDialog {
+  const char* outer;   // the outer dialog's class
+  const char* button;  // the button's label, without its mnemonic
+};
+const InnerDialog kInnerDialogs[] = {
+    {"WxSelectPadDlg", "New"},
+    {"WxSelectPadDlg", "Edit"},
+};
 
 // Every dialog: each of its fields must be marked, as free text or as a value; each value field is given
 // texts no reader of ours takes, and OK must refuse every one with a message, keep it as typed and stay open.
@@ -220,7 +279,8 @@ class TypedFieldsWalk : public wxModalDialogHook {
  public:
   explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
   ~TypedFieldsWalk() override { Unregister(); }
-  std::vector<std::string> unmarked, taken, silent, rewritten, walked;
+  std::vector<std::string> unmarked, taken, silent, rewritten, unreached;
+  std::set<std::string> walked, classes;
   int valueFields = 0;
 
  protected:
@@ -239,44 +299,148 @@ class TypedFieldsWalk : public wxModalDialogHook {
 
   void Play(wxDialog& dialog) {
     const std::string title = dialog.GetTitle().utf8_string();
-    std::vector<wxWindow*> fields;
-    ValueFields(&dialog, fields);
+    classes.insert(ClassOf(dialog));
     const bool hasOk = dialog.FindWindow(dialog.GetAffirmativeId()) != nullptr;
-    if (!fields.empty()) walked.push_back(title);
-    for (size_t i = 0; i < fields.size() && dialog.IsModal(); ++i) {
-      wxWindow* field = fields[i];
-      const std::string where = title + " #" + std::to_string(i) + " \"" + ValueOf(field).utf8_string() + "\"";
-      const FieldKind kind = FieldKindOf(field);
-      if (kind == FieldKind::kUnmarked) unmarked.push_back(where);
-      if (kind != FieldKind::kLength && kind != FieldKind::kNumber) continue;
-      ++valueFields;
-      if (!hasOk) continue;
-      std::vector<const char*> bad = {"abc", "0,5", "2 cm", "1e12"};
-      if (kind == FieldKind::kNumber) bad.insert(bad.end(), {"100 mils", "5 mm"});
-      const wxString before = ValueOf(field);
-      for (const char* text : bad) {
-        SetValueOf(field, text);
-        const size_t messages = Messages();
-        wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
-        ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
-        dialog.ProcessWindowEvent(ok);
-        if (!dialog.IsModal()) {
-          taken.push_back(where + " took '" + text + "'");
-          return;
-        }
-        if (Messages() == messages) silent.push_back(where + " '" + text + "'");
-        if (ValueOf(field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(field).utf8_string() + "'");
+    // Each page of a sheet in turn: the fields of a hidden page are read on OK all the same.
+    std::vector<wxBookCtrlBase*> books;
+    Books(&dialog, books);
+    std::vector<std::pair<wxBookCtrlBase*, size_t>> pages = {{nullptr, 0}};
+    for (wxBookCtrlBase* book : books)
+      for (size_t page = 0; page < book->GetPageCount(); ++page) pages.emplace_back(book, page);
+    std::set<wxWindow*> done;
+    for (const auto& [book, page] : pages) {
+      if (!dialog.IsModal()) return;
+      if (book) {
+        book->SetSelection(page);
+        RunEventsUntilQuiet();
       }
-      SetValueOf(field, before);
+      std::vector<wxWindow*> fields;
+      ValueFields(&dialog, fields);
+      const std::string where = book ? title + " page \"" + book->GetPageText(page).utf8_string() + "\"" : title;
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (!done.insert(fields[i]).second) continue;
+        walked.insert(title);
+        if (!TryField(dialog, *fields[i], where + " #" + std::to_string(i), hasOk)) return;
+      }
+    }
+    for (const InnerDialog& inner : kInnerDialogs) {
+      if (ClassOf(dialog) != inner.outer || !dialog.IsModal()) continue;
+      wxButton* button = ButtonLabelled(&dialog, inner.button);
+      if (!button || !button->IsEnabled()) {
+        unreached.push_back(title + " has no button " + inner.button);
+        continue;
+      }
+      wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+      press.SetEventObject(button);
+      button->ProcessWindowEvent(press);
     }
     if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+  }
+
+  // False when OK took a bad text and ended the dialog.
+  bool TryField(wxDialog& dialog, wxWindow& field, const std::string& at, bool hasOk) {
+    const std::string where = at + " \"" + ValueOf(&field).utf8_string() + "\"";
+    const FieldKind kind = FieldKindOf(&field);
+    if (kind == FieldKind::kUnmarked) unmarked.push_back(where);
+    if (kind != FieldKind::kLength && kind != FieldKind::kNumber) return true;
+    ++valueFields;
+    if (!hasOk) return true;
+    std::vector<const char*> bad = {"abc", "0,5", "2 cm", "1e12"};
+    if (kind == FieldKind::kNumber) bad.insert(bad.end(), {"100 mils", "5 mm"});
+    const wxString before = ValueOf(&field);
+    for (const char* text : bad) {
+      SetValueOf(&field, text);
+      const size_t messages = Messages();
+      wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
+      ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
+      dialog.ProcessWindowEvent(ok);
+      if (!dialog.IsModal()) {
+        taken.push_back(where + " took '" + text + "'");
+        return false;
+      }
+      if (Messages() == messages) silent.push_back(where + " '" + text + "'");
+      if (ValueOf(&field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(&field).utf8_string() + "'");
+    }
+    SetValueOf(&field, before);
+    return true;
   }
 
   const ScriptedShell& shell_;
   int toolkitMessages_ = 0;
 };
 
-TEST_F(EveryDialogTest, EveryValueFieldOfEveryMenuDialogRefusesWhatNoReaderTakes) {
+// Dialogs the walk leaves, and why.
+const std::set<std::string> kNotWalked = {
+    "WxProgressDlg",  // a long job's progress: no field, and it runs no loop of its own
+    // Table windows stay open beside the design, outside any modal loop: grids, no one-line field.
+    "CCompTableDlg", "CLayerTableDlg", "CLibraryTableDlg", "CNetlistTableDlg", "CPadstackTableDlg", "CShapeTableDlg",
+    "askForUpdate",  // asked only after a version check, which needs the network
+    // Not reached yet: opened from a table window, the shape editor's own menus, a click on a placed object or a
+    // button of a sheet page.
+    "CNetListTableSelectDlg", "DesignConfigDlg", "NewDesignDlg", "WxCopySelectedDlg", "WxDisplaySetEditDlg",
+    "WxEditDlg", "WxEditNewShapeDlg", "WxOutputItemDlg", "WxOutputJobDlg", "WxPlaceCoilDlg", "WxTextDlg",
+};
+
+std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::OtherOpeners() {
+  return {
+      {"SetBorderSizeDlg", [this] { SetBorderSizeDlg(frame_, 1000000).ShowModal(); }},
+      {"EditNetGroupsDlg", [this] { EditNetGroupsDlg(frame_, *doc_).ShowModal(); }},
+      {"InputRectangleDlg",
+       [this] {
+         InputRectangleData data;
+         data.x = data.y = "0";
+         data.width = data.height = "1";
+         InputRectangleDlg(frame_, data).ShowModal();
+       }},
+      {"PositionDlg", [this] { PositionDlg(frame_, PositionRequest{1, "Position", 0, 0, 0, 0}).ShowModal(); }},
+      // A placed part's own dialogs, as its context menu and a double click open them.
+      {"WxComponentPropertiesDlg",
+       [this] {
+         doc_->GetComponentArray().SetCurComp(0);
+         RunComponentProperties(frame_, *doc_, {});
+       }},
+      {"WxCompSetPosDlg",
+       [this] {
+         doc_->GetComponentArray().SetCurComp(0);
+         RunCompSetPosition(frame_, *doc_, {});
+       }},
+      {"WxCompMoveCircularDlg", [this] { RunMoveArrayCircular(frame_, *doc_, {}); }},
+  };
+}
+
+// The dialog classes of the program's windows, read from its sources: a class made later is in the list at once.
+// A class others derive from counts as walked when one of those is.
+std::map<std::string, std::set<std::string>> DialogClassesInSources() {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
+  const std::regex derived(R"(class\s+(\w+)(?:\s+final)?\s*:\s*public\s+(\w+))");
+  std::map<std::string, std::string> base;  // class -> its base
+  for (const char* folder : {"ui", "app", "platform/wx"}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(root / folder)) {
+      std::ifstream in(e.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator m(text.begin(), text.end(), derived), last; m != last; ++m) base[(*m)[1]] = (*m)[2];
+    }
+  }
+  // Each dialog class with itself and every class below it.
+  std::map<std::string, std::set<std::string>> dialogs;
+  for (const auto& [name, parent] : base) {
+    std::set<std::string> chain = {name};
+    for (std::string up = parent; !up.empty(); up = base.count(up) ? base[up] : std::string()) {
+      if (up == "wxDialog" || up == "wxPropertySheetDialog") {
+        for (const std::string& c : chain) dialogs[c].insert(name);
+        break;
+      }
+      chain.insert(up);
+    }
+  }
+  return dialogs;
+}
+
+// Every dialog of the program: those the menus of an open design reach, those their buttons open, and (from the
+// table below) those a tool, a click, a context menu or a file chosen opens. Each of its one-line fields must be
+// marked; each value field, on every page, is given texts no reader of ours takes, and OK must refuse every one.
+TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   TypedFieldsWalk walk(shell_);
   OpenDesign(Design());
   for (const unsigned id : MenuCommands()) {
@@ -285,15 +449,30 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryMenuDialogRefusesWhatNoReaderTakes
     Command(id);
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
   }
-  const auto list = [](const std::vector<std::string>& v) { return ::testing::PrintToString(v); };
+  if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
+  for (const auto& [name, open] : OtherOpeners()) {
+    SCOPED_TRACE(name);
+    open();
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+  }
+  const auto list = [](const auto& v) { return ::testing::PrintToString(v); };
   EXPECT_TRUE(walk.unmarked.empty()) << "fields made without a mark: " << list(walk.unmarked);
   EXPECT_TRUE(walk.taken.empty()) << list(walk.taken);
   EXPECT_TRUE(walk.silent.empty()) << "refused without a word: " << list(walk.silent);
   EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
-  const std::set<std::string> seen(walk.walked.begin(), walk.walked.end());
-  for (const char* title : {"Set Grid", "Import Layermap"}) EXPECT_TRUE(seen.count(title)) << title << " was not walked";
+  EXPECT_TRUE(walk.unreached.empty()) << list(walk.unreached);
+  for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack"})
+    EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";
+  std::vector<std::string> missed;
+  for (const auto& [name, below] : DialogClassesInSources()) {
+    bool seen = false;
+    for (const std::string& c : below) seen = seen || walk.classes.count(c) > 0;
+    if (!seen && !kNotWalked.count(name)) missed.push_back(name);
+  }
+  EXPECT_TRUE(missed.empty()) << "dialog classes no menu, button or opener of the table reaches: " << list(missed);
   EXPECT_GT(walk.valueFields, 0);
   RecordProperty("walked", list(walk.walked));
+  RecordProperty("classes", list(walk.classes));
 }
 
 // "Set border size" comes from the plane tool, not a menu: a border typed and ended with Enter is taken.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 #include <filesystem>
@@ -139,6 +141,60 @@ TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
 TEST_F(GtkWarningsTest, HelpOverAModalDialogLetsGoOfTheInputWhenClosed) {
   CAboutDlg about(frame_);
   EXPECT_TRUE(PageOpenedByF1(about).ends_with("/Help About Kyrax.htm"));
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// The help window opened as the user opens it, keys through the display: F1 and Shift+F1 over the board, and F1 in
+// a modal dialog, where the help comes up inside the dialog's input grab and its own loop.
+TEST_F(GtkWarningsTest, HelpOpenedByRealKeysGivesEveryWidgetItsSmallestSize) {
+  OpenDesign();
+  Settle();
+  wxUIActionSimulator keys;
+  const auto focusOn = [&keys](wxWindow& window) {
+    window.Raise();
+    keys.MouseMove(window.GetScreenPosition() + wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
+    window.SetFocus();
+    return RunEventsUntil([&window] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && (focus == &window || window.IsDescendant(focus));
+    }, 5000);
+  };
+  for (int modifiers : {int{wxMOD_NONE}, int{wxMOD_SHIFT}}) {
+    SCOPED_TRACE(modifiers);
+    ASSERT_TRUE(focusOn(*board_));
+    keys.Char(WXK_F1, modifiers);
+    ASSERT_TRUE(RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000));
+    Settle();
+    CloseHelp();
+    Settle();
+  }
+  CAboutDlg about(frame_);
+  std::string shown;
+  // Closed as the window system closes it, from an event of its own, once its page is shown.
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    shown = ShownHelpPage();
+    if (shown.empty()) return;
+    closer.Stop();
+    if (wxHtmlHelpController* help = GetHelpController(); help && help->GetFrame()) help->GetFrame()->Close(true);
+    about.CallAfter([&about] {
+      if (about.IsModal()) about.EndModal(wxID_CANCEL);
+    });
+  });
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (about.IsModal()) about.EndModal(wxID_ABORT);
+  });
+  const int code = RunDriven(about, [&] {
+    if (!focusOn(about)) ADD_FAILURE() << "the dialog took no focus";
+    keys.Char(WXK_F1);
+    closer.Start(50);
+    guard.StartOnce(15000);
+  });
+  EXPECT_EQ(code, wxID_CANCEL);
+  EXPECT_FALSE(shown.empty()) << "F1 opened no help over the dialog";
+  CloseHelp();
+  Settle();
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 

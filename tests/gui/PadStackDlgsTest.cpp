@@ -6,11 +6,14 @@
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "document/DocFixture.h"
+#include "core/Units.h"
+#include "model/PadStack.h"
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 
@@ -127,6 +130,94 @@ TEST_F(PadStackDlgsTest, EscapeInAnOpenListClosesTheListOnly) {
     if (edit.IsModal()) edit.EndModal(wxID_CANCEL);
   });
   EXPECT_EQ(code, wxID_CANCEL);
+}
+
+// The length lists take a typed length, keys through the display: "40 mil" in the hole field was read as a jump to
+// the first entry beginning with "4"; now Enter takes it whole and the padstack gets a 1.016 mm hole.
+TEST_F(PadStackDlgsTest, LengthListsTakeATypedLengthAndRefuseABadOne) {
+  CEditPadStackAddNewDlg form(*doc, CPadStack::kUsageShape);
+  form.OnInitDialog();
+  WxEditPadStackDlg add(nullptr, form, false);
+  wxUIActionSimulator keys;
+  wxTimer guard;  // cancels the dialog when Enter did not press OK
+  guard.Bind(wxEVT_TIMER, [&add](wxTimerEvent&) {
+    if (add.IsModal()) add.EndModal(wxID_CANCEL);
+  });
+  const int code = RunDriven(add, [&] {
+    add.Raise();
+    // A bad length is refused with the field's name, kept as typed, and the dialog stays.
+    auto* sizeX = add.List(WxEditPadStackDlg::kSizeX);
+    sizeX->SetValue("2 cm");
+    add.OnOK();
+    EXPECT_TRUE(add.IsModal());
+    EXPECT_EQ(shell.messages.size(), 1u);
+    const std::string message = shell.messages.empty() ? std::string() : shell.messages[0].text;
+    EXPECT_NE(message.find("Size X"), std::string::npos) << message;
+    EXPECT_EQ(sizeX->GetValue(), "2 cm");
+    sizeX->SetValue(sizeX->GetString(static_cast<unsigned>(sizeX->GetSelection())));
+
+    auto* hole = add.List(WxEditPadStackDlg::kHole);
+    const auto fail = [&](const std::string& why) {
+      ADD_FAILURE() << why;
+      add.EndModal(wxID_ABORT);
+    };
+    wxTextCtrl* text = hole->GetTextCtrl();
+    if (!text) return fail("the hole list takes no typing");
+    keys.MouseMove(text->GetScreenPosition() + wxPoint(4, text->GetSize().y / 2));
+    text->SetFocus();
+    if (!RunEventsUntil([&] {
+          wxWindow* focus = wxWindow::FindFocus();
+          return focus && (focus == hole || hole->IsDescendant(focus));
+        }, 3000))
+      return fail("the hole field took no focus");
+    text->SelectAll();
+    keys.Text("40 mil");
+    if (!RunEventsUntil([&] { return hole->GetValue() == "40 mil"; }, 3000))
+      return fail("typed: " + hole->GetValue().utf8_string());
+    // The dialog's own loop takes the key; ended from a loop run here, it would not return.
+    keys.Char(WXK_RETURN);
+    guard.StartOnce(5000);
+  });
+  EXPECT_EQ(code, wxID_OK) << "Enter did not press OK";
+  ASSERT_NE(form.GetNewPadStack(), nullptr);
+  EXPECT_EQ(form.GetNewPadStack()->GetHoleSize(), MilToUnits(40));
+  EXPECT_EQ(form.m_hole.Text(), "1.016 mm");
+}
+
+// A typed length goes among the standard ones in order, once; a length the list has selects that entry.
+TEST(PadFormListTest, ATypedLengthTakesItsPlaceInTheList) {
+  PadFormList rising, falling;
+  rising.FillLengths(0.20, 0.05, 1.00, 0);
+  falling.FillLengths(0.00, 0.05, -1.00, 0);
+  struct Case {
+    PadFormList* list;
+    int units;
+    const char* text;
+    const char* before;  // the entry it is put before
+  };
+  const Case cases[] = {{&rising, MilToUnits(40), "1.016 mm", nullptr},
+                        {&rising, MilToUnits(10), "0.254 mm", "0.300 mm"},
+                        {&rising, MilToUnits(1) * 100, "2.540 mm", nullptr},
+                        {&rising, MilToUnits(9), "0.2286 mm", "0.250 mm"},
+                        {&falling, -MilToUnits(10), "-0.254 mm", "-0.300 mm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const size_t count = c.list->items.size();
+    const int at = c.list->SelectLength(c.units);
+    EXPECT_EQ(c.list->items.size(), count + 1);
+    EXPECT_EQ(c.list->Text(), c.text);
+    EXPECT_EQ(c.list->Length(), c.units);
+    if (c.before) {
+      EXPECT_EQ(c.list->items[static_cast<size_t>(at + 1)], c.before);
+    }
+    // Typed again, the entry is found, not made twice.
+    EXPECT_EQ(c.list->SelectLength(c.units), at);
+    EXPECT_EQ(c.list->items.size(), count + 1);
+  }
+  const size_t count = rising.items.size();
+  rising.SelectLength(MmToUnits(0.5));
+  EXPECT_EQ(rising.Text(), "0.500 mm");
+  EXPECT_EQ(rising.items.size(), count);
 }
 
 }  // namespace pad_stack_dlgs_test

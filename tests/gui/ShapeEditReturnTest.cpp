@@ -176,8 +176,18 @@ TEST_F(ShapeEditReturnTest, SaveWritesTheShapeIntoItsLibraryAndALayerChoiceChang
 
   AddSegment(editor);
   ASSERT_TRUE(shapeDoc.IsModified());
+  // The frame's title and the shape's tab carry the change mark (set as the next tool is chosen), and both lose it on
+  // Save.
+  shapeDoc.SetTool(shapeDoc.GetTool());
+  frame_->UpdateTitle();
+  const auto marked = [](const wxString& title) { return title.Contains("*"); };
+  ASSERT_TRUE(RunEventsUntil([&] { return marked(frame_->GetTitle()) && marked(editor->GetTitle()); }, 3000))
+      << frame_->GetTitle() << " / " << editor->GetTitle();
   Command(ID_FILE_SAVE);
   EXPECT_FALSE(shapeDoc.IsModified()) << "the change mark stayed";
+  RunEventsUntilQuiet();
+  EXPECT_FALSE(marked(editor->GetTitle())) << editor->GetTitle();
+  EXPECT_FALSE(marked(frame_->GetTitle())) << "the frame's title kept the mark: " << frame_->GetTitle();
   EXPECT_EQ(LineCount(), linesBefore + 2);
   CShapeLibArray written;
   ASSERT_TRUE(written.LoadFile(libraryPath_));
