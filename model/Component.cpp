@@ -234,10 +234,19 @@ void CComponent::DrawPadsOf(DrawContext& dc, ComponentServices& doc, int layer, 
     if (pens != PadPens::kAsSelected && !allHighlighted) {
       int net = GetPadNet(p);
       if (net >= netCount) net = 0;  // registered in net 0, as the pin rebuild does
-      // A pad in no net is output as copper all the same: grey on screen, it looked missing from the layer.
-      const int set = net == curNet ? highlightSet : 0;
-      dc.SelectBrush(doc.GetLayerBrush(set, layer));
-      dc.SelectPen(doc.GetLayerPen(set, layer));
+      int set = 0;
+      if (net == curNet) {
+        set = highlightSet;
+      } else if (pens == PadPens::kCopper && net == 0) {
+        set = -1;
+      }
+      if (set < 0) {
+        dc.SelectBrush(doc.GetUnconnectedPadBrush());
+        dc.SelectPen(doc.GetUnconnectedPadPen());
+      } else {
+        dc.SelectBrush(doc.GetLayerBrush(set, layer));
+        dc.SelectPen(doc.GetLayerPen(set, layer));
+      }
     }
     const int pinAngle = shape->GetPadAngle(p);
     int angle = rotation + pinAngle;

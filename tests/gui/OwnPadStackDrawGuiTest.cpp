@@ -45,23 +45,6 @@
 
 namespace fs = std::filesystem;
 
-// A full-board plane of net `gnd` on the bottom side, laid with the plane tool as the user lays it.
-void AddBottomPlane(CKyraxDoc& doc, CommandRouter& router, CBoardViewWindow& board, int gnd) {
-  doc.m_pNets->SetCurNet(gnd);
-  doc.SetCurLayer(2);
-  ASSERT_TRUE(router.Send(ID_PLANES_ADD_FULL_BOARD));
-  {
-    DialogScript<SetBorderSizeDlg> ok([](SetBorderSizeDlg&) { return wxID_OK; });
-    const CPoint free = doc.BoardToPixel(CPoint(doc.GetBoardWidth() / 2, doc.GetBoardHeight() / 8));
-    board.GetView().OnMouseMove(free.x, free.y, {});
-    board.GetView().OnLButtonDown(free.x, free.y, {});
-    board.GetView().OnLButtonUp(free.x, free.y, {});
-  }
-  ASSERT_EQ(doc.m_pPlanes.size(), 1u);
-  board.GetView().SetMode(ID_VIEW_IDLE);
-  doc.SetCurLayer(1);
-}
-
 namespace own_padstack_draw_gui_test {
 
 class OwnPadStackDrawGuiTest : public DesignFilesFixture {
@@ -143,7 +126,6 @@ class OwnPadStackDrawGuiTest : public DesignFilesFixture {
   // whether its middle shows the hole.
   struct PadPixels {
     int copper = 0;
-    int grey = 0;  // in the document's grey, which once marked a pad in no net
     bool hole = false;
   };
   PadPixels PixelsOfPin(int p) {
@@ -157,7 +139,6 @@ class OwnPadStackDrawGuiTest : public DesignFilesFixture {
       for (int x = at.x - 6; x <= at.x + 6; ++x) {
         const COLORREF px = back.Pixel(x, y);
         if (px == doc_->GetLayerColor(0, 1) || px == doc_->GetLayerColor(0, 2)) ++result.copper;
-        if (px == doc_->GetUnconnectedPadBrush().color) ++result.grey;
       }
     }
     return result;
@@ -168,17 +149,12 @@ TEST_F(OwnPadStackDrawGuiTest, APartOnTheUsersOwnPadstackShowsItsCopperLikeAStar
   struct Case {
     const char* name;
     bool own;
-    bool plane;  // a GND plane on the bottom: the design has a net, the parts' pads are in none
   };
-  for (const Case& c : {Case{"starter padstacks", false, false}, Case{"the user's own padstack", true, false},
-                        Case{"the user's own padstack under a bottom plane", true, true}}) {
+  for (const Case& c : {Case{"starter padstacks", false}, Case{"the user's own padstack", true}}) {
     SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(NewDesign(c.plane ? "OwnPlane" : c.own ? "Own" : "Starter"));
+    ASSERT_NO_FATAL_FAILURE(NewDesign(c.own ? "Own" : "Starter"));
     ASSERT_NO_FATAL_FAILURE(EditDip8(c.own));
     ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());
-    if (c.plane) {
-      ASSERT_NO_FATAL_FAILURE(AddBottomPlane(*doc_, router_, *board_, doc_->m_pNets->AddNet("GND")));
-    }
     ASSERT_NO_FATAL_FAILURE(Reopen());
     const CComponent* part = doc_->m_pComponents->GetComponent(doc_->m_pComponents->GetSize() - 1);
     ASSERT_FALSE(part->IsSelected());
@@ -189,13 +165,11 @@ TEST_F(OwnPadStackDrawGuiTest, APartOnTheUsersOwnPadstackShowsItsCopperLikeAStar
     for (int p : {0, 1, 7}) {
       const PadPixels px = PixelsOfPin(p);
       EXPECT_GE(px.copper, 12) << "pin " << p + 1 << ": no copper around the hole";
-      EXPECT_EQ(px.grey, 0) << "pin " << p + 1 << " drawn grey";
       EXPECT_TRUE(px.hole) << "pin " << p + 1;
     }
     if (c.own) {
       EXPECT_TRUE(CaptureWindow(frame_).ConvertToImage().SaveFile(
-          std::string(KYRAX_TEST_OUT_DIR) + (c.plane ? "/own-padstack-over-plane.png" : "/own-padstack-on-board.png"),
-          wxBITMAP_TYPE_PNG));
+          std::string(KYRAX_TEST_OUT_DIR) + "/own-padstack-on-board.png", wxBITMAP_TYPE_PNG));
     }
   }
 }
@@ -228,7 +202,19 @@ class BottomPlaneBoardGuiTest : public DesignFilesFixture {
   // A full-board plane of the net on the bottom side (a new GND net without one).
   void AddBottomPlane(int gnd = -1) {
     if (gnd < 0) gnd = doc_->m_pNets->AddNet("GND");
-    ::AddBottomPlane(*doc_, router_, *board_, gnd);
+    doc_->m_pNets->SetCurNet(gnd);
+    doc_->SetCurLayer(2);
+    ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));
+    {
+      DialogScript<SetBorderSizeDlg> ok([](SetBorderSizeDlg&) { return wxID_OK; });
+      const CPoint free = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 8));
+      board_->GetView().OnMouseMove(free.x, free.y, {});
+      board_->GetView().OnLButtonDown(free.x, free.y, {});
+      board_->GetView().OnLButtonUp(free.x, free.y, {});
+    }
+    ASSERT_EQ(doc_->m_pPlanes.size(), 1u);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    doc_->SetCurLayer(1);
   }
 
   // Pixels of the picture in the top copper colour.

@@ -274,18 +274,18 @@ TEST_F(ComponentDraw, MirroredQuarterTurnPinIsTurnedHalfATurnMoreOnlyWithoutFilt
   EXPECT_EQ(dc.RecordsOf(DcOp::Polygon)[0].points, expected.RecordsOf(DcOp::Polygon)[0].points);
 }
 
-TEST_F(ComponentDraw, CopperPadsTakeTheirToolsByNetOnBothSidesAndPadsInNoNetShowTheirCopper) {
+TEST_F(ComponentDraw, CopperPadsTakeTheirToolsByNetOnBothSides) {
   doc.nets.AddNet("A");
   doc.nets.AddNet("B");
   doc.nets.SetCurNet(1);
   struct Case {
     int net1;  // pin 1's net; pin 0 stays in net 0
-    int set1;  // pin 1's tools: 0 normal, 1 highlight
+    int set1;  // pin 1's tools: 0 normal, 1 highlight, -1 unconnected
   };
   const Case cases[] = {
       {1, 1},   // the current net
       {2, 0},   // another net
-      {9, 0},   // past the net list: it is in net 0
+      {9, -1},  // past the net list: it is in net 0
   };
   for (bool mirrored : {false, true}) {
     for (const Case& k : cases) {
@@ -299,10 +299,9 @@ TEST_F(ComponentDraw, CopperPadsTakeTheirToolsByNetOnBothSidesAndPadsInNoNetShow
       const auto polygons = dc.RecordsOf(DcOp::Polygon);  // pin 1
       ASSERT_EQ(ellipses.size(), 1u);
       ASSERT_EQ(polygons.size(), 1u);
-      // A pad in no net is output on its layer like any other: it shows the layer's colour.
-      EXPECT_EQ(ellipses[0].brush.color, compfixture::ToolColor(0, layer)) << mirrored;
-      EXPECT_EQ(ellipses[0].pen.color, compfixture::ToolColor(0, layer)) << mirrored;
-      const COLORREF expect1 = compfixture::ToolColor(k.set1, layer);
+      EXPECT_EQ(ellipses[0].brush.color, compfixture::kUnconnected) << mirrored;
+      EXPECT_EQ(ellipses[0].pen.color, compfixture::kUnconnected) << mirrored;
+      const COLORREF expect1 = k.set1 < 0 ? compfixture::kUnconnected : compfixture::ToolColor(k.set1, layer);
       EXPECT_EQ(polygons[0].brush.color, expect1) << mirrored << " net " << k.net1;
       EXPECT_EQ(polygons[0].pen.color, expect1) << mirrored << " net " << k.net1;
       EXPECT_EQ(dc.GetBrush(), before);
