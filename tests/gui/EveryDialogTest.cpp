@@ -43,6 +43,7 @@
 #include "ui/ComponentDlgs.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/EditNetGroupsDlg.h"
+#include "ui/PenDlg.h"
 #include "ui/InputRectangleDlg.h"
 #include "ui/SetBorderSizeDlg.h"
 #include "ui/WxIds.h"
@@ -405,6 +406,12 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::Othe
          RunCompSetPosition(frame_, *doc_, {});
        }},
       {"WxCompMoveCircularDlg", [this] { RunMoveArrayCircular(frame_, *doc_, {}); }},
+      // The Pens dialog's Add New Width and Change Width.
+      {"PenWidthDlg",
+       [this] {
+         CPenDlg model(*doc_, true, {});
+         PenWidthDlg(frame_, "Edit Pen width", "0.25 mm", model).ShowModal();
+       }},
   };
 }
 
