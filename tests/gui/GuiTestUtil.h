@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +47,8 @@ inline bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 200
 // Runs the event loop until neither the window system nor wx holds an event: what was shown, resized or queued
 // has been laid out, drawn and done. Only for waits with no timer running, which keeps events coming: a wait that
 // runs to its limit fails the test where it was called, and that test should wait for its own condition instead.
-inline bool RunEventsUntilQuiet(long limitMs = 10000, std::source_location at = std::source_location::current()) {
+// The caller's file and line come as defaults (clang 14's library has no std::source_location).
+inline bool RunEventsUntilQuiet(long limitMs = 10000, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
   wxEventLoop loop;
   wxEventLoopActivator active(&loop);
   wxStopWatch watch;
@@ -58,7 +58,7 @@ inline bool RunEventsUntilQuiet(long limitMs = 10000, std::source_location at = 
     loop.ProcessIdle();
     if (!loop.Pending() && !wxTheApp->HasPendingEvents()) return true;
     if (watch.Time() > limitMs) {
-      ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+      ADD_FAILURE_AT(file, line)
           << "events kept coming for " << limitMs << " ms: wait for a condition instead";
       return false;
     }

@@ -11,7 +11,6 @@
 #include <wx/timer.h>
 
 #include <functional>
-#include <source_location>
 #include <string>
 
 #include "GuiTestUtil.h"
@@ -34,8 +33,8 @@ class WxAssertsAsFailures {
 };
 
 // Handles every event already waiting (the controls' paints), then the idle work.
-inline void DispatchPending(std::source_location at = std::source_location::current()) {
-  RunEventsUntilQuiet(10000, at);
+inline void DispatchPending(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  RunEventsUntilQuiet(10000, file, line);
 }
 
 // Shows the dialog modally; once it is on screen, drive() runs inside its loop and must end it.
