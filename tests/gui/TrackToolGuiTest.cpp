@@ -22,6 +22,7 @@
 #include "model/ComponentArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/wx/RasterPanel.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
