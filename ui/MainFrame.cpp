@@ -308,7 +308,10 @@ void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
   // A command that leaves the design as it found it leaves no undo step either.
   GetRouter().SetOutermostCallback([this] {
-    if (active_ && !active_->IsBeingDeleted() && active_->GetBoardView()) active_->GetBoardView()->GetView().SettleUndoAtRest();
+    if (!active_ || active_->IsBeingDeleted() || !active_->GetBoardView()) return;
+    active_->GetBoardView()->GetView().SettleUndoAtRest();
+    // Whatever the command did to the layers, the layer box lists them as they are.
+    active_->GetDocument()->RefreshLayerComboIfStale();
   });
   CommandTarget& t = target_;
 

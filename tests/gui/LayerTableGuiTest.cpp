@@ -5,6 +5,8 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +23,9 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/wx/RasterPanel.h"
+#include "dialogs/Config.h"
 #include "ui/DesignConfigSheet.h"
+#include "ui/ImportTemplateDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
 
@@ -202,6 +206,83 @@ TEST_F(LayerTableGuiTest, GerberRunNamesTheInnerLayerNoFilmHolds) {
   const size_t heading = report.find("Layers with copper that no file of this job holds:");
   ASSERT_NE(heading, std::string::npos) << report;
   EXPECT_NE(report.find("5 Signal Inner 1", heading), std::string::npos) << report;
+}
+
+// Every command that changes the layer table or what the layer box lists: afterwards the box lists the enabled
+// layers as they are now, shown ones marked, the work layer chosen, with no other window opened first.
+TEST_F(LayerTableGuiTest, EveryCommandThatChangesTheLayersLeavesTheLayerBoxCurrent) {
+  // A template whose layer 3 is renamed and layer 7 disabled.
+  const std::filesystem::path folder = temp_.Path() / "Templates";
+  std::filesystem::create_directories(folder);
+  {
+    CKyraxDoc t(env_);
+    ASSERT_TRUE(t.OnOpenDocument(std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/Template1.PCB"));
+    ASSERT_TRUE(t.m_pLayers->RenameLayer(3, " 3 Template Ground"));
+    t.m_pLayers->GetLayer(7)->SetEnabled(false);
+    const std::vector<uint8_t> bytes = t.StoreDesign();
+    std::ofstream(folder / "LAYERS.PCB", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                 static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_NE(frame_->m_pConfig, nullptr);
+  frame_->m_pConfig->m_files.m_strDefaultTemplate = (folder / "LAYERS.PCB").string();
+
+  using Dlg = WxImportTemplateDlg;
+  struct Row {
+    std::string name;
+    std::function<void()> run;
+    bool changes = true;
+  };
+  const std::vector<Row> rows = {
+      {"Board/Import Template, layers only",
+       [this] {
+         shell_.answers.assign(1, IDOK);  // "under construction": go on
+         LiveDialogScript<Dlg> play([](Dlg& dlg) {
+           for (int id : {Dlg::kIdBoard, Dlg::kIdLines, Dlg::kIdGenericPads, Dlg::kIdPlanes, Dlg::kIdText,
+                          Dlg::kIdTracks, Dlg::kIdComponents, Dlg::kIdColors, Dlg::kIdDisplays, Dlg::kIdOutputs,
+                          Dlg::kIdShapes, Dlg::kIdPads, Dlg::kIdPens})
+             dlg.Box(id)->SetValue(false);
+           dlg.Box(Dlg::kIdLayers)->SetValue(true);
+           dlg.OnOK();
+         });
+         Command(ID_BOARD_IMPORT_TEMPLATE);
+         EXPECT_EQ(play.Entered(), 1);
+         EXPECT_EQ(doc_->GetLayerArray().GetLayerName(3), " 3 Template Ground");
+       }},
+      // Undo gives back the work layer (not the table): the box follows it as well.
+      {"Edit/Undo of the import", [this] { Command(ID_EDIT_UNDO); }, false},
+      {"Edit/Redo of the import", [this] { Command(ID_EDIT_REDO); }, false},
+      {"Board/Configuration, a layer disabled", [this] { Configure({}, {" 4 Signal Power"}); }},
+      {"File/New from the template",
+       [this] {
+         AnswerNewDesign("SECOND");
+         newDesign_.template_ = frame_->m_pConfig->m_files.m_strDefaultTemplate;
+         auto doc = std::make_unique<CKyraxDoc>(env_);
+         ASSERT_TRUE(doc->OnNewDocument());
+         doc->SetTitle();
+         Show(std::move(doc));
+       }},
+      {"File/Open of the first design",
+       [this, first = doc_->GetPathName()] {
+         ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
+         OpenDesign(first);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<ComboEntry> before = doc_->GetLayerComboEntries(nullptr);
+    ASSERT_NO_FATAL_FAILURE(row.run());
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    int selected = -1;
+    const std::vector<ComboEntry> now = doc_->GetLayerComboEntries(&selected);
+    if (row.changes) {
+      EXPECT_NE(now, before) << "the row changed nothing the layer box lists";
+    }
+    std::string listed, shown;
+    for (const ComboEntry& e : now) listed += e.text + "|";
+    for (const wxString& text : frame_->m_pLayerCombo->GetStrings()) shown += text.utf8_string() + "|";
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(frame_->m_pLayerCombo->GetSelection(), selected);
+  }
 }
 
 }  // namespace layer_table_gui_test
