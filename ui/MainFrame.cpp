@@ -659,6 +659,22 @@ const CKyraxDoc* CMainFrame::FindOtherDesignOfFile(const std::string& path, cons
   return w ? w->GetDocument() : nullptr;
 }
 
+std::string CMainFrame::SharedTitleName(const CKyraxDoc& doc) const {
+  const std::vector<CDesignWindow*> windows = GetDesignWindows();
+  std::vector<DesignTabSource> sources;
+  for (const CDesignWindow* window : windows) {
+    sources.push_back(window->TabSource());
+    sources.back().modified = false;  // the question asks about changes anyway
+  }
+  const std::vector<std::string> texts = DesignTabTexts(sources);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i]->GetDocument() != &doc) continue;
+    // Only a tab that had to add its folder says more than the title.
+    return texts[i] == DesignTabTexts({sources[i]}).front() ? std::string() : texts[i];
+  }
+  return {};
+}
+
 CDesignWindow* CMainFrame::GetActiveDesignWindow() const { return active_; }
 
 CKyraxDoc* CMainFrame::GetActiveDocument() const { return active_ ? active_->GetDocument() : nullptr; }
