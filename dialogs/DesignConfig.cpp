@@ -208,6 +208,16 @@ void CConfigGrid::OnApply() {
 
 // ---- Layers page
 
+namespace {
+// The enabled signal layer nearest in number to the given one, the lower on a tie; 0 when none is enabled.
+int NearestCopper(const std::array<bool, 32>& enabled, int layer) {
+  for (int d = 1; d < 16; ++d)
+    for (int n : {layer - d, layer + d})
+      if (n >= 1 && n <= 16 && enabled[static_cast<size_t>(n)]) return n;
+  return 0;
+}
+}  // namespace
+
 int CConfigLayers::LayerOf(const std::string& entry) const {
   return m_pDoc->GetLayerArray().FindLayerByName(entry);
 }
@@ -276,13 +286,20 @@ bool CConfigLayers::OnApply() {
       for (auto& rec : job->m_aRecords) {
         for (uint8_t& slot : rec->m_aLayers)
           if (!kept[slot]) slot = 0;
-        // A work layer that is no longer enabled could not be edited: take the first kept slot.
+        // A work layer that is no longer enabled could not be edited.
         const int work = rec->m_nWorkLayer;
         if (work >= 0 && work < static_cast<int>(kept.size()) && !kept[static_cast<size_t>(work)]) {
-          for (uint8_t slot : rec->m_aLayers) {
-            if (slot != 0) {
-              rec->m_nWorkLayer = slot;
-              break;
+          const int copper = work >= 1 && work <= 16 ? NearestCopper(kept, work) : 0;
+          if (copper > 0) {
+            // Work on copper stays on copper: a track tool must never go on drawing on the silkscreen.
+            rec->m_nWorkLayer = copper;
+            rec->ShowLayer(copper);
+          } else {
+            for (uint8_t slot : rec->m_aLayers) {
+              if (slot != 0) {
+                rec->m_nWorkLayer = slot;
+                break;
+              }
             }
           }
         }

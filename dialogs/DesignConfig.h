@@ -116,8 +116,8 @@ class CConfigLayers {
   // keeps it. False when nothing moved.
   bool Disable(int a);
   // Writes the lists into the layer table (enabled layers also become visible) and empties the
-  // slots of disabled layers in every display set; a set whose work layer was disabled takes its
-  // first kept slot. False, with a message and nothing changed, when no layer is enabled.
+  // slots of disabled layers in every display set. A set whose signal work layer was disabled
+  // takes the nearest enabled signal layer (shown), any other its first kept slot. False, with a message and nothing changed, when no layer is enabled.
   bool OnApply();
 
   // The layer a list entry names.

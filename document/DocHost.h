@@ -47,6 +47,9 @@ class DocFrame {
   virtual const CKyraxDoc* FindOtherDesignOfFile(const std::string& /*path*/, const CKyraxDoc* /*self*/) const {
     return nullptr;
   }
+  // The name a design's tab shows when another open design reads the same, with as much of its folder as tells
+  // them apart ("dup.PCB (t3)"); empty when its title alone names it.
+  virtual std::string SharedTitleName(const CKyraxDoc& /*doc*/) const { return {}; }
   virtual bool GetLeftPaneChoice() const = 0;
   // Shows or hides the left column of the active design window.
   virtual void ShowLeftPane(bool show) = 0;

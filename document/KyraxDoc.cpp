@@ -427,6 +427,10 @@ bool CKyraxDoc::SaveModified() {
   const std::string proposed = ProposedSavePath();
   std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);
   if (name.empty()) name = "Untitled";
+  // Two open designs of one name: the question says which, as their tabs do.
+  if (m_env.frame) {
+    if (std::string shared = m_env.frame->SharedTitleName(*this); !shared.empty()) name = std::move(shared);
+  }
   switch (Shell::Get().MessageBox(StrFormat("Save changes to %s?", name.c_str()), LoadResString(kIdsAppTitle),
                                   MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDCANCEL:

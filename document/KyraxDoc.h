@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CommandIds.h"
@@ -586,6 +587,12 @@ class CKyraxDoc : public INetListDocument,
   // The frame while its toolbar shows this design; null otherwise.
   DocFrame* ToolbarFrame() const;
   bool UpdateLayerCombo();
+  // The layer combo's entries (enabled layers, "*" on those shown) and the work layer's entry.
+  std::vector<ComboEntry> GetLayerComboEntries(int* selected) const;
+  // Fills the layer combo again when the layer table, display set or work layer no longer match
+  // what it lists: the frame calls it after every command, so no command that changes them can
+  // leave it stale. True when it was filled.
+  bool RefreshLayerComboIfStale();
   void UpdatePenCombo();
   // The pen combo's entries, each with the table index of the width it shows, and the selected
   // entry (-1: none).
@@ -706,6 +713,8 @@ class CKyraxDoc : public INetListDocument,
   int m_nLastRotateAngle = 0;
   int m_nFileVersion = kDesignVersionCurrent;
   int m_nLoadedVersion = kDesignVersionCurrent;
+  // What the layer combo was last filled with, and its selected entry.
+  std::pair<std::vector<ComboEntry>, int> m_layerComboShown{{}, -1};
   int m_nPadComboMode = 1;                  // 1 normal, 2 shape edit or Replace Pads, 4 vias
   int m_nPadOrderNext = 1;
   bool m_bPenstyle45 = false;

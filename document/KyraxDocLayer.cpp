@@ -1,6 +1,7 @@
 // The work layer and the layer order (both live in the current display-set record), the
 // selectable-layer mask, the current pen, and the context toolbar's combo boxes.
 #include <algorithm>
+#include <array>
 
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -168,6 +169,25 @@ void CKyraxDoc::DeleteUnusedNets() {
 // ---------------------------------------------------------------------------------------------
 // Combo boxes
 
+std::vector<ComboEntry> CKyraxDoc::GetLayerComboEntries(int* selected) const {
+  std::array<bool, kLayerCount> shown{};
+  if (const COutputRec* rec = m_pDisplaySets->GetCurRecord()) {
+    for (uint8_t layer : rec->m_aLayers) {
+      if (layer > 0 && layer < kLayerCount) shown[layer] = true;
+    }
+  }
+  std::vector<ComboEntry> entries;
+  int sel = 0;
+  const int work = GetCurLayer();
+  for (int layer = 1; layer < kLayerCount; ++layer) {
+    if (!m_pLayers->IsLayerEnabled(layer)) continue;
+    if (layer == work) sel = static_cast<int>(entries.size());
+    entries.push_back({m_pLayers->GetLayerName(layer) + (shown[layer] ? "*" : ""), layer});
+  }
+  if (selected) *selected = entries.empty() ? -1 : sel;
+  return entries;
+}
+
 bool CKyraxDoc::UpdateLayerCombo() {
   if (!ToolbarFrame() || !m_env.frame->HasCombo(ComboKind::Layer)) return false;
   for (int layer = 0; layer < kLayerCount; ++layer) m_pLayers->SetLayerVisible(layer, false);
@@ -176,17 +196,20 @@ bool CKyraxDoc::UpdateLayerCombo() {
       if (layer > 0) m_pLayers->SetLayerVisible(layer, true);
     }
   }
-  std::vector<ComboEntry> entries;
-  int selected = 0;
-  const int work = GetCurLayer();
-  for (int layer = 1; layer < kLayerCount; ++layer) {
-    if (!m_pLayers->IsLayerEnabled(layer)) continue;
-    if (layer == work) selected = static_cast<int>(entries.size());
-    entries.push_back({m_pLayers->GetLayerName(layer) + (m_pLayers->IsLayerVisible(layer) ? "*" : ""), layer});
-  }
-  m_env.frame->FillCombo(ComboKind::Layer, entries, entries.empty() ? -1 : selected);
+  int selected = -1;
+  std::vector<ComboEntry> entries = GetLayerComboEntries(&selected);
+  m_env.frame->FillCombo(ComboKind::Layer, entries, selected);
+  m_layerComboShown = {std::move(entries), selected};
   UpdateLayerMask();
   return true;
+}
+
+bool CKyraxDoc::RefreshLayerComboIfStale() {
+  if (!ToolbarFrame() || !m_env.frame->HasCombo(ComboKind::Layer)) return false;
+  int selected = -1;
+  std::vector<ComboEntry> entries = GetLayerComboEntries(&selected);
+  if (m_layerComboShown.first == entries && m_layerComboShown.second == selected) return false;
+  return UpdateLayerCombo();
 }
 
 std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {

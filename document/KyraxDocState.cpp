@@ -1,12 +1,14 @@
 // The editing state: the tool and its step, the selection filter, view flags, zoom, grids and
 // snapping, the views and panes the document talks to, and the layer-use counters.
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
 #include "model/Pour.h"
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
@@ -223,6 +225,9 @@ bool CKyraxDoc::DesignConfiguration(int startPage) {
   SelectAll(false);
   COutput* job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
   const int record = job ? job->m_nCurRecord : 0;
+  const int work = GetCurLayer();
+  std::array<bool, kLayerCount> wasEnabled{};
+  for (int layer = 1; layer < kLayerCount; ++layer) wasEnabled[layer] = m_pLayers->IsLayerEnabled(layer);
   CountLayerUse();
   bool ok = false;
   if (m_env.designConfig) {
@@ -234,6 +239,12 @@ bool CKyraxDoc::DesignConfiguration(int startPage) {
   // The sheet may have removed records: the old choice comes back only while it exists.
   job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
   if (job && record < job->GetRecordCount()) job->m_nCurRecord = record;
+  // A layer enabled now is shown on the board the user looks at (the other sets are the user's own choice).
+  if (COutputRec* shown = m_pDisplaySets->GetCurRecord())
+    for (int layer = 1; layer < kLayerCount; ++layer)
+      if (!wasEnabled[layer] && m_pLayers->IsLayerEnabled(layer)) shown->ShowLayer(layer);
+  // The Layers page applies at once, even on Cancel: a work layer it disabled hands the tools to the new one.
+  if (GetCurLayer() != work) ApplyWorkLayer(GetCurLayer());
   // Layers enabled or disabled and display sets changed: the toolbar's boxes list what is there now.
   FillToolCombos();
   return ok;

@@ -1,5 +1,6 @@
 #include "io/OutputRec.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -102,6 +103,14 @@ std::vector<int> COutputRec::GetLayers() const {
     if (slot != 0) layers.push_back(slot);
   }
   return layers;
+}
+
+void COutputRec::ShowLayer(int layer) {
+  if (layer <= 0 || layer > 255) return;
+  const auto value = static_cast<uint8_t>(layer);
+  if (std::find(m_aLayers.begin(), m_aLayers.end(), value) != m_aLayers.end()) return;
+  const auto empty = std::find(m_aLayers.begin(), m_aLayers.end(), uint8_t{0});
+  if (empty != m_aLayers.end()) *empty = value;
 }
 
 void COutputRec::SetCompTextType(int kind) {

@@ -59,6 +59,8 @@ class COutputRec : public ArchiveObject {
 
   // The filled slots in drawing order (empty slots may stand anywhere and are skipped).
   std::vector<int> GetLayers() const;
+  // Puts a layer not shown yet into the first empty slot (a full set stays as it is).
+  void ShowLayer(int layer);
 
   int GetCompTextType() const { return static_cast<int>(m_nOptions & kCompTextKindMask); }
   // Stores the low 3 bits of kind.

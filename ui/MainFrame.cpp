@@ -318,7 +318,10 @@ void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
   // A command that leaves the design as it found it leaves no undo step either.
   GetRouter().SetOutermostCallback([this] {
-    if (active_ && !active_->IsBeingDeleted() && active_->GetBoardView()) active_->GetBoardView()->GetView().SettleUndoAtRest();
+    if (!active_ || active_->IsBeingDeleted() || !active_->GetBoardView()) return;
+    active_->GetBoardView()->GetView().SettleUndoAtRest();
+    // Whatever the command did to the layers, the layer box lists them as they are.
+    active_->GetDocument()->RefreshLayerComboIfStale();
   });
   CommandTarget& t = target_;
 
@@ -681,6 +684,22 @@ CDesignWindow* CMainFrame::FindDesignWindowOfFile(const std::string& path, const
 const CKyraxDoc* CMainFrame::FindOtherDesignOfFile(const std::string& path, const CKyraxDoc* self) const {
   const CDesignWindow* w = FindDesignWindowOfFile(path, self);
   return w ? w->GetDocument() : nullptr;
+}
+
+std::string CMainFrame::SharedTitleName(const CKyraxDoc& doc) const {
+  const std::vector<CDesignWindow*> windows = GetDesignWindows();
+  std::vector<DesignTabSource> sources;
+  for (const CDesignWindow* window : windows) {
+    sources.push_back(window->TabSource());
+    sources.back().modified = false;  // the question asks about changes anyway
+  }
+  const std::vector<std::string> texts = DesignTabTexts(sources);
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i]->GetDocument() != &doc) continue;
+    // Only a tab that had to add its folder says more than the title.
+    return texts[i] == DesignTabTexts({sources[i]}).front() ? std::string() : texts[i];
+  }
+  return {};
 }
 
 CDesignWindow* CMainFrame::GetActiveDesignWindow() const { return active_; }

@@ -70,6 +70,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The design window, other than the one of self, whose design has file path; null when none.
   CDesignWindow* FindDesignWindowOfFile(const std::string& path, const CKyraxDoc* self) const;
   const CKyraxDoc* FindOtherDesignOfFile(const std::string& path, const CKyraxDoc* self) const override;
+  std::string SharedTitleName(const CKyraxDoc& doc) const override;
   // A plane fill of some design is running (its progress dialog pumps events).
   bool IsFillRunning() const;
   CKyraxDoc* GetActiveDocument() const;

@@ -78,9 +78,11 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(kCmdPadsRotateDialog, [this] { OnPadRotate(); });
   t.On(kCmdInputPosition, [this] { OnInputPosition(); });
   t.On(ID_EDIT_CHANGE_LAYER_SELECTION, [this] { OnChangeLayer(); });
-  // With nothing selected it would only change the work layer, which Settings/Layer does.
-  t.OnUpdate(ID_EDIT_CHANGE_LAYER_SELECTION,
-             [this](CommandState& s) { s.Enable(view_.GetDocument().GetSelCount() > 0); });
+  // A command on the selection with nothing selected would only leave an empty undo step (or, for Change Layer,
+  // change the work layer, which Settings/Layer does): it is offered greyed.
+  for (unsigned id : {kCmdRotate90, kCmdRotateDialog, ID_EDIT_CHANGE_LAYER_SELECTION, ID_EDIT_CHANGE_PEN_SELECTION,
+                      ID_EDIT_COPY_SELECTION, ID_EDIT_COPY_ARRAY, ID_EDIT_DELETE_SELECTION, kCmdExtractTracks})
+    t.OnUpdate(id, [this](CommandState& s) { s.Enable(view_.GetDocument().GetSelCount() > 0); });
   t.On(kCmdNextPen, [this] { OnNextPen(); });
   t.On(kCmdPreviousPen, [this] { OnPreviousPen(); });
 }
@@ -118,7 +120,7 @@ void EditCommands::OnDeleteSelection() {
 
 void EditCommands::OnCopySelection() {
   CKyraxDoc& doc = view_.GetDocument();
-  if (!doc.CopySelection()) return;
+  if (doc.GetSelCount() == 0 || !doc.CopySelection()) return;
   doc.SetEditState(kStateFloatingCopy);
   view_.Redraw(true);
 }

@@ -369,6 +369,41 @@ TEST_F(SelectionCommandsFixture, EveryCommandOnASelectionIsOneUndoStep) {
   }
 }
 
+// With nothing selected, none of the commands the selection's menu offers starts anything: it is offered greyed (as
+// Change Layer on Selection is), and sent anyway it leaves the design, the undo list and the view's state as they
+// were. The list is the menu's own, read while something was selected.
+TEST_F(SelectionCommandsFixture, NoCommandOnASelectionStartsWithNothingSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  ASSERT_NO_FATAL_FAILURE(SelectAroundR1());
+  const std::set<unsigned> common = {0, ID_EDIT_END_MODE, ID_3D_DRAW_ALL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
+                                     ID_VIEW_ZOOM_WINDOW, ID_VIEW_ZOOM_ALL};
+  std::vector<unsigned> ids;
+  for (unsigned id : View().ContextMenuItems())
+    if (common.count(id) == 0) ids.push_back(id);
+  ASSERT_FALSE(ids.empty());
+  for (const unsigned id : ids) {
+    SCOPED_TRACE("command " + std::to_string(id));
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    ASSERT_NO_FATAL_FAILURE(DeleteNetC());  // an earlier step Undo must still find on top
+    KeyDown(WXK_ESCAPE);
+    ASSERT_EQ(doc_->GetSelCount(), 0);
+    const Board before = Read(*doc_);
+    const bool modified = doc_->IsModified();
+    const int steps = doc_->GetUndoCount();
+    EXPECT_FALSE(router_.Query(id).enabled) << "offered with nothing selected";
+    Command(id);  // as a menu shown before the selection went sends it
+    EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    EXPECT_EQ(doc_->GetUndoCount(), steps) << "an undo step was started";
+    EXPECT_FALSE(doc_->IsEditState(CKyraxView::kEditCopy)) << "something follows the pointer";
+    Mouse(wxEVT_MOTION, Pixel(30, 22));
+    KeyDown(WXK_ESCAPE);
+    EXPECT_TRUE(Read(*doc_) == before);
+    EXPECT_EQ(doc_->IsModified(), modified);
+    Command(ID_EDIT_UNDO);
+    EXPECT_GT(doc_->m_pNets->GetNet(kNetC)->GetPointCount(), 0) << "the command left an undo step of its own";
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Things that follow the pointer
 
