@@ -785,7 +785,8 @@ void CKyraxDoc::RestoreSettings(const std::vector<uint8_t>& bytes) {
   ar.ReadInt32();
   m_strNetlistPath = ar.ReadString();
   const std::string groups = ar.ReadString();
-  m_nSelFilter = ar.ReadUInt32();
+  // Stored always with electrical objects on (see WriteHeader): that bit is the user's, not the step's.
+  m_nSelFilter = (ar.ReadUInt32() & ~kSelElectrical) | (m_nSelFilter & kSelElectrical);
   m_bDrcActive = ar.ReadBool();
   m_bPenstyle45 = ar.ReadBool();
   m_bTracksOfComps = ar.ReadBool();

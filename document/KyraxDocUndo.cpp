@@ -171,7 +171,8 @@ void CUndo::RestoreSettings(CKyraxDoc& doc) const { doc.RestoreSettings(m_settin
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   // Cheapest first: a click that changed something is told from one that did not at the first
   // difference, without copying the design.
-  if (m_settings != doc.StoreSettings()) return false;
+  // A shape being edited is written into its library without the design's settings: they are no change of it.
+  if (!doc.m_bShapeEdit && m_settings != doc.StoreSettings()) return false;
   if (m_sizeBoard != doc.m_sizeBoard || m_bMirrorView != doc.IsMirrorView() || m_strNetlistPath != doc.m_strNetlistPath ||
       m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
     return false;
@@ -320,6 +321,9 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();
   const bool modified = m_bModified;
   const uint64_t pushes = m_nUndoPushCount;
+  // Nothing in flight: the step is done when the command is (a table window's edit passes no router, whose
+  // settle would end it), and a command given up later must not take it back with its own.
+  const bool alone = m_aUndoPushes.empty() && !m_bUndoArmed;
   command();
   if (m_nUndoPushCount != pushes) return;
   if (before->SameDesign(*this)) {
@@ -329,6 +333,10 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // The step notes the mark as the command found it, for a settle that finds it changed nothing.
   SetModifiedFlag(modified);
   PushUndo(std::move(before));
+  if (alone) {
+    m_aSettingsAfterEdit = StoreSettings();
+    m_aUndoPushes.clear();
+  }
 }
 
 void CKyraxDoc::RefreshToDoList() {

@@ -188,10 +188,16 @@ void WxCompSetPosDlg::OnOK() {
   // A field typed last may not have lost the focus yet: every field whose text the model does not hold yet is read.
   // All are read before the model shows its values again.
   const std::string* texts[] = {&model_.m_strAbsX, &model_.m_strAbsY, &model_.m_strRelX, &model_.m_strRelY};
+  // Which were typed is decided before any is taken: taking an absolute value recomputes the relative one, which
+  // then differs from its field without having been typed.
   std::string typed[4];
-  for (int i = 0; i < 4; ++i) typed[i] = S(fields_[i]);
+  bool changed[4];
   for (int i = 0; i < 4; ++i) {
-    if (typed[i] != *texts[i]) TakeText(i, typed[i]);
+    typed[i] = S(fields_[i]);
+    changed[i] = typed[i] != *texts[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (changed[i]) TakeText(i, typed[i]);
   }
   ShowModel();
   // A refused position was reported; the dialog stays for the user to correct it.

@@ -215,6 +215,32 @@ TEST_F(ShapeEditTest, OnlyAChangedOrNewShapeIsWrittenBack) {
   }
 }
 
+// View switches while a shape is edited change nothing of the shape: closing writes nothing back.
+TEST_F(ShapeEditTest, AViewSwitchIsNoChangeOfTheShape) {
+  struct Case {
+    const char* what;
+    void (*flip)(CKyraxDoc&);
+  };
+  for (const Case c : {Case{"45 degrees", [](CKyraxDoc& d) { d.m_bPenstyle45 = !d.m_bPenstyle45; }},
+                       Case{"transparent", [](CKyraxDoc& d) { d.OnToggleTransparentColors(); }},
+                       Case{"filter", [](CKyraxDoc& d) { d.ToggleSelFilter(0x1000); }}}) {
+    SCOPED_TRACE(c.what);
+    lib.SetCurrentShape(AddShape(c.what));
+    Archive a = Archive::ForStoring();
+    lib.Serialize(a);
+    const std::vector<uint8_t> before = a.TakeBytes();
+    auto doc = StartEdit({});
+    doc->RunAsUndoStep([&] { c.flip(*doc); });
+    doc->SettleUndo();
+    EXPECT_FALSE(doc->IsModified());
+    doc->OnCloseDocument();
+    EXPECT_FALSE(session->WroteBack());
+    Archive b = Archive::ForStoring();
+    lib.Serialize(b);
+    EXPECT_TRUE(b.TakeBytes() == before) << "the library changed";
+  }
+}
+
 TEST_F(ShapeEditTest, ALibraryWithoutThatShapeGivesNoDocument) {
   lib.SetCurrentShape(-1);
   ShapeEditRequest request;

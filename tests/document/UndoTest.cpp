@@ -495,4 +495,49 @@ TEST_F(UndoTest, SubNetsNumberedWithOtherLayersAreRenumberedBeforeTheSave) {
   EXPECT_EQ(read(first), read(second));
 }
 
+// A step that no router settles (a table window's edit), then a command given up: the edit stays.
+TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
+  struct Case {
+    const char* what;
+    bool layer;
+  };
+  for (const Case c : {Case{"layer renamed", true}, Case{"text added", false}}) {
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    const int texts = d->m_pTexts->GetSize();
+    d->RunAsUndoStep([&] {
+      if (c.layer) {
+        d->GetLayerArray().RenameLayer(3, "KEEPME");
+      } else {
+        CKyraxText text;
+        text.SetText("T");
+        text.SetLayer(21);
+        d->m_pTexts->AddText(&text);
+        d->m_pTexts->SelectAll(false);
+      }
+    });
+    const std::string name = d->GetLayerArray().GetLayerName(3);
+    d->SaveUndo();  // e.g. Settings/Pen Width, then Cancel
+    d->RevertCommand();
+    EXPECT_EQ(d->GetLayerArray().GetLayerName(3), name) << c.what;
+    EXPECT_EQ(d->m_pTexts->GetSize(), texts + (c.layer ? 0 : 1)) << c.what;
+    d->Undo();
+    EXPECT_EQ(d->m_pTexts->GetSize(), texts) << c.what << ": undo takes the edit back";
+  }
+}
+
+// The file always stores electrical objects switched on in the selection filter; an undo of another setting
+// leaves that switch as the user set it.
+TEST_F(UndoTest, UndoOfASettingLeavesTheElectricalFilterAsSet) {
+  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  constexpr unsigned kElectrical = 0x20000000;
+  if (doc->IsSelFilter(kElectrical)) doc->RunAsUndoStep([&] { doc->ToggleSelFilter(kElectrical); });
+  doc->SettleUndo();
+  ASSERT_FALSE(doc->IsSelFilter(kElectrical));
+  doc->RunAsUndoStep([&] { doc->m_nUnits = doc->m_nUnits == 1 ? 2 : 1; });
+  doc->SettleUndo();
+  doc->Undo();
+  EXPECT_FALSE(doc->IsSelFilter(kElectrical));
+}
+
 }  // namespace undo_test

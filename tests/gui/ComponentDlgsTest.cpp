@@ -68,6 +68,21 @@ TEST_F(ComponentDlgsTest, SetPositionMovesByTheTypedOffset) {
   EXPECT_EQ(Comps().GetPos(0), CPoint(pos.x + 200000, pos.y));
 }
 
+// An absolute X typed and OK pressed with Enter, the field never left: the part moves there.
+TEST_F(ComponentDlgsTest, SetPositionTakesAnAbsoluteValueTypedLast) {
+  const CPoint pos = Comps().GetPos(0);
+  CCompSetPosDlg model(*doc);
+  WxCompSetPosDlg dlg(nullptr, model);
+  const int driven = RunDriven(dlg, [&] {
+    dlg.Field(0)->ChangeValue(wxString::FromUTF8(FormatLength(1, Comps().GetPadPos(0, 0).x + 300000)));
+    dlg.OnOK();
+  });
+  EXPECT_EQ(driven, wxID_OK);
+  EXPECT_EQ(model.m_strRelX, FormatLength(1, 300000));
+  ASSERT_TRUE(model.Apply());
+  EXPECT_EQ(Comps().GetPos(0), CPoint(pos.x + 300000, pos.y));
+}
+
 TEST_F(ComponentDlgsTest, CircularMoveListsAndCenterTextBoxes) {
   CCompMoveCircularDlg model(*doc);
   WxCompMoveCircularDlg dlg(nullptr, model);
