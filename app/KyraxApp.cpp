@@ -176,11 +176,7 @@ class KyraxApp : public wxApp {
     docEnv_.frame = frame_;
     docEnv_.printers = &printers_;
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
-      WxDisplaySetEditDlg dlg(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, *doc.m_pDisplaySets,
-                              doc.GetLayerArray(), doc.GetDisplayUnit());
-      if (dlg.ShowModal() != wxID_OK) return false;
-      doc.SetModified();
-      return true;
+      return RunDisplaySetEditor(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, doc);
     });
     docEnv_.designConfig = designSheet_.get();
     newDesign_ = std::make_unique<WxNewDesignDialog>(frame_);

@@ -274,15 +274,24 @@ CNetlistTable::Result CNetlistTable::ChooseWidthStep(GridModel& grid, int row, c
   return result;
 }
 
+bool CNetlistTable::ReadFindReplace(int col, const std::string& find, const std::string& replace, int* found,
+                                    int* value) const {
+  FieldReader fields(ShownUnit());
+  const int f = fields.Length("Find", find, INT32_MIN, INT32_MAX);
+  const int v = fields.Length("Replace with", replace, kMinRule, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth);
+  if (!fields.Report(LoadResString(kIdsAppTitle))) return false;
+  if (found) *found = f;
+  if (value) *value = v;
+  return true;
+}
+
 int CNetlistTable::FindAndReplaceStep(GridModel& grid, int col, const std::string& find, const std::string& replace,
                                       bool* rebuilt) {
   if (rebuilt) *rebuilt = false;
   if (!HasFindReplace(col)) return 0;
   const int unit = ShownUnit();
-  FieldReader fields(unit);
-  const int found = fields.Length("Find", find, INT32_MIN, INT32_MAX);
-  const int v = fields.Length("Replace with", replace, kMinRule, col == kColMinSpace ? kMaxReplaceSpace : kMaxReplaceWidth);
-  if (!fields.Report(LoadResString(kIdsAppTitle))) return 0;
+  int found = 0, v = 0;
+  if (!ReadFindReplace(col, find, replace, &found, &v)) return 0;
   const std::string search = FormatLengthField(unit, found);
   std::vector<int> rows;
   for (int r = 0; r < grid.GetNumberRows(); ++r) {

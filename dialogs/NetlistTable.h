@@ -65,6 +65,10 @@ class CNetlistTable {
   // Returns the number of nets changed; rebuilt set when the table had to be read anew instead.
   int FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
                      bool* rebuilt = nullptr);
+  // The texts of Find and Replace on col read as lengths in the shown unit: false, with the first refusal shown,
+  // when either is no length or the replacement is out of the column's range.
+  bool ReadFindReplace(int col, const std::string& find, const std::string& replace, int* found = nullptr,
+                       int* value = nullptr) const;
 
   // After a change of the design's display unit the table is read anew in it; true when it was.
   // Until then the cells are read in the unit they show.

@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "document/KyraxDoc.h"
+#include "io/OutputArray.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -130,4 +132,11 @@ void WxDisplaySetEditDlg::OnOK() {
   TakeValues();
   model_.OnOK();
   EndModal(wxID_OK);
+}
+
+bool RunDisplaySetEditor(wxWindow* parent, CKyraxDoc& doc) {
+  WxDisplaySetEditDlg dlg(parent, *doc.m_pDisplaySets, doc.GetLayerArray(), doc.GetDisplayUnit());
+  if (dlg.ShowModal() != wxID_OK) return false;
+  doc.SetModified();
+  return true;
 }

@@ -10,6 +10,7 @@ class wxChoice;
 class wxComboBox;
 class wxListBox;
 class wxTextCtrl;
+class CKyraxDoc;
 
 class WxDisplaySetEditDlg : public wxDialog {
  public:
@@ -46,3 +47,7 @@ class WxDisplaySetEditDlg : public wxDialog {
   wxListBox* available_ = nullptr;
   wxListBox* visible_ = nullptr;
 };
+
+// The design sheet's Add and Edit of a display set: the editor on the design's current set, the design modified
+// on OK; false for Cancel.
+bool RunDisplaySetEditor(wxWindow* parent, CKyraxDoc& doc);

@@ -11,8 +11,8 @@
 #include "ui/HelpViewer.h"
 #include "ui/WxIds.h"
 
-CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find)
-    : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find) {
+CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find, AcceptFn accept)
+    : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find), m_accept(std::move(accept)) {
   AddField(1545, "Find", &m_strFind, FieldKind::kLength);
   AddField(1546, "Replace with", &m_strReplace, FieldKind::kLength);
   Finish();
@@ -20,8 +20,11 @@ CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::stri
 }
 
 CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : GridBase(parent), m_pTable(&table) {
-  m_askFindReplace = [this](const std::string& find) -> std::optional<std::pair<std::string, std::string>> {
-    CNetListTableSelectDlg dlg(this, find);
+  m_askFindReplace = [this](int col, const std::string& find) -> std::optional<std::pair<std::string, std::string>> {
+    // The texts are read before the dialog closes: a bad one stays there to be corrected.
+    CNetListTableSelectDlg dlg(this, find, [this, col](const std::string& f, const std::string& r) {
+      return m_pTable->ReadFindReplace(col, f, r);
+    });
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     return std::make_pair(dlg.m_strFind, dlg.m_strReplace);
   };
@@ -118,7 +121,7 @@ void CNetlistGridCtrl::OnRClicked(int col, int row) {
 }
 
 void CNetlistGridCtrl::FindAndReplace(int col, int row) {
-  const auto texts = m_askFindReplace(m_model.GetCell(col, row));
+  const auto texts = m_askFindReplace(col, m_model.GetCell(col, row));
   if (!texts) return;
   m_pTable->FindAndReplace(m_model, col, texts->first, texts->second);
   // Limits may have changed in any row: the drop lists are made again with the rows.

@@ -15,22 +15,28 @@
 #include "ui/TextFieldsDlg.h"
 
 // "Find and Replace" (the find text proposed, the replacement empty); OK leaves the texts in
-// m_strFind and m_strReplace.
+// m_strFind and m_strReplace once `accept` takes them (it shows its refusal; the dialog stays open).
 class CNetListTableSelectDlg : public TextFieldsDlg {
  public:
-  CNetListTableSelectDlg(wxWindow* parent, const std::string& find);
+  using AcceptFn = std::function<bool(const std::string& find, const std::string& replace)>;
+  CNetListTableSelectDlg(wxWindow* parent, const std::string& find, AcceptFn accept = {});
   wxTextCtrl* FindField() const { return Field(0); }
   wxTextCtrl* ReplaceField() const { return Field(1); }
 
   std::string m_strFind;
   std::string m_strReplace;
+
+ private:
+  bool Accept() override { return !m_accept || m_accept(m_strFind, m_strReplace); }
+  AcceptFn m_accept;
 };
 
 class CNetlistGridCtrl : public GridBase {
  public:
   // The find and replace texts for a column, or none on Cancel. The dialog unless a test
   // replaces it.
-  using AskFindReplace = std::function<std::optional<std::pair<std::string, std::string>>(const std::string& find)>;
+  using AskFindReplace =
+      std::function<std::optional<std::pair<std::string, std::string>>(int col, const std::string& find)>;
 
   CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table);
 

@@ -41,6 +41,12 @@
 #include "ui/MainFrame.h"
 #include "model/ComponentArray.h"
 #include "ui/ComponentDlgs.h"
+#include "ui/DesignConfigSheet.h"
+#include "ui/DesignFiles.h"
+#include "ui/DisplaySetEditDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "ui/NewDesignDlg.h"
+#include "ui/PadArrayDlgs.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/EditNetGroupsDlg.h"
 #include "ui/PenDlg.h"
@@ -179,8 +185,32 @@ class EveryDialogTest : public FrameFixture {
   // Dialogs that no menu of an open design opens: each opened as its tool, click or file choice opens it.
   std::vector<std::pair<std::string, std::function<void()>>> OtherOpeners();
 
+  // The tool chosen from its menu on the layer, a click in the board's middle, then the tool ended.
+  void ClickWithTool(unsigned tool, int layer) {
+    ReadyForPointer();
+    doc_->m_bZoomWindow = false;  // the menus' Zoom Window still waits for its band
+    doc_->SetCurLayer(layer);
+    Command(tool);
+    ASSERT_TRUE(doc_->IsTool(tool));
+    Click(doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 2)));
+    for (int i = 0; i < 2; ++i) KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+  }
+
   std::vector<unsigned> MenuCommands() {
     return MenuBarCommands(frame_->GetMenuBar(), [](unsigned id) { return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16); });
+  }
+
+  // The program's own dialogs behind the design's services, where a test gives them (they outlive the frame).
+  std::unique_ptr<WxDesignConfigSheet> programSheet_;
+  std::unique_ptr<WxNewDesignDialog> programNewDesign_;
+  std::unique_ptr<WxCopyArrayDialog> programCopyArray_;
+  std::unique_ptr<DesignFiles> files_;
+  CommandTarget appTarget_;
+
+  void TearDown() override {
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
   }
 };
 
@@ -256,22 +286,30 @@ void Books(wxWindow* w, std::vector<wxBookCtrlBase*>& out) {
   for (wxWindow* child : w->GetChildren()) Books(child, out);
 }
 
-wxButton* ButtonLabelled(wxWindow* w, const wxString& label) {
-  if (auto* button = dynamic_cast<wxButton*>(w); button && wxStripMenuCodes(button->GetLabel()) == label) return button;
-  for (wxWindow* child : w->GetChildren())
-    if (wxButton* found = ButtonLabelled(child, label)) return found;
-  return nullptr;
+// The buttons of the window with this label, in the order of the window's children (a sheet's pages in turn).
+void ButtonsLabelled(wxWindow* w, const wxString& label, std::vector<wxButton*>& out) {
+  if (auto* button = dynamic_cast<wxButton*>(w); button && wxStripMenuCodes(button->GetLabel()) == label) out.push_back(button);
+  for (wxWindow* child : w->GetChildren()) ButtonsLabelled(child, label, out);
 }
 
 // Dialogs opened by a button of another dialog: the walk presses the button once the outer dialog's fields are done,
 // walks the inner dialog in its own loop, then goes on with the outer one.
 struct InnerDialog {
   const char* outer;   // the outer dialog's class
+  const char* title;   // the outer dialog's title where its class serves several modes, else null
   const char* button;  // the button's label, without its mnemonic
+  size_t nth;          // which of the buttons with that label, counted from 0
 };
 const InnerDialog kInnerDialogs[] = {
-    {"WxSelectPadDlg", "New"},
-    {"WxSelectPadDlg", "Edit"},
+    {"WxSelectPadDlg", nullptr, "New", 0},
+    {"WxSelectPadDlg", nullptr, "Edit", 0},
+    // The design sheet: the Display page's set, then the Output page's job list and sheet list.
+    {"DesignConfigDlg", nullptr, "Add", 0},
+    {"DesignConfigDlg", nullptr, "Add", 1},
+    {"DesignConfigDlg", nullptr, "Add", 2},
+    // The shape library (not the Get Shape browser, whose buttons are off): a new group's name, a new shape.
+    {"WxEditShapeLibDlg", "Shape Library", "New...", 0},
+    {"WxEditShapeLibDlg", "Shape Library", "New...", 1},
 };
 
 // Every dialog: each of its fields must be marked, as free text or as a value; each value field is given
@@ -325,10 +363,12 @@ class TypedFieldsWalk : public wxModalDialogHook {
       }
     }
     for (const InnerDialog& inner : kInnerDialogs) {
-      if (ClassOf(dialog) != inner.outer || !dialog.IsModal()) continue;
-      wxButton* button = ButtonLabelled(&dialog, inner.button);
+      if (ClassOf(dialog) != inner.outer || (inner.title && title != inner.title) || !dialog.IsModal()) continue;
+      std::vector<wxButton*> buttons;
+      ButtonsLabelled(&dialog, inner.button, buttons);
+      wxButton* button = inner.nth < buttons.size() ? buttons[inner.nth] : nullptr;
       if (!button || !button->IsEnabled()) {
-        unreached.push_back(title + " has no button " + inner.button);
+        unreached.push_back(title + " has no button " + inner.button + " #" + std::to_string(inner.nth));
         continue;
       }
       wxCommandEvent press(wxEVT_BUTTON, button->GetId());
@@ -376,10 +416,8 @@ const std::set<std::string> kNotWalked = {
     // Table windows stay open beside the design, outside any modal loop: grids, no one-line field.
     "CCompTableDlg", "CLayerTableDlg", "CLibraryTableDlg", "CNetlistTableDlg", "CPadstackTableDlg", "CShapeTableDlg",
     "askForUpdate",  // asked only after a version check, which needs the network
-    // Not reached yet: opened from a table window, the shape editor's own menus, a click on a placed object or a
-    // button of a sheet page.
-    "CNetListTableSelectDlg", "DesignConfigDlg", "NewDesignDlg", "WxCopySelectedDlg", "WxDisplaySetEditDlg",
-    "WxEditDlg", "WxEditNewShapeDlg", "WxOutputItemDlg", "WxOutputJobDlg", "WxPlaceCoilDlg", "WxTextDlg",
+    // Made by no command, tool or button: the coil tool asks with its own "Create Coil" dialog (walked below).
+    "WxPlaceCoilDlg",
 };
 
 std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::OtherOpeners() {
@@ -412,6 +450,30 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::Othe
          CPenDlg model(*doc_, true, {});
          PenWidthDlg(frame_, "Edit Pen width", "0.25 mm", model).ShowModal();
        }},
+      // Copy Rectangular Array on a selection.
+      {"WxCopySelectedDlg",
+       [this] {
+         doc_->SelectAll(true);
+         ASSERT_GT(doc_->GetSelCount(), 0);
+         Command(ID_EDIT_COPY_ARRAY);
+         doc_->SelectAll(false);
+       }},
+      // The netlist table's pop-up "Find and Replace..." on the current width column.
+      {"CNetListTableSelectDlg",
+       [this] {
+         Command(ID_NETLIST_TABLE);
+         CNetlistTableDlg* table = nullptr;
+         for (wxWindow* top : wxTopLevelWindows)
+           if (auto* t = dynamic_cast<CNetlistTableDlg*>(top); t && !t->IsBeingDeleted()) table = t;
+         ASSERT_NE(table, nullptr);
+         ASSERT_GT(table->Grid()->GetNumberRows(), 0);
+         table->Grid()->FindAndReplace(CNetlistTable::kColCurrentWidth, 0);
+         table->Close(true);
+       }},
+      // The text tool: a click places a new text and asks for it; the line tool's coils likewise, on a
+      // layer of lines.
+      {"WxTextDlg", [this] { ClickWithTool(ID_BOARD_PLACE_TEXT, 1); }},
+      {"Create Coil", [this] { ClickWithTool(ID_LINES_ADD_COILS, 21); }},
   };
 }
 
@@ -448,6 +510,22 @@ std::map<std::string, std::set<std::string>> DialogClassesInSources() {
 // table below) those a tool, a click, a context menu or a file chosen opens. Each of its one-line fields must be
 // marked; each value field, on every page, is given texts no reader of ours takes, and OK must refuse every one.
 TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
+  // The dialogs the program gives its designs: the design sheet with its display set editor, File/New's, and
+  // Copy Rectangular Array's.
+  programSheet_ =
+      std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) { return RunDisplaySetEditor(frame_, doc); });
+  programNewDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
+  programCopyArray_ = std::make_unique<WxCopyArrayDialog>(frame_);
+  env_.designConfig = programSheet_.get();
+  env_.newDesignDialog = programNewDesign_.get();
+  env_.copyArrayDialog = programCopyArray_.get();
+  // File/New as the program answers it.
+  files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+  files_->RegisterCommands(appTarget_);
+  router_.SetTarget(RouteLevel::Application, &appTarget_);
+  // The shape library opens on a group of the starter library, for its New buttons.
+  LoadShapeLibrary(StarterLibrary());
+  frame_->m_pShapeLibs->SetGroupPosition(1);
   TypedFieldsWalk walk(shell_);
   OpenDesign(Design());
   for (const unsigned id : MenuCommands()) {
@@ -468,7 +546,7 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_TRUE(walk.silent.empty()) << "refused without a word: " << list(walk.silent);
   EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
   EXPECT_TRUE(walk.unreached.empty()) << list(walk.unreached);
-  for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack"})
+  for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack", "Create Coil"})
     EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";
   std::vector<std::string> missed;
   for (const auto& [name, below] : DialogClassesInSources()) {

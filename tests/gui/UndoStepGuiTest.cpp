@@ -360,7 +360,7 @@ TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
     CNetlistGridCtrl* grid = NetlistGrid();
     ASSERT_NE(grid, nullptr);
     const std::string find = FromWx(grid->GetCellValue(1, CNetlistTable::kColMinSpace));
-    grid->m_askFindReplace = [](const std::string& f) {
+    grid->m_askFindReplace = [](int, const std::string& f) {
       return std::optional<std::pair<std::string, std::string>>(std::make_pair(f, std::string("0.77 mm")));
     };
     grid->FindAndReplace(CNetlistTable::kColMinSpace, 1);
