@@ -235,4 +235,20 @@ TEST_F(WorkLayerKeysTest, TWithASecondDesignOpenChangesNeitherLayer) {
   EXPECT_EQ(second->GetCurLayer(), 2);
 }
 
+// A layer box whose list is shut again without a choice gives the keys back to the board too: left on the box,
+// the arrow keys a user reaches for next would change the work layer.
+TEST_F(WorkLayerKeysTest, ALayerListShutWithoutAChoiceGivesTheKeysBack) {
+  wxComboBox* combo = frame_->m_pLayerCombo;
+  ASSERT_NE(combo, nullptr);
+  combo->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([&] { return combo->HasFocus(); }, 3000));
+  const int layer = doc_->GetCurLayer();
+  combo->Popup();
+  RunEventsUntilQuiet();
+  combo->Dismiss();
+  ASSERT_TRUE(RunEventsUntil([&] { return board_->HasFocus(); }, 5000)) << "the keys stayed on the layer box";
+  ASSERT_NO_FATAL_FAILURE(Type(WXK_DOWN));
+  EXPECT_EQ(doc_->GetCurLayer(), layer);
+}
+
 }  // namespace work_layer_keys_test
