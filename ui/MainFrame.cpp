@@ -170,6 +170,11 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     // The keys that follow a choice are the board's again ('v', '1').
     FocusHome::GiveFocus(FocusHome::Home());
   });
+  // A list shut without a choice too: arrow keys left on the box would change the work layer unseen.
+  Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
+    event.Skip();
+    if (ComboOfWxId(event.GetId()) != ComboKind::None) FocusHome::GiveFocus(FocusHome::Home());
+  });
   Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
     // A modal dialog that has only just opened may not have the keys yet; the window system sends them to the
     // window below it. They belong to the dialog (F1 there asks for the dialog's help), never to the board.
