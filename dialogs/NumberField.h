@@ -2,9 +2,9 @@
 // The one reader of the fields a user types a length, an angle or a number into. A text is read
 // whole in the C locale (a comma is no decimal point); a length takes a unit word (TryParseLength),
 // a number takes none. An empty field reads 0. A text that is no such value, or one out of the
-// field's range, gives one answer: a message naming the first such field and, for a length out of
-// range, its range, for a text that is no length at all, what a length looks like; the dialog
-// shows it, keeps the field as typed, stays open and stores nothing.
+// field's range, gives one answer: a message naming the first such field and its range (for a
+// text that is no length at all, what a length looks like instead); the dialog shows it, keeps the
+// field as typed, stays open and stores nothing.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // Number fields of the dialogs: how a typed value is read and checked, and, dialog by dialog, that
-// a value out of its field's range is refused with a message naming the field and the range while
-// nothing is stored.
+// a value out of its field's range is refused with a message naming the field and the range (a text
+// that is no length at all, with what a length looks like) while nothing is stored.
 #include "dialogs/NumberField.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// Bad numbers typed in the program's dialogs: OK shows a message naming the field and its range,
-// the dialog stays open (still in its modal loop) and the design is left as it was.
+// Bad numbers typed in the program's dialogs: OK shows a message naming the field and its range (or
+// saying that a text is no length at all), the dialog stays open (still in its modal loop) and the
+// design is left as it was.
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
