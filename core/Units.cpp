@@ -59,9 +59,9 @@ double ParseLengthDouble(int unitCode, std::string_view text) {
 }
 
 namespace {
-// The typed number and the unit it is in: the unit word when there is one, else the field's.
-// Longer words first, so that "inch" is not read as "in" after "ch".
-std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_view text) {
+// The number text and the unit it is in: the unit word when there is one, else the field's.
+// Longer words first, so that "inch" is not read as "in" after "ch". The number text may be blank.
+std::optional<std::pair<std::string_view, int>> SplitUnitWord(int unitCode, std::string_view text) {
   if (unitCode < 0 || unitCode > 2) return std::nullopt;
   std::string_view rest = text;
   while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
@@ -69,20 +69,27 @@ std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_
     const char* word;
     int unit;
   } kWords[] = {{"inch", 0}, {"in", 0}, {"\"", 0}, {"mm.", 1}, {"mm", 1}, {"mils", 2}, {"mil", 2}};
-  int unit = unitCode;
   for (const auto& w : kWords) {
     if (EndsWithNoCase1252(rest, w.word)) {
       rest.remove_suffix(std::string_view(w.word).size());
-      unit = w.unit;
       // A unit word alone is no length.
       if (rest.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
-      break;
+      return std::pair{rest, w.unit};
     }
   }
-  if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::pair{0.0, unit};
-  const std::optional<double> v = ParseDouble(rest);
+  return std::pair{rest, unitCode};
+}
+
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// The typed number and the unit it is in.
+std::optional<std::pair<double, int>> SplitLengthText(int unitCode, std::string_view text) {
+  const auto split = SplitUnitWord(unitCode, text);
+  if (!split) return std::nullopt;
+  if (Blank(split->first)) return std::pair{0.0, split->second};
+  const std::optional<double> v = ParseDouble(split->first);
   if (!v) return std::nullopt;
-  return std::pair{*v, unit};
+  return std::pair{*v, split->second};
 }
 
 double ToUnitsD(int unit, double v) {
@@ -98,6 +105,11 @@ std::optional<double> TryParseLengthDouble(int unitCode, std::string_view text) 
   // this one takes too, as the same length (clamped by the fraction that rounds away).
   if (!std::isfinite(units) || units >= 2147483647.5 || units <= -2147483648.5) return std::nullopt;
   return std::clamp(units, -2147483648.0, 2147483647.0) + 0.0;
+}
+
+bool IsLengthText(int unitCode, std::string_view text) {
+  const auto split = SplitUnitWord(unitCode, text);
+  return split && (Blank(split->first) || IsDecimalText(split->first));
 }
 
 std::optional<int> TryParseLength(int unitCode, std::string_view text) {

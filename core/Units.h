@@ -88,6 +88,9 @@ double ParseLengthDouble(int unitCode, std::string_view text);
 // to the nearest unit, so that every text FormatLengthField writes reads back as its length.
 std::optional<int> TryParseLength(int unitCode, std::string_view text);
 std::optional<double> TryParseLengthDouble(int unitCode, std::string_view text);
+// Whether a text is written as a length at all (a number, with a unit word or not), whatever its size: tells a
+// text that is no length from one out of range.
+bool IsLengthText(int unitCode, std::string_view text);
 // The length in the display unit with the decimals FormatLength gives ("%2.4f inch",
 // "%2.3f mm", whole mils), and more where those would not read back as the same length.
 std::string FormatLengthField(int unitCode, int units);

@@ -178,7 +178,8 @@ std::string CConfigGrid::Check() const {
           // The steps hold fractions of a unit, so the range is checked on the double above; the
           // message is the field's range as the one reader words it.
           FieldReader fields(u == kInch ? 0 : 1);
-          fields.Length(FieldName(g, q, c, u), "0", 0, static_cast<int>(CGridArr::kMaxStep), true);
+          fields.RefuseLengthText(FieldName(g, q, c, u), m_texts[Index(g, q, c, u)], 0,
+                                  static_cast<int>(CGridArr::kMaxStep), true);
           return fields.Message();
         }
   return {};

@@ -33,10 +33,22 @@ void FieldReader::RefuseLength(std::string_view field, int min, int max, bool ab
   Refuse(std::string(field) + " must lie " + range + ".");
 }
 
+void FieldReader::RefuseLengthText(std::string_view field, std::string_view text, int min, int max, bool above) {
+  if (IsLengthText(m_unit, text)) {
+    RefuseLength(field, min, max, above);
+    return;
+  }
+  // A range tells nothing about a typo: say what a length looks like. The unit words are those
+  // TryParseLength takes; a pasted page is cut short so the box stays readable.
+  constexpr size_t kShown = 40;
+  const std::string shown = text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
+  Refuse(std::string(field) + ": \"" + shown + "\" is not a length. " + kLengthHint);
+}
+
 int FieldReader::Length(std::string_view field, std::string_view text, int min, int max, bool above) {
   const std::optional<int> v = TryParseLength(m_unit, text);
   if (v && (above ? *v > min : *v >= min) && *v <= max) return *v;
-  RefuseLength(field, min, max, above);
+  RefuseLengthText(field, text, min, max, above);
   return 0;
 }
 

@@ -2,12 +2,16 @@
 // The one reader of the fields a user types a length, an angle or a number into. A text is read
 // whole in the C locale (a comma is no decimal point); a length takes a unit word (TryParseLength),
 // a number takes none. An empty field reads 0. A text that is no such value, or one out of the
-// field's range, gives one answer: a message naming the first such field and its range; the dialog
-// shows it, keeps the field as typed, stays open and stores nothing.
+// field's range, gives one answer: a message naming the first such field and its range (for a
+// text that is no length at all, what a length looks like instead); the dialog shows it, keeps the
+// field as typed, stays open and stores nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// What a length looks like, told after a text that is none.
+inline constexpr const char* kLengthHint = "Type a number, optionally followed by mm, mil or in.";
 
 // A board's side as typed: more than 0, at most 1 m.
 inline constexpr int kMaxBoardSide = 100000000;
@@ -20,6 +24,8 @@ class FieldReader {
   // A length from min to max units. above: min itself is refused (a size must be more than 0).
   // Out of range, the value is 0 and the message is kept.
   int Length(std::string_view field, std::string_view text, int min, int max, bool above = false);
+  // Refuses a length text a caller checked itself: "no length" or the range message, as Length gives.
+  void RefuseLengthText(std::string_view field, std::string_view text, int min, int max, bool above);
   // A length the dialog keeps as a number (a field shows it rounded): true when from min to max.
   bool CheckLength(std::string_view field, int64_t units, int min, int max);
   // A whole number from min to max (a count); "2.5" is no count.

@@ -249,6 +249,12 @@ int AtoI(std::string_view s) {
   return ConvertInteger(s.substr(start, len), &overflow);
 }
 
+bool IsDecimalText(std::string_view s) {
+  const size_t start = SkipSpace(s, 0);
+  const size_t len = ScanDecimal(s, start);
+  return len != 0 && SkipSpace(s, start + len) == s.size();
+}
+
 std::optional<double> ParseDouble(std::string_view s) {
   const size_t start = SkipSpace(s, 0);
   const size_t len = ScanDecimal(s, start);

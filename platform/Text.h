@@ -22,6 +22,9 @@ int AtoI(std::string_view s);
 // number; out of int32 range is refused.
 std::optional<double> ParseDouble(std::string_view s);
 std::optional<int32_t> ParseInt(std::string_view s);
+// Whether the whole text (blanks around allowed) is written as one such number, however large:
+// tells a text that is no number from one out of range.
+bool IsDecimalText(std::string_view s);
 
 // Windows-1252 letters, upper and lower case, and case-insensitive compare.
 char CharUpper1252(char c);

@@ -237,6 +237,7 @@ TEST(UnitsTest, TryParseRefusesWhatACoordinateCannotHold) {
       {1, "1e30"},
       {1, "1e999"},
       {1, "-1e999"},
+      {0, "1e400 mm"},
       {0, "845.47"},
       {0, "-845.47"},
       {2, "845467"},
@@ -248,6 +249,8 @@ TEST(UnitsTest, TryParseRefusesWhatACoordinateCannotHold) {
   for (const auto& c : refused) {
     EXPECT_FALSE(TryParseLength(c.code, c.text).has_value()) << c.code << " '" << c.text << "'";
     EXPECT_FALSE(TryParseLengthDouble(c.code, c.text).has_value()) << c.code << " '" << c.text << "'";
+    // Still written as a length: a field answers it with its range, not as a typo.
+    EXPECT_TRUE(IsLengthText(c.code, c.text)) << c.code << " '" << c.text << "'";
   }
 
   // The limits themselves are taken, by both forms alike, also from a text just beyond that rounds to them.
@@ -286,6 +289,8 @@ TEST(UnitsTest, TypedLengthsTakeTheirUnitWord) {
   for (const auto& c : cases) {
     const std::optional<int> units = TryParseLength(c.code, c.text);
     const std::optional<double> unitsD = TryParseLengthDouble(c.code, c.text);
+    // Every text refused here is no length at all, whatever its size.
+    EXPECT_EQ(IsLengthText(c.code, c.text), c.units != kRefused) << c.code << " '" << c.text << "'";
     if (c.units == kRefused) {
       EXPECT_FALSE(units.has_value()) << c.code << " '" << c.text << "'";
       EXPECT_FALSE(unitsD.has_value()) << c.code << " '" << c.text << "'";

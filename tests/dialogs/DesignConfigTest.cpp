@@ -151,8 +151,12 @@ TEST_F(DesignConfigTest, GridFieldsAgreeAfterLeavingAndKeepExactValuesWhenPassed
 // A text that holds no step is kept as typed and stores nothing; OK is told which field it is.
 TEST_F(DesignConfigTest, GridFieldsKeepABadTextAndNameIt) {
   using G = CConfigGrid;
-  const char* const bad[] = {"abc", "x", "0,5", "2 cm", "0", "-1", "1e30"};
-  for (const char* text : bad) {
+  const struct {
+    const char* text;
+    bool length;  // out of range: the range is named; else the text is no length at all
+  } bad[] = {{"abc", false}, {"x", false}, {"0,5", false}, {"2 cm", false},
+             {"0", true},    {"-1", true}, {"1e30", true}, {"1e400", true}};
+  for (const auto& [text, length] : bad) {
     CGridArr src;
     src.SetSnapStep(1, 2540.0, 5080.0);
     CConfigGrid page;
@@ -163,7 +167,9 @@ TEST_F(DesignConfigTest, GridFieldsKeepABadTextAndNameIt) {
     page.m_grids.GetSnapStep(1, &x, &y);
     EXPECT_DOUBLE_EQ(y, 5080.0) << text;
     EXPECT_EQ(page.Text(1, G::kSnap, G::kY, G::kMm), text);
-    EXPECT_EQ(page.Check(), "Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.") << text;
+    EXPECT_EQ(page.Check(), length ? std::string("Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.")
+                                   : "Block Snap Y (mm): \"" + std::string(text) + "\" is not a length. Type a number, optionally followed by mm, mil or in.")
+        << text;
   }
   CGridArr src;
   CConfigGrid page;

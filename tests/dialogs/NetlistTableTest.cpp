@@ -86,7 +86,7 @@ TEST_F(NetlistTableTest, EditsApplyWithinTheirRangesAndShowTheNetAgain) {
       {CNetlistTable::kColMinSpace, "5", R::kApplied, "5.000 mm", ""},
       {CNetlistTable::kColMinWidth, "0.004", R::kRefused, "0.250 mm", width},
       {CNetlistTable::kColMinWidth, "11", R::kRefused, "0.250 mm", width},
-      {CNetlistTable::kColMinWidth, "wide", R::kRefused, "0.250 mm", width},
+      {CNetlistTable::kColMinWidth, "wide", R::kRefused, "0.250 mm", "MinWidth: \"wide\" is not a length. Type a number, optionally followed by mm, mil or in."},
       {CNetlistTable::kColMinWidth, "0.005", R::kApplied, "0.005 mm", ""},
       {CNetlistTable::kColGroup, "256", R::kRefused, "9", group},
       {CNetlistTable::kColGroup, "-1", R::kRefused, "9", group},
@@ -157,7 +157,10 @@ TEST_F(NetlistTableTest, DropListChoosesAPenOrAppendsOne) {
     shell.messages.clear();
     EXPECT_EQ(table->ChooseWidth(grid, row, bad), CNetlistTable::Result::kRefused) << bad;
     ASSERT_EQ(shell.messages.size(), 1u) << bad;
-    EXPECT_EQ(shell.messages[0].text, "CurrentWidth must lie between 0.005 mm and 10.000 mm.");
+    // A length out of range is given the range; a text that is no length is told so.
+    const bool length = std::string_view(bad) == "11" || std::string_view(bad) == "0";
+    EXPECT_EQ(shell.messages[0].text, length ? std::string("CurrentWidth must lie between 0.005 mm and 10.000 mm.")
+                                             : "CurrentWidth: \"" + std::string(bad) + "\" is not a length. Type a number, optionally followed by mm, mil or in.");
     EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100)) << bad;
   }
 }
@@ -230,8 +233,8 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   std::vector<std::string> messages;
   for (const auto& m : shell.messages) messages.push_back(m.text);
   EXPECT_EQ(messages, (std::vector<std::string>{"Replace with must lie between 0.005 mm and 6.000 mm.",
-                                                "Replace with must lie between 0.005 mm and 6.000 mm.",
-                                                "Find must lie between -21474.836 mm and 21474.836 mm."}));
+                                                "Replace with: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in.",
+                                                "Find: \"0,6\" is not a length. Type a number, optionally followed by mm, mil or in."}));
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMinSpace, "0.2", "15"), 4);
   EXPECT_EQ(Net(3).GetMinSpace(), mm(15));
 

@@ -1,6 +1,6 @@
 // Number fields of the dialogs: how a typed value is read and checked, and, dialog by dialog, that
-// a value out of its field's range is refused with a message naming the field and the range while
-// nothing is stored.
+// a value out of its field's range is refused with a message naming the field and the range (a text
+// that is no length at all, with what a length looks like) while nothing is stored.
 #include "dialogs/NumberField.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <clocale>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "core/GridArr.h"
 #include "core/Units.h"
@@ -52,15 +53,24 @@ TEST(NumberFieldTest, LengthsAreCheckedInTheDisplayUnit) {
       {1, "0.05", 5000, 1000000, false, 5000, nullptr},
       {1, "5 mm", 5000, 1000000, false, 500000, nullptr},  // a unit word after the number
       {0, "5 mm", 5000, 1000000, false, 500000, nullptr},  // a unit word wins over the field's unit
-      {1, "5 cm", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
+      // A length out of range is given the range; a text that is no length at all is told so.
       {1, "0.049", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
       {1, "1e30", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
+      {1, "1e400 mm", 5000, 1000000, false, 0, "Width must lie between 0.050 mm and 10.000 mm."},
       {2, "1", 5000, 1000000, false, 0, "Width must lie between 1.97 mil and 393.70 mil."},
       {0, "", 0, 254000, false, 0, nullptr},  // an empty field reads 0, and 0 is in range
       {0, "", 0, 254000, true, 0, "Width must lie above 0.0000 inch, up to 0.1000 inch."},
-      {0, "abc", 0, 254000, false, 0, "Width must lie between 0.0000 inch and 0.1000 inch."},
       {1, "-0.001", -100000, 100000, false, -100, nullptr},
-      {1, "1,5", 0, 100000, false, 0, "Width must lie between 0.000 mm and 1.000 mm."},  // C locale only
+      {1, "5 cm", 5000, 1000000, false, 0, "Width: \"5 cm\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      {0, "abc", 0, 254000, false, 0, "Width: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      {1, "mm", 0, 100000, false, 0, "Width: \"mm\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      {1, "5 um", 0, 100000, false, 0, "Width: \"5 um\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      // C locale only: a comma is no decimal point.
+      {1, "1,5", 0, 100000, false, 0, "Width: \"1,5\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      // A pasted page is shown cut short.
+      {1, "0123456789012345678901234567890123456789 more", 0, 100000, false, 0,
+       "Width: \"0123456789012345678901234567890123456789...\" is not a length. Type a number, optionally followed by mm, "
+       "mil or in."},
   };
   for (const Case& c : cases) {
     FieldReader fields(c.unit);
@@ -68,6 +78,31 @@ TEST(NumberFieldTest, LengthsAreCheckedInTheDisplayUnit) {
     EXPECT_EQ(v, c.value) << c.text;
     EXPECT_EQ(fields.Message(), c.message ? c.message : "") << c.text;
   }
+}
+
+// The unit words the hint names are those the length reader takes, one for each unit it knows.
+TEST(NumberFieldTest, TheLengthHintNamesTheUnitsTheReaderTakes) {
+  const std::string hint = kLengthHint;
+  const std::string lead = "optionally followed by ";
+  const size_t from = hint.find(lead);
+  ASSERT_NE(from, std::string::npos) << hint;
+  std::string list = hint.substr(from + lead.size());
+  ASSERT_TRUE(list.ends_with(".")) << hint;
+  list.pop_back();
+  std::set<int> lengths;
+  size_t words = 0;
+  for (size_t at = 0; at < list.size();) {
+    const size_t comma = list.find(", ", at), orWord = list.find(" or ", at);
+    const size_t end = std::min(comma, orWord);
+    const std::string word = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? list.size() : end + (end == comma ? 2 : 4);
+    ++words;
+    const std::optional<int> one = TryParseLength(1, "1 " + word);
+    EXPECT_TRUE(one.has_value()) << "'" << word << "'";
+    if (one) lengths.insert(*one);
+  }
+  EXPECT_EQ(words, lengths.size()) << "a unit named twice: " << list;
+  EXPECT_EQ(lengths, (std::set<int>{MmToUnits(1), MilToUnits(1), InchToUnits(1)})) << list;
 }
 
 TEST(NumberFieldTest, NumbersAndTheFirstRefusalWins) {
@@ -84,8 +119,13 @@ template <class Dialog>
 struct BadText {
   std::string Dialog::*field;
   const char* text;
-  const char* message;
+  std::string message;
 };
+
+// The refusal of a text that is no length at all.
+std::string NoLength(const std::string& field, const std::string& text) {
+  return field + ": \"" + text + "\" is not a length. Type a number, optionally followed by mm, mil or in.";
+}
 
 // Dialog by dialog: each bad text gives OK false and a message holding the expected text.
 class BadValuesTest : public DocTestBase {
@@ -143,7 +183,7 @@ TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
   const BadText<D> cases[] = {
       {&D::m_strMinSpace, "-1", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
       {&D::m_strMinSpace, "5.001", "Minimal Space must lie between 0.000 mm and 5.000 mm."},
-      {&D::m_strPenWidth, "abc", "Pen Width must lie between 0.100 mm and 1.000 mm."},
+      {&D::m_strPenWidth, "abc", NoLength("Pen Width", "abc")},
       {&D::m_strPenWidth, "1.5", "Pen Width must lie between 0.100 mm and 1.000 mm."},
       {&D::m_strHatchGrid, "0.2", "Hatch Grid must lie between 0.301 mm and 2.540 mm."},
       {&D::m_strHatchGrid, "-0.9", "Hatch Grid must lie between 0.301 mm and 2.540 mm."},
@@ -184,11 +224,11 @@ TEST_F(BadValuesTest, NewDesignRefusesBoardSizesBeforeWritingAnything) {
   struct Case {
     const char* x;
     const char* y;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"-50", "abc", "Boardsize X must lie above 0.000 mm, up to 1000.000 mm."},
-      {"50", "abc", "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm."},
+      {"50", "abc", NoLength("Boardsize Y", "abc")},
       {"0", "40", "Boardsize X must lie above 0.000 mm, up to 1000.000 mm."},
       {"50", "1000.001", "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm."},
   };
@@ -220,15 +260,15 @@ TEST_F(BadValuesTest, SetGridKeepsTheStepOnARefusal) {
     bool linked;
     const char* x;
     const char* y;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {true, "-1", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
-      {true, "abc", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
-      {true, "0,5", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
-      {true, "2 cm", "", "Size X must lie above 0.000 mm, up to 10000.000 mm."},
+      {true, "abc", "", NoLength("Size X", "abc")},
+      {true, "0,5", "", NoLength("Size X", "0,5")},
+      {true, "2 cm", "", NoLength("Size X", "2 cm")},
       {false, "1", "0", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
-      {false, "1", "x", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
+      {false, "1", "x", NoLength("Size Y", "x")},
       {false, "1", "10001", "Size Y must lie above 0.000 mm, up to 10000.000 mm."},
   };
   for (const Case& c : cases) {
@@ -275,7 +315,8 @@ TEST_F(BadValuesTest, NewShapeKeepsTheLastSizes) {
     dlg.OnInitDialog();
     dlg.m_strHeight = bad;
     dlg.m_nOutline = CEditNewShapeDlg::kCircle;
-    ExpectRefused(dlg.OnOK(), "Height must lie above 0.000 mm, up to 1000.000 mm.", bad);
+    ExpectRefused(dlg.OnOK(),
+                  *bad == 'x' ? NoLength("Height", bad) : "Height must lie above 0.000 mm, up to 1000.000 mm.", bad);
     EXPECT_EQ(kept.height, MmToUnits(10.0));
     EXPECT_EQ(kept.outline, CEditNewShapeDlg::kRectangle);
   }
@@ -321,7 +362,8 @@ TEST_F(BadValuesTest, CreateRectangleNeedsASizeAbove0) {
   EXPECT_TRUE(data.Check());
   for (const char* bad : {"0", "-10", "abc"}) {
     data.width = bad;
-    ExpectRefused(data.Check(), "Width must lie above 0.000 mm, up to 10000.000 mm.", bad);
+    ExpectRefused(data.Check(),
+                  *bad == 'a' ? NoLength("Width", bad) : "Width must lie above 0.000 mm, up to 10000.000 mm.", bad);
     EXPECT_EQ(shell.messages.back().caption, "Create Circle");
   }
   data.circle = false;
@@ -509,8 +551,14 @@ TEST_F(BadValuesTest, ArrayCopyAndPositionFieldsReadEveryTextOneWay) {
   };
   for (const Field& f : fields) {
     const std::string refused = std::string(f.name) + " must lie ";
-    for (const char* bad : {"abc", "0,5", "2 cm", "1e12", "2 mm mm"})
-      EXPECT_EQ(f.ok(bad).rfind(refused, 0), 0u) << f.name << " took '" << bad << "'";
+    for (const char* bad : {"abc", "0,5", "2 cm", "1e12", "2 mm mm"}) {
+      // A length field tells a text that is no length from one too large.
+      if (f.length && std::string_view(bad) != "1e12") {
+        EXPECT_EQ(f.ok(bad), NoLength(f.name, bad)) << f.name;
+      } else {
+        EXPECT_EQ(f.ok(bad).rfind(refused, 0), 0u) << f.name << " took '" << bad << "'";
+      }
+    }
     for (const char* unitWord : {"100 mils", "5 mm"}) {
       if (f.length) {
         EXPECT_EQ(f.ok(unitWord), "") << f.name << " refused '" << unitWord << "'";

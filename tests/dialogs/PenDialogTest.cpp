@@ -23,10 +23,16 @@ class PenDialogTest : public DocTestBase {
 
 TEST_F(PenDialogTest, NewAcceptsWidthsFromPointZeroFiveToTenMillimetres) {
   SetWorkLayer(21);
+  const std::string range = "Pen width must lie between 0.050 mm and 10.000 mm.";
   struct Case {
     const char* typed;
     bool added;
-  } cases[] = {{"0.04", false}, {"10.5", false}, {"abc", false}, {"0.05", true}, {"10", true}};
+    std::string message;
+  } cases[] = {{"0.04", false, range},
+               {"10.5", false, range},
+               {"abc", false, "Pen width: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in."},
+               {"0.05", true, ""},
+               {"10", true, ""}};
   for (const Case& c : cases) {
     doc = MakeDoc();
     SetWorkLayer(21);
@@ -38,7 +44,7 @@ TEST_F(PenDialogTest, NewAcceptsWidthsFromPointZeroFiveToTenMillimetres) {
     EXPECT_EQ(dlg.Lines().size(), before + (c.added ? 1 : 0)) << c.typed;
     ASSERT_EQ(shell.messages.size(), messages + (c.added ? 0 : 1)) << c.typed;
     if (!c.added) {
-      EXPECT_EQ(shell.messages.back().text, "Pen width must lie between 0.050 mm and 10.000 mm.");
+      EXPECT_EQ(shell.messages.back().text, c.message);
     }
   }
 }

@@ -1,5 +1,6 @@
-// Bad numbers typed in the program's dialogs: OK shows a message naming the field and its range,
-// the dialog stays open (still in its modal loop) and the design is left as it was.
+// Bad numbers typed in the program's dialogs: OK shows a message naming the field and its range (or
+// saying that a text is no length at all), the dialog stays open (still in its modal loop) and the
+// design is left as it was.
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -99,6 +100,8 @@ TEST_F(BadValuesGuiTest, FullBoardPlaneAndPlanePropertiesRefuseBadNumbers) {
       PressOkRefused(dlg, "Minimal Space must lie between 0 mil and 196.85 mil.");
       dlg.Text(W::kIdMinSpace)->ChangeValue("10");
       dlg.Text(W::kIdPenWidth)->ChangeValue("abc");
+      PressOkRefused(dlg, "Pen Width: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in.");
+      dlg.Text(W::kIdPenWidth)->ChangeValue("100");
       PressOkRefused(dlg, "Pen Width must lie between 3.94 mil and 39.37 mil.");
       SettledScreenshot(&dlg, "bad-plane-pen");
       dlg.EndModal(wxID_CANCEL);
@@ -127,7 +130,7 @@ TEST_F(BadValuesGuiTest, NewDesignRefusesABoardOfNoSizeAndWritesNothing) {
     PressOkRefused(dlg, "Boardsize X must lie above 0.000 mm, up to 1000.000 mm.");
     dlg.SizeX()->ChangeValue("50");
     dlg.LeaveSize(true);
-    PressOkRefused(dlg, "Boardsize Y must lie above 0.000 mm, up to 1000.000 mm.");
+    PressOkRefused(dlg, "Boardsize Y: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in.");
     SettledScreenshot(&dlg, "bad-new-design");
     dlg.EndModal(wxID_CANCEL);
   });
@@ -177,7 +180,7 @@ TEST_F(BadValuesGuiTest, KeysTypedAsADialogOpensGoToItsFirstField) {
   EXPECT_TRUE(open) << "Enter closed Set Grid";
   EXPECT_EQ(kept, "abc");
   ASSERT_EQ(shell_.messages.size(), 1u);
-  EXPECT_EQ(shell_.messages[0].text.rfind("Size X must lie above 0 mil, up to ", 0), 0u) << shell_.messages[0].text;
+  EXPECT_EQ(shell_.messages[0].text, "Size X: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in.");
   double x = 0, y = 0;
   doc_->GetGrids().GetCurSnapStep(&x, &y);
   EXPECT_EQ(x, x0);

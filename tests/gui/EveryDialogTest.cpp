@@ -36,6 +36,7 @@
 #include "ShellDialogsTestUtil.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "ui/DialogTitle.h"
 #include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
@@ -318,7 +319,7 @@ class TypedFieldsWalk : public wxModalDialogHook {
  public:
   explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
   ~TypedFieldsWalk() override { Unregister(); }
-  std::vector<std::string> unmarked, taken, silent, rewritten, unreached;
+  std::vector<std::string> unmarked, taken, silent, rewritten, wrongKind, unreached;
   std::set<std::string> walked, classes;
   int valueFields = 0;
 
@@ -386,12 +387,13 @@ class TypedFieldsWalk : public wxModalDialogHook {
     if (kind != FieldKind::kLength && kind != FieldKind::kNumber) return true;
     ++valueFields;
     if (!hasOk) return true;
-    std::vector<const char*> bad = {"abc", "0,5", "2 cm", "1e12"};
+    // "1e12" and "1e400" are lengths, too large for any field; the others are no length at all.
+    std::vector<const char*> bad = {"abc", "0,5", "2 cm", "1e12", "1e400"};
     if (kind == FieldKind::kNumber) bad.insert(bad.end(), {"100 mils", "5 mm"});
     const wxString before = ValueOf(&field);
     for (const char* text : bad) {
       SetValueOf(&field, text);
-      const size_t messages = Messages();
+      const size_t messages = Messages(), ours = shell_.messages.size();
       wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
       ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
       dialog.ProcessWindowEvent(ok);
@@ -400,6 +402,14 @@ class TypedFieldsWalk : public wxModalDialogHook {
         return false;
       }
       if (Messages() == messages) silent.push_back(where + " '" + text + "'");
+      // A length field says a text is no length, and gives its range only for a length out of it.
+      if (kind == FieldKind::kLength && Messages() > messages) {
+        const std::string said = shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
+        const bool length = std::string_view(text).starts_with("1e");
+        const bool right = length ? said.find(" must lie ") != std::string::npos
+                                  : said.ends_with(": \"" + std::string(text) + "\" is not a length. " + kLengthHint);
+        if (!right) wrongKind.push_back(where + " '" + text + "': " + said);
+      }
       if (ValueOf(&field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(&field).utf8_string() + "'");
     }
     SetValueOf(&field, before);
@@ -545,6 +555,7 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_TRUE(walk.taken.empty()) << list(walk.taken);
   EXPECT_TRUE(walk.silent.empty()) << "refused without a word: " << list(walk.silent);
   EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
+  EXPECT_TRUE(walk.wrongKind.empty()) << "the message does not say what is wrong: " << list(walk.wrongKind);
   EXPECT_TRUE(walk.unreached.empty()) << list(walk.unreached);
   for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack", "Create Coil"})
     EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";

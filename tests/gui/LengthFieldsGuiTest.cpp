@@ -125,7 +125,7 @@ TEST_F(LengthFieldsGuiTest, OutputJobOffsetsTakeTheTypedUnitAndShowTheDesigns) {
   EXPECT_EQ(job.m_nOffsetX, InchToUnits(0.2));
   EXPECT_EQ(job.m_nOffsetY, MilToUnits(200));
   ASSERT_EQ(shell_.messages.size(), 1u);
-  EXPECT_EQ(shell_.messages[0].text, "Offset Y must lie between -1000.000 mm and 1000.000 mm.");
+  EXPECT_EQ(shell_.messages[0].text, "Offset Y: \"5 cm\" is not a length. Type a number, optionally followed by mm, mil or in.");
 }
 
 // A grid step that is no length is named by OK and kept as typed; the sheet stays open on the Grid page and the
@@ -152,7 +152,14 @@ TEST_F(LengthFieldsGuiTest, TheGridPageRefusesAStepThatIsNoLength) {
   EXPECT_EQ(open, std::vector<bool>(6, true));
   EXPECT_EQ(kept, (std::vector<std::string>{"abc", "x", "0,5", "2 cm", "0", "1e12"}));
   ASSERT_EQ(shell_.messages.size(), 6u);
-  for (const auto& m : shell_.messages) EXPECT_EQ(m.text, "Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.");
+  // A text that is no length is told so; a length out of range gets the range.
+  const std::string range = "Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.";
+  for (size_t i = 0; i < kept.size() && i < shell_.messages.size(); ++i) {
+    const bool length = kept[i] == "0" || kept[i] == "1e12";
+    EXPECT_EQ(shell_.messages[i].text, length ? range
+                                              : "Block Snap Y (mm): \"" + kept[i] +
+                                                    "\" is not a length. Type a number, optionally followed by mm, mil or in.");
+  }
   double x = 0, y = 0;
   doc_->GetGrids().GetSnapStep(1, &x, &y);
   EXPECT_EQ(y, y0);
