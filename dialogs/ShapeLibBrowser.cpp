@@ -379,8 +379,9 @@ void CEditShapeLibDlg::OnGroupDelete() {
   // Asked only about a group the set would give up.
   if (!lib || m_pLibs->RefuseHeldLibrary(lib->GetName())) return;
   if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
+  const bool shown = m_pCurGroup == lib;
   if (!m_pLibs->RemoveLibrary(i)) return;
-  if (m_pCurGroup == lib) m_pCurGroup = nullptr;
+  if (shown) m_pCurGroup = nullptr;
   const int last = m_pLibs->GetLibraryCount() - 1;
   int sel = m_groups.sel;
   if (sel > last) sel = last;
