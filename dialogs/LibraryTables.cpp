@@ -107,7 +107,8 @@ int CShapeTable::CurrentShapeRow(const GridModel& grid) const { return grid.Find
 CShapeLib* LibraryOfGroupChoice(CKyraxDoc& doc, CShapeLibArray* libs, int choice) {
   if (choice == 0) return &doc.GetCacheLibrary();
   if (!libs) return nullptr;
-  return libs->GetLibrary(choice - 1);
+  // The tables change the group in place.
+  return libs->GetLibrary(choice - 1) ? libs->EditLibrary(choice - 1) : nullptr;
 }
 
 std::vector<std::string> LibraryGroupNames(const CShapeLibArray* libs) {

@@ -89,7 +89,7 @@ void CEditShapeLibDlg::FillGroupList() {
       }
       return false;
     };
-    auto consider = [&](CShapeLib* lib) {
+    auto consider = [&](const CShapeLib* lib) {
       if (!matches(*lib)) return;
       m_groups.items.push_back(lib->GetName());
       m_groups.sel = static_cast<int>(m_groups.items.size()) - 1;
@@ -216,7 +216,7 @@ void CEditShapeLibDlg::OnUseFilterClicked(bool checked) {
     // What was picked in the filtered view stays picked.
     m_pLibs->SetGroupPosition(GroupPositionOf(m_pCurGroup));
     const int i = SelectedShape();
-    if (i >= 0) m_pCurGroup->SetCurrentShape(i);
+    if (i >= 0) SetCurrentShape(i);
   }
   FillGroupList();
 }
@@ -237,7 +237,7 @@ void CEditShapeLibDlg::OnShapeSelected(int index) {
   m_shapes.sel = (index >= 0 && index < static_cast<int>(m_shapes.items.size())) ? index : -1;
   if (m_pCurGroup && !m_bUseFilter && m_shapes.sel >= 0) {
     const int i = SelectedShape();
-    if (i >= 0) m_pCurGroup->SetCurrentShape(i);
+    if (i >= 0) SetCurrentShape(i);
   }
   ShowPreview();
 }
@@ -339,14 +339,29 @@ void CEditShapeLibDlg::OnGroupCopy() {
   FillGroupList();
 }
 
-bool CEditShapeLibDlg::RefuseHeld(const CShapeLib* lib) const {
-  return lib && !IsCache(lib) && m_pLibs->RefuseHeldLibrary(lib->GetName());
+CShapeLib* CEditShapeLibDlg::Writable(const CShapeLib* lib) {
+  if (!lib) return nullptr;
+  if (IsCache(lib)) return m_pCache;
+  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) {
+    if (m_pLibs->GetLibrary(i) == lib) return m_pLibs->EditLibrary(i);
+  }
+  return nullptr;
+}
+
+void CEditShapeLibDlg::SetCurrentShape(int i) {
+  if (IsCache(m_pCurGroup)) {
+    m_pCache->SetCurrentShape(i);
+    return;
+  }
+  for (int l = 0; l < m_pLibs->GetLibraryCount(); ++l) {
+    if (m_pLibs->GetLibrary(l) == m_pCurGroup) m_pLibs->SetLibraryCurrentShape(l, i);
+  }
 }
 
 void CEditShapeLibDlg::OnGroupRename() {
   const int i = SelectedLibraryIndex();
-  CShapeLib* lib = m_pLibs->GetLibrary(i);
-  if (!lib || RefuseHeld(lib)) return;
+  CShapeLib* lib = m_pLibs->GetLibrary(i) ? m_pLibs->EditLibrary(i) : nullptr;
+  if (!lib) return;
   std::string name = lib->GetName();
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
@@ -360,10 +375,13 @@ void CEditShapeLibDlg::OnGroupRename() {
 
 void CEditShapeLibDlg::OnGroupDelete() {
   const int i = SelectedLibraryIndex();
-  if (!m_pLibs->GetLibrary(i) || RefuseHeld(m_pLibs->GetLibrary(i))) return;
+  const CShapeLib* lib = m_pLibs->GetLibrary(i);
+  // Asked only about a group the set would give up.
+  if (!lib || m_pLibs->RefuseHeldLibrary(lib->GetName())) return;
   if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
-  if (m_pCurGroup == m_pLibs->GetLibrary(i)) m_pCurGroup = nullptr;
-  m_pLibs->RemoveLibrary(i);
+  const bool shown = m_pCurGroup == lib;
+  if (!m_pLibs->RemoveLibrary(i)) return;
+  if (shown) m_pCurGroup = nullptr;
   const int last = m_pLibs->GetLibraryCount() - 1;
   int sel = m_groups.sel;
   if (sel > last) sel = last;
@@ -391,7 +409,7 @@ void CEditShapeLibDlg::OnGroupDown() {
 int CEditShapeLibDlg::OnShapeNew() {
   if (m_pHost->IsEditingShape() || !m_pCurGroup || IsCache(m_pCurGroup)) return kStay;
   std::string name = "NoName";
-  CShapeLib* group = m_pCurGroup;
+  const CShapeLib* group = m_pCurGroup;
   if (!m_pHost->NewShape(name, [group](const std::string& n) { return group->FindShape(n) >= 0; })) return kStay;
   name = MakeUpper1252(name);
   if (m_pCurGroup->FindShape(name) >= 0) {
@@ -419,9 +437,9 @@ void CEditShapeLibDlg::OnShapeCopy() {
   const int choice = m_pHost->PickCopyTarget(m_groups.items, m_nLastCopyTarget);
   if (choice < 0 || choice >= static_cast<int>(m_groups.items.size())) return;
   m_nLastCopyTarget = choice;
-  CShapeLib* target = m_pLibs->FindLibrary(m_groups.items[static_cast<size_t>(choice)]);
-  if (!target) target = m_pCache;
-  if (RefuseHeld(target)) return;
+  const CShapeLib* found = m_pLibs->FindLibrary(m_groups.items[static_cast<size_t>(choice)]);
+  CShapeLib* target = Writable(found ? found : m_pCache);
+  if (!target) return;
   std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
   if (target->FindShape(name) >= 0) name = "COPY OF " + name;
   if (target->FindShape(name) < 0) target->CopyShape(*m_pCurGroup, m_nPreviewShape, name);
@@ -429,27 +447,27 @@ void CEditShapeLibDlg::OnShapeCopy() {
 }
 
 void CEditShapeLibDlg::OnShapeRename() {
-  if (!m_pCurGroup || m_nPreviewShape < 0 || RefuseHeld(m_pCurGroup)) return;
-  std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
+  if (!m_pCurGroup || m_nPreviewShape < 0) return;
+  CShapeLib* group = Writable(m_pCurGroup);
+  if (!group) return;
+  std::string name = group->GetShapeName(m_nPreviewShape);
   if (!m_pHost->InputName(name) || name.empty()) return;
   name = MakeUpper1252(name);
   // The whole group counts: a filter may hide the shape that has the name.
-  if (m_pCurGroup->FindShape(name) >= 0) {
+  if (group->FindShape(name) >= 0) {
     NameExists();
     return;
   }
-  m_pCurGroup->GetShape(m_nPreviewShape)->SetName(name);
+  group->GetShape(m_nPreviewShape)->SetName(name);
   FillShapeList();
 }
 
 void CEditShapeLibDlg::OnShapeDelete() {
   if (!m_pCurGroup || IsCache(m_pCurGroup) || m_pCurGroup->GetShapeCount() == 0 || m_nPreviewShape < 0) return;
-  if (RefuseHeld(m_pCurGroup)) return;
-  if (Ask("Delete Shape?", MB_OKCANCEL) != IDOK) return;
-  m_pCurGroup->RemoveShape(m_nPreviewShape);
-  if (m_pCurGroup->GetCurrentShape() >= m_pCurGroup->GetShapeCount()) {
-    m_pCurGroup->SetCurrentShape(m_pCurGroup->GetShapeCount() - 1);
-  }
+  CShapeLib* group = Writable(m_pCurGroup);
+  if (!group || Ask("Delete Shape?", MB_OKCANCEL) != IDOK) return;
+  group->RemoveShape(m_nPreviewShape);
+  if (group->GetCurrentShape() >= group->GetShapeCount()) group->SetCurrentShape(group->GetShapeCount() - 1);
   FillShapeList();
 }
 

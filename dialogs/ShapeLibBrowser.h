@@ -111,7 +111,7 @@ class CEditShapeLibDlg {
   void OnCopyToCache();
 
   // --- Results ---
-  CShapeLib* GetCurrentGroup() const { return m_pCurGroup; }
+  const CShapeLib* GetCurrentGroup() const { return m_pCurGroup; }
   // The shape shown, as an index into the current group; -1 for none.
   int GetPreviewShape() const { return m_nPreviewShape; }
   std::string GetShapeName() const { return m_shapes.Text(); }
@@ -139,8 +139,11 @@ class CEditShapeLibDlg {
   int SelectedLibraryIndex() const;
   int GroupPositionOf(const CShapeLib* lib) const;
   bool GroupNameTaken(const std::string& name) const;
-  // True, with a message naming the editor, when lib is the group an open shape editor holds.
-  bool RefuseHeld(const CShapeLib* lib) const;
+  // lib to change: the Cache as it is, a library through the set, which refuses the group an open
+  // shape editor holds (null then, with a message naming the editor).
+  CShapeLib* Writable(const CShapeLib* lib);
+  // The current group's current shape becomes i.
+  void SetCurrentShape(int i);
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
   // Replaces the Cache's shape of the name of the current group's shape by a copy of it; the parts
@@ -151,7 +154,7 @@ class CEditShapeLibDlg {
   CShapeLibArray* m_pLibs;    // not owned
   CShapeLib* m_pCache;        // the design's, not owned
   ShapeBrowserHost* m_pHost;  // not owned
-  CShapeLib* m_pCurGroup = nullptr;
+  const CShapeLib* m_pCurGroup = nullptr;
   int m_nPreviewShape = -1;
   // The group's shape index of each row of m_shapes: rows, not names, say which shape is meant.
   std::vector<int> m_shapeRows;

@@ -91,9 +91,10 @@ class CShapeLib : public ArchiveObject {
   int GetCurrentPen() const { return m_currentPen; }
   void SetCurrentPen(int p) { m_currentPen = p; }
 
-  // Divisor from units to device pixels for drawing; 1 until a caller sets it.
+  // Divisor from units to device pixels for drawing; 1 until a caller sets it. Drawing state only,
+  // never stored: a library anyone may only read is still drawn at the scale its viewer needs.
   int GetScale() const { return m_scale; }
-  void SetScale(int divisor) { m_scale = divisor; }
+  void SetScale(int divisor) const { m_scale = divisor; }
 
   // One usage count per padstack, filled by the usage count of the padstack editors; not stored.
   const std::vector<uint32_t>& GetUsageCounts() const { return m_usageCounts; }
@@ -178,7 +179,7 @@ class CShapeLib : public ArchiveObject {
   std::vector<uint32_t> m_pens;
   std::vector<uint32_t> m_usageCounts;
   int32_t m_currentPen = 1;
-  int32_t m_scale = 1;
+  mutable int32_t m_scale = 1;
   CPadStackArray m_padStacks;
   std::vector<std::string> m_loadRepairs;
   bool m_designLibrary = false;

@@ -106,9 +106,12 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   // Whatever happens, the set afterwards holds this file's libraries or none; an open shape editor
   // still holds its group.
   const std::string heldLibrary = m_heldLibrary, heldBy = m_heldBy;
+  const HoldKey holdKey = m_holdKey, lastHoldKey = m_lastHoldKey;
   *this = CShapeLibArray();
   m_heldLibrary = heldLibrary;
   m_heldBy = heldBy;
+  m_holdKey = holdKey;
+  m_lastHoldKey = lastHoldKey;
   m_path = path;
 
   const std::string shown = "\"" + path + "\"";
@@ -138,6 +141,8 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   read.m_path = m_path;
   read.m_heldLibrary = m_heldLibrary;
   read.m_heldBy = m_heldBy;
+  read.m_holdKey = m_holdKey;
+  read.m_lastHoldKey = m_lastHoldKey;
   *this = std::move(read);
   for (auto& lib : m_libraries) {
     lib->CenterAllShapes();
@@ -204,10 +209,6 @@ bool CShapeLibArray::SaveFile(std::string* error) {
   return true;
 }
 
-CShapeLib* CShapeLibArray::GetLibrary(int i) {
-  return ValidLibrary(i) ? m_libraries[static_cast<size_t>(i)].get() : nullptr;
-}
-
 const CShapeLib* CShapeLibArray::GetLibrary(int i) const {
   return ValidLibrary(i) ? m_libraries[static_cast<size_t>(i)].get() : nullptr;
 }
@@ -220,13 +221,6 @@ std::string CShapeLibArray::GetLibraryName(int i) const {
 void CShapeLibArray::SetCurrentLibrary(int i) {
   if (i >= GetLibraryCount()) i = GetLibraryCount() - 1;
   m_currentLibrary = i;
-}
-
-CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) {
-  for (auto& lib : m_libraries) {
-    if (lib->GetName() == name) return lib.get();
-  }
-  return nullptr;
 }
 
 const CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) const {
@@ -243,32 +237,68 @@ int CShapeLibArray::FindLibraryIndex(const std::string& name) const {
   return 0;
 }
 
+CShapeLib* CShapeLibArray::EditLibrary(int i) {
+  if (!ValidLibrary(i)) return nullptr;
+  CShapeLib* lib = m_libraries[static_cast<size_t>(i)].get();
+  return RefuseHeldLibrary(lib->GetName()) ? nullptr : lib;
+}
+
+CShapeLib* CShapeLibArray::EditLibrary(const std::string& name) {
+  for (int i = 0; i < GetLibraryCount(); ++i) {
+    if (m_libraries[static_cast<size_t>(i)]->GetName() == name) return EditLibrary(i);
+  }
+  return nullptr;
+}
+
 int CShapeLibArray::AddLibrary(std::unique_ptr<CShapeLib> lib) {
-  if (!lib) return -1;
+  if (!lib || RefuseHeldLibrary(lib->GetName())) return -1;
   m_libraries.push_back(std::move(lib));
   return GetLibraryCount() - 1;
 }
 
-void CShapeLibArray::RemoveLibrary(int i) {
-  if (ValidLibrary(i)) m_libraries.erase(m_libraries.begin() + i);
+bool CShapeLibArray::RemoveLibrary(int i) {
+  if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
+  m_libraries.erase(m_libraries.begin() + i);
+  return true;
 }
 
 void CShapeLibArray::SwapLibraries(int i, int j) {
   if (ValidLibrary(i) && ValidLibrary(j)) std::swap(m_libraries[static_cast<size_t>(i)], m_libraries[static_cast<size_t>(j)]);
 }
 
-void CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
-  if (ValidLibrary(i)) m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
+void CShapeLibArray::SetLibraryCurrentShape(int i, int shape) {
+  if (ValidLibrary(i)) m_libraries[static_cast<size_t>(i)]->SetCurrentShape(shape);
 }
 
-void CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
+bool CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
+  if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
+  if (lib.GetName() != GetLibraryName(i) && RefuseHeldLibrary(lib.GetName())) return false;
+  m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
+  return true;
+}
+
+CShapeLibArray::HoldKey CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
   m_heldLibrary = library;
   m_heldBy = editor;
+  m_holdKey = ++m_lastHoldKey;
+  return m_holdKey;
 }
 
 void CShapeLibArray::ReleaseLibrary() {
   m_heldLibrary.clear();
   m_heldBy.clear();
+  m_holdKey = 0;
+}
+
+bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
+  if (key == 0 || key != m_holdKey || !IsLibraryHeld(lib.GetName())) return false;
+  for (auto& own : m_libraries) {
+    if (own->GetName() == lib.GetName()) {
+      own = std::make_unique<CShapeLib>(lib);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const {

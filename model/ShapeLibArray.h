@@ -68,8 +68,8 @@ class CShapeLibArray {
   void SetName(const std::string& name) { m_name = name; }
 
   // --- Libraries. An index outside the list answers null or an empty text. ---
+  // Reading only: a library is changed in place through EditLibrary, which knows the hold below.
   int GetLibraryCount() const { return static_cast<int>(m_libraries.size()); }
-  CShapeLib* GetLibrary(int i);
   const CShapeLib* GetLibrary(int i) const;
   std::string GetLibraryName(int i) const;
   int GetCurrentLibrary() const { return m_currentLibrary; }
@@ -78,17 +78,28 @@ class CShapeLibArray {
   void SetCurrentLibrary(int i);
   // The first library named exactly name (case-sensitive), or null; FindLibraryIndex gives its
   // index, or 0 when none matches.
-  CShapeLib* FindLibrary(const std::string& name);
   const CShapeLib* FindLibrary(const std::string& name) const;
   int FindLibraryIndex(const std::string& name) const;
-  // Appends a library; its index.
+
+  // The changes below are refused, with the message of RefuseHeldLibrary, where they would touch the
+  // group an open shape editor holds: callers need not check the hold themselves.
+  // Library i to change in place; null when refused or outside the list.
+  CShapeLib* EditLibrary(int i);
+  // The first library named exactly name to change in place; null when refused or there is none.
+  CShapeLib* EditLibrary(const std::string& name);
+  // Appends a library; its index, or -1 for none or one named as the held group (the editor puts
+  // its copy back under that name).
   int AddLibrary(std::unique_ptr<CShapeLib> lib);
-  // Deletes library i; later libraries move down one. Nothing for an index outside the list.
-  void RemoveLibrary(int i);
-  // Exchanges two libraries (the browser's Up and Down). Nothing when either index is outside.
+  // Deletes library i; later libraries move down one. False when refused or outside the list.
+  bool RemoveLibrary(int i);
+  // Exchanges two libraries (the browser's Up and Down). Nothing when either index is outside. The
+  // order touches no group: the editor finds its group by name.
   void SwapLibraries(int i, int j);
-  // Puts a copy of lib in place of library i (the end of a library shape edit).
-  void ReplaceLibrary(int i, const CShapeLib& lib);
+  // Where a browser stands in library i: its current shape. Browsing, allowed on the held group too.
+  void SetLibraryCurrentShape(int i, int shape);
+  // Puts a copy of lib in place of library i; false when refused (library i or lib's name held) or
+  // outside the list.
+  bool ReplaceLibrary(int i, const CShapeLib& lib);
 
   // --- The shape browser's state, kept in the file ---
   // Group position: 0 the design's "Cache", i + 1 library i.
@@ -102,9 +113,15 @@ class CShapeLibArray {
   // --- The group an open shape editor holds ---
   // The editor works on a copy of the whole group (its pens and padstacks serve every shape of it)
   // and puts that copy back when it closes: until then nothing else may replace, delete, rename or
-  // add to the group. Loading and reloading keep the hold.
-  void HoldLibrary(const std::string& library, const std::string& editor);
+  // add to the group. Loading and reloading keep the hold: the file holds the group as the set or
+  // the editor last wrote it, and nothing else can have changed it.
+  // The key returned is the editor's own right to put its copy back.
+  using HoldKey = uint64_t;
+  HoldKey HoldLibrary(const std::string& library, const std::string& editor);
   void ReleaseLibrary();
+  // The editor's write-back: a copy of lib in place of the held group of lib's name. False when key
+  // is not the current hold's, lib is not the held group, or the set has no group of that name.
+  bool PutHeldLibraryBack(HoldKey key, const CShapeLib& lib);
   const std::string& GetHeldLibrary() const { return m_heldLibrary; }
   bool IsLibraryHeld(const std::string& library) const { return !m_heldLibrary.empty() && library == m_heldLibrary; }
   // True, with a message naming the editor, when library is held.
@@ -132,6 +149,8 @@ class CShapeLibArray {
   std::vector<uint8_t> m_fileImage;
   std::string m_heldLibrary;
   std::string m_heldBy;
+  HoldKey m_holdKey = 0;
+  HoldKey m_lastHoldKey = 0;
 };
 
 // The starter library the program ships, in the data folder (core/DataFile.h gives the search

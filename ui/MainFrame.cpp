@@ -454,7 +454,8 @@ void CMainFrame::LoadShapeLibrary() {
 void CMainFrame::HoldEditedLibrary() {
   if (!m_pShapeLibs || !m_pEditShapeLib) return;
   const std::string shape = m_pEditShapeLib->GetShapeName(m_pEditShapeLib->GetCurrentShape());
-  m_pShapeLibs->HoldLibrary(m_pEditShapeLib->GetName(), "SHAPES - " + m_pEditShapeLib->GetName() + " - " + shape);
+  libraryHoldKey_ =
+      m_pShapeLibs->HoldLibrary(m_pEditShapeLib->GetName(), "SHAPES - " + m_pEditShapeLib->GetName() + " - " + shape);
 }
 
 void CMainFrame::ShowStatusBar(bool show) {
@@ -865,12 +866,7 @@ CDesignWindow* CMainFrame::OpenShapeEditWindow() {
 
 void CMainFrame::PutEditedLibraryBack() {
   if (!m_pEditShapeLib || !m_pShapeLibs) return;
-  for (int i = 0; i < m_pShapeLibs->GetLibraryCount(); ++i) {
-    if (m_pShapeLibs->GetLibraryName(i) == m_pEditShapeLib->GetName()) {
-      m_pShapeLibs->ReplaceLibrary(i, *m_pEditShapeLib);
-      break;
-    }
-  }
+  m_pShapeLibs->PutHeldLibraryBack(libraryHoldKey_, *m_pEditShapeLib);
 }
 
 bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
@@ -890,15 +886,16 @@ bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
 
 void CMainFrame::ShapeEditEnded() {
   if (!m_pEditShapeLib) return;
-  if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
   // Only a changed shape goes back, and then into the file at once: an editor closed as it was
-  // opened writes nothing.
+  // opened writes nothing. The copy goes back over the hold, which ends after it.
   if (shapeEdit_ && shapeEdit_->WroteBack()) {
     PutEditedLibraryBack();
     std::string error;
     if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
       Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   }
+  if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
+  libraryHoldKey_ = 0;
   m_pEditShapeLib.reset();
   if (m_bLoadLibraryAfterEdit) LoadShapeLibrary();
   // The document has let go of the session by the time the window is gone.

@@ -198,6 +198,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The tabs of these windows, told apart from each other.
   static void UpdateTabs(const std::vector<CDesignWindow*>& windows);
   wxMenuBar* noDesignMenu_ = nullptr;
+  // The right of the library under edit to go back into the set over the hold.
+  uint64_t libraryHoldKey_ = 0;
   wxMenuBar* designMenu_ = nullptr;
   wxMenuBar* shapeEditMenu_ = nullptr;
   CDesignWindow* active_ = nullptr;

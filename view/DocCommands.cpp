@@ -135,7 +135,8 @@ void DocCommands::OpenPadstackTable() {
   }
   int entry = 0;
   if (!ChooseLibrary(kIdsSelectLibrary, ID_PADS_PADSTACK_TABLE, entry)) return;
-  CShapeLib* lib = entry == 0 ? &Doc().GetCacheLibrary() : host_.GetLibraries()->GetLibrary(entry - 1);
+  // The table changes the group in place.
+  CShapeLib* lib = entry == 0 ? &Doc().GetCacheLibrary() : host_.GetLibraries()->EditLibrary(entry - 1);
   if (lib && tables_.OpenPadstackTable(Doc(), *lib)) open_.insert(TableKind::kPadstack);
 }
 
@@ -146,7 +147,7 @@ void DocCommands::OpenShapeTable() {
   std::string name = LoadResString(kIdsCache);
   if (entry > 0) {
     name = host_.GetLibraries()->GetLibraryName(entry - 1);
-    lib = host_.GetLibraries()->FindLibrary(name);
+    lib = host_.GetLibraries()->EditLibrary(name);
   }
   if (!lib || lib->GetShapeCount() <= 0) return;
   // An open table stays on its own library.

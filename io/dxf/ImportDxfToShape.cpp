@@ -350,15 +350,16 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
     return false;
   }
   // The libraries keep their names in capitals; the user may type them in any case.
-  CShapeLib* lib = nullptr;
-  for (int i = 0; i < libs.GetLibraryCount() && !lib; ++i) {
-    if (CompareNoCase1252(libs.GetLibraryName(i), Trim(libraryName)) == 0) lib = libs.GetLibrary(i);
+  int found = -1;
+  for (int i = 0; i < libs.GetLibraryCount() && found < 0; ++i) {
+    if (CompareNoCase1252(libs.GetLibraryName(i), Trim(libraryName)) == 0) found = i;
   }
-  if (!lib) {
+  if (found < 0) {
     Shell::Get().MessageBox("There is no library \"" + libraryName + "\".", "", MB_OK | MB_ICONWARNING);
     return false;
   }
-  if (libs.RefuseHeldLibrary(lib->GetName())) return false;
+  CShapeLib* lib = libs.EditLibrary(found);
+  if (!lib) return false;
   // A name is one shape in its group: the browser, the parts and the library file go by it.
   int s = lib->FindShape(shapeName);
   m_nameTaken = s >= 0;

@@ -67,19 +67,23 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
       old = i;
       break;
     }
-  if (old >= 0 && libs.RefuseHeldLibrary(libName)) return;
+  // Refused before the question: the set will not give up a group an open shape editor holds.
+  if (libs.RefuseHeldLibrary(libName)) return;
   if (old >= 0 && Shell::Get().MessageBox("The library \"" + libName + "\" exists already. Replace it?",
                                           "Import", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   CDir::MakeDirectory(libs.GetPath());
-  if (old >= 0) libs.RemoveLibrary(old);
+  if (old >= 0 && !libs.RemoveLibrary(old)) return;
 
   auto lib = std::make_unique<CShapeLib>(libName);
   lib->GetPadStacks().SetDefaultPadStacks();
   std::vector<uint32_t>& pens = lib->GetPens();
   pens.assign(16, 0);
   for (int p = 1; p < 16; ++p) pens[p] = static_cast<uint32_t>(m_pens[p]);
-  CShapeLib& target = *libs.GetLibrary(libs.AddLibrary(std::move(lib)));
+  const int added = libs.AddLibrary(std::move(lib));
+  CShapeLib* made = added >= 0 ? libs.EditLibrary(added) : nullptr;
+  if (!made) return;
+  CShapeLib& target = *made;
 
   std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
   for (const auto& [upper, path] : files) {

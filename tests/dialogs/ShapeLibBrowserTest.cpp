@@ -313,7 +313,7 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   const int shapes = cache.GetShapeCount();
   // The library's RES has three pins; R1 uses the Cache's two-pin RES.
   const std::string res = doc->GetComponentArray().GetShapeName(0);
-  CShapeLib& smd = *libs.GetLibrary(0);
+  CShapeLib& smd = *libs.EditLibrary(0);
   const int s = smd.AddShape(res);
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   dlg->OnGroupSelected(1);
@@ -359,7 +359,7 @@ TEST_F(ShapeLibBrowserTest, APreviewShowsAnImportedDrawingOnEveryLayerTheImportO
     import.layerText = layer;
     ASSERT_TRUE(import.OnOK(set)) << layer;
   }
-  CShapeLib& lib = *set.FindLibrary("DXF");
+  CShapeLib& lib = *set.EditLibrary("DXF");
   const int count = static_cast<int>(import.layerList.size());
   ASSERT_EQ(lib.GetShapeCount(), count);
   lib.AddShape("NOTHING");  // the origin mark alone
@@ -390,7 +390,7 @@ TEST_F(ShapeLibBrowserTest, APreviewShowsAnImportedDrawingOnEveryLayerTheImportO
 
 TEST_F(ShapeLibBrowserTest, CopyToCacheIsOnForTheShapeSelectedAsTheBrowserOpens) {
   libs.SetGroupPosition(1);
-  libs.GetLibrary(0)->SetCurrentShape(1);
+  libs.EditLibrary(0)->SetCurrentShape(1);
   auto dlg = Open(true, false);
   ASSERT_EQ(dlg->GetPreviewShape(), 1);
   EXPECT_TRUE(dlg->m_bEnabled[CEditShapeLibDlg::kCopyToCache]);
@@ -406,7 +406,7 @@ TEST_F(ShapeLibBrowserTest, ALibraryShapeThatDiffersFromTheDesignsCopyIsTakenAsT
   CShapeLib& cache = doc->GetCacheLibrary();
   const int own = cache.FindShape(res);
   ASSERT_EQ(cache.GetPinCount(own), 2);
-  CShapeLib& smd = *libs.GetLibrary(0);
+  CShapeLib& smd = *libs.EditLibrary(0);
   const int s = smd.AddShape(res);
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   smd.UpdateShapeRect(s);
@@ -456,7 +456,7 @@ TEST_F(ShapeLibBrowserTest, ACopyToCacheRefillsThePlanesAroundThePartsItChanges)
   std::vector<std::unique_ptr<CPour>>& planes = doc->GetPlanes();
   ASSERT_FALSE(planes.empty()) << "the fixture design has a plane";
   const std::string res = doc->GetComponentArray().GetShapeName(0);
-  CShapeLib& smd = *libs.GetLibrary(0);
+  CShapeLib& smd = *libs.EditLibrary(0);
   const int s = smd.AddShape(res);
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   // Every plane emptied: the ones the copy touches come back filled.
@@ -483,7 +483,7 @@ TEST_F(ShapeLibBrowserTest, ACopyToCacheRefillsThePlanesAroundThePartsItChanges)
 // Rows, not names, say which shape is meant: a library read from an old file may hold one name
 // twice, and Delete on the second row must not take the first (the user's own footprint).
 TEST_F(ShapeLibBrowserTest, TheChosenRowIsTheShapeActedOn) {
-  CShapeLib& smd = *libs.GetLibrary(0);
+  CShapeLib& smd = *libs.EditLibrary(0);
   smd.AddShapePad(0, 200000, 0, 0, 0);  // the user's: three pins
   smd.GetShape(1)->SetName("SOIC8_SMD");
   libs.SetGroupPosition(1);

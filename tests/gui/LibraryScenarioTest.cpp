@@ -91,7 +91,7 @@ class LibraryScenarioTest : public FrameFixture {
 TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReopened) {
   // A new, empty shape in the copy's through-hole library, opened in the shape editor.
   {
-    CShapeLib* lib = frame_->m_pShapeLibs->FindLibrary(kLibName);
+    CShapeLib* lib = frame_->m_pShapeLibs->EditLibrary(kLibName);
     ASSERT_NE(lib, nullptr);
     ASSERT_LT(lib->FindShape(kShapeName), 0);
     lib->AddShape(kShapeName);

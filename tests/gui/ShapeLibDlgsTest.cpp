@@ -208,11 +208,11 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
 TEST_F(ShapeLibDlgsTest, NoBrowserButtonChangesTheGroupAShapeEditorHolds) {
   constexpr const char* kEditor = "SHAPES - SMD - SOT23";
   // The group's bytes as its file stores them; gone when no group has its name any more.
-  auto image = [](CShapeLibArray& set) {
-    CShapeLib* lib = set.FindLibrary("SMD");
+  auto image = [](const CShapeLibArray& set) {
+    const CShapeLib* lib = set.FindLibrary("SMD");
     if (!lib) return std::vector<uint8_t>{};
     Archive ar = Archive::ForStoring();
-    lib->Serialize(ar);
+    CShapeLib(*lib).Serialize(ar);
     return ar.TakeBytes();
   };
   // The buttons known to change a group must be seen to, or the walk proves nothing.

@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -351,7 +355,7 @@ TEST(ShapeLibFile, AnUnchangedSetIsNotWrittenAndAReloadKeepsTheHold) {
   ASSERT_TRUE(set.SaveFile(&error)) << error;
   EXPECT_EQ(fs::last_write_time(path), old) << "an unchanged set was written";
 
-  set.GetLibrary(0)->AddShape("R1");
+  set.SetName("CHANGED");
   ASSERT_TRUE(set.SaveFile(&error)) << error;
   EXPECT_NE(fs::last_write_time(path), old);
   fs::last_write_time(path, old);
@@ -426,6 +430,200 @@ TEST(ShapeLibSet, DosImportsHandTheSetToTheImporter) {
   set.ImportDosLmc(importer, "/p/DOS_700.CNF", "/lmc/");
   EXPECT_EQ(importer.calls, (std::vector<std::string>{"BNK /p/DOS_700.CNF /lmc/", "LMC /p/DOS_700.CNF /lmc/"}));
   EXPECT_EQ(set.GetLibraryCount(), 2);
+}
+
+// --- The group an open shape editor holds ---
+
+// The public members of CShapeLibArray that are not const, read from its header: every one of them
+// must be a row of the table below, so a new way to change the set cannot skip the hold unseen.
+std::set<std::string> NonConstMembers() {
+  std::ifstream in(std::string(KYRAX_SOURCE_DATA_DIR) + "/../model/ShapeLibArray.h");
+  EXPECT_TRUE(in) << "the header is not where the sources are";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  const size_t begin = all.find("class CShapeLibArray {");
+  const size_t end = all.find("\n};", begin);
+  EXPECT_NE(begin, std::string::npos);
+  std::set<std::string> names;
+  bool isPublic = false;
+  std::string decl;
+  std::istringstream lines(all.substr(begin, end - begin));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
+    if (line.find("public:") != std::string::npos) isPublic = true;
+    if (line.find("private:") != std::string::npos || line.find("protected:") != std::string::npos) isPublic = false;
+    if (!isPublic || line.find("public:") != std::string::npos) continue;
+    decl += line.substr(first) + " ";
+    if (decl.find(';') == std::string::npos && decl.find('{') == std::string::npos) continue;
+    const std::string d = decl;
+    decl.clear();
+    const size_t open = d.find('(');
+    if (open == std::string::npos) continue;
+    size_t nameStart = d.find_last_of(" *&", open - 1);
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    const std::string name = d.substr(nameStart, open - nameStart);
+    if (name == "CShapeLibArray" || name.rfind("~", 0) == 0 || name.rfind("operator", 0) == 0) continue;
+    int depth = 0;
+    size_t close = open;
+    for (; close < d.size(); ++close) {
+      if (d[close] == '(') ++depth;
+      if (d[close] == ')' && --depth == 0) break;
+    }
+    const std::string tail = d.substr(close + 1, d.find_first_of(";{", close) - close - 1);
+    if (tail.find("const") == std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+// An importer that tries to put a library of the held group's name in place of it.
+class ReplacingImporter : public DosSymbolImporter {
+ public:
+  void ImportBnkFiles(CShapeLibArray& libs, const std::string&, const std::string&) override { Replace(libs); }
+  void ImportLmcFiles(CShapeLibArray& libs, const std::string&, const std::string&) override { Replace(libs); }
+
+ private:
+  static void Replace(CShapeLibArray& libs) {
+    const int old = libs.FindLibraryIndex("PARTS");
+    if (!libs.RemoveLibrary(old)) return;
+    libs.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
+  }
+};
+
+// Every member that changes a set, with a shape editor open on the group "PARTS": the group stays as
+// it is, in the set and in its file, and a change of it is refused with a message naming the editor.
+// The table lists every member that is not const.
+TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
+  constexpr const char* kEditor = "SHAPES - PARTS - R1";
+  enum Kind { kRefused, kKept, kEditorsOnly };
+  struct Row {
+    const char* member;
+    Kind kind;
+    std::function<bool(CShapeLibArray&, const std::string& path)> act;  // false: nothing done
+  };
+  const std::vector<Row> rows = {
+      {"EditLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.EditLibrary(0) != nullptr; }},
+      {"EditLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.EditLibrary("PARTS") != nullptr; }},
+      {"AddLibrary", kRefused,
+       [](CShapeLibArray& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }},
+      {"RemoveLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.RemoveLibrary(0); }},
+      {"ReplaceLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.ReplaceLibrary(0, CShapeLib("PARTS")); }},
+      {"ReplaceLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.ReplaceLibrary(1, CShapeLib("PARTS")); }},
+      {"ImportDosBnk", kRefused,
+       [](CShapeLibArray& s, auto&) {
+         ReplacingImporter imp;
+         s.ImportDosBnk(imp, "", "");
+         return s.GetLibraryCount() != 2;
+       }},
+      {"ImportDosLmc", kRefused,
+       [](CShapeLibArray& s, auto&) {
+         ReplacingImporter imp;
+         s.ImportDosLmc(imp, "", "");
+         return s.GetLibraryCount() != 2;
+       }},
+      {"PutHeldLibraryBack", kEditorsOnly,
+       [](CShapeLibArray& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }},
+      {"Serialize", kKept,
+       [](CShapeLibArray& s, const std::string& path) {
+         Archive ar = Archive::ForLoading(ReadBytes(path), &ArchiveClassRegistry::Global());
+         s.Serialize(ar);
+         return true;
+       }},
+      {"LoadFile", kKept, [](CShapeLibArray& s, const std::string& path) { return s.LoadFile(path); }},
+      {"LoadFile", kKept, [](CShapeLibArray& s, const std::string& path) { return s.LoadFile(path, path + ".copy"); }},
+      {"Reload", kKept, [](CShapeLibArray& s, auto&) { return s.Reload(); }},
+      {"SaveFile", kKept, [](CShapeLibArray& s, auto&) { return s.SaveFile(); }},
+      {"SetName", kKept, [](CShapeLibArray& s, auto&) { s.SetName("RENAMED"); return true; }},
+      {"SetCurrentLibrary", kKept, [](CShapeLibArray& s, auto&) { s.SetCurrentLibrary(1); return true; }},
+      {"SwapLibraries", kKept, [](CShapeLibArray& s, auto&) { s.SwapLibraries(0, 1); return true; }},
+      {"SetLibraryCurrentShape", kKept, [](CShapeLibArray& s, auto&) { s.SetLibraryCurrentShape(0, 1); return true; }},
+      {"SetGroupPosition", kKept, [](CShapeLibArray& s, auto&) { s.SetGroupPosition(2); return true; }},
+      {"SetFilterChoice", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterChoice(1); return true; }},
+      {"SetFilterHistory", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterHistory({"R"}); return true; }},
+      // The frame's own: another hold and the end of one.
+      {"HoldLibrary", kKept, [](CShapeLibArray& s, auto&) { s.HoldLibrary("PARTS", "SHAPES - PARTS - R1"); return true; }},
+      {"ReleaseLibrary", kKept, [](CShapeLibArray& s, auto&) { s.ReleaseLibrary(); return true; }},
+  };
+
+  std::set<std::string> listed;
+  for (const Row& r : rows) listed.insert(r.member);
+  EXPECT_EQ(listed, NonConstMembers()) << "a member that changes the set is missing from the table (or gone from it)";
+
+  // What the group holds; where a browser stands in it is no part of that, nor the centring every load
+  // does (Serialize alone leaves it out).
+  auto content = [](const CShapeLibArray& s) {
+    const CShapeLib* lib = s.FindLibrary("PARTS");
+    if (!lib) return Bytes{};
+    CShapeLib copy(*lib);
+    copy.SetCurrentShape(0);
+    copy.CenterAllShapes();
+    Archive ar = Archive::ForStoring();
+    copy.Serialize(ar);
+    return ar.TakeBytes();
+  };
+  const fs::path dir = WorkDir();
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.member);
+    const std::string path = (dir / "held.SHP").string();
+    fs::remove(path);
+    fs::remove(path + ".copy");
+    CShapeLibArray set;
+    set.LoadFile(path);
+    for (const char* name : {"PARTS", "OTHER"}) {
+      auto lib = std::make_unique<CShapeLib>(name);
+      lib->AddShape("R1");
+      lib->AddShape("R2");
+      set.AddLibrary(std::move(lib));
+    }
+    ASSERT_TRUE(set.SaveFile());
+    ASSERT_TRUE(set.LoadFile(path));  // as the file gives it back
+    set.HoldLibrary("PARTS", kEditor);
+    const Bytes before = content(set);
+    ASSERT_FALSE(before.empty());
+    shell.messages.clear();
+
+    const bool done = r.act(set, path);
+    EXPECT_EQ(content(set), before) << "the held group changed in the set";
+    set.SaveFile();
+    CShapeLibArray onDisk;
+    ASSERT_TRUE(onDisk.LoadFile(path));
+    EXPECT_EQ(content(onDisk), before) << "the held group changed in its file";
+    if (r.kind == kKept) {
+      EXPECT_TRUE(done);
+      EXPECT_TRUE(shell.messages.empty());
+      continue;
+    }
+    EXPECT_FALSE(done) << "a change of the held group went through";
+    if (r.kind == kRefused) {
+      ASSERT_EQ(shell.messages.size(), 1u) << "refused without a word, or more than once";
+      EXPECT_NE(shell.messages[0].text.find(kEditor), std::string::npos) << shell.messages[0].text;
+    } else {
+      EXPECT_TRUE(shell.messages.empty());
+    }
+  }
+}
+
+// The editor's own write-back goes over the hold with its key, and only with the key of the hold now
+// in force: a key from before a release is spent.
+TEST(ShapeLibHold, OnlyTheHoldersKeyPutsTheGroupBack) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  CShapeLibArray set;
+  set.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
+  CShapeLib edited("PARTS");
+  edited.AddShape("NEW");
+  const CShapeLibArray::HoldKey spent = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
+  set.ReleaseLibrary();
+  const CShapeLibArray::HoldKey key = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
+  EXPECT_FALSE(set.PutHeldLibraryBack(spent, edited));
+  EXPECT_FALSE(set.PutHeldLibraryBack(key, CShapeLib("OTHER"))) << "the key opened a group it does not hold";
+  EXPECT_EQ(set.GetLibrary(0)->GetShapeCount(), 0);
+  EXPECT_TRUE(set.PutHeldLibraryBack(key, edited));
+  EXPECT_EQ(set.GetLibrary(0)->FindShape("NEW"), 0);
+  EXPECT_TRUE(shell.messages.empty());
 }
 
 }  // namespace shape_lib_array_test

@@ -260,7 +260,7 @@ TEST_F(StarterLibrary, ContactSheet) {
   RasterDC dc(surface);
   int cell = 0;
   for (int l = 0; l < set_.GetLibraryCount(); ++l) {
-    CShapeLib& lib = *set_.GetLibrary(l);
+    CShapeLib& lib = *set_.EditLibrary(l);
     for (int i = 0; i < lib.GetShapeCount(); ++i, ++cell) {
       // Each shape fills its cell: pads reach beyond the pin positions, so leave a margin.
       const CRect b = lib.GetShapeRect(i);

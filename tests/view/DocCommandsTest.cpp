@@ -185,7 +185,7 @@ TEST_F(DocCommandsViewTest, ComponentTableNeedsAComponent) {
 TEST_F(DocCommandsViewTest, PadstackTableShowsTheChosenLibrary) {
   struct Case {
     std::optional<int> answer;
-    CShapeLib* expected;
+    const CShapeLib* expected;
   };
   for (Case c : {Case{std::nullopt, nullptr}, Case{0, &doc->GetCacheLibrary()}, Case{2, host.libs.GetLibrary(1)}}) {
     tables.lastLibrary = nullptr;

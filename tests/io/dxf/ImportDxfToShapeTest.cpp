@@ -213,7 +213,7 @@ TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
 // A name is one shape in its group: a drawing imported under a name the group holds asks, and
 // never leaves two shapes of one name behind (the browser would show the user's shape twice).
 TEST_F(ImportDxfOkTest, ANameTakenAsksToReplaceOrToTypeAnother) {
-  CShapeLib& mine = *libs.FindLibrary("Alpha");
+  CShapeLib& mine = *libs.EditLibrary("Alpha");
   const int own = mine.AddShape("MYSW3");
   for (int p = 0; p < 5; ++p) mine.AddShapePad(own, p * 254000, 0, 1, 0);
   struct Case {
