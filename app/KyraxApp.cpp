@@ -225,7 +225,8 @@ class KyraxApp : public wxApp {
     if (!screenshot_.empty()) CallAfter([this] { WaitAndSaveScreenshot(); });
     idle_ = std::make_unique<IdleBurst>([this] {
       router_.DrainPosted();
-      if (frame_ && !frame_->IsBeingDeleted()) frame_->UpdateTitle();  // the modified mark and the tool follow the design
+      // The modified mark and the tool follow the design.
+      if (frame_ && !frame_->IsBeingDeleted()) frame_->DoIdleWork();
     });
     Bind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
     return true;

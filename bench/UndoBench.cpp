@@ -4,8 +4,9 @@
 // previous document freed given back to the system, as in a process that has just opened the
 // design, and on a click of a session that has filled its undo list. Target: within 15 ms either
 // way. Until the list is full every snapshot lands in memory the process touches for the first
-// time; "faults" counts those pages per click. The open itself is timed beside them, so that work
-// moved from the click into the open shows.
+// time; "faults" counts those pages per click. The open itself is timed beside them, and so is the
+// idle work the frame gives the document after it (CKyraxDoc::PrepareUndo), which every click
+// after an open follows, so that work moved from the click into either shows.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -78,6 +79,7 @@ void BM_UndoBookkeepingClickAfterOpen(benchmark::State& state) {
     auto doc = std::make_unique<CKyraxDoc>();
     if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
     malloc_trim(0);
+    doc->PrepareUndo();
     for (int i = 1; i < n; ++i) Click(*doc, k++);
     const long before = PageFaults();
     state.ResumeTiming();
@@ -117,6 +119,31 @@ void BM_OpenOfTheLargeBoard(benchmark::State& state) {
   state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OpenOfTheLargeBoard)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The idle work after that open, before the first click.
+void BM_IdleAfterOpenOfTheLargeBoard(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  long faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<CKyraxDoc>();
+    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    malloc_trim(0);
+    const long before = PageFaults();
+    state.ResumeTiming();
+    doc->PrepareUndo();
+    state.PauseTiming();
+    faults += PageFaults() - before;
+    doc.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleAfterOpenOfTheLargeBoard)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
   const BoardFile& file = File();

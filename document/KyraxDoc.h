@@ -40,6 +40,7 @@ class CImportNetlist;
 class CKyraxFont;
 class CKyraxText;
 class CLayerArray;
+class CNet;
 class CNetArray;
 class COutput;
 class COutputArray;
@@ -220,6 +221,10 @@ class CKyraxDoc : public INetListDocument,
   // anything; PushUndo makes it the undo step of that edit.
   std::unique_ptr<CUndo> TakeUndoSnapshot() const;
   void PushUndo(std::unique_ptr<CUndo> before);
+  // Idle work: with no snapshot yet (a design just opened), copies the nets for the first edit's
+  // snapshot to share; once the list has snapshots, lets that copy go.
+  void PrepareUndo();
+  bool IsUndoPrepared() const { return !m_aUndoNetSeed.empty(); }
   // A command that routes or unroutes: one undo step of its own when it changed the copper, and
   // the routing to-do list brought up to date. True when the copper changed.
   bool RunRouting(const std::function<void()>& route);
@@ -801,6 +806,10 @@ class CKyraxDoc : public INetListDocument,
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();
+  // The net copies a new snapshot shares what it can with; null when there are none.
+  const std::vector<std::shared_ptr<const CNet>>* NetCopiesToReuse() const;
+  // Net copies PrepareUndo made for the first snapshot to share.
+  std::vector<std::shared_ptr<const CNet>> m_aUndoNetSeed;
   // Undo and redo: the snapshot's design, with its settings when the step changed them.
   void StepTo(const CUndo& to, bool settings);
   std::vector<uint8_t> m_aSettingsAfterEdit;  // the settings when the last command with a step ended

@@ -58,10 +58,10 @@ bool SameNet(const CNet& a, const CNet& b) {
   return true;
 }
 
-bool SameNets(const CNetArray& a, const CNetArray& b) {
-  if (a.GetSize() != b.GetSize()) return false;
-  for (int n = 0; n < a.GetSize(); ++n) {
-    if (!SameNet(*a.GetNet(n), *b.GetNet(n))) return false;
+bool SameNets(const CUndo::NetCopies& a, const CNetArray& b) {
+  if (static_cast<int>(a.size()) != b.GetSize()) return false;
+  for (int n = 0; n < b.GetSize(); ++n) {
+    if (!SameNet(*a[static_cast<size_t>(n)], *b.GetNet(n))) return false;
   }
   return true;
 }
@@ -111,11 +111,31 @@ std::vector<uint8_t> StoredPlanes(const std::vector<std::unique_ptr<CPour>>& pla
 // ---------------------------------------------------------------------------------------------
 // CUndo
 
-CUndo::CUndo(unsigned flags, const CKyraxDoc& doc) : m_nFlags((flags & kAll) ? 0xFFFF : flags) {
+CUndo::NetCopies CUndo::CopyNets(const CNetArray& nets, const NetCopies* reuse) {
+  NetCopies copies;
+  copies.reserve(static_cast<size_t>(nets.GetSize()));
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    const auto i = static_cast<size_t>(n);
+    if (reuse && i < reuse->size() && net.MatchesDeselectedCopy(*(*reuse)[i])) {
+      copies.push_back((*reuse)[i]);
+      continue;
+    }
+    auto copy = std::make_shared<CNet>(net);
+    copy->SelectAll(false);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_nFlags((flags & kAll) ? 0xFFFF : flags) {
   if (m_nFlags & kLines) m_pLines = std::make_unique<CDrawRecArray>(*doc.m_pLines);
   if (m_nFlags & kTexts) m_pTexts = std::make_unique<CTextArray>(*doc.m_pTexts);
   if (m_nFlags & kComponents) m_pComponents = std::make_unique<CComponentArray>(*doc.m_pComponents);
-  if (m_nFlags & kNets) m_pNets = std::make_unique<CNetArray>(*doc.m_pNets);
+  if (m_nFlags & kNets) {
+    m_pNets = std::make_unique<CNetArray>(*doc.m_pNets, std::vector<std::unique_ptr<CNet>>());
+    m_nets = CopyNets(*doc.m_pNets, reuse);
+  }
   // What the collections index into and what board-wide transforms move with them.
   m_pCacheLib = std::make_unique<CShapeLib>(*doc.m_pCacheLib);
   m_aBoardOutline = doc.m_aBoardOutline;
@@ -141,7 +161,10 @@ void CUndo::Restore(CKyraxDoc& doc) const {
     doc.m_pComponents->SetDocument(&doc);
   }
   if (m_pNets) {
-    doc.m_pNets = std::make_unique<CNetArray>(*m_pNets);
+    std::vector<std::unique_ptr<CNet>> nets;
+    nets.reserve(m_nets.size());
+    for (const auto& net : m_nets) nets.push_back(std::make_unique<CNet>(*net));
+    doc.m_pNets = std::make_unique<CNetArray>(*m_pNets, std::move(nets));
     doc.m_pNets->SetDocument(&doc);
   }
   doc.m_pCacheLib = std::make_unique<CShapeLib>(*m_pCacheLib);
@@ -177,7 +200,7 @@ bool CUndo::SameDesign(const CKyraxDoc& doc) const {
       m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
     return false;
   }
-  if (m_pNets && !SameNets(*m_pNets, *doc.m_pNets)) return false;
+  if (m_pNets && !SameNets(m_nets, *doc.m_pNets)) return false;
   if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) return false;
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) return false;
   if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes)) return false;
@@ -207,10 +230,35 @@ void CKyraxDoc::AddUndo(unsigned mask) {
   if (!m_bUndoArmed) return;
   // Every snapshot holds all collections, whatever was selected.
   mask |= 0xFFFF;
-  PushUndo(std::make_unique<CUndo>(mask, *this));
+  PushUndo(std::make_unique<CUndo>(mask, *this, NetCopiesToReuse()));
 }
 
-std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const { return std::make_unique<CUndo>(0xFFFF, *this); }
+std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const {
+  return std::make_unique<CUndo>(0xFFFF, *this, NetCopiesToReuse());
+}
+
+const CUndo::NetCopies* CKyraxDoc::NetCopiesToReuse() const {
+  // The state shown is the likeliest to hold the nets as they are now; any snapshot will do, as
+  // only exact copies are shared.
+  if (!m_pUndoList.empty()) {
+    const int last = static_cast<int>(m_pUndoList.size()) - 1;
+    const int i = m_nUndoIndex >= 0 && m_nUndoIndex <= last ? m_nUndoIndex : last;
+    return &m_pUndoList[static_cast<size_t>(i)]->GetNetCopies();
+  }
+  return m_aUndoNetSeed.empty() ? nullptr : &m_aUndoNetSeed;
+}
+
+void CKyraxDoc::PrepareUndo() {
+  // Copying the nets of a large design touches megabytes of memory the process has not used yet,
+  // which costs far more than the copy itself: done here, the first click after an open shares them.
+  // Kept while the list is empty again after a step that changed nothing went, so as not to copy
+  // the nets after every such click; the list's own snapshots serve once it has one.
+  if (!m_pUndoList.empty()) {
+    m_aUndoNetSeed.clear();
+    return;
+  }
+  if (m_aUndoNetSeed.empty()) m_aUndoNetSeed = CUndo::CopyNets(*m_pNets, nullptr);
+}
 
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
@@ -396,6 +444,7 @@ bool CKyraxDoc::CanRedo() const { return m_nUndoIndex < static_cast<int>(m_pUndo
 void CKyraxDoc::ClearUndo() {
   m_aUndoPushes.clear();
   m_pUndoList.clear();
+  m_aUndoNetSeed.clear();
   m_nUndoIndex = -1;
   m_bNewEditSinceUndo = false;
   m_bUndoArmed = false;

@@ -1,10 +1,11 @@
 #pragma once
 // One undo snapshot of a design: deep copies of the graphic lines, free texts, components and
-// nets, together with what those collections refer to and the board transforms change with them
-// (the "Cache" library their shape and padstack indexes point into, the board outline and size,
-// the planes and the mirrored-view flag), so that a restore never leaves indexes pointing into a
-// library or board that no longer matches. The netlist link and its time stamp go with them: a
-// design whose components are back from before a netlist load must not claim to match that netlist.
+// nets (a net unchanged since an earlier snapshot shares its copy), together with what those
+// collections refer to and the board transforms change with them (the "Cache" library their shape
+// and padstack indexes point into, the board outline and size, the planes and the mirrored-view
+// flag), so that a restore never leaves indexes pointing into a library or board that no longer
+// matches. The netlist link and its time stamp go with them: a design whose components are back
+// from before a netlist load must not claim to match that netlist.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 class CComponentArray;
 class CDrawRecArray;
 class CKyraxDoc;
+class CNet;
 class CNetArray;
 class CPour;
 class CShapeLib;
@@ -29,13 +31,22 @@ class CUndo {
   static constexpr unsigned kNets = 0x08;
   static constexpr unsigned kAll = 0x10;  // stored as 0xFFFF
 
-  // Copies each collection the flags choose; the board state always.
-  CUndo(unsigned flags, const CKyraxDoc& doc);
+  // The snapshot's nets. Snapshots never change them, so a net that has not changed since one was
+  // taken is shared with it instead of being copied again: a click pays for what it changes.
+  using NetCopies = std::vector<std::shared_ptr<const CNet>>;
+
+  // Copies each collection the flags choose; the board state always. A net of which `reuse` (by
+  // index) already holds an exact copy shares that copy.
+  CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse = nullptr);
   CUndo(const CUndo&) = delete;
   CUndo& operator=(const CUndo&) = delete;
   ~CUndo();
 
   unsigned GetFlags() const { return m_nFlags; }
+  // Empty when the snapshot holds no nets.
+  const NetCopies& GetNetCopies() const { return m_nets; }
+  // Deselected copies of the nets, each shared with `reuse` where that holds one already.
+  static NetCopies CopyNets(const CNetArray& nets, const NetCopies* reuse);
   // Puts copies of the snapshot's collections in place of the document's, and gives them the
   // document. Neither marks the document modified nor redraws.
   void Restore(CKyraxDoc& doc) const;
@@ -53,7 +64,8 @@ class CUndo {
   std::unique_ptr<CDrawRecArray> m_pLines;
   std::unique_ptr<CTextArray> m_pTexts;
   std::unique_ptr<CComponentArray> m_pComponents;
-  std::unique_ptr<CNetArray> m_pNets;
+  std::unique_ptr<CNetArray> m_pNets;  // the net list's own state; its nets are in m_nets
+  NetCopies m_nets;
   std::unique_ptr<CShapeLib> m_pCacheLib;
   std::vector<CLineRec> m_aBoardOutline;
   CSize m_sizeBoard;

@@ -77,6 +77,26 @@ void CNet::CopyFrom(const CNet& other) {
   m_loadRepairs.clear();
 }
 
+// Every member CopyFrom copies; what it resets (the work outline, the grids, the load repairs) and
+// the selection counts, which a deselected copy holds as 0, are the same in any such copy.
+bool CNet::MatchesDeselectedCopy(const CNet& copy) const {
+  if (m_points.size() != copy.m_points.size() || copy.m_selPadPoints != 0 || copy.m_selTrackPoints != 0) return false;
+  for (size_t i = 0; i < m_points.size(); ++i) {
+    NetRec p = m_points[i];
+    p.reserved1 = p.reserved2 = 0;
+    p.SetSelectedBit(false);
+    if (!(p == copy.m_points[i])) return false;
+  }
+  return m_pins == copy.m_pins && m_ratsnest == copy.m_ratsnest && m_pens == copy.m_pens && m_group == copy.m_group &&
+         m_box == copy.m_box && m_name == copy.m_name && m_flags == copy.m_flags && m_minWidth == copy.m_minWidth &&
+         m_maxWidth == copy.m_maxWidth && m_minSpace == copy.m_minSpace && m_curPen == copy.m_curPen &&
+         m_ratsnestDirty == copy.m_ratsnestDirty && m_subNetsDirty == copy.m_subNetsDirty &&
+         m_subNetsAsRead == copy.m_subNetsAsRead && m_subNetCount == copy.m_subNetCount &&
+         m_curSubNet == copy.m_curSubNet && m_ratsnestLength == copy.m_ratsnestLength &&
+         m_editMode45 == copy.m_editMode45 && m_editWindowEnd == copy.m_editWindowEnd &&
+         m_reversed == copy.m_reversed && m_editWindowStart == copy.m_editWindowStart && m_cursor == copy.m_cursor;
+}
+
 void CNet::SetDefaults() {
   m_pinGrid.reset();
   m_pointGrid.reset();

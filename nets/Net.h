@@ -66,6 +66,9 @@ class CNet : public ArchiveObject {
   CNet(const CNet& other);
   CNet& operator=(const CNet& other);
   ~CNet() override;
+  // Whether `copy` holds exactly what a copy of this net holds once deselected, member for member
+  // of the copy: an undo snapshot then keeps the copy it already has instead of making another.
+  bool MatchesDeselectedCopy(const CNet& copy) const;
 
   void SetDefaults();
 

@@ -36,8 +36,22 @@ CNetArray::CNetArray() {
   m_nets.push_back(std::move(net0));
 }
 
-CNetArray::CNetArray(const CNetArray& other)
-    : m_trackPointsPerLayer(other.m_trackPointsPerLayer),
+namespace {
+
+std::vector<std::unique_ptr<CNet>> CopiesOf(const std::vector<std::unique_ptr<CNet>>& nets) {
+  std::vector<std::unique_ptr<CNet>> copies;
+  copies.reserve(nets.size());
+  for (const auto& net : nets) copies.push_back(std::make_unique<CNet>(*net));
+  return copies;
+}
+
+}  // namespace
+
+CNetArray::CNetArray(const CNetArray& other) : CNetArray(other, CopiesOf(other.m_nets)) {}
+
+CNetArray::CNetArray(const CNetArray& other, std::vector<std::unique_ptr<CNet>> nets)
+    : m_nets(std::move(nets)),
+      m_trackPointsPerLayer(other.m_trackPointsPerLayer),
       m_padsPerSlot(other.m_padsPerSlot),
       m_curNet(other.m_curNet),
       m_totalToDo(other.m_totalToDo),
@@ -46,8 +60,6 @@ CNetArray::CNetArray(const CNetArray& other)
       m_savedPen(other.m_savedPen),
       m_guideRect(other.m_guideRect),
       m_subNetLayers(other.m_subNetLayers) {
-  m_nets.reserve(other.m_nets.size());
-  for (const auto& net : other.m_nets) m_nets.push_back(std::make_unique<CNet>(*net));
   // A snapshot never carries a selection.
   SelectAll(false);
 }

@@ -49,6 +49,8 @@ class CNetArray {
   // Undo snapshots: a deep copy of the nets and the counters; the to-do list, texts and errors
   // start empty, and nothing is selected in the copy.
   CNetArray(const CNetArray& other);
+  // As the copy, with these nets in place of copies of other's.
+  CNetArray(const CNetArray& other, std::vector<std::unique_ptr<CNet>> nets);
   CNetArray& operator=(const CNetArray& other);
   CNetArray(CNetArray&&) = default;
   CNetArray& operator=(CNetArray&&) = default;

@@ -764,6 +764,12 @@ void CMainFrame::UpdateTitle() {
   UpdateTabs(GetDesignWindows());
 }
 
+void CMainFrame::DoIdleWork() {
+  UpdateTitle();
+  // Not while a fill pumps events: the design is in the middle of a command.
+  if (CKyraxDoc* doc = GetActiveDocument(); doc && !IsFillRunning()) doc->PrepareUndo();
+}
+
 void CMainFrame::UpdateTabs(const std::vector<CDesignWindow*>& windows) {
   std::vector<DesignTabSource> sources;
   for (const CDesignWindow* window : windows) sources.push_back(window->TabSource());

@@ -77,6 +77,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The title rule: "Kyrax PCB - [document title]", or the bare name with no design; and the
   // designs' tabs.
   void UpdateTitle();
+  // The frame's share of the program's idle work: the title, and the undo of a design just opened
+  // made ready before its first click.
+  void DoIdleWork();
   // Called by a design window when it is activated or goes away.
   void DesignWindowActivated(CDesignWindow* window);
   void DesignWindowClosing(CDesignWindow* window);

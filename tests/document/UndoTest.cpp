@@ -540,4 +540,87 @@ TEST_F(UndoTest, UndoOfASettingLeavesTheElectricalFilterAsSet) {
   EXPECT_FALSE(doc->IsSelFilter(kElectrical));
 }
 
+// A snapshot shares a net's copy with an earlier one only while the net is exactly that copy. A net
+// changed without a step (its edit position, pen, last hit sub-net are no change of the design) is
+// copied again, or undoing the next step would bring back how the earlier step saw it.
+TEST_F(UndoTest, AStepKeepsANetAsItWasWhenTheStepBegan) {
+  struct Case {
+    const char* what;
+    std::function<void(CNet&)> change;
+    std::function<int(const CNet&)> read;
+  };
+  const Case cases[] = {
+      {"edit cursor", [](CNet& n) { n.SetCursor(0); }, [](const CNet& n) { return n.GetCursor(); }},
+      {"current pen", [](CNet& n) { n.SetCurPen(0); }, [](const CNet& n) { return n.GetCurPen(); }},
+      {"current sub-net", [](CNet& n) { n.SetCurSubNet(3); },
+       [](const CNet& n) { return static_cast<int>(n.GetCurSubNet()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = MakeDoc();
+    Edit("A");
+    Edit("B");
+    doc->SettleUndo();
+    doc->SaveUndo();
+    doc->m_pNets->GetNet(1)->AddTrack(0, 0, 1000, 0, 1, 1);
+    doc->SettleUndo();
+    // A step that leaves net 1 alone: its snapshot holds net 1 as the one before did.
+    doc->SaveUndo();
+    doc->m_pNets->GetNet(2)->AddTrack(0, 500, 1000, 500, 1, 1);
+    doc->SettleUndo();
+
+    CNet& net = *doc->m_pNets->GetNet(1);
+    const int before = c.read(net);
+    c.change(net);
+    const int changed = c.read(net);
+    ASSERT_NE(changed, before);
+    doc->SaveUndo();
+    doc->m_pNets->GetNet(2)->AddTrackPoint(2000, 500, 1, 1);
+    doc->SettleUndo();
+    doc->Undo();
+    EXPECT_EQ(doc->m_pNets->GetNet(2)->GetPointCount(), 2);
+    EXPECT_EQ(c.read(*doc->m_pNets->GetNet(1)), changed);
+  }
+}
+
+// The nets copied at idle after an open serve the first step: it shares those that did not change
+// since and copies the one that did, as it was when the step began.
+TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
+  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  int changedNet = -1;
+  for (int n = 1; n < doc->m_pNets->GetSize() && changedNet < 0; ++n) {
+    if (doc->m_pNets->GetNet(n)->GetPointCount() >= 2) changedNet = n;
+  }
+  ASSERT_GE(changedNet, 1);
+  doc->PrepareUndo();
+  ASSERT_TRUE(doc->IsUndoPrepared());
+  const CUndo::NetCopies seed = doc->m_aUndoNetSeed;
+  ASSERT_EQ(static_cast<int>(seed.size()), doc->m_pNets->GetSize());
+
+  CNet& net = *doc->m_pNets->GetNet(changedNet);
+  const int cursor = net.GetCursor() == 0 ? 1 : 0;
+  net.SetCursor(cursor);
+  const int zero = doc->m_pNets->GetNet(0)->GetPointCount();
+  doc->SaveUndo();
+  doc->m_pNets->GetNet(0)->AddTrack(0, 0, 1000, 0, 1, 1);
+  doc->SettleUndo();
+
+  ASSERT_EQ(doc->GetUndoCount(), 1);
+  const CUndo::NetCopies& step = doc->m_pUndoList[0]->GetNetCopies();
+  ASSERT_EQ(step.size(), seed.size());
+  for (size_t n = 0; n < seed.size(); ++n) {
+    EXPECT_EQ(step[n] == seed[n], static_cast<int>(n) != changedNet) << "net " << n;
+  }
+  doc->Undo();
+  EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), zero);
+  EXPECT_EQ(doc->m_pNets->GetNet(changedNet)->GetCursor(), cursor);
+
+  // Once the list has a step the idle copy goes; a list cleared gets a new one.
+  doc->PrepareUndo();
+  EXPECT_FALSE(doc->IsUndoPrepared());
+  doc->ClearUndo();
+  doc->PrepareUndo();
+  EXPECT_TRUE(doc->IsUndoPrepared());
+}
+
 }  // namespace undo_test

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
@@ -26,6 +27,8 @@
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
@@ -93,7 +96,7 @@ TEST_F(UserSessionTest, IdleWorkEndsAfterEachBurstOfEvents) {
   IdleBurst burst([&] {
     ++work;
     router_.DrainPosted();
-    frame_->UpdateTitle();
+    frame_->DoIdleWork();
   });
   wxTheApp->Bind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
   UpdateUiCounter uiEvents;
@@ -116,6 +119,34 @@ TEST_F(UserSessionTest, IdleWorkEndsAfterEachBurstOfEvents) {
   EXPECT_GT(second, 1);
   EXPECT_LE(second, IdleBurst::kPasses + 1);
   EXPECT_GT(work, before);
+  wxTheApp->Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
+}
+
+// The first click after an open shares the nets its undo step copies with a copy the idle after the
+// open made; once the design has a step, the next idle lets that copy go.
+TEST_F(UserSessionTest, TheIdleAfterAnOpenMakesTheUndoReady) {
+  OpenDesign();
+  IdleBurst burst([&] {
+    router_.DrainPosted();
+    frame_->DoIdleWork();
+  });
+  wxTheApp->Bind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
+  EXPECT_TRUE(RunEventsUntil([&] { return doc_->IsUndoPrepared(); }));
+  const auto copper = [&] {
+    std::vector<CPoint> points;
+    for (int n = 0; n < doc_->m_pNets->GetSize(); ++n) {
+      for (const NetRec& p : doc_->m_pNets->GetNet(n)->GetPoints()) points.emplace_back(p.x, p.y);
+    }
+    return points;
+  };
+  const std::vector<CPoint> before = copper();
+  ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+  ASSERT_EQ(doc_->GetUndoCount(), 1);
+  ASSERT_NE(copper(), before);
+  KeyDown(WXK_SHIFT);
+  EXPECT_TRUE(RunEventsUntil([&] { return !doc_->IsUndoPrepared(); }));
+  ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+  EXPECT_EQ(copper(), before);
   wxTheApp->Unbind(wxEVT_IDLE, &IdleBurst::OnIdle, &burst);
 }
 

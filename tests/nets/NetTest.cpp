@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +170,105 @@ TEST(NetTest, CopyIsDeepWithoutGridsAndReservedWords) {
   EXPECT_EQ(copy2.GetSelectedCount(), 1);
   copy2.SetPointPos(0, 9, 9);
   EXPECT_EQ(net.GetPointPos(0), CPoint(0, 0));
+}
+
+// Undo snapshots keep a net's earlier copy only while it matches the net exactly: any copied member
+// that differs must end the match, or an undo would bring back stale state.
+TEST(NetTest, ADeselectedCopyMatchesUntilACopiedMemberChanges) {
+  const auto make = [] {
+    CNet net("N");
+    net.AddTrack(0, 0, 100, 0, 1, 1);
+    net.AddTrack(200, 0, 300, 50, 2, 1);
+    net.AddPin(5, 6, 1, 2, 3, 0, false, 1);
+    net.SetCursor(1);
+    return net;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CNet&)> change;
+  };
+  const Case cases[] = {
+      {"point position", [](CNet& n) { n.SetPointPos(1, 101, 0); }},
+      {"point layer", [](CNet& n) { n.SetPointLayer(1, 3); }},
+      {"point sub-net", [](CNet& n) { n.SetPointSubNet(0, 2); }},
+      {"point new bit", [](CNet& n) { n.SetPointNew(0, !n.GetPoint(0).IsNew()); }},
+      {"point autorouted bit", [](CNet& n) { n.SetPointAutoRouted(1, true); }},
+      {"a point more", [](CNet& n) { n.AddTrackPoint(400, 0, 1, 1); }},
+      {"pin added", [](CNet& n) { n.AddPin(7, 8, 2, 0, 3, 0, false, 1); }},
+      {"pin sub-net", [](CNet& n) { n.SetPinSubNet(0, 1); }},
+      {"pen width", [](CNet& n) { n.SetPenWidth(1, n.GetPenWidth(1) + 1); }},
+      {"group", [](CNet& n) { n.SetGroup(9); }},
+      {"name", [](CNet& n) { n.SetName("M"); }},
+      {"flags", [](CNet& n) { n.SetFlag(CNet::kFlagRatsnestHidden, true); }},
+      {"minimum width", [](CNet& n) { n.SetMinWidth(n.GetMinWidth() + 1); }},
+      {"maximum width", [](CNet& n) { n.SetMaxWidth(n.GetMaxWidth() + 1); }},
+      {"minimum space", [](CNet& n) { n.SetMinSpace(n.GetMinSpace() + 1); }},
+      {"current pen", [](CNet& n) { n.SetCurPen(0); }},
+      {"edit cursor", [](CNet& n) { n.SetCursor(0); }},
+      {"ratsnest dirty", [](CNet& n) { n.SetRatsnestDirty(!n.IsRatsnestDirty()); }},
+      {"sub-nets dirty", [](CNet& n) { n.SetSubNetsDirty(!n.IsSubNetsDirty()); }},
+      {"sub-net count", [](CNet& n) { n.SetSubNetCount(5); }},
+      {"current sub-net", [](CNet& n) { n.SetCurSubNet(3); }},
+      {"extent and copper moved", [](CNet& n) { n.Offset(10, 0); }},
+      {"track edit begun", [](CNet& n) { n.EditTrackStart(300, 50, 2, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CNet net = make();
+    CNet copy(net);
+    copy.SelectAll(false);
+    ASSERT_TRUE(net.MatchesDeselectedCopy(copy));
+    c.change(net);
+    EXPECT_FALSE(net.MatchesDeselectedCopy(copy));
+  }
+
+  // A selection and the reserved words a file may have held are no part of a copy.
+  CNet net = make();
+  CNet copy(net);
+  copy.SelectAll(false);
+  net.SelectPoint(1, true);
+  EXPECT_TRUE(net.MatchesDeselectedCopy(copy));
+  EXPECT_FALSE(CNet(net).MatchesDeselectedCopy(CNet(net))) << "a copy still selected is not deselected";
+  Archive ar = Archive::ForStoring();
+  net.Serialize(ar);
+  std::vector<uint8_t> bytes = ar.TakeBytes();
+  bytes[bytes.size() - 20 + 6] = 0x55;
+  CNet loaded;
+  Archive in = Archive::ForLoading(bytes);
+  loaded.Serialize(in);
+  CNet loadedCopy(loaded);
+  loadedCopy.SelectAll(false);
+  EXPECT_TRUE(loaded.MatchesDeselectedCopy(loadedCopy));
+}
+
+// The match above must weigh every member the copy takes: one added to the copy and not to the match
+// would let an undo bring back a stale value of it.
+TEST(NetTest, TheMatchWithACopyWeighsEveryMemberTheCopyTakes) {
+  std::ifstream file(std::filesystem::path(KYRAX_SOURCE_DATA_DIR).parent_path() / "nets" / "Net.cpp");
+  ASSERT_TRUE(file);
+  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto body = [&](const std::string& head) {
+    const size_t from = source.find(head);
+    EXPECT_NE(from, std::string::npos) << head;
+    if (from == std::string::npos) return std::string();
+    return source.substr(from, source.find("\n}\n", from) - from);
+  };
+  const std::string copyFrom = body("void CNet::CopyFrom(const CNet& other) {");
+  const std::string match = body("bool CNet::MatchesDeselectedCopy(const CNet& copy) const {");
+  // Compared otherwise: the points one by one, and the selection counts, 0 in a deselected copy.
+  const std::set<std::string> otherwise = {"m_points", "m_selPadPoints", "m_selTrackPoints"};
+  const std::regex copied(R"((m_\w+) = other\.\1;)");
+  int members = 0;
+  for (auto it = std::sregex_iterator(copyFrom.begin(), copyFrom.end(), copied); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1];
+    ++members;
+    if (otherwise.count(name) != 0) {
+      EXPECT_NE(match.find(name), std::string::npos) << name;
+    } else {
+      EXPECT_NE(match.find(name + " == copy." + name), std::string::npos) << name << " is copied but not compared";
+    }
+  }
+  EXPECT_GT(members, 20);
 }
 
 // --- Points ---
