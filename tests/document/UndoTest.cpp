@@ -373,12 +373,12 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
     ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
     // Numbered as the first drawing numbers them, as every undo does.
     d->RefreshToDoList();
-    const std::vector<uint8_t> saved = d->StoreSettings();
+    const DesignSettings saved = d->StoreSettings();
     const CUndo opened(0xFFFF, *d);
     d->SaveUndo();
     c.change(*d);
     d->SettleUndo();
-    const std::vector<uint8_t> changed = d->StoreSettings();
+    const DesignSettings changed = d->StoreSettings();
     ASSERT_NE(changed, saved) << c.what;
     d->Undo();
     EXPECT_EQ(d->StoreSettings(), saved) << c.what;
