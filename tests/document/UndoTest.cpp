@@ -395,6 +395,31 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
   }
 }
 
+// Every kind of setting, changed without a step after a step that switched other settings (a switch of its own and
+// one switch in a word of switches): Undo takes back only the step's switches and Redo gives them back, and the
+// later change stays through both.
+TEST_F(UndoTest, UndoAndRedoKeepEverySettingChangedAfterTheStepWithoutOne) {
+  const auto step = [](CKyraxDoc& d) {
+    d.m_bPenstyle45 = !d.m_bPenstyle45;
+    d.m_nSelFilter ^= 0x8;
+  };
+  for (const SettingsChange& c : SettingsChanges()) {
+    if (std::string(c.what) == "45-degree tracks") continue;
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    d->RefreshToDoList();
+    d->RunAsUndoStep([&] { step(*d); });
+    c.change(*d);
+    const DesignSettings changed = d->StoreSettings();
+    d->Undo();
+    step(*d);
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": undo took back more than the step";
+    step(*d);
+    d->Redo();
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": redo";
+  }
+}
+
 // Undo of an older step takes back what that step changed; a setting changed since without a step of its own stays.
 TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
   ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
