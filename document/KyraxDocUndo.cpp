@@ -149,6 +149,8 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   doc.m_aBoardOutline = m_aBoardOutline;
   doc.m_sizeBoard = m_sizeBoard;
   doc.m_pPlanes = ClonePlanes(m_aPlanes);
+  doc.m_strNetlistPath = m_strNetlistPath;
+  doc.m_timeNetlist = m_timeNetlist;
   if (m_bMirrorView) {
     doc.m_nViewFlags |= CKyraxDoc::kViewMirror;
   } else {
@@ -349,8 +351,13 @@ void CKyraxDoc::NoteStepsEnded(size_t steps) {
 
 void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from) {
   const int layer = GetCurLayer();
+  // The netlist link is a setting too: it goes back only with a step that changed it.
+  const std::string netlistPath = m_strNetlistPath;
+  const int64_t timeNetlist = m_timeNetlist;
   // Settings after the collections: the net groups they hold go on the nets brought back.
   snapshot.Restore(*this);
+  m_strNetlistPath = netlistPath;
+  m_timeNetlist = timeNetlist;
   RestoreSettings(to, from);
   // A step that moved objects to another layer moved the work layer with them.
   if (GetCurLayer() != layer) {
