@@ -263,7 +263,7 @@ void CKyraxDoc::SettleUndo() {
   }
   // Every step of the command changed nothing: neither did the command.
   if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
-  // What Undo compares the step's settings with: a setting changed later without a step stays.
+  // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_aUndoPushes.size());
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
@@ -383,7 +383,8 @@ void CKyraxDoc::Undo() {
     // changed since without a step of its own stays.
     const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
     const DesignSettings* after = step.GetSettingsAfter();
-    StepTo(step, step.GetSettings(), after ? *after : m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1]->GetSettings());
+    const CUndo& next = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1];
+    StepTo(step, step.GetSettings(), after ? *after : next.GetSettings());
     // The restored nets may be routed differently from the ones the list was built for.
     RefreshToDoList();
     SetModified();
