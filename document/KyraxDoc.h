@@ -21,6 +21,7 @@
 #include "core/CommandIds.h"
 #include "core/DesignVersions.h"
 #include "core/GridArr.h"
+#include "document/DesignSettings.h"
 #include "document/DocHost.h"
 #include "platform/Shell.h"
 #include "model/DocServices.h"
@@ -270,10 +271,14 @@ class CKyraxDoc : public INetListDocument,
   // The design file's bytes as Serialize stores them.
   std::vector<uint8_t> StoreDesign();
   // What the design file stores besides the collections an undo snapshot holds, and besides the
-  // scroll position, zoom and edit time: the settings an undo step compares.
-  std::vector<uint8_t> StoreSettings() const;
-  // Puts back settings StoreSettings wrote (an undo step that changed them is taken back).
-  void RestoreSettings(const std::vector<uint8_t>& bytes);
+  // scroll position, zoom and edit time: the settings an undo step compares, one entry per setting.
+  DesignSettings StoreSettings() const;
+  // Puts back settings StoreSettings wrote (a command given up is taken back).
+  void RestoreSettings(const DesignSettings& settings);
+  // Puts back only the settings in which to differs from from, switch by switch in a word of
+  // switches: undo and redo change what the step itself changed and keep every other setting as
+  // it is now, however it was changed since.
+  void RestoreSettings(const DesignSettings& to, const DesignSettings& from);
   // The same for a file (save, backup, mail copy): the bytes also go to the check below, if any.
   std::vector<uint8_t> StoreDesignForFile();
   // Tests install a check that reads every design written to a file back; the program has none.
@@ -810,9 +815,10 @@ class CKyraxDoc : public INetListDocument,
   const std::vector<std::shared_ptr<const CNet>>* NetCopiesToReuse() const;
   // Net copies PrepareUndo made for the first snapshot to share.
   std::vector<std::shared_ptr<const CNet>> m_aUndoNetSeed;
-  // Undo and redo: the snapshot's design, with its settings when the step changed them.
-  void StepTo(const CUndo& to, bool settings);
-  std::vector<uint8_t> m_aSettingsAfterEdit;  // the settings when the last command with a step ended
+  // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.
+  void StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from);
+  // The command's steps have ended: each notes the settings it left.
+  void NoteStepsEnded(size_t steps);
   bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
   uint64_t m_nUndoPushCount = 0;   // every step pushed, so that a command can tell whether it pushed one
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same

@@ -267,40 +267,101 @@ void ShowDisplaySetInLayers(const COutputArray& displaySets, CLayerArray& layers
     if (layer > 0 && layer < CKyraxDoc::kLayerCount) layers.SetLayerVisible(layer, true);
 }
 
-// The header of settings. Where the window looks (scroll, zoom) and the edit clock are written as
-// they are for a file, and as zeros for the settings an undo step compares: they change without
-// changing the design.
+// The settings of the header, one by one, in the order the file stores them. Where the window looks (scroll, zoom)
+// and the edit clock are written as they are for a file, and as zeros for the settings an undo step compares: they
+// change without changing the design, and undo never reads them back. Each is written and read alone, so that undo
+// can put back the ones a step changed and leave those changed since without a step of their own.
+struct HeaderField {
+  void (*write)(const CKyraxDoc& doc, Archive& ar, bool view);
+  void (*read)(CKyraxDoc& doc, Archive& ar);
+  // A word of switches: undo puts back only the switches the step turned.
+  unsigned CKyraxDoc::*switches = nullptr;
+};
+
+void ReadNothing(CKyraxDoc&, Archive&) {}
+
+const std::vector<HeaderField>& HeaderFields() {
+  static const std::vector<HeaderField> fields = {
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nFileVersion); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nFileVersion = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) {
+         for (int t = 2; t <= 4; ++t)
+           for (COLORREF c : d.m_aColors[t]) ar.WriteUInt32(c);
+       },
+       [](CKyraxDoc& d, Archive& ar) {
+         for (int t = 2; t <= 4; ++t)
+           for (COLORREF& c : d.m_aColors[t]) c = ar.ReadUInt32();
+       }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) {
+         ar.WriteInt32(d.m_sizeBoard.cx);
+         ar.WriteInt32(d.m_sizeBoard.cy);
+       },
+       [](CKyraxDoc& d, Archive& ar) {
+         d.m_sizeBoard.cx = ar.ReadInt32();
+         d.m_sizeBoard.cy = ar.ReadInt32();
+       }},
+      {[](const CKyraxDoc& d, Archive& ar, bool view) {
+         ar.WriteInt32(view ? d.m_ptScroll.x : 0);
+         ar.WriteInt32(view ? d.m_ptScroll.y : 0);
+         ar.WriteInt32(view ? d.m_nZoom : 0);
+       },
+       ReadNothing},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteString(d.m_strNetlistPath); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_strNetlistPath = ar.ReadString(); }},
+      // The design comment is replaced by the net-group block. Group names are not stored: they stay.
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteString(d.BuildNetGroupInfo()); },
+       [](CKyraxDoc& d, Archive& ar) {
+         const std::vector<std::string> names = d.m_aGroupNames;
+         d.ParseNetGroupInfo(ar.ReadString());
+         d.m_aGroupNames = names;
+       }},
+      // Reading a design switches electrical objects on in the filter: the file says so already. That bit is the
+      // user's, not a step's.
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteUInt32(d.m_nSelFilter | kSelElectrical); },
+       [](CKyraxDoc& d, Archive& ar) {
+         d.m_nSelFilter = (ar.ReadUInt32() & ~kSelElectrical) | (d.m_nSelFilter & kSelElectrical);
+       },
+       &CKyraxDoc::m_nSelFilter},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bDrcActive); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_bDrcActive = ar.ReadBool(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bPenstyle45); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_bPenstyle45 = ar.ReadBool(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bTracksOfComps); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_bTracksOfComps = ar.ReadBool(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bRatsnestActive); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_bRatsnestActive = ar.ReadBool(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteUInt32(d.m_nViewFlags); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nViewFlags = ar.ReadUInt32(); }, &CKyraxDoc::m_nViewFlags},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nDrawMode); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nDrawMode = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_bSubnetMark); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_bSubnetMark = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) {
+         ar.WriteInt32(d.m_nGridOriginX);
+         ar.WriteInt32(d.m_nGridOriginY);
+       },
+       [](CKyraxDoc& d, Archive& ar) {
+         d.m_nGridOriginX = ar.ReadInt32();
+         d.m_nGridOriginY = ar.ReadInt32();
+       }},
+      {[](const CKyraxDoc&, Archive& ar, bool) { ar.WriteUInt32(kTimeMarker); }, ReadNothing},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt64(d.m_timeNetlist); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_timeNetlist = ar.ReadInt64(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nSpare); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nSpare = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nUnits); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nUnits = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool view) { ar.WriteInt32(view ? d.m_nEditTime : 0); }, ReadNothing},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { d.m_lfPinFont.Write(ar); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_lfPinFont.Read(ar); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nPinInfoMode); },
+       [](CKyraxDoc& d, Archive& ar) { d.m_nPinInfoMode = ar.ReadInt32(); }},
+  };
+  return fields;
+}
+
 void WriteHeader(const CKyraxDoc& doc, Archive& ar, bool view) {
-  ar.WriteInt32(doc.m_nFileVersion);
-  for (int t = 2; t <= 4; ++t) {
-    for (COLORREF c : doc.m_aColors[t]) ar.WriteUInt32(c);
-  }
-  ar.WriteInt32(doc.m_sizeBoard.cx);
-  ar.WriteInt32(doc.m_sizeBoard.cy);
-  ar.WriteInt32(view ? doc.m_ptScroll.x : 0);
-  ar.WriteInt32(view ? doc.m_ptScroll.y : 0);
-  ar.WriteInt32(view ? doc.m_nZoom : 0);
-  ar.WriteString(doc.m_strNetlistPath);
-  // The design comment is replaced by the net-group block.
-  ar.WriteString(doc.BuildNetGroupInfo());
-  // Reading a design switches electrical objects on in the filter: the file says so already.
-  ar.WriteUInt32(doc.m_nSelFilter | kSelElectrical);
-  ar.WriteBool(doc.m_bDrcActive);
-  ar.WriteBool(doc.m_bPenstyle45);
-  ar.WriteBool(doc.m_bTracksOfComps);
-  ar.WriteBool(doc.m_bRatsnestActive);
-  ar.WriteUInt32(doc.m_nViewFlags);
-  ar.WriteInt32(doc.m_nDrawMode);
-  ar.WriteInt32(doc.m_bSubnetMark);
-  ar.WriteInt32(doc.m_nGridOriginX);
-  ar.WriteInt32(doc.m_nGridOriginY);
-  ar.WriteUInt32(kTimeMarker);
-  ar.WriteInt64(doc.m_timeNetlist);
-  ar.WriteInt32(doc.m_nSpare);
-  ar.WriteInt32(doc.m_nUnits);
-  ar.WriteInt32(view ? doc.m_nEditTime : 0);
-  doc.m_lfPinFont.Write(ar);
-  ar.WriteInt32(doc.m_nPinInfoMode);
+  for (const HeaderField& field : HeaderFields()) field.write(doc, ar, view);
 }
 
 // The layer table as the current display set shows it. The archive numbers objects by address:
@@ -759,76 +820,106 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
 
 // ---------------------------------------------------------------------------------------------
 
-std::vector<uint8_t> CKyraxDoc::StoreSettings() const {
-  Archive ar = Archive::ForStoring();
-  WriteHeader(*this, ar, false);
-  const std::unique_ptr<CLayerArray> layers = WriteLayers(*this, ar);
-  const std::unique_ptr<CGridArr> grids = WriteGridsAndJobs(*this, ar);
-  return ar.TakeBytes();
+namespace {
+
+// The tables after the header, each in an archive of its own that begins with the format it was written in.
+struct TableField {
+  void (*write)(const CKyraxDoc& doc, Archive& ar);
+  void (*read)(CKyraxDoc& doc, Archive& ar, int32_t version);
+};
+
+const std::vector<TableField>& TableFields() {
+  static const std::vector<TableField> fields = {
+      {[](const CKyraxDoc& d, Archive& ar) { WriteLayers(d, ar); },
+       [](CKyraxDoc& d, Archive& ar, int32_t) {
+         CLayerArray layers;
+         layers.Serialize(ar);
+         // In place: windows and panes hold these objects.
+         *d.m_pLayers = std::move(layers);
+       }},
+      {[](const CKyraxDoc& d, Archive& ar) {
+         // A read leaves the idle tool, and with it its grid, current: the file says so already.
+         CGridArr grids(*d.m_pGrids);
+         grids.SetCurGrid(kIdleToolGrid);
+         grids.Serialize(ar, d.m_nFileVersion);
+       },
+       [](CKyraxDoc& d, Archive& ar, int32_t version) {
+         CGridArr grids;
+         grids.Serialize(ar, version);
+         // The tool keeps its grid.
+         grids.SetCurGrid(d.m_pGrids->GetCurGrid());
+         *d.m_pGrids = std::move(grids);
+       }},
+      {[](const CKyraxDoc& d, Archive& ar) {
+         NoPrinters none;
+         d.m_pOutputJobs->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
+       },
+       [](CKyraxDoc& d, Archive& ar, int32_t version) {
+         NoPrinters none;
+         COutputArray jobs(COutputArray::ListKind::kOutputJobs);
+         jobs.Serialize(ar, version, PrintersOf(d, none));
+         *d.m_pOutputJobs = std::move(jobs);
+       }},
+      {[](const CKyraxDoc& d, Archive& ar) {
+         NoPrinters none;
+         d.m_pDisplaySets->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
+       },
+       [](CKyraxDoc& d, Archive& ar, int32_t version) {
+         NoPrinters none;
+         COutputArray sets(COutputArray::ListKind::kDisplaySets);
+         sets.Serialize(ar, version, PrintersOf(d, none));
+         *d.m_pDisplaySets = std::move(sets);
+       }},
+  };
+  return fields;
 }
 
-// Reads what StoreSettings wrote. Where the window looks and the edit clock were stored as zeros
-// and stay as they are; the tool keeps its grid.
-void CKyraxDoc::RestoreSettings(const std::vector<uint8_t>& bytes) {
-  Archive ar = Archive::ForLoading(bytes);
-  const int32_t version = ar.ReadInt32();
-  const CPoint scroll = m_ptScroll;
-  const int zoom = m_nZoom;
-  const int editTime = m_nEditTime;
-  for (int t = 2; t <= 4; ++t) {
-    for (COLORREF& c : m_aColors[t]) c = ar.ReadUInt32();
+}  // namespace
+
+DesignSettings CKyraxDoc::StoreSettings() const {
+  DesignSettings settings;
+  for (const HeaderField& field : HeaderFields()) {
+    Archive ar = Archive::ForStoring();
+    field.write(*this, ar, false);
+    settings.push_back(ar.TakeBytes());
   }
-  m_sizeBoard.cx = ar.ReadInt32();
-  m_sizeBoard.cy = ar.ReadInt32();
-  ar.ReadInt32();
-  ar.ReadInt32();
-  ar.ReadInt32();
-  m_strNetlistPath = ar.ReadString();
-  const std::string groups = ar.ReadString();
-  // Stored always with electrical objects on (see WriteHeader): that bit is the user's, not the step's.
-  m_nSelFilter = (ar.ReadUInt32() & ~kSelElectrical) | (m_nSelFilter & kSelElectrical);
-  m_bDrcActive = ar.ReadBool();
-  m_bPenstyle45 = ar.ReadBool();
-  m_bTracksOfComps = ar.ReadBool();
-  m_bRatsnestActive = ar.ReadBool();
-  m_nViewFlags = ar.ReadUInt32();
-  m_nDrawMode = ar.ReadInt32();
-  m_bSubnetMark = ar.ReadInt32();
-  m_nGridOriginX = ar.ReadInt32();
-  m_nGridOriginY = ar.ReadInt32();
-  ar.ReadUInt32();
-  m_timeNetlist = ar.ReadInt64();
-  m_nSpare = ar.ReadInt32();
-  m_nUnits = ar.ReadInt32();
-  ar.ReadInt32();
-  m_lfPinFont.Read(ar);
-  m_nPinInfoMode = ar.ReadInt32();
+  for (const TableField& field : TableFields()) {
+    Archive ar = Archive::ForStoring();
+    ar.WriteInt32(m_nFileVersion);
+    field.write(*this, ar);
+    settings.push_back(ar.TakeBytes());
+  }
+  return settings;
+}
 
-  auto layers = std::make_unique<CLayerArray>();
-  layers->Serialize(ar);
-  auto grids = std::make_unique<CGridArr>();
-  grids->Serialize(ar, version);
-  NoPrinters none;
-  auto jobs = std::make_unique<COutputArray>(COutputArray::ListKind::kOutputJobs);
-  jobs->Serialize(ar, version, PrintersOf(*this, none));
-  auto sets = std::make_unique<COutputArray>(COutputArray::ListKind::kDisplaySets);
-  sets->Serialize(ar, version, PrintersOf(*this, none));
+void CKyraxDoc::RestoreSettings(const DesignSettings& settings) { RestoreSettings(settings, StoreSettings()); }
 
-  // In place: windows and panes hold these objects.
-  grids->SetCurGrid(m_pGrids->GetCurGrid());
-  *m_pLayers = std::move(*layers);
-  *m_pGrids = std::move(*grids);
-  *m_pOutputJobs = std::move(*jobs);
-  *m_pDisplaySets = std::move(*sets);
+// Each setting where to and from differ is read from to; a word of switches takes only the switches that differ.
+// Where the window looks and the edit clock stay as they are.
+void CKyraxDoc::RestoreSettings(const DesignSettings& to, const DesignSettings& from) {
+  const std::vector<HeaderField>& header = HeaderFields();
+  const std::vector<TableField>& tables = TableFields();
+  if (to.size() != header.size() + tables.size() || from.size() != to.size()) return;
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (to[i] == from[i]) continue;
+    const unsigned now = header[i].switches ? this->*header[i].switches : 0;
+    Archive ar = Archive::ForLoading(to[i]);
+    header[i].read(*this, ar);
+    if (const auto switches = header[i].switches) {
+      Archive a = Archive::ForLoading(to[i]);
+      Archive b = Archive::ForLoading(from[i]);
+      const unsigned turned = a.ReadUInt32() ^ b.ReadUInt32();
+      this->*switches = (now & ~turned) | (this->*switches & turned);
+    }
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const std::vector<uint8_t>& bytes = to[header.size() + i];
+    if (bytes == from[header.size() + i]) continue;
+    Archive ar = Archive::ForLoading(bytes);
+    const int32_t version = ar.ReadInt32();
+    tables[i].read(*this, ar, version);
+  }
   ShowDisplaySetInLayers(*m_pDisplaySets, *m_pLayers);
-  // Group names are not stored: they stay.
-  const std::vector<std::string> names = m_aGroupNames;
-  ParseNetGroupInfo(groups);
-  m_aGroupNames = names;
-  m_ptScroll = scroll;
-  m_nZoom = zoom;
-  m_nEditTime = editTime;
-  m_nFileVersion = version;
   CreatePinFont();
   m_bPensDirty = true;
 }

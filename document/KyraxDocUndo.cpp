@@ -1,4 +1,5 @@
 // Undo and redo: whole-collection snapshots of the design, at most kMaxUndo of them.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,7 +143,6 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_n
   m_sizeBoard = doc.m_sizeBoard;
   m_aPlanes = ClonePlanes(doc.m_pPlanes);
   m_bMirrorView = doc.IsMirrorView();
-  m_nWorkLayer = doc.GetCurLayer();
   m_strNetlistPath = doc.m_strNetlistPath;
   m_timeNetlist = doc.m_timeNetlist;
   m_settings = doc.StoreSettings();
@@ -172,14 +172,13 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   doc.m_aBoardOutline = m_aBoardOutline;
   doc.m_sizeBoard = m_sizeBoard;
   doc.m_pPlanes = ClonePlanes(m_aPlanes);
+  doc.m_strNetlistPath = m_strNetlistPath;
+  doc.m_timeNetlist = m_timeNetlist;
   if (m_bMirrorView) {
     doc.m_nViewFlags |= CKyraxDoc::kViewMirror;
   } else {
     doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
   }
-  doc.m_strNetlistPath = m_strNetlistPath;
-  doc.m_timeNetlist = m_timeNetlist;
-  if (m_nWorkLayer > 0 && doc.GetCurLayer() != m_nWorkLayer) doc.SetCurLayer(m_nWorkLayer);
 
   // Indexes the document keeps into the replaced collections.
   const int planes = static_cast<int>(doc.m_pPlanes.size());
@@ -188,8 +187,6 @@ void CUndo::Restore(CKyraxDoc& doc) const {
 }
 
 bool CUndo::SameSettings(const CKyraxDoc& doc) const { return m_settings == doc.StoreSettings(); }
-
-void CUndo::RestoreSettings(CKyraxDoc& doc) const { doc.RestoreSettings(m_settings); }
 
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   // Cheapest first: a click that changed something is told from one that did not at the first
@@ -314,8 +311,8 @@ void CKyraxDoc::SettleUndo() {
   }
   // Every step of the command changed nothing: neither did the command.
   if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
-  // What Undo compares the step's settings with: a setting changed later without a step stays.
-  if (!m_aUndoPushes.empty()) m_aSettingsAfterEdit = StoreSettings();
+  // What each step left is what undo compares its settings with: a setting changed later without a step stays.
+  NoteStepsEnded(m_aUndoPushes.size());
   m_aUndoPushes.clear();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
@@ -330,7 +327,7 @@ void CKyraxDoc::RevertCommand() {
   if (before) {
     const bool settings = !before->SameSettings(*this);
     before->Restore(*this);
-    if (settings) before->RestoreSettings(*this);
+    if (settings) RestoreSettings(before->GetSettings());
     RefreshToDoList();
     // The one rule decides the mark: as at rest only when the design is back as it was.
     if (m_bModifiedAtRest || !before->SameDesign(*this)) {
@@ -382,7 +379,7 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   SetModifiedFlag(modified);
   PushUndo(std::move(before));
   if (alone) {
-    m_aSettingsAfterEdit = StoreSettings();
+    NoteStepsEnded(m_aUndoPushes.size());
     m_aUndoPushes.clear();
   }
 }
@@ -393,18 +390,36 @@ void CKyraxDoc::RefreshToDoList() {
   UpdateAllViews(0);
 }
 
-void CKyraxDoc::StepTo(const CUndo& to, bool settings) {
+void CKyraxDoc::NoteStepsEnded(size_t steps) {
+  // The command's steps are the newest snapshots; each left the settings the next one was taken with.
+  const size_t count = m_pUndoList.size();
+  for (size_t k = count - std::min(steps, count); k < count; ++k)
+    m_pUndoList[k]->NoteSettingsAfter(k + 1 < count ? m_pUndoList[k + 1]->GetSettings() : StoreSettings());
+}
+
+void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from) {
+  const int layer = GetCurLayer();
+  // The netlist link is a setting too: it goes back only with a step that changed it.
+  const std::string netlistPath = m_strNetlistPath;
+  const int64_t timeNetlist = m_timeNetlist;
   // Settings after the collections: the net groups they hold go on the nets brought back.
-  to.Restore(*this);
-  if (settings) to.RestoreSettings(*this);
+  snapshot.Restore(*this);
+  m_strNetlistPath = netlistPath;
+  m_timeNetlist = timeNetlist;
+  RestoreSettings(to, from);
+  // A step that moved objects to another layer moved the work layer with them.
+  if (GetCurLayer() != layer) {
+    ApplyWorkLayer(GetCurLayer());
+    UpdateLayerCombo();
+    UpdatePenCombo();
+  }
 }
 
 void CKyraxDoc::Undo() {
   // A step of the last command that changed nothing is no step to go back over.
   SettleUndo();
   if (m_nUndoIndex < 0) return;
-  const bool afterEdit = m_bNewEditSinceUndo;
-  if (afterEdit) {
+  if (m_bNewEditSinceUndo) {
     // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
     m_bUndoArmed = true;
     AddUndo(0);
@@ -412,12 +427,12 @@ void CKyraxDoc::Undo() {
   }
   --m_nUndoIndex;
   if (m_nUndoIndex >= 0) {
-    // The step's settings as the edit left them: those of the state kept above may hold a change
-    // made since without a step of its own.
-    const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
-    const bool settings = afterEdit ? !to.SameSettings(m_aSettingsAfterEdit)
-                                    : !to.SameSettings(*m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1]);
-    StepTo(to, settings);
+    // The step's own change of the settings, from what it left to what it found: a setting
+    // changed since without a step of its own stays.
+    const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
+    const DesignSettings* after = step.GetSettingsAfter();
+    const CUndo& next = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1];
+    StepTo(step, step.GetSettings(), after ? *after : next.GetSettings());
     // The restored nets may be routed differently from the ones the list was built for.
     RefreshToDoList();
     SetModified();
@@ -430,7 +445,9 @@ void CKyraxDoc::Redo() {
   if (m_nUndoIndex >= static_cast<int>(m_pUndoList.size()) - 1) return;
   ++m_nUndoIndex;
   const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
-  StepTo(to, !to.SameSettings(*m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1]));
+  const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1];
+  const DesignSettings* after = step.GetSettingsAfter();
+  StepTo(to, after ? *after : to.GetSettings(), step.GetSettings());
   RefreshToDoList();
   SetModified();
 }

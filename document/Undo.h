@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DesignSettings.h"
 #include "model/Shape.h"
 #include "platform/Types.h"
 
@@ -52,12 +53,14 @@ class CUndo {
   void Restore(CKyraxDoc& doc) const;
   // Whether the design holds what the snapshot holds, selections aside.
   bool SameDesign(const CKyraxDoc& doc) const;
-  // Settings are put back only by a step that changed them: a setting changed later without a step
+  // Settings are put back only where a step changed them: a setting changed later without a step
   // of its own stays when an older step is undone.
-  bool SameSettings(const CUndo& other) const { return m_settings == other.m_settings; }
   bool SameSettings(const CKyraxDoc& doc) const;
-  bool SameSettings(const std::vector<uint8_t>& settings) const { return m_settings == settings; }
-  void RestoreSettings(CKyraxDoc& doc) const;
+  const DesignSettings& GetSettings() const { return m_settings; }
+  // The settings as the step left them, noted when its command ended; without a note, those of the
+  // snapshot after it.
+  void NoteSettingsAfter(DesignSettings settings) { m_settingsAfter = std::move(settings); }
+  const DesignSettings* GetSettingsAfter() const { return m_settingsAfter.empty() ? nullptr : &m_settingsAfter; }
 
  private:
   unsigned m_nFlags;
@@ -71,11 +74,11 @@ class CUndo {
   CSize m_sizeBoard;
   std::vector<std::unique_ptr<CPour>> m_aPlanes;
   bool m_bMirrorView = false;
-  // Not part of the design, but a command that moves objects to another layer changes it with them.
-  int m_nWorkLayer = 0;
   std::string m_strNetlistPath;
   int64_t m_timeNetlist = 0;
   // The design's settings when the snapshot was taken (CKyraxDoc::StoreSettings): compared, so that
-  // a step that changed settings alone is a change of the design, and put back by RestoreSettings.
-  std::vector<uint8_t> m_settings;
+  // a step that changed settings alone is a change of the design. The netlist link and its time,
+  // and the work layer, are among them: undo puts them back only with a step that changed them.
+  DesignSettings m_settings;
+  DesignSettings m_settingsAfter;
 };

@@ -403,9 +403,7 @@ void CMainFrame::RegisterCommands() {
   t.OnUpdate(ID_EDIT_SHAPE_END, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
   // A shape-edit window still writes into the copy: it stays until that window has closed.
   t.On(ID_EDIT_SHAPE_CANCEL, [this] {
-    if (shapeEdit_) return;
-    m_pEditShapeLib.reset();
-    if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
+    if (!shapeEdit_) LetShapeEditGo();
   });
   t.OnUpdate(ID_EDIT_SHAPE_CANCEL, [this](CommandState& s) { s.Enable(m_pEditShapeLib != nullptr); });
 }
@@ -863,11 +861,18 @@ CDesignWindow* CMainFrame::OpenShapeEditWindow() {
   m_bEditShapeRequest = false;
   if (!made) {
     shapeEdit_.reset();
-    m_pEditShapeLib.reset();
-    if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
+    LetShapeEditGo();
     return nullptr;
   }
   return AddNewDesignWindow(std::move(doc));
+}
+
+void CMainFrame::LetShapeEditGo() {
+  m_pEditShapeLib.reset();
+  if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
+  libraryHoldKey_ = 0;
+  // Another library file chosen while the editor held this one.
+  if (m_bLoadLibraryAfterEdit) LoadShapeLibrary();
 }
 
 void CMainFrame::PutEditedLibraryBack() {
@@ -900,10 +905,7 @@ void CMainFrame::ShapeEditEnded() {
     if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
       Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   }
-  if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
-  libraryHoldKey_ = 0;
-  m_pEditShapeLib.reset();
-  if (m_bLoadLibraryAfterEdit) LoadShapeLibrary();
+  LetShapeEditGo();
   // The document has let go of the session by the time the window is gone.
   CallAfter([this] { shapeEdit_.reset(); });
   // The browser comes back over the design whose browser asked for the edit, else over the active

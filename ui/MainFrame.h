@@ -163,6 +163,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void RegisterCommands();
   // The shape-edit session of the library under edit, for the next new document.
   void MakeShapeEditSession();
+  // Every end of a shape edit comes here, however it ended: the copy and the library's hold go, and
+  // a library file chosen while the editor was open is loaded.
+  void LetShapeEditGo();
   // The working copy of the library under edit replaces its namesake in the set.
   void PutEditedLibraryBack();
   // The set's group under edit is held by the editor (its window title names it).

@@ -1482,10 +1482,11 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     if (!host_.GetComboChoice(ComboKind::PadStack, entry)) return;
     CPadStackArray& stacks = doc_.GetCacheLibrary().GetPadStacks();
     const int index = stacks.FindPadStack(entry.text);
-    if (index >= 0) stacks.SetDefaultPadStack(doc_.m_nPadComboMode, index);
+    // The default padstack is stored in the design's library, which undo puts back whole: the choice is an undo
+    // step of its own, or undoing an older step would take it back unasked.
+    if (index >= 0) doc_.RunAsUndoStep([&] { stacks.SetDefaultPadStack(doc_.m_nPadComboMode, index); });
     host_.TakeFocus();
     Redraw(false);
-    doc_.SetModified();
   });
   t.On(ID_SELECT_NET, [this] {
     ComboEntry entry;

@@ -213,7 +213,8 @@ void NetCommands::Register(CommandTarget& t) {
   // Each command that may change the design is an undo step of its own.
   auto step = [this](std::function<void()> command) { return [this, command] { doc_.RunAsUndoStep(command); }; };
 
-  t.On(ID_NETLIST_SAVE, step([this] { Save(); }));
+  // Writing a file is nothing to undo: the time it notes is kept by undo unless a step changed it.
+  t.On(ID_NETLIST_SAVE, [this] { Save(); });
   t.OnUpdate(ID_NETLIST_SAVE, hasNets);
   t.On(ID_NETLIST_ADD_NET, step([this] { AddNet(); }));
   t.On(ID_NETLIST_ALL_TO_NET0, step([this] {

@@ -373,12 +373,12 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
     ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
     // Numbered as the first drawing numbers them, as every undo does.
     d->RefreshToDoList();
-    const std::vector<uint8_t> saved = d->StoreSettings();
+    const DesignSettings saved = d->StoreSettings();
     const CUndo opened(0xFFFF, *d);
     d->SaveUndo();
     c.change(*d);
     d->SettleUndo();
-    const std::vector<uint8_t> changed = d->StoreSettings();
+    const DesignSettings changed = d->StoreSettings();
     ASSERT_NE(changed, saved) << c.what;
     d->Undo();
     EXPECT_EQ(d->StoreSettings(), saved) << c.what;
@@ -392,6 +392,31 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
     d->RevertCommand();
     EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": revert";
     EXPECT_FALSE(d->IsModified()) << c.what << ": revert";
+  }
+}
+
+// Every kind of setting, changed without a step after a step that switched other settings (a switch of its own and
+// one switch in a word of switches): Undo takes back only the step's switches and Redo gives them back, and the
+// later change stays through both.
+TEST_F(UndoTest, UndoAndRedoKeepEverySettingChangedAfterTheStepWithoutOne) {
+  const auto step = [](CKyraxDoc& d) {
+    d.m_bPenstyle45 = !d.m_bPenstyle45;
+    d.m_nSelFilter ^= 0x8;
+  };
+  for (const SettingsChange& c : SettingsChanges()) {
+    if (std::string(c.what) == "45-degree tracks") continue;
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    d->RefreshToDoList();
+    d->RunAsUndoStep([&] { step(*d); });
+    c.change(*d);
+    const DesignSettings changed = d->StoreSettings();
+    d->Undo();
+    step(*d);
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": undo took back more than the step";
+    step(*d);
+    d->Redo();
+    EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": redo";
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -301,6 +302,64 @@ TEST_F(ShapeEditReturnTest, ALibraryLoadedDuringAnEditLeavesTheEditorItsFile) {
     EXPECT_EQ(lib->GetShape(lib->FindShape(kShapeName))->GetLineCount(),
               path == libraryPath_ ? linesBefore + 2 : linesBefore)
         << path;
+  }
+}
+
+}  // namespace shape_edit_return_test
+
+namespace shape_edit_return_test {
+
+// Another library file chosen while a shape edit holds its library is loaded however the edit ends: the editor
+// closed, the edit given up before an editor was made (the browser's cancel), or the editor failing to open.
+TEST_F(ShapeEditReturnTest, ALibraryChosenDuringAnEditIsLoadedHoweverTheEditEnds) {
+  struct End {
+    const char* what;
+    std::function<void()> start;  // the edit holds the library afterwards
+    std::function<void()> end;
+  };
+  CDesignWindow* editor = nullptr;
+  // What the browser leaves for the editor: a copy of the group, its shape current.
+  const auto leaveCopy = [this](bool withShapes) {
+    auto copy = std::make_unique<CShapeLib>(*frame_->m_pShapeLibs->FindLibrary(kLibName));
+    if (!withShapes)
+      while (copy->GetShapeCount() > 0) copy->RemoveShape(0);
+    frame_->m_pEditShapeLib = std::move(copy);
+  };
+  const End ends[] = {
+      {"the editor closed",
+       [&] {
+         OpenDesign();
+         editor = StartEdit();
+       },
+       [&] {
+         ASSERT_NE(editor, nullptr);
+         LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+         editor->Close();
+         ASSERT_TRUE(RunEventsUntil(
+             [&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
+       }},
+      {"the edit given up before its editor", [&] { leaveCopy(true); }, [&] { router_.Send(ID_EDIT_SHAPE_CANCEL); }},
+      {"the editor failing to open", [&] { leaveCopy(false); },
+       [&] { EXPECT_EQ(frame_->OpenShapeEditWindow(), nullptr); }},
+  };
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.what);
+    frame_->m_strShapeLibPath = libraryPath_;
+    router_.Send(ID_LOAD_SHAPE_LIBRARY);
+    ASSERT_EQ(frame_->m_pShapeLibs->GetPath(), libraryPath_);
+    e.start();
+    ASSERT_NE(frame_->m_pEditShapeLib, nullptr);
+
+    const std::string other = (temp_.Path() / (std::string("Other ") + std::to_string(&e - ends) + ".SHP")).string();
+    fs::copy_file(libraryPath_, other);
+    frame_->m_strShapeLibPath = other;
+    router_.Send(ID_LOAD_SHAPE_LIBRARY);
+    EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), libraryPath_) << "the file was swapped under the edit";
+
+    e.end();
+    EXPECT_EQ(frame_->m_pEditShapeLib, nullptr);
+    EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), other) << "the chosen file was not loaded after the edit";
+    EXPECT_FALSE(frame_->m_pShapeLibs->IsLibraryHeld(kLibName));
   }
 }
 

@@ -182,6 +182,9 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
     fs::last_write_time(linked, fs::file_time_type::clock::now() - std::chrono::hours(2));
     doc->m_strNetlistPath = linked.string();
     doc->m_timeNetlist = netlist_text::ModifiedTime(linked.string());
+    // An edit before the save, which the next Undo is to take back.
+    doc->RunAsUndoStep([&] { doc->m_pNets->AddNet("EARLIER"); });
+    const uint64_t steps = doc->m_nUndoPushCount;
     doc->SetModifiedFlag(false);
     shell.messages.clear();
     if (c.asked) shell.answers.push_back(c.answer);
@@ -196,6 +199,13 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
     EXPECT_EQ(ReadText(linked) == schematic, !c.replaced);
     EXPECT_FALSE(doc->IsNetlistNewer());
     EXPECT_EQ(doc->IsModified(), c.replaced);  // the new time stamp is the design's to save
+    // Writing a file is no step: Undo takes back the edit before it and keeps the time stamp the save noted.
+    EXPECT_EQ(doc->m_nUndoPushCount, steps);
+    const int64_t noted = doc->m_timeNetlist;
+    doc->Undo();
+    EXPECT_LT(doc->m_pNets->FindNet("EARLIER"), 0);
+    EXPECT_EQ(doc->m_timeNetlist, noted);
+    EXPECT_FALSE(doc->IsNetlistNewer());
     shell.answers.clear();
   }
 }
