@@ -64,6 +64,7 @@ void CNet::CopyFrom(const CNet& other) {
   m_ratsnestDirty = other.m_ratsnestDirty;
   m_subNetsDirty = other.m_subNetsDirty;
   m_subNetsAsRead = other.m_subNetsAsRead;
+  m_subNetLayers = other.m_subNetLayers;
   m_subNetCount = other.m_subNetCount;
   m_curSubNet = other.m_curSubNet;
   m_ratsnestLength = other.m_ratsnestLength;
@@ -90,6 +91,7 @@ void CNet::SetDefaults() {
   m_ratsnestDirty = false;
   m_subNetsDirty = false;
   m_subNetsAsRead = false;
+  m_subNetLayers = kNoLayerSet;
   m_subNetCount = 0;
   m_curSubNet = 0;
   m_group = 0;

@@ -45,7 +45,8 @@ CNetArray::CNetArray(const CNetArray& other)
       m_pDoc(other.m_pDoc),
       m_savedPen(other.m_savedPen),
       m_guideRect(other.m_guideRect),
-      m_subNetLayers(other.m_subNetLayers) {
+      m_subNetPadCopper(other.m_subNetPadCopper),
+      m_subNetPadCopperKnown(other.m_subNetPadCopperKnown) {
   m_nets.reserve(other.m_nets.size());
   for (const auto& net : other.m_nets) m_nets.push_back(std::make_unique<CNet>(*net));
   // A snapshot never carries a selection.
