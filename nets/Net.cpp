@@ -249,14 +249,17 @@ void CNet::SetPointPos(int i, int x, int y) {
 void CNet::SetPointLayer(int i, int layer) {
   NetRec& p = m_points.at(i);
   // The layer bits of a pad point hold part of its padstack index.
-  if (p.IsPadPoint() || layer < 0 || layer > kMaxLayer) return;
+  if (p.IsPadPoint() || layer < 0 || layer > kMaxLayer || p.GetLayer() == layer) return;
   p.SetLayerField(layer);
+  SetBothDirty();
 }
 
 bool CNet::SetPointPadStack(int i, int padStack) {
   NetRec& p = m_points.at(i);
   if (padStack < 0 || padStack > NetRec::kMaxPadStack) return false;
+  const uint16_t was = p.attributes;
   p.SetPadStackWord(padStack);
+  if (p.attributes != was) SetBothDirty();
   return true;
 }
 
@@ -265,7 +268,10 @@ void CNet::SetPointPen(int i, int pen) {
   if (p.IsPadPoint()) return;  // its pen bits are padstack bits
   // Not capped at the pen table: importers set points before they fill the table. A pen past the
   // table reads as width 0 (GetPenWidth).
-  p.SetPenField(std::clamp(pen, 0, NetRec::kMaxPen));
+  const int to = std::clamp(pen, 0, NetRec::kMaxPen);
+  if (p.GetPen() == to) return;
+  p.SetPenField(to);
+  SetBothDirty();
 }
 
 int CNet::GetPointPenWidth(int i) const {
@@ -282,7 +288,9 @@ void CNet::SetPointRotation(int i, int angle) {
   NetRec& p = m_points.at(i);
   int64_t a = static_cast<int64_t>(angle) % 360000;
   if (a < 0) a += 360000;
+  if (p.GetRotation() == static_cast<int>(a & NetRec::kRotationMask)) return;
   p.SetRotationBits(static_cast<int>(a));
+  SetBothDirty();
 }
 
 void CNet::SetPointMirror(int i, bool mirrored) {
@@ -290,6 +298,7 @@ void CNet::SetPointMirror(int i, bool mirrored) {
   if (p.IsMirrored() == mirrored) return;
   SetPointRotation(i, -p.GetRotation());
   p.SetMirroredBit(mirrored);
+  SetBothDirty();
 }
 
 bool CNet::SetPointVia(int i, int padStack, int rotation, bool mirrored) {

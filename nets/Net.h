@@ -414,9 +414,12 @@ class CNet : public ArchiveObject {
   std::string GetStatusText(const INetDocument* doc) const;
   std::string GetStatusTextShort(const INetDocument* doc) const;
 
-  // Pen p (1 and up) takes the width: the net list's pen edits, which may leave equal widths.
+  // Pen p (1 and up) takes the width: the net list's pen edits, which may leave equal widths. Wider or narrower
+  // tracks join other copper, so the sub-nets are out of date.
   void SetPenWidth(int pen, int width) {
-    if (pen >= 1 && pen < GetPenCount()) m_pens[pen] = static_cast<uint32_t>(width);
+    if (pen < 1 || pen >= GetPenCount() || m_pens[pen] == static_cast<uint32_t>(width)) return;
+    m_pens[pen] = static_cast<uint32_t>(width);
+    SetBothDirty();
   }
 
   // --- Net list operations and netlist rebuilds (NetArrayOps.cpp, NetArrayRebuild.cpp) ---
