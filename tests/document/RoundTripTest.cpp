@@ -309,6 +309,31 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          nets.GetCurNetStatusText(true);
          bottom.SetEnabled(true);
        }},
+      // Update from NetPins with a track of no net that no net's pin reaches: net 0 keeps its points, but the rebuild
+      // cleared their numbers; net 0 is the current net again, which a read numbers.
+      {"update from net pins keeps the copper of no net", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         CNetArray& nets = *doc.m_pNets;
+         nets.SetCurNet(0);
+         CNet& none = *nets.GetNet(0);
+         ASSERT_GE(none.GetPinCount(), 1);
+         const CmpPadRec from = none.GetPins()[0];
+         none.AddTrackPoint(from.x, from.y, 1, 0);
+         none.AddTrackPoint(from.x + 5 * kMm, from.y, 1, 1);
+         nets.GetCurNetStatusText(true);
+         ASSERT_FALSE(none.IsSubNetsDirty());
+         ASSERT_TRUE(nets.UpdateFromNetPins(doc));
+         ASSERT_EQ(none.GetPointCount(), 2);
+         // A net not marked out of date holds the numbers a fresh count gives.
+         if (!none.IsSubNetsDirty()) {
+           CNet fresh(none);
+           fresh.SetSubNetsDirty(true);
+           fresh.BuildSubNets(&doc.GetNetDocument());
+           for (int i = 0; i < none.GetPointCount(); ++i) EXPECT_EQ(none.GetPoint(i).subNet, fresh.GetPoint(i).subNet);
+         }
+         nets.SetCurNet(0);
+       }},
       // A via beside a pin, its net numbered, then the via's padstack grown over the pin (Edit Pad Stack): the net
       // is not touched, yet its copper joins.
       {"padstack grown over a pin", nullptr,
