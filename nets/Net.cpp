@@ -64,6 +64,7 @@ void CNet::CopyFrom(const CNet& other) {
   m_ratsnestDirty = other.m_ratsnestDirty;
   m_subNetsDirty = other.m_subNetsDirty;
   m_subNetsAsRead = other.m_subNetsAsRead;
+  m_subNetLayers = other.m_subNetLayers;
   m_subNetCount = other.m_subNetCount;
   m_curSubNet = other.m_curSubNet;
   m_ratsnestLength = other.m_ratsnestLength;
@@ -91,7 +92,8 @@ bool CNet::MatchesDeselectedCopy(const CNet& copy) const {
          m_box == copy.m_box && m_name == copy.m_name && m_flags == copy.m_flags && m_minWidth == copy.m_minWidth &&
          m_maxWidth == copy.m_maxWidth && m_minSpace == copy.m_minSpace && m_curPen == copy.m_curPen &&
          m_ratsnestDirty == copy.m_ratsnestDirty && m_subNetsDirty == copy.m_subNetsDirty &&
-         m_subNetsAsRead == copy.m_subNetsAsRead && m_subNetCount == copy.m_subNetCount &&
+         m_subNetsAsRead == copy.m_subNetsAsRead && m_subNetLayers == copy.m_subNetLayers &&
+         m_subNetCount == copy.m_subNetCount &&
          m_curSubNet == copy.m_curSubNet && m_ratsnestLength == copy.m_ratsnestLength &&
          m_editMode45 == copy.m_editMode45 && m_editWindowEnd == copy.m_editWindowEnd &&
          m_reversed == copy.m_reversed && m_editWindowStart == copy.m_editWindowStart && m_cursor == copy.m_cursor;
@@ -110,6 +112,7 @@ void CNet::SetDefaults() {
   m_ratsnestDirty = false;
   m_subNetsDirty = false;
   m_subNetsAsRead = false;
+  m_subNetLayers = kNoLayerSet;
   m_subNetCount = 0;
   m_curSubNet = 0;
   m_group = 0;
@@ -267,14 +270,17 @@ void CNet::SetPointPos(int i, int x, int y) {
 void CNet::SetPointLayer(int i, int layer) {
   NetRec& p = m_points.at(i);
   // The layer bits of a pad point hold part of its padstack index.
-  if (p.IsPadPoint() || layer < 0 || layer > kMaxLayer) return;
+  if (p.IsPadPoint() || layer < 0 || layer > kMaxLayer || p.GetLayer() == layer) return;
   p.SetLayerField(layer);
+  SetBothDirty();
 }
 
 bool CNet::SetPointPadStack(int i, int padStack) {
   NetRec& p = m_points.at(i);
   if (padStack < 0 || padStack > NetRec::kMaxPadStack) return false;
+  const uint16_t was = p.attributes;
   p.SetPadStackWord(padStack);
+  if (p.attributes != was) SetBothDirty();
   return true;
 }
 
@@ -283,7 +289,10 @@ void CNet::SetPointPen(int i, int pen) {
   if (p.IsPadPoint()) return;  // its pen bits are padstack bits
   // Not capped at the pen table: importers set points before they fill the table. A pen past the
   // table reads as width 0 (GetPenWidth).
-  p.SetPenField(std::clamp(pen, 0, NetRec::kMaxPen));
+  const int to = std::clamp(pen, 0, NetRec::kMaxPen);
+  if (p.GetPen() == to) return;
+  p.SetPenField(to);
+  SetBothDirty();
 }
 
 int CNet::GetPointPenWidth(int i) const {
@@ -300,7 +309,9 @@ void CNet::SetPointRotation(int i, int angle) {
   NetRec& p = m_points.at(i);
   int64_t a = static_cast<int64_t>(angle) % 360000;
   if (a < 0) a += 360000;
+  if (p.GetRotation() == static_cast<int>(a & NetRec::kRotationMask)) return;
   p.SetRotationBits(static_cast<int>(a));
+  SetBothDirty();
 }
 
 void CNet::SetPointMirror(int i, bool mirrored) {
@@ -308,6 +319,7 @@ void CNet::SetPointMirror(int i, bool mirrored) {
   if (p.IsMirrored() == mirrored) return;
   SetPointRotation(i, -p.GetRotation());
   p.SetMirroredBit(mirrored);
+  SetBothDirty();
 }
 
 bool CNet::SetPointVia(int i, int padStack, int rotation, bool mirrored) {

@@ -249,7 +249,16 @@ class CNet : public ArchiveObject {
   // numbered: saving it again keeps them instead of numbering the net first. Whatever marks the sub-nets out of
   // date, or numbers them, ends this.
   bool IsSubNetsAsRead() const { return m_subNetsAsRead; }
-  void MarkSubNetsAsRead() { m_subNetsAsRead = m_subNetsDirty; }
+  // `layers`: the copper layers switched on at the read, which the save that wrote the file numbered with.
+  void MarkSubNetsAsRead(uint32_t layers) {
+    m_subNetsAsRead = m_subNetsDirty;
+    if (m_subNetsAsRead) m_subNetLayers = layers;
+  }
+  // The copper layers switched on (bit per layer) when the sub-nets were last numbered: copper on a layer switched
+  // off joins nothing, so numbers taken with another set are stale. kNoLayerSet: never numbered.
+  static constexpr uint32_t kNoLayerSet = 0xFFFFFFFFu;
+  uint32_t GetSubNetLayers() const { return m_subNetLayers; }
+  static uint32_t CopperLayersOn(const INetDocument* doc);
   CIndexGrid* GetPinGrid() const { return m_pinGrid.get(); }
   CIndexGrid* GetPointGrid() const { return m_pointGrid.get(); }
   // Nets with more pins than the net list's limit, or more points than this, get no ratsnest;
@@ -264,7 +273,8 @@ class CNet : public ArchiveObject {
   void BuildSubNets(const INetDocument* doc);
   // BuildSubNets with islands already known (a netlist rebuild grew them): `count` islands, one
   // mark per pin and per point in order.
-  void SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks);
+  void SetSubNets(const INetDocument* doc, int count, const std::vector<int>& pinMarks,
+                  const std::vector<int>& pointMarks);
   void BuildIndexGrids(const INetDocument* doc);
   void DeleteIndexGrids();
   void RemoveRatsnest() { m_ratsnest.clear(); }
@@ -407,9 +417,12 @@ class CNet : public ArchiveObject {
   std::string GetStatusText(const INetDocument* doc) const;
   std::string GetStatusTextShort(const INetDocument* doc) const;
 
-  // Pen p (1 and up) takes the width: the net list's pen edits, which may leave equal widths.
+  // Pen p (1 and up) takes the width: the net list's pen edits, which may leave equal widths. Wider or narrower
+  // tracks join other copper, so the sub-nets are out of date.
   void SetPenWidth(int pen, int width) {
-    if (pen >= 1 && pen < GetPenCount()) m_pens[pen] = static_cast<uint32_t>(width);
+    if (pen < 1 || pen >= GetPenCount() || m_pens[pen] == static_cast<uint32_t>(width)) return;
+    m_pens[pen] = static_cast<uint32_t>(width);
+    SetBothDirty();
   }
 
   // --- Net list operations and netlist rebuilds (NetArrayOps.cpp, NetArrayRebuild.cpp) ---
@@ -468,6 +481,7 @@ class CNet : public ArchiveObject {
   bool m_ratsnestDirty = false;
   bool m_subNetsDirty = false;
   bool m_subNetsAsRead = false;
+  uint32_t m_subNetLayers = kNoLayerSet;
   int32_t m_subNetCount = 0;
   uint32_t m_curSubNet = 0;        // sub-net of the item last hit; given to new points
   int32_t m_ratsnestLength = 0;

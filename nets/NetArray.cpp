@@ -59,7 +59,8 @@ CNetArray::CNetArray(const CNetArray& other, std::vector<std::unique_ptr<CNet>> 
       m_pDoc(other.m_pDoc),
       m_savedPen(other.m_savedPen),
       m_guideRect(other.m_guideRect),
-      m_subNetLayers(other.m_subNetLayers) {
+      m_subNetPadCopper(other.m_subNetPadCopper),
+      m_subNetPadCopperKnown(other.m_subNetPadCopperKnown) {
   // A snapshot never carries a selection.
   SelectAll(false);
 }

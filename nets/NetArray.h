@@ -265,7 +265,8 @@ class CNetArray {
   // reads sub-nets, counts or the to-do list outside an edit calls this first. The number of nets
   // numbered.
   int UpdateSubNets();
-  // What a save needs: UpdateSubNets, except that nets still as a design file read them keep their point words.
+  // What a save needs: UpdateSubNets, net 0 included, except that nets still as a design file read them keep their
+  // point words.
   int UpdateSubNetsToStore();
   // Every net of a design just read from its file keeps the file's point words until it changes.
   void MarkSubNetsAsRead();
@@ -357,8 +358,9 @@ class CNetArray {
  private:
   // The pen tidy-up of a read: widths rounded, tables tidied and gathered in net 0, net 0 "0".
   void TidyPens();
-  // BuildSubNets for each net 1 and up whose sub-nets are out of date; the number numbered.
-  int NumberStaleSubNets(bool keepAsRead = false);
+  // BuildSubNets for each net 1 and up whose sub-nets are out of date, marked so or numbered with another set of
+  // copper layers; the number numbered. To store: net 0 too, and nets as read keep their point words.
+  int NumberStaleSubNets(bool toStore = false);
   // The error list's duplicate check: the two positions of a record, in a fixed order, so that a
   // record and its swapped twin give one key.
   struct ErrorKey {
@@ -392,6 +394,10 @@ class CNetArray {
   INetListDocument* m_pDoc = nullptr;
   DcPen m_savedPen;                                     // the DC's pen while the track overlay draws
   CRect m_guideRect;                                    // screen rectangle of the last guide line
+  // The padstacks' copper (layer masks and pad images) the sub-nets were last counted with; a padstack edited, taken
+  // away or brought back by undo joins or parts copper of every net using it. Empty and unknown until a count or a read.
+  std::vector<uint8_t> m_subNetPadCopper;
+  bool m_subNetPadCopperKnown = false;
   std::unique_ptr<CNet> m_editCopy;                     // current net as a track edit began
   std::string m_infoText;                               // tooltip of the object under the pointer
   std::string m_kindText;                               // "Component Pad", "Pad", "Via" or "Track"
@@ -399,10 +405,6 @@ class CNetArray {
   std::vector<std::unique_ptr<CNetErrorRec>> m_errors;
   std::unordered_set<ErrorKey, ErrorKeyHash> m_errorKeys;
   int32_t m_ratsPinLimit = kRatsnestPinLimit;
-  // The enabled copper layers the sub-nets were last numbered with (bit per layer); copper on a
-  // disabled layer joins nothing, so another set leaves every number stale. kNoLayerSet: unknown.
-  static constexpr uint32_t kNoLayerSet = 0xFFFFFFFFu;
-  uint32_t m_subNetLayers = kNoLayerSet;
   int32_t m_movedPad = -1;                              // pad point the pads tool moves
   CDrc1 m_drc;                                          // clearance outline of the tools' tests
   int64_t m_rebuildOutlineTests = 0;                    // exact outline tests of the last rebuild

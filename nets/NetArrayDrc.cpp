@@ -56,7 +56,7 @@ int CNetArray::UpdateAllSubNets(const std::vector<KnownSubNets>& known) {
     if (n < known.size() && known[n].count >= 0 &&
         known[n].pinMarks.size() == static_cast<size_t>(net.GetPinCount()) &&
         known[n].pointMarks.size() == static_cast<size_t>(net.GetPointCount())) {
-      net.SetSubNets(known[n].count, known[n].pinMarks, known[n].pointMarks);
+      net.SetSubNets(doc, known[n].count, known[n].pinMarks, known[n].pointMarks);
     } else {
       net.BuildSubNets(doc);
     }

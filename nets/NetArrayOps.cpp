@@ -187,26 +187,53 @@ void CNetArray::RebuildConnections() {
   }
 }
 
-int CNetArray::NumberStaleSubNets(bool keepAsRead) {
-  if (!m_pDoc) return 0;
-  // Numbers taken with another set of enabled layers (changed since, or brought back by undo from
-  // a design that had another set) are stale, whatever the nets' own marks say.
-  uint32_t layers = 0;
-  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
-    if (m_pDoc->GetLayers().IsLayerEnabled(l)) layers |= 1u << l;
-  }
-  // The first count only notes the set: until then the nets' own marks tell what is stale.
-  if (m_subNetLayers != kNoLayerSet && layers != m_subNetLayers) {
-    for (int n = 1; n < GetSize(); ++n) {
-      m_nets[static_cast<size_t>(n)]->SetSubNetsDirty(true);
-      m_nets[static_cast<size_t>(n)]->SetRatsnestDirty(true);
+namespace {
+
+// What of the padstack table decides which copper a pad joins: each padstack's layer masks and pad images.
+std::vector<uint8_t> PadCopperImage(const CPadStackArray& table) {
+  std::vector<uint8_t> image;
+  image.reserve(static_cast<size_t>(table.GetCount()) * (8 + CPadStack::kSlotCount * CPad::kImageSize));
+  for (int s = 0; s < table.GetCount(); ++s) {
+    const CPadStack& p = *table.GetPadStack(s);
+    for (const int32_t mask : {p.GetLayerMask(), p.GetMirroredLayerMask()}) {
+      for (int b = 0; b < 4; ++b) image.push_back(static_cast<uint8_t>(static_cast<uint32_t>(mask) >> (8 * b)));
+    }
+    for (int slot = 0; slot < CPadStack::kSlotCount; ++slot) {
+      uint8_t pad[CPad::kImageSize];
+      p.GetSlot(slot).WriteImage(pad);
+      image.insert(image.end(), pad, pad + CPad::kImageSize);
     }
   }
-  m_subNetLayers = layers;
+  return image;
+}
+
+}  // namespace
+
+int CNetArray::NumberStaleSubNets(bool toStore) {
+  if (!m_pDoc) return 0;
+  const uint32_t layers = CNet::CopperLayersOn(m_pDoc);
+  // The first count only notes the padstacks: until then the nets' own marks tell what is stale.
+  std::vector<uint8_t> padCopper = PadCopperImage(m_pDoc->GetPadStacks());
+  const bool padsChanged = m_subNetPadCopperKnown && padCopper != m_subNetPadCopper;
+  if (!m_subNetPadCopperKnown || padsChanged) m_subNetPadCopper = std::move(padCopper);
+  m_subNetPadCopperKnown = true;
   int numbered = 0;
-  for (int n = 1; n < GetSize(); ++n) {
+  for (int n = 0; n < GetSize(); ++n) {
     CNet& net = *m_nets[static_cast<size_t>(n)];
-    if (!net.IsSubNetsDirty() || (keepAsRead && net.IsSubNetsAsRead())) continue;
+    if (padsChanged) {
+      net.SetSubNetsDirty(true);
+      if (n >= 1) net.SetRatsnestDirty(true);
+    }
+    // Numbers taken with another set of copper layers switched on (switched since, taken by whoever numbered this
+    // net alone meanwhile, or brought back by undo) are stale, whatever the net's own marks say.
+    if (net.GetSubNetLayers() != layers) {
+      net.SetSubNetsDirty(true);
+      if (n >= 1) net.SetRatsnestDirty(true);
+    }
+    // Net 0 has no ratsnest, yet a read numbers it when it is the current net: a save numbers it too, so that the
+    // file holds the numbers the reopened design shows.
+    if (n == 0 && !toStore) continue;
+    if (!net.IsSubNetsDirty() || (toStore && net.IsSubNetsAsRead())) continue;
     net.BuildSubNets(m_pDoc);
     // A net too large to number keeps its flag and is not counted, so that it costs nothing next time.
     if (!net.IsSubNetsDirty()) ++numbered;
@@ -227,7 +254,13 @@ int CNetArray::UpdateSubNetsToStore() {
 }
 
 void CNetArray::MarkSubNetsAsRead() {
-  for (auto& net : m_nets) net->MarkSubNetsAsRead();
+  const uint32_t layers = CNet::CopperLayersOn(m_pDoc);
+  // The file's numbers were taken with the padstacks read with them.
+  if (m_pDoc) {
+    m_subNetPadCopper = PadCopperImage(m_pDoc->GetPadStacks());
+    m_subNetPadCopperKnown = true;
+  }
+  for (auto& net : m_nets) net->MarkSubNetsAsRead(layers);
 }
 
 // --- Routing and unrouting ---

@@ -263,8 +263,11 @@ bool CDrcRebuildNetlist::UpdateFromNetPins() {
 
 void CDrcRebuildNetlist::SetUpGrowth() {
   CNet& net0 = *m_nets.GetNet(0);
-  // The marks of a rebuild are its own; no sub-net number survives in net 0.
+  // The marks of a rebuild are its own; no sub-net number survives in net 0, which numbers its copper again at its
+  // next use (a save included), even when it keeps every point.
   for (int k = 0; k < net0.GetPointCount(); ++k) net0.SetPointSubNet(k, 0);
+  net0.SetSubNetsDirty(true);
+  net0.SetRatsnestDirty(true);
   m_touch.SetCopper(m_pinHolder.GetPins(), m_pinOwner, net0.GetPoints(), net0.GetPenTable());
   m_pinGrowth.assign(static_cast<size_t>(m_pinHolder.GetPinCount()), -1);
   m_pointGrowth.assign(static_cast<size_t>(net0.GetPointCount()), -1);

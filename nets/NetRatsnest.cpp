@@ -5,10 +5,12 @@
 #include <limits>
 #include <vector>
 
+#include "core/BoardLayers.h"
 #include "core/Drc1.h"
 #include "core/Geometry.h"
 #include "core/IndexGrid.h"
 #include "core/Units.h"
+#include "model/LayerArray.h"
 #include "nets/Net.h"
 #include "nets/NetDocument.h"
 #include "platform/DrawContext.h"
@@ -106,9 +108,20 @@ void CNet::BuildSubNets(const INetDocument* doc) {
   m_subNetCount = NumberIslands(doc);
   m_subNetsDirty = false;
   m_subNetsAsRead = false;
+  m_subNetLayers = CopperLayersOn(doc);
 }
 
-void CNet::SetSubNets(int count, const std::vector<int>& pinMarks, const std::vector<int>& pointMarks) {
+uint32_t CNet::CopperLayersOn(const INetDocument* doc) {
+  if (!doc) return kNoLayerSet;
+  uint32_t layers = 0;
+  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
+    if (doc->GetLayers().IsLayerEnabled(l)) layers |= 1u << l;
+  }
+  return layers;
+}
+
+void CNet::SetSubNets(const INetDocument* doc, int count, const std::vector<int>& pinMarks,
+                      const std::vector<int>& pointMarks) {
   if (GetPointCount() > kRatsnestPointLimit) return;
   // As NumberIslands stores them: the numbers wrap past 15 bits (pins) and 16 bits (points).
   for (int i = 0; i < GetPinCount(); ++i) SetPinSubNet(i, pinMarks[static_cast<size_t>(i)]);
@@ -116,6 +129,7 @@ void CNet::SetSubNets(int count, const std::vector<int>& pinMarks, const std::ve
   m_subNetCount = count;
   m_subNetsDirty = false;
   m_subNetsAsRead = false;
+  m_subNetLayers = CopperLayersOn(doc);
 }
 
 void CNet::BuildIndexGrids(const INetDocument* doc) {

@@ -21,8 +21,10 @@
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/Layer.h"
 #include "model/LayerArray.h"
 #include "model/KyraxText.h"
+#include "model/Pad.h"
 #include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
@@ -275,6 +277,80 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
          doc.GetLayerArray().GetLayer(2)->SetEnabled(false);
          doc.m_pNets->UpdateSubNets();
          doc.OnBoardMirror();
+       }},
+      // A track drawn from an unconnected pin, in no net, which is the current net: a read numbers the current net
+      // for the status line, so the file must hold the numbers that gives.
+      {"track in no net, the current net", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         doc.m_pNets->SetCurNet(0);
+         CNet& none = *doc.m_pNets->GetNet(0);
+         ASSERT_GE(none.GetPinCount(), 1);
+         const CmpPadRec from = none.GetPins()[0];
+         none.AddTrackPoint(from.x, from.y, 1, 0);
+         none.AddTrackPoint(from.x + 5 * kMm, from.y, 1, 1);
+       }},
+      // A bottom track joins two pins; its net is numbered for the status line while the bottom copper is switched
+      // off, which is then switched on again: the numbers taken without the bottom are stale.
+      {"net numbered while a layer was switched off", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         CNetArray& nets = *doc.m_pNets;
+         nets.UpdateSubNets();
+         const int outNet = nets.FindNet("OUT");
+         CNet& out = *nets.GetNet(outNet);
+         const CmpPadRec from = out.GetPins()[0], to = out.GetPins()[1];
+         out.AddTrackPoint(from.x, from.y, 2, 0);
+         out.AddTrackPoint(to.x, from.y, 2, 1);
+         out.AddTrackPoint(to.x, to.y, 2, 1);
+         CLayer& bottom = *doc.GetLayerArray().GetLayer(2);
+         bottom.SetEnabled(false);
+         nets.SetCurNet(outNet);
+         nets.GetCurNetStatusText(true);
+         bottom.SetEnabled(true);
+       }},
+      // Update from NetPins with a track of no net that no net's pin reaches: net 0 keeps its points, but the rebuild
+      // cleared their numbers; net 0 is the current net again, which a read numbers.
+      {"update from net pins keeps the copper of no net", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         CNetArray& nets = *doc.m_pNets;
+         nets.SetCurNet(0);
+         CNet& none = *nets.GetNet(0);
+         ASSERT_GE(none.GetPinCount(), 1);
+         const CmpPadRec from = none.GetPins()[0];
+         none.AddTrackPoint(from.x, from.y, 1, 0);
+         none.AddTrackPoint(from.x + 5 * kMm, from.y, 1, 1);
+         nets.GetCurNetStatusText(true);
+         ASSERT_FALSE(none.IsSubNetsDirty());
+         ASSERT_TRUE(nets.UpdateFromNetPins(doc));
+         ASSERT_EQ(none.GetPointCount(), 2);
+         // A net not marked out of date holds the numbers a fresh count gives.
+         if (!none.IsSubNetsDirty()) {
+           CNet fresh(none);
+           fresh.SetSubNetsDirty(true);
+           fresh.BuildSubNets(&doc.GetNetDocument());
+           for (int i = 0; i < none.GetPointCount(); ++i) EXPECT_EQ(none.GetPoint(i).subNet, fresh.GetPoint(i).subNet);
+         }
+         nets.SetCurNet(0);
+       }},
+      // A via beside a pin, its net numbered, then the via's padstack grown over the pin (Edit Pad Stack): the net
+      // is not touched, yet its copper joins.
+      {"padstack grown over a pin", nullptr,
+       [](RoundTripTest& t, CKyraxDoc& doc) {
+         t.LoadNetlistPlacePartsAddPlane(doc);
+         CNetArray& nets = *doc.m_pNets;
+         CNet& out = *nets.GetNet(nets.FindNet("OUT"));
+         const CmpPadRec from = out.GetPins()[0];
+         CPadStackArray& stacks = doc.GetCacheLibrary().GetPadStacks();
+         const int via = stacks.GetDefaultPadStack(CPadStack::kUsageVia);
+         out.AddVia(from.x + 4 * kMm, from.y, via, 0, false);
+         nets.UpdateSubNets();
+         for (int slot = 0; slot < CPadStack::kSlotCount; ++slot) {
+           CPad& pad = stacks.GetPadStack(via)->GetSlot(slot);
+           pad.SetWidth(8 * kMm);
+           pad.SetHeight(8 * kMm);
+         }
        }},
   };
   for (const Case& c : cases) {

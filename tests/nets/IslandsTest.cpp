@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -499,6 +500,50 @@ TEST(IslandsTest, SameIslandsAsAllPairsOnRandomNetsAroundCellBorders) {
     ASSERT_EQ(net.GetSubNetCount(), want.count);
     ASSERT_EQ(PinSubNets(net), want.pins);
     ASSERT_EQ(PointSubNets(net), want.points);
+  }
+}
+
+// Every change of a point's copper or of a pen's width may join or part copper: the net's sub-nets and ratsnest are
+// out of date, whoever made the change (the pad tool, the Pens dialog, the Netlist Table's width rules, a padstack
+// replaced). A call that changes nothing leaves the numbers as they are.
+TEST(IslandsTest, EveryChangeOfCopperLeavesTheSubNetsOutOfDate) {
+  FakeNetDocument doc;
+  const Pads pads(doc);
+  struct Case {
+    const char* name;
+    std::function<void(CNet&)> change;
+    bool changes;
+  };
+  // Point 0 and 1: a track on layer 1 with pen 1; point 2: a via of the round padstack at 0 degrees.
+  const Case cases[] = {
+      {"track point to another layer", [](CNet& n) { n.SetPointLayer(1, 2); }, true},
+      {"track point to its own layer", [](CNet& n) { n.SetPointLayer(1, 1); }, false},
+      {"track point to another pen", [](CNet& n) { n.SetPointPen(1, 2); }, true},
+      {"track point to its own pen", [](CNet& n) { n.SetPointPen(1, 1); }, false},
+      {"pen width changed", [](CNet& n) { n.SetPenWidth(1, 90000); }, true},
+      {"pen width set as it is", [](CNet& n) { n.SetPenWidth(1, n.GetPenWidth(1)); }, false},
+      {"via to another padstack", [&](CNet& n) { n.SetPointPadStack(2, pads.bigSquare); }, true},
+      {"via to its own padstack", [&](CNet& n) { n.SetPointPadStack(2, pads.tht); }, false},
+      {"via turned", [](CNet& n) { n.SetPointRotation(2, 45000); }, true},
+      {"via turned a whole turn", [](CNet& n) { n.SetPointRotation(2, 360000); }, false},
+      {"via mirrored", [](CNet& n) { n.SetPointMirror(2, true); }, true},
+      {"via made another via", [&](CNet& n) { n.SetPointVia(2, pads.smt, 0, false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNet net("N");
+    net.SetCurPenWidth(20000);
+    net.FindOrAddPen(40000);
+    net.AddPin(1 * kMm, 1 * kMm, 0, 0, pads.tht, 0, false, 3);
+    net.AddTrackPoint(1 * kMm, 1 * kMm, 1, 0);
+    net.AddTrackPoint(5 * kMm, 1 * kMm, 1, 1);
+    ASSERT_TRUE(net.AddVia(5 * kMm, 1 * kMm, pads.tht, 0, false));
+    net.BuildSubNets(&doc);
+    net.SetRatsnestDirty(false);
+    ASSERT_FALSE(net.IsSubNetsDirty());
+    c.change(net);
+    EXPECT_EQ(net.IsSubNetsDirty(), c.changes);
+    EXPECT_EQ(net.IsRatsnestDirty(), c.changes);
   }
 }
 
