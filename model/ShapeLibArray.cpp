@@ -294,11 +294,14 @@ bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
   if (key == 0 || key != m_holdKey || !IsLibraryHeld(lib.GetName())) return false;
   for (auto& own : m_libraries) {
     if (own->GetName() == lib.GetName()) {
-      own = std::make_unique<CShapeLib>(lib);
+      // In place: windows may still point at the group.
+      *own = lib;
       return true;
     }
   }
-  return false;
+  // A reload from a file saved before the group was made left it out: the edit brings it back.
+  m_libraries.push_back(std::make_unique<CShapeLib>(lib));
+  return true;
 }
 
 bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const {

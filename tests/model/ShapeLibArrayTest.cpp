@@ -626,4 +626,31 @@ TEST(ShapeLibHold, OnlyTheHoldersKeyPutsTheGroupBack) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
+// A reload from a file that lacks the held group (a group made since the last save) leaves the editor's copy
+// nowhere to go back to: it comes back as a group of its own rather than being dropped without a word.
+TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileComesBackWithTheEdit) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  const std::string path = (WorkDir() / "held-gone.SHP").string();
+  std::string error;
+  {
+    CShapeLibArray saved;
+    saved.LoadFile(path);
+    saved.AddLibrary(std::make_unique<CShapeLib>("OTHER"));
+    ASSERT_TRUE(saved.SaveFile(&error)) << error;
+  }
+  CShapeLibArray set;
+  ASSERT_TRUE(set.LoadFile(path, &error)) << error;
+  set.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
+  const CShapeLibArray::HoldKey key = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
+  ASSERT_TRUE(set.LoadFile(path, &error)) << error;
+  ASSERT_EQ(set.FindLibrary("PARTS"), nullptr) << "the reload was to leave the group out";
+  CShapeLib edited("PARTS");
+  edited.AddShape("NEW");
+  EXPECT_TRUE(set.PutHeldLibraryBack(key, edited));
+  ASSERT_NE(set.FindLibrary("PARTS"), nullptr);
+  EXPECT_EQ(set.FindLibrary("PARTS")->FindShape("NEW"), 0);
+  EXPECT_NE(set.FindLibrary("OTHER"), nullptr);
+}
+
 }  // namespace shape_lib_array_test
