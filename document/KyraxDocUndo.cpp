@@ -167,7 +167,8 @@ void CUndo::Restore(CKyraxDoc& doc) const {
     doc.m_pNets = std::make_unique<CNetArray>(*m_pNets, std::move(nets));
     doc.m_pNets->SetDocument(&doc);
   }
-  doc.m_pCacheLib = std::make_unique<CShapeLib>(*m_pCacheLib);
+  // In place: the library tables are windows that keep the design's library.
+  *doc.m_pCacheLib = *m_pCacheLib;
   doc.m_pCacheLib->SetDesignLibrary(true);
   doc.m_aBoardOutline = m_aBoardOutline;
   doc.m_sizeBoard = m_sizeBoard;

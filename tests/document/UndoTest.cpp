@@ -184,8 +184,11 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   doc->m_nPickedComp = 0;
   doc->m_strNetlistPath = "/schematics/amp rev.b.net";
   doc->m_timeNetlist = 2000;
+  // The library tables are windows that keep the design's library while the user undoes.
+  const CShapeLib* library = doc->m_pCacheLib.get();
 
   doc->Undo();
+  EXPECT_EQ(doc->m_pCacheLib.get(), library);
   ASSERT_EQ(doc->m_pCacheLib->GetShapeCount(), 1);
   EXPECT_EQ(doc->m_pCacheLib->GetName(), "Cache");
   EXPECT_TRUE(doc->m_pCacheLib->IsDesignLibrary());
@@ -201,6 +204,7 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   EXPECT_EQ(doc->m_timeNetlist, 1000);
 
   doc->Redo();
+  EXPECT_EQ(doc->m_pCacheLib.get(), library);
   EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), 2);
   EXPECT_EQ(doc->m_pComponents->GetShapeName(0), "SO8");
   EXPECT_TRUE(doc->m_pPlanes.empty());
