@@ -1,5 +1,7 @@
 #include "ui/NetlistTableDlg.h"
 
+#include <wx/combobox.h>
+#include <wx/generic/grideditors.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -10,6 +12,27 @@
 #include "ui/CompTableDlg.h"
 #include "ui/HelpViewer.h"
 #include "ui/WxIds.h"
+
+namespace {
+
+// The list editor of a width that may also be typed: the key that opens it is the width's first character, as in a
+// text cell (wx's list editor drops it, so "25 mil" arrived as "5 mil").
+class TypedChoiceEditor : public wxGridCellChoiceEditor {
+ public:
+  TypedChoiceEditor(const wxArrayString& choices) : wxGridCellChoiceEditor(choices, true) {}
+  void StartingKey(wxKeyEvent& event) override {
+    const wxChar ch = event.GetUnicodeKey();
+    if (ch == WXK_NONE || ch < WXK_SPACE) {
+      event.Skip();
+      return;
+    }
+    Combo()->SetValue(wxString(ch));
+    Combo()->SetInsertionPointEnd();
+  }
+  wxGridCellEditor* Clone() const override { return new TypedChoiceEditor(m_choices); }
+};
+
+}  // namespace
 
 CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find, AcceptFn accept)
     : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find), m_accept(std::move(accept)) {
@@ -62,7 +85,7 @@ void CNetlistGridCtrl::SetWidthChoices(int row) {
   wxArrayString choices;
   for (const std::string& w : m_pTable->WidthChoices(m_model.GetRowKey(row))) choices.Add(ToWx(w));
   // The list offers net 0's widths; any other width may be typed.
-  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new wxGridCellChoiceEditor(choices, true));
+  SetCellEditor(row, CNetlistTable::kColCurrentWidth, new TypedChoiceEditor(choices));
 }
 
 void CNetlistGridCtrl::AfterChange(CNetlistTable::Result result) {

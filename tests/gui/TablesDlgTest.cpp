@@ -5,6 +5,7 @@
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "DialogScript.h"
 #include "ShellDialogsTestUtil.h"
@@ -142,6 +143,37 @@ TEST_F(TablesDlgTest, NetlistTableEditsCellsReplacesValuesAndSelectsNets) {
   EXPECT_TRUE(RunEventsUntil([grid] { return grid->GetCellValue(2, 1) == "V5"; }));  // back in net order
 
   SaveScreenshot(dlg, "netlist-table");
+  CloseAndWait(slot);
+}
+
+// A width typed on a CurrentWidth cell with real keys: the key that opens the cell's list editor is the
+// width's first character, not lost ("25 mil" read as "5 mil" lies in range and would be taken).
+TEST_F(TablesDlgTest, NetlistTableTakesEveryTypedCharacterOfAWidth) {
+  CNetArray& nets = doc->GetNetList();
+  nets.AddNetWithRules("VCC", MmToUnits(0.2), MmToUnits(1.0), MmToUnits(0.2));
+  wxWeakRef<CNetlistTableDlg> slot;
+  CNetlistTableDlg* dlg = OpenNetlistTable(nullptr, *doc, slot);
+  ASSERT_TRUE(RunEventsUntil([dlg] { return dlg->IsShownOnScreen(); }));
+  CNetlistGridCtrl* grid = dlg->Grid();
+  int row = 0;
+  while (row < grid->GetNumberRows() && grid->GetCellValue(row, 1) != "VCC") ++row;
+  ASSERT_LT(row, grid->GetNumberRows());
+  dlg->Raise();
+  grid->SetGridCursor(row, CNetlistTable::kColCurrentWidth);
+  grid->GetGridWindow()->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([grid] { return grid->GetGridWindow()->HasFocus(); }));
+  wxUIActionSimulator sim;
+  ASSERT_TRUE(sim.Text("25 mil"));
+  ASSERT_TRUE(RunEventsUntil([grid] { return grid->IsCellEditControlShown(); }));
+  wxGridCellEditor* cell = grid->GetCellEditor(row, CNetlistTable::kColCurrentWidth);
+  wxComboBox* editor = dynamic_cast<wxComboBox*>(cell->GetControl());
+  cell->DecRef();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(RunEventsUntil([editor] { return editor->GetValue().EndsWith("mil"); })) << editor->GetValue();
+  EXPECT_EQ(editor->GetValue(), "25 mil");
+  grid->DisableCellEditControl();
+  RunEventsUntilQuiet();
+  EXPECT_EQ(nets.GetNet(nets.GetNetIndex("VCC"))->GetCurPenWidth(), MilToUnits(25));
   CloseAndWait(slot);
 }
 
