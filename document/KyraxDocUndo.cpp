@@ -431,9 +431,9 @@ void CKyraxDoc::Undo() {
     // The step's own change of the settings, from what it left to what it found: a setting
     // changed since without a step of its own stays.
     const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
+    // A snapshot with nothing noted after it (the state an undo kept) is no command: it changed no setting.
     const DesignSettings* after = step.GetSettingsAfter();
-    const CUndo& next = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) + 1];
-    StepTo(step, step.GetSettings(), after ? *after : next.GetSettings());
+    StepTo(step, step.GetSettings(), after ? *after : step.GetSettings());
     // The restored nets may be routed differently from the ones the list was built for.
     RefreshToDoList();
     SetModified();
@@ -448,7 +448,7 @@ void CKyraxDoc::Redo() {
   const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
   const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1];
   const DesignSettings* after = step.GetSettingsAfter();
-  StepTo(to, after ? *after : to.GetSettings(), step.GetSettings());
+  StepTo(to, after ? *after : step.GetSettings(), step.GetSettings());
   RefreshToDoList();
   SetModified();
 }

@@ -1473,9 +1473,10 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
   t.On(ID_SELECT_PEN, [this] {
     ComboEntry entry;
     if (!host_.GetComboChoice(ComboKind::Pen, entry)) return;
-    doc_.SetCurPen(entry.value);
+    // The pens live in the nets and lines, which undo puts back whole: the choice is a step of its own, or
+    // undoing an older step would take it back unasked.
+    doc_.RunAsUndoStep([&] { doc_.SetCurPen(entry.value); });
     host_.TakeFocus();
-    doc_.SetModified();
   });
   t.On(ID_PADSTACK_ARRAY, [this] {
     ComboEntry entry;

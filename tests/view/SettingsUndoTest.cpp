@@ -42,6 +42,8 @@ class BoxHost : public QuietViewHost, public PlaneCommandHost {
 struct Stored {
   DesignSettings settings;
   std::array<int, 3> padStacks{};
+  // The current pens, kept in the collections a snapshot holds.
+  std::array<int, 2> pens{};
   bool operator==(const Stored&) const = default;
 };
 
@@ -57,13 +59,17 @@ class SettingsUndoTest : public DocTestBase {
     planes = std::make_unique<PlaneCommands>(*view, host);
     planes->Register(target);
     router.SetTarget(RouteLevel::ActiveView, &target);
+    // A net of its own is current, so that the pen box has a net's pen to change.
+    doc->m_pNets->SetCurNet(1);
   }
 
   Stored Now() const {
     const CPadStackArray& stacks = doc->m_pCacheLib->GetPadStacks();
     return {doc->StoreSettings(),
             {stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), stacks.GetDefaultPadStack(CPadStack::kUsageShape),
-             stacks.GetDefaultPadStack(CPadStack::kUsageVia)}};
+             stacks.GetDefaultPadStack(CPadStack::kUsageVia)},
+            {doc->m_pNets->GetCurNet() ? doc->m_pNets->GetCurNet()->GetCurPen() : -1,
+             doc->m_pLines->GetCurPen()}};
   }
 
   // A step of its own, as a menu command makes it: a text added, and one setting switched with it.
@@ -146,12 +152,19 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
   }
 
   std::vector<std::string> keptWithoutStep, ownSteps;
+  // Each input is walked twice: once right after the first step, once after that step was undone and redone,
+  // which leaves the state the undo kept between it and the input.
+  for (const bool bounce : {false, true})
   for (const Input& input : inputs) {
-    SCOPED_TRACE(input.what);
+    SCOPED_TRACE(input.what + (bounce ? " after undo and redo" : ""));
     doc->ClearUndo();
     const int texts = doc->m_pTexts->GetSize();
     const Stored start = Now();
     Step(&CKyraxDoc::m_bPenstyle45);
+    if (bounce) {
+      doc->Undo();
+      doc->Redo();
+    }
     const uint64_t steps = doc->m_nUndoPushCount;
     const Stored before = Now();
     input.give();
@@ -160,16 +173,19 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
     const bool ownStep = doc->m_nUndoPushCount != steps;
     Step(&CKyraxDoc::m_bTracksOfComps);
     const Stored end = Now();
-    if (given != before) (ownStep ? ownSteps : keptWithoutStep).push_back(input.what);
+    if (given != before && !bounce) (ownStep ? ownSteps : keptWithoutStep).push_back(input.what);
 
     if (ownStep) {
       doc->Undo();
       doc->Undo();
       EXPECT_EQ(Now(), before) << "the undo of the input took back more or less than it";
       doc->Undo();
+      // The state kept by the undo is a step that changed nothing.
+      if (bounce) doc->Undo();
     } else {
       doc->Undo();
       doc->Undo();
+      if (bounce) doc->Undo();
       // What the first step switched is as before it; the second step's switch is as the input left it, and
       // so is everything else.
       Stored expected = given;
