@@ -108,7 +108,10 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   // still holds its group.
   const std::string heldLibrary = m_heldLibrary, heldBy = m_heldBy;
   const HoldKey holdKey = m_holdKey, lastHoldKey = m_lastHoldKey;
+  LetGoOfEveryLibrary();
+  auto onLeaving = std::move(m_onLeaving);
   *this = CShapeLibArray();
+  m_onLeaving = std::move(onLeaving);
   m_heldLibrary = heldLibrary;
   m_heldBy = heldBy;
   m_holdKey = holdKey;

@@ -318,7 +318,7 @@ TEST_F(ShapeEditHoldTest, EveryPathToTheLibrarySetLeavesTheHeldGroupAlone) {
 // A padstack or shape table changes its group in place: wherever the set lets go of the group (another file,
 // the file read again, the group deleted or replaced) or a shape editor takes it (and later puts its own copy
 // back over it), the table closes first, so it never edits a freed group or one whose changes would be lost.
-TEST_F(ShapeEditHoldTest, DISABLED_ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
+TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
   OpenDesign();
   const std::string other = (temp_.Path() / "Other.SHP").string();
   fs::copy_file(StarterLibrary(), other);
@@ -346,6 +346,8 @@ TEST_F(ShapeEditHoldTest, DISABLED_ALibraryTableClosesBeforeItsGroupIsDroppedOrH
       ASSERT_NE(table(kind), nullptr);
       c.run();
       EXPECT_TRUE(RunEventsUntil([&] { return table(kind) == nullptr; })) << "the table still edits the group";
+      // The closing notice reaches the design on the next turn of the loop, before any command can.
+      RunEventsUntilQuiet();
       // The design forgot it too: the command opens a new table on the group as the set has it now.
       if (!frame_->m_pEditShapeLib) {
         LoadShapeLibrary(libraryPath_);
