@@ -93,6 +93,7 @@ void CShapeLibArray::Serialize(Archive& ar) {
   std::vector<std::string> history = ar.ReadStringArray();
 
   m_name = std::move(name);
+  LetGoOfEveryLibrary();
   m_libraries = std::move(libraries);
   m_groupPosition = groupPosition;
   m_filterChoice = filterChoice;
@@ -107,7 +108,10 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   // still holds its group.
   const std::string heldLibrary = m_heldLibrary, heldBy = m_heldBy;
   const HoldKey holdKey = m_holdKey, lastHoldKey = m_lastHoldKey;
+  LetGoOfEveryLibrary();
+  auto onLeaving = std::move(m_onLeaving);
   *this = CShapeLibArray();
+  m_onLeaving = std::move(onLeaving);
   m_heldLibrary = heldLibrary;
   m_heldBy = heldBy;
   m_holdKey = holdKey;
@@ -143,6 +147,8 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   read.m_heldBy = m_heldBy;
   read.m_holdKey = m_holdKey;
   read.m_lastHoldKey = m_lastHoldKey;
+  LetGoOfEveryLibrary();
+  read.m_onLeaving = std::move(m_onLeaving);
   *this = std::move(read);
   for (auto& lib : m_libraries) {
     lib->CenterAllShapes();
@@ -258,6 +264,7 @@ int CShapeLibArray::AddLibrary(std::unique_ptr<CShapeLib> lib) {
 
 bool CShapeLibArray::RemoveLibrary(int i) {
   if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
+  Leaving(*m_libraries[static_cast<size_t>(i)]);
   m_libraries.erase(m_libraries.begin() + i);
   return true;
 }
@@ -273,6 +280,7 @@ void CShapeLibArray::SetLibraryCurrentShape(int i, int shape) {
 bool CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
   if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
   if (lib.GetName() != GetLibraryName(i) && RefuseHeldLibrary(lib.GetName())) return false;
+  Leaving(*m_libraries[static_cast<size_t>(i)]);
   m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
   return true;
 }
@@ -280,6 +288,9 @@ bool CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
 CShapeLibArray::HoldKey CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
   m_heldLibrary = library;
   m_heldBy = editor;
+  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
+  for (const auto& lib : m_libraries)
+    if (lib->GetName() == library) Leaving(*lib);
   m_holdKey = ++m_lastHoldKey;
   return m_holdKey;
 }
@@ -294,6 +305,7 @@ bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
   if (key == 0 || key != m_holdKey || !IsLibraryHeld(lib.GetName())) return false;
   for (auto& own : m_libraries) {
     if (own->GetName() == lib.GetName()) {
+      Leaving(*own);
       // In place: windows may still point at the group.
       *own = lib;
       return true;
@@ -302,6 +314,10 @@ bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
   // A reload from a file saved before the group was made left it out: the edit brings it back.
   m_libraries.push_back(std::make_unique<CShapeLib>(lib));
   return true;
+}
+
+void CShapeLibArray::LetGoOfEveryLibrary() const {
+  for (const auto& lib : m_libraries) Leaving(*lib);
 }
 
 bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const {

@@ -6,6 +6,7 @@
 // position and int32 filter choice of the shape browser, the libraries as an object array of
 // CShapeLib, then the browser's filter history as a string array.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,16 +128,27 @@ class CShapeLibArray {
   // True, with a message naming the editor, when library is held.
   bool RefuseHeldLibrary(const std::string& library) const;
 
+  // --- Windows that change a group in place ---
+  // Told of a group just before the set stops owning that object (deleted, replaced by a copy, read
+  // over) or an editor takes the hold of it: whoever keeps a pointer to the group lets go of it then.
+  void SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving) { m_onLeaving = std::move(leaving); }
+  // Tells of every group, before the whole set is dropped for another.
+  void LetGoOfEveryLibrary() const;
+
   // Hands this set to the importer's BNK or LMC variant and returns when it has finished.
   void ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
   void ImportDosLmc(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
 
  private:
   bool ValidLibrary(int i) const { return i >= 0 && i < GetLibraryCount(); }
+  void Leaving(const CShapeLib& lib) const {
+    if (m_onLeaving) m_onLeaving(lib);
+  }
 
   bool m_loaded = false;
   int32_t m_readVersion = 0;  // the version the last read found
   std::vector<std::unique_ptr<CShapeLib>> m_libraries;
+  std::function<void(const CShapeLib&)> m_onLeaving;
   int32_t m_currentLibrary = 0;
   std::string m_name = kDefaultName;
   std::string m_path;

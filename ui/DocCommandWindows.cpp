@@ -82,8 +82,8 @@ class BoardSizeDlg : public wxDialog {
 namespace {
 
 // Every design's table windows, to see where a new one would hide another.
-std::vector<const CDesignTableWindows*>& AllDesignsTables() {
-  static std::vector<const CDesignTableWindows*> all;
+std::vector<CDesignTableWindows*>& AllDesignsTables() {
+  static std::vector<CDesignTableWindows*> all;
   return all;
 }
 
@@ -138,6 +138,7 @@ bool CDesignTableWindows::OpenNetlistTable(CKyraxDoc& doc) {
 bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
   auto* dlg = new CPadstackTableDlg(parent_, doc, lib);
   dlg->m_onClose = [this] { Notify(TableKind::kPadstack, kTableClosed); };
+  libs_[TableKind::kPadstack] = &lib;
   Shown(TableKind::kPadstack, dlg);
   return true;
 }
@@ -145,6 +146,7 @@ bool CDesignTableWindows::OpenPadstackTable(CKyraxDoc& doc, CShapeLib& lib) {
 bool CDesignTableWindows::OpenShapeTable(CKyraxDoc& doc, CShapeLib& lib, const std::string& libraryName) {
   auto* dlg = new CShapeTableDlg(parent_, doc, lib, libraryName);
   dlg->m_onClose = [this] { Notify(TableKind::kShape, kTableClosed); };
+  libs_[TableKind::kShape] = &lib;
   Shown(TableKind::kShape, dlg);
   return true;
 }
@@ -194,6 +196,24 @@ void CDesignTableWindows::SetDesignName(const std::string& tab) {
   for (const auto& [kind, window] : windows_) Retitle(kind);
 }
 
+void CDesignTableWindows::CloseTablesOn(const CShapeLib& lib) {
+  for (CDesignTableWindows* tables : AllDesignsTables()) {
+    for (const TableKind kind : {TableKind::kPadstack, TableKind::kShape}) {
+      const auto it = tables->libs_.find(kind);
+      if (it == tables->libs_.end() || it->second != &lib) continue;
+      // Gone at once, so no paint or key reaches it; the view forgets it when the notice arrives.
+      wxWindow* w = tables->GetWindow(kind);
+      tables->windows_.erase(kind);
+      tables->libs_.erase(it);
+      if (w) {
+        w->Hide();
+        w->Destroy();
+      }
+      tables->Notify(kind, kTableClosed);
+    }
+  }
+}
+
 void CDesignTableWindows::Activate(TableKind kind) {
   if (wxWindow* w = GetWindow(kind)) {
     w->Show();
@@ -209,6 +229,7 @@ void CDesignTableWindows::Focus(TableKind kind) {
 void CDesignTableWindows::Destroy(TableKind kind) {
   wxWindow* w = GetWindow(kind);
   windows_.erase(kind);
+  libs_.erase(kind);
   parent_->SetFocus();
   if (w) w->Destroy();
 }

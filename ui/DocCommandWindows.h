@@ -36,6 +36,9 @@ class CDesignTableWindows : public TableWindows {
 
   // The editor window of that kind; null when none is open.
   wxWindow* GetWindow(TableKind kind) const;
+  // Closes, in every design, the tables open on lib (their changes are made already): the library
+  // set calls it before it lets go of a group or an editor takes it.
+  static void CloseTablesOn(const CShapeLib& lib);
   // The design's tab text, which every editor's title carries after its own name.
   void SetDesignName(const std::string& tab);
 
@@ -48,6 +51,7 @@ class CDesignTableWindows : public TableWindows {
   wxWindow* parent_;
   std::function<void(unsigned, int)> notify_;
   std::map<TableKind, wxWindow*> windows_;
+  std::map<TableKind, const CShapeLib*> libs_;  // the group a library table changes
   std::map<TableKind, wxString> bases_;
   std::string designName_;
 };

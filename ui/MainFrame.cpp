@@ -30,6 +30,7 @@
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxShell.h"
 #include "ui/AboutDlg.h"
+#include "ui/DocCommandWindows.h"
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
 #include "ui/HelpViewer.h"
@@ -442,7 +443,9 @@ void CMainFrame::LoadShapeLibrary() {
   m_bLoadLibraryAfterEdit = false;
   // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
   // library the program ships stays as shipped: the user's copy of it takes the changes.
+  if (m_pShapeLibs) m_pShapeLibs->LetGoOfEveryLibrary();
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
+  m_pShapeLibs->SetOnLibraryLeaving([](const CShapeLib& lib) { CDesignTableWindows::CloseTablesOn(lib); });
   loadedShapeLibPath_ = m_strShapeLibPath;
   HoldEditedLibrary();
   if (!m_strShapeLibPath.empty())

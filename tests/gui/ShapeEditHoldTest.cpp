@@ -28,6 +28,8 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Archive.h"
+#include "ui/DesignWindow.h"
+#include "ui/DocCommandWindows.h"
 #include "ui/ImportDlgs.h"
 #include "ui/LibraryTableDlgs.h"
 #include "ui/MyListDlg.h"
@@ -141,6 +143,16 @@ class ShapeEditHoldTest : public DesignFilesFixture {
       ChooseItem(dlg.Shapes(), kShape);
       PressButton(dlg.Button(button));
     });
+  }
+
+  // A library table command with a group chosen from its list; the table stays open.
+  void OpenTableOn(unsigned id, const char* group) {
+    DesignInFront();
+    LiveDialogScript<WxMyListDlg> pick([group](WxMyListDlg& dlg) {
+      ChooseItem(dlg.ListBox(), group);
+      dlg.OnOK();
+    });
+    Command(id);
   }
 
   // A library table command with the group chosen from its list; a table it opened is closed again.
@@ -301,6 +313,64 @@ TEST_F(ShapeEditHoldTest, EveryPathToTheLibrarySetLeavesTheHeldGroupAlone) {
     EXPECT_EQ(named, p.changesTheGroup) << (p.changesTheGroup ? "refused without naming the editor"
                                                               : "refused what leaves the group alone");
   }
+}
+
+// A padstack or shape table changes its group in place: wherever the set lets go of the group (another file,
+// the file read again, the group deleted or replaced) or a shape editor takes it (and later puts its own copy
+// back over it), the table closes first, so it never edits a freed group or one whose changes would be lost.
+TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
+  OpenDesign();
+  const std::string other = (temp_.Path() / "Other.SHP").string();
+  fs::copy_file(StarterLibrary(), other);
+  const auto index = [&] { return frame_->m_pShapeLibs->FindLibraryIndex(kGroup); };
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"another library file", [&] { LoadShapeLibrary(other); }},
+      {"the library file read again", [&] { frame_->LoadShapeLibrary(); }},
+      {"the set reloaded", [&] { EXPECT_TRUE(frame_->m_pShapeLibs->Reload()); }},
+      {"the group deleted", [&] { EXPECT_TRUE(frame_->m_pShapeLibs->RemoveLibrary(index())); }},
+      {"the group replaced",
+       [&] { EXPECT_TRUE(frame_->m_pShapeLibs->ReplaceLibrary(index(), CShapeLib(*frame_->m_pShapeLibs->FindLibrary(kGroup)))); }},
+      {"a shape editor opened on the group", [&] { EXPECT_NE(StartEdit(), nullptr); }},
+  };
+  const std::pair<unsigned, TableKind> tables[] = {{ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
+                                                   {ID_COMP_SHAPE_TABLE, TableKind::kShape}};
+  const auto table = [&](TableKind kind) { return window_->GetTableWindows().GetWindow(kind); };
+  for (const auto& [id, kind] : tables) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      OpenTableOn(id, kGroup);
+      ASSERT_NE(table(kind), nullptr);
+      c.run();
+      EXPECT_TRUE(RunEventsUntil([&] { return table(kind) == nullptr; })) << "the table still edits the group";
+      // The closing notice reaches the design on the next turn of the loop, before any command can.
+      RunEventsUntilQuiet();
+      // The design forgot it too: the command opens a new table on the group as the set has it now.
+      if (!frame_->m_pEditShapeLib) {
+        LoadShapeLibrary(libraryPath_);
+        OpenTableOn(id, kGroup);
+        EXPECT_NE(table(kind), nullptr) << "the closed table is still counted open";
+        if (table(kind)) table(kind)->Close();
+        ASSERT_TRUE(RunEventsUntil([&] { return table(kind) == nullptr; }));
+        continue;
+      }
+      CDesignWindow* editor = frame_->GetActiveDesignWindow();
+      ASSERT_TRUE(editor && editor->GetDocument()->IsShapeEditDoc());
+      editor->Close();
+      ASSERT_TRUE(RunEventsUntil([&] { return !frame_->m_pEditShapeLib; }));
+      LoadShapeLibrary(libraryPath_);
+    }
+  }
+
+  // A table on another group stays open while the editor holds this one.
+  OpenTableOn(ID_PADS_PADSTACK_TABLE, "Through-hole");
+  ASSERT_NE(table(TableKind::kPadstack), nullptr);
+  ASSERT_NE(StartEdit(), nullptr);
+  RunEventsUntilQuiet();
+  EXPECT_NE(table(TableKind::kPadstack), nullptr);
 }
 
 // The callers of the set's mutators, found in the sources, are the ones the table above walks.
