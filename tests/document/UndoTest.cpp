@@ -445,6 +445,52 @@ TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
   EXPECT_NE(doc->m_nUnits, units);
 }
 
+// A step that changed one layer entry, the work layer or the current net, and another of these changed after it
+// without a step: undo takes back only the step's own change and redo gives it back; the later change stays.
+TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
+  struct Change {
+    const char* what;
+    std::function<void(CKyraxDoc&)> change;
+    std::function<int(CKyraxDoc&)> value;
+  };
+  const auto enable = [](int layer) {
+    return Change{"a layer's enable",
+                  [layer](CKyraxDoc& d) {
+                    CLayer* l = d.m_pLayers->GetLayer(layer);
+                    l->SetEnabled(!l->IsEnabled());
+                  },
+                  [layer](CKyraxDoc& d) { return d.m_pLayers->GetLayer(layer)->IsEnabled() ? 1 : 0; }};
+  };
+  const Change work{"the work layer", [](CKyraxDoc& d) { d.SetCurLayer(d.GetCurLayer() == 2 ? 3 : 2); },
+                    [](CKyraxDoc& d) { return d.GetCurLayer(); }};
+  const Change net{"the current net", [](CKyraxDoc& d) { d.m_pNets->SetCurNet(d.GetCurNetIndex() == 1 ? 2 : 1); },
+                   [](CKyraxDoc& d) { return d.GetCurNetIndex(); }};
+  const struct {
+    Change step, since;
+  } cases[] = {{enable(5), work}, {work, enable(5)}, {enable(5), enable(6)}, {enable(5), net}, {work, net}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step.what) + ", then " + c.since.what);
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    d->RefreshToDoList();
+    d->m_pNets->SetCurNet(1);
+    const int stepBefore = c.step.value(*d);
+    d->RunAsUndoStep([&] { c.step.change(*d); });
+    const int stepAfter = c.step.value(*d);
+    ASSERT_NE(stepAfter, stepBefore);
+    c.since.change(*d);
+    d->SettleUndo();
+    const int since = c.since.value(*d);
+    ASSERT_TRUE(d->CanUndo());
+    d->Undo();
+    EXPECT_EQ(c.step.value(*d), stepBefore) << "undo";
+    EXPECT_EQ(c.since.value(*d), since) << "undo";
+    d->Redo();
+    EXPECT_EQ(c.step.value(*d), stepAfter) << "redo";
+    EXPECT_EQ(c.since.value(*d), since) << "redo";
+  }
+}
+
 // Each byte of a stored design, changed: the design read from it, when it reads and stores differently, is never
 // taken for the design a step was taken of. So no field the file stores, now or added later, escapes the compare,
 // except where the window looks and what the tools hold, listed here.
