@@ -898,6 +898,7 @@ void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& fro
     take(mine.m_nFlags, a.m_nFlags, b.m_nFlags);
     take(mine.m_nOffsetX, a.m_nOffsetX, b.m_nOffsetX);
     take(mine.m_nOffsetY, a.m_nOffsetY, b.m_nOffsetY);
+    take(mine.m_nReserved, a.m_nReserved, b.m_nReserved);
     for (int r = 0; r < mine.GetRecordCount(); ++r) MergeRecord(*mine.GetRecord(r), *a.GetRecord(r), *b.GetRecord(r));
   }
 }
