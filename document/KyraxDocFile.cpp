@@ -25,6 +25,7 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/PrinterQuery.h"
 #include "model/ComponentArray.h"
@@ -822,20 +823,123 @@ std::vector<std::string> ReadDesign(CKyraxDoc& doc, Archive& ar, int32_t version
 
 namespace {
 
-// The tables after the header, each in an archive of its own that begins with the format it was written in.
+// The tables after the header, each in an archive of its own that begins with the format it was written in. Undo
+// puts a table back entry by entry: merge reads the table as undo goes to and as it comes from, and changes only the
+// entries that differ between the two, so that an entry changed since without a step of its own stays.
 struct TableField {
   void (*write)(const CKyraxDoc& doc, Archive& ar);
-  void (*read)(CKyraxDoc& doc, Archive& ar, int32_t version);
+  void (*merge)(CKyraxDoc& doc, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion);
 };
+
+std::vector<uint8_t> ObjectBytes(const ArchiveObject& object) {
+  Archive ar = Archive::ForStoring();
+  ar.WriteObject(&object);
+  return ar.TakeBytes();
+}
+
+// One layer at a time. The work layer and what is visible are the display set's, put on the table after.
+void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
+  const int count = live.GetLayerCount();
+  if (to.GetLayerCount() != count || from.GetLayerCount() != count) {
+    live = std::move(to);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (ObjectBytes(*to.GetLayer(i)) != ObjectBytes(*from.GetLayer(i))) *live.GetLayer(i) = *to.GetLayer(i);
+  }
+}
+
+// A record field by field: the work layer and the component text kind (which keys and the view change without a
+// step) each on their own, the other option bits one by one.
+void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from) {
+  const auto take = [](auto& mine, const auto& a, const auto& b) {
+    if (a != b) mine = a;
+  };
+  take(live.m_strSuffix, to.m_strSuffix, from.m_strSuffix);
+  take(live.m_strName, to.m_strName, from.m_strName);
+  take(live.m_nOutput, to.m_nOutput, from.m_nOutput);
+  take(live.m_nColor, to.m_nColor, from.m_nColor);
+  take(live.m_aLayers, to.m_aLayers, from.m_aLayers);
+  take(live.m_nWorkLayer, to.m_nWorkLayer, from.m_nWorkLayer);
+  constexpr uint32_t kind = COutputRec::kCompTextKindMask;
+  const uint32_t turned = ((to.m_nOptions ^ from.m_nOptions) & ~kind) |
+                          ((to.m_nOptions & kind) != (from.m_nOptions & kind) ? kind : 0u);
+  live.m_nOptions = (live.m_nOptions & ~turned) | (to.m_nOptions & turned);
+}
+
+bool SameShape(const COutputArray& a, const COutputArray& b) {
+  if (a.GetJobCount() != b.GetJobCount()) return false;
+  for (int j = 0; j < a.GetJobCount(); ++j)
+    if (a.GetJob(j)->GetRecordCount() != b.GetJob(j)->GetRecordCount()) return false;
+  return true;
+}
+
+// Job by job and record by record, the current job and each job's current record on their own. A list whose
+// jobs or records were added or deleted is put back whole.
+void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& from) {
+  if (!SameShape(live, to) || !SameShape(to, from)) {
+    live = std::move(to);
+    return;
+  }
+  if (to.m_nCurJob != from.m_nCurJob) live.m_nCurJob = to.m_nCurJob;
+  for (int j = 0; j < live.GetJobCount(); ++j) {
+    COutput& mine = *live.GetJob(j);
+    const COutput& a = *to.GetJob(j);
+    const COutput& b = *from.GetJob(j);
+    const auto take = [](auto& field, const auto& x, const auto& y) {
+      if (x != y) field = x;
+    };
+    take(mine.m_nCurRecord, a.m_nCurRecord, b.m_nCurRecord);
+    take(mine.m_strDevice, a.m_strDevice, b.m_strDevice);
+    take(mine.m_strDirectory, a.m_strDirectory, b.m_strDirectory);
+    take(mine.m_strPrinter, a.m_strPrinter, b.m_strPrinter);
+    take(mine.m_strName, a.m_strName, b.m_strName);
+    take(mine.m_dScale, a.m_dScale, b.m_dScale);
+    take(mine.m_nFlags, a.m_nFlags, b.m_nFlags);
+    take(mine.m_nOffsetX, a.m_nOffsetX, b.m_nOffsetX);
+    take(mine.m_nOffsetY, a.m_nOffsetY, b.m_nOffsetY);
+    take(mine.m_nReserved, a.m_nReserved, b.m_nReserved);
+    for (int r = 0; r < mine.GetRecordCount(); ++r) MergeRecord(*mine.GetRecord(r), *a.GetRecord(r), *b.GetRecord(r));
+  }
+}
+
+// Grid by grid, each colour and each switch of the flags on its own; the tool keeps its current grid.
+void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
+  Archive ar = Archive::ForStoring();
+  for (int i = 0; i < CGridArr::kGridCount; ++i) {
+    const auto values = [i](const CGridArr& g) {
+      std::array<double, 6> v{};
+      g.GetDisplayStep(i, &v[0], &v[1]);
+      g.GetSnapStep(i, &v[2], &v[3]);
+      v[4] = g.GetDisplayMode(i);
+      v[5] = g.GetSnap(i) ? 1 : 0;
+      return v;
+    };
+    const std::array<double, 6> v = values(to) != values(from) ? values(to) : values(live);
+    for (size_t k = 0; k < 4; ++k) ar.WriteDouble(v[k]);
+    ar.WriteInt32(static_cast<int32_t>(v[4]));
+    ar.WriteInt32(static_cast<int32_t>(v[5]));
+  }
+  ar.WriteUInt32(to.GetColor1() != from.GetColor1() ? to.GetColor1() : live.GetColor1());
+  ar.WriteUInt32(to.GetColor2() != from.GetColor2() ? to.GetColor2() : live.GetColor2());
+  const auto turned = static_cast<uint32_t>(to.GetFlags() ^ from.GetFlags()) & ~0xFu;
+  const auto flags = static_cast<int32_t>((static_cast<uint32_t>(live.GetFlags()) & ~turned) |
+                                          (static_cast<uint32_t>(to.GetFlags()) & turned));
+  ar.WriteInt32(flags);
+  ar.WriteInt32(flags);
+  Archive in = Archive::ForLoading(ar.TakeBytes());
+  live.Serialize(in, kDesignVersionCurrent);
+}
 
 const std::vector<TableField>& TableFields() {
   static const std::vector<TableField> fields = {
       {[](const CKyraxDoc& d, Archive& ar) { WriteLayers(d, ar); },
-       [](CKyraxDoc& d, Archive& ar, int32_t) {
-         CLayerArray layers;
-         layers.Serialize(ar);
+       [](CKyraxDoc& d, Archive& to, int32_t, Archive& from, int32_t) {
+         CLayerArray a, b;
+         a.Serialize(to);
+         b.Serialize(from);
          // In place: windows and panes hold these objects.
-         *d.m_pLayers = std::move(layers);
+         MergeLayers(*d.m_pLayers, std::move(a), b);
        }},
       {[](const CKyraxDoc& d, Archive& ar) {
          // A read leaves the idle tool, and with it its grid, current: the file says so already.
@@ -843,32 +947,33 @@ const std::vector<TableField>& TableFields() {
          grids.SetCurGrid(kIdleToolGrid);
          grids.Serialize(ar, d.m_nFileVersion);
        },
-       [](CKyraxDoc& d, Archive& ar, int32_t version) {
-         CGridArr grids;
-         grids.Serialize(ar, version);
-         // The tool keeps its grid.
-         grids.SetCurGrid(d.m_pGrids->GetCurGrid());
-         *d.m_pGrids = std::move(grids);
+       [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
+         CGridArr a, b;
+         a.Serialize(to, toVersion);
+         b.Serialize(from, fromVersion);
+         MergeGrids(*d.m_pGrids, a, b);
        }},
       {[](const CKyraxDoc& d, Archive& ar) {
          NoPrinters none;
          d.m_pOutputJobs->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
        },
-       [](CKyraxDoc& d, Archive& ar, int32_t version) {
+       [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
          NoPrinters none;
-         COutputArray jobs(COutputArray::ListKind::kOutputJobs);
-         jobs.Serialize(ar, version, PrintersOf(d, none));
-         *d.m_pOutputJobs = std::move(jobs);
+         COutputArray a(COutputArray::ListKind::kOutputJobs), b(COutputArray::ListKind::kOutputJobs);
+         a.Serialize(to, toVersion, PrintersOf(d, none));
+         b.Serialize(from, fromVersion, PrintersOf(d, none));
+         MergeOutputs(*d.m_pOutputJobs, std::move(a), b);
        }},
       {[](const CKyraxDoc& d, Archive& ar) {
          NoPrinters none;
          d.m_pDisplaySets->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
        },
-       [](CKyraxDoc& d, Archive& ar, int32_t version) {
+       [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
          NoPrinters none;
-         COutputArray sets(COutputArray::ListKind::kDisplaySets);
-         sets.Serialize(ar, version, PrintersOf(d, none));
-         *d.m_pDisplaySets = std::move(sets);
+         COutputArray a(COutputArray::ListKind::kDisplaySets), b(COutputArray::ListKind::kDisplaySets);
+         a.Serialize(to, toVersion, PrintersOf(d, none));
+         b.Serialize(from, fromVersion, PrintersOf(d, none));
+         MergeOutputs(*d.m_pDisplaySets, std::move(a), b);
        }},
   };
   return fields;
@@ -894,7 +999,8 @@ DesignSettings CKyraxDoc::StoreSettings() const {
 
 void CKyraxDoc::RestoreSettings(const DesignSettings& settings) { RestoreSettings(settings, StoreSettings()); }
 
-// Each setting where to and from differ is read from to; a word of switches takes only the switches that differ.
+// Each setting where to and from differ is read from to; a word of switches takes only the switches that differ, a
+// table only the entries that differ.
 // Where the window looks and the edit clock stay as they are.
 void CKyraxDoc::RestoreSettings(const DesignSettings& to, const DesignSettings& from) {
   const std::vector<HeaderField>& header = HeaderFields();
@@ -915,9 +1021,11 @@ void CKyraxDoc::RestoreSettings(const DesignSettings& to, const DesignSettings& 
   for (size_t i = 0; i < tables.size(); ++i) {
     const std::vector<uint8_t>& bytes = to[header.size() + i];
     if (bytes == from[header.size() + i]) continue;
-    Archive ar = Archive::ForLoading(bytes);
-    const int32_t version = ar.ReadInt32();
-    tables[i].read(*this, ar, version);
+    Archive a = Archive::ForLoading(bytes);
+    const int32_t toVersion = a.ReadInt32();
+    Archive b = Archive::ForLoading(from[header.size() + i]);
+    const int32_t fromVersion = b.ReadInt32();
+    tables[i].merge(*this, a, toVersion, b, fromVersion);
   }
   ShowDisplaySetInLayers(*m_pDisplaySets, *m_pLayers);
   CreatePinFont();

@@ -403,10 +403,22 @@ void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const De
   // The netlist link is a setting too: it goes back only with a step that changed it.
   const std::string netlistPath = m_strNetlistPath;
   const int64_t timeNetlist = m_timeNetlist;
+  // So is the current net, which the net box sets without a step: the nets brought back hold it as the snapshot
+  // found it. (The pens are not: the pen box is a step of its own.)
+  const CNet* curNet = m_pNets->GetCurNet();
+  const std::string curNetName = curNet ? curNet->GetName() : std::string();
   // Settings after the collections: the net groups they hold go on the nets brought back.
   snapshot.Restore(*this);
   m_strNetlistPath = netlistPath;
   m_timeNetlist = timeNetlist;
+  // The net is found by its name: a step may have added or deleted nets before it. One gone stays as restored.
+  if (curNet) {
+    for (int n = 0; n < m_pNets->GetSize(); ++n) {
+      if (m_pNets->GetNet(n)->GetName() != curNetName) continue;
+      if (n != m_pNets->GetCurNetIndex()) m_pNets->SetCurNet(n);
+      break;
+    }
+  }
   RestoreSettings(to, from);
   // A step that moved objects to another layer moved the work layer with them.
   if (GetCurLayer() != layer) {

@@ -445,6 +445,96 @@ TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
   EXPECT_NE(doc->m_nUnits, units);
 }
 
+// A step that changed one layer entry, the work layer or the current net, and another of these changed after it
+// without a step: undo takes back only the step's own change and redo gives it back; the later change stays.
+TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
+  struct Change {
+    const char* what;
+    std::function<void(CKyraxDoc&)> change;
+    std::function<int(CKyraxDoc&)> value;
+  };
+  const auto enable = [](int layer) {
+    return Change{"a layer's enable",
+                  [layer](CKyraxDoc& d) {
+                    CLayer* l = d.m_pLayers->GetLayer(layer);
+                    l->SetEnabled(!l->IsEnabled());
+                  },
+                  [layer](CKyraxDoc& d) { return d.m_pLayers->GetLayer(layer)->IsEnabled() ? 1 : 0; }};
+  };
+  const Change work{"the work layer", [](CKyraxDoc& d) { d.SetCurLayer(d.GetCurLayer() == 2 ? 3 : 2); },
+                    [](CKyraxDoc& d) { return d.GetCurLayer(); }};
+  const Change net{"the current net", [](CKyraxDoc& d) { d.m_pNets->SetCurNet(d.GetCurNetIndex() == 1 ? 0 : 1); },
+                   [](CKyraxDoc& d) { return d.GetCurNetIndex(); }};
+  const Change text{"a text added",
+                    [](CKyraxDoc& d) {
+                      CKyraxText t;
+                      t.SetText("STEP");
+                      t.SetLayer(21);
+                      d.m_pTexts->AddText(&t);
+                    },
+                    [](CKyraxDoc& d) { return d.m_pTexts->GetSize(); }};
+  const Change textKind{"the display set's text kind",
+                        [](CKyraxDoc& d) {
+                          COutputRec* rec = d.m_pDisplaySets->GetCurRecord();
+                          rec->SetCompTextType(rec->GetCompTextType() == 1 ? 2 : 1);
+                        },
+                        [](CKyraxDoc& d) { return d.m_pDisplaySets->GetCurRecord()->GetCompTextType(); }};
+  const Change setLayers{"the display set's layers",
+                         [](CKyraxDoc& d) {
+                           uint8_t& slot = d.m_pDisplaySets->GetCurRecord()->m_aLayers.back();
+                           slot = slot == 24 ? 25 : 24;
+                         },
+                         [](CKyraxDoc& d) { return int{d.m_pDisplaySets->GetCurRecord()->m_aLayers.back()}; }};
+  const Change jobScale{"an output job's scale", [](CKyraxDoc& d) { d.m_pOutputJobs->GetJob(0)->m_dScale += 1.0; },
+                        [](CKyraxDoc& d) { return static_cast<int>(d.m_pOutputJobs->GetJob(0)->m_dScale * 10); }};
+  const Change jobName{"an output job's name", [](CKyraxDoc& d) { d.m_pOutputJobs->GetJob(0)->m_strName += "X"; },
+                       [](CKyraxDoc& d) { return static_cast<int>(d.m_pOutputJobs->GetJob(0)->m_strName.size()); }};
+  const auto gridSnap = [](int grid) {
+    return Change{"a grid's snap", [grid](CKyraxDoc& d) { d.m_pGrids->SetSnap(grid, !d.m_pGrids->GetSnap(grid)); },
+                  [grid](CKyraxDoc& d) { return d.m_pGrids->GetSnap(grid) ? 1 : 0; }};
+  };
+  const Change gridStep{"a grid's display step",
+                        [](CKyraxDoc& d) {
+                          double x = 0, y = 0;
+                          d.m_pGrids->GetDisplayStep(1, &x, &y);
+                          d.m_pGrids->SetDisplayStep(1, x * 2, y * 2);
+                        },
+                        [](CKyraxDoc& d) {
+                          double x = 0, y = 0;
+                          d.m_pGrids->GetDisplayStep(1, &x, &y);
+                          return static_cast<int>(x);
+                        }};
+  const struct {
+    Change step, since;
+  } cases[] = {{enable(5), work},         {work, enable(5)},        {enable(5), enable(6)}, {enable(5), net},
+               {text, net},               {work, net},              {setLayers, textKind},  {textKind, setLayers},
+               {setLayers, work},         {jobScale, jobName},      {jobName, textKind},   {gridStep, gridSnap(0)},
+               {gridSnap(0), gridSnap(2)}, {gridSnap(0), work}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step.what) + ", then " + c.since.what);
+    auto d = MakeDoc();
+    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    d->RefreshToDoList();
+    d->m_pNets->SetCurNet(1);
+    const int stepBefore = c.step.value(*d);
+    d->RunAsUndoStep([&] { c.step.change(*d); });
+    const int stepAfter = c.step.value(*d);
+    ASSERT_NE(stepAfter, stepBefore);
+    const int sinceBefore = c.since.value(*d);
+    c.since.change(*d);
+    d->SettleUndo();
+    const int since = c.since.value(*d);
+    ASSERT_NE(since, sinceBefore);
+    ASSERT_TRUE(d->CanUndo());
+    d->Undo();
+    EXPECT_EQ(c.step.value(*d), stepBefore) << "undo";
+    EXPECT_EQ(c.since.value(*d), since) << "undo";
+    d->Redo();
+    EXPECT_EQ(c.step.value(*d), stepAfter) << "redo";
+    EXPECT_EQ(c.since.value(*d), since) << "redo";
+  }
+}
+
 // Each byte of a stored design, changed: the design read from it, when it reads and stores differently, is never
 // taken for the design a step was taken of. So no field the file stores, now or added later, escapes the compare,
 // except where the window looks and what the tools hold, listed here.

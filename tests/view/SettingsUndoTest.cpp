@@ -42,8 +42,9 @@ class BoxHost : public QuietViewHost, public PlaneCommandHost {
 struct Stored {
   DesignSettings settings;
   std::array<int, 3> padStacks{};
-  // The current pens, kept in the collections a snapshot holds.
+  // The current pens and the current net, kept in the collections a snapshot holds.
   std::array<int, 2> pens{};
+  int net = 0;
   bool operator==(const Stored&) const = default;
 };
 
@@ -63,13 +64,14 @@ class SettingsUndoTest : public DocTestBase {
     doc->m_pNets->SetCurNet(1);
   }
 
-  Stored Now() const {
+  Stored Now() {
     const CPadStackArray& stacks = doc->m_pCacheLib->GetPadStacks();
     return {doc->StoreSettings(),
             {stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), stacks.GetDefaultPadStack(CPadStack::kUsageShape),
              stacks.GetDefaultPadStack(CPadStack::kUsageVia)},
             {doc->m_pNets->GetCurNet() ? doc->m_pNets->GetCurNet()->GetCurPen() : -1,
-             doc->m_pLines->GetCurPen()}};
+             doc->m_pLines->GetCurPen()},
+            doc->m_pNets->GetCurNetIndex()};
   }
 
   // A step of its own, as a menu command makes it: a text added, and one setting switched with it.
