@@ -541,6 +541,7 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
       {"SetGroupPosition", kKept, [](CShapeLibArray& s, auto&) { s.SetGroupPosition(2); return true; }},
       {"SetFilterChoice", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterChoice(1); return true; }},
       {"SetFilterHistory", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterHistory({"R"}); return true; }},
+      {"SetOnLibraryLeaving", kKept, [](CShapeLibArray& s, auto&) { s.SetOnLibraryLeaving([](const CShapeLib&) {}); return true; }},
       // The frame's own: another hold and the end of one.
       {"HoldLibrary", kKept, [](CShapeLibArray& s, auto&) { s.HoldLibrary("PARTS", "SHAPES - PARTS - R1"); return true; }},
       {"ReleaseLibrary", kKept, [](CShapeLibArray& s, auto&) { s.ReleaseLibrary(); return true; }},
