@@ -931,6 +931,22 @@ void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
   live.Serialize(in, kDesignVersionCurrent);
 }
 
+// The output jobs or the display sets.
+template <std::unique_ptr<COutputArray> CKyraxDoc::*List, COutputArray::ListKind Kind>
+TableField OutputListField() {
+  return {[](const CKyraxDoc& d, Archive& ar) {
+            NoPrinters none;
+            (d.*List)->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
+          },
+          [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
+            NoPrinters none;
+            COutputArray a(Kind), b(Kind);
+            a.Serialize(to, toVersion, PrintersOf(d, none));
+            b.Serialize(from, fromVersion, PrintersOf(d, none));
+            MergeOutputs(*(d.*List), std::move(a), b);
+          }};
+}
+
 const std::vector<TableField>& TableFields() {
   static const std::vector<TableField> fields = {
       {[](const CKyraxDoc& d, Archive& ar) { WriteLayers(d, ar); },
@@ -953,28 +969,8 @@ const std::vector<TableField>& TableFields() {
          b.Serialize(from, fromVersion);
          MergeGrids(*d.m_pGrids, a, b);
        }},
-      {[](const CKyraxDoc& d, Archive& ar) {
-         NoPrinters none;
-         d.m_pOutputJobs->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
-       },
-       [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
-         NoPrinters none;
-         COutputArray a(COutputArray::ListKind::kOutputJobs), b(COutputArray::ListKind::kOutputJobs);
-         a.Serialize(to, toVersion, PrintersOf(d, none));
-         b.Serialize(from, fromVersion, PrintersOf(d, none));
-         MergeOutputs(*d.m_pOutputJobs, std::move(a), b);
-       }},
-      {[](const CKyraxDoc& d, Archive& ar) {
-         NoPrinters none;
-         d.m_pDisplaySets->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
-       },
-       [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
-         NoPrinters none;
-         COutputArray a(COutputArray::ListKind::kDisplaySets), b(COutputArray::ListKind::kDisplaySets);
-         a.Serialize(to, toVersion, PrintersOf(d, none));
-         b.Serialize(from, fromVersion, PrintersOf(d, none));
-         MergeOutputs(*d.m_pDisplaySets, std::move(a), b);
-       }},
+      OutputListField<&CKyraxDoc::m_pOutputJobs, COutputArray::ListKind::kOutputJobs>(),
+      OutputListField<&CKyraxDoc::m_pDisplaySets, COutputArray::ListKind::kDisplaySets>(),
   };
   return fields;
 }
