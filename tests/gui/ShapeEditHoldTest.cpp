@@ -339,7 +339,10 @@ TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
   const std::pair<unsigned, TableKind> tables[] = {{ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
                                                    {ID_COMP_SHAPE_TABLE, TableKind::kShape}};
   const auto table = [&](TableKind kind) { return window_->GetTableWindows().GetWindow(kind); };
-  for (const auto& [id, kind] : tables) {
+  for (const auto& entry : tables) {
+    // Named copies: clang 14's lambdas cannot capture a structured binding.
+    const unsigned id = entry.first;
+    const TableKind kind = entry.second;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       OpenTableOn(id, kGroup);
