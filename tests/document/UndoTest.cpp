@@ -1,9 +1,12 @@
 // Undo and redo snapshots: the list of at most six, the redo states an edit drops, and what a
 // snapshot restores.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -532,6 +535,42 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
     d->Redo();
     EXPECT_EQ(c.step.value(*d), stepAfter) << "redo";
     EXPECT_EQ(c.since.value(*d), since) << "redo";
+  }
+}
+
+// Undo puts an output job or record back field by field: a field added to them later that the merge does not name
+// would never come back. Every stored member of both classes is named in the merge.
+TEST(UndoSettingsMerge, EveryStoredMemberOfAJobAndARecordIsMerged) {
+  const auto read = [](const std::string& relative) {
+    std::ifstream file(std::filesystem::path(KYRAX_SOURCE_DATA_DIR).parent_path() / relative);
+    EXPECT_TRUE(file) << relative;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  const std::string merge = read("document/KyraxDocFile.cpp");
+  const auto body = [&](const std::string& head) {
+    const size_t from = merge.find(head);
+    EXPECT_NE(from, std::string::npos) << head;
+    return from == std::string::npos ? std::string() : merge.substr(from, merge.find("\n}\n", from) - from);
+  };
+  // Merged otherwise (the records one by one) or never stored (what a read repaired).
+  const std::set<std::string> otherwise = {"m_aRecords", "m_loadRepairs"};
+  const std::regex member(R"(^  [\w:<>, ]+ (m_\w+)(?: = [^;]*|\{\})?;)", std::regex::multiline);
+  const std::pair<const char*, const char*> classes[] = {
+      {"io/Output.h", "void MergeOutputs("},
+      {"io/OutputRec.h", "void MergeRecord("},
+  };
+  for (const auto& [header, head] : classes) {
+    const std::string source = read(header);
+    const std::string merged = body(head);
+    int members = 0;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), member); it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[1];
+      ++members;
+      if (otherwise.count(name) == 0) {
+        EXPECT_NE(merged.find(name), std::string::npos) << header << ": " << name;
+      }
+    }
+    EXPECT_GT(members, 5) << header;
   }
 }
 
