@@ -406,13 +406,14 @@ void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const De
   // So is the current net, which the net box sets without a step: the nets brought back hold it as the snapshot
   // found it. (The pens are not: the pen box is a step of its own.)
   const CNet* curNet = m_pNets->GetCurNet();
-  const std::string curNetName = curNet ? curNet->GetName() : std::string();
+  const bool hadCurNet = curNet != nullptr;
+  const std::string curNetName = hadCurNet ? curNet->GetName() : std::string();
   // Settings after the collections: the net groups they hold go on the nets brought back.
   snapshot.Restore(*this);
   m_strNetlistPath = netlistPath;
   m_timeNetlist = timeNetlist;
   // The net is found by its name: a step may have added or deleted nets before it. One gone stays as restored.
-  if (curNet) {
+  if (hadCurNet) {
     for (int n = 0; n < m_pNets->GetSize(); ++n) {
       if (m_pNets->GetNet(n)->GetName() != curNetName) continue;
       if (n != m_pNets->GetCurNetIndex()) m_pNets->SetCurNet(n);

@@ -147,7 +147,6 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   read.m_heldBy = m_heldBy;
   read.m_holdKey = m_holdKey;
   read.m_lastHoldKey = m_lastHoldKey;
-  LetGoOfEveryLibrary();
   read.m_onLeaving = std::move(m_onLeaving);
   *this = std::move(read);
   for (auto& lib : m_libraries) {
