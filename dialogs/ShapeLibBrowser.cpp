@@ -295,6 +295,9 @@ int CEditShapeLibDlg::SelectedLibraryIndex() const {
 bool CEditShapeLibDlg::GroupNameTaken(const std::string& name) const {
   // The whole set counts: a filter may hide the group that has the name.
   if (CompareNoCase1252(m_pCache->GetName(), name) == 0) return true;
+  // The group an open shape editor holds keeps its name even while a reload left it out of the set: the editor puts
+  // its copy back under that name.
+  if (!m_pLibs->GetHeldLibrary().empty() && CompareNoCase1252(m_pLibs->GetHeldLibrary(), name) == 0) return true;
   for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) {
     if (CompareNoCase1252(m_pLibs->GetLibraryName(i), name) == 0) return true;
   }

@@ -253,6 +253,24 @@ TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
   EXPECT_EQ(libs.GetLibraryCount(), 4);
 }
 
+// The name of a group an open shape editor holds stays its own even while the set lacks the group (a reload from a
+// file saved before the group was made): a group renamed or made under it would be overwritten by the editor's copy.
+TEST_F(ShapeLibBrowserTest, TheHeldGroupsNameIsTakenEvenWhileTheSetLacksIt) {
+  libs.SetGroupPosition(0);
+  libs.HoldLibrary("MY PARTS", "SHAPES - MY PARTS - SW3");
+  auto dlg = Open(true, false);
+  host.names = {std::string("my parts"), std::string("My Parts")};
+  dlg->OnGroupSelected(1);
+  const std::string before = libs.GetLibraryName(0);
+  dlg->OnGroupRename();
+  EXPECT_EQ(libs.GetLibraryName(0), before);
+  const int groups = libs.GetLibraryCount();
+  dlg->OnGroupNew();
+  EXPECT_EQ(libs.GetLibraryCount(), groups);
+  ASSERT_EQ(shell.messages.size(), 2u);
+  EXPECT_EQ(shell.messages.back().text, "Name Exists");
+}
+
 TEST_F(ShapeLibBrowserTest, DeletingTheOnlyLibraryLeavesTheCacheSelected) {
   libs.RemoveLibrary(1);
   libs.SetGroupPosition(1);
