@@ -861,6 +861,14 @@ void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from)
   take(live.m_nColor, to.m_nColor, from.m_nColor);
   take(live.m_aLayers, to.m_aLayers, from.m_aLayers);
   take(live.m_nWorkLayer, to.m_nWorkLayer, from.m_nWorkLayer);
+  // A work layer chosen since without a step was put in the shown set then: the set taken back keeps showing it.
+  auto& slots = live.m_aLayers;
+  const auto filledEnd = std::find(slots.begin(), slots.end(), uint8_t{0});
+  const int work = live.m_nWorkLayer;
+  if (work > 0 && work <= COutputRec::kMaxLayer && filledEnd != slots.end() &&
+      std::find(slots.begin(), filledEnd, static_cast<uint8_t>(work)) == filledEnd) {
+    *filledEnd = static_cast<uint8_t>(work);
+  }
   constexpr uint32_t kind = COutputRec::kCompTextKindMask;
   const uint32_t turned = ((to.m_nOptions ^ from.m_nOptions) & ~kind) |
                           ((to.m_nOptions & kind) != (from.m_nOptions & kind) ? kind : 0u);

@@ -367,9 +367,11 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();
   const bool modified = m_bModified;
   const uint64_t pushes = m_nUndoPushCount;
-  // Nothing in flight: the step is done when the command is (a table window's edit passes no router, whose
-  // settle would end it), and a command given up later must not take it back with its own.
-  const bool alone = m_aUndoPushes.empty() && !m_bUndoArmed;
+  // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
+  // would end it), and a command given up later must not take it back with its own. An operation armed for its
+  // first change (objects selected) has changed nothing yet: it stays armed for that change.
+  const bool alone = m_aUndoPushes.empty();
+  const bool armed = m_bUndoArmed;
   command();
   if (m_nUndoPushCount != pushes) return;
   if (before->SameDesign(*this)) {
@@ -382,6 +384,7 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   if (alone) {
     NoteStepsEnded(m_aUndoPushes.size());
     m_aUndoPushes.clear();
+    m_bUndoArmed = armed;
   }
 }
 

@@ -1,5 +1,7 @@
 // Undo and redo snapshots: the list of at most six, the redo states an edit drops, and what a
 // snapshot restores.
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -507,6 +509,9 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
                           d.m_pGrids->GetDisplayStep(1, &x, &y);
                           return static_cast<int>(x);
                         }};
+  const auto shownEnd = [](std::array<uint8_t, COutputRec::kSlotCount>& slots) {
+    return std::find(slots.begin(), slots.end(), uint8_t{0});
+  };
   const struct {
     Change step, since;
   } cases[] = {{enable(5), work},         {work, enable(5)},        {enable(5), enable(6)}, {enable(5), net},
@@ -529,13 +534,53 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
     const int since = c.since.value(*d);
     ASSERT_NE(since, sinceBefore);
     ASSERT_TRUE(d->CanUndo());
+    // The layer drawn on is always one the user sees.
+    const auto workShown = [&] {
+      auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
+      return std::find(slots.begin(), shownEnd(slots), static_cast<uint8_t>(d->GetCurLayer())) != shownEnd(slots);
+    };
     d->Undo();
     EXPECT_EQ(c.step.value(*d), stepBefore) << "undo";
     EXPECT_EQ(c.since.value(*d), since) << "undo";
+    EXPECT_TRUE(workShown()) << "undo";
     d->Redo();
     EXPECT_EQ(c.step.value(*d), stepAfter) << "redo";
     EXPECT_EQ(c.since.value(*d), since) << "redo";
+    EXPECT_TRUE(workShown()) << "redo";
   }
+}
+
+// A step hid a layer, and the user then made that layer the work layer with a key (no step): the layer drawn on is
+// shown after undo and redo, whatever shown set the step brings back.
+TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
+  auto d = MakeDoc();
+  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  const auto shown = [&](int layer) {
+    const auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
+    const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
+    return std::find(slots.begin(), end, static_cast<uint8_t>(layer)) != end;
+  };
+  int hidden = 0;
+  d->RunAsUndoStep([&] {
+    auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
+    const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
+    const auto at = std::find_if(slots.begin(), end, [&](uint8_t l) {
+      return l != d->GetCurLayer() && l <= 30 && d->m_pLayers->IsLayerEnabled(l);
+    });
+    ASSERT_NE(at, end);
+    hidden = *at;
+    std::rotate(at, at + 1, end);
+    *(end - 1) = 0;
+  });
+  ASSERT_FALSE(shown(hidden));
+  ASSERT_TRUE(d->SetCurLayer(hidden));
+  d->SettleUndo();
+  d->Undo();
+  EXPECT_EQ(d->GetCurLayer(), hidden);
+  EXPECT_TRUE(shown(hidden)) << "undo";
+  d->Redo();
+  EXPECT_EQ(d->GetCurLayer(), hidden);
+  EXPECT_TRUE(shown(hidden)) << "redo";
 }
 
 // Undo puts an output job or record back field by field: a field added to them later that the merge does not name
@@ -658,11 +703,15 @@ TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
   struct Case {
     const char* what;
     bool layer;
+    bool selected;  // objects selected: the next change of the board takes its snapshot
   };
-  for (const Case c : {Case{"layer renamed", true}, Case{"text added", false}}) {
+  for (const Case c : {Case{"layer renamed", true, false}, Case{"text added", false, false},
+                       Case{"layer renamed with objects selected", true, true},
+                       Case{"text added with objects selected", false, true}}) {
     auto d = MakeDoc();
     ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
     const int texts = d->m_pTexts->GetSize();
+    if (c.selected) d->SetEditState(2);
     d->RunAsUndoStep([&] {
       if (c.layer) {
         d->GetLayerArray().RenameLayer(3, "KEEPME");
@@ -679,6 +728,7 @@ TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
     d->RevertCommand();
     EXPECT_EQ(d->GetLayerArray().GetLayerName(3), name) << c.what;
     EXPECT_EQ(d->m_pTexts->GetSize(), texts + (c.layer ? 0 : 1)) << c.what;
+    d->SetEditState(1);
     d->Undo();
     EXPECT_EQ(d->m_pTexts->GetSize(), texts) << c.what << ": undo takes the edit back";
   }
