@@ -368,6 +368,22 @@ TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
     }
   }
 
+  // Both tables open on the group at once: the editor closes both.
+  OpenTableOn(ID_PADS_PADSTACK_TABLE, kGroup);
+  OpenTableOn(ID_COMP_SHAPE_TABLE, kGroup);
+  ASSERT_NE(table(TableKind::kPadstack), nullptr);
+  ASSERT_NE(table(TableKind::kShape), nullptr);
+  ASSERT_NE(StartEdit(), nullptr);
+  RunEventsUntilQuiet();
+  EXPECT_EQ(table(TableKind::kPadstack), nullptr);
+  EXPECT_EQ(table(TableKind::kShape), nullptr);
+  {
+    CDesignWindow* editor = frame_->GetActiveDesignWindow();
+    ASSERT_TRUE(editor && editor->GetDocument()->IsShapeEditDoc());
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return !frame_->m_pEditShapeLib; }));
+  }
+
   // A table on another group stays open while the editor holds this one.
   OpenTableOn(ID_PADS_PADSTACK_TABLE, "Through-hole");
   ASSERT_NE(table(TableKind::kPadstack), nullptr);
