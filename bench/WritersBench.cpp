@@ -230,8 +230,9 @@ int64_t TotalBytes(const std::vector<JobFile>& files) {
   return n;
 }
 
-// The job's files through the safe write: each to a temporary, one sync of the disk, the renames,
-// one sync of each folder. Goal: within 2x BM_PlainWriteOfTheJobBytes.
+// The job's files through the safe write: each to a temporary, one sync of the disk, the renames and
+// one pass over each folder for left-overs. Goal: within 2x BM_PlainWriteOfTheJobBytes. The sync is
+// of the whole file system, so other programs writing to it at the time count here too.
 void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes) {
   const std::vector<JobFile>& files = JobFiles(planes);
   if (files.empty()) state.SkipWithError("the job wrote no file");

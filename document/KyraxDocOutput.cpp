@@ -237,9 +237,9 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       fromTop();
       CExcellon writer;
       std::string infoPath, info, drillPath, drillText;
-      if (writer.BuildFiles(*this, *job, rec, i, infoPath, info, drillPath, drillText)) {
-        WriteRecordFile(infoPath, info, false, batch, summary);
-        WriteRecordFile(drillPath, drillText, false, batch, summary);
+      if (writer.BuildFiles(*this, *job, rec, i, infoPath, info, drillPath, drillText, true)) {
+        WriteRecordFile(infoPath, info, true, batch, summary);
+        WriteRecordFile(drillPath, drillText, true, batch, summary);
       } else if (!writer.GetError().empty()) {
         summary.failed.push_back(writer.GetError());
       }

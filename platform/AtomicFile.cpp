@@ -17,6 +17,7 @@ namespace {
 
 std::atomic<long long> g_diskSpaceForTesting{-1};
 std::atomic<long long> g_syncs{0};
+std::atomic<long long> g_scans{0};
 
 std::string ErrnoText(int e) { return std::system_category().message(e); }
 
@@ -91,17 +92,22 @@ bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // A save that was killed between writing its temporary and the rename leaves the temporary behind;
 // only its process could still finish it, so one whose process has gone is litter. Only the
-// temporaries of base: another file's may be the one copy of a crashed save of it.
-void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& base) {
-  const std::string prefix = TemporaryPrefix(base);
+// temporaries of the given files: another file's may be the one copy of a crashed save of it.
+// One pass over the folder serves every file of a batch that goes there.
+void RemoveLeftOverTemporaries(const fs::path& folder, const std::vector<std::string>& bases) {
+  ++g_scans;
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
-    if (owner <= 0 || ProcessRuns(owner)) continue;
-    std::error_code typeError;
-    if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
+    for (const std::string& base : bases) {
+      const std::string prefix = TemporaryPrefix(base);
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
+      if (owner <= 0 || ProcessRuns(owner)) break;
+      std::error_code typeError;
+      if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
+      break;
+    }
   }
 }
 
@@ -202,6 +208,8 @@ void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(byt
 
 long long SyncsMadeForTesting() { return g_syncs.load(); }
 
+long long FolderScansMadeForTesting() { return g_scans.load(); }
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
                          std::string* reason) {
   return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
@@ -214,7 +222,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   // The temporary goes beside the file: a folder that takes no new file is said to be the cause,
   // rather than the temporary nobody asked for.
   if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
-  RemoveLeftOverTemporaries(t.folder, t.base);
+  RemoveLeftOverTemporaries(t.folder, {t.base});
   fs::path temp;
   if (!WriteTemporary(t, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), temp, error, reason, true))
     return false;
@@ -232,6 +240,8 @@ struct AtomicFileBatch::Pending {
   fs::path temp;
   fs::path target;
   std::string shown;
+  fs::path folder;
+  std::string base;
 };
 
 AtomicFileBatch::AtomicFileBatch() = default;
@@ -246,10 +256,9 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   // Overwriting the file in place would need no new file, but a failure midway would leave it cut.
   if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
-  RemoveLeftOverTemporaries(t.folder, t.base);
   fs::path temp;
   if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
-  pending_.push_back({temp, t.path, t.shown});
+  pending_.push_back({temp, t.path, t.shown, t.folder, t.base});
   return true;
 }
 
@@ -282,14 +291,10 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
     syncError[i] = done->second;
   }
   bool all = true;
-  std::vector<bool> renamed(pending_.size(), false);
   for (size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
     errno = syncError[i];
-    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) {
-      renamed[i] = true;
-      continue;
-    }
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) continue;
     const int e = errno;
     ::unlink(p.temp.c_str());
     all = false;
@@ -297,14 +302,16 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
       failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
   }
-  // Makes the renames durable, once per folder.
-  std::vector<fs::path> folders;
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    const fs::path folder = pending_[i].target.parent_path();
-    if (!renamed[i] || std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-    folders.push_back(folder);
-    SyncFolder(folder);
+  // The renames are not synced: outputs are made again from the design, and a crash before the
+  // folder reaches the disk leaves each name on its old file or its new one, whole either way.
+  // The litter of earlier runs goes with one pass over each folder.
+  std::vector<std::pair<fs::path, std::vector<std::string>>> folders;
+  for (const Pending& p : pending_) {
+    auto f = std::find_if(folders.begin(), folders.end(), [&](const auto& e) { return e.first == p.folder; });
+    if (f == folders.end()) f = folders.insert(folders.end(), {p.folder, {}});
+    if (std::find(f->second.begin(), f->second.end(), p.base) == f->second.end()) f->second.push_back(p.base);
   }
+  for (const auto& [folder, bases] : folders) RemoveLeftOverTemporaries(folder, bases);
   pending_.clear();
   return all;
 }

@@ -23,10 +23,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 // Files that are made again from the design (the films and drill files of an output job) written
 // as one batch: each goes to its temporary at once, and Commit flushes them all with one sync of
-// their disk, renames them over the old files and then syncs each of their folders once. A crash
-// may lose the new files, never leave a cut one in place of an old one. A folder that takes no new
-// file is refused, also when the file in it could be overwritten. Left-over temporaries are looked
-// for as WriteFileAtomically does, of the written file's name only.
+// their disk and renames them over the old files. A crash may lose the new files, never leave a cut
+// one in place of an old one. A folder that takes no new file is refused, also when the file in it
+// could be overwritten. Left-over temporaries are looked for as WriteFileAtomically does, of the
+// written files' names only, once per folder at Commit.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
  public:
@@ -37,7 +37,7 @@ class AtomicFileBatch {
 
   // As WriteFileAtomically, but the file is in place only after Commit.
   bool Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason = nullptr);
-  // Syncs and renames; a file that could not be put in place is named with its reason in failed
+  // One sync of each disk, then the renames; a file that could not be put in place is named with its reason in failed
   // (one message each) and its old file stays. True when every file is in place.
   bool Commit(std::vector<std::string>* failed = nullptr);
 
@@ -48,6 +48,8 @@ class AtomicFileBatch {
 
 // For tests and benchmarks: the syncs to the disk made so far by the safe write.
 long long SyncsMadeForTesting();
+// For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.
+long long FolderScansMadeForTesting();
 
 // An existing file that is marked read-only (no write permission bit at all) or that this user may
 // not write. The mark counts for root too, who could write anything: as an editor, the program

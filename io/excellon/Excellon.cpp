@@ -52,7 +52,8 @@ void CExcellon::CollectHoles(CKyraxDoc& doc, int npthMode) {
 }
 
 bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec& rec, int recordIndex,
-                           std::string& infoPath, std::string& info, std::string& drillPath, std::string& drill) {
+                           std::string& infoPath, std::string& info, std::string& drillPath, std::string& drill,
+                           bool crlf) {
   m_error.clear();
   m_boardHeight = doc.GetBoardHeight();
   const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.ProposedSavePath(), m_error);
@@ -70,11 +71,13 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   for (size_t i = 0; i < m_holes.size(); ++i) byDiameter[m_holes[i].diameter].push_back(i);
   m_tools.clear();
   drill.clear();
-  drill.reserve(16 * byDiameter.size() + 20 * m_holes.size() + 8);
+  drill.reserve(16 * byDiameter.size() + 21 * m_holes.size() + 8);
+  // The drill file is the large one: its lines are made with their final ends, not converted after.
+  const char* eol = crlf ? "\r\n" : "\n";
   const int decimals = format23 ? 5 : 6;
   for (const auto& [diameter, holes] : byDiameter) {
     m_tools.push_back({diameter, static_cast<int>(holes.size())});
-    drill += StrFormat("T%d\n", static_cast<int>(m_tools.size()));
+    drill += StrFormat("T%d%s", static_cast<int>(m_tools.size()), eol);
     for (size_t i : holes) {
       char line[2 * kInchDigitsMax + 4];
       char* p = line;
@@ -82,11 +85,13 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
       p = WriteInchDigits(p, m_holes[i].x, decimals);
       *p++ = 'Y';
       p = WriteInchDigits(p, m_holes[i].y, decimals);
+      if (crlf) *p++ = '\r';
       *p++ = '\n';
       drill.append(line, static_cast<size_t>(p - line));
     }
   }
-  drill += "M00\n";
+  drill += "M00";
+  drill += eol;
 
   info = StrFormat("\n%s\n\n", "PCB Factory information file");
   const auto field = [&](const char* key, const std::string& value, const char* end) {
@@ -112,6 +117,7 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
                       FormatLength(1, m_tools[t].diameter).c_str(), FormatLength(0, m_tools[t].diameter).c_str(),
                       m_tools[t].count);
   }
+  if (crlf) info = ToCrLf(info);
   return true;
 }
 
@@ -121,10 +127,10 @@ bool CExcellon::GenerateOutput(int jobIndex, int recordIndex, CKyraxDoc& doc) {
   const COutputRec* rec = job ? job->GetRecord(recordIndex) : nullptr;
   if (!rec) return true;
   std::string infoPath, info, drillPath, drill;
-  if (!BuildFiles(doc, *job, *rec, recordIndex, infoPath, info, drillPath, drill)) return false;
+  if (!BuildFiles(doc, *job, *rec, recordIndex, infoPath, info, drillPath, drill, true)) return false;
   // Both files with one sync.
   AtomicFileBatch batch;
-  if (!WriteOutputFile(infoPath, info, &m_error, &batch) || !WriteTextFile(drillPath, drill, &m_error, &batch))
+  if (!WriteOutputBytes(infoPath, info, &m_error, &batch) || !WriteOutputBytes(drillPath, drill, &m_error, &batch))
     return false;
   std::vector<std::string> failed;
   if (batch.Commit(&failed)) return true;

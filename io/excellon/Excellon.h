@@ -29,8 +29,9 @@ class CExcellon {
   bool GenerateOutput(int job, int record, CKyraxDoc& doc);
 
   // The two files' texts (lines ending in "\n") and paths; false without a folder to write to.
+  // With crlf, lines end in CR LF: the bytes of the files as written.
   bool BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec& rec, int recordIndex, std::string& infoPath,
-                  std::string& info, std::string& drillPath, std::string& drill);
+                  std::string& info, std::string& drillPath, std::string& drill, bool crlf = false);
 
   // Six digits (five with a "2.3" device), leading zeros kept; "-" in front when negative.
   static std::string FormatCoordinate(int units, bool format23);

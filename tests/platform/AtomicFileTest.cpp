@@ -222,34 +222,40 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
 }
 
 // An output job: every file waits beside its old one until Commit, which flushes them all with
-// one sync of the disk, puts them in place and syncs each folder once. Only the left-overs of the
-// files written go: another file's (a crashed save of the design) may be the one copy of it.
-TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncOfTheDiskAndOneOfEachFolder) {
+// one sync of the disk and puts them in place; the renames need no sync of their own, as a crash
+// leaves each name on a whole file. Left-overs go with one pass over each folder, and only those
+// of the files written: another file's (a crashed save of the design) may be the one copy of it.
+TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFolder) {
   const fs::path dir = WorkDir();
   fs::create_directory(dir / "DRILL");
   Write(dir / "TOP.GBR", {1});
   const std::string dead = std::to_string(DeadPid());
   const fs::path ownLitter = dir / (".TOP.GBR.tmp-" + dead + "-0");
+  const fs::path drillLitter = dir / "DRILL" / (".DRILL.e05.tmp-" + dead + "-3");
   const fs::path designTemp = dir / (".Board.PCB.tmp-" + dead + "-0");
   Write(ownLitter, {7});
+  Write(drillLitter, {7});
   Write(designTemp, {8});
-  const char* names[] = {"TOP.GBR", "BOT.GBR", "DRILL/DRILL.e05"};
+  const char* names[] = {"TOP.GBR", "BOT.GBR", "SILK.GBR", "DRILL/DRILL.e05"};
   const long long syncsBefore = SyncsMadeForTesting();
+  const long long scansBefore = FolderScansMadeForTesting();
   {
     AtomicFileBatch batch;
     std::string error;
     for (const char* name : names) ASSERT_TRUE(batch.Write((dir / name).string(), "new", &error)) << error;
     EXPECT_EQ(Read(dir / "TOP.GBR"), (Bytes{1}));
     EXPECT_FALSE(fs::exists(dir / "BOT.GBR"));
-    EXPECT_FALSE(fs::exists(ownLitter));
     std::vector<std::string> failed;
     EXPECT_TRUE(batch.Commit(&failed));
     EXPECT_TRUE(failed.empty());
   }
-  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1 + 2);
+  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
+  EXPECT_EQ(FolderScansMadeForTesting() - scansBefore, 2);
   for (const char* name : names) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
+  EXPECT_FALSE(fs::exists(ownLitter));
+  EXPECT_FALSE(fs::exists(drillLitter));
   EXPECT_EQ(Read(designTemp), (Bytes{8}));
-  EXPECT_EQ(EntryCount(dir), 4);
+  EXPECT_EQ(EntryCount(dir), 5);
   EXPECT_EQ(EntryCount(dir / "DRILL"), 1);
 }
 

@@ -34,19 +34,24 @@ TEST(ExcellonFormat, ExtensionsAndCoordinates) {
 
 class ExcellonTest : public WriterTest {
  protected:
-  void Build(int record, std::string& info, std::string& drill) {
+  void Build(int record, std::string& info, std::string& drill, bool crlf = false) {
     CExcellon excellon;
     excellon.SetTimeText("Saturday, December 12, 2026  12:00:00");
     std::string infoPath, drillPath;
-    ASSERT_TRUE(excellon.BuildFiles(*doc, Job(), *Job().GetRecord(record), record, infoPath, info, drillPath, drill));
+    ASSERT_TRUE(
+        excellon.BuildFiles(*doc, Job(), *Job().GetRecord(record), record, infoPath, info, drillPath, drill, crlf));
   }
 };
 
+// The bytes an output job writes, made with their CR LF ends at once, are the lines' text converted.
 TEST_F(ExcellonTest, FixtureFilesMatchTheirGoldenCopies) {
-  std::string info, drill;
+  std::string info, drill, infoBytes, drillBytes;
   Build(3, info, drill);
-  ExpectGolden("BOARD.t04", ToCrLf(info));
-  ExpectGolden("BOARD.e04", ToCrLf(drill));
+  Build(3, infoBytes, drillBytes, true);
+  ExpectGolden("BOARD.t04", infoBytes);
+  ExpectGolden("BOARD.e04", drillBytes);
+  EXPECT_EQ(infoBytes, ToCrLf(info));
+  EXPECT_EQ(drillBytes, ToCrLf(drill));
 }
 
 TEST_F(ExcellonTest, ToolsRunFromTheSmallestDrillAndTheNpthModeFilters) {

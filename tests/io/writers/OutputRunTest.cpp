@@ -258,20 +258,14 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(fs::is_empty(Folder() / "kept"));
 }
 
-// The films and the drill file of a run are flushed with one sync of the disk at its end, and the
-// renames with one sync of their folder; files written before that are not yet in place, so a crash
-// leaves the old ones whole.
-TEST_F(OutputRunTest, ARunSyncsTheDiskOnceAndItsFolderOnce) {
-  namespace fs = std::filesystem;
+// The films and the drill file of a run are flushed with one sync of the disk at its end; files
+// written before that are not yet in place, so a crash leaves the old ones whole.
+TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
   const long long before = SyncsMadeForTesting();
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
   ASSERT_EQ(summary.written.size(), 4u);
-  std::vector<fs::path> folders;
-  for (const std::string& path : summary.written)
-    if (std::find(folders.begin(), folders.end(), fs::path(path).parent_path()) == folders.end())
-      folders.push_back(fs::path(path).parent_path());
-  EXPECT_EQ(SyncsMadeForTesting() - before, 1 + static_cast<long long>(folders.size()));
+  EXPECT_EQ(SyncsMadeForTesting() - before, 1);
 }
 
 // The films may go into the design's folder: a crashed save's temporary of the design there may be
