@@ -1,6 +1,7 @@
 #include "model/Shape.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <memory>
 
@@ -11,6 +12,14 @@
 #include "platform/ByteOrder.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
+
+
+namespace {
+std::atomic<uint64_t> g_shapeNamesChanged{0};
+}  // namespace
+
+uint64_t ShapeNamesChanged() { return g_shapeNamesChanged.load(std::memory_order_relaxed); }
+void NoteShapeNameChanged() { g_shapeNamesChanged.fetch_add(1, std::memory_order_relaxed); }
 
 namespace {
 
@@ -120,6 +129,7 @@ void CShape::Serialize(Archive& ar) {
     std::vector<CShapePadRec> pins = ReadPadRecArray(ar);
     std::vector<CLineRec> outline = ReadLineRecArray(ar);
     m_name = std::move(name);
+    NoteShapeNameChanged();
     m_bounds = bounds;
     m_pins = std::move(pins);
     m_outline = std::move(outline);

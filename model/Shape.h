@@ -71,6 +71,11 @@ std::vector<CShapePadRec> ReadPadRecArray(Archive& ar);
 void WriteLineRecArray(Archive& ar, const std::vector<CLineRec>& recs);
 std::vector<CLineRec> ReadLineRecArray(Archive& ar);
 
+// Every change of a shape's name, however made, moves this count on: the groups' look-ups by name
+// (CShapeLib::FindShape) keep an index that is good only while it stands still.
+uint64_t ShapeNamesChanged();
+void NoteShapeNameChanged();
+
 class CShape : public ArchiveObject {
  public:
   CShape() = default;
@@ -85,7 +90,10 @@ class CShape : public ArchiveObject {
   void Serialize(Archive& ar) override;
 
   const std::string& GetName() const { return m_name; }
-  void SetName(const std::string& name) { m_name = name; }
+  void SetName(const std::string& name) {
+    m_name = name;
+    NoteShapeNameChanged();
+  }
   // Kept by the library (CShapeLib::UpdateShapeRect).
   const CRect& GetBounds() const { return m_bounds; }
   void SetBounds(const CRect& r) { m_bounds = r; }
@@ -132,7 +140,18 @@ class CShape : public ArchiveObject {
   const CLineRec& Line(int i) const;
   CLineRec& Line(int i);
 
+  // A shape given another's contents by assignment takes its name too.
+  struct NameChangeMark {
+    NameChangeMark() = default;
+    NameChangeMark(const NameChangeMark&) = default;
+    NameChangeMark& operator=(const NameChangeMark&) {
+      NoteShapeNameChanged();
+      return *this;
+    }
+  };
+
   std::string m_name;
+  [[no_unique_address]] NameChangeMark m_nameChange;
   CRect m_bounds;
   std::vector<CShapePadRec> m_pins;
   std::vector<CLineRec> m_outline;

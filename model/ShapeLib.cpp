@@ -130,6 +130,7 @@ void CShapeLib::CopyFrom(const CShapeLib& other) {
   shapes.reserve(other.m_shapes.size());
   for (const auto& s : other.m_shapes) shapes.push_back(std::make_unique<CShape>(*s));
   m_shapes = std::move(shapes);
+  ForgetNameIndex();
   m_padStacks = other.m_padStacks;
   m_usageCounts.clear();
   m_loadRepairs.clear();
@@ -179,6 +180,7 @@ void CShapeLib::Serialize(Archive& ar) {
   m_pens = std::move(pens);
   m_padStacks = std::move(padStacks);
   m_shapes = std::move(shapes);
+  ForgetNameIndex();
   m_usageCounts.clear();
   m_loadRepairs = std::move(repairs);
   // A stale selection is normal (removing a shape does not move it); clamp it quietly.
@@ -212,9 +214,26 @@ int CShapeLib::GetPinCount(int i) const {
   return s ? s->GetPinCount() : 0;
 }
 
+struct CShapeLib::NameIndex {
+  std::unordered_map<std::string, int> first;  // lower-case name -> its first shape
+  uint64_t names = 0;                          // ShapeNamesChanged() when made
+  size_t count = 0;                            // the shapes it covers
+};
+
+namespace {
+// Below this many shapes a scan is quicker than keeping an index.
+constexpr size_t kIndexFrom = 16;
+}  // namespace
+
+void CShapeLib::ForgetNameIndex() const { m_nameIndex.reset(); }
+
 int CShapeLib::AddShape(const std::string& name) {
   if (FindShape(name) >= 0) return -1;
   m_shapes.push_back(std::make_unique<CShape>(name));
+  if (m_nameIndex && m_nameIndex->count + 1 == m_shapes.size()) {
+    m_nameIndex->first.emplace(MakeLower1252(name), GetShapeCount() - 1);
+    m_nameIndex->count = m_shapes.size();
+  }
   return GetShapeCount() - 1;
 }
 
@@ -233,14 +252,28 @@ void CShapeLib::AddShapeLine(int i, int x, int y, uint16_t word) {
 }
 
 void CShapeLib::RemoveShape(int i) {
-  if (ValidShape(i)) m_shapes.erase(m_shapes.begin() + i);
+  if (!ValidShape(i)) return;
+  m_shapes.erase(m_shapes.begin() + i);
+  ForgetNameIndex();
 }
 
 int CShapeLib::FindShape(const std::string& name) const {
-  for (int i = 0; i < GetShapeCount(); ++i) {
-    if (CompareNoCase1252(m_shapes[static_cast<size_t>(i)]->GetName(), name) == 0) return i;
+  if (m_shapes.size() < kIndexFrom) {
+    for (int i = 0; i < GetShapeCount(); ++i) {
+      if (CompareNoCase1252(m_shapes[static_cast<size_t>(i)]->GetName(), name) == 0) return i;
+    }
+    return -1;
   }
-  return -1;
+  if (!m_nameIndex || m_nameIndex->names != ShapeNamesChanged() || m_nameIndex->count != m_shapes.size()) {
+    auto index = std::make_unique<NameIndex>();
+    index->names = ShapeNamesChanged();
+    index->count = m_shapes.size();
+    index->first.reserve(m_shapes.size());
+    for (int i = 0; i < GetShapeCount(); ++i) index->first.emplace(MakeLower1252(m_shapes[static_cast<size_t>(i)]->GetName()), i);
+    m_nameIndex = std::move(index);
+  }
+  const auto it = m_nameIndex->first.find(MakeLower1252(name));
+  return it == m_nameIndex->first.end() ? -1 : it->second;
 }
 
 void CShapeLib::SetCurrentShape(int i) {
@@ -343,6 +376,7 @@ void CShapeLib::SortShapes(int first, int last) {
   sorted.reserve(placed.size());
   for (int k : placed) sorted.push_back(std::move(m_shapes[static_cast<size_t>(k)]));
   std::move(sorted.begin(), sorted.end(), m_shapes.begin() + first);
+  ForgetNameIndex();
 }
 
 void CShapeLib::SortAllShapes() {

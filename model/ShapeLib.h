@@ -172,6 +172,11 @@ class CShapeLib : public ArchiveObject {
  private:
   bool ValidShape(int i) const { return i >= 0 && i < GetShapeCount(); }
   void CopyFrom(const CShapeLib& other);
+  // The look-up by name is one probe while no name changed and no shape came or went; made again
+  // on the next look-up after that, so that reading a library of n shapes stays in step with n.
+  struct NameIndex;
+  void ForgetNameIndex() const;
+  mutable std::unique_ptr<NameIndex> m_nameIndex;
 
   std::string m_name;
   std::vector<std::unique_ptr<CShape>> m_shapes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/Utility.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace shape_lib_test {
 
@@ -249,6 +251,64 @@ TEST(ShapeLib, SortOfNamesWithoutAConsistentOrder) {
     lib.SortAllShapes();
     EXPECT_EQ(Names(lib), c.sorted);
     EXPECT_TRUE(EqualNamesInStoredOrder(lib)) << ::testing::PrintToString(Tags(lib));
+  }
+}
+
+// In a group of many shapes a look-up by name goes through an index: after every way a shape or
+// its name can change, it answers as a scan of the names does.
+TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
+  const auto scan = [](const CShapeLib& lib, const std::string& name) {
+    for (int i = 0; i < lib.GetShapeCount(); ++i)
+      if (CompareNoCase1252(lib.GetShapeName(i), name) == 0) return i;
+    return -1;
+  };
+  const auto many = [](const std::string& libName) {
+    CShapeLib lib = MakeLib(libName);
+    for (int i = 0; i < 40; ++i) lib.AddShape("S" + std::to_string(i * 7 % 40));
+    return lib;
+  };
+  const CShapeLib other = [&many] {
+    CShapeLib lib = many("OTHER");
+    lib.AddShape("FROM OTHER");
+    return lib;
+  }();
+  struct Case {
+    const char* what;
+    std::function<void(CShapeLib&)> change;
+  };
+  const Case cases[] = {
+      {"a shape renamed", [](CShapeLib& lib) { lib.GetShape(3)->SetName("NEW"); }},
+      {"a shape renamed to another's name in other letters", [](CShapeLib& lib) { lib.GetShape(30)->SetName("s5"); }},
+      {"a shape given another's contents", [](CShapeLib& lib) { *lib.GetShape(4) = *lib.GetShape(20); }},
+      {"a shape read over",
+       [](CShapeLib& lib) {
+         CShape read("READ");
+         Archive out = Archive::ForStoring();
+         read.Serialize(out);
+         Archive in = Archive::ForLoading(out.TakeBytes());
+         lib.GetShape(2)->Serialize(in);
+       }},
+      {"a shape removed", [](CShapeLib& lib) { lib.RemoveShape(0); }},
+      {"a shape added", [](CShapeLib& lib) { lib.AddShape("ADDED"); }},
+      {"a shape removed and one added",
+       [](CShapeLib& lib) {
+         lib.RemoveShape(5);
+         lib.AddShape("ADDED");
+       }},
+      {"sorted", [](CShapeLib& lib) { lib.SortAllShapes(); }},
+      {"the group read", [&other](CShapeLib& lib) { LoadLib(lib, StoreLib(const_cast<CShapeLib&>(other))); }},
+      {"the group assigned", [&other](CShapeLib& lib) { lib = other; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CShapeLib lib = many("LIB");
+    ASSERT_EQ(lib.FindShape("s14"), 2);  // the index is made
+    c.change(lib);
+    std::vector<std::string> names = {"NEW", "s5", "READ", "ADDED", "FROM OTHER", "S99", ""};
+    for (int i = 0; i < 40; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 0; i < lib.GetShapeCount(); ++i) names.push_back(lib.GetShapeName(i));
+    for (const std::string& name : names) EXPECT_EQ(lib.FindShape(name), scan(lib, name)) << name;
+    EXPECT_EQ(lib.AddShape("S1"), -1);
   }
 }
 
