@@ -1,4 +1,5 @@
 // The output-job run of File/Output and the assembly exports of File/Export.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -250,17 +251,14 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       break;
     }
   }
-  std::vector<std::string> notPut;
-  if (!batch.Commit(&notPut)) {
-    for (const std::string& message : notPut) {
-      // The file named first in the message was counted as written.
-      for (auto it = summary.written.begin(); it != summary.written.end(); ++it)
-        if (message.find("\"" + *it + "\"") != std::string::npos) {
-          summary.written.erase(it);
-          break;
-        }
-      summary.failed.push_back(message);
+  std::vector<std::string> notPut, notPutPaths;
+  if (!batch.Commit(&notPut, &notPutPaths)) {
+    // Each was counted as written when its temporary was.
+    for (const std::string& path : notPutPaths) {
+      const auto it = std::find(summary.written.begin(), summary.written.end(), path);
+      if (it != summary.written.end()) summary.written.erase(it);
     }
+    summary.failed.insert(summary.failed.end(), notPut.begin(), notPut.end());
   }
   if (job->m_strDevice == gerber && !summary.cancelled) summary.copperLeftOut = CopperLeftOut(*this, *job);
   HoldMirrorState(false);

@@ -77,7 +77,7 @@ bool IsReadOnlyFolder(const fs::path& folder) {
   return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode) && IsReadOnly(name, st);
 }
 
-std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }
+std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }  // then "PID-N"
 
 // The process id of a temporary's name after its prefix ("PID-N"), 0 when the rest is not that.
 pid_t TemporaryOwner(const std::string& rest) {
@@ -91,24 +91,31 @@ pid_t TemporaryOwner(const std::string& rest) {
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // A save that was killed between writing its temporary and the rename leaves the temporary behind;
-// only its process could still finish it, so one whose process has gone is litter. Only the
-// temporaries of the given files: another file's may be the one copy of a crashed save of it.
-// One pass over the folder serves every file of a batch that goes there.
-void RemoveLeftOverTemporaries(const fs::path& folder, const std::vector<std::string>& bases) {
+// only its process could still finish it, so one whose process has gone is litter: the name of the
+// file it was for, and its own path. One pass over the folder.
+std::vector<std::pair<std::string, std::string>> DeadTemporaries(const fs::path& folder) {
   ++g_scans;
+  std::vector<std::pair<std::string, std::string>> dead;
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    for (const std::string& base : bases) {
-      const std::string prefix = TemporaryPrefix(base);
-      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-      const pid_t owner = TemporaryOwner(name.substr(prefix.size()));
-      if (owner <= 0 || ProcessRuns(owner)) break;
-      std::error_code typeError;
-      if (fs::is_regular_file(it->symlink_status(typeError))) ::unlink(it->path().c_str());
-      break;
-    }
+    const size_t tmp = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2) continue;
+    const pid_t owner = TemporaryOwner(name.substr(tmp + 5));
+    if (owner <= 0 || ProcessRuns(owner)) continue;
+    std::error_code typeError;
+    if (fs::is_regular_file(it->symlink_status(typeError))) dead.emplace_back(name.substr(1, tmp - 1), it->path().string());
   }
+  return dead;
+}
+
+// Removes the litter of base alone: another file's may be the one copy of a crashed save of it.
+void RemoveLeftOverTemporaries(std::vector<std::pair<std::string, std::string>>& dead, const std::string& base) {
+  std::erase_if(dead, [&](const auto& d) {
+    if (d.first != base) return false;
+    ::unlink(d.second.c_str());
+    return true;
+  });
 }
 
 // What is known of a file before it is written: where it really is and whether it is there.
@@ -222,7 +229,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   // The temporary goes beside the file: a folder that takes no new file is said to be the cause,
   // rather than the temporary nobody asked for.
   if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
-  RemoveLeftOverTemporaries(t.folder, {t.base});
+  auto dead = DeadTemporaries(t.folder);
+  RemoveLeftOverTemporaries(dead, t.base);
   fs::path temp;
   if (!WriteTemporary(t, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), temp, error, reason, true))
     return false;
@@ -240,8 +248,12 @@ struct AtomicFileBatch::Pending {
   fs::path temp;
   fs::path target;
   std::string shown;
+  std::string given;  // the path as the caller named it: a link is followed to target
+};
+
+struct AtomicFileBatch::Litter {
   fs::path folder;
-  std::string base;
+  std::vector<std::pair<std::string, std::string>> dead;  // file name, temporary
 };
 
 AtomicFileBatch::AtomicFileBatch() = default;
@@ -256,13 +268,18 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   // Overwriting the file in place would need no new file, but a failure midway would leave it cut.
   if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
+  // A crashed run's temporaries go before the new one is written, so that a full disk gets their
+  // room back; the folder is read once for every file of the batch that goes there.
+  auto litter = std::find_if(litter_.begin(), litter_.end(), [&](const Litter& l) { return l.folder == t.folder; });
+  if (litter == litter_.end()) litter = litter_.insert(litter_.end(), {t.folder, DeadTemporaries(t.folder)});
+  RemoveLeftOverTemporaries(litter->dead, t.base);
   fs::path temp;
   if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
-  pending_.push_back({temp, t.path, t.shown, t.folder, t.base});
+  pending_.push_back({temp, t.path, t.shown, path});
   return true;
 }
 
-bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
+bool AtomicFileBatch::Commit(std::vector<std::string>* failed, std::vector<std::string>* failedPaths) {
   if (pending_.empty()) return true;
   // One sync per disk makes every temporary durable before any of them replaces an old file.
   // A disk that could not flush them keeps the old files.
@@ -298,20 +315,13 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed) {
     const int e = errno;
     ::unlink(p.temp.c_str());
     all = false;
+    if (failedPaths) failedPaths->push_back(p.given);
     if (failed)
       failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
   }
   // The renames are not synced: outputs are made again from the design, and a crash before the
   // folder reaches the disk leaves each name on its old file or its new one, whole either way.
-  // The litter of earlier runs goes with one pass over each folder.
-  std::vector<std::pair<fs::path, std::vector<std::string>>> folders;
-  for (const Pending& p : pending_) {
-    auto f = std::find_if(folders.begin(), folders.end(), [&](const auto& e) { return e.first == p.folder; });
-    if (f == folders.end()) f = folders.insert(folders.end(), {p.folder, {}});
-    if (std::find(f->second.begin(), f->second.end(), p.base) == f->second.end()) f->second.push_back(p.base);
-  }
-  for (const auto& [folder, bases] : folders) RemoveLeftOverTemporaries(folder, bases);
   pending_.clear();
   return all;
 }

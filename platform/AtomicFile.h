@@ -26,7 +26,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 // their disk and renames them over the old files. A crash may lose the new files, never leave a cut
 // one in place of an old one. A folder that takes no new file is refused, also when the file in it
 // could be overwritten. Left-over temporaries are looked for as WriteFileAtomically does, of the
-// written files' names only, once per folder at Commit.
+// written files' names only, with one pass over each folder.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
  public:
@@ -38,12 +38,15 @@ class AtomicFileBatch {
   // As WriteFileAtomically, but the file is in place only after Commit.
   bool Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason = nullptr);
   // One sync of each disk, then the renames; a file that could not be put in place is named with its reason in failed
-  // (one message each) and its old file stays. True when every file is in place.
-  bool Commit(std::vector<std::string>* failed = nullptr);
+  // (one message each), its path as given to Write in failedPaths, and its old file stays. True when every file is
+  // in place.
+  bool Commit(std::vector<std::string>* failed = nullptr, std::vector<std::string>* failedPaths = nullptr);
 
  private:
   struct Pending;
+  struct Litter;
   std::vector<Pending> pending_;
+  std::vector<Litter> litter_;
 };
 
 // For tests and benchmarks: the syncs to the disk made so far by the safe write.

@@ -223,8 +223,9 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
 
 // An output job: every file waits beside its old one until Commit, which flushes them all with
 // one sync of the disk and puts them in place; the renames need no sync of their own, as a crash
-// leaves each name on a whole file. Left-overs go with one pass over each folder, and only those
-// of the files written: another file's (a crashed save of the design) may be the one copy of it.
+// leaves each name on a whole file. Left-overs go before each file is written, found with one pass
+// over each folder, and only those of the files written: another file's (a crashed save of the
+// design) may be the one copy of it.
 TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFolder) {
   const fs::path dir = WorkDir();
   fs::create_directory(dir / "DRILL");
@@ -245,6 +246,8 @@ TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFol
     for (const char* name : names) ASSERT_TRUE(batch.Write((dir / name).string(), "new", &error)) << error;
     EXPECT_EQ(Read(dir / "TOP.GBR"), (Bytes{1}));
     EXPECT_FALSE(fs::exists(dir / "BOT.GBR"));
+    EXPECT_FALSE(fs::exists(ownLitter));
+    EXPECT_FALSE(fs::exists(drillLitter));
     std::vector<std::string> failed;
     EXPECT_TRUE(batch.Commit(&failed));
     EXPECT_TRUE(failed.empty());
@@ -252,11 +255,58 @@ TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFol
   EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
   EXPECT_EQ(FolderScansMadeForTesting() - scansBefore, 2);
   for (const char* name : names) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
-  EXPECT_FALSE(fs::exists(ownLitter));
-  EXPECT_FALSE(fs::exists(drillLitter));
   EXPECT_EQ(Read(designTemp), (Bytes{8}));
   EXPECT_EQ(EntryCount(dir), 5);
   EXPECT_EQ(EntryCount(dir / "DRILL"), 1);
+}
+
+// A crashed run's temporary takes room on the disk: it goes before the new file is written, so a
+// disk it filled takes the file, and a write that fails all the same still clears it.
+TEST(AtomicFileBatch, ALeftOverGoesBeforeTheWriteThatNeedsItsRoom) {
+  const fs::path dir = WorkDir();
+  const fs::path litter = dir / (".TOP.GBR.tmp-" + std::to_string(DeadPid()) + "-0");
+  struct Case {
+    const char* what;
+    long long room;
+    bool written;
+  };
+  const Case cases[] = {{"room for the file", 8, true}, {"no room at all", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(dir / "TOP.GBR", {1});
+    Write(litter, Bytes(64, 7));
+    LimitDiskSpaceForTesting(c.room);
+    AtomicFileBatch batch;
+    std::string error;
+    EXPECT_EQ(batch.Write((dir / "TOP.GBR").string(), "new", &error), c.written) << error;
+    LimitDiskSpaceForTesting(-1);
+    EXPECT_FALSE(fs::exists(litter));
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(Read(dir / "TOP.GBR"), c.written ? (Bytes{'n', 'e', 'w'}) : (Bytes{1}));
+  }
+}
+
+// A file that cannot be put in place at Commit is named by the path it was written under, also
+// when that is a link: the caller takes it off its list of written files by that path.
+TEST(AtomicFileBatch, AFileNotPutInPlaceIsNamedByThePathItWasWrittenUnder) {
+  const fs::path dir = WorkDir();
+  fs::create_directory(dir / "real");
+  Write(dir / "real" / "TOP.GBR", {1});
+  fs::create_symlink(fs::path("real") / "TOP.GBR", dir / "TOP.GBR");
+  AtomicFileBatch batch;
+  std::string error;
+  ASSERT_TRUE(batch.Write((dir / "TOP.GBR").string(), "new", &error)) << error;
+  ASSERT_TRUE(batch.Write((dir / "BOT.GBR").string(), "new", &error)) << error;
+  // The file becomes a folder before the rename.
+  fs::remove(dir / "real" / "TOP.GBR");
+  fs::create_directory(dir / "real" / "TOP.GBR");
+  fs::create_directory(dir / "real" / "TOP.GBR" / "in");
+  std::vector<std::string> failed, failedPaths;
+  EXPECT_FALSE(batch.Commit(&failed, &failedPaths));
+  EXPECT_EQ(failedPaths, std::vector<std::string>{(dir / "TOP.GBR").string()});
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].find("real/TOP.GBR"), std::string::npos) << failed[0];
+  EXPECT_EQ(Read(dir / "BOT.GBR"), (Bytes{'n', 'e', 'w'}));
 }
 
 // A run that ends without Commit (an exception, a crash of the writer) leaves the old files and no
