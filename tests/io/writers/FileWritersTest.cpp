@@ -154,15 +154,15 @@ std::vector<fs::path> SourceFolders(const fs::path& root) {
 // A source line that names a way of writing a file other than the safe write: streams, C and POSIX
 // files, renames and copies, truncation, wx's file classes and savers, cairo's file surfaces, a
 // wxFileConfig (it writes itself when flushed or destroyed with changes), a printer (its dialog may
-// print to a file). A SaveFile whose one argument is an address is the library's own save, which
-// reports into a string and goes through the safe write.
+// print to a file). SaveFile(&error) is the shape library's own save, which goes through the safe
+// write.
 const std::regex& RawWrite() {
   static const std::regex raw(
       R"(\b(basic_)?o?fstream\b|\bfilebuf\b|\bf(re)?open\(|\bfdopen\(|\bcreat\(|\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|)"
       R"(\bmko?stemp|\btmpfile\(|\bf?truncate\(|\bresize_file\(|\bcopy_file\b|\b(fs|filesystem)::copy\(|)"
       R"(\brename(at2?)?\(|\bwx(Copy|Rename)File\(|\bwx(Temp)?F?File(OutputStream)?\b|\bwxTextFile\b|)"
       R"(cairo_(pdf|ps|svg)_surface_create|cairo_surface_write_to_png|gdk_pixbuf_save|)"
-      R"((\.|->)\s*SaveFile\((?!&\w+\))|(make_unique<|new\s+)wxFileConfig\b|\bwxFileConfig\s+\w+\s*[({]|->Flush\(|)"
+      R"((\.|->)\s*SaveFile\((?!&error\))|(make_unique<|new\s+)wxFileConfig\b|\bwxFileConfig\s+\w+\s*[({]|->Flush\(|)"
       R"(SetFilename\(|\bwxPrinter\s+\w+\s*\()");
   return raw;
 }
@@ -215,7 +215,7 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
       {"model/ShapeLibArray.cpp", "this test"},
       {"io/OutputFiles.cpp", "the output job and export rows: it is their write"},
       {"io/excellon/Excellon.cpp", "the output job row (the drill file goes the same way)"},
-      {"view/KyraxView.cpp", "backups: test_view Backup*, test_gui ReadOnlySave*"},
+      {"view/KyraxView.cpp", "backups: test_view KyraxViewTest.*Backup*"},
       {"document/KyraxDocCommands.cpp", "the note of which design owns a title's backups, one WriteFileAtomically call"},
       {"model/ComponentArrayExport.cpp", "the net name report, one WriteFileAtomically call"},
       {"view/UpdateCheck.cpp", "the update check's own file, one WriteFileAtomically call"},
