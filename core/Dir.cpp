@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/QuickSort.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -101,10 +102,7 @@ bool CDir::DeleteFileIfExists(const std::string& path) {
 
 bool CDir::RenameFile(const std::string& from, const std::string& to) {
   if (!FileExists(from)) return false;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(NativePath(to), ec))) return false;
-  fs::rename(NativePath(from), NativePath(to), ec);
-  return !ec;
+  return RenameWithoutReplacing(NativePath(from), NativePath(to));
 }
 
 bool CDir::MakeDirectory(const std::string& path) {

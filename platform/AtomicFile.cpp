@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -216,6 +217,24 @@ void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(byt
 long long SyncsMadeForTesting() { return g_syncs.load(); }
 
 long long FolderScansMadeForTesting() { return g_scans.load(); }
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  int e = errno;
+  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) {
+    // A file system that cannot refuse the clash itself: looked for first, then renamed.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+      e = EEXIST;
+    } else if (::rename(from.c_str(), to.c_str()) == 0) {
+      return true;
+    } else {
+      e = errno;
+    }
+  }
+  if (reason) *reason = ErrnoText(e);
+  return false;
+}
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
                          std::string* reason) {

@@ -49,6 +49,12 @@ class AtomicFileBatch {
   std::vector<Litter> litter_;
 };
 
+// Gives a file a new name in its file system, never over another file: when a file (or a link)
+// already has that name, also one that appears while the rename runs, nothing changes and the result
+// is false. For moving the user's own files (backups) without losing one to a clash. On failure
+// reason, when given, says why.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
+
 // For tests and benchmarks: the syncs to the disk made so far by the safe write.
 long long SyncsMadeForTesting();
 // For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.

@@ -1346,35 +1346,56 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   const std::string title = doc_.BackupStem(folder, true);
 
   // Only this design's own numbers count: "AMP" must not take "AMPLIFIER BAK 01.PCB" or another
-  // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups.
-  int present = 0;
-  for (int i = 1; i <= 99; ++i) present += fs::exists(BackupFileName(folder, title, i), ec) ? 1 : 0;
-  const int n = present + 1;
-  const bool rotate = n > maxFiles;
-  const std::string name = BackupFileName(folder, title, rotate ? maxFiles : n);
+  // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups. The higher the number, the newer.
+  std::vector<int> present;
+  for (int i = 1; i <= 99; ++i)
+    if (fs::exists(BackupFileName(folder, title, i), ec)) present.push_back(i);
+  std::string error;
+  auto fail = [&](const std::string& message) {
+    if (!backupFailureReported_) host_.Report(message);
+    backupFailureReported_ = true;
+    return std::string();
+  };
+  // Number 00 holds the newest backup when the renames of the last rotation stopped midway: it
+  // takes the number above the others before 00 is written again.
+  const std::string spare = BackupFileName(folder, title, 0);
+  if (fs::exists(fs::symlink_status(spare, ec))) {
+    const int above = present.empty() ? 1 : present.back() + 1;
+    std::string reason;
+    if (!RenameWithoutReplacing(spare, BackupFileName(folder, title, above), &reason))
+      return fail("The automatic backup could not be written: cannot rename \"" + spare + "\" to \"" +
+                  BackupFileName(folder, title, above) + "\": " + reason);
+    present.push_back(above);
+  }
+  // The newest maxFiles - 1 stay, numbered from 1 in their order; the new backup comes after them.
+  const size_t keep = std::min(present.size(), static_cast<size_t>(maxFiles - 1));
+  const size_t drop = present.size() - keep;
+  const bool rotate = drop > 0 || (!present.empty() && present.back() != static_cast<int>(present.size()));
+  const std::string name = BackupFileName(folder, title, static_cast<int>(keep) + 1);
   doc_.SetStatusText("Backup: " + name);
   UpdateStatusBar();
 
-  // When the oldest has to go, the new backup is written first under number 00, outside the
+  // When backups have to go or move, the new backup is written first under number 00, outside the
   // counted ones: a full disk then keeps every old backup, and a crash before the renames leaves
   // the newest under its own name.
-  const std::string written = rotate ? BackupFileName(folder, title, 0) : name;
-  std::string error;
+  const std::string written = rotate ? spare : name;
   bool ok = WriteFileAtomically(written, doc_.StoreDesignForFile(), &error);
   if (ok && rotate) {
-    fs::remove(BackupFileName(folder, title, 1), ec);
-    for (int i = 2; i <= n - 1; ++i) fs::rename(BackupFileName(folder, title, i), BackupFileName(folder, title, i - 1), ec);
-    fs::rename(written, name, ec);
-    if (ec) {
-      ok = false;
-      error = "Cannot rename \"" + written + "\" to \"" + name + "\": " + ec.message();
+    // The oldest go first, then the others move down in order. No rename replaces a file, and the
+    // first that fails stops the rest, so a backup never takes the place of a newer one; the new
+    // backup then stays under 00.
+    for (size_t i = 0; i < drop; ++i) fs::remove(BackupFileName(folder, title, present[i]), ec);
+    std::string reason, from, to;
+    for (size_t j = 0; j <= keep && ok; ++j) {
+      from = j < keep ? BackupFileName(folder, title, present[drop + j]) : spare;
+      to = BackupFileName(folder, title, static_cast<int>(j) + 1);
+      if (from != to) ok = RenameWithoutReplacing(from, to, &reason);
     }
+    if (!ok)
+      return fail("The automatic backup is \"" + spare + "\": the older ones could not be numbered again, \"" + from +
+                  "\" cannot be renamed to \"" + to + "\": " + reason);
   }
-  if (!ok) {
-    if (!backupFailureReported_) host_.Report("The automatic backup could not be written: " + error);
-    backupFailureReported_ = true;
-    return {};
-  }
+  if (!ok) return fail("The automatic backup could not be written: " + error);
   backupFailureReported_ = false;
   doc_.SetModifiedFlag(true);  // a backup does not count as saving
   doc_.m_bBackupPending = false;

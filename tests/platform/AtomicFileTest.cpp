@@ -309,6 +309,30 @@ TEST(AtomicFileBatch, AFileNotPutInPlaceIsNamedByThePathItWasWrittenUnder) {
   EXPECT_EQ(Read(dir / "BOT.GBR"), (Bytes{'n', 'e', 'w'}));
 }
 
+// A rename never replaces what has the new name: a file, a link to nothing, a folder.
+TEST(AtomicFile, RenameWithoutReplacingKeepsWhatHasTheName) {
+  const fs::path dir = WorkDir();
+  Write(dir / "BAK 02.PCB", {2});
+  Write(dir / "BAK 01.PCB", {1});
+  fs::create_symlink(dir / "nowhere", dir / "link");
+  fs::create_directory(dir / "folder");
+  for (const char* taken : {"BAK 01.PCB", "link", "folder"}) {
+    SCOPED_TRACE(taken);
+    std::string reason;
+    EXPECT_FALSE(RenameWithoutReplacing((dir / "BAK 02.PCB").string(), (dir / taken).string(), &reason));
+    EXPECT_EQ(reason, "File exists");
+    EXPECT_EQ(Read(dir / "BAK 02.PCB"), (Bytes{2}));
+  }
+  EXPECT_EQ(Read(dir / "BAK 01.PCB"), (Bytes{1}));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  std::string reason;
+  EXPECT_FALSE(RenameWithoutReplacing((dir / "missing").string(), (dir / "new").string(), &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_TRUE(RenameWithoutReplacing((dir / "BAK 02.PCB").string(), (dir / "BAK 03.PCB").string()));
+  EXPECT_EQ(Read(dir / "BAK 03.PCB"), (Bytes{2}));
+  EXPECT_FALSE(fs::exists(dir / "BAK 02.PCB"));
+}
+
 // A run that ends without Commit (an exception, a crash of the writer) leaves the old files and no
 // temporaries.
 TEST(AtomicFileBatch, WithoutCommitTheOldFilesStay) {

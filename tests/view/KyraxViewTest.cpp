@@ -523,6 +523,84 @@ TEST_F(KyraxViewTest, BackupAfterTheIntervalAndRotation) {
   EXPECT_EQ(after, before);
 }
 
+// Whatever backups a folder holds (more than the maximum after the user lowered it, gaps, one left
+// under 00 by a rotation that stopped), a backup keeps the newest ones, numbered from 01 in order
+// with the new one last, and drops the oldest.
+TEST_F(KyraxViewTest, BackupRotationKeepsTheNewest) {
+  MoveDesignToTestDir();
+  const fs::path folder = TestDir() / "bak";
+  struct Case {
+    const char* what;
+    std::vector<int> present;  // numbers on disk before, oldest first; 0 is the left-over 00
+    int maxFiles;
+    std::vector<int> kept;  // what 01, 02, ... hold afterwards; the new backup follows them
+  };
+  const Case cases[] = {
+      {"maximum lowered from 5 to 3", {1, 2, 3, 4, 5}, 3, {4, 5}},
+      {"at the maximum", {1, 2, 3}, 3, {2, 3}},
+      {"maximum lowered to 1", {1, 2}, 1, {}},
+      {"a gap below the maximum", {1, 3}, 5, {1, 3}},
+      {"a gap at the maximum", {2, 5, 7}, 3, {5, 7}},
+      {"a left-over 00 is the newest", {1, 2, 3, 0}, 3, {3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string title = doc->BackupStem(folder.string(), true);
+    for (int n : c.present) WriteText(CKyraxView::BackupFileName(folder.string(), title, n), "old " + std::to_string(n));
+    const BackupSettings s{true, folder.string(), c.maxFiles, 5};
+    const int newest = static_cast<int>(c.kept.size()) + 1;
+    EXPECT_EQ(view->AutoBackup(s), CKyraxView::BackupFileName(folder.string(), title, newest));
+    EXPECT_TRUE(host.reports.empty());
+    std::vector<std::string> backups;  // the folder's backups in number order
+    for (int n = 0; n <= 99; ++n)
+      if (const std::string name = CKyraxView::BackupFileName(folder.string(), title, n); fs::exists(name))
+        backups.push_back(n == newest ? "new" : ReadText(name));
+    std::vector<std::string> expected;
+    for (int n : c.kept) expected.push_back("old " + std::to_string(n));
+    expected.push_back("new");
+    EXPECT_EQ(backups, expected);
+  }
+}
+
+// A rename of the rotation that fails stops it: no backup takes the place of a newer one, the new
+// backup stays under 00 and is said to be there, and the design is untouched. The next backup puts
+// that one in its place.
+TEST_F(KyraxViewTest, ABackupRotationStoppedMidwayLosesNothing) {
+  MoveDesignToTestDir();
+  WriteText(TestDir() / "amp.PCB", "the design");
+  const std::string folder = TestDir().string();
+  const std::string title = doc->BackupStem(folder, true);
+  auto name = [&](int n) { return CKyraxView::BackupFileName(folder, title, n); };
+  // Number 01 is a folder with something in it: it cannot be removed, nor replaced by 02.
+  fs::create_directories(name(1));
+  WriteText(fs::path(name(1)) / "keep", "x");
+  for (int n : {2, 3}) WriteText(name(n), "old " + std::to_string(n));
+  const BackupSettings s{true, "", 3, 5};
+  doc->SetBoardSize(111111, 222222);
+  doc->SetModified();
+  EXPECT_EQ(view->AutoBackup(s), "");
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_NE(host.reports[0].find(name(0)), std::string::npos) << host.reports[0];
+  EXPECT_TRUE(doc->m_bBackupPending);
+  EXPECT_EQ(ReadText(name(2)), "old 2");
+  EXPECT_EQ(ReadText(name(3)), "old 3");
+  EXPECT_EQ(ReadText(TestDir() / "amp.PCB"), "the design");
+  const std::string stopped = ReadText(name(0));
+
+  fs::remove_all(name(1));
+  doc->SetBoardSize(333333, 444444);
+  EXPECT_EQ(view->AutoBackup(s), name(3));
+  EXPECT_FALSE(fs::exists(name(0)));
+  EXPECT_EQ(ReadText(name(1)), "old 3");
+  EXPECT_EQ(ReadText(name(2)), stopped);
+  auto copy = MakeDoc();
+  ASSERT_TRUE(copy->OnOpenDocument(name(3)));
+  EXPECT_EQ(copy->GetBoardWidth(), 333333);
+  EXPECT_EQ(ReadText(TestDir() / "amp.PCB"), "the design");
+}
+
 // Backups are named by title: another design of that title, from another folder, keeps its own.
 TEST_F(KyraxViewTest, BackupsOfAnotherDesignOfTheSameTitleStay) {
   MoveDesignToTestDir();

@@ -137,6 +137,71 @@ TEST_F(FileWritersTest, AFolderWithoutWritePermissionTakesNoFileAndSaysWhy) {
   }
 }
 
+// The folders of the program's own sources: every top-level folder of the tree but those of the
+// tests, benchmarks, generators, run-time data, scripts and builds, and hidden ones. Read from the
+// disk, so that a folder added later is scanned too.
+std::vector<fs::path> SourceFolders(const fs::path& root) {
+  static const std::set<std::string> notSources = {"tests", "bench", "tools", "data", "resources", "scripts"};
+  std::vector<fs::path> folders;
+  for (const auto& e : fs::directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_directory() || name.starts_with('.') || name.starts_with("build") || notSources.count(name)) continue;
+    folders.push_back(e.path());
+  }
+  return folders;
+}
+
+// A source line that names a way of writing a file other than the safe write: streams, C and POSIX
+// files, renames and copies, truncation, wx's file classes and savers, cairo's file surfaces, a
+// wxFileConfig (it writes itself when flushed or destroyed with changes), a printer (its dialog may
+// print to a file). SaveFile(&error) is the shape library's own save, which goes through the safe
+// write.
+const std::regex& RawWrite() {
+  static const std::regex raw(
+      R"(\b(basic_)?o?fstream\b|\bfilebuf\b|\bf(re)?open\(|\bfdopen\(|\bcreat\(|\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|)"
+      R"(\bmko?stemp|\btmpfile\(|\bf?truncate\(|\bresize_file\(|\bcopy_file\b|\b(fs|filesystem)::copy\(|)"
+      R"(\brename(at2?)?\(|\bwx(Copy|Rename)File\(|\bwx(Temp)?F?File(OutputStream)?\b|\bwxTextFile\b|)"
+      R"(cairo_(pdf|ps|svg)_surface_create|cairo_surface_write_to_png|gdk_pixbuf_save|)"
+      R"((\.|->)\s*SaveFile\((?!&error\))|(make_unique<|new\s+)wxFileConfig\b|\bwxFileConfig\s+\w+\s*[({]|->Flush\(|)"
+      R"(SetFilename\(|\bwxPrinter\s+\w+\s*\()");
+  return raw;
+}
+
+// Whether a line holds a text that every way of RawWrite holds: the regular expression is slow, and
+// most lines hold none of them.
+bool MayWrite(std::string_view line) {
+  static constexpr std::string_view parts[] = {"fstream", "filebuf", "open(", "creat(", "O_",     "stemp",
+                                               "tmpfile", "truncate", "resize_file", "copy", "rename", "wx",
+                                               "cairo_",  "gdk_",    "SaveFile", "Flush(", "SetFilename"};
+  for (std::string_view part : parts)
+    if (line.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+// The lines allowed to match RawWrite: the file, a text of the line that tells it from the others,
+// and why it is no way around the safe write.
+struct Exemption {
+  const char* file;
+  const char* line;
+  const char* reason;
+};
+constexpr Exemption kExemptions[] = {
+    {"platform/AtomicFile.cpp", "O_WRONLY | O_CREAT | O_EXCL", "the safe write's own temporary"},
+    {"platform/AtomicFile.cpp", "::rename(temp.c_str(), t.path.c_str())", "the safe write puts its temporary in place"},
+    {"platform/AtomicFile.cpp", "::rename(p.temp.c_str(), p.target.c_str())", "the batch puts its temporaries in place"},
+    {"platform/AtomicFile.cpp", "::renameat2(", "a rename that never replaces a file"},
+    {"platform/AtomicFile.cpp", "::rename(from.c_str(), to.c_str())", "the same, where the file system cannot refuse"},
+    {"core/SingleInstanceGuard.cpp", "O_RDWR | O_CREAT", "the single-instance lock file holds no data"},
+    {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", "the screenshot goes to memory, then the safe write"},
+    {"ui/SheetsPdf.cpp", "cairo_pdf_surface_create_for_stream(AppendToString",
+     "the PDF goes to memory, then the safe write"},
+    {"platform/wx/WxProfile.cpp", "std::make_unique<wxFileConfig>",
+     "the settings go to memory and through the safe write; Flush leaves the config nothing to write on its own "
+     "(test_gui FileWritersGui)"},
+    {"ui/BoardPrintout.cpp", "wxPrinter printer(", "GTK's print to file is written by the toolkit"},
+    {"ui/PanePrintout.cpp", "wxPrinter printer(", "GTK's print to file is written by the toolkit"},
+};
+
 // The places of the source tree that write a file. Each goes through the safe write and is a case
 // above or in the test named beside it; nothing opens a file for writing on its own.
 TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
@@ -144,13 +209,13 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
   // Callers of the safe write, and where each is proved.
   const std::map<std::string, std::string> known = {
       {"document/KyraxDocSave.cpp", "this test"},
-      {"document/KyraxDocOutput.cpp", "this test"},
+      {"document/KyraxDocOutput.cpp", "this test; every device's files in one batch: OutputRunTest.ARunSyncsTheDiskOnce"},
       {"io/reports/ExportReport.cpp", "this test"},
       {"io/netlist/ImportNetlist.cpp", "this test"},
       {"model/ShapeLibArray.cpp", "this test"},
       {"io/OutputFiles.cpp", "the output job and export rows: it is their write"},
       {"io/excellon/Excellon.cpp", "the output job row (the drill file goes the same way)"},
-      {"view/KyraxView.cpp", "backups: test_gui ReadOnlySave*"},
+      {"view/KyraxView.cpp", "backups: test_view KyraxViewTest.*Backup*"},
       {"document/KyraxDocCommands.cpp", "the note of which design owns a title's backups, one WriteFileAtomically call"},
       {"model/ComponentArrayExport.cpp", "the net name report, one WriteFileAtomically call"},
       {"view/UpdateCheck.cpp", "the update check's own file, one WriteFileAtomically call"},
@@ -159,35 +224,47 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
       {"app/KyraxApp.cpp", "the --screenshot option, one WriteFileAtomically call"},
       {"io/gerber/Gerber.cpp", "the output job row: a film alone goes through WriteOutputBytes"},
       {"io/dxf/DxfExport.cpp", "the output job row: a drawing alone goes through WriteOutputFile"},
+      {"core/Dir.cpp", "CDir::RenameFile, one RenameWithoutReplacing call: test_core DirTest.RenameFile"},
   };
-  // What writes a file without the safe write, and the one place allowed to.
-  const std::regex raw(R"(std::ofstream|std::fstream|\bfopen\(|O_WRONLY|O_RDWR|O_CREAT|cairo_pdf_surface_create\(|)"
-                       R"(cairo_surface_write_to_png|wxFileOutputStream|wxFFile|wxTempFile|wxTextFile|->Flush\(\)|)"
-                       R"(\.SaveFile\([^)&]*,)");
-  const std::set<std::string> rawAllowed = {
-      "platform/AtomicFile.cpp",           // the safe write itself
-      "core/SingleInstanceGuard.cpp",      // a lock, not a file of data
-      "app/KyraxApp.cpp",                  // the screenshot's picture is made in memory
-  };
-  const std::regex safe(R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\()");
-  std::set<std::string> unknown, rawWriters;
-  for (const char* top : {"platform", "core", "model", "nets", "document", "engines", "io", "view", "edit", "dialogs",
-                          "app", "ui"}) {
-    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+  const std::regex safe(
+      R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\(|RenameWithoutReplacing\()");
+  std::set<std::string> unknown, callers, rawWriters;
+  std::map<const Exemption*, int> exempted;
+  for (const fs::path& folder : SourceFolders(root)) {
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      static const std::set<std::string> sources = {".cpp", ".cc", ".c", ".h", ".hpp", ".inl"};
       const std::string ext = e.path().extension().string();
-      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      if (!e.is_regular_file() || !sources.count(ext)) continue;
       const std::string rel = fs::relative(e.path(), root).generic_string();
       std::ifstream in(e.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      if (std::regex_search(s, raw) && !rawAllowed.count(rel)) rawWriters.insert(rel);
-      if (ext == ".cpp" && std::regex_search(s, safe) && rel != "platform/AtomicFile.cpp" && !known.count(rel))
-        unknown.insert(rel);
+      std::string line;
+      bool callsSafe = false;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const size_t first = line.find_first_not_of(" \t");
+        const std::string_view code = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+        if (code.starts_with("//") || code.starts_with("#include")) continue;
+        callsSafe = callsSafe || std::regex_search(line, safe);
+        if (!MayWrite(line) || !std::regex_search(line, RawWrite())) continue;
+        bool allowed = false;
+        for (const Exemption& x : kExemptions)
+          if (rel == x.file && line.find(x.line) != std::string::npos) {
+            ++exempted[&x];
+            allowed = true;
+          }
+        if (!allowed) rawWriters.insert(rel + ":" + std::to_string(number) + ": " + std::string(code));
+      }
+      if (callsSafe && ext != ".h" && rel != "platform/AtomicFile.cpp") {
+        callers.insert(rel);
+        if (!known.count(rel)) unknown.insert(rel);
+      }
     }
   }
-  EXPECT_EQ(rawWriters, std::set<std::string>{}) << "files that write without the safe write";
+  EXPECT_EQ(rawWriters, std::set<std::string>{}) << "lines that write a file around the safe write";
   EXPECT_EQ(unknown, std::set<std::string>{}) << "writers to add to this test";
+  // Each exemption and each known writer still names what is there, once.
+  for (const Exemption& x : kExemptions)
+    EXPECT_EQ(exempted[&x], 1) << x.file << ": \"" << x.line << "\" should match one line (" << x.reason << ")";
+  for (const auto& [file, proof] : known) EXPECT_TRUE(callers.count(file)) << file << " no longer calls the safe write";
 }
 
 }  // namespace file_writers_test

@@ -259,13 +259,27 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
 }
 
 // The films and the drill file of a run are flushed with one sync of the disk at its end; files
-// written before that are not yet in place, so a crash leaves the old ones whole.
+// written before that are not yet in place, so a crash leaves the old ones whole. So for every
+// device the run knows: a file of a job written outside the run's batch would cost a sync of its own.
 TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
   const long long before = SyncsMadeForTesting();
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
   ASSERT_EQ(summary.written.size(), 4u);
   EXPECT_EQ(SyncsMadeForTesting() - before, 1);
+
+  int writing = 0;
+  for (int device = 0; !GetDeviceName(device).empty(); ++device) {
+    SCOPED_TRACE(GetDeviceName(device));
+    AddJob(GetDeviceName(device), "DEV" + std::to_string(device));
+    const long long start = SyncsMadeForTesting();
+    OutputRunSummary run;
+    ASSERT_TRUE(doc->RunOutputJob(host, &run));
+    EXPECT_TRUE(run.failed.empty());
+    EXPECT_EQ(SyncsMadeForTesting() - start, run.written.empty() ? 0 : 1);
+    writing += run.written.empty() ? 0 : 1;
+  }
+  EXPECT_GE(writing, 5);  // DXF, the Gerber ones (two of them changed to the third) and the drill file
 }
 
 // The films may go into the design's folder: a crashed save's temporary of the design there may be
