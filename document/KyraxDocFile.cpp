@@ -850,8 +850,9 @@ void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
 }
 
 // A record field by field: the work layer and the component text kind (which keys and the view change without a
-// step) each on their own, the other option bits one by one.
-void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from) {
+// step) each on their own, the other option bits one by one. A display set shows what it draws on; an output
+// record's layers are what its film holds, whatever its work layer.
+void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from, bool displaySet) {
   const auto take = [](auto& mine, const auto& a, const auto& b) {
     if (a != b) mine = a;
   };
@@ -865,8 +866,8 @@ void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from)
   auto& slots = live.m_aLayers;
   const auto filledEnd = std::find(slots.begin(), slots.end(), uint8_t{0});
   const int work = live.m_nWorkLayer;
-  if (work > 0 && work <= COutputRec::kMaxLayer && filledEnd != slots.end() &&
-      std::find(slots.begin(), filledEnd, static_cast<uint8_t>(work)) == filledEnd) {
+  if (displaySet && to.m_aLayers != from.m_aLayers && work > 0 && work <= COutputRec::kMaxLayer &&
+      filledEnd != slots.end() && std::find(slots.begin(), filledEnd, static_cast<uint8_t>(work)) == filledEnd) {
     *filledEnd = static_cast<uint8_t>(work);
   }
   constexpr uint32_t kind = COutputRec::kCompTextKindMask;
@@ -884,7 +885,7 @@ bool SameShape(const COutputArray& a, const COutputArray& b) {
 
 // Job by job and record by record, the current job and each job's current record on their own. A list whose
 // jobs or records were added or deleted is put back whole.
-void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& from) {
+void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& from, bool displaySets) {
   if (!SameShape(live, to) || !SameShape(to, from)) {
     live = std::move(to);
     return;
@@ -907,7 +908,8 @@ void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& fro
     take(mine.m_nOffsetX, a.m_nOffsetX, b.m_nOffsetX);
     take(mine.m_nOffsetY, a.m_nOffsetY, b.m_nOffsetY);
     take(mine.m_nReserved, a.m_nReserved, b.m_nReserved);
-    for (int r = 0; r < mine.GetRecordCount(); ++r) MergeRecord(*mine.GetRecord(r), *a.GetRecord(r), *b.GetRecord(r));
+    for (int r = 0; r < mine.GetRecordCount(); ++r)
+      MergeRecord(*mine.GetRecord(r), *a.GetRecord(r), *b.GetRecord(r), displaySets);
   }
 }
 
@@ -951,7 +953,7 @@ TableField OutputListField() {
             COutputArray a(Kind), b(Kind);
             a.Serialize(to, toVersion, PrintersOf(d, none));
             b.Serialize(from, fromVersion, PrintersOf(d, none));
-            MergeOutputs(*(d.*List), std::move(a), b);
+            MergeOutputs(*(d.*List), std::move(a), b, Kind == COutputArray::ListKind::kDisplaySets);
           }};
 }
 

@@ -583,6 +583,43 @@ TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
   EXPECT_TRUE(shown(hidden)) << "redo";
 }
 
+// An output record's layers are what its film holds: undo of a step on the output jobs gives no record its work
+// layer, the way a display set taken back is given it.
+TEST_F(UndoTest, UndoOfAnOutputJobStepLeavesEveryRecordsLayersAsTheyWere) {
+  auto d = MakeDoc();
+  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  COutputArray& jobs = *d->m_pOutputJobs;
+  ASSERT_GE(jobs.GetJobCount(), 1);
+  COutputRec& film = *jobs.GetJob(0)->GetRecord(0);
+  // A bottom film drawn with top copper as its work layer.
+  d->RunAsUndoStep([&] {
+    film.m_aLayers.fill(0);
+    film.m_aLayers[0] = 2;
+    film.m_nWorkLayer = 1;
+  });
+  d->SettleUndo();
+  const auto before = film.m_aLayers;
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+  };
+  const Case cases[] = {
+      {"another folder", [&] { jobs.GetJob(0)->m_strDirectory += "X"; }},
+      {"the film renamed", [&] { film.m_strName += "X"; }},
+      {"the film's layers changed", [&] { film.m_aLayers[1] = 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->RunAsUndoStep(c.step);
+    d->SettleUndo();
+    d->Undo();
+    EXPECT_EQ(film.m_aLayers, before) << "undo";
+    d->Redo();
+    d->Undo();
+    EXPECT_EQ(film.m_aLayers, before) << "redo, undo";
+  }
+}
+
 // Undo puts an output job or record back field by field: a field added to them later that the merge does not name
 // would never come back. Every stored member of both classes is named in the merge.
 TEST(UndoSettingsMerge, EveryStoredMemberOfAJobAndARecordIsMerged) {
