@@ -862,11 +862,13 @@ void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from,
   take(live.m_nColor, to.m_nColor, from.m_nColor);
   take(live.m_aLayers, to.m_aLayers, from.m_aLayers);
   take(live.m_nWorkLayer, to.m_nWorkLayer, from.m_nWorkLayer);
-  // A work layer chosen since without a step was put in the shown set then: the set taken back keeps showing it.
+  // A work layer chosen since without a step was put in the shown set then: the set taken back keeps showing it. A
+  // work layer taken back is shown too, whatever layer keys hid since.
   auto& slots = live.m_aLayers;
   const auto filledEnd = std::find(slots.begin(), slots.end(), uint8_t{0});
   const int work = live.m_nWorkLayer;
-  if (displaySet && to.m_aLayers != from.m_aLayers && work > 0 && work <= COutputRec::kMaxLayer &&
+  const bool takenBack = to.m_aLayers != from.m_aLayers || to.m_nWorkLayer != from.m_nWorkLayer;
+  if (displaySet && takenBack && work > 0 && work <= COutputRec::kMaxLayer &&
       filledEnd != slots.end() && std::find(slots.begin(), filledEnd, static_cast<uint8_t>(work)) == filledEnd) {
     *filledEnd = static_cast<uint8_t>(work);
   }

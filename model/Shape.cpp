@@ -112,7 +112,7 @@ const ArchiveClass& CShape::GetClass() {
 
 void CShape::Serialize(Archive& ar) {
   if (ar.IsStoring()) {
-    ar.WriteString(m_name);
+    ar.WriteString(m_name.text);
     ar.WriteInt32(m_bounds.left);
     ar.WriteInt32(m_bounds.top);
     ar.WriteInt32(m_bounds.right);
@@ -128,8 +128,7 @@ void CShape::Serialize(Archive& ar) {
     bounds.bottom = ar.ReadInt32();
     std::vector<CShapePadRec> pins = ReadPadRecArray(ar);
     std::vector<CLineRec> outline = ReadLineRecArray(ar);
-    m_name = std::move(name);
-    NoteShapeNameChanged();
+    m_name.Set(name);
     m_bounds = bounds;
     m_pins = std::move(pins);
     m_outline = std::move(outline);
@@ -157,7 +156,7 @@ CLineRec& CShape::Line(int i) {
 bool CShape::SetPadStackIndex(int i, int index) {
   if (Pin(i).SetPadStackIndex(index)) return true;
   Refuse(StrFormat("Pins can only refer to padstacks 0 to %d; padstack %d cannot be given to pin %d of \"%s\".",
-                   CShapePadRec::kMaxPadStackIndex, index, i + 1, m_name.c_str()));
+                   CShapePadRec::kMaxPadStackIndex, index, i + 1, m_name.text.c_str()));
   return false;
 }
 
@@ -176,7 +175,7 @@ bool CShape::AddPad(int x, int y, int padStackIndex, int angle) {
   rec.angle = angle;
   if (!rec.SetPadStackIndex(padStackIndex)) {
     Refuse(StrFormat("Pins can only refer to padstacks 0 to %d; no pin on padstack %d was added to \"%s\".",
-                     CShapePadRec::kMaxPadStackIndex, padStackIndex, m_name.c_str()));
+                     CShapePadRec::kMaxPadStackIndex, padStackIndex, m_name.text.c_str()));
     return false;
   }
   m_pins.push_back(rec);
@@ -186,13 +185,13 @@ bool CShape::AddPad(int x, int y, int padStackIndex, int angle) {
 bool CShape::SetLinePen(int i, int pen) {
   if (Line(i).SetPen(pen)) return true;
   Refuse(StrFormat("Outlines can only use pens 0 to %d; pen %d cannot be given to \"%s\".", CLineRec::kMaxPen, pen,
-                   m_name.c_str()));
+                   m_name.text.c_str()));
   return false;
 }
 
 bool CShape::SetLineLayer(int i, int layer) {
   if (Line(i).SetLayer(layer)) return true;
-  Refuse(StrFormat("Layer %d does not exist; the outline of \"%s\" keeps its layer.", layer, m_name.c_str()));
+  Refuse(StrFormat("Layer %d does not exist; the outline of \"%s\" keeps its layer.", layer, m_name.text.c_str()));
   return false;
 }
 

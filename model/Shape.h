@@ -79,7 +79,7 @@ void NoteShapeNameChanged();
 class CShape : public ArchiveObject {
  public:
   CShape() = default;
-  explicit CShape(const std::string& name) : m_name(name) {}
+  explicit CShape(const std::string& name) : m_name{name} {}
   CShape(const CShape&) = default;
   CShape& operator=(const CShape&) = default;
 
@@ -89,11 +89,8 @@ class CShape : public ArchiveObject {
   // After reading, and after writing once the bytes are out, trailing moves are dropped.
   void Serialize(Archive& ar) override;
 
-  const std::string& GetName() const { return m_name; }
-  void SetName(const std::string& name) {
-    m_name = name;
-    NoteShapeNameChanged();
-  }
+  const std::string& GetName() const { return m_name.text; }
+  void SetName(const std::string& name) { m_name.Set(name); }
   // Kept by the library (CShapeLib::UpdateShapeRect).
   const CRect& GetBounds() const { return m_bounds; }
   void SetBounds(const CRect& r) { m_bounds = r; }
@@ -140,18 +137,25 @@ class CShape : public ArchiveObject {
   const CLineRec& Line(int i) const;
   CLineRec& Line(int i);
 
-  // A shape given another's contents by assignment takes its name too.
-  struct NameChangeMark {
-    NameChangeMark() = default;
-    NameChangeMark(const NameChangeMark&) = default;
-    NameChangeMark& operator=(const NameChangeMark&) {
+  // The name, counted as changed only when its text changes, however it is given: a shape given another's
+  // contents by assignment takes its name too.
+  struct Name {
+    std::string text;
+    Name() = default;
+    explicit Name(const std::string& t) : text(t) {}
+    Name(const Name&) = default;
+    void Set(const std::string& to) {
+      if (to == text) return;
+      text = to;
       NoteShapeNameChanged();
+    }
+    Name& operator=(const Name& other) {
+      Set(other.text);
       return *this;
     }
   };
 
-  std::string m_name;
-  [[no_unique_address]] NameChangeMark m_nameChange;
+  Name m_name;
   CRect m_bounds;
   std::vector<CShapePadRec> m_pins;
   std::vector<CLineRec> m_outline;

@@ -253,8 +253,16 @@ void CShapeLib::AddShapeLine(int i, int x, int y, uint16_t word) {
 
 void CShapeLib::RemoveShape(int i) {
   if (!ValidShape(i)) return;
+  // The last shape (an import's shape built aside) leaves the others where they are.
+  const bool last = i + 1 == GetShapeCount();
+  if (last && m_nameIndex && m_nameIndex->count == m_shapes.size() && m_nameIndex->names == ShapeNamesChanged()) {
+    const auto it = m_nameIndex->first.find(MakeLower1252(m_shapes.back()->GetName()));
+    if (it != m_nameIndex->first.end() && it->second == i) m_nameIndex->first.erase(it);
+    m_nameIndex->count = m_shapes.size() - 1;
+  } else {
+    ForgetNameIndex();
+  }
   m_shapes.erase(m_shapes.begin() + i);
-  ForgetNameIndex();
 }
 
 int CShapeLib::FindShape(const std::string& name) const {

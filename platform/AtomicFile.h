@@ -50,9 +50,10 @@ class AtomicFileBatch {
 };
 
 // Gives a file a new name in its file system, never over another file: when a file (or a link)
-// already has that name, also one that appears while the rename runs, nothing changes and the result
-// is false. For moving the user's own files (backups) without losing one to a clash. On failure
-// reason, when given, says why.
+// already has that name, nothing changes and the result is false. Where the file system can refuse
+// the clash itself, that holds also for one that appears while the rename runs; elsewhere the name
+// is looked for first. For moving the user's own files (backups) without losing one to a clash. On
+// failure reason, when given, says why.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
 // For tests and benchmarks: the syncs to the disk made so far by the safe write.

@@ -583,6 +583,35 @@ TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
   EXPECT_TRUE(shown(hidden)) << "redo";
 }
 
+// A step changed only the display set's work layer, and layer keys then hid the layer it had before: the work layer
+// undo and redo bring back is shown.
+TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
+  auto d = MakeDoc();
+  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  const auto shown = [&](int layer) {
+    const auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
+    const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
+    return std::find(slots.begin(), end, static_cast<uint8_t>(layer)) != end;
+  };
+  ASSERT_TRUE(d->SetCurLayer(1));
+  ASSERT_TRUE(d->SetCurLayer(2));
+  ASSERT_TRUE(d->SetCurLayer(21));
+  d->SettleUndo();
+  d->RunAsUndoStep([&] { d->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 2; });
+  d->SettleUndo();
+  ASSERT_TRUE(d->SetCurLayer(0));
+  ASSERT_TRUE(d->SetCurLayer(1));
+  d->SettleUndo();
+  ASSERT_FALSE(shown(21));
+  ASSERT_FALSE(shown(2));
+  d->Undo();
+  EXPECT_EQ(d->GetCurLayer(), 21);
+  EXPECT_TRUE(shown(21)) << "undo";
+  d->Redo();
+  EXPECT_EQ(d->GetCurLayer(), 2);
+  EXPECT_TRUE(shown(2)) << "redo";
+}
+
 // An output record's layers are what its film holds: undo of a step on the output jobs gives no record its work
 // layer, the way a display set taken back is given it.
 TEST_F(UndoTest, UndoOfAnOutputJobStepLeavesEveryRecordsLayersAsTheyWere) {

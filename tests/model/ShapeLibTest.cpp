@@ -289,6 +289,15 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
          lib.GetShape(2)->Serialize(in);
        }},
       {"a shape removed", [](CShapeLib& lib) { lib.RemoveShape(0); }},
+      {"the last shape removed", [](CShapeLib& lib) { lib.RemoveShape(lib.GetShapeCount() - 1); }},
+      {"the last shape renamed and removed",
+       [](CShapeLib& lib) {
+         lib.GetShape(lib.GetShapeCount() - 1)->SetName("NEW");
+         lib.RemoveShape(lib.GetShapeCount() - 1);
+       }},
+      {"a shape copied in", [&other](CShapeLib& lib) { lib.CopyShape(other, other.FindShape("FROM OTHER"), ""); }},
+      {"a shape replaced by another group's",
+       [&other](CShapeLib& lib) { lib.ReplaceShape(other, lib.GetShapeName(7)); }},
       {"a shape added", [](CShapeLib& lib) { lib.AddShape("ADDED"); }},
       {"a shape removed and one added",
        [](CShapeLib& lib) {
