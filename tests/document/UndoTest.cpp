@@ -550,16 +550,19 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
   }
 }
 
+// The layer is in the shown set of the current display set.
+bool ShownInCurrentSet(const CKyraxDoc& d, int layer) {
+  const auto& slots = d.m_pDisplaySets->GetCurRecord()->m_aLayers;
+  const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
+  return std::find(slots.begin(), end, static_cast<uint8_t>(layer)) != end;
+}
+
 // A step hid a layer, and the user then made that layer the work layer with a key (no step): the layer drawn on is
 // shown after undo and redo, whatever shown set the step brings back.
 TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
   auto d = MakeDoc();
   ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
-  const auto shown = [&](int layer) {
-    const auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
-    const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
-    return std::find(slots.begin(), end, static_cast<uint8_t>(layer)) != end;
-  };
+  const auto shown = [&](int layer) { return ShownInCurrentSet(*d, layer); };
   int hidden = 0;
   d->RunAsUndoStep([&] {
     auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
@@ -588,11 +591,7 @@ TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
 TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
   auto d = MakeDoc();
   ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
-  const auto shown = [&](int layer) {
-    const auto& slots = d->m_pDisplaySets->GetCurRecord()->m_aLayers;
-    const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
-    return std::find(slots.begin(), end, static_cast<uint8_t>(layer)) != end;
-  };
+  const auto shown = [&](int layer) { return ShownInCurrentSet(*d, layer); };
   ASSERT_TRUE(d->SetCurLayer(1));
   ASSERT_TRUE(d->SetCurLayer(2));
   ASSERT_TRUE(d->SetCurLayer(21));
