@@ -831,6 +831,12 @@ struct TableField {
   void (*merge)(CKyraxDoc& doc, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion);
 };
 
+// One field: the value undo goes to where it differs from the value undo comes from, else the live one stays.
+template <typename T>
+void TakeChanged(T& live, const T& to, const T& from) {
+  if (to != from) live = to;
+}
+
 std::vector<uint8_t> ObjectBytes(const ArchiveObject& object) {
   Archive ar = Archive::ForStoring();
   ar.WriteObject(&object);
@@ -853,15 +859,12 @@ void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
 // step) each on their own, the other option bits one by one. A display set shows what it draws on; an output
 // record's layers are what its film holds, whatever its work layer.
 void MergeRecord(COutputRec& live, const COutputRec& to, const COutputRec& from, bool displaySet) {
-  const auto take = [](auto& mine, const auto& a, const auto& b) {
-    if (a != b) mine = a;
-  };
-  take(live.m_strSuffix, to.m_strSuffix, from.m_strSuffix);
-  take(live.m_strName, to.m_strName, from.m_strName);
-  take(live.m_nOutput, to.m_nOutput, from.m_nOutput);
-  take(live.m_nColor, to.m_nColor, from.m_nColor);
-  take(live.m_aLayers, to.m_aLayers, from.m_aLayers);
-  take(live.m_nWorkLayer, to.m_nWorkLayer, from.m_nWorkLayer);
+  TakeChanged(live.m_strSuffix, to.m_strSuffix, from.m_strSuffix);
+  TakeChanged(live.m_strName, to.m_strName, from.m_strName);
+  TakeChanged(live.m_nOutput, to.m_nOutput, from.m_nOutput);
+  TakeChanged(live.m_nColor, to.m_nColor, from.m_nColor);
+  TakeChanged(live.m_aLayers, to.m_aLayers, from.m_aLayers);
+  TakeChanged(live.m_nWorkLayer, to.m_nWorkLayer, from.m_nWorkLayer);
   // A work layer chosen since without a step was put in the shown set then: the set taken back keeps showing it. A
   // work layer taken back is shown too, whatever layer keys hid since.
   auto& slots = live.m_aLayers;
@@ -892,24 +895,21 @@ void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& fro
     live = std::move(to);
     return;
   }
-  if (to.m_nCurJob != from.m_nCurJob) live.m_nCurJob = to.m_nCurJob;
+  TakeChanged(live.m_nCurJob, to.m_nCurJob, from.m_nCurJob);
   for (int j = 0; j < live.GetJobCount(); ++j) {
     COutput& mine = *live.GetJob(j);
     const COutput& a = *to.GetJob(j);
     const COutput& b = *from.GetJob(j);
-    const auto take = [](auto& field, const auto& x, const auto& y) {
-      if (x != y) field = x;
-    };
-    take(mine.m_nCurRecord, a.m_nCurRecord, b.m_nCurRecord);
-    take(mine.m_strDevice, a.m_strDevice, b.m_strDevice);
-    take(mine.m_strDirectory, a.m_strDirectory, b.m_strDirectory);
-    take(mine.m_strPrinter, a.m_strPrinter, b.m_strPrinter);
-    take(mine.m_strName, a.m_strName, b.m_strName);
-    take(mine.m_dScale, a.m_dScale, b.m_dScale);
-    take(mine.m_nFlags, a.m_nFlags, b.m_nFlags);
-    take(mine.m_nOffsetX, a.m_nOffsetX, b.m_nOffsetX);
-    take(mine.m_nOffsetY, a.m_nOffsetY, b.m_nOffsetY);
-    take(mine.m_nReserved, a.m_nReserved, b.m_nReserved);
+    TakeChanged(mine.m_nCurRecord, a.m_nCurRecord, b.m_nCurRecord);
+    TakeChanged(mine.m_strDevice, a.m_strDevice, b.m_strDevice);
+    TakeChanged(mine.m_strDirectory, a.m_strDirectory, b.m_strDirectory);
+    TakeChanged(mine.m_strPrinter, a.m_strPrinter, b.m_strPrinter);
+    TakeChanged(mine.m_strName, a.m_strName, b.m_strName);
+    TakeChanged(mine.m_dScale, a.m_dScale, b.m_dScale);
+    TakeChanged(mine.m_nFlags, a.m_nFlags, b.m_nFlags);
+    TakeChanged(mine.m_nOffsetX, a.m_nOffsetX, b.m_nOffsetX);
+    TakeChanged(mine.m_nOffsetY, a.m_nOffsetY, b.m_nOffsetY);
+    TakeChanged(mine.m_nReserved, a.m_nReserved, b.m_nReserved);
     for (int r = 0; r < mine.GetRecordCount(); ++r)
       MergeRecord(*mine.GetRecord(r), *a.GetRecord(r), *b.GetRecord(r), displaySets);
   }

@@ -116,6 +116,18 @@ TEST(CmpPadRecTest, SubNetNumberKeepsTheMarkBit) {
 
 // --- Construction ---
 
+// The net stored and read back with a reserved word of its last point set, as a file may have held it.
+CNet ReadBackWithAReservedWord(CNet& net) {
+  Archive ar = Archive::ForStoring();
+  net.Serialize(ar);
+  std::vector<uint8_t> bytes = ar.TakeBytes();
+  bytes[bytes.size() - 20 + 6] = 0x55;
+  CNet loaded;
+  Archive in = Archive::ForLoading(bytes);
+  loaded.Serialize(in);
+  return loaded;
+}
+
 TEST(NetTest, NewNetHasTheDefaults) {
   CNet net;
   EXPECT_EQ(net.GetName(), "NotNamed");
@@ -149,13 +161,7 @@ TEST(NetTest, CopyIsDeepWithoutGridsAndReservedWords) {
   net.SetGroup(7);
   net.SetCurSubNet(4);
   // A reserved word as a file may have held it.
-  Archive ar = Archive::ForStoring();
-  net.Serialize(ar);
-  std::vector<uint8_t> bytes = ar.TakeBytes();
-  bytes[bytes.size() - 20 + 6] = 0x55;
-  CNet loaded;
-  Archive in = Archive::ForLoading(bytes);
-  loaded.Serialize(in);
+  CNet loaded = ReadBackWithAReservedWord(net);
   ASSERT_EQ(loaded.GetPoint(1).reserved1, 0x55);
 
   const CNet copy(loaded);
@@ -229,13 +235,7 @@ TEST(NetTest, ADeselectedCopyMatchesUntilACopiedMemberChanges) {
   net.SelectPoint(1, true);
   EXPECT_TRUE(net.MatchesDeselectedCopy(copy));
   EXPECT_FALSE(CNet(net).MatchesDeselectedCopy(CNet(net))) << "a copy still selected is not deselected";
-  Archive ar = Archive::ForStoring();
-  net.Serialize(ar);
-  std::vector<uint8_t> bytes = ar.TakeBytes();
-  bytes[bytes.size() - 20 + 6] = 0x55;
-  CNet loaded;
-  Archive in = Archive::ForLoading(bytes);
-  loaded.Serialize(in);
+  CNet loaded = ReadBackWithAReservedWord(net);
   CNet loadedCopy(loaded);
   loadedCopy.SelectAll(false);
   EXPECT_TRUE(loaded.MatchesDeselectedCopy(loadedCopy));
