@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,40 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
     for (const std::string& name : names) EXPECT_EQ(lib.FindShape(name), scan(lib, name)) << name;
     EXPECT_EQ(lib.AddShape("S1"), -1);
   }
+}
+
+// The walk above covers the ways the group has today. Every function of the group that changes its list of shapes
+// keeps the name index or forgets it, so that one added later cannot leave the index behind.
+TEST(ShapeLib, EveryChangeOfTheListOfShapesTellsTheNameIndex) {
+  std::ifstream in(std::string(KYRAX_SOURCE_DATA_DIR) + "/../model/ShapeLib.cpp");
+  ASSERT_TRUE(in);
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex changes(
+      R"(m_shapes\s*=[^=]|m_shapes\.(push_back|emplace_back|emplace|erase|insert|clear|swap|pop_back|resize|assign)\b|m_shapes\.begin\(\)\s*\+\s*first\))");
+  int changing = 0;
+  // Each function runs from its head at the start of a line to the closing brace at the start of a line.
+  size_t start = 0;
+  while ((start = source.find("CShapeLib::", start)) != std::string::npos) {
+    const size_t lineStart = source.rfind('\n', start) + 1;
+    const size_t open = source.find('{', start);
+    // A function on one line ends with it.
+    const size_t lineEnd = source.find('\n', start);
+    const size_t end = source[lineEnd - 1] == '}' ? lineEnd : source.find("\n}\n", start);
+    if (source.compare(lineStart, 1, " ") == 0 || source.compare(lineStart, 7, "struct ") == 0) {
+      start += 11;
+      continue;
+    }
+    if (open == std::string::npos || end == std::string::npos) break;
+    const std::string body = source.substr(open, end - open);
+    const std::string name = source.substr(start, source.find('(', start) - start);
+    if (std::regex_search(body, changes)) {
+      ++changing;
+      EXPECT_TRUE(body.find("m_nameIndex") != std::string::npos || body.find("ForgetNameIndex") != std::string::npos)
+          << name << " changes the shapes without the name index";
+    }
+    start = end;
+  }
+  EXPECT_GE(changing, 5);  // the copy, the read, adding, removing and sorting
 }
 
 TEST(ShapeLibSerialize, CacheKeepsOrderAndUsageOtherLibrariesAreSortedAndShapePads) {
