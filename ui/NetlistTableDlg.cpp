@@ -22,7 +22,7 @@ class TypedChoiceEditor : public wxGridCellChoiceEditor {
   TypedChoiceEditor(const wxArrayString& choices) : wxGridCellChoiceEditor(choices, true) {}
   void StartingKey(wxKeyEvent& event) override {
     const wxChar ch = event.GetUnicodeKey();
-    if (ch == WXK_NONE || ch < WXK_SPACE) {
+    if (ch == WXK_NONE || ch < WXK_SPACE || ch == WXK_DELETE) {  // no character to type
       event.Skip();
       return;
     }
