@@ -441,6 +441,10 @@ bool CKyraxDoc::SaveModified() {
       if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path))) {
         if (!AskSaveElsewhere(path)) return false;
         path.clear();
+      } else if (!path.empty()) {
+        const int where = AskSaveOverBackup(path);
+        if (where == IDCANCEL) return false;
+        if (where == IDYES) path.clear();
       }
       if (path.empty()) {
         FileDialogRequest request;

@@ -261,6 +261,10 @@ class CKyraxDoc : public INetListDocument,
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
   static bool AskSaveElsewhere(const std::string& path);
+  // A save to path, a file named as the automatic backups are ("<design> BAK nn.PCB"), which the next backups rename
+  // and at last delete: the user is told and asked where to save. IDYES: under another name; IDNO: there all the
+  // same; IDCANCEL: nowhere. IDNO without a question for any other name.
+  static int AskSaveOverBackup(const std::string& path);
   // Whether another design window holds path; when it does the user is told, and the caller
   // writes nothing there (a name is chosen again, or nothing is saved).
   bool RefuseFileOfOtherWindow(const std::string& path) const;

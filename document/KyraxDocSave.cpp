@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 
 #include "core/Dir.h"
@@ -124,6 +125,21 @@ bool CKyraxDoc::AskSaveElsewhere(const std::string& path) {
                                            "Save it under another name?",
                                            folder.empty() ? "." : folder.c_str()),
                                  LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+int CKyraxDoc::AskSaveOverBackup(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
+  const size_t bak = name.rfind(" BAK ");
+  const auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
+  const bool backup = bak != std::string::npos && name.size() == bak + 11 && digit(bak + 5) && digit(bak + 6) &&
+                      name.compare(bak + 7, 4, ".PCB") == 0;
+  if (!backup) return IDNO;
+  return Shell::Get().MessageBox(
+      StrFormat("\"%s\" is named as an automatic backup: the next automatic backups rename it and at last delete "
+                "it.\nSave the design under another name?",
+                native.c_str()),
+      LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
 bool CKyraxDoc::IsNetlistNewer() const {

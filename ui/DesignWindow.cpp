@@ -55,8 +55,14 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   std::optional<std::string> path = Shell::Get().ChooseFile(request);
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
   // So is a file another window holds: one file, one window.
-  while (path && (CKyraxDoc::AskSaveElsewhere(*path) || doc.RefuseFileOfOtherWindow(*path)))
+  while (path) {
+    if (!CKyraxDoc::AskSaveElsewhere(*path) && !doc.RefuseFileOfOtherWindow(*path)) {
+      const int where = CKyraxDoc::AskSaveOverBackup(*path);
+      if (where == IDCANCEL) return false;
+      if (where == IDNO) break;
+    }
     path = Shell::Get().ChooseFile(request);
+  }
   if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(*path)) return false;
   doc.SetPathName(*path, true);
   doc.SetTitle();
@@ -190,6 +196,9 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     } else if (FolderIsReadOnly(CDir::NativePath(doc_->GetPathName()))) {
       // Its folder takes no file: Save As is offered at once.
       if (CKyraxDoc::AskSaveElsewhere(doc_->GetPathName())) SaveDocumentAs(*doc_);
+    } else if (const int where = CKyraxDoc::AskSaveOverBackup(doc_->GetPathName()); where != IDNO) {
+      // A design opened from an automatic backup: saved there, the next backups would take it.
+      if (where == IDYES) SaveDocumentAs(*doc_);
     } else if (doc_->OnSaveDocument(doc_->GetPathName())) {
       // A new design exists as a file only now: it joins the recent files.
       doc_->SetPathName(doc_->GetPathName(), true);

@@ -443,6 +443,38 @@ TEST_F(DocTest, ModifiedDesignAsksBeforeClosing) {
   EXPECT_EQ(shell.messages[0].text, "Save changes to Amp?");
 }
 
+// A design opened from an automatic backup and saved there would be renamed and at last deleted by the next
+// backups: the close asks where to save it. Other names ask nothing more.
+TEST_F(DocTest, ADesignNamedAsAnAutomaticBackupIsAskedWhereToSave) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;  // to "Save changes", then to the backup question
+    bool asked;
+    bool closes;
+    bool writtenThere;
+  };
+  const Case cases[] = {
+      {"AMP BAK 02.PCB", {IDYES, IDNO}, true, true, true},
+      {"amp v2.1 bak 07.pcb", {IDYES, IDCANCEL}, true, false, false},
+      {"AMP BAK 2.PCB", {IDYES}, false, true, true},
+      {"BAK 02 NOTES.PCB", {IDYES}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = TestDir() / c.name;
+    std::filesystem::remove(file);
+    auto doc = MakeDoc();
+    doc->SetPathName(file.string(), false);
+    doc->SetModified();
+    shell.messages.clear();
+    shell.answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(doc->SaveModified(), c.closes);
+    EXPECT_EQ(std::filesystem::exists(file), c.writtenThere);
+    const bool asked = shell.messages.size() == 2 && shell.messages[1].text.find("automatic backup") != std::string::npos;
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Open
 

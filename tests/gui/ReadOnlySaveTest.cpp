@@ -184,6 +184,47 @@ TEST_F(ReadOnlySaveTest, SaveInAFolderThatTakesNoFileOffersSaveAsAtOnce) {
   fs::permissions(folder, fs::perms::owner_all);
 }
 
+// A design opened from an automatic backup ("Open Backup") and saved there would be renamed and at last deleted
+// by the next backups. Save asks where: another name, there all the same, or nowhere. Save As asks again for such a
+// name.
+TEST_F(ReadOnlySaveTest, SaveOfADesignNamedAsABackupAsksWhereToSave) {
+  const fs::path backup = temp_.Path() / "AMP BAK 02.PCB";
+  fs::copy_file(kCurrentDesign, backup);
+  const std::string bytes = Read(backup);
+  OpenDesign(backup.string());
+  const std::string elsewhere = In("AMP kept.PCB");
+  struct Case {
+    const char* what;
+    unsigned command;
+    std::vector<std::optional<std::string>> chosen;  // in the Save As dialog
+    std::vector<int> answers;                         // to the backup question
+    std::string savedTo;                              // empty: nothing saved
+  };
+  const Case cases[] = {
+      {"Save, cancelled", ID_FILE_SAVE, {}, {IDCANCEL}, ""},
+      {"Save As onto another backup name, cancelled", ID_FILE_SAVE_AS, {In("X BAK 01.PCB")}, {IDCANCEL}, ""},
+      {"Save, under another name", ID_FILE_SAVE, {elsewhere}, {IDYES}, elsewhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc_->SetModified();
+    shell_.messages.clear();
+    shell_.answers.assign(c.answers.begin(), c.answers.end());
+    shell_.fileAnswers.assign(c.chosen.begin(), c.chosen.end());
+    Command(c.command);
+    ASSERT_FALSE(shell_.messages.empty());
+    EXPECT_NE(shell_.messages[0].text.find("is named as an automatic backup"), std::string::npos)
+        << shell_.messages[0].text;
+    EXPECT_EQ(Read(backup), bytes);
+    EXPECT_EQ(doc_->IsModified(), c.savedTo.empty());
+    if (!c.savedTo.empty()) {
+      EXPECT_EQ(doc_->GetPathName(), c.savedTo);
+    }
+  }
+  EXPECT_FALSE(fs::exists(In("X BAK 01.PCB")));
+  EXPECT_TRUE(fs::is_regular_file(elsewhere));
+}
+
 // File/Output onto a disk that fills up: the films that fit are written, each one that does not leaves the
 // file that was there as it was (or none, never an empty one), and the report gives the system's reason.
 TEST_F(ReadOnlySaveTest, OutputsOnAFullDiskLeaveTheFilesThatWereThereAndSayWhy) {
