@@ -139,6 +139,10 @@ std::string ChosenFilePath(const FileDialogRequest& request, const std::string& 
   return chosen + (!name.empty() && name.back() == '.' ? "" : ".") + ext;
 }
 
+bool AsksBeforeReplacing(const FileDialogRequest& request, const std::string& path) {
+  return request.save && request.overwritePrompt && wxFileName::Exists(PathToWx(path));
+}
+
 std::string FindProgram(const std::string& program) {
   if (program.empty()) return {};
   if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : std::string();
@@ -384,15 +388,14 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
       name = fn.GetFullName();
     }
   }
-  long style = request.save ? wxFD_SAVE : wxFD_OPEN;
-  if (request.save && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+  // The chooser's own question would be about the name as typed ("lib.SHP"), not the file written once the
+  // extension is added ("lib.SHP.PCB"): the replace question is asked here, about the file that will be written.
+  const long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   wxFileDialog dialog(DialogParent(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
   for (;;) {
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    const std::string typed = PathFromWx(dialog.GetPath());
-    const std::string path = ChosenFilePath(request, typed);
-    // The chooser asked about the name as typed; the file written is the one with the extension.
-    if (path == typed || !(style & wxFD_OVERWRITE_PROMPT) || !wxFileName::Exists(PathToWx(path)) ||
+    const std::string path = ChosenFilePath(request, PathFromWx(dialog.GetPath()));
+    if (!AsksBeforeReplacing(request, path) ||
         MessageBox("\"" + path + "\" already exists.\nDo you want to replace it?", FileDialogTitle(request),
                    MB_YESNO | MB_ICONWARNING) == IDYES)
       return path;

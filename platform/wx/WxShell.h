@@ -72,5 +72,7 @@ std::string FileDialogWildcard(const std::string& filter);
 // The path a file dialog chose, with the default extension added when saving to a name that does not
 // end with it (in any letter case).
 std::string ChosenFilePath(const FileDialogRequest& request, const std::string& chosen);
+// Whether saving to the path the dialog chose (its extension added) asks before replacing what is there.
+bool AsksBeforeReplacing(const FileDialogRequest& request, const std::string& path);
 // A program name without a '/' is looked up in the PATH folders; "" when no executable is found.
 std::string FindProgram(const std::string& program);

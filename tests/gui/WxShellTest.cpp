@@ -19,6 +19,7 @@
 
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
+#include "TempDir.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DialogTitle.h"
 
@@ -196,7 +197,39 @@ TEST(WxShell, ChooseFileSetsUpTheDialog) {
     EXPECT_EQ(dir, wxString::FromUTF8("/tmp/K\xC3\xA4" "fer"));
     EXPECT_EQ(name, "old.PCB");
     EXPECT_EQ((style & wxFD_SAVE) != 0, save);
-    EXPECT_EQ((style & wxFD_OVERWRITE_PROMPT) != 0, save && prompt);
+    // The replace question is the program's own, about the file written: the chooser's would be about the typed name.
+    EXPECT_EQ(style & wxFD_OVERWRITE_PROMPT, 0);
+  }
+}
+
+// Save As "lib.SHP" writes "lib.SHP.PCB": the question is about that file, whether or not the typed one exists.
+TEST(WxShell, TheReplaceQuestionIsAboutTheFileThatWillBeWritten) {
+  TempDir dir;
+  ASSERT_TRUE(dir.Create("wxshell_replace"));
+  for (const char* name : {"lib.SHP", "board.PCB"}) std::ofstream(dir.File(name)) << "x";
+  struct Case {
+    bool save, prompt;
+    const char* typed;
+    const char* written;
+    bool asks;
+  };
+  const Case cases[] = {
+      {true, true, "lib.SHP", "lib.SHP.PCB", false},  // the typed file exists, the written one does not
+      {true, true, "board", "board.PCB", true},
+      {true, true, "board.PCB", "board.PCB", true},
+      {true, true, "new", "new.PCB", false},
+      {true, false, "board.PCB", "board.PCB", false},
+      {false, true, "board.PCB", "board.PCB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << " save " << c.save << " prompt " << c.prompt);
+    FileDialogRequest request;
+    request.defaultExt = "PCB";
+    request.save = c.save;
+    request.overwritePrompt = c.prompt;
+    const std::string path = ChosenFilePath(request, dir.File(c.typed));
+    EXPECT_EQ(path, dir.File(c.written));
+    EXPECT_EQ(AsksBeforeReplacing(request, path), c.asks);
   }
 }
 
