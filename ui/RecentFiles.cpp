@@ -36,12 +36,16 @@ void RecentFiles::AddFileToHistory(const wxString& file) {
     auto* menu = static_cast<wxMenu*>(node->GetData());
     if (menu->FindItem(EmptyEntryId())) menu->Destroy(EmptyEntryId());
   }
+  // A file already listed is taken out and put back on top: an empty list in between is no list to show.
+  adding_ = true;
   wxFileHistory::AddFileToHistory(file);
+  adding_ = false;
   WriteToSettings();
 }
 
 void RecentFiles::RemoveFileFromHistory(size_t i) {
   wxFileHistory::RemoveFileFromHistory(i);
+  if (adding_) return;
   for (wxList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext())
     ShowEmptyEntry(static_cast<wxMenu*>(node->GetData()));
   WriteToSettings();

@@ -32,4 +32,5 @@ class RecentFiles : public wxFileHistory {
   void ShowEmptyEntry(wxMenu* menu);
 
   Profile& profile_;
+  bool adding_ = false;
 };

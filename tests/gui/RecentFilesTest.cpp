@@ -125,6 +125,13 @@ TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->GetItemLabelText().Contains("fresh board.PCB")) << first->GetItemLabelText();
   EXPECT_EQ(first->GetMenu()->GetMenuItemCount(), 1u) << "no separator above the only file";
+  // Opened again, the only file goes back on top with nothing above it.
+  recent_->Offer(made);
+  EXPECT_EQ(RecentEntry(*frame_, RecentFiles::EmptyEntryId()), nullptr);
+  first = RecentEntry(*frame_, WxId(ID_FILE_MRU_FILE1));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetMenu()->GetMenuItemCount(), 1u) << "no \"(no recent files)\" nor separator above the only file";
+  EXPECT_EQ(ListOnDisk(), std::vector<std::string>{made});
 
   // The list emptied again says so again, in every menu that shows it.
   for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close();
