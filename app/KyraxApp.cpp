@@ -213,6 +213,8 @@ class KyraxApp : public wxApp {
     handed_ = std::make_unique<HandedDesigns>(frame_, [this](const std::string& path) {
       if (designFiles_) designFiles_->OpenDocumentFile(path);
     });
+    // The command line's other designs open as a hand-over does, one a turn, their problems told in one box.
+    if (params_.size() > 1) handed_->Receive(AbsolutePaths({params_.begin() + 1, params_.end()}));
     receiveTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReceiveHandedDesigns(); });
     if (g_singleInstance.GetListenFd() >= 0) {
       handedSource_.reset(wxEventLoopBase::AddSourceForFD(g_singleInstance.GetListenFd(), &handedInput_,
@@ -258,7 +260,8 @@ class KyraxApp : public wxApp {
   void OnInitCmdLine(wxCmdLineParser& parser) override {
     wxApp::OnInitCmdLine(parser);
     parser.AddLongOption("screenshot", "save a picture of the main window as PNG, then quit (messages go to stderr)", wxCMD_LINE_VAL_STRING);
-    parser.AddParam("design.pcb", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    // A file manager hands over every file chosen at once.
+    parser.AddParam("design.pcb", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
   }
 
   bool OnCmdLineParsed(wxCmdLineParser& parser) override {
@@ -275,12 +278,7 @@ class KyraxApp : public wxApp {
   // The designs of this start's command line, with their folders, since the running copy works in another.
   void HandDesignsToRunningCopy() {
     if (params_.empty()) return;
-    std::vector<std::string> paths;
-    for (const std::string& param : params_) {
-      std::error_code ec;
-      const std::filesystem::path absolute = std::filesystem::absolute(param, ec);
-      paths.push_back(ec ? param : absolute.lexically_normal().string());
-    }
+    const std::vector<std::string> paths = AbsolutePaths(params_);
     if (!g_singleInstance.HandPaths(paths)) {
       // Said where the user looks: a start from a file manager has no terminal.
       const std::string& first = paths.front();
@@ -290,6 +288,16 @@ class KyraxApp : public wxApp {
       Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
       exitCode_ = 1;
     }
+  }
+
+  static std::vector<std::string> AbsolutePaths(const std::vector<std::string>& params) {
+    std::vector<std::string> paths;
+    for (const std::string& param : params) {
+      std::error_code ec;
+      const std::filesystem::path absolute = std::filesystem::absolute(param, ec);
+      paths.push_back(ec ? param : absolute.lexically_normal().string());
+    }
+    return paths;
   }
 
   // What later starts have sent so far, read as it comes: a slow sender never holds up this copy's window.

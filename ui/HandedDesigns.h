@@ -7,6 +7,8 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <cstddef>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,13 +20,22 @@ class HandedDesigns : public wxEvtHandler {
   // Paths as they arrive: they open from the event loop, at once or when the last dialog has closed.
   void Receive(const std::vector<std::string>& paths);
   // Paths received and not opened yet.
-  const std::vector<std::string>& Waiting() const { return waiting_; }
+  std::vector<std::string> Waiting() const {
+    return {waiting_.begin() + static_cast<std::ptrdiff_t>(next_), waiting_.end()};
+  }
 
  private:
   void OpenWaiting();
+  void ReportProblems();
 
   wxWeakRef<wxFrame> frame_;
   std::function<void(const std::string&)> open_;
   std::vector<std::string> waiting_;
+  size_t next_ = 0;
+  // What the designs of this hand-over had to say, told in one box once the last has been tried.
+  std::vector<std::string> problems_;
   wxTimer retry_;
 };
+
+// The one message for what the designs of a hand-over said: each text once, the first few in full.
+std::string HandedDesignsMessage(const std::vector<std::string>& problems);

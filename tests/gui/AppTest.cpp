@@ -292,19 +292,18 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   EXPECT_FALSE(fs::exists(box.Shot()));
   // The running copy handles its starts in turn: once a later design has reached it, anything the start without
   // one could have made it do is done. Apart from that design in front of the recent files, nothing changed.
-  const std::string probe = box.root + "/home/probe.PCB";
+  // A file manager hands over every file chosen: both open, the last named on top.
+  const std::string probe = box.root + "/home/probe.PCB", also = box.root + "/home/also.PCB";
   fs::copy_file(kCurrentDesign, probe);
-  const RunResult fourth = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), probe}, box);
+  fs::copy_file(kCurrentDesign, also);
+  const RunResult fourth = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), also, probe}, box);
   EXPECT_EQ(fourth.code, 0) << box.ReadFile(box.Errors());
   ASSERT_TRUE(WaitForChangeIn(config, [&] { return recentFirst() == probe; }, limit));
   EXPECT_EQ(WithoutRecentFiles(box.ReadFile(box.SettingsFile())), WithoutRecentFiles(settings));
-  EXPECT_EQ(RecentFiles(box.ReadFile(box.SettingsFile())),
-            [&] {
-              std::vector<std::string> expected{probe};
-              for (const std::string& f : RecentFiles(settings))
-                if (f != probe) expected.push_back(f);
-              return expected;
-            }());
+  std::vector<std::string> expected{probe, also};
+  for (const std::string& f : RecentFiles(settings))
+    if (f != probe && f != also) expected.push_back(f);
+  EXPECT_EQ(RecentFiles(box.ReadFile(box.SettingsFile())), expected);
 
   kill(first, SIGTERM);
   const RunResult firstEnd = Wait(first, std::chrono::seconds(30));

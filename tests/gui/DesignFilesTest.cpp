@@ -534,3 +534,29 @@ TEST_F(DesignFilesTest, AHandedOverDesignWaitsForTheOpenDialogToClose) {
 }
 
 }  // namespace design_files_test
+
+namespace design_files_test {
+
+// A file manager hands over many files at once: those that open, open, and what the others say comes in one box
+// once the last has been tried, not a box for each.
+TEST_F(DesignFilesTest, DesignsHandedOverThatDoNotOpenAreToldInOneMessage) {
+  HandedDesigns handed(frame_, [this](const std::string& path) { files_->OpenDocumentFile(path); });
+  std::vector<std::string> paths = {paths_[0]};
+  for (int i = 0; i < 40; ++i) paths.push_back((temp_.Path() / ("gone " + std::to_string(i) + ".PCB")).string());
+  paths.push_back(paths_[1]);
+  paths.push_back((temp_.Path() / "notes.txt").string());
+  const size_t before = shell_.messages.size();
+  handed.Receive(paths);
+  ASSERT_TRUE(RunEventsUntil([&] { return handed.Waiting().empty(); }, 10000));
+  RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
+  EXPECT_EQ(frame_->GetDesignWindows().size(), 2u);
+  ASSERT_EQ(shell_.messages.size(), before + 1) << "one box for the whole hand-over";
+  const std::string& text = shell_.messages.back().text;
+  EXPECT_NE(text.find("gone 0.PCB"), std::string::npos) << text;
+  EXPECT_NE(text.find("... and 31 more."), std::string::npos) << text;
+  EXPECT_EQ(text.find("gone 39.PCB"), std::string::npos) << text;
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+}
+
+}  // namespace design_files_test
