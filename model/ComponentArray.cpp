@@ -93,6 +93,7 @@ void CComponentArray::CopyFrom(const CComponentArray& other) {
   m_pDoc = other.m_pDoc;
   m_nextRefs = other.m_nextRefs;
   m_hitOrder.clear();
+  m_hitAreas.clear();
   m_loadRepairs.clear();
 }
 
