@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/SelectionPass.h"
@@ -299,7 +300,11 @@ class ReferenceIndex {
   void Add(const std::string& reference, int n);
 
  private:
-  const CComponentArray& m_comps;
   std::unordered_map<std::string, int> m_first;
   std::unordered_map<std::string, int> m_highest;  // per prefix, at least 0
+  struct Numbers {
+    std::unordered_set<int> taken;  // n of each reference prefix + n
+    int64_t lowestFree = 1;         // no lower number is free
+  };
+  mutable std::unordered_map<std::string, Numbers> m_numbers;  // per prefix
 };
