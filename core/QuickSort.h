@@ -4,6 +4,7 @@
 // so every list keeps the order it always had.
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,157 @@ void MiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
 
 namespace quick_sort_detail {
 struct OverBudget {};
+
+// Compares a quicksort on the middle element needs for n entries when no order drives it
+// towards n²: ordinary orders stay far below.
+inline size_t CompareBudget(size_t n) {
+  size_t log2 = 1;
+  while ((size_t{1} << log2) < n) ++log2;
+  return 8 * n * log2 + 64;
+}
+
+// MiddleQuickSort replayed on a tree over the range that holds, for every span of places, its
+// largest and smallest key: each scan of a partition jumps to where it stops instead of stepping
+// there. Exchanges are done one by one, as the quicksort does them; a partition exchanges no more
+// entries than its smaller part holds, so the whole sort takes O(n log² n) compares, whatever the
+// order of the list. Needs a less that orders consistently.
+template <class T, class K, class Less>
+class QuickSortReplay {
+ public:
+  QuickSortReplay(std::vector<T>& a, int lo, std::vector<K> keys, Less less)
+      : m_a(a), m_lo(lo), m_n(static_cast<int>(keys.size())), m_keys(std::move(keys)), m_less(less) {
+    m_max.resize(4 * static_cast<size_t>(m_n));
+    m_min.resize(4 * static_cast<size_t>(m_n));
+    Build(1, 0, m_n - 1);
+  }
+
+  // Sorts places lo..hi of the range (0 is its first).
+  void Sort(int lo, int hi) {
+    while (lo < hi) {
+      const K pivot = m_keys[static_cast<size_t>((lo + hi) / 2)];
+      int i = lo, j = hi;
+      do {
+        // while (i < hi && key(i) < pivot) ++i
+        if (i < hi) {
+          const int stop = FirstNotBelow(1, 0, m_n - 1, i, hi - 1, pivot);
+          i = stop < 0 ? hi : stop;
+        }
+        // while (j > lo && pivot < key(j)) --j
+        if (j > lo) {
+          const int stop = LastNotAbove(1, 0, m_n - 1, lo + 1, j, pivot);
+          j = stop < 0 ? lo : stop;
+        }
+        if (i <= j) {
+          Exchange(i, j);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (j - lo < hi - i) {
+        if (lo < j) Sort(lo, j);
+        lo = i;
+      } else {
+        if (i < hi) Sort(i, hi);
+        hi = j;
+      }
+    }
+  }
+
+ private:
+  const K& Larger(const K& x, const K& y) const { return m_less(x, y) ? y : x; }
+  const K& Smaller(const K& x, const K& y) const { return m_less(y, x) ? y : x; }
+
+  void Build(size_t node, int l, int r) {
+    if (l == r) {
+      m_max[node] = m_min[node] = m_keys[static_cast<size_t>(l)];
+      return;
+    }
+    const int mid = (l + r) / 2;
+    Build(2 * node, l, mid);
+    Build(2 * node + 1, mid + 1, r);
+    m_max[node] = Larger(m_max[2 * node], m_max[2 * node + 1]);
+    m_min[node] = Smaller(m_min[2 * node], m_min[2 * node + 1]);
+  }
+
+  void Update(size_t node, int l, int r, int at) {
+    if (l == r) {
+      m_max[node] = m_min[node] = m_keys[static_cast<size_t>(at)];
+      return;
+    }
+    const int mid = (l + r) / 2;
+    if (at <= mid) {
+      Update(2 * node, l, mid, at);
+    } else {
+      Update(2 * node + 1, mid + 1, r, at);
+    }
+    m_max[node] = Larger(m_max[2 * node], m_max[2 * node + 1]);
+    m_min[node] = Smaller(m_min[2 * node], m_min[2 * node + 1]);
+  }
+
+  // The first place in from..to whose key is not below the pivot; -1 when none.
+  int FirstNotBelow(size_t node, int l, int r, int from, int to, const K& pivot) const {
+    if (r < from || l > to || m_less(m_max[node], pivot)) return -1;
+    if (l == r) return l;
+    const int mid = (l + r) / 2;
+    const int left = FirstNotBelow(2 * node, l, mid, from, to, pivot);
+    return left >= 0 ? left : FirstNotBelow(2 * node + 1, mid + 1, r, from, to, pivot);
+  }
+
+  // The last place in from..to whose key is not above the pivot; -1 when none.
+  int LastNotAbove(size_t node, int l, int r, int from, int to, const K& pivot) const {
+    if (r < from || l > to || m_less(pivot, m_min[node])) return -1;
+    if (l == r) return l;
+    const int mid = (l + r) / 2;
+    const int right = LastNotAbove(2 * node + 1, mid + 1, r, from, to, pivot);
+    return right >= 0 ? right : LastNotAbove(2 * node, l, mid, from, to, pivot);
+  }
+
+  void Exchange(int i, int j) {
+    std::swap(m_a[static_cast<size_t>(m_lo + i)], m_a[static_cast<size_t>(m_lo + j)]);
+    if (i == j) return;
+    std::swap(m_keys[static_cast<size_t>(i)], m_keys[static_cast<size_t>(j)]);
+    Update(1, 0, m_n - 1, i);
+    Update(1, 0, m_n - 1, j);
+  }
+
+  std::vector<T>& m_a;
+  int m_lo;
+  int m_n;
+  std::vector<K> m_keys;  // by place in the range, moved with the entries
+  std::vector<K> m_max, m_min;
+  Less m_less;
+};
 }  // namespace quick_sort_detail
+
+// MiddleQuickSort's order exactly, every entry where it puts it, equal keys included, in
+// O(n log² n) compares for any list order, when less orders the keys consistently (a strict weak
+// order: areas, numbers). Ordinary orders take the quicksort itself; one that drives it towards n²
+// compares is put back and replayed on a tree of the keys.
+template <class T, class Key, class Less>
+void ExactMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
+  if (hi <= lo) return;
+  const auto first = a.begin() + lo;
+  const auto last = a.begin() + hi + 1;
+  const std::vector<T> before(first, last);
+  size_t budget = quick_sort_detail::CompareBudget(before.size());
+  const auto counted = [&budget, &less](const auto& x, const auto& y) {
+    if (budget == 0) throw quick_sort_detail::OverBudget{};
+    --budget;
+    return less(x, y);
+  };
+  try {
+    MiddleQuickSort(a, lo, hi, key, counted);
+    return;
+  } catch (const quick_sort_detail::OverBudget&) {
+  }
+  std::copy(before.begin(), before.end(), first);
+  using K = std::decay_t<decltype(key(a[static_cast<size_t>(lo)]))>;
+  std::vector<K> keys;
+  keys.reserve(before.size());
+  for (const T& t : before) keys.push_back(key(t));
+  quick_sort_detail::QuickSortReplay<T, K, Less> replay(a, lo, std::move(keys), less);
+  replay.Sort(0, hi - lo);
+}
 
 // MiddleQuickSort's order in at most about n log n compares. The quicksort runs as it always has
 // while its compares stay within a budget that no ordinary order comes near; an order that drives
@@ -52,9 +203,7 @@ void BoundedMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less les
   const auto last = a.begin() + hi + 1;
   const std::vector<T> before(first, last);
   const size_t n = before.size();
-  size_t log2 = 1;
-  while ((size_t{1} << log2) < n) ++log2;
-  size_t budget = 8 * n * log2 + 64;
+  size_t budget = quick_sort_detail::CompareBudget(n);
   const auto counted = [&budget, &less](const auto& x, const auto& y) {
     if (budget == 0) throw quick_sort_detail::OverBudget{};
     --budget;

@@ -1,6 +1,8 @@
 // Paste: design bytes from the clipboard, read through the design reader into a design of their
 // own and only then added to this one.
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -90,14 +92,19 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     shapeMap[static_cast<size_t>(s)] = mine >= 0 ? mine : m_pCacheLib->CopyShape(*other.m_pCacheLib, s, "");
   }
 
-  // Nets by name; net 0 stays net 0.
+  // Nets by name; net 0 stays net 0. The first net of each name, as FindNet answers, looked up by
+  // hash: a scan per net would make a paste of many nets cost their square.
+  std::unordered_map<std::string, int> ourNets;
+  for (int n = 0; n < m_pNets->GetSize(); ++n) ourNets.emplace(m_pNets->GetNet(n)->GetName(), n);
   std::vector<int> netMap(static_cast<size_t>(other.m_pNets->GetSize()), 0);
   for (int n = 1; n < other.m_pNets->GetSize(); ++n) {
     const CNet& theirs = *other.m_pNets->GetNet(n);
-    int mine = m_pNets->FindNet(theirs.GetName());
+    const auto found = ourNets.find(theirs.GetName());
+    int mine = found == ourNets.end() ? -1 : found->second;
     if (mine < 0) {
       m_pNets->AddNetWithRules(theirs.GetName(), theirs.GetMinWidth(), theirs.GetMaxWidth(), theirs.GetMinSpace());
       mine = m_pNets->GetSize() - 1;
+      ourNets.emplace(theirs.GetName(), mine);
     }
     netMap[static_cast<size_t>(n)] = mine;
   }

@@ -93,6 +93,7 @@ void CComponentArray::CopyFrom(const CComponentArray& other) {
   m_pDoc = other.m_pDoc;
   m_nextRefs = other.m_nextRefs;
   m_hitOrder.clear();
+  m_hitAreas.clear();
   m_loadRepairs.clear();
 }
 
@@ -370,7 +371,7 @@ std::string CComponentArray::MakeNewRef(const std::string& reference, int step) 
   return RefText(prefix, kMax);
 }
 
-ReferenceIndex::ReferenceIndex(const CComponentArray& comps) : m_comps(comps) {
+ReferenceIndex::ReferenceIndex(const CComponentArray& comps) {
   for (int n = 0; n < comps.GetSize(); ++n) Add(comps.GetReference(n), n);
 }
 
@@ -383,15 +384,30 @@ std::string ReferenceIndex::MakeNewRef(const std::string& reference) const {
   const std::string prefix = RefPrefix(reference);
   const auto it = m_highest.find(prefix);
   const int64_t number = static_cast<int64_t>(it == m_highest.end() ? 0 : it->second) + 1;
-  if (number <= std::numeric_limits<int32_t>::max()) return RefText(prefix, number);
-  // Past the int range the list is searched for a free number, rare enough to scan.
-  return m_comps.MakeNewRef(reference, 0);
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (number <= kMax) return RefText(prefix, number);
+  // Past the int range, the lowest number of the prefix that no reference carries. Numbers are only
+  // ever taken, so the lowest free one never goes down: each later clash starts where the last
+  // one stopped, and a paste at the limit stays linear.
+  Numbers& numbers = m_numbers[prefix];
+  while (numbers.lowestFree <= kMax && numbers.taken.count(static_cast<int>(numbers.lowestFree))) ++numbers.lowestFree;
+  return RefText(prefix, std::min(numbers.lowestFree, kMax));
 }
 
 void ReferenceIndex::Add(const std::string& reference, int n) {
   m_first.emplace(reference, n);
   int& highest = m_highest[RefPrefix(reference)];
   highest = std::max(highest, RefNumber(reference));
+  // The references a prefix and a number write: the number in plain digits, no sign, no leading zero.
+  const RefParts parts = SplitRef(reference);
+  const std::string& digits = parts.rest;
+  if (!parts.hasDigit || digits.size() > 10 || digits[0] == '0') return;
+  int64_t number = 0;
+  for (const char ch : digits) {
+    if (ch < '0' || ch > '9') return;
+    number = number * 10 + (ch - '0');
+  }
+  if (number <= std::numeric_limits<int32_t>::max()) m_numbers[parts.prefix].taken.insert(static_cast<int>(number));
 }
 
 int CComponentArray::CompareRef(const std::string& a, const std::string& b) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/SelectionPass.h"
@@ -176,6 +177,8 @@ class CComponentArray {
   const std::vector<uint16_t>& GetHitOrder() const { return m_hitOrder; }
   // -1, 0, 1 by outline area.
   int CompareArea(int a, int b) const;
+  // Outline area in whole mils squared.
+  int64_t HitArea(int n) const;
   // The smallest component whose outline holds pt (left and top edges inside) with objects on the
   // mask and not select-locked (unless the tool is Properties or flags is 8); pt becomes its
   // placement point. -1 when none.
@@ -279,6 +282,7 @@ class CComponentArray {
   ComponentServices* m_pDoc = nullptr;
   std::vector<std::string> m_nextRefs;  // one suggestion per prefix
   std::vector<uint16_t> m_hitOrder;     // component numbers by outline area, smallest first
+  std::vector<int64_t> m_hitAreas;      // the areas m_hitOrder was sorted by
   std::vector<std::string> m_loadRepairs;
 };
 
@@ -296,7 +300,11 @@ class ReferenceIndex {
   void Add(const std::string& reference, int n);
 
  private:
-  const CComponentArray& m_comps;
   std::unordered_map<std::string, int> m_first;
   std::unordered_map<std::string, int> m_highest;  // per prefix, at least 0
+  struct Numbers {
+    std::unordered_set<int> taken;  // n of each reference prefix + n
+    int64_t lowestFree = 1;         // no lower number is free
+  };
+  mutable std::unordered_map<std::string, Numbers> m_numbers;  // per prefix
 };

@@ -86,5 +86,6 @@ void CComponentArray::Serialize(Archive& ar) {
   m_nHeldText = -1;
   m_nLastHit = -1;
   m_hitOrder.clear();
+  m_hitAreas.clear();
   BuildNextRefList();
 }

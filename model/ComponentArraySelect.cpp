@@ -54,25 +54,32 @@ int TurnedBy(int rotation, int angle) {
 
 // --- Hit order ---
 
+int64_t CComponentArray::HitArea(int n) const {
+  const CRect r = GetRect(n);
+  const int w = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.right) - r.left));
+  const int h = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.bottom) - r.top));
+  return static_cast<int64_t>(w) * h;
+}
+
 int CComponentArray::CompareArea(int a, int b) const {
-  const auto area = [this](int n) {
-    const CRect r = GetRect(n);
-    const int w = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.right) - r.left));
-    const int h = UnitsToMil(ClampToInt32(static_cast<int64_t>(r.bottom) - r.top));
-    return static_cast<int64_t>(w) * h;
-  };
-  const int64_t aa = area(a);
-  const int64_t ab = area(b);
+  const int64_t aa = HitArea(a);
+  const int64_t ab = HitArea(b);
   return aa < ab ? -1 : aa > ab ? 1 : 0;
 }
 
 void CComponentArray::BuildHitOrder() {
+  std::vector<int64_t> areas(m_components.size());
+  for (size_t i = 0; i < areas.size(); ++i) areas[i] = HitArea(static_cast<int>(i));
+  // The order follows from the list of areas alone: while that stays, so does the order.
+  if (areas == m_hitAreas && m_hitOrder.size() == areas.size()) return;
   m_hitOrder.resize(m_components.size());
   for (size_t i = 0; i < m_hitOrder.size(); ++i) m_hitOrder[i] = static_cast<uint16_t>(i);
+  m_hitAreas = std::move(areas);
   if (m_hitOrder.size() < 2) return;
-  MiddleQuickSort(
-      m_hitOrder, 0, static_cast<int>(m_hitOrder.size()) - 1, [](uint16_t n) { return n; },
-      [this](int a, int b) { return CompareArea(a, b) < 0; });
+  // Areas in an unlucky order must not cost n² compares on every click.
+  ExactMiddleQuickSort(
+      m_hitOrder, 0, static_cast<int>(m_hitOrder.size()) - 1,
+      [this](uint16_t n) { return m_hitAreas[n]; }, [](int64_t a, int64_t b) { return a < b; });
 }
 
 // --- Hit tests ---

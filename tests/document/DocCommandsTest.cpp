@@ -218,6 +218,41 @@ TEST_F(DocCommandsTest, PasteBesideAReferenceAtTheIntLimitGivesANewReference) {
     EXPECT_EQ(comps.FindRef(comps.GetReference(c)), c) << comps.GetReference(c);
 }
 
+// Pasted nets join the first net of their name here, one added by the same paste included; a name this
+// design lacks is added once.
+TEST_F(DocCommandsTest, PastedNetsJoinTheFirstNetOfTheirName) {
+  auto target = MakeDoc();
+  for (const char* name : {"GND", "VCC", "GND"}) target->m_pNets->AddNet(name);
+  auto source = MakeDoc();
+  source->SetBoardRect(0, 0, MmToUnits(50), MmToUnits(50));
+  const std::vector<std::string> theirs = {"VCC", "N1", "GND", "N1", "N2"};
+  for (size_t k = 0; k < theirs.size(); ++k) {
+    const int n = source->m_pNets->AddNet(theirs[k]);
+    CNet& net = *source->m_pNets->GetNet(n);
+    const int x = MmToUnits(static_cast<int>(k + 1));
+    net.AddTrack(x, MmToUnits(1), x, MmToUnits(2), 1, std::max(net.FindOrAddPen(MmToUnits(1) / 4), 1));
+  }
+  const std::vector<uint8_t> bytes = source->StoreDesign();
+  auto reread = MakeDoc();
+  ASSERT_TRUE(reread->LoadDesignBytes(bytes, "source"));
+  ASSERT_EQ(reread->m_pNets->GetSize(), 1 + static_cast<int>(theirs.size()));
+  ASSERT_GT(reread->m_pNets->GetNet(1)->GetPointCount(), 0);
+
+  ASSERT_TRUE(target->PasteDesignBytes(bytes));
+  std::vector<std::string> names;
+  for (int n = 0; n < target->m_pNets->GetSize(); ++n) names.push_back(target->m_pNets->GetNetName(n));
+  const std::vector<std::string> expectedNames = {target->m_pNets->GetNetName(0), "GND", "VCC", "GND", "N1", "N2"};
+  EXPECT_EQ(names, expectedNames);
+  // Where each pasted net's point went: VCC, N1, GND, N1, N2.
+  const int expectedNet[] = {2, 4, 1, 4, 5};
+  for (size_t k = 0; k < theirs.size(); ++k) {
+    const CNet& net = *target->m_pNets->GetNet(expectedNet[k]);
+    bool found = false;
+    for (int i = 0; i < net.GetPointCount(); ++i) found = found || net.GetPoint(i).x == MmToUnits(static_cast<int>(k + 1));
+    EXPECT_TRUE(found) << theirs[k];
+  }
+}
+
 TEST_F(DocCommandsTest, PasteIntoAnotherDesignBringsShapesPadstacksAndNets) {
   auto target = MakeDoc();
   target->SetBoardRect(0, 0, MmToUnits(50), MmToUnits(50));

@@ -194,7 +194,8 @@ TEST_F(ComponentListTest, MakeNewRef) {
 TEST_F(ComponentListTest, ReferenceIndexRenamesAndFindsAsTheListsOwnLookups) {
   const std::vector<std::string> pool = {"R1",  "R2",          "R10", "R2147483646", "R2147483647", "C1", "C01",
                                          "X",   "",            "IC9", "R3B",         "r1",          "R",  "U-5",
-                                         "Q0",  "R99999999999"};
+                                         "Q0",  "R99999999999", "R3",  "R4",          "R03",         "R+5", "X1",
+                                         "X2147483647", "2147483647", "7", "R2147483647", "X2147483647"};
   std::mt19937 random(4711);
   const auto pick = [&] { return pool[random() % pool.size()]; };
   for (int round = 0; round < 200; ++round) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/QuickSortAdversary.h"
+#include "core/Units.h"
 #include "model/ComponentOpsFixture.h"
 #include "model/LayerArray.h"
 
@@ -665,6 +668,85 @@ TEST(ComponentHitOrder, SameOrderAsThePlainRecursiveSortWithManyEqualAreas) {
       EXPECT_LE(d.list.CompareArea(expected[static_cast<size_t>(i - 1)], expected[static_cast<size_t>(i)]), 0);
     }
   }
+}
+
+// Outline areas in the orders the plain sort finds worst, many of them equal: the order is the literal
+// sort's, equal areas included, and it follows every change of an area, of the count and of the list.
+TEST(ComponentHitOrder, SameOrderAsThePlainRecursiveSortForUnluckyAreaOrders) {
+  struct Case {
+    const char* name;
+    std::vector<int> areas;  // in mils squared, 1 mil high
+  };
+  std::vector<int> killer = quick_sort_adversary::KillerKeys(1500);
+  std::vector<int> killerInRuns = killer;
+  for (int& a : killerInRuns) a /= 4;
+  std::vector<int> organPipeInPairs = quick_sort_adversary::OrganPipeKeys(1500);
+  for (int& a : organPipeInPairs) a /= 2;
+  const Case cases[] = {{"killer", killer}, {"killer, areas in runs of four", killerInRuns},
+                        {"organ pipe, areas in pairs", organPipeInPairs}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Design d;
+    const auto setArea = [&d](int n, int area) {
+      d.list.GetComponent(n)->SetRect(CRect(0, 0, MilToUnits(area + 1), MilToUnits(1)));
+    };
+    for (const int area : c.areas) {
+      d.list.AddNew();
+      setArea(d.list.GetSize() - 1, area);
+    }
+    const auto literal = [&d] {
+      std::vector<uint16_t> order(static_cast<size_t>(d.list.GetSize()));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+      if (order.size() > 1) LiteralHitOrderSort(order, d.list, 0, d.list.GetSize() - 1);
+      return order;
+    };
+    d.list.BuildHitOrder();
+    ASSERT_EQ(d.list.GetHitOrder(), literal());
+    const std::vector<uint16_t> first = d.list.GetHitOrder();
+
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"the smallest made the largest", [&] { setArea(first.front(), 5000); }},
+        {"one made equal to another", [&] { setArea(first[700], c.areas[first[3]]); }},
+        {"a part added", [&] {
+           d.list.AddNew();
+           setArea(d.list.GetSize() - 1, 10);
+         }},
+        {"the last part deleted", [&] {
+           d.list.SelectAll(false);
+           d.list.Select(d.list.GetSize() - 1, true);
+           d.list.DeleteSelected();
+         }},
+        {"the list copied over", [&] {
+           CComponentArray copy = d.list;
+           copy.GetComponent(0)->SetRect(CRect(0, 0, MilToUnits(1), MilToUnits(1)));
+           d.list = copy;
+         }},
+    };
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.what);
+      change.apply();
+      d.list.BuildHitOrder();
+      ASSERT_EQ(d.list.GetHitOrder(), literal());
+    }
+  }
+}
+
+TEST(ComponentHitOrder, AClickFindsThePartThatBecameTheSmaller) {
+  Design d;
+  const int big = AddBoxShape(d.doc.cache, d.stacks, "BIG", CRect(-500000, -500000, 500000, 500000));
+  const int nSmall = d.Place("R1", 0, 0);
+  const int nBig = d.Place("U1", 0, 0, {}, big);
+  CPoint pt(10000, 10000);
+  ASSERT_EQ(d.list.HitTest(pt, 0, kAllLayers), nSmall);
+  // The big outline shrinks around the point, below the small one's area.
+  d.list.GetComponent(nBig)->SetRect(CRect(0, 0, 20000, 20000));
+  pt = CPoint(10000, 10000);
+  EXPECT_EQ(d.list.HitTest(pt, 0, kAllLayers), nBig);
 }
 
 TEST(ComponentHitOrder, AreaIsTruncatedToWholeMils) {

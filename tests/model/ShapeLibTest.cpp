@@ -5,11 +5,13 @@
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/QuickSortAdversary.h"
 #include "core/Utility.h"
 #include "platform/Archive.h"
 #include "platform/Shell.h"
@@ -229,6 +231,59 @@ TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
     if (n >= 2) TranscribedSort(names, 0, n - 1);
     ASSERT_EQ(Names(lib), names) << "round " << round;
     ASSERT_TRUE(EqualNamesInStoredOrder(lib)) << "round " << round;
+  }
+}
+
+// Long lists in the orders the plain quicksort finds worst: names that order consistently, of one prefix or
+// several, repeated or not, and the same with names that go round in a circle mixed in.
+TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder) {
+  constexpr int kCount = 1200;
+  const std::vector<int> killer = quick_sort_adversary::KillerKeys(kCount);
+  const std::vector<int> organPipe = quick_sort_adversary::OrganPipeKeys(kCount);
+  const auto named = [](const std::vector<int>& keys, const std::function<std::string(int)>& name) {
+    std::vector<std::string> names;
+    for (int k : keys) names.push_back(name(k));
+    return names;
+  };
+  const auto withCircles = [](std::vector<std::string> names) {
+    const char* circle[] = {"CAP", "0805", "C0805", "8", "", "C08"};
+    for (size_t k = 0; k < names.size(); k += 97) names[k] = circle[k % 6];
+    return names;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"killer", named(killer, [](int k) { return "S" + std::to_string(k); })},
+      {"killer, names in threes", named(killer, [](int k) { return "S" + std::to_string(k / 3); })},
+      {"killer, prefixes by key", named(killer, [](int k) { return std::string(1, "CRU"[k * 3 / kCount]) + std::to_string(k); })},
+      {"killer, numbers and words", named(killer, [](int k) { return k < 5 ? std::string("CAP") + char('A' + k) : std::to_string(k); })},
+      {"organ pipe", named(organPipe, [](int k) { return "R" + std::to_string(k); })},
+      {"killer with circles", withCircles(named(killer, [](int k) { return "S" + std::to_string(k); }))},
+      {"killer, prefixes by key, with circles",
+       withCircles(named(killer, [](int k) { return std::string(1, "CRU"[k * 3 / kCount]) + std::to_string(k); }))},
+      // The smallest six go round in a circle (CAP* < 08* < C08* < CAP*): the order stays unlucky.
+      {"killer, a circle among the smallest",
+       named(killer,
+             [](int k) {
+               if (k >= 6) return "X" + std::to_string(k);
+               const std::string tail = std::to_string(10 + k / 3);
+               return k % 3 == 0 ? "CAP" + std::string(1, static_cast<char>('A' + k / 3))
+                                 : (k % 3 == 1 ? "08" : "C08") + tail;
+             })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShapeLib lib = MakeLib();
+    // Shapes of one name are told apart by their pins, one more for each.
+    std::map<std::string, int> seen;
+    for (const std::string& name : c.names) AddTagged(lib, name, seen[name]++);
+    lib.SortAllShapes();
+    std::vector<std::string> expected = c.names;
+    TranscribedSort(expected, 0, kCount - 1);
+    ASSERT_EQ(Names(lib), expected);
+    EXPECT_TRUE(EqualNamesInStoredOrder(lib));
   }
 }
 
