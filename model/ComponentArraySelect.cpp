@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "core/CommandIds.h"
@@ -346,6 +347,38 @@ int CComponentArray::MirrorAll(int axis) {
 
 // --- Shapes and pads ---
 
+namespace {
+
+// Whether a component other than n stands on shape s.
+bool UsedByOthers(const CComponentArray& comps, int n, int s) {
+  for (int m = 0; m < comps.GetSize(); ++m)
+    if (m != n && comps.GetShapeIndex(m) == s) return true;
+  return false;
+}
+
+// Where a component's own shape goes. Its name (shape plus reference) may be taken: by the shape an earlier Replace
+// Pad made for a part of that reference, left behind by Replace Shape, undo or deletion, or by another part's shape.
+// A shape of that name or of its numbered successors that no part uses and that is this shape already is taken up
+// again; otherwise the copy goes in under the first free name. Shapes in use are never changed.
+int PlaceOwnShape(const CComponentArray& comps, CShapeLib& lib, CShape copy, const std::string& name) {
+  for (int k = 1;; ++k) {
+    const std::string candidate = CShapeLib::NumberedShapeName(name, k);
+    const int taken = lib.FindShape(candidate);
+    if (taken < 0) {
+      copy.SetName(candidate);
+      const int index = lib.AddShape(candidate);
+      *lib.GetShape(index) = std::move(copy);
+      return index;
+    }
+    const CShape& there = *lib.GetShape(taken);
+    if (there.GetPins() == copy.GetPins() && there.GetOutline() == copy.GetOutline() &&
+        !UsedByOthers(comps, -1, taken))
+      return taken;
+  }
+}
+
+}  // namespace
+
 bool CComponentArray::ReplaceShape(int n, int shapeIndex) {
   CComponent* c = GetComponent(n);
   if (!c) return false;
@@ -380,16 +413,16 @@ bool CComponentArray::ReplacePad(int n, CPoint pt) {
   if (!table.IsValidIndex(padStack) || padStack > CShapePadRec::kMaxPadStackIndex) return false;
   if (lib.GetShape(c->GetShapeIndex())->GetPadStackIndex(pad) == padStack) return false;
 
-  if (!c->TestFlag(CComponent::kFlagShapeModified)) {
+  if (c->TestFlag(CComponent::kFlagShapeModified) && !UsedByOthers(*this, n, c->GetShapeIndex())) {
+    lib.GetShape(c->GetShapeIndex())->SetPadStackIndex(pad, padStack);
+  } else {
     // The component gets a shape of its own, so other components of the same shape keep theirs.
     CShape copy = *lib.GetShape(c->GetShapeIndex());
-    copy.SetName(copy.GetName() + "_" + c->GetReference());
-    const int index = lib.AddShape(copy.GetName());
-    *lib.GetShape(index) = std::move(copy);
-    c->SetShapeIndex(index);
+    copy.SetPadStackIndex(pad, padStack);
+    const std::string name = copy.GetName() + "_" + c->GetReference();
+    c->SetShapeIndex(PlaceOwnShape(*this, lib, std::move(copy), name));
     c->SetFlags(CComponent::kFlagShapeModified, true);
   }
-  lib.GetShape(c->GetShapeIndex())->SetPadStackIndex(pad, padStack);
   rec.padStack = static_cast<uint16_t>(padStack);
   // The pin's layers follow its padstack, or the hit tests would miss it on the new pad's layers.
   rec.layerMask = static_cast<uint32_t>(table.GetLayerMask(padStack, c->IsMirrored()));

@@ -266,6 +266,18 @@ int CShapeLib::AddShape(const std::string& name) {
   return GetShapeCount() - 1;
 }
 
+std::string CShapeLib::NumberedShapeName(const std::string& name, int k) {
+  return k <= 1 ? name : name + "_" + std::to_string(k);
+}
+
+std::string CShapeLib::FreeShapeName(const std::string& name) const {
+  // Each shape takes one candidate at most, so a free one comes within count + 1 steps.
+  for (int k = 1;; ++k) {
+    std::string candidate = NumberedShapeName(name, k);
+    if (FindShape(candidate) < 0) return candidate;
+  }
+}
+
 void CShapeLib::AddShapePad(int i, int x, int y, uint16_t word, int angle) {
   CShape* s = GetShape(i);
   if (!s) return;

@@ -71,6 +71,11 @@ class CShapeLib : public ArchiveObject {
   // Appends an empty shape; its index, or -1 when a shape of that name (ignoring case) is there
   // already: the browser, the parts and the library file tell shapes apart by name.
   int AddShape(const std::string& name);
+  // name when no shape has it, else the first of name_2, name_3, ... that is free: a shape made
+  // for one part (name plus its reference) when that name is taken already.
+  std::string FreeShapeName(const std::string& name) const;
+  // The k-th name of that sequence (name itself for k = 1).
+  static std::string NumberedShapeName(const std::string& name, int k);
   // Appends a pin or outline record to shape i with the whole 16-bit word as given.
   void AddShapePad(int i, int x, int y, uint16_t word, int angle);
   void AddShapeLine(int i, int x, int y, uint16_t word);

@@ -8,6 +8,7 @@
 // so loading and saving it again gives the same bytes.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -36,7 +37,13 @@ CRect Centred(int width, int height) { return CRect(-width / 2, -height / 2, wid
 class ShapeBuilder {
  public:
   ShapeBuilder(CShapeLib& lib, const std::string& name, int silkPen)
-      : lib_(lib), index_(lib.AddShape(name)), pen_(silkPen) {}
+      : lib_(lib), index_(lib.AddShape(name)), pen_(silkPen) {
+    // A group holds one shape of a name: a second footprint of it here is a mistake in the tables.
+    if (index_ < 0) {
+      std::fprintf(stderr, "two footprints named %s in %s\n", name.c_str(), lib.GetName().c_str());
+      std::exit(1);
+    }
+  }
 
   void Pin(int x, int y, int padStack) { lib_.GetShape(index_)->AddPad(x, y, padStack, 0); }
 

@@ -240,7 +240,8 @@ int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
     }
   if (first < 0) return -1;
   CShapeLib& lib = m_doc.GetCacheLibrary();
-  const int s = lib.AddShape(name + "_" + m_doc.GetComponentArray().GetReference(i));
+  // Two parts of one reference, or a shape of the design with this name: the part still gets its own shape.
+  const int s = lib.AddShape(lib.FreeShapeName(name + "_" + m_doc.GetComponentArray().GetReference(i)));
   const bool mirrored = IsGroupMirrored(g);
   const bool mirroredSmd = mirrored && FirstPadSide(g) > 0;
   const int xFactor = mirrored ? -1984 : 1984;
