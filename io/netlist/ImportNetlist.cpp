@@ -71,6 +71,7 @@ class NetAssigner : public netlist_syntax::NetSink {
     m_net = nets.AddNet(name);
     m_nets.Add(name, m_net);
     m_owner.LogItem(StrFormat("Add Net: %s", name.c_str()));
+    m_owner.m_changes.netsAdded.push_back(name);
   }
 
   void OnPin(const std::string& reference, const std::string& pinText) override {
