@@ -10,7 +10,9 @@
 //
 // The log goes next to the netlist; when that folder may not be written, to the user's data
 // folder, named after the design too, so that designs built from one netlist
-// keep their own logs.
+// keep their own logs. The log's name is fixed, so that it is found; a log already there under
+// that name moves to the first free numbered name (NAME.1.TXT, NAME.2.TXT, ...) rather than being
+// overwritten: the plain name holds the newest run, the numbers count the older ones in order.
 //
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.

@@ -615,7 +615,7 @@ TEST_F(NetlistLoadGuiTest, TheLogOfANetlistInAFolderThatMayNotBeWrittenGoesToThe
 
 // Route OUT on both sides with a via, rename it in the schematic and load the netlist again: the
 // copper stays on OUT, which no pin joins now, and the box says so and how to move it; the hint
-// then works.
+// then works. Each annotation's log is kept beside the next one's.
 TEST_F(NetlistLoadGuiTest, ARenamedNetsCopperIsNamedInTheBox) {
   ASSERT_NO_FATAL_FAILURE(NewDesign());
   const std::string parts = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n";
@@ -661,6 +661,12 @@ TEST_F(NetlistLoadGuiTest, ARenamedNetsCopperIsNamedInTheBox) {
   Command(ID_NETLIST_UPDATE_FROM_PINS);
   EXPECT_EQ(nets.GetNet(nets.FindNet("VOUT"))->GetPointCount(), copper);
   EXPECT_EQ(nets.GetNet(nets.FindNet("OUT"))->GetPointCount(), 0);
+
+  // Loaded once more: the renaming load's log moves aside, not overwritten.
+  LoadNetlist(netlist);
+  EXPECT_EQ(shell_.opened.back(), log.string());
+  EXPECT_NE(ReadFile(temp_.Path() / "AMP - AMP FORWARD ANNOTATE.1.TXT").find("Add Net: VOUT"), std::string::npos);
+  EXPECT_EQ(ReadFile(log).find("Add Net: VOUT"), std::string::npos);
 }
 
 }  // namespace netlist_load_gui_test

@@ -406,4 +406,26 @@ TEST_F(ForwardAnnotate, TheBoxSumsUpWhatWasAddedAndDeleted) {
     EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
 }
 
+// Each annotation keeps the log of the one before: the fixed name holds the newest, the older ones
+// move to numbered names in the order they were written.
+TEST_F(ForwardAnnotate, ASecondAnnotationKeepsTheFirstOnesLog) {
+  const fs::path log = TestDir() / "BOARD - BOARD FORWARD ANNOTATE.TXT";
+  const std::vector<std::string> nets = {"FIRST", "SECOND", "THIRD"};
+  for (const std::string& net : nets) {
+    Write("board.net", "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' U1-14 R3-2\nNET '" + net + "' R1-2\n");
+    shell.opened.clear();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(shell.opened, std::vector<std::string>{log.string()});
+  }
+  const std::vector<fs::path> logs = {TestDir() / "BOARD - BOARD FORWARD ANNOTATE.1.TXT",
+                                      TestDir() / "BOARD - BOARD FORWARD ANNOTATE.2.TXT", log};
+  for (size_t k = 0; k < logs.size(); ++k) {
+    SCOPED_TRACE(logs[k].string());
+    ASSERT_TRUE(fs::exists(logs[k]));
+    EXPECT_EQ(ReadText(logs[k]).rfind("Forward Annotate Info: BOARD.PCB", 0), 0u);
+    EXPECT_NE(ReadText(logs[k]).find("Add Net: " + nets[k] + "\r\n"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(TestDir() / "BOARD - BOARD FORWARD ANNOTATE.3.TXT"));
+}
+
 }  // namespace forward_annotate_test
