@@ -39,6 +39,37 @@ std::string LogBytes(const std::string& text) {
   return out;
 }
 
+// A log already under this name moves to the first free numbered name (NAME.1.TXT, ...): a second
+// run keeps the first one's account of what it did. Its new name; empty when there was none or it
+// could not move (it is then overwritten, as it always was).
+std::string MovePreviousLog(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  const fs::path from(path);
+  const std::string stem = from.stem().string();
+  const std::string ext = from.extension().string();
+  for (int n = 1; n < 100000; ++n) {
+    const std::string to = (from.parent_path() / (stem + "." + std::to_string(n) + ext)).string();
+    const bool taken = fs::exists(to, ec);
+    if (ec) return {};
+    if (taken) continue;
+    if (RenameWithoutReplacing(path, to)) return to;
+    // Taken while we looked: the next number; else it cannot move.
+    if (!fs::exists(to, ec)) return {};
+  }
+  return {};
+}
+
+// The log written under path, the previous one moved aside first and put back when the new one
+// could not be written.
+bool WriteNewLog(const std::string& path, const std::string& bytes, std::string* reason) {
+  const std::string moved = MovePreviousLog(path);
+  if (WriteFileAtomically(path, bytes, nullptr, reason)) return true;
+  if (!moved.empty()) RenameWithoutReplacing(moved, path);
+  return false;
+}
+
 }  // namespace
 
 // Turns the net readers' items into nets and pad nets of the design.
@@ -71,6 +102,7 @@ class NetAssigner : public netlist_syntax::NetSink {
     m_net = nets.AddNet(name);
     m_nets.Add(name, m_net);
     m_owner.LogItem(StrFormat("Add Net: %s", name.c_str()));
+    m_owner.m_changes.netsAdded.push_back(name);
   }
 
   void OnPin(const std::string& reference, const std::string& pinText) override {
@@ -137,14 +169,14 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
   std::string tried = m_strLogPath;
   std::string reason;
   // The header is written at once, so a log that cannot be made stops the import before it starts.
-  const bool here = !FolderIsReadOnly(m_strLogPath) && WriteFileAtomically(m_strLogPath, LogBytes(m_logText), nullptr, &reason);
+  const bool here = !FolderIsReadOnly(m_strLogPath) && WriteNewLog(m_strLogPath, LogBytes(m_logText), &reason);
   if (!here) tried += " (" + (reason.empty() ? std::string("the folder is not writable") : reason) + ")";
   if (!here && !m_strLogFallback.empty()) {
     const std::string fallback = m_strLogFallback + "/" + logName;
     std::error_code ec;
     std::filesystem::create_directories(m_strLogFallback, ec);
     reason.clear();
-    if (WriteFileAtomically(fallback, LogBytes(m_logText), nullptr, &reason)) {
+    if (WriteNewLog(fallback, LogBytes(m_logText), &reason)) {
       m_strLogNote = StrFormat("The folder of the netlist may not be written:\n%s\nThe import log is written to:\n%s",
                                (folder.empty() ? std::string(".") : folder).c_str(), fallback.c_str());
       m_strLogPath = fallback;

@@ -10,7 +10,9 @@
 //
 // The log goes next to the netlist; when that folder may not be written, to the user's data
 // folder, named after the design too, so that designs built from one netlist
-// keep their own logs.
+// keep their own logs. The log's name is fixed, so that it is found; a log already there under
+// that name moves to the first free numbered name (NAME.1.TXT, NAME.2.TXT, ...) rather than being
+// overwritten: the plain name holds the newest run, the numbers count the older ones in order.
 //
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.
@@ -58,6 +60,21 @@ class CImportNetlist {
   // out ("X1: footprint NOSUCH in no library") and pins without their net ("R9-1: no part R9").
   const std::vector<std::string>& GetMisfitParts() const { return m_aMisfitParts; }
   const std::vector<std::string>& GetMisfitPins() const { return m_aMisfitPins; }
+  // What the last forward annotation changed. Nets are never deleted by it: a net that lost all its
+  // pins stays, and so does any copper on it, which no pin then joins; a renamed net comes back as
+  // a new net beside the old one. Those with copper are named apart ("VCC: 2 track segments, 1
+  // via"), with the way to move their copper.
+  struct Changes {
+    std::vector<std::string> partsAdded, partsDeleted;  // references
+    std::vector<std::string> netsAdded, netsEmptied;    // names; emptied: lost all pins, no copper
+    std::vector<std::string> stranded;                  // lost all pins, copper on them
+    bool strandedPlanes = false;                        // a plane among that copper
+    bool Any() const {
+      return !partsAdded.empty() || !partsDeleted.empty() || !netsAdded.empty() || !netsEmptied.empty() ||
+             !stranded.empty();
+    }
+  };
+  const Changes& GetChanges() const { return m_changes; }
 
   // --- Format ---
   // The format code (0 when the ".NET" file is missing, with a message) of the netlist of path.
@@ -109,6 +126,11 @@ class CImportNetlist {
   // The misfits, for the log (all) and the summary box (the first few of each kind).
   void LogMisfits();
   std::string MisfitText(size_t shown) const;
+  // The nets (by index) that had pins before the annotation and have none now go to the changes;
+  // then the changes go to the log, and the summary box's part of them.
+  void FindNetsThatLostTheirPins(const std::vector<bool>& hadPins);
+  void LogChanges();
+  std::string ChangesText(size_t shown) const;
   // The component list of the netlist at path in the current format, found without regard to
   // letter case; kind becomes "NET", "CMP" or "PLC".
   std::string ComponentListPath(const std::string& path, std::string& kind) const;
@@ -124,6 +146,7 @@ class CImportNetlist {
   std::vector<std::string> m_aMisfitParts;
   std::vector<std::string> m_aMisfitPins;
   std::set<std::string> m_leftOut;  // upper-cased references of the parts left out
+  Changes m_changes;
   int m_nFormat = 0;
   std::string m_strFormat;
   std::vector<std::string> m_aPinNames;  // lines of the last pin list file read

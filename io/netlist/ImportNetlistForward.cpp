@@ -70,6 +70,9 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       LogItem("Warning: Delete Ignored by properties: " + comps.GetReference(n));
     }
   }
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    if (comps.IsSelected(n)) m_changes.partsDeleted.push_back(comps.GetReference(n));
+  }
   comps.DeleteSelected();
   indexRefs();
 
@@ -92,6 +95,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
         // Not found in any letter case: the reference is new.
         comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
         byRef.Add(rec.reference, comps.GetSize() - 1);
+        m_changes.partsAdded.push_back(rec.reference);
         ++m_nFitted;
       }
       continue;

@@ -4,6 +4,7 @@
 // the design back as it was before the run and is no undo step.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
@@ -13,6 +14,8 @@
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -35,6 +38,74 @@ bool IsNoNetlist(const std::string& path) {
 
 // The summary box lists this many parts and as many pins; the log lists them all.
 constexpr size_t kMisfitsShown = 20;
+// The box names this many of the parts and nets added or deleted, one line each kind.
+constexpr size_t kChangesShown = 10;
+
+// Which nets some component pad is on, by net index.
+std::vector<bool> NetsWithPins(const CKyraxDoc& doc) {
+  std::vector<bool> out(static_cast<size_t>(doc.m_pNets->GetSize()), false);
+  const CComponentArray& comps = *doc.m_pComponents;
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    for (int p = 0; p < comps.GetPadCount(n); ++p) {
+      const int net = comps.GetPadNet(n, p);
+      if (net >= 0 && net < static_cast<int>(out.size())) out[static_cast<size_t>(net)] = true;
+    }
+  }
+  return out;
+}
+
+std::string Counted(int count, const char* what) {
+  return StrFormat("%d %s%s", count, what, count == 1 ? "" : "s");
+}
+
+// The copper on a net: "2 track segments, 1 via, 1 plane"; empty when there is none.
+std::string CopperText(const CKyraxDoc& doc, int net, bool* hasPlanes) {
+  const CNet& n = *doc.m_pNets->GetNet(net);
+  int segments = 0;
+  int vias = 0;
+  for (int i = 0; i < n.GetPointCount(); ++i) {
+    const NetRec& p = n.GetPoint(i);
+    if (p.IsPadPoint()) {
+      ++vias;
+    } else if (p.GetPen() >= 1 && i > 0 && n.GetPoint(i - 1).IsTrackPoint()) {
+      ++segments;
+    }
+  }
+  int planes = 0;
+  for (const auto& plane : doc.m_pPlanes) planes += plane->GetNet() == net ? 1 : 0;
+  std::string text;
+  const auto add = [&text](int count, const char* what) {
+    if (count == 0) return;
+    text += (text.empty() ? "" : ", ") + Counted(count, what);
+  };
+  add(segments, "track segment");
+  add(vias, "via");
+  add(planes, "plane");
+  *hasPlanes = planes > 0;
+  // Lone track points are copper too, if not much of it.
+  if (text.empty() && n.GetPointCount() > 0) text = Counted(n.GetPointCount(), "track point");
+  return text;
+}
+
+// Names in one line, the first `shown` of them and how many more.
+std::string NameLine(const char* heading, const std::vector<std::string>& names, size_t shown) {
+  if (names.empty()) return {};
+  std::string text = StrFormat("\n\n%s: %zu\n    ", heading, names.size());
+  for (size_t k = 0; k < names.size() && k < shown; ++k) text += (k == 0 ? "" : ", ") + names[k];
+  if (names.size() > shown) text += StrFormat(" ... and %zu more", names.size() - shown);
+  return text;
+}
+
+// How to give a renamed net's copper to the net its pins now have. Update from NetPins moves
+// tracks and vias only: a plane keeps the net it was given.
+std::string StrandedHint(bool planes) {
+  std::string hint =
+      "Their copper stays on them, joined to no pin. Where the schematic renamed a net, Netlist/Update from "
+      "NetPins moves the tracks and vias to the nets of the pins they touch; or undo this load, rename the net in "
+      "Netlist/NetList Table to its new name and load the netlist again.";
+  if (planes) hint += " A plane's net is changed in Planes/Properties.";
+  return hint;
+}
 
 // The design, its unsaved-changes mark and its netlist link as they were before an import. The
 // snapshot becomes the import's undo step once the import succeeded; a failed import puts it back
@@ -69,6 +140,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_aMisfitParts.clear();
   m_aMisfitPins.clear();
   m_leftOut.clear();
+  m_changes = {};
   m_pDoc = doc;
   // A load that fails leaves the design as it was; the undo snapshot alone would leave that to
   // the user, and the caller may close a design that the failure emptied.
@@ -88,7 +160,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     return false;
   }
 
-  const auto finish = [this, doc, &before, caption, &note]() {
+  const auto finish = [this, doc, &before, caption, &note, build]() {
     // The nets changed: their sub-nets and ratsnests are numbered and joined afresh.
     doc->m_pNets->RebuildConnections();
     before.MakeUndoStep(*doc);
@@ -97,11 +169,17 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     doc->ShowLeftPane(true);
     const bool misfits = HasMisfits();
     if (misfits) LogMisfits();
+    // An annotation says what it changed, a renamed net's stranded copper first.
+    const bool changed = !build && m_changes.Any();
+    if (changed) LogChanges();
     CloseLog();
-    if (misfits) {
-      Shell::Get().MessageBox("The netlist was loaded, except for what does not fit the design." +
-                                  MisfitText(kMisfitsShown) + "\n\nThe log lists it all:\n" + m_strLogPath + note(),
-                              caption, MB_OK | MB_ICONWARNING);
+    if (misfits || changed) {
+      const bool warn = misfits || !m_changes.stranded.empty();
+      Shell::Get().MessageBox(std::string(misfits ? "The netlist was loaded, except for what does not fit the design."
+                                                  : "The netlist was loaded.") +
+                                  (changed ? ChangesText(kChangesShown) : std::string()) + MisfitText(kMisfitsShown) +
+                                  "\n\nThe log lists it all:\n" + m_strLogPath + note(),
+                              caption, MB_OK | (warn ? MB_ICONWARNING : MB_ICONINFORMATION));
     } else if (!m_strLogNote.empty()) {
       Shell::Get().MessageBox(m_strLogNote, caption, MB_OK | MB_ICONINFORMATION);
     }
@@ -150,6 +228,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     before.Restore(*doc);
     return false;
   }
+  const std::vector<bool> hadPins = NetsWithPins(*doc);
   // An annotation that stops half way has deleted components or cleared pad nets: it is undone.
   if (!ForwardAnnotateComponents(path)) return fail();
   comps.SortByRef();
@@ -157,7 +236,53 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   if (!ForwardAnnotateNets(path)) return fail();
   if (stops()) return failWithErrors();
   comps.UpdateAllRects();
+  FindNetsThatLostTheirPins(hadPins);
   return finish();
+}
+
+void CImportNetlist::FindNetsThatLostTheirPins(const std::vector<bool>& hadPins) {
+  // Annotation only adds nets, so the indexes from before still name the same nets.
+  const std::vector<bool> hasPins = NetsWithPins(*m_pDoc);
+  for (size_t net = 1; net < hadPins.size() && net < hasPins.size(); ++net) {
+    if (!hadPins[net] || hasPins[net]) continue;
+    const std::string name = m_pDoc->m_pNets->GetNetName(static_cast<int>(net));
+    bool planes = false;
+    const std::string copper = CopperText(*m_pDoc, static_cast<int>(net), &planes);
+    m_changes.strandedPlanes = m_changes.strandedPlanes || planes;
+    if (copper.empty()) {
+      m_changes.netsEmptied.push_back(name);
+    } else {
+      m_changes.stranded.push_back(name + ": " + copper);
+    }
+  }
+}
+
+void CImportNetlist::LogChanges() {
+  const Changes& c = m_changes;
+  LogHeader(StrFormat("Changed: parts added %zu, deleted %zu; nets added %zu, left without pins %zu",
+                      c.partsAdded.size(), c.partsDeleted.size(), c.netsAdded.size(),
+                      c.netsEmptied.size() + c.stranded.size()));
+  for (const std::string& net : c.netsEmptied) LogItem("Net without pins: " + net);
+  if (c.stranded.empty()) return;
+  LogHeader(StrFormat("Nets that lost all their pins but still hold copper: %zu", c.stranded.size()));
+  for (const std::string& net : c.stranded) LogItem("Net without pins, with copper: " + net);
+  LogItem(StrandedHint(c.strandedPlanes));
+}
+
+std::string CImportNetlist::ChangesText(size_t shown) const {
+  const Changes& c = m_changes;
+  std::string text;
+  if (!c.stranded.empty()) {
+    text += StrFormat("\n\nNets that lost all their pins but still hold copper: %zu", c.stranded.size());
+    for (size_t k = 0; k < c.stranded.size() && k < kMisfitsShown; ++k) text += "\n    " + c.stranded[k];
+    if (c.stranded.size() > kMisfitsShown) text += StrFormat("\n    ... and %zu more", c.stranded.size() - kMisfitsShown);
+    text += "\n" + StrandedHint(c.strandedPlanes);
+  }
+  text += NameLine("Parts added", c.partsAdded, shown);
+  text += NameLine("Parts deleted", c.partsDeleted, shown);
+  text += NameLine("Nets added", c.netsAdded, shown);
+  text += NameLine("Nets left without pins", c.netsEmptied, shown);
+  return text;
 }
 
 std::string CImportNetlist::FailureText() const {

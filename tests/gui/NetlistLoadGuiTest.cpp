@@ -111,6 +111,15 @@ class NetlistLoadGuiTest : public FrameFixture {
     return path;
   }
 
+  // A load onto placed parts that went well: one box, what it changed, no warning.
+  void ExpectOnlyTheSummary() {
+    std::vector<std::string> texts;
+    for (const auto& m : shell_.messages) texts.push_back(m.text);
+    ASSERT_EQ(shell_.messages.size(), 1u) << testing::PrintToString(texts);
+    EXPECT_EQ(shell_.messages[0].text.rfind("The netlist was loaded.\n", 0), 0u) << shell_.messages[0].text;
+    EXPECT_EQ(shell_.messages[0].style & 0xF0u, static_cast<unsigned>(MB_ICONINFORMATION)) << shell_.messages[0].text;
+  }
+
   std::unique_ptr<DesignFiles> files_;
   CommandTarget appTarget_;
 };
@@ -338,7 +347,7 @@ TEST_F(NetlistLoadGuiTest, TheBottomPaneShowsTheNewestLineAfterSeveralLoads) {
   LoadNetlist(bad);
   shell_.messages.clear();
   LoadNetlist(good);
-  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages[0].text;
+  ASSERT_NO_FATAL_FAILURE(ExpectOnlyTheSummary());
   ASSERT_FALSE(doc_->m_aBottomLines.empty());
   EXPECT_EQ(doc_->m_aBottomLines.front(), "Updating project");
   for (const std::string& line : doc_->m_aBottomLines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
@@ -386,7 +395,7 @@ TEST_F(NetlistLoadGuiTest, ASchematicIsNoNetlistAndLeavesNothingBehind) {
   const fs::path good = WriteNetlist(folder / "amp.net", TangoNetlist("DIP-8", false), std::chrono::hours(1));
   shell_.messages.clear();
   LoadNetlist(good);
-  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages[0].text;
+  ASSERT_NO_FATAL_FAILURE(ExpectOnlyTheSummary());
   ASSERT_FALSE(doc_->m_aBottomLines.empty());
   EXPECT_EQ(doc_->m_aBottomLines.front(), "Updating project");
 }
@@ -602,6 +611,62 @@ TEST_F(NetlistLoadGuiTest, TheLogOfANetlistInAFolderThatMayNotBeWrittenGoesToThe
   EXPECT_TRUE(fs::exists(logs / "AMP - AMP IMPORT NETLIST.TXT"));
   EXPECT_FALSE(fs::exists(folder / "AMP IMPORT NETLIST.TXT"));
   fs::permissions(folder, fs::perms::owner_all);
+}
+
+// Route OUT on both sides with a via, rename it in the schematic and load the netlist again: the
+// copper stays on OUT, which no pin joins now, and the box says so and how to move it; the hint
+// then works. Each annotation's log is kept beside the next one's.
+TEST_F(NetlistLoadGuiTest, ARenamedNetsCopperIsNamedInTheBox) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  const std::string parts = "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n";
+  const fs::path netlist = WriteNetlist(temp_.Path() / "AMP.NET", parts + "(\nOUT\nU1-3\nU2-2\n)\n(\nVCC\nU1-8\nU2-8\n)\n",
+                                        std::chrono::hours(2));
+  LoadNetlist(netlist);
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+  CComponentArray& comps = *doc_->m_pComponents;
+  CNetArray& nets = *doc_->m_pNets;
+  comps.SetPos(comps.FindRef("U1"), 1500000, 2000000);
+  comps.SetPos(comps.FindRef("U2"), 4500000, 2000000);
+  comps.RebuildNetPins();
+  const int out = nets.FindNet("OUT");
+  ASSERT_GT(out, 0);
+  ASSERT_EQ(nets.GetNet(out)->GetPinCount(), 2);
+  // Top from U1-3 to the via half way, bottom on to U2-2.
+  const CmpPadRec from = nets.GetNet(out)->GetPin(0);
+  const CmpPadRec to = nets.GetNet(out)->GetPin(1);
+  const int midX = (from.x + to.x) / 2;
+  nets.GetNet(out)->AddTrack(from.x, from.y, midX, from.y, 1, 1);
+  ASSERT_TRUE(nets.GetNet(out)->AddVia(midX, from.y, from.padStack, 0, false));
+  nets.GetNet(out)->AddTrack(midX, from.y, to.x, to.y, 2, 1);
+  const int copper = nets.GetNet(out)->GetPointCount();
+  nets.RebuildConnections();
+
+  WriteNetlist(netlist, parts + "(\nVOUT\nU1-3\nU2-2\n)\n(\nVCC\nU1-8\nU2-8\n)\n", std::chrono::hours(1));
+  shell_.messages.clear();
+  shell_.opened.clear();
+  LoadNetlist(netlist);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0].caption, "Forward Annotate");
+  const std::string& box = shell_.messages[0].text;
+  for (const char* told : {"Nets that lost all their pins but still hold copper: 1\n    OUT: 2 track segments, 1 via\n",
+                           "Netlist/Update from NetPins", "Nets added: 1\n    VOUT"})
+    EXPECT_NE(box.find(told), std::string::npos) << told << "\n" << box;
+  const fs::path log = temp_.Path() / "AMP - AMP FORWARD ANNOTATE.TXT";
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{log.string()});
+  EXPECT_EQ(nets.GetNet(nets.FindNet("OUT"))->GetPointCount(), copper);
+  Repaint();
+  SettledScreenshot(frame_, "netlist-load-renamed-net");
+
+  // As the box says: the copper goes to the net of the pins it touches.
+  Command(ID_NETLIST_UPDATE_FROM_PINS);
+  EXPECT_EQ(nets.GetNet(nets.FindNet("VOUT"))->GetPointCount(), copper);
+  EXPECT_EQ(nets.GetNet(nets.FindNet("OUT"))->GetPointCount(), 0);
+
+  // Loaded once more: the renaming load's log moves aside, not overwritten.
+  LoadNetlist(netlist);
+  EXPECT_EQ(shell_.opened.back(), log.string());
+  EXPECT_NE(ReadFile(temp_.Path() / "AMP - AMP FORWARD ANNOTATE.1.TXT").find("Add Net: VOUT"), std::string::npos);
+  EXPECT_EQ(ReadFile(log).find("Add Net: VOUT"), std::string::npos);
 }
 
 }  // namespace netlist_load_gui_test

@@ -8,6 +8,7 @@
 
 #include "NetlistFixture.h"
 #include "model/Component.h"
+#include "model/Pour.h"
 #include "nets/Net.h"
 #include "platform/Text.h"
 
@@ -326,6 +327,105 @@ TEST_F(ForwardAnnotate, SchematicDesignsLookTheShapeUpByType) {
   EXPECT_EQ(LogAbout("R1"), std::vector<std::string>{"Replace Typename: R1, SM1206, SM0805"});
   // The others' types name no shape.
   EXPECT_TRUE(Logged("Warning: Shape not Found: R2, 10k, SM0805"));
+}
+
+// The schematic renamed OUT and TRIG. Routed OUT keeps its copper on the old net, which no pin
+// joins now: the box and the log name it, with what lies on it and how to move it. TRIG had no
+// copper and is only left without pins; a net that never had pins and VCC, which keeps its
+// pins, are not named.
+class RenamedNet : public NetlistTest {};
+
+TEST_F(RenamedNet, ItsCopperIsNamedWithTheWayToMoveIt) {
+  Copy("rename/amp.cmp", "amp.cmp");
+  ASSERT_TRUE(CImportNetlist().Load(doc.get(), Copy("rename/amp.net", "amp.net")));
+  CNetArray& nets = Nets();
+  const int out = nets.FindNet("OUT");
+  ASSERT_GT(out, 0);
+  // Both sides and a via between them, and a plane on OUT.
+  nets.GetNet(out)->AddTrack(0, 0, 254000, 0, 1, 1);
+  ASSERT_TRUE(nets.GetNet(out)->AddVia(254000, 0, pad, 0, false));
+  nets.GetNet(out)->AddTrack(254000, 0, 508000, 0, 2, 1);
+  doc->m_pPlanes.push_back(std::make_unique<CPour>(out, 1, 10, 10, CPour::kFillSolid, 20000, 50000, 0));
+  const auto outCopper = nets.GetNet(out)->GetPoints();
+  nets.GetNet(nets.AddNet("DRAWN"))->AddTrack(0, 254000, 254000, 254000, 1, 1);
+  shell.messages.clear();
+  shell.opened.clear();
+
+  ASSERT_TRUE(CImportNetlist().Load(doc.get(), Copy("rename/amp-renamed.net", "amp.net")));
+  EXPECT_EQ(nets.GetNet(nets.FindNet("OUT"))->GetPoints(), outCopper) << "a vanished net keeps its copper";
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"U1-3", "VOUT"}, {"R1-1", "VOUT"}, {"U1-8", "VCC"}, {"R1-2", "VCC"},
+                                        {"R2-2", "VCC"}, {"U1-2", "TRIGGER"}, {"R2-1", "TRIGGER"}}));
+
+  ASSERT_EQ(shell.messages.size(), 1u);
+  const ScriptedShell::Message& box = shell.messages[0];
+  EXPECT_EQ(box.caption, "Forward Annotate");
+  EXPECT_EQ(box.style & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
+  for (const char* told : {"The netlist was loaded.",
+                           "Nets that lost all their pins but still hold copper: 1\n"
+                           "    OUT: 2 track segments, 1 via, 1 plane\n",
+                           "Netlist/Update from NetPins", "Netlist/NetList Table", "Planes/Properties",
+                           "Nets added: 2\n    VOUT, TRIGGER",
+                           "Nets left without pins: 1\n    TRIG"})
+    EXPECT_NE(box.text.find(told), std::string::npos) << told << "\n" << box.text;
+  for (const char* untold : {"DRAWN", "VCC", "Parts", "except"})
+    EXPECT_EQ(box.text.find(untold), std::string::npos) << untold << "\n" << box.text;
+
+  ASSERT_EQ(shell.opened.size(), 1u);
+  const std::string log = ReadText(shell.opened[0]);
+  for (const char* logged : {"Add Net: VOUT\r\n", "Add Net: TRIGGER\r\n", "Net without pins: TRIG\r\n",
+                             "Net without pins, with copper: OUT: 2 track segments, 1 via, 1 plane\r\n",
+                             "Netlist/Update from NetPins"})
+    EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
+  EXPECT_EQ(log.find("DRAWN"), std::string::npos) << log;
+}
+
+// The box sums up the parts and nets added and deleted, a few names each and how many more, beside
+// the misfits; the log holds every name.
+TEST_F(ForwardAnnotate, TheBoxSumsUpWhatWasAddedAndDeleted) {
+  std::string cmp = Part("R1", "10k", "SM0805") + Part("U1", "7400", "DIP14");
+  std::string pins;
+  for (int n = 1; n <= 25; ++n) {
+    cmp += Part("C" + std::to_string(n), "100n", "SM1206");
+    pins += " C" + std::to_string(n) + "-2";
+  }
+  Write("board.cmp", cmp + Part("X1", "XTAL", "NOSUCH"));
+  Write("board.net", "NET 'GND' R1-1 U1-7" + pins + "\nNET 'VCC' U1-14\nNET 'XIN' C1-1 X1-1\n");
+  EXPECT_TRUE(Run());
+  ASSERT_EQ(shell.messages.size(), 1u);
+  const std::string& box = shell.messages[0].text;
+  for (const char* told :
+       {"except for what does not fit", "Parts added: 25\n    C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 ... and 15 more\n",
+        "Parts deleted: 2\n    R2, R3\n", "Nets added: 1\n    XIN\n", "Parts left out: 1\n    X1: footprint NOSUCH",
+        "X1-1: its part was left out"})
+    EXPECT_NE(box.find(told), std::string::npos) << told << "\n" << box;
+  EXPECT_EQ(box.find("C11"), std::string::npos) << box;
+  EXPECT_EQ(box.find("without pins"), std::string::npos) << box;
+  const std::string log = ReadText(shell.opened.at(0));
+  for (const char* logged : {"Add    Component: C25, 100n, SM1206\r\n", "Delete Component: R3, 10k, SM0805\r\n",
+                             "Changed: parts added 25, deleted 2; nets added 1, left without pins 0\r\n"})
+    EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
+}
+
+// Each annotation keeps the log of the one before: the fixed name holds the newest, the older ones
+// move to numbered names in the order they were written.
+TEST_F(ForwardAnnotate, ASecondAnnotationKeepsTheFirstOnesLog) {
+  const fs::path log = TestDir() / "BOARD - BOARD FORWARD ANNOTATE.TXT";
+  const std::vector<std::string> nets = {"FIRST", "SECOND", "THIRD"};
+  for (const std::string& net : nets) {
+    Write("board.net", "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' U1-14 R3-2\nNET '" + net + "' R1-2\n");
+    shell.opened.clear();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(shell.opened, std::vector<std::string>{log.string()});
+  }
+  const std::vector<fs::path> logs = {TestDir() / "BOARD - BOARD FORWARD ANNOTATE.1.TXT",
+                                      TestDir() / "BOARD - BOARD FORWARD ANNOTATE.2.TXT", log};
+  for (size_t k = 0; k < logs.size(); ++k) {
+    SCOPED_TRACE(logs[k].string());
+    ASSERT_TRUE(fs::exists(logs[k]));
+    EXPECT_EQ(ReadText(logs[k]).rfind("Forward Annotate Info: BOARD.PCB", 0), 0u);
+    EXPECT_NE(ReadText(logs[k]).find("Add Net: " + nets[k] + "\r\n"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(TestDir() / "BOARD - BOARD FORWARD ANNOTATE.3.TXT"));
 }
 
 }  // namespace forward_annotate_test
