@@ -852,7 +852,8 @@ std::vector<uint8_t> ObjectBytes(const ArchiveObject& object) {
   return ar.TakeBytes();
 }
 
-// One layer at a time. The work layer and what is visible are the display set's, put on the table after.
+// One layer at a time, and the table's own byte. The work layer and what is visible are the display set's, put on
+// the table after.
 void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
   const int count = live.GetLayerCount();
   if (to.GetLayerCount() != count || from.GetLayerCount() != count) {
@@ -862,6 +863,7 @@ void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
   for (int i = 0; i < count; ++i) {
     if (ObjectBytes(*to.GetLayer(i)) != ObjectBytes(*from.GetLayer(i))) *live.GetLayer(i) = *to.GetLayer(i);
   }
+  if (to.GetReservedFlag() != from.GetReservedFlag()) live.SetReservedFlag(to.GetReservedFlag());
 }
 
 // A record field by field: the work layer and the component text kind (which keys and the view change without a
@@ -926,30 +928,14 @@ void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& fro
 
 // Grid by grid, each colour and each switch of the flags on its own; the tool keeps its current grid.
 void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
-  Archive ar = Archive::ForStoring();
   for (int i = 0; i < CGridArr::kGridCount; ++i) {
-    const auto values = [i](const CGridArr& g) {
-      std::array<double, 6> v{};
-      g.GetDisplayStep(i, &v[0], &v[1]);
-      g.GetSnapStep(i, &v[2], &v[3]);
-      v[4] = g.GetDisplayMode(i);
-      v[5] = g.GetSnap(i) ? 1 : 0;
-      return v;
-    };
-    const std::array<double, 6> v = values(to) != values(from) ? values(to) : values(live);
-    for (size_t k = 0; k < 4; ++k) ar.WriteDouble(v[k]);
-    ar.WriteInt32(static_cast<int32_t>(v[4]));
-    ar.WriteInt32(static_cast<int32_t>(v[5]));
+    if (to.GetGrid(i) != from.GetGrid(i)) live.SetGrid(i, to.GetGrid(i));
   }
-  ar.WriteUInt32(to.GetColor1() != from.GetColor1() ? to.GetColor1() : live.GetColor1());
-  ar.WriteUInt32(to.GetColor2() != from.GetColor2() ? to.GetColor2() : live.GetColor2());
+  if (to.GetColor1() != from.GetColor1()) live.SetColor1(to.GetColor1());
+  if (to.GetColor2() != from.GetColor2()) live.SetColor2(to.GetColor2());
   const auto turned = static_cast<uint32_t>(to.GetFlags() ^ from.GetFlags()) & ~0xFu;
-  const auto flags = static_cast<int32_t>((static_cast<uint32_t>(live.GetFlags()) & ~turned) |
-                                          (static_cast<uint32_t>(to.GetFlags()) & turned));
-  ar.WriteInt32(flags);
-  ar.WriteInt32(flags);
-  Archive in = Archive::ForLoading(ar.TakeBytes());
-  live.Serialize(in, kDesignVersionCurrent);
+  live.SetFlags(static_cast<int32_t>((static_cast<uint32_t>(live.GetFlags()) & ~turned) |
+                                     (static_cast<uint32_t>(to.GetFlags()) & turned)));
 }
 
 // The output jobs or the display sets.
