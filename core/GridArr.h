@@ -38,6 +38,8 @@ class CGrid {
   double snapStepY = 1.0;
   int displayMode = 0;  // 0 invisible, 1 dots, 2 lines
   int snap = 0;         // 1 when positions snap to this grid
+
+  bool operator==(const CGrid&) const = default;
 };
 
 class CGridArr {
@@ -81,11 +83,19 @@ class CGridArr {
   bool GetCurLinkedXY() const;
   void SetCurLinkedXY(bool on);
 
+  // Grid i (0..2) as stored; an index outside answers the first.
+  const CGrid& GetGrid(int i) const { return grids_[i >= 0 && i < kGridCount ? i : 0]; }
+  void SetGrid(int i, const CGrid& grid) {
+    if (i >= 0 && i < kGridCount) grids_[i] = grid;
+  }
+
   COLORREF GetColor1() const { return color1_; }
   void SetColor1(COLORREF c) { color1_ = c; }
   COLORREF GetColor2() const { return color2_; }
   void SetColor2(COLORREF c) { color2_ = c; }
   int32_t GetFlags() const { return flags_; }
+  // The whole word: current grid, guides, linked steps. A current grid past the three is the first.
+  void SetFlags(int32_t flags) { flags_ = (flags & 0xF) < kGridCount ? flags : flags & ~0xF; }
 
   void ClearGuides() { guides_.clear(); }
   int SetGuidesFromNet(const IGridGuideSource& doc);

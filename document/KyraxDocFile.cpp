@@ -271,25 +271,35 @@ void ShowDisplaySetInLayers(const COutputArray& displaySets, CLayerArray& layers
 // The settings of the header, one by one, in the order the file stores them. Where the window looks (scroll, zoom)
 // and the edit clock are written as they are for a file, and as zeros for the settings an undo step compares: they
 // change without changing the design, and undo never reads them back. Each is written and read alone, so that undo
-// can put back the ones a step changed and leave those changed since without a step of their own.
-struct HeaderField {
-  void (*write)(const CKyraxDoc& doc, Archive& ar, bool view);
-  void (*read)(CKyraxDoc& doc, Archive& ar);
-  // A word of switches: undo puts back only the switches the step turned.
-  unsigned CKyraxDoc::*switches = nullptr;
+// can put back the ones a step changed and leave those changed since without a step of their own. Reading a design
+// and undo read through the same field, so that neither can miss one the other knows.
+struct HeaderRead {
+  // The form of the file; undo reads its own, the newest.
+  int32_t version = kDesignVersionCurrent;
+  bool undo = false;
 };
 
-void ReadNothing(CKyraxDoc&, Archive&) {}
+struct HeaderField {
+  void (*write)(const CKyraxDoc& doc, Archive& ar, bool view);
+  void (*read)(CKyraxDoc& doc, Archive& ar, const HeaderRead& how);
+  // A word of switches: undo puts back only the switches the step turned.
+  unsigned CKyraxDoc::*switches = nullptr;
+  // The first file form that stores the field; older ones leave the default of a new design.
+  int32_t since = kDesignVersionOldest;
+};
 
 const std::vector<HeaderField>& HeaderFields() {
   static const std::vector<HeaderField> fields = {
+      // A file's format word is read before the header, to know the form of the rest.
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nFileVersion); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nFileVersion = ar.ReadInt32(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead& how) {
+         if (how.undo) d.m_nFileVersion = ar.ReadInt32();
+       }},
       {[](const CKyraxDoc& d, Archive& ar, bool) {
          for (int t = 2; t <= 4; ++t)
            for (COLORREF c : d.m_aColors[t]) ar.WriteUInt32(c);
        },
-       [](CKyraxDoc& d, Archive& ar) {
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) {
          for (int t = 2; t <= 4; ++t)
            for (COLORREF& c : d.m_aColors[t]) c = ar.ReadUInt32();
        }},
@@ -297,7 +307,7 @@ const std::vector<HeaderField>& HeaderFields() {
          ar.WriteInt32(d.m_sizeBoard.cx);
          ar.WriteInt32(d.m_sizeBoard.cy);
        },
-       [](CKyraxDoc& d, Archive& ar) {
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) {
          d.m_sizeBoard.cx = ar.ReadInt32();
          d.m_sizeBoard.cy = ar.ReadInt32();
        }},
@@ -306,12 +316,22 @@ const std::vector<HeaderField>& HeaderFields() {
          ar.WriteInt32(view ? d.m_ptScroll.y : 0);
          ar.WriteInt32(view ? d.m_nZoom : 0);
        },
-       ReadNothing},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead& how) {
+         if (how.undo) return;
+         d.m_ptScroll.x = ar.ReadInt32();
+         d.m_ptScroll.y = ar.ReadInt32();
+         d.m_nZoom = ar.ReadInt32();
+       }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteString(d.m_strNetlistPath); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_strNetlistPath = ar.ReadString(); }},
-      // The design comment is replaced by the net-group block. Group names are not stored: they stay.
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_strNetlistPath = ar.ReadString(); }},
+      // The design comment is replaced by the net-group block. A file's block is taken in once its nets are read.
+      // Group names are not stored: they stay.
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteString(d.BuildNetGroupInfo()); },
-       [](CKyraxDoc& d, Archive& ar) {
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead& how) {
+         if (!how.undo) {
+           d.m_strNetGroupInfo = ar.ReadString();
+           return;
+         }
          const std::vector<std::string> names = d.m_aGroupNames;
          d.ParseNetGroupInfo(ar.ReadString());
          d.m_aGroupNames = names;
@@ -319,44 +339,58 @@ const std::vector<HeaderField>& HeaderFields() {
       // Reading a design switches electrical objects on in the filter: the file says so already. That bit is the
       // user's, not a step's.
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteUInt32(d.m_nSelFilter | kSelElectrical); },
-       [](CKyraxDoc& d, Archive& ar) {
-         d.m_nSelFilter = (ar.ReadUInt32() & ~kSelElectrical) | (d.m_nSelFilter & kSelElectrical);
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead& how) {
+         const unsigned stored = ar.ReadUInt32();
+         d.m_nSelFilter = how.undo ? (stored & ~kSelElectrical) | (d.m_nSelFilter & kSelElectrical) : stored;
        },
        &CKyraxDoc::m_nSelFilter},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bDrcActive); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_bDrcActive = ar.ReadBool(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_bDrcActive = ar.ReadBool(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bPenstyle45); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_bPenstyle45 = ar.ReadBool(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_bPenstyle45 = ar.ReadBool(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bTracksOfComps); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_bTracksOfComps = ar.ReadBool(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_bTracksOfComps = ar.ReadBool(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteBool(d.m_bRatsnestActive); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_bRatsnestActive = ar.ReadBool(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_bRatsnestActive = ar.ReadBool(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteUInt32(d.m_nViewFlags); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nViewFlags = ar.ReadUInt32(); }, &CKyraxDoc::m_nViewFlags},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_nViewFlags = ar.ReadUInt32(); },
+       &CKyraxDoc::m_nViewFlags, kDesignVersionViewFields},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nDrawMode); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nDrawMode = ar.ReadInt32(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_nDrawMode = ar.ReadInt32(); }, nullptr,
+       kDesignVersionViewFields},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_bSubnetMark); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_bSubnetMark = ar.ReadInt32(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_bSubnetMark = ar.ReadInt32(); }, nullptr,
+       kDesignVersionViewFields},
       {[](const CKyraxDoc& d, Archive& ar, bool) {
          ar.WriteInt32(d.m_nGridOriginX);
          ar.WriteInt32(d.m_nGridOriginY);
        },
-       [](CKyraxDoc& d, Archive& ar) {
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) {
          d.m_nGridOriginX = ar.ReadInt32();
          d.m_nGridOriginY = ar.ReadInt32();
+       },
+       nullptr, kDesignVersionViewFields},
+      // The 64-bit time follows the marker; older files hold the 32-bit time alone.
+      {[](const CKyraxDoc& d, Archive& ar, bool) {
+         ar.WriteUInt32(kTimeMarker);
+         ar.WriteInt64(d.m_timeNetlist);
+       },
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) {
+         const uint32_t time = ar.ReadUInt32();
+         d.m_timeNetlist = time == kTimeMarker ? ar.ReadInt64() : static_cast<int32_t>(time);
        }},
-      {[](const CKyraxDoc&, Archive& ar, bool) { ar.WriteUInt32(kTimeMarker); }, ReadNothing},
-      {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt64(d.m_timeNetlist); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_timeNetlist = ar.ReadInt64(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nSpare); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nSpare = ar.ReadInt32(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_nSpare = ar.ReadInt32(); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nUnits); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nUnits = ar.ReadInt32(); }},
-      {[](const CKyraxDoc& d, Archive& ar, bool view) { ar.WriteInt32(view ? d.m_nEditTime : 0); }, ReadNothing},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_nUnits = ar.ReadInt32(); }},
+      {[](const CKyraxDoc& d, Archive& ar, bool view) { ar.WriteInt32(view ? d.m_nEditTime : 0); },
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead& how) {
+         if (!how.undo) d.m_nEditTime = ar.ReadInt32();
+       }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { d.m_lfPinFont.Write(ar); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_lfPinFont.Read(ar); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_lfPinFont.Read(ar); }},
       {[](const CKyraxDoc& d, Archive& ar, bool) { ar.WriteInt32(d.m_nPinInfoMode); },
-       [](CKyraxDoc& d, Archive& ar) { d.m_nPinInfoMode = ar.ReadInt32(); }},
+       [](CKyraxDoc& d, Archive& ar, const HeaderRead&) { d.m_nPinInfoMode = ar.ReadInt32(); }},
   };
   return fields;
 }
@@ -438,35 +472,10 @@ void NamePlanes(CKyraxDoc& doc) {
 }
 
 void ReadHeader(CKyraxDoc& doc, Archive& ar, int32_t version) {
-  for (int t = 2; t <= 4; ++t) {
-    for (COLORREF& c : doc.m_aColors[t]) c = ar.ReadUInt32();
+  const HeaderRead how{version, false};
+  for (const HeaderField& field : HeaderFields()) {
+    if (version >= field.since) field.read(doc, ar, how);
   }
-  doc.m_sizeBoard.cx = ar.ReadInt32();
-  doc.m_sizeBoard.cy = ar.ReadInt32();
-  doc.m_ptScroll.x = ar.ReadInt32();
-  doc.m_ptScroll.y = ar.ReadInt32();
-  doc.m_nZoom = ar.ReadInt32();
-  doc.m_strNetlistPath = ar.ReadString();
-  doc.m_strNetGroupInfo = ar.ReadString();
-  doc.m_nSelFilter = ar.ReadUInt32();
-  doc.m_bDrcActive = ar.ReadBool();
-  doc.m_bPenstyle45 = ar.ReadBool();
-  doc.m_bTracksOfComps = ar.ReadBool();
-  doc.m_bRatsnestActive = ar.ReadBool();
-  if (version >= kDesignVersionViewFields) {
-    doc.m_nViewFlags = ar.ReadUInt32();
-    doc.m_nDrawMode = ar.ReadInt32();
-    doc.m_bSubnetMark = ar.ReadInt32();
-    doc.m_nGridOriginX = ar.ReadInt32();
-    doc.m_nGridOriginY = ar.ReadInt32();
-  }
-  const uint32_t time = ar.ReadUInt32();
-  doc.m_timeNetlist = time == kTimeMarker ? ar.ReadInt64() : static_cast<int32_t>(time);
-  doc.m_nSpare = ar.ReadInt32();
-  doc.m_nUnits = ar.ReadInt32();
-  doc.m_nEditTime = ar.ReadInt32();
-  doc.m_lfPinFont.Read(ar);
-  doc.m_nPinInfoMode = ar.ReadInt32();
   if (version >= kDesignVersionPlanes) {
     // The array may name one plane at several positions; it is kept once, at its first.
     std::vector<size_t> positions;
@@ -843,7 +852,8 @@ std::vector<uint8_t> ObjectBytes(const ArchiveObject& object) {
   return ar.TakeBytes();
 }
 
-// One layer at a time. The work layer and what is visible are the display set's, put on the table after.
+// One layer at a time, and the table's own byte. The work layer and what is visible are the display set's, put on
+// the table after.
 void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
   const int count = live.GetLayerCount();
   if (to.GetLayerCount() != count || from.GetLayerCount() != count) {
@@ -853,6 +863,7 @@ void MergeLayers(CLayerArray& live, CLayerArray&& to, const CLayerArray& from) {
   for (int i = 0; i < count; ++i) {
     if (ObjectBytes(*to.GetLayer(i)) != ObjectBytes(*from.GetLayer(i))) *live.GetLayer(i) = *to.GetLayer(i);
   }
+  if (to.GetReservedFlag() != from.GetReservedFlag()) live.SetReservedFlag(to.GetReservedFlag());
 }
 
 // A record field by field: the work layer and the component text kind (which keys and the view change without a
@@ -917,30 +928,14 @@ void MergeOutputs(COutputArray& live, COutputArray&& to, const COutputArray& fro
 
 // Grid by grid, each colour and each switch of the flags on its own; the tool keeps its current grid.
 void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
-  Archive ar = Archive::ForStoring();
   for (int i = 0; i < CGridArr::kGridCount; ++i) {
-    const auto values = [i](const CGridArr& g) {
-      std::array<double, 6> v{};
-      g.GetDisplayStep(i, &v[0], &v[1]);
-      g.GetSnapStep(i, &v[2], &v[3]);
-      v[4] = g.GetDisplayMode(i);
-      v[5] = g.GetSnap(i) ? 1 : 0;
-      return v;
-    };
-    const std::array<double, 6> v = values(to) != values(from) ? values(to) : values(live);
-    for (size_t k = 0; k < 4; ++k) ar.WriteDouble(v[k]);
-    ar.WriteInt32(static_cast<int32_t>(v[4]));
-    ar.WriteInt32(static_cast<int32_t>(v[5]));
+    if (to.GetGrid(i) != from.GetGrid(i)) live.SetGrid(i, to.GetGrid(i));
   }
-  ar.WriteUInt32(to.GetColor1() != from.GetColor1() ? to.GetColor1() : live.GetColor1());
-  ar.WriteUInt32(to.GetColor2() != from.GetColor2() ? to.GetColor2() : live.GetColor2());
+  if (to.GetColor1() != from.GetColor1()) live.SetColor1(to.GetColor1());
+  if (to.GetColor2() != from.GetColor2()) live.SetColor2(to.GetColor2());
   const auto turned = static_cast<uint32_t>(to.GetFlags() ^ from.GetFlags()) & ~0xFu;
-  const auto flags = static_cast<int32_t>((static_cast<uint32_t>(live.GetFlags()) & ~turned) |
-                                          (static_cast<uint32_t>(to.GetFlags()) & turned));
-  ar.WriteInt32(flags);
-  ar.WriteInt32(flags);
-  Archive in = Archive::ForLoading(ar.TakeBytes());
-  live.Serialize(in, kDesignVersionCurrent);
+  live.SetFlags(static_cast<int32_t>((static_cast<uint32_t>(live.GetFlags()) & ~turned) |
+                                     (static_cast<uint32_t>(to.GetFlags()) & turned)));
 }
 
 // The output jobs or the display sets.
@@ -1018,7 +1013,7 @@ void CKyraxDoc::RestoreSettings(const DesignSettings& to, const DesignSettings& 
     if (to[i] == from[i]) continue;
     const unsigned now = header[i].switches ? this->*header[i].switches : 0;
     Archive ar = Archive::ForLoading(to[i]);
-    header[i].read(*this, ar);
+    header[i].read(*this, ar, HeaderRead{kDesignVersionCurrent, true});
     if (const auto switches = header[i].switches) {
       Archive a = Archive::ForLoading(to[i]);
       Archive b = Archive::ForLoading(from[i]);

@@ -84,6 +84,9 @@ class CLayerArray {
   void SetLayerVisible(int layer, bool on);
 
   int GetWorkLayer() const { return m_workLayer; }
+  // A byte of the table the file keeps as it found it.
+  uint8_t GetReservedFlag() const { return m_reservedFlag; }
+  void SetReservedFlag(uint8_t flag) { m_reservedFlag = flag; }
   // Layers outside 0..30 are ignored: the copy must stay usable as a table index.
   void SetWorkLayer(int layer);
 

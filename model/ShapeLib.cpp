@@ -158,8 +158,7 @@ void CShapeLib::CopyFrom(const CShapeLib& other) {
   std::vector<std::unique_ptr<CShape>> shapes;
   shapes.reserve(other.m_shapes.size());
   for (const auto& s : other.m_shapes) shapes.push_back(std::make_unique<CShape>(*s));
-  m_shapes = std::move(shapes);
-  ForgetNameIndex();
+  m_shapes.Change([&](ShapeList::Items& items) { items = std::move(shapes); });
   m_padStacks = other.m_padStacks;
   m_usageCounts.clear();
   m_loadRepairs.clear();
@@ -179,7 +178,7 @@ void CShapeLib::Serialize(Archive& ar) {
     ar.WriteCount(static_cast<uint32_t>(m_pens.size()));
     for (uint32_t w : m_pens) ar.WriteUInt32(w);
     m_padStacks.Serialize(ar);
-    ar.WriteObjectArray(m_shapes);
+    ar.WriteObjectArray(m_shapes.All());
     return;
   }
 
@@ -208,8 +207,7 @@ void CShapeLib::Serialize(Archive& ar) {
   m_name = std::move(name);
   m_pens = std::move(pens);
   m_padStacks = std::move(padStacks);
-  m_shapes = std::move(shapes);
-  ForgetNameIndex();
+  m_shapes.Change([&](ShapeList::Items& items) { items = std::move(shapes); });
   m_usageCounts.clear();
   m_loadRepairs = std::move(repairs);
   // A stale selection is normal (removing a shape does not move it); clamp it quietly.
@@ -243,7 +241,7 @@ int CShapeLib::GetPinCount(int i) const {
   return s ? s->GetPinCount() : 0;
 }
 
-struct CShapeLib::NameIndex {
+struct CShapeLib::ShapeList::NameIndex {
   std::unordered_map<std::string, int> first;  // lower-case name -> its first shape
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
@@ -254,15 +252,56 @@ namespace {
 constexpr size_t kIndexFrom = 16;
 }  // namespace
 
-void CShapeLib::ForgetNameIndex() const { m_nameIndex.reset(); }
+CShapeLib::ShapeList::ShapeList() = default;
+CShapeLib::ShapeList::~ShapeList() = default;
+
+void CShapeLib::ShapeList::PushBack(std::unique_ptr<CShape> shape) {
+  const std::string name = MakeLower1252(shape->GetName());
+  m_items.push_back(std::move(shape));
+  // Appending moves no shape: an index up to date takes the new one in; one behind stays behind.
+  if (m_index && m_index->count + 1 == m_items.size()) {
+    m_index->first.emplace(name, static_cast<int>(m_items.size()) - 1);
+    m_index->count = m_items.size();
+  }
+}
+
+void CShapeLib::ShapeList::Erase(size_t i) {
+  if (i >= m_items.size()) return;
+  // The last shape (an import's shape built aside) leaves the others where they are.
+  const bool last = i + 1 == m_items.size();
+  if (last && m_index && m_index->count == m_items.size() && m_index->names == ShapeNamesChanged()) {
+    const auto it = m_index->first.find(MakeLower1252(m_items.back()->GetName()));
+    if (it != m_index->first.end() && it->second == static_cast<int>(i)) m_index->first.erase(it);
+    m_index->count = m_items.size() - 1;
+  } else {
+    m_index.reset();
+  }
+  m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+int CShapeLib::ShapeList::Find(const std::string& name) const {
+  if (m_items.size() < kIndexFrom) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      if (CompareNoCase1252(m_items[i]->GetName(), name) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  if (!m_index || m_index->names != ShapeNamesChanged() || m_index->count != m_items.size()) {
+    auto index = std::make_unique<NameIndex>();
+    index->names = ShapeNamesChanged();
+    index->count = m_items.size();
+    index->first.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+      index->first.emplace(MakeLower1252(m_items[i]->GetName()), static_cast<int>(i));
+    m_index = std::move(index);
+  }
+  const auto it = m_index->first.find(MakeLower1252(name));
+  return it == m_index->first.end() ? -1 : it->second;
+}
 
 int CShapeLib::AddShape(const std::string& name) {
   if (FindShape(name) >= 0) return -1;
-  m_shapes.push_back(std::make_unique<CShape>(name));
-  if (m_nameIndex && m_nameIndex->count + 1 == m_shapes.size()) {
-    m_nameIndex->first.emplace(MakeLower1252(name), GetShapeCount() - 1);
-    m_nameIndex->count = m_shapes.size();
-  }
+  m_shapes.PushBack(std::make_unique<CShape>(name));
   return GetShapeCount() - 1;
 }
 
@@ -293,37 +332,10 @@ void CShapeLib::AddShapeLine(int i, int x, int y, uint16_t word) {
 }
 
 void CShapeLib::RemoveShape(int i) {
-  if (!ValidShape(i)) return;
-  // The last shape (an import's shape built aside) leaves the others where they are.
-  const bool last = i + 1 == GetShapeCount();
-  if (last && m_nameIndex && m_nameIndex->count == m_shapes.size() && m_nameIndex->names == ShapeNamesChanged()) {
-    const auto it = m_nameIndex->first.find(MakeLower1252(m_shapes.back()->GetName()));
-    if (it != m_nameIndex->first.end() && it->second == i) m_nameIndex->first.erase(it);
-    m_nameIndex->count = m_shapes.size() - 1;
-  } else {
-    ForgetNameIndex();
-  }
-  m_shapes.erase(m_shapes.begin() + i);
+  if (ValidShape(i)) m_shapes.Erase(static_cast<size_t>(i));
 }
 
-int CShapeLib::FindShape(const std::string& name) const {
-  if (m_shapes.size() < kIndexFrom) {
-    for (int i = 0; i < GetShapeCount(); ++i) {
-      if (CompareNoCase1252(m_shapes[static_cast<size_t>(i)]->GetName(), name) == 0) return i;
-    }
-    return -1;
-  }
-  if (!m_nameIndex || m_nameIndex->names != ShapeNamesChanged() || m_nameIndex->count != m_shapes.size()) {
-    auto index = std::make_unique<NameIndex>();
-    index->names = ShapeNamesChanged();
-    index->count = m_shapes.size();
-    index->first.reserve(m_shapes.size());
-    for (int i = 0; i < GetShapeCount(); ++i) index->first.emplace(MakeLower1252(m_shapes[static_cast<size_t>(i)]->GetName()), i);
-    m_nameIndex = std::move(index);
-  }
-  const auto it = m_nameIndex->first.find(MakeLower1252(name));
-  return it == m_nameIndex->first.end() ? -1 : it->second;
-}
+int CShapeLib::FindShape(const std::string& name) const { return m_shapes.Find(name); }
 
 void CShapeLib::SetCurrentShape(int i) {
   if (i > GetShapeCount() - 1) i = GetShapeCount() - 1;
@@ -431,9 +443,10 @@ void CShapeLib::SortShapes(int first, int last) {
   }
   std::vector<std::unique_ptr<CShape>> sorted;
   sorted.reserve(placed.size());
-  for (int k : placed) sorted.push_back(std::move(m_shapes[static_cast<size_t>(k)]));
-  std::move(sorted.begin(), sorted.end(), m_shapes.begin() + first);
-  ForgetNameIndex();
+  m_shapes.Change([&](ShapeList::Items& items) {
+    for (int k : placed) sorted.push_back(std::move(items[static_cast<size_t>(k)]));
+    std::move(sorted.begin(), sorted.end(), items.begin() + first);
+  });
 }
 
 void CShapeLib::SortAllShapes() {

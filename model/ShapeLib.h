@@ -174,17 +174,49 @@ class CShapeLib : public ArchiveObject {
   // table is full for pins.
   bool InsertPadStack(IPadStackUsers& users, const CPadStack& p, int i);
 
+  // The shapes in their order, with the look-up by name they keep. Read access hands out no shape's
+  // owner, so the list changes only through the members below: appending and removing the last
+  // keep the look-up, any other change forgets it. Nothing can move, replace or drop a shape
+  // behind the look-up's back.
+  class ShapeList {
+   public:
+    using Items = std::vector<std::unique_ptr<CShape>>;
+    ShapeList();
+    ~ShapeList();
+    ShapeList(const ShapeList&) = delete;
+    ShapeList& operator=(const ShapeList&) = delete;
+
+    size_t size() const { return m_items.size(); }
+    bool empty() const { return m_items.empty(); }
+    const std::unique_ptr<CShape>& operator[](size_t i) const { return m_items[i]; }
+    Items::const_iterator begin() const { return m_items.begin(); }
+    Items::const_iterator end() const { return m_items.end(); }
+    const Items& All() const { return m_items; }
+
+    void PushBack(std::unique_ptr<CShape> shape);
+    void Erase(size_t i);
+    // Any other change: edit(items) may replace, reorder or drop shapes; the look-up is made again.
+    template <typename Edit>
+    void Change(Edit&& edit) {
+      m_index.reset();
+      edit(m_items);
+    }
+    // The first shape of the name in any case of its letters, or -1. One probe while no name
+    // changed and no shape came or went; made again on the next look-up after that, so that
+    // reading a library of n shapes stays in step with n.
+    int Find(const std::string& name) const;
+
+   private:
+    struct NameIndex;
+    Items m_items;
+    mutable std::unique_ptr<NameIndex> m_index;
+  };
+
  private:
   bool ValidShape(int i) const { return i >= 0 && i < GetShapeCount(); }
   void CopyFrom(const CShapeLib& other);
-  // The look-up by name is one probe while no name changed and no shape came or went; made again
-  // on the next look-up after that, so that reading a library of n shapes stays in step with n.
-  struct NameIndex;
-  void ForgetNameIndex() const;
-  mutable std::unique_ptr<NameIndex> m_nameIndex;
-
   std::string m_name;
-  std::vector<std::unique_ptr<CShape>> m_shapes;
+  ShapeList m_shapes;
   int32_t m_currentShape = 0;
   std::vector<uint32_t> m_pens;
   std::vector<uint32_t> m_usageCounts;

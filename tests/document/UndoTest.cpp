@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/Undo.h"
 #include "io/Output.h"
@@ -648,46 +649,44 @@ TEST_F(UndoTest, UndoOfAnOutputJobStepLeavesEveryRecordsLayersAsTheyWere) {
   }
 }
 
-// Undo puts an output job or record back field by field: a field added to them later that the merge does not name
-// would never come back. Every stored member of both classes is named in the merge.
-TEST(UndoSettingsMerge, EveryStoredMemberOfAJobAndARecordIsMerged) {
-  const auto read = [](const std::string& relative) {
-    std::ifstream file(std::filesystem::path(KYRAX_SOURCE_DATA_DIR).parent_path() / relative);
-    EXPECT_TRUE(file) << relative;
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  };
-  const std::string merge = read("document/KyraxDocFile.cpp");
-  const auto body = [&](const std::string& head) {
-    const size_t from = merge.find(head);
-    EXPECT_NE(from, std::string::npos) << head;
-    return from == std::string::npos ? std::string() : merge.substr(from, merge.find("\n}\n", from) - from);
-  };
-  // Merged otherwise (the records one by one) or never stored (what a read repaired).
-  const std::set<std::string> otherwise = {"m_aRecords", "m_loadRepairs"};
-  const std::regex member(R"(^  [\w:<>, ]+ (m_\w+)(?: = [^;]*|\{\})?;)", std::regex::multiline);
-  const std::pair<const char*, const char*> classes[] = {
-      {"io/Output.h", "void MergeOutputs("},
-      {"io/OutputRec.h", "void MergeRecord("},
-  };
-  for (const auto& [header, head] : classes) {
-    const std::string source = read(header);
-    const std::string merged = body(head);
-    int members = 0;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), member); it != std::sregex_iterator(); ++it) {
-      const std::string name = (*it)[1];
-      ++members;
-      if (otherwise.count(name) == 0) {
-        EXPECT_NE(merged.find(name), std::string::npos) << header << ": " << name;
-      }
+// Whether every display set shows its work layer where it has room for it.
+bool EveryWorkLayerShown(const CKyraxDoc& d) {
+  const COutputArray& sets = *d.m_pDisplaySets;
+  for (int j = 0; j < sets.GetJobCount(); ++j) {
+    for (int r = 0; r < sets.GetJob(j)->GetRecordCount(); ++r) {
+      const COutputRec& rec = *sets.GetJob(j)->GetRecord(r);
+      const auto& slots = rec.m_aLayers;
+      const auto end = std::find(slots.begin(), slots.end(), uint8_t{0});
+      const int work = rec.m_nWorkLayer;
+      if (work > 0 && work <= COutputRec::kMaxLayer && end != slots.end() &&
+          std::find(slots.begin(), end, static_cast<uint8_t>(work)) == end)
+        return false;
     }
-    EXPECT_GT(members, 5) << header;
   }
+  return true;
+}
+
+// Where two sets of stored settings differ: the setting, its first differing byte and their sizes.
+std::string Differences(const DesignSettings& a, const DesignSettings& b) {
+  if (a.size() != b.size()) return "the number of settings";
+  std::string text;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    const auto at = std::mismatch(a[k].begin(), a[k].end(), b[k].begin(), b[k].end());
+    text += "setting " + std::to_string(k) + " at byte " + std::to_string(at.first - a[k].begin()) + " of " +
+            std::to_string(a[k].size()) + " and " + std::to_string(b[k].size()) + "; ";
+  }
+  return text;
 }
 
 // Each byte of a stored design, changed: the design read from it, when it reads and stores differently, is never
 // taken for the design a step was taken of. So no field the file stores, now or added later, escapes the compare,
 // except where the window looks and what the tools hold, listed here.
-TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompare) {
+// And where the settings it stores differ, undo from it to them puts back every one of them (the header fields as
+// undo reads them, the layers, grids, output jobs and display sets entry by entry), and redo takes them away again.
+// Every setting that holds something of the design is reached by some byte; only the format word and the
+// window's settings, which undo stores as zeros, are never changed by one.
+TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompareAndTheMerge) {
   auto built = MakeDoc();
   ASSERT_TRUE(built->OnOpenDocument(kCurrentDesign));
   const std::vector<uint8_t> bytes = built->StoreDesign();
@@ -708,19 +707,48 @@ TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompare) {
   const std::vector<uint8_t> stored = a->StoreDesign();
   const CUndo step(0xFFFF, *a);
   ASSERT_TRUE(step.SameDesign(*a));
-  int compared = 0;
-  // Every byte, most of them changed in their lowest bit, counts and lengths in a higher one.
+  const DesignSettings settings = a->StoreSettings();
+  auto live = MakeDoc();
+  ASSERT_TRUE(live->LoadDesignBytes(bytes, "live"));
+  ASSERT_EQ(live->StoreSettings(), settings);
+  std::vector<bool> reached(settings.size(), false);
+  // Every byte, most of them changed in their lowest bit, counts and lengths in a higher one. Where the read puts the
+  // change right or refuses it (a switch stored as a byte, a mode of two values), another bit is tried.
   for (size_t i = 0; i < bytes.size(); ++i) {
-    std::vector<uint8_t> changed = bytes;
-    changed[i] ^= (i % 3 == 0) ? 0x10 : 0x01;
-    auto b = MakeDoc();
-    if (!b->LoadDesignBytes(changed, "b")) continue;
-    normalise(*b);
-    if (b->StoreDesign() == stored) continue;
-    ++compared;
+    std::unique_ptr<CKyraxDoc> b;
+    for (const uint8_t bit : {static_cast<uint8_t>(i % 3 == 0 ? 0x10 : 0x01), uint8_t{0x01}, uint8_t{0x02}}) {
+      std::vector<uint8_t> changed = bytes;
+      changed[i] ^= bit;
+      b = MakeDoc();
+      if (b->LoadDesignBytes(changed, "b")) {
+        normalise(*b);
+        if (b->StoreDesign() != stored) break;
+      }
+      b.reset();
+    }
+    if (!b) continue;
     EXPECT_FALSE(step.SameDesign(*b)) << "byte " << i << " of " << bytes.size();
+
+    const DesignSettings other = b->StoreSettings();
+    if (other == settings) continue;
+    // A display set whose work layer it does not show comes from no step: undo shows the layer drawn on (a test
+    // above).
+    if (!EveryWorkLayerShown(*b)) continue;
+    for (size_t k = 0; k < settings.size(); ++k) {
+      if (other[k] != settings[k]) reached[k] = true;
+    }
+    live->RestoreSettings(other, settings);
+    EXPECT_EQ(Differences(live->StoreSettings(), other), "") << "undo to byte " << i << " of " << bytes.size();
+    live->RestoreSettings(settings, other);
+    ASSERT_EQ(Differences(live->StoreSettings(), settings), "") << "redo from byte " << i << " of " << bytes.size();
   }
-  EXPECT_GT(compared, 0);
+  const auto zeros = [](const std::vector<uint8_t>& v) { return std::count(v.begin(), v.end(), 0) == std::ssize(v); };
+  std::vector<uint8_t> formatWord(4);
+  for (size_t k = 0; k < 4; ++k) formatWord[k] = static_cast<uint8_t>(kDesignVersionCurrent >> (8 * k));
+  for (size_t k = 0; k < settings.size(); ++k) {
+    if (zeros(settings[k]) || settings[k] == formatWord) continue;
+    EXPECT_TRUE(reached[k]) << "no byte of the file changed setting " << k;
+  }
 }
 
 }  // namespace undo_test

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -378,38 +378,23 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
   }
 }
 
-// The walk above covers the ways the group has today. Every function of the group that changes its list of shapes
-// keeps the name index or forgets it, so that one added later cannot leave the index behind.
-TEST(ShapeLib, EveryChangeOfTheListOfShapesTellsTheNameIndex) {
-  std::ifstream in(std::string(KYRAX_SOURCE_DATA_DIR) + "/../model/ShapeLib.cpp");
-  ASSERT_TRUE(in);
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::regex changes(
-      R"(m_shapes\s*=[^=]|m_shapes\.(push_back|emplace_back|emplace|erase|insert|clear|swap|pop_back|resize|assign)\b|m_shapes\.begin\(\)\s*\+\s*first\))");
-  int changing = 0;
-  // Each function runs from its head at the start of a line to the closing brace at the start of a line.
-  size_t start = 0;
-  while ((start = source.find("CShapeLib::", start)) != std::string::npos) {
-    const size_t lineStart = source.rfind('\n', start) + 1;
-    const size_t open = source.find('{', start);
-    // A function on one line ends with it.
-    const size_t lineEnd = source.find('\n', start);
-    const size_t end = source[lineEnd - 1] == '}' ? lineEnd : source.find("\n}\n", start);
-    if (source.compare(lineStart, 1, " ") == 0 || source.compare(lineStart, 7, "struct ") == 0) {
-      start += 11;
-      continue;
-    }
-    if (open == std::string::npos || end == std::string::npos) break;
-    const std::string body = source.substr(open, end - open);
-    const std::string name = source.substr(start, source.find('(', start) - start);
-    if (std::regex_search(body, changes)) {
-      ++changing;
-      EXPECT_TRUE(body.find("m_nameIndex") != std::string::npos || body.find("ForgetNameIndex") != std::string::npos)
-          << name << " changes the shapes without the name index";
-    }
-    start = end;
-  }
-  EXPECT_GE(changing, 5);  // the copy, the read, adding, removing and sorting
+// The walk above covers the ways the group has today. One added later cannot leave the index behind: the list of
+// shapes hands out no shape's owner, so a shape can be put in, swapped, reordered or dropped only through the
+// list's own changes, which keep the index or forget it. A plain vector of shapes lets every such change through.
+template <typename List>
+concept ChangesAShapeUnseen =
+    requires(List& list, std::unique_ptr<CShape> shape) { list[0] = std::move(shape); } ||
+    requires(List& list) { list[0].reset(); } || requires(List& list) { list[0].release(); } ||
+    requires(List& list) { std::swap(list[0], list[1]); } || requires(List& list) { std::ranges::sort(list); } ||
+    requires(List& list) { std::ranges::rotate(list, list.begin()); } ||
+    requires(List& list) { std::ranges::reverse(list); } || requires(List& list) { *list.begin() = nullptr; } ||
+    requires(List& list, List& other) { list = std::move(other); } ||
+    requires(List& list) { list.push_back(nullptr); } || requires(List& list) { list.erase(list.begin()); } ||
+    requires(List& list) { list.clear(); };
+
+TEST(ShapeLib, NoChangeOfTheListOfShapesPassesTheNameIndex) {
+  static_assert(ChangesAShapeUnseen<CShapeLib::ShapeList::Items>);
+  static_assert(!ChangesAShapeUnseen<CShapeLib::ShapeList>);
 }
 
 TEST(ShapeLibSerialize, CacheKeepsOrderAndUsageOtherLibrariesAreSortedAndShapePads) {

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,34 +239,76 @@ TEST(NetTest, ADeselectedCopyMatchesUntilACopiedMemberChanges) {
   EXPECT_TRUE(loaded.MatchesDeselectedCopy(loadedCopy));
 }
 
-// The match above must weigh every member the copy takes: one added to the copy and not to the match
-// would let an undo bring back a stale value of it.
-TEST(NetTest, TheMatchWithACopyWeighsEveryMemberTheCopyTakes) {
-  std::ifstream file(std::filesystem::path(KYRAX_SOURCE_DATA_DIR).parent_path() / "nets" / "Net.cpp");
-  ASSERT_TRUE(file);
-  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const auto body = [&](const std::string& head) {
-    const size_t from = source.find(head);
-    EXPECT_NE(from, std::string::npos) << head;
-    if (from == std::string::npos) return std::string();
-    return source.substr(from, source.find("\n}\n", from) - from);
+// The match above must weigh everything a net stores: each byte of a stored net, changed, gives a net whose
+// deselected copy stores otherwise, and that net is no match for the deselected copy of the first. So a field added
+// to the file form and the copy cannot be left out of the match. The bytes a read puts right or a copy drops (the
+// selection counters, which the read counts again, and the points' reserved words) are all that may come back alike.
+TEST(NetTest, TheMatchWithACopyWeighsEveryStoredByte) {
+  CNet net("N", 10000, 300000, 15000);
+  net.FindOrAddPen(40000);
+  net.AddTrack(0, 0, 100, 0, 1, 2);
+  net.AddTrack(200, 0, 300, 50, 2, 1);
+  ASSERT_TRUE(net.AddVia(150, 25, 3, 90000, true));
+  net.SetFlag(CNet::kFlagRatsnestHidden, true);
+  net.SetCursor(2);
+  net.GrowBox(-10, -20);
+  net.GrowBox(310, 60);
+  const auto storeOf = [](const CNet& n) {
+    Archive ar = Archive::ForStoring();
+    const_cast<CNet&>(n).Serialize(ar);
+    return ar.TakeBytes();
   };
-  const std::string copyFrom = body("void CNet::CopyFrom(const CNet& other) {");
-  const std::string match = body("bool CNet::MatchesDeselectedCopy(const CNet& copy) const {");
-  // Compared otherwise: the points one by one, and the selection counts, 0 in a deselected copy.
-  const std::set<std::string> otherwise = {"m_points", "m_selPadPoints", "m_selTrackPoints"};
-  const std::regex copied(R"((m_\w+) = other\.\1;)");
-  int members = 0;
-  for (auto it = std::sregex_iterator(copyFrom.begin(), copyFrom.end(), copied); it != std::sregex_iterator(); ++it) {
-    const std::string name = (*it)[1];
-    ++members;
-    if (otherwise.count(name) != 0) {
-      EXPECT_NE(match.find(name), std::string::npos) << name;
-    } else {
-      EXPECT_NE(match.find(name + " == copy." + name), std::string::npos) << name << " is copied but not compared";
+  const std::vector<uint8_t> bytes = storeOf(net);
+  const auto read = [](const std::vector<uint8_t>& from) -> std::optional<CNet> {
+    CNet n;
+    try {
+      Archive in = Archive::ForLoading(from);
+      n.Serialize(in);
+    } catch (const ArchiveError&) {
+      return std::nullopt;
     }
+    return n;
+  };
+  const auto deselectedCopy = [](const CNet& n) {
+    CNet copy(n);
+    copy.SelectAll(false);
+    return copy;
+  };
+  const std::optional<CNet> first = read(bytes);
+  ASSERT_TRUE(first);
+  const CNet firstCopy = deselectedCopy(*first);
+  const std::vector<uint8_t> stored = storeOf(firstCopy);
+  ASSERT_TRUE(first->MatchesDeselectedCopy(firstCopy));
+
+  // The version byte (a net is written in the newest form); the counters after it and five words; the lowest byte
+  // of each pen width, stored rounded to a micrometre; the points, the last records, with their reserved words
+  // after the flags and attributes and at the end.
+  std::set<size_t> putRight = {0};
+  for (size_t k = 1 + 5 * 4; k < 1 + 7 * 4; ++k) putRight.insert(k);
+  const size_t pens = 1 + 7 * 4 + 4 * 4 + 1 + net.GetName().size() + 4 + 2;
+  for (int p = 0; p < net.GetPenCount(); ++p) putRight.insert(pens + 4 * static_cast<size_t>(p));
+  const size_t points = bytes.size() - static_cast<size_t>(net.GetPointCount() * NetRec::kStoredSize);
+  for (size_t p = points; p < bytes.size(); p += NetRec::kStoredSize)
+    for (const size_t k : {6, 7, 18, 19}) putRight.insert(p + k);
+
+  std::set<size_t> alike;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bool weighed = false;
+    for (const uint8_t bit : {uint8_t{0x01}, uint8_t{0x02}, uint8_t{0x10}}) {
+      std::vector<uint8_t> changed = bytes;
+      changed[i] ^= bit;
+      const std::optional<CNet> other = read(changed);
+      if (!other) {
+        weighed = true;  // refused: nothing to weigh
+        continue;
+      }
+      if (storeOf(deselectedCopy(*other)) == stored) continue;
+      weighed = true;
+      EXPECT_FALSE(other->MatchesDeselectedCopy(firstCopy)) << "byte " << i << " of " << bytes.size();
+    }
+    if (!weighed) alike.insert(i);
   }
-  EXPECT_GT(members, 20);
+  EXPECT_EQ(alike, putRight);
 }
 
 // --- Points ---

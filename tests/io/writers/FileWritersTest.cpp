@@ -151,19 +151,21 @@ std::vector<fs::path> SourceFolders(const fs::path& root) {
   return folders;
 }
 
-// A source line that names a way of writing a file other than the safe write: streams, C and POSIX
-// files, renames and copies, truncation, wx's file classes and savers, cairo's file surfaces, a
-// wxFileConfig (it writes itself when flushed or destroyed with changes), a printer (its dialog may
-// print to a file). SaveFile(&error) is the shape library's own save, which goes through the safe
-// write.
+// A source line that names a way of writing a file other than the safe write: streams, C, POSIX and GLib files,
+// renames and copies, truncation, wx's file classes and savers, cairo's file surfaces and the device contexts that
+// draw into a file, a wxFileConfig (it writes itself when flushed or destroyed with changes), a printer (its dialog
+// may print to a file), and a program started to do it (a shell's copy). A SaveFile call of any object is one: the
+// shape library's own save goes through the safe write, and is let through line by line below like any other.
 const std::regex& RawWrite() {
   static const std::regex raw(
       R"(\b(basic_)?o?fstream\b|\bfilebuf\b|\bf(re)?open\(|\bfdopen\(|\bcreat\(|\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b|)"
       R"(\bmko?stemp|\btmpfile\(|\bf?truncate\(|\bresize_file\(|\bcopy_file\b|\b(fs|filesystem)::copy\(|)"
       R"(\brename(at2?)?\(|\bwx(Copy|Rename)File\(|\bwx(Temp)?F?File(OutputStream)?\b|\bwxTextFile\b|)"
+      R"(\bg_file_(set|replace)_contents|\bg_file_(create|replace|append_to)\b|)"
       R"(cairo_(pdf|ps|svg)_surface_create|cairo_surface_write_to_png|gdk_pixbuf_save|)"
-      R"((\.|->)\s*SaveFile\((?!&error\))|(make_unique<|new\s+)wxFileConfig\b|\bwxFileConfig\s+\w+\s*[({]|->Flush\(|)"
-      R"(SetFilename\(|\bwxPrinter\s+\w+\s*\()");
+      R"(\bwx(SVGFile|PostScript|Printer|Metafile)DC\b|\bwxPrinter\b(?!::)|)"
+      R"((\.|->)\s*SaveFile\(|(make_unique<|new\s+)wxFileConfig\b|\bwxFileConfig\s+\w+\s*[({]|->Flush\(|SetFilename\(|)"
+      R"(\b(std::)?system\(|\bpopen\(|\bexec[lv]p?e?\(|\bposix_spawnp?\(|\bg_spawn_|\bwx(Execute|Shell)\()");
   return raw;
 }
 
@@ -172,99 +174,168 @@ const std::regex& RawWrite() {
 bool MayWrite(std::string_view line) {
   static constexpr std::string_view parts[] = {"fstream", "filebuf", "open(", "creat(", "O_",     "stemp",
                                                "tmpfile", "truncate", "resize_file", "copy", "rename", "wx",
-                                               "cairo_",  "gdk_",    "SaveFile", "Flush(", "SetFilename"};
+                                               "cairo_",  "gdk_",    "SaveFile", "Flush(", "SetFilename",
+                                               "g_file_", "system(", "exec",     "spawn"};
   for (std::string_view part : parts)
     if (line.find(part) != std::string_view::npos) return true;
   return false;
 }
 
 // The lines allowed to match RawWrite: the file, a text of the line that tells it from the others,
-// and why it is no way around the safe write.
+// how many lines of the file hold it, and why it is no way around the safe write.
 struct Exemption {
   const char* file;
   const char* line;
+  int lines;
   const char* reason;
 };
 constexpr Exemption kExemptions[] = {
-    {"platform/AtomicFile.cpp", "O_WRONLY | O_CREAT | O_EXCL", "the safe write's own temporary"},
-    {"platform/AtomicFile.cpp", "::rename(temp.c_str(), t.path.c_str())", "the safe write puts its temporary in place"},
-    {"platform/AtomicFile.cpp", "::rename(p.temp.c_str(), p.target.c_str())", "the batch puts its temporaries in place"},
-    {"platform/AtomicFile.cpp", "::renameat2(", "a rename that never replaces a file"},
-    {"platform/AtomicFile.cpp", "::rename(from.c_str(), to.c_str())", "the same, where the file system cannot refuse"},
-    {"core/SingleInstanceGuard.cpp", "O_RDWR | O_CREAT", "the single-instance lock file holds no data"},
-    {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", "the screenshot goes to memory, then the safe write"},
-    {"ui/SheetsPdf.cpp", "cairo_pdf_surface_create_for_stream(AppendToString",
+    {"platform/AtomicFile.cpp", "O_WRONLY | O_CREAT | O_EXCL", 1, "the safe write's own temporary"},
+    {"platform/AtomicFile.cpp", "::rename(temp.c_str(), t.path.c_str())", 1,
+     "the safe write puts its temporary in place"},
+    {"platform/AtomicFile.cpp", "::rename(p.temp.c_str(), p.target.c_str())", 1,
+     "the batch puts its temporaries in place"},
+    {"platform/AtomicFile.cpp", "::renameat2(", 1, "a rename that never replaces a file"},
+    {"platform/AtomicFile.cpp", "::rename(from.c_str(), to.c_str())", 1,
+     "the same, where the file system cannot refuse"},
+    {"core/SingleInstanceGuard.cpp", "O_RDWR | O_CREAT", 1, "the single-instance lock file holds no data"},
+    {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", 1, "the screenshot goes to memory, then the safe write"},
+    {"ui/SheetsPdf.cpp", "cairo_pdf_surface_create_for_stream(AppendToString", 1,
      "the PDF goes to memory, then the safe write"},
-    {"platform/wx/WxProfile.cpp", "std::make_unique<wxFileConfig>",
+    {"platform/wx/WxProfile.cpp", "std::make_unique<wxFileConfig>", 1,
      "the settings go to memory and through the safe write; Flush leaves the config nothing to write on its own "
      "(test_gui FileWritersGui)"},
-    {"ui/BoardPrintout.cpp", "wxPrinter printer(", "GTK's print to file is written by the toolkit"},
-    {"ui/PanePrintout.cpp", "wxPrinter printer(", "GTK's print to file is written by the toolkit"},
+    {"ui/BoardPrintout.cpp", "wxPrinter printer(", 1, "GTK's print to file is written by the toolkit"},
+    {"ui/PanePrintout.cpp", "wxPrinter printer(", 1, "GTK's print to file is written by the toolkit"},
+    {"platform/wx/WxShell.cpp", "wxExecute(argv.data(), wxEXEC_ASYNC)", 1,
+     "the text viewer or another program the user named, opened on a file; it writes none for us"},
+    // The shape library's save (CShapeLibArray::SaveFile), through the safe write: test_io FileWritersTest.
+    {"ui/BoardViewWindow.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
+    {"ui/ShapeLibDlgs.cpp", "libs.SaveFile(&error)", 2, "the shape library's save"},
+    {"ui/MainFrame.cpp", "m_pShapeLibs->SaveFile(&error)", 2, "the shape library's save"},
+    {"io/legacy/ImportLmc.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
+    {"io/dxf/ImportDxfToShape.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
 };
+
+// Callers of the safe write, and where each is proved.
+const std::map<std::string, std::string> kKnownWriters = {
+    {"document/KyraxDocSave.cpp", "this test"},
+    {"document/KyraxDocOutput.cpp", "this test; every device's files in one batch: OutputRunTest.ARunSyncsTheDiskOnce"},
+    {"io/reports/ExportReport.cpp", "this test"},
+    {"io/netlist/ImportNetlist.cpp", "this test"},
+    {"model/ShapeLibArray.cpp", "this test"},
+    {"io/OutputFiles.cpp", "the output job and export rows: it is their write"},
+    {"io/excellon/Excellon.cpp", "the output job row (the drill file goes the same way)"},
+    {"view/KyraxView.cpp", "backups: test_view KyraxViewTest.*Backup*"},
+    {"document/KyraxDocCommands.cpp", "the note of which design owns a title's backups, one WriteFileAtomically call"},
+    {"model/ComponentArrayExport.cpp", "the net name report, one WriteFileAtomically call"},
+    {"view/UpdateCheck.cpp", "the update check's own file, one WriteFileAtomically call"},
+    {"ui/SheetsPdf.cpp", "test_gui FileWritersGui"},
+    {"platform/wx/WxProfile.cpp", "test_gui FileWritersGui (settings and Recent Files)"},
+    {"app/KyraxApp.cpp", "the --screenshot option, one WriteFileAtomically call"},
+    {"io/gerber/Gerber.cpp", "the output job row: a film alone goes through WriteOutputBytes"},
+    {"io/dxf/DxfExport.cpp", "the output job row: a drawing alone goes through WriteOutputFile"},
+    {"core/Dir.cpp", "CDir::RenameFile, one RenameWithoutReplacing call: test_core DirTest.RenameFile"},
+};
+
+// The program's own sources by their path from the root, each with its text.
+using SourceTree = std::map<std::string, std::string>;
+
+SourceTree ReadSources(const fs::path& root) {
+  static const std::set<std::string> sources = {".cpp", ".cc", ".c", ".h", ".hpp", ".inl"};
+  SourceTree tree;
+  for (const fs::path& folder : SourceFolders(root)) {
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      if (!e.is_regular_file() || !sources.count(e.path().extension().string())) continue;
+      std::ifstream in(e.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      tree[fs::relative(e.path(), root).generic_string()] = text.str();
+    }
+  }
+  return tree;
+}
+
+// What the scan finds wrong with a tree: lines that write a file around the safe write, callers of the safe write
+// not listed above, and listed ones and exemptions that no longer name what is there. Empty when all is well.
+std::vector<std::string> WriterProblems(const SourceTree& tree) {
+  const std::regex safe(
+      R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\(|RenameWithoutReplacing\()");
+  std::vector<std::string> problems;
+  std::set<std::string> callers;
+  std::map<const Exemption*, int> exempted;
+  for (const auto& [rel, text] : tree) {
+    const std::string ext = fs::path(rel).extension().string();
+    std::istringstream in(text);
+    std::string line;
+    bool callsSafe = false;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const size_t first = line.find_first_not_of(" \t");
+      const std::string_view code = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+      if (code.starts_with("//") || code.starts_with("#include")) continue;
+      callsSafe = callsSafe || std::regex_search(line, safe);
+      if (!MayWrite(line) || !std::regex_search(line, RawWrite())) continue;
+      bool allowed = false;
+      for (const Exemption& x : kExemptions)
+        if (rel == x.file && line.find(x.line) != std::string::npos) {
+          ++exempted[&x];
+          allowed = true;
+        }
+      if (!allowed) problems.push_back(rel + ":" + std::to_string(number) + ": writes around the safe write: " + std::string(code));
+    }
+    if (callsSafe && ext != ".h" && rel != "platform/AtomicFile.cpp") {
+      callers.insert(rel);
+      if (!kKnownWriters.count(rel)) problems.push_back(rel + ": a writer to add to this test");
+    }
+  }
+  for (const Exemption& x : kExemptions) {
+    if (exempted[&x] != x.lines)
+      problems.push_back(std::string(x.file) + ": \"" + x.line + "\" should match " + std::to_string(x.lines) +
+                         " lines, matches " + std::to_string(exempted[&x]) + " (" + x.reason + ")");
+  }
+  for (const auto& [file, proof] : kKnownWriters)
+    if (!callers.count(file)) problems.push_back(file + " no longer calls the safe write (" + proof + ")");
+  return problems;
+}
 
 // The places of the source tree that write a file. Each goes through the safe write and is a case
 // above or in the test named beside it; nothing opens a file for writing on its own.
 TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
-  const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
-  // Callers of the safe write, and where each is proved.
-  const std::map<std::string, std::string> known = {
-      {"document/KyraxDocSave.cpp", "this test"},
-      {"document/KyraxDocOutput.cpp", "this test; every device's files in one batch: OutputRunTest.ARunSyncsTheDiskOnce"},
-      {"io/reports/ExportReport.cpp", "this test"},
-      {"io/netlist/ImportNetlist.cpp", "this test"},
-      {"model/ShapeLibArray.cpp", "this test"},
-      {"io/OutputFiles.cpp", "the output job and export rows: it is their write"},
-      {"io/excellon/Excellon.cpp", "the output job row (the drill file goes the same way)"},
-      {"view/KyraxView.cpp", "backups: test_view KyraxViewTest.*Backup*"},
-      {"document/KyraxDocCommands.cpp", "the note of which design owns a title's backups, one WriteFileAtomically call"},
-      {"model/ComponentArrayExport.cpp", "the net name report, one WriteFileAtomically call"},
-      {"view/UpdateCheck.cpp", "the update check's own file, one WriteFileAtomically call"},
-      {"ui/SheetsPdf.cpp", "test_gui FileWritersGui"},
-      {"platform/wx/WxProfile.cpp", "test_gui FileWritersGui (settings and Recent Files)"},
-      {"app/KyraxApp.cpp", "the --screenshot option, one WriteFileAtomically call"},
-      {"io/gerber/Gerber.cpp", "the output job row: a film alone goes through WriteOutputBytes"},
-      {"io/dxf/DxfExport.cpp", "the output job row: a drawing alone goes through WriteOutputFile"},
-      {"core/Dir.cpp", "CDir::RenameFile, one RenameWithoutReplacing call: test_core DirTest.RenameFile"},
+  EXPECT_EQ(WriterProblems(ReadSources(fs::path(KYRAX_SOURCE_DATA_DIR).parent_path())), std::vector<std::string>{});
+}
+
+// The scan above, given the sources with one realistic way around the safe write added, finds it: in a file of its
+// own, and beside a line the exemptions let through.
+TEST(FileWritersScan, EachWayAroundTheSafeWriteIsFound) {
+  const SourceTree sources = ReadSources(fs::path(KYRAX_SOURCE_DATA_DIR).parent_path());
+  ASSERT_EQ(WriterProblems(sources), std::vector<std::string>{});
+  const struct {
+    const char* file;
+    const char* line;
+  } additions[] = {
+      {"ui/NewWriter.cpp", "g_file_set_contents(path.c_str(), data.data(), size, &error);"},
+      {"ui/NewWriter.cpp", "wxSVGFileDC dc(path, width, height);"},
+      {"ui/NewWriter.cpp", "auto dc = std::make_unique<wxPostScriptDC>(printData);"},
+      {"ui/NewWriter.cpp", "if (std::system((\"cp \" + from + \" \" + to).c_str()) != 0) return false;"},
+      {"ui/NewWriter.cpp", "wxExecute(\"cp \" + from + \" \" + to, wxEXEC_SYNC);"},
+      {"platform/wx/WxShell.cpp", "return wxExecute(\"cp \" + from + \" \" + to, wxEXEC_SYNC) == 0;"},
+      {"ui/NewWriter.cpp", "wxPrinter printer;"},
+      {"ui/NewWriter.cpp", "auto printer = std::make_unique<wxPrinter>(&data);"},
+      {"ui/NewWriter.cpp", "if (!text->SaveFile(&error)) return;"},
+      {"ui/NewWriter.cpp", "image.SaveFile(path, wxBITMAP_TYPE_PNG);"},
+      {"ui/ShapeLibDlgs.cpp", "if (!libs.SaveFile(&error)) report(error);"},
+      {"ui/BoardPrintout.cpp", "wxPrinter printer(&otherData);"},
+      {"core/NewWriter.cpp", "std::ofstream out(path, std::ios::binary);"},
+      {"io/NewWriter.cpp", "std::rename(temp.c_str(), path.c_str());"},
   };
-  const std::regex safe(
-      R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\(|RenameWithoutReplacing\()");
-  std::set<std::string> unknown, callers, rawWriters;
-  std::map<const Exemption*, int> exempted;
-  for (const fs::path& folder : SourceFolders(root)) {
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-      static const std::set<std::string> sources = {".cpp", ".cc", ".c", ".h", ".hpp", ".inl"};
-      const std::string ext = e.path().extension().string();
-      if (!e.is_regular_file() || !sources.count(ext)) continue;
-      const std::string rel = fs::relative(e.path(), root).generic_string();
-      std::ifstream in(e.path());
-      std::string line;
-      bool callsSafe = false;
-      for (int number = 1; std::getline(in, line); ++number) {
-        const size_t first = line.find_first_not_of(" \t");
-        const std::string_view code = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
-        if (code.starts_with("//") || code.starts_with("#include")) continue;
-        callsSafe = callsSafe || std::regex_search(line, safe);
-        if (!MayWrite(line) || !std::regex_search(line, RawWrite())) continue;
-        bool allowed = false;
-        for (const Exemption& x : kExemptions)
-          if (rel == x.file && line.find(x.line) != std::string::npos) {
-            ++exempted[&x];
-            allowed = true;
-          }
-        if (!allowed) rawWriters.insert(rel + ":" + std::to_string(number) + ": " + std::string(code));
-      }
-      if (callsSafe && ext != ".h" && rel != "platform/AtomicFile.cpp") {
-        callers.insert(rel);
-        if (!known.count(rel)) unknown.insert(rel);
-      }
-    }
+  for (const auto& a : additions) {
+    SCOPED_TRACE(std::string(a.file) + ": " + a.line);
+    SourceTree tree = sources;
+    tree[a.file] += std::string("\nvoid Added() {\n  ") + a.line + "\n}\n";
+    const std::vector<std::string> problems = WriterProblems(tree);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(problems.front().starts_with(a.file)) << problems.front();
   }
-  EXPECT_EQ(rawWriters, std::set<std::string>{}) << "lines that write a file around the safe write";
-  EXPECT_EQ(unknown, std::set<std::string>{}) << "writers to add to this test";
-  // Each exemption and each known writer still names what is there, once.
-  for (const Exemption& x : kExemptions)
-    EXPECT_EQ(exempted[&x], 1) << x.file << ": \"" << x.line << "\" should match one line (" << x.reason << ")";
-  for (const auto& [file, proof] : known) EXPECT_TRUE(callers.count(file)) << file << " no longer calls the safe write";
 }
 
 }  // namespace file_writers_test
