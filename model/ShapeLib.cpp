@@ -183,6 +183,7 @@ void CShapeLib::Serialize(Archive& ar) {
   ForgetNameIndex();
   m_usageCounts.clear();
   m_loadRepairs = std::move(repairs);
+  m_readVersion = version;
   // A stale selection is normal (removing a shape does not move it); clamp it quietly.
   SetCurrentShape(currentShape);
 
