@@ -210,6 +210,7 @@ void CShapeLib::Serialize(Archive& ar) {
   m_shapes.Change([&](ShapeList::Items& items) { items = std::move(shapes); });
   m_usageCounts.clear();
   m_loadRepairs = std::move(repairs);
+  m_readVersion = version;
   // A stale selection is normal (removing a shape does not move it); clamp it quietly.
   SetCurrentShape(currentShape);
 

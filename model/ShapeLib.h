@@ -50,6 +50,8 @@ class CShapeLib : public ArchiveObject {
   // What the last read repaired, one text per library and kind of fault; empty when it was sound.
   // The caller shows them.
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+  // The version the last read found; 0 for a library that was not read. Copies do not take it over.
+  int32_t GetReadVersion() const { return m_readVersion; }
 
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
@@ -225,4 +227,5 @@ class CShapeLib : public ArchiveObject {
   CPadStackArray m_padStacks;
   std::vector<std::string> m_loadRepairs;
   bool m_designLibrary = false;
+  int32_t m_readVersion = 0;
 };

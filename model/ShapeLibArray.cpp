@@ -155,6 +155,11 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
     m_loadRepairs.insert(m_loadRepairs.end(), repairs.begin(), repairs.end());
   }
   m_fileImage = std::move(image);
+  for (const auto& lib : m_libraries) {
+    const int32_t version = lib->GetReadVersion();
+    if (version < CShapeLib::kLibraryVersion && (m_olderVersion == 0 || version < m_olderVersion)) m_olderVersion = version;
+  }
+  if (m_olderVersion != 0) m_contentImage = ContentImage();
   if (!m_loadRepairs.empty()) {
     std::string text = "The library file " + shown + " held faults that were repaired:";
     for (const std::string& r : m_loadRepairs) text += "\n" + r;
@@ -205,12 +210,71 @@ bool CShapeLibArray::SaveFile(std::string* error) {
   Archive ar = Archive::ForStoring();
   Serialize(ar);
   // Browsing and cancelling leave the file as it was, its time included; a missing user copy of
-  // the shipped file stays missing until something changes. A file of an older form, or not as this
-  // program writes it, differs and is written.
+  // the shipped file stays missing until something changes. A file not as this program writes it
+  // differs and is written.
   if (!m_fileImage.empty() && ar.Bytes() == m_fileImage && (fs::exists(st) || !m_shippedPath.empty())) return true;
+  if (m_olderVersion != 0) {
+    // The program that wrote an older file cannot read the current version: only a real change is
+    // worth that, and the old file is kept before it goes.
+    if (ContentImage() == m_contentImage) return true;
+    if (fs::exists(st) && !KeepOlderFile(error)) return false;
+  }
   if (!WriteFileAtomically(m_path, ar.Bytes(), error)) return false;
   m_fileImage = ar.TakeBytes();
+  m_olderVersion = 0;
+  m_contentImage.clear();
   m_loaded = true;
+  return true;
+}
+
+std::string OlderLibraryBackupPath(const std::string& path, int32_t version, int n) {
+  return path + "." + std::to_string(version) + (n > 0 ? "." + std::to_string(n) : std::string()) + ".bak";
+}
+
+std::vector<uint8_t> CShapeLibArray::ContentImage() const {
+  Archive ar = Archive::ForStoring();
+  ar.WriteString(m_name);
+  std::vector<std::unique_ptr<CShapeLib>> libraries;
+  libraries.reserve(m_libraries.size());
+  for (const auto& lib : m_libraries) {
+    libraries.push_back(std::make_unique<CShapeLib>(*lib));
+    libraries.back()->SetCurrentShape(0);
+  }
+  ar.WriteObjectArray(libraries);
+  return ar.TakeBytes();
+}
+
+bool CShapeLibArray::KeepOlderFile(std::string* error) {
+  const std::string shown = "\"" + m_path + "\"";
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(m_path, bytes, reason)) {
+    return Fail(error, "The library file " + shown + " is of an older version and cannot be read to keep a copy (" +
+                           reason + "), so it was not replaced.");
+  }
+  // An existing backup is never replaced: one of the same bytes serves, another gets a new number.
+  constexpr int kMaxNumber = 99;
+  std::string backup;
+  for (int n = 0; n <= kMaxNumber && backup.empty(); ++n) {
+    const std::string candidate = OlderLibraryBackupPath(m_path, m_olderVersion, n);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(candidate, ec))) {
+      if (!WriteFileAtomically(candidate, bytes, error)) return false;
+      backup = candidate;
+    } else {
+      std::vector<uint8_t> kept;
+      if (ReadWholeFile(candidate, kept, reason) && kept == bytes) backup = candidate;
+    }
+  }
+  if (backup.empty()) {
+    return Fail(error, "The library file " + shown + " is of an older version and no free name was found to keep "
+                           "a copy of it, so it was not replaced.");
+  }
+  Shell::Get().MessageBox(StrFormat("The library file %s was written by an older version of the program (%d), which "
+                                    "cannot read the file once it is saved in the current version.\n\nThe old file "
+                                    "is kept as \"%s\".",
+                                    shown.c_str(), m_olderVersion, backup.c_str()),
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION);
   return true;
 }
 

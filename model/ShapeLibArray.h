@@ -54,6 +54,9 @@ class CShapeLibArray {
   bool Reload(std::string* error = nullptr);
   // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
   // a complete write; nothing is written when the set stores to the bytes last read or written.
+  // A file read in an older version stays as it is, readable by the program that wrote it, until a
+  // shape, padstack or group changes (where the browser stands is no such change); its first
+  // rewrite keeps the old file beside it first (OlderLibraryBackupPath), and says so.
   // Refused when a file is there that this set was not completely read from (a failed load must
   // not be overwritten by the empty set), when the set was not read and would be written to a copy
   // (the copy would hide the shipped file), and when the file is read-only. False with the reason
@@ -64,6 +67,9 @@ class CShapeLibArray {
   // The shipped file the set stands for when it is written to a copy; empty otherwise.
   const std::string& GetShippedPath() const { return m_shippedPath; }
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+  // The oldest library version of the file as read when it is older than the one written; 0 when
+  // the file is (or has been written) in the current version.
+  int32_t GetOlderVersion() const { return m_olderVersion; }
 
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
@@ -144,6 +150,11 @@ class CShapeLibArray {
   void Leaving(const CShapeLib& lib) const {
     if (m_onLeaving) m_onLeaving(lib);
   }
+  // The libraries and the set's name as stored, without where a browser stands (current library,
+  // each library's current shape, group position, filter): what a change of content changes.
+  std::vector<uint8_t> ContentImage() const;
+  // Copies the file at m_path beside it before its first rewrite in the current version.
+  bool KeepOlderFile(std::string* error);
 
   bool m_loaded = false;
   int32_t m_readVersion = 0;  // the version the last read found
@@ -159,11 +170,17 @@ class CShapeLibArray {
   std::vector<std::string> m_loadRepairs;
   // The file's bytes as last read or written: a set that stores to them is not written again.
   std::vector<uint8_t> m_fileImage;
+  int32_t m_olderVersion = 0;
+  std::vector<uint8_t> m_contentImage;  // ContentImage() as read, for a file of an older version
   std::string m_heldLibrary;
   std::string m_heldBy;
   HoldKey m_holdKey = 0;
   HoldKey m_lastHoldKey = 0;
 };
+
+// Where the first rewrite of a library file of an older version keeps the old file:
+// "<file>.<version>.bak", numbered "<file>.<version>.<n>.bak" while that name holds other bytes.
+std::string OlderLibraryBackupPath(const std::string& path, int32_t version, int n = 0);
 
 // The starter library the program ships, in the data folder (core/DataFile.h gives the search
 // order); the library file to load when the settings name none.

@@ -26,6 +26,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxShell.h"
@@ -434,22 +435,25 @@ bool CMainFrame::InitSettings() {
 }
 
 void CMainFrame::LoadShapeLibrary() {
-  // An open shape editor puts its group back into the file it came from: another library file is
-  // loaded once the editor has closed.
-  if (m_pEditShapeLib && m_pShapeLibs && m_strShapeLibPath != loadedShapeLibPath_) {
-    m_bLoadLibraryAfterEdit = true;
-    return;
-  }
-  m_bLoadLibraryAfterEdit = false;
   // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
   // library the program ships stays as shipped: the user's copy of it takes the changes.
+  const std::string copy = m_strShapeLibPath.empty() ? std::string() : LibraryCopyPath(m_strShapeLibPath, UserDataFolder());
+  const std::string writes = copy.empty() ? m_strShapeLibPath : copy;
+  // An open shape editor keeps its shape for the file it came from; the set shows the chosen file.
+  const bool editorsFileLeaves = m_pEditShapeLib && shapeEdit_ && m_pShapeLibs &&
+                                 m_pShapeLibs->GetPath() == editLibraryFile_ && writes != editLibraryFile_;
   if (m_pShapeLibs) m_pShapeLibs->LetGoOfEveryLibrary();
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
   m_pShapeLibs->SetOnLibraryLeaving([](const CShapeLib& lib) { CDesignTableWindows::CloseTablesOn(lib); });
-  loadedShapeLibPath_ = m_strShapeLibPath;
-  HoldEditedLibrary();
-  if (!m_strShapeLibPath.empty())
-    m_pShapeLibs->LoadFile(m_strShapeLibPath, LibraryCopyPath(m_strShapeLibPath, UserDataFolder()));
+  if (writes == editLibraryFile_) HoldEditedLibrary();
+  if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath, copy);
+  if (editorsFileLeaves) {
+    Shell::Get().MessageBox(
+        StrFormat("A shape of the group \"%s\" is still open in the shape editor. Its changes go back into the "
+                  "library file \"%s\" it came from when the editor closes, not into \"%s\".",
+                  m_pEditShapeLib->GetName().c_str(), editLibraryFile_.c_str(), writes.c_str()),
+        LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void CMainFrame::HoldEditedLibrary() {
@@ -834,6 +838,8 @@ void CMainFrame::MakeShapeEditSession() {
   request.width = m_nNewShapeWidth;
   request.height = m_nNewShapeHeight;
   shapeEdit_ = std::make_unique<LibraryShapeEdit>(request, [this](unsigned id) { GetRouter().Post(id, 0); });
+  editLibraryFile_ = m_pShapeLibs ? m_pShapeLibs->GetPath() : std::string();
+  editLibraryShipped_ = m_pShapeLibs ? m_pShapeLibs->GetShippedPath() : std::string();
   HoldEditedLibrary();
   // The browser comes back over this design when the edit ends.
   shapeEditOrigin_ = active_;
@@ -874,21 +880,37 @@ void CMainFrame::LetShapeEditGo() {
   m_pEditShapeLib.reset();
   if (m_pShapeLibs) m_pShapeLibs->ReleaseLibrary();
   libraryHoldKey_ = 0;
-  // Another library file chosen while the editor held this one.
-  if (m_bLoadLibraryAfterEdit) LoadShapeLibrary();
+  editLibraryFile_.clear();
+  editLibraryShipped_.clear();
 }
 
-void CMainFrame::PutEditedLibraryBack() {
-  if (!m_pEditShapeLib || !m_pShapeLibs) return;
-  m_pShapeLibs->PutHeldLibraryBack(libraryHoldKey_, *m_pEditShapeLib);
+bool CMainFrame::WriteEditedLibraryBack(std::string& error) {
+  if (!m_pEditShapeLib) return true;
+  if (m_pShapeLibs && m_pShapeLibs->GetPath() == editLibraryFile_) {
+    m_pShapeLibs->PutHeldLibraryBack(libraryHoldKey_, *m_pEditShapeLib);
+    return m_pShapeLibs->GetPath().empty() || m_pShapeLibs->SaveFile(&error);
+  }
+  // Another library file was chosen while the editor was open: the shape goes back into its own.
+  if (editLibraryFile_.empty()) return true;
+  CShapeLibArray own;
+  std::string reason;
+  const bool read = editLibraryShipped_.empty() ? own.LoadFile(editLibraryFile_, &reason)
+                                                : own.LoadFile(editLibraryShipped_, editLibraryFile_, &reason);
+  if (!read) {
+    error = "The shape was not saved: " + reason;
+    return false;
+  }
+  const CShapeLibArray::HoldKey key = own.HoldLibrary(m_pEditShapeLib->GetName(), "");
+  own.PutHeldLibraryBack(key, *m_pEditShapeLib);
+  own.ReleaseLibrary();
+  return own.SaveFile(&error);
 }
 
 bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
   if (!m_pEditShapeLib) return false;
   doc.WriteShapeToLibrary(*m_pEditShapeLib);
-  PutEditedLibraryBack();
   std::string error;
-  if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error)) {
+  if (!WriteEditedLibraryBack(error)) {
     Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
@@ -903,10 +925,8 @@ void CMainFrame::ShapeEditEnded() {
   // Only a changed shape goes back, and then into the file at once: an editor closed as it was
   // opened writes nothing. The copy goes back over the hold, which ends after it.
   if (shapeEdit_ && shapeEdit_->WroteBack()) {
-    PutEditedLibraryBack();
     std::string error;
-    if (m_pShapeLibs && !m_pShapeLibs->GetPath().empty() && !m_pShapeLibs->SaveFile(&error))
-      Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    if (!WriteEditedLibraryBack(error)) Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   }
   LetShapeEditGo();
   // The document has let go of the session by the time the window is gone.

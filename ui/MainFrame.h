@@ -163,12 +163,14 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void RegisterCommands();
   // The shape-edit session of the library under edit, for the next new document.
   void MakeShapeEditSession();
-  // Every end of a shape edit comes here, however it ended: the copy and the library's hold go, and
-  // a library file chosen while the editor was open is loaded.
+  // Every end of a shape edit comes here, however it ended: the copy and the library's hold go.
   void LetShapeEditGo();
-  // The working copy of the library under edit replaces its namesake in the set.
-  void PutEditedLibraryBack();
-  // The set's group under edit is held by the editor (its window title names it).
+  // The working copy of the library under edit replaces its namesake in the library file it came
+  // from, through the set when that file is loaded, else through a set of its own; false, with the
+  // reason in error, when that file could not be read or written.
+  bool WriteEditedLibraryBack(std::string& error);
+  // The set's group under edit is held by the editor (its window title names it), while the set is
+  // of the file the group came from.
   void HoldEditedLibrary();
   void AppendMenuItems(wxMenu* menu, const std::vector<struct MenuItem>& items);
   void SetMenuResource(int resource);
@@ -213,6 +215,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::unique_ptr<LibraryShapeEdit> shapeEdit_;
   // The design that was active when the shape edit began; compared only, never used once closed.
   CDesignWindow* shapeEditOrigin_ = nullptr;
-  std::string loadedShapeLibPath_;      // the settings' library path the set was loaded from
-  bool m_bLoadLibraryAfterEdit = false;  // another library file waits for the shape editor to close
+  // The library file the shape under edit came from, where it goes back (and the shipped file that
+  // file is the user's copy of); another library file may be loaded meanwhile.
+  std::string editLibraryFile_;
+  std::string editLibraryShipped_;
 };

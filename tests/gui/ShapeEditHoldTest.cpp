@@ -245,15 +245,17 @@ class ShapeEditHoldTest : public DesignFilesFixture {
          }},
         {"import DOS LMC symbols", true, [this] { ImportSymbols(false); }},
         {"import DOS BNK symbols", true, [this] { ImportSymbols(true); }},
-        // Reading the library file again keeps the hold; another file waits for the editor.
+        // Reading the library file again keeps the hold; so does going to another file and back.
         {"reload the library file", false, [this] { router_.Send(ID_LOAD_SHAPE_LIBRARY); }},
-        {"another library file in the settings", false,
+        {"another library file in the settings and back", false,
          [this] {
            const std::string other = (temp_.Path() / "Other.SHP").string();
            fs::copy_file(libraryPath_, other, fs::copy_options::overwrite_existing);
            frame_->m_strShapeLibPath = other;
            router_.Send(ID_LOAD_SHAPE_LIBRARY);
+           EXPECT_FALSE(frame_->m_pShapeLibs->IsLibraryHeld(kGroup)) << "a group of another file is held";
            frame_->m_strShapeLibPath = libraryPath_;
+           router_.Send(ID_LOAD_SHAPE_LIBRARY);
          }},
     };
   }
@@ -277,7 +279,7 @@ const std::map<std::string, Callers> kCallers = {
     {"view/DocCommands.cpp", {2, {"padstack table", "shape table"}}},
     {"io/dxf/ImportDxfToShape.cpp", {1, {"import DXF to shape library"}}},
     {"io/legacy/ImportLmc.cpp", {3, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
-    {"ui/MainFrame.cpp", {3, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
+    {"ui/MainFrame.cpp", {4, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
 };
 
 TEST_F(ShapeEditHoldTest, EveryPathToTheLibrarySetLeavesTheHeldGroupAlone) {

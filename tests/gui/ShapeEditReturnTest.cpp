@@ -268,8 +268,8 @@ TEST_F(ShapeEditReturnTest, AnOpenEditorHoldsItsGroupAndAnUnchangedCloseWritesNo
 }
 
 // The library read again while a shape is open in its editor: from the same file (Cancel in the browser does
-// this) the group stays held; another file chosen in the settings waits until the editor has put its shape
-// back into the file it came from.
+// this) the group stays held; another file chosen in the settings is loaded at once, and the editor still puts
+// its shape back into the file it came from.
 TEST_F(ShapeEditReturnTest, ALibraryLoadedDuringAnEditLeavesTheEditorItsFile) {
   OpenDesign();
   const int linesBefore = LineCount();
@@ -283,7 +283,8 @@ TEST_F(ShapeEditReturnTest, ALibraryLoadedDuringAnEditLeavesTheEditorItsFile) {
   fs::copy_file(libraryPath_, other);
   frame_->m_strShapeLibPath = other;
   router_.Send(ID_LOAD_SHAPE_LIBRARY);
-  EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), libraryPath_) << "the editor's file was swapped under it";
+  EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), other) << "the chosen file waits for the editor";
+  EXPECT_FALSE(frame_->m_pShapeLibs->IsLibraryHeld(kLibName)) << "a group of another file is held";
 
   AddSegment(editor);
   {
@@ -309,8 +310,9 @@ TEST_F(ShapeEditReturnTest, ALibraryLoadedDuringAnEditLeavesTheEditorItsFile) {
 
 namespace shape_edit_return_test {
 
-// Another library file chosen while a shape edit holds its library is loaded however the edit ends: the editor
-// closed, the edit given up before an editor was made (the browser's cancel), or the editor failing to open.
+// Another library file chosen while a shape edit holds its library is loaded at once and stays loaded however
+// the edit ends: the editor closed, the edit given up before an editor was made (the browser's cancel), or the
+// editor failing to open.
 TEST_F(ShapeEditReturnTest, ALibraryChosenDuringAnEditIsLoadedHoweverTheEditEnds) {
   struct End {
     const char* what;
@@ -354,7 +356,8 @@ TEST_F(ShapeEditReturnTest, ALibraryChosenDuringAnEditIsLoadedHoweverTheEditEnds
     fs::copy_file(libraryPath_, other);
     frame_->m_strShapeLibPath = other;
     router_.Send(ID_LOAD_SHAPE_LIBRARY);
-    EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), libraryPath_) << "the file was swapped under the edit";
+    EXPECT_EQ(frame_->m_pShapeLibs->GetPath(), other) << "the chosen file waits for the edit";
+    EXPECT_FALSE(frame_->m_pShapeLibs->IsLibraryHeld(kLibName)) << "a group of another file is held";
 
     e.end();
     EXPECT_EQ(frame_->m_pEditShapeLib, nullptr);

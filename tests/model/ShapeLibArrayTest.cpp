@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 
 namespace fs = std::filesystem;
@@ -156,7 +157,8 @@ TEST(ShapeLibFile, OldLibraryBodiesAreConvertedToUnits) {
   EXPECT_EQ(u1.GetLinePoint(0), CPoint(-381000, -127000));
 }
 
-// The Python writer beside the fixtures writes what loading and saving must give back.
+// The Python writer beside the fixtures writes what loading and saving must give back. An unchanged
+// file of an older version is not saved at all (see below): what it stores to is compared instead.
 TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
   const fs::path dir = WorkDir();
   for (const std::string name : {"current", "old8035"}) {
@@ -164,8 +166,12 @@ TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
     CShapeLibArray set;
     std::string error;
     ASSERT_TRUE(set.LoadFile(path, &error)) << error;
-    ASSERT_TRUE(set.SaveFile(&error)) << error;
     const Bytes expected = ReadBytes(Fixture(name + "_saved.SHP"));
+    Archive stored = Archive::ForStoring();
+    set.Serialize(stored);
+    EXPECT_EQ(stored.Bytes(), expected) << name;
+    if (name == "old8035") WriteBytes(path, expected);
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
     EXPECT_EQ(ReadBytes(path), expected) << name;
     // A saved file loads and saves to itself.
     CShapeLibArray again;
@@ -173,6 +179,95 @@ TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
     ASSERT_TRUE(again.SaveFile(&error)) << error;
     EXPECT_EQ(ReadBytes(path), expected) << name;
   }
+}
+
+// A file of an older version is what the program that wrote it can still read: where a browser stood
+// is no reason to rewrite it; a changed shape, padstack or group is, and the old file is kept beside it
+// first, never over another backup.
+TEST(ShapeLibFile, AnOlderFileIsRewrittenOnlyForARealChangeAndKeptBesideItFirst) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  const Bytes original = ReadBytes(Fixture("old8035.SHP"));
+  struct Change {
+    const char* name;
+    std::function<void(CShapeLibArray&)> run;
+  };
+  const Change browsing[] = {
+      {"group position", [](CShapeLibArray& s) { s.SetGroupPosition(1); }},
+      {"current library", [](CShapeLibArray& s) { s.SetCurrentLibrary(0); }},
+      {"current shape", [](CShapeLibArray& s) { s.SetLibraryCurrentShape(0, 1); }},
+      {"filter", [](CShapeLibArray& s) {
+         s.SetFilterChoice(1);
+         s.SetFilterHistory({"J"});
+       }},
+  };
+  const Change real[] = {
+      {"shape renamed", [](CShapeLibArray& s) { s.EditLibrary(0)->GetShape(0)->SetName("J2"); }},
+      {"shape removed", [](CShapeLibArray& s) { s.EditLibrary(0)->RemoveShape(1); }},
+      {"padstack changed", [](CShapeLibArray& s) { s.EditLibrary(0)->GetPadStacks().SetHole(0, 123456, 100000); }},
+      {"group added", [](CShapeLibArray& s) { s.AddLibrary(std::make_unique<CShapeLib>("NEW")); }},
+      {"group renamed", [](CShapeLibArray& s) { s.EditLibrary(0)->SetName("OLDER"); }},
+  };
+  for (const Change& change : real) {
+    SCOPED_TRACE(change.name);
+    const fs::path dir = WorkDir();
+    const std::string path = CopyFixture(dir, "old8035.SHP");
+    const std::string backup = OlderLibraryBackupPath(path, 8035);
+    CShapeLibArray set;
+    ASSERT_TRUE(set.LoadFile(path));
+    EXPECT_EQ(set.GetOlderVersion(), 8035);
+    std::string error;
+    for (const Change& look : browsing) look.run(set);
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    EXPECT_EQ(ReadBytes(path), original) << "rewritten for where the browser stood";
+    EXPECT_FALSE(fs::exists(backup));
+
+    shell.messages.clear();
+    change.run(set);
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    EXPECT_EQ(ReadBytes(backup), original) << "the old file was not kept";
+    EXPECT_NE(ReadBytes(path), original) << "the change was not written";
+    EXPECT_EQ(set.GetOlderVersion(), 0);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].text.find(backup), std::string::npos) << shell.messages[0].text;
+    // Written in the current version now: the next change is an ordinary save, with no second copy.
+    set.AddLibrary(std::make_unique<CShapeLib>("LATER"));
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    EXPECT_EQ(ReadBytes(backup), original);
+    EXPECT_FALSE(fs::exists(OlderLibraryBackupPath(path, 8035, 1)));
+    EXPECT_EQ(shell.messages.size(), 1u);
+    CShapeLibArray again;
+    ASSERT_TRUE(again.LoadFile(path));
+    EXPECT_EQ(again.GetOlderVersion(), 0);
+  }
+
+  // A backup of other bytes under the name stays; one of the same bytes serves again.
+  const fs::path dir = WorkDir();
+  const std::string path = CopyFixture(dir, "old8035.SHP");
+  const Bytes other = {1, 2, 3};
+  WriteBytes(OlderLibraryBackupPath(path, 8035), other);
+  WriteBytes(OlderLibraryBackupPath(path, 8035, 1), original);
+  CShapeLibArray set;
+  ASSERT_TRUE(set.LoadFile(path));
+  set.AddLibrary(std::make_unique<CShapeLib>("NEW"));
+  std::string error;
+  ASSERT_TRUE(set.SaveFile(&error)) << error;
+  EXPECT_EQ(ReadBytes(OlderLibraryBackupPath(path, 8035)), other);
+  EXPECT_EQ(ReadBytes(OlderLibraryBackupPath(path, 8035, 1)), original);
+  EXPECT_FALSE(fs::exists(OlderLibraryBackupPath(path, 8035, 2)));
+
+  // No copy, no rewrite: the old file stays and the save says why it failed.
+  const std::string second = CopyFixture(WorkDir(), "old8035.SHP");
+  CShapeLibArray failing;
+  ASSERT_TRUE(failing.LoadFile(second));
+  failing.AddLibrary(std::make_unique<CShapeLib>("NEW"));
+  LimitDiskSpaceForTesting(100);
+  const bool saved = failing.SaveFile(&error);
+  LimitDiskSpaceForTesting(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find(second), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(second), original);
+  EXPECT_FALSE(fs::exists(OlderLibraryBackupPath(second, 8035)));
 }
 
 TEST(ShapeLibFile, HarmlessFaultsAreRepairedAndReportedOnce) {
