@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +79,23 @@ bool IsReadOnlyFolder(const fs::path& folder) {
   return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode) && IsReadOnly(name, st);
 }
 
-std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }  // then "PID-N"
+// What follows a temporary's key in its name at most: ".tmp-", a process id and "-N" (N below 100).
+constexpr size_t kTemporarySuffixMax = 5 + 10 + 1 + 2;
+
+// The part of a temporary's name that tells whose it is: the file's own name, or a short hash of it
+// where the temporary's name would be longer than the file system takes, so that any name the
+// user may give a file can be written the safe way. The same at every run: a crashed save's
+// temporary is found by it.
+std::string TemporaryKey(const std::string& base) {
+  if (1 + base.size() + kTemporarySuffixMax <= NAME_MAX) return base;
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : base) hash = (hash ^ c) * 1099511628211ull;
+  char key[18];
+  std::snprintf(key, sizeof key, "~%016llx", static_cast<unsigned long long>(hash));
+  return key;
+}
+
+std::string TemporaryPrefix(const std::string& base) { return "." + TemporaryKey(base) + ".tmp-"; }  // then "PID-N"
 
 // The process id of a temporary's name after its prefix ("PID-N"), 0 when the rest is not that.
 pid_t TemporaryOwner(const std::string& rest) {
@@ -112,8 +129,9 @@ std::vector<std::pair<std::string, std::string>> DeadTemporaries(const fs::path&
 
 // Removes the litter of base alone: another file's may be the one copy of a crashed save of it.
 void RemoveLeftOverTemporaries(std::vector<std::pair<std::string, std::string>>& dead, const std::string& base) {
+  const std::string key = TemporaryKey(base);
   std::erase_if(dead, [&](const auto& d) {
-    if (d.first != base) return false;
+    if (d.first != key) return false;
     ::unlink(d.second.c_str());
     return true;
   });

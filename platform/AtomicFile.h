@@ -13,6 +13,8 @@
 // failure returns false, leaves the old file (if any) untouched, removes the temporary and, when
 // error is given, sets it to a reason that names the path.
 // Temporaries that a process which no longer runs left beside the file are removed on the way.
+// Any name the file system takes can be written: where the temporary's name would be too long,
+// it is made short.
 // reason, when given, gets the cause alone, without the path ("No space left on device").
 // A folder without any write permission bit, or one this user may not write, takes no file, also
 // for root (see FileIsReadOnly).

@@ -395,4 +395,64 @@ TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoFile) {
   EXPECT_EQ(EntryCount(folder), 2);
 }
 
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// Any name the file system takes can be written: where the temporary's name would be too long, it is
+// made short, never the user's. A crashed write's temporary of such a file is still found as its own.
+TEST(AtomicFile, NamesUpToTheLimitOfTheFileSystem) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"short", "T.PCB"},
+      {"a title of 233", std::string(233, 'A') + ".PCB"},
+      {"a title of 250", std::string(250, 'A') + ".PCB"},
+      {"255 bytes", std::string(251, 'a') + ".PCB"},
+      {"two-byte characters to 254 bytes", Repeat("\xc3\xa9", 125) + ".PCB"},
+      {"three-byte characters to 255 bytes", Repeat("\xe2\x82\xac", 83) + "x.PCB"},
+  };
+  const fs::path dir = WorkDir();
+  const std::string dead = std::to_string(DeadPid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.name.size(), 255u);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / c.name;
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {1}, &error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {2}, &error)) << error;
+    EXPECT_EQ(Read(file), (Bytes{2}));
+
+    // The batch's temporary, as a crashed run would leave it behind.
+    fs::path litter;
+    {
+      AtomicFileBatch batch;
+      ASSERT_TRUE(batch.Write(file.string(), "new", &error)) << error;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != file) litter = e.path();
+      ASSERT_FALSE(litter.empty());
+      const std::string temp = litter.filename().string();
+      if (c.name.size() < 200) {
+        EXPECT_EQ(temp.rfind("." + c.name + ".tmp-", 0), 0u) << temp;
+      }
+      const std::string crashed = temp.substr(0, temp.rfind(".tmp-") + 5) + dead + "-0";
+      fs::copy_file(litter, dir / crashed);
+      litter = dir / crashed;
+      std::vector<std::string> failed;
+      EXPECT_TRUE(batch.Commit(&failed)) << failed.front();
+    }
+    EXPECT_EQ(Read(file), (Bytes{'n', 'e', 'w'}));
+    ASSERT_TRUE(fs::exists(litter));
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {3}, &error)) << error;
+    EXPECT_FALSE(fs::exists(litter));
+    EXPECT_EQ(EntryCount(dir), 1);
+  }
+}
+
 }  // namespace atomic_file_test
