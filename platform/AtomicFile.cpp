@@ -212,7 +212,7 @@ bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path&
   if (!WriteAll(fd, data, size)) return abandon("writing failed");
   if (t.existed && ::fchmod(fd, t.old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
   if (sync && SyncFile(fd) != 0) return abandon("flushing to the disk failed");
-  // A batch syncs the disk once at its end; starting each file's write-out now lets the disk work
+  // A batch syncs its files at its end; starting each file's write-out now lets the disk work
   // while the next file is made, so that sync finds little left to do. Only a hint: no error.
   if (!sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int closed = ::close(fd);
@@ -318,47 +318,41 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
 
 bool AtomicFileBatch::Commit(std::vector<std::string>* failed, std::vector<std::string>* failedPaths) {
   if (pending_.empty()) return true;
-  // One sync per disk makes every temporary durable before any of them replaces an old file.
-  // A disk that could not flush them keeps the old files.
-  std::vector<std::pair<dev_t, int>> synced;  // disk, errno of its sync (0: done)
+  // Each temporary is flushed before any of them replaces an old file: a file that could not be
+  // flushed keeps its old one. Only the job's own files are waited for, never other programs'
+  // unwritten data on the same disk; their write-out began when each was written.
   std::vector<int> syncError(pending_.size(), 0);
   for (size_t i = 0; i < pending_.size(); ++i) {
-    struct stat st {};
-    if (::stat(pending_[i].temp.c_str(), &st) != 0) {
+    const int fd = ::open(pending_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
       syncError[i] = errno;
       continue;
     }
-    auto done = std::find_if(synced.begin(), synced.end(), [&](const auto& d) { return d.first == st.st_dev; });
-    if (done == synced.end()) {
-      int e = 0;
-      const int fd = ::open(pending_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        e = errno;
-      } else {
-        ++g_syncs;
-        if (::syncfs(fd) != 0) e = errno;
-        ::close(fd);
-      }
-      synced.emplace_back(st.st_dev, e);
-      done = synced.end() - 1;
-    }
-    syncError[i] = done->second;
+    if (SyncFile(fd) != 0) syncError[i] = errno;
+    ::close(fd);
   }
   bool all = true;
+  std::vector<fs::path> folders;
   for (size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
     errno = syncError[i];
-    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) continue;
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) {
+      const fs::path folder = p.target.parent_path();
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+      continue;
+    }
     const int e = errno;
     ::unlink(p.temp.c_str());
     all = false;
     if (failedPaths) failedPaths->push_back(p.given);
     if (failed)
-      failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
+      failed->push_back("Cannot write " + p.shown +
+                        (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
   }
-  // The renames are not synced: outputs are made again from the design, and a crash before the
-  // folder reaches the disk leaves each name on its old file or its new one, whole either way.
+  // Each folder once, after all its renames: a crash before leaves each name on its old file or its
+  // new one, whole either way.
+  for (const fs::path& folder : folders) SyncFolder(folder);
   pending_.clear();
   return all;
 }

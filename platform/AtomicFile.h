@@ -24,9 +24,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
                          std::string* reason = nullptr);
 
 // Files that are made again from the design (the films and drill files of an output job) written
-// as one batch: each goes to its temporary at once, and Commit flushes them all with one sync of
-// their disk and renames them over the old files. A crash may lose the new files, never leave a cut
-// one in place of an old one. A folder that takes no new file is refused, also when the file in it
+// as one batch: each goes to its temporary at once, its write to the disk begun, and Commit flushes
+// each of them, renames them over the old files and flushes each folder once. Other programs'
+// unwritten data on the same disk is never waited for. A crash may lose the new files, never leave a
+// cut one in place of an old one. A folder that takes no new file is refused, also when the file in it
 // could be overwritten. Left-over temporaries are looked for as WriteFileAtomically does, of the
 // written files' names only, with one pass over each folder.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
@@ -39,9 +40,9 @@ class AtomicFileBatch {
 
   // As WriteFileAtomically, but the file is in place only after Commit.
   bool Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason = nullptr);
-  // One sync of each disk, then the renames; a file that could not be put in place is named with its reason in failed
-  // (one message each), its path as given to Write in failedPaths, and its old file stays. True when every file is
-  // in place.
+  // One sync of each file, then the renames and one sync of each folder; a file that could not be put
+  // in place is named with its reason in failed (one message each), its path as given to Write in
+  // failedPaths, and its old file stays. True when every file is in place.
   bool Commit(std::vector<std::string>* failed = nullptr, std::vector<std::string>* failedPaths = nullptr);
 
  private:
@@ -58,7 +59,7 @@ class AtomicFileBatch {
 // failure reason, when given, says why.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
-// For tests and benchmarks: the syncs to the disk made so far by the safe write.
+// For tests and benchmarks: the syncs to the disk of a file or a folder made so far by the safe write.
 long long SyncsMadeForTesting();
 // For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.
 long long FolderScansMadeForTesting();

@@ -221,12 +221,11 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
   EXPECT_EQ(EntryCount(dir), 1 + static_cast<int>(kept.size()) + 1);
 }
 
-// An output job: every file waits beside its old one until Commit, which flushes them all with
-// one sync of the disk and puts them in place; the renames need no sync of their own, as a crash
-// leaves each name on a whole file. Left-overs go before each file is written, found with one pass
+// An output job: every file waits beside its old one until Commit, which flushes each of them (never
+// the whole disk), puts them in place and flushes each folder once. Left-overs go before each file is written, found with one pass
 // over each folder, and only those of the files written: another file's (a crashed save of the
 // design) may be the one copy of it.
-TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFolder) {
+TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceSyncingItAndEachFolderOnce) {
   const fs::path dir = WorkDir();
   fs::create_directory(dir / "DRILL");
   Write(dir / "TOP.GBR", {1});
@@ -252,7 +251,7 @@ TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFol
     EXPECT_TRUE(batch.Commit(&failed));
     EXPECT_TRUE(failed.empty());
   }
-  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
+  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 4 + 2);
   EXPECT_EQ(FolderScansMadeForTesting() - scansBefore, 2);
   for (const char* name : names) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
   EXPECT_EQ(Read(designTemp), (Bytes{8}));

@@ -209,7 +209,8 @@ TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
   // Callers of the safe write, and where each is proved.
   const std::map<std::string, std::string> known = {
       {"document/KyraxDocSave.cpp", "this test"},
-      {"document/KyraxDocOutput.cpp", "this test; every device's files in one batch: OutputRunTest.ARunSyncsTheDiskOnce"},
+      {"document/KyraxDocOutput.cpp",
+       "this test; every device's files in one batch: OutputRunTest.ARunSyncsEachOfItsFilesAndFoldersOnce"},
       {"io/reports/ExportReport.cpp", "this test"},
       {"io/netlist/ImportNetlist.cpp", "this test"},
       {"model/ShapeLibArray.cpp", "this test"},

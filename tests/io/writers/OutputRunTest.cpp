@@ -258,15 +258,26 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(fs::is_empty(Folder() / "kept"));
 }
 
-// The films and the drill file of a run are flushed with one sync of the disk at its end; files
-// written before that are not yet in place, so a crash leaves the old ones whole. So for every
-// device the run knows: a file of a job written outside the run's batch would cost a sync of its own.
-TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
+// The films and the drill file of a run are flushed at its end, each file once and each folder once
+// after the renames: never the whole disk, whose other programs' unwritten data the user would wait
+// for. So for every device the run knows: a file of a job written outside the run's batch would sync
+// its folder once more.
+int FoldersOf(const std::vector<std::string>& paths) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string& p : paths) {
+    const auto folder = std::filesystem::path(p).parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return static_cast<int>(folders.size());
+}
+
+TEST_F(OutputRunTest, ARunSyncsEachOfItsFilesAndFoldersOnce) {
   const long long before = SyncsMadeForTesting();
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
   ASSERT_EQ(summary.written.size(), 4u);
-  EXPECT_EQ(SyncsMadeForTesting() - before, 1);
+  ASSERT_EQ(FoldersOf(summary.written), 1);
+  EXPECT_EQ(SyncsMadeForTesting() - before, 4 + 1);
 
   int writing = 0;
   for (int device = 0; !GetDeviceName(device).empty(); ++device) {
@@ -276,7 +287,7 @@ TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
     OutputRunSummary run;
     ASSERT_TRUE(doc->RunOutputJob(host, &run));
     EXPECT_TRUE(run.failed.empty());
-    EXPECT_EQ(SyncsMadeForTesting() - start, run.written.empty() ? 0 : 1);
+    EXPECT_EQ(SyncsMadeForTesting() - start, static_cast<long long>(run.written.size()) + FoldersOf(run.written));
     writing += run.written.empty() ? 0 : 1;
   }
   EXPECT_GE(writing, 5);  // DXF, the Gerber ones (two of them changed to the third) and the drill file
