@@ -221,6 +221,74 @@ bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path&
   return true;
 }
 
+// Where the folder takes no new file but the file may be written, it is overwritten in place as
+// editors do. Its full length is reserved first, so that a full disk fails before an old byte
+// changes; the file keeps its inode, owner and permissions. Unlike a rename, a crash midway leaves it
+// cut: for files made again from the design alone.
+struct InPlace {
+  int fd = -1;
+  size_t oldSize = 0;
+  bool tailWritten = false;  // the bytes beyond the old end, written to reserve their room
+};
+
+bool FailInPlace(const Target& t, InPlace& w, const std::string& what, int e, std::string* error, std::string* reason) {
+  if (w.fd >= 0) ::close(w.fd);
+  w.fd = -1;
+  return FailWith(error, reason, "Cannot write " + t.shown + ": " + what + ErrnoText(e), ErrnoText(e));
+}
+
+bool ReserveInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& w, std::string* error,
+                    std::string* reason) {
+  w.fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (w.fd < 0) return FailInPlace(t, w, "", errno, error, reason);
+  w.oldSize = static_cast<size_t>(t.old.st_size);
+  const size_t growth = size > w.oldSize ? size - w.oldSize : 0;
+  long long room = g_diskSpaceForTesting.load();
+  if (room >= 0) {
+    if (static_cast<unsigned long long>(room) < growth)
+      return FailInPlace(t, w, "reserving its room failed: ", ENOSPC, error, reason);
+    g_diskSpaceForTesting.compare_exchange_strong(room, room - static_cast<long long>(growth));
+    return true;
+  }
+  if (size == 0 || ::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+  const int e = errno;
+  if (e != EOPNOTSUPP && e != ENOSYS) return FailInPlace(t, w, "reserving its room failed: ", e, error, reason);
+  // A file system that cannot reserve: the bytes beyond the old end go first, which takes their
+  // room; failing, they are cut off again and the old bytes stay as they were.
+  for (size_t done = w.oldSize; done < size;) {
+    const ssize_t n = ::pwrite(w.fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int we = n < 0 ? errno : ENOSPC;
+      [[maybe_unused]] const int cut =
+          ::ftruncate(w.fd, static_cast<off_t>(w.oldSize));  // the old bytes are whole either way
+      return FailInPlace(t, w, "reserving its room failed: ", we, error, reason);
+    }
+    done += static_cast<size_t>(n);
+  }
+  w.tailWritten = true;
+  return true;
+}
+
+// The bytes over the reserved file, its end where theirs is, flushed; fd closed either way.
+bool FinishInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& w, std::string* error,
+                   std::string* reason) {
+  const size_t end = w.tailWritten ? std::min(size, w.oldSize) : size;
+  for (size_t done = 0; done < end;) {
+    const ssize_t n = ::pwrite(w.fd, data + done, end - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return FailInPlace(t, w, "writing failed: ", n < 0 ? errno : EIO, error, reason);
+    done += static_cast<size_t>(n);
+  }
+  if (::ftruncate(w.fd, static_cast<off_t>(size)) != 0)
+    return FailInPlace(t, w, "writing failed: ", errno, error, reason);
+  if (SyncFile(w.fd) != 0) return FailInPlace(t, w, "flushing to the disk failed: ", errno, error, reason);
+  const int closed = ::close(w.fd);
+  w.fd = -1;
+  if (closed != 0) return FailInPlace(t, w, "closing failed: ", errno, error, reason);
+  return true;
+}
+
 }  // namespace
 
 bool FileIsReadOnly(const std::string& path) {
@@ -281,11 +349,23 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
+bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view bytes, std::string* error,
+                                  std::string* reason) {
+  Target t;
+  if (!Examine(path, t, error, reason)) return false;
+  if (!t.existed || !IsReadOnlyFolder(t.folder)) return WriteFileAtomically(path, bytes, error, reason);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  InPlace w;
+  return ReserveInPlace(t, data, bytes.size(), w, error, reason) &&
+         FinishInPlace(t, data, bytes.size(), w, error, reason);
+}
+
 struct AtomicFileBatch::Pending {
-  fs::path temp;
-  fs::path target;
-  std::string shown;
+  fs::path temp;  // empty for a file written in place
+  Target target;
   std::string given;  // the path as the caller named it: a link is followed to target
+  InPlace inPlace;    // its room reserved; the bytes wait for Commit
+  std::string bytes;
 };
 
 struct AtomicFileBatch::Litter {
@@ -296,15 +376,23 @@ struct AtomicFileBatch::Litter {
 AtomicFileBatch::AtomicFileBatch() = default;
 
 AtomicFileBatch::~AtomicFileBatch() {
-  for (const Pending& p : pending_) ::unlink(p.temp.c_str());
+  for (const Pending& p : pending_) {
+    if (!p.temp.empty()) ::unlink(p.temp.c_str());
+    if (p.inPlace.fd >= 0) ::close(p.inPlace.fd);
+  }
 }
 
 bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
   Target t;
   if (!Examine(path, t, error, reason)) return false;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  // Overwriting the file in place would need no new file, but a failure midway would leave it cut.
-  if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
+  if (IsReadOnlyFolder(t.folder)) {
+    if (!t.existed) return FolderRefused(t, error, reason);
+    Pending p{{}, t, path, {}, std::string(bytes)};
+    if (!ReserveInPlace(t, data, bytes.size(), p.inPlace, error, reason)) return false;
+    pending_.push_back(std::move(p));
+    return true;
+  }
   // A crashed run's temporaries go before the new one is written, so that a full disk gets their
   // room back; the folder is read once for every file of the batch that goes there.
   auto litter = std::find_if(litter_.begin(), litter_.end(), [&](const Litter& l) { return l.folder == t.folder; });
@@ -312,7 +400,7 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
   RemoveLeftOverTemporaries(litter->dead, t.base);
   fs::path temp;
   if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
-  pending_.push_back({temp, t.path, t.shown, path});
+  pending_.push_back({temp, t, path, {}, {}});
   return true;
 }
 
@@ -322,8 +410,16 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed, std::vector<std::
   // flushed keeps its old one. Only the job's own files are waited for, never other programs'
   // unwritten data on the same disk; their write-out began when each was written.
   std::vector<int> syncError(pending_.size(), 0);
+  std::vector<std::string> inPlaceError(pending_.size());
   for (size_t i = 0; i < pending_.size(); ++i) {
-    const int fd = ::open(pending_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+    Pending& p = pending_[i];
+    if (p.temp.empty()) {
+      if (!FinishInPlace(p.target, reinterpret_cast<const uint8_t*>(p.bytes.data()), p.bytes.size(), p.inPlace,
+                         &inPlaceError[i], nullptr))
+        syncError[i] = -1;
+      continue;
+    }
+    const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       syncError[i] = errno;
       continue;
@@ -335,18 +431,23 @@ bool AtomicFileBatch::Commit(std::vector<std::string>* failed, std::vector<std::
   std::vector<fs::path> folders;
   for (size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
+    if (p.temp.empty() && syncError[i] == 0) continue;
     errno = syncError[i];
-    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) {
-      const fs::path folder = p.target.parent_path();
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.path.c_str()) == 0) {
+      const fs::path folder = p.target.folder;
       if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
       continue;
     }
     const int e = errno;
-    ::unlink(p.temp.c_str());
     all = false;
     if (failedPaths) failedPaths->push_back(p.given);
+    if (p.temp.empty()) {
+      if (failed) failed->push_back(inPlaceError[i]);
+      continue;
+    }
+    ::unlink(p.temp.c_str());
     if (failed)
-      failed->push_back("Cannot write " + p.shown +
+      failed->push_back("Cannot write " + p.target.shown +
                         (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
   }

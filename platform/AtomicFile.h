@@ -23,13 +23,22 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          std::string* reason = nullptr);
 
+// For files made again from the design (films, drill files, reports): as WriteFileAtomically, but an
+// existing file that may be written in a folder that takes no new file (FolderIsReadOnly) is
+// overwritten in place, as editors do. Its full length is reserved on the disk first, so a full disk
+// fails before an old byte changes; it keeps its owner and permissions. A crash midway may leave that
+// file cut, which a new run mends. A new file in such a folder is refused.
+bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view bytes, std::string* error,
+                                  std::string* reason = nullptr);
+
 // Files that are made again from the design (the films and drill files of an output job) written
 // as one batch: each goes to its temporary at once, its write to the disk begun, and Commit flushes
 // each of them, renames them over the old files and flushes each folder once. Other programs'
 // unwritten data on the same disk is never waited for. A crash may lose the new files, never leave a
-// cut one in place of an old one. A folder that takes no new file is refused, also when the file in it
-// could be overwritten. Left-over temporaries are looked for as WriteFileAtomically does, of the
-// written files' names only, with one pass over each folder.
+// cut one in place of an old one. In a folder that takes no new file, an existing file that may be
+// written is overwritten in place at Commit, its room reserved by Write, as
+// WriteFileAtomicallyOrInPlace does; a new file there is refused. Left-over temporaries are looked
+// for as WriteFileAtomically does, of the written files' names only, with one pass over each folder.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
  public:

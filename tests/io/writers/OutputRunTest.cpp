@@ -316,6 +316,29 @@ TEST_F(OutputRunTest, ARunLeavesOtherFilesTemporariesAlone) {
   EXPECT_FALSE(fs::exists(own));
 }
 
+// A job run again into its folder after the folder was closed to new files (another user's, or
+// marked read-only): the films that are there and may be written are written over in place, as the
+// summary says; nothing new appears in the folder.
+TEST_F(OutputRunTest, AFolderClosedToNewFilesTakesTheFilmsThatAreThere) {
+  namespace fs = std::filesystem;
+  OutputRunSummary first;
+  ASSERT_TRUE(doc->RunOutputJob(host, &first));
+  ASSERT_EQ(first.written.size(), 4u);
+  const fs::path folder = fs::path(first.written[0]).parent_path();
+  for (const std::string& path : first.written) WriteText(path, "old");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  OutputRunSummary again;
+  const bool ran = doc->RunOutputJob(host, &again);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(again.failed.empty()) << again.Text();
+  EXPECT_EQ(again.written, first.written);
+  for (const std::string& path : first.written) EXPECT_NE(ReadFile(path), "old") << path;
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 4);
+}
+
 // Copper on an enabled layer that no record of the job writes would be missing from the board the
 // maker builds: the run names the layer. An empty enabled layer and a disabled one are not named.
 TEST_F(OutputRunTest, EnabledCopperLayersLeftOutOfTheJobAreNamed) {
