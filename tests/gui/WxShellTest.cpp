@@ -419,6 +419,45 @@ TEST(WxShell, AMessageBoxIsAsWideAsItsTitle) {
   }
 }
 
+// A path as long as the file system allows (a 250-character design title) in a message: the box
+// wraps it and stays within the screen, whether the path has blanks or not.
+TEST(WxShell, AMessageBoxWithALongPathFitsTheScreen) {
+  using WidthOf = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  const auto widthOf = reinterpret_cast<WidthOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(widthOf && respond);
+  const int screen = wxGetDisplaySize().x;
+  WxShell shell;
+  const std::string folder = "/home/user/boards/" + std::string(60, 'F') + "/";
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  for (const std::string& title :
+       {std::string(250, 'A'), accented, std::string(120, 'A') + " " + std::string(129, 'B')}) {
+    SCOPED_TRACE(title.size());
+    int width = -1;
+    DialogScript script([&](wxDialog* dialog) {
+      auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+      if (!box) return static_cast<int>(wxID_CANCEL);
+      wxTheApp->CallAfter([box, &width, widthOf, respond] {
+        void* widget = box->GetHandle();
+        if (!widget) return;
+        RunEventsUntil([&] { return widthOf(widget) > 1; }, 3000);
+        width = widthOf(widget);
+        respond(widget, -5);  // OK
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    const std::string path = folder + title + ".PCB";
+    EXPECT_EQ(shell.MessageBox("Failed to save document.\nCannot create a temporary file beside \"" + path +
+                                   "\": File name too long",
+                               "Kyrax PCB", MB_OK | MB_ICONWARNING),
+              IDOK);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, screen);
+  }
+}
+
 // The log of a command comes up as the command ends, and a message box often follows it; once the box is answered
 // the log is the window in front, not the main window the box stood over.
 TEST(WxShell, TheProgramsLogWindowIsInFrontOnceAMessageBoxAfterItCloses) {
