@@ -283,7 +283,11 @@ TEST(WxShell, ALaunchThatFailsIsReportedWithTheFileUnderTheProgramsTitle) {
   });
   std::vector<std::pair<wxString, wxString>> boxes;  // title, text
   DialogScript script([&](wxDialog* dialog) {
-    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.emplace_back(box->GetTitle(), box->GetMessage());
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+      wxString text = box->GetMessage();
+      text.Replace(wxString::FromUTF8("\xE2\x80\x8B"), "");  // the places to wrap a long path
+      boxes.emplace_back(box->GetTitle(), text);
+    }
     return static_cast<int>(wxID_OK);
   });
   EXPECT_FALSE(shell.ShowTextFile(path));
