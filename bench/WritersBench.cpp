@@ -2,10 +2,12 @@
 // copper layers (without planes, and with both GND planes filled), the drill file and the whole
 // output job, timed with their bytes, beside a plain buffered write of the same number of bytes.
 // Goal: each film and the drill file within 2x its plain write, the safe write of a job's files
-// within 2x a plain write of the same bytes, and one sync per output job.
+// within 2x a plain write of the same bytes, also while another program's unwritten data waits for
+// the same disk ("busy_disk"): a job syncs its own files and folders, never the whole disk.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +76,30 @@ WriterBoard& Board(bool planes = false) {
   return withPlanes;
 }
 
+// Another program's 128 MB written into the folder and not yet on the disk while a benchmark runs;
+// removed, unwritten, at its end.
+class BusyDisk {
+ public:
+  BusyDisk(const std::filesystem::path& folder, bool busy) : path_(folder / "neighbour.bin") {
+    if (!busy) return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      const std::string block(1 << 20, 'N');
+      for (int i = 0; fd >= 0 && i < 128; ++i)
+        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
+      ::_exit(0);
+    }
+    if (child > 0) ::waitpid(child, nullptr, 0);
+  }
+  ~BusyDisk() { ::unlink(path_.c_str()); }
+  BusyDisk(const BusyDisk&) = delete;
+  BusyDisk& operator=(const BusyDisk&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
+
 // The bytes of the Gerber films in the folder.
 int64_t FilmBytes(const std::filesystem::path& folder) {
   int64_t n = 0;
@@ -83,9 +109,11 @@ int64_t FilmBytes(const std::filesystem::path& folder) {
   return n;
 }
 
-void BM_GerberFourCopperLayers(benchmark::State& state, bool planes) {
+// The whole writer as File/Output of one film runs it: the film made, written and synced.
+void BM_GerberFourCopperLayers(benchmark::State& state, bool planes, bool busy) {
   WriterBoard& b = Board(planes);
   if (!b.placed) state.SkipWithError("the parts' pins differ from the generated ones");
+  BusyDisk neighbour(b.folder, busy);
   for (auto _ : state) {
     for (int r = 0; r < 4; ++r) {
       CGerber gerber(b.doc);
@@ -96,8 +124,10 @@ void BM_GerberFourCopperLayers(benchmark::State& state, bool planes) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, no_planes, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, filled_planes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, no_planes, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, filled_planes, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, no_planes_busy_disk, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GerberFourCopperLayers, filled_planes_busy_disk, true, true)->Unit(benchmark::kMillisecond);
 
 // The same films from the writer as it was before it wrote in place (text with "\n", then a CR LF
 // copy; every record scanned per aperture; numbers through the C library).
@@ -141,8 +171,9 @@ void BM_GerberSameAsPrevious(benchmark::State& state, bool planes) {
 BENCHMARK_CAPTURE(BM_GerberSameAsPrevious, no_planes, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_GerberSameAsPrevious, filled_planes, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_DrillFile(benchmark::State& state) {
+void BM_DrillFile(benchmark::State& state, bool busy) {
   WriterBoard& b = Board();
+  BusyDisk neighbour(b.folder, busy);
   for (auto _ : state) {
     CExcellon excellon;
     if (!excellon.GenerateOutput(0, 4, b.doc)) state.SkipWithError(excellon.GetError().c_str());
@@ -152,10 +183,11 @@ void BM_DrillFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_DrillFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrillFile, quiet_disk, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrillFile, busy_disk, true)->Unit(benchmark::kMillisecond);
 
-// The whole job as File/Output runs it, the making of the text included: the five films written
-// and flushed with one sync at the end (counted in "syncs" per run).
+// The whole job as File/Output runs it, the making of the text included: the five films written,
+// each flushed at the end and their folder once (counted in "syncs" per run).
 class JobHost : public OutputRunHost {
  public:
   bool ChooseFromList(const std::string&, const std::vector<std::string>&, unsigned, int& index) override {
@@ -166,8 +198,9 @@ class JobHost : public OutputRunHost {
   bool ChooseAssemblyCorner(int&) override { return false; }
 };
 
-void BM_OutputJobWithOneSync(benchmark::State& state, bool planes) {
+void BM_OutputJob(benchmark::State& state, bool planes, bool busy) {
   WriterBoard& b = Board(planes);
+  BusyDisk neighbour(b.folder, busy);
   JobHost host;
   const long long syncsBefore = SyncsMadeForTesting();
   for (auto _ : state) {
@@ -180,8 +213,10 @@ void BM_OutputJobWithOneSync(benchmark::State& state, bool planes) {
   state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK_CAPTURE(BM_OutputJobWithOneSync, no_planes, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OutputJobWithOneSync, filled_planes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OutputJob, no_planes, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OutputJob, filled_planes, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OutputJob, no_planes_busy_disk, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OutputJob, filled_planes_busy_disk, true, true)->Unit(benchmark::kMillisecond);
 
 // The drill file's bytes with one buffered write: the floor of BM_DrillFile.
 void BM_PlainWriteOfTheDrillBytes(benchmark::State& state) {
@@ -230,11 +265,12 @@ int64_t TotalBytes(const std::vector<JobFile>& files) {
   return n;
 }
 
-// The job's files through the safe write: each to a temporary, one sync of the disk, the renames and
-// one pass over each folder for left-overs. Goal: within 2x BM_PlainWriteOfTheJobBytes. The sync is
-// of the whole file system, so other programs writing to it at the time count here too.
-void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes) {
+// The job's files through the safe write: each to a temporary, a sync of each, the renames, one sync
+// of each folder and one pass over each folder for left-overs. Goal: within 2x
+// BM_PlainWriteOfTheJobBytes, also on a busy disk.
+void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes, bool busy) {
   const std::vector<JobFile>& files = JobFiles(planes);
+  BusyDisk neighbour(Board(planes).folder, busy);
   if (files.empty()) state.SkipWithError("the job wrote no file");
   const long long syncsBefore = SyncsMadeForTesting();
   for (auto _ : state) {
@@ -251,8 +287,10 @@ void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes) {
   state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes_busy_disk, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes_busy_disk, true, true)->Unit(benchmark::kMillisecond);
 
 // The floor of the one above: the same bytes to the same names with open, write and close, no sync.
 // The files they replace are on the disk, as the old files of a job run earlier are, and as the

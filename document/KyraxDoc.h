@@ -643,7 +643,8 @@ class CKyraxDoc : public INetListDocument,
   // other design of that title has its backups there (the file "<TITLE> BAK OWNER.TXT" names the
   // design that has); otherwise the title with a tag made from this design's path, so that two
   // designs of one title never rotate each other's backups out. claim: the first design to ask
-  // takes the plain names.
+  // takes the plain names. A title too long for the backups' names (255 bytes each) keeps its start
+  // and ends in "~" and a hash of the whole, the same at every run.
   std::string BackupStem(const std::string& folder, bool claim) const;
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------

@@ -207,7 +207,8 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     unmirrored = true;
   };
 
-  // Every file of the run is flushed with one sync at its end, before any replaces an old one.
+  // Every file of the run is flushed at its end, before any replaces an old one; each folder is
+  // synced once after its renames.
   AtomicFileBatch batch;
   const std::string dxf = GetDeviceName(1);
   const std::string gerber = GetDeviceName(4);

@@ -179,8 +179,8 @@ namespace {
 // there as it was, or none, never an empty or cut one. Without a batch the file is in place at once.
 bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error, AtomicFileBatch* batch) {
   std::string reason;
-  // One file alone syncs only itself and its folder, not the whole disk as a batch does.
-  const bool ok = batch ? batch->Write(path, bytes, nullptr, &reason) : WriteFileAtomically(path, bytes, nullptr, &reason);
+  const bool ok =
+      batch ? batch->Write(path, bytes, nullptr, &reason) : WriteFileAtomicallyOrInPlace(path, bytes, nullptr, &reason);
   if (!ok && error) *error = LoadResString(621) + path + " (" + reason + ")";
   return ok;
 }

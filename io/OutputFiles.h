@@ -53,7 +53,8 @@ bool MakeOutputFolder(const std::string& folder, std::string* reason = nullptr);
 // leaves the file that was there as it was. False when the file could not be written completely, or
 // when an existing file is read-only (FileIsReadOnly); error then holds the message naming the path
 // and the reason ("... (No space left on device)"). A file whose folder takes no new file is
-// written in place when it may be. With a batch, the file is in place after the batch's Commit.
+// written in place when it may be (WriteFileAtomicallyOrInPlace). With a batch, the file is in place
+// after the batch's Commit.
 bool WriteTextFile(const std::string& path, std::string_view text, std::string* error,
                    AtomicFileBatch* batch = nullptr);
 // The same after making the file's folder; a folder that cannot be made is said with its reason.

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +79,23 @@ bool IsReadOnlyFolder(const fs::path& folder) {
   return ::stat(name, &st) == 0 && S_ISDIR(st.st_mode) && IsReadOnly(name, st);
 }
 
-std::string TemporaryPrefix(const std::string& base) { return "." + base + ".tmp-"; }  // then "PID-N"
+// What follows a temporary's key in its name at most: ".tmp-", a process id and "-N" (N below 100).
+constexpr size_t kTemporarySuffixMax = 5 + 10 + 1 + 2;
+
+// The part of a temporary's name that tells whose it is: the file's own name, or a short hash of it
+// where the temporary's name would be longer than the file system takes, so that any name the
+// user may give a file can be written the safe way. The same at every run: a crashed save's
+// temporary is found by it.
+std::string TemporaryKey(const std::string& base) {
+  if (1 + base.size() + kTemporarySuffixMax <= NAME_MAX) return base;
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : base) hash = (hash ^ c) * 1099511628211ull;
+  char key[18];
+  std::snprintf(key, sizeof key, "~%016llx", static_cast<unsigned long long>(hash));
+  return key;
+}
+
+std::string TemporaryPrefix(const std::string& base) { return "." + TemporaryKey(base) + ".tmp-"; }  // then "PID-N"
 
 // The process id of a temporary's name after its prefix ("PID-N"), 0 when the rest is not that.
 pid_t TemporaryOwner(const std::string& rest) {
@@ -112,8 +129,9 @@ std::vector<std::pair<std::string, std::string>> DeadTemporaries(const fs::path&
 
 // Removes the litter of base alone: another file's may be the one copy of a crashed save of it.
 void RemoveLeftOverTemporaries(std::vector<std::pair<std::string, std::string>>& dead, const std::string& base) {
+  const std::string key = TemporaryKey(base);
   std::erase_if(dead, [&](const auto& d) {
-    if (d.first != base) return false;
+    if (d.first != key) return false;
     ::unlink(d.second.c_str());
     return true;
   });
@@ -194,12 +212,80 @@ bool WriteTemporary(const Target& t, const uint8_t* data, size_t size, fs::path&
   if (!WriteAll(fd, data, size)) return abandon("writing failed");
   if (t.existed && ::fchmod(fd, t.old.st_mode & 07777) != 0) return abandon("setting its permissions failed");
   if (sync && SyncFile(fd) != 0) return abandon("flushing to the disk failed");
-  // A batch syncs the disk once at its end; starting each file's write-out now lets the disk work
+  // A batch syncs its files at its end; starting each file's write-out now lets the disk work
   // while the next file is made, so that sync finds little left to do. Only a hint: no error.
   if (!sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon("closing failed");
+  return true;
+}
+
+// Where the folder takes no new file but the file may be written, it is overwritten in place as
+// editors do. Its full length is reserved first, so that a full disk fails before an old byte
+// changes; the file keeps its inode, owner and permissions. Unlike a rename, a crash midway leaves it
+// cut: for files made again from the design alone.
+struct InPlace {
+  int fd = -1;
+  size_t oldSize = 0;
+  bool tailWritten = false;  // the bytes beyond the old end, written to reserve their room
+};
+
+bool FailInPlace(const Target& t, InPlace& w, const std::string& what, int e, std::string* error, std::string* reason) {
+  if (w.fd >= 0) ::close(w.fd);
+  w.fd = -1;
+  return FailWith(error, reason, "Cannot write " + t.shown + ": " + what + ErrnoText(e), ErrnoText(e));
+}
+
+bool ReserveInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& w, std::string* error,
+                    std::string* reason) {
+  w.fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (w.fd < 0) return FailInPlace(t, w, "", errno, error, reason);
+  w.oldSize = static_cast<size_t>(t.old.st_size);
+  const size_t growth = size > w.oldSize ? size - w.oldSize : 0;
+  long long room = g_diskSpaceForTesting.load();
+  if (room >= 0) {
+    if (static_cast<unsigned long long>(room) < growth)
+      return FailInPlace(t, w, "reserving its room failed: ", ENOSPC, error, reason);
+    g_diskSpaceForTesting.compare_exchange_strong(room, room - static_cast<long long>(growth));
+    return true;
+  }
+  if (size == 0 || ::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+  const int e = errno;
+  if (e != EOPNOTSUPP && e != ENOSYS) return FailInPlace(t, w, "reserving its room failed: ", e, error, reason);
+  // A file system that cannot reserve: the bytes beyond the old end go first, which takes their
+  // room; failing, they are cut off again and the old bytes stay as they were.
+  for (size_t done = w.oldSize; done < size;) {
+    const ssize_t n = ::pwrite(w.fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int we = n < 0 ? errno : ENOSPC;
+      [[maybe_unused]] const int cut =
+          ::ftruncate(w.fd, static_cast<off_t>(w.oldSize));  // the old bytes are whole either way
+      return FailInPlace(t, w, "reserving its room failed: ", we, error, reason);
+    }
+    done += static_cast<size_t>(n);
+  }
+  w.tailWritten = true;
+  return true;
+}
+
+// The bytes over the reserved file, its end where theirs is, flushed; fd closed either way.
+bool FinishInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& w, std::string* error,
+                   std::string* reason) {
+  const size_t end = w.tailWritten ? std::min(size, w.oldSize) : size;
+  for (size_t done = 0; done < end;) {
+    const ssize_t n = ::pwrite(w.fd, data + done, end - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return FailInPlace(t, w, "writing failed: ", n < 0 ? errno : EIO, error, reason);
+    done += static_cast<size_t>(n);
+  }
+  if (::ftruncate(w.fd, static_cast<off_t>(size)) != 0)
+    return FailInPlace(t, w, "writing failed: ", errno, error, reason);
+  if (SyncFile(w.fd) != 0) return FailInPlace(t, w, "flushing to the disk failed: ", errno, error, reason);
+  const int closed = ::close(w.fd);
+  w.fd = -1;
+  if (closed != 0) return FailInPlace(t, w, "closing failed: ", errno, error, reason);
   return true;
 }
 
@@ -263,11 +349,23 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
+bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view bytes, std::string* error,
+                                  std::string* reason) {
+  Target t;
+  if (!Examine(path, t, error, reason)) return false;
+  if (!t.existed || !IsReadOnlyFolder(t.folder)) return WriteFileAtomically(path, bytes, error, reason);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  InPlace w;
+  return ReserveInPlace(t, data, bytes.size(), w, error, reason) &&
+         FinishInPlace(t, data, bytes.size(), w, error, reason);
+}
+
 struct AtomicFileBatch::Pending {
-  fs::path temp;
-  fs::path target;
-  std::string shown;
+  fs::path temp;  // empty for a file written in place
+  Target target;
   std::string given;  // the path as the caller named it: a link is followed to target
+  InPlace inPlace;    // its room reserved; the bytes wait for Commit
+  std::string bytes;
 };
 
 struct AtomicFileBatch::Litter {
@@ -278,15 +376,23 @@ struct AtomicFileBatch::Litter {
 AtomicFileBatch::AtomicFileBatch() = default;
 
 AtomicFileBatch::~AtomicFileBatch() {
-  for (const Pending& p : pending_) ::unlink(p.temp.c_str());
+  for (const Pending& p : pending_) {
+    if (!p.temp.empty()) ::unlink(p.temp.c_str());
+    if (p.inPlace.fd >= 0) ::close(p.inPlace.fd);
+  }
 }
 
 bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason) {
   Target t;
   if (!Examine(path, t, error, reason)) return false;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  // Overwriting the file in place would need no new file, but a failure midway would leave it cut.
-  if (IsReadOnlyFolder(t.folder)) return FolderRefused(t, error, reason);
+  if (IsReadOnlyFolder(t.folder)) {
+    if (!t.existed) return FolderRefused(t, error, reason);
+    Pending p{{}, t, path, {}, std::string(bytes)};
+    if (!ReserveInPlace(t, data, bytes.size(), p.inPlace, error, reason)) return false;
+    pending_.push_back(std::move(p));
+    return true;
+  }
   // A crashed run's temporaries go before the new one is written, so that a full disk gets their
   // room back; the folder is read once for every file of the batch that goes there.
   auto litter = std::find_if(litter_.begin(), litter_.end(), [&](const Litter& l) { return l.folder == t.folder; });
@@ -294,53 +400,60 @@ bool AtomicFileBatch::Write(const std::string& path, std::string_view bytes, std
   RemoveLeftOverTemporaries(litter->dead, t.base);
   fs::path temp;
   if (!WriteTemporary(t, data, bytes.size(), temp, error, reason, false)) return false;
-  pending_.push_back({temp, t.path, t.shown, path});
+  pending_.push_back({temp, t, path, {}, {}});
   return true;
 }
 
 bool AtomicFileBatch::Commit(std::vector<std::string>* failed, std::vector<std::string>* failedPaths) {
   if (pending_.empty()) return true;
-  // One sync per disk makes every temporary durable before any of them replaces an old file.
-  // A disk that could not flush them keeps the old files.
-  std::vector<std::pair<dev_t, int>> synced;  // disk, errno of its sync (0: done)
+  // Each temporary is flushed before any of them replaces an old file: a file that could not be
+  // flushed keeps its old one. Only the job's own files are waited for, never other programs'
+  // unwritten data on the same disk; their write-out began when each was written.
   std::vector<int> syncError(pending_.size(), 0);
+  std::vector<std::string> inPlaceError(pending_.size());
   for (size_t i = 0; i < pending_.size(); ++i) {
-    struct stat st {};
-    if (::stat(pending_[i].temp.c_str(), &st) != 0) {
+    Pending& p = pending_[i];
+    if (p.temp.empty()) {
+      if (!FinishInPlace(p.target, reinterpret_cast<const uint8_t*>(p.bytes.data()), p.bytes.size(), p.inPlace,
+                         &inPlaceError[i], nullptr))
+        syncError[i] = -1;
+      continue;
+    }
+    const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
       syncError[i] = errno;
       continue;
     }
-    auto done = std::find_if(synced.begin(), synced.end(), [&](const auto& d) { return d.first == st.st_dev; });
-    if (done == synced.end()) {
-      int e = 0;
-      const int fd = ::open(pending_[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) {
-        e = errno;
-      } else {
-        ++g_syncs;
-        if (::syncfs(fd) != 0) e = errno;
-        ::close(fd);
-      }
-      synced.emplace_back(st.st_dev, e);
-      done = synced.end() - 1;
-    }
-    syncError[i] = done->second;
+    if (SyncFile(fd) != 0) syncError[i] = errno;
+    ::close(fd);
   }
   bool all = true;
+  std::vector<fs::path> folders;
   for (size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
+    if (p.temp.empty() && syncError[i] == 0) continue;
     errno = syncError[i];
-    if (errno == 0 && ::rename(p.temp.c_str(), p.target.c_str()) == 0) continue;
+    if (errno == 0 && ::rename(p.temp.c_str(), p.target.path.c_str()) == 0) {
+      const fs::path folder = p.target.folder;
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+      continue;
+    }
     const int e = errno;
-    ::unlink(p.temp.c_str());
     all = false;
     if (failedPaths) failedPaths->push_back(p.given);
+    if (p.temp.empty()) {
+      if (failed) failed->push_back(inPlaceError[i]);
+      continue;
+    }
+    ::unlink(p.temp.c_str());
     if (failed)
-      failed->push_back("Cannot write " + p.shown + (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
+      failed->push_back("Cannot write " + p.target.shown +
+                        (syncError[i] ? ": flushing to the disk failed: " : ": replacing the old file failed: ") +
                         ErrnoText(e));
   }
-  // The renames are not synced: outputs are made again from the design, and a crash before the
-  // folder reaches the disk leaves each name on its old file or its new one, whole either way.
+  // Each folder once, after all its renames: a crash before leaves each name on its old file or its
+  // new one, whole either way.
+  for (const fs::path& folder : folders) SyncFolder(folder);
   pending_.clear();
   return all;
 }

@@ -13,6 +13,8 @@
 // failure returns false, leaves the old file (if any) untouched, removes the temporary and, when
 // error is given, sets it to a reason that names the path.
 // Temporaries that a process which no longer runs left beside the file are removed on the way.
+// Any name the file system takes can be written: where the temporary's name would be too long,
+// it is made short.
 // reason, when given, gets the cause alone, without the path ("No space left on device").
 // A folder without any write permission bit, or one this user may not write, takes no file, also
 // for root (see FileIsReadOnly).
@@ -21,12 +23,22 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          std::string* reason = nullptr);
 
+// For files made again from the design (films, drill files, reports): as WriteFileAtomically, but an
+// existing file that may be written in a folder that takes no new file (FolderIsReadOnly) is
+// overwritten in place, as editors do. Its full length is reserved on the disk first, so a full disk
+// fails before an old byte changes; it keeps its owner and permissions. A crash midway may leave that
+// file cut, which a new run mends. A new file in such a folder is refused.
+bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view bytes, std::string* error,
+                                  std::string* reason = nullptr);
+
 // Files that are made again from the design (the films and drill files of an output job) written
-// as one batch: each goes to its temporary at once, and Commit flushes them all with one sync of
-// their disk and renames them over the old files. A crash may lose the new files, never leave a cut
-// one in place of an old one. A folder that takes no new file is refused, also when the file in it
-// could be overwritten. Left-over temporaries are looked for as WriteFileAtomically does, of the
-// written files' names only, with one pass over each folder.
+// as one batch: each goes to its temporary at once, its write to the disk begun, and Commit flushes
+// each of them, renames them over the old files and flushes each folder once. Other programs'
+// unwritten data on the same disk is never waited for. A crash may lose the new files, never leave a
+// cut one in place of an old one. In a folder that takes no new file, an existing file that may be
+// written is overwritten in place at Commit, its room reserved by Write, as
+// WriteFileAtomicallyOrInPlace does; a new file there is refused. Left-over temporaries are looked
+// for as WriteFileAtomically does, of the written files' names only, with one pass over each folder.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
  public:
@@ -37,9 +49,9 @@ class AtomicFileBatch {
 
   // As WriteFileAtomically, but the file is in place only after Commit.
   bool Write(const std::string& path, std::string_view bytes, std::string* error, std::string* reason = nullptr);
-  // One sync of each disk, then the renames; a file that could not be put in place is named with its reason in failed
-  // (one message each), its path as given to Write in failedPaths, and its old file stays. True when every file is
-  // in place.
+  // One sync of each file, then the renames and one sync of each folder; a file that could not be put
+  // in place is named with its reason in failed (one message each), its path as given to Write in
+  // failedPaths, and its old file stays. True when every file is in place.
   bool Commit(std::vector<std::string>* failed = nullptr, std::vector<std::string>* failedPaths = nullptr);
 
  private:
@@ -56,7 +68,7 @@ class AtomicFileBatch {
 // failure reason, when given, says why.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
-// For tests and benchmarks: the syncs to the disk made so far by the safe write.
+// For tests and benchmarks: the syncs to the disk of a file or a folder made so far by the safe write.
 long long SyncsMadeForTesting();
 // For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.
 long long FolderScansMadeForTesting();

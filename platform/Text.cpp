@@ -397,3 +397,28 @@ bool LooksLikeText(std::string_view bytes) {
   // A stray escape sequence in a report is still text; a file of them is not.
   return controls * 20 <= bytes.size();
 }
+
+std::string WithLineBreakPlaces(std::string_view utf8, size_t longest) {
+  static constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 8);
+  size_t run = 0;
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) {  // a character starts
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        run = 0;
+      } else if (run >= longest && longest > 0) {
+        out += kZeroWidthSpace;
+        run = 0;
+      }
+      if (c > ' ') ++run;
+    }
+    out += ch;
+    if (ch == '/' && run > 1) {
+      out += kZeroWidthSpace;
+      run = 0;
+    }
+  }
+  return out;
+}

@@ -204,10 +204,11 @@ bool NewDesignDlg::Ok() {
   Take();
   NewDesignUi ui;
   ui.askYesNo = [this](const std::string& q) {
-    return wxMessageBox(ShownTextToWx(q), "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES;
+    return wxMessageBox(MessageTextToWx(q), "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) ==
+           wxYES;
   };
   ui.askOkCancel = [this](const std::string& q) {
-    return wxMessageBox(ShownTextToWx(q), "New PCB Design", wxOK | wxCANCEL | wxICON_EXCLAMATION, this) == wxOK;
+    return wxMessageBox(MessageTextToWx(q), "New PCB Design", wxOK | wxCANCEL | wxICON_EXCLAMATION, this) == wxOK;
   };
   // Through the shell, as the size fields report theirs.
   ui.report = [](const std::string& m) { Shell::Get().MessageBox(m, "New PCB Design", MB_OK | MB_ICONWARNING); };

@@ -128,7 +128,7 @@ bool CExcellon::GenerateOutput(int jobIndex, int recordIndex, CKyraxDoc& doc) {
   if (!rec) return true;
   std::string infoPath, info, drillPath, drill;
   if (!BuildFiles(doc, *job, *rec, recordIndex, infoPath, info, drillPath, drill, true)) return false;
-  // Both files with one sync.
+  // Both files in place together, their folder synced once.
   AtomicFileBatch batch;
   if (!WriteOutputBytes(infoPath, info, &m_error, &batch) || !WriteOutputBytes(drillPath, drill, &m_error, &batch))
     return false;

@@ -12,6 +12,10 @@ std::string FromWx(const wxString& s) {
 
 wxString ShownTextToWx(std::string_view text) { return wxString::FromUTF8(MixedTextToUtf8(text)); }
 
+wxString MessageTextToWx(std::string_view text) {
+  return wxString::FromUTF8(WithLineBreakPlaces(MixedTextToUtf8(text), 48));
+}
+
 wxString PathToWx(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
 
 std::string PathFromWx(const wxString& path) {

@@ -13,4 +13,7 @@ std::string FromWx(const wxString& s);
 wxString PathToWx(const std::string& path);
 // For what is only shown, never read back: a program text that may carry file names (MixedTextToUtf8).
 wxString ShownTextToWx(std::string_view text);
+// The text of a message box: as ShownTextToWx, with places to wrap a long path, so that no box is
+// wider than the screen.
+wxString MessageTextToWx(std::string_view text);
 std::string PathFromWx(const wxString& path);

@@ -363,7 +363,7 @@ WxShell::WxShell()
 }
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(DialogParent(), ShownTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
+  wxMessageDialog dialog(DialogParent(), MessageTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
   // Every button with a letter of its own: the stock labels leave some without.
   switch (Buttons(style)) {
     case MB_RETRYCANCEL: dialog.SetOKCancelLabels("&Retry", "&Cancel"); break;

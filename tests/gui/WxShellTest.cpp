@@ -316,7 +316,11 @@ TEST(WxShell, ALaunchThatFailsIsReportedWithTheFileUnderTheProgramsTitle) {
   });
   std::vector<std::pair<wxString, wxString>> boxes;  // title, text
   DialogScript script([&](wxDialog* dialog) {
-    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.emplace_back(box->GetTitle(), box->GetMessage());
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+      wxString text = box->GetMessage();
+      text.Replace(wxString::FromUTF8("\xE2\x80\x8B"), "");  // the places to wrap a long path
+      boxes.emplace_back(box->GetTitle(), text);
+    }
     return static_cast<int>(wxID_OK);
   });
   EXPECT_FALSE(shell.ShowTextFile(path));
@@ -449,6 +453,45 @@ TEST(WxShell, AMessageBoxIsAsWideAsItsTitle) {
     EXPECT_EQ(shell.MessageBox("Name Exists", caption, MB_OK), IDOK);
     ASSERT_FALSE(title.empty());
     EXPECT_GE(width, TitleBarWidth(title)) << "\"" << title << "\" is cut";
+  }
+}
+
+// A path as long as the file system allows (a 250-character design title) in a message: the box
+// wraps it and stays within the screen, whether the path has blanks or not.
+TEST(WxShell, AMessageBoxWithALongPathFitsTheScreen) {
+  using WidthOf = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  const auto widthOf = reinterpret_cast<WidthOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(widthOf && respond);
+  const int screen = wxGetDisplaySize().x;
+  WxShell shell;
+  const std::string folder = "/home/user/boards/" + std::string(60, 'F') + "/";
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  for (const std::string& title :
+       {std::string(250, 'A'), accented, std::string(120, 'A') + " " + std::string(129, 'B')}) {
+    SCOPED_TRACE(title.size());
+    int width = -1;
+    DialogScript script([&](wxDialog* dialog) {
+      auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+      if (!box) return static_cast<int>(wxID_CANCEL);
+      wxTheApp->CallAfter([box, &width, widthOf, respond] {
+        void* widget = box->GetHandle();
+        if (!widget) return;
+        RunEventsUntil([&] { return widthOf(widget) > 1; }, 3000);
+        width = widthOf(widget);
+        respond(widget, -5);  // OK
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    const std::string path = folder + title + ".PCB";
+    EXPECT_EQ(shell.MessageBox("Failed to save document.\nCannot create a temporary file beside \"" + path +
+                                   "\": File name too long",
+                               "Kyrax PCB", MB_OK | MB_ICONWARNING),
+              IDOK);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, screen);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -221,12 +222,11 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
   EXPECT_EQ(EntryCount(dir), 1 + static_cast<int>(kept.size()) + 1);
 }
 
-// An output job: every file waits beside its old one until Commit, which flushes them all with
-// one sync of the disk and puts them in place; the renames need no sync of their own, as a crash
-// leaves each name on a whole file. Left-overs go before each file is written, found with one pass
-// over each folder, and only those of the files written: another file's (a crashed save of the
-// design) may be the one copy of it.
-TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFolder) {
+// An output job: every file waits beside its old one until Commit, which flushes each of them (never
+// the whole disk), puts them in place and flushes each folder once. Left-overs go before each file is written, found
+// with one pass over each folder, and only those of the files written: another file's (a crashed save of the design)
+// may be the one copy of it.
+TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceSyncingItAndEachFolderOnce) {
   const fs::path dir = WorkDir();
   fs::create_directory(dir / "DRILL");
   Write(dir / "TOP.GBR", {1});
@@ -252,7 +252,7 @@ TEST(AtomicFileBatch, CommitPutsEveryFileInPlaceWithOneSyncAndOnePassOverEachFol
     EXPECT_TRUE(batch.Commit(&failed));
     EXPECT_TRUE(failed.empty());
   }
-  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 1);
+  EXPECT_EQ(SyncsMadeForTesting() - syncsBefore, 4 + 2);
   EXPECT_EQ(FolderScansMadeForTesting() - scansBefore, 2);
   for (const char* name : names) EXPECT_EQ(Read(dir / name), (Bytes{'n', 'e', 'w'}));
   EXPECT_EQ(Read(designTemp), (Bytes{8}));
@@ -347,14 +347,16 @@ TEST(AtomicFileBatch, WithoutCommitTheOldFilesStay) {
   EXPECT_EQ(EntryCount(dir), 1);
 }
 
-// A folder that takes no new file, also for root, takes no temporary either, and overwriting the
-// file in place could leave it cut when the disk fills or fails midway: every file is refused with
-// the folder named, before a byte changes.
-TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoFile) {
+// A folder that takes no new file, also for root, takes no temporary either: a new file is refused
+// with the folder named, a read-only file as ever. A file that may be written is overwritten in place
+// as editors do, keeping its inode and permissions, its full length reserved first so that a full
+// disk fails before an old byte changes. A batch writes it at Commit, and never without one.
+TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoNewFileButAnOldOneInPlace) {
   const fs::path dir = WorkDir();
   const fs::path folder = dir / "OUTPUT";
   fs::create_directory(folder);
   Write(folder / "TOP.GBR", Bytes(10, 4));
+  fs::permissions(folder / "TOP.GBR", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Write(folder / "KEPT.GBR", {5});
   fs::permissions(folder / "KEPT.GBR", fs::perms::owner_read);
   const ino_t inode = Inode(folder / "TOP.GBR");
@@ -362,37 +364,163 @@ TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoFile) {
   struct Case {
     const char* what;
     const char* name;
+    size_t size;
     long long room;
-    std::string reason;
+    std::string reason;  // empty: written
   };
   const Case cases[] = {
-      {"a file that may be written", "TOP.GBR", -1, "the folder is not writable"},
-      {"and a disk that fills after 2 bytes", "TOP.GBR", 2, "the folder is not writable"},
-      {"a new file", "NEW.GBR", -1, "the folder is not writable"},
-      {"a read-only file", "KEPT.GBR", -1, "the file is read-only"},
+      {"a longer file", "TOP.GBR", 5000, -1, ""},
+      {"a shorter file", "TOP.GBR", 3, -1, ""},
+      {"an empty file", "TOP.GBR", 0, -1, ""},
+      {"a disk with room for the growth alone", "TOP.GBR", 5000, 4990, ""},
+      {"a disk that fills after 2 bytes", "TOP.GBR", 5000, 2, "No space left on device"},
+      {"a new file", "NEW.GBR", 5000, -1, "the folder is not writable"},
+      {"a read-only file", "KEPT.GBR", 5000, -1, "the file is read-only"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes before = fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{};
-    LimitDiskSpaceForTesting(c.room);
-    AtomicFileBatch batch;
-    std::string error, reason;
-    const bool ok = batch.Write((folder / c.name).string(), std::string(5000, 'n'), &error, &reason);
-    const bool committed = batch.Commit();
-    LimitDiskSpaceForTesting(-1);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(reason, c.reason);
-    EXPECT_NE(error.find((folder / c.name).string()), std::string::npos) << error;
-    if (c.reason == "the folder is not writable") {
-      EXPECT_NE(error.find("\"" + folder.string() + "\""), std::string::npos) << error;
+  for (const bool batched : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (batched ? " in a batch" : " alone"));
+      Write(folder / "TOP.GBR", Bytes(10, 4));
+      const Bytes before = fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{};
+      const std::string bytes(c.size, 'n');
+      const std::string path = (folder / c.name).string();
+      std::string error, reason;
+      LimitDiskSpaceForTesting(c.room);
+      bool ok = false;
+      if (batched) {
+        AtomicFileBatch batch;
+        ok = batch.Write(path, bytes, &error, &reason);
+        EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{}, before);
+        std::vector<std::string> failed;
+        if (ok) ok = batch.Commit(&failed);
+        EXPECT_TRUE(failed.empty()) << failed.front();
+      } else {
+        ok = WriteFileAtomicallyOrInPlace(path, bytes, &error, &reason);
+      }
+      LimitDiskSpaceForTesting(-1);
+      EXPECT_EQ(ok, c.reason.empty()) << error;
+      EXPECT_EQ(reason, c.reason);
+      if (!ok) {
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+      }
+      if (c.reason == "the folder is not writable") {
+        EXPECT_NE(error.find("\"" + folder.string() + "\""), std::string::npos) << error;
+      }
+      EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{},
+                ok ? Bytes(bytes.begin(), bytes.end()) : before);
+      EXPECT_EQ(Inode(folder / "TOP.GBR"), inode);
+      EXPECT_EQ(fs::status(folder / "TOP.GBR").permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
-    EXPECT_EQ(fs::exists(folder / c.name) ? Read(folder / c.name) : Bytes{}, before);
+  }
+  // Not committed, a batch leaves the file as it was; a design's save keeps refusing the folder, as
+  // the user is asked to save elsewhere.
+  Write(folder / "TOP.GBR", Bytes(10, 4));
+  {
+    AtomicFileBatch batch;
+    ASSERT_TRUE(batch.Write((folder / "TOP.GBR").string(), "new", nullptr));
   }
   EXPECT_EQ(Read(folder / "TOP.GBR"), Bytes(10, 4));
-  EXPECT_EQ(Inode(folder / "TOP.GBR"), inode);
+  std::string reason;
+  EXPECT_FALSE(WriteFileAtomically((folder / "TOP.GBR").string(), "new", nullptr, &reason));
+  EXPECT_EQ(reason, "the folder is not writable");
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(EntryCount(folder), 2);
+}
+
+// The user's own film in a folder owned by someone else: root would see no refusal, so the writes run
+// in a child process that has become the user nobody.
+TEST(AtomicFileBatch, AnotherUsersFolderTakesTheUsersOwnFileInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  char name[] = "/tmp/kyrax-atomic-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const fs::path folder = name;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const uid_t nobody = 65534;
+  for (const char* film : {"TOP.GBR", "BOT.GBR"}) {
+    Write(folder / film, Bytes(10, 4));
+    ASSERT_EQ(::chown((folder / film).c_str(), nobody, nobody), 0);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+    std::string reason;
+    if (!WriteFileAtomicallyOrInPlace((folder / "TOP.GBR").string(), "new top", nullptr)) ::_exit(11);
+    AtomicFileBatch batch;
+    if (!batch.Write((folder / "BOT.GBR").string(), "new bottom", nullptr)) ::_exit(12);
+    if (batch.Write((folder / "NEW.GBR").string(), "new", nullptr, &reason) || reason != "the folder is not writable")
+      ::_exit(13);
+    ::_exit(batch.Commit() ? 0 : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(folder / "TOP.GBR"), (Bytes{'n', 'e', 'w', ' ', 't', 'o', 'p'}));
+  EXPECT_EQ(Read(folder / "BOT.GBR"), (Bytes{'n', 'e', 'w', ' ', 'b', 'o', 't', 't', 'o', 'm'}));
+  EXPECT_EQ(EntryCount(folder), 2);
+  fs::remove_all(folder);
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string s;
+  for (size_t i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// Any name the file system takes can be written: where the temporary's name would be too long, it is
+// made short, never the user's. A crashed write's temporary of such a file is still found as its own.
+TEST(AtomicFile, NamesUpToTheLimitOfTheFileSystem) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"short", "T.PCB"},
+      {"a title of 233", std::string(233, 'A') + ".PCB"},
+      {"a title of 250", std::string(250, 'A') + ".PCB"},
+      {"255 bytes", std::string(251, 'a') + ".PCB"},
+      {"two-byte characters to 254 bytes", Repeat("\xc3\xa9", 125) + ".PCB"},
+      {"three-byte characters to 255 bytes", Repeat("\xe2\x82\xac", 83) + "x.PCB"},
+  };
+  const fs::path dir = WorkDir();
+  const std::string dead = std::to_string(DeadPid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.name.size(), 255u);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / c.name;
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {1}, &error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {2}, &error)) << error;
+    EXPECT_EQ(Read(file), (Bytes{2}));
+
+    // The batch's temporary, as a crashed run would leave it behind.
+    fs::path litter;
+    {
+      AtomicFileBatch batch;
+      ASSERT_TRUE(batch.Write(file.string(), "new", &error)) << error;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.path() != file) litter = e.path();
+      ASSERT_FALSE(litter.empty());
+      const std::string temp = litter.filename().string();
+      if (c.name.size() < 200) {
+        EXPECT_EQ(temp.rfind("." + c.name + ".tmp-", 0), 0u) << temp;
+      }
+      const std::string crashed = temp.substr(0, temp.rfind(".tmp-") + 5) + dead + "-0";
+      fs::copy_file(litter, dir / crashed);
+      litter = dir / crashed;
+      std::vector<std::string> failed;
+      EXPECT_TRUE(batch.Commit(&failed)) << failed.front();
+    }
+    EXPECT_EQ(Read(file), (Bytes{'n', 'e', 'w'}));
+    ASSERT_TRUE(fs::exists(litter));
+    ASSERT_TRUE(WriteFileAtomically(file.string(), {3}, &error)) << error;
+    EXPECT_FALSE(fs::exists(litter));
+    EXPECT_EQ(EntryCount(dir), 1);
+  }
 }
 
 }  // namespace atomic_file_test

@@ -25,4 +25,24 @@ TEST(MixedTextToUtf8, FileNamesStayUtf8AndTheProgramsWordsAreWindows1252) {
   for (const auto& c : cases) EXPECT_EQ(MixedTextToUtf8(c.text), c.utf8) << c.text;
 }
 
+// A message box wraps only where the text lets it: a long path gets places to break after its
+// folders and within a run of characters too long for a line, counted in characters, never
+// splitting one; short words and the text itself stay as they were.
+TEST(WithLineBreakPlaces, LongRunsAndPathsGetPlacesToBreak) {
+  const std::string z = "\xE2\x80\x8B";
+  const std::string e = "\xC3\xA9";
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"Save the design?", "Save the design?"},
+      {"abcdefgh abcdefgh", "abcdefgh abcdefgh"},
+      {"abcdefghij", "abcdefgh" + z + "ij"},
+      {e + e + e + e + e + e + e + e + e, e + e + e + e + e + e + e + e + z + e},
+      {"\"/tmp/ab/c.PCB\"", "\"/" + z + "tmp/" + z + "ab/" + z + "c.PCB\""},
+      {"a / b", "a / b"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithLineBreakPlaces(c.text, 8), c.shown) << c.text;
+}
+
 }  // namespace shown_text_test

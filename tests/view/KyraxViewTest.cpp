@@ -601,6 +601,52 @@ TEST_F(KyraxViewTest, ABackupRotationStoppedMidwayLosesNothing) {
   EXPECT_EQ(ReadText(TestDir() / "amp.PCB"), "the design");
 }
 
+// A design whose title fills the file name (up to 255 bytes with ".PCB") is saved and backed up.
+// A backup's name that would be too long keeps the title's start and ends in a hash of it, the same
+// at every backup, so the rotation finds its own backups and drops only them; so does another
+// design's of that title.
+TEST_F(KyraxViewTest, DesignsWithTitlesUpToTheLimitAreSavedAndBackedUp) {
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  const std::string titles[] = {
+      "amp", std::string(233, 'a'), std::string(241, 'a'), std::string(250, 'a'), std::string(251, 'a'), accented};
+  for (const std::string& title : titles) {
+    SCOPED_TRACE(title.size());
+    const fs::path dir = TestDir() / "long";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bak");
+    const fs::path design = dir / (title + ".PCB");
+    doc->SetPathName(design.string(), false);
+    ASSERT_TRUE(doc->OnSaveDocument(design.string()));
+    ASSERT_TRUE(fs::exists(design));
+    const BackupSettings s{true, (dir / "bak").string(), 2, 5};
+    std::vector<std::string> written;
+    for (int i = 0; i < 3; ++i) written.push_back(fs::path(view->AutoBackup(s)).filename().string());
+    EXPECT_TRUE(host.reports.empty()) << host.reports.front();
+    ASSERT_FALSE(written[0].empty());
+    EXPECT_EQ(written[1].substr(0, written[1].size() - 6), written[0].substr(0, written[0].size() - 6));
+    EXPECT_EQ(written[2], written[1]);
+    EXPECT_TRUE(written[1].ends_with(" BAK 02.PCB")) << written[1];
+    const std::string start = MakeUpper1252(title.substr(0, 200));
+    EXPECT_EQ(written[0].rfind(start, 0), 0u) << written[0];
+    if (title.size() + 11 <= 255) {
+      EXPECT_EQ(written[0], MakeUpper1252(title) + " BAK 01.PCB");
+    }
+    // Another design of the same title backs up beside them without touching them.
+    auto other = MakeDoc();
+    other->SetPathName((TestDir() / "elsewhere" / (title + ".PCB")).string(), false);
+    const std::string otherStem = other->BackupStem((dir / "bak").string(), true);
+    EXPECT_LE(otherStem.size() + 14, 255u);
+    EXPECT_NE(otherStem, doc->BackupStem((dir / "bak").string(), false));
+    int backups = 0;
+    for (const auto& e : fs::directory_iterator(dir / "bak")) {
+      EXPECT_LE(e.path().filename().string().size(), 255u);
+      backups += e.path().extension() == ".PCB";
+    }
+    EXPECT_EQ(backups, 2);
+  }
+}
+
 // Backups are named by title: another design of that title, from another folder, keeps its own.
 TEST_F(KyraxViewTest, BackupsOfAnotherDesignOfTheSameTitleStay) {
   MoveDesignToTestDir();

@@ -258,15 +258,26 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(fs::is_empty(Folder() / "kept"));
 }
 
-// The films and the drill file of a run are flushed with one sync of the disk at its end; files
-// written before that are not yet in place, so a crash leaves the old ones whole. So for every
-// device the run knows: a file of a job written outside the run's batch would cost a sync of its own.
-TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
+// The films and the drill file of a run are flushed at its end, each file once and each folder once
+// after the renames: never the whole disk, whose other programs' unwritten data the user would wait
+// for. So for every device the run knows: a file of a job written outside the run's batch would sync
+// its folder once more.
+int FoldersOf(const std::vector<std::string>& paths) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string& p : paths) {
+    const auto folder = std::filesystem::path(p).parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return static_cast<int>(folders.size());
+}
+
+TEST_F(OutputRunTest, ARunSyncsEachOfItsFilesAndFoldersOnce) {
   const long long before = SyncsMadeForTesting();
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
   ASSERT_EQ(summary.written.size(), 4u);
-  EXPECT_EQ(SyncsMadeForTesting() - before, 1);
+  ASSERT_EQ(FoldersOf(summary.written), 1);
+  EXPECT_EQ(SyncsMadeForTesting() - before, 4 + 1);
 
   int writing = 0;
   for (int device = 0; !GetDeviceName(device).empty(); ++device) {
@@ -276,7 +287,7 @@ TEST_F(OutputRunTest, ARunSyncsTheDiskOnce) {
     OutputRunSummary run;
     ASSERT_TRUE(doc->RunOutputJob(host, &run));
     EXPECT_TRUE(run.failed.empty());
-    EXPECT_EQ(SyncsMadeForTesting() - start, run.written.empty() ? 0 : 1);
+    EXPECT_EQ(SyncsMadeForTesting() - start, static_cast<long long>(run.written.size()) + FoldersOf(run.written));
     writing += run.written.empty() ? 0 : 1;
   }
   EXPECT_GE(writing, 5);  // DXF, the Gerber ones (two of them changed to the third) and the drill file
@@ -303,6 +314,29 @@ TEST_F(OutputRunTest, ARunLeavesOtherFilesTemporariesAlone) {
   EXPECT_TRUE(summary.failed.empty());
   EXPECT_EQ(ReadFile(design.string()), "newest work");
   EXPECT_FALSE(fs::exists(own));
+}
+
+// A job run again into its folder after the folder was closed to new files (another user's, or
+// marked read-only): the films that are there and may be written are written over in place, as the
+// summary says; nothing new appears in the folder.
+TEST_F(OutputRunTest, AFolderClosedToNewFilesTakesTheFilmsThatAreThere) {
+  namespace fs = std::filesystem;
+  OutputRunSummary first;
+  ASSERT_TRUE(doc->RunOutputJob(host, &first));
+  ASSERT_EQ(first.written.size(), 4u);
+  const fs::path folder = fs::path(first.written[0]).parent_path();
+  for (const std::string& path : first.written) WriteText(path, "old");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  OutputRunSummary again;
+  const bool ran = doc->RunOutputJob(host, &again);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(again.failed.empty()) << again.Text();
+  EXPECT_EQ(again.written, first.written);
+  for (const std::string& path : first.written) EXPECT_NE(ReadFile(path), "old") << path;
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 4);
 }
 
 // Copper on an enabled layer that no record of the job writes would be missing from the board the
