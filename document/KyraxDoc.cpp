@@ -474,8 +474,7 @@ void CKyraxDoc::SetTitle(const std::string&) {
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
   }
-  if (IsModified()) title += "*";
-  m_strTitle = title;
+  m_strTitle = title;  // the change mark is added by GetTitle
 }
 
 void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
