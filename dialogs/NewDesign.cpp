@@ -70,10 +70,13 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
   m_netlistDir = Label(CDir::NativePath(netlistFolder));
   m_linkNetlist = 0;
   m_netlistName = m_name;
+  m_shownName = m_name;
   m_sizeFromTemplate = 1;
 }
 
 void CNewProjectDlg::OnKillFocusName() {
+  // The netlist name that still is the design's follows it; one the user gave is kept.
+  const bool netlistFollows = m_netlistName == m_shownName;
   if (m_name.empty()) m_name = kDefaultName;
   const std::string native = CDir::NativePath(m_name);
   // Only the design extension makes a name a file's: a dot in a name ("amp v2.1") is part of it, and a path
@@ -81,10 +84,15 @@ void CNewProjectDlg::OnKillFocusName() {
   m_name = fs::path(native).filename().string();
   const bool file = m_name.size() > 4 && EndsWithNoCase1252(m_name, ".PCB");
   if (native.find('/') != std::string::npos) {
-    m_designDir = Label(file ? fs::path(native).parent_path().string() : native);
+    fs::path folder = file ? fs::path(native).parent_path() : fs::path(native);
+    // A relative path lies in the folder shown, not in the folder the program was started in.
+    if (folder.is_relative()) folder = fs::path(FolderOf(m_designDir)) / folder;
+    m_designDir = Label(folder.lexically_normal().string());
   }
   if (file) m_name.resize(m_name.size() - 4);
   if (m_name.empty()) m_name = kDefaultName;
+  if (netlistFollows) m_netlistName = m_name;
+  m_shownName = m_name;
 }
 
 void CNewProjectDlg::ReformatSize(std::string& text, int fromUnit) {
@@ -104,7 +112,10 @@ void CNewProjectDlg::OnSelUnits() {
 void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
   const std::string native = CDir::NativePath(path);
   m_designDir = Label(fs::path(native).parent_path().string());
+  const bool netlistFollows = m_netlistName == m_shownName;
   m_name = fs::path(native).stem().string();
+  if (netlistFollows) m_netlistName = m_name;
+  m_shownName = m_name;
 }
 
 void CNewProjectDlg::OnBrowseTemplate(const std::string& path) {
@@ -183,6 +194,8 @@ class CreatedFolders {
 
 bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   CKyraxDoc& doc = *m_pDoc;
+  // A name typed and confirmed with Enter never left its field: it is split into folder and name here as well.
+  OnKillFocusName();
   // The sizes first: a refused one leaves no folder and no file behind.
   int x = 0, y = 0;
   if (m_sizeFromTemplate == 0) {
@@ -219,17 +232,17 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   doc.SetTitle();
   doc.m_timeNetlist = 0;
   if (!netlist.empty()) {
-    const std::string link = doc.m_strNetlistPath;
-    doc.m_strNetlistPath = netlist;
+    // The import links the netlist in its own undo step: undone, the design is unlinked again together with the
+    // netlist's time stamp, and is not offered a reload of the netlist it was just emptied of.
     // False only when nothing was loaded: a netlist with a few parts or pins that do not fit
     // builds the rest, which the importer has summed up.
     if (!ui.loadNetlist || !ui.loadNetlist(doc, netlist)) {
       // No design half made from the netlist: nothing is written and the dialog stays open, to
       // try another netlist or none.
-      doc.m_strNetlistPath = link;
       if (ui.report) ui.report("Error while reading Netlist\n\nNo design was written.");
       return false;
     }
+    doc.m_strNetlistPath = netlist;
   }
   if (!doc.OnSaveDocument(path)) return false;
   created.Keep();

@@ -29,6 +29,8 @@ class CNewProjectDlg {
   void OnLinkNetlist() {}
   bool NetlistEnabled() const { return m_linkNetlist != 0; }
   bool SizesEnabled() const { return m_sizeFromTemplate == 0; }
+  // The name typed, a path or a file name, split into the folder label and the design name; the netlist name
+  // follows the design name until it is given one of its own. OK splits it too.
   void OnKillFocusName();
   void OnKillFocusSizeX();
   void OnKillFocusSizeY();
@@ -67,4 +69,6 @@ class CNewProjectDlg {
 
  private:
   void ReformatSize(std::string& text, int fromUnit);
+
+  std::string m_shownName;  // the design name as last split
 };

@@ -474,8 +474,7 @@ void CKyraxDoc::SetTitle(const std::string&) {
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
   }
-  if (IsModified()) title += "*";
-  m_strTitle = title;
+  m_strTitle = title;  // the change mark is added by GetTitle
 }
 
 void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
@@ -543,17 +542,16 @@ void CKyraxDoc::UpdateAllViews(unsigned hint) {
   for (DocView* v : views) v->OnDocumentUpdate(hint);
 }
 
-// The panes of this document's own window, not of whichever window is active.
+// The panes of this document's own window, not of whichever window is active. A document that has no window yet
+// (a new design filled from its netlist, a design being read) keeps the wish: its window opens with the panes so.
 bool CKyraxDoc::ShowLeftPane(bool show) {
-  if (!m_env.frame || !m_env.frame->ShowLeftPaneOf(*this, show)) return false;
   m_bShowLeftPane = show;
-  return true;
+  return m_env.frame && m_env.frame->ShowLeftPaneOf(*this, show);
 }
 
 bool CKyraxDoc::ShowBottomPane(bool show) {
-  if (!m_env.frame || !m_env.frame->ShowBottomPaneOf(*this, show)) return false;
   m_bShowBottomPane = show;
-  return true;
+  return m_env.frame && m_env.frame->ShowBottomPaneOf(*this, show);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -133,7 +133,9 @@ class CKyraxDoc : public INetListDocument,
   bool SaveModified();
   // The window title; the argument is not used (the document builds its own).
   void SetTitle(const std::string& ignored = {});
-  const std::string& GetTitle() const { return m_strTitle; }
+  // The change mark comes from the modified flag as it is now: a title built before the flag changed would say
+  // otherwise than the tab.
+  std::string GetTitle() const { return IsModified() && !m_strTitle.empty() ? m_strTitle + "*" : m_strTitle; }
   int GetDefaultMenu() const { return m_hMenu; }
   DocFrame* GetMainFrame() const { return m_env.frame; }
   const DocEnvironment& GetEnvironment() const { return m_env; }

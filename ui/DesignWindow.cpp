@@ -140,6 +140,11 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     : wxMDIChildFrame(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, frame->GetClientWindow()->GetClientSize()),
       frame_(frame),
       doc_(std::move(doc)) {
+  // The panes as the document asks for them: the frame's choice, unless what filled it (a netlist read into a
+  // new design, components off the board) asked for a pane before the window was there. Read before the panes
+  // exist: their first sizes rewrite the flags.
+  const bool leftPane = doc_->m_bShowLeftPane;
+  const bool bottomPane = doc_->m_bShowBottomPane;
   const long style = wxSP_3D | wxSP_LIVE_UPDATE;
   mainSplitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
   leftSplitter_ = new wxSplitterWindow(mainSplitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
@@ -153,8 +158,8 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   rightSplitter_->SplitHorizontally(boardView_, bottomView_, -m_nBottomPaneHeight);
   rightSplitter_->SetSashGravity(1.0);  // the board view takes what the window gains
   mainSplitter_->SplitVertically(leftSplitter_, rightSplitter_, m_nLeftPaneWidth);
-  if (!frame_->GetLeftPaneChoice()) mainSplitter_->Unsplit(leftSplitter_);
-  if (!frame_->GetBottomPaneChoice()) rightSplitter_->Unsplit(bottomView_);
+  if (!leftPane) mainSplitter_->Unsplit(leftSplitter_);
+  if (!bottomPane) rightSplitter_->Unsplit(bottomView_);
   doc_->m_bShowLeftPane = IsLeftPaneShown();
   doc_->m_bShowBottomPane = IsBottomPaneShown();
   auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -150,16 +150,14 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kTimerId);
-  // A design changed or taken back to as it was saved shows it in its tab at once, whatever changed it (a command,
-  // a table window, a tool).
+  // A design changed or taken back to as it was saved shows it in its tab and in the title at once, whatever
+  // changed it (a command, a table window, a tool, a backup): both follow the document's modified flag here.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
-    for (CDesignWindow* window : GetDesignWindows()) {
-      if (window->IsBeingDeleted() || window->ShownModified() == window->GetDocument()->IsModified()) continue;
-      if (CKyraxDoc* doc = GetActiveDocument()) doc->SetTitle();
-      UpdateTitle();
-      break;
-    }
+    bool stale = GetTitle() != ShownTitle();
+    for (CDesignWindow* window : GetDesignWindows())
+      stale = stale || (!window->IsBeingDeleted() && window->ShownModified() != window->GetDocument()->IsModified());
+    if (stale) UpdateTitle();
   });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -761,10 +759,14 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
   UpdateTabs(others);
 }
 
-void CMainFrame::UpdateTitle() {
+wxString CMainFrame::ShownTitle() const {
   const CKyraxDoc* doc = GetActiveDocument();
   const std::string docTitle = doc ? doc->GetTitle() : std::string();
-  const wxString title = ShownTextToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
+  return ShownTextToWx(FrameTitle(LoadResString(kIdsAppTitle), doc ? &docTitle : nullptr));
+}
+
+void CMainFrame::UpdateTitle() {
+  const wxString title = ShownTitle();
   if (GetTitle() != title) SetTitle(title);
   UpdateTabs(GetDesignWindows());
 }

@@ -77,6 +77,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The title rule: "Kyrax PCB - [document title]", or the bare name with no design; and the
   // designs' tabs.
   void UpdateTitle();
+  // The title the frame shows for the active design as it is now.
+  wxString ShownTitle() const;
   // The frame's share of the program's idle work: the title, and the undo of a design just opened
   // made ready before its first click.
   void DoIdleWork();

@@ -217,7 +217,10 @@ bool NewDesignDlg::Ok() {
     importer.SetUserDataFolder(UserDataFolder());
     return importer.Load(&doc, path);
   };
-  return model_.OnOK(ui);
+  if (model_.OnOK(ui)) return true;
+  // The dialog stays: it shows the name as OK split it, folder label included.
+  ShowModel();
+  return false;
 }
 
 bool WxNewDesignDialog::Run(CKyraxDoc& doc) {

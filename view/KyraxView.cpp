@@ -1397,7 +1397,8 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   }
   if (!ok) return fail("The automatic backup could not be written: " + error);
   backupFailureReported_ = false;
-  doc_.SetModifiedFlag(true);  // a backup does not count as saving
+  // A backup is no save, nor a change: the mark stays as it was. A design saved since the change that made the
+  // backup due stays saved.
   doc_.m_bBackupPending = false;
   doc_.m_nBackupMinutes = 0;
   return name;
@@ -1437,7 +1438,7 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
   if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
     leftPaneAfterNetlist_ = true;
   } else {
-    // The design is back as it was, and so is its mark, which the backup set. The load has said why it failed:
+    // The design is back as it was, and so is its mark. The load has said why it failed:
     // asked again at every activation, the user could only fail again.
     doc_.SetModifiedFlag(modified);
     netlistPromptArmed_ = false;

@@ -123,8 +123,7 @@ void NetCommands::Load() {
     view_.ShowLeftPaneAtNextRedraw();
     view_.Redraw(true);
   } else {
-    // The design is back as it was before the load, unsaved changes or none; the backup marked
-    // it changed.
+    // The design is back as it was before the load, unsaved changes or none, and so is its mark.
     doc_.SetModifiedFlag(modified);
     if (newAndEmpty && doc_.GetComponentCount() == 0) {
       // A new design that the netlist could not fill is closed again.

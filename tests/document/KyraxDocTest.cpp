@@ -214,7 +214,7 @@ TEST_F(DocTest, PaneChoicesComeFromTheFrameAndTheLeftPaneFollowsAtOnce) {
 
   frame.hasActiveChild = false;
   EXPECT_FALSE(doc->ShowBottomPane(false));
-  EXPECT_TRUE(doc->m_bShowBottomPane);  // not remembered without a window to show it in
+  EXPECT_FALSE(doc->m_bShowBottomPane);  // kept for the window that opens it
 }
 
 TEST_F(DocTest, MissingStrokeFontIsReportedAndTheDocumentStillMade) {
