@@ -358,6 +358,7 @@ void CMainFrame::RegisterCommands() {
     RunConfigSheet(this, *m_pConfig, *services_.profile, [this](const std::string& library) {
       m_strShapeLibPath = library;
       GetRouter().Send(ID_LOAD_SHAPE_LIBRARY, 0);
+      return shapeLibLoadError_;
     });
   });
   t.OnUpdate(ID_FILE_USER_CONFIGURATION, [this](CommandState& s) { s.Enable(m_pConfig != nullptr); });
@@ -441,7 +442,9 @@ void CMainFrame::LoadShapeLibrary() {
     return;
   }
   m_bLoadLibraryAfterEdit = false;
-  // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
+  shapeLibLoadError_.clear();
+  // A library file that cannot be read leaves an empty set; the frame says nothing (the settings sheet, where one
+  // is chosen, does). The starter
   // library the program ships stays as shipped: the user's copy of it takes the changes.
   if (m_pShapeLibs) m_pShapeLibs->LetGoOfEveryLibrary();
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
@@ -449,7 +452,7 @@ void CMainFrame::LoadShapeLibrary() {
   loadedShapeLibPath_ = m_strShapeLibPath;
   HoldEditedLibrary();
   if (!m_strShapeLibPath.empty())
-    m_pShapeLibs->LoadFile(m_strShapeLibPath, LibraryCopyPath(m_strShapeLibPath, UserDataFolder()));
+    m_pShapeLibs->LoadFile(m_strShapeLibPath, LibraryCopyPath(m_strShapeLibPath, UserDataFolder()), &shapeLibLoadError_);
 }
 
 void CMainFrame::HoldEditedLibrary() {

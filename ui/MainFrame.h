@@ -215,4 +215,5 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   CDesignWindow* shapeEditOrigin_ = nullptr;
   std::string loadedShapeLibPath_;      // the settings' library path the set was loaded from
   bool m_bLoadLibraryAfterEdit = false;  // another library file waits for the shape editor to close
+  std::string shapeLibLoadError_;        // why the last library file loaded was not, or empty
 };
