@@ -19,6 +19,7 @@
 #include "io/netlist/ImportNetlist.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "ui/ShapeLibDlgs.h"
 #include "platform/Shell.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
@@ -271,6 +272,8 @@ bool CBoardViewWindow::IsShapeLibraryUnderEdit() const { return mainFrame_ && ma
 
 bool CBoardViewWindow::SaveShapeLibraryFile(std::string& error) {
   if (!mainFrame_ || !mainFrame_->m_pShapeLibs) return true;
+  // Nothing of the user's is in a set that was never read, and its file stays as it is; the browser says why.
+  if (LibraryFileLeftUnread(*mainFrame_->m_pShapeLibs)) return true;
   return mainFrame_->m_pShapeLibs->SaveFile(&error);
 }
 

@@ -45,6 +45,7 @@ void SetUpTableWindow(wxDialog* dlg, GridBase* grid, int lockedColumns, unsigned
   grid->LockColumns(lockedColumns);
   dlg->SetEscapeId(wxID_NONE);
   dlg->SetAffirmativeId(wxID_NONE);
+  grid->CloseHostOnWindowKeys(dlg);
   dlg->Bind(wxEVT_CLOSE_WINDOW, [dlg, onClose](wxCloseEvent&) {
     // With an owner, the owner destroys the window once this handler has returned.
     if (*onClose) {

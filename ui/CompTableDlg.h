@@ -43,7 +43,7 @@ class CCompTableDlg : public wxDialog {
 CCompTableDlg* OpenCompTable(wxWindow* parent, CKyraxDoc& doc, wxWeakRef<CCompTableDlg>& slot);
 
 // The pattern every table window follows: the grid fills the window, which shrinks around it;
-// Enter and Esc neither close nor hide it, F1 shows its topic, and its close box tells the owner,
+// Enter neither closes nor hides it, Esc and Ctrl+W close it, F1 shows its topic, and its close box tells the owner,
 // then destroys the window after the event. Its first lockedColumns columns stay in view when it
 // scrolls sideways.
 void SetUpTableWindow(wxDialog* dlg, GridBase* grid, int lockedColumns, unsigned long helpContext,

@@ -252,7 +252,7 @@ void ConfigSheet::Browse(int id) {
       if (auto chosen = file("SHP", "Kyrax PCB Library|*.SHP||", StartFolderOf(f.m_strLibrary, userData))) {
         f.m_strLibrary = *chosen;
         // Loaded at once; the entry counts as applied only on OK or Apply.
-        if (onLibraryChanged_) onLibraryChanged_(f.m_strLibrary);
+        LibraryChanged(f.m_strLibrary);
       }
       break;
     case kBrowseSchematic:
@@ -263,6 +263,18 @@ void ConfigSheet::Browse(int id) {
     default: return;
   }
   ShowValues();
+}
+
+void ConfigSheet::LibraryChanged(const std::string& library) {
+  if (!onLibraryChanged_) return;
+  const std::string error = onLibraryChanged_(library);
+  // Browse loads it and OK loads it again: a damaged file is said when it is chosen, not twice.
+  if (error.empty()) {
+    reportedLibrary_.clear();
+  } else if (library != reportedLibrary_) {
+    reportedLibrary_ = library;
+    Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  }
 }
 
 void ConfigSheet::OnLanguage() { Shell::Get().MessageBox(LoadResString(615), LoadResString(kIdsAppTitle), MB_OK); }
@@ -276,7 +288,7 @@ void ConfigSheet::Apply() {
     live_.m_files = work_.m_files;
     live_.m_files.m_strPrevLibrary = prev;
     live_.m_files.Save(profile_);
-    if (live_.m_files.ApplyLibrary() && onLibraryChanged_) onLibraryChanged_(live_.m_files.m_strLibrary);
+    if (live_.m_files.ApplyLibrary()) LibraryChanged(live_.m_files.m_strLibrary);
     work_.m_files.m_strPrevLibrary = live_.m_files.m_strPrevLibrary;
   }
   profile_.Flush();

@@ -17,7 +17,8 @@ class wxTextCtrl;
 
 // Called with the library path whenever the library setting changes: at once after Browse, and
 // on OK or Apply when the entry differs from the one last applied (the main frame reloads it).
-using LibraryChangedFn = std::function<void(const std::string& library)>;
+// Answers why the library could not be loaded, or nothing when it was; the sheet tells the user.
+using LibraryChangedFn = std::function<std::string(const std::string& library)>;
 
 class ConfigSheet : public wxPropertySheetDialog {
  public:
@@ -53,12 +54,15 @@ class ConfigSheet : public wxPropertySheetDialog {
   void ShowValues();   // working copy -> fields
   void TakeValues();   // fields -> working copy
   void OnLanguage();
+  // The library given to onLibraryChanged_, its failure said once for each choice.
+  void LibraryChanged(const std::string& library);
 
   CConfig& live_;
   Profile& profile_;
   LibraryChangedFn onLibraryChanged_;
   CConfig work_;
   bool filesShown_ = false;
+  std::string reportedLibrary_;  // the last library whose failure was said
   StartUpFields startUp_{};
   FilesFields files_{};
 };

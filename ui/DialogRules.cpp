@@ -1,8 +1,12 @@
 #include "ui/DialogRules.h"
 
 #include <glib-object.h>
+
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/modalhook.h>
 
 #include "ui/DialogTitle.h"
@@ -19,7 +23,8 @@ wxButton* OkWithoutDefault(wxDialog& dialog) {
 class DialogRulesAdapter : public wxDialogLayoutAdapter {
  public:
   bool CanDoLayoutAdaptation(wxDialog* dialog) override {
-    return dialog->GetSize().x < TitleBarWidth(*dialog) || OkWithoutDefault(*dialog) != nullptr;
+    return dialog->GetSize().x < std::min(TitleBarWidth(*dialog), WorkArea(*dialog).width) ||
+           OkWithoutDefault(*dialog) != nullptr;
   }
   bool DoLayoutAdaptation(wxDialog* dialog) override {
     // Not marked as done: a dialog shown again may have a longer title by then.
@@ -38,7 +43,8 @@ gboolean WidenMessageBox(GSignalInvocationHint*, guint count, const GValue* para
   gchar* title = nullptr;
   gint request = -1;
   g_object_get(window, "title", &title, "width-request", &request, nullptr);
-  const int width = TitleBarWidth(wxString::FromUTF8(title ? title : ""));
+  // Never wider than the screen's work area, where its buttons stay in reach.
+  const int width = std::min(TitleBarWidth(wxString::FromUTF8(title ? title : "")), wxDisplay(0u).GetClientArea().width);
   g_free(title);
   if (request < width) g_object_set(window, "width-request", width, nullptr);
   return TRUE;  // stays for the next one

@@ -1,7 +1,8 @@
 #pragma once
 // Rules every dialog of the program keeps, whoever built it: applied each time a dialog is shown,
 // modal or not.
-//  - it is at least as wide as its title needs (GTK's own message boxes too);
+//  - it is at least as wide as its title needs (GTK's own message boxes too), but no wider than the screen's work
+//    area, inside which it stays;
 //  - with an OK button and no default button of its own, OK is the default, so Enter in a field ends
 //    the dialog as OK does.
 // The application installs them once at start-up.

@@ -85,10 +85,11 @@ CLayerTableDlg::CLayerTableDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Layer Table", wxDefaultPosition, wxSize(640, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_table(doc) {
-  // Enter and Escape leave the window as it is.
+  // Enter leaves the window as it is; Escape and Ctrl+W close it.
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
   m_pGrid = new CLayerGridCtrl(this, m_table);
+  m_pGrid->CloseHostOnWindowKeys(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_pGrid, 1, wxEXPAND);
   SetSizer(sizer);

@@ -52,7 +52,7 @@ void CLibraryTableGrid::OnRClicked(int /*col*/, int /*row*/) {
 CLibraryTableDlg::CLibraryTableDlg(wxWindow* parent, const std::string& title, unsigned long helpContext)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxSize(900, 600),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-  // Enter and Escape leave the window as it is.
+  // Enter leaves the window as it is; Escape closes it through the grid, once the grid is there.
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
@@ -70,6 +70,7 @@ void CLibraryTableDlg::Build(std::function<void(GridModel&, const GridModel::Mea
                              std::function<bool(int)> lengthColumn) {
   m_pGrid = new CLibraryTableGrid(this, std::move(fill), std::move(lengthColumn));
   m_pGrid->m_onCloseCommand = [this] { Close(); };
+  m_pGrid->CloseHostOnWindowKeys(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_pGrid, 1, wxEXPAND);
   SetSizer(sizer);

@@ -357,6 +357,7 @@ void CMainFrame::RegisterCommands() {
     RunConfigSheet(this, *m_pConfig, *services_.profile, [this](const std::string& library) {
       m_strShapeLibPath = library;
       GetRouter().Send(ID_LOAD_SHAPE_LIBRARY, 0);
+      return shapeLibLoadError_;
     });
   });
   t.OnUpdate(ID_FILE_USER_CONFIGURATION, [this](CommandState& s) { s.Enable(m_pConfig != nullptr); });
@@ -433,7 +434,9 @@ bool CMainFrame::InitSettings() {
 }
 
 void CMainFrame::LoadShapeLibrary() {
-  // A library file that cannot be read leaves an empty set; the frame says nothing. The starter
+  shapeLibLoadError_.clear();
+  // A library file that cannot be read leaves an empty set; the frame says nothing (the settings sheet, where one
+  // is chosen, does). The starter
   // library the program ships stays as shipped: the user's copy of it takes the changes.
   const std::string copy = m_strShapeLibPath.empty() ? std::string() : LibraryCopyPath(m_strShapeLibPath, UserDataFolder());
   const std::string writes = copy.empty() ? m_strShapeLibPath : copy;
@@ -444,7 +447,7 @@ void CMainFrame::LoadShapeLibrary() {
   m_pShapeLibs = std::make_unique<CShapeLibArray>();
   m_pShapeLibs->SetOnLibraryLeaving([](const CShapeLib& lib) { CDesignTableWindows::CloseTablesOn(lib); });
   if (writes == editLibraryFile_) HoldEditedLibrary();
-  if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath, copy);
+  if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath, copy, &shapeLibLoadError_);
   if (editorsFileLeaves) {
     Shell::Get().MessageBox(
         StrFormat("A shape of the group \"%s\" is still open in the shape editor. Its changes go back into the "

@@ -221,4 +221,5 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // file is the user's copy of); another library file may be loaded meanwhile.
   std::string editLibraryFile_;
   std::string editLibraryShipped_;
+  std::string shapeLibLoadError_;  // why the last library file loaded was not, or empty
 };

@@ -1,4 +1,7 @@
 #include "ui/ShapeLibDlgs.h"
+
+#include <filesystem>
+#include <system_error>
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -375,12 +378,24 @@ void WxEditShapeLibDlg::OnOK() {
   EndModal(wxID_OK);
 }
 
+bool LibraryFileLeftUnread(const CShapeLibArray& libs) {
+  if (libs.IsLoaded() || libs.GetPath().empty()) return false;
+  std::error_code ec;
+  return !libs.GetShippedPath().empty() || std::filesystem::exists(libs.GetPath(), ec);
+}
+
 int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, NewShapeSettings& settings,
                         std::function<bool()> isEditing, std::function<void(std::unique_ptr<CShapeLib>)> hold) {
   auto report = [](const std::string& error) {
     if (!error.empty()) Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   };
   std::string error;
+  // A file that was not read is read once more and, still unreadable, said once: the browser would show an empty
+  // set that could be saved nowhere, and its Save and the reload on Cancel would each say the same again.
+  if (LibraryFileLeftUnread(libs) && !libs.Reload(&error)) {
+    report(error);
+    return wxID_CANCEL;
+  }
   if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
   WxShapeBrowserHost host(parent, settings);
   host.m_isEditing = std::move(isEditing);

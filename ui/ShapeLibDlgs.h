@@ -105,6 +105,10 @@ class WxEditShapeLibDlg : public wxDialog {
   bool showing_ = false;
 };
 
+// A library file is there that the set was not read from (damaged, of another version): nothing can be written
+// over it, and the browser says why once, when it would open.
+bool LibraryFileLeftUnread(const CShapeLibArray& libs);
+
 // Components/Edit Shape Library...: the library file is saved before the browser shows and after
 // OK (a set as it was read is not written), and read back after Cancel (the library set's changes undone; the design's Cache keeps its
 // own). The end code; on kEditShape the frame's slot (hold) has the library copy to edit.

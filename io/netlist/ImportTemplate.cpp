@@ -66,9 +66,15 @@ void CImportTemplate::OnAllDefinitions() {
 }
 
 CImportTemplate::End CImportTemplate::OnOK() {
-  const bool any = m_bBoard || m_bLines || m_bGenericPads || m_bPlanes || m_bText || m_bTracks || m_bComponents ||
-                   m_bLayers || m_bColors || m_bDisplays || m_bOutputs || m_bShapes || m_bPads || m_bPens;
-  if (!any) return End::kCancel;
+  const bool inert = m_bPlanes || m_bText || m_bTracks || m_bComponents;
+  const bool effective = m_bBoard || m_bLines || m_bGenericPads || m_bLayers || m_bColors || m_bDisplays ||
+                         m_bOutputs || m_bShapes || m_bPads || m_bPens;
+  if (!effective && !inert) return End::kCancel;
+  // Those four boxes copy nothing: ticked alone they would end the dialog as if the design had been changed.
+  if (!effective) {
+    Shell::Get().MessageBox(kNothingToImportText, LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION);
+    return End::kStayOpen;
+  }
   CKyraxDoc& doc = *m_pDoc;
   doc.SaveUndo();
   doc.SetTool(ID_VIEW_IDLE);

@@ -23,8 +23,12 @@ class CImportTemplate {
   // The two "All" boxes set the seven boxes of their group to their own state.
   void OnAllData();
   void OnAllDefinitions();
-  // The import; see End.
+  // The import; see End. Nothing ticked cancels; only boxes without effect ticked (planes, text,
+  // tracks and vias, components) says so and keeps the dialog open, the design untouched.
   End OnOK();
+  static constexpr const char* kNothingToImportText =
+      "Components, planes, text, tracks and vias are not imported from a template, so nothing was imported.\n"
+      "Tick a definition, the board outline, lines or generic pads to import them.";
 
   // --- Data exchanged with the window ---
   std::vector<std::string> m_aTemplates;  // the list box, sorted

@@ -5,10 +5,12 @@
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxShell.h"
 
 GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
   CreateGrid(0, 0);
@@ -149,6 +151,19 @@ int ScrollBarLeastLength(wxWindow* parent) {
 }
 
 }  // namespace
+
+void GridBase::CloseHostOnWindowKeys(wxTopLevelWindow* host) {
+  host->Bind(wxEVT_CHAR_HOOK, [this, host](wxKeyEvent& event) {
+    const bool editing = IsCellEditControlShown();
+    if (!IsCloseWindowKey(event) || (editing && event.GetKeyCode() == WXK_ESCAPE)) {
+      event.Skip();
+      return;
+    }
+    // An edit still open is dropped, as the close box drops it.
+    if (editing) HideCellEditControl();
+    host->Close();
+  });
+}
 
 wxRect GridBase::FitWindowToGrid(wxWindow* host) {
   int gridW = GetRowLabelSize();

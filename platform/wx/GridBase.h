@@ -30,6 +30,9 @@ class GridBase : public wxGrid {
   void AutoSizeColumns(int margin);
   // Sizes the host window to show every row and column, up to most of its screen; a larger grid scrolls.
   wxRect FitWindowToGrid(wxWindow* host);
+  // Escape and Ctrl+W close the window holding the grid, as they close the program's other windows to read, wherever
+  // in it the focus is; Escape in an open cell editor cancels the edit first.
+  void CloseHostOnWindowKeys(wxTopLevelWindow* host);
   // Sorts by a column and shows the rows again; keys move with their rows.
   void SortBy(int col, bool ascending);
   // The row of the grid cursor, -1 when there is none.

@@ -62,7 +62,10 @@ class ConfigSheetTest : public ::testing::Test {
     folders_.userData = tmp_.File("user");
     config_ = CConfig(folders_);
     config_.Load(profile_, folders_);
-    onLibrary_ = [this](const std::string& path) { loaded_.push_back(path); };
+    onLibrary_ = [this](const std::string& path) {
+      loaded_.push_back(path);
+      return std::string();
+    };
   }
 
   TempDir tmp_;

@@ -140,6 +140,26 @@ TEST_F(ImportTemplateDlgTest, AllBoxesSwitchTheirGroupAndImportWithNothingChecke
   EXPECT_FALSE(DesignChanged());
 }
 
+// Only "Components (Add)" and "Tracks/Via's (Add)" ticked: Import says that nothing of theirs is imported and the
+// dialog stays open; Cancel then leaves the design as it was.
+TEST_F(ImportTemplateDlgTest, OnlyBoxesWithoutEffectTickedSayNothingIsImported) {
+  Dlg dlg(nullptr, *doc, DefaultTemplatePath(config));
+  const int code = RunDriven(dlg, [this, &dlg] {
+    for (int id : {Dlg::kIdLines, Dlg::kIdGenericPads, Dlg::kIdPlanes, Dlg::kIdText, Dlg::kIdShapes, Dlg::kIdPads,
+                   Dlg::kIdPens})
+      Click(dlg, id);
+    ASSERT_EQ(Checked(dlg, kDataBoxes), (std::vector<int>{Dlg::kIdTracks, Dlg::kIdComponents}));
+    ASSERT_TRUE(Checked(dlg, kDefinitionBoxes).empty());
+    Press(dlg, wxID_OK);
+    EXPECT_TRUE(dlg.IsModal());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, CImportTemplate::kNothingToImportText);
+    Press(dlg, wxID_CANCEL);
+  });
+  EXPECT_EQ(code, wxID_CANCEL);
+  EXPECT_FALSE(DesignChanged());
+}
+
 TEST_F(ImportTemplateDlgTest, AVanishedTemplateIsReportedAndTheDialogStaysOpen) {
   Dlg dlg(nullptr, *doc, DefaultTemplatePath(config));
   const int code = RunDriven(dlg, [this, &dlg] {

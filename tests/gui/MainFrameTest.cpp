@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -151,6 +152,52 @@ TEST_F(MainFrameTest, UserConfigurationFromTheMenuRunsTheSheetAndWritesTheSettin
   EXPECT_FALSE(profile_.HasEntry(kSectionStartUp, "Load Design"));
   wxTEST_DIALOG(Click(ID_FILE_USER_CONFIGURATION), wxExpectDismissableModal<ConfigSheet>(wxID_OK));
   EXPECT_TRUE(profile_.HasEntry(kSectionStartUp, "Load Design"));
+}
+
+// A damaged library chosen in the settings is said once, when it is chosen (OK loads it again and says nothing more);
+// the library browser then says it once and opens on nothing, and the file stays as it was.
+TEST_F(MainFrameTest, ADamagedLibraryIsSaidOnceWhenChosenAndOnceByTheBrowser) {
+  const std::string damaged = temp_.File("Damaged.SHP");
+  std::filesystem::copy_file(std::string(KYRAX_TEST_DATA_DIR) + "/shp/current.SHP", damaged);
+  std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+  const auto size = std::filesystem::file_size(damaged);
+  const auto sayDamaged = [&] {
+    return shell_.messages.size() == 1 && shell_.messages[0].text.find(damaged) != std::string::npos;
+  };
+  shell_.fileAnswers.push_back(damaged);
+  {
+    DialogScript<ConfigSheet> script([&](ConfigSheet& sheet) {
+      sheet.GetBookCtrl()->SetSelection(1);
+      wxWindow* button = sheet.FindWindow(ConfigSheet::kBrowseLibrary);
+      EXPECT_NE(button, nullptr);
+      if (!button) return wxID_CANCEL;
+      wxCommandEvent browse(wxEVT_BUTTON, ConfigSheet::kBrowseLibrary);
+      browse.SetEventObject(button);
+      button->ProcessWindowEvent(browse);
+      EXPECT_TRUE(sayDamaged()) << testing::PrintToString(shell_.messages.size());
+      return wxID_OK;
+    });
+    Click(ID_FILE_USER_CONFIGURATION);
+  }
+  EXPECT_EQ(frame_->m_pConfig->m_files.m_strLibrary, damaged);
+  EXPECT_TRUE(sayDamaged()) << testing::PrintToString(shell_.messages.size());
+  ASSERT_NE(frame_->m_pShapeLibs, nullptr);
+  EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), 0);
+
+  shell_.messages.clear();
+  OpenDesign();
+  int opened = 0;
+  {
+    DialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg&) {
+      ++opened;
+      return wxID_CANCEL;
+    });
+    Click(ID_COMP_EDIT_SHAPE_LIBRARY);
+  }
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(sayDamaged()) << testing::PrintToString(shell_.messages.size())
+                            << (shell_.messages.empty() ? "" : shell_.messages.front().text);
+  EXPECT_EQ(std::filesystem::file_size(damaged), size);
 }
 
 TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {

@@ -76,8 +76,7 @@ TEST_F(TablesDlgTest, ComponentTableSortsOnHeadingsAndOpensOnce) {
   EXPECT_EQ(grid->GetSortingColumn(), 1);
   EXPECT_FALSE(grid->IsSortOrderAscending());
 
-  // Esc and Enter leave it open; the close box closes it.
-  PressKey(dlg, WXK_ESCAPE);
+  // Enter leaves it open; Esc closes it as its close box does.
   PressKey(dlg, WXK_RETURN);
   DispatchPending();
   ASSERT_TRUE(slot);
@@ -89,7 +88,8 @@ TEST_F(TablesDlgTest, ComponentTableSortsOnHeadingsAndOpensOnce) {
     ++closes;
     wxTheApp->CallAfter([dlg] { dlg->Destroy(); });
   };
-  CloseAndWait(slot);
+  PressKey(dlg, WXK_ESCAPE);
+  EXPECT_TRUE(RunEventsUntil([&slot] { return !slot; }));
   EXPECT_EQ(closes, 1);
 }
 

@@ -2,6 +2,8 @@
 // template design file into the open design.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NetlistFixture.h"
 #include "io/netlist/ImportTemplate.h"
 #include "model/DrawRecArray.h"
@@ -89,6 +91,34 @@ TEST_F(ImportTemplate, NothingCheckedCancelsAndAMissingTemplateIsReported) {
   EXPECT_EQ(dlg.OnOK(), CImportTemplate::End::kStayOpen);
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_NE(shell.messages[0].text.find("TEMPLATE1.PCB"), std::string::npos);
+}
+
+// Planes, Text, Tracks/Via's and Components copy nothing: ticked without any other box, the dialog says so, stays
+// open and leaves the design (and its undo) alone; beside a box that copies, they change nothing.
+TEST_F(ImportTemplate, BoxesWithoutEffectAloneSayNothingIsImported) {
+  const std::vector<bool CImportTemplate::*> inert = {&CImportTemplate::m_bPlanes, &CImportTemplate::m_bText,
+                                                      &CImportTemplate::m_bTracks, &CImportTemplate::m_bComponents};
+  for (bool CImportTemplate::*box : inert) {
+    CImportTemplate dlg = Only(box);
+    shell.messages.clear();
+    EXPECT_EQ(dlg.OnOK(), CImportTemplate::End::kStayOpen);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, CImportTemplate::kNothingToImportText);
+  }
+  CImportTemplate all = Only(&CImportTemplate::m_bComponents);
+  for (bool CImportTemplate::*box : inert) all.*box = true;
+  shell.messages.clear();
+  EXPECT_EQ(all.OnOK(), CImportTemplate::End::kStayOpen);
+  EXPECT_EQ(shell.messages.size(), 1u);
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_FALSE(doc->IsModified());
+
+  CImportTemplate withBoard = Only(&CImportTemplate::m_bBoard);
+  withBoard.m_bTracks = true;
+  shell.messages.clear();
+  EXPECT_EQ(withBoard.OnOK(), CImportTemplate::End::kOk);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(doc->GetBoardWidth(), 3000000);
 }
 
 TEST_F(ImportTemplate, EachBoxCopiesItsPart) {
