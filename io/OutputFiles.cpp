@@ -176,7 +176,9 @@ std::string ToCrLf(std::string_view text) {
 namespace {
 
 // Through a temporary beside the file: a write that fails (a full disk) leaves the file that was
-// there as it was, or none, never an empty or cut one. Without a batch the file is in place at once.
+// there as it was, or none, never an empty or cut one. In a folder that takes no new file an existing
+// file is written in place instead (its room reserved first; an error midway may leave it cut).
+// Without a batch the file is in place at once.
 bool WriteBytes(const std::string& path, std::string_view bytes, std::string* error, AtomicFileBatch* batch) {
   std::string reason;
   const bool ok =

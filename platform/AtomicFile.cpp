@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<long long> g_diskSpaceForTesting{-1};
+std::atomic<bool> g_noSpaceReservationForTesting{false};
 std::atomic<long long> g_syncs{0};
 std::atomic<long long> g_scans{0};
 
@@ -250,7 +251,12 @@ bool ReserveInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& 
     g_diskSpaceForTesting.compare_exchange_strong(room, room - static_cast<long long>(growth));
     return true;
   }
-  if (size == 0 || ::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+  if (size == 0) return true;
+  if (g_noSpaceReservationForTesting.load()) {
+    errno = EOPNOTSUPP;
+  } else if (::fallocate(w.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+    return true;
+  }
   const int e = errno;
   if (e != EOPNOTSUPP && e != ENOSYS) return FailInPlace(t, w, "reserving its room failed: ", e, error, reason);
   // A file system that cannot reserve: the bytes beyond the old end go first, which takes their
@@ -268,6 +274,14 @@ bool ReserveInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& 
   }
   w.tailWritten = true;
   return true;
+}
+
+// A reserved file whose bytes will not come: the room its new tail took is given back, so the old file stays whole.
+void AbandonInPlace(InPlace& w) {
+  if (w.fd < 0) return;
+  if (w.tailWritten) [[maybe_unused]] const int cut = ::ftruncate(w.fd, static_cast<off_t>(w.oldSize));
+  ::close(w.fd);
+  w.fd = -1;
 }
 
 // The bytes over the reserved file, its end where theirs is, flushed; fd closed either way.
@@ -290,6 +304,8 @@ bool FinishInPlace(const Target& t, const uint8_t* data, size_t size, InPlace& w
 }
 
 }  // namespace
+
+void NoSpaceReservationForTesting(bool on) { g_noSpaceReservationForTesting = on; }
 
 bool FileIsReadOnly(const std::string& path) {
   struct stat st {};
@@ -376,9 +392,9 @@ struct AtomicFileBatch::Litter {
 AtomicFileBatch::AtomicFileBatch() = default;
 
 AtomicFileBatch::~AtomicFileBatch() {
-  for (const Pending& p : pending_) {
+  for (Pending& p : pending_) {
     if (!p.temp.empty()) ::unlink(p.temp.c_str());
-    if (p.inPlace.fd >= 0) ::close(p.inPlace.fd);
+    AbandonInPlace(p.inPlace);
   }
 }
 

@@ -35,9 +35,10 @@ bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view byte
 // as one batch: each goes to its temporary at once, its write to the disk begun, and Commit flushes
 // each of them, renames them over the old files and flushes each folder once. Other programs'
 // unwritten data on the same disk is never waited for. A crash may lose the new files, never leave a
-// cut one in place of an old one. In a folder that takes no new file, an existing file that may be
-// written is overwritten in place at Commit, its room reserved by Write, as
-// WriteFileAtomicallyOrInPlace does; a new file there is refused. Left-over temporaries are looked
+// cut one in place of an old one, except: in a folder that takes no new file, an existing file that
+// may be written is overwritten in place at Commit, its room reserved by Write, as
+// WriteFileAtomicallyOrInPlace does, and a crash or a write error midway may leave that one cut; a
+// batch not committed leaves it as it was. A new file there is refused. Left-over temporaries are looked
 // for as WriteFileAtomically does, of the written files' names only, with one pass over each folder.
 // Not finished by Commit, the batch removes its temporaries when destroyed.
 class AtomicFileBatch {
@@ -85,3 +86,5 @@ bool FolderIsReadOnly(const std::string& path);
 // For tests: the disk takes only so many more bytes of file data, counted over every write of
 // WriteFileAtomically, and then refuses with ENOSPC as a full disk does. Negative: no limit.
 void LimitDiskSpaceForTesting(long long bytes);
+// For tests: a file written in place finds a file system that cannot reserve room (no fallocate).
+void NoSpaceReservationForTesting(bool on);

@@ -88,9 +88,13 @@ void HandedDesigns::OpenWaiting() {
   {
     Shell& shell = Shell::Get();
     ProblemCollector collector(shell, problems_);
+    // The shell before is back however the open ends.
+    struct Restore {
+      Shell& shell;
+      ~Restore() { Shell::Install(&shell); }
+    } restore{shell};
     Shell::Install(&collector);
     open_(path);
-    Shell::Install(&shell);
   }
   if (!frame_) return;
   if (next_ < waiting_.size()) {

@@ -896,7 +896,12 @@ bool CMainFrame::WriteEditedLibraryBack(std::string& error) {
     return m_pShapeLibs->GetPath().empty() || m_pShapeLibs->SaveFile(&error);
   }
   // Another library file was chosen while the editor was open: the shape goes back into its own.
-  if (editLibraryFile_.empty()) return true;
+  if (editLibraryFile_.empty()) {
+    // Its set had no file to go back to: said, never dropped without a word.
+    error = "The shape was not saved: the library set it came from had no file, and another library file has been "
+            "loaded since.";
+    return false;
+  }
   CShapeLibArray own;
   std::string reason;
   const bool read = editLibraryShipped_.empty() ? own.LoadFile(editLibraryFile_, &reason)

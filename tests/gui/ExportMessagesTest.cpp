@@ -197,7 +197,9 @@ TEST_F(DesktopDialogsTest, AReportTheDesktopCannotShowIsNamedAndEveryDialogHasAT
     // The second says the file could not be shown, and which one.
     EXPECT_EQ(log.seen[1].kind, "message");
     EXPECT_TRUE(log.seen[1].text.Contains("no program set up")) << log.seen[1].text;
-    EXPECT_TRUE(log.seen[1].text.Contains(PathToWx(text))) << log.seen[1].text;
+    wxString said = log.seen[1].text;
+    said.Replace(wxString::FromUTF8("\xE2\x80\x8B"), "");  // the places to wrap a long path
+    EXPECT_TRUE(said.Contains(PathToWx(text))) << said;
     for (const DialogLog::Seen& s : log.seen) EXPECT_EQ(s.title, program) << s.text;
   }
   // Save As and the DOS symbol import ask for their file under the desktop's usual titles.

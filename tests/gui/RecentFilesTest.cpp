@@ -259,7 +259,9 @@ TEST_F(ForeignNameTest, AFileNameInAnotherScriptReadsRightInTitleTabRecentFilesA
   MessageTexts messages;
   Command(ID_FILE_SAVE);
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_TRUE(messages.texts[0].Contains(PathToWx(path) + "\" is read-only")) << messages.texts[0];
+  wxString said = messages.texts[0];
+  said.Replace(wxString::FromUTF8("\xE2\x80\x8B"), "");  // the places to wrap a long path
+  EXPECT_TRUE(said.Contains(PathToWx(path) + "\" is read-only")) << said;
 
   const wxImage shot = ShowAndCapture(*frame_, window->GetBoardView());
   shot.SaveFile(wxString(KYRAX_TEST_OUT_DIR) + "/recent_files_foreign_name.png", wxBITMAP_TYPE_PNG);

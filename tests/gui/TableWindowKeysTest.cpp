@@ -23,7 +23,9 @@ class TableWindowKeysTest : public FrameFixture {
  protected:
   // The design saved under a name far wider than the screen, as Save As takes it.
   void OpenLongNamedDesign() {
-    const std::string path = (temp_.Path() / (std::string(196, 'N') + ".PCB")).string();
+    std::string name(196, 'N');
+    name += ".PCB";
+    const std::string path = (temp_.Path() / name).string();
     std::filesystem::copy_file(kCurrentDesign, path);
     OpenDesign(path);
   }

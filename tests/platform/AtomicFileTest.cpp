@@ -421,6 +421,21 @@ TEST(AtomicFileBatch, AFolderWithoutWritePermissionTakesNoNewFileButAnOldOneInPl
     ASSERT_TRUE(batch.Write((folder / "TOP.GBR").string(), "new", nullptr));
   }
   EXPECT_EQ(Read(folder / "TOP.GBR"), Bytes(10, 4));
+  // Where the file system cannot reserve, the new tail takes the room; a batch given up gives it back.
+  NoSpaceReservationForTesting(true);
+  {
+    AtomicFileBatch batch;
+    ASSERT_TRUE(batch.Write((folder / "TOP.GBR").string(), std::string(5000, 'n'), nullptr));
+  }
+  EXPECT_EQ(Read(folder / "TOP.GBR"), Bytes(10, 4));
+  {
+    AtomicFileBatch batch;
+    ASSERT_TRUE(batch.Write((folder / "TOP.GBR").string(), std::string(5000, 'n'), nullptr));
+    ASSERT_TRUE(batch.Commit());
+  }
+  NoSpaceReservationForTesting(false);
+  EXPECT_EQ(Read(folder / "TOP.GBR"), Bytes(5000, 'n'));
+  Write(folder / "TOP.GBR", Bytes(10, 4));
   std::string reason;
   EXPECT_FALSE(WriteFileAtomically((folder / "TOP.GBR").string(), "new", nullptr, &reason));
   EXPECT_EQ(reason, "the folder is not writable");

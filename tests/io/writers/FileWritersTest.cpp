@@ -198,8 +198,9 @@ constexpr Exemption kExemptions[] = {
     {"platform/AtomicFile.cpp", "::renameat2(", 1, "a rename that never replaces a file"},
     {"platform/AtomicFile.cpp", "w.fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC)", 1,
      "an output file written in place where its folder takes no new file, its room reserved first"},
-    {"platform/AtomicFile.cpp", "::ftruncate(w.fd, static_cast<off_t>(w.oldSize))", 1,
-     "the same: the bytes that reserved its room are cut off again when they did not all fit"},
+    {"platform/AtomicFile.cpp", "::ftruncate(w.fd, static_cast<off_t>(w.oldSize))", 2,
+     "the same: the bytes that reserved its room are cut off again when they did not all fit, or when the batch "
+     "is given up"},
     {"platform/AtomicFile.cpp", "::ftruncate(w.fd, static_cast<off_t>(size))", 1,
      "the same: its end where the new bytes end"},
     {"platform/AtomicFile.cpp", "::rename(from.c_str(), to.c_str())", 1,
@@ -218,7 +219,8 @@ constexpr Exemption kExemptions[] = {
     // The shape library's save (CShapeLibArray::SaveFile), through the safe write: test_io FileWritersTest.
     {"ui/BoardViewWindow.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
     {"ui/ShapeLibDlgs.cpp", "libs.SaveFile(&error)", 2, "the shape library's save"},
-    {"ui/MainFrame.cpp", "m_pShapeLibs->SaveFile(&error)", 2, "the shape library's save"},
+    {"ui/MainFrame.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
+    {"ui/MainFrame.cpp", "own.SaveFile(&error)", 1, "the shape library's save, into the file an edited shape came from"},
     {"io/legacy/ImportLmc.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
     {"io/dxf/ImportDxfToShape.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
 };
