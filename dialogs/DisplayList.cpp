@@ -72,7 +72,7 @@ void CDisplayList::OnCancel() {
 }
 
 void CDisplayList::OnEdit() {
-  m_pDoc->DesignConfiguration(0);
+  m_pDoc->RunAsUndoStep([this] { m_pDoc->DesignConfiguration(0); });
   UpdateViews();
   m_pDoc->SetModifiedFlag();
   FillList();

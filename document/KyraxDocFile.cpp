@@ -25,6 +25,7 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "document/Undo.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/PrinterQuery.h"
@@ -835,8 +836,10 @@ namespace {
 // The tables after the header, each in an archive of its own that begins with the format it was written in. Undo
 // puts a table back entry by entry: merge reads the table as undo goes to and as it comes from, and changes only the
 // entries that differ between the two, so that an entry changed since without a step of its own stays.
+// Written without view, a table leaves out what only says how the board is looked at: which display set is current and
+// the layers it shows, which layer keys and View/Select Layerset change without changing the design.
 struct TableField {
-  void (*write)(const CKyraxDoc& doc, Archive& ar);
+  void (*write)(const CKyraxDoc& doc, Archive& ar, bool view);
   void (*merge)(CKyraxDoc& doc, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion);
 };
 
@@ -941,9 +944,22 @@ void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
 // The output jobs or the display sets.
 template <std::unique_ptr<COutputArray> CKyraxDoc::*List, COutputArray::ListKind Kind>
 TableField OutputListField() {
-  return {[](const CKyraxDoc& d, Archive& ar) {
-            NoPrinters none;
-            (d.*List)->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
+  return {[](const CKyraxDoc& d, Archive& ar, bool view) {
+            const COutputArray& list = *(d.*List);
+            if (view || Kind != COutputArray::ListKind::kDisplaySets) {
+              NoPrinters none;
+              (d.*List)->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
+              return;
+            }
+            std::vector<std::unique_ptr<COutput>> sets;
+            for (const auto& job : list.m_aJobs) {
+              // The copy takes the job's fields; the records are copied one by one.
+              sets.push_back(std::make_unique<COutput>(*job));
+              sets.back()->m_nCurRecord = 0;
+              for (const auto& rec : job->m_aRecords) sets.back()->m_aRecords.push_back(std::make_unique<COutputRec>(*rec));
+            }
+            ar.WriteInt32(list.m_nCurJob);
+            ar.WriteObjectArray(sets);
           },
           [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
             NoPrinters none;
@@ -956,7 +972,17 @@ TableField OutputListField() {
 
 const std::vector<TableField>& TableFields() {
   static const std::vector<TableField> fields = {
-      {[](const CKyraxDoc& d, Archive& ar) { WriteLayers(d, ar); },
+      {[](const CKyraxDoc& d, Archive& ar, bool view) {
+         if (view) {
+           WriteLayers(d, ar);
+           return;
+         }
+         // The work layer is each display set's own, compared with the sets.
+         CLayerArray layers(*d.m_pLayers);
+         layers.SetWorkLayer(0);
+         for (int layer = 0; layer < CKyraxDoc::kLayerCount; ++layer) layers.SetLayerVisible(layer, false);
+         layers.Serialize(ar);
+       },
        [](CKyraxDoc& d, Archive& to, int32_t, Archive& from, int32_t) {
          CLayerArray a, b;
          a.Serialize(to);
@@ -964,7 +990,7 @@ const std::vector<TableField>& TableFields() {
          // In place: windows and panes hold these objects.
          MergeLayers(*d.m_pLayers, std::move(a), b);
        }},
-      {[](const CKyraxDoc& d, Archive& ar) {
+      {[](const CKyraxDoc& d, Archive& ar, bool) {
          // A read leaves the idle tool, and with it its grid, current: the file says so already.
          CGridArr grids(*d.m_pGrids);
          grids.SetCurGrid(kIdleToolGrid);
@@ -984,21 +1010,29 @@ const std::vector<TableField>& TableFields() {
 
 }  // namespace
 
-DesignSettings CKyraxDoc::StoreSettings() const {
+namespace {
+
+DesignSettings StoreSettingsOf(const CKyraxDoc& doc, bool view) {
   DesignSettings settings;
   for (const HeaderField& field : HeaderFields()) {
     Archive ar = Archive::ForStoring();
-    field.write(*this, ar, false);
+    field.write(doc, ar, false);
     settings.push_back(ar.TakeBytes());
   }
   for (const TableField& field : TableFields()) {
     Archive ar = Archive::ForStoring();
-    ar.WriteInt32(m_nFileVersion);
-    field.write(*this, ar);
+    ar.WriteInt32(doc.m_nFileVersion);
+    field.write(doc, ar, view);
     settings.push_back(ar.TakeBytes());
   }
   return settings;
 }
+
+}  // namespace
+
+DesignSettings CKyraxDoc::StoreSettings() const { return StoreSettingsOf(*this, true); }
+
+DesignSettings StoreDesignSettings(const CKyraxDoc& doc) { return StoreSettingsOf(doc, false); }
 
 void CKyraxDoc::RestoreSettings(const DesignSettings& settings) { RestoreSettings(settings, StoreSettings()); }
 

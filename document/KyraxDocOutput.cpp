@@ -195,14 +195,15 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   jobs.SetCurJob(chosen);
 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
-  // mirrored again afterwards. That is an undo step like any other, which the settle at the end
-  // drops, with the changed mark, when the design is as it was.
+  // mirrored again afterwards, which leaves the design as it was: no undo step and no changed mark
+  // of its own. The run's own changes (the job chosen, a device converted) keep their mark.
   HoldMirrorState(true);
   WriterCancelWatch writerCancel;
+  const bool modifiedBefore = IsModified();
+  bool formatChanged = false;
   bool unmirrored = false;
   auto fromTop = [&] {
     if (!IsMirrorView()) return;
-    SaveUndo();
     MirrorBoard();
     unmirrored = true;
   };
@@ -229,6 +230,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
       Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
       job->m_strDevice = gerber;
+      formatChanged = true;
       SetModified();
     }
     if (job->m_strDevice == gerber) {
@@ -265,7 +267,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   HoldMirrorState(false);
   if (unmirrored) {
     MirrorBoard();
-    SettleUndo();
+    if (!modifiedBefore && !formatChanged) SetModifiedFlag(false);
   }
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))
     Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs),

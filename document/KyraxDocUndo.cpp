@@ -146,6 +146,9 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_n
   m_strNetlistPath = doc.m_strNetlistPath;
   m_timeNetlist = doc.m_timeNetlist;
   m_settings = doc.StoreSettings();
+  m_designSettings = StoreDesignSettings(doc);
+  m_nZoom = doc.m_nZoom;
+  m_ptScroll = doc.m_ptScroll;
 }
 
 CUndo::~CUndo() = default;
@@ -189,11 +192,16 @@ void CUndo::Restore(CKyraxDoc& doc) const {
 
 bool CUndo::SameSettings(const CKyraxDoc& doc) const { return m_settings == doc.StoreSettings(); }
 
+bool CUndo::SameView(const CKyraxDoc& doc) const {
+  // A shape being edited stores no settings of the design.
+  return m_nZoom == doc.m_nZoom && m_ptScroll == doc.m_ptScroll && (doc.m_bShapeEdit || SameSettings(doc));
+}
+
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   // Cheapest first: a click that changed something is told from one that did not at the first
   // difference, without copying the design.
   // A shape being edited is written into its library without the design's settings: they are no change of it.
-  if (!doc.m_bShapeEdit && m_settings != doc.StoreSettings()) return false;
+  if (!doc.m_bShapeEdit && m_designSettings != StoreDesignSettings(doc)) return false;
   if (m_sizeBoard != doc.m_sizeBoard || m_bMirrorView != doc.IsMirrorView() || m_strNetlistPath != doc.m_strNetlistPath ||
       m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
     return false;
@@ -304,13 +312,13 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
 }
 
 void CKyraxDoc::SettleUndo() {
-  bool dropped = false;
+  std::unique_ptr<CUndo> dropped;
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
          m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 && m_pUndoList.back()->SameDesign(*this)) {
-    TakeBackUndoPush();
-    dropped = true;
+    dropped = TakeBackUndoPush();
   }
-  // Every step of the command changed nothing: neither did the command.
+  // Every step of the command changed nothing: neither did the command. (The step marked the design when it was
+  // taken, so a view the command moved cannot be told from the step's own mark: the mark goes back as at rest.)
   if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_aUndoPushes.size());
@@ -375,7 +383,8 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   command();
   if (m_nUndoPushCount != pushes) return;
   if (before->SameDesign(*this)) {
-    SetModifiedFlag(modified);
+    // A view moved keeps the mark the command gave it.
+    if (before->SameView(*this)) SetModifiedFlag(modified);
     return;
   }
   // The step notes the mark as the command found it, for a settle that finds it changed nothing.

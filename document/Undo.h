@@ -24,6 +24,10 @@ class CPour;
 class CShapeLib;
 class CTextArray;
 
+// The design's settings less what only says how the board is looked at (the current display set and the layers it
+// shows): what an undo step compares. CKyraxDoc::StoreSettings keeps them, so that a command given up puts them back.
+DesignSettings StoreDesignSettings(const CKyraxDoc& doc);
+
 class CUndo {
  public:
   static constexpr unsigned kLines = 0x01;
@@ -51,8 +55,12 @@ class CUndo {
   // Puts copies of the snapshot's collections in place of the document's, and gives them the
   // document. Neither marks the document modified nor redraws.
   void Restore(CKyraxDoc& doc) const;
-  // Whether the design holds what the snapshot holds, selections aside.
+  // Whether the design holds what the snapshot holds, selections aside, and how the board is looked at aside (zoom,
+  // scroll, the current display set and the layers it shows): only a change of the design is an undo step.
   bool SameDesign(const CKyraxDoc& doc) const;
+  // Whether the board is looked at as when the snapshot was taken: a command that changed nothing else keeps the
+  // changed mark it gave the design (a zoom marks it: the file stores where the window looks).
+  bool SameView(const CKyraxDoc& doc) const;
   // Settings are put back only where a step changed them: a setting changed later without a step
   // of its own stays when an older step is undone.
   bool SameSettings(const CKyraxDoc& doc) const;
@@ -81,4 +89,8 @@ class CUndo {
   // and the work layer, are among them: undo puts them back only with a step that changed them.
   DesignSettings m_settings;
   DesignSettings m_settingsAfter;
+  // The same less how the board is looked at (StoreDesignSettings), and where the window looks.
+  DesignSettings m_designSettings;
+  int m_nZoom = 0;
+  CPoint m_ptScroll;
 };

@@ -277,10 +277,11 @@ void CDesignWindow::AddDialogCommands() {
     SetGridDlg dlg(this, *doc_);
     if (dlg.ShowModal() == wxID_OK) redraw();
   }));
-  frameTarget_.On(ID_VIEW_SELECT_LAYERSET, Step([this, redraw] {
+  // Choosing a display set only changes how the board is looked at: no undo step (its "Edit..." is one of its own).
+  frameTarget_.On(ID_VIEW_SELECT_LAYERSET, [this, redraw] {
     DisplayListDlg dlg(this, *doc_, redraw);
     if (dlg.ShowModal() == wxID_OK) redraw();
-  }));
+  });
 
   // The plane, netlist and routing commands are the board view's (view/PlaneCommands, view/NetCommands).
 

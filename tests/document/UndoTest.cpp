@@ -375,6 +375,57 @@ TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
   }
 }
 
+// How the board is looked at (zoom, scroll, the current display set) is kept in the file but is no change of the
+// design. Each way a command ends (its steps settled, the command run as one step, the
+// command given up) leaves no undo step for it; the mark stays as the command gave it.
+TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
+  struct View {
+    const char* what;
+    bool marks;
+    std::function<void(CKyraxDoc&)> change;
+  };
+  const View views[] = {
+      {"zoom", true, [](CKyraxDoc& d) { d.SetZoom(d.GetZoom() * 2 + 10); }},
+      {"scroll", false, [](CKyraxDoc& d) { d.SetScrollOffset(d.m_ptScroll.x + 1000, d.m_ptScroll.y + 2000); }},
+      {"current display set",
+       false,
+       [](CKyraxDoc& d) {
+         COutput& sets = *d.m_pDisplaySets->GetJob(0);
+         sets.m_nCurRecord = sets.m_nCurRecord == 1 ? 2 : 1;
+       }},
+  };
+  enum class End { kSettled, kOneStep, kGivenUp };
+  for (const View& v : views) {
+    for (const End end : {End::kSettled, End::kOneStep, End::kGivenUp}) {
+      SCOPED_TRACE(std::string(v.what) + " " + std::to_string(static_cast<int>(end)));
+      auto d = MakeDoc();
+      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      d->m_pDisplaySets->SetDefaultDisplaySets();
+      d->SetModifiedFlag(false);
+      ASSERT_GE(d->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
+      const CUndo before(0xFFFF, *d);
+      if (end == End::kOneStep) {
+        d->RunAsUndoStep([&] { v.change(*d); });
+      } else {
+        d->SaveUndo();
+        v.change(*d);
+      }
+      ASSERT_FALSE(before.SameView(*d));
+      EXPECT_TRUE(before.SameDesign(*d));
+      if (end == End::kGivenUp) {
+        d->RevertCommand();
+      } else {
+        d->SettleUndo();
+        // A step taken before the view moved marked the design itself: settled, the mark is as at rest. Run as one
+        // step, the command's own mark stays.
+        EXPECT_EQ(d->IsModified(), end == End::kOneStep && v.marks);
+      }
+      EXPECT_FALSE(d->CanUndo());
+      EXPECT_EQ(d->GetUndoCount(), 0);
+    }
+  }
+}
+
 // A step that changed only settings is taken back by Undo to the very settings the file holds, given back by Redo,
 // and a command given up puts them back with the changed mark as it was.
 TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {

@@ -21,7 +21,9 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -56,6 +58,15 @@ namespace fs = std::filesystem;
 // Commands that end the program or hand the run to the printer's own dialogs.
 const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
                                      ID_FILE_PRINT_PREVIEW};
+
+// The commands that change only how the board is looked at (zoom, scroll, the current display set and the layers it
+// shows), with whether they mark the design: a zoom marks it (the file keeps it), a display set chosen does not (its
+// OK only makes the set current). None of them is an undo step. A command that changes only the view and is not
+// listed fails the walk.
+const std::map<unsigned, bool> kViewCommandMarks = {
+    {ID_VIEW_ZOOM_IN, true},  {ID_VIEW_ZOOM_OUT, true},          {ID_VIEW_ZOOM_ALL, true},
+    {ID_VIEW_ZOOM, true},     {ID_VIEW_SELECT_LAYERSET, false},
+};
 
 bool IsToolkitDialog(wxDialog* dialog) {
   return dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
@@ -184,7 +195,7 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
     return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16) && id != ID_EDIT_UNDO &&
            id != ID_EDIT_REDO;
   });
-  std::set<unsigned> changedDesign;
+  std::set<unsigned> changedDesign, viewChanged;
   for (const unsigned id : commands) {
     const std::string what = "command " + std::to_string(id);
     SCOPED_TRACE(what);
@@ -203,8 +214,18 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
     KeyDown(WXK_ESCAPE);
     Command(ID_VIEW_IDLE);
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
-    // Where the window looks is stored too, and marks the design changed without being an undo step.
+    // Where the window looks is stored too: a view command marks the design as its own rule says, and is never an
+    // undo step.
     if (before.SameDesign(*doc_)) {
+      EXPECT_FALSE(UndoEnabled()) << "a command that changed no more than the view is an undo step";
+      if (!before.SameView(*doc_)) {
+        viewChanged.insert(id);
+        const auto marks = kViewCommandMarks.find(id);
+        if (marks == kViewCommandMarks.end())
+          ADD_FAILURE() << "changed the view only, and is not among the view commands";
+        else
+          EXPECT_EQ(doc_->IsModified(), marks->second) << "the changed mark";
+      }
       if (doc_->IsModified()) {
         CloseAnsweringNo();
         OpenSavedDesign();
@@ -212,6 +233,7 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
       continue;
     }
     changedDesign.insert(id);
+    EXPECT_FALSE(kViewCommandMarks.count(id)) << "a view command changed the design";
     ExpectOneStepAndReopen(before, what);
     // A failed check leaves the window as the command left it: the next command starts afresh.
     if (frame_->GetActiveDesignWindow() == window_ && doc_->IsModified()) {
@@ -229,6 +251,10 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
   for (unsigned id : {ID_SETTINGS_SET_GRID, ID_TOOLS_DRC_ACTIVE, ID_TOOLS_RATSNEST_ACTIVE,
                       ID_VIEW_METRIC, ID_SELECT_VIAS, ID_SETTINGS_PENSTYLE_45})
     EXPECT_TRUE(changedDesign.count(id)) << id << " changed nothing";
+  // Each view command is on the menus.
+  for (const auto& entry : kViewCommandMarks)
+    EXPECT_NE(std::find(commands.begin(), commands.end(), entry.first), commands.end()) << entry.first << " is on no menu";
+  RecordProperty("view moved", ::testing::PrintToString(viewChanged));
 }
 
 

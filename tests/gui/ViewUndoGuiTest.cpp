@@ -1,0 +1,176 @@
+// How the board is looked at takes no undo step, through the real frame: display sets chosen with the D key leave an
+// earlier edit first in line for Ctrl+Z, one track drawn is one step, and File/Output on a board shown mirrored is
+// one step holding the job chosen, which Undo takes back with the board still mirrored.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "DialogScript.h"
+#include "FrameFixture.h"
+#include "core/CommandIds.h"
+#include "document/Undo.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "model/ComponentArray.h"
+#include "model/Pour.h"
+#include "ui/DisplayListDlg.h"
+#include "ui/MyListDlg.h"
+#include "ui/PlanePropertiesDlg.h"
+
+namespace view_undo_gui_test {
+
+class ViewUndoGuiTest : public FrameFixture {
+ protected:
+  // The test design saved with a plane 0.3 mm wide, shown mirrored when asked, opened unchanged.
+  void OpenSaved(bool mirrored) {
+    const std::string path = (temp_.Path() / (mirrored ? "mirrored.PCB" : "view.PCB")).string();
+    {
+      auto d = std::make_unique<CKyraxDoc>(env_);
+      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
+      auto plane = std::make_unique<CPour>(-1, 1, w / 2, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
+      plane->Outline() = {{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w * 3 / 4, h * 3 / 4}, {w / 4, h * 3 / 4}, {w / 4, h / 4}};
+      d->GetPlanes().push_back(std::move(plane));
+      d->m_nUnits = 1;
+      d->m_pDisplaySets->SetDefaultDisplaySets();
+      // A second job to choose, which writes files.
+      auto job = std::make_unique<COutput>(*d->m_pOutputJobs->GetJob(0));
+      job->m_strName += " DXF";
+      job->m_strDevice = "DXF";
+      d->m_pOutputJobs->m_aJobs.push_back(std::move(job));
+      if (mirrored) d->OnBoardMirror();
+      ASSERT_TRUE(d->OnSaveDocument(path));
+    }
+    OpenDesign(path);
+    ASSERT_FALSE(doc_->IsModified());
+    ASSERT_FALSE(doc_->CanUndo());
+  }
+
+  int CurrentSet() const { return doc_->m_pDisplaySets->GetJob(0)->m_nCurRecord; }
+
+  // The D key, the next display set in the list chosen and OK.
+  void NextDisplaySet() {
+    const int before = CurrentSet();
+    LiveDialogScript<DisplayListDlg> play([before](DisplayListDlg& dlg) {
+      // Item i lists set i + 1: item `before` is the set after the current one.
+      const int count = static_cast<int>(dlg.List()->GetCount());
+      dlg.Choose(before >= 1 && before < count ? before : 0);
+      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+      press.SetEventObject(dlg.OkButton());
+      dlg.ProcessWindowEvent(press);
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    KeyDown('D');
+    ASSERT_EQ(play.Entered(), 1);
+    ASSERT_NE(CurrentSet(), before);
+  }
+};
+
+// A display set chosen marks nothing and is no step: its OK only makes the set current. After two of them, the
+// first Ctrl+Z takes back the plane's edit before them, and leaves the set chosen.
+TEST_F(ViewUndoGuiTest, DisplaySetsChosenWithTheDKeyAreNoUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(OpenSaved(false));
+  const int sets = doc_->m_pDisplaySets->GetJob(0)->GetRecordCount();
+  ASSERT_GE(sets, 3);
+  for (int i = 0; i < sets; ++i)
+    doc_->m_pDisplaySets->GetJob(0)->GetRecord(i)->SetMirrored(false);
+  doc_->SetModifiedFlag(false);
+
+  ASSERT_NO_FATAL_FAILURE(NextDisplaySet());
+  EXPECT_FALSE(doc_->IsModified()) << "choosing a display set marked the design";
+  EXPECT_FALSE(doc_->CanUndo()) << "choosing a display set is an undo step";
+
+  doc_->SetCurPlane(0);
+  const int pen = doc_->GetPlanes()[0]->GetPenWidth();
+  {
+    LiveDialogScript<WxPlanePropertiesDlg> plane([](WxPlanePropertiesDlg& dlg) {
+      dlg.Text(WxPlanePropertiesDlg::kIdPenWidth)->ChangeValue("0.8 mm");
+      dlg.Text(WxPlanePropertiesDlg::kIdHatchGrid)->ChangeValue("1 mm");
+      dlg.OnOK();
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_PLANES_PROPERTIES);
+    ASSERT_EQ(plane.Entered(), 1);
+  }
+  ASSERT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), 80000) << (shell_.messages.empty() ? "" : shell_.messages.back().text);
+  const int steps = doc_->GetUndoCount();
+
+  ASSERT_NO_FATAL_FAILURE(NextDisplaySet());
+  ASSERT_NO_FATAL_FAILURE(NextDisplaySet());
+  const int chosen = CurrentSet();
+  EXPECT_EQ(doc_->GetUndoCount(), steps);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), pen) << "the first Ctrl+Z did not take the plane's edit back";
+  EXPECT_EQ(CurrentSet(), chosen);
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), 80000);
+}
+
+// One track drawn from a pin with two clicks and Return: one undo step, which takes the whole track back.
+TEST_F(ViewUndoGuiTest, OneTrackDrawnIsOneUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(OpenSaved(false));
+  ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+  doc_->SetDrcActive(false);
+  doc_->SetModifiedFlag(false);
+  ASSERT_GT(doc_->m_pComponents->GetSize(), 0);
+  const CUndo before(0xFFFF, *doc_);
+  const int steps = doc_->GetUndoCount();
+  ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+  const CPoint pin = doc_->BoardToPixel(doc_->m_pComponents->GetPadPos(0, 0));
+  const CPoint bend(pin.x + 40, pin.y - 60);
+  Mouse(wxEVT_MOTION, pin);
+  Click(pin);
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
+  Mouse(wxEVT_MOTION, bend);
+  Click(bend);
+  KeyDown(WXK_RETURN);
+  ASSERT_TRUE(RunEventsUntil([&] { return doc_->IsEditState(1); }, 3000));
+  ASSERT_FALSE(before.SameDesign(*doc_)) << "no track drawn";
+  EXPECT_EQ(doc_->GetUndoCount(), steps + 1);
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "one Ctrl+Z did not take the track back";
+}
+
+// File/Output on a board shown mirrored, another job chosen: the choice is one undo step like on a board shown from
+// the top, marked; Undo takes the job back and leaves the board mirrored as it was.
+TEST_F(ViewUndoGuiTest, OutputOnABoardShownMirroredIsOneStepHoldingTheJobChosen) {
+  for (const bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "from the top");
+    ASSERT_NO_FATAL_FAILURE(OpenSaved(mirrored));
+    ASSERT_EQ(doc_->IsMirrorView(), mirrored);
+    COutputArray& jobs = *doc_->m_pOutputJobs;
+    ASSERT_GE(jobs.GetJobCount(), 2);
+    const int job = jobs.GetCurJob();
+    int other = -1;
+    // A job that writes files: no printer.
+    for (int j = 0; j < jobs.GetJobCount() && other < 0; ++j)
+      if (j != job && jobs.GetJob(j)->m_strDevice != "WINDOWS") other = j;
+    ASSERT_GE(other, 0);
+    const CUndo before(0xFFFF, *doc_);
+    LiveDialogScript<WxMyListDlg> choose([other](WxMyListDlg& dlg) {
+      dlg.ListBox()->SetSelection(other);
+      dlg.OnOK();
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_FILE_OUTPUT);
+    ASSERT_EQ(choose.Entered(), 1);
+    ASSERT_EQ(jobs.GetCurJob(), other);
+    EXPECT_EQ(doc_->IsMirrorView(), mirrored);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(doc_->GetUndoCount(), 1);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(jobs.GetCurJob(), job) << "undo did not take the job back";
+    EXPECT_EQ(doc_->IsMirrorView(), mirrored);
+    EXPECT_TRUE(before.SameDesign(*doc_));
+    doc_->SetModifiedFlag(false);
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+}
+
+}  // namespace view_undo_gui_test
