@@ -159,6 +159,26 @@ class QuickSortReplay {
   std::vector<K> m_max, m_min;
   Less m_less;
 };
+
+// The quicksort itself while its compares stay within a budget that no ordinary order comes near.
+// Past it, false, with the range put back as it was.
+template <class T, class Key, class Less>
+bool SortWithinBudget(std::vector<T>& a, int lo, int hi, Key key, Less less) {
+  const std::vector<T> before(a.begin() + lo, a.begin() + hi + 1);
+  size_t budget = CompareBudget(before.size());
+  const auto counted = [&budget, &less](const auto& x, const auto& y) {
+    if (budget == 0) throw OverBudget{};
+    --budget;
+    return less(x, y);
+  };
+  try {
+    MiddleQuickSort(a, lo, hi, key, counted);
+    return true;
+  } catch (const OverBudget&) {
+  }
+  std::copy(before.begin(), before.end(), a.begin() + lo);
+  return false;
+}
 }  // namespace quick_sort_detail
 
 // MiddleQuickSort's order exactly, every entry where it puts it, equal keys included, in
@@ -168,25 +188,11 @@ class QuickSortReplay {
 template <class T, class Key, class Less>
 void ExactMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
   if (hi <= lo) return;
-  const auto first = a.begin() + lo;
-  const auto last = a.begin() + hi + 1;
-  const std::vector<T> before(first, last);
-  size_t budget = quick_sort_detail::CompareBudget(before.size());
-  const auto counted = [&budget, &less](const auto& x, const auto& y) {
-    if (budget == 0) throw quick_sort_detail::OverBudget{};
-    --budget;
-    return less(x, y);
-  };
-  try {
-    MiddleQuickSort(a, lo, hi, key, counted);
-    return;
-  } catch (const quick_sort_detail::OverBudget&) {
-  }
-  std::copy(before.begin(), before.end(), first);
+  if (quick_sort_detail::SortWithinBudget(a, lo, hi, key, less)) return;
   using K = std::decay_t<decltype(key(a[static_cast<size_t>(lo)]))>;
   std::vector<K> keys;
-  keys.reserve(before.size());
-  for (const T& t : before) keys.push_back(key(t));
+  keys.reserve(static_cast<size_t>(hi - lo + 1));
+  for (int i = lo; i <= hi; ++i) keys.push_back(key(a[static_cast<size_t>(i)]));
   quick_sort_detail::QuickSortReplay<T, K, Less> replay(a, lo, std::move(keys), less);
   replay.Sort(0, hi - lo);
 }
@@ -199,23 +205,11 @@ void ExactMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less)
 template <class T, class Key, class Less>
 void BoundedMiddleQuickSort(std::vector<T>& a, int lo, int hi, Key key, Less less) {
   if (hi <= lo) return;
+  if (quick_sort_detail::SortWithinBudget(a, lo, hi, key, less)) return;
   const auto first = a.begin() + lo;
-  const auto last = a.begin() + hi + 1;
-  const std::vector<T> before(first, last);
-  const size_t n = before.size();
-  size_t budget = quick_sort_detail::CompareBudget(n);
-  const auto counted = [&budget, &less](const auto& x, const auto& y) {
-    if (budget == 0) throw quick_sort_detail::OverBudget{};
-    --budget;
-    return less(x, y);
-  };
-  try {
-    MiddleQuickSort(a, lo, hi, key, counted);
-    return;
-  } catch (const quick_sort_detail::OverBudget&) {
-  }
+  const size_t n = static_cast<size_t>(hi - lo + 1);
   // A bottom-up merge sort: std::merge checks both ends itself, so no order can lead it astray.
-  std::vector<T> from(before), to(n);
+  std::vector<T> from(first, first + static_cast<std::ptrdiff_t>(n)), to(n);
   const auto byKey = [&key, &less](const T& x, const T& y) { return less(key(x), key(y)); };
   for (size_t width = 1; width < n; width *= 2) {
     for (size_t left = 0; left < n; left += 2 * width) {

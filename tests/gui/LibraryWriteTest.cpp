@@ -20,6 +20,7 @@
 #include "DesignFilesFixture.h"
 #include "DialogScript.h"
 #include "FrameFixture.h"
+#include "SourceCalls.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "io/legacy/DosImportFakes.h"
@@ -292,24 +293,8 @@ TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOld
 
 // The callers of the library file's save, found in the sources, are the ones the table above walks.
 TEST(LibraryWriteSources, EveryWriterOfTheLibraryFileIsWalked) {
-  const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
-  const std::regex call(R"(\bSaveFile\(&error\)|\bSaveShapeLibraryFile\()");
-  std::map<std::string, int> found;
-  for (const char* folder :
-       {"app", "core", "dialogs", "document", "edit", "engines", "io", "model", "nets", "platform", "ui", "view"}) {
-    ASSERT_TRUE(fs::is_directory(root / folder)) << root / folder;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (entry.path().extension() != ".cpp") continue;
-      const std::string file = fs::relative(entry.path(), root).generic_string();
-      if (file.rfind("model/ShapeLibArray.", 0) == 0) continue;  // the save itself
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      const auto n = std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
-      if (n > 0) found[file] = static_cast<int>(n);
-    }
-  }
+  const std::map<std::string, int> found =
+      CallsPerSourceFile(std::regex(R"(\bSaveFile\(&error\)|\bSaveShapeLibraryFile\()"), "model/ShapeLibArray.", false);
   std::map<std::string, int> listed;
   for (const auto& [file, writers] : kWriters) listed[file] = writers.calls;
   EXPECT_EQ(found, listed) << "a writer of the library file is not walked with an older file";

@@ -21,6 +21,7 @@
 #include "DesignFilesFixture.h"
 #include "DialogScript.h"
 #include "FrameFixture.h"
+#include "SourceCalls.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "io/legacy/DosImportFakes.h"
@@ -396,26 +397,9 @@ TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
 
 // The callers of the set's mutators, found in the sources, are the ones the table above walks.
 TEST(ShapeEditHoldSources, EveryCallerOfAMutatorIsWalked) {
-  const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
-  const std::regex call(
-      R"(\b(EditLibrary|AddLibrary|RemoveLibrary|ReplaceLibrary|ImportDosBnk|ImportDosLmc|PutHeldLibraryBack)\()");
-  std::map<std::string, int> found;
-  for (const char* folder :
-       {"app", "core", "dialogs", "document", "edit", "engines", "io", "model", "nets", "platform", "ui", "view"}) {
-    ASSERT_TRUE(fs::is_directory(root / folder)) << root / folder;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext != ".cpp" && ext != ".h") continue;
-      const std::string file = fs::relative(entry.path(), root).generic_string();
-      if (file.rfind("model/ShapeLibArray.", 0) == 0) continue;  // the mutators themselves
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      const auto n = std::distance(std::sregex_iterator(s.begin(), s.end(), call), std::sregex_iterator());
-      if (n > 0) found[file] = static_cast<int>(n);
-    }
-  }
+  const std::map<std::string, int> found = CallsPerSourceFile(
+      std::regex(R"(\b(EditLibrary|AddLibrary|RemoveLibrary|ReplaceLibrary|ImportDosBnk|ImportDosLmc|PutHeldLibraryBack)\()"),
+      "model/ShapeLibArray.", true);  // the mutators themselves are left out
   std::map<std::string, int> listed;
   for (const auto& [file, callers] : kCallers) listed[file] = callers.calls;
   EXPECT_EQ(found, listed) << "a path to a mutator of the library set is not walked with a shape editor open";
