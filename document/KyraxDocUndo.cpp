@@ -437,8 +437,11 @@ void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const De
   if (GetCurLayer() != layer) {
     ApplyWorkLayer(GetCurLayer());
     UpdateLayerCombo();
-    UpdatePenCombo();
   }
+  // The toolbar's boxes name what the step brought back: pens, nets and planes with their names.
+  UpdatePenCombo();
+  UpdateNetCombo();
+  UpdatePlaneCombo();
 }
 
 void CKyraxDoc::Undo() {

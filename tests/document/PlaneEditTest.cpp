@@ -328,3 +328,29 @@ TEST_F(PlaneEditTest, SelectionAndViewModeOfTheWholeList) {
 }
 
 }  // namespace plane_edit_test
+
+namespace plane_edit_test {
+
+// Undo and redo bring a plane's name back; the toolbar's plane box follows, not only the properties.
+TEST_F(PlaneEditTest, ThePlaneBoxFollowsUndoAndRedo) {
+  frame.combos = {ComboKind::Plane, ComboKind::Net, ComboKind::Pen, ComboKind::Layer};
+  AddRect(CRect(20 * kMm, 20 * kMm, 40 * kMm, 30 * kMm));
+  const std::string before = doc->GetPlanes()[0]->GetName();
+  doc->RunAsUndoStep([&] {
+    doc->GetPlanes()[0]->SetName("GNDPLANE");
+    doc->UpdatePlaneCombo();
+  });
+  const auto shown = [&] {
+    const auto& entries = frame.comboFills[ComboKind::Plane].first;
+    return entries.empty() ? std::string() : entries[0].text;
+  };
+  ASSERT_EQ(shown(), "GNDPLANE");
+  doc->Undo();
+  ASSERT_EQ(doc->GetPlanes()[0]->GetName(), before);
+  EXPECT_EQ(shown(), before);
+  doc->Redo();
+  ASSERT_EQ(doc->GetPlanes()[0]->GetName(), "GNDPLANE");
+  EXPECT_EQ(shown(), "GNDPLANE");
+}
+
+}  // namespace plane_edit_test
