@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "ui/DesignWindow.h"
@@ -26,20 +27,6 @@
 namespace change_mark_gui_test {
 
 namespace fs = std::filesystem;
-
-void PressOk(wxDialog& dialog) {
-  wxCommandEvent press(wxEVT_BUTTON, dialog.GetAffirmativeId());
-  press.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
-  dialog.ProcessWindowEvent(press);
-}
-
-void ClickBox(wxCheckBox* box) {
-  box->SetValue(!box->GetValue());
-  wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-  click.SetEventObject(box);
-  click.SetInt(box->GetValue() ? 1 : 0);
-  box->GetEventHandler()->ProcessEvent(click);
-}
 
 // Our next dialogs played by `play` inside their own loop, as the user gives them; the rest cancelled.
 class PlayDialogs : public wxModalDialogHook {

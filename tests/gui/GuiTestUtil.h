@@ -2,6 +2,7 @@
 // Helpers shared by the GUI tests.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -109,6 +110,22 @@ inline void PressButton(wxButton* button) {
   wxCommandEvent e(wxEVT_BUTTON, button->GetId());
   e.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(e);
+}
+
+// The dialog's affirmative button pressed, as a click presses it.
+inline void PressOk(wxDialog& dialog) {
+  wxCommandEvent press(wxEVT_BUTTON, dialog.GetAffirmativeId());
+  press.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
+  dialog.ProcessWindowEvent(press);
+}
+
+// A check box flipped as a click flips it: the new state, then its own notice.
+inline void ClickBox(wxCheckBox* box) {
+  box->SetValue(!box->GetValue());
+  wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+  click.SetEventObject(box);
+  click.SetInt(box->GetValue() ? 1 : 0);
+  box->GetEventHandler()->ProcessEvent(click);
 }
 
 // Shows the dialog modally and presses Esc in it, through the dialog's own key handling; returns

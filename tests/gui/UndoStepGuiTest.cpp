@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "dialogs/NetlistTable.h"
@@ -282,20 +283,6 @@ class Play : public wxModalDialogHook {
  private:
   std::function<void(D&)> play_;
 };
-
-void PressOk(wxDialog& dialog) {
-  wxCommandEvent press(wxEVT_BUTTON, dialog.GetAffirmativeId());
-  press.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
-  dialog.ProcessWindowEvent(press);
-}
-
-void ClickBox(wxCheckBox* box) {
-  box->SetValue(!box->GetValue());
-  wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-  click.SetEventObject(box);
-  click.SetInt(box->GetValue() ? 1 : 0);
-  box->GetEventHandler()->ProcessEvent(click);
-}
 
 // The ways to change the design that are no menu dialog of their own: the Netlist Table's cells and its Find and
 // Replace, each page of the design settings sheet and each settings box of Import Template. Each is one undo step.
