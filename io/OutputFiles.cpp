@@ -1,5 +1,7 @@
 #include "io/OutputFiles.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -161,6 +163,14 @@ char* WriteInchDigits(char* at, int units, int decimals) {
 std::string FormatInchDigits(int units, int decimals) {
   char buf[kInchDigitsMax];
   return std::string(buf, WriteInchDigits(buf, units, decimals));
+}
+
+std::string FormatFixed(double v, int decimals, int width) {
+  char buf[400];  // the longest double in fixed notation with up to 6 decimals
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
+  if (text.size() < static_cast<size_t>(width)) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return text;
 }
 
 std::string ToCrLf(std::string_view text) {

@@ -41,6 +41,11 @@ inline constexpr int kInchDigitsMax = 12;
 char* WriteInchDigits(char* at, int units, int decimals);
 std::string FormatInchDigits(int units, int decimals);
 
+// printf's "%<width>.<decimals>f" of v (right-aligned in width): to_chars gives the same digits,
+// rounded from the exact binary value to the nearest, a tie to even. The listings and aperture
+// macros of a film have hundreds of these.
+std::string FormatFixed(double v, int decimals, int width = 0);
+
 // Each "\n" becomes CR LF.
 std::string ToCrLf(std::string_view text);
 

@@ -99,7 +99,7 @@ void DrawingGather::RunAperturePass() {
     if (HasLayer(l)) LinesOn(l);
   for (int l = 1; l <= kLastLayer; ++l) {
     if (!HasLayer(l)) continue;
-    if (IsTrackLayer(l)) TracksOn(l, 0, true);
+    if (IsTrackLayer(l)) TracksOn(l);
     if (l <= kLastPadSlot) NetPadsOn(l, true);
   }
   for (int l = 1; l <= kLastLayer; ++l)
@@ -126,13 +126,7 @@ void DrawingGather::RunGatherPass(std::vector<DrawingRecord>& out, const std::fu
   Outline();
   for (int l : slots) LinesOn(l);
   stepIt();
-  // Every pen any net uses: a net whose table is longer than net 0's keeps its wider tracks.
-  int penCount = 0;
-  const CNetArray& nets = m_doc.GetNetList();
-  for (int n = 0; n < nets.GetSize(); ++n) penCount = std::max(penCount, nets.GetNet(n)->GetPenCount());
-  for (int pen = 1; pen < penCount; ++pen)
-    for (int l : slots)
-      if (IsTrackLayer(l)) TracksOn(l, pen, false);
+  TracksByPen(slots);
   for (int l : slots)
     if (l <= kLastPadSlot) NetPadsOn(l, true);
   stepIt();
@@ -200,26 +194,25 @@ void DrawingGather::LinesOn(int layer) {
   }
 }
 
-// Track runs of the nets on a copper layer: of one pen, or (anyPen) of every pen.
-void DrawingGather::TracksOn(int layer, int pen, bool anyPen) {
+// Track runs of the nets on a copper layer, whatever their pen; a run that begins at a move takes
+// the next point's pen.
+void DrawingGather::TracksOn(int layer) {
   const CNetArray& nets = m_doc.GetNetList();
   for (int n = 0; n < nets.GetSize(); ++n) {
     const CNet& net = *nets.GetNet(n);
     const int count = net.GetPointCount();
-    if (count < 1 || (!anyPen && pen >= net.GetPenCount())) continue;
     int p = 0;
     while (p < count) {
       const NetRec& rec = net.GetPoint(p);
       int runPen = rec.GetPen();
-      if (rec.GetLayer() != layer || (!anyPen && runPen != pen)) {
+      if (rec.GetLayer() != layer) {
         ++p;
         continue;
       }
       CPoint start = net.GetPointPos(p > 0 ? p - 1 : 0);
       int k = p;
       if (runPen == 0) {
-        // A run that starts at a move takes the next point's pen.
-        if (!anyPen || p + 1 >= count) {
+        if (p + 1 >= count) {
           ++p;
           continue;
         }
@@ -239,6 +232,65 @@ void DrawingGather::TracksOn(int layer, int pen, bool anyPen) {
       }
       EndStroke();
       p = std::max(k, p + 1);
+    }
+  }
+}
+
+// The track runs of the record's copper slots, pen by pen (every pen any net uses: a net whose
+// table is longer than net 0's keeps its wider tracks), then slot by slot, each in net order. A run
+// is a longest stretch of points of one layer and one pen of the net's table (not a move), drawn
+// from the point before it. One pass over the points sorts the runs: a pass per pen read every
+// point once for each pen.
+void DrawingGather::TracksByPen(const std::vector<int>& slots) {
+  constexpr int kLayers = kLastLayer + 1;
+  bool wanted[kLayers] = {};
+  for (int l : slots)
+    if (IsTrackLayer(l)) wanted[l] = true;
+  struct Run {
+    int key;  // pen * kLayers + layer
+    int net;
+    int from;  // points from..to-1
+    int to;
+  };
+  std::vector<Run> runs;
+  int penCount = 0;
+  const CNetArray& nets = m_doc.GetNetList();
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    const int pens = net.GetPenCount();
+    penCount = std::max(penCount, pens);
+    const int count = net.GetPointCount();
+    for (int p = 0; p < count;) {
+      const NetRec& rec = net.GetPoint(p);
+      const int layer = rec.GetLayer();
+      const int pen = rec.GetPen();
+      int k = p + 1;
+      while (k < count && net.GetPoint(k).GetLayer() == layer && net.GetPoint(k).GetPen() == pen) ++k;
+      if (pen >= 1 && pen < pens && layer >= 0 && layer < kLayers && wanted[layer]) runs.push_back({pen * kLayers + layer, n, p, k});
+      p = k;
+    }
+  }
+  // Stable by key: the runs of one pen and layer stay in net and point order.
+  std::vector<int> first(static_cast<size_t>(std::max(penCount, 1)) * kLayers + 1, 0);
+  for (const Run& r : runs) ++first[static_cast<size_t>(r.key) + 1];
+  for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+  std::vector<int> order(runs.size());
+  {
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < runs.size(); ++i) order[static_cast<size_t>(next[static_cast<size_t>(runs[i].key)]++)] = static_cast<int>(i);
+  }
+  for (int pen = 1; pen < penCount; ++pen) {
+    for (int l : slots) {
+      if (!IsTrackLayer(l)) continue;
+      const size_t key = static_cast<size_t>(pen * kLayers + l);
+      for (int at = first[key]; at < first[key + 1]; ++at) {
+        const Run& r = runs[static_cast<size_t>(order[static_cast<size_t>(at)])];
+        const CNet& net = *nets.GetNet(r.net);
+        const int ap = NetPenAperture(r.net, pen);
+        Start(net.GetPointPos(r.from > 0 ? r.from - 1 : 0), l);
+        for (int k = r.from; k < r.to; ++k) Point(ap, net.GetPointPos(k), l);
+        EndStroke();
+      }
     }
   }
 }

@@ -69,7 +69,8 @@ class DrawingGather {
 
   void Outline();
   void LinesOn(int layer);
-  void TracksOn(int layer, int pen, bool anyPen);
+  void TracksOn(int layer);
+  void TracksByPen(const std::vector<int>& slots);
   void NetPadsOn(int layer, bool filter);
   void ComponentsOn(int layer);
   void PlanesOn(int layer);

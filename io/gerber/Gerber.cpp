@@ -1,5 +1,6 @@
 #include "io/gerber/Gerber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -146,10 +147,15 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
     const int h = ClampToInt32(static_cast<int64_t>(a.extent.bottom) - a.extent.top);
     std::string name = GerberApertureList::GetApertureTypeName(a.type);
     if (!a.macro.empty()) name += "!";
-    put(PadCommentLine(StrFormat("G04 D%-5d", i + GerberApertureList::kFirstDCode) +
-                       StrFormat("%-10s", name.c_str()) + StrFormat("%8.4f", UnitsToInch(w)) +
-                       StrFormat("%8.4f     ", UnitsToInch(h)) + StrFormat("%8.3f", UnitsToMm(w)) +
-                       StrFormat("%8.3f", UnitsToMm(h)) + StrFormat("%10d", a.used)));
+    std::string line = "G04 D" + std::to_string(i + GerberApertureList::kFirstDCode);
+    line.resize(std::max<size_t>(line.size(), 10), ' ');
+    name.resize(std::max<size_t>(name.size(), 10), ' ');
+    line += name;
+    line += FormatFixed(UnitsToInch(w), 4, 8) + FormatFixed(UnitsToInch(h), 4, 8) + "     " +
+            FormatFixed(UnitsToMm(w), 3, 8) + FormatFixed(UnitsToMm(h), 3, 8);
+    const std::string used = std::to_string(a.used);
+    line.append(used.size() < 10 ? 10 - used.size() : 0, ' ');
+    put(PadCommentLine(line + used));
   }
   put(PadCommentLine("G04"));
   put("%FSLAX24Y24*\nMOIN*\nSFA1.0B1.0*%\n");

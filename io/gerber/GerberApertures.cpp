@@ -5,6 +5,7 @@
 
 #include "core/Geometry.h"
 #include "core/Units.h"
+#include "io/OutputFiles.h"
 #include "model/Pad.h"
 #include "model/PadStackArray.h"
 #include "platform/Text.h"
@@ -17,7 +18,7 @@ int NormalRotation(int64_t r) {
   return static_cast<int>(r);
 }
 
-std::string Inch(int units) { return StrFormat("%5.4f", UnitsToInch(units)); }
+std::string Inch(int units) { return FormatFixed(UnitsToInch(units), 4, 5); }
 
 // A point of a macro: turned about the flash point, y written upward.
 std::string MacroPoint(CPoint p, int rotation) {
@@ -94,7 +95,8 @@ int GerberApertureList::AddAperture(int type, const CRect& extent, bool mirrored
                         (type == PAD_ROUND || type == PAD_OVAL || type == PAD_SQUARE || type == PAD_RECTANGLE ||
                          type == kPenType);
   if (!standard) {
-    a.definition = StrFormat("%%ADD%dCUSTOM%d*%%\n", r + kFirstDCode, r + kFirstDCode);
+    const std::string code = std::to_string(r + kFirstDCode);
+    a.definition = "%ADD" + code + "CUSTOM" + code + "*%\n";
     a.macro = BuildApertureMacro(r);
     return r;
   }
@@ -184,7 +186,7 @@ std::string GerberApertureList::BuildApertureMacro(int index) const {
     default:
       break;
   }
-  std::string block = StrFormat("%%AMCUSTOM%d*\n", index + kFirstDCode);
+  std::string block = "%AMCUSTOM" + std::to_string(index + kFirstDCode) + "*\n";
   for (size_t i = 0; i < primitives.size(); ++i) {
     if (i > 0) block += "*\n";
     block += primitives[i];

@@ -2,7 +2,11 @@
 // pens by width and pads by padstack and slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <random>
+#include <string>
 #include <tuple>
 
 #include "WriterFixture.h"
@@ -130,6 +134,74 @@ TEST_F(DrawingGatherTest, TracksStartAtTheirFirstPointAndEveryPenOfEveryNetIsWri
   ASSERT_EQ(strokes.size(), 2u);
   EXPECT_EQ(strokes[0], (S{{11, 10}, {20, 10}, {20, 20}, {25, 20}}));
   EXPECT_EQ(strokes[1], (S{{1, 1}, {1, 1}, {3, 1}}));
+}
+
+// The track runs come pen by pen, then slot by slot, then net by net, as a scan of every net for
+// each pen and slot gives them: checked against that scan on nets of many pens whose runs start at
+// moves, change layer and pen midway, meet vias, and use pens past their own table.
+TEST_F(DrawingGatherTest, TrackRunsComeInTheOrderOfAScanPerPenAndSlot) {
+  std::mt19937 rng(5);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  CNetArray& nets = *doc->m_pNets;
+  for (int n = 0; n < 12; ++n) {
+    CNet& net = *nets.GetNet(nets.AddNet("T" + std::to_string(n)));
+    for (int w = 0; w < 1 + pick(6); ++w) net.FindOrAddPen(MmToUnits(0.1 + 0.05 * pick(10)));
+    for (int k = 0; k < 60; ++k) {
+      if (pick(9) == 0) {
+        net.AddVia(pick(50 * kMm), pick(40 * kMm), via, 0, false);
+        continue;
+      }
+      const int layers[] = {1, 2, 3, 26, 21};
+      net.AddTrackPoint(pick(50 * kMm), pick(40 * kMm), layers[pick(5)], pick(net.GetPenCount() + 2));
+    }
+  }
+  COutputRec& rec = *Job().GetRecord(0);
+  rec.SetNoBorder(true);
+  ClearLinesAndTexts();
+  const std::vector<int> slots = {2, 1, 26, 1, 21};
+  std::fill(std::begin(rec.m_aLayers), std::end(rec.m_aLayers), uint8_t{0});
+  for (size_t i = 0; i < slots.size(); ++i) rec.m_aLayers[i] = static_cast<uint8_t>(slots[i]);
+
+  NumberingLookup lookup(doc->GetCacheLibrary().GetPadStacks());
+  DrawingGather gather(*doc, Job(), rec, lookup);
+  gather.RunAperturePass();
+  std::vector<DrawingRecord> out;
+  std::vector<size_t> steps;
+  gather.RunGatherPass(out, [&] { steps.push_back(out.size()); });
+  ASSERT_GE(steps.size(), 2u);
+
+  // The scan, pen by pen and slot by slot over every net.
+  std::vector<DrawingRecord> scan;
+  int penCount = 0;
+  for (int n = 0; n < nets.GetSize(); ++n) penCount = std::max(penCount, nets.GetNet(n)->GetPenCount());
+  for (int pen = 1; pen < penCount; ++pen) {
+    for (int l : slots) {
+      if (l > 16 && l != 26) continue;
+      for (int n = 0; n < nets.GetSize(); ++n) {
+        const CNet& net = *nets.GetNet(n);
+        if (pen >= net.GetPenCount()) continue;
+        for (int p = 0; p < net.GetPointCount();) {
+          if (net.GetPoint(p).GetLayer() != l || net.GetPoint(p).GetPen() != pen) {
+            ++p;
+            continue;
+          }
+          const int ap = lookup.FindRoundAperture(net.GetPenWidth(pen) >> 1);
+          const CPoint start = net.GetPointPos(p > 0 ? p - 1 : 0);
+          scan.push_back({DrawingRecord::kStrokeStart, static_cast<uint8_t>(l), start.x, start.y});
+          for (; p < net.GetPointCount() && net.GetPoint(p).GetLayer() == l && net.GetPoint(p).GetPen() == pen; ++p)
+            scan.push_back({ap, static_cast<uint8_t>(l), net.GetPoint(p).x, net.GetPoint(p).y});
+        }
+      }
+    }
+  }
+  ASSERT_GT(scan.size(), 300u);
+  const auto same = [](const DrawingRecord& a, const DrawingRecord& b) {
+    return a.aperture == b.aperture && a.layer == b.layer && a.x == b.x && a.y == b.y;
+  };
+  // The nets' part of the drawing: the track runs, then the flashes of vias (no stroke among them).
+  ASSERT_GE(steps[1] - steps[0], scan.size());
+  for (size_t i = 0; i < scan.size(); ++i) ASSERT_TRUE(same(out[steps[0] + i], scan[i])) << "record " << i;
+  for (size_t i = steps[0] + scan.size(); i < steps[1]; ++i) EXPECT_NE(out[i].aperture, DrawingRecord::kStrokeStart);
 }
 
 TEST_F(DrawingGatherTest, PadsByNpthModeAndBottomSideSlots) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "PreviousGerber.h"
+#include "core/Units.h"
 #include "io/OutputFiles.h"
 #include "io/excellon/Excellon.h"
 #include "io/gerber/Gerber.h"
@@ -70,6 +72,28 @@ TEST(OutputFiles, CoordinateDigitsAreThoseTheCLibraryPrinted) {
     ASSERT_EQ(CGerber::FormatCoordinate(v), previous_gerber::FormatCoordinate(v, 6)) << v;
     ASSERT_EQ(CExcellon::FormatCoordinate(v, false), previous_gerber::FormatCoordinate(v, 6)) << v;
     ASSERT_EQ(CExcellon::FormatCoordinate(v, true), previous_gerber::FormatCoordinate(v, 5)) << v;
+  }
+}
+
+// The sizes in a film's aperture listing and macros, as printf gave them ("%5.4f", "%8.4f",
+// "%8.3f"): from board units in inches and mm, both signs, the ends of the range, and random sizes.
+TEST(OutputFiles, FixedDecimalsAreThoseTheCLibraryPrinted) {
+  std::mt19937 rng(3);
+  std::vector<int> units = {0, 1, -1, 127, 254, 635, 2540, INT_MAX, INT_MIN, 999999, -254000};
+  for (int i = 0; i < 20000; ++i) units.push_back(static_cast<int>(rng() % 4000000) - 2000000);
+  for (int i = 0; i < 2000; ++i) units.push_back(static_cast<int>(rng()));
+  const struct {
+    int decimals, width;
+    const char* format;
+  } kinds[] = {{4, 5, "%5.4f"}, {4, 8, "%8.4f"}, {3, 8, "%8.3f"}, {4, 0, "%.4f"}};
+  for (const auto& kind : kinds) {
+    for (int u : units) {
+      for (double v : {UnitsToInch(u), UnitsToMm(u)}) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, kind.format, v);
+        ASSERT_EQ(FormatFixed(v, kind.decimals, kind.width), expected) << kind.format << " of " << u;
+      }
+    }
   }
 }
 
