@@ -110,7 +110,7 @@ std::string FitBackupTitle(const std::string& title, size_t max) {
 
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   namespace fs = std::filesystem;
-  const std::string fullTitle = MakeUpper1252(GetDesignFileName());
+  const std::string fullTitle = MakeUpperUtf8(GetDesignFileName());
   const std::string title = FitBackupTitle(fullTitle, 255 - kBackupNameAdds);
   std::error_code ec;
   fs::path self = GetPathName().empty() ? fs::path() : fs::absolute(GetPathName(), ec).lexically_normal();

@@ -309,7 +309,7 @@ Placed PlacedAt(const CKyraxDoc& doc, const CComponentArray& comps, int n, const
 }
 
 std::string PlacingTitle(const std::string& designPath) {
-  return MakeUpper1252(SafeFileNamePart(CDir::GetFileTitle(designPath)));
+  return MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath)));
 }
 
 }  // namespace
@@ -352,7 +352,7 @@ std::string CKyraxDoc::PlacingTextPath(const std::string& folder) const {
 }
 
 std::string CKyraxDoc::PlacingCsvPath(const std::string& folder, int corner) const {
-  return folder + "/" + PlacingTitle(m_strPathName) + MakeUpper1252(CornerOf(corner).suffix);
+  return folder + "/" + PlacingTitle(m_strPathName) + MakeUpperUtf8(CornerOf(corner).suffix);
 }
 
 bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {

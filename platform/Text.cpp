@@ -355,6 +355,28 @@ std::string Utf8ToCp1252(std::string_view s, char replacement) {
   return out;
 }
 
+std::string MakeUpperUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    char32_t u;
+    size_t len;
+    if (!DecodeUtf8(s, i, &u, &len)) {
+      out += s[i++];  // not UTF-8: the byte stays as it is
+      continue;
+    }
+    const int b = CodePointToCp1252(u);
+    if (b < 0) {
+      out.append(s.substr(i, len));
+    } else {
+      AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(CharUpper1252(static_cast<char>(b)))));
+    }
+    i += len;
+  }
+  return out;
+}
+
 unsigned char Cp1252ToOem437Char(unsigned char c) { return c < 0x80 ? c : kOem437[c - 0x80]; }
 
 std::string Cp1252ToOem437(std::string_view s) {
