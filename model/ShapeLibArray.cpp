@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,167 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 }  // namespace
 
+// --- The gate ---
+
+template <auto Member>
+bool CShapeLibArray::Groups::Shut(const std::string* library) const {
+  static_assert(IsListedMember<Member>(CShapeLibArray::Mutators{}),
+                "a member that changes a group of the set must be listed in CShapeLibArray::Mutators");
+  return library && Refuse(*library);
+}
+
+void CShapeLibArray::Groups::Write(Archive& ar) const { ar.WriteObjectArray(m_items); }
+
+bool CShapeLibArray::Groups::Refuse(const std::string& library) const {
+  if (!IsHeld(library)) return false;
+  Shell::Get().MessageBox(StrFormat("The group \"%s\" is open in the shape editor \"%s\", which puts the group back "
+                                    "when it closes.\n\nClose the shape editor first.",
+                                    m_held.c_str(), m_heldBy.c_str()),
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+void CShapeLibArray::Groups::LetGoOfEvery() const {
+  for (const auto& lib : m_items) Leaving(*lib);
+}
+
+template <auto Member>
+CShapeLib* CShapeLibArray::Groups::Edit(int i) {
+  if (Shut<Member>(NameAt(i)) || !Valid(i)) return nullptr;
+  return m_items[static_cast<size_t>(i)].get();
+}
+
+template <auto Member>
+int CShapeLibArray::Groups::Add(std::unique_ptr<CShapeLib> lib) {
+  if (Shut<Member>(lib ? &lib->GetName() : nullptr) || !lib) return -1;
+  m_items.push_back(std::move(lib));
+  return Count() - 1;
+}
+
+template <auto Member>
+bool CShapeLibArray::Groups::Remove(int i) {
+  if (Shut<Member>(NameAt(i)) || !Valid(i)) return false;
+  Leaving(*m_items[static_cast<size_t>(i)]);
+  m_items.erase(m_items.begin() + i);
+  return true;
+}
+
+template <auto Member>
+bool CShapeLibArray::Groups::Replace(int i, const CShapeLib& lib) {
+  if (Shut<Member>(NameAt(i)) || !Valid(i)) return false;
+  auto& slot = m_items[static_cast<size_t>(i)];
+  // Nor may a second group of the held group's name come in.
+  if (lib.GetName() != slot->GetName() && Shut<Member>(&lib.GetName())) return false;
+  Leaving(*slot);
+  slot = std::make_unique<CShapeLib>(lib);
+  return true;
+}
+
+template <auto Member>
+void CShapeLibArray::Groups::Swap(int i, int j) {
+  Shut<Member>(nullptr);  // the order changes no group
+  if (Valid(i) && Valid(j)) std::swap(m_items[static_cast<size_t>(i)], m_items[static_cast<size_t>(j)]);
+}
+
+template <auto Member>
+void CShapeLibArray::Groups::Browse(int i, int shape) {
+  Shut<Member>(nullptr);  // browsing, allowed on the held group
+  if (Valid(i)) m_items[static_cast<size_t>(i)]->SetCurrentShape(shape);
+}
+
+template <auto Member>
+void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
+  Shut<Member>(nullptr);  // the held group is kept below
+  // The editor puts its copy back over the held group by name: the set keeps the group as it is until then,
+  // in the place of the new group of its name, else at the end.
+  std::unique_ptr<CShapeLib> held;
+  for (auto& lib : m_items) {
+    if (!held && IsHeld(lib->GetName()))
+      held = std::move(lib);
+    else
+      Leaving(*lib);
+  }
+  m_items.clear();
+  if (held) {
+    auto same = std::find_if(libraries.begin(), libraries.end(),
+                             [&](const std::unique_ptr<CShapeLib>& lib) { return lib->GetName() == held->GetName(); });
+    if (same != libraries.end())
+      *same = std::move(held);
+    else
+      libraries.push_back(std::move(held));
+  }
+  m_items = std::move(libraries);
+}
+
+template <auto Member>
+CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library, const std::string& editor) {
+  Shut<Member>(nullptr);  // the frame's own: the hold, not a group
+  m_held = library;
+  m_heldBy = editor;
+  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
+  for (const auto& lib : m_items)
+    if (lib->GetName() == library) Leaving(*lib);
+  m_holdKey = ++m_lastHoldKey;
+  return m_holdKey;
+}
+
+template <auto Member>
+void CShapeLibArray::Groups::Release() {
+  Shut<Member>(nullptr);  // the frame's own: the hold, not a group
+  m_held.clear();
+  m_heldBy.clear();
+  m_holdKey = 0;
+}
+
+template <auto Member>
+bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
+  Shut<Member>(nullptr);  // the holder's own change, opened by its key alone
+  if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
+  for (auto& own : m_items) {
+    if (own->GetName() == lib.GetName()) {
+      Leaving(*own);
+      // In place: windows may still point at the group.
+      *own = lib;
+      return true;
+    }
+  }
+  // A set read afresh from a file without the group: the edit brings it back.
+  m_items.push_back(std::make_unique<CShapeLib>(lib));
+  return true;
+}
+
+template <auto Member>
+void CShapeLibArray::Groups::SetLeaving(std::function<void(const CShapeLib&)> leaving) {
+  Shut<Member>(nullptr);  // who is told, not a group
+  m_onLeaving = std::move(leaving);
+}
+
+// --- The set ---
+
+CShapeLibArray::Stored CShapeLibArray::Read(Archive& ar) {
+  Stored stored;
+  stored.version = ar.ReadInt32();
+  if (stored.version != kFileVersion) return stored;
+  stored.name = ar.ReadString();
+  stored.currentLibrary = ar.ReadInt32();
+  stored.groupPosition = ar.ReadInt32();
+  stored.filterChoice = ar.ReadInt32();
+  ar.ReadObjectArray(stored.libraries, CShapeLib::GetClass());
+  stored.history = ar.ReadStringArray();
+  return stored;
+}
+
+template <auto Member>
+void CShapeLibArray::TakeIn(Stored stored) {
+  m_name = std::move(stored.name);
+  m_groups.ReplaceAll<Member>(std::move(stored.libraries));
+  m_groupPosition = stored.groupPosition;
+  m_filterChoice = stored.filterChoice;
+  m_filterHistory = std::move(stored.history);
+  m_currentLibrary = stored.currentLibrary;
+  SetCurrentLibrary(stored.currentLibrary);
+}
+
 void CShapeLibArray::Serialize(Archive& ar) {
   if (ar.IsStoring()) {
     ar.WriteInt32(kFileVersion);
@@ -75,48 +237,35 @@ void CShapeLibArray::Serialize(Archive& ar) {
     ar.WriteInt32(m_currentLibrary);
     ar.WriteInt32(m_groupPosition);
     ar.WriteInt32(m_filterChoice);
-    ar.WriteObjectArray(m_libraries);
+    m_groups.Write(ar);
     ar.WriteStringArray(m_filterHistory);
     m_loaded = true;
     return;
   }
 
   m_loaded = false;
-  m_readVersion = ar.ReadInt32();
+  Stored stored = Read(ar);
+  m_readVersion = stored.version;
   if (m_readVersion != kFileVersion) return;
-  std::string name = ar.ReadString();
-  const int32_t currentLibrary = ar.ReadInt32();
-  const int32_t groupPosition = ar.ReadInt32();
-  const int32_t filterChoice = ar.ReadInt32();
-  std::vector<std::unique_ptr<CShapeLib>> libraries;
-  ar.ReadObjectArray(libraries, CShapeLib::GetClass());
-  std::vector<std::string> history = ar.ReadStringArray();
-
-  m_name = std::move(name);
-  LetGoOfEveryLibrary();
-  m_libraries = std::move(libraries);
-  m_groupPosition = groupPosition;
-  m_filterChoice = filterChoice;
-  m_filterHistory = std::move(history);
-  m_currentLibrary = currentLibrary;
-  SetCurrentLibrary(currentLibrary);
+  TakeIn<&CShapeLibArray::Serialize>(std::move(stored));
   m_loaded = true;
 }
 
 bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
+  constexpr auto kSelf = MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile);
   // Whatever happens, the set afterwards holds this file's libraries or none; an open shape editor
-  // still holds its group.
-  const std::string heldLibrary = m_heldLibrary, heldBy = m_heldBy;
-  const HoldKey holdKey = m_holdKey, lastHoldKey = m_lastHoldKey;
-  LetGoOfEveryLibrary();
-  auto onLeaving = std::move(m_onLeaving);
-  *this = CShapeLibArray();
-  m_onLeaving = std::move(onLeaving);
-  m_heldLibrary = heldLibrary;
-  m_heldBy = heldBy;
-  m_holdKey = holdKey;
-  m_lastHoldKey = lastHoldKey;
+  // still holds its group, and the set keeps it as it is.
+  TakeIn<kSelf>(Stored{});
+  m_currentLibrary = 0;  // as a new set has it
+  m_loaded = false;
+  m_readVersion = 0;
+  m_name = kDefaultName;
   m_path = path;
+  m_shippedPath.clear();
+  m_loadRepairs.clear();
+  m_fileImage.clear();
+  m_olderVersion = 0;
+  m_contentImage.clear();
 
   const std::string shown = "\"" + path + "\"";
   std::vector<uint8_t> bytes;
@@ -127,36 +276,33 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   CShapeLib::GetClass();
   CShape::GetClass();
   CPadStack::GetClass();
-  CShapeLibArray read;
+  Stored read;
   std::vector<uint8_t> image = bytes;
   try {
     Archive ar = Archive::ForLoading(std::move(bytes), &ArchiveClassRegistry::Global());
-    read.Serialize(ar);
+    read = Read(ar);
   } catch (const ArchiveError& e) {
     return Fail(error, "The library file " + shown + " is damaged and was not loaded: " + e.what() + ".");
   } catch (const std::bad_alloc&) {
     return Fail(error, "The library file " + shown + " is too large to be loaded.");
   }
-  if (!read.IsLoaded()) {
-    return Fail(error, StrFormat("The library file %s is not a library file of version %d (it says %d) and was not loaded.",
-                                 shown.c_str(), kFileVersion, read.m_readVersion));
+  if (read.version != kFileVersion) {
+    return Fail(error,
+                StrFormat("The library file %s is not a library file of version %d (it says %d) and was not loaded.",
+                          shown.c_str(), kFileVersion, read.version));
   }
 
-  read.m_path = m_path;
-  read.m_heldLibrary = m_heldLibrary;
-  read.m_heldBy = m_heldBy;
-  read.m_holdKey = m_holdKey;
-  read.m_lastHoldKey = m_lastHoldKey;
-  read.m_onLeaving = std::move(m_onLeaving);
-  *this = std::move(read);
-  for (auto& lib : m_libraries) {
+  m_readVersion = read.version;
+  for (auto& lib : read.libraries) {
     lib->CenterAllShapes();
     const auto& repairs = lib->GetLoadRepairs();
     m_loadRepairs.insert(m_loadRepairs.end(), repairs.begin(), repairs.end());
   }
+  TakeIn<kSelf>(std::move(read));
+  m_loaded = true;
   m_fileImage = std::move(image);
-  for (const auto& lib : m_libraries) {
-    const int32_t version = lib->GetReadVersion();
+  for (int i = 0; i < GetLibraryCount(); ++i) {
+    const int32_t version = GetLibrary(i)->GetReadVersion();
     if (version < CShapeLib::kLibraryVersion && (m_olderVersion == 0 || version < m_olderVersion)) m_olderVersion = version;
   }
   if (m_olderVersion != 0) m_contentImage = ContentImage();
@@ -234,10 +380,9 @@ std::string OlderLibraryBackupPath(const std::string& path, int32_t version, int
 std::vector<uint8_t> CShapeLibArray::ContentImage() const {
   Archive ar = Archive::ForStoring();
   ar.WriteString(m_name);
-  std::vector<std::unique_ptr<CShapeLib>> libraries;
-  libraries.reserve(m_libraries.size());
-  for (const auto& lib : m_libraries) {
-    libraries.push_back(std::make_unique<CShapeLib>(*lib));
+  Libraries libraries;
+  for (int i = 0; i < GetLibraryCount(); ++i) {
+    libraries.push_back(std::make_unique<CShapeLib>(*GetLibrary(i)));
     libraries.back()->SetCurrentShape(0);
   }
   ar.WriteObjectArray(libraries);
@@ -278,9 +423,7 @@ bool CShapeLibArray::KeepOlderFile(std::string* error) {
   return true;
 }
 
-const CShapeLib* CShapeLibArray::GetLibrary(int i) const {
-  return ValidLibrary(i) ? m_libraries[static_cast<size_t>(i)].get() : nullptr;
-}
+const CShapeLib* CShapeLibArray::GetLibrary(int i) const { return m_groups.Get(i); }
 
 std::string CShapeLibArray::GetLibraryName(int i) const {
   const CShapeLib* lib = GetLibrary(i);
@@ -292,105 +435,59 @@ void CShapeLibArray::SetCurrentLibrary(int i) {
   m_currentLibrary = i;
 }
 
-const CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) const {
-  for (const auto& lib : m_libraries) {
-    if (lib->GetName() == name) return lib.get();
-  }
-  return nullptr;
-}
+const CShapeLib* CShapeLibArray::FindLibrary(const std::string& name) const { return GetLibrary(FindIndex(name)); }
 
-int CShapeLibArray::FindLibraryIndex(const std::string& name) const {
+int CShapeLibArray::FindLibraryIndex(const std::string& name) const { return std::max(FindIndex(name), 0); }
+
+int CShapeLibArray::FindIndex(const std::string& name) const {
   for (int i = 0; i < GetLibraryCount(); ++i) {
-    if (m_libraries[static_cast<size_t>(i)]->GetName() == name) return i;
+    if (GetLibrary(i)->GetName() == name) return i;
   }
-  return 0;
+  return -1;
 }
 
 CShapeLib* CShapeLibArray::EditLibrary(int i) {
-  if (!ValidLibrary(i)) return nullptr;
-  CShapeLib* lib = m_libraries[static_cast<size_t>(i)].get();
-  return RefuseHeldLibrary(lib->GetName()) ? nullptr : lib;
+  return m_groups.Edit<MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary)>(i);
 }
 
 CShapeLib* CShapeLibArray::EditLibrary(const std::string& name) {
-  for (int i = 0; i < GetLibraryCount(); ++i) {
-    if (m_libraries[static_cast<size_t>(i)]->GetName() == name) return EditLibrary(i);
-  }
-  return nullptr;
+  const int i = FindIndex(name);
+  return i < 0 ? nullptr : m_groups.Edit<MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary)>(i);
 }
 
 int CShapeLibArray::AddLibrary(std::unique_ptr<CShapeLib> lib) {
-  if (!lib || RefuseHeldLibrary(lib->GetName())) return -1;
-  m_libraries.push_back(std::move(lib));
-  return GetLibraryCount() - 1;
+  return m_groups.Add<&CShapeLibArray::AddLibrary>(std::move(lib));
 }
 
-bool CShapeLibArray::RemoveLibrary(int i) {
-  if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
-  Leaving(*m_libraries[static_cast<size_t>(i)]);
-  m_libraries.erase(m_libraries.begin() + i);
-  return true;
-}
+bool CShapeLibArray::RemoveLibrary(int i) { return m_groups.Remove<&CShapeLibArray::RemoveLibrary>(i); }
 
-void CShapeLibArray::SwapLibraries(int i, int j) {
-  if (ValidLibrary(i) && ValidLibrary(j)) std::swap(m_libraries[static_cast<size_t>(i)], m_libraries[static_cast<size_t>(j)]);
-}
+void CShapeLibArray::SwapLibraries(int i, int j) { m_groups.Swap<&CShapeLibArray::SwapLibraries>(i, j); }
 
 void CShapeLibArray::SetLibraryCurrentShape(int i, int shape) {
-  if (ValidLibrary(i)) m_libraries[static_cast<size_t>(i)]->SetCurrentShape(shape);
+  m_groups.Browse<&CShapeLibArray::SetLibraryCurrentShape>(i, shape);
 }
 
 bool CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
-  if (!ValidLibrary(i) || RefuseHeldLibrary(GetLibraryName(i))) return false;
-  if (lib.GetName() != GetLibraryName(i) && RefuseHeldLibrary(lib.GetName())) return false;
-  Leaving(*m_libraries[static_cast<size_t>(i)]);
-  m_libraries[static_cast<size_t>(i)] = std::make_unique<CShapeLib>(lib);
-  return true;
+  return m_groups.Replace<&CShapeLibArray::ReplaceLibrary>(i, lib);
 }
 
 CShapeLibArray::HoldKey CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
-  m_heldLibrary = library;
-  m_heldBy = editor;
-  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
-  for (const auto& lib : m_libraries)
-    if (lib->GetName() == library) Leaving(*lib);
-  m_holdKey = ++m_lastHoldKey;
-  return m_holdKey;
+  return m_groups.Hold<&CShapeLibArray::HoldLibrary>(library, editor);
 }
 
-void CShapeLibArray::ReleaseLibrary() {
-  m_heldLibrary.clear();
-  m_heldBy.clear();
-  m_holdKey = 0;
-}
+void CShapeLibArray::ReleaseLibrary() { m_groups.Release<&CShapeLibArray::ReleaseLibrary>(); }
 
 bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
-  if (key == 0 || key != m_holdKey || !IsLibraryHeld(lib.GetName())) return false;
-  for (auto& own : m_libraries) {
-    if (own->GetName() == lib.GetName()) {
-      Leaving(*own);
-      // In place: windows may still point at the group.
-      *own = lib;
-      return true;
-    }
-  }
-  // A reload from a file saved before the group was made left it out: the edit brings it back.
-  m_libraries.push_back(std::make_unique<CShapeLib>(lib));
-  return true;
+  return m_groups.PutBack<&CShapeLibArray::PutHeldLibraryBack>(key, lib);
 }
 
-void CShapeLibArray::LetGoOfEveryLibrary() const {
-  for (const auto& lib : m_libraries) Leaving(*lib);
+void CShapeLibArray::SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving) {
+  m_groups.SetLeaving<&CShapeLibArray::SetOnLibraryLeaving>(std::move(leaving));
 }
 
-bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const {
-  if (!IsLibraryHeld(library)) return false;
-  Shell::Get().MessageBox(StrFormat("The group \"%s\" is open in the shape editor \"%s\", which puts the group back "
-                                    "when it closes.\n\nClose the shape editor first.",
-                                    m_heldLibrary.c_str(), m_heldBy.c_str()),
-                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
-  return true;
-}
+void CShapeLibArray::LetGoOfEveryLibrary() const { m_groups.LetGoOfEvery(); }
+
+bool CShapeLibArray::RefuseHeldLibrary(const std::string& library) const { return m_groups.Refuse(library); }
 
 void CShapeLibArray::ImportDosBnk(DosSymbolImporter& importer, const std::string& configFile,
                                   const std::string& startFolder) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/DataFile.h"
@@ -31,11 +32,20 @@ class CShapeLibArray {
   static constexpr const char* kDefaultName = "Default";
 
   CShapeLibArray() = default;
+  // Not copied or moved: a set taken over whole would take the held group with it.
   CShapeLibArray(const CShapeLibArray&) = delete;
   CShapeLibArray& operator=(const CShapeLibArray&) = delete;
-  CShapeLibArray(CShapeLibArray&&) noexcept = default;
-  CShapeLibArray& operator=(CShapeLibArray&&) noexcept = default;
   ~CShapeLibArray() = default;
+
+  // Every public member that is not const, as pointers to member (MemberOf picks an overload); defined
+  // below the class. Every change of a group goes through one gate that accepts only the members listed
+  // here, so a new member that changes a group is listed (or does not compile), and the hold test walks
+  // every member listed.
+  struct Mutators;
+  template <class Sig>
+  static constexpr auto MemberOf(Sig CShapeLibArray::*member) -> Sig CShapeLibArray::* {
+    return member;
+  }
 
   // Reading clears the loaded flag first; a version other than 802 stops after the version and
   // changes nothing else; broken data throws ArchiveError and leaves the set as it was.
@@ -44,7 +54,7 @@ class CShapeLibArray {
   bool IsLoaded() const { return m_loaded; }
 
   // Reads the library file at path (kept as given) and centres every shape. False, with the set
-  // empty and the reason in error, when the file cannot be read, has another version or is
+  // empty (but for a held group) and the reason in error, when the file cannot be read, has another version or is
   // damaged. Faults that were repaired are shown in one message and kept in GetLoadRepairs().
   bool LoadFile(const std::string& path, std::string* error = nullptr);
   // The same for a file the program ships, which it never writes: the set is written to `copy`
@@ -76,7 +86,7 @@ class CShapeLibArray {
 
   // --- Libraries. An index outside the list answers null or an empty text. ---
   // Reading only: a library is changed in place through EditLibrary, which knows the hold below.
-  int GetLibraryCount() const { return static_cast<int>(m_libraries.size()); }
+  int GetLibraryCount() const { return m_groups.Count(); }
   const CShapeLib* GetLibrary(int i) const;
   std::string GetLibraryName(int i) const;
   int GetCurrentLibrary() const { return m_currentLibrary; }
@@ -120,8 +130,8 @@ class CShapeLibArray {
   // --- The group an open shape editor holds ---
   // The editor works on a copy of the whole group (its pens and padstacks serve every shape of it)
   // and puts that copy back when it closes: until then nothing else may replace, delete, rename or
-  // add to the group. Loading and reloading keep the hold: the file holds the group as the set or
-  // the editor last wrote it, and nothing else can have changed it.
+  // add to the group. Loading and reloading keep the hold and the held group as the set has it (the
+  // file's group of that name is not read over it; a file without it does not take it away).
   // The key returned is the editor's own right to put its copy back.
   using HoldKey = uint64_t;
   HoldKey HoldLibrary(const std::string& library, const std::string& editor);
@@ -129,15 +139,15 @@ class CShapeLibArray {
   // The editor's write-back: a copy of lib in place of the held group of lib's name. False when key
   // is not the current hold's, lib is not the held group, or the set has no group of that name.
   bool PutHeldLibraryBack(HoldKey key, const CShapeLib& lib);
-  const std::string& GetHeldLibrary() const { return m_heldLibrary; }
-  bool IsLibraryHeld(const std::string& library) const { return !m_heldLibrary.empty() && library == m_heldLibrary; }
+  const std::string& GetHeldLibrary() const { return m_groups.Held(); }
+  bool IsLibraryHeld(const std::string& library) const { return m_groups.IsHeld(library); }
   // True, with a message naming the editor, when library is held.
   bool RefuseHeldLibrary(const std::string& library) const;
 
   // --- Windows that change a group in place ---
   // Told of a group just before the set stops owning that object (deleted, replaced by a copy, read
   // over) or an editor takes the hold of it: whoever keeps a pointer to the group lets go of it then.
-  void SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving) { m_onLeaving = std::move(leaving); }
+  void SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving);
   // Tells of every group, before the whole set is dropped for another.
   void LetGoOfEveryLibrary() const;
 
@@ -146,10 +156,85 @@ class CShapeLibArray {
   void ImportDosLmc(DosSymbolImporter& importer, const std::string& configFile, const std::string& startFolder);
 
  private:
-  bool ValidLibrary(int i) const { return i >= 0 && i < GetLibraryCount(); }
-  void Leaving(const CShapeLib& lib) const {
-    if (m_onLeaving) m_onLeaving(lib);
-  }
+  using Libraries = std::vector<std::unique_ptr<CShapeLib>>;
+
+  // The libraries and the hold over one of them. Its storage is its own, so no member of the set reaches
+  // a group to change it but through the members below, which all pass the one gate, Shut: each names
+  // the public member it serves, and the held group is refused where it would be changed.
+  class Groups {
+   public:
+    Groups() = default;
+    Groups(const Groups&) = delete;
+    Groups& operator=(const Groups&) = delete;
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    const CShapeLib* Get(int i) const { return Valid(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
+    void Write(Archive& ar) const;
+    const std::string& Held() const { return m_held; }
+    bool IsHeld(const std::string& library) const { return !m_held.empty() && library == m_held; }
+    bool Refuse(const std::string& library) const;
+    void LetGoOfEvery() const;
+
+    template <auto Member>
+    CShapeLib* Edit(int i);
+    template <auto Member>
+    int Add(std::unique_ptr<CShapeLib> lib);
+    template <auto Member>
+    bool Remove(int i);
+    template <auto Member>
+    bool Replace(int i, const CShapeLib& lib);
+    // Where the groups stand, and where a browser stands in one: allowed on the held group.
+    template <auto Member>
+    void Swap(int i, int j);
+    template <auto Member>
+    void Browse(int i, int shape);
+    // Everything in place of everything, but the held group stays as it is.
+    template <auto Member>
+    void ReplaceAll(Libraries libraries);
+    template <auto Member>
+    HoldKey Hold(const std::string& library, const std::string& editor);
+    template <auto Member>
+    void Release();
+    template <auto Member>
+    bool PutBack(HoldKey key, const CShapeLib& lib);
+    template <auto Member>
+    void SetLeaving(std::function<void(const CShapeLib&)> leaving);
+
+   private:
+    // The gate every change passes: Member must be one the set lists (checked when the set is compiled);
+    // true, and said, when library (null for none the change could reach) is the held group.
+    template <auto Member>
+    bool Shut(const std::string* library) const;
+    bool Valid(int i) const { return i >= 0 && i < Count(); }
+    const std::string* NameAt(int i) const { return Valid(i) ? &m_items[static_cast<size_t>(i)]->GetName() : nullptr; }
+    void Leaving(const CShapeLib& lib) const {
+      if (m_onLeaving) m_onLeaving(lib);
+    }
+
+    Libraries m_items;
+    std::function<void(const CShapeLib&)> m_onLeaving;
+    std::string m_held;
+    std::string m_heldBy;
+    HoldKey m_holdKey = 0;
+    HoldKey m_lastHoldKey = 0;
+  };
+
+  // A set as its archive gives it, before it is taken in.
+  struct Stored {
+    int32_t version = 0;
+    std::string name;
+    int32_t currentLibrary = 0;
+    int32_t groupPosition = 0;
+    int32_t filterChoice = 0;
+    Libraries libraries;
+    std::vector<std::string> history;
+  };
+  // Stops after the version when it is not the current one; throws ArchiveError on broken data.
+  static Stored Read(Archive& ar);
+  template <auto Member>
+  void TakeIn(Stored stored);
+
+  int FindIndex(const std::string& name) const;  // -1 for none
   // The libraries and the set's name as stored, without where a browser stands (current library,
   // each library's current shape, group position, filter): what a change of content changes.
   std::vector<uint8_t> ContentImage() const;
@@ -158,8 +243,7 @@ class CShapeLibArray {
 
   bool m_loaded = false;
   int32_t m_readVersion = 0;  // the version the last read found
-  std::vector<std::unique_ptr<CShapeLib>> m_libraries;
-  std::function<void(const CShapeLib&)> m_onLeaving;
+  Groups m_groups;
   int32_t m_currentLibrary = 0;
   std::string m_name = kDefaultName;
   std::string m_path;
@@ -172,11 +256,34 @@ class CShapeLibArray {
   std::vector<uint8_t> m_fileImage;
   int32_t m_olderVersion = 0;
   std::vector<uint8_t> m_contentImage;  // ContentImage() as read, for a file of an older version
-  std::string m_heldLibrary;
-  std::string m_heldBy;
-  HoldKey m_holdKey = 0;
-  HoldKey m_lastHoldKey = 0;
 };
+
+template <auto... Members>
+struct MemberList {};
+
+struct CShapeLibArray::Mutators
+    : MemberList<&CShapeLibArray::Serialize,
+                 MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
+                 MemberOf<bool(const std::string&, const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
+                 &CShapeLibArray::Reload, &CShapeLibArray::SaveFile, &CShapeLibArray::SetName,
+                 &CShapeLibArray::SetCurrentLibrary, MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary),
+                 MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary), &CShapeLibArray::AddLibrary,
+                 &CShapeLibArray::RemoveLibrary, &CShapeLibArray::SwapLibraries,
+                 &CShapeLibArray::SetLibraryCurrentShape, &CShapeLibArray::ReplaceLibrary,
+                 &CShapeLibArray::SetGroupPosition, &CShapeLibArray::SetFilterChoice, &CShapeLibArray::SetFilterHistory,
+                 &CShapeLibArray::HoldLibrary, &CShapeLibArray::ReleaseLibrary, &CShapeLibArray::PutHeldLibraryBack,
+                 &CShapeLibArray::SetOnLibraryLeaving, &CShapeLibArray::ImportDosBnk, &CShapeLibArray::ImportDosLmc> {};
+
+// Whether Member is one of the list's (pointers to member of another type are other members).
+template <auto Member, auto... Listed>
+constexpr bool IsListedMember(MemberList<Listed...>) {
+  return ([] {
+    if constexpr (std::is_same_v<decltype(Member), decltype(Listed)>)
+      return Member == Listed;
+    else
+      return false;
+  }() || ...);
+}
 
 // Where the first rewrite of a library file of an older version keeps the old file:
 // "<file>.<version>.bak", numbered "<file>.<version>.<n>.bak" while that name holds other bytes.

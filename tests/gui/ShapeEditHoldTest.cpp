@@ -1,7 +1,8 @@
 // While a library shape is open in its editor, the editor holds the shape's whole group: every way the
 // program has to change a group of the library set, taken through the real frame, leaves that group as it
 // is (in the set, in the library file and in the editor's copy) and, where it would change it, says which
-// editor holds it. A source scan keeps the table complete: a new caller of a mutator fails it.
+// editor holds it. That no member of the set can change the held group, whoever calls it, is the set's own
+// test (tests/model/ShapeLibArrayTest.cpp); these are the program's ways to those members.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listbox.h>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +21,6 @@
 #include "DesignFilesFixture.h"
 #include "DialogScript.h"
 #include "FrameFixture.h"
-#include "SourceCalls.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "io/legacy/DosImportFakes.h"
@@ -265,22 +264,17 @@ class ShapeEditHoldTest : public DesignFilesFixture {
   fs::path symbols_;
 };
 
-// Every source file that calls a mutator of the set, with the number of calls and the paths above that
-// take them. The editor's own write-back is the one caller no path may reach.
-struct Callers {
-  int calls;
-  std::vector<const char*> paths;
-};
-const std::map<std::string, Callers> kCallers = {
+// The source files that reach a mutator of the set, with the paths above that take them. The editor's own
+// write-back is the one caller no path may reach.
+const std::map<std::string, std::vector<const char*>> kCallers = {
     {"dialogs/ShapeLibBrowser.cpp",
-     {5,
-      {"browser: rename group", "browser: delete group", "browser: rename shape", "browser: delete shape",
-       "browser: copy a shape into the group", "browser: new group and copy of the group"}}},
-    {"dialogs/LibraryTables.cpp", {1, {"padstack table", "shape table"}}},
-    {"view/DocCommands.cpp", {2, {"padstack table", "shape table"}}},
-    {"io/dxf/ImportDxfToShape.cpp", {1, {"import DXF to shape library"}}},
-    {"io/legacy/ImportLmc.cpp", {3, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
-    {"ui/MainFrame.cpp", {4, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
+     {"browser: rename group", "browser: delete group", "browser: rename shape", "browser: delete shape",
+      "browser: copy a shape into the group", "browser: new group and copy of the group"}},
+    {"dialogs/LibraryTables.cpp", {"padstack table", "shape table"}},
+    {"view/DocCommands.cpp", {"padstack table", "shape table"}},
+    {"io/dxf/ImportDxfToShape.cpp", {"import DXF to shape library"}},
+    {"io/legacy/ImportLmc.cpp", {"import DOS LMC symbols", "import DOS BNK symbols"}},
+    {"ui/MainFrame.cpp", {"import DOS LMC symbols", "import DOS BNK symbols"}},
 };
 
 TEST_F(ShapeEditHoldTest, EveryPathToTheLibrarySetLeavesTheHeldGroupAlone) {
@@ -288,7 +282,7 @@ TEST_F(ShapeEditHoldTest, EveryPathToTheLibrarySetLeavesTheHeldGroupAlone) {
   std::set<std::string> names;
   for (const Path& p : paths) names.insert(p.name);
   for (const auto& [file, callers] : kCallers)
-    for (const char* p : callers.paths) EXPECT_TRUE(names.count(p)) << file << ": no path \"" << p << "\"";
+    for (const char* p : callers) EXPECT_TRUE(names.count(p)) << file << ": no path \"" << p << "\"";
 
   OpenDesign();
   CDesignWindow* editor = StartEdit();
@@ -393,16 +387,6 @@ TEST_F(ShapeEditHoldTest, ALibraryTableClosesBeforeItsGroupIsDroppedOrHeld) {
   ASSERT_NE(StartEdit(), nullptr);
   RunEventsUntilQuiet();
   EXPECT_NE(table(TableKind::kPadstack), nullptr);
-}
-
-// The callers of the set's mutators, found in the sources, are the ones the table above walks.
-TEST(ShapeEditHoldSources, EveryCallerOfAMutatorIsWalked) {
-  const std::map<std::string, int> found = CallsPerSourceFile(
-      std::regex(R"(\b(EditLibrary|AddLibrary|RemoveLibrary|ReplaceLibrary|ImportDosBnk|ImportDosLmc|PutHeldLibraryBack)\()"),
-      "model/ShapeLibArray.", true);  // the mutators themselves are left out
-  std::map<std::string, int> listed;
-  for (const auto& [file, callers] : kCallers) listed[file] = callers.calls;
-  EXPECT_EQ(found, listed) << "a path to a mutator of the library set is not walked with a shape editor open";
 }
 
 }  // namespace shape_edit_hold_test

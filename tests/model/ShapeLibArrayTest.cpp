@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -529,47 +530,24 @@ TEST(ShapeLibSet, DosImportsHandTheSetToTheImporter) {
 
 // --- The group an open shape editor holds ---
 
-// The public members of CShapeLibArray that are not const, read from its header: every one of them
-// must be a row of the table below, so a new way to change the set cannot skip the hold unseen.
-std::set<std::string> NonConstMembers() {
-  std::ifstream in(std::string(KYRAX_SOURCE_DATA_DIR) + "/../model/ShapeLibArray.h");
-  EXPECT_TRUE(in) << "the header is not where the sources are";
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-  const size_t begin = all.find("class CShapeLibArray {");
-  const size_t end = all.find("\n};", begin);
-  EXPECT_NE(begin, std::string::npos);
-  std::set<std::string> names;
-  bool isPublic = false;
-  std::string decl;
-  std::istringstream lines(all.substr(begin, end - begin));
-  for (std::string line; std::getline(lines, line);) {
-    const size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
-    if (line.find("public:") != std::string::npos) isPublic = true;
-    if (line.find("private:") != std::string::npos || line.find("protected:") != std::string::npos) isPublic = false;
-    if (!isPublic || line.find("public:") != std::string::npos) continue;
-    decl += line.substr(first) + " ";
-    if (decl.find(';') == std::string::npos && decl.find('{') == std::string::npos) continue;
-    const std::string d = decl;
-    decl.clear();
-    const size_t open = d.find('(');
-    if (open == std::string::npos) continue;
-    size_t nameStart = d.find_last_of(" *&", open - 1);
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    const std::string name = d.substr(nameStart, open - nameStart);
-    if (name == "CShapeLibArray" || name.rfind("~", 0) == 0 || name.rfind("operator", 0) == 0) continue;
-    int depth = 0;
-    size_t close = open;
-    for (; close < d.size(); ++close) {
-      if (d[close] == '(') ++depth;
-      if (d[close] == ')' && --depth == 0) break;
-    }
-    const std::string tail = d.substr(close + 1, d.find_first_of(";{", close) - close - 1);
-    if (tail.find("const") == std::string::npos) names.insert(name);
-  }
-  return names;
+// A member of the set by identity, as the set lists it, and its name as the compiler spells it.
+template <auto Member>
+const void* MemberId() {
+  static const char id = 0;
+  return &id;
+}
+
+template <auto Member>
+std::string MemberName() {
+  const std::string f = __PRETTY_FUNCTION__;
+  const size_t at = f.find("Member = ");
+  if (at == std::string::npos) return f;
+  return f.substr(at + 9, f.find_first_of(";]", at) - at - 9);
+}
+
+template <auto... Member>
+std::map<const void*, std::string> ListedMembers(MemberList<Member...>) {
+  return {{MemberId<Member>(), MemberName<Member>()}...};
 }
 
 // An importer that tries to put a library of the held group's name in place of it.
@@ -586,65 +564,130 @@ class ReplacingImporter : public DosSymbolImporter {
   }
 };
 
-// Every member that changes a set, with a shape editor open on the group "PARTS": the group stays as
-// it is, in the set and in its file, and a change of it is refused with a message naming the editor.
-// The table lists every member that is not const.
+// The files a row may read: the set's own, one whose "PARTS" another program changed, one without "PARTS",
+// and a damaged one.
+struct HoldFiles {
+  std::string own, changed, without, damaged;
+};
+
+enum class HoldKind {
+  kRefused,      // nothing done, and said once, naming the editor
+  kDone,         // done without a word; the held group is not what it changes
+  kEditorsOnly,  // nothing done, without a word: only the editor's key opens the group
+  kHoldEnds,     // the frame's own end of the hold
+};
+
+struct HoldRow {
+  const void* member;
+  const char* what;
+  HoldKind kind;
+  std::function<bool(CShapeLibArray&, const HoldFiles&)> act;  // false: nothing done
+};
+
+template <auto Member>
+HoldRow Row(const char* what, HoldKind kind, std::function<bool(CShapeLibArray&, const HoldFiles&)> act) {
+  return {MemberId<Member>(), what, kind, std::move(act)};
+}
+
+std::vector<HoldRow> HoldRows() {
+  using K = HoldKind;
+  using S = CShapeLibArray;
+  constexpr auto kEditAt = S::MemberOf<CShapeLib*(int)>(&S::EditLibrary);
+  constexpr auto kEditNamed = S::MemberOf<CShapeLib*(const std::string&)>(&S::EditLibrary);
+  constexpr auto kLoad = S::MemberOf<bool(const std::string&, std::string*)>(&S::LoadFile);
+  constexpr auto kLoadCopy = S::MemberOf<bool(const std::string&, const std::string&, std::string*)>(&S::LoadFile);
+  const auto parts = [](S& s) { return s.FindLibraryIndex("PARTS"); };
+  const auto other = [](S& s) { return s.FindLibraryIndex("OTHER"); };
+  return {
+      Row<kEditAt>("the held group", K::kRefused, [=](S& s, auto&) { return s.EditLibrary(parts(s)) != nullptr; }),
+      Row<kEditAt>("another group", K::kDone, [=](S& s, auto&) { return s.EditLibrary(other(s)) != nullptr; }),
+      Row<kEditNamed>("the held group", K::kRefused, [](S& s, auto&) { return s.EditLibrary("PARTS") != nullptr; }),
+      Row<kEditNamed>("another group", K::kDone, [](S& s, auto&) { return s.EditLibrary("OTHER") != nullptr; }),
+      Row<&S::AddLibrary>("one of the held group's name", K::kRefused,
+                          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }),
+      Row<&S::AddLibrary>("another", K::kDone,
+                          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("NEW")) >= 0; }),
+      Row<&S::RemoveLibrary>("the held group", K::kRefused, [=](S& s, auto&) { return s.RemoveLibrary(parts(s)); }),
+      Row<&S::RemoveLibrary>("another group", K::kDone, [=](S& s, auto&) { return s.RemoveLibrary(other(s)); }),
+      Row<&S::ReplaceLibrary>("the held group", K::kRefused,
+                              [=](S& s, auto&) { return s.ReplaceLibrary(parts(s), CShapeLib("PARTS")); }),
+      Row<&S::ReplaceLibrary>("another group by one of the held group's name", K::kRefused,
+                              [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("PARTS")); }),
+      Row<&S::ReplaceLibrary>("another group", K::kDone,
+                              [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("OTHER")); }),
+      Row<&S::SwapLibraries>("the held group with another", K::kDone,
+                             [=](S& s, auto&) { s.SwapLibraries(parts(s), other(s)); return true; }),
+      Row<&S::SetLibraryCurrentShape>("in the held group", K::kDone,
+                                      [=](S& s, auto&) { s.SetLibraryCurrentShape(parts(s), 1); return true; }),
+      Row<&S::ImportDosBnk>("into a group of the held group's name", K::kRefused,
+                            [](S& s, auto&) {
+                              ReplacingImporter imp;
+                              s.ImportDosBnk(imp, "", "");
+                              return s.GetLibraryCount() != 2;
+                            }),
+      Row<&S::ImportDosLmc>("into a group of the held group's name", K::kRefused,
+                            [](S& s, auto&) {
+                              ReplacingImporter imp;
+                              s.ImportDosLmc(imp, "", "");
+                              return s.GetLibraryCount() != 2;
+                            }),
+      Row<&S::PutHeldLibraryBack>("with another key", K::kEditorsOnly,
+                                  [](S& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }),
+      // Reading over the set: the held group stays as the set has it, whatever the file holds.
+      Row<&S::Serialize>("a file whose group was changed meanwhile", K::kDone,
+                         [](S& s, const HoldFiles& f) {
+                           Archive ar = Archive::ForLoading(ReadBytes(f.changed), &ArchiveClassRegistry::Global());
+                           s.Serialize(ar);
+                           return s.IsLoaded();
+                         }),
+      Row<&S::Serialize>("a file without the group", K::kDone,
+                         [](S& s, const HoldFiles& f) {
+                           Archive ar = Archive::ForLoading(ReadBytes(f.without), &ArchiveClassRegistry::Global());
+                           s.Serialize(ar);
+                           return s.IsLoaded();
+                         }),
+      Row<kLoad>("its own file", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.own); }),
+      Row<kLoad>("a file whose group was changed meanwhile", K::kDone,
+                 [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed); }),
+      Row<kLoad>("a file without the group", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.without); }),
+      Row<kLoad>("a damaged file", K::kDone, [](S& s, const HoldFiles& f) { return !s.LoadFile(f.damaged); }),
+      Row<kLoadCopy>("a shipped file whose group was changed", K::kDone,
+                     [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed, f.changed + ".copy"); }),
+      Row<&S::Reload>("after the file's group was changed meanwhile", K::kDone,
+                      [](S& s, const HoldFiles& f) {
+                        fs::copy_file(f.changed, f.own, fs::copy_options::overwrite_existing);
+                        return s.Reload();
+                      }),
+      Row<&S::SaveFile>("", K::kDone, [](S& s, auto&) { return s.SaveFile(); }),
+      Row<&S::SetName>("", K::kDone, [](S& s, auto&) { s.SetName("RENAMED"); return true; }),
+      Row<&S::SetCurrentLibrary>("", K::kDone, [](S& s, auto&) { s.SetCurrentLibrary(1); return true; }),
+      Row<&S::SetGroupPosition>("", K::kDone, [](S& s, auto&) { s.SetGroupPosition(2); return true; }),
+      Row<&S::SetFilterChoice>("", K::kDone, [](S& s, auto&) { s.SetFilterChoice(1); return true; }),
+      Row<&S::SetFilterHistory>("", K::kDone, [](S& s, auto&) { s.SetFilterHistory({"R"}); return true; }),
+      Row<&S::SetOnLibraryLeaving>("", K::kDone,
+                                   [](S& s, auto&) { s.SetOnLibraryLeaving([](const CShapeLib&) {}); return true; }),
+      // The frame's own: the hold taken again, and its end.
+      Row<&S::HoldLibrary>("the same group again", K::kDone,
+                           [](S& s, auto&) { return s.HoldLibrary("PARTS", "SHAPES - PARTS - R1") != 0; }),
+      Row<&S::ReleaseLibrary>("", K::kHoldEnds, [](S& s, auto&) { s.ReleaseLibrary(); return true; }),
+  };
+}
+
+// Every member of the set that is not const, with a shape editor open on the group "PARTS", aimed at that
+// group and, where it can reach it another way, elsewhere: the group stays as it is, in the set and in the
+// set's file, the hold stays, and a change of the group is refused with a message naming the editor. The
+// rows are tied to the set's own list of its members, which the gate that every change of a group passes
+// checks when the set is compiled.
 TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
   constexpr const char* kEditor = "SHAPES - PARTS - R1";
-  enum Kind { kRefused, kKept, kEditorsOnly };
-  struct Row {
-    const char* member;
-    Kind kind;
-    std::function<bool(CShapeLibArray&, const std::string& path)> act;  // false: nothing done
-  };
-  const std::vector<Row> rows = {
-      {"EditLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.EditLibrary(0) != nullptr; }},
-      {"EditLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.EditLibrary("PARTS") != nullptr; }},
-      {"AddLibrary", kRefused,
-       [](CShapeLibArray& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }},
-      {"RemoveLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.RemoveLibrary(0); }},
-      {"ReplaceLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.ReplaceLibrary(0, CShapeLib("PARTS")); }},
-      {"ReplaceLibrary", kRefused, [](CShapeLibArray& s, auto&) { return s.ReplaceLibrary(1, CShapeLib("PARTS")); }},
-      {"ImportDosBnk", kRefused,
-       [](CShapeLibArray& s, auto&) {
-         ReplacingImporter imp;
-         s.ImportDosBnk(imp, "", "");
-         return s.GetLibraryCount() != 2;
-       }},
-      {"ImportDosLmc", kRefused,
-       [](CShapeLibArray& s, auto&) {
-         ReplacingImporter imp;
-         s.ImportDosLmc(imp, "", "");
-         return s.GetLibraryCount() != 2;
-       }},
-      {"PutHeldLibraryBack", kEditorsOnly,
-       [](CShapeLibArray& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }},
-      {"Serialize", kKept,
-       [](CShapeLibArray& s, const std::string& path) {
-         Archive ar = Archive::ForLoading(ReadBytes(path), &ArchiveClassRegistry::Global());
-         s.Serialize(ar);
-         return true;
-       }},
-      {"LoadFile", kKept, [](CShapeLibArray& s, const std::string& path) { return s.LoadFile(path); }},
-      {"LoadFile", kKept, [](CShapeLibArray& s, const std::string& path) { return s.LoadFile(path, path + ".copy"); }},
-      {"Reload", kKept, [](CShapeLibArray& s, auto&) { return s.Reload(); }},
-      {"SaveFile", kKept, [](CShapeLibArray& s, auto&) { return s.SaveFile(); }},
-      {"SetName", kKept, [](CShapeLibArray& s, auto&) { s.SetName("RENAMED"); return true; }},
-      {"SetCurrentLibrary", kKept, [](CShapeLibArray& s, auto&) { s.SetCurrentLibrary(1); return true; }},
-      {"SwapLibraries", kKept, [](CShapeLibArray& s, auto&) { s.SwapLibraries(0, 1); return true; }},
-      {"SetLibraryCurrentShape", kKept, [](CShapeLibArray& s, auto&) { s.SetLibraryCurrentShape(0, 1); return true; }},
-      {"SetGroupPosition", kKept, [](CShapeLibArray& s, auto&) { s.SetGroupPosition(2); return true; }},
-      {"SetFilterChoice", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterChoice(1); return true; }},
-      {"SetFilterHistory", kKept, [](CShapeLibArray& s, auto&) { s.SetFilterHistory({"R"}); return true; }},
-      {"SetOnLibraryLeaving", kKept, [](CShapeLibArray& s, auto&) { s.SetOnLibraryLeaving([](const CShapeLib&) {}); return true; }},
-      // The frame's own: another hold and the end of one.
-      {"HoldLibrary", kKept, [](CShapeLibArray& s, auto&) { s.HoldLibrary("PARTS", "SHAPES - PARTS - R1"); return true; }},
-      {"ReleaseLibrary", kKept, [](CShapeLibArray& s, auto&) { s.ReleaseLibrary(); return true; }},
-  };
-
-  std::set<std::string> listed;
-  for (const Row& r : rows) listed.insert(r.member);
-  EXPECT_EQ(listed, NonConstMembers()) << "a member that changes the set is missing from the table (or gone from it)";
+  const std::vector<HoldRow> rows = HoldRows();
+  const std::map<const void*, std::string> listed = ListedMembers(CShapeLibArray::Mutators{});
+  std::map<const void*, std::string> unwalked = listed;
+  for (const HoldRow& r : rows) {
+    EXPECT_TRUE(listed.count(r.member)) << "a row for a member the set does not list";
+    unwalked.erase(r.member);
+  }
+  for (const auto& entry : unwalked) ADD_FAILURE() << entry.second << " changes the set and has no row in the table";
 
   // What the group holds; where a browser stands in it is no part of that, nor the centring every load
   // does (Serialize alone leaves it out).
@@ -658,42 +701,57 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
     copy.Serialize(ar);
     return ar.TakeBytes();
   };
-  const fs::path dir = WorkDir();
-  ScriptedShell shell;
-  ShellScope scope(shell);
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.member);
-    const std::string path = (dir / "held.SHP").string();
+  auto write = [](const std::string& path, const std::vector<const char*>& groups, const char* extraShape) {
     fs::remove(path);
-    fs::remove(path + ".copy");
     CShapeLibArray set;
     set.LoadFile(path);
-    for (const char* name : {"PARTS", "OTHER"}) {
+    for (const char* name : groups) {
       auto lib = std::make_unique<CShapeLib>(name);
       lib->AddShape("R1");
       lib->AddShape("R2");
+      if (extraShape) lib->AddShape(extraShape);
       set.AddLibrary(std::move(lib));
     }
     ASSERT_TRUE(set.SaveFile());
-    ASSERT_TRUE(set.LoadFile(path));  // as the file gives it back
+  };
+  const fs::path dir = WorkDir();
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  for (const HoldRow& r : rows) {
+    SCOPED_TRACE(listed.at(r.member) + " " + r.what);
+    const HoldFiles files{(dir / "held.SHP").string(), (dir / "changed.SHP").string(), (dir / "without.SHP").string(),
+                          (dir / "damaged.SHP").string()};
+    for (const std::string& f : {files.own, files.changed}) fs::remove(f + ".copy");
+    write(files.own, {"PARTS", "OTHER"}, nullptr);
+    write(files.changed, {"OTHER", "PARTS"}, "THEIRS");
+    write(files.without, {"OTHER"}, nullptr);
+    Bytes damaged = ReadBytes(files.own);
+    damaged.resize(damaged.size() / 2);
+    WriteBytes(files.damaged, damaged);
+
+    CShapeLibArray set;
+    ASSERT_TRUE(set.LoadFile(files.own));  // as the file gives it back
     set.HoldLibrary("PARTS", kEditor);
     const Bytes before = content(set);
     ASSERT_FALSE(before.empty());
     shell.messages.clear();
 
-    const bool done = r.act(set, path);
+    const bool done = r.act(set, files);
     EXPECT_EQ(content(set), before) << "the held group changed in the set";
-    set.SaveFile();
-    CShapeLibArray onDisk;
-    ASSERT_TRUE(onDisk.LoadFile(path));
-    EXPECT_EQ(content(onDisk), before) << "the held group changed in its file";
-    if (r.kind == kKept) {
+    if (set.IsLoaded()) {
+      EXPECT_TRUE(set.SaveFile());
+      CShapeLibArray onDisk;
+      ASSERT_TRUE(onDisk.LoadFile(set.GetPath()));
+      EXPECT_EQ(content(onDisk), before) << "the held group changed in its file";
+    }
+    EXPECT_EQ(set.IsLibraryHeld("PARTS"), r.kind != HoldKind::kHoldEnds) << "the hold changed";
+    if (r.kind == HoldKind::kDone || r.kind == HoldKind::kHoldEnds) {
       EXPECT_TRUE(done);
-      EXPECT_TRUE(shell.messages.empty());
+      EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
       continue;
     }
     EXPECT_FALSE(done) << "a change of the held group went through";
-    if (r.kind == kRefused) {
+    if (r.kind == HoldKind::kRefused) {
       ASSERT_EQ(shell.messages.size(), 1u) << "refused without a word, or more than once";
       EXPECT_NE(shell.messages[0].text.find(kEditor), std::string::npos) << shell.messages[0].text;
     } else {
@@ -722,9 +780,9 @@ TEST(ShapeLibHold, OnlyTheHoldersKeyPutsTheGroupBack) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
-// A reload from a file that lacks the held group (a group made since the last save) leaves the editor's copy
-// nowhere to go back to: it comes back as a group of its own rather than being dropped without a word.
-TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileComesBackWithTheEdit) {
+// A reload from a file that lacks the held group (a group made since the last save) keeps the group in the set,
+// at the end, rather than dropping it without a word while its editor is open; the edit goes back into it.
+TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileStaysForTheEdit) {
   ScriptedShell shell;
   ShellScope scope(shell);
   const std::string path = (WorkDir() / "held-gone.SHP").string();
@@ -738,15 +796,18 @@ TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileComesBackWithTheEdit) {
   CShapeLibArray set;
   ASSERT_TRUE(set.LoadFile(path, &error)) << error;
   set.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
+  set.SwapLibraries(0, 1);
   const CShapeLibArray::HoldKey key = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
   ASSERT_TRUE(set.LoadFile(path, &error)) << error;
-  ASSERT_EQ(set.FindLibrary("PARTS"), nullptr) << "the reload was to leave the group out";
+  ASSERT_EQ(set.GetLibraryCount(), 2);
+  EXPECT_EQ(set.GetLibraryName(0), "OTHER");
+  EXPECT_EQ(set.GetLibraryName(1), "PARTS");
   CShapeLib edited("PARTS");
   edited.AddShape("NEW");
   EXPECT_TRUE(set.PutHeldLibraryBack(key, edited));
-  ASSERT_NE(set.FindLibrary("PARTS"), nullptr);
+  ASSERT_EQ(set.GetLibraryCount(), 2);
   EXPECT_EQ(set.FindLibrary("PARTS")->FindShape("NEW"), 0);
-  EXPECT_NE(set.FindLibrary("OTHER"), nullptr);
+  EXPECT_TRUE(shell.messages.empty());
 }
 
 }  // namespace shape_lib_array_test
