@@ -84,9 +84,16 @@ CPoint RotatePoint(int x, int y, int angle) {
     case 270000: return {Negate(y), x};
     default: break;
   }
-  const double a = angle * -0.001;
-  const double c = std::cos(DegToRad * a);
-  const double s = std::sin(DegToRad * a);
+  // The points of a part come in runs of one angle: its sine and cosine are worked out once a run.
+  thread_local int lastAngle = -1;
+  thread_local double c = 1;
+  thread_local double s = 0;
+  if (angle != lastAngle) {
+    const double a = angle * -0.001;
+    c = std::cos(DegToRad * a);
+    s = std::sin(DegToRad * a);
+    lastAngle = angle;
+  }
   const double dx = x;
   const double dy = y;
   return {RoundToInt(dx * c - dy * s), RoundToInt(dx * s + dy * c)};
