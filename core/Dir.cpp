@@ -74,12 +74,13 @@ std::string CDir::FindFileAnyCase(const std::string& path) {
   const std::string native = NativePath(path);
   const size_t start = LastPartStart(native);
   const std::string folder = native.substr(0, start);
-  const std::string name = native.substr(start);
+  // Letter case by character, as the names are UTF-8: byte by byte, "Ú" would match "Ê" and "ö" miss "Ö".
+  const std::string name = MakeUpperUtf8(native.substr(start));
   std::string best;
   fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
-    if (CompareNoCase1252(candidate, name) == 0 && (best.empty() || candidate < best)) best = candidate;
+    if (MakeUpperUtf8(candidate) == name && (best.empty() || candidate < best)) best = candidate;
   }
   return best.empty() ? path : folder + best;
 }

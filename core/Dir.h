@@ -17,7 +17,8 @@ class CDir {
   static bool DirectoryExists(const std::string& path);  // leaves the current folder alone
   // The file a path names on a file system that ignored letter case, as the DOS and schematic
   // programs wrote their names: the path itself when it exists, else a file of its folder whose name
-  // matches the path's file name in any case (the first in byte order), else the path unchanged.
+  // matches the path's file name in any case (the first in byte order), else the path unchanged. File
+  // names are UTF-8: letter case is that of MakeUpperUtf8.
   static std::string FindFileAnyCase(const std::string& path);
   // Whether two paths name one file: the same file when both exist (links and "." parts included),
   // else the same absolute path once cleaned. Empty paths name no file.

@@ -164,7 +164,7 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
   // Named after the design as well: two designs made from one netlist keep a log each.
   std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
   if (design.empty()) design = designTitle.empty() ? std::string("UNTITLED") : designTitle;
-  const std::string logName = MakeUpper1252(design + " - " + name);
+  const std::string logName = MakeUpperUtf8(design + " - " + name);
   m_strLogPath = folder.empty() ? logName : folder + "/" + logName;
   std::string tried = m_strLogPath;
   std::string reason;

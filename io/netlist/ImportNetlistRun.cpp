@@ -22,9 +22,9 @@
 
 namespace {
 
-// The log's name, upper-cased as the program has always named its logs; its folder keeps its
-// spelling (letter case matters there).
-std::string LogName(const std::string& title, const char* suffix) { return MakeUpper1252(title + suffix); }
+// The log's name, upper-cased as the program has always named its logs (a file name, so character
+// by character); its folder keeps its spelling (letter case matters there).
+std::string LogName(const std::string& title, const char* suffix) { return MakeUpperUtf8(title + suffix); }
 
 // A file that opens but of which no line looks like any netlist format (a schematic, say) is
 // named as such before a log is written; a missing file is left to the readers, which say so.
@@ -146,7 +146,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   // the user, and the caller may close a design that the failure emptied.
   DesignBefore before(*doc);
   const std::string folder = netlist_text::FolderOf(path);
-  const std::string title = MakeUpper1252(netlist_text::StemOf(netlist_text::NameOf(path)));
+  const std::string title = MakeUpperUtf8(netlist_text::StemOf(netlist_text::NameOf(path)));
   const bool build = doc->m_pComponents->GetSize() < 1;
   const char* caption = build ? "Import Netlist" : "Forward Annotate";
   CComponentArray& comps = *doc->m_pComponents;

@@ -34,7 +34,7 @@ constexpr std::uintmax_t kMaxTemplateBytes = 256ull * 1024 * 1024;
 CImportTemplate::CImportTemplate(CKyraxDoc* doc, std::string defaultTemplatePath) : m_pDoc(doc) {
   const std::string path = CDir::NativePath(std::move(defaultTemplatePath));
   m_strFolder = netlist_text::FolderOf(path);
-  m_strTitle = MakeUpper1252(CDir::GetFileTitle(path));
+  m_strTitle = MakeUpperUtf8(CDir::GetFileTitle(path));
 }
 
 void CImportTemplate::OnInitDialog() {
@@ -46,7 +46,7 @@ void CImportTemplate::OnInitDialog() {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (CompareNoCase1252(CDir::GetExtension(name), ".PCB") != 0 || it->is_directory(ec)) continue;
-    m_aTemplates.push_back(MakeUpper1252(CDir::GetFileTitle(name)));
+    m_aTemplates.push_back(MakeUpperUtf8(CDir::GetFileTitle(name)));
   }
   std::sort(m_aTemplates.begin(), m_aTemplates.end());
   const auto found = std::find(m_aTemplates.begin(), m_aTemplates.end(), m_strTitle);

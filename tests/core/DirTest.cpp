@@ -139,6 +139,8 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
   Touch("Board.cmp");
   Touch("proj.cnf");
   Touch("PROJ.Cnf");
+  Touch("Gr\u00F6\u00DFe \u677F.net");  // a German and a Chinese name, UTF-8 as the file system has it
+  Touch("\u00DA.net");
   fs::create_directory(root_ / "Sub");
   const struct {
     std::string asked, found;
@@ -150,6 +152,9 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
       {Path("proj.cnf"), Path("proj.cnf")},
       {Path("OTHER.CMP"), Path("OTHER.CMP")},   // none: the path as asked
       {Path("sub/Board.cmp"), Path("sub/Board.cmp")},  // only the file name goes by any case
+      {Path("GR\u00D6\u00DFE \u677F.NET"), Path("Gr\u00F6\u00DFe \u677F.net")},
+      {Path("\u00FA.NET"), Path("\u00DA.net")},
+      {Path("\u00CA.net"), Path("\u00CA.net")},  // another letter, though its last byte differs from "Ú"'s by case
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(c.asked), c.found) << c.asked;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace text_test {
 
@@ -227,6 +228,109 @@ TEST(CodePage, Utf8ToCp1252ReplacesWhatItCannotKeep) {
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8, '#'), c.cp1252) << c.utf8;
   EXPECT_EQ(Utf8ToCp1252("\u4E2D"), "?");
+}
+
+// Strict UTF-8 check, written here apart from the decoder under test.
+bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    size_t n;
+    char32_t v, min;
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+      n = 2, v = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      n = 3, v = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      n = 4, v = b0 & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      v = (v << 6) | (b & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string Encode(char32_t u) {
+  std::string s;
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (u >> 18));
+    s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+
+TEST(MakeUpperUtf8, EachWindows1252CharacterAsTheBytewiseRuleGivesIt) {
+  for (int i = 0; i < 256; ++i) {
+    const std::string one(1, static_cast<char>(i));
+    EXPECT_EQ(MakeUpperUtf8(Cp1252ToUtf8(one)), Cp1252ToUtf8(MakeUpper1252(one))) << i;
+  }
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  EXPECT_EQ(MakeUpperUtf8(Cp1252ToUtf8(all)), Cp1252ToUtf8(MakeUpper1252(all)));
+}
+
+TEST(MakeUpperUtf8, EveryCodePointStaysOneWellFormedCharacter) {
+  for (char32_t u = 0; u <= 0x10FFFF; ++u) {
+    if (u >= 0xD800 && u <= 0xDFFF) continue;
+    const std::string in = Encode(u);
+    const std::string out = MakeUpperUtf8(in);
+    const int b = CodePointToCp1252(u);
+    // Outside the code page nothing changes, whatever case Unicode gives the letter.
+    const std::string expected =
+        b < 0 ? in : Cp1252ToUtf8(std::string(1, CharUpper1252(static_cast<char>(b))));
+    if (out != expected || !IsUtf8(out)) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(u);
+      break;
+    }
+  }
+}
+
+TEST(MakeUpperUtf8, NamesOfManyScriptsAndBytesThatAreNoUtf8) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"\u677F Gr\u00F6\u00DFe \u00DF \u00DA \U0001F600", "\u677F GR\u00D6\u00DFE \u00DF \u00DA \U0001F600"},
+      {"\u00DA", "\u00DA"},                          // C3 9A: the bytewise rule made it C3 8A, "Ê"
+      {"\u00FA\u00FF\u0161\u0153\u017E", "\u00DA\u0178\u0160\u0152\u017D"},
+      {"\u0101\u03C9\u0436", "\u0101\u03C9\u0436"},  // letters the code page lacks keep their case
+      {"\u4E2D\u6587.pcb", "\u4E2D\u6587.PCB"},      // E4 B8 AD: the bytewise rule made the lead byte C4
+      {"a\xE9" "b", "A\xE9" "B"},                    // Latin-1, no UTF-8: the byte stays
+      {"x\xE6\x9D", "X\xE6\x9D"},                    // cut off
+      {"\xC0\xAF" "a", "\xC0\xAF" "A"},              // overlong
+      {"\xED\xA0\x80" "a", "\xED\xA0\x80" "A"},      // surrogate
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},      // past U+10FFFF
+      {std::string("a\0b", 3), std::string("A\0B", 3)},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeUpperUtf8(c.in), c.out) << c.in;
+    if (IsUtf8(c.in)) {
+      EXPECT_TRUE(IsUtf8(MakeUpperUtf8(c.in))) << c.in;
+    }
+  }
+  EXPECT_FALSE(IsUtf8(MakeUpper1252("\u677F \u00DA"))) << "the check would not see the fault";
 }
 
 TEST(CodePage, Oem437SpotChecks) {

@@ -627,10 +627,10 @@ TEST_F(KyraxViewTest, DesignsWithTitlesUpToTheLimitAreSavedAndBackedUp) {
     EXPECT_EQ(written[1].substr(0, written[1].size() - 6), written[0].substr(0, written[0].size() - 6));
     EXPECT_EQ(written[2], written[1]);
     EXPECT_TRUE(written[1].ends_with(" BAK 02.PCB")) << written[1];
-    const std::string start = MakeUpper1252(title.substr(0, 200));
+    const std::string start = MakeUpperUtf8(title.substr(0, 200));
     EXPECT_EQ(written[0].rfind(start, 0), 0u) << written[0];
     if (title.size() + 11 <= 255) {
-      EXPECT_EQ(written[0], MakeUpper1252(title) + " BAK 01.PCB");
+      EXPECT_EQ(written[0], MakeUpperUtf8(title) + " BAK 01.PCB");
     }
     // Another design of the same title backs up beside them without touching them.
     auto other = MakeDoc();

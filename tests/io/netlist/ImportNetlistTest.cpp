@@ -230,7 +230,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
       EXPECT_EQ(Nets().GetSize(), 2);
     }
 
-    const fs::path logPath = TestDir() / ("BOARD - " + MakeUpper1252(fs::path(c.file).stem().string()) + " IMPORT NETLIST.TXT");
+    const fs::path logPath = TestDir() / ("BOARD - " + MakeUpperUtf8(fs::path(c.file).stem().string()) + " IMPORT NETLIST.TXT");
     const std::string log = ReadText(logPath);
     const auto& lines = doc->m_aBottomLines;
     for (const std::string& logged : c.logged) {
@@ -321,7 +321,7 @@ TEST_F(ImportNetlist, DottedNamesLoadTheChosenFileAndItsCompanion) {
       EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R2-1", "GND"}}));
       EXPECT_EQ(doc->m_strNetlistPath, net);
     }
-    const std::string title = MakeUpper1252(c.file.substr(0, c.file.rfind('.')));
+    const std::string title = MakeUpperUtf8(c.file.substr(0, c.file.rfind('.')));
     EXPECT_TRUE(fs::exists(TestDir() / c.folder / ("BOARD - " + title + " IMPORT NETLIST.TXT")));
     EXPECT_TRUE(fs::exists(TestDir() / c.folder / ("BOARD - " + title + " FORWARD ANNOTATE.TXT")));
   }
