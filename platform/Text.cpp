@@ -335,45 +335,53 @@ std::string Cp1252ToUtf8(std::string_view s) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view s, char replacement) {
-  std::string out;
-  out.reserve(s.size());
+namespace {
+
+// Calls character(u, bytes) for each UTF-8 character of s and notUtf8(byte) for each byte that
+// starts none, resynchronising on the next byte.
+template <class Character, class NotUtf8>
+void ForEachUtf8(std::string_view s, Character character, NotUtf8 notUtf8) {
   size_t i = 0;
   while (i < s.size()) {
     char32_t u;
     size_t len;
     if (!DecodeUtf8(s, i, &u, &len)) {
-      // One replacement per bad lead byte, then resynchronise on the next byte.
-      out += replacement;
-      ++i;
+      notUtf8(s[i++]);
       continue;
     }
-    const int b = CodePointToCp1252(u);
-    out += b < 0 ? replacement : static_cast<char>(b);
+    character(u, s.substr(i, len));
     i += len;
   }
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view s, char replacement) {
+  std::string out;
+  out.reserve(s.size());
+  ForEachUtf8(
+      s,
+      [&](char32_t u, std::string_view) {
+        const int b = CodePointToCp1252(u);
+        out += b < 0 ? replacement : static_cast<char>(b);
+      },
+      [&](char) { out += replacement; });
   return out;
 }
 
 std::string MakeUpperUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    char32_t u;
-    size_t len;
-    if (!DecodeUtf8(s, i, &u, &len)) {
-      out += s[i++];  // not UTF-8: the byte stays as it is
-      continue;
-    }
-    const int b = CodePointToCp1252(u);
-    if (b < 0) {
-      out.append(s.substr(i, len));
-    } else {
-      AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(CharUpper1252(static_cast<char>(b)))));
-    }
-    i += len;
-  }
+  ForEachUtf8(
+      s,
+      [&](char32_t u, std::string_view bytes) {
+        const int b = CodePointToCp1252(u);
+        if (b < 0)
+          out.append(bytes);
+        else
+          AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(CharUpper1252(static_cast<char>(b)))));
+      },
+      [&](char c) { out += c; });  // not UTF-8: the byte stays as it is
   return out;
 }
 
