@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SourceCalls.h"
 #include "core/Dir.h"
 #include "dialogs/NewDesign.h"
 #include "io/legacy/DlgImportKyraxLayerMap.h"
@@ -27,7 +28,6 @@ namespace find_file_any_case_callers_test {
 namespace fs = std::filesystem;
 using namespace netfix;
 
-const fs::path kSourceRoot = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
 const fs::path kLegacy = fs::path(KYRAX_TEST_DATA_DIR) / "legacy";
 
 // "Größe" as one file is named and as another asks for it.
@@ -36,26 +36,8 @@ const std::string kCapital = "GR\u00D6\u00DFE";
 const std::string kMixed = "Gr\u00F6\u00DFe";
 
 std::map<std::string, int> CallsInSources() {
-  const std::regex call(R"(\bFindFileAnyCase\s*\()");
   const std::regex definition(R"(CDir::FindFileAnyCase\s*\(const)");
-  std::map<std::string, int> calls;
-  for (auto it = fs::recursive_directory_iterator(kSourceRoot); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory()) {
-      if (name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench")
-        it.disable_recursion_pending();
-      continue;
-    }
-    if (it->path().extension() != ".cpp") continue;
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);) {
-      line = line.substr(0, line.find("//"));
-      if (std::regex_search(line, definition)) continue;
-      const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), call), std::sregex_iterator());
-      if (found > 0) calls[fs::relative(it->path(), kSourceRoot).generic_string()] += static_cast<int>(found);
-    }
-  }
-  return calls;
+  return CallsPerSourceFile(std::regex(R"(\bFindFileAnyCase\s*\()"), "", false, &definition);
 }
 
 class FindFileAnyCaseCallers : public NetlistTest {
@@ -194,17 +176,9 @@ TEST_F(FindFileAnyCaseCallers, EveryPlaceFindsAFileWhateverTheCaseOfItsLetters) 
       {"io/legacy/ImportPly.cpp", {2, &FindFileAnyCaseCallers::Ply}},
   };
   const std::map<std::string, int> calls = CallsInSources();
-  for (const auto& [file, count] : calls) {
-    const auto it = walks.find(file);
-    if (it == walks.end()) {
-      ADD_FAILURE() << file << " looks files up in any case (" << count << " calls) and is not walked here";
-    } else {
-      EXPECT_EQ(it->second.calls, count) << file << ": calls added or gone since the walk was written";
-    }
-  }
+  ExpectEveryCallerWalked(calls, walks, "looks files up in any case");
   for (const auto& [file, w] : walks) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(calls.count(file), 1u) << "no longer looks files up in any case";
     for (const auto& entry : fs::directory_iterator(TestDir())) fs::remove_all(entry.path());
     FreshDesign();
     shell.messages.clear();

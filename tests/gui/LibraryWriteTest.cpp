@@ -189,6 +189,8 @@ const std::map<std::string, Writers> kWriters = {
        "shape editor: changed after another library was chosen, closed"}}},
     {"io/dxf/ImportDxfToShape.cpp", {1, {"import DXF to shape library"}}},
     {"io/legacy/ImportLmc.cpp", {1, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
+    // The build's generator of the starter library writes a new file, never one of an older version.
+    {"tools/make_starter_library.cpp", {1, {}}},
 };
 
 TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOldFileFirst) {

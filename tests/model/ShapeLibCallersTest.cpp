@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SourceCalls.h"
 #include "document/DocFixture.h"
 #include "dialogs/ShapeLibBrowser.h"
 #include "edit/ComponentTool.h"
@@ -37,31 +38,12 @@ namespace shape_lib_callers_test {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
 const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 
 // The calls that add or copy a shape, per source file of the program (tests and benchmarks are not the program).
 std::map<std::string, int> CallsInSources() {
-  const std::regex call(R"(\b(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
   const std::regex definition(R"((int\s+|CShapeLib::)(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
-  std::map<std::string, int> calls;
-  for (auto it = fs::recursive_directory_iterator(kSourceRoot); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory()) {
-      if (name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench")
-        it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->path().extension().string().ends_with("pp") && it->path().extension() != ".h") continue;
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);) {
-      line = line.substr(0, line.find("//"));
-      if (std::regex_search(line, definition)) continue;
-      const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), call), std::sregex_iterator());
-      if (found > 0) calls[fs::relative(it->path(), kSourceRoot).generic_string()] += static_cast<int>(found);
-    }
-  }
-  return calls;
+  return CallsPerSourceFile(std::regex(R"(\b(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()"), "", true, &definition);
 }
 
 // Each name once in the group, and found where it stands (through the name index once there are enough shapes).
@@ -431,17 +413,9 @@ TEST_F(ShapeLibCallers, EveryPlaceThatAddsOrCopiesAShapeCopesWithItsNameTaken) {
       {"tools/make_starter_library.cpp", {1, &ShapeLibCallers::StarterLibrary}},
   };
   const std::map<std::string, int> calls = CallsInSources();
-  for (const auto& [file, count] : calls) {
-    const auto it = walks.find(file);
-    if (it == walks.end()) {
-      ADD_FAILURE() << file << " adds or copies shapes (" << count << " calls) and is not walked here";
-    } else {
-      EXPECT_EQ(it->second.calls, count) << file << ": calls added or gone since the walk was written";
-    }
-  }
+  ExpectEveryCallerWalked(calls, walks, "adds or copies shapes");
   for (const auto& [file, w] : walks) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(calls.count(file), 1u) << "no longer adds or copies shapes";
     // Each walk on the design as opened.
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));

@@ -3,9 +3,9 @@
 // from the sources, so one added later must be walked too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "SourceCalls.h"
 #include "core/Dir.h"
 #include "dialogs/ShapeLibBrowser.h"
 #include "document/DocFixture.h"
@@ -33,7 +34,6 @@ namespace upper_file_names_test {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
 
 // A Chinese letter (three bytes), German letters with and without a capital, a capital whose second byte the
 // byte-by-byte rule took for a small "š", and an emoji (four bytes).
@@ -45,26 +45,7 @@ bool IsUtf8(std::string_view s) { return MixedTextToUtf8(s) == s; }
 
 // The calls of the file-name upper-casing, per source file of the program.
 std::map<std::string, int> CallsInSources() {
-  const std::regex call(R"(\bMakeUpperUtf8\s*\()");
-  std::map<std::string, int> calls;
-  for (auto it = fs::recursive_directory_iterator(kSourceRoot); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory()) {
-      if (name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench")
-        it.disable_recursion_pending();
-      continue;
-    }
-    if (it->path().extension() != ".cpp") continue;
-    const std::string file = fs::relative(it->path(), kSourceRoot).generic_string();
-    if (file == "platform/Text.cpp") continue;  // the function itself
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);) {
-      line = line.substr(0, line.find("//"));
-      const auto found = std::distance(std::sregex_iterator(line.begin(), line.end(), call), std::sregex_iterator());
-      if (found > 0) calls[file] += static_cast<int>(found);
-    }
-  }
-  return calls;
+  return CallsPerSourceFile(std::regex(R"(\bMakeUpperUtf8\s*\()"), "platform/Text.cpp", false);  // not the function itself
 }
 
 class RunHost : public OutputRunHost {
@@ -210,17 +191,9 @@ TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
       {"dialogs/ShapeLibBrowser.cpp", {"library copied from the Cache", 1, &UpperFileNames::CacheCopy}},
   };
   const std::map<std::string, int> calls = CallsInSources();
-  for (const auto& [file, count] : calls) {
-    const auto it = walks.find(file);
-    if (it == walks.end()) {
-      ADD_FAILURE() << file << " upper-cases file names (" << count << " calls) and is not walked here";
-    } else {
-      EXPECT_EQ(it->second.calls, count) << file << ": calls added or gone since the walk was written";
-    }
-  }
+  ExpectEveryCallerWalked(calls, walks, "upper-cases file names");
   for (const auto& [file, w] : walks) {
     SCOPED_TRACE(std::string(w.place) + " (" + file + ")");
-    EXPECT_EQ(calls.count(file), 1u) << "no longer upper-cases file names";
     fs::remove_all(TestDir());
     fs::create_directories(TestDir());
     doc = MakeDoc();
