@@ -205,7 +205,7 @@ TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
 
 // Opened from inside a dialog: a box the shell shows (Get Shape's refusal of an empty reference) and a dialog of ours
 // (the shape library's name for a new group) stand over that dialog, not over the main window, which the window
-// manager would raise over the dialog as they close.
+// manager would raise over the dialog as they close; and once the box is answered the keys stay in the dialog.
 TEST_F(DialogPlacementTest, DialogsOpenedFromADialogStandOverIt) {
   WxShell wxShell;
   Shell::Install(&wxShell);
@@ -230,6 +230,13 @@ TEST_F(DialogPlacementTest, DialogsOpenedFromADialogStandOverIt) {
       click.SetEventObject(button);
       button->GetEventHandler()->ProcessEvent(click);
       break;
+    }
+    // The box answered, the keys are the browser's again, not the board's behind it.
+    if (title == "Get Shape") {
+      RunEventsUntilQuiet();
+      wxWindow* focus = wxWindow::FindFocus();
+      EXPECT_TRUE(focus && wxGetTopLevelParent(focus) == &dialog)
+          << "the keys went to " << (focus ? wxGetTopLevelParent(focus)->GetLabel().utf8_string() : "nowhere");
     }
     if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
     return true;
