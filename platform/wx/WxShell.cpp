@@ -369,6 +369,10 @@ bool IsModalDialogOpen(const wxDialog* dialog) { return FrontAfterBoxes::Get().I
 
 wxWindow* WindowToOpenOver(const wxWindow* opening) {
   if (wxDialog* dialog = FrontAfterBoxes::Get().TopShown(opening)) return dialog;
+  if (wxWindow* parent = opening ? opening->GetParent() : nullptr) {
+    wxWindow* top = wxGetTopLevelParent(parent);
+    if (top && top->IsShownOnScreen()) return top;
+  }
   return MainWindow();
 }
 
