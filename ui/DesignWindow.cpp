@@ -28,6 +28,7 @@
 #include "ui/CompTableDlg.h"
 #include "ui/ComponentDlgs.h"
 #include "ui/DesignPanes.h"
+#include "ui/DialogRules.h"
 #include "ui/DocCommandWindows.h"
 #include "view/DocCommands.h"
 #include "ui/DisplayListDlg.h"
@@ -102,6 +103,7 @@ class CornerDialog : public wxSingleChoiceDialog {
     list->SetMinClientSize(wxSize(list->GetClientSize().x, needed));
     GetSizer()->SetSizeHints(this);
     Layout();
+    CentreOverWindowBelow(*this);
   }
 
   int count_;

@@ -9,6 +9,7 @@
 #include <wx/display.h>
 #include <wx/modalhook.h>
 
+#include "platform/wx/WxShell.h"
 #include "ui/DialogTitle.h"
 
 namespace {
@@ -18,18 +19,38 @@ wxButton* OkWithoutDefault(wxDialog& dialog) {
   return dynamic_cast<wxButton*>(dialog.FindWindow(dialog.GetAffirmativeId()));
 }
 
+// A modal dialog just starting: its ShowModal has begun and the dialog is not on the screen yet.
+bool Opening(const wxDialog& dialog) { return !dialog.IsShown() && IsModalDialogOpen(&dialog); }
+
+// Over the window the user was in (WindowToOpenOver), transient for it, and centred on it at the size it shows with.
+// wx makes a dialog transient for the top window of the parent it was given, which for a dialog opened from inside
+// another is the main window; and wx's own dialogs centre themselves when made, before the title rule widens them.
+void PlaceOver(wxDialog& dialog, wxWindow* over) {
+  if (!over || over == &dialog || !over->IsShownOnScreen() || !dialog.GetHandle() || !over->GetHandle()) return;
+  g_object_set(G_OBJECT(dialog.GetHandle()), "transient-for", over->GetHandle(), nullptr);
+  const wxRect around = over->GetRect();
+  const wxSize size = dialog.GetSize();
+  const wxRect area = WorkArea(*over);
+  wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
+  at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+  at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+  dialog.Move(at);
+}
+
 // wx asks the dialog layout adapter about every dialog just before it is shown: the one place all
 // of them pass, the plain wxDialogs built inside a function included.
 class DialogRulesAdapter : public wxDialogLayoutAdapter {
  public:
   bool CanDoLayoutAdaptation(wxDialog* dialog) override {
     return dialog->GetSize().x < std::min(TitleBarWidth(*dialog), WorkArea(*dialog).width) ||
-           OkWithoutDefault(*dialog) != nullptr;
+           OkWithoutDefault(*dialog) != nullptr || Opening(*dialog);
   }
   bool DoLayoutAdaptation(wxDialog* dialog) override {
     // Not marked as done: a dialog shown again may have a longer title by then.
     FitTitleWidth(*dialog);
     if (wxButton* ok = OkWithoutDefault(*dialog)) ok->SetDefault();
+    // Placed last, at its final width.
+    if (Opening(*dialog)) PlaceOver(*dialog, WindowToOpenOver(dialog));
     return true;
   }
 };
@@ -73,7 +94,13 @@ class MessageBoxWidth : public wxModalDialogHook {
 
 }  // namespace
 
+void CentreOverWindowBelow(wxDialog& dialog) {
+  if (IsModalDialogOpen(&dialog)) PlaceOver(dialog, WindowToOpenOver(&dialog));
+}
+
 void InstallDialogRules() {
+  // Modal dialogs are known from the start, so that each later one is placed over the newest.
+  OpenModalDialogs();
   static const bool registered = [] {
     // Never deleted: wx's list of hooks keeps it to the end of the program.
     (new MessageBoxWidth)->Register();

@@ -1,9 +1,15 @@
 #pragma once
+class wxDialog;
+
 // Rules every dialog of the program keeps, whoever built it: applied each time a dialog is shown,
 // modal or not.
 //  - it is at least as wide as its title needs (GTK's own message boxes too), but no wider than the screen's work
 //    area, inside which it stays;
 //  - with an OK button and no default button of its own, OK is the default, so Enter in a field ends
-//    the dialog as OK does.
+//    the dialog as OK does;
+//  - a modal one opens over the newest modal dialog on the screen, else over the main window: transient for that
+//    window and centred on it at the width it shows with.
 // The application installs them once at start-up.
 void InstallDialogRules();
+// Centres a modal dialog that changed its size once shown on the window it opened over again.
+void CentreOverWindowBelow(wxDialog& dialog);

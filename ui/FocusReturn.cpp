@@ -19,16 +19,19 @@ int FocusReturn::Enter(wxDialog* dialog) {
     wxWindow* over = dialog->GetParent() ? wxGetTopLevelParent(dialog->GetParent()) : nullptr;
     if (home && (!over || over == wxGetTopLevelParent(home))) back = home;
   }
-  openers_.emplace_back(dialog, back);
+  openers_.push_back({dialog, back, back != nullptr});
   return wxID_NONE;
 }
 
 void FocusReturn::Exit(wxDialog* dialog) {
   auto it = openers_.end();
-  while (it != openers_.begin() && std::prev(it)->first != dialog) --it;
+  while (it != openers_.begin() && std::prev(it)->dialog != dialog) --it;
   if (it == openers_.begin()) return;
-  wxWindow* view = std::prev(it)->second.get();
+  const Opener opener = *std::prev(it);
   openers_.erase(std::prev(it), openers_.end());
-  // Once the dialog is gone and its parent active again.
-  FocusHome::GiveFocus(FocusHome::For(view));
+  // A box answered inside a dialog leaves the keys there: given to the board, they would activate the main window,
+  // which the window manager then raises over the dialog that still holds the input.
+  if (!opener.toBoard) return;
+  // Once the dialog is gone and its parent active again; home if the board view went meanwhile.
+  FocusHome::GiveFocus(FocusHome::For(opener.back.get()));
 }

@@ -6,7 +6,6 @@
 #include <wx/modalhook.h>
 #include <wx/weakref.h>
 
-#include <utility>
 #include <vector>
 
 class wxWindow;
@@ -21,7 +20,13 @@ class FocusReturn : public wxModalDialogHook {
   void Exit(wxDialog* dialog) override;
 
  private:
-  // One entry per open modal dialog: the dialog and the board view to give the focus back to, or none.
-  // A dialog another hook answered without showing never comes back to Exit.
-  std::vector<std::pair<const wxDialog*, wxWeakRef<wxWindow>>> openers_;
+  // One entry per open modal dialog: the dialog and the board view to give the focus back to. A dialog another hook
+  // answered without showing never comes back to Exit.
+  struct Opener {
+    const wxDialog* dialog;
+    wxWeakRef<wxWindow> back;
+    // False when the keys were in a window that is still there (another dialog, a table): they stay with it.
+    bool toBoard;
+  };
+  std::vector<Opener> openers_;
 };

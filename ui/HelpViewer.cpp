@@ -71,6 +71,10 @@ class HelpController : public wxHtmlHelpController {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     SizeHiddenPages(frame);
     KeepSmallestSizes(frame);
+    // A size set here makes the frame show at once. Otherwise, under a window manager, wx holds a process's first
+    // frame back until the manager reports its borders; the page loads meanwhile into the frame still at GTK's
+    // placeholder size of 1 x 1, and GTK lays the toolbar and scrollbars out in that when the frame finally shows.
+    frame->SetClientSize(frame->GetClientSize());
     // Keys typed in the help stay there. Opened over a modal dialog, the help is that dialog's child, and Esc passed
     // up would end the dialog from inside the help's own input loop: the dialog vanished, its loop kept running, and
     // the program took no more input.

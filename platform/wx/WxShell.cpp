@@ -40,7 +40,7 @@ namespace {
 unsigned Buttons(unsigned style) { return style & 0xF; }
 unsigned Icon(unsigned style) { return style & 0xF0; }
 
-wxWindow* DialogParent() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
 bool IsExecutableFile(const std::string& path) {
   struct stat info {};
@@ -248,6 +248,17 @@ class FrontAfterBoxes : public wxModalDialogHook {
     Forget();
     return open_.empty() ? nullptr : open_.back().get();
   }
+  // The newest one on the screen, other than the one opening.
+  wxDialog* TopShown(const wxWindow* opening) {
+    Forget();
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+      if (it->get() != opening && (*it)->IsShownOnScreen()) return it->get();
+    return nullptr;
+  }
+  bool IsOpen(const wxDialog* dialog) {
+    Forget();
+    return std::any_of(open_.begin(), open_.end(), [dialog](const wxWeakRef<wxDialog>& d) { return d.get() == dialog; });
+  }
 
  protected:
   int Enter(wxDialog* dialog) override {
@@ -318,7 +329,7 @@ bool ShowTextInWindow(const std::string& path) {
   if (frame && frame->IsBeingDeleted()) frame = nullptr;
   if (!frame) {
     // Owned by the main window, so it does not keep the program running after it.
-    frame = new wxFrame(DialogParent(), wxID_ANY, PathToWx(path), wxDefaultPosition, wxSize(760, 520));
+    frame = new wxFrame(MainWindow(), wxID_ANY, PathToWx(path), wxDefaultPosition, wxSize(760, 520));
     // Made at the frame's size inside a sizer: a text window first given no room makes GTK lay its scroll bars out
     // in less than nothing.
     auto* view = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, frame->GetClientSize(),
@@ -354,6 +365,16 @@ bool IsCloseWindowKey(const wxKeyEvent& event) {
 
 int OpenModalDialogs() { return FrontAfterBoxes::Get().OpenCount(); }
 wxDialog* TopModalDialog() { return FrontAfterBoxes::Get().Top(); }
+bool IsModalDialogOpen(const wxDialog* dialog) { return FrontAfterBoxes::Get().IsOpen(dialog); }
+
+wxWindow* WindowToOpenOver(const wxWindow* opening) {
+  if (wxDialog* dialog = FrontAfterBoxes::Get().TopShown(opening)) return dialog;
+  if (wxWindow* parent = opening ? opening->GetParent() : nullptr) {
+    wxWindow* top = wxGetTopLevelParent(parent);
+    if (top && top->IsShownOnScreen()) return top;
+  }
+  return MainWindow();
+}
 
 // The desktop's program first; where it cannot start, the program shows the text itself.
 WxShell::WxShell()
@@ -363,7 +384,7 @@ WxShell::WxShell()
 }
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(DialogParent(), MessageTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
+  wxMessageDialog dialog(WindowToOpenOver(), MessageTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
   // Every button with a letter of its own: the stock labels leave some without.
   switch (Buttons(style)) {
     case MB_RETRYCANCEL: dialog.SetOKCancelLabels("&Retry", "&Cancel"); break;
@@ -391,7 +412,7 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
   // The chooser's own question would be about the name as typed ("lib.SHP"), not the file written once the
   // extension is added ("lib.SHP.PCB"): the replace question is asked here, about the file that will be written.
   const long style = request.save ? wxFD_SAVE : wxFD_OPEN;
-  wxFileDialog dialog(DialogParent(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
+  wxFileDialog dialog(WindowToOpenOver(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
   for (;;) {
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     const std::string path = ChosenFilePath(request, PathFromWx(dialog.GetPath()));
@@ -403,7 +424,7 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
 }
 
 std::optional<std::string> WxShell::ChooseFolder(const std::string& title, const std::string& initial) {
-  wxDirDialog dialog(DialogParent(), DialogTitle(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  wxDirDialog dialog(WindowToOpenOver(), DialogTitle(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return PathFromWx(dialog.GetPath());
 }

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 class wxDialog;
+class wxWindow;
 class wxKeyEvent;
 
 #include <functional>
@@ -54,6 +55,13 @@ std::string TextForWindow(std::string_view bytes);
 // (null when none is). Counted from the first WxShell made or the first call, whichever comes first.
 int OpenModalDialogs();
 wxDialog* TopModalDialog();
+// True from the start of a dialog's ShowModal to its end.
+bool IsModalDialogOpen(const wxDialog* dialog);
+// The window a modal window opening now stands over: the newest modal dialog on the screen other than the one
+// opening, else the window on the screen that the opening one was made for, else the main window. A window manager keeps a dialog above the window it is transient for and hands the
+// focus back to that window when the dialog closes: a box opened from a dialog but standing over the main window
+// raised the main window over that dialog as it closed, and the dialog, still holding the input, was out of sight.
+wxWindow* WindowToOpenOver(const wxWindow* opening = nullptr);
 // Escape (alone) and Ctrl+W, the keys that close a window showing something to read.
 bool IsCloseWindowKey(const wxKeyEvent& event);
 // The title a dialog or message box shows: its own, or the program's name when it has none.

@@ -1,5 +1,6 @@
 // What GTK complains about while the program's windows come and go: a widget given less room than its smallest
 // size ("Negative content width", gtk_box_gadget_distribute criticals), a grab on a window already gone.
+#include <glib-object.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/html/helpctrl.h>
@@ -56,6 +57,14 @@ GLogWriterOutput RecordingWriter(GLogLevelFlags level, const GLogField* fields, 
     if ((domain == "Gtk" || domain == "Gdk") && !recentStore) g_listener->push_back(domain + ": " + message);
   }
   return g_log_writer_default(level, fields, count, data);
+}
+
+// wx sizes a new frame by the borders of the last frame shown unmaximized. With the main window kept maximized it knows
+// none, and holds each new frame back until the window manager reports its borders: this puts wx back there.
+void ForgetFrameBorders() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "borders");
+  frame->GTKUpdateDecorSize(wxTopLevelWindowGTK::DecorSize());
+  frame->Destroy();
 }
 
 class GtkWarningsTest : public FrameFixture {
@@ -133,6 +142,52 @@ TEST_F(GtkWarningsTest, HelpViewerGivesEveryWidgetItsSmallestSize) {
   ASSERT_TRUE(RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000));
   GetHelpController()->GetFrame()->Update();
   Settle();
+  CloseHelp();
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// With the main window maximized, as users keep it, wx would hold each new help window back until the window manager
+// reports its borders (without a manager nothing is held back and this case passes trivially; the test "gui_wm" runs
+// it under one). The page loaded meanwhile was laid out in GTK's 1 x 1 placeholder, with criticals about the toolbar
+// and scrollbars once shown. Opened and closed again and again,
+// by the keys users press, the window is shown at once and GTK never complains.
+TEST_F(GtkWarningsTest, HelpOpenedAndClosedAgainAndAgainIsShownAtOnce) {
+  OpenDesign();
+  frame_->Maximize();
+  Settle();
+  wxUIActionSimulator keys;
+  struct Way {
+    int openModifiers;
+    int closeKey;
+    int closeModifiers;
+  } const ways[] = {{wxMOD_NONE, WXK_ESCAPE, wxMOD_NONE}, {wxMOD_SHIFT, 'W', wxMOD_CONTROL}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", close key " << way.closeKey);
+      board_->SetFocus();
+      keys.MouseMove(board_->GetScreenPosition() + wxPoint(board_->GetSize().x / 2, board_->GetSize().y / 2));
+      ASSERT_TRUE(RunEventsUntil([this] { return wxWindow::FindFocus() == board_; }, 5000));
+      ForgetFrameBorders();
+      keys.Char(WXK_F1, way.openModifiers);
+      ASSERT_TRUE(RunEventsUntil([] { return GetHelpController() && GetHelpController()->GetFrame(); }, 10000));
+      wxHtmlHelpFrame* help = GetHelpController()->GetFrame();
+      gboolean visible = FALSE;
+      g_object_get(G_OBJECT(help->GetHandle()), "visible", &visible, nullptr);
+      EXPECT_TRUE(visible) << "the help window waits to be shown";
+      ASSERT_TRUE(RunEventsUntil([] { return !ShownHelpPage().empty(); }, 10000));
+      Settle();
+      help->Raise();
+      help->SetFocus();
+      // The keys reach the window the window system has made active.
+      ASSERT_TRUE(RunEventsUntil([help] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return help->IsActive() && focus && wxGetTopLevelParent(focus) == help;
+      }, 5000));
+      keys.Char(way.closeKey, way.closeModifiers);
+      ASSERT_TRUE(RunEventsUntil([] { return !GetHelpController() || !GetHelpController()->GetFrame(); }, 10000));
+      Settle();
+    }
+  }
   CloseHelp();
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }

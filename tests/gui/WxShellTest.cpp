@@ -1,5 +1,6 @@
 // The desktop services: what the dialogs are asked to show and how their answers come back.
 #include <dlfcn.h>
+#include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -546,6 +547,68 @@ TEST(WxShell, TheProgramsLogWindowIsInFrontOnceAMessageBoxAfterItCloses) {
   SettledScreenshot(main, "log-in-front-after-box");
   log->Destroy();
   wxTheApp->SetTopWindow(before);
+  main->Destroy();
+  RunEventsUntil([main] { return !wxTheApp->IsScheduledForDestruction(main); }, 3000);
+}
+
+// Each box and chooser the shell opens stands over the newest modal dialog on the screen, else over the main window,
+// and is transient for it: as it closes the window manager hands the focus back to that window and keeps it in front.
+// Over the main window, a box opened from a dialog raised the main window over the dialog, which still held the input.
+TEST(WxShell, BoxesAndChoosersStandOverTheDialogTheyWereOpenedFrom) {
+  using Respond = void (*)(void*, int);
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(respond);
+  WxShell shell;
+  auto* main = new wxFrame(nullptr, wxID_ANY, "Main");
+  main->Show();
+  wxWindow* const top = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
+  FileDialogRequest open, save;
+  open.title = "Open";
+  save.save = true;
+  save.title = "Save As";
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  } const cases[] = {
+      {"message box", [&] { shell.MessageBox("Enter a reference for the new component.", "Get Shape", MB_OK); }},
+      {"open", [&] { shell.ChooseFile(open); }},
+      {"save", [&] { shell.ChooseFile(save); }},
+      {"folder", [&] { shell.ChooseFolder("Folder", "/tmp"); }},
+  };
+  for (const Case& c : cases) {
+    for (bool fromDialog : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromDialog ? " from a dialog" : " from the main window"));
+      wxDialog dialog(main, wxID_ANY, "Get Shape");
+      void* transientFor = nullptr;
+      bool answered = false;
+      DialogScript script([&](wxDialog* shown) {
+        if (shown == &dialog) {
+          dialog.CallAfter([&] {
+            c.call();
+            dialog.EndModal(wxID_OK);
+          });
+          return static_cast<int>(wxID_NONE);
+        }
+        // Looked at and answered from inside its own loop.
+        wxTheApp->CallAfter([shown, &transientFor, &answered, respond] {
+          if (!shown->GetHandle()) return;
+          GObject* parent = nullptr;
+          g_object_get(G_OBJECT(shown->GetHandle()), "transient-for", &parent, nullptr);
+          transientFor = parent;
+          if (parent) g_object_unref(parent);
+          answered = true;
+          respond(shown->GetHandle(), -6);  // Cancel
+        });
+        return static_cast<int>(wxID_NONE);
+      });
+      if (fromDialog) dialog.ShowModal();
+      else c.call();
+      ASSERT_TRUE(answered);
+      EXPECT_EQ(transientFor, fromDialog ? dialog.GetHandle() : main->GetHandle());
+    }
+  }
+  wxTheApp->SetTopWindow(top);
   main->Destroy();
   RunEventsUntil([main] { return !wxTheApp->IsScheduledForDestruction(main); }, 3000);
 }
