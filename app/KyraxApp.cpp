@@ -61,8 +61,8 @@
 
 namespace {
 
-// One running copy per user and display: the guard takes its lock before any other start-up code runs.
-CSingleInstanceGuard g_singleInstance(CSingleInstanceGuard::SessionInstanceName());
+// One running copy per user: the guard takes its lock before any other start-up code runs.
+CSingleInstanceGuard g_singleInstance;
 
 // The command line as the bytes it was given. wx turns it into text through the locale, which for a
 // session without one makes "Å" in a file name two other letters; a file name is the file system's bytes.

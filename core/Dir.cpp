@@ -75,12 +75,16 @@ std::string CDir::FindFileAnyCase(const std::string& path) {
   const size_t start = LastPartStart(native);
   const std::string folder = native.substr(0, start);
   // Letter case by character, as the names are UTF-8: byte by byte, "Ú" would match "Ê" and "ö" miss "Ö".
-  const std::string name = MakeUpperUtf8(native.substr(start));
+  const std::string wanted = native.substr(start);
+  const std::string name = MakeUpperUtf8(wanted);
   std::string best;
   fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string candidate = it->path().filename().string();
-    if (MakeUpperUtf8(candidate) == name && (best.empty() || candidate < best)) best = candidate;
+    // A name that is no UTF-8 (Windows-1252 bytes from an old archive) is matched by the byte rule as well.
+    const bool same = MakeUpperUtf8(candidate) == name || (CompareNoCase1252(candidate, wanted) == 0 &&
+                                                           (!IsUtf8(candidate) || !IsUtf8(wanted)));
+    if (same && (best.empty() || candidate < best)) best = candidate;
   }
   return best.empty() ? path : folder + best;
 }

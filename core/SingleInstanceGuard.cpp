@@ -140,20 +140,6 @@ std::string CSingleInstanceGuard::DefaultRuntimeDir() {
   return "/tmp/kyrax-" + std::to_string(::getuid());
 }
 
-std::string CSingleInstanceGuard::SessionInstanceName() {
-  std::string display;
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
-    display = wayland;
-  } else if (const char* x = std::getenv("DISPLAY"); x && *x) {
-    display = x;
-    // ":0" and ":0.1" are screens of one display.
-    const size_t colon = display.rfind(':');
-    const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
-    if (colon != std::string::npos && dot != std::string::npos) display.erase(dot);
-  }
-  return display.empty() ? std::string(kSingleInstanceName) : std::string(kSingleInstanceName) + "@" + display;
-}
-
 std::string CSingleInstanceGuard::LockFilePath(const std::string& runtimeDir, const std::string& name) {
   return runtimeDir + "/" + FileName(name) + ".lock";
 }

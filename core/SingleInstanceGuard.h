@@ -18,10 +18,6 @@ inline constexpr uint32_t kErrorAlreadyExists = 183;
 
 class CSingleInstanceGuard {
  public:
-  // One copy per display the user works on (as one per desktop session): kSingleInstanceName with the
-  // display ($WAYLAND_DISPLAY, else $DISPLAY without its screen number), so that a start on another
-  // display opens its own window there instead of handing its designs to a copy the user cannot see.
-  static std::string SessionInstanceName();
   // runtimeDir empty: $XDG_RUNTIME_DIR, else /tmp/kyrax-<uid> (made private to the user).
   explicit CSingleInstanceGuard(const std::string& name = kSingleInstanceName, const std::string& runtimeDir = {});
   ~CSingleInstanceGuard();

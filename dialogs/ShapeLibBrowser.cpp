@@ -338,6 +338,10 @@ void CEditShapeLibDlg::OnGroupCopy() {
     copy = std::make_unique<CShapeLib>(*lib);
     copy->SetName(MakeUpper1252("COPY OF " + lib->GetName()));
   }
+  // A second copy of one group (or of two designs whose names read alike in the library's code page) gets a
+  // number: groups are found by name, and a twin could never be chosen.
+  const std::string name = copy->GetName();
+  for (int n = 2; GroupNameTaken(copy->GetName()); ++n) copy->SetName(name + " (" + std::to_string(n) + ")");
   m_pLibs->AddLibrary(std::move(copy));
   m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
   FillGroupList();

@@ -139,26 +139,22 @@ void CShapeLibArray::Groups::Browse(int i, int shape) {
 
 template <auto Member>
 void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
-  Shut<Member>(nullptr);  // the held group is kept below
-  // The editor puts its copy back over the held group by name: the set keeps the group as it is until then,
-  // in the place of the new group of its name, else at the end.
+  Shut<Member>(nullptr);  // the held group is kept below where the new set lacks it
+  // A new group of the held name is read as it comes: changed in the file meanwhile, it is the newer, and the
+  // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
+  // keep its own, at the end, so that the editor's copy has its place to go back to.
+  const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(), [&](const std::unique_ptr<CShapeLib>& lib) {
+                       return lib->GetName() == m_held;
+                     });
   std::unique_ptr<CShapeLib> held;
   for (auto& lib : m_items) {
-    if (!held && IsHeld(lib->GetName()))
+    if (!held && !comes && IsHeld(lib->GetName()))
       held = std::move(lib);
     else
       Leaving(*lib);
   }
-  m_items.clear();
-  if (held) {
-    auto same = std::find_if(libraries.begin(), libraries.end(),
-                             [&](const std::unique_ptr<CShapeLib>& lib) { return lib->GetName() == held->GetName(); });
-    if (same != libraries.end())
-      *same = std::move(held);
-    else
-      libraries.push_back(std::move(held));
-  }
   m_items = std::move(libraries);
+  if (held) m_items.push_back(std::move(held));
 }
 
 template <auto Member>

@@ -130,8 +130,8 @@ class CShapeLibArray {
   // --- The group an open shape editor holds ---
   // The editor works on a copy of the whole group (its pens and padstacks serve every shape of it)
   // and puts that copy back when it closes: until then nothing else may replace, delete, rename or
-  // add to the group. Loading and reloading keep the hold and the held group as the set has it (the
-  // file's group of that name is not read over it; a file without it does not take it away).
+  // add to the group. Loading and reloading keep the hold; the file's group of that name is read as the file
+  // has it (the editor's copy goes back over it), and a file without it leaves the set's group in place.
   // The key returned is the editor's own right to put its copy back.
   using HoldKey = uint64_t;
   HoldKey HoldLibrary(const std::string& library, const std::string& editor);

@@ -369,6 +369,12 @@ std::string Utf8ToCp1252(std::string_view s, char replacement) {
   return out;
 }
 
+bool IsUtf8(std::string_view s) {
+  bool utf8 = true;
+  ForEachUtf8(s, [](char32_t, std::string_view) {}, [&](char) { utf8 = false; });
+  return utf8;
+}
+
 std::string MakeUpperUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());

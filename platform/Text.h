@@ -34,6 +34,7 @@ std::string MakeLower1252(std::string_view s);
 // A file name's text (UTF-8) upper-cased by the same rule, character by character; characters
 // outside Windows-1252 and bytes that are not UTF-8 stay as they are.
 std::string MakeUpperUtf8(std::string_view s);
+bool IsUtf8(std::string_view s);
 int CompareNoCase1252(std::string_view a, std::string_view b);  // <0, 0, >0 like _stricmp
 // The text begins with the prefix, letter case ignored (a list box's prefix search).
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix);

@@ -141,6 +141,7 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
   Touch("PROJ.Cnf");
   Touch("Gr\u00F6\u00DFe \u677F.net");  // a German and a Chinese name, UTF-8 as the file system has it
   Touch("\u00DA.net");
+  Touch("M\xD6" "BEL.NET");  // Windows-1252 bytes, as an old archive unpacks them: no UTF-8
   fs::create_directory(root_ / "Sub");
   const struct {
     std::string asked, found;
@@ -155,6 +156,7 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
       {Path("GR\u00D6\u00DFE \u677F.NET"), Path("Gr\u00F6\u00DFe \u677F.net")},
       {Path("\u00FA.NET"), Path("\u00DA.net")},
       {Path("\u00CA.net"), Path("\u00CA.net")},  // another letter, though its last byte differs from "Ú"'s by case
+      {Path("m\xF6" "bel.net"), Path("M\xD6" "BEL.NET")},  // no UTF-8: by the Windows-1252 letters
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(c.asked), c.found) << c.asked;

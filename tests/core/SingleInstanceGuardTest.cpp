@@ -13,8 +13,8 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <optional>
 #include <vector>
+#include <optional>
 
 #include "TempDir.h"
 
@@ -84,34 +84,6 @@ TEST_F(SingleInstanceGuardTest, OtherNamesAndFoldersAreIndependent) {
   // The name's backslash does not become a folder.
   EXPECT_EQ(CSingleInstanceGuard::LockFilePath("/run/x", kSingleInstanceName),
             "/run/x/Tkrjra_{90BK6210-I523-8j5u-64H8-6QI710C883V5}.lock");
-}
-
-// A start on another display runs a copy of its own there; screens of one display share one copy.
-TEST_F(SingleInstanceGuardTest, EachDisplayHasItsOwnCopy) {
-  const struct {
-    const char* wayland;
-    const char* x;
-    const char* session;  // what the name adds
-  } cases[] = {
-      {nullptr, nullptr, ""}, {nullptr, ":0", "@:0"}, {nullptr, ":0.1", "@:0"}, {nullptr, "host:10.0", "@host:10"},
-      {"wayland-0", ":0", "@wayland-0"}, {"", ":1", "@:1"},
-  };
-  for (const auto& c : cases) {
-    EnvScope wayland("WAYLAND_DISPLAY", c.wayland);
-    EnvScope x("DISPLAY", c.x);
-    EXPECT_EQ(CSingleInstanceGuard::SessionInstanceName(), std::string(kSingleInstanceName) + c.session)
-        << (c.x ? c.x : "(no display)");
-  }
-  std::vector<std::unique_ptr<CSingleInstanceGuard>> guards;
-  for (const char* display : {":0", ":1"}) {
-    EnvScope wayland("WAYLAND_DISPLAY", nullptr);
-    EnvScope x("DISPLAY", display);
-    guards.push_back(std::make_unique<CSingleInstanceGuard>(CSingleInstanceGuard::SessionInstanceName(), dir_));
-    EXPECT_FALSE(guards.back()->AlreadyRunning()) << display;
-  }
-  EnvScope wayland("WAYLAND_DISPLAY", nullptr);
-  EnvScope x("DISPLAY", ":0.0");
-  EXPECT_TRUE(CSingleInstanceGuard(CSingleInstanceGuard::SessionInstanceName(), dir_).AlreadyRunning());
 }
 
 TEST_F(SingleInstanceGuardTest, AnUnusableFolderIsAnErrorButNotAnotherInstance) {

@@ -220,7 +220,7 @@ TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
   dlg->OnGroupSelected(0);
   dlg->OnGroupCopy();
   EXPECT_EQ(libs.GetLibraryName(2), "CACHE OF BOARD1");
-  EXPECT_EQ(libs.GetLibraryName(3), "CACHE OF BOARD1");
+  EXPECT_EQ(libs.GetLibraryName(3), "CACHE OF BOARD1 (2)");  // a twin could never be chosen
   // The copy keeps the shapes' padstacks only.
   const CPadStackArray& copied = libs.GetLibrary(2)->GetPadStacks();
   for (int s = 0; s < copied.GetCount(); ++s) EXPECT_FALSE(copied.IsVia(s)) << s;

@@ -252,7 +252,7 @@ std::string WithoutRecentFiles(const std::string& settings) {
   return rest;
 }
 
-// A second start on the same display, as a file manager's double click makes it, hands its design to the running copy,
+// A second start, as a file manager's double click makes it, hands its design to the running copy,
 // which opens it (and so puts it first in the recent files, written at once); a start without a
 // design changes nothing. Neither shows a window of its own.
 TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
@@ -260,7 +260,7 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
   const pid_t first = Spawn({KYRAX_PROGRAM, kCurrentDesign}, box);
   ASSERT_GT(first, 0);
   // The first copy listens beside its lock once it runs; the socket is the user's alone.
-  const std::string socket = CSingleInstanceGuard::SocketPath(box.root + "/runtime", CSingleInstanceGuard::SessionInstanceName());
+  const std::string socket = CSingleInstanceGuard::SocketPath(box.root + "/runtime", kSingleInstanceName);
   const std::chrono::seconds limit(10);
   ASSERT_TRUE(WaitForChangeIn(box.root + "/runtime", [&socket] { return fs::exists(socket); }, limit));
   EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -314,7 +314,7 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
 // says so in a message box, where a start from a file manager is seen; run unattended, the box's text goes to stderr.
 TEST(App, ASecondStartThatCannotHandItsDesignsOverSaysSo) {
   Sandbox box("second-refused");
-  CSingleInstanceGuard holder(CSingleInstanceGuard::SessionInstanceName(), box.root + "/runtime");
+  CSingleInstanceGuard holder(kSingleInstanceName, box.root + "/runtime");
   ASSERT_FALSE(holder.AlreadyRunning());
   const RunResult second = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), kCurrentDesign}, box);
   EXPECT_TRUE(second.exited);

@@ -575,6 +575,7 @@ enum class HoldKind {
   kDone,         // done without a word; the held group is not what it changes
   kEditorsOnly,  // nothing done, without a word: only the editor's key opens the group
   kHoldEnds,     // the frame's own end of the hold
+  kFileVersion,  // done without a word: the group as the file read holds it (the editor's copy goes back over it)
 };
 
 struct HoldRow {
@@ -633,8 +634,8 @@ std::vector<HoldRow> HoldRows() {
                             }),
       Row<&S::PutHeldLibraryBack>("with another key", K::kEditorsOnly,
                                   [](S& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }),
-      // Reading over the set: the held group stays as the set has it, whatever the file holds.
-      Row<&S::Serialize>("a file whose group was changed meanwhile", K::kDone,
+      // Reading over the set: a group the file holds comes as the file has it; a file without it leaves the set's.
+      Row<&S::Serialize>("a file whose group was changed meanwhile", K::kFileVersion,
                          [](S& s, const HoldFiles& f) {
                            Archive ar = Archive::ForLoading(ReadBytes(f.changed), &ArchiveClassRegistry::Global());
                            s.Serialize(ar);
@@ -647,13 +648,13 @@ std::vector<HoldRow> HoldRows() {
                            return s.IsLoaded();
                          }),
       Row<kLoad>("its own file", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.own); }),
-      Row<kLoad>("a file whose group was changed meanwhile", K::kDone,
+      Row<kLoad>("a file whose group was changed meanwhile", K::kFileVersion,
                  [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed); }),
       Row<kLoad>("a file without the group", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.without); }),
       Row<kLoad>("a damaged file", K::kDone, [](S& s, const HoldFiles& f) { return !s.LoadFile(f.damaged); }),
-      Row<kLoadCopy>("a shipped file whose group was changed", K::kDone,
+      Row<kLoadCopy>("a shipped file whose group was changed", K::kFileVersion,
                      [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed, f.changed + ".copy"); }),
-      Row<&S::Reload>("after the file's group was changed meanwhile", K::kDone,
+      Row<&S::Reload>("after the file's group was changed meanwhile", K::kFileVersion,
                       [](S& s, const HoldFiles& f) {
                         fs::copy_file(f.changed, f.own, fs::copy_options::overwrite_existing);
                         return s.Reload();
@@ -736,16 +737,24 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
     ASSERT_FALSE(before.empty());
     shell.messages.clear();
 
+    // A file changed meanwhile holds the newer group: that one is kept, in the set and when saved.
+    Bytes expected = before;
+    if (r.kind == HoldKind::kFileVersion) {
+      CShapeLibArray theirs;
+      ASSERT_TRUE(theirs.LoadFile(files.changed));
+      expected = content(theirs);
+      ASSERT_NE(expected, before);
+    }
     const bool done = r.act(set, files);
-    EXPECT_EQ(content(set), before) << "the held group changed in the set";
+    EXPECT_EQ(content(set), expected) << "the held group is not the one it should be in the set";
     if (set.IsLoaded()) {
       EXPECT_TRUE(set.SaveFile());
       CShapeLibArray onDisk;
       ASSERT_TRUE(onDisk.LoadFile(set.GetPath()));
-      EXPECT_EQ(content(onDisk), before) << "the held group changed in its file";
+      EXPECT_EQ(content(onDisk), expected) << "the held group is not the one it should be in its file";
     }
     EXPECT_EQ(set.IsLibraryHeld("PARTS"), r.kind != HoldKind::kHoldEnds) << "the hold changed";
-    if (r.kind == HoldKind::kDone || r.kind == HoldKind::kHoldEnds) {
+    if (r.kind == HoldKind::kDone || r.kind == HoldKind::kHoldEnds || r.kind == HoldKind::kFileVersion) {
       EXPECT_TRUE(done);
       EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
       continue;
