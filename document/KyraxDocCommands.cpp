@@ -133,8 +133,7 @@ void RenameOldRuleBackups(const std::string& folder, const std::string& design) 
       if (name.starts_with(from)) moves.emplace_back(it->path(), it->path().parent_path() / (to + name.substr(from.size())));
     }
   }
-  for (const auto& [from, to] : moves)
-    if (!fs::exists(to, ec)) fs::rename(from, to, ec);
+  for (const auto& [from, to] : moves) RenameWithoutReplacing(from.string(), to.string(), nullptr);
 }
 
 }  // namespace
