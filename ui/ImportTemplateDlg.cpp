@@ -1,5 +1,7 @@
 #include "ui/ImportTemplateDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -89,8 +91,11 @@ wxCheckBox* WxImportTemplateDlg::Box(int id) const {
 
 void WxImportTemplateDlg::ShowModel() {
   list_->Clear();
-  for (const std::string& name : model_.m_aTemplates) list_->Append(ToWx(name));
-  const int selected = model_.m_strTemplate.empty() ? wxNOT_FOUND : list_->FindString(ToWx(model_.m_strTemplate));
+  // The templates are file names: their bytes are the file system's, not the design's code page.
+  for (const std::string& name : model_.m_aTemplates) list_->Append(PathToWx(name));
+  const auto at = std::find(model_.m_aTemplates.begin(), model_.m_aTemplates.end(), model_.m_strTemplate);
+  const int selected =
+      model_.m_strTemplate.empty() || at == model_.m_aTemplates.end() ? wxNOT_FOUND : static_cast<int>(at - model_.m_aTemplates.begin());
   list_->SetSelection(selected);
   for (const auto* group : {&kDefinitions, &kData}) {
     for (const BoxField& b : *group) Box(b.id)->SetValue(model_.*b.field);
@@ -99,7 +104,9 @@ void WxImportTemplateDlg::ShowModel() {
 
 void WxImportTemplateDlg::ReadModel() {
   const int selected = list_->GetSelection();
-  model_.m_strTemplate = selected == wxNOT_FOUND ? std::string() : FromWx(list_->GetString(selected));
+  model_.m_strTemplate = selected == wxNOT_FOUND || selected >= static_cast<int>(model_.m_aTemplates.size())
+                             ? std::string()
+                             : model_.m_aTemplates[static_cast<size_t>(selected)];
   for (const auto* group : {&kDefinitions, &kData}) {
     for (const BoxField& b : *group) model_.*b.field = Box(b.id)->GetValue();
   }

@@ -119,6 +119,24 @@ TEST_F(ImportTemplateDlgTest, OpensOnTheDefaultTemplateAndImportsTheTickedParts)
   EXPECT_TRUE(shell.messages.empty());
 }
 
+// A template named outside ASCII (a file name, UTF-8) reads as it is named in the list, and the one chosen there
+// is the one imported.
+TEST_F(ImportTemplateDlgTest, ATemplateNamedOutsideAsciiIsListedAsNamedAndImported) {
+  const std::string name = "Vorlage Gr\u00F6\u00DFe \u677F";
+  fs::rename(folder / "Template1.pcb", folder / (name + ".PCB"));
+  Dlg dlg(nullptr, *doc, (folder / "Board2.PCB").string());
+  const int code = RunDriven(dlg, [&] {
+    wxListBox* list = dlg.TemplateList();
+    ASSERT_EQ(list->GetCount(), 2u);
+    EXPECT_EQ(list->GetString(1), wxString::FromUTF8("VORLAGE GR\u00D6\u00DFE \u677F"));
+    list->SetSelection(1);
+    Press(dlg, wxID_OK);
+  });
+  EXPECT_EQ(code, wxID_OK);
+  EXPECT_GE(doc->m_pCacheLib->FindShape("TPLSHAPE"), 0) << "not the template chosen";
+  EXPECT_TRUE(shell.messages.empty()) << shell.messages.front().text;
+}
+
 TEST_F(ImportTemplateDlgTest, AllBoxesSwitchTheirGroupAndImportWithNothingCheckedCancels) {
   Dlg dlg(nullptr, *doc, DefaultTemplatePath(config));
   const int code = RunDriven(dlg, [&dlg] {
