@@ -1352,6 +1352,9 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
     if (fs::exists(BackupFileName(folder, title, i), ec)) present.push_back(i);
   std::string error;
   auto fail = [&](const std::string& message) {
+    // The status line named the backup as it was begun: it must not stand there as if it had been written.
+    doc_.SetStatusText("Backup failed");
+    UpdateStatusBar();
     if (!backupFailureReported_) host_.Report(message);
     backupFailureReported_ = true;
     return std::string();

@@ -740,6 +740,7 @@ TEST_F(KyraxViewTest, BackupFailureIsReportedOnce) {
   for (int i = 0; i < 5; ++i) view->OnMinuteTick(s);
   EXPECT_EQ(host.reports.size(), 1u);
   EXPECT_TRUE(doc->m_bBackupPending);
+  EXPECT_EQ(doc->m_strStatus, "Backup failed") << "the status line names a backup that was not written";
 }
 
 TEST_F(KyraxViewTest, EditTimeCountsWhileActive) {
