@@ -27,21 +27,12 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "MenuDialogWalk.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DesignFiles.h"
 #include "ui/NewDesignDlg.h"
 
 namespace dialog_placement_test {
-
-const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
-                                     ID_FILE_PRINT_PREVIEW};
-
-bool IsToolkitDialog(wxDialog* dialog) {
-  return dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
-         dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
-         dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
-         dynamic_cast<wxColourDialog*>(dialog);
-}
 
 // The GTK window a window is transient for, and its title.
 std::pair<void*, std::string> TransientFor(void* widget) {
@@ -183,9 +174,7 @@ class DialogPlacementTest : public FrameFixture {
 TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
   PlacementLog log(frame_);
   OpenDesign(Design());
-  for (const unsigned id : MenuBarCommands(frame_->GetMenuBar(), [](unsigned id) {
-         return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16);
-       })) {
+  for (const unsigned id : MenuBarCommands(frame_->GetMenuBar(), WalkedByTheDialogWalks)) {
     SCOPED_TRACE("command " + std::to_string(id));
     if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
     Command(id);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "MenuDialogWalk.h"
 #include "ShellDialogsTestUtil.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
@@ -56,18 +57,6 @@
 #include "ui/WxIds.h"
 
 namespace every_dialog_test {
-
-// Commands that end the program, or hand the run to the printer's own dialogs, which no hook answers.
-const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
-                                     ID_FILE_PRINT_PREVIEW};
-
-// The toolkit's own dialogs draw their own titles and run a loop of their own.
-bool IsToolkitDialog(wxDialog* dialog) {
-  return dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
-         dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
-         dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
-         dynamic_cast<wxColourDialog*>(dialog);
-}
 
 void ExpectTitleFits(wxDialog& dialog) {
   EXPECT_GE(dialog.GetSize().x, TitleBarWidth(dialog)) << "\"" << dialog.GetTitle() << "\" is cut";
@@ -199,7 +188,7 @@ class EveryDialogTest : public FrameFixture {
   }
 
   std::vector<unsigned> MenuCommands() {
-    return MenuBarCommands(frame_->GetMenuBar(), [](unsigned id) { return !kLeftOut.count(id) && !(id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16); });
+    return MenuBarCommands(frame_->GetMenuBar(), WalkedByTheDialogWalks);
   }
 
   // The program's own dialogs behind the design's services, where a test gives them (they outlive the frame).
