@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "core/Units.h"
 #include "core/StringTable.h"
@@ -111,36 +108,8 @@ std::string FitBackupTitle(const std::string& title, size_t max) {
 
 }  // namespace
 
-namespace {
-
-// Backups made before titles were upper-cased character by character carry the title upper-cased byte by byte
-// ("MöBEL" for "MÖBEL"): while the folder has none under the new name, they take it, so that the rotation and
-// Open Backup find them instead of starting anew beside them.
-void RenameOldRuleBackups(const std::string& folder, const std::string& design) {
-  namespace fs = std::filesystem;
-  const std::string oldFull = MakeUpper1252(design), newFull = MakeUpperUtf8(design);
-  if (oldFull == newFull) return;
-  const std::pair<std::string, std::string> prefixes[] = {
-      {FitBackupTitle(oldFull, 255 - kBackupNameAdds) + " BAK ", FitBackupTitle(newFull, 255 - kBackupNameAdds) + " BAK "},
-      {FitBackupTitle(oldFull, 255 - kBackupNameAdds - kOtherDesignAdds) + " ~",
-       FitBackupTitle(newFull, 255 - kBackupNameAdds - kOtherDesignAdds) + " ~"}};
-  std::vector<std::pair<fs::path, fs::path>> moves;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    for (const auto& [from, to] : prefixes) {
-      if (name.starts_with(to)) return;  // backups under the new name: the old ones are left alone
-      if (name.starts_with(from)) moves.emplace_back(it->path(), it->path().parent_path() / (to + name.substr(from.size())));
-    }
-  }
-  for (const auto& [from, to] : moves) RenameWithoutReplacing(from.string(), to.string(), nullptr);
-}
-
-}  // namespace
-
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   namespace fs = std::filesystem;
-  RenameOldRuleBackups(folder, GetDesignFileName());
   const std::string fullTitle = MakeUpperUtf8(GetDesignFileName());
   const std::string title = FitBackupTitle(fullTitle, 255 - kBackupNameAdds);
   std::error_code ec;

@@ -182,7 +182,7 @@ TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
     void (UpperFileNames::*walk)();
   };
   const std::map<std::string, Walk> walks = {
-      {"document/KyraxDocCommands.cpp", {"automatic backup (and its old-named files)", 2, &UpperFileNames::Backup}},
+      {"document/KyraxDocCommands.cpp", {"automatic backup", 1, &UpperFileNames::Backup}},
       {"document/KyraxDocOutput.cpp", {"placement lists", 2, &UpperFileNames::Placing}},
       {"io/netlist/ImportNetlist.cpp", {"netlist logs (design part)", 1, &UpperFileNames::NetlistLogs}},
       {"io/netlist/ImportNetlistRun.cpp", {"netlist logs (netlist part)", 2, &UpperFileNames::NetlistLogs}},

@@ -564,31 +564,6 @@ TEST_F(KyraxViewTest, BackupRotationKeepsTheNewest) {
   }
 }
 
-// Backups of a title with small letters outside ASCII, made when titles were upper-cased byte by byte, keep
-// their place in the rotation under the name they are given now; where there are backups under that name
-// already, the old ones are left as they are.
-TEST_F(KyraxViewTest, BackupsNamedByTheOldUpperCaseRuleAreFoundAgain) {
-  const std::string folder = TestDir().string();
-  doc->SetPathName((TestDir() / "M\u00F6bel.PCB").string(), false);
-  const std::string oldStem = MakeUpper1252("M\u00F6bel");
-  ASSERT_NE(oldStem, "M\u00D6BEL");
-  for (int n : {1, 2}) WriteText(CKyraxView::BackupFileName(folder, oldStem, n), "old " + std::to_string(n));
-  WriteText(TestDir() / (oldStem + " BAK OWNER.TXT"), doc->GetPathName() + "\n");
-  WriteText(TestDir() / (oldStem + " ~0000ABCD BAK 01.PCB"), "another design's");
-  const std::string stem = doc->BackupStem(folder, false);
-  EXPECT_EQ(stem, "M\u00D6BEL");
-  for (int n : {1, 2}) EXPECT_EQ(ReadText(CKyraxView::BackupFileName(folder, stem, n)), "old " + std::to_string(n));
-  EXPECT_TRUE(fs::exists(TestDir() / (stem + " BAK OWNER.TXT")));
-  EXPECT_EQ(ReadText(TestDir() / (stem + " ~0000ABCD BAK 01.PCB")), "another design's");
-  EXPECT_FALSE(fs::exists(CKyraxView::BackupFileName(folder, oldStem, 1)));
-
-  // Once the new names are there, old-named files that turn up again stay as they are.
-  WriteText(CKyraxView::BackupFileName(folder, oldStem, 5), "stray");
-  EXPECT_EQ(doc->BackupStem(folder, false), stem);
-  EXPECT_EQ(ReadText(CKyraxView::BackupFileName(folder, oldStem, 5)), "stray");
-  EXPECT_EQ(ReadText(CKyraxView::BackupFileName(folder, stem, 1)), "old 1");
-}
-
 // A rename of the rotation that fails stops it: no backup takes the place of a newer one, the new
 // backup stays under 00 and is said to be there, and the design is untouched. The next backup puts
 // that one in its place.
