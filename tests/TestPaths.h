@@ -8,12 +8,15 @@ extern const char* const kDataDir;
 extern const char* const kOutDir;
 extern const char* const kSourceDataDir;
 extern const char* const kProgram;
+extern const char* const kCompiledSources;
 }  // namespace kyrax_test_paths
 
 #define KYRAX_TEST_DATA_DIR ::kyrax_test_paths::kDataDir
 #define KYRAX_TEST_OUT_DIR ::kyrax_test_paths::kOutDir
 #define KYRAX_SOURCE_DATA_DIR ::kyrax_test_paths::kSourceDataDir
 #define KYRAX_PROGRAM ::kyrax_test_paths::kProgram
+// A file listing the program's sources as the build compiles them, one a line.
+#define KYRAX_COMPILED_SOURCES ::kyrax_test_paths::kCompiledSources
 
 // The design most tests open.
 inline const std::string kCurrentDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";

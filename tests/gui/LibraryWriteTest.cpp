@@ -295,6 +295,7 @@ TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOld
 
 // The callers of the library file's save, found in the sources, are the ones the table above walks.
 TEST(LibraryWriteSources, EveryWriterOfTheLibraryFileIsWalked) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
   const std::map<std::string, int> found =
       CallsPerSourceFile(std::regex(R"(\bSaveFile\(&error\)|\bSaveShapeLibraryFile\()"), "model/ShapeLibArray.", false);
   std::map<std::string, int> listed;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "SourceTree.h"
 #include "WriterFixture.h"
 #include "document/OutputRun.h"
 #include "io/netlist/ImportNetlist.h"
@@ -137,20 +138,6 @@ TEST_F(FileWritersTest, AFolderWithoutWritePermissionTakesNoFileAndSaysWhy) {
   }
 }
 
-// The folders of the program's own sources: every top-level folder of the tree but those of the
-// tests, benchmarks, generators, run-time data, scripts and builds, and hidden ones. Read from the
-// disk, so that a folder added later is scanned too.
-std::vector<fs::path> SourceFolders(const fs::path& root) {
-  static const std::set<std::string> notSources = {"tests", "bench", "tools", "data", "resources", "scripts"};
-  std::vector<fs::path> folders;
-  for (const auto& e : fs::directory_iterator(root)) {
-    const std::string name = e.path().filename().string();
-    if (!e.is_directory() || name.starts_with('.') || name.starts_with("build") || notSources.count(name)) continue;
-    folders.push_back(e.path());
-  }
-  return folders;
-}
-
 // A source line that names a way of writing a file other than the safe write: streams, C, POSIX and GLib files,
 // renames and copies, truncation, wx's file classes and savers, cairo's file surfaces and the device contexts that
 // draw into a file, a wxFileConfig (it writes itself when flushed or destroyed with changes), a printer (its dialog
@@ -246,52 +233,55 @@ const std::map<std::string, std::string> kKnownWriters = {
     {"core/Dir.cpp", "CDir::RenameFile, one RenameWithoutReplacing call: test_core DirTest.RenameFile"},
 };
 
-// The program's own sources by their path from the root, each with its text.
-using SourceTree = std::map<std::string, std::string>;
+// What the scan finds in one source file: lines that write around the safe write, whether it calls the safe write,
+// and the lines each exemption let through.
+struct FileFindings {
+  std::vector<std::string> problems;
+  bool callsSafe = false;
+  std::map<const Exemption*, int> exempted;
+};
 
-SourceTree ReadSources(const fs::path& root) {
-  static const std::set<std::string> sources = {".cpp", ".cc", ".c", ".h", ".hpp", ".inl"};
-  SourceTree tree;
-  for (const fs::path& folder : SourceFolders(root)) {
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-      if (!e.is_regular_file() || !sources.count(e.path().extension().string())) continue;
-      std::ifstream in(e.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      tree[fs::relative(e.path(), root).generic_string()] = text.str();
-    }
+FileFindings ScanFile(const std::string& rel, const std::string& text) {
+  static const std::regex safe(
+      R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\(|RenameWithoutReplacing\()");
+  FileFindings f;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const size_t first = line.find_first_not_of(" \t");
+    const std::string_view code = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+    if (code.empty() || code.starts_with("#include")) continue;
+    f.callsSafe = f.callsSafe || std::regex_search(line, safe);
+    if (!MayWrite(line) || !std::regex_search(line, RawWrite())) continue;
+    bool allowed = false;
+    for (const Exemption& x : kExemptions)
+      if (rel == x.file && line.find(x.line) != std::string::npos) {
+        ++f.exempted[&x];
+        allowed = true;
+      }
+    if (!allowed) f.problems.push_back(rel + ":" + std::to_string(number) + ": writes around the safe write: " + std::string(code));
   }
-  return tree;
+  return f;
+}
+
+using Findings = std::map<std::string, FileFindings>;
+
+Findings ScanTree(const source_tree::Sources& tree) {
+  Findings findings;
+  for (const auto& [rel, text] : tree) findings[rel] = ScanFile(rel, text);
+  return findings;
 }
 
 // What the scan finds wrong with a tree: lines that write a file around the safe write, callers of the safe write
 // not listed above, and listed ones and exemptions that no longer name what is there. Empty when all is well.
-std::vector<std::string> WriterProblems(const SourceTree& tree) {
-  const std::regex safe(
-      R"(WriteFileAtomically\(|AtomicFileBatch\b|WriteTextFile\(|WriteOutputFile\(|WriteOutputBytes\(|RenameWithoutReplacing\()");
+std::vector<std::string> WriterProblems(const Findings& findings) {
   std::vector<std::string> problems;
   std::set<std::string> callers;
   std::map<const Exemption*, int> exempted;
-  for (const auto& [rel, text] : tree) {
-    const std::string ext = fs::path(rel).extension().string();
-    std::istringstream in(text);
-    std::string line;
-    bool callsSafe = false;
-    for (int number = 1; std::getline(in, line); ++number) {
-      const size_t first = line.find_first_not_of(" \t");
-      const std::string_view code = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
-      if (code.starts_with("//") || code.starts_with("#include")) continue;
-      callsSafe = callsSafe || std::regex_search(line, safe);
-      if (!MayWrite(line) || !std::regex_search(line, RawWrite())) continue;
-      bool allowed = false;
-      for (const Exemption& x : kExemptions)
-        if (rel == x.file && line.find(x.line) != std::string::npos) {
-          ++exempted[&x];
-          allowed = true;
-        }
-      if (!allowed) problems.push_back(rel + ":" + std::to_string(number) + ": writes around the safe write: " + std::string(code));
-    }
-    if (callsSafe && ext != ".h" && rel != "platform/AtomicFile.cpp") {
+  for (const auto& [rel, f] : findings) {
+    problems.insert(problems.end(), f.problems.begin(), f.problems.end());
+    for (const auto& [x, n] : f.exempted) exempted[x] += n;
+    if (f.callsSafe && fs::path(rel).extension() != ".h" && rel != "platform/AtomicFile.cpp") {
       callers.insert(rel);
       if (!kKnownWriters.count(rel)) problems.push_back(rel + ": a writer to add to this test");
     }
@@ -309,14 +299,17 @@ std::vector<std::string> WriterProblems(const SourceTree& tree) {
 // The places of the source tree that write a file. Each goes through the safe write and is a case
 // above or in the test named beside it; nothing opens a file for writing on its own.
 TEST_F(FileWritersTest, EveryPlaceThatWritesAFileIsKnown) {
-  EXPECT_EQ(WriterProblems(ReadSources(fs::path(KYRAX_SOURCE_DATA_DIR).parent_path())), std::vector<std::string>{});
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  EXPECT_EQ(WriterProblems(ScanTree(source_tree::ProgramSources())), std::vector<std::string>{});
 }
 
 // The scan above, given the sources with one realistic way around the safe write added, finds it: in a file of its
 // own, and beside a line the exemptions let through.
 TEST(FileWritersScan, EachWayAroundTheSafeWriteIsFound) {
-  const SourceTree sources = ReadSources(fs::path(KYRAX_SOURCE_DATA_DIR).parent_path());
-  ASSERT_EQ(WriterProblems(sources), std::vector<std::string>{});
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  const source_tree::Sources& sources = source_tree::ProgramSources();
+  const Findings findings = ScanTree(sources);
+  ASSERT_EQ(WriterProblems(findings), std::vector<std::string>{});
   const struct {
     const char* file;
     const char* line;
@@ -335,12 +328,16 @@ TEST(FileWritersScan, EachWayAroundTheSafeWriteIsFound) {
       {"ui/BoardPrintout.cpp", "wxPrinter printer(&otherData);"},
       {"core/NewWriter.cpp", "std::ofstream out(path, std::ios::binary);"},
       {"io/NewWriter.cpp", "std::rename(temp.c_str(), path.c_str());"},
+      // After a text that holds "//": the rest of the line is code.
+      {"ui/NewWriter.cpp", "const std::string url = \"file://\" + path; std::ofstream out(path);"},
   };
   for (const auto& a : additions) {
     SCOPED_TRACE(std::string(a.file) + ": " + a.line);
-    SourceTree tree = sources;
-    tree[a.file] += std::string("\nvoid Added() {\n  ") + a.line + "\n}\n";
-    const std::vector<std::string> problems = WriterProblems(tree);
+    const auto it = sources.find(a.file);
+    const std::string text = (it == sources.end() ? std::string() : it->second) + "\nvoid Added() {\n  " + a.line + "\n}\n";
+    Findings changed = findings;
+    changed[a.file] = ScanFile(a.file, source_tree::WithoutComments(text));
+    const std::vector<std::string> problems = WriterProblems(changed);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_TRUE(problems.front().starts_with(a.file)) << problems.front();
   }
