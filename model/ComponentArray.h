@@ -174,7 +174,7 @@ class CComponentArray {
   static constexpr int kHitToggle = 0x10;
   // The component numbers sorted by outline area (whole mils squared), smallest first.
   void BuildHitOrder();
-  const std::vector<uint16_t>& GetHitOrder() const { return m_hitOrder; }
+  const std::vector<int>& GetHitOrder() const { return m_hitOrder; }
   // -1, 0, 1 by outline area.
   int CompareArea(int a, int b) const;
   // Outline area in whole mils squared.
@@ -281,7 +281,7 @@ class CComponentArray {
   std::vector<std::unique_ptr<CComponent>> m_components;
   ComponentServices* m_pDoc = nullptr;
   std::vector<std::string> m_nextRefs;  // one suggestion per prefix
-  std::vector<uint16_t> m_hitOrder;     // component numbers by outline area, smallest first
+  std::vector<int> m_hitOrder;          // component numbers by outline area, smallest first
   std::vector<int64_t> m_hitAreas;      // the areas m_hitOrder was sorted by
   std::vector<std::string> m_loadRepairs;
 };

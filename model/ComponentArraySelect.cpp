@@ -74,13 +74,13 @@ void CComponentArray::BuildHitOrder() {
   // The order follows from the list of areas alone: while that stays, so does the order.
   if (areas == m_hitAreas && m_hitOrder.size() == areas.size()) return;
   m_hitOrder.resize(m_components.size());
-  for (size_t i = 0; i < m_hitOrder.size(); ++i) m_hitOrder[i] = static_cast<uint16_t>(i);
+  for (size_t i = 0; i < m_hitOrder.size(); ++i) m_hitOrder[i] = static_cast<int>(i);
   m_hitAreas = std::move(areas);
   if (m_hitOrder.size() < 2) return;
   // Areas in an unlucky order must not cost n² compares on every click.
   ExactMiddleQuickSort(
       m_hitOrder, 0, static_cast<int>(m_hitOrder.size()) - 1,
-      [this](uint16_t n) { return m_hitAreas[n]; }, [](int64_t a, int64_t b) { return a < b; });
+      [this](int n) { return m_hitAreas[static_cast<size_t>(n)]; }, [](int64_t a, int64_t b) { return a < b; });
 }
 
 // --- Hit tests ---
@@ -111,8 +111,7 @@ bool CComponentArray::HasObjectsOnLayers(int n, int32_t layerMask) const {
 int CComponentArray::HitTest(CPoint& pt, int flags, int32_t layerMask) {
   BuildHitOrder();
   const bool ignoreLock = flags == kHitIgnoreLock || (m_pDoc && m_pDoc->GetTool() == ID_COMP_PROPERTIES);
-  for (const uint16_t entry : m_hitOrder) {
-    const int c = entry;
+  for (const int c : m_hitOrder) {
     const CComponent& comp = *m_components[static_cast<size_t>(c)];
     if (!Holds(comp.GetRect(), pt)) continue;
     if (comp.TestFlag(CComponent::kLockSelect) && !ignoreLock) continue;

@@ -626,8 +626,8 @@ TEST(ComponentBestShapeRotation, QuarterTurnThatLinesUpThePins) {
 // --- Hit order ---
 
 // The sort as first written: plain recursion over both parts.
-void LiteralHitOrderSort(std::vector<uint16_t>& order, const CComponentArray& list, int low, int high) {
-  const uint16_t p = order[static_cast<size_t>((low + high) >> 1)];
+void LiteralHitOrderSort(std::vector<int>& order, const CComponentArray& list, int low, int high) {
+  const int p = order[static_cast<size_t>((low + high) >> 1)];
   int i = low, j = high;
   do {
     while (list.CompareArea(order[static_cast<size_t>(i)], p) < 0) ++i;
@@ -660,8 +660,8 @@ TEST(ComponentHitOrder, SameOrderAsThePlainRecursiveSortWithManyEqualAreas) {
       d.list.UpdateRect(i);
     }
     d.list.BuildHitOrder();
-    std::vector<uint16_t> expected(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) expected[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+    std::vector<int> expected(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) expected[static_cast<size_t>(i)] = i;
     if (count > 1) LiteralHitOrderSort(expected, d.list, 0, count - 1);
     ASSERT_EQ(d.list.GetHitOrder(), expected) << "round " << round;
     for (int i = 1; i < count; ++i) {
@@ -695,14 +695,14 @@ TEST(ComponentHitOrder, SameOrderAsThePlainRecursiveSortForUnluckyAreaOrders) {
       setArea(d.list.GetSize() - 1, area);
     }
     const auto literal = [&d] {
-      std::vector<uint16_t> order(static_cast<size_t>(d.list.GetSize()));
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+      std::vector<int> order(static_cast<size_t>(d.list.GetSize()));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
       if (order.size() > 1) LiteralHitOrderSort(order, d.list, 0, d.list.GetSize() - 1);
       return order;
     };
     d.list.BuildHitOrder();
     ASSERT_EQ(d.list.GetHitOrder(), literal());
-    const std::vector<uint16_t> first = d.list.GetHitOrder();
+    const std::vector<int> first = d.list.GetHitOrder();
 
     struct Change {
       const char* what;
@@ -747,6 +747,19 @@ TEST(ComponentHitOrder, AClickFindsThePartThatBecameTheSmaller) {
   d.list.GetComponent(nBig)->SetRect(CRect(0, 0, 20000, 20000));
   pt = CPoint(10000, 10000);
   EXPECT_EQ(d.list.HitTest(pt, 0, kAllLayers), nBig);
+}
+
+// Past 65535 parts a click still finds the part under it: the order holds every part number whole.
+TEST(ComponentHitOrder, AClickFindsAPartNumberedPastSixteenBits) {
+  Design d;
+  const int tiny = AddBoxShape(d.doc.cache, d.stacks, "TINY", CRect(-2540, -2540, 2540, 2540));
+  constexpr int kParts = 65536 + 10;
+  for (int i = 0; i < kParts; ++i) {
+    d.list.AddNewWithShape(tiny);
+    d.list.GetComponent(i)->SetRect(i + 1 == kParts ? CRect(0, 0, 25400, 25400) : CRect(0, 0, 2540000, 2540000));
+  }
+  CPoint pt(10000, 10000);
+  EXPECT_EQ(d.list.HitTest(pt, 0, kAllLayers), kParts - 1);
 }
 
 TEST(ComponentHitOrder, AreaIsTruncatedToWholeMils) {
