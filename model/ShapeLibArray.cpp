@@ -379,8 +379,7 @@ bool CShapeLibArray::SaveFile(std::string* error) {
   Archive ar = Archive::ForStoring();
   Serialize(ar);
   // Browsing and cancelling leave the file as it was, its time included; a missing user copy of
-  // the shipped file stays missing until something changes. A file not as this program writes it
-  // differs and is written.
+  // the shipped file stays missing until something changes.
   if (!m_fileImage.empty() && ar.Bytes() == m_fileImage && (fs::exists(st) || !m_shippedPath.empty())) return true;
   if (m_writeOnlyForChange) {
     // A file this program would not write as it stands (an older version the program that wrote it

@@ -66,6 +66,9 @@ class CShapeLibArray {
   bool LoadFile(const std::string& path, const std::string& copy, std::string* error = nullptr);
   // Reads the set again from where it was last read or written, keeping where it is written.
   bool Reload(std::string* error = nullptr);
+  // For a set that takes the place of previous (the frame reads the library file afresh after the
+  // browser's Cancel): repairs previous has said for a file's bytes are not said again for them.
+  void TakeSaidRepairsFrom(const CShapeLibArray& previous) { m_saidRepairsOf = previous.m_saidRepairsOf; }
   // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
   // a complete write; nothing is written when the set stores to the bytes last read or written.
   // A file that this program would not write as it stands (an older version, or a file the load
@@ -276,7 +279,8 @@ struct CShapeLibArray::Mutators
     : MemberList<&CShapeLibArray::Serialize,
                  MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
                  MemberOf<bool(const std::string&, const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
-                 &CShapeLibArray::Reload, &CShapeLibArray::SaveFile, &CShapeLibArray::SetName,
+                 &CShapeLibArray::Reload, &CShapeLibArray::TakeSaidRepairsFrom, &CShapeLibArray::SaveFile,
+                 &CShapeLibArray::SetName,
                  &CShapeLibArray::SetCurrentLibrary, MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary),
                  MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary), &CShapeLibArray::AddLibrary,
                  &CShapeLibArray::RemoveLibrary, &CShapeLibArray::SwapLibraries,

@@ -788,6 +788,10 @@ std::vector<HoldRow> HoldRows() {
                         return s.Reload();
                       }),
       Row<&S::SaveFile>("", K::kDone, [](S& s, auto&) { return s.SaveFile(); }),
+      Row<&S::TakeSaidRepairsFrom>("", K::kDone, [](S& s, auto&) {
+        s.TakeSaidRepairsFrom(CShapeLibArray());
+        return true;
+      }),
       Row<&S::SetName>("", K::kDone, [](S& s, auto&) { s.SetName("RENAMED"); return true; }),
       Row<&S::SetCurrentLibrary>("", K::kDone, [](S& s, auto&) { s.SetCurrentLibrary(1); return true; }),
       Row<&S::SetGroupPosition>("", K::kDone, [](S& s, auto&) { s.SetGroupPosition(2); return true; }),
