@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/FileNames.h"
 #include "core/Units.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
@@ -94,24 +95,12 @@ namespace {
 constexpr size_t kBackupNameAdds = 14;
 constexpr size_t kOtherDesignAdds = 10;
 
-// A title whose backups' names would be longer than the file system takes (255 bytes): its start,
-// never cut inside a character, and a hash of the whole. The same at every run, so the rotation
-// finds its own backups again.
-std::string FitBackupTitle(const std::string& title, size_t max) {
-  if (title.size() <= max) return title;
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (unsigned char c : title) hash = (hash ^ c) * 16777619u;
-  size_t cut = max - 9;
-  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-  return title.substr(0, cut) + StrFormat("~%08X", hash);
-}
-
 }  // namespace
 
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   namespace fs = std::filesystem;
   const std::string fullTitle = MakeUpperUtf8(GetDesignFileName());
-  const std::string title = FitBackupTitle(fullTitle, 255 - kBackupNameAdds);
+  const std::string title = FitFileName(fullTitle, 255 - kBackupNameAdds);
   std::error_code ec;
   fs::path self = GetPathName().empty() ? fs::path() : fs::absolute(GetPathName(), ec).lexically_normal();
   const std::string me = self.string();
@@ -130,7 +119,7 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // FNV-1a of the path: short, and the same at every run.
   uint32_t hash = 2166136261u;
   for (unsigned char c : me) hash = (hash ^ c) * 16777619u;
-  return StrFormat("%s ~%08X", FitBackupTitle(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(), hash);
+  return StrFormat("%s ~%08X", FitFileName(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(), hash);
 }
 
 FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) const {

@@ -1,5 +1,6 @@
 #include "model/ShapeLibArray.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/FileNames.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "model/PadStack.h"
@@ -260,7 +262,8 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   m_shippedPath.clear();
   m_loadRepairs.clear();
   m_fileImage.clear();
-  m_olderVersion = 0;
+  m_olderVersion.reset();
+  m_writeOnlyForChange = false;
   m_contentImage.clear();
 
   const std::string shown = "\"" + path + "\"";
@@ -288,25 +291,49 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
                           shown.c_str(), kFileVersion, read.version));
   }
 
+  // A version tells how the rest of a group is read; a negative one was written by no program.
+  for (const auto& lib : read.libraries) {
+    if (lib->GetReadVersion() < 0) {
+      return Fail(error, StrFormat("The library file %s is damaged and was not loaded: the group \"%s\" says it is "
+                                   "of version %d, which no program writes.",
+                                   shown.c_str(), lib->GetName().c_str(), lib->GetReadVersion()));
+    }
+  }
+
   m_readVersion = read.version;
   for (auto& lib : read.libraries) {
     lib->CenterAllShapes();
     const auto& repairs = lib->GetLoadRepairs();
     m_loadRepairs.insert(m_loadRepairs.end(), repairs.begin(), repairs.end());
+    for (const std::string& r : lib->GetPadStacks().GetLoadRepairs())
+      m_loadRepairs.push_back(StrFormat("Library \"%s\": %s", lib->GetName().c_str(), r.c_str()));
+    if (lib->GetReadVersion() < CShapeLib::kLibraryVersion &&
+        (!m_olderVersion || lib->GetReadVersion() < *m_olderVersion)) {
+      m_olderVersion = lib->GetReadVersion();
+    }
   }
+  // What the file holds and how this set stores it, before a group held by an open shape editor
+  // that the file lacks joins the set: that group is a change the file has not got.
+  const bool heldComes = std::any_of(read.libraries.begin(), read.libraries.end(),
+                                     [&](const std::unique_ptr<CShapeLib>& lib) { return IsLibraryHeld(lib->GetName()); });
   TakeIn<kSelf>(std::move(read));
   m_loaded = true;
-  m_fileImage = std::move(image);
-  for (int i = 0; i < GetLibraryCount(); ++i) {
-    const int32_t version = GetLibrary(i)->GetReadVersion();
-    if (version < CShapeLib::kLibraryVersion && (m_olderVersion == 0 || version < m_olderVersion)) m_olderVersion = version;
+  {
+    Archive stored = Archive::ForStoring();
+    Serialize(stored);
+    m_writeOnlyForChange = m_olderVersion.has_value() || stored.Bytes() != image;
   }
-  if (m_olderVersion != 0) m_contentImage = ContentImage();
-  if (!m_loadRepairs.empty()) {
-    std::string text = "The library file " + shown + " held faults that were repaired:";
+  if (m_writeOnlyForChange) m_contentImage = ContentImage(heldComes ? nullptr : &GetHeldLibrary());
+  // Said once for these bytes: the browser's Cancel reads the file again.
+  if (!m_loadRepairs.empty() && image != m_saidRepairsOf) {
+    std::string text = "The library file " + shown + " held faults that were repaired as it was read:";
     for (const std::string& r : m_loadRepairs) text += "\n" + r;
+    text += "\n\nThe file itself is left as it is; the repairs are saved in it with the next change of its "
+            "shapes, padstacks or groups.";
     Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    m_saidRepairsOf = image;
   }
+  m_fileImage = std::move(image);
   return true;
 }
 
@@ -352,32 +379,40 @@ bool CShapeLibArray::SaveFile(std::string* error) {
   Archive ar = Archive::ForStoring();
   Serialize(ar);
   // Browsing and cancelling leave the file as it was, its time included; a missing user copy of
-  // the shipped file stays missing until something changes. A file not as this program writes it
-  // differs and is written.
+  // the shipped file stays missing until something changes.
   if (!m_fileImage.empty() && ar.Bytes() == m_fileImage && (fs::exists(st) || !m_shippedPath.empty())) return true;
-  if (m_olderVersion != 0) {
-    // The program that wrote an older file cannot read the current version: only a real change is
-    // worth that, and the old file is kept before it goes.
+  if (m_writeOnlyForChange) {
+    // A file this program would not write as it stands (an older version the program that wrote it
+    // can still read, or repairs the user did not ask for) is rewritten only for a real change, and
+    // an older one is kept beside it first.
     if (ContentImage() == m_contentImage) return true;
-    if (fs::exists(st) && !KeepOlderFile(error)) return false;
+    if (m_olderVersion && fs::exists(st) && !KeepOlderFile(error)) return false;
   }
   if (!WriteFileAtomically(m_path, ar.Bytes(), error)) return false;
   m_fileImage = ar.TakeBytes();
-  m_olderVersion = 0;
+  m_olderVersion.reset();
+  m_writeOnlyForChange = false;
   m_contentImage.clear();
   m_loaded = true;
   return true;
 }
 
 std::string OlderLibraryBackupPath(const std::string& path, int32_t version, int n) {
-  return path + "." + std::to_string(version) + (n > 0 ? "." + std::to_string(n) : std::string()) + ".bak";
+  const std::string suffix =
+      "." + std::to_string(version) + (n > 0 ? "." + std::to_string(n) : std::string()) + ".bak";
+  const size_t slash = path.find_last_of('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string name = path.substr(nameAt);
+  if (name.size() + suffix.size() <= NAME_MAX) return path + suffix;
+  return path.substr(0, nameAt) + FitFileName(name, NAME_MAX - suffix.size()) + suffix;
 }
 
-std::vector<uint8_t> CShapeLibArray::ContentImage() const {
+std::vector<uint8_t> CShapeLibArray::ContentImage(const std::string* skip) const {
   Archive ar = Archive::ForStoring();
   ar.WriteString(m_name);
   Libraries libraries;
   for (int i = 0; i < GetLibraryCount(); ++i) {
+    if (skip && !skip->empty() && GetLibrary(i)->GetName() == *skip) continue;
     libraries.push_back(std::make_unique<CShapeLib>(*GetLibrary(i)));
     libraries.back()->SetCurrentShape(0);
   }
@@ -397,7 +432,7 @@ bool CShapeLibArray::KeepOlderFile(std::string* error) {
   constexpr int kMaxNumber = 99;
   std::string backup;
   for (int n = 0; n <= kMaxNumber && backup.empty(); ++n) {
-    const std::string candidate = OlderLibraryBackupPath(m_path, m_olderVersion, n);
+    const std::string candidate = OlderLibraryBackupPath(m_path, *m_olderVersion, n);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) {
       if (!WriteFileAtomically(candidate, bytes, error)) return false;
@@ -414,7 +449,7 @@ bool CShapeLibArray::KeepOlderFile(std::string* error) {
   Shell::Get().MessageBox(StrFormat("The library file %s was written by an older version of the program (%d), which "
                                     "cannot read the file once it is saved in the current version.\n\nThe old file "
                                     "is kept as \"%s\".",
-                                    shown.c_str(), m_olderVersion, backup.c_str()),
+                                    shown.c_str(), *m_olderVersion, backup.c_str()),
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION);
   return true;
 }

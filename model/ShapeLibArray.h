@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -55,18 +56,26 @@ class CShapeLibArray {
 
   // Reads the library file at path (kept as given) and centres every shape. False, with the set
   // empty (but for a held group) and the reason in error, when the file cannot be read, has another version or is
-  // damaged. Faults that were repaired are shown in one message and kept in GetLoadRepairs().
+  // damaged (a group of a negative version is damaged: no program writes one). Faults that were repaired (a
+  // current group's missing padstack "Dummy" among them) are kept in GetLoadRepairs() and shown in one message,
+  // which says that the file takes them with its next change; reading the same bytes again into this set does not
+  // say them again.
   bool LoadFile(const std::string& path, std::string* error = nullptr);
   // The same for a file the program ships, which it never writes: the set is written to `copy`
   // (the user's own), which is read instead of the shipped file once it exists.
   bool LoadFile(const std::string& path, const std::string& copy, std::string* error = nullptr);
   // Reads the set again from where it was last read or written, keeping where it is written.
   bool Reload(std::string* error = nullptr);
+  // For a set that takes the place of previous (the frame reads the library file afresh after the
+  // browser's Cancel): repairs previous has said for a file's bytes are not said again for them.
+  void TakeSaidRepairsFrom(const CShapeLibArray& previous) { m_saidRepairsOf = previous.m_saidRepairsOf; }
   // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
   // a complete write; nothing is written when the set stores to the bytes last read or written.
-  // A file read in an older version stays as it is, readable by the program that wrote it, until a
-  // shape, padstack or group changes (where the browser stands is no such change); its first
-  // rewrite keeps the old file beside it first (OlderLibraryBackupPath), and says so.
+  // A file that this program would not write as it stands (an older version, or a file the load
+  // repaired, centred, sorted or gave its "Dummy") stays as it is until a shape, padstack or group
+  // changes (where the browser stands is no such change): an older one stays readable by the program
+  // that wrote it, and its first rewrite keeps the old file beside it first (OlderLibraryBackupPath),
+  // and says so.
   // Refused when a file is there that this set was not completely read from (a failed load must
   // not be overwritten by the empty set), when the set was not read and would be written to a copy
   // (the copy would hide the shipped file), and when the file is read-only. False with the reason
@@ -77,9 +86,9 @@ class CShapeLibArray {
   // The shipped file the set stands for when it is written to a copy; empty otherwise.
   const std::string& GetShippedPath() const { return m_shippedPath; }
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
-  // The oldest library version of the file as read when it is older than the one written; 0 when
-  // the file is (or has been written) in the current version.
-  int32_t GetOlderVersion() const { return m_olderVersion; }
+  // The oldest library version of the file as read when it is older than the one written (0 is
+  // such a version); none when the file is (or has been written) in the current version.
+  std::optional<int32_t> GetOlderVersion() const { return m_olderVersion; }
 
   const std::string& GetName() const { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
@@ -236,8 +245,9 @@ class CShapeLibArray {
 
   int FindIndex(const std::string& name) const;  // -1 for none
   // The libraries and the set's name as stored, without where a browser stands (current library,
-  // each library's current shape, group position, filter): what a change of content changes.
-  std::vector<uint8_t> ContentImage() const;
+  // each library's current shape, group position, filter): what a change of content changes. A group
+  // named skip is left out.
+  std::vector<uint8_t> ContentImage(const std::string* skip = nullptr) const;
   // Copies the file at m_path beside it before its first rewrite in the current version.
   bool KeepOlderFile(std::string* error);
 
@@ -254,8 +264,12 @@ class CShapeLibArray {
   std::vector<std::string> m_loadRepairs;
   // The file's bytes as last read or written: a set that stores to them is not written again.
   std::vector<uint8_t> m_fileImage;
-  int32_t m_olderVersion = 0;
-  std::vector<uint8_t> m_contentImage;  // ContentImage() as read, for a file of an older version
+  std::optional<int32_t> m_olderVersion;
+  // The file as read is not what the set writes: it is written only for a change of content.
+  bool m_writeOnlyForChange = false;
+  std::vector<uint8_t> m_contentImage;  // ContentImage() of the file as read, while m_writeOnlyForChange
+  // The bytes whose repairs this set has said: a reload of the same file says them no more.
+  std::vector<uint8_t> m_saidRepairsOf;
 };
 
 template <auto... Members>
@@ -265,7 +279,8 @@ struct CShapeLibArray::Mutators
     : MemberList<&CShapeLibArray::Serialize,
                  MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
                  MemberOf<bool(const std::string&, const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
-                 &CShapeLibArray::Reload, &CShapeLibArray::SaveFile, &CShapeLibArray::SetName,
+                 &CShapeLibArray::Reload, &CShapeLibArray::TakeSaidRepairsFrom, &CShapeLibArray::SaveFile,
+                 &CShapeLibArray::SetName,
                  &CShapeLibArray::SetCurrentLibrary, MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary),
                  MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary), &CShapeLibArray::AddLibrary,
                  &CShapeLibArray::RemoveLibrary, &CShapeLibArray::SwapLibraries,
@@ -286,7 +301,9 @@ constexpr bool IsListedMember(MemberList<Listed...>) {
 }
 
 // Where the first rewrite of a library file of an older version keeps the old file:
-// "<file>.<version>.bak", numbered "<file>.<version>.<n>.bak" while that name holds other bytes.
+// "<file>.<version>.bak", numbered "<file>.<version>.<n>.bak" while that name holds other bytes. A
+// name that would be too long for the file system keeps the start of the file's name and a hash of
+// the whole (FitFileName), so the copy can be made wherever the file can.
 std::string OlderLibraryBackupPath(const std::string& path, int32_t version, int n = 0);
 
 // The starter library the program ships, in the data folder (core/DataFile.h gives the search

@@ -444,7 +444,10 @@ void CMainFrame::LoadShapeLibrary() {
   const bool editorsFileLeaves = m_pEditShapeLib && shapeEdit_ && m_pShapeLibs &&
                                  m_pShapeLibs->GetPath() == editLibraryFile_ && writes != editLibraryFile_;
   if (m_pShapeLibs) m_pShapeLibs->LetGoOfEveryLibrary();
-  m_pShapeLibs = std::make_unique<CShapeLibArray>();
+  auto libs = std::make_unique<CShapeLibArray>();
+  // The browser's Cancel reads the file afresh: repairs said for its bytes are not said again.
+  if (m_pShapeLibs) libs->TakeSaidRepairsFrom(*m_pShapeLibs);
+  m_pShapeLibs = std::move(libs);
   m_pShapeLibs->SetOnLibraryLeaving([](const CShapeLib& lib) { CDesignTableWindows::CloseTablesOn(lib); });
   if (writes == editLibraryFile_) HoldEditedLibrary();
   if (!m_strShapeLibPath.empty()) m_pShapeLibs->LoadFile(m_strShapeLibPath, copy, &shapeLibLoadError_);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -90,6 +91,23 @@ class LibraryWriteTest : public DesignFilesFixture {
     });
     Command(ID_COMP_EDIT_SHAPE_LIBRARY);
     EXPECT_EQ(script.Entered(), 1);
+  }
+
+  // Components/Edit Shape Library over the design, left with Esc pressed in it.
+  void BrowseAndPressEsc() {
+    DesignInFront();
+    bool closed = false;
+    LiveDialogScript<WxEditShapeLibDlg> script([&](WxEditShapeLibDlg& dlg) {
+      wxKeyEvent esc(wxEVT_CHAR_HOOK);
+      esc.m_keyCode = WXK_ESCAPE;
+      esc.SetEventObject(&dlg);
+      dlg.GetEventHandler()->ProcessEvent(esc);
+      closed = !dlg.IsModal();
+      if (!closed) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+    EXPECT_EQ(script.Entered(), 1);
+    EXPECT_TRUE(closed) << "Esc left the browser open";
   }
 
   // The browser over the design, the group's shape picked and Edit... pressed: the shape editor's window.
@@ -289,7 +307,48 @@ TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOld
     EXPECT_NE(ReadBytes(libraryPath_), original) << "the change was not written";
     CShapeLibArray written;
     ASSERT_TRUE(written.LoadFile(libraryPath_));
-    EXPECT_EQ(written.GetOlderVersion(), 0);
+    EXPECT_EQ(written.GetOlderVersion(), std::nullopt);
+  }
+}
+
+// A library file of the current version that this program would write otherwise (the load sorted and centred
+// its shapes, added its "Dummy", repaired a pin): its repairs are said once when it is loaded; opening Edit
+// Shape Library and leaving it with Esc leaves the file as it was, its time included, and says nothing more.
+// A real change writes it, repairs and all, and then it loads without a word.
+TEST_F(LibraryWriteTest, ACurrentLibraryTheLoadRepairedWaitsForARealChange) {
+  for (const char* fixture : {"current.SHP", "repairs.SHP"}) {
+    SCOPED_TRACE(fixture);
+    fs::copy_file(std::string(KYRAX_TEST_DATA_DIR) + "/shp/" + fixture, libraryPath_,
+                  fs::copy_options::overwrite_existing);
+    const Bytes original = ReadBytes(libraryPath_);
+    const auto stamp = fs::last_write_time(libraryPath_) - std::chrono::hours(1);
+    fs::last_write_time(libraryPath_, stamp);
+    const size_t before = shell()->messages.size();
+    LoadShapeLibrary(libraryPath_);
+    ASSERT_EQ(shell()->messages.size(), before + 1) << "the repairs were not said";
+    EXPECT_NE(shell()->messages.back().text.find(libraryPath_), std::string::npos);
+    EXPECT_NE(shell()->messages.back().text.find("next change"), std::string::npos) << shell()->messages.back().text;
+    const std::string group = frame_->m_pShapeLibs->GetLibraryName(0);
+
+    BrowseAndPressEsc();
+    RunEventsUntilQuiet();
+    EXPECT_EQ(ReadBytes(libraryPath_), original) << "written by opening the browser";
+    EXPECT_EQ(fs::last_write_time(libraryPath_), stamp);
+    EXPECT_EQ(shell()->messages.size(), before + 1) << "said again: " << shell()->messages.back().text;
+    const int groups = frame_->m_pShapeLibs->GetLibraryCount();
+
+    Browse(
+        [&](WxEditShapeLibDlg& dlg) {
+          ChooseItem(dlg.Groups(), group);
+          PressButton(dlg.Button(CEditShapeLibDlg::kGroupCopy));
+        },
+        wxID_OK);
+    RunEventsUntilQuiet();
+    EXPECT_NE(ReadBytes(libraryPath_), original) << "the change was not written";
+    const size_t written = shell()->messages.size();
+    LoadShapeLibrary(libraryPath_);
+    EXPECT_EQ(shell()->messages.size(), written) << "the repairs were not saved with the change";
+    EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), groups + 1);
   }
 }
 

@@ -251,8 +251,9 @@ TEST_F(MainFrameTest, TheMinuteTimerReachesTheActiveViewAndLibrariesReload) {
   EXPECT_EQ(ticks, 1);
   router_.SetTarget(RouteLevel::ActiveView, nullptr);
 
-  // The library set is read again from the path the settings gave; a missing file leaves it empty.
-  frame_->m_strShapeLibPath = std::string(KYRAX_TEST_DATA_DIR) + "/shp/current.SHP";
+  // The library set is read again from the path the settings gave; a missing file leaves it empty. (A file as this
+  // program writes it: one that the load repairs says so.)
+  frame_->m_strShapeLibPath = std::string(KYRAX_TEST_DATA_DIR) + "/shp/current_saved.SHP";
   EXPECT_TRUE(router_.Send(ID_LOAD_SHAPE_LIBRARY));
   ASSERT_NE(frame_->m_pShapeLibs, nullptr);
   EXPECT_GT(frame_->m_pShapeLibs->GetLibraryCount(), 0);

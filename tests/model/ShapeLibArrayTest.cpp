@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +54,16 @@ std::string CopyFixture(const fs::path& dir, const std::string& name) {
   const fs::path to = dir / name;
   fs::copy_file(Fixture(name), to, fs::copy_options::overwrite_existing);
   return to.string();
+}
+
+// old8035.SHP with its only group's version set to version: where the group's int32 version stands.
+constexpr size_t kOldGroupVersionAt = 37;
+std::string OldFixtureOfVersion(const fs::path& dir, int32_t version, const std::string& name) {
+  Bytes bytes = ReadBytes(Fixture("old8035.SHP"));
+  for (size_t i = 0; i < 4; ++i) bytes[kOldGroupVersionAt + i] = static_cast<uint8_t>(static_cast<uint32_t>(version) >> (8 * i));
+  const std::string path = (dir / name).string();
+  WriteBytes(path, bytes);
+  return path;
 }
 
 std::vector<std::string> ShapeNames(const CShapeLib& lib) {
@@ -88,7 +100,13 @@ TEST(ShapeLibFile, LoadsTheCurrentFixture) {
   ASSERT_TRUE(set.LoadFile(Fixture("current.SHP"), &error)) << error;
   EXPECT_TRUE(error.empty());
   EXPECT_TRUE(set.IsLoaded());
-  EXPECT_TRUE(shell.messages.empty());
+  // Written by another program: the padstacks the load added are said, by group, once.
+  ASSERT_EQ(shell.messages.size(), 1u);
+  const std::string& said = shell.messages[0].text;
+  for (const char* part : {"Library \"PASSIVE\": the padstack \"Dummy\" was missing and was added.",
+                           "Library \"IC\": the padstack \"Dummy\" was missing and was added.", "next change"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+  EXPECT_EQ(said.find("Library \"Cache\""), std::string::npos) << said;
   EXPECT_EQ(set.GetPath(), Fixture("current.SHP"));
   EXPECT_EQ(set.GetName(), "MySet");
   EXPECT_EQ(set.GetCurrentLibrary(), 2);
@@ -159,8 +177,11 @@ TEST(ShapeLibFile, OldLibraryBodiesAreConvertedToUnits) {
 }
 
 // The Python writer beside the fixtures writes what loading and saving must give back. An unchanged
-// file of an older version is not saved at all (see below): what it stores to is compared instead.
+// file that this program would write otherwise is not saved at all (see below): what it stores to is
+// compared instead.
 TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
   const fs::path dir = WorkDir();
   for (const std::string name : {"current", "old8035"}) {
     const std::string path = CopyFixture(dir, name + ".SHP");
@@ -171,7 +192,7 @@ TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
     Archive stored = Archive::ForStoring();
     set.Serialize(stored);
     EXPECT_EQ(stored.Bytes(), expected) << name;
-    if (name == "old8035") WriteBytes(path, expected);
+    WriteBytes(path, expected);
     ASSERT_TRUE(set.SaveFile(&error)) << error;
     EXPECT_EQ(ReadBytes(path), expected) << name;
     // A saved file loads and saves to itself.
@@ -182,13 +203,14 @@ TEST(ShapeLibFile, SavingGivesBackWhatTheIndependentWriterExpects) {
   }
 }
 
-// A file of an older version is what the program that wrote it can still read: where a browser stood
-// is no reason to rewrite it; a changed shape, padstack or group is, and the old file is kept beside it
-// first, never over another backup.
-TEST(ShapeLibFile, AnOlderFileIsRewrittenOnlyForARealChangeAndKeptBesideItFirst) {
+// A file that this program would not write as it stands is left as it is until a real change: one of an
+// older version (0 is one) is what the program that wrote it can still read, and one the load repaired,
+// sorted, centred or gave its "Dummy" is the user's until the user changes it. Where a browser stood is no
+// reason to rewrite it; a changed shape, padstack or group is, and an older file is kept beside it first,
+// never over another backup.
+TEST(ShapeLibFile, AFileNotAsThisProgramWritesItIsRewrittenOnlyForARealChange) {
   ScriptedShell shell;
   ShellScope scope(shell);
-  const Bytes original = ReadBytes(Fixture("old8035.SHP"));
   struct Change {
     const char* name;
     std::function<void(CShapeLibArray&)> run;
@@ -204,44 +226,74 @@ TEST(ShapeLibFile, AnOlderFileIsRewrittenOnlyForARealChangeAndKeptBesideItFirst)
   };
   const Change real[] = {
       {"shape renamed", [](CShapeLibArray& s) { s.EditLibrary(0)->GetShape(0)->SetName("J2"); }},
-      {"shape removed", [](CShapeLibArray& s) { s.EditLibrary(0)->RemoveShape(1); }},
+      {"shape removed", [](CShapeLibArray& s) { s.EditLibrary(0)->RemoveShape(0); }},
       {"padstack changed", [](CShapeLibArray& s) { s.EditLibrary(0)->GetPadStacks().SetHole(0, 123456, 100000); }},
       {"group added", [](CShapeLibArray& s) { s.AddLibrary(std::make_unique<CShapeLib>("NEW")); }},
       {"group renamed", [](CShapeLibArray& s) { s.EditLibrary(0)->SetName("OLDER"); }},
+      {"shape added", [](CShapeLibArray& s) { s.EditLibrary(0)->AddShape("A NEW ONE"); }},
   };
-  for (const Change& change : real) {
-    SCOPED_TRACE(change.name);
-    const fs::path dir = WorkDir();
-    const std::string path = CopyFixture(dir, "old8035.SHP");
-    const std::string backup = OlderLibraryBackupPath(path, 8035);
-    CShapeLibArray set;
-    ASSERT_TRUE(set.LoadFile(path));
-    EXPECT_EQ(set.GetOlderVersion(), 8035);
-    std::string error;
-    for (const Change& look : browsing) look.run(set);
-    ASSERT_TRUE(set.SaveFile(&error)) << error;
-    EXPECT_EQ(ReadBytes(path), original) << "rewritten for where the browser stood";
-    EXPECT_FALSE(fs::exists(backup));
+  struct File {
+    const char* name;
+    std::optional<int32_t> older;  // the version its copy is named after; none: no copy
+    std::function<std::string(const fs::path&)> make;
+  };
+  const File files[] = {
+      {"older", 8035, [](const fs::path& dir) { return CopyFixture(dir, "old8035.SHP"); }},
+      {"older, version 0", 0, [](const fs::path& dir) { return OldFixtureOfVersion(dir, 0, "zero.SHP"); }},
+      {"current, sorted and centred on load", std::nullopt,
+       [](const fs::path& dir) { return CopyFixture(dir, "current.SHP"); }},
+      {"current, repaired on load", std::nullopt, [](const fs::path& dir) { return CopyFixture(dir, "repairs.SHP"); }},
+  };
+  for (const File& file : files) {
+    for (const Change& change : real) {
+      SCOPED_TRACE(std::string(file.name) + ": " + change.name);
+      const fs::path dir = WorkDir();
+      const std::string path = file.make(dir);
+      const Bytes original = ReadBytes(path);
+      const auto stamp = fs::last_write_time(path) - std::chrono::hours(1);
+      fs::last_write_time(path, stamp);  // a write would move it on
+      CShapeLibArray set;
+      ASSERT_TRUE(set.LoadFile(path));
+      EXPECT_EQ(set.GetOlderVersion(), file.older);
+      std::string error;
+      for (const Change& look : browsing) look.run(set);
+      ASSERT_TRUE(set.SaveFile(&error)) << error;
+      ASSERT_TRUE(set.Reload(&error)) << error;  // the browser's Cancel
+      ASSERT_TRUE(set.SaveFile(&error)) << error;
+      EXPECT_EQ(ReadBytes(path), original) << "rewritten for where the browser stood";
+      EXPECT_EQ(fs::last_write_time(path), stamp);
+      auto entries = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+      EXPECT_EQ(entries(), 1) << "a copy was made without a change";
 
-    shell.messages.clear();
-    change.run(set);
-    ASSERT_TRUE(set.SaveFile(&error)) << error;
-    EXPECT_EQ(ReadBytes(backup), original) << "the old file was not kept";
-    EXPECT_NE(ReadBytes(path), original) << "the change was not written";
-    EXPECT_EQ(set.GetOlderVersion(), 0);
-    ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_NE(shell.messages[0].text.find(backup), std::string::npos) << shell.messages[0].text;
-    // Written in the current version now: the next change is an ordinary save, with no second copy.
-    set.AddLibrary(std::make_unique<CShapeLib>("LATER"));
-    ASSERT_TRUE(set.SaveFile(&error)) << error;
-    EXPECT_EQ(ReadBytes(backup), original);
-    EXPECT_FALSE(fs::exists(OlderLibraryBackupPath(path, 8035, 1)));
-    EXPECT_EQ(shell.messages.size(), 1u);
-    CShapeLibArray again;
-    ASSERT_TRUE(again.LoadFile(path));
-    EXPECT_EQ(again.GetOlderVersion(), 0);
+      shell.messages.clear();
+      change.run(set);
+      ASSERT_TRUE(set.SaveFile(&error)) << error;
+      EXPECT_NE(ReadBytes(path), original) << "the change was not written";
+      EXPECT_EQ(set.GetOlderVersion(), std::nullopt);
+      if (file.older) {
+        const std::string backup = OlderLibraryBackupPath(path, *file.older);
+        EXPECT_EQ(ReadBytes(backup), original) << "the old file was not kept";
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_NE(shell.messages[0].text.find(backup), std::string::npos) << shell.messages[0].text;
+      } else {
+        EXPECT_EQ(entries(), 1) << "a copy of a current file";
+        EXPECT_TRUE(shell.messages.empty());
+      }
+      // Written as this program writes it now: the next change is an ordinary save, with no second copy,
+      // and the file loads without a word.
+      set.AddLibrary(std::make_unique<CShapeLib>("LATER"));
+      ASSERT_TRUE(set.SaveFile(&error)) << error;
+      EXPECT_EQ(entries(), file.older ? 2 : 1);
+      EXPECT_EQ(shell.messages.size(), file.older ? 1u : 0u);
+      CShapeLibArray again;
+      ASSERT_TRUE(again.LoadFile(path));
+      EXPECT_EQ(again.GetOlderVersion(), std::nullopt);
+      EXPECT_EQ(shell.messages.size(), file.older ? 1u : 0u);
+      EXPECT_NE(again.FindLibrary("LATER"), nullptr);
+    }
   }
 
+  const Bytes original = ReadBytes(Fixture("old8035.SHP"));
   // A backup of other bytes under the name stays; one of the same bytes serves again.
   const fs::path dir = WorkDir();
   const std::string path = CopyFixture(dir, "old8035.SHP");
@@ -271,9 +323,79 @@ TEST(ShapeLibFile, AnOlderFileIsRewrittenOnlyForARealChangeAndKeptBesideItFirst)
   EXPECT_FALSE(fs::exists(OlderLibraryBackupPath(second, 8035)));
 }
 
+// The copy of an older file gets a name wherever the file has one: a name too long for the copy's keeps its
+// start and a hash of the whole, so two long names alike keep two copies; a name that fits is as it was.
+TEST(ShapeLibFile, AnOlderFileWithANameNearTheLimitIsKeptAndRewritten) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  const fs::path dir = WorkDir();
+  const Bytes original = ReadBytes(Fixture("old8035.SHP"));
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  const std::string names[] = {std::string(242, 'a') + ".SHP", std::string(246, 'a') + ".SHP",
+                               std::string(245, 'a') + "b.SHP", std::string(245, 'a') + "c.SHP",
+                               std::string(251, 'a') + ".SHP", accented + ".SHP"};
+  std::set<std::string> copies;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string path = (dir / name).string();
+    fs::copy_file(Fixture("old8035.SHP"), path);
+    CShapeLibArray set;
+    ASSERT_TRUE(set.LoadFile(path));
+    set.EditLibrary(0)->AddShape("NEW");
+    std::string error;
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    EXPECT_NE(ReadBytes(path), original);
+    const std::string backup = OlderLibraryBackupPath(path, 8035);
+    EXPECT_EQ(ReadBytes(backup), original);
+    const std::string backupName = fs::path(backup).filename().string();
+    EXPECT_LE(backupName.size(), 255u);
+    EXPECT_TRUE(backupName.ends_with(".8035.bak")) << backupName;
+    EXPECT_EQ(backupName.rfind(name.substr(0, 200), 0), 0u) << backupName;
+    if (name.size() + 9 <= 255) {
+      EXPECT_EQ(backupName, name + ".8035.bak");
+    }
+    EXPECT_TRUE(IsUtf8(backupName));
+    copies.insert(backup);
+  }
+  EXPECT_EQ(copies.size(), std::size(names));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2 * std::ssize(names));
+}
+
+// The repairs are said once for the bytes read, with where they go: the browser's Cancel reads the file
+// again and says nothing; they are saved with the next change, and the file loads without a word after.
 TEST(ShapeLibFile, HarmlessFaultsAreRepairedAndReportedOnce) {
   ScriptedShell shell;
   ShellScope scope(shell);
+  const fs::path dir = WorkDir();
+  for (const std::string& path : {CopyFixture(dir, "repairs.SHP"), CopyFixture(dir, "old_repairs.SHP")}) {
+    SCOPED_TRACE(path);
+    shell.messages.clear();
+    CShapeLibArray set;
+    std::string error;
+    ASSERT_TRUE(set.LoadFile(path, &error)) << error;
+    ASSERT_EQ(shell.messages.size(), 1u);
+    const std::string text = shell.messages[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find("Library \"BROKEN\""), std::string::npos) << text;
+    EXPECT_NE(text.find("now use \"Dummy\""), std::string::npos) << text;
+    EXPECT_NE(text.find("saved in it with the next change"), std::string::npos) << text;
+    const Bytes before = ReadBytes(path);
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    ASSERT_TRUE(set.Reload(&error)) << error;
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    EXPECT_EQ(shell.messages.size(), 1u) << "said again for the same file";
+    EXPECT_EQ(ReadBytes(path), before);
+    set.EditLibrary(0)->AddShape("NEW");
+    ASSERT_TRUE(set.SaveFile(&error)) << error;
+    shell.messages.clear();
+    CShapeLibArray after;
+    ASSERT_TRUE(after.LoadFile(path, &error)) << error;
+    EXPECT_TRUE(shell.messages.empty()) << "the repairs were not saved with the change: " << shell.messages[0].text;
+    EXPECT_EQ(after.GetLibrary(0)->FindShape("NEW"), 0);
+  }
+
+  shell.messages.clear();
   CShapeLibArray set;
   std::string error;
   ASSERT_TRUE(set.LoadFile(Fixture("repairs.SHP"), &error)) << error;
@@ -282,7 +404,8 @@ TEST(ShapeLibFile, HarmlessFaultsAreRepairedAndReportedOnce) {
   EXPECT_NE(text.find("moved to layer 30"), std::string::npos) << text;
   EXPECT_NE(text.find("now use pen 1"), std::string::npos) << text;
   EXPECT_NE(text.find("now use \"Dummy\""), std::string::npos) << text;
-  EXPECT_EQ(set.GetLoadRepairs().size(), 3u);
+  EXPECT_NE(text.find("the padstack \"Dummy\" was missing and was added"), std::string::npos) << text;
+  EXPECT_EQ(set.GetLoadRepairs().size(), 4u) << text;
 
   const CShapeLib& lib = *set.GetLibrary(0);
   const CShape& x1 = *lib.GetShape(0);
@@ -302,6 +425,8 @@ TEST(ShapeLibFile, UnreadableFilesFailWithAReasonAndLeaveTheSetEmpty) {
   WriteBytes((dir / "empty.SHP").string(), {});
   WriteBytes((dir / "half.SHP").string(), Bytes(current.begin(), current.begin() + current.size() / 2));
   fs::create_directory(dir / "folder.SHP");
+  // A version no program writes: the form of the rest of the group is not known.
+  const std::string negative = OldFixtureOfVersion(dir, -9372, "negative.SHP");
   const struct {
     std::string path;
     std::string reason;
@@ -314,6 +439,7 @@ TEST(ShapeLibFile, UnreadableFilesFailWithAReasonAndLeaveTheSetEmpty) {
       {Fixture("version801.SHP"), "it says 801"},
       {Fixture("bad_count.SHP"), "exceeds"},
       {Fixture("bad_class.SHP"), "CShapeLix"},
+      {negative, "damaged and was not loaded: the group \"OLD\" says it is of version -9372"},
   };
   for (const auto& c : cases) {
     CShapeLibArray set;
@@ -380,6 +506,7 @@ TEST(ShapeLibFile, AFailedWriteLeavesTheOldFileIntact) {
   const std::string path = CopyFixture(dir, "current.SHP");
   CShapeLibArray set;
   ASSERT_TRUE(set.LoadFile(path));
+  set.AddLibrary(std::make_unique<CShapeLib>("NEW"));
   std::string error;
   {
     FileSizeLimit limit(1000);
@@ -395,7 +522,8 @@ TEST(ShapeLibFile, AFailedWriteLeavesTheOldFileIntact) {
 
 TEST(ShapeLibFile, AShippedFileStaysAsShippedAndItsCopyTakesTheChanges) {
   const fs::path dir = WorkDir();
-  const std::string shipped = CopyFixture(dir, "current.SHP");
+  // As this program writes it: where the browser stands is then written too.
+  const std::string shipped = CopyFixture(dir, "current_saved.SHP");
   const std::string copy = (dir / "user" / "Library" / "current.SHP").string();
   const Bytes asShipped = ReadBytes(shipped);
 
@@ -660,6 +788,10 @@ std::vector<HoldRow> HoldRows() {
                         return s.Reload();
                       }),
       Row<&S::SaveFile>("", K::kDone, [](S& s, auto&) { return s.SaveFile(); }),
+      Row<&S::TakeSaidRepairsFrom>("", K::kDone, [](S& s, auto&) {
+        s.TakeSaidRepairsFrom(CShapeLibArray());
+        return true;
+      }),
       Row<&S::SetName>("", K::kDone, [](S& s, auto&) { s.SetName("RENAMED"); return true; }),
       Row<&S::SetCurrentLibrary>("", K::kDone, [](S& s, auto&) { s.SetCurrentLibrary(1); return true; }),
       Row<&S::SetGroupPosition>("", K::kDone, [](S& s, auto&) { s.SetGroupPosition(2); return true; }),
@@ -750,7 +882,9 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
     if (set.IsLoaded()) {
       EXPECT_TRUE(set.SaveFile());
       CShapeLibArray onDisk;
-      ASSERT_TRUE(onDisk.LoadFile(set.GetPath()));
+      // As the program reads it: a shipped file's copy is made only by a change.
+      ASSERT_TRUE(set.GetShippedPath().empty() ? onDisk.LoadFile(set.GetPath())
+                                               : onDisk.LoadFile(set.GetShippedPath(), set.GetPath()));
       EXPECT_EQ(content(onDisk), expected) << "the held group is not the one it should be in its file";
     }
     EXPECT_EQ(set.IsLibraryHeld("PARTS"), r.kind != HoldKind::kHoldEnds) << "the hold changed";

@@ -270,7 +270,7 @@ def old_set():
     return LibrarySet("Old", [old])
 
 
-def repairs_set():
+def repairs_set(version=CURRENT_LIB_VERSION):
     """Faults that loading repairs: an outline layer above 30, a pen past the pen table, a pin on
     a padstack past the table (the file has one padstack; "Dummy" is added after it)."""
     broken = Library(
@@ -278,7 +278,7 @@ def repairs_set():
         [smt("P1", 10000, 10000)],
         [Shape("X1", pins=[pin(0, 0, 0), pin(1000, 0, 7)],
                outline=[line(0, 0, 0, layer=31), line(1000, 0, 5, layer=21), line(1000, 1000, 1, layer=21)])],
-        current=9)
+        current=9, version=version)
     return LibrarySet("Broken", [broken])
 
 
@@ -321,6 +321,7 @@ def main():
         "current.SHP": current_set().write(),
         "old8035.SHP": old_set().write(),
         "repairs.SHP": repairs_set().write(),
+        "old_repairs.SHP": repairs_set(OLD_LIB_VERSION).write(),
         "version801.SHP": current_set().write(version=801),
         "bad_count.SHP": bad_count_file(),
         "bad_class.SHP": bad_class_file(),
