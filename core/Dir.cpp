@@ -111,23 +111,34 @@ bool CDir::RenameFile(const std::string& from, const std::string& to) {
 }
 
 bool CDir::MakeDirectory(const std::string& path) {
-  // Clean each part on its own so the separators survive.
-  const std::string native = NativePath(path);
-  std::string cleaned;
-  size_t start = 0;
-  while (true) {
-    const size_t slash = native.find('/', start);
-    cleaned += CleanFileName(native.substr(start, slash == std::string::npos ? std::string::npos : slash - start), true);
-    if (slash == std::string::npos) break;
-    cleaned += '/';
-    start = slash + 1;
-  }
-  const std::string folder = GetFolder(cleaned);
+  const std::string folder = NewFolderPath(GetFolder(NativePath(path)));
   if (folder.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return true;
   fs::create_directories(folder, ec);
   return !ec && fs::is_directory(folder, ec);
+}
+
+std::string CDir::NewFolderPath(const std::string& folder) {
+  // Only the names it makes are cleaned: a folder that is there ("R&D") is used as it is named, not
+  // beside it as "R D".
+  const std::string native = NativePath(folder);
+  std::string made;
+  bool existing = true;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = native.find('/', start);
+    const std::string part = native.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (existing && !part.empty() && part != "." && part != "..") {
+      std::error_code ec;
+      existing = fs::exists(made + part, ec);
+    }
+    made += existing ? part : CleanFileName(part, true);
+    if (slash == std::string::npos) break;
+    made += '/';
+    start = slash + 1;
+  }
+  return made;
 }
 
 std::string CDir::CleanFileName(const std::string& name, bool keepColon) {

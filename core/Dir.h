@@ -27,9 +27,12 @@ class CDir {
   static bool DeleteFileIfExists(const std::string& path);
   // False when from is missing, when to exists or when the rename fails.
   static bool RenameFile(const std::string& from, const std::string& to);
-  // Creates the folder part of path (GetFolder of the cleaned path) with its missing parents;
-  // true when that folder exists afterwards.
+  // Creates the folder part of path (GetFolder) with its missing parents, named as NewFolderPath
+  // names them; true when that folder exists afterwards.
   static bool MakeDirectory(const std::string& path);
+  // A folder path as MakeDirectory makes it: the parts that exist are taken as they are, each part
+  // from the first missing one on is cleaned (CleanFileName, ':' kept). "~" is no home folder.
+  static std::string NewFolderPath(const std::string& folder);
 
   // Each of # $ % ^ & ; = ? ' " < > / | ] [ } { ` ~ becomes a blank, and ':' too unless keepColon.
   static std::string CleanFileName(const std::string& name, bool keepColon);

@@ -40,7 +40,8 @@ std::string CNewProjectDlg::FolderOf(const std::string& label) {
 
 void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::string& defaultTemplate,
                                   const std::string& netlistFolder) {
-  m_defaultDesignDir = CDir::NativePath(designFolder);
+  // Named as the folder OK makes, should it be missing.
+  m_defaultDesignDir = CDir::NewFolderPath(CDir::NativePath(designFolder));
   m_designDir = Label(m_defaultDesignDir);
   m_name = kDefaultName;
   m_units = 1;
@@ -75,6 +76,9 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
 }
 
 void CNewProjectDlg::OnKillFocusName() {
+  // The name as the last split left it: a relative path is split once only, or "sub/amp" would go on to
+  // sub/amp/sub/amp each time the field is left again.
+  if (!m_name.empty() && m_name == m_shownName) return;
   // The netlist name that still is the design's follows it; one the user gave is kept.
   const bool netlistFollows = m_netlistName == m_shownName;
   if (m_name.empty()) m_name = kDefaultName;
@@ -87,10 +91,15 @@ void CNewProjectDlg::OnKillFocusName() {
     fs::path folder = file ? fs::path(native).parent_path() : fs::path(native);
     // A relative path lies in the folder shown, not in the folder the program was started in.
     if (folder.is_relative()) folder = fs::path(FolderOf(m_designDir)) / folder;
-    m_designDir = Label(folder.lexically_normal().string());
+    // Shown as OK makes it: the design is written in the folder shown.
+    const std::string made = CDir::NewFolderPath(folder.lexically_normal().string());
+    m_designDir = Label(made);
+    // A path that names the design's folder gives the design that folder's name.
+    if (!file && !m_name.empty()) m_name = fs::path(made).filename().string();
   }
   if (file) m_name.resize(m_name.size() - 4);
   if (m_name.empty()) m_name = kDefaultName;
+  NameOwnFolder();
   if (netlistFollows) m_netlistName = m_name;
   m_shownName = m_name;
 }
@@ -114,6 +123,7 @@ void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
   m_designDir = Label(fs::path(native).parent_path().string());
   const bool netlistFollows = m_netlistName == m_shownName;
   m_name = fs::path(native).stem().string();
+  NameOwnFolder();
   if (netlistFollows) m_netlistName = m_name;
   m_shownName = m_name;
 }
@@ -141,12 +151,22 @@ std::string CNewProjectDlg::NetlistPath() const {
   return CDir::FindFileAnyCase(path);
 }
 
+bool CNewProjectDlg::InDefaultFolder() const {
+  std::string folder = FolderOf(m_designDir);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder == m_defaultDesignDir || folder + "/" == m_defaultDesignDir;
+}
+
+void CNewProjectDlg::NameOwnFolder() {
+  // In the default folder the design gets a folder of its name: the name is the one that folder is made with,
+  // so the folder, the file and the title agree.
+  if (InDefaultFolder()) m_name = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name))).filename().string();
+}
+
 std::string CNewProjectDlg::DesignPath() const {
   std::string folder = FolderOf(m_designDir);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  std::string path = folder == m_defaultDesignDir || folder + "/" == m_defaultDesignDir
-                         ? Join(Join(folder, m_name), m_name + ".PCB")
-                         : Join(folder, m_name + ".PCB");
+  std::string path = InDefaultFolder() ? Join(Join(folder, m_name), m_name + ".PCB") : Join(folder, m_name + ".PCB");
   // No doubled separators.
   for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
   return path;

@@ -69,6 +69,8 @@ class CNewProjectDlg {
 
  private:
   void ReformatSize(std::string& text, int fromUnit);
+  bool InDefaultFolder() const;
+  void NameOwnFolder();
 
   std::string m_shownName;  // the design name as last split
 };

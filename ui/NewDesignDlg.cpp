@@ -201,7 +201,9 @@ void NewDesignDlg::Browse(int which) {
 }
 
 bool NewDesignDlg::Ok() {
-  Take();
+  // The name split and shown before OK asks anything: a box takes the focus from the name field, whose leaving
+  // would split the text still shown there a second time.
+  LeaveName();
   NewDesignUi ui;
   ui.askYesNo = [this](const std::string& q) {
     return wxMessageBox(MessageTextToWx(q), "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) ==

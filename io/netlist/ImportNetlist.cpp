@@ -120,6 +120,11 @@ class NetAssigner : public netlist_syntax::NetSink {
     }
   }
 
+  void OnRefusedNet(const std::string& written, const std::string& why) override {
+    m_net = 0;
+    m_owner.m_aMisfitNets.push_back(written + ": " + why);
+  }
+
   void OnUnclosedNet(const std::string& name) override {
     m_owner.LogItem(StrFormat("Netlist Error Net: %s  not closed by \")\": the file ends inside it\n", name.c_str()));
     m_owner.m_nErrorFlags |= CImportNetlist::kErrNetNotClosed;

@@ -60,6 +60,8 @@ class CImportNetlist {
   // out ("X1: footprint NOSUCH in no library") and pins without their net ("R9-1: no part R9").
   const std::vector<std::string>& GetMisfitParts() const { return m_aMisfitParts; }
   const std::vector<std::string>& GetMisfitPins() const { return m_aMisfitPins; }
+  // Nets left out with their pins, named as written, for a name the design cannot take ("板: ...").
+  const std::vector<std::string>& GetMisfitNets() const { return m_aMisfitNets; }
   // What the last forward annotation changed. Nets are never deleted by it: a net that lost all its
   // pins stays, and so does any copper on it, which no pin then joins; a renamed net comes back as
   // a new net beside the old one. Those with copper are named apart ("VCC: 2 track segments, 1
@@ -122,7 +124,9 @@ class CImportNetlist {
   // A part of the component list or a pin of the netlist that did not fit, with its reason.
   void PartMisfit(const std::string& reference, const std::string& why);
   void PinMisfit(const std::string& reference, const std::string& pinText, int pin, int component);
-  bool HasMisfits() const { return !m_aMisfitParts.empty() || !m_aMisfitPins.empty() || m_nErrorFlags != 0; }
+  bool HasMisfits() const {
+    return !m_aMisfitParts.empty() || !m_aMisfitPins.empty() || !m_aMisfitNets.empty() || m_nErrorFlags != 0;
+  }
   // The misfits, for the log (all) and the summary box (the first few of each kind).
   void LogMisfits();
   std::string MisfitText(size_t shown) const;
@@ -145,6 +149,7 @@ class CImportNetlist {
   int m_nFitted = 0;         // parts placed or matched and pins that got their net
   std::vector<std::string> m_aMisfitParts;
   std::vector<std::string> m_aMisfitPins;
+  std::vector<std::string> m_aMisfitNets;
   std::set<std::string> m_leftOut;  // upper-cased references of the parts left out
   Changes m_changes;
   int m_nFormat = 0;

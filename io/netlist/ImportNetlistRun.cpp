@@ -139,6 +139,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_nFitted = 0;
   m_aMisfitParts.clear();
   m_aMisfitPins.clear();
+  m_aMisfitNets.clear();
   m_leftOut.clear();
   m_changes = {};
   m_pDoc = doc;
@@ -313,7 +314,9 @@ void CImportNetlist::PinMisfit(const std::string& reference, const std::string& 
 }
 
 void CImportNetlist::LogMisfits() {
-  LogHeader(StrFormat("Not loaded: %zu parts, %zu pins", m_aMisfitParts.size(), m_aMisfitPins.size()));
+  LogHeader(StrFormat("Not loaded: %zu parts, %zu pins, %zu nets", m_aMisfitParts.size(), m_aMisfitPins.size(),
+                      m_aMisfitNets.size()));
+  for (const std::string& net : m_aMisfitNets) LogItem("Net not loaded: " + net);
   for (const std::string& part : m_aMisfitParts) LogItem("Part not loaded: " + part);
   for (const std::string& pin : m_aMisfitPins) LogItem("Pin not loaded: " + pin);
   if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) LogItem("Nets not added: too many nets");
@@ -327,6 +330,7 @@ std::string CImportNetlist::MisfitText(size_t shown) const {
     for (size_t k = 0; k < items.size() && k < shown; ++k) text += "\n    " + items[k];
     if (items.size() > shown) text += StrFormat("\n    ... and %zu more", items.size() - shown);
   };
+  list("Nets left out with their pins", m_aMisfitNets);
   list("Parts left out", m_aMisfitParts);
   list("Pins without their net", m_aMisfitPins);
   if ((m_nErrorFlags & kErrPinFailed) && m_nPinErrors == 0) text += "\n\nNets that could not be added: too many nets";

@@ -75,6 +75,11 @@ CImportTemplate::End CImportTemplate::OnOK() {
     Shell::Get().MessageBox(kNothingToImportText, LoadResString(kIdsAppTitle), MB_OK | MB_ICONINFORMATION);
     return End::kStayOpen;
   }
+  // Beside boxes that copy, they would pass without a word: the user hears which ones are left out before
+  // anything changes, and may go back to the dialog.
+  if (inert && Shell::Get().MessageBox(LeftOutQuestion(), LoadResString(kIdsAppTitle),
+                                       MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return End::kStayOpen;
   CKyraxDoc& doc = *m_pDoc;
   doc.SaveUndo();
   doc.SetTool(ID_VIEW_IDLE);
@@ -132,6 +137,20 @@ CImportTemplate::End CImportTemplate::OnOK() {
   if (m_bGenericPads) CopyGenericPads(*from);
   if (m_bLines) CopyLines(*from);
   return End::kOk;
+}
+
+std::string CImportTemplate::LeftOutQuestion() const {
+  std::string boxes;
+  const std::pair<bool, const char*> inert[] = {
+      {m_bPlanes, "Planes"}, {m_bText, "Text"}, {m_bTracks, "Tracks/Via's"}, {m_bComponents, "Components"}};
+  for (const auto& [ticked, name] : inert) {
+    if (!ticked) continue;
+    if (!boxes.empty()) boxes += ", ";
+    boxes += name;
+  }
+  return "Not imported from a template: " + boxes +
+         ".\nA template gives its definitions, board outline, lines and generic pads only.\n\n"
+         "Import the other parts ticked?";
 }
 
 void CImportTemplate::CopyGenericPads(CKyraxDoc& from) {

@@ -24,8 +24,12 @@ class CImportTemplate {
   void OnAllData();
   void OnAllDefinitions();
   // The import; see End. Nothing ticked cancels; only boxes without effect ticked (planes, text,
-  // tracks and vias, components) says so and keeps the dialog open, the design untouched.
+  // tracks and vias, components) says so and keeps the dialog open, the design untouched. Those
+  // boxes ticked beside others: the user is asked first (LeftOutQuestion); Cancel keeps the dialog
+  // open and the design untouched.
   End OnOK();
+  // Names the boxes without effect that are ticked.
+  std::string LeftOutQuestion() const;
   static constexpr const char* kNothingToImportText =
       "Components, planes, text, tracks and vias are not imported from a template, so nothing was imported.\n"
       "Tick a definition, the board outline, lines or generic pads to import them.";

@@ -1,6 +1,7 @@
 #include "io/netlist/NetlistSyntax.h"
 
 #include <array>
+#include <map>
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -43,12 +44,15 @@ void SplitAtBlank(const std::string& s, std::string& head, std::string& rest) {
 }
 
 void ReadCalay(NetlistFile& file, NetSink& sink) {
-  std::string line;
-  while (file.ReadLine(line)) {
-    line = MakeUpper1252(line);
+  std::string raw, line;
+  while (file.ReadLine(raw)) {
+    // Upper-casing keeps every byte in its place: the name is taken from the line as written, where
+    // it still reads as the text it is.
+    line = MakeUpper1252(raw);
     if (!line.empty() && line[0] == '/') {
-      std::string name, rest;
-      SplitAtBlank(line.substr(1), name, rest);
+      std::string name, rest, upperName;
+      SplitAtBlank(raw.substr(1), name, rest);
+      SplitAtBlank(line.substr(1), upperName, rest);
       sink.OnNet(TrimRight(name));
       line = TrimLeft(rest);
     }
@@ -73,14 +77,14 @@ void ReadCalay(NetlistFile& file, NetSink& sink) {
 }
 
 void ReadMentor(NetlistFile& file, NetSink& sink) {
-  std::string line;
-  while (file.ReadLine(line)) {
-    line = MakeUpper1252(line);
+  std::string raw, line;
+  while (file.ReadLine(raw)) {
+    line = MakeUpper1252(raw);
     if (!StartsWith(line, "NET ")) continue;
     const size_t first = line.find('\'');
     const size_t last = line.rfind('\'');
     if (first == npos || first < 4 || last <= first) continue;
-    sink.OnNet(TrimRight(line.substr(first + 1, last - first - 1)));
+    sink.OnNet(TrimRight(raw.substr(first + 1, last - first - 1)));
     std::string rest = TrimLeft(line.substr(last + 1));
     while (AtOrAfter(rest, '-', 1)) {
       rest = TrimLeft(rest);
@@ -103,12 +107,12 @@ void ReadMentor(NetlistFile& file, NetSink& sink) {
 }
 
 void ReadMultiSim(NetlistFile& file, NetSink& sink) {
-  std::string line;
-  while (file.ReadLine(line)) {
-    line = MakeUpper1252(line);
+  std::string raw, line;
+  while (file.ReadLine(raw)) {
+    line = MakeUpper1252(raw);
     if (!line.empty() && line[0] == '*') {
       std::string name, rest;
-      SplitAtBlank(line.size() > 2 ? line.substr(2) : std::string(), name, rest);
+      SplitAtBlank(raw.size() > 2 ? raw.substr(2) : std::string(), name, rest);
       sink.OnNet(TrimRight(name));
       file.ReadLine(line);  // the pins, as written
       line = TrimRight(line);
@@ -174,7 +178,65 @@ bool SkipToBracket(NetlistFile& file) {
   return false;
 }
 
+// Between a format's reader and the sink: each net name becomes the design's, or its net is refused
+// with its pins. A name the design already took in from the other code page's reading is refused too:
+// "\xC3\xBC" read as UTF-8 and "\xFC" read as Windows-1252 are both "\xFC" to the design.
+class DesignNames : public NetSink {
+ public:
+  DesignNames(NetSink& sink, bool upper) : m_sink(sink), m_upper(upper) {}
+  void OnNet(const std::string& written) override {
+    bool utf8 = false;
+    const std::optional<std::string> name = DesignNetName(written, m_upper, &utf8);
+    m_refused = !name;
+    if (m_refused) {
+      m_sink.OnRefusedNet(written, "a character of it has no place in the design's code page (Windows-1252)");
+      return;
+    }
+    if (IsAscii(*name)) {
+      m_sink.OnNet(*name);
+      return;
+    }
+    // Letter case is no difference here: the design takes "ü" and "Ü" for one net either way.
+    const auto [at, added] = m_readings.emplace(MakeUpper1252(*name), utf8);
+    if (!added && at->second != utf8) {
+      m_refused = true;
+      m_sink.OnRefusedNet(written, utf8 ? "read as UTF-8 it is a name read as Windows-1252 elsewhere in the file"
+                                        : "read as Windows-1252 it is a name read as UTF-8 elsewhere in the file");
+      return;
+    }
+    m_sink.OnNet(*name);
+  }
+  void OnPin(const std::string& reference, const std::string& pin) override {
+    if (!m_refused) m_sink.OnPin(reference, pin);
+  }
+  void OnUnclosedNet(const std::string& name) override { m_sink.OnUnclosedNet(name); }
+
+ private:
+  static bool IsAscii(const std::string& s) {
+    for (const char c : s)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  }
+
+  NetSink& m_sink;
+  bool m_upper;
+  bool m_refused = false;
+  std::map<std::string, bool> m_readings;  // non-ASCII design names, upper-cased: read as UTF-8
+};
+
 }  // namespace
+
+std::optional<std::string> DesignNetName(const std::string& written, bool upper, bool* utf8) {
+  const bool asUtf8 = IsUtf8(written);
+  if (utf8) *utf8 = asUtf8;
+  std::string name = written;
+  if (asUtf8) {
+    name = Utf8ToCp1252(written);
+    // A character the code page lacks comes back as another one.
+    if (Cp1252ToUtf8(name) != written) return std::nullopt;
+  }
+  return upper ? MakeUpper1252(name) : name;
+}
 
 const char* FormatName(int format) {
   static constexpr std::array<const char*, 6> kNames = {"", "Calay", "Mentor", "MultiSim", "Protel 2.0", "Tango"};
@@ -282,12 +344,14 @@ std::string NetNameFor(const std::string& written) {
 }
 
 bool ReadNets(NetlistFile& file, int format, NetSink& sink) {
+  // Calay, Mentor and MultiSim read their lines upper-cased; Protel and Tango keep names as written.
+  DesignNames names(sink, format == kCalay || format == kMentor || format == kMultiSim);
   switch (format) {
-    case kCalay: ReadCalay(file, sink); return true;
-    case kMentor: ReadMentor(file, sink); return true;
-    case kMultiSim: ReadMultiSim(file, sink); return true;
+    case kCalay: ReadCalay(file, names); return true;
+    case kMentor: ReadMentor(file, names); return true;
+    case kMultiSim: ReadMultiSim(file, names); return true;
     case kProtel:
-    case kTango: ReadProtel(file, sink); return true;
+    case kTango: ReadProtel(file, names); return true;
     default: return false;
   }
 }

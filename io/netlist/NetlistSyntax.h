@@ -2,6 +2,7 @@
 // The five netlist syntaxes, apart from what a record does to a design: the format vote, the
 // component records and the net sections as a stream of net headers and pin items. The importer
 // and the pin-net report both read through here, so the two can never disagree on a file.
+#include <optional>
 #include <string>
 
 class NetlistFile;
@@ -35,14 +36,25 @@ class NetSink {
   // The file ended inside a bracketed net (Protel, Tango): its ")" is missing, so the file may
   // have been cut short. name is the net's name as written, empty when even that is missing.
   virtual void OnUnclosedNet(const std::string& /*name*/) {}
+  // A net whose name the design cannot take (see DesignNetName), with the name as written and why;
+  // its pins are not handed on.
+  virtual void OnRefusedNet(const std::string& /*written*/, const std::string& /*why*/) {}
 };
+
+// A net header's name as the design keeps it, in its code page Windows-1252: the name is read as UTF-8
+// where it is valid UTF-8 and as Windows-1252 otherwise, and upper-cased letter by letter when `upper`.
+// Nothing when a character of it has no place in Windows-1252. `utf8` tells how it was read.
+std::optional<std::string> DesignNetName(const std::string& written, bool upper, bool* utf8 = nullptr);
 
 // The name a net gets: net 0 is the design's copper without net, so a net named "0" is renamed
 // "NET00000" after a warning box (one per header).
 std::string NetNameFor(const std::string& written);
 
 // Reads the net sections from the file's current position to its end; false for an unknown
-// format (nothing read).
+// format (nothing read). Every net name reaches the sink as DesignNetName gives it (upper-cased for
+// Calay, Mentor and MultiSim, as those read their lines); a name it cannot give, or one that a
+// name read in the other code page already became, is refused through OnRefusedNet: two names
+// are never made one net by their reading.
 bool ReadNets(NetlistFile& file, int format, NetSink& sink);
 
 }  // namespace netlist_syntax

@@ -214,6 +214,13 @@ TEST_F(DirTest, MakeDirectoryCreatesTheFolderPartWithItsParents) {
   EXPECT_TRUE(CDir::MakeDirectory(back));
   EXPECT_TRUE(fs::is_directory(root_ / "win/a b"));
 
+  // A folder that is there keeps its name; only the folders made are cleaned, and the path tells which.
+  fs::create_directories(root_ / "R&D");
+  EXPECT_EQ(CDir::NewFolderPath(Path("R&D/x#y/~")), Path("R&D/x y/ "));
+  EXPECT_TRUE(CDir::MakeDirectory(Path("R&D/x#y/~/amp.pcb")));
+  EXPECT_TRUE(fs::is_directory(root_ / "R&D/x y/ "));
+  EXPECT_FALSE(fs::exists(root_ / "R D"));
+
   // A file in the way: reported, not hidden.
   Touch("blocker");
   EXPECT_FALSE(CDir::MakeDirectory(Path("blocker/x.pcb")));

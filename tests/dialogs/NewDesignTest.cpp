@@ -119,6 +119,41 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
   EXPECT_EQ(doc->m_sizeBoard.cx, MmToUnits(101.6));
 }
 
+// Characters a new folder's name may not hold: the folder made, the file written and what the dialog shows are one
+// name, a folder that is there keeps its own, "~" is no home folder, and an OK that fails leaves no folder.
+TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
+  const std::string base = TestDir().string();
+  fs::create_directories(base + "/default");
+  fs::create_directories(base + "/R&D");
+  struct Case {
+    std::string typed, label, name, path;
+  } cases[] = {
+      {"R&D board", base + "/default", "R D board", base + "/default/R D board/R D board.PCB"},
+      {"~/t7/qux", base + "/default/ /t7/qux", "qux", base + "/default/ /t7/qux/qux.PCB"},
+      {base + "/R&D/a=b;c", base + "/R&D/a b c", "a b c", base + "/R&D/a b c/a b c.PCB"},
+      {base + "/R&D/x{1}.PCB", base + "/R&D", "x{1}", base + "/R&D/x{1}.PCB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
+    dlg.m_name = c.typed;
+    const bool there = fs::exists(fs::path(c.path).parent_path());
+    // Refused first: the template is missing and Cancel is the answer.
+    EXPECT_FALSE(dlg.OnOK(Ui(false)));
+    EXPECT_EQ(dlg.m_designDir, CNewProjectDlg::Label(c.label));
+    EXPECT_EQ(dlg.m_name, c.name);
+    EXPECT_EQ(dlg.DesignPath(), c.path);
+    EXPECT_EQ(fs::exists(fs::path(c.path).parent_path()), there) << "left behind";
+    EXPECT_TRUE(dlg.OnOK(Ui(true)));
+    EXPECT_TRUE(fs::exists(c.path));
+    EXPECT_EQ(doc->GetPathName(), c.path);
+  }
+  // Nothing made under a name that was cleaned.
+  for (const char* left : {"/default/R&D board", "/default/~", "/R D", "/R&D/a=b;c"})
+    EXPECT_FALSE(fs::exists(base + left)) << left;
+}
+
 TEST_F(NewDesignTest, RefusalsWriteNothing) {
   const std::string base = TestDir().string();
   // A missing template asks; Cancel stays in the dialog.

@@ -116,7 +116,11 @@ TEST_F(ImportTemplateDlgTest, OpensOnTheDefaultTemplateAndImportsTheTickedParts)
   EXPECT_GE(doc->m_pCacheLib->FindShape("TPLSHAPE"), 0);
   EXPECT_EQ(doc->m_pLayers->GetLayerName(3), " 3 Template Ground");
   EXPECT_TRUE(doc->CanUndo());
-  EXPECT_TRUE(shell.messages.empty());
+  // The four boxes a template gives nothing for were named before the import, and OK went on.
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text.rfind("Not imported from a template: Planes, Text, Tracks/Via's, Components.\n", 0),
+            0u)
+      << shell.messages[0].text;
 }
 
 // A template named outside ASCII (a file name, UTF-8) reads as it is named in the list, and the one chosen there
@@ -130,6 +134,7 @@ TEST_F(ImportTemplateDlgTest, ATemplateNamedOutsideAsciiIsListedAsNamedAndImport
     ASSERT_EQ(list->GetCount(), 2u);
     EXPECT_EQ(list->GetString(1), wxString::FromUTF8("VORLAGE GR\u00D6\u00DFE \u677F"));
     list->SetSelection(1);
+    for (int id : {Dlg::kIdPlanes, Dlg::kIdText, Dlg::kIdTracks, Dlg::kIdComponents}) Click(dlg, id);
     Press(dlg, wxID_OK);
   });
   EXPECT_EQ(code, wxID_OK);

@@ -555,6 +555,33 @@ TEST_F(NetlistLoadGuiTest, NetlistLoadTakesWhatFitsIntoAnEmptyAndARoutedDesign) 
   EXPECT_EQ(doc_->m_pNets->FindNet("TRIG"), -1);
 }
 
+// Netlist/Load of a UTF-8 netlist: a net name the design's code page holds keeps its letters; one it cannot hold is
+// named as left out, with its pins, and joins no other net.
+TEST_F(NetlistLoadGuiTest, AUtf8NetlistKeepsTheLettersOfItsNetNames) {
+  ASSERT_NO_FATAL_FAILURE(NewDesign());
+  const std::string cjk = "\xE6\x9D\xBF";
+  const fs::path netlist = WriteNetlist(temp_.Path() / "AMP.NET",
+                                        "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n"
+                                        "(\n\xC3\x9C" "ber\nU1-1\nU2-1\n)\n(\n" + cjk + "\nU1-2\nU2-2\n)\n",
+                                        std::chrono::hours(1));
+  shell_.messages.clear();
+  LoadNetlist(netlist);
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+  const CNetArray& nets = *doc_->m_pNets;
+  ASSERT_EQ(nets.GetSize(), 2) << "net 0 and \"\xDC" "ber\" only";
+  EXPECT_EQ(nets.GetNetName(1), "\xDC" "ber");
+  const CComponentArray& comps = *doc_->m_pComponents;
+  for (int part = 0; part < 2; ++part) {
+    EXPECT_EQ(comps.GetPadNet(part, 0), 1);
+    EXPECT_EQ(comps.GetPadNet(part, 1), 0) << "a pin of the net left out";
+  }
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  const std::string& said = shell_.messages[0].text;
+  EXPECT_NE(said.find("Nets left out with their pins: 1\n    " + cjk + ": a character of it has no place"),
+            std::string::npos)
+      << said;
+}
+
 // The routing to-do list in the left pane keeps its rows through a load that failed.
 TEST_F(NetlistLoadGuiTest, TheToDoListKeepsItsRowsAfterAFailedLoad) {
   ASSERT_NO_FATAL_FAILURE(NewDesign());

@@ -1,13 +1,20 @@
 // File/New through the real "New PCB Design" dialog and frame: a name typed as a path and confirmed with OK
 // without leaving its field, a design made from a netlist (its panes, the netlist name following the design's),
 // and the netlist question after that netlist's import is undone.
+#include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +26,7 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "model/ComponentArray.h"
+#include "platform/wx/WxShell.h"
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
@@ -30,6 +38,64 @@ namespace new_design_gui_test {
 namespace fs = std::filesystem;
 
 constexpr const char* kNewerQuestion = "Netlist is Newer, Reload Netlist?";
+
+// GTK's answers to its own message boxes.
+constexpr int kGtkOk = -5, kGtkYes = -8, kGtkNo = -9;
+
+// The program's message boxes as the desktop shows them: GTK's own boxes, on the screen, taking the focus from
+// the dialog under them, each answered in turn from `answers` once it is up. The New PCB Design dialog is played
+// by `play` inside its modal loop; any other dialog is cancelled.
+class RealBoxes : public wxModalDialogHook {
+ public:
+  explicit RealBoxes(std::function<void(NewDesignDlg&)> play) : play_(std::move(play)) { Register(); }
+  ~RealBoxes() override { Unregister(); }
+  std::deque<int> answers;
+  std::vector<std::string> asked;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* dlg = dynamic_cast<NewDesignDlg*>(dialog)) {
+      dlg->CallAfter([this, dlg] { play_(*dlg); });
+      return wxID_NONE;
+    }
+    auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+    if (!box || answers.empty()) return wxID_CANCEL;
+    asked.push_back(box->GetMessage().utf8_string());
+    const int answer = answers.front();
+    answers.pop_front();
+    wxWeakRef<wxDialog> alive(dialog);
+    // GTK's box runs GTK's own loop; it is answered once it is on the screen.
+    wxTheApp->CallAfter([alive, answer] {
+      RunEventsUntil([alive] { return !alive || Visible(alive->GetHandle()); }, 5000);
+      RunEventsUntilQuiet();
+      using Respond = void (*)(void*, int);
+      const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+      if (alive && respond && alive->GetHandle()) respond(alive->GetHandle(), answer);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  static bool Visible(void* widget) {
+    gboolean visible = FALSE;
+    if (widget) g_object_get(G_OBJECT(widget), "visible", &visible, nullptr);
+    return visible;
+  }
+  std::function<void(NewDesignDlg&)> play_;
+};
+
+// The program's own shell for messages: its reports stand on the screen as the question boxes do.
+class DesktopMessages : public ScriptedShell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    ScriptedShell::MessageBox(text, caption, style);
+    return wx_.MessageBox(text, caption, style);
+  }
+
+ private:
+  WxShell wx_;
+};
 
 class NewDesignGuiTest : public FrameFixture {
  protected:
@@ -135,6 +201,91 @@ TEST_F(NewDesignGuiTest, ATypedNameIsSplitByOkWithoutLeavingTheField) {
   }
   // No folder named after a path inside the designs' folder.
   EXPECT_FALSE(fs::exists(designs_ / elsewhere.relative_path()));
+}
+
+// The program's own boxes on the screen, as the user meets them.
+class NewDesignBoxesGuiTest : public NewDesignGuiTest {
+ protected:
+  ScriptedShell* shell() override { return &desktop_; }
+  DesktopMessages desktop_;
+};
+
+// OK refused after a box: the box took the focus from the name field, and leaving the field must not split the name
+// typed a second time. The dialog shows the folder and name OK split, and the next OK writes there.
+TEST_F(NewDesignBoxesGuiTest, ABoxOfARefusedOkLeavesTheNameAsSplit) {
+  const fs::path folder = designs_ / "sub" / "amp";
+  const fs::path design = folder / "amp.PCB";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string expected;  // the box's text begins so
+    int answer;
+    std::function<void()> after;
+  };
+  CDesignWindow* other = nullptr;
+  const std::vector<Case> cases = {
+      {"overwrite answered No",
+       [&] {
+         fs::create_directories(folder);
+         fs::copy_file(kCurrentDesign, design, fs::copy_options::overwrite_existing);
+       },
+       "File Exist. Overwrite?", kGtkNo, [] {}},
+      {"open in another window",
+       [&] {
+         auto doc = std::make_unique<CKyraxDoc>(env_);
+         ASSERT_TRUE(doc->OnOpenDocument(design.string()));
+         other = frame_->AddDesignWindow(std::move(doc));
+       },
+       "amp.PCB is open in another window.", kGtkOk,
+       [&] {
+         other->Close();
+         ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 3000));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.arrange());
+    wxString label, name;
+    bool focused = false, stayed = false;
+    RealBoxes boxes([&](NewDesignDlg& dlg) {
+      dlg.Name()->SetFocus();
+      dlg.Name()->ChangeValue("sub/amp");
+      RunEventsUntil([&] { return dlg.Name()->HasFocus(); }, 3000);
+      focused = dlg.Name()->HasFocus();
+      // Enter in the field presses OK; the box it raises takes the focus.
+      PressOk(dlg);
+      RunEventsUntilQuiet();
+      stayed = dlg.IsModal();
+      label = static_cast<wxStaticText*>(dlg.FindWindow(1563))->GetLabel();
+      name = dlg.Name()->GetValue();
+      if (stayed) dlg.EndModal(wxID_CANCEL);
+    });
+    boxes.answers = {c.answer};
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(focused) << "the name field never had the focus";
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].rfind(c.expected, 0), 0u) << boxes.asked[0];
+    EXPECT_EQ(label.utf8_string(), CNewProjectDlg::Label(folder.string()));
+    EXPECT_EQ(name, "amp");
+    ASSERT_NO_FATAL_FAILURE(c.after());
+  }
+  // Overwritten at last: the design goes where the dialog said.
+  RealBoxes boxes([&](NewDesignDlg& dlg) {
+    dlg.Name()->SetFocus();
+    dlg.Name()->ChangeValue("sub/amp");
+    PressOk(dlg);
+    RunEventsUntilQuiet();
+    if (!dlg.IsModal()) return;
+    PressOk(dlg);
+    RunEventsUntilQuiet();
+    if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+  });
+  boxes.answers = {kGtkNo, kGtkYes};
+  Command(ID_FILE_NEW);
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+  EXPECT_EQ(frame_->GetDesignWindows().front()->GetDocument()->GetPathName(), design.string());
+  EXPECT_FALSE(fs::exists(folder / "sub"));
 }
 
 // A design made from a netlist shows the parts' list and the import's lines; the netlist name followed the name

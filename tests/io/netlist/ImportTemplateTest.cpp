@@ -94,7 +94,7 @@ TEST_F(ImportTemplate, NothingCheckedCancelsAndAMissingTemplateIsReported) {
 }
 
 // Planes, Text, Tracks/Via's and Components copy nothing: ticked without any other box, the dialog says so, stays
-// open and leaves the design (and its undo) alone; beside a box that copies, they change nothing.
+// open and leaves the design (and its undo) alone.
 TEST_F(ImportTemplate, BoxesWithoutEffectAloneSayNothingIsImported) {
   const std::vector<bool CImportTemplate::*> inert = {&CImportTemplate::m_bPlanes, &CImportTemplate::m_bText,
                                                       &CImportTemplate::m_bTracks, &CImportTemplate::m_bComponents};
@@ -112,9 +112,30 @@ TEST_F(ImportTemplate, BoxesWithoutEffectAloneSayNothingIsImported) {
   EXPECT_EQ(shell.messages.size(), 1u);
   EXPECT_FALSE(doc->CanUndo());
   EXPECT_FALSE(doc->IsModified());
+}
 
+// Beside a box that copies, the ticked boxes without effect are named before anything changes: Cancel goes back to
+// the dialog with the design untouched, OK imports the rest.
+TEST_F(ImportTemplate, BoxesWithoutEffectBesideOthersAreNamedFirst) {
+  CImportTemplate dlg = Only(&CImportTemplate::m_bLines);
+  dlg.m_bComponents = dlg.m_bTracks = true;
+  shell.answers = {IDCANCEL};
+  EXPECT_EQ(dlg.OnOK(), CImportTemplate::End::kStayOpen);
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text.rfind("Not imported from a template: Tracks/Via's, Components.\n", 0), 0u)
+      << shell.messages[0].text;
+  EXPECT_EQ(shell.messages[0].style & 0xFu, static_cast<unsigned>(MB_OKCANCEL));
+  EXPECT_EQ(doc->m_pLines->GetSize(), 0);
+  EXPECT_FALSE(doc->CanUndo());
+
+  shell.messages.clear();
+  shell.answers = {IDOK};
+  EXPECT_EQ(dlg.OnOK(), CImportTemplate::End::kOk);
+  EXPECT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(doc->m_pLines->GetSize(), 3);
+
+  // Only boxes that copy: nothing to ask.
   CImportTemplate withBoard = Only(&CImportTemplate::m_bBoard);
-  withBoard.m_bTracks = true;
   shell.messages.clear();
   EXPECT_EQ(withBoard.OnOK(), CImportTemplate::End::kOk);
   EXPECT_TRUE(shell.messages.empty());

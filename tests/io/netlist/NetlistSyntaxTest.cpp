@@ -109,6 +109,7 @@ class Recorder : public NetSink {
   void OnNet(const std::string& name) override { items.push_back("=" + name); }
   void OnPin(const std::string& reference, const std::string& pin) override { items.push_back(reference + "|" + pin); }
   void OnUnclosedNet(const std::string& name) override { items.push_back("!" + name); }
+  void OnRefusedNet(const std::string& written, const std::string&) override { items.push_back("?" + written); }
   std::vector<std::string> items;
 };
 
@@ -152,6 +153,41 @@ TEST_F(NetlistSyntax, ReadsNetItemsOfEveryFormat) {
   Recorder none;
   EXPECT_FALSE(ReadNets(Open("/GND U1(1)\n"), kNone, none));
   EXPECT_TRUE(none.items.empty());
+}
+
+// Net names of a UTF-8 netlist in every format: each letter Windows-1252 holds becomes that letter (upper-cased where
+// the format reads upper case), a name with a letter it lacks is refused with its pins, and a name read in one code
+// page is never made the net of another name read in the other.
+TEST_F(NetlistSyntax, NetNamesAreReadAsTheTextTheyAre) {
+  // "Ü", "ü", "ß" and a CJK letter in UTF-8; "ü" and "Ü" in Windows-1252.
+  const std::string kUUml = "\xC3\x9C", kuUml = "\xC3\xBC", kSz = "\xC3\x9F", kCjk = "\xE6\x9D\xBF";
+  struct Case {
+    const char* what;
+    int format;
+    std::string text;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"calay", kCalay, "/" + kuUml + "ber U1(1)\n/" + kCjk + " U2(1)\n/N3 U3(1)\n",
+       {"=\xDC" "BER", "U1|1", "?" + kCjk, "=N3", "U3|1"}},
+      {"mentor", kMentor, "NET 'Stra" + kSz + "e' U1-1\nNET '" + kCjk + "' U2-1\n", {"=STRA\xDF" "E", "U1|1", "?" + kCjk}},
+      {"multisim", kMultiSim, "* f" + kuUml + "r x\nR1-1,\n* " + kCjk + " x\nR2-1,\n", {"=F\xDCR", "R1|1", "?" + kCjk}},
+      {"protel keeps the letter case", kProtel, "(\n" + kUUml + "ber\nU1-1\n)\n(\n" + kCjk + "\nU2-1\n)\n",
+       {"=\xDC" "ber", "U1|1", "?" + kCjk}},
+      {"tango keeps the letter case", kTango, "(\n" + kCjk + "\nU1-1\n)\n(\nf" + kuUml + "r\nU2-1\n)\n",
+       {"?" + kCjk, "=f\xFCr", "U2|1"}},
+      {"windows-1252 names stay what they are", kCalay, "/\xFC" "ber U1(1)\n", {"=\xDC" "BER", "U1|1"}},
+      {"one reading in two letter cases is one name", kTango, "(\n" + kuUml + "\nU1-1\n)\n(\n" + kUUml + "\nU2-1\n)\n",
+       {"=\xFC", "U1|1", "=\xDC", "U2|1"}},
+      {"UTF-8 after Windows-1252 is refused", kCalay, "/\xFC U1(1)\n/" + kuUml + " U2(1)\n", {"=\xDC", "U1|1", "?" + kuUml}},
+      {"Windows-1252 after UTF-8 is refused", kTango, "(\n" + kUUml + "\nU1-1\n)\n(\n\xFC\nU2-1\n)\n",
+       {"=\xDC", "U1|1", "?\xFC"}},
+  };
+  for (const Case& c : cases) {
+    Recorder rec;
+    EXPECT_TRUE(ReadNets(Open(c.text), c.format, rec)) << c.what;
+    EXPECT_EQ(rec.items, c.items) << c.what;
+  }
 }
 
 TEST_F(NetlistSyntax, LinesDropTheCarriageReturnAndStayBounded) {
