@@ -8,6 +8,7 @@
 
 #include "core/Geometry.h"
 #include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -54,7 +55,19 @@ void CPlaneBuild::Status(const std::string& text) {
   if (pProgress) pProgress->SetStatus(text);
 }
 
+void CPlaneBuild::Stage(RunStage stage) {
+  // Where each stage starts on the bar, in thousandths: their shares of the time of a run on a large board
+  // (bench/PlaneFillBench.cpp).
+  static constexpr int kStart[] = {0, 60, 310, 325, 475, 970, 975, ProgressMeter::kScale};
+  if (!m_meter) return;
+  m_meter->SetStage(kStart[stage], kStart[stage + 1]);
+  m_meter->Report(0, 1);
+}
+
+bool CPlaneBuild::Progress(int64_t done, int64_t total) { return m_meter && m_meter->Report(done, total); }
+
 void CPlaneBuild::CloseProgress() {
+  m_meter.reset();
   if (pProgress) {
     pProgress->DestroyWindow();
     pProgress.reset();
@@ -78,6 +91,7 @@ void CPlaneBuild::Run() {
 
   pProgress = std::make_unique<CProgressDlg>(0);
   pProgress->Create();
+  m_meter = std::make_unique<ProgressMeter>(pProgress.get());
   pProgress->SetWindowText(Format("Build Plane: %s; Layer: %d; Net: %s", pour.GetName().c_str(), pour.GetLayer(),
                                   pour.GetNetName().c_str()));
   // The status line is the first text the user reads in the window: the user's words, not the engine's.
@@ -111,6 +125,7 @@ void CPlaneBuild::Run() {
 
   auto clock = std::chrono::steady_clock::now();
   nSteps = 0;
+  Stage(kStageCollect);
   GuidesClear();
   GuidesAddOutline();
   if (pour.GetNet() > LastNet()) pour.SetNet(LastNet());
@@ -119,6 +134,7 @@ void CPlaneBuild::Run() {
   for (int i = 0; i < nets.GetSize(); ++i) {
     Status(Format("Add Net:%d", i));
     if (i != pour.GetNet()) GuidesAddNet(i);
+    Progress(i + 1, nets.GetSize());
   }
   const int lowest = pour.GetExcludeNet0() ? 1 : 0;
   if (pour.GetNet() >= lowest && pour.GetThermalPads()) GuidesAddThermals(pour.GetNet());
@@ -131,19 +147,20 @@ void CPlaneBuild::Run() {
   m_counters.guidesCollected = static_cast<int64_t>(m_guides.size());
   m_counters.collectSeconds = SecondsSince(clock);
   Status(Format("Optimize %d guidelines", static_cast<int>(m_guides.size())));
+  Stage(kStageOptimise);
   GuidesOptimize();
   m_counters.optimiseSeconds = SecondsSince(clock);
   m_nGuidesOptimised = static_cast<int>(m_guides.size());
   Status(Format("Sorting %d guidelines", m_nGuidesOptimised));
+  Stage(kStageGrid);
   // Each guide once per answer: a repeat would cross the cut segment again at a point rounded
   // anew, and could throw away the candidates already found there.
   m_grid.BuildAll(rcBounds, m_guides.data(), m_nGuidesOptimised, true);
   m_counters.gridSeconds = SecondsSince(clock);
 
   curGuide = DLine3{};
-  pProgress->SetRange(0, std::max(1, m_nGuidesOptimised / 15));
-  pProgress->SetStep(1);
   Status(Format("Building (%d) lines", m_nGuidesOptimised));
+  Stage(kStageTrace);
   if (pour.GetErrorCount() == 0) TracePolygons();
   m_counters.queryEntries = m_grid.GetQueryEntries();
   if (m_bCancelled) {
@@ -158,9 +175,11 @@ void CPlaneBuild::Run() {
   // a seed in no free area fails the fill.
   m_counters.traceSeconds = SecondsSince(clock);
   if (m_nRefused == 0) {
+    Stage(kStageLibrary);
     std::vector<std::vector<CPoint>> area;
     const bool found = FreeAreaOfSeed(area);
     m_counters.libraryAreaSeconds = SecondsSince(clock);
+    Stage(kStageCompare);
     if (!found) {
       if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
       pour.SetErrorCount(std::max(1, pour.GetErrorCount()));
@@ -178,9 +197,11 @@ void CPlaneBuild::Run() {
     pour.ClearFill();
     Message(LoadResString(kIdsFillFailure));
   } else {
+    Stage(kStageHatch);
     HatchFill();
   }
   m_counters.hatchSeconds = SecondsSince(clock);
+  if (m_meter) m_meter->Finish();
   GuidesClear();
   CloseProgress();
   pDoc->RedrawAllViews();

@@ -23,6 +23,7 @@
 
 class CPad;
 class CProgressDlg;
+class ProgressMeter;
 class CNet;
 class CPour;
 class CKyraxText;
@@ -134,6 +135,11 @@ class CPlaneBuild : public CDrc1 {
  private:
   void Run();
   void Status(const std::string& text);
+  // The stages of a run, in order, each with its share of the progress bar.
+  enum RunStage { kStageCollect, kStageOptimise, kStageGrid, kStageTrace, kStageLibrary, kStageCompare, kStageHatch };
+  void Stage(RunStage stage);
+  // `done` of `total` units of the current stage; true when the progress window has just dispatched its events.
+  bool Progress(int64_t done, int64_t total);
   void CloseProgress();
   int LastNet() const;
   CRect Window() const;
@@ -173,6 +179,11 @@ class CPlaneBuild : public CDrc1 {
     if ((g.flags & DLine3::kTouched) == 0) m_touched.push_back(j);
     g.flags |= DLine3::kTouched;
   }
+  // Marks a guide done for good while tracing, counting it once.
+  void SetDone(DLine3& g) {
+    if (!g.IsDone()) ++m_nDone;
+    g.flags = DLine3::kDone;
+  }
   double TurnAngle(int i, int j) const;
   bool PointInPoly(const std::vector<CPoint>& poly, int px, int py);
   void PrepareInsideTest(const std::vector<CPoint>& poly);
@@ -198,6 +209,8 @@ class CPlaneBuild : public CDrc1 {
   std::vector<CPoint>* pPoly = nullptr;
   int nSteps = 0;
   std::unique_ptr<CProgressDlg> pProgress;
+  std::unique_ptr<ProgressMeter> m_meter;
+  int64_t m_nDone = 0;  // guides done while tracing
   std::vector<int> aCandidates;
   std::vector<int32_t> pCrossings;
   bool bStop = false;

@@ -61,8 +61,12 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   m_shapes.clear();
   m_shapeMode = true;
   GuidesAddOverlappingPlaneGuides();
-  for (int i = 0; i < pDoc->GetNetList().GetSize(); ++i) {
+  // The shapes take about a seventh of the time, the library's strips the rest (bench/PlaneFillBench.cpp).
+  constexpr int64_t kShapes = 150, kAll = 1000;
+  const int64_t nets = pDoc->GetNetList().GetSize();
+  for (int i = 0; i < nets; ++i) {
     if (i != pour.GetNet()) GuidesAddNet(i);
+    Progress(kShapes * (i + 1) / nets, kAll);
   }
   const int lowest = pour.GetExcludeNet0() ? 1 : 0;
   if (pour.GetNet() >= lowest && pour.GetThermalPads()) GuidesAddThermals(pour.GetNet());
@@ -121,6 +125,7 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   std::vector<Piece> pieces;
   const Path outlinePath = ToPath(outline);
   for (int k = 0; k < strips; ++k) {
+    Progress(kShapes + (kAll - kShapes) * k / strips, kAll);
     const cInt x0 = cuts[static_cast<size_t>(k)], x1 = cuts[static_cast<size_t>(k) + 1];
     const Path strip{{x0, b.top - 1}, {x1, b.top - 1}, {x1, b.bottom + 1}, {x0, b.bottom + 1}};
     ClipperLib::Clipper part;

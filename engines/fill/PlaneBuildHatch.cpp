@@ -111,6 +111,7 @@ void CPlaneBuild::HatchScanLines(int top, int bottom, int step) {
   std::vector<const Edge*> active;
   size_t next = 0;
   for (int64_t y64 = top; y64 < bottom; y64 += step) {
+    Progress(y64 - top, static_cast<int64_t>(bottom) - top);
     const int y = static_cast<int>(y64);
     while (next < edges.size() && edges[next].lo <= y) active.push_back(&edges[next++]);
     std::erase_if(active, [y](const Edge* e) { return e->hi <= y; });

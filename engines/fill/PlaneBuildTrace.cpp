@@ -1,7 +1,6 @@
 // Sorting and merging the guides, and tracing the polygons along them.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "engines/fill/PolygonInsideIndex.h"
 #include "model/Pour.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -99,6 +99,8 @@ void CPlaneBuild::GuidesMergeBuckets(int first, int end) {
     buckets[turned[static_cast<size_t>(k - first)].s.y].push_back(k);
   }
   for (int a = first; a <= end - 2; ++a) {
+    // The groups come in order, so the guide's index tells how far the whole merge is.
+    if ((a & 255) == 0) Progress(a, static_cast<int64_t>(m_guides.size()));
     DLine3& ga = m_guides[static_cast<size_t>(a)];
     const Turned ta = turned[static_cast<size_t>(a - first)];
     std::vector<int>& bucket = buckets[ta.s.y];
@@ -292,6 +294,9 @@ void CPlaneBuild::TracePolygons() {
   int64_t k = 0;
   const int64_t limit = 2 * static_cast<int64_t>(m_guides.size());
   CPoint first;
+  // The walk is done once every guide is: their share done is its progress.
+  m_nDone = 0;
+  const int64_t total = std::count_if(m_guides.begin(), m_guides.end(), [](const DLine3& g) { return !g.IsDone(); });
   for (;;) {
     bStop = false;
     nCurGuide = FindStartGuide();
@@ -306,11 +311,8 @@ void CPlaneBuild::TracePolygons() {
     std::unordered_map<int64_t, size_t> turns;
     while (nCurGuide >= 0) {
       const int from = nCurGuide;
-      if (nSteps % 16 == 15 && pProgress) {
-        pProgress->StepIt();
-        char buf[160];
-        std::snprintf(buf, sizeof buf, LoadResString(kIdsAddLine).c_str(), nSteps, static_cast<int>(m_guides.size()));
-        pProgress->SetStatus(buf);
+      if (nSteps % 16 == 15 && Progress(m_nDone, total)) {
+        pProgress->SetStatus(StrFormat(LoadResString(kIdsAddLine).c_str(), nSteps, static_cast<int>(m_guides.size())));
         if (pProgress->CheckCancelButton() &&
             Shell::Get().MessageBox(LoadResString(kIdsCancel), LoadResString(kIdsAppTitle), MB_YESNO) == IDYES) {
           m_bCancelled = true;
@@ -368,10 +370,10 @@ void CPlaneBuild::TracePolygons() {
 void CPlaneBuild::MarkTouchedDone() {
   if (m_options.literal) {
     for (DLine3& g : m_guides) {
-      if (g.flags & DLine3::kTouched) g.flags = DLine3::kDone;
+      if (g.flags & DLine3::kTouched) SetDone(g);
     }
   } else {
-    for (int j : m_touched) m_guides[static_cast<size_t>(j)].flags = DLine3::kDone;
+    for (int j : m_touched) SetDone(m_guides[static_cast<size_t>(j)]);
   }
   m_touched.clear();
 }
@@ -411,12 +413,12 @@ void CPlaneBuild::ClosePolygon() {
   auto test = [&](DLine3& g) {
     if (g.IsDone()) return;
     if (seedInside) {
-      if (!PointInPoly(poly, g.x1, g.y1) && !PointInPoly(poly, g.x2, g.y2)) g.flags = DLine3::kDone;
+      if (!PointInPoly(poly, g.x1, g.y1) && !PointInPoly(poly, g.x2, g.y2)) SetDone(g);
       return;
     }
     ++m_counters.boxTests;
     if (!within(g.x1, g.y1) || !within(g.x2, g.y2)) return;
-    if (PointInPoly(poly, g.x1, g.y1) || PointInPoly(poly, g.x2, g.y2)) g.flags = DLine3::kDone;
+    if (PointInPoly(poly, g.x1, g.y1) || PointInPoly(poly, g.x2, g.y2)) SetDone(g);
   };
   if (m_options.literal || seedInside) {
     for (DLine3& g : m_guides) test(g);

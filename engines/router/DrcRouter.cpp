@@ -5,11 +5,14 @@
 #include <utility>
 
 #include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "core/Units.h"
 #include "model/Pad.h"
 #include "model/PadStackArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/Text.h"
 
 CDrcRouter::CDrcRouter(RouterDocument& doc) : m_doc(doc), m_path(kPathSize) {}
 
@@ -115,24 +118,59 @@ bool CDrcRouter::FindPath(int net, int layer, int x1, int y1, int x2, int y2) {
   return false;
 }
 
-template <class Take>
-void CDrcRouter::RoutePass(int layer, Take take) {
+bool CDrcRouter::RoutePasses(const std::vector<Pass>& passes, const std::string& caption, bool applyLayer) {
   CNetArray& nets = m_doc.GetNetList();
   const INetDocument* nd = &m_doc.GetNetDocument();
-  // Nets left dirty (a design just read) are joined first, so that no connection is missed.
-  nets.UpdateRatsnests();
-  for (int n = 1; n < nets.GetSize(); ++n) {
-    nets.SetCurNet(n);
-    CNet& net = *nets.GetNet(n);
-    // A copy: the lines stay as they were until the pass refreshes them.
-    const std::vector<CRect> lines = net.GetRatsnest();
-    for (const CRect& line : lines) {
-      if (!take(line)) continue;
-      if (RouteConnection(n, layer, line.left, line.top, line.right, line.bottom)) net.CalcBoundingBox(nd);
+  CProgressDlg progress;
+  progress.Create();
+  progress.SetWindowText(caption);
+  ProgressMeter meter(&progress);
+  // The connections each pass is left to try; the later passes' counts only bound theirs, as the earlier ones take
+  // connections away.
+  auto count = [&](const Pass& pass) {
+    int64_t lines = 0;
+    for (int n = 1; n < nets.GetSize(); ++n) {
+      for (const CRect& line : nets.GetNet(n)->GetRatsnest()) lines += pass.take(line) ? 1 : 0;
     }
+    return lines;
+  };
+  int64_t done = 0;
+  bool cancelled = false;
+  for (size_t p = 0; p < passes.size() && !cancelled; ++p) {
+    const int layer = passes[p].layer;
+    const Take& take = passes[p].take;
+    if (applyLayer) m_doc.ApplyWorkLayer(layer);
+    // Nets left dirty (a design just read) are joined first, so that no connection is missed.
+    nets.UpdateRatsnests();
+    const int64_t lines = count(passes[p]);
+    progress.SetStatus(StrFormat("Routing %lld connections on layer %d", static_cast<long long>(lines), layer));
+    int64_t ahead = lines;
+    for (size_t q = p + 1; q < passes.size(); ++q) ahead += count(passes[q]);
+    const int64_t all = std::max<int64_t>(done + ahead, 1);
+    meter.SetStage(static_cast<int>(done * ProgressMeter::kScale / all),
+                   static_cast<int>((done + lines) * ProgressMeter::kScale / all));
+    int64_t tried = 0;
+    for (int n = 1; n < nets.GetSize() && !cancelled; ++n) {
+      nets.SetCurNet(n);
+      CNet& net = *nets.GetNet(n);
+      // A copy: the lines stay as they were until the pass refreshes them.
+      const std::vector<CRect> ratsnest = net.GetRatsnest();
+      for (const CRect& line : ratsnest) {
+        if (!take(line)) continue;
+        if (RouteConnection(n, layer, line.left, line.top, line.right, line.bottom)) net.CalcBoundingBox(nd);
+        // Cancel keeps what is routed: every connection laid is whole, and the command is one undo step.
+        if (meter.Report(++tried, lines) && progress.CheckCancelButton()) {
+          cancelled = true;
+          break;
+        }
+      }
+    }
+    done += tried;
+    nets.UpdateRatsnests();
+    m_doc.SendMainWindowCommand(ID_VIEW_UPDATE_ALL);
   }
-  nets.UpdateRatsnests();
-  m_doc.SendMainWindowCommand(ID_VIEW_UPDATE_ALL);
+  meter.Finish();
+  return !cancelled;
 }
 
 bool CDrcRouter::RouteAllWorkLayer() {
@@ -141,25 +179,25 @@ bool CDrcRouter::RouteAllWorkLayer() {
   // Width and height are the stored signed differences, second end minus first.
   auto width = [](const CRect& l) { return static_cast<int64_t>(l.right) - l.left; };
   auto height = [](const CRect& l) { return static_cast<int64_t>(l.bottom) - l.top; };
+  std::vector<Pass> passes;
   if (layer & 2) {
-    RoutePass(layer, [&](const CRect& l) { return height(l) == 0; });
+    passes.push_back({layer, [&](const CRect& l) { return height(l) == 0; }});
   } else {
-    RoutePass(layer, [&](const CRect& l) { return width(l) == 0; });
+    passes.push_back({layer, [&](const CRect& l) { return width(l) == 0; }});
   }
   if (layer & 1) {
-    RoutePass(layer, [&](const CRect& l) { return height(l) < width(l); });
+    passes.push_back({layer, [&](const CRect& l) { return height(l) < width(l); }});
   } else {
-    RoutePass(layer, [&](const CRect& l) { return width(l) < height(l); });
+    passes.push_back({layer, [&](const CRect& l) { return width(l) < height(l); }});
   }
-  RoutePass(layer, [](const CRect&) { return true; });
+  passes.push_back({layer, [](const CRect&) { return true; }});
+  RoutePasses(passes, StrFormat("Route All on Layer %d", layer), false);
   return true;
 }
 
 bool CDrcRouter::RouteAllTopBottom() {
-  for (int layer : {2, 1}) {
-    m_doc.ApplyWorkLayer(layer);
-    RoutePass(layer, [](const CRect&) { return true; });
-  }
+  const auto all = [](const CRect&) { return true; };
+  RoutePasses({{2, all}, {1, all}}, "Route All TOP and BOT Layers", true);
   return true;
 }
 

@@ -8,7 +8,9 @@
 // Source files by concern: DrcRouter.cpp (entries, route-all passes, path test), DrcRouterPatterns.cpp
 // (the candidate shapes), DrcRouterObstacles.cpp (obstacle collection).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/DocHost.h"
@@ -96,10 +98,15 @@ class CDrcRouter : public DocRouter, public INetRouter {
   bool Steep(int k);
   bool SteepSweep();
   bool General(int k);
-  // Routes every ratsnest line of nets 1 and up that `take` accepts, on the layer; then refreshes
-  // the ratsnests and the views.
-  template <class Take>
-  void RoutePass(int layer, Take take);
+  // A pass routes every ratsnest line of nets 1 and up that `take` accepts, on its layer (made the
+  // work layer first with applyLayer); then refreshes the ratsnests and the views. The passes share
+  // one progress dialog; false when the user cancelled it.
+  using Take = std::function<bool(const CRect&)>;
+  struct Pass {
+    int layer;
+    Take take;
+  };
+  bool RoutePasses(const std::vector<Pass>& passes, const std::string& caption, bool applyLayer);
   void AddTrackObstacle(CPoint p1, CPoint p2, int width);
   // The grids of the four lists, after a collection.
   void BuildIndex();

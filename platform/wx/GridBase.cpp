@@ -8,6 +8,8 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxShell.h"
@@ -133,7 +135,16 @@ int GridBase::GetColumnTextWidth(int col) {
 }
 
 void GridBase::AutoSizeColumns(int margin) {
-  m_model.AutoSizeColumns(margin, [this](const std::string& t) { return MeasureText(t); });
+  // One drawing context for the whole table, and each text measured once: a table of thousands of rows repeats the
+  // same counts, widths and answers down its columns, and a context per text made opening it take a second.
+  wxClientDC dc(this);
+  dc.SetFont(GetDefaultCellFont());
+  std::unordered_map<std::string, int> widths;
+  m_model.AutoSizeColumns(margin, [&](const std::string& t) {
+    const auto [at, fresh] = widths.try_emplace(t, 0);
+    if (fresh) at->second = dc.GetTextExtent(ToWx(t)).x;
+    return at->second;
+  });
   for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColSize(c, m_model.GetColWidth(c));
 }
 

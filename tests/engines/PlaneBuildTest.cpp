@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "model/KyraxText.h"
 #include "model/Pad.h"
 #include "platform/Shell.h"
@@ -275,9 +277,9 @@ TEST_F(PlaneBuildTest, RunPreparesThePlaneAndReportsItsSteps) {
   for (const std::string& s : progress.statusTexts) {
     for (const char* code : {"CPlane", "Guides", "pGrid", "->", "::"}) EXPECT_EQ(s.find(code), std::string::npos) << s;
   }
-  // Fewer than 15 guides still give the bar a range.
-  ASSERT_FALSE(progress.ranges.empty());
-  EXPECT_EQ(progress.ranges.back(), std::make_pair(0, 1));
+  // The bar ends full.
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_EQ(progress.positions.back(), progress.ranges.back().second);
   EXPECT_EQ(progress.destroyed, progress.created);
   EXPECT_TRUE(shell.messages.empty());
 }
@@ -360,6 +362,8 @@ TEST_F(PlaneBuildTest, CancelledRunLeavesThePlaneUnfilled) {
   for (int i = 0; i < 20; ++i)
     doc.nets.GetNet(sig)->AddTrack(3 * kMm + i * 70000, 5 * kMm, 4 * kMm + i * 70000, 7 * kMm, 1, 1);
   CPour& plane = AddBoardPlane();
+  // Every report let through, so the tracing polls Cancel.
+  ProgressMeter::IntervalScope everyReport(std::chrono::seconds(0));
   progress.cancelAtPump = {1, 2, 3, 4, 5, 6, 7, 8};
   CPlaneBuild build(&doc, &plane);
   EXPECT_TRUE(build.WasCancelled());

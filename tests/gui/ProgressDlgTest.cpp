@@ -1,5 +1,6 @@
 // The progress dialog on wx: shown modeless, the other windows disabled meanwhile, Cancel only
-// raising the flag that the operation polls.
+// raising the flag that the operation polls; and a long command in the real program: its progress window is up
+// while it runs, and the program keeps answering (the events queued meanwhile are dispatched before it ends).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -8,8 +9,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <memory>
+#include <vector>
+
+#include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "bench/LargeBoardDoc.h"
 #include "core/ProgressDlg.h"
+#include "document/KyraxDoc.h"
+#include "model/Pour.h"
 #include "platform/wx/WxProgressDlg.h"
 
 namespace progress_dlg_test {
@@ -143,6 +151,92 @@ TEST_F(WxProgressDlgTest, TheFocusGoesBackWhereItWasWhenItCloses) {
   // Whatever the window system still sends about the closed window has arrived: the focus stays.
   RunEventsUntilQuiet(3000);
   EXPECT_EQ(wxWindow::FindFocus(), text);
+}
+
+constexpr unsigned ID_PLANES_REFILL_ALL = 32943;
+
+// The program's progress window, noting what it showed each time it dispatched the events.
+class WatchedProgressUi : public ProgressUi {
+ public:
+  struct Pump {
+    bool shown;
+    int gauge;
+    int range;
+  };
+  class Window : public ProgressWindow {
+   public:
+    Window(WatchedProgressUi& ui, std::unique_ptr<WxProgressWindow> real) : ui_(ui), real_(std::move(real)) {}
+    void SetTitle(const std::string& text) override { real_->SetTitle(text); }
+    void SetStatusText(const std::string& text) override { real_->SetStatusText(text); }
+    void SetPercentText(const std::string& text) override { real_->SetPercentText(text); }
+    void SetBarRange(int lower, int upper) override { real_->SetBarRange(lower, upper); }
+    void SetBarPos(int pos) override { real_->SetBarPos(pos); }
+    void Repaint() override { real_->Repaint(); }
+    void PumpMessages() override {
+      WxProgressDlg* dialog = real_->GetDialog();
+      ui_.pumps.push_back({dialog && dialog->IsShown(), dialog ? dialog->Gauge()->GetValue() : -1,
+                           dialog ? dialog->Gauge()->GetRange() : -1});
+      real_->PumpMessages();
+    }
+
+   private:
+    WatchedProgressUi& ui_;
+    std::unique_ptr<WxProgressWindow> real_;
+  };
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    ++created;
+    return std::make_unique<Window>(*this, std::make_unique<WxProgressWindow>(std::move(onCancel)));
+  }
+
+  int created = 0;
+  std::vector<Pump> pumps;
+};
+
+class LongCommandProgressTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    ProgressUi::Install(&progress_);
+  }
+  void TearDown() override {
+    ProgressUi::Install(nullptr);
+    FrameFixture::TearDown();
+  }
+
+  WatchedProgressUi progress_;
+};
+
+TEST_F(LongCommandProgressTest, RefillShowsItsProgressAndTheProgramAnswersMeanwhile) {
+  auto doc = std::make_unique<CKyraxDoc>(env_);
+  large_board::Board board;
+  ASSERT_TRUE(large_board::MakeDocument(*doc, board, true));
+  // One plane over a corner of the large board: a few hundred milliseconds of fill.
+  doc->m_pPlanes.resize(1);
+  const int right = 90 * large_board::kMm, bottom = 70 * large_board::kMm;
+  doc->m_pPlanes[0]->Outline() = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}};
+  ASSERT_NO_FATAL_FAILURE(Show(std::move(doc)));
+  ASSERT_FALSE(doc_->GetPlanes()[0]->GetFilledPolygons().empty());
+
+  progress_.pumps.clear();
+  const int windows = progress_.created;
+  // Queued before the command starts: only a dispatch during the fill runs it while the fill is on.
+  int answeredDuringFill = 0;
+  for (int i = 0; i < 3; ++i) frame_->CallAfter([&] { answeredDuringFill += doc_->IsFillRunning() ? 1 : 0; });
+  ASSERT_TRUE(router_.Send(ID_PLANES_REFILL_ALL));
+  EXPECT_EQ(progress_.created, windows + 1);
+  EXPECT_EQ(answeredDuringFill, 3);
+  ASSERT_GE(progress_.pumps.size(), 3u);
+  int last = 0;
+  for (const WatchedProgressUi::Pump& pump : progress_.pumps) {
+    EXPECT_TRUE(pump.shown);
+    EXPECT_GE(pump.gauge, last);
+    last = pump.gauge;
+  }
+  // The bar shows the share of the work done: nearly full by the last dispatch (made before the bar moves on).
+  const WatchedProgressUi::Pump& end = progress_.pumps.back();
+  EXPECT_GE(end.gauge * 10, end.range * 9) << end.gauge << " of " << end.range;
+  EXPECT_FALSE(doc_->GetPlanes()[0]->GetFilledPolygons().empty());
 }
 
 }  // namespace progress_dlg_test

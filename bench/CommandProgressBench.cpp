@@ -1,0 +1,119 @@
+// The long commands on the large board (bench/LargeBoard.h) as the menu runs them on the design document: "Route All
+// TOP and BOT Layers" (the routing as one undo step, then the to-do list) and the refill of a GND plane over the whole
+// board. Beside the time of the command, how long the window goes without answering during it: the longest stretch
+// without the progress window dispatching the events (gap_ms, from the command's start to its end), and how often it
+// dispatched them.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "bench/LargeBoardDoc.h"
+#include "core/ProgressDlg.h"
+#include "document/KyraxDoc.h"
+#include "document/ProgramEngines.h"
+#include "nets/NetArray.h"
+#include "platform/Shell.h"
+
+namespace command_progress_bench {
+
+using Clock = std::chrono::steady_clock;
+
+// A progress window that only notes when it dispatches the events.
+class GapUi : public ProgressUi {
+ public:
+  class Window : public ProgressWindow {
+   public:
+    explicit Window(GapUi& ui) : ui_(ui) {}
+    void SetTitle(const std::string&) override {}
+    void SetStatusText(const std::string&) override {}
+    void SetPercentText(const std::string&) override {}
+    void SetBarRange(int, int) override {}
+    void SetBarPos(int) override {}
+    void Repaint() override {}
+    void PumpMessages() override { ui_.Answer(); }
+
+   private:
+    GapUi& ui_;
+  };
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()>) override {
+    return std::make_unique<Window>(*this);
+  }
+  void Start() {
+    last_ = Clock::now();
+    gap_ = {};
+    pumps_ = 0;
+  }
+  void Answer() {
+    const Clock::time_point now = Clock::now();
+    gap_ = std::max(gap_, now - last_);
+    last_ = now;
+    ++pumps_;
+  }
+  // The longest stretch, the one up to the end of the command included.
+  double End() {
+    Answer();
+    --pumps_;
+    return std::chrono::duration<double, std::milli>(gap_).count();
+  }
+  int Pumps() const { return pumps_; }
+
+ private:
+  Clock::time_point last_;
+  Clock::duration gap_{};
+  int pumps_ = 0;
+};
+
+struct CommandBoard {
+  explicit CommandBoard(bool planes) {
+    env.engines = &engines;
+    doc = std::make_unique<CKyraxDoc>(env);
+    large_board::Board board;
+    made = large_board::MakeDocument(*doc, board, planes);
+    doc->m_bRatsnestActive = true;
+  }
+  ProgramEngines engines;
+  DocEnvironment env;
+  std::unique_ptr<CKyraxDoc> doc;
+  bool made = false;
+};
+
+// Runs the command on a fresh board each iteration, timing the command alone.
+template <class Command>
+void RunCommand(benchmark::State& state, bool planes, Command command) {
+  ScriptedShell shell;
+  ShellScope shellScope(shell);
+  GapUi ui;
+  ProgressUiScope uiScope(ui);
+  double gap = 0;
+  int pumps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto board = std::make_unique<CommandBoard>(planes);
+    if (!board->made) state.SkipWithError("the large board could not be made");
+    ui.Start();
+    state.ResumeTiming();
+    command(*board->doc);
+    state.PauseTiming();
+    gap = ui.End();
+    pumps = ui.Pumps();
+    board.reset();
+    state.ResumeTiming();
+  }
+  state.counters["gap_ms"] = gap;
+  state.counters["pumps"] = pumps;
+}
+
+void BM_RouteAllTopBotCommand(benchmark::State& state) {
+  RunCommand(state, false, [](CKyraxDoc& doc) { doc.RunRouting([&] { doc.m_pNets->RouteAllTopBot(doc); }); });
+}
+BENCHMARK(BM_RouteAllTopBotCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_RefillPlaneCommand(benchmark::State& state) {
+  RunCommand(state, true, [](CKyraxDoc& doc) { doc.RefillPlane(0); });
+}
+BENCHMARK(BM_RefillPlaneCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace command_progress_bench
