@@ -211,7 +211,7 @@ class KyraxApp : public wxApp {
 
     // Designs handed over by later starts, from now on.
     handed_ = std::make_unique<HandedDesigns>(frame_, [this](const std::string& path) {
-      if (designFiles_) designFiles_->OpenDocumentFile(path);
+      return designFiles_ && designFiles_->OpenDocumentFile(path) != nullptr;
     });
     // The command line's other designs open as a hand-over does, one a turn, their problems told in one box.
     if (params_.size() > 1) handed_->Receive(AbsolutePaths({params_.begin() + 1, params_.end()}));
@@ -279,15 +279,29 @@ class KyraxApp : public wxApp {
   void HandDesignsToRunningCopy() {
     if (params_.empty()) return;
     const std::vector<std::string> paths = AbsolutePaths(params_);
-    if (!g_singleInstance.HandPaths(paths)) {
-      // Said where the user looks: a start from a file manager has no terminal.
-      const std::string& first = paths.front();
-      const std::string text = paths.size() == 1 ? "Another copy of the program runs but did not take " + first + "."
-                                                 : "Another copy of the program runs but did not take the " +
-                                                       std::to_string(paths.size()) + " designs given, the first " + first + ".";
-      Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
-      exitCode_ = 1;
-    }
+    const HandOver result = g_singleInstance.HandPaths(paths);
+    const std::string text = HandOverMessage(result, paths);
+    if (text.empty()) return;
+    // Said where the user looks: a start from a file manager has no terminal.
+    const unsigned icon = result == HandOver::kNotTaken ? MB_ICONERROR : MB_ICONINFORMATION;
+    if (screenshot_.empty())
+      ShowInFront(text, icon);
+    else
+      Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | icon);
+    if (result == HandOver::kNotTaken) exitCode_ = 1;
+  }
+
+  // This start has no window of its own for its box to stand over: it stays above the others, the running copy's
+  // frame that the user looks at included, so it is neither hidden nor missed.
+  static void ShowInFront(const std::string& text, unsigned icon) {
+    wxMessageDialog dialog(nullptr, MessageTextToWx(text), DialogTitle(LoadResString(kIdsAppTitle)),
+                           MessageBoxWxStyle(MB_OK | icon) | wxSTAY_ON_TOP | wxCENTRE);
+    dialog.SetOKLabel("&OK");
+    dialog.CallAfter([&dialog] {
+      dialog.Raise();
+      dialog.RequestUserAttention(wxUSER_ATTENTION_ERROR);
+    });
+    dialog.ShowModal();
   }
 
   static std::vector<std::string> AbsolutePaths(const std::vector<std::string>& params) {

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,9 +23,8 @@ namespace {
 constexpr size_t kMaxMessage = size_t{32} << 20;
 // Later starts handed over at the same time; more wait for the next round in the listening queue.
 constexpr size_t kMaxIncoming = 8;
-// How long either side waits for the other; for the receiver, from the knock to the last byte.
+// How long the receiver waits for a sender, from the knock to the last byte.
 constexpr int kReceiveMs = 2000;
-constexpr int kAnswerMs = 10000;
 constexpr char kTaken = 'K';
 
 std::string FileName(const std::string& name) {
@@ -252,35 +252,41 @@ bool CSingleInstanceGuard::ReadIncoming(Incoming& in, std::chrono::steady_clock:
   return true;
 }
 
-bool CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs) const {
-  if (socketPath_.empty()) return false;
+HandOver CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs, int answerMs) const {
+  if (socketPath_.empty()) return HandOver::kNotTaken;
   const SocketAddress address(socketPath_);
-  if (!address.Ok()) return false;
+  if (!address.Ok()) return HandOver::kNotTaken;
   // A copy that has only just started may not listen yet.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  // A busy copy whose queue of knocks is full, or that reads no more, holds the connect and the sending no longer
+  // than this.
+  const timeval sendLimit{answerMs / 1000, static_cast<suseconds_t>(answerMs % 1000) * 1000};
   int fd = -1;
   for (;;) {
     fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return HandOver::kNotTaken;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof(sendLimit));
     if (::connect(fd, address.Get(), address.Size()) == 0) break;
     const int error = errno;
     ::close(fd);
     fd = -1;
     if ((error != ENOENT && error != ECONNREFUSED && error != EINTR) || std::chrono::steady_clock::now() >= deadline)
-      return false;
+      return HandOver::kNotTaken;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const Fd sock(fd);
   // The paths go only to a copy of this user's.
-  if (!PeerIsUs(sock.Get())) return false;
+  if (!PeerIsUs(sock.Get())) return HandOver::kNotTaken;
   std::string message;
   for (const std::string& path : paths) {
     if (path.empty() || path.find('\0') != std::string::npos) continue;
     message += path;
     message += '\0';
   }
-  if (!WriteAll(sock.Get(), message) || ::shutdown(sock.Get(), SHUT_WR) != 0) return false;
+  // Cut short, the message is not taken.
+  if (!WriteAll(sock.Get(), message) || ::shutdown(sock.Get(), SHUT_WR) != 0) return HandOver::kNotTaken;
+  // All sent: the copy reads it once it is free again, even after this start has ended.
+  if (!WaitReadable(sock.Get(), answerMs)) return HandOver::kNoAnswer;
   char answer = 0;
-  if (!WaitReadable(sock.Get(), kAnswerMs)) return false;
-  return ::recv(sock.Get(), &answer, 1, 0) == 1 && answer == kTaken;
+  return ::recv(sock.Get(), &answer, 1, 0) == 1 && answer == kTaken ? HandOver::kTaken : HandOver::kNotTaken;
 }

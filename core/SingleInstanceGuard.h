@@ -6,8 +6,8 @@
 // Beside the lock the running copy listens on a Unix-domain socket (mode 0600, its peers' user
 // checked both ways) for the designs a later start was given: the later start hands them over
 // and ends, the running copy opens them. Only paths travel, each ended by a zero byte; the
-// receiver answers one byte once it has them all. The running copy reads them as they come, never
-// waiting on a slow sender.
+// receiver answers one byte once it has them all, before it opens any. The running copy reads them as they
+// come, never waiting on a slow sender.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -15,6 +15,13 @@
 
 inline constexpr const char* kSingleInstanceName = "Tkrjra\\{90BK6210-I523-8j5u-64H8-6QI710C883V5}";
 inline constexpr uint32_t kErrorAlreadyExists = 183;
+
+// How a hand-over of paths to the running copy ended.
+enum class HandOver {
+  kTaken,     // the running copy has them: it opens them as it can
+  kNotTaken,  // nobody took them: none listens, or the copy turned them away or cannot be reached
+  kNoAnswer,  // all were sent and the copy has not said it has them: busy, it may still open them
+};
 
 class CSingleInstanceGuard {
  public:
@@ -41,8 +48,8 @@ class CSingleInstanceGuard {
   // A hand-over has begun and is not complete: call ReceivePaths again in a moment.
   bool ReceivingPaths() const { return !incoming_.empty(); }
   // A later start: hands the paths to the copy that holds the lock, waiting up to waitMs for one
-  // that has only just started to listen. False when none takes them.
-  bool HandPaths(const std::vector<std::string>& paths, int waitMs = 5000) const;
+  // that has only just started to listen, and up to answerMs for a busy one to take them in and to answer.
+  HandOver HandPaths(const std::vector<std::string>& paths, int waitMs = 5000, int answerMs = 10000) const;
 
   static std::string DefaultRuntimeDir();
   // Makes the fallback folder in /tmp when missing and checks that it is ours alone: a folder,

@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "core/CommandIds.h"
+#include "core/Dir.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
@@ -23,6 +25,15 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   if (CDesignWindow* window = frame_.FindDesignWindowOfFile(path, nullptr)) {
     window->Activate();
     return window->GetDocument();
+  }
+  // A file that cannot be read makes no design: a design's defaults ask the print server for its printer, which a
+  // file manager handing over thousands of vanished files would ask thousands of times. Said as the design says it.
+  if (!FileReadable(path)) {
+    if (MakeUpper1252(CDir::GetExtension(path)) == ".PCB")
+      Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
+                              MB_OK | MB_ICONWARNING);
+    ReportOpenFailure(path);
+    return nullptr;
   }
   auto doc = std::make_unique<CKyraxDoc>(env_);
   if (!doc->OnOpenDocument(path)) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/DataFile.h"
+#include "core/SingleInstanceGuard.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "platform/Text.h"
@@ -75,4 +76,14 @@ FileDialogRequest OpenDesignRequest(const CConfig& config) {
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||";
   request.overwritePrompt = false;
   return request;
+}
+
+std::string HandOverMessage(HandOver result, const std::vector<std::string>& paths) {
+  if (result == HandOver::kTaken || paths.empty()) return {};
+  const std::string what = paths.size() == 1 ? paths.front()
+                                             : "the " + std::to_string(paths.size()) + " designs given, the first " +
+                                                   paths.front();
+  if (result == HandOver::kNotTaken) return "Another copy of the program runs but did not take " + what + ".";
+  return "Another copy of the program runs and has not answered yet: it is busy, and once it is free it may still "
+         "open " + what + ".";
 }

@@ -23,6 +23,7 @@
 #include "platform/Shell.h"
 
 class CConfig;
+enum class HandOver;  // core/SingleInstanceGuard.h
 
 inline constexpr const char* kEnglishHelpFile = "/help/DUREDAVU044.ZAV";
 inline constexpr int kRecentFileCount = 8;
@@ -76,6 +77,10 @@ bool AcceptForRecentFiles(const std::string& path);
 
 // Idle work runs for the idle counts 0 to 9 after each burst of events, then stops.
 inline bool IdleWantsMore(long count) { return count < 10; }
+
+// What a later start says of its hand-over to the running copy ("" when the copy has taken the designs): only what
+// it knows, so a copy that has not answered yet may still open them.
+std::string HandOverMessage(HandOver result, const std::vector<std::string>& paths);
 
 // File/Open: designs and DOS designs, starting in the design folder of the settings.
 FileDialogRequest OpenDesignRequest(const CConfig& config);

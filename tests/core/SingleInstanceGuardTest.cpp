@@ -128,7 +128,7 @@ TEST_F(SingleInstanceGuardTest, ALaterStartHandsItsPathsToTheHolder) {
   auto holder = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_);
   CSingleInstanceGuard later(kSingleInstanceName, dir_);
   ASSERT_TRUE(later.AlreadyRunning());
-  EXPECT_FALSE(later.HandPaths({"/a/B.PCB"}, 0)) << "nobody listens yet";
+  EXPECT_EQ(later.HandPaths({"/a/B.PCB"}, 0), HandOver::kNotTaken) << "nobody listens yet";
   EXPECT_LT(later.Listen(), 0) << "only the holder listens";
 
   // A socket a killed copy left is replaced.
@@ -141,14 +141,14 @@ TEST_F(SingleInstanceGuardTest, ALaterStartHandsItsPathsToTheHolder) {
   EXPECT_TRUE(holder->ReceivePaths(std::chrono::steady_clock::now()).empty()) << "nobody knocked";
 
   const std::vector<std::string> paths = {"/home/u/A B.PCB", "/home/u/\xc3\xa4.PCB"};
-  std::future<bool> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
+  std::future<HandOver> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
   pollfd p{fd, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
   std::vector<std::string> received;
   while (received.empty() && handed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     received = holder->ReceivePaths(std::chrono::steady_clock::now());
   EXPECT_EQ(received, paths);
-  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(handed.get(), HandOver::kTaken);
 
   // Gone with its holder.
   holder.reset();
@@ -242,14 +242,48 @@ TEST_F(SingleInstanceGuardTest, ThousandsOfPathsAreHandedOver) {
   for (int i = 0; i < 3000; ++i)
     paths.push_back("/home/user/projects/boards/a rather long folder name for designs/revision " + std::to_string(i) +
                     "/MAIN BOARD.PCB");
-  std::future<bool> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
+  std::future<HandOver> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths); });
   std::vector<std::string> received;
   while (handed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     const std::vector<std::string> more = holder.ReceivePaths(std::chrono::steady_clock::now());
     received.insert(received.end(), more.begin(), more.end());
   }
-  EXPECT_TRUE(handed.get());
+  EXPECT_EQ(handed.get(), HandOver::kTaken);
   EXPECT_EQ(received, paths);
+}
+
+// The later start tells what it knows. The running copy says it has the paths as soon as they have come, however
+// long opening them then takes; a copy too busy to read them in time has not turned them away: they come in once it
+// reads again, after the later start has given up waiting. One that drops them unread has not taken them.
+TEST_F(SingleInstanceGuardTest, TheAnswerComesOnReceiptAndNoAnswerIsNotARefusal) {
+  auto holder = std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_);
+  CSingleInstanceGuard later(kSingleInstanceName, dir_);
+  ASSERT_GE(holder->Listen(), 0);
+  using namespace std::chrono_literals;
+  const std::vector<std::string> paths = {"/home/u/A.PCB"};
+
+  // Received, then a long open: the answer is already there.
+  {
+    std::future<HandOver> handed = std::async(std::launch::async, [&] { return later.HandPaths(paths, 5000, 5000); });
+    std::vector<std::string> received;
+    while (received.empty()) received = holder->ReceivePaths(std::chrono::steady_clock::now());
+    EXPECT_EQ(received, paths);
+    EXPECT_EQ(handed.wait_for(3s), std::future_status::ready) << "no answer until the designs had opened";
+    EXPECT_EQ(handed.get(), HandOver::kTaken);
+  }
+
+  // Busy past the later start's wait: it does not say the copy refused them, and the paths still arrive.
+  EXPECT_EQ(later.HandPaths(paths, 5000, 300), HandOver::kNoAnswer);
+  std::vector<std::string> late;
+  for (int i = 0; i < 100 && late.empty(); ++i) late = holder->ReceivePaths(std::chrono::steady_clock::now());
+  EXPECT_EQ(late, paths);
+
+  // The copy ends with the paths unread: not taken.
+  std::future<HandOver> dropped = std::async(std::launch::async, [&] { return later.HandPaths(paths, 5000, 5000); });
+  pollfd p{holder->GetListenFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  holder.reset();
+  EXPECT_EQ(dropped.get(), HandOver::kNotTaken);
 }
 
 }  // namespace single_instance_guard_test

@@ -312,6 +312,7 @@ TEST(App, ASecondCopyHandsItsDesignToTheRunningOneAndEnds) {
 
 // A second start whose designs the running copy does not take (here a copy that holds the lock but never listens)
 // says so in a message box, where a start from a file manager is seen; run unattended, the box's text goes to stderr.
+// One whose designs reached a copy that has not answered says that instead.
 TEST(App, ASecondStartThatCannotHandItsDesignsOverSaysSo) {
   Sandbox box("second-refused");
   CSingleInstanceGuard holder(kSingleInstanceName, box.root + "/runtime");
@@ -323,6 +324,19 @@ TEST(App, ASecondStartThatCannotHandItsDesignsOverSaysSo) {
   const std::string errors = box.ReadFile(box.Errors());
   EXPECT_NE(errors.find("kyrax: Kyrax PCB: Another copy of the program runs but did not take " + kCurrentDesign), std::string::npos)
       << errors;
+
+  // A copy that listens but is too busy to answer in time has not refused the design: it is still on its way.
+  ASSERT_GE(holder.Listen(), 0);
+  fs::remove(box.Errors());
+  const RunResult busy = RunToEnd({KYRAX_PROGRAM, "--screenshot", box.Shot(), kCurrentDesign}, box);
+  EXPECT_EQ(busy.code, 0);
+  const std::string told = box.ReadFile(box.Errors());
+  EXPECT_EQ(told.find("did not take"), std::string::npos) << told;
+  EXPECT_NE(told.find("has not answered yet: it is busy, and once it is free it may still open " + kCurrentDesign),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(holder.ReceivePaths(std::chrono::steady_clock::now()), std::vector<std::string>{kCurrentDesign})
+      << "the design did not reach the running copy";
 }
 
 }  // namespace app_test

@@ -8,7 +8,10 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,10 +28,14 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
+#include "core/ProgressDlg.h"
 #include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
+#include "io/PrinterQuery.h"
 #include "io/legacy/DosImportFactory.h"
 #include "model/Pour.h"
+#include "platform/wx/RasterPanel.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
@@ -485,7 +492,7 @@ TEST_F(DesignFilesTest, AHandedOverDesignWaitsForTheOpenDialogToClose) {
   ASSERT_NE(respond, nullptr);
   constexpr int kGtkCancel = -6;
   WxShell desktop;
-  HandedDesigns handed(frame_, [this](const std::string& path) { files_->OpenDocumentFile(path); });
+  HandedDesigns handed(frame_, [this](const std::string& path) { return files_->OpenDocumentFile(path) != nullptr; });
   const struct {
     const char* name;
     std::function<void()> runModal;
@@ -537,26 +544,236 @@ TEST_F(DesignFilesTest, AHandedOverDesignWaitsForTheOpenDialogToClose) {
 
 namespace design_files_test {
 
+// The progress windows of the program, counted while they live.
+class CountedProgressWindows : public ProgressUi {
+ public:
+  int live = 0;
+  int most = 0;
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    auto window = real_.CreateProgressWindow(std::move(onCancel));
+    if (!window) return nullptr;
+    most = std::max(most, ++live);
+    return std::make_unique<Counted>(std::move(window), live);
+  }
+
+ private:
+  class Counted : public ProgressWindow {
+   public:
+    Counted(std::unique_ptr<ProgressWindow> real, int& live) : real_(std::move(real)), live_(live) {}
+    ~Counted() override {
+      real_.reset();
+      --live_;
+    }
+    void SetTitle(const std::string& text) override { real_->SetTitle(text); }
+    void SetStatusText(const std::string& text) override { real_->SetStatusText(text); }
+    void SetPercentText(const std::string& text) override { real_->SetPercentText(text); }
+    void SetBarRange(int lower, int upper) override { real_->SetBarRange(lower, upper); }
+    void SetBarPos(int pos) override { real_->SetBarPos(pos); }
+    void Repaint() override { real_->Repaint(); }
+    void PumpMessages() override { real_->PumpMessages(); }
+
+   private:
+    std::unique_ptr<ProgressWindow> real_;
+    int& live_;
+  };
+  WxProgressUi real_;
+};
+
+// Designs a file manager hands over open one at a time: each is filled and drawn before the next opens, never
+// inside another's fill, and a command the user gives meanwhile is carried out while the rest wait.
+TEST_F(DesignFilesTest, HandedOverDesignsOpenOneAtATimeWithTheWindowAnswering) {
+  CountedProgressWindows progress;
+  ProgressUiScope progressScope(progress);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back((temp_.Path() / ("copy " + std::to_string(i) + ".PCB")).string());
+    fs::copy_file(paths_[0], paths.back());
+  }
+  // What the window shows of its tabs.
+  const auto tabStrip = [this] {
+    const wxImage shot = CaptureWindow(frame_).ConvertToImage();
+    const wxPoint at = frame_->GetClientWindow()->GetPosition();
+    return shot.GetSubImage(wxRect(at.x, at.y, frame_->GetClientWindow()->GetSize().x, 30));
+  };
+  struct Turn {
+    size_t windows = 0;
+    int progressWindows = 0;
+    int modalDialogs = 0;
+    bool fillRunning = false;
+    bool previousFilled = true;
+    bool previousDrawn = true;
+    wxImage tabs;
+  };
+  std::vector<Turn> turns;
+  std::optional<size_t> waitingAtCommand;
+  std::unique_ptr<HandedDesigns> handed;
+  appTarget_.On(ID_FILE_PRINT_SETUP, [&] { waitingAtCommand = handed->Waiting().size(); });
+  handed = std::make_unique<HandedDesigns>(frame_, [&](const std::string& path) {
+    Turn turn;
+    turn.windows = frame_->GetDesignWindows().size();
+    turn.progressWindows = progress.live;
+    turn.modalDialogs = OpenModalDialogs();
+    turn.fillRunning = frame_->IsFillRunning();
+    if (CDesignWindow* previous = frame_->GetActiveDesignWindow()) {
+      turn.previousFilled = AllPlanesFilled(*previous->GetDocument());
+      turn.previousDrawn = previous->GetBoardView()->GetView().GetRebuildCount() > 0;
+    }
+    turn.tabs = tabStrip();
+    turns.push_back(turn);
+    // The user picks a command from the menu as the first design opens.
+    if (turns.size() == 1) frame_->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, WxId(ID_FILE_PRINT_SETUP)));
+    return files_->OpenDocumentFile(path) != nullptr;
+  });
+  handed->Receive(paths);
+  ASSERT_TRUE(RunEventsUntil([&] { return !handed->Running(); }, 60000));
+  ASSERT_EQ(turns.size(), paths.size());
+  EXPECT_EQ(frame_->GetDesignWindows().size(), paths.size());
+  EXPECT_EQ(progress.most, 1) << "progress windows live at once";
+  for (size_t i = 0; i < turns.size(); ++i) {
+    SCOPED_TRACE("design " + std::to_string(i));
+    EXPECT_EQ(turns[i].windows, i);
+    EXPECT_EQ(turns[i].progressWindows, 0) << "opened inside a fill";
+    EXPECT_FALSE(turns[i].fillRunning);
+    EXPECT_EQ(turns[i].modalDialogs, 0);
+    EXPECT_TRUE(turns[i].previousFilled);
+    EXPECT_TRUE(turns[i].previousDrawn);
+    if (i > 0) {
+      const wxImage& before = turns[i - 1].tabs;
+      const wxImage& now = turns[i].tabs;
+      EXPECT_FALSE(before.GetSize() == now.GetSize() &&
+                   std::memcmp(before.GetData(), now.GetData(), static_cast<size_t>(now.GetWidth()) * now.GetHeight() * 3) == 0)
+          << "the tabs did not change on the screen since the design before opened";
+    }
+  }
+  ASSERT_TRUE(waitingAtCommand.has_value()) << "the command was not carried out";
+  EXPECT_GT(*waitingAtCommand, 0u) << "the command waited for the whole hand-over";
+  handed.reset();
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+}
+
 // A file manager hands over many files at once: those that open, open, and what the others say comes in one box
-// once the last has been tried, not a box for each.
+// once the last has been tried, not a box for each. A file that is not there asks the print server nothing (a
+// design's defaults would).
 TEST_F(DesignFilesTest, DesignsHandedOverThatDoNotOpenAreToldInOneMessage) {
-  HandedDesigns handed(frame_, [this](const std::string& path) { files_->OpenDocumentFile(path); });
+  struct CountingPrinters : IPrinterQuery {
+    int asked = 0;
+    bool PrinterExists(const std::string&) override { return ++asked, false; }
+    std::string DefaultPrinterName() override { return ++asked, std::string(); }
+  } printers;
+  env_.printers = &printers;
+  std::vector<std::string> askedFor;
+  HandedDesigns handed(frame_, [&](const std::string& path) {
+    const int before = printers.asked;
+    const bool opened = files_->OpenDocumentFile(path) != nullptr;
+    if (printers.asked != before && !opened) askedFor.push_back(path);
+    return opened;
+  });
   std::vector<std::string> paths = {paths_[0]};
   for (int i = 0; i < 40; ++i) paths.push_back((temp_.Path() / ("gone " + std::to_string(i) + ".PCB")).string());
   paths.push_back(paths_[1]);
+  paths.push_back((temp_.Path() / "gone.LAY").string());
   paths.push_back((temp_.Path() / "notes.txt").string());
   const size_t before = shell_.messages.size();
   handed.Receive(paths);
-  ASSERT_TRUE(RunEventsUntil([&] { return handed.Waiting().empty(); }, 10000));
-  RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
+  ASSERT_TRUE(RunEventsUntil([&] { return !handed.Running(); }, 20000));
+  env_.printers = nullptr;
   EXPECT_EQ(frame_->GetDesignWindows().size(), 2u);
+  EXPECT_TRUE(askedFor.empty()) << askedFor.front();
   ASSERT_EQ(shell_.messages.size(), before + 1) << "one box for the whole hand-over";
   const std::string& text = shell_.messages.back().text;
-  EXPECT_NE(text.find("gone 0.PCB"), std::string::npos) << text;
-  EXPECT_NE(text.find("... and 31 more."), std::string::npos) << text;
+  EXPECT_NE(text.find("Cannot open the file " + paths[1] + "."), std::string::npos) << text;
+  EXPECT_NE(text.find("... and 37 more."), std::string::npos) << text;
   EXPECT_EQ(text.find("gone 39.PCB"), std::string::npos) << text;
   for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+}
+
+// The summary of a hand-over of long missing paths fits the screen, and a key pressed while the paths were tried
+// (an Escape that meant the frame) does not close it unseen: the box on the desktop, answered through GTK.
+TEST_F(DesignFilesTest, TheHandOverSummaryFitsTheScreenAndOutlivesAKeyPressedBefore) {
+  if (!MakeFrameActive()) GTEST_SKIP() << "the display gives no window the focus";
+  using Respond = void (*)(void*, int);
+  using Size = int (*)(void*);
+  using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  const auto height = reinterpret_cast<Size>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+  const auto width = reinterpret_cast<Size>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+  ASSERT_TRUE(respond && height && width && connect);
+  constexpr int kGtkOk = -5;
+  WxShell desktop;
+  Shell::Install(&desktop);
+  std::vector<std::string> paths;
+  const std::string folder = (temp_.Path() / std::string(200, 'd') / std::string(200, 'e')).string();
+  for (int i = 0; i < 10; ++i) paths.push_back(folder + "/" + std::string(150, 'f') + " board " + std::to_string(i) + ".PCB");
+  wxUIActionSimulator keys;
+  HandedDesigns handed(frame_, [&](const std::string& path) {
+    if (path == paths.back()) keys.Char(WXK_ESCAPE);
+    return files_->OpenDocumentFile(path) != nullptr;
+  });
+  bool seen = false, closing = false, closedByKey = false;
+  wxSize boxSize;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxDialog* box = OpenModalDialogs() > 0 ? TopModalDialog() : nullptr;
+    if (seen || !box) return;
+    seen = true;
+    watch.Stop();
+    // A key the box takes to close ends its run through either of these.
+    const auto closed = +[](void*, void*, void* flag) {
+      *static_cast<bool*>(flag) = true;
+      return 0;
+    };
+    connect(box->GetHandle(), "delete-event", reinterpret_cast<void (*)()>(closed), &closing, nullptr, 0);
+    connect(box->GetHandle(), "response", reinterpret_cast<void (*)()>(closed), &closing, nullptr, 0);
+    // Whatever the window system still holds reaches the box now.
+    RunEventsUntilQuiet(3000);
+    closedByKey = closing;
+    boxSize = wxSize(width(box->GetHandle()), height(box->GetHandle()));
+    respond(box->GetHandle(), kGtkOk);
+  });
+  watch.Start(20);
+  handed.Receive(paths);
+  const bool done = RunEventsUntil([&] { return !handed.Running(); }, 20000);
+  watch.Stop();
+  Shell::Install(&shell_);
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(seen) << "no summary came";
+  EXPECT_FALSE(closedByKey) << "the key pressed before the box closed it";
+  const wxRect screen = wxGetClientDisplayRect();
+  EXPECT_LE(boxSize.y, screen.height) << "the box is taller than the screen";
+  EXPECT_LE(boxSize.x, screen.width);
+  EXPECT_LE(boxSize.y, 700) << "the box would not fit a screen of 768 lines";
+}
+
+// Each problem of the summary in a few lines of a few words, however long the paths: ten missing files in folders
+// nested deep give a box that fits the screen.
+TEST(HandedDesignsMessage, LongPathsLoseTheirMiddleAndFewProblemsAreShown) {
+  // Two-byte letters where the middle is cut out on either side.
+  std::string folder = "/home/user/x";
+  for (int i = 0; i < 300; ++i) folder += "\xc3\xa4";
+  folder += "y";
+  std::vector<std::string> problems;
+  for (int i = 0; i < 10; ++i) problems.push_back("Cannot open the file " + folder + "/board " + std::to_string(i) + ".PCB.");
+  problems.push_back("one\ntwo\nthree\nfour\nfive");
+  const std::string text = HandedDesignsMessage(problems);
+  std::vector<std::string> lines;
+  for (size_t from = 0; from <= text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(wxString::FromUTF8(line).length() > 0 || line.empty()) << "a character cut in two: " << line;
+  }
+  EXPECT_LE(lines.size(), 15u) << text;
+  EXPECT_EQ(lines.front().rfind("Cannot open the file /home/user/", 0), 0u) << lines.front();
+  EXPECT_NE(lines.front().find("/board 0.PCB."), std::string::npos) << lines.front();
+  EXPECT_EQ(lines.back(), "... and 6 more.");
+
+  EXPECT_EQ(HandedDesignsMessage({"one\ntwo\nthree\nfour\nfive", "short"}), "one\ntwo\nthree\n...\n\nshort");
 }
 
 }  // namespace design_files_test

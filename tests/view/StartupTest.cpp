@@ -7,6 +7,7 @@
 #include <set>
 
 #include "TempDir.h"
+#include "core/SingleInstanceGuard.h"
 
 namespace startup_test {
 
@@ -112,6 +113,36 @@ TEST(StartupTest, RecentFilesTakeOnlyReadableDesigns) {
   EXPECT_FALSE(AcceptForRecentFiles(tmp.File("Old.PLY")));
   EXPECT_FALSE(AcceptForRecentFiles(tmp.File("Gone.PCB")));
   EXPECT_FALSE(AcceptForRecentFiles(tmp.File("Folder.PCB")));
+}
+
+}  // namespace startup_test
+
+namespace startup_test {
+
+// A later start says only what it knows: nothing when the running copy has the designs, a refusal only when it
+// did not take them, and for a copy that has not answered, that it may still open them.
+TEST(StartupTest, TheHandOverMessageSaysWhatTheLaterStartKnows) {
+  const std::vector<std::string> one = {"/home/u/A.PCB"};
+  const std::vector<std::string> three = {"/home/u/A.PCB", "/home/u/B.PCB", "/home/u/C.PCB"};
+  const struct {
+    HandOver result;
+    const std::vector<std::string>& paths;
+    std::string text;
+  } cases[] = {
+      {HandOver::kTaken, one, ""},
+      {HandOver::kTaken, three, ""},
+      {HandOver::kNotTaken, one, "Another copy of the program runs but did not take /home/u/A.PCB."},
+      {HandOver::kNotTaken, three,
+       "Another copy of the program runs but did not take the 3 designs given, the first /home/u/A.PCB."},
+      {HandOver::kNoAnswer, one,
+       "Another copy of the program runs and has not answered yet: it is busy, and once it is free it may still open "
+       "/home/u/A.PCB."},
+      {HandOver::kNoAnswer, three,
+       "Another copy of the program runs and has not answered yet: it is busy, and once it is free it may still open "
+       "the 3 designs given, the first /home/u/A.PCB."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HandOverMessage(c.result, c.paths), c.text);
+  EXPECT_EQ(HandOverMessage(HandOver::kNoAnswer, {}), "");
 }
 
 }  // namespace startup_test
