@@ -9,6 +9,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/PrintPreview.h"
 
 namespace {
 
@@ -73,21 +74,16 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   const wxString title = ShownTextToWx(run.GetTitle());
   if (mode == PrintMode::Preview) {
     wxPrintDialogData dialogData(data);
-    auto* preview = new wxPrintPreview(new CBoardPrintout(run, title), new CBoardPrintout(run, title), &dialogData);
-    if (!preview->IsOk()) {
-      delete preview;
+    wxGUIEventLoop loop;
+    wxFrame* frame = ShowPrintPreview(new CBoardPrintout(run, title), new CBoardPrintout(run, title), dialogData,
+                                      parent_, [&loop] {
+                                        if (loop.IsRunning()) loop.Exit();
+                                      });
+    if (!frame) {
       lastError_ = wxPRINTER_ERROR;
       return;
     }
-    auto* frame = new wxPreviewFrame(preview, parent_, "Print Preview", wxDefaultPosition, wxSize(800, 700));
-    frame->InitializeWithModality(wxPreviewFrame_AppModal);
     // The pages are drawn while the preview is open: the run ends when it closes.
-    wxGUIEventLoop loop;
-    frame->Bind(wxEVT_CLOSE_WINDOW, [&loop](wxCloseEvent& e) {
-      e.Skip();
-      if (loop.IsRunning()) loop.Exit();
-    });
-    frame->Show();
     loop.Run();
     lastError_ = wxPRINTER_NO_ERROR;
     return;

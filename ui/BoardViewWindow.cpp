@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <map>
@@ -78,6 +79,20 @@ bool IsMenuBarKey(const wxKeyEvent& event) {
 
 namespace {
 
+// An entry's text with its key as wx reads it: the string table writes "Ctrl + F4", which wx takes for an unknown
+// modifier "Ctrl " and shows nothing.
+wxString ContextMenuTextToWx(const std::string& text) {
+  const std::string key = MenuKeyHint(text);
+  if (key.empty()) return ToWx(text);
+  std::string compact;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const bool spaceAtPlus = key[i] == ' ' && ((i + 1 < key.size() && key[i + 1] == '+') ||
+                                               (!compact.empty() && compact.back() == '+' && compact.size() > 1));
+    if (!spaceAtPlus) compact += key[i];
+  }
+  return ToWx(MenuLabel(text) + "\t" + compact);
+}
+
 // The plane fill and the netlist importer for a design just opened.
 class JustLoaded : public JustLoadedServices {
  public:
@@ -97,6 +112,41 @@ class JustLoaded : public JustLoadedServices {
  private:
   CMainFrame* frame_;
 };
+
+// The board's context menu at a screen point. Everything it needs comes as arguments: the board may be gone by the
+// time the menu returns, and with it the handler that called this.
+void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mainFrame, wxPoint at) {
+  at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : board.ScreenToClient(at);
+  CommandRouter* router = mainFrame ? &mainFrame->GetRouter() : nullptr;
+  wxMenu menu;
+  for (unsigned id : view.ContextMenuItems()) {
+    if (id == 0) {
+      menu.AppendSeparator();
+      continue;
+    }
+    wxMenuItem* item = menu.Append(WxId(id), ContextMenuTextToWx(ContextMenuText(id)), wxString(),
+                                   HasCheckMark(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+    // An entry that nothing would run (Save Selection has no command) is shown greyed, as the menus show it.
+    if (router) {
+      const CommandState state = router->Query(id);
+      item->Enable(state.enabled);
+      if (item->IsCheckable()) item->Check(state.checked.value_or(false));
+    }
+  }
+  // The choice runs once the menu is gone, from the frame's queue: a command may close this window (Close Shape
+  // Editor), which must not happen under the menu's loop or this handler. Straight to the router, as some entries
+  // (Define Net Groups, End edit) are in no menu bar or toolbar, which the design window's command handling takes
+  // as not the program's.
+  unsigned chosen = 0;
+  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& ev) { chosen = CommandOfWxId(ev.GetId()); });
+  // Something run under the menu's loop (a queued close, a deletion left pending) may take this window with it.
+  wxWeakRef<wxWindow> alive(&board);
+  board.PopupMenu(&menu, at);
+  if (!alive) return;
+  view.MoveMouseToCursor();
+  if (chosen == 0 || !mainFrame) return;
+  mainFrame->CallAfter([mainFrame, chosen] { mainFrame->GetRouter().Send(chosen, 0); });
+}
 
 }  // namespace
 
@@ -147,22 +197,8 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   });
   Bind(wxEVT_KEY_DOWN, &CBoardViewWindow::OnKeyDown, this);
   Bind(wxEVT_KEY_UP, &CBoardViewWindow::OnKeyUp, this);
-  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    wxPoint at = e.GetPosition();
-    at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : ScreenToClient(at);
-    wxMenu menu;
-    for (unsigned id : view_->ContextMenuItems()) {
-      if (id == 0) menu.AppendSeparator();
-      else menu.Append(WxId(id), ToWx(ContextMenuText(id)), wxString(), HasCheckMark(id) ? wxITEM_CHECK : wxITEM_NORMAL);
-    }
-    // Its entries go straight to the router: some (Define Net Groups, End edit) are in no menu bar
-    // or toolbar, which the design window's command handling takes as not the program's.
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& ev) {
-      if (mainFrame_) mainFrame_->GetRouter().Send(CommandOfWxId(ev.GetId()), 0);
-    });
-    PopupMenu(&menu, at);
-    view_->MoveMouseToCursor();
-  });
+  Bind(wxEVT_CONTEXT_MENU,
+       [this](wxContextMenuEvent& e) { PopUpContextMenu(*this, *view_, mainFrame_, e.GetPosition()); });
   Bind(wxEVT_CHAR, &CBoardViewWindow::OnChar, this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     activePane_ = true;

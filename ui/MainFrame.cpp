@@ -288,6 +288,8 @@ void CMainFrame::InstallAccelerators() {
   std::vector<wxAcceleratorEntry> entries;
   for (const Accelerator& a : GetAccelerators())
     entries.emplace_back(WxAccelFlags(a.mods), WxKeyCode(a.key), WxId(a.id));
+  // The window system's key for closing the active child window, which the shape editor's context menu names.
+  entries.emplace_back(wxACCEL_CTRL, WXK_F4, WxId(ID_FILE_CLOSE));
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 #include "ui/BoardPrintout.h"
+#include "ui/PrintPreview.h"
 
 bool CPanePrintout::HasPage(int page) { return page >= 1 && page <= source_.pageCount(); }
 
@@ -27,15 +28,8 @@ void PrintPaneList(wxWindow* parent, const PanePrintSource& source, const wxStri
   data.SetPaperId(wxPAPER_A4);
   wxPrintDialogData dialogData(data);
   if (preview) {
-    auto* pv = new wxPrintPreview(new CPanePrintout(source, title), new CPanePrintout(source, title), &dialogData);
-    if (!pv->IsOk()) {
-      delete pv;
-      return;
-    }
-    auto* frame = new wxPreviewFrame(pv, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
     // The other windows wait while the preview is open: the pane stays.
-    frame->InitializeWithModality(wxPreviewFrame_AppModal);
-    frame->Show();
+    ShowPrintPreview(new CPanePrintout(source, title), new CPanePrintout(source, title), dialogData, parent);
     return;
   }
   // Without a print server GTK waits for ever on a direct print: the dialog opens on the default.

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -306,6 +310,56 @@ TEST_F(PrintToPdfTest, PreviewShowsTheSheets) {
     for (int x = 0; x < shot.GetWidth(); ++x) green += Near(Colour(shot, x, y), kBoardGreen) ? 1 : 0;
   }
   EXPECT_GT(green, 1000) << "the board in its print colour";
+}
+
+// The preview's Print runs the print dialog inside the preview's own handlers. A close asked for meanwhile (the window
+// manager's, or the preview's Close button, which cannot be refused) waits for the print: destroyed during it, the
+// preview would pull the printout from under the dialog. Once the print is over the preview closes and the run ends.
+TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1);
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "Close button" : "window manager");
+    wxWeakRef<wxFrame> preview;
+    int prints = 0;
+    bool stayedDuringPrint = false;
+    // In the print dialog: the close, then time for whatever the window system has queued (deletions included).
+    class DuringPrint : public wxModalDialogHook {
+     public:
+      explicit DuringPrint(std::function<void()> play) : play_(std::move(play)) { Register(); }
+      ~DuringPrint() override { Unregister(); }
+      int Enter(wxDialog* dialog) override {
+        if (!dynamic_cast<wxPrintDialogBase*>(dialog)) return wxID_CANCEL;
+        play_();
+        return wxID_CANCEL;
+      }
+      void Exit(wxDialog*) override {}
+
+     private:
+      std::function<void()> play_;
+    } hook([&] {
+      ++prints;
+      ASSERT_TRUE(preview);
+      preview->Close(force);
+      RunEventsUntilQuiet();
+      stayedDuringPrint = preview && !preview->IsBeingDeleted();
+    });
+    wxTheApp->CallAfter([&] {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+      ASSERT_TRUE(preview);
+      wxWindow* print = preview->FindWindow(wxID_PREVIEW_PRINT);
+      ASSERT_NE(print, nullptr);
+      wxCommandEvent press(wxEVT_BUTTON, wxID_PREVIEW_PRINT);
+      press.SetEventObject(print);
+      print->GetEventHandler()->ProcessEvent(press);
+    });
+    WindowPrintHost host(nullptr);
+    PrintDesign(doc, host, nullptr, PrintMode::Preview);
+    EXPECT_EQ(prints, 1);
+    EXPECT_TRUE(stayedDuringPrint) << "the preview went while its print ran";
+    EXPECT_TRUE(RunEventsUntil([&] { return !preview; }, 5000)) << "the preview stayed after its print";
+  }
 }
 
 // With no print server answering there is no printer, and asking does not wait: loading a design

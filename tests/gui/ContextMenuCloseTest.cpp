@@ -1,0 +1,256 @@
+// Context-menu entries that close the window they were chosen in, chosen with a real right click in the real frame:
+// the window goes and the program goes on. The board's menu of a shape being edited names the key that closes the
+// editor as wx reads it, and that key closes it; an entry with nothing behind it is greyed.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesignFilesFixture.h"
+#include "GuiTestUtil.h"
+#include "core/CommandIds.h"
+#include "ui/MyListDlg.h"
+#include "ui/ShapeLibDlgs.h"
+
+namespace context_menu_close_test {
+
+constexpr const char* kLibName = "Through-hole";
+constexpr const char* kShapeName = "DIP-8";
+
+// Watches the menus the program pops up, keeps the first one's entries (with their keys) and closes each from the
+// keyboard; the chosen entry's command comes as the menu closes, inside the menu's own loop, where the toolkit
+// sends it for a click.
+class PopupChooser : public wxEventFilter {
+ public:
+  explicit PopupChooser(std::string entry) : entry_(std::move(entry)) { wxEvtHandler::AddFilter(this); }
+  ~PopupChooser() override { wxEvtHandler::RemoveFilter(this); }
+  PopupChooser(const PopupChooser&) = delete;
+  PopupChooser& operator=(const PopupChooser&) = delete;
+
+  std::vector<wxString> labels;  // the entries of the menu, "Label\tKey"
+  std::vector<wxString> greyed;  // the texts of those it shows disabled
+  bool hadEntry = false;
+  const wxAcceleratorEntry* key = nullptr;
+  int closed = 0;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_MENU_OPEN) {
+      if (wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu(); menu && !shown_) {
+        shown_ = menu;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+          if (item->IsSeparator()) continue;
+          labels.push_back(item->GetItemLabel());
+          if (!item->IsEnabled()) greyed.push_back(item->GetItemLabelText());
+          if (item->GetItemLabelText() == entry_ && item->IsEnabled()) {
+            chosen_ = item->GetId();
+            hadEntry = true;
+            accel_.reset(item->GetAccel());
+            key = accel_.get();
+          }
+        }
+        // A timer, as the menu's own loop handles no queued calls; it fires once the menu has the keyboard.
+        closer_.StartOnce(150);
+      }
+    } else if (event.GetEventType() == wxEVT_MENU_CLOSE && shown_) {
+      ++closed;
+      wxMenu* menu = shown_;
+      shown_ = nullptr;
+      if (chosen_ != wxID_NONE) menu->SendEvent(chosen_);
+      chosen_ = wxID_NONE;
+    }
+    return Event_Skip;
+  }
+
+ private:
+  struct Closer : wxTimer {
+    void Notify() override { wxUIActionSimulator().Char(WXK_ESCAPE); }
+  };
+  std::string entry_;
+  Closer closer_;
+  wxMenu* shown_ = nullptr;
+  int chosen_ = wxID_NONE;
+  std::unique_ptr<wxAcceleratorEntry> accel_;
+};
+
+wxGrid* FindGrid(wxWindow* w) {
+  if (auto* grid = dynamic_cast<wxGrid*>(w)) return grid;
+  for (wxWindow* child : w->GetChildren())
+    if (wxGrid* grid = FindGrid(child)) return grid;
+  return nullptr;
+}
+
+// The modal windows of the walk: the shape browser plays Edit... on the shape when an edit is starting and is
+// cancelled when it opens again after one; the design's own library is taken for its tables.
+class Answers : public wxModalDialogHook {
+ public:
+  Answers() { Register(); }
+  ~Answers() override { Unregister(); }
+  bool startEdit = false;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<WxMyListDlg*>(dialog)) return wxID_OK;
+    auto* browser = dynamic_cast<WxEditShapeLibDlg*>(dialog);
+    if (!browser || !startEdit) return wxID_CANCEL;
+    startEdit = false;
+    browser->CallAfter([browser] {
+      ChooseItem(browser->Groups(), kLibName);
+      ChooseItem(browser->Shapes(), kShapeName);
+      PressButton(browser->Button(CEditShapeLibDlg::kShapeEdit));
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class ContextMenuCloseTest : public DesignFilesFixture {
+ protected:
+  void SetUp() override {
+    DesignFilesFixture::SetUp();
+    const std::string library = (temp_.Path() / "Close.SHP").string();
+    std::filesystem::copy_file(StarterLibrary(), library);
+    LoadShapeLibrary(library);
+    DocEnvironment::Install(&env_);  // the shape editor's window is a new document
+  }
+
+  // Components/Edit Shape Library, the shape picked and Edit... pressed: the shape editor's window.
+  CDesignWindow* StartEdit() {
+    answers_.startEdit = true;
+    Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+    CDesignWindow* editor = frame_->GetActiveDesignWindow();
+    if (!editor || !editor->GetDocument()->IsShapeEditDoc()) return nullptr;
+    EXPECT_TRUE(RunEventsUntil([&] { return editor->GetBoardView()->IsShownOnScreen(); }));
+    return editor;
+  }
+  Answers answers_;
+  // The table window a command opened: the one shown dialog with a grid.
+  static wxDialog* OpenTable() {
+    for (wxWindow* top : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(top);
+      if (dialog && dialog->IsShown() && !dialog->IsBeingDeleted() && FindGrid(dialog)) return dialog;
+    }
+    return nullptr;
+  }
+  wxWindow* OpenTableBy(unsigned command) {
+    Command(command);
+    wxDialog* table = nullptr;
+    EXPECT_TRUE(RunEventsUntil([&] { return (table = OpenTable()) != nullptr && table->IsShownOnScreen(); }));
+    if (table) table->Raise();
+    return table;
+  }
+
+  // A right click with the real mouse in the middle of the window.
+  static void RightClick(wxWindow& where) {
+    const wxPoint at = where.ClientToScreen(wxPoint(where.GetClientSize().x / 2, where.GetClientSize().y / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    RunEventsUntil([&] { return wxGetMousePosition() == at; }, 3000);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  }
+};
+
+// Each row opens a window, right-clicks where its menu is and chooses the entry that closes it.
+TEST_F(ContextMenuCloseTest, EveryEntryThatClosesItsOwnWindowClosesIt) {
+  struct Row {
+    const char* name;
+    std::function<wxWindow*()> open;             // the window the entry closes
+    std::function<wxWindow*(wxWindow*)> clickAt;  // where in it the menu is
+    const char* entry;
+  };
+  auto board = [](wxWindow* w) -> wxWindow* { return static_cast<CDesignWindow*>(w)->GetBoardView(); };
+  auto grid = [](wxWindow* w) -> wxWindow* { return FindGrid(w)->GetGridWindow(); };
+  const Row rows[] = {
+      {"the shape's board", [this] { return StartEdit(); }, board, "Close Shape Editor"},
+      {"the design's padstack table", [this] { return OpenTableBy(ID_PADS_PADSTACK_TABLE); }, grid, "Close"},
+      {"the design's shape table", [this] { return OpenTableBy(ID_COMP_SHAPE_TABLE); }, grid, "Close"},
+  };
+  OpenDesign();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    wxWindow* window = row.open();
+    ASSERT_NE(window, nullptr);
+    wxWeakRef<wxWindow> alive(window);
+    PopupChooser chooser(row.entry);
+    RightClick(*row.clickAt(window));
+    ASSERT_TRUE(RunEventsUntil([&] { return chooser.closed > 0; }, 10000)) << "no menu";
+    EXPECT_TRUE(chooser.hadEntry) << testing::PrintToString(chooser.labels);
+    EXPECT_TRUE(RunEventsUntil([&] { return !alive; }, 10000)) << "the entry left its window open";
+    Settle();
+    // The program goes on: the design's board takes a right click again.
+    for (CDesignWindow* w : frame_->GetDesignWindows())
+      if (w->GetDocument()->IsShapeEditDoc()) w->Close(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().size() == 1 && !frame_->m_pEditShapeLib; }));
+    Settle();
+  }
+  PopupChooser none("");
+  RightClick(*window_->GetBoardView());
+  EXPECT_TRUE(RunEventsUntil([&] { return none.closed > 0; }, 10000));
+}
+
+// The close entry shows its key as wx reads it (no "Unknown accel modifier"), and that key, pressed on the shape's
+// board, closes the editor.
+TEST_F(ContextMenuCloseTest, TheShapeEditorsCloseKeyIsShownAndWorks) {
+  OpenDesign();
+  CDesignWindow* editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+  CBoardViewWindow* board = editor->GetBoardView();
+  {
+    PopupChooser look("");
+    RightClick(*board);
+    ASSERT_TRUE(RunEventsUntil([&] { return look.closed > 0; }, 10000));
+    ASSERT_FALSE(look.labels.empty());
+    EXPECT_EQ(look.labels.front(), "Close Shape Editor\tCtrl+F4");
+  }
+  {
+    PopupChooser close("Close Shape Editor");
+    RightClick(*board);
+    ASSERT_TRUE(RunEventsUntil([&] { return close.closed > 0; }, 10000));
+    ASSERT_NE(close.key, nullptr);
+    EXPECT_EQ(close.key->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(close.key->GetKeyCode(), WXK_F4);
+  }
+  Settle();
+  editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+  wxWeakRef<wxWindow> alive(editor);
+  frame_->Raise();
+  editor->GetBoardView()->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([&] { return editor->GetBoardView()->HasFocus(); }, 3000));
+  wxUIActionSimulator().Char(WXK_F4, wxMOD_CONTROL);
+  EXPECT_TRUE(RunEventsUntil([&] { return !alive; }, 10000)) << "Ctrl+F4 left the shape editor open";
+  Settle();
+}
+
+// Save Selection, offered on a selection in the select tool, has no command: the menu shows it greyed, the entries
+// around it not.
+TEST_F(ContextMenuCloseTest, AnEntryWithNothingBehindItIsGreyed) {
+  OpenDesign();
+  doc_->SetTool(CKyraxDoc::kToolSelect);
+  doc_->SetEditState(CKyraxView::kEditSelected);
+  doc_->SelectAll(true);
+  PopupChooser look("");
+  RightClick(*board_);
+  ASSERT_TRUE(RunEventsUntil([&] { return look.closed > 0; }, 10000));
+  const auto shown = [&](const wxString& text) {
+    return std::any_of(look.labels.begin(), look.labels.end(), [&](const wxString& l) { return wxStripMenuCodes(l).StartsWith(text); });
+  };
+  ASSERT_TRUE(shown("Save Selection")) << testing::PrintToString(look.labels);
+  ASSERT_TRUE(shown("Copy Selection"));
+  // Only what has nothing behind it (Zoom out may be greyed at its limit).
+  EXPECT_TRUE(std::count(look.greyed.begin(), look.greyed.end(), "Save Selection")) << testing::PrintToString(look.greyed);
+  EXPECT_FALSE(std::count(look.greyed.begin(), look.greyed.end(), "Copy Selection"));
+}
+
+}  // namespace context_menu_close_test
