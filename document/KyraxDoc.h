@@ -96,7 +96,11 @@ class CKyraxDoc : public INetListDocument,
   static constexpr int kLayerCount = 31;
   static constexpr int kColorTables = 5;
   static constexpr int kGroupCount = 256;
-  static constexpr int kNoPlane = -1000000;           // m_nCurPlane while no plane tool is active
+  // A plane k parked while another tool is on is stored as k - kPlaneParkOffset in m_nCurPlane.
+  static constexpr int kPlaneParkOffset = 1000000;
+  // m_nCurPlane with no plane chosen: apart from every parked plane, plane 0's included, so that a
+  // command never takes "none" for plane 0.
+  static constexpr int kNoPlane = -2 * kPlaneParkOffset;
   static constexpr int kMaxUndo = 6;
   static constexpr unsigned kSelFilterDefault = 0x10000204;
   static constexpr unsigned kViewHolesVisible = 0x01;
@@ -524,6 +528,10 @@ class CKyraxDoc : public INetListDocument,
   // The plane at the current index; null when none is current (parked or out of range).
   CPour* GetCurPlane();
   void SetCurPlane(int index);
+  // The plane the plane commands act on: the current plane, else the one another tool parked (clamped to
+  // the list, as the plane combo brings it back); -1 when none was chosen or there are no planes.
+  int GetTargetPlane() const;
+  // Deletes the target plane; a parked one leaves its neighbour parked and the tool as it is.
   void DeleteCurPlane();
   // The frame's plane combo refilled; a parked plane becomes current again.
   void UpdatePlaneCombo();

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kParkOffset = 1000000;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyInsert = 0x2D;
@@ -26,8 +25,10 @@ constexpr int kKeySubtract = 0x6D;
 constexpr unsigned kToolMoveSeed = 32945;
 constexpr unsigned kCmdEndEdit = 32925;
 
-// A parked index is k - 1000000 for a plane k (the "none" value included, as plane 0).
-bool IsParked(int index) { return index >= CKyraxDoc::kNoPlane && index < CKyraxDoc::kNoPlane + kParkOffset / 2; }
+constexpr int kParkOffset = CKyraxDoc::kPlaneParkOffset;
+
+// A parked index is k - kParkOffset for a plane k; "none" lies below that range.
+bool IsParked(int index) { return index >= -kParkOffset && index < -kParkOffset / 2; }
 
 std::string LayerTail(const CLayerArray& layers, int layer) {
   const std::string name = layers.GetLayerName(layer);
@@ -149,12 +150,29 @@ void CKyraxDoc::SetCurPlane(int index) {
   }
 }
 
+int CKyraxDoc::GetTargetPlane() const {
+  const int count = static_cast<int>(m_pPlanes.size());
+  int index = m_nCurPlane;
+  if (index < 0) {
+    if (!IsParked(index)) return -1;
+    index += kParkOffset;
+  }
+  return count > 0 ? std::min(index, count - 1) : -1;
+}
+
 void CKyraxDoc::DeleteCurPlane() {
-  if (!GetCurPlane()) return;
+  const int index = GetTargetPlane();
+  if (index < 0) return;
+  const bool parked = m_nCurPlane < 0;
   SaveUndo();
-  const int index = m_nCurPlane;
   m_pPlanes.erase(m_pPlanes.begin() + index);
-  SetCurPlane(index);
+  if (parked) {
+    // The tool that parked it stays on; its neighbour waits parked in its place.
+    const int count = static_cast<int>(m_pPlanes.size());
+    m_nCurPlane = count > 0 ? std::min(index, count - 1) - kParkOffset : kNoPlane;
+  } else {
+    SetCurPlane(index);
+  }
   UpdatePlaneCombo();
   UpdateAllViews(0);
 }
@@ -167,12 +185,9 @@ void CKyraxDoc::UpdatePlaneCombo() {
     m_env.frame->FillCombo(ComboKind::Plane, entries, -1);
     return;
   }
-  if (m_nCurPlane < 0) {
-    // Only a parked index comes back as its plane; any other negative one means plane 0.
-    m_nCurPlane = IsParked(m_nCurPlane) ? std::min(m_nCurPlane + kParkOffset, count - 1) : 0;
-  } else if (m_nCurPlane >= count) {
-    m_nCurPlane = count - 1;
-  }
+  // A parked plane comes back; with none chosen, plane 0 becomes current.
+  const int target = GetTargetPlane();
+  m_nCurPlane = target >= 0 ? target : 0;
   for (int i = 0; i < count; ++i) entries.push_back({m_pPlanes[static_cast<size_t>(i)]->GetName(), i});
   m_env.frame->FillCombo(ComboKind::Plane, entries, m_nCurPlane);
 }

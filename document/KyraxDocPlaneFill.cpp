@@ -16,7 +16,7 @@ namespace {
 
 class DocPlaneFill : public IPlaneFillDocument {
  public:
-  explicit DocPlaneFill(CKyraxDoc& doc) : m_doc(doc) {}
+  DocPlaneFill(CKyraxDoc& doc, const CPour& plane) : m_doc(doc), m_plane(plane) {}
 
   CNetArray& GetNetList() override { return m_doc.GetNetList(); }
   const CPadStackArray& GetPadStacks() const override { return m_doc.GetPadStacks(); }
@@ -26,20 +26,30 @@ class DocPlaneFill : public IPlaneFillDocument {
   int GetNetGroupMinSpace(int group) const override { return m_doc.GetNetGroupMinSpace(group); }
   void ClearMessageLines() override { m_doc.ClearMessageLines(); }
   void SetStatusPaneText(const std::string& text) override { m_doc.SetStatusText(text); }
-  void SetTool(unsigned tool) override { m_doc.SetTool(tool); }
+  void SetTool(unsigned tool) override {
+    // The seed the fill asks to move is this plane's, whichever plane was current or parked: the tool acts on it.
+    if (tool == kToolMoveSeed) {
+      const auto& planes = m_doc.GetPlanes();
+      const auto at = std::find_if(planes.begin(), planes.end(), [this](const auto& p) { return p.get() == &m_plane; });
+      if (at != planes.end()) m_doc.SetCurPlane(static_cast<int>(at - planes.begin()));
+    }
+    m_doc.SetTool(tool);
+  }
   void RedrawAllViews() override {
     m_doc.m_bRebuildBackBuffer = true;
     m_doc.UpdateAllViews(0);
   }
 
  private:
+  static constexpr unsigned kToolMoveSeed = 32945;
   CKyraxDoc& m_doc;
+  const CPour& m_plane;
 };
 
 // The engine computes the whole fill in its constructor; the run only lives that long.
 class DocPlaneFillRun : public PlaneFillRun {
  public:
-  DocPlaneFillRun(CKyraxDoc& doc, CPour& plane) : m_fillDoc(doc), m_build(&m_fillDoc, &plane) {}
+  DocPlaneFillRun(CKyraxDoc& doc, CPour& plane) : m_fillDoc(doc, plane), m_build(&m_fillDoc, &plane) {}
   bool WasCancelled() const { return m_build.WasCancelled(); }
 
  private:

@@ -48,7 +48,7 @@ void CKyraxDoc::SetTool(unsigned id) {
   SetEditState(1);
 
   m_nTool = id;
-  if (m_nCurPlane >= 0 && !IsPlaneTool(id)) m_nCurPlane -= 1000000;
+  if (m_nCurPlane >= 0 && !IsPlaneTool(id)) m_nCurPlane -= kPlaneParkOffset;
 
   if (m_bShapeEdit || id == kToolReplacePads) {
     m_nPadComboMode = 2;

@@ -6,6 +6,7 @@
 #include "document/KyraxDoc.h"
 #include "model/Pour.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "view/CommandRouter.h"
 
 namespace {
@@ -18,6 +19,21 @@ PlaneCommands::PlaneCommands(CKyraxView& view, PlaneCommandHost& host)
     : view_(view), doc_(view.GetDocument()), host_(host) {}
 
 bool PlaneCommands::HasPlanes() const { return !doc_.m_pPlanes.empty(); }
+
+CPour* PlaneCommands::TargetPlane() const {
+  const int index = doc_.GetTargetPlane();
+  return index >= 0 ? doc_.m_pPlanes[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CPour* PlaneCommands::ConfirmTargetPlane(unsigned prompt) {
+  CPour* plane = TargetPlane();
+  if (!plane) return nullptr;
+  const std::string question =
+      StrFormat("%s \"%s\"?", LoadPromptString(prompt).c_str(), plane->GetName().c_str());
+  if (Shell::Get().MessageBox(question, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
+  // The question lets other events run: the answer holds only for the plane it named.
+  return TargetPlane() == plane ? plane : nullptr;
+}
 
 void PlaneCommands::Register(CommandTarget& t) {
   CKyraxDoc& doc = doc_;
@@ -57,12 +73,11 @@ void PlaneCommands::Register(CommandTarget& t) {
     view_.Redraw(true);
   });
   t.On(ID_PLANES_DELETE, [this] {
-    if (Shell::Get().MessageBox(LoadPromptString(ID_PLANES_DELETE), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return;
+    if (!ConfirmTargetPlane(ID_PLANES_DELETE)) return;
     doc_.DeleteCurPlane();
     view_.Redraw(true);
   });
-  t.OnUpdate(ID_PLANES_DELETE, planesIdle);
+  t.OnUpdate(ID_PLANES_DELETE, [this](CommandState& s) { s.Enable(TargetPlane() && !doc_.IsFillRunning()); });
   t.On(ID_PLANES_DELETE_ALL, [this] {
     if (Shell::Get().MessageBox(LoadResString(kDeleteAllPrompt), kCaption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
       return;

@@ -4,6 +4,7 @@
 #include "view/KyraxView.h"
 
 class CKyraxDoc;
+class CPour;
 class CommandTarget;
 
 // What these commands need of the window around the view.
@@ -29,6 +30,11 @@ class PlaneCommands {
 
  private:
   bool HasPlanes() const;
+  // The plane a command on one plane acts on (the document's target plane); null when there is none.
+  CPour* TargetPlane() const;
+  // Asks the prompt about the target plane, naming it; the plane when the answer is Yes, null without
+  // one to ask about or on No. Every command that asks about a plane asks through here.
+  CPour* ConfirmTargetPlane(unsigned prompt);
 
   CKyraxView& view_;
   CKyraxDoc& doc_;

@@ -199,14 +199,15 @@ TEST_F(PlaneEditTest, PlaneComboBringsBackAParkedPlaneAndNoneBecomesPlaneZero) {
     int stored;
     int expected;
   };
-  for (const Case& c : {Case{CKyraxDoc::kNoPlane, 0}, Case{-1, 0}, Case{CKyraxDoc::kNoPlane + 7, 1}, Case{5, 1}}) {
+  constexpr int kPark = CKyraxDoc::kPlaneParkOffset;
+  for (const Case& c : {Case{CKyraxDoc::kNoPlane, 0}, Case{-1, 0}, Case{7 - kPark, 1}, Case{-kPark, 0}, Case{5, 1}}) {
     doc->m_nCurPlane = c.stored;
     doc->UpdatePlaneCombo();
     EXPECT_EQ(doc->m_nCurPlane, c.expected) << c.stored;
     EXPECT_EQ(ComboSelection(), c.expected) << c.stored;
   }
   // The tool combos refill it too.
-  doc->m_nCurPlane = CKyraxDoc::kNoPlane + 1;
+  doc->m_nCurPlane = 1 - kPark;
   doc->UpdateToolCombos();
   EXPECT_EQ(doc->m_nCurPlane, 1);
 }
@@ -226,6 +227,62 @@ TEST_F(PlaneEditTest, DeletingMakesTheNextOrPreviousPlaneCurrentAndTheLastOneLea
   EXPECT_EQ(doc->GetCurPlane(), nullptr);
   EXPECT_EQ(doc->GetTool(), CKyraxDoc::kToolView);
   doc->DeleteCurPlane();  // nothing left: nothing happens
+}
+
+// The plane commands act on the current plane, else on the parked one; "none" is never plane 0.
+TEST_F(PlaneEditTest, TheTargetPlaneIsTheCurrentOrTheParkedOneAndNoneIsNoPlane) {
+  constexpr int kPark = CKyraxDoc::kPlaneParkOffset;
+  struct Case {
+    int stored;
+    int target;  // with three planes
+  };
+  const Case cases[] = {{CKyraxDoc::kNoPlane, -1}, {-1, -1}, {0, 0}, {2, 2}, {5, 2},
+                        {-kPark, 0},               {2 - kPark, 2}, {7 - kPark, 2}};
+  for (const Case& c : cases) {
+    doc->m_nCurPlane = c.stored;
+    EXPECT_EQ(doc->GetTargetPlane(), -1) << c.stored << " without planes";
+  }
+  for (int i = 0; i < 3; ++i) AddRect(CRect(i * 20 * kMm, 0, i * 20 * kMm + 10 * kMm, 10 * kMm));
+  for (const Case& c : cases) {
+    doc->m_nCurPlane = c.stored;
+    EXPECT_EQ(doc->GetTargetPlane(), c.target) << c.stored;
+  }
+
+  // Plane 0 parked by another tool is still plane 0, not "none".
+  doc->SetTool(ID_PLANES_EDIT);
+  doc->SetCurPlane(0);
+  frame.combos.clear();
+  doc->SetTool(ID_TRACKS_ADD);
+  EXPECT_EQ(doc->GetCurPlane(), nullptr);
+  EXPECT_EQ(doc->GetTargetPlane(), 0);
+}
+
+TEST_F(PlaneEditTest, DeletingAParkedPlaneKeepsTheToolAndParksItsNeighbour) {
+  for (int i = 0; i < 3; ++i) AddRect(CRect(i * 20 * kMm, 0, i * 20 * kMm + 10 * kMm, 10 * kMm));
+  doc->SetTool(ID_PLANES_EDIT);
+  doc->SetCurPlane(1);
+  frame.combos.clear();  // the track tool's toolbar has no plane combo
+  doc->SetTool(ID_TRACKS_ADD);
+
+  doc->DeleteCurPlane();
+  ASSERT_EQ(doc->GetPlanes().size(), 2u);
+  EXPECT_EQ(doc->GetPlanes()[1]->GetOutline()[0].x, 40 * kMm);  // plane 1 went
+  EXPECT_TRUE(doc->IsTool(ID_TRACKS_ADD));
+  EXPECT_EQ(doc->GetCurPlane(), nullptr);  // still parked: the track tool draws no plane outline
+  EXPECT_EQ(doc->GetTargetPlane(), 1);     // the former plane 2
+  EXPECT_TRUE(doc->CanUndo());
+
+  doc->DeleteCurPlane();
+  doc->DeleteCurPlane();
+  EXPECT_TRUE(doc->GetPlanes().empty());
+  EXPECT_EQ(doc->m_nCurPlane, CKyraxDoc::kNoPlane);
+  EXPECT_TRUE(doc->IsTool(ID_TRACKS_ADD));
+
+  // None chosen (a design just read): nothing is deleted.
+  AddRect(CRect(0, 0, 10 * kMm, 10 * kMm));
+  doc->m_nCurPlane = CKyraxDoc::kNoPlane;
+  doc->DeleteCurPlane();
+  EXPECT_EQ(doc->GetPlanes().size(), 1u);
 }
 
 TEST_F(PlaneEditTest, OutlineEditByClicksAndKeys) {

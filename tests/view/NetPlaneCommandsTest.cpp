@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <string>
 
 #include "core/CommandIds.h"
 #include "document/DocFixture.h"
@@ -110,8 +111,10 @@ class NetPlaneCommandsTest : public DocTestBase {
     for (const char* name : names) doc->m_pNets->AddNet(name);
   }
   void AddPlanes(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       doc->m_pPlanes.push_back(std::make_unique<CPour>(-1, 1, 0, 0, CPour::kFillSolid, 30100, 60000, 45000));
+      doc->m_pPlanes.back()->SetName("Plane " + std::to_string(doc->m_pPlanes.size()));
+    }
   }
   bool Enabled(unsigned id) const { return router.Query(id).enabled; }
   bool Checked(unsigned id) const { return router.Query(id).checked.value_or(false); }
@@ -373,7 +376,8 @@ TEST_F(NetPlaneCommandsTest, PlaneCommandsThatNeedAPlaneAreDisabledWithoutOne) {
   for (unsigned id : needPlanes) EXPECT_FALSE(Enabled(id)) << id;
   for (unsigned id : always) EXPECT_TRUE(Enabled(id)) << id;
   AddPlanes(1);
-  for (unsigned id : needPlanes) EXPECT_EQ(Enabled(id), id != ID_PLANES_PROPERTIES) << id;  // none is current
+  // None is chosen: Delete Plane has no plane to ask about.
+  for (unsigned id : needPlanes) EXPECT_EQ(Enabled(id), id != ID_PLANES_PROPERTIES && id != ID_PLANES_DELETE) << id;
 
   // Each Add chooses its tool, with its check mark; Full Board tells where to click first.
   for (unsigned id : always) {
@@ -413,7 +417,8 @@ TEST_F(NetPlaneCommandsTest, DeletingPlanesAsksFirstAndLeavesTheIdleToolAfterDel
   EXPECT_EQ(doc->m_pPlanes.size(), 3u);
   router.Send(ID_PLANES_DELETE);
   EXPECT_EQ(doc->m_pPlanes.size(), 2u);
-  EXPECT_EQ(shell.messages.back().text, "Delete Plane");
+  EXPECT_EQ(shell.messages.back().text, "Delete Plane \"Plane 1\"?");
+  EXPECT_EQ(doc->m_pPlanes[0]->GetName(), "Plane 2");
 
   shell.answers = {IDCANCEL, IDOK};
   router.Send(ID_PLANES_DELETE_ALL);

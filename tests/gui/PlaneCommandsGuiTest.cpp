@@ -1,0 +1,226 @@
+// The plane commands through the real frame, with a plane current, parked by another tool, or none chosen: each
+// acts on the plane it names, and none asks about a plane it then leaves alone.
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogScript.h"
+#include "FrameFixture.h"
+#include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "document/TwoPartsDesign.h"
+#include "model/Pour.h"
+#include "ui/PlanePropertiesDlg.h"
+
+namespace plane_commands_gui_test {
+
+constexpr int kMm = 100000;
+constexpr unsigned kToolMoveSeed = 32945;
+const std::string kSeedMessage = "Move the Seedpoint\n(Minimum distance to Obstacles must be 1.0 mm)";
+
+class PlaneCommandsGuiTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    frame_->Move(0, 0);
+    // R1 and R2 at the left (R1's first pad at (5, 5) mm), net C's track at x = 25 mm, free copper space right of it.
+    path_ = (temp_.Path() / "Planes.PCB").string();
+    CKyraxDoc d(env_);
+    BuildTwoPartsDesign(d);
+    ASSERT_TRUE(d.OnSaveDocument(path_));
+  }
+
+  void Open(const std::string& path) {
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(path));
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+    board_->SetFocus();
+  }
+  CPoint Pixel(int xMm, int yMm) const { return doc_->BoardToPixel(CPoint(xMm * kMm, yMm * kMm)); }
+  // Planes/Add/Add Rectangle and a band dragged with the mouse: the press as the view takes it (a synthetic press
+  // has no held button), the drag and release as the window gets them. The seed lies 1 mm inside the top left.
+  void Span(CPoint from, CPoint to) {
+    Command(ID_PLANES_ADD_RECTANGLE);
+    ASSERT_TRUE(doc_->IsTool(ID_PLANES_ADD_RECTANGLE));
+    Mouse(wxEVT_MOTION, from);
+    board_->GetView().OnLButtonDown(from.x, from.y, {});
+    Mouse(wxEVT_MOTION, to);
+    Mouse(wxEVT_LEFT_UP, to);
+  }
+  // Two filled planes in the free space, the second one current.
+  void TwoFreePlanes() {
+    ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 2), Pixel(38, 12)));
+    ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 15), Pixel(38, 25)));
+    ASSERT_EQ(doc_->GetPlanes().size(), 2u);
+    ASSERT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+    ASSERT_EQ(doc_->GetCurPlane(), doc_->GetPlanes()[1].get());
+  }
+
+  // A second plane whose seed lands on R1's first pad: the fill asks to move it.
+  void SeedOnPad() {
+    ASSERT_NO_FATAL_FAILURE(Span(Pixel(4, 4), Pixel(14, 12)));
+    ASSERT_EQ(doc_->GetPlanes().size(), 2u);
+    seedOnPad_ = doc_->GetPlanes()[1]->GetName();
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    ASSERT_EQ(shell_.messages[0].text, kSeedMessage + "\n\n" + seedOnPad_);
+  }
+
+ public:
+  // The ways to the plane commands.
+  void Current() { ASSERT_NO_FATAL_FAILURE(TwoFreePlanes()); }
+  // The second band's seed lands on R1's pad: the fill asks to move it; Escape leaves the plane tools.
+  void ParkedByEscapeAfterTheSeedMessage() {
+    ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 2), Pixel(38, 12)));
+    ASSERT_NO_FATAL_FAILURE(SeedOnPad());
+    KeyDown(WXK_ESCAPE);
+    ASSERT_TRUE(doc_->IsTool(ID_VIEW_IDLE));
+  }
+  // The seed message for the second plane, then the first picked in the toolbar's plane box.
+  void FirstPickedAfterTheSeedMessage() {
+    ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 2), Pixel(38, 12)));
+    ASSERT_NO_FATAL_FAILURE(SeedOnPad());
+    ASSERT_NE(frame_->m_pPlaneCombo, nullptr);
+    ChooseItem(frame_->m_pPlaneCombo, 0);
+    ASSERT_EQ(doc_->GetCurPlane(), doc_->GetPlanes()[0].get());
+  }
+  // The first plane picked in the toolbar's plane box, then the track tool.
+  void FirstPickedThenParkedByAnotherTool() {
+    ASSERT_NO_FATAL_FAILURE(TwoFreePlanes());
+    ASSERT_NE(frame_->m_pPlaneCombo, nullptr);
+    ChooseItem(frame_->m_pPlaneCombo, 0);
+    ASSERT_EQ(doc_->GetCurPlane(), doc_->GetPlanes()[0].get());
+    Command(ID_TRACKS_ADD);
+    ASSERT_TRUE(doc_->IsTool(ID_TRACKS_ADD));
+  }
+  // Saved and opened again: no plane has been chosen since.
+  void NoneChosenAfterOpening() {
+    ASSERT_NO_FATAL_FAILURE(TwoFreePlanes());
+    const std::string again = (temp_.Path() / "Planes again.PCB").string();
+    ASSERT_TRUE(doc_->OnSaveDocument(again));
+    ASSERT_NO_FATAL_FAILURE(Open(again));
+    ASSERT_EQ(doc_->GetPlanes().size(), 2u);
+  }
+
+
+ protected:
+  std::vector<std::string> PlaneNames() const {
+    std::vector<std::string> names;
+    for (const auto& p : doc_->GetPlanes()) names.push_back(p->GetName());
+    return names;
+  }
+
+  std::string path_;
+  std::string seedOnPad_;  // the name of the plane whose seed lies on a pad; empty without one
+};
+
+TEST_F(PlaneCommandsGuiTest, EachPlaneCommandActsOnTheCurrentOrParkedPlaneAndNeverAsksAboutNone) {
+  struct Start {
+    const char* name;
+    void (PlaneCommandsGuiTest::*make)();
+    int target;    // the plane the commands act on; -1: none
+    bool current;  // a plane tool is on with it
+  };
+  const Start starts[] = {
+      {"current after Add Rectangle", &PlaneCommandsGuiTest::Current, 1, true},
+      {"parked by Escape after the seed message", &PlaneCommandsGuiTest::ParkedByEscapeAfterTheSeedMessage, 1, false},
+      {"first picked after the seed message", &PlaneCommandsGuiTest::FirstPickedAfterTheSeedMessage, 0, true},
+      {"first picked, parked by the track tool", &PlaneCommandsGuiTest::FirstPickedThenParkedByAnotherTool, 0, false},
+      {"none chosen after opening", &PlaneCommandsGuiTest::NoneChosenAfterOpening, -1, false},
+  };
+  const unsigned commands[] = {ID_PLANES_DELETE, ID_PLANES_PROPERTIES, ID_PLANES_MOVE_SEEDPOINT, ID_PLANES_EDIT,
+                               ID_PLANES_REFILL_LAYER};
+  for (const Start& start : starts) {
+    for (const unsigned id : commands) {
+      SCOPED_TRACE(std::string(start.name) + ", command " + std::to_string(id));
+      shell_.messages.clear();
+      shell_.answers.clear();
+      seedOnPad_.clear();
+      ASSERT_NO_FATAL_FAILURE(Open(path_));
+      ASSERT_NO_FATAL_FAILURE((this->*start.make)());
+      shell_.messages.clear();
+      const std::vector<std::string> names = PlaneNames();
+      const std::string target = start.target >= 0 ? names[static_cast<size_t>(start.target)] : std::string();
+      const unsigned tool = doc_->GetTool();
+
+      switch (id) {
+        case ID_PLANES_DELETE: {
+          EXPECT_EQ(router_.Query(id).enabled, start.target >= 0);
+          shell_.answers.push_back(IDYES);
+          Command(id);
+          std::vector<std::string> left = names;
+          if (start.target >= 0) {
+            ASSERT_EQ(shell_.messages.size(), 1u);
+            EXPECT_EQ(shell_.messages[0].text, "Delete Plane \"" + target + "\"?");
+            left.erase(left.begin() + start.target);
+            EXPECT_TRUE(doc_->IsModified());
+          } else {
+            EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+          }
+          EXPECT_EQ(PlaneNames(), left) << "Yes did not delete the plane asked about";
+          EXPECT_EQ(doc_->GetTool(), tool);
+          break;
+        }
+        case ID_PLANES_PROPERTIES: {
+          // Only a current plane has its dialog; it shows that plane.
+          EXPECT_EQ(router_.Query(id).enabled, start.current);
+          std::string shown;
+          int opened = 0;
+          {
+            DialogScript<WxPlanePropertiesDlg> look([&](WxPlanePropertiesDlg& dlg) {
+              ++opened;
+              shown = dlg.Text(WxPlanePropertiesDlg::kIdName)->GetValue().utf8_string();
+              return wxID_CANCEL;
+            });
+            Command(id);
+          }
+          EXPECT_EQ(opened, start.current ? 1 : 0);
+          if (start.current) {
+            EXPECT_EQ(shown, target);
+          }
+          EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+          break;
+        }
+        case ID_PLANES_MOVE_SEEDPOINT:
+        case ID_PLANES_EDIT: {
+          // The plane tool brings the parked plane back; with none chosen, the first plane.
+          EXPECT_TRUE(router_.Query(id).enabled);
+          Command(id);
+          EXPECT_TRUE(doc_->IsTool(id == ID_PLANES_EDIT ? ID_PLANES_EDIT : kToolMoveSeed));
+          ASSERT_NE(doc_->GetCurPlane(), nullptr);
+          EXPECT_EQ(doc_->GetCurPlane()->GetName(), start.target >= 0 ? target : names[0]);
+          EXPECT_EQ(frame_->m_pPlaneCombo->GetStringSelection().utf8_string(), doc_->GetCurPlane()->GetName());
+          EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+          break;
+        }
+        case ID_PLANES_REFILL_LAYER: {
+          // Every plane of the work layer, whichever plane is current; a seed on a pad is told again, and the
+          // Move Seedpoint tool that follows moves that plane's seed.
+          EXPECT_TRUE(router_.Query(id).enabled);
+          for (const auto& p : doc_->GetPlanes()) p->ClearFill();
+          Command(id);
+          const CPour* seedOnPad = nullptr;
+          for (const auto& p : doc_->GetPlanes()) {
+            if (p->GetName() == seedOnPad_) seedOnPad = p.get();
+            EXPECT_EQ(p->GetFilledPolygons().empty(), seedOnPad == p.get()) << p->GetName();
+          }
+          if (seedOnPad) {
+            ASSERT_EQ(shell_.messages.size(), 1u);
+            EXPECT_EQ(shell_.messages[0].text, kSeedMessage + "\n\n" + seedOnPad->GetName());
+            EXPECT_TRUE(doc_->IsTool(kToolMoveSeed));
+            EXPECT_EQ(doc_->GetCurPlane(), seedOnPad) << "the seed tool moves another plane's seed";
+          } else {
+            EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+            EXPECT_EQ(doc_->GetTool(), tool);
+          }
+          EXPECT_EQ(PlaneNames(), names);
+          break;
+        }
+        default: FAIL();
+      }
+    }
+  }
+}
+
+}  // namespace plane_commands_gui_test
