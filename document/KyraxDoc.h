@@ -677,6 +677,12 @@ class CKyraxDoc : public INetListDocument,
   // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped;
   // a refill asked for while one runs is refused).
   bool RefillPlane(int index);
+  // The fingerprint of everything the fill of plane `index` reads of the design now (the copper and
+  // rules of every net, padstacks, texts, group clearances, the plane and the planes before it with
+  // their fills). A fill that noted the same (CPour::GetFillInputs) is what a refill would give:
+  // whichever way the design was changed, a changed input shows here.
+  uint64_t PlaneFillInputs(int index) const;
+  bool IsPlaneFillCurrent(int index) const;
   // A fill is running: its progress dialog pumps the window's events, so nothing may delete the
   // design or its planes until it ends.
   bool IsFillRunning() const { return m_pPlaneBuild != nullptr; }

@@ -126,27 +126,102 @@ std::string Printf(const char* format, ...) {
   return out;
 }
 
-// The writers show progress dialogs whose Cancel they never ask about: while it lives, a Cancel
-// pressed in any of them is noted, so the run can stop after the file being written.
-class WriterCancelWatch : public ProgressUi {
+// The job shows one progress window from its first fill or file to its end: each fill and writer
+// that asks for a window of its own gets a view of that one, so the program's windows are disabled
+// and enabled again once, not once a file. A Cancel pressed in it goes to the fill or writer at work.
+// The writers never ask theirs about Cancel: once the files are under way, a Cancel is noted, so the
+// run can stop after the file being written.
+class JobProgress : public ProgressUi {
  public:
-  WriterCancelWatch() : inner_(ProgressUi::Get()) { ProgressUi::Install(this); }
-  ~WriterCancelWatch() override { ProgressUi::Install(&inner_); }
-  WriterCancelWatch(const WriterCancelWatch&) = delete;
-  WriterCancelWatch& operator=(const WriterCancelWatch&) = delete;
+  JobProgress() : inner_(ProgressUi::Get()) { ProgressUi::Install(this); }
+  ~JobProgress() override {
+    window_.reset();
+    ProgressUi::Install(&inner_);
+  }
+  JobProgress(const JobProgress&) = delete;
+  JobProgress& operator=(const JobProgress&) = delete;
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
-    return inner_.CreateProgressWindow([this, onCancel] {
-      pressed_ = true;
-      if (onCancel) onCancel();
-    });
+    if (closed_) {
+      return inner_.CreateProgressWindow([this, onCancel] {
+        NoteCancel();
+        if (onCancel) onCancel();
+      });
+    }
+    if (!window_) {
+      window_ = inner_.CreateProgressWindow([this] {
+        NoteCancel();
+        if (!cancels_.empty() && cancels_.back()) cancels_.back()();
+      });
+      if (!window_) return nullptr;
+    }
+    return std::make_unique<View>(*this, std::move(onCancel));
   }
+  // From here a Cancel ends the run.
+  void FilesStart() { filesStarted_ = true; }
   bool Pressed() const { return pressed_; }
+  // The window goes (printing, the run's end); windows asked for later are their own.
+  void Close() {
+    window_.reset();
+    closed_ = true;
+  }
 
  private:
+  class View : public ProgressWindow {
+   public:
+    View(JobProgress& job, std::function<void()> onCancel) : job_(job) { job_.cancels_.push_back(std::move(onCancel)); }
+    ~View() override { job_.cancels_.pop_back(); }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    void SetTitle(const std::string& text) override { Window().SetTitle(text); }
+    void SetStatusText(const std::string& text) override { Window().SetStatusText(text); }
+    void SetPercentText(const std::string& text) override { Window().SetPercentText(text); }
+    void SetBarRange(int lower, int upper) override { Window().SetBarRange(lower, upper); }
+    void SetBarPos(int pos) override { Window().SetBarPos(pos); }
+    void Repaint() override { Window().Repaint(); }
+    void PumpMessages() override { Window().PumpMessages(); }
+
+   private:
+    ProgressWindow& Window() { return job_.window_ ? *job_.window_ : job_.none_; }
+    JobProgress& job_;
+  };
+  class NoWindow : public ProgressWindow {
+   public:
+    void SetTitle(const std::string&) override {}
+    void SetStatusText(const std::string&) override {}
+    void SetPercentText(const std::string&) override {}
+    void SetBarRange(int, int) override {}
+    void SetBarPos(int) override {}
+    void Repaint() override {}
+    void PumpMessages() override {}
+  };
+
+  void NoteCancel() {
+    if (filesStarted_) pressed_ = true;
+  }
+
   ProgressUi& inner_;
+  std::unique_ptr<ProgressWindow> window_;
+  NoWindow none_;  // for a view that outlives the window
+  std::vector<std::function<void()>> cancels_;  // of the views alive, newest last
+  bool filesStarted_ = false;
   bool pressed_ = false;
+  bool closed_ = false;
 };
+
+// The layers whose planes the job shows: those of its records for films and drawings, all for
+// printed sheets; none for a drill job or one that writes nothing.
+std::vector<bool> LayersWithPlanesShown(const COutput& job) {
+  std::vector<bool> shown(256, false);
+  const std::string& device = job.m_strDevice;
+  if (device == "WINDOWS") return std::vector<bool>(256, true);
+  bool drawn = false;
+  for (int d : {1, 2, 3, 4}) drawn = drawn || device == GetDeviceName(d);
+  if (!drawn) return shown;
+  for (int i = 0; i < job.GetRecordCount(); ++i)
+    for (uint8_t layer : job.GetRecord(i)->m_aLayers) shown[layer] = true;
+  return shown;
+}
 
 }  // namespace
 
@@ -184,21 +259,38 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   OutputRunSummary summary;
   summary.job = job->m_strName;
   const int count = job->GetRecordCount();
-  // The films must show the copper as it is now.
+  JobProgress progress;
+  // The design's windows are drawn once the files are made, not after every step of their progress.
+  bool viewsHeld = false;
+  const auto holdViews = [&](bool hold) {
+    if (viewsHeld != hold) host.HoldViews(hold);
+    viewsHeld = hold;
+  };
+  holdViews(true);
+  // The files and sheets must show the planes as the copper is now. A fill made from the design as it
+  // is now is what a refill would give; a plane no file of the job shows needs none.
+  const std::vector<bool> shown = LayersWithPlanesShown(*job);
   for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    const CPour* plane = m_pPlanes[i].get();
+    if (!plane || plane->GetLayer() < 0 || plane->GetLayer() > 255 || !shown[static_cast<size_t>(plane->GetLayer())])
+      continue;
     if (host.IsRunCancelled()) {
       summary.cancelled = true;
       break;
     }
-    if (!RefillPlane(static_cast<int>(i)) && m_pPlanes[i]) AddUnique(summary.unfilledPlanes, m_pPlanes[i]->GetName());
+    const int index = static_cast<int>(i);
+    const bool filled = IsPlaneFillCurrent(index)
+                            ? !plane->GetFilledPolygons().empty() || !plane->GetHatchLines().empty()
+                            : RefillPlane(index);
+    if (!filled) AddUnique(summary.unfilledPlanes, m_pPlanes[i]->GetName());
   }
   jobs.SetCurJob(chosen);
+  progress.FilesStart();
 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
   // mirrored again afterwards, which leaves the design as it was: no undo step and no changed mark
   // of its own. The run's own changes (the job chosen, a device converted) keep their mark.
   HoldMirrorState(true);
-  WriterCancelWatch writerCancel;
   const bool modifiedBefore = IsModified();
   bool formatChanged = false;
   bool unmirrored = false;
@@ -216,7 +308,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   const std::string drill = GetDeviceName(6);
   for (int i = 0; i < count && !summary.cancelled; ++i) {
     const COutputRec& rec = *job->GetRecord(i);
-    if (writerCancel.Pressed() || host.IsRunCancelled()) {
+    if (progress.Pressed() || host.IsRunCancelled()) {
       summary.cancelled = true;
       break;
     }
@@ -228,7 +320,9 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       continue;
     }
     if (job->m_strDevice == GetDeviceName(2) || job->m_strDevice == GetDeviceName(3)) {
+      holdViews(false);
       Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
+      holdViews(true);
       job->m_strDevice = gerber;
       formatChanged = true;
       SetModified();
@@ -248,8 +342,10 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
         summary.failed.push_back(writer.GetError());
       }
     } else if (job->m_strDevice == "WINDOWS") {
-      // Printing covers every sheet of the job.
+      // Printing covers every sheet of the job, with windows of its own.
       summary.printed = true;
+      progress.Close();
+      holdViews(false);
       host.PrintCurrentJob();
       break;
     }
@@ -269,6 +365,8 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
     MirrorBoard();
     if (!modifiedBefore && !formatChanged) SetModifiedFlag(false);
   }
+  progress.Close();
+  holdViews(false);
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))
     Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs),
                             summary.failed.empty() && summary.copperLeftOut.empty() ? MB_OK : MB_OK | MB_ICONWARNING);

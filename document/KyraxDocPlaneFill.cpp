@@ -1,7 +1,8 @@
 // Plane refills: the document as the fill engine sees it (adapted rather than derived: the
-// document answers several of these names with other return types), and the refill of one plane, of the
-// planes of a layer and of all planes.
+// document answers several of these names with other return types), the fingerprint of what a fill
+// is made from, and the refill of one plane, of the planes of a layer and of all planes.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +10,13 @@
 #include "document/KyraxDoc.h"
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
+#include "model/KyraxText.h"
+#include "model/PadStack.h"
+#include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/TextArray.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
 
 namespace {
 
@@ -57,7 +63,140 @@ class DocPlaneFillRun : public PlaneFillRun {
   CPlaneBuild m_build;
 };
 
+// A 64-bit fingerprint fed word by word; the order of the words counts.
+class InputHash {
+ public:
+  void Add(uint64_t v) {
+    ++n_;
+    uint64_t z = v + 0x9E3779B97F4A7C15ull * n_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    h_ = ((h_ ^ z) << 27 | (h_ ^ z) >> 37) * 0x9E3779B97F4A7C15ull + 0x165667B19E3779F9ull;
+  }
+  void AddInt(int64_t v) { Add(static_cast<uint64_t>(v)); }
+  void Add(CPoint p) {
+    AddInt(p.x);
+    AddInt(p.y);
+  }
+  void Add(const CRect& r) {
+    AddInt(r.left);
+    AddInt(r.top);
+    AddInt(r.right);
+    AddInt(r.bottom);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    uint64_t word = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      word = word << 8 | static_cast<unsigned char>(s[i]);
+      if (i % 8 == 7) {
+        Add(word);
+        word = 0;
+      }
+    }
+    Add(word);
+  }
+  void Add(const std::vector<CPoint>& points) {
+    Add(points.size());
+    for (const CPoint& p : points) Add(p);
+  }
+  uint64_t Value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0x84222325CBF29CE4ull;
+  uint64_t n_ = 0;
+};
+
+// What the fill reads of a plane: its own settings and outline, and for an earlier plane also its
+// fill. Selection and display mode change no copper.
+void AddPlane(InputHash& h, const CPour& plane, bool withFill) {
+  h.AddInt(plane.GetNet());
+  h.Add(plane.GetNetName());
+  h.AddInt(plane.GetLayer());
+  h.Add(plane.GetSeed());
+  h.AddInt(plane.GetMinSpace());
+  h.AddInt(plane.GetFillStyle());
+  h.AddInt(plane.GetPenWidth());
+  h.AddInt(plane.GetHatchGrid());
+  h.AddInt(plane.GetHatchRotation());
+  h.AddInt(plane.GetFlags() & ~(CPour::kFlagSelected | 3));
+  h.Add(plane.GetOutline());
+  if (!withFill) return;
+  h.Add(plane.GetFilledPolygons().size());
+  for (const std::vector<CPoint>& polygon : plane.GetFilledPolygons()) h.Add(polygon);
+}
+
 }  // namespace
+
+uint64_t CKyraxDoc::PlaneFillInputs(int index) const {
+  // Everything DocPlaneFill hands the engine: the nets' copper and rules, the padstacks, the texts
+  // and their font, the group clearances, this plane and the planes before it. Selection marks, the
+  // ratsnest, sub-net numbers (counted from the copper, whenever the ratsnest is made) and the edit
+  // cursors are left out: they change no copper.
+  InputHash h;
+  const CNetArray& nets = *m_pNets;
+  h.AddInt(nets.GetSize());
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    h.Add(net.GetName());
+    h.AddInt(net.GetMinWidth());
+    h.AddInt(net.GetMaxWidth());
+    h.AddInt(net.GetMinSpace());
+    h.AddInt(net.GetGroup());
+    h.Add(net.GetBox());
+    h.Add(net.GetPenTable().size());
+    for (uint32_t w : net.GetPenTable()) h.Add(w);
+    h.Add(net.GetPoints().size());
+    for (const NetRec& p : net.GetPoints()) {
+      h.Add(p.flags & ~NetRec::kSelectedBit);
+      h.Add(uint64_t{p.attributes} << 16 | p.reserved1);
+      h.AddInt(p.x);
+      h.AddInt(p.y);
+      h.Add(p.reserved2);
+    }
+    h.Add(net.GetPins().size());
+    for (const CmpPadRec& pin : net.GetPins()) {
+      h.AddInt(pin.x);
+      h.AddInt(pin.y);
+      h.Add(uint64_t{pin.component} << 32 | uint64_t{pin.pad} << 16 | pin.padStack);
+      h.AddInt(pin.rotation);
+      h.Add(uint64_t{pin.mirrored} << 32 | pin.layerMask);
+    }
+  }
+  const CPadStackArray& stacks = GetPadStacks();
+  h.AddInt(stacks.GetCount());
+  for (int s = 0; s < stacks.GetCount(); ++s) {
+    const CPadStack& stack = *stacks.GetPadStack(s);
+    h.AddInt(stack.GetFlags());
+    h.Add(stack.GetName());
+    for (uint8_t b : stack.GetPadImages()) h.Add(b);
+  }
+  h.AddInt(m_pTexts ? m_pTexts->GetSize() : -1);
+  for (int t = 0; m_pTexts && t < m_pTexts->GetSize(); ++t) {
+    const CKyraxText& text = *m_pTexts->GetText(t);
+    h.AddInt(text.GetFlags() & ~CKyraxText::kFlagSelected);
+    h.AddInt(text.GetLayer());
+    h.AddInt(text.GetWidth());
+    h.AddInt(text.GetHeight());
+    h.AddInt(text.GetAngle());
+    h.Add(text.GetPos());
+    h.Add(text.GetText());
+  }
+  h.Add(reinterpret_cast<uintptr_t>(m_pFont.get()));
+  for (int space : m_aGroupMinSpace) h.AddInt(space);
+  h.AddInt(index);
+  for (int i = 0; i <= index && i < static_cast<int>(m_pPlanes.size()); ++i) {
+    if (m_pPlanes[static_cast<size_t>(i)]) AddPlane(h, *m_pPlanes[static_cast<size_t>(i)], i < index);
+  }
+  return h.Value();
+}
+
+bool CKyraxDoc::IsPlaneFillCurrent(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_pPlanes.size()) || !m_pPlanes[static_cast<size_t>(index)]) return false;
+  const std::optional<uint64_t> madeFrom = m_pPlanes[static_cast<size_t>(index)]->GetFillInputs();
+  return madeFrom && *madeFrom == PlaneFillInputs(index);
+}
 
 bool CKyraxDoc::RefillPlane(int index) {
   // A refill asked for while a fill runs (from its progress dialog) would pull the plane list
@@ -70,8 +209,12 @@ bool CKyraxDoc::RefillPlane(int index) {
   auto run = std::make_unique<DocPlaneFillRun>(*this, plane);
   const bool cancelled = run->WasCancelled();
   m_pPlaneBuild.reset();
-  // A cancelled fill is dropped whole: half a plane must never reach a film.
-  if (cancelled) plane.ClearFill();
+  // A cancelled fill is dropped whole: half a plane must never reach a film. A finished one notes
+  // what it was made from, as the fill left it (the fill settles the plane's net and parameters).
+  if (cancelled)
+    plane.ClearFill();
+  else
+    plane.SetFillInputs(PlaneFillInputs(index));
   m_bRebuildBackBuffer = true;
   UpdateAllViews(0);
   return !plane.GetFilledPolygons().empty() || !plane.GetHatchLines().empty();

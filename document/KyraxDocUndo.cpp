@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ std::unique_ptr<CPour> ClonePlane(const CPour& src) {
   copy->SetErrorPos(src.GetErrorPos());
   copy->SetErrorCount(src.GetErrorCount());
   copy->SetErrorPoints(src.GetErrorPoints()[0], src.GetErrorPoints()[1]);
+  // What the fill was made from goes with it: the design it is restored into tells whether it is still current.
+  if (const std::optional<uint64_t> inputs = src.GetFillInputs()) copy->SetFillInputs(*inputs);
   return copy;
 }
 

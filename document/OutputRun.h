@@ -22,6 +22,10 @@ class OutputRunHost {
   // Asked before each plane refill and each record: true when the user cancelled the whole run,
   // which then stops there. A Cancel pressed in a writer's own progress dialog stops it as well.
   virtual bool IsRunCancelled() { return false; }
+  // While the run fills planes and writes files, the design's windows are held undrawn: the progress
+  // window lets the program's events through at every step, and the board would be drawn anew each
+  // time for nothing. Released (and drawn once) before printing and before the run's report.
+  virtual void HoldViews(bool /*hold*/) {}
 };
 
 // What one run did.

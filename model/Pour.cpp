@@ -159,6 +159,7 @@ CRect CPour::GetOutlineRect() const {
 }
 
 void CPour::ClearFill() {
+  m_fillInputs.reset();
   m_filled.clear();
   m_hatch.clear();
 }

@@ -11,6 +11,7 @@
 // as a count and int32 x, y pairs; above 8002 the net name.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,14 +156,31 @@ class CPour : public ArchiveObject {
   void Rotate(int32_t cx, int32_t cy, int32_t angle);
 
   // ---- the fill ----
+  // Every change of the fill forgets what it was made from.
   const std::vector<std::vector<CPoint>>& GetFilledPolygons() const { return m_filled; }
-  void AddFilledPolygon(std::vector<CPoint> polygon) { m_filled.push_back(std::move(polygon)); }
+  void AddFilledPolygon(std::vector<CPoint> polygon) {
+    m_fillInputs.reset();
+    m_filled.push_back(std::move(polygon));
+  }
   // The fill itself, for the plane fill that builds and turns it.
-  std::vector<std::vector<CPoint>>& FilledPolygons() { return m_filled; }
-  std::vector<DLine>& HatchLines() { return m_hatch; }
+  std::vector<std::vector<CPoint>>& FilledPolygons() {
+    m_fillInputs.reset();
+    return m_filled;
+  }
+  std::vector<DLine>& HatchLines() {
+    m_fillInputs.reset();
+    return m_hatch;
+  }
   const std::vector<DLine>& GetHatchLines() const { return m_hatch; }
-  void AddHatchLine(const DLine& line) { m_hatch.push_back(line); }
+  void AddHatchLine(const DLine& line) {
+    m_fillInputs.reset();
+    m_hatch.push_back(line);
+  }
   void ClearFill();
+  // The fingerprint of what a finished fill was made from (CKyraxDoc::PlaneFillInputs); none for a
+  // fill changed since, cancelled or never made. The fill is current while the design still gives it.
+  std::optional<uint64_t> GetFillInputs() const { return m_fillInputs; }
+  void SetFillInputs(uint64_t inputs) { m_fillInputs = inputs; }
   CPoint GetErrorPos() const { return m_ptError; }
   void SetErrorPos(CPoint pos) { m_ptError = pos; }
   int32_t GetErrorCount() const { return m_nErrorCount; }
@@ -201,6 +219,7 @@ class CPour : public ArchiveObject {
   CPoint m_ptSeed;
   std::vector<std::vector<CPoint>> m_filled;
   std::vector<DLine> m_hatch;
+  std::optional<uint64_t> m_fillInputs;
   std::vector<CPoint> m_outline;
   std::vector<CPoint> m_savedOutline;
   int32_t m_nFillStyle = kFillSolid;

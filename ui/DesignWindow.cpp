@@ -130,6 +130,12 @@ class WindowOutputHost final : public OutputRunHost {
     corner = dlg.GetSelection();
     return true;
   }
+  void HoldViews(bool hold) override {
+    if (hold)
+      parent_->Freeze();
+    else if (parent_->IsFrozen())
+      parent_->Thaw();
+  }
 
  private:
   wxWindow* parent_;
@@ -256,7 +262,7 @@ void CDesignWindow::AddDialogCommands() {
       });
       doc_->RunOutputJob(host);
     }
-    redraw();  // the run refilled the planes
+    redraw();  // the run may have refilled planes
   }));
 
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MACHINE, [this] {

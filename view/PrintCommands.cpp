@@ -1,16 +1,20 @@
 #include "view/PrintCommands.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "core/Dir.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
 #include "io/PrinterQuery.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "view/CommandRouter.h"
 
@@ -26,6 +30,18 @@ int FindPrinterJob(const COutputArray& jobs) {
     if (jobs.GetJob(i)->m_strDevice == kPrinterDevice) return i;
   }
   return -1;
+}
+
+// Why the PDF file cannot be written at path (the folder takes no new file, the file is protected); empty when it can.
+std::string WhyNotWritable(const std::string& path) {
+  const std::string file = CDir::NativePath(path);
+  if (FolderIsReadOnly(file)) {
+    const std::string folder = CKyraxDoc::FolderOfPath(file);
+    return "The folder \"" + (folder.empty() ? std::string(".") : folder) +
+           "\" is not writable, so the PDF file cannot be written there.";
+  }
+  if (FileIsReadOnly(file)) return "\"" + file + "\" is read-only, so the PDF file cannot be written there.";
+  return {};
 }
 
 }  // namespace
@@ -116,7 +132,24 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   const std::string design = doc.GetPathName();
   if (!design.empty()) request.initialPath = design.substr(0, design.find_last_of('.')) + ".pdf";
   request.filter = "PDF Files (*.pdf)|*.pdf||";
-  if (const std::optional<std::string> path = Shell::Get().ChooseFile(request)) host.PrintToFile(run, *path);
+  // Whether the file can be written there is known before any question about an old file and before
+  // seconds of drawing pages: asked here, not by the chooser.
+  request.overwritePrompt = false;
+  for (std::optional<std::string> path = Shell::Get().ChooseFile(request); path; path = Shell::Get().ChooseFile(request)) {
+    if (const std::string why = WhyNotWritable(*path); !why.empty()) {
+      if (Shell::Get().MessageBox(why + "\nWrite it under another name?", request.title, MB_YESNO | MB_ICONWARNING) ==
+          IDYES)
+        continue;
+      break;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(CDir::NativePath(*path), ec) &&
+        Shell::Get().MessageBox("\"" + *path + "\" already exists.\nDo you want to replace it?", request.title,
+                                MB_YESNO | MB_ICONWARNING) != IDYES)
+      continue;
+    host.PrintToFile(run, *path);
+    break;
+  }
   run.End();
 }
 

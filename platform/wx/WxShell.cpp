@@ -4,6 +4,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/font.h>
@@ -33,6 +34,7 @@
 
 #include "platform/ShownText.h"
 #include "platform/Text.h"
+#include "platform/wx/LongMessageDlg.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -384,7 +386,19 @@ WxShell::WxShell()
 }
 
 int WxShell::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  wxMessageDialog dialog(WindowToOpenOver(), MessageTextToWx(text), DialogTitle(caption), MessageBoxWxStyle(style));
+  wxWindow* over = WindowToOpenOver();
+  const wxString shown = MessageTextToWx(text);
+  // The desktop's box grows with its text: a text taller than the screen goes into a box that scrolls it, so
+  // that the buttons stay in reach.
+  const wxWindow* ref = over ? over : MainWindow();
+  const int display = ref ? wxDisplay::GetFromWindow(ref) : wxNOT_FOUND;
+  const int screenHeight = wxDisplay(display == wxNOT_FOUND ? 0 : static_cast<unsigned>(display)).GetClientArea().height;
+  const int lineHeight = ref ? ref->GetCharHeight() : 17;
+  if (MessageTooTallForScreen(shown, lineHeight * 6 / 5, screenHeight)) {
+    LongMessageDlg dialog(over, shown, DialogTitle(caption), style);
+    return MessageBoxAnswer(style, dialog.ShowModal());
+  }
+  wxMessageDialog dialog(over, shown, DialogTitle(caption), MessageBoxWxStyle(style));
   // Every button with a letter of its own: the stock labels leave some without.
   switch (Buttons(style)) {
     case MB_RETRYCANCEL: dialog.SetOKCancelLabels("&Retry", "&Cancel"); break;

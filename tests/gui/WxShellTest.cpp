@@ -3,6 +3,7 @@
 #include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
@@ -21,6 +22,7 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "TempDir.h"
+#include "platform/wx/LongMessageDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DialogTitle.h"
 
@@ -493,6 +495,63 @@ TEST(WxShell, AMessageBoxWithALongPathFitsTheScreen) {
               IDOK);
     EXPECT_GT(width, 0);
     EXPECT_LE(width, screen);
+  }
+}
+
+// The report of an output run under a long design title: forty paths of 400 characters, which the desktop's box
+// would stack higher than the screen with its buttons below it. The box stays within the screen, its buttons in reach
+// and answering, its text whole.
+TEST(WxShell, AMessageBoxTallerThanTheScreenStaysWithinIt) {
+  using HeightOf = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  const auto heightOf = reinterpret_cast<HeightOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_TRUE(heightOf && respond);
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  std::string text = "Output job: FILMS\nFiles written: 40\n";
+  for (int i = 0; i < 40; ++i)
+    text += "  /home/user/boards/" + std::string(190, 'A') + "/" + std::string(190, 'B') + " L" + std::to_string(i) + ".GBR\n";
+  struct Case {
+    unsigned style;
+    int button;  // pressed
+    int answer;
+  };
+  WxShell shell;
+  for (const Case& c : {Case{MB_OK | MB_ICONWARNING, wxID_OK, IDOK}, Case{MB_YESNO, wxID_NO, IDNO},
+                        Case{MB_YESNOCANCEL | MB_ICONQUESTION, wxID_CANCEL, IDCANCEL}}) {
+    SCOPED_TRACE(c.style);
+    wxRect box, button;
+    wxString kept;
+    DialogScript script([&](wxDialog* dialog) {
+      wxTheApp->CallAfter([&, dialog] {
+        RunEventsUntil([&] { return dialog->IsShownOnScreen(); }, 3000);
+        if (auto* native = dynamic_cast<wxMessageDialog*>(dialog)) {
+          // The desktop's own box, measured through GTK.
+          void* widget = native->GetHandle();
+          RunEventsUntil([&] { return widget && heightOf(widget) > 1; }, 3000);
+          box = wxRect(0, 0, 1, widget ? heightOf(widget) : 0);
+          if (widget) respond(widget, -4);  // closed
+          return;
+        }
+        RunEventsUntil([&] { return dialog->GetScreenRect().height > 1; }, 3000);
+        box = dialog->GetScreenRect();
+        if (auto* long_ = dynamic_cast<LongMessageDlg*>(dialog)) kept = long_->TextCtrl()->GetValue();
+        if (wxWindow* pressed = dialog->FindWindow(c.button)) {
+          button = pressed->GetScreenRect();
+          wxCommandEvent click(wxEVT_BUTTON, c.button);
+          click.SetEventObject(pressed);
+          pressed->ProcessWindowEvent(click);
+        } else {
+          dialog->EndModal(wxID_CANCEL);
+        }
+      });
+      return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_EQ(shell.MessageBox(text, "Output Jobs", c.style), c.answer);
+    EXPECT_LE(box.height, screen.height) << "the box is taller than the screen";
+    EXPECT_TRUE(screen.Contains(button)) << "the button is out of reach";
+    kept.Replace(wxString(wxUniChar(0x200B)), "");
+    EXPECT_EQ(kept.ToStdString(), text) << "the text is not kept whole";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "WriterFixture.h"
 #include "core/ProgressDlg.h"
@@ -14,6 +15,11 @@
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
 #include "model/LayerArray.h"
+#include "model/PadStack.h"
+#include "model/PadStackArray.h"
+#include "model/ShapeLib.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
@@ -167,15 +173,74 @@ TEST_F(OutputRunTest, EachDeviceHasItsWriter) {
   EXPECT_EQ(host.printed, 0);
 }
 
-TEST_F(OutputRunTest, DisplayJobRefillsThePlanesAndWritesNothing) {
+// A job that shows no plane fills none: a plane left unfilled stays so, and is not reported missing.
+TEST_F(OutputRunTest, JobsThatShowNoPlaneFillNone) {
   CPour& plane = AddPlane("GND BOTTOM");
   ASSERT_TRUE(plane.GetFilledPolygons().empty());
-  AddJob("DISPLAY", "Screen");
-  OutputRunSummary summary;
-  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
-  EXPECT_FALSE(plane.GetFilledPolygons().empty());
-  EXPECT_FALSE(summary.HasAnything());
-  EXPECT_TRUE(shell.messages.empty());  // nothing to tell
+  for (int device : {0, 5, 6}) {
+    SCOPED_TRACE(device);
+    shell.messages.clear();
+    AddJob(GetDeviceName(device), "NO PLANES " + std::to_string(device));
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    EXPECT_TRUE(plane.GetFilledPolygons().empty());
+    EXPECT_TRUE(summary.unfilledPlanes.empty());
+    EXPECT_EQ(summary.written.empty(), device != 6);
+    EXPECT_EQ(shell.messages.empty(), device != 6);  // nothing to tell
+  }
+}
+
+// A fill is current while nothing it flows around has changed; each change of copper, rules or the plane itself makes
+// it stale, and the run fills it again. What changes no copper (selection, the view) keeps it.
+TEST_F(OutputRunTest, AFillIsCurrentUntilSomethingItReadsChanges) {
+  CPour& first = AddPlane("FIRST");
+  CPour& plane = AddPlane("SECOND");
+  CNet& gnd = *doc->m_pNets->GetNet(doc->m_pNets->FindNet("GND"));
+  CNet& other = *doc->m_pNets->GetNet(0);
+  ASSERT_GT(other.GetPointCount(), 0);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"a track point moved", [&] { other.SetPointPos(0, other.GetPoint(0).x + 1000, other.GetPoint(0).y); }, true},
+      {"a net's clearance", [&] { other.SetMinSpace(other.GetMinSpace() + 1000); }, true},
+      {"a group clearance", [&] { doc->m_aGroupMinSpace[0] += 1000; }, true},
+      {"a padstack", [&] { doc->m_pCacheLib->GetPadStacks().GetPadStack(round)->SetName("C1.7"); }, true},
+      {"the plane's outline", [&] { plane.Outline()[1].x -= 1000; }, true},
+      {"the plane's clearance", [&] { plane.SetMinSpace(plane.GetMinSpace() + 1000); }, true},
+      {"an earlier plane's fill", [&] { first.FilledPolygons().pop_back(); }, true},
+      {"a text", [&] { doc->m_pTexts->GetText(0)->SetLayer(2); }, true},
+      {"a point selected", [&] { gnd.SelectPoint(0, !gnd.IsPointSelected(0)); }, false},
+      {"a text selected", [&] { doc->m_pTexts->Select(0, !doc->m_pTexts->IsSelected(0)); }, false},
+      {"the plane selected", [&] { plane.SetSelected(!plane.IsSelected()); }, false},
+      {"the board scrolled", [&] { doc->ScrollBy(5, 5); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->RefillPlane(0);
+    doc->RefillPlane(1);
+    ASSERT_TRUE(doc->IsPlaneFillCurrent(1));
+    ASSERT_FALSE(first.GetFilledPolygons().empty());
+    c.change();
+    EXPECT_EQ(doc->IsPlaneFillCurrent(1), !c.stale);
+    ASSERT_TRUE(doc->RunOutputJob(host, nullptr));
+    EXPECT_TRUE(doc->IsPlaneFillCurrent(0) && doc->IsPlaneFillCurrent(1)) << "the run left a stale fill";
+  }
+  // Undone, a change brings back the fill it had, current again.
+  doc->RefillPlane(0);
+  doc->RefillPlane(1);
+  const CPoint at(other.GetPoint(0).x, other.GetPoint(0).y);
+  doc->RunAsUndoStep([&] {
+    other.SetPointPos(0, at.x + 1000, at.y);
+    doc->SetModified();
+  });
+  doc->RefillPlane(1);
+  doc->Undo();
+  ASSERT_EQ(doc->m_pNets->GetNet(0)->GetPoint(0).x, at.x);
+  EXPECT_TRUE(doc->IsPlaneFillCurrent(0));
+  EXPECT_TRUE(doc->IsPlaneFillCurrent(1));
 }
 
 TEST_F(OutputRunTest, WindowsJobPrintsOnceAfterTheRefill) {
