@@ -363,6 +363,7 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
 }
 
 bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
+  m_strBackupOf.clear();
   if (!ResetDefaults()) return false;
 
   // The linked netlist: the design path with ".NET" for its extension.
@@ -383,6 +384,9 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   m_pNets->MarkSubNetsAsRead();
   SetPathName(path, true);
   m_bJustOpened = true;
+  // A save of this design killed before its rename left its temporary beside the file.
+  RemoveLeftOverTemporariesOf(CDir::NativePath(path));
+  if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
   return true;
 }
 
@@ -442,15 +446,17 @@ bool CKyraxDoc::SaveModified() {
         if (!AskSaveElsewhere(path)) return false;
         path.clear();
       } else if (!path.empty()) {
-        const int where = AskSaveOverBackup(path);
+        const int where = AskWhereToSave(path);
         if (where == IDCANCEL) return false;
         if (where == IDYES) path.clear();
+        // Its own design file, chosen over the backup it was opened from: one file, one window.
+        if (!path.empty() && path != m_strPathName && RefuseFileOfOtherWindow(path)) return false;
       }
       if (path.empty()) {
         FileDialogRequest request;
         request.save = true;
         request.defaultExt = "PCB";
-        request.initialPath = proposed;
+        request.initialPath = m_strBackupOf.empty() ? proposed : m_strBackupOf;
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
         std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
         if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
@@ -478,6 +484,8 @@ void CKyraxDoc::SetTitle(const std::string&) {
 }
 
 void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
+  // Saved under a name of its own, a design opened from a backup is a design of its own.
+  if (path != m_strPathName) m_strBackupOf.clear();
   m_strPathName = path;
   if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
 }

@@ -271,6 +271,10 @@ class CKyraxDoc : public INetListDocument,
   // and at last delete: the user is told and asked where to save. IDYES: under another name; IDNO: there all the
   // same; IDCANCEL: nowhere. IDNO without a question for any other name.
   static int AskSaveOverBackup(const std::string& path);
+  // The same for a save of this design to path, and for one opened from an automatic backup of a known design file
+  // (GetBackupOf) saved to the backup: asked whether to save over that design file, which yes puts in path. IDYES:
+  // under another name; IDNO: at path; IDCANCEL: nowhere.
+  int AskWhereToSave(std::string& path) const;
   // Whether another design window holds path; when it does the user is told, and the caller
   // writes nothing there (a name is chosen again, or nothing is saved).
   bool RefuseFileOfOtherWindow(const std::string& path) const;
@@ -656,6 +660,21 @@ class CKyraxDoc : public INetListDocument,
   // takes the plain names. A title too long for the backups' names (255 bytes each) keeps its start
   // and ends in "~" and a hash of the whole, the same at every run.
   std::string BackupStem(const std::string& folder, bool claim) const;
+  // "<folder>/<stem> BAK nn.PCB".
+  static std::string BackupFileName(const std::string& folder, const std::string& stem, int n);
+  // The file is named as the automatic backups are ("<stem> BAK nn.PCB").
+  static bool IsBackupName(const std::string& path);
+  // The design file whose automatic backup path is, as the backup folder names it ("<stem> BAK OWNER.TXT"); ""
+  // when path is no backup or its folder does not say.
+  static std::string BackupOwner(const std::string& path);
+  // The design file this design was opened from a backup of (BackupOwner); "" for any other design, and once
+  // the design has been saved under a name of its own.
+  const std::string& GetBackupOf() const { return m_strBackupOf; }
+  // Where this design's backups go: the setting without blanks at its ends, else the design's folder, else ".".
+  std::string BackupFolder(const std::string& setting) const;
+  // This design's newest backup in folder when it was written after the design file: the last run may have
+  // ended before the changes it holds were saved. "" when there is none, and for a design opened from a backup.
+  std::string NewerBackup(const std::string& folder) const;
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
@@ -859,6 +878,7 @@ class CKyraxDoc : public INetListDocument,
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
   std::string m_strPathName;
   std::string m_strImportSource;
+  std::string m_strBackupOf;
   std::string m_strTitle;
   bool m_bModified = false;
   std::vector<DocView*> m_views;

@@ -1,10 +1,12 @@
 // The commands that act on the design as a whole: mirror and turn the board, the transparent
 // colours, the guide factor keys and the backup to open.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
+#include "core/Dir.h"
 #include "core/FileNames.h"
 #include "core/Units.h"
 #include "core/StringTable.h"
@@ -99,10 +101,13 @@ constexpr size_t kOtherDesignAdds = 10;
 
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   namespace fs = std::filesystem;
-  const std::string fullTitle = MakeUpperUtf8(GetDesignFileName());
+  // A design opened from one of its backups goes on in that design's backups.
+  const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
+  const std::string fullTitle =
+      MakeUpperUtf8(m_strBackupOf.empty() ? GetDesignFileName() : CDir::GetFileTitle(m_strBackupOf));
   const std::string title = FitFileName(fullTitle, 255 - kBackupNameAdds);
   std::error_code ec;
-  fs::path self = GetPathName().empty() ? fs::path() : fs::absolute(GetPathName(), ec).lexically_normal();
+  fs::path self = identity.empty() ? fs::path() : fs::absolute(identity, ec).lexically_normal();
   const std::string me = self.string();
   const fs::path ownerFile = fs::path(folder) / (title + " BAK OWNER.TXT");
   std::string owner;
@@ -119,7 +124,64 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // FNV-1a of the path: short, and the same at every run.
   uint32_t hash = 2166136261u;
   for (unsigned char c : me) hash = (hash ^ c) * 16777619u;
-  return StrFormat("%s ~%08X", FitFileName(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(), hash);
+  const std::string tagged =
+      StrFormat("%s ~%08X", FitFileName(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(), hash);
+  // Its backups name their design too, so that one opened is saved back into it (BackupOwner).
+  if (const fs::path taggedOwner = fs::path(folder) / (tagged + " BAK OWNER.TXT"); claim && !fs::exists(taggedOwner, ec))
+    WriteFileAtomically(taggedOwner.string(), me + "\n", nullptr);
+  return tagged;
+}
+
+std::string CKyraxDoc::BackupFileName(const std::string& folder, const std::string& stem, int n) {
+  return (std::filesystem::path(folder) / StrFormat("%s BAK %-2.2d.PCB", stem.c_str(), n)).string();
+}
+
+bool CKyraxDoc::IsBackupName(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
+  const size_t bak = name.rfind(" BAK ");
+  const auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
+  return bak != std::string::npos && name.size() == bak + 11 && digit(bak + 5) && digit(bak + 6) &&
+         name.compare(bak + 7, 4, ".PCB") == 0;
+}
+
+std::string CKyraxDoc::BackupOwner(const std::string& path) {
+  if (!IsBackupName(path)) return {};
+  const std::string native = CDir::NativePath(path);
+  const size_t start = native.rfind('/') + 1;
+  const std::string stem = native.substr(start, native.size() - start - 11);
+  std::ifstream in(native.substr(0, start) + stem + " BAK OWNER.TXT");
+  std::string owner;
+  if (in) std::getline(in, owner);
+  return owner;
+}
+
+std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
+  const size_t a = setting.find_first_not_of(" \t");
+  std::string folder = a == std::string::npos ? std::string() : setting.substr(a, setting.find_last_not_of(" \t") - a + 1);
+  if (folder.empty()) folder = m_strBackupOf.empty() ? GetDesignFolder() : FolderOfPath(m_strBackupOf);
+  if (folder.empty()) folder = ".";
+  return folder;
+}
+
+std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
+  namespace fs = std::filesystem;
+  // A backup opened is what the user chose; an imported design or a library shape has no file of its own.
+  if (m_bShapeEdit || m_strPathName.empty() || !m_strBackupOf.empty() || IsBackupName(m_strPathName)) return {};
+  std::error_code ec;
+  fs::file_time_type newest = fs::last_write_time(CDir::NativePath(m_strPathName), ec);
+  if (ec) return {};
+  const std::string stem = BackupStem(folder, false);
+  std::string found;
+  // 00 holds the newest when a rotation stopped midway.
+  for (int n = 0; n <= 99; ++n) {
+    const std::string backup = BackupFileName(folder, stem, n);
+    const fs::file_time_type written = fs::last_write_time(backup, ec);
+    if (ec || written <= newest) continue;
+    newest = written;
+    found = backup;
+  }
+  return found;
 }
 
 FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) const {

@@ -128,18 +128,29 @@ bool CKyraxDoc::AskSaveElsewhere(const std::string& path) {
 }
 
 int CKyraxDoc::AskSaveOverBackup(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
-  const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
-  const size_t bak = name.rfind(" BAK ");
-  const auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
-  const bool backup = bak != std::string::npos && name.size() == bak + 11 && digit(bak + 5) && digit(bak + 6) &&
-                      name.compare(bak + 7, 4, ".PCB") == 0;
-  if (!backup) return IDNO;
+  if (!IsBackupName(path)) return IDNO;
   return Shell::Get().MessageBox(
       StrFormat("\"%s\" is named as an automatic backup: the next automatic backups rename it and at last delete "
                 "it.\nSave the design under another name?",
-                native.c_str()),
+                CDir::NativePath(path).c_str()),
       LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONWARNING);
+}
+
+int CKyraxDoc::AskWhereToSave(std::string& path) const {
+  if (m_strBackupOf.empty() || path != m_strPathName) return AskSaveOverBackup(path);
+  switch (Shell::Get().MessageBox(StrFormat("This design was opened from the automatic backup \"%s\".\n"
+                                            "Save it over its design file \"%s\"?\n\n"
+                                            "No: save it under another name.",
+                                            CDir::NativePath(path).c_str(), m_strBackupOf.c_str()),
+                                  LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      path = m_strBackupOf;
+      return IDNO;
+    case IDNO:
+      return IDYES;
+    default:
+      return IDCANCEL;
+  }
 }
 
 bool CKyraxDoc::IsNetlistNewer() const {

@@ -365,6 +365,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
+void RemoveLeftOverTemporariesOf(const std::string& path) {
+  if (path.empty()) return;
+  fs::path file(path);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    file = fs::weakly_canonical(file, ec);
+    if (ec) return;
+  }
+  const std::string base = file.filename().string();
+  if (base.empty() || base == "." || base == "..") return;
+  auto dead = DeadTemporaries(file.parent_path());
+  RemoveLeftOverTemporaries(dead, base);
+}
+
 bool WriteFileAtomicallyOrInPlace(const std::string& path, std::string_view bytes, std::string* error,
                                   std::string* reason) {
   Target t;

@@ -69,6 +69,11 @@ class AtomicFileBatch {
 // failure reason, when given, says why.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* reason = nullptr);
 
+// Removes the temporaries that a save of the file at path (native path) left when its process was killed
+// before the rename; as WriteFileAtomically does on the way, without writing. A link is followed as the
+// save follows it. Another file's temporaries, and those of a process that still runs, stay.
+void RemoveLeftOverTemporariesOf(const std::string& path);
+
 // For tests and benchmarks: the syncs to the disk of a file or a folder made so far by the safe write.
 long long SyncsMadeForTesting();
 // For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.

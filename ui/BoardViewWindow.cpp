@@ -168,9 +168,10 @@ CBoardViewWindow::CBoardViewWindow(wxWindow* parent, CMainFrame* frame, CKyraxDo
   netCommands_->Register(target_);
   planeCommands_ = std::make_unique<PlaneCommands>(*view_, *this);
   planeCommands_->Register(target_);
-  // While another pane of the window is active, the minute passes uncounted.
+  // The editing time of the design in front; while another pane of the window is active, the minute passes
+  // uncounted. Its backup is counted by the frame, with every other design's.
   target_.On(ID_MINUTE_TICK, [this] {
-    if (activePane_) view_->OnMinuteTick(ReadBackupSettings(), mainFrame_ && mainFrame_->m_bAboutBoxOpen);
+    if (activePane_ && !(mainFrame_ && mainFrame_->m_bAboutBoxOpen)) view_->CountEditMinute();
   });
   target_.OnArg(ID_DOC_JUST_LOADED, [this](uintptr_t focusGain) {
     // A focus gain from before this design's step last ran is no news to it: the open that caused it runs the
@@ -228,6 +229,13 @@ void CBoardViewWindow::OnDocJustLoaded() {
   view_->UpdateStatusBar();
   // The focus gains while it ran (its progress window and questions closing) are covered too.
   if (mainFrame_) stepRanAt_ = mainFrame_->GetFocusGains();
+}
+
+bool CBoardViewWindow::BackupMinute(bool count, bool editUnderWay) {
+  // A fill works on its design between pumped events: the design is half made until it ends.
+  editUnderWay = editUnderWay || doc_.IsFillRunning();
+  return count ? view_->OnBackupMinute(ReadBackupSettings(), editUnderWay)
+               : view_->BackupIfDue(ReadBackupSettings(), editUnderWay);
 }
 
 BackupSettings CBoardViewWindow::ReadBackupSettings() const {

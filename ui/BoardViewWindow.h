@@ -47,6 +47,9 @@ class CBoardViewWindow : public wxWindow,
   // minute timer and the just-loaded work run only then.
   void SetActivePane(bool active) { activePane_ = active; }
   bool IsActivePane() const { return activePane_; }
+  // The frame's minute for this design's automatic backup (count: a minute has passed; else only a backup that
+  // waited for an edit to end). True while a due backup still waits for an edit to end.
+  bool BackupMinute(bool count, bool editUnderWay);
   // The design was just opened or the frame got the focus: unfilled planes are filled, a newer netlist offered.
   void OnDocJustLoaded();
   // The same once the events of the open are done; the frame's focus gains until then are folded into it.

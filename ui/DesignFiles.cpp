@@ -40,6 +40,19 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
     ReportOpenFailure(path);
     return nullptr;
   }
+  // After a crash the design's newest state may be in a backup only: the user is told, and may open that instead.
+  if (frame_.m_pConfig) {
+    const std::string newer = doc->NewerBackup(doc->BackupFolder(frame_.m_pConfig->m_files.m_strBackupDirectory));
+    if (!newer.empty() &&
+        Shell::Get().MessageBox(StrFormat("The automatic backup \"%s\" is newer than the design file \"%s\": it may "
+                                          "hold changes that were never saved.\n\nOpen the backup instead?\n(File/Open "
+                                          "Backup opens it later as well.)",
+                                          newer.c_str(), path.c_str()),
+                                LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      // A backup that cannot be read has said why: the design file opens as it was saved.
+      if (CKyraxDoc* restored = OpenDocumentFile(newer)) return restored;
+    }
+  }
   doc->SetTitle();
   return frame_.AddDesignWindow(std::move(doc))->GetDocument();
 }

@@ -50,8 +50,9 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   FileDialogRequest request;
   request.save = true;
   request.defaultExt = "PCB";
-  // A design imported from another file and not yet saved is offered a name beside that file.
-  request.initialPath = doc.ProposedSavePath();
+  // A design imported from another file and not yet saved is offered a name beside that file; one opened from a
+  // backup, its own design file's name.
+  request.initialPath = doc.GetBackupOf().empty() ? doc.ProposedSavePath() : doc.GetBackupOf();
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   std::optional<std::string> path = Shell::Get().ChooseFile(request);
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
@@ -204,17 +205,24 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   });
 
   docTarget_.On(ID_FILE_SAVE, [this] {
-    if (doc_->GetPathName().empty()) {
+    std::string path = doc_->GetPathName();
+    int where = IDNO;
+    if (path.empty()) {
       SaveDocumentAs(*doc_);
-    } else if (FolderIsReadOnly(CDir::NativePath(doc_->GetPathName()))) {
+    } else if (FolderIsReadOnly(CDir::NativePath(path))) {
       // Its folder takes no file: Save As is offered at once.
-      if (CKyraxDoc::AskSaveElsewhere(doc_->GetPathName())) SaveDocumentAs(*doc_);
-    } else if (const int where = CKyraxDoc::AskSaveOverBackup(doc_->GetPathName()); where != IDNO) {
+      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+    } else if (where = doc_->AskWhereToSave(path); where != IDNO) {
       // A design opened from an automatic backup: saved there, the next backups would take it.
       if (where == IDYES) SaveDocumentAs(*doc_);
-    } else if (doc_->OnSaveDocument(doc_->GetPathName())) {
+    } else if (path != doc_->GetPathName() && FolderIsReadOnly(CDir::NativePath(path))) {
+      // Its own design file, chosen over the backup, in a folder that takes no file.
+      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+    } else if (path != doc_->GetPathName() && doc_->RefuseFileOfOtherWindow(path)) {
+      // Said so: nothing is written.
+    } else if (doc_->OnSaveDocument(path)) {
       // A new design exists as a file only now: it joins the recent files.
-      doc_->SetPathName(doc_->GetPathName(), true);
+      doc_->SetPathName(path, true);
       doc_->SetTitle();
     }
     frame_->UpdateTitle();

@@ -158,6 +158,8 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     for (CDesignWindow* window : GetDesignWindows())
       stale = stale || (!window->IsBeingDeleted() && window->ShownModified() != window->GetDocument()->IsModified());
     if (stale) UpdateTitle();
+    // A backup that fell due in the middle of an edit is written as soon as the edit has ended.
+    if (backupWaiting_ && OpenModalDialogs() == 0) BackUpDesigns(false);
   });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -194,6 +196,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     event.Skip();
   });
   timer_.Start(kTimerPeriodMs);
+  OpenModalDialogs();  // counted from now on, before any has opened
   // Keys that had nowhere to go back to belong to the design in front.
   FocusHome::SetHome([this]() -> wxWindow* {
     CDesignWindow* window = GetActiveDesignWindow();
@@ -971,7 +974,23 @@ void CMainFrame::ShapeEditEnded() {
 // ---------------------------------------------------------------------------------------------
 // Timer, close, dropped files
 
-void CMainFrame::OnTimer(wxTimerEvent&) { GetRouter().Send(ID_MINUTE_TICK, 0); }
+void CMainFrame::OnTimer(wxTimerEvent&) {
+  // The design in front counts its editing time; every changed design counts towards its backup, whichever is in
+  // front, so that a crash loses none of them.
+  GetRouter().Send(ID_MINUTE_TICK, 0);
+  if (!m_bAboutBoxOpen) BackUpDesigns(true);
+}
+
+void CMainFrame::BackUpDesigns(bool minutePassed) {
+  // Inside a modal dialog a command may have a design half changed: its backup waits for the dialog to close.
+  const bool dialogOpen = OpenModalDialogs() > 0;
+  bool waiting = false;
+  for (CDesignWindow* window : GetDesignWindows()) {
+    if (window->IsBeingDeleted() || !window->GetBoardView()) continue;
+    if (window->GetBoardView()->BackupMinute(minutePassed, dialogOpen)) waiting = true;
+  }
+  backupWaiting_ = waiting;
+}
 
 bool CMainFrame::IsFillRunning() const {
   for (CDesignWindow* window : GetDesignWindows())

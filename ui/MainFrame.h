@@ -188,6 +188,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The design window that shows doc; null when it has none.
   CDesignWindow* WindowOf(const CKyraxDoc& doc) const;
   void OnTimer(wxTimerEvent& event);
+  // The automatic backup of every design open: minutePassed counts a minute; else only the backups that waited for
+  // an edit to end are written.
+  void BackUpDesigns(bool minutePassed);
   void OnClose(wxCloseEvent& event);
   void OnMenuHighlight(wxMenuEvent& event);
   void OnDropFiles(const wxArrayString& files);
@@ -202,6 +205,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // Each combo's entries as last filled, so a pick maps back to its value.
   std::map<ComboKind, std::vector<ComboEntry>> comboEntries_;
   wxTimer timer_;
+  bool backupWaiting_ = false;  // a design's backup is due, but an edit was under way
   FocusReturn focusReturn_;
   int menuResource_ = 0;
   static wxMenu* FindRecentMenu(wxMenuBar* bar);

@@ -109,13 +109,6 @@ bool IsEditingFamily(ToolFamily f) {
          f == ToolFamily::kPads || f == ToolFamily::kTexts;
 }
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  const size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
 // Whether a ratsnest line passes the square Route Manual looks in around the mouse point.
 bool RatsLineNear(const CNetArray& nets, CPoint p) {
   constexpr int kHalf = 20000;  // 0.2 mm, as the routing click looks
@@ -1309,38 +1302,50 @@ void CKyraxView::UpdateStatusBar() { host_.SetStatusTexts(StatusTexts()); }
 // Timer and backup
 
 void CKyraxView::OnMinuteTick(const BackupSettings& settings, bool aboutBoxOpen) {
-  if (doc_.m_bShapeEdit || aboutBoxOpen) return;
-  if (doc_.m_bActivity) {
-    if (idleTime_ > kIdleStop) {
-      doc_.m_bActivity = false;
-      idleTime_ = kMinute;
-    } else {
-      idleTime_ += kMinute;
-      // Saturates instead of wrapping after about 24 days of editing.
-      const int64_t sum = int64_t{doc_.m_nEditTime} + kMinute;
-      doc_.m_nEditTime = static_cast<int>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-    }
+  if (aboutBoxOpen) return;
+  CountEditMinute();
+  OnBackupMinute(settings);
+}
+
+void CKyraxView::CountEditMinute() {
+  if (doc_.m_bShapeEdit || !doc_.m_bActivity) return;
+  if (idleTime_ > kIdleStop) {
+    doc_.m_bActivity = false;
+    idleTime_ = kMinute;
+  } else {
+    idleTime_ += kMinute;
+    // Saturates instead of wrapping after about 24 days of editing.
+    const int64_t sum = int64_t{doc_.m_nEditTime} + kMinute;
+    doc_.m_nEditTime = static_cast<int>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
   }
-  if (!doc_.m_bBackupPending) return;
+}
+
+bool CKyraxView::OnBackupMinute(const BackupSettings& settings, bool editUnderWay) {
+  if (doc_.m_bShapeEdit || !doc_.m_bBackupPending) return false;
   if (doc_.m_nBackupMinutes < std::numeric_limits<int32_t>::max()) ++doc_.m_nBackupMinutes;
+  return BackupIfDue(settings, editUnderWay);
+}
+
+bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) {
+  if (doc_.m_bShapeEdit || !doc_.m_bBackupPending) return false;
   const BackupSettings s = settings.Clamped();
-  // Never in the middle of an edit: the backup waits for the next minute.
-  if (s.automatic && s.maxFiles != 0 && doc_.m_nBackupMinutes > s.intervalMinutes &&
-      doc_.IsEditState(kEditReady))
-    AutoBackup(s);
+  if (!s.automatic || s.maxFiles == 0 || doc_.m_nBackupMinutes <= s.intervalMinutes) return false;
+  // Never in the middle of an edit: the backup waits for its end.
+  if (editUnderWay || !doc_.IsEditState(kEditReady)) return true;
+  // A backup that fails is tried again at the next minute, not at once.
+  AutoBackup(s);
+  return false;
 }
 
 std::string CKyraxView::BackupFileName(const std::string& folder, const std::string& title, int n) {
-  return (fs::path(folder) / StrFormat("%s BAK %-2.2d.PCB", title.c_str(), n)).string();
+  return CKyraxDoc::BackupFileName(folder, title, n);
 }
 
 std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   const BackupSettings s = settings.Clamped();
   const int maxFiles = std::max(s.maxFiles, 1);
   // Folder names keep their case: the file system here tells letter cases apart.
-  std::string folder = Trim(s.folder);
-  if (folder.empty()) folder = doc_.GetDesignFolder();
-  if (folder.empty()) folder = ".";
+  const std::string folder = doc_.BackupFolder(s.folder);
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string title = doc_.BackupStem(folder, true);

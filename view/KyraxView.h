@@ -229,8 +229,17 @@ class CKyraxView : public ToolView, public PlaneToolView {
   std::array<std::string, 8> StatusTexts() const;
   void UpdateStatusBar() override;
   static double GetAngle(double x1, double y1, double x2, double y2);
-  // The minute timer (command 33148).
+  // The minute timer (command 33148): the editing time (CountEditMinute), then the backup (OnBackupMinute).
   void OnMinuteTick(const BackupSettings& settings, bool aboutBoxOpen = false);
+  // The editing time of the design in front, while the user works on it.
+  void CountEditMinute();
+  // One minute of the automatic backup, for every design open, whichever is in front: counted while a backup is
+  // pending, and the backup written once the interval has passed. editUnderWay: the program is in the middle of
+  // something (a modal dialog) that the design must not be written in. True when the backup is due but waits
+  // for an edit to end; BackupIfDue then writes it.
+  bool OnBackupMinute(const BackupSettings& settings, bool editUnderWay = false);
+  // The backup that the minutes made due, written unless an edit is under way (then true: it still waits).
+  bool BackupIfDue(const BackupSettings& settings, bool editUnderWay = false);
   // One backup file; its name, or empty when it could not be written (reported once).
   std::string AutoBackup(const BackupSettings& settings);
   // "<folder>/<TITLE> BAK nn.PCB".

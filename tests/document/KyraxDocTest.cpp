@@ -1,6 +1,7 @@
 // The design document's members and defaults, its kinds, paths, title and lifecycle.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -589,6 +590,30 @@ TEST_F(DocTest, ADesignIsReadWholeFromAFileOrAPipe) {
   std::signal(SIGPIPE, oldHandler);
   ASSERT_TRUE(opened);
   EXPECT_EQ(fromPipe->StoreDesign(), fromFile->StoreDesign());
+}
+
+// A save killed before its rename left a hidden temporary of the whole design beside it: opening the design
+// clears it. Temporaries of other files, and of a process that still runs, stay.
+TEST_F(DocTest, OpeningADesignClearsTheTemporaryAKilledSaveOfItLeft) {
+  const std::vector<uint8_t> bytes = MakeDoc()->StoreDesign();
+  const auto file = TestDir() / "Amp v2.PCB";
+  WriteText(file, std::string(bytes.begin(), bytes.end()));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+  const auto stale = TestDir() / (".Amp v2.PCB.tmp-" + dead + "-0");
+  const std::vector<std::filesystem::path> kept = {
+      TestDir() / (".Amp v2.PCB.tmp-" + live + "-0"),  // a save still running
+      TestDir() / (".Amp.PCB.tmp-" + dead + "-0"),     // another design's
+      TestDir() / ("Amp v2.PCB.tmp-" + dead + "-0"),   // no name of ours
+  };
+  WriteText(stale, std::string(bytes.begin(), bytes.end()));
+  for (const auto& path : kept) WriteText(path, "x");
+  auto doc = MakeDoc();
+  ASSERT_TRUE(doc->OnOpenDocument(file.string()));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,7 +182,7 @@ TEST_F(ChangeMarkGuiTest, ABackupAfterASaveLeavesTheDesignSaved) {
   Settle();
   ASSERT_FALSE(doc_->IsModified());
   for (int minute = 0; minute < 3; ++minute) {
-    router_.Send(ID_MINUTE_TICK, 0);
+    MinuteTick();
     Settle();
   }
   ASSERT_TRUE(fs::exists(temp_.Path() / "backups" / "MARKS BAK 01.PCB")) << "no backup was written";

@@ -416,7 +416,7 @@ TEST_F(DocJustLoadedTest, ADesignOpenSinceTheStartIsUnchangedWhenPickedFromRecen
     EXPECT_FALSE(other->IsModified());
   }
   // Minutes pass on it with the frame's timer; nothing to back up, nothing marked.
-  for (int minute = 0; minute < 8; ++minute) router_.Send(ID_MINUTE_TICK);
+  for (int minute = 0; minute < 8; ++minute) MinuteTick();
   EXPECT_FALSE(doc->IsModified()) << "marked changed by the minute timer";
   modal_.messages.clear();
   modal_.answers.push_back(IDCANCEL);

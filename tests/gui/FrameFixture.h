@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filehistory.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <optional>
@@ -200,6 +201,12 @@ class FrameFixture : public ::testing::Test {
     wxCommandEvent event(wxEVT_MENU, WxId(id));
     event.SetEventObject(frame_);
     frame_->ProcessWindowEvent(event);
+  }
+  // One minute of the frame's own timer, through its handler.
+  void MinuteTick() {
+    wxTimer timer(frame_, CMainFrame::kTimerId);
+    wxTimerEvent tick(timer);
+    frame_->ProcessWindowEvent(tick);
   }
   // Repaints the board now and waits for the picture.
   void Repaint() {

@@ -238,19 +238,23 @@ TEST_F(MenuWalkTest, F1InThePanesAndCombosShowsTheirTopics) {
   }
 }
 
-// The minute counts only while the board view is its window's active pane.
+// The editing time counts only while the board view is its window's active pane; the backup minutes count all the
+// same, or a design worked on in its tables would never be backed up.
 TEST_F(MenuWalkTest, TheMinuteIsNotCountedWhileAPaneIsActive) {
   CDesignWindow* window = OpenDesign();
   CKyraxDoc& doc = *window->GetDocument();
   CBoardViewWindow* board = window->GetBoardView();
   doc.m_bBackupPending = true;
-  const int before = doc.m_nBackupMinutes;
+  doc.m_bActivity = true;
+  const int before = doc.m_nBackupMinutes, editTime = doc.m_nEditTime;
   board->SetActivePane(false);
-  router_.Send(ID_MINUTE_TICK);
-  EXPECT_EQ(doc.m_nBackupMinutes, before);
-  board->SetActivePane(true);
-  router_.Send(ID_MINUTE_TICK);
+  MinuteTick();
+  EXPECT_EQ(doc.m_nEditTime, editTime);
   EXPECT_EQ(doc.m_nBackupMinutes, before + 1);
+  board->SetActivePane(true);
+  MinuteTick();
+  EXPECT_EQ(doc.m_nEditTime, editTime + 60000);
+  EXPECT_EQ(doc.m_nBackupMinutes, before + 2);
 }
 
 // F1 is a key press here (wxEVT_HELP comes only on Windows): a dialog without help of its own shows

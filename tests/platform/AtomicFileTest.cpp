@@ -196,10 +196,11 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileAndSaysSo) {
   }
 }
 
-TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
+// A killed save's temporaries go with the next save of that file, or when the file is opened (no write): the
+// file's own, of processes that have gone, and nothing else. Opened through a link, the target's are meant.
+TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSaveOrOpen) {
   const fs::path dir = WorkDir();
   const fs::path file = dir / "T.PCB";
-  Write(file, {1});
   const std::string dead = std::to_string(DeadPid()), live = std::to_string(::getppid());
   const std::vector<std::string> gone = {".T.PCB.tmp-" + dead + "-0", ".T.PCB.tmp-" + dead + "-17"};
   const std::vector<std::string> kept = {
@@ -208,18 +209,34 @@ TEST(AtomicFile, LeftOverTemporariesOfDeadProcessesGoWithTheNextSave) {
       ".T.PCB.tmp-" + dead + "-x",   // not a name the save makes
       ".T.PCB.tmp-" + dead,
       "T.PCB.tmp-" + dead + "-0",
+      ".link.PCB.tmp-" + dead + "-0",  // the link's name is no file that is saved
   };
-  for (const auto& name : gone) Write(dir / name, Bytes(100, 5));
-  for (const auto& name : kept) Write(dir / name, Bytes(100, 5));
-  fs::create_directory(dir / (".T.PCB.tmp-" + dead + "-1"));  // never a folder
+  const fs::path link = dir / "link.PCB";
+  struct Way {
+    const char* name;
+    bool (*run)(const fs::path& file, const fs::path& link);
+  };
+  const Way ways[] = {
+      {"save", [](const fs::path& f, const fs::path&) { return WriteFileAtomically(f.string(), {2}, nullptr); }},
+      {"open", [](const fs::path& f, const fs::path&) { RemoveLeftOverTemporariesOf(f.string()); return true; }},
+      {"open through a link", [](const fs::path&, const fs::path& l) { RemoveLeftOverTemporariesOf(l.string()); return true; }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    Write(file, {1});
+    fs::create_symlink(file.filename(), link);
+    for (const auto& name : gone) Write(dir / name, Bytes(100, 5));
+    for (const auto& name : kept) Write(dir / name, Bytes(100, 5));
+    fs::create_directory(dir / (".T.PCB.tmp-" + dead + "-1"));  // never a folder
 
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(file.string(), {2}, &error)) << error;
-  EXPECT_EQ(Read(file), (Bytes{2}));
-  for (const auto& name : gone) EXPECT_FALSE(fs::exists(dir / name)) << name;
-  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
-  EXPECT_TRUE(fs::is_directory(dir / (".T.PCB.tmp-" + dead + "-1")));
-  EXPECT_EQ(EntryCount(dir), 1 + static_cast<int>(kept.size()) + 1);
+    ASSERT_TRUE(way.run(file, link));
+    for (const auto& name : gone) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / (".T.PCB.tmp-" + dead + "-1")));
+    EXPECT_EQ(EntryCount(dir), 2 + static_cast<int>(kept.size()) + 1);
+  }
+  EXPECT_EQ(Read(file), (Bytes{1}));  // the last ways wrote nothing
 }
 
 // An output job: every file waits beside its old one until Commit, which flushes each of them (never
