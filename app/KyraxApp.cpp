@@ -297,10 +297,8 @@ class KyraxApp : public wxApp {
     wxMessageDialog dialog(nullptr, MessageTextToWx(text), DialogTitle(LoadResString(kIdsAppTitle)),
                            MessageBoxWxStyle(MB_OK | icon) | wxSTAY_ON_TOP | wxCENTRE);
     dialog.SetOKLabel("&OK");
-    dialog.CallAfter([&dialog] {
-      dialog.Raise();
-      dialog.RequestUserAttention(wxUSER_ATTENTION_ERROR);
-    });
+    // Shown, the box is presented (raised and given the focus) by the toolkit itself; the native box is no window
+    // of wx's own to ask for the user's attention.
     dialog.ShowModal();
   }
 
