@@ -425,6 +425,10 @@ bool CComponentArray::ReplacePad(int n, CPoint pt) {
   rec.padStack = static_cast<uint16_t>(padStack);
   // The pin's layers follow its padstack, or the hit tests would miss it on the new pad's layers.
   rec.layerMask = static_cast<uint32_t>(table.GetLayerMask(padStack, c->IsMirrored()));
+  // Another pad touches other copper: the net's islands, and what a save stores of them, are numbered again.
+  net->SetSubNetsDirty(true);
+  net->SetRatsnestDirty(true);
+  net->CalcBoundingBox(&m_pDoc->GetNetDocument());
   return true;
 }
 

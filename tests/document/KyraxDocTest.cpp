@@ -47,7 +47,7 @@ std::vector<Field> ResetFields() {
       FIELD(m_bPenstyle45, 0),        FIELD(m_nViewFlags, 0),           FIELD(m_nDrawMode, 13),
       FIELD(m_bSubnetMark, 1),        FIELD(m_nGridOriginX, 0),         FIELD(m_nGridOriginY, 0),
       FIELD(m_bTracksOfComps, 1),     FIELD(m_bRefillBusy, 0),          FIELD(m_bUndoArmed, 0),
-      FIELD(m_nCurPlane, -1000000),   FIELD(m_bActivity, 0),            FIELD(m_nPenZoom, 1),
+      FIELD(m_nCurPlane, CKyraxDoc::kNoPlane), FIELD(m_bActivity, 0),           FIELD(m_nPenZoom, 1),
       FIELD(m_nTool, 33199),          FIELD(m_nZoom, 600),              FIELD(m_nEditTime, 0),
       FIELD(m_timeNetlist, 0),        FIELD(m_sizeBoard.cx, 1000),      FIELD(m_sizeBoard.cy, 800),
       FIELD(m_ptMouseRaw.x, 0),       FIELD(m_ptScroll.x, 0),           FIELD(m_ptScroll.y, 0),

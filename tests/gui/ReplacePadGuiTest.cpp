@@ -2,9 +2,13 @@
 // gets its own shape again while the one left behind keeps its name: through the real frame, its tools and clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FrameFixture.h"
 #include "core/CommandIds.h"
@@ -18,6 +22,11 @@
 #include "ui/BoardViewWindow.h"
 
 namespace replace_pad_gui_test {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The shape browser answered: Replace Shape chooses the design's own "RES".
 class ChooseRes : public EditDialogs {
@@ -108,14 +117,22 @@ TEST_F(ReplacePadGuiTest, ReplacePadAgainAfterReplaceShapeBackGivesTheOwnShapeAg
   EXPECT_TRUE(doc_->IsModified());
   ExpectNamesOnce(Cache());
 
-  // Saved and opened again, the part keeps its shape.
+  // Saved, closed and opened again, the part keeps its shape; saved as another file, it is the same bytes (the
+  // sub-nets the first save stored are those the other pads give, as the reopened design numbers them).
   const std::string path = (temp_.Path() / "replaced.PCB").string();
   ASSERT_TRUE(doc_->OnSaveDocument(path));
-  CKyraxDoc again(env_);
-  ASSERT_TRUE(again.OnOpenDocument(path));
-  EXPECT_EQ(again.m_pComponents->GetShapeName(r1_), "RES_R1");
-  EXPECT_EQ(again.m_pComponents->GetPadStack(r1_, 0), p_);
-  ExpectNamesOnce(again.GetCacheLibrary());
+  window_->Close();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenDesign(path));
+  EXPECT_EQ(doc_->m_pComponents->GetShapeName(r1_), "RES_R1");
+  EXPECT_EQ(doc_->m_pComponents->GetPadStack(r1_, 0), p_);
+  ExpectNamesOnce(doc_->GetCacheLibrary());
+  const std::string copy = (temp_.Path() / "replaced copy.PCB").string();
+  ASSERT_TRUE(doc_->OnSaveDocument(copy));
+  const std::vector<uint8_t> a = ReadBytes(path);
+  const std::vector<uint8_t> b = ReadBytes(copy);
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  EXPECT_TRUE(a == b) << "first difference at byte " << (diff.first - a.begin()) << " of " << a.size();
 }
 
 }  // namespace replace_pad_gui_test
