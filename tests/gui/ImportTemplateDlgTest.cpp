@@ -187,6 +187,7 @@ TEST_F(ImportTemplateDlgTest, AVanishedTemplateIsReportedAndTheDialogStaysOpen) 
   Dlg dlg(nullptr, *doc, DefaultTemplatePath(config));
   const int code = RunDriven(dlg, [this, &dlg] {
     dlg.TemplateList()->SetStringSelection("BOARD2");
+    for (int id : {Dlg::kIdPlanes, Dlg::kIdText, Dlg::kIdTracks, Dlg::kIdComponents}) Click(dlg, id);
     fs::remove(folder / "Board2.PCB");
     Press(dlg, wxID_OK);
     EXPECT_TRUE(dlg.IsModal());

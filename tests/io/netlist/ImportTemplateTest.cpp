@@ -86,7 +86,7 @@ TEST_F(ImportTemplate, NothingCheckedCancelsAndAMissingTemplateIsReported) {
   EXPECT_EQ(none.OnOK(), CImportTemplate::End::kCancel);
   EXPECT_FALSE(doc->CanUndo());
 
-  CImportTemplate dlg = Dialog();
+  CImportTemplate dlg = Only(&CImportTemplate::m_bLines);
   fs::remove(folder / "TEMPLATE1.PCB");
   EXPECT_EQ(dlg.OnOK(), CImportTemplate::End::kStayOpen);
   ASSERT_EQ(shell.messages.size(), 1u);
