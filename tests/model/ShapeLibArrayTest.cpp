@@ -103,9 +103,9 @@ TEST(ShapeLibFile, LoadsTheCurrentFixture) {
   // Written by another program: the padstacks the load added are said, by group, once.
   ASSERT_EQ(shell.messages.size(), 1u);
   const std::string& said = shell.messages[0].text;
-  for (const char* part : {"Library \"PASSIVE\": the padstack \"Dummy\" was missing and was added.",
+  for (const char* line : {"Library \"PASSIVE\": the padstack \"Dummy\" was missing and was added.",
                            "Library \"IC\": the padstack \"Dummy\" was missing and was added.", "next change"})
-    EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
   EXPECT_EQ(said.find("Library \"Cache\""), std::string::npos) << said;
   EXPECT_EQ(set.GetPath(), Fixture("current.SHP"));
   EXPECT_EQ(set.GetName(), "MySet");

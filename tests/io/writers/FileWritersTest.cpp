@@ -93,6 +93,8 @@ class FileWritersTest : public WriterTest {
            std::string error;
            if (fs::exists(d / "LIB.SHP")) libs.LoadFile((d / "LIB.SHP").string(), &error);
            else libs.LoadFile((d / "LIB.SHP").string());
+           // A change: an unchanged set is not written.
+           libs.AddLibrary(std::make_unique<CShapeLib>("GROUP " + std::to_string(libs.GetLibraryCount())));
            error.clear();
            libs.SaveFile(&error);
            return Told(error);
