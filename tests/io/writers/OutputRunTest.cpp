@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
 #include "WriterFixture.h"
 #include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "core/Utility.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
@@ -441,7 +443,9 @@ TEST_F(OutputRunTest, EnabledCopperLayersLeftOutOfTheJobAreNamed) {
 TEST_F(OutputRunTest, ACancelledRefillLeavesThePlaneOutAndSaysSo) {
   ScriptedProgressUi progress;
   ProgressUiScope progressScope(progress);
-  // Cancel is pressed in the fill's dialog only: pressed in a writer's, it would end the run.
+  // Cancel is pressed in the fill's dialog only: pressed in a writer's, it would end the run. Every report of the fill
+  // dispatches, so the small fill polls it.
+  ProgressMeter::IntervalScope everyReport(std::chrono::seconds(0));
   progress.cancelAtPump = {1};
   CPour& plane = AddPlane("GND BOTTOM");
   OutputRunSummary summary;
