@@ -417,6 +417,7 @@ const std::set<std::string> kNotWalked = {
     "askForUpdate",  // asked only after a version check, which needs the network
     // Made by no command, tool or button: the coil tool asks with its own "Create Coil" dialog (walked below).
     "WxPlaceCoilDlg",
+    "LongMessageDlg",  // a message box too tall for the screen: no field (WxShellTest shows one)
 };
 
 std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::OtherOpeners() {

@@ -117,6 +117,8 @@ class PrintToPdfTest : public ::testing::Test {
   // File/Print to PDF File through the board view's command, the file chooser answered.
   void PrintToPdf(const std::string& name) {
     pdf = (out / (name + ".pdf")).string();
+    // A new file each time: replacing one asks first (OutputJobGuiTest).
+    std::filesystem::remove(pdf);
     shell.fileAnswers.push_back(pdf);
     WindowPrintHost host(nullptr);
     CommandTarget view;

@@ -551,7 +551,7 @@ TEST(WxShell, AMessageBoxTallerThanTheScreenStaysWithinIt) {
     EXPECT_LE(box.height, screen.height) << "the box is taller than the screen";
     EXPECT_TRUE(screen.Contains(button)) << "the button is out of reach";
     kept.Replace(wxString(wxUniChar(0x200B)), "");
-    EXPECT_EQ(kept.ToStdString(), text) << "the text is not kept whole";
+    EXPECT_TRUE(kept.ToStdString() == text) << "the text is not kept whole";
   }
 }
 
