@@ -29,6 +29,7 @@
 #include "platform/Text.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/AboutDlg.h"
 #include "ui/DocCommandWindows.h"
@@ -159,7 +160,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
       stale = stale || (!window->IsBeingDeleted() && window->ShownModified() != window->GetDocument()->IsModified());
     if (stale) UpdateTitle();
     // A backup that fell due in the middle of an edit is written as soon as the edit has ended.
-    if (backupWaiting_ && OpenModalDialogs() == 0) BackUpDesigns(false);
+    if (backupWaiting_ && OpenModalDialogs() == 0 && !WxProgressWindow::AnyOpen()) BackUpDesigns(false);
   });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -982,8 +983,9 @@ void CMainFrame::OnTimer(wxTimerEvent&) {
 }
 
 void CMainFrame::BackUpDesigns(bool minutePassed) {
-  // Inside a modal dialog a command may have a design half changed: its backup waits for the dialog to close.
-  const bool dialogOpen = OpenModalDialogs() > 0;
+  // Inside a modal dialog, or while a command runs behind its progress window (a fill, the router, an output job),
+  // a design may be half changed: its backup waits for that to end.
+  const bool dialogOpen = OpenModalDialogs() > 0 || WxProgressWindow::AnyOpen();
   bool waiting = false;
   for (CDesignWindow* window : GetDesignWindows()) {
     if (window->IsBeingDeleted() || !window->GetBoardView()) continue;
@@ -999,8 +1001,8 @@ bool CMainFrame::IsFillRunning() const {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  // A running plane fill works on its design between pumped events: close once it has ended.
-  if (IsFillRunning()) {
+  // A running plane fill, route or output job works on its design between pumped events: close once it has ended.
+  if (IsFillRunning() || WxProgressWindow::AnyOpen()) {
     if (event.CanVeto())
       event.Veto();
     else

@@ -50,6 +50,7 @@ void WxProgressDlg::OnClose(wxCloseEvent& event) {
 }
 
 WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) : focus_(wxWindow::FindFocus()) {
+  ++open_;
   // The main window is the owner: the dialog stays above it.
   wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   auto* dialog = new WxProgressDlg(owner, std::move(onCancel));
@@ -59,6 +60,7 @@ WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) : focus_(wxWi
 }
 
 WxProgressWindow::~WxProgressWindow() {
+  --open_;
   // The other windows come back first, so the focus can return to the owner.
   disabler_.reset();
   if (WxProgressDlg* dialog = dialog_.get()) {

@@ -49,6 +49,10 @@ class WxProgressWindow : public ProgressWindow {
 
   WxProgressDlg* GetDialog() const { return dialog_.get(); }
 
+  // Whether a command runs behind a progress window: it works on its design between pumped events, so a backup,
+  // a close or another design's opening waits for it to end.
+  static bool AnyOpen() { return open_ > 0; }
+
  private:
   void ShowBar();
 
@@ -56,6 +60,7 @@ class WxProgressWindow : public ProgressWindow {
   wxWeakRef<WxProgressDlg> dialog_;
   wxWeakRef<wxWindow> focus_;  // where the keys were when the dialog came up
   std::unique_ptr<wxWindowDisabler> disabler_;
+  static inline int open_ = 0;
   int lower_ = 0;
   int upper_ = 100;
   int pos_ = 0;

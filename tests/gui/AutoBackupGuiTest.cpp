@@ -19,6 +19,7 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
@@ -110,6 +111,26 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
   }
   EXPECT_FALSE(fs::exists(Backup("THIRD")));
   EXPECT_EQ(modal_.messages.size(), 0u);
+}
+
+// A command that runs behind its progress window (a fill, the router, an output job) works on its design between
+// pumped events: the minutes that pass meanwhile write no backup and a close of the program waits; the backup is
+// written once the command has ended.
+TEST_F(AutoBackupGuiTest, ACommandBehindItsProgressWindowHoldsBackupAndCloseUntilItEnds) {
+  Open(Design("LONG"));
+  Change();
+  {
+    WxProgressWindow progress([] {});
+    const auto pump = [] { RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000); };
+    for (int i = 0; i < 3; ++i) MinuteTick();
+    pump();
+    EXPECT_FALSE(fs::exists(Backup("LONG"))) << "backed up in the middle of a command";
+    EXPECT_FALSE(frame_->Close(false)) << "the program closed in the middle of a command";
+    pump();
+    EXPECT_FALSE(frame_->IsBeingDeleted());
+  }
+  Settle();
+  EXPECT_TRUE(fs::exists(Backup("LONG"))) << "the backup due was not written when the command ended";
 }
 
 // A backup that falls due while the design is in the middle of an edit waits for its end, and is written then,

@@ -15,6 +15,7 @@
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "bench/LargeBoardDoc.h"
+#include "core/ProgressMeter.h"
 #include "core/ProgressDlg.h"
 #include "document/KyraxDoc.h"
 #include "model/Pour.h"
@@ -220,6 +221,8 @@ TEST_F(LongCommandProgressTest, RefillShowsItsProgressAndTheProgramAnswersMeanwh
 
   progress_.pumps.clear();
   const int windows = progress_.created;
+  // Every report dispatches: what is checked is where the dispatches come, not how fast this machine is.
+  const ProgressMeter::IntervalScope everyReport(ProgressMeter::Clock::duration::zero());
   // Queued before the command starts: only a dispatch during the fill runs it while the fill is on.
   int answeredDuringFill = 0;
   for (int i = 0; i < 3; ++i) frame_->CallAfter([&] { answeredDuringFill += doc_->IsFillRunning() ? 1 : 0; });

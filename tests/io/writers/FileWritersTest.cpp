@@ -212,6 +212,7 @@ constexpr Exemption kExemptions[] = {
     {"ui/MainFrame.cpp", "own.SaveFile(&error)", 1, "the shape library's save, into the file an edited shape came from"},
     {"io/legacy/ImportLmc.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
     {"io/dxf/ImportDxfToShape.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
+    {"tools/make_starter_library.cpp", "set.SaveFile(&error)", 1, "the shape library's save, by the generator"},
 };
 
 // Callers of the safe write, and where each is proved.
