@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -153,6 +154,10 @@ class ContextMenuCloseTest : public DesignFilesFixture {
 
   // A right click with the real mouse in the middle of the window.
   static void RightClick(wxWindow& where) {
+    // In front, where the window manager may have left another window after a dialog closed.
+    auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&where));
+    top->Raise();
+    RunEventsUntil([top] { return top->IsActive(); }, 2000);
     const wxPoint at = where.ClientToScreen(wxPoint(where.GetClientSize().x / 2, where.GetClientSize().y / 2));
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);

@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
@@ -31,6 +32,7 @@
 #include "platform/wx/WxShell.h"
 #include "ui/DesignFiles.h"
 #include "ui/NewDesignDlg.h"
+#include "ui/ShapeLibDlgs.h"
 
 namespace dialog_placement_test {
 
@@ -244,6 +246,53 @@ TEST_F(DialogPlacementTest, DialogsOpenedFromADialogStandOverIt) {
     ExpectPlacedOver(s);
   }
   EXPECT_EQ(inner.size(), 2u) << testing::PrintToString(inner);
+}
+
+}  // namespace dialog_placement_test
+
+namespace dialog_placement_test {
+
+// Input Position (the X key on the board) after Components/Replace Shape, its shape chosen or the browser left with
+// Escape, and the tool left with Escape: over the main window each time, with the real keys. Under a window manager
+// (RunUnderWindowManager.sh, --gtest_repeat=10) about one run in ten still finds it at the screen's top left.
+TEST_F(DialogPlacementTest, InputPositionAfterReplaceShapeOpensOverTheMainWindow) {
+  PlacementLog log(frame_);
+  OpenDesign(Design());
+  frame_->Raise();
+  board_->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([&] { return board_->HasFocus(); }, 5000));
+  int round = 0;
+  log.play = [&round](wxDialog& dialog) {
+    if (dialog.GetTitle() != "Get Shape") return false;
+    auto& browser = static_cast<WxEditShapeLibDlg&>(dialog);
+    if (round % 2 == 0) {
+      ChooseItem(browser.Groups(), "Through-hole");
+      ChooseItem(browser.Shapes(), "DIP-8");
+      PressOk(dialog);
+    } else {
+      wxUIActionSimulator().Char(WXK_ESCAPE);
+    }
+    return true;
+  };
+  wxUIActionSimulator keys;
+  for (round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const size_t before = log.seen.size();
+    Command(ID_COMP_REPLACE_SHAPE);
+    RunEventsUntil([] { return OpenModalDialogs() == 0; }, 5000);
+    keys.Char(WXK_ESCAPE);
+    keys.Char('x');
+    ASSERT_TRUE(RunEventsUntil([&] {
+      return log.seen.size() >= before + 2 && OpenModalDialogs() == 0;
+    }, 10000)) << log.seen.size();
+  }
+  int inputs = 0;
+  for (const PlacementLog::Seen& s : log.seen) {
+    if (s.title != "Input Position") continue;
+    ++inputs;
+    ExpectPlacedOver(s);
+  }
+  EXPECT_EQ(inputs, 8);
 }
 
 }  // namespace dialog_placement_test

@@ -1,5 +1,6 @@
-// Random input through the real frame: menu and context-menu commands, keys and mouse on the board view, modal
-// dialogs answered with odd values, files answered with the wrong kind. Nothing of it may crash the program,
+// Random input through the real frame: menu commands, the board's context menu popped up and an entry chosen, keys and
+// mouse on the board view, library shapes opened in the shape editor, print previews paged, printed and closed (also
+// during their own print), modal dialogs answered with odd values, files answered with the wrong kind. Nothing of it may crash the program,
 // trip a sanitizer or a wx assertion. The run is short by default; KYRAX_RANDOM_INPUT_SECONDS makes it a soak,
 // KYRAX_RANDOM_SEED replays one sequence (each step is printed with KYRAX_RANDOM_INPUT_TRACE=1), and
 // KYRAX_RANDOM_INPUT_KEEP names a folder that keeps both saves when a reopen changed the design.
@@ -18,8 +19,12 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/print.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -38,10 +44,13 @@
 #include "document/KyraxDoc.h"
 #include "model/Layer.h"
 #include "model/LayerArray.h"
+#include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
+#include "ui/ShapeLibDlgs.h"
 #include "ui/WxIds.h"
 #include "view/KyraxView.h"
+#include "view/MenuTable.h"
 
 namespace random_input_test {
 
@@ -56,9 +65,26 @@ void Trace(const std::string& step) {
   if (Tracing()) std::fprintf(stderr, "random input: %s\n", step.c_str());
 }
 
-// Commands that end the program, or hand the run to the printer's own dialogs, which no hook answers.
+// Commands that end the program, or hand the run to the printer's own dialogs, which no hook answers; the preview
+// waits until it is closed, so only the step that plays in it opens one.
 const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
                                      ID_FILE_PRINT_PREVIEW};
+
+// A few passes of the loop with its idle work, where deletions left pending run: the time a user spends in a window.
+void Linger() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  for (int i = 0; i < 4 && loop != nullptr; ++i) {
+    while (loop->Pending()) loop->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    loop->ProcessIdle();
+  }
+}
+
+wxPreviewFrame* OpenPreview() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* frame = dynamic_cast<wxPreviewFrame*>(w); frame && !frame->IsBeingDeleted()) return frame;
+  return nullptr;
+}
 
 const std::vector<std::string> kOddTexts = {"",   "0",   "-5",   "abc",      "1e9", "99999999", "0.001",
                                             "12,5", "3.3", " 7 ", "-0.0001", "1.2.3", "NaN", "U1"};
@@ -69,16 +95,32 @@ class AnyDialog : public wxModalDialogHook {
  public:
   explicit AnyDialog(std::mt19937& random) : random_(random) { Register(); }
   ~AnyDialog() override { Unregister(); }
+  // The next shape browser opens a random shape of a random group in the shape editor (Edit...).
+  bool editShape = false;
 
  protected:
   int Enter(wxDialog* dialog) override {
     Trace("dialog " + dialog->GetTitle().utf8_string());
+    // The preview's own print: its window is sometimes closed while the print dialog is up.
+    if (dynamic_cast<wxPrintDialogBase*>(dialog) && random_() % 2 == 0) {
+      if (wxPreviewFrame* preview = OpenPreview()) {
+        Trace("preview closed during its print");
+        preview->Close(random_() % 2 == 0);
+        Linger();
+      }
+    }
     // The toolkit's own dialogs run a loop of their own that no event of ours ends; a printer is never asked.
     if (dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
         dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
         dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
         dynamic_cast<wxColourDialog*>(dialog))
       return wxID_CANCEL;
+    if (auto* browser = dynamic_cast<WxEditShapeLibDlg*>(dialog); browser && editShape) {
+      editShape = false;
+      const unsigned seed = random_();
+      browser->CallAfter([browser, seed] { EditAShape(*browser, seed); });
+      return wxID_NONE;
+    }
     switch (random_() % 4) {
       case 0: return wxID_CANCEL;
       case 1: return wxID_OK;
@@ -94,6 +136,18 @@ class AnyDialog : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 
  private:
+  static void EditAShape(WxEditShapeLibDlg& browser, unsigned seed) {
+    std::mt19937 random(seed);
+    if (browser.Groups()->GetCount() > 0)
+      ChooseItem(browser.Groups(), static_cast<int>(random() % browser.Groups()->GetCount()));
+    if (browser.Shapes()->GetCount() > 0)
+      ChooseItem(browser.Shapes(), static_cast<int>(random() % browser.Shapes()->GetCount()));
+    wxButton* edit = browser.Button(CEditShapeLibDlg::kShapeEdit);
+    Trace("browser " + browser.Groups()->GetStringSelection().utf8_string() + " / " +
+          browser.Shapes()->GetStringSelection().utf8_string() + (edit && edit->IsEnabled() ? ", Edit..." : ""));
+    if (edit && edit->IsEnabled()) PressButton(edit);
+    if (browser.IsModal()) browser.EndModal(wxID_CANCEL);
+  }
   static void Play(wxDialog& dialog, unsigned seed) {
     std::mt19937 random(seed);
     std::function<void(wxWindow*)> edit = [&](wxWindow* w) {
@@ -122,10 +176,75 @@ class AnyDialog : public wxModalDialogHook {
   std::mt19937& random_;
 };
 
+// The board's menu as the user has it: each menu that pops up gets a random entry of those it enables chosen, or none,
+// and is closed from the keyboard; the choice comes as the menu closes, inside the menu's own loop.
+class PopupPlayer : public wxEventFilter {
+ public:
+  explicit PopupPlayer(std::mt19937& random) : random_(random) { wxEvtHandler::AddFilter(this); }
+  ~PopupPlayer() override { wxEvtHandler::RemoveFilter(this); }
+  PopupPlayer(const PopupPlayer&) = delete;
+  PopupPlayer& operator=(const PopupPlayer&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_MENU_OPEN) {
+      wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
+      if (menu && !shown_ && menu->GetMenuItemCount() > 0 && !menu->IsAttached()) {
+        shown_ = menu;
+        std::vector<int> enabled;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+          if (!item->IsSeparator() && item->IsEnabled()) enabled.push_back(item->GetId());
+        chosen_ = !enabled.empty() && random_() % 4 != 0 ? enabled[random_() % enabled.size()] : wxID_NONE;
+        Trace("context menu entry " + std::to_string(chosen_ == wxID_NONE ? 0 : CommandOfWxId(chosen_)));
+        // A timer, as the menu's own loop handles no queued calls.
+        closer_.StartOnce(20);
+      }
+    } else if (event.GetEventType() == wxEVT_MENU_CLOSE && shown_) {
+      wxMenu* menu = shown_;
+      shown_ = nullptr;
+      if (chosen_ != wxID_NONE) menu->SendEvent(chosen_);
+      chosen_ = wxID_NONE;
+    }
+    return Event_Skip;
+  }
+
+ private:
+  struct Closer : wxTimer {
+    void Notify() override { wxUIActionSimulator().Char(WXK_ESCAPE); }
+  };
+  std::mt19937& random_;
+  Closer closer_;
+  wxMenu* shown_ = nullptr;
+  int chosen_ = wxID_NONE;
+};
+
 class RandomInputTest : public FrameFixture {
  protected:
   void ConfigureServices(MainFrameServices& services) override {
     OpenFilesInDesignWindows(services);
+  }
+  void SetUp() override {
+    FrameFixture::SetUp();
+    // A library of the run's own, for the shape editor to write into.
+    const std::string library = (temp_.Path() / "random.SHP").string();
+    std::filesystem::copy_file(StarterLibrary(), library);
+    LoadShapeLibrary(library);
+    DocEnvironment::Install(&env_);  // the shape editor's window is a new document
+    // The application's file commands: the shape editor's window opens through them.
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
+    // Commands posted (the end of a shape edit) run from the loop, as the application runs them.
+    router_.SetWakeCallback([this, alive = alive_] {
+      wxTheApp->CallAfter([this, alive] {
+        if (*alive) router_.DrainPosted();
+      });
+    });
+  }
+  void TearDown() override {
+    router_.SetWakeCallback(nullptr);
+    *alive_ = false;
+    router_.SetTarget(RouteLevel::Application, nullptr);
+    FrameFixture::TearDown();
   }
 
   void Pump() {
@@ -277,6 +396,49 @@ class RandomInputTest : public FrameFixture {
     }
   }
 
+  // A right click (or the menu key) on the board: its menu pops up and is played by PopupPlayer.
+  void ContextMenu(CBoardViewWindow& board) {
+    const wxSize size = board.GetClientSize();
+    const bool fromKeyboard = random_() % 4 == 0;
+    const wxPoint at = fromKeyboard ? wxDefaultPosition
+                                    : board.ClientToScreen(wxPoint(static_cast<int>(random_() % std::max(1, size.x)),
+                                                                   static_cast<int>(random_() % std::max(1, size.y))));
+    Trace("context menu");
+    QueueFileAnswer();
+    PopupPlayer popups(random_);
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, board.GetId(), at);
+    e.SetEventObject(&board);
+    board.ProcessWindowEvent(e);
+    // The chosen entry runs once the menu has gone.
+    wxTheApp->ProcessPendingEvents();
+  }
+
+  // File/Print Preview: paged, zoomed, printed (the print dialog cancelled, sometimes after the preview was closed
+  // under it) and closed by its button or the window manager.
+  void PlayPreview() {
+    Trace("print preview");
+    const unsigned seed = random_();
+    wxTheApp->CallAfter([seed] {
+      std::mt19937 random(seed);
+      wxWeakRef<wxPreviewFrame> preview(OpenPreview());
+      static const int buttons[] = {wxID_PREVIEW_NEXT, wxID_PREVIEW_PREVIOUS, wxID_PREVIEW_FIRST, wxID_PREVIEW_LAST,
+                                    wxID_PREVIEW_ZOOM_IN, wxID_PREVIEW_ZOOM_OUT, wxID_PREVIEW_PRINT, wxID_PREVIEW_CLOSE};
+      for (int i = 0; i < 4 && preview && preview->IsShown(); ++i) {
+        const int id = buttons[random() % std::size(buttons)];
+        wxWindow* button = preview->FindWindow(id);
+        if (!button || !button->IsEnabled()) continue;
+        Trace("preview button " + std::to_string(id));
+        wxCommandEvent press(wxEVT_BUTTON, id);
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+        Linger();
+      }
+      if (preview && preview->IsShown()) preview->Close(random() % 2 == 0);
+    });
+    QueueFileAnswer();
+    Command(ID_FILE_PRINT_PREVIEW);
+  }
+
   void Step() {
     CBoardViewWindow* board = Board();
     const bool open = board == nullptr ? random_() % 2 == 0
@@ -309,11 +471,17 @@ class RandomInputTest : public FrameFixture {
       if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
     } else if (kind < 88) {
       CopperStep(*board);
+    } else if (kind < 91) {
+      ContextMenu(*board);
+    } else if (kind < 94) {
+      Trace("edit a library shape");
+      dialogs_->editShape = true;
+      RunCommand(ID_COMP_EDIT_SHAPE_LIBRARY);
+      dialogs_->editShape = false;
+      const CKyraxDoc* active = frame_->GetActiveDocument();
+      Trace(active && active->IsShapeEditDoc() ? "in the shape editor" : "no shape editor");
     } else if (kind < 97) {
-      std::vector<unsigned> ids;
-      for (unsigned id : board->GetView().ContextMenuItems())
-        if (id != 0 && !kLeftOut.count(id)) ids.push_back(id);
-      if (!ids.empty()) RunCommand(ids[random_() % ids.size()]);
+      PlayPreview();
     } else {
       const std::vector<CDesignWindow*> windows = frame_->GetDesignWindows();
       Trace("switch design");
@@ -322,6 +490,10 @@ class RandomInputTest : public FrameFixture {
   }
 
   std::mt19937 random_;
+  AnyDialog* dialogs_ = nullptr;
+  std::unique_ptr<DesignFiles> files_;
+  CommandTarget appTarget_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
@@ -329,6 +501,7 @@ TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
   const long seconds = EnvNumber("KYRAX_RANDOM_INPUT_SECONDS", 0);
   random_.seed(static_cast<unsigned>(seed));
   AnyDialog dialogs(random_);
+  dialogs_ = &dialogs;
   wxEventLoop loop;
   wxEventLoopActivator active(&loop);
   const auto start = std::chrono::steady_clock::now();
