@@ -133,9 +133,7 @@ bool HandedDesigns::ProgramBusy() const {
   if (active && active->IsYielding()) return true;
   wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
   if (main && active != main) return true;
-  for (wxWindow* top : wxTopLevelWindows)
-    if (dynamic_cast<WxProgressDlg*>(top) && !top->IsBeingDeleted()) return true;
-  return false;
+  return WxProgressWindow::AnyOpen();
 }
 
 void HandedDesigns::OnIdle(wxIdleEvent& event) {
