@@ -23,15 +23,9 @@ using Clock = std::chrono::steady_clock;
 // A progress window that only notes when it dispatches the events.
 class GapUi : public ProgressUi {
  public:
-  class Window : public ProgressWindow {
+  class Window : public NullProgressWindow {
    public:
     explicit Window(GapUi& ui) : ui_(ui) {}
-    void SetTitle(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetPercentText(const std::string&) override {}
-    void SetBarRange(int, int) override {}
-    void SetBarPos(int) override {}
-    void Repaint() override {}
     void PumpMessages() override { ui_.Answer(); }
 
    private:

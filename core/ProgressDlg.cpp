@@ -7,17 +7,6 @@
 
 namespace {
 
-class HeadlessProgressWindow : public ProgressWindow {
- public:
-  void SetTitle(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-  void SetPercentText(const std::string&) override {}
-  void SetBarRange(int, int) override {}
-  void SetBarPos(int) override {}
-  void Repaint() override {}
-  void PumpMessages() override {}
-};
-
 class ScriptedProgressWindow : public ProgressWindow {
  public:
   ScriptedProgressWindow(ScriptedProgressUi& ui, std::function<void()> onCancel)
@@ -48,7 +37,7 @@ ProgressUi& ProgressUi::Get() { return g_ui ? *g_ui : g_headless; }
 void ProgressUi::Install(ProgressUi* ui) { g_ui = ui; }
 
 std::unique_ptr<ProgressWindow> HeadlessProgressUi::CreateProgressWindow(std::function<void()>) {
-  return std::make_unique<HeadlessProgressWindow>();
+  return std::make_unique<NullProgressWindow>();
 }
 
 std::unique_ptr<ProgressWindow> ScriptedProgressUi::CreateProgressWindow(std::function<void()> onCancel) {

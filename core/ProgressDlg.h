@@ -26,6 +26,18 @@ class ProgressWindow {
   virtual void PumpMessages() = 0;  // dispatch the pending events
 };
 
+// A window that shows nothing: with no display, or where a window is gone; a stand-in overrides what it watches.
+class NullProgressWindow : public ProgressWindow {
+ public:
+  void SetTitle(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+  void SetPercentText(const std::string&) override {}
+  void SetBarRange(int, int) override {}
+  void SetBarPos(int) override {}
+  void Repaint() override {}
+  void PumpMessages() override {}
+};
+
 class ProgressUi {
  public:
   virtual ~ProgressUi() = default;

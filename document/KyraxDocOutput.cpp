@@ -185,24 +185,13 @@ class JobProgress : public ProgressUi {
     ProgressWindow& Window() { return job_.window_ ? *job_.window_ : job_.none_; }
     JobProgress& job_;
   };
-  class NoWindow : public ProgressWindow {
-   public:
-    void SetTitle(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetPercentText(const std::string&) override {}
-    void SetBarRange(int, int) override {}
-    void SetBarPos(int) override {}
-    void Repaint() override {}
-    void PumpMessages() override {}
-  };
-
   void NoteCancel() {
     if (filesStarted_) pressed_ = true;
   }
 
   ProgressUi& inner_;
   std::unique_ptr<ProgressWindow> window_;
-  NoWindow none_;  // for a view that outlives the window
+  NullProgressWindow none_;  // for a view that outlives the window
   std::vector<std::function<void()>> cancels_;  // of the views alive, newest last
   bool filesStarted_ = false;
   bool pressed_ = false;
