@@ -19,6 +19,7 @@
 #include "model/ComponentArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
+#include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxConvert.h"
 #include "view/MainFrameRules.h"
 #include "view/PrintCommands.h"
@@ -393,8 +394,8 @@ DesignTabSource CDesignWindow::TabSource() const {
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {
-  // A running fill pumps events and works on this design: the window goes once it has ended.
-  if (doc_->IsFillRunning()) {
+  // A running fill, route or output job pumps events and works on a design: the window goes once it has ended.
+  if (doc_->IsFillRunning() || WxProgressWindow::AnyOpen()) {
     if (event.CanVeto())
       event.Veto();
     else

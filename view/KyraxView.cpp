@@ -1328,6 +1328,12 @@ bool CKyraxView::OnBackupMinute(const BackupSettings& settings, bool editUnderWa
 
 bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) {
   if (doc_.m_bShapeEdit || !doc_.m_bBackupPending) return false;
+  // Saved, or taken back to as it was saved: the file holds it, and a backup would only claim changes it lacks.
+  if (!doc_.IsModified()) {
+    doc_.m_bBackupPending = false;
+    doc_.m_nBackupMinutes = 0;
+    return false;
+  }
   const BackupSettings s = settings.Clamped();
   if (!s.automatic || s.maxFiles == 0 || doc_.m_nBackupMinutes <= s.intervalMinutes) return false;
   // Never in the middle of an edit: the backup waits for its end.

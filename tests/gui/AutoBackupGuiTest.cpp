@@ -113,6 +113,20 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
   EXPECT_EQ(modal_.messages.size(), 0u);
 }
 
+// A design saved after its change holds nothing its file lacks: the minutes write no backup, so that its next
+// opening does not offer one as newer than the file. A design changed again after the save gets its backup.
+TEST_F(AutoBackupGuiTest, ADesignSavedAfterItsChangeGetsNoBackup) {
+  CDesignWindow* saved = Open(Design("SAVED"));
+  Change();
+  ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(saved->GetDocument()->GetPathName()));
+  Minutes(3);
+  EXPECT_FALSE(fs::exists(Backup("SAVED")));
+  Change();
+  Minutes(3);
+  EXPECT_TRUE(fs::exists(Backup("SAVED")));
+  EXPECT_EQ(modal_.messages.size(), 0u);
+}
+
 // A command that runs behind its progress window (a fill, the router, an output job) works on its design between
 // pumped events: the minutes that pass meanwhile write no backup and a close of the program waits; the backup is
 // written once the command has ended.

@@ -168,8 +168,9 @@ TEST_F(ChangeMarkGuiTest, ExitThatSavedOneDesignAndWasCancelledShowsItSaved) {
   shell_.answers.clear();
 }
 
-// A change, then Save: the automatic backup that the change made due comes minutes later and leaves the design
-// saved, in its title and tab and for the close question.
+// A change, then Save: the file holds the change, so the minutes after write no backup of it (one would be offered
+// as newer than the file at the next opening), and the design stays saved in its title and tab and for the close
+// question.
 TEST_F(ChangeMarkGuiTest, ABackupAfterASaveLeavesTheDesignSaved) {
   CConfigFiles& files = frame_->m_pConfig->m_files;
   files.m_bBackupsAutomatic = true;
@@ -185,7 +186,7 @@ TEST_F(ChangeMarkGuiTest, ABackupAfterASaveLeavesTheDesignSaved) {
     MinuteTick();
     Settle();
   }
-  ASSERT_TRUE(fs::exists(temp_.Path() / "backups" / "MARKS BAK 01.PCB")) << "no backup was written";
+  EXPECT_FALSE(fs::exists(temp_.Path() / "backups" / "MARKS BAK 01.PCB")) << "a saved design was backed up";
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_FALSE(TabMarked(window_)) << window_->GetTitle();
   EXPECT_FALSE(TitleMarked()) << frame_->GetTitle();

@@ -244,7 +244,7 @@ TEST_F(MenuWalkTest, TheMinuteIsNotCountedWhileAPaneIsActive) {
   CDesignWindow* window = OpenDesign();
   CKyraxDoc& doc = *window->GetDocument();
   CBoardViewWindow* board = window->GetBoardView();
-  doc.m_bBackupPending = true;
+  doc.SetModified();
   doc.m_bActivity = true;
   const int before = doc.m_nBackupMinutes, editTime = doc.m_nEditTime;
   board->SetActivePane(false);
