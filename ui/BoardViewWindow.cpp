@@ -145,7 +145,12 @@ void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mai
   if (!alive) return;
   view.MoveMouseToCursor();
   if (chosen == 0 || !mainFrame) return;
-  mainFrame->CallAfter([mainFrame, chosen] { mainFrame->GetRouter().Send(chosen, 0); });
+  mainFrame->CallAfter([mainFrame, chosen, alive] {
+    // Chosen for this board's design: where another came to the front meanwhile (one handed over), it is not run there.
+    CDesignWindow* active = mainFrame->GetActiveDesignWindow();
+    if (!alive || !active || static_cast<wxWindow*>(active->GetBoardView()) != alive.get()) return;
+    mainFrame->GetRouter().Send(chosen, 0);
+  });
 }
 
 }  // namespace
