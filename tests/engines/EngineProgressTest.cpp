@@ -116,7 +116,8 @@ TEST(FillProgress, EveryStageOfTheRunIsReported) {
   for (int start : {0, 60, 310, 325, 475, 970, 975}) EXPECT_TRUE(shown.count(start)) << start;
   // Within the stages that take long on a large board: the nets collected, the guides merged, the polygons traced,
   // the library's shapes and strips, the scan lines.
-  for (auto [from, to] : {std::pair{0, 60}, {60, 310}, {325, 475}, {475, 970}, {975, 1000}}) {
+  for (const std::pair<int, int>& stage : {std::pair{0, 60}, {60, 310}, {325, 475}, {475, 970}, {975, 1000}}) {
+    const int from = stage.first, to = stage.second;
     EXPECT_GE(std::count_if(shown.begin(), shown.end(), [&](int p) { return p > from && p < to; }), 1)
         << from << ".." << to;
   }
