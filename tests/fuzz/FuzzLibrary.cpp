@@ -1,4 +1,4 @@
-// Any bytes as a library file: refused with a reason, or libraries that save and load again the same.
+// Any bytes as a library file: refused with a reason, or libraries that, once changed, save and load again the same.
 #include "FuzzSupport.h"
 #include "model/ShapeLibArray.h"
 
@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(!error.empty(), "a library was refused without a reason");
     return 0;
   }
-  // Saved over the file it was read from, read again and saved again: the same bytes.
+  // Saved over the file it was read from, read again and saved again: the same bytes. A file the load repaired is
+  // written only with a change of the user's: the set's name is one.
+  libs.SetName(libs.GetName() + "~");
   fuzz::Require(libs.SaveFile(&error), "the library does not save: " + error);
   const std::vector<uint8_t> first = fuzz::ReadAll(path);
   CShapeLibArray again;
