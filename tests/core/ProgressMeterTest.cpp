@@ -68,9 +68,12 @@ TEST_F(ProgressMeterTest, DispatchesAgainOnceTheIntervalHasPassed) {
   ASSERT_TRUE(dlg.Create());
   ProgressMeter meter(&dlg);
   const auto start = ProgressMeter::Clock::now();
+  const int before = ui_.pumps;
   int64_t reports = 0;
-  while (ui_.pumps < 3) meter.Report(++reports, 1000000000);
-  EXPECT_GE(ProgressMeter::Clock::now() - start, 3ms);
+  while (ui_.pumps < before + 3) meter.Report(++reports, 1000000000);
+  // Three dispatches, each at least an interval after the one before (the first after the meter was made, a
+  // moment before start): more than two intervals in all.
+  EXPECT_GE(ProgressMeter::Clock::now() - start, 2ms);
   EXPECT_GT(reports, 3);
 }
 
