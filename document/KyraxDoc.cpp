@@ -398,11 +398,15 @@ bool CKyraxDoc::LoadTemplateFile(const std::string& path) {
   return ok;
 }
 
+void CKyraxDoc::SayCannotOpen(const std::string& path) {
+  Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
+                          MB_OK | MB_ICONWARNING);
+}
+
 bool CKyraxDoc::ReadDesignFile(const std::string& path, bool shiftHeld) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
-    Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
-                            MB_OK | MB_ICONWARNING);
+    SayCannotOpen(path);
     return false;
   }
   // A damaged or refused file leaves its message and m_bLoadOk 0.

@@ -127,6 +127,8 @@ class CKyraxDoc : public INetListDocument,
   // A ".PCB" design file, or an older format through its importer. shiftHeld: the Shift key of
   // the command that opens, which keeps the graphic lines' polylines as they are.
   bool OnOpenDocument(const std::string& path, bool shiftHeld = false);
+  // "Cannot open the file <path>.", as a design file that cannot be read is told.
+  static void SayCannotOpen(const std::string& path);
   // A design template read into this new design (its path kept as the net-group information
   // text); false after a message when it could not be read, the design then as it was.
   bool LoadTemplateFile(const std::string& path);

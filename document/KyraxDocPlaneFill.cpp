@@ -34,7 +34,7 @@ class DocPlaneFill : public IPlaneFillDocument {
   void SetStatusPaneText(const std::string& text) override { m_doc.SetStatusText(text); }
   void SetTool(unsigned tool) override {
     // The seed the fill asks to move is this plane's, whichever plane was current or parked: the tool acts on it.
-    if (tool == kToolMoveSeed) {
+    if (tool == CPlaneBuild::kToolMoveSeed) {
       const auto& planes = m_doc.GetPlanes();
       const auto at = std::find_if(planes.begin(), planes.end(), [this](const auto& p) { return p.get() == &m_plane; });
       if (at != planes.end()) m_doc.SetCurPlane(static_cast<int>(at - planes.begin()));
@@ -47,7 +47,6 @@ class DocPlaneFill : public IPlaneFillDocument {
   }
 
  private:
-  static constexpr unsigned kToolMoveSeed = 32945;
   CKyraxDoc& m_doc;
   const CPour& m_plane;
 };

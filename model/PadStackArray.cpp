@@ -142,7 +142,7 @@ void CPadStackArray::Serialize(Archive& ar) {
   m_packedDefaults = packed;
   m_reportedBadIndex = false;
   m_loadRepairs.clear();
-  EnsureDummy();
+  m_addedDummyOnLoad = EnsureDummy();
   // A default past the table or stray high bits come only from a damaged file; harmless once clamped.
   bool repaired = (static_cast<uint32_t>(m_packedDefaults) >> 30) != 0;
   for (int usage : kUsages) {
@@ -166,11 +166,12 @@ void CPadStackArray::SetDefaultPadStacks() {
   UpdateLayerMasks();
 }
 
-void CPadStackArray::EnsureDummy() {
-  if (FindPadStack(kDummyName) >= 0) return;
+bool CPadStackArray::EnsureDummy() {
+  if (FindPadStack(kDummyName) >= 0) return false;
   // The marker is appended whatever the size: every serialized table holds it.
   const CRect rect = RectFromMm(-0.075, -0.075, 0.075, 0.075);
   m_padStacks.push_back(std::make_unique<CPadStack>(kDummyName, PAD_UNDEFINED, rect, 0, 0, CPadStack::kUsageShape, 0));
+  return true;
 }
 
 bool CPadStackArray::CheckPinIndex(int index) const {

@@ -42,13 +42,15 @@ class CPadStackArray {
   void Serialize(Archive& ar);
   // What the last read repaired; empty when it was sound.
   const std::vector<std::string>& GetLoadRepairs() const { return m_loadRepairs; }
+  // Whether the last read appended "Dummy": the table as stored lacked it.
+  bool AddedDummyOnLoad() const { return m_addedDummyOnLoad; }
 
   // --- Building and editing ---
   void RemoveAll();
   // The starting content of a new library: "Dummy" alone, masks computed, defaults 0.
   void SetDefaultPadStacks();
-  // Appends "Dummy" when no padstack has that name.
-  void EnsureDummy();
+  // Appends "Dummy" when no padstack has that name; whether it did.
+  bool EnsureDummy();
   // Appends a padstack built by the CPadStack constructor, masks computed; its index, or -1 when
   // the table is full for pins.
   int AddPadStack(const std::string& name, int kind, int left, int top, int right, int bottom, int hole, int slot,
@@ -160,4 +162,5 @@ class CPadStackArray {
   // "Pad Error in Lib" is shown once per table, not on every repaint.
   mutable bool m_reportedBadIndex = false;
   std::vector<std::string> m_loadRepairs;
+  bool m_addedDummyOnLoad = false;
 };

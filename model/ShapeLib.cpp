@@ -53,15 +53,6 @@ bool EndsWithAppendedMarker(const CPadStackArray& table) {
   return marker && last->GetFlags() == marker->GetFlags() && last->GetPadImages() == marker->GetPadImages();
 }
 
-// The number of padstacks a padstack table stored at `at` of a loading archive holds (after its two
-// int32), as stored; the table was read from there already.
-uint32_t StoredPadStackCount(const Archive& ar, size_t at) {
-  const std::vector<uint8_t>& b = ar.Bytes();
-  auto word = [&](size_t i) { return static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(b[i + 1]) << 8; };
-  const uint32_t n = word(at + 8);
-  return n != 0xFFFF ? n : word(at + 10) | word(at + 12) << 16;
-}
-
 // Lengths of a library body older than 8036 are in 1/256000 inch.
 void ConvertOldUnits(std::vector<uint32_t>& pens, CPadStackArray& padStacks,
                      std::vector<std::unique_ptr<CShape>>& shapes) {
@@ -204,9 +195,8 @@ void CShapeLib::Serialize(Archive& ar) {
     for (uint16_t w : ar.ReadUInt16Array()) pens.push_back(w);
   }
   CPadStackArray padStacks;
-  const size_t tableAt = ar.Position();
   padStacks.Serialize(ar);
-  const bool dummyAdded = padStacks.GetCount() == static_cast<int>(StoredPadStackCount(ar, tableAt)) + 1;
+  const bool dummyAdded = padStacks.AddedDummyOnLoad();
   std::vector<std::unique_ptr<CShape>> shapes;
   ar.ReadObjectArray(shapes, CShape::GetClass());
 

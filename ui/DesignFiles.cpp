@@ -29,9 +29,7 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   // A file that cannot be read makes no design: a design's defaults ask the print server for its printer, which a
   // file manager handing over thousands of vanished files would ask thousands of times. Said as the design says it.
   if (!FileReadable(path)) {
-    if (MakeUpper1252(CDir::GetExtension(path)) == ".PCB")
-      Shell::Get().MessageBox(StrFormat("Cannot open the file %s.", path.c_str()), LoadResString(kIdsAppTitle),
-                              MB_OK | MB_ICONWARNING);
+    if (MakeUpper1252(CDir::GetExtension(path)) == ".PCB") CKyraxDoc::SayCannotOpen(path);
     ReportOpenFailure(path);
     return nullptr;
   }

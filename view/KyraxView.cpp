@@ -1343,10 +1343,6 @@ bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) 
   return false;
 }
 
-std::string CKyraxView::BackupFileName(const std::string& folder, const std::string& title, int n) {
-  return CKyraxDoc::BackupFileName(folder, title, n);
-}
-
 std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   const BackupSettings s = settings.Clamped();
   const int maxFiles = std::max(s.maxFiles, 1);
@@ -1360,7 +1356,7 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups. The higher the number, the newer.
   std::vector<int> present;
   for (int i = 1; i <= 99; ++i)
-    if (fs::exists(BackupFileName(folder, title, i), ec)) present.push_back(i);
+    if (fs::exists(CKyraxDoc::BackupFileName(folder, title, i), ec)) present.push_back(i);
   std::string error;
   auto fail = [&](const std::string& message) {
     // The status line named the backup as it was begun: it must not stand there as if it had been written.
@@ -1372,20 +1368,20 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   };
   // Number 00 holds the newest backup when the renames of the last rotation stopped midway: it
   // takes the number above the others before 00 is written again.
-  const std::string spare = BackupFileName(folder, title, 0);
+  const std::string spare = CKyraxDoc::BackupFileName(folder, title, 0);
   if (fs::exists(fs::symlink_status(spare, ec))) {
     const int above = present.empty() ? 1 : present.back() + 1;
     std::string reason;
-    if (!RenameWithoutReplacing(spare, BackupFileName(folder, title, above), &reason))
+    if (!RenameWithoutReplacing(spare, CKyraxDoc::BackupFileName(folder, title, above), &reason))
       return fail("The automatic backup could not be written: cannot rename \"" + spare + "\" to \"" +
-                  BackupFileName(folder, title, above) + "\": " + reason);
+                  CKyraxDoc::BackupFileName(folder, title, above) + "\": " + reason);
     present.push_back(above);
   }
   // The newest maxFiles - 1 stay, numbered from 1 in their order; the new backup comes after them.
   const size_t keep = std::min(present.size(), static_cast<size_t>(maxFiles - 1));
   const size_t drop = present.size() - keep;
   const bool rotate = drop > 0 || (!present.empty() && present.back() != static_cast<int>(present.size()));
-  const std::string name = BackupFileName(folder, title, static_cast<int>(keep) + 1);
+  const std::string name = CKyraxDoc::BackupFileName(folder, title, static_cast<int>(keep) + 1);
   doc_.SetStatusText("Backup: " + name);
   UpdateStatusBar();
 
@@ -1398,11 +1394,11 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
     // The oldest go first, then the others move down in order. No rename replaces a file, and the
     // first that fails stops the rest, so a backup never takes the place of a newer one; the new
     // backup then stays under 00.
-    for (size_t i = 0; i < drop; ++i) fs::remove(BackupFileName(folder, title, present[i]), ec);
+    for (size_t i = 0; i < drop; ++i) fs::remove(CKyraxDoc::BackupFileName(folder, title, present[i]), ec);
     std::string reason, from, to;
     for (size_t j = 0; j <= keep && ok; ++j) {
-      from = j < keep ? BackupFileName(folder, title, present[drop + j]) : spare;
-      to = BackupFileName(folder, title, static_cast<int>(j) + 1);
+      from = j < keep ? CKyraxDoc::BackupFileName(folder, title, present[drop + j]) : spare;
+      to = CKyraxDoc::BackupFileName(folder, title, static_cast<int>(j) + 1);
       if (from != to) ok = RenameWithoutReplacing(from, to, &reason);
     }
     if (!ok)

@@ -242,8 +242,6 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool BackupIfDue(const BackupSettings& settings, bool editUnderWay = false);
   // One backup file; its name, or empty when it could not be written (reported once).
   std::string AutoBackup(const BackupSettings& settings);
-  // "<folder>/<TITLE> BAK nn.PCB".
-  static std::string BackupFileName(const std::string& folder, const std::string& title, int n);
   int GetIdleTime() const { return idleTime_; }
   const std::string& GetTipText() const { return tipText_; }
   // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist

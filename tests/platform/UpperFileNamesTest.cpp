@@ -105,7 +105,7 @@ class UpperFileNames : public DocTestBase {
     EXPECT_EQ(written, (folder / (kUpper + " BAK 01.PCB")).string());
     // With the note that claims the name for this design.
     ExpectWritten(folder, {kUpper + " BAK 01.PCB", kUpper + " BAK OWNER.TXT"});
-    EXPECT_TRUE(fs::exists(CKyraxView::BackupFileName(folder.string(), doc->BackupStem(folder.string(), false), 1)));
+    EXPECT_TRUE(fs::exists(CKyraxDoc::BackupFileName(folder.string(), doc->BackupStem(folder.string(), false), 1)));
     auto copy = MakeDoc();
     EXPECT_TRUE(copy->OnOpenDocument(written));
   }

@@ -548,14 +548,14 @@ TEST_F(KyraxViewTest, BackupRotationKeepsTheNewest) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string title = doc->BackupStem(folder.string(), true);
-    for (int n : c.present) WriteText(CKyraxView::BackupFileName(folder.string(), title, n), "old " + std::to_string(n));
+    for (int n : c.present) WriteText(CKyraxDoc::BackupFileName(folder.string(), title, n), "old " + std::to_string(n));
     const BackupSettings s{true, folder.string(), c.maxFiles, 5};
     const int newest = static_cast<int>(c.kept.size()) + 1;
-    EXPECT_EQ(view->AutoBackup(s), CKyraxView::BackupFileName(folder.string(), title, newest));
+    EXPECT_EQ(view->AutoBackup(s), CKyraxDoc::BackupFileName(folder.string(), title, newest));
     EXPECT_TRUE(host.reports.empty());
     std::vector<std::string> backups;  // the folder's backups in number order
     for (int n = 0; n <= 99; ++n)
-      if (const std::string name = CKyraxView::BackupFileName(folder.string(), title, n); fs::exists(name))
+      if (const std::string name = CKyraxDoc::BackupFileName(folder.string(), title, n); fs::exists(name))
         backups.push_back(n == newest ? "new" : ReadText(name));
     std::vector<std::string> expected;
     for (int n : c.kept) expected.push_back("old " + std::to_string(n));
@@ -572,7 +572,7 @@ TEST_F(KyraxViewTest, ABackupRotationStoppedMidwayLosesNothing) {
   WriteText(TestDir() / "amp.PCB", "the design");
   const std::string folder = TestDir().string();
   const std::string title = doc->BackupStem(folder, true);
-  auto name = [&](int n) { return CKyraxView::BackupFileName(folder, title, n); };
+  auto name = [&](int n) { return CKyraxDoc::BackupFileName(folder, title, n); };
   // Number 01 is a folder with something in it: it cannot be removed, nor replaced by 02.
   fs::create_directories(name(1));
   WriteText(fs::path(name(1)) / "keep", "x");
