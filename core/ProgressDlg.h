@@ -38,6 +38,22 @@ class NullProgressWindow : public ProgressWindow {
   void PumpMessages() override {}
 };
 
+// A window that passes every call on to another (Inner): a view of a window shared, or a stand-in that watches the
+// real one, overriding what it watches.
+class ForwardingProgressWindow : public ProgressWindow {
+ public:
+  void SetTitle(const std::string& text) override { Inner().SetTitle(text); }
+  void SetStatusText(const std::string& text) override { Inner().SetStatusText(text); }
+  void SetPercentText(const std::string& text) override { Inner().SetPercentText(text); }
+  void SetBarRange(int lower, int upper) override { Inner().SetBarRange(lower, upper); }
+  void SetBarPos(int pos) override { Inner().SetBarPos(pos); }
+  void Repaint() override { Inner().Repaint(); }
+  void PumpMessages() override { Inner().PumpMessages(); }
+
+ protected:
+  virtual ProgressWindow& Inner() = 0;
+};
+
 class ProgressUi {
  public:
   virtual ~ProgressUi() = default;

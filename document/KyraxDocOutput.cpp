@@ -167,22 +167,15 @@ class JobProgress : public ProgressUi {
   }
 
  private:
-  class View : public ProgressWindow {
+  class View : public ForwardingProgressWindow {
    public:
     View(JobProgress& job, std::function<void()> onCancel) : job_(job) { job_.cancels_.push_back(std::move(onCancel)); }
     ~View() override { job_.cancels_.pop_back(); }
     View(const View&) = delete;
     View& operator=(const View&) = delete;
-    void SetTitle(const std::string& text) override { Window().SetTitle(text); }
-    void SetStatusText(const std::string& text) override { Window().SetStatusText(text); }
-    void SetPercentText(const std::string& text) override { Window().SetPercentText(text); }
-    void SetBarRange(int lower, int upper) override { Window().SetBarRange(lower, upper); }
-    void SetBarPos(int pos) override { Window().SetBarPos(pos); }
-    void Repaint() override { Window().Repaint(); }
-    void PumpMessages() override { Window().PumpMessages(); }
 
    private:
-    ProgressWindow& Window() { return job_.window_ ? *job_.window_ : job_.none_; }
+    ProgressWindow& Inner() override { return job_.window_ ? *job_.window_ : job_.none_; }
     JobProgress& job_;
   };
   void NoteCancel() {

@@ -21,6 +21,7 @@
 
 #include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
+#include "PopupMenuAnswer.h"
 #include "core/CommandIds.h"
 #include "ui/MyListDlg.h"
 #include "ui/ShapeLibDlgs.h"
@@ -30,58 +31,35 @@ namespace context_menu_close_test {
 constexpr const char* kLibName = "Through-hole";
 constexpr const char* kShapeName = "DIP-8";
 
-// Watches the menus the program pops up, keeps the first one's entries (with their keys) and closes each from the
-// keyboard; the chosen entry's command comes as the menu closes, inside the menu's own loop, where the toolkit
-// sends it for a click.
-class PopupChooser : public wxEventFilter {
+// Keeps the entries of the menus the program pops up (with their keys) and chooses the one named, when enabled.
+class PopupChooser : public PopupMenuAnswer {
  public:
-  explicit PopupChooser(std::string entry) : entry_(std::move(entry)) { wxEvtHandler::AddFilter(this); }
-  ~PopupChooser() override { wxEvtHandler::RemoveFilter(this); }
-  PopupChooser(const PopupChooser&) = delete;
-  PopupChooser& operator=(const PopupChooser&) = delete;
+  explicit PopupChooser(std::string entry) : PopupMenuAnswer(150), entry_(std::move(entry)) {}
 
   std::vector<wxString> labels;  // the entries of the menu, "Label\tKey"
   std::vector<wxString> greyed;  // the texts of those it shows disabled
   bool hadEntry = false;
   const wxAcceleratorEntry* key = nullptr;
-  int closed = 0;
 
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_MENU_OPEN) {
-      if (wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu(); menu && !shown_) {
-        shown_ = menu;
-        for (wxMenuItem* item : menu->GetMenuItems()) {
-          if (item->IsSeparator()) continue;
-          labels.push_back(item->GetItemLabel());
-          if (!item->IsEnabled()) greyed.push_back(item->GetItemLabelText());
-          if (item->GetItemLabelText() == entry_ && item->IsEnabled()) {
-            chosen_ = item->GetId();
-            hadEntry = true;
-            accel_.reset(item->GetAccel());
-            key = accel_.get();
-          }
-        }
-        // A timer, as the menu's own loop handles no queued calls; it fires once the menu has the keyboard.
-        closer_.StartOnce(150);
+ protected:
+  int Choose(wxMenu& menu) override {
+    int chosen = wxID_NONE;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      labels.push_back(item->GetItemLabel());
+      if (!item->IsEnabled()) greyed.push_back(item->GetItemLabelText());
+      if (item->GetItemLabelText() == entry_ && item->IsEnabled()) {
+        chosen = item->GetId();
+        hadEntry = true;
+        accel_.reset(item->GetAccel());
+        key = accel_.get();
       }
-    } else if (event.GetEventType() == wxEVT_MENU_CLOSE && shown_) {
-      ++closed;
-      wxMenu* menu = shown_;
-      shown_ = nullptr;
-      if (chosen_ != wxID_NONE) menu->SendEvent(chosen_);
-      chosen_ = wxID_NONE;
     }
-    return Event_Skip;
+    return chosen;
   }
 
  private:
-  struct Closer : wxTimer {
-    void Notify() override { wxUIActionSimulator().Char(WXK_ESCAPE); }
-  };
   std::string entry_;
-  Closer closer_;
-  wxMenu* shown_ = nullptr;
-  int chosen_ = wxID_NONE;
   std::unique_ptr<wxAcceleratorEntry> accel_;
 };
 

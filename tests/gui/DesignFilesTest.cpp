@@ -557,22 +557,16 @@ class CountedProgressWindows : public ProgressUi {
   }
 
  private:
-  class Counted : public ProgressWindow {
+  class Counted : public ForwardingProgressWindow {
    public:
     Counted(std::unique_ptr<ProgressWindow> real, int& live) : real_(std::move(real)), live_(live) {}
     ~Counted() override {
       real_.reset();
       --live_;
     }
-    void SetTitle(const std::string& text) override { real_->SetTitle(text); }
-    void SetStatusText(const std::string& text) override { real_->SetStatusText(text); }
-    void SetPercentText(const std::string& text) override { real_->SetPercentText(text); }
-    void SetBarRange(int lower, int upper) override { real_->SetBarRange(lower, upper); }
-    void SetBarPos(int pos) override { real_->SetBarPos(pos); }
-    void Repaint() override { real_->Repaint(); }
-    void PumpMessages() override { real_->PumpMessages(); }
 
    private:
+    ProgressWindow& Inner() override { return *real_; }
     std::unique_ptr<ProgressWindow> real_;
     int& live_;
   };

@@ -56,7 +56,7 @@ class WatchedProgressUi : public WxProgressUi {
   std::vector<std::string> titles;
 
  private:
-  class Window : public ProgressWindow {
+  class Window : public ForwardingProgressWindow {
    public:
     Window(WatchedProgressUi& ui, std::unique_ptr<ProgressWindow> inner) : ui_(ui), inner_(std::move(inner)) {}
     ~Window() override { --ui_.open; }
@@ -64,14 +64,9 @@ class WatchedProgressUi : public WxProgressUi {
       ui_.titles.push_back(text);
       inner_->SetTitle(text);
     }
-    void SetStatusText(const std::string& text) override { inner_->SetStatusText(text); }
-    void SetPercentText(const std::string& text) override { inner_->SetPercentText(text); }
-    void SetBarRange(int lower, int upper) override { inner_->SetBarRange(lower, upper); }
-    void SetBarPos(int pos) override { inner_->SetBarPos(pos); }
-    void Repaint() override { inner_->Repaint(); }
-    void PumpMessages() override { inner_->PumpMessages(); }
 
    private:
+    ProgressWindow& Inner() override { return *inner_; }
     WatchedProgressUi& ui_;
     std::unique_ptr<ProgressWindow> inner_;
   };

@@ -164,15 +164,9 @@ class WatchedProgressUi : public ProgressUi {
     int gauge;
     int range;
   };
-  class Window : public ProgressWindow {
+  class Window : public ForwardingProgressWindow {
    public:
     Window(WatchedProgressUi& ui, std::unique_ptr<WxProgressWindow> real) : ui_(ui), real_(std::move(real)) {}
-    void SetTitle(const std::string& text) override { real_->SetTitle(text); }
-    void SetStatusText(const std::string& text) override { real_->SetStatusText(text); }
-    void SetPercentText(const std::string& text) override { real_->SetPercentText(text); }
-    void SetBarRange(int lower, int upper) override { real_->SetBarRange(lower, upper); }
-    void SetBarPos(int pos) override { real_->SetBarPos(pos); }
-    void Repaint() override { real_->Repaint(); }
     void PumpMessages() override {
       WxProgressDlg* dialog = real_->GetDialog();
       ui_.pumps.push_back({dialog && dialog->IsShown(), dialog ? dialog->Gauge()->GetValue() : -1,
@@ -181,6 +175,7 @@ class WatchedProgressUi : public ProgressUi {
     }
 
    private:
+    ProgressWindow& Inner() override { return *real_; }
     WatchedProgressUi& ui_;
     std::unique_ptr<WxProgressWindow> real_;
   };

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "PopupMenuAnswer.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "model/Layer.h"
@@ -176,45 +177,23 @@ class AnyDialog : public wxModalDialogHook {
   std::mt19937& random_;
 };
 
-// The board's menu as the user has it: each menu that pops up gets a random entry of those it enables chosen, or none,
-// and is closed from the keyboard; the choice comes as the menu closes, inside the menu's own loop.
-class PopupPlayer : public wxEventFilter {
+// The board's menu as the user has it: each menu that pops up gets a random entry of those it enables chosen, or none.
+class PopupPlayer : public PopupMenuAnswer {
  public:
-  explicit PopupPlayer(std::mt19937& random) : random_(random) { wxEvtHandler::AddFilter(this); }
-  ~PopupPlayer() override { wxEvtHandler::RemoveFilter(this); }
-  PopupPlayer(const PopupPlayer&) = delete;
-  PopupPlayer& operator=(const PopupPlayer&) = delete;
+  explicit PopupPlayer(std::mt19937& random) : PopupMenuAnswer(20), random_(random) {}
 
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() == wxEVT_MENU_OPEN) {
-      wxMenu* menu = static_cast<wxMenuEvent&>(event).GetMenu();
-      if (menu && !shown_ && menu->GetMenuItemCount() > 0 && !menu->IsAttached()) {
-        shown_ = menu;
-        std::vector<int> enabled;
-        for (const wxMenuItem* item : menu->GetMenuItems())
-          if (!item->IsSeparator() && item->IsEnabled()) enabled.push_back(item->GetId());
-        chosen_ = !enabled.empty() && random_() % 4 != 0 ? enabled[random_() % enabled.size()] : wxID_NONE;
-        Trace("context menu entry " + std::to_string(chosen_ == wxID_NONE ? 0 : CommandOfWxId(chosen_)));
-        // A timer, as the menu's own loop handles no queued calls.
-        closer_.StartOnce(20);
-      }
-    } else if (event.GetEventType() == wxEVT_MENU_CLOSE && shown_) {
-      wxMenu* menu = shown_;
-      shown_ = nullptr;
-      if (chosen_ != wxID_NONE) menu->SendEvent(chosen_);
-      chosen_ = wxID_NONE;
-    }
-    return Event_Skip;
+ protected:
+  int Choose(wxMenu& menu) override {
+    std::vector<int> enabled;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator() && item->IsEnabled()) enabled.push_back(item->GetId());
+    const int chosen = !enabled.empty() && random_() % 4 != 0 ? enabled[random_() % enabled.size()] : wxID_NONE;
+    Trace("context menu entry " + std::to_string(chosen == wxID_NONE ? 0 : CommandOfWxId(chosen)));
+    return chosen;
   }
 
  private:
-  struct Closer : wxTimer {
-    void Notify() override { wxUIActionSimulator().Char(WXK_ESCAPE); }
-  };
   std::mt19937& random_;
-  Closer closer_;
-  wxMenu* shown_ = nullptr;
-  int chosen_ = wxID_NONE;
 };
 
 class RandomInputTest : public FrameFixture {
