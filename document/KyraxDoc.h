@@ -874,6 +874,9 @@ class CKyraxDoc : public INetListDocument,
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.
   bool ReadDesignFile(const std::string& path, bool shiftHeld);
+  // PlaneFillInputs, with the plane's own settings and outline left out unless withPlane: what the fill reads
+  // around the plane.
+  uint64_t FillInputs(int index, bool withPlane) const;
   bool RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path);
 
   DocEnvironment m_env;

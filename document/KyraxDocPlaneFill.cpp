@@ -128,7 +128,9 @@ void AddPlane(InputHash& h, const CPour& plane, bool withFill) {
 
 }  // namespace
 
-uint64_t CKyraxDoc::PlaneFillInputs(int index) const {
+uint64_t CKyraxDoc::PlaneFillInputs(int index) const { return FillInputs(index, true); }
+
+uint64_t CKyraxDoc::FillInputs(int index, bool withPlane) const {
   // Everything DocPlaneFill hands the engine: the nets' copper and rules, the padstacks, the texts
   // and their font, the group clearances, this plane and the planes before it. Selection marks, the
   // ratsnest, sub-net numbers (counted from the copper, whenever the ratsnest is made) and the edit
@@ -185,7 +187,7 @@ uint64_t CKyraxDoc::PlaneFillInputs(int index) const {
   h.Add(reinterpret_cast<uintptr_t>(m_pFont.get()));
   for (int space : m_aGroupMinSpace) h.AddInt(space);
   h.AddInt(index);
-  for (int i = 0; i <= index && i < static_cast<int>(m_pPlanes.size()); ++i) {
+  for (int i = 0; i < (withPlane ? index + 1 : index) && i < static_cast<int>(m_pPlanes.size()); ++i) {
     if (m_pPlanes[static_cast<size_t>(i)]) AddPlane(h, *m_pPlanes[static_cast<size_t>(i)], i < index);
   }
   return h.Value();
@@ -204,15 +206,19 @@ bool CKyraxDoc::RefillPlane(int index) {
       m_pPlaneBuild)
     return false;
   CPour& plane = *m_pPlanes[static_cast<size_t>(index)];
+  // The fill lets the program's events through: what they change around the plane meanwhile may be
+  // missing from it.
+  const uint64_t around = FillInputs(index, false);
   m_pPlaneBuild = std::make_unique<PlaneFillRun>();
   auto run = std::make_unique<DocPlaneFillRun>(*this, plane);
   const bool cancelled = run->WasCancelled();
   m_pPlaneBuild.reset();
   // A cancelled fill is dropped whole: half a plane must never reach a film. A finished one notes
-  // what it was made from, as the fill left it (the fill settles the plane's net and parameters).
+  // what it was made from, as the fill left it (the fill settles the plane's net and parameters),
+  // unless the design around it changed while it ran: then it is not taken for current.
   if (cancelled)
     plane.ClearFill();
-  else
+  else if (FillInputs(index, false) == around)
     plane.SetFillInputs(PlaneFillInputs(index));
   m_bRebuildBackBuffer = true;
   UpdateAllViews(0);

@@ -237,8 +237,6 @@ void CBoardViewWindow::OnDocJustLoaded() {
 }
 
 bool CBoardViewWindow::BackupMinute(bool count, bool editUnderWay) {
-  // A fill works on its design between pumped events: the design is half made until it ends.
-  editUnderWay = editUnderWay || doc_.IsFillRunning();
   return count ? view_->OnBackupMinute(ReadBackupSettings(), editUnderWay)
                : view_->BackupIfDue(ReadBackupSettings(), editUnderWay);
 }

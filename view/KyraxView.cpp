@@ -1336,8 +1336,9 @@ bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) 
   }
   const BackupSettings s = settings.Clamped();
   if (!s.automatic || s.maxFiles == 0 || doc_.m_nBackupMinutes <= s.intervalMinutes) return false;
-  // Never in the middle of an edit: the backup waits for its end.
-  if (editUnderWay || !doc_.IsEditState(kEditReady)) return true;
+  // Never in the middle of an edit, a fill (it works on the design between pumped events) or a print or output
+  // run (the board may be mirrored for a sheet): the backup waits for its end.
+  if (editUnderWay || !doc_.IsEditState(kEditReady) || doc_.IsFillRunning() || doc_.IsMirrorStateHeld()) return true;
   // A backup that fails is tried again at the next minute, not at once.
   AutoBackup(s);
   return false;

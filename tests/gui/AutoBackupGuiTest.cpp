@@ -326,4 +326,36 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
   }
 }
 
+// The question before a design opened from its backup is saved over its design file says so when that file was
+// saved after the backup was made: Yes would lose what was saved since.
+TEST_F(AutoBackupGuiTest, SavingABackupOverANewerDesignFileSaysItIsNewer) {
+  const std::string path = Design("NEWER");
+  CDesignWindow* window = Open(path);
+  Change();
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("NEWER")));
+  window->GetDocument()->SetModifiedFlag(false);
+  window->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  const auto backupTime = fs::last_write_time(Backup("NEWER"));
+  for (const bool fileNewer : {false, true}) {
+    SCOPED_TRACE(fileNewer ? "design file saved after the backup" : "design file older than the backup");
+    fs::last_write_time(path, backupTime + std::chrono::hours(fileNewer ? 1 : -1));
+    modal_.fileAnswers = {Backup("NEWER").string()};
+    Command(ID_FILE_OPEN_BACKUP_FRAME);
+    Settle();
+    ASSERT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("NEWER").string());
+    modal_.messages.clear();
+    modal_.answers = {IDCANCEL};
+    Command(ID_FILE_SAVE);
+    Settle();
+    ASSERT_FALSE(modal_.messages.empty());
+    EXPECT_EQ(modal_.messages[0].text.find("saved after this backup") != std::string::npos, fileNewer)
+        << modal_.messages[0].text;
+    frame_->GetActiveDocument()->SetModifiedFlag(false);
+    frame_->GetActiveDesignWindow()->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+}
+
 }  // namespace auto_backup_gui_test

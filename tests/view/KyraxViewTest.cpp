@@ -689,20 +689,24 @@ TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
     BackupSettings settings;
     int editState;
     bool written;
+    bool boardHeld = false;  // a print or output run holds the board, perhaps mirrored for a sheet
   } cases[] = {
       {{true, folder.string(), 10, 1}, 1, true},
       {{true, folder.string(), 0, 1}, 1, false},   // no files allowed
       {{false, folder.string(), 10, 1}, 1, false},  // switched off
       {{true, folder.string(), 10, 1}, 2, false},   // an edit in progress waits
       {{true, folder.string(), 99, -7}, 1, true},   // clamped to 20 and 1
+      {{true, folder.string(), 10, 1}, 1, false, true},  // a run holding the board waits
   };
   for (const Case& c : cases) {
     fs::remove_all(folder);
     doc->SetEditState(c.editState);
     doc->SetModified();
     doc->m_nBackupMinutes = 0;
+    doc->HoldMirrorState(c.boardHeld);
     view->OnMinuteTick(c.settings);
     view->OnMinuteTick(c.settings);
+    if (c.boardHeld) doc->HoldMirrorState(false);
     EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << c.settings.maxFiles << " " << c.editState;
     EXPECT_EQ(doc->m_nBackupMinutes, c.written ? 0 : 2);
   }

@@ -245,6 +245,30 @@ TEST_F(OutputRunTest, AFillIsCurrentUntilSomethingItReadsChanges) {
   EXPECT_TRUE(doc->IsPlaneFillCurrent(1));
 }
 
+// A fill lets the program's events through: a track moved meanwhile may be missing from it, so the fill is not taken
+// for current, and the next run fills the plane again.
+TEST_F(OutputRunTest, AFillDuringWhichTheCopperChangedIsNotTakenForCurrent) {
+  ScriptedProgressUi progress;
+  ProgressUiScope progressScope(progress);
+  ProgressMeter::IntervalScope everyReport(std::chrono::seconds(0));
+  CPour& plane = AddPlane("GND BOTTOM");
+  CNet& other = *doc->m_pNets->GetNet(0);
+  ASSERT_GT(other.GetPointCount(), 0);
+  bool moved = false;
+  progress.onPump = [&] {
+    if (moved) return;
+    moved = true;
+    other.SetPointPos(0, other.GetPoint(0).x + 1000, other.GetPoint(0).y);
+  };
+  doc->RefillPlane(0);
+  ASSERT_TRUE(moved) << "the fill let no event through";
+  ASSERT_FALSE(plane.GetFilledPolygons().empty());
+  EXPECT_FALSE(doc->IsPlaneFillCurrent(0));
+  // Filled again with nothing changing meanwhile: current.
+  doc->RefillPlane(0);
+  EXPECT_TRUE(doc->IsPlaneFillCurrent(0));
+}
+
 TEST_F(OutputRunTest, WindowsJobPrintsOnceAfterTheRefill) {
   CPour& plane = AddPlane("GND BOTTOM");
   AddJob("WINDOWS", "Paper");
