@@ -317,7 +317,12 @@ void CKyraxDoc::SetDefaultColors() {
 void CKyraxDoc::ResetNetGroups() {
   m_aGroupMinSpace.fill(0);
   m_aGroupNames.clear();
-  for (int g = 0; g < kGroupCount; ++g) m_aGroupNames.push_back(StrFormat("Group%d", g + 1));
+  static const std::vector<std::string> defaults = [] {
+    std::vector<std::string> names;
+    for (int g = 0; g < kGroupCount; ++g) names.push_back("Group" + std::to_string(g + 1));
+    return names;
+  }();
+  m_aGroupNames.assign(defaults.begin(), defaults.end());
   for (int n = 0; n < m_pNets->GetSize(); ++n) {
     if (CNet* net = m_pNets->GetNet(n)) net->SetGroup(0);
   }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/DataFile.h"
@@ -20,35 +22,66 @@ const ArchiveClass& CKyraxFont::Class() {
   return cls;
 }
 
+namespace {
+// Every design loads the font when it is made and opened: the file is read and parsed again only when it is another
+// file or was changed (size or time) since.
+struct ParsedFont {
+  std::filesystem::file_time_type time;
+  std::uintmax_t size = 0;
+  std::array<GlyphRecord, CKyraxFont::kRecordCount + 1> records{};
+  int maxX = 0;
+};
+std::mutex g_parsedLock;
+std::map<std::string, std::shared_ptr<const ParsedFont>, std::less<>> g_parsed;
+
+std::shared_ptr<const ParsedFont> ReadFontFile(const std::string& path) {
+  std::error_code ec;
+  // A folder opens as a stream on this system but is no font.
+  if (std::filesystem::is_directory(path, ec)) return nullptr;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  const bool known = !ec;
+  const auto size = known ? std::filesystem::file_size(path, ec) : 0;
+  if (known && !ec) {
+    const std::lock_guard lock(g_parsedLock);
+    const auto it = g_parsed.find(path);
+    if (it != g_parsed.end() && it->second->time == time && it->second->size == size) return it->second;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return nullptr;
+  std::vector<unsigned char> buf(CKyraxFont::kFileBytes, 0);
+  in.read(reinterpret_cast<char*>(buf.data()), CKyraxFont::kFileBytes);
+  auto parsed = std::make_shared<ParsedFont>();
+  parsed->time = time;
+  parsed->size = size;
+  for (int k = 1; k <= CKyraxFont::kRecordCount; ++k) {
+    const size_t at = static_cast<size_t>(k - 1) * 3;
+    GlyphRecord& r = parsed->records[static_cast<size_t>(k)];
+    r.x = static_cast<int16_t>(buf[at] * 3);
+    r.y = static_cast<int16_t>(buf[at + 1] * 3);
+    r.flags = buf[at + 2];
+    parsed->maxX = std::max<int>(parsed->maxX, r.x);
+  }
+  if (known && !ec) {
+    const std::lock_guard lock(g_parsedLock);
+    g_parsed[path] = parsed;
+  }
+  return parsed;
+}
+}  // namespace
+
 bool CKyraxFont::LoadFont(const std::string& path) {
   m_first.fill(0);
   m_end.fill(0);
-  std::error_code ec;
-  // A folder opens as a stream on this system but is no font.
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-  if (!in.is_open()) {
+  const std::shared_ptr<const ParsedFont> parsed = ReadFontFile(path);
+  if (!parsed) {
     m_nCellHeight = 0;
     m_strFilePath.clear();
     Shell::Get().MessageBox(LoadResString(kIdsFontNotFound), LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
   m_strFilePath = path;
-  std::vector<unsigned char> buf(kFileBytes, 0);
-  in.read(reinterpret_cast<char*>(buf.data()), kFileBytes);
-  in.close();
-
-  int maxX = 0;
-  m_records[0] = GlyphRecord{};
-  for (int k = 1; k <= kRecordCount; ++k) {
-    const size_t at = static_cast<size_t>(k - 1) * 3;
-    GlyphRecord& r = m_records[static_cast<size_t>(k)];
-    r.x = static_cast<int16_t>(buf[at] * 3);
-    r.y = static_cast<int16_t>(buf[at + 1] * 3);
-    r.flags = buf[at + 2];
-    maxX = std::max<int>(maxX, r.x);
-  }
-  m_nMaxX = maxX;
+  m_records = parsed->records;
+  m_nMaxX = parsed->maxX;
   m_nCellHeight = kCellHeight;
   BuildCharTable();
   return true;

@@ -82,16 +82,18 @@ void Archive::Need(size_t n, const char* what) const {
 void Archive::Put(const void* data, size_t n) {
   if (!storing_) Fail("writing to a loading archive");
   if (n == 0) return;
-  const auto* p = static_cast<const uint8_t*>(data);
-  buf_.insert(buf_.end(), p, p + n);
+  const size_t at = buf_.size();
+  buf_.resize(at + n);
+  std::memcpy(buf_.data() + at, data, n);
 }
 
 namespace {
 template <int N>
 void PutLE(std::vector<uint8_t>& out, uint64_t v) {
-  uint8_t b[N];
-  for (int i = 0; i < N; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-  out.insert(out.end(), b, b + N);
+  // Grown in place: a range insert of a few bytes costs more than the bytes.
+  const size_t at = out.size();
+  out.resize(at + N);
+  for (int i = 0; i < N; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 }  // namespace
 
