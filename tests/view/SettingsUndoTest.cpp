@@ -198,6 +198,8 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
     EXPECT_EQ(doc->m_pTexts->GetSize(), texts);
     while (doc->CanRedo()) doc->Redo();
     EXPECT_TRUE(Now() == end) << "redo did not give back the state before the undos";
+    // The steps' texts go again, so that no input's snapshots copy the texts of every input before it.
+    while (doc->CanUndo()) doc->Undo();
 
     // The next input starts from the idle tool at rest.
     view->OnKeyDown(0x1B, {});
