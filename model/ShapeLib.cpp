@@ -143,9 +143,20 @@ CShapeLib::CShapeLib(const std::string& name) : m_name(name), m_pens{0, kDefault
 CShapeLib::CShapeLib(const CShapeLib& other) : ArchiveObject(other) { CopyFrom(other); }
 
 CShapeLib& CShapeLib::operator=(const CShapeLib& other) {
-  if (this != &other) CopyFrom(other);
+  if (this == &other) return *this;
+  std::string name = MayTakeName(other.m_name) ? other.m_name : m_name;
+  CopyFrom(other);
+  m_name = std::move(name);
   return *this;
 }
+
+bool CShapeLib::SetName(const std::string& name) {
+  if (!MayTakeName(name)) return false;
+  m_name = name;
+  return true;
+}
+
+void ShapeLibNameKeeper::Keep(CShapeLib& group, const ShapeLibNameKeeper* keeper) { group.m_keeper = keeper; }
 
 CShapeLib::~CShapeLib() = default;
 
@@ -205,7 +216,7 @@ void CShapeLib::Serialize(Archive& ar) {
   std::vector<std::string> repairs;
   CheckRecords(ar, name, pens, padStacks, shapes, repairs);
 
-  m_name = std::move(name);
+  if (MayTakeName(name)) m_name = std::move(name);
   m_pens = std::move(pens);
   m_padStacks = std::move(padStacks);
   m_shapes.Change([&](ShapeList::Items& items) { items = std::move(shapes); });

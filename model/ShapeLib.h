@@ -21,8 +21,22 @@
 class DrawContext;
 class LayerColors;
 
+class CShapeLib;
 class CShapeLibArray;
 class IPadStackUsers;
+
+// Whoever finds groups by name (a set of libraries) rules on the names of the groups it owns: a group it
+// keeps takes a new name only when it agrees, whichever way the name comes (SetName, assignment, reading).
+class ShapeLibNameKeeper {
+ public:
+  // False, said to the user, when group may not be named name.
+  virtual bool MayRename(const CShapeLib& group, const std::string& name) const = 0;
+
+ protected:
+  ~ShapeLibNameKeeper() = default;
+  // Marks group as kept by keeper (null: by nobody). Only a keeper does it.
+  static void Keep(CShapeLib& group, const ShapeLibNameKeeper* keeper);
+};
 
 class CShapeLib : public ArchiveObject {
  public:
@@ -35,7 +49,8 @@ class CShapeLib : public ArchiveObject {
   CShapeLib();
   explicit CShapeLib(const std::string& name);
   // Name, current shape, pens, current pen, scale, deep copies of shapes and padstacks; the
-  // usage counts start empty.
+  // usage counts start empty. A copy is kept by no keeper; an assignment keeps its target's keeper,
+  // and its target's name where the keeper refuses the new one.
   CShapeLib(const CShapeLib& other);
   CShapeLib& operator=(const CShapeLib& other);
   ~CShapeLib() override;
@@ -54,7 +69,8 @@ class CShapeLib : public ArchiveObject {
   int32_t GetReadVersion() const { return m_readVersion; }
 
   const std::string& GetName() const { return m_name; }
-  void SetName(const std::string& name) { m_name = name; }
+  // False, with the name unchanged, when the group's keeper refuses the name.
+  bool SetName(const std::string& name);
   // Exactly "Cache": the design's own library.
   bool IsCache() const { return m_name == kCacheName; }
   // The document marks its own library: it is then read as the design's library whatever name it
@@ -217,6 +233,11 @@ class CShapeLib : public ArchiveObject {
  private:
   bool ValidShape(int i) const { return i >= 0 && i < GetShapeCount(); }
   void CopyFrom(const CShapeLib& other);
+  bool MayTakeName(const std::string& name) const {
+    return name == m_name || !m_keeper || m_keeper->MayRename(*this, name);
+  }
+  friend class ShapeLibNameKeeper;
+  const ShapeLibNameKeeper* m_keeper = nullptr;
   std::string m_name;
   ShapeList m_shapes;
   int32_t m_currentShape = 0;

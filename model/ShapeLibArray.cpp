@@ -71,14 +71,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 }  // namespace
 
-// --- The gate ---
-
-template <auto Member>
-bool CShapeLibArray::Groups::Shut(const std::string* library) const {
-  static_assert(IsListedMember<Member>(CShapeLibArray::Mutators{}),
-                "a member that changes a group of the set must be listed in CShapeLibArray::Mutators");
-  return library && Refuse(*library);
-}
+// --- The groups ---
 
 void CShapeLibArray::Groups::Write(Archive& ar) const { ar.WriteObjectArray(m_items); }
 
@@ -95,53 +88,64 @@ void CShapeLibArray::Groups::LetGoOfEvery() const {
   for (const auto& lib : m_items) Leaving(*lib);
 }
 
-template <auto Member>
+bool CShapeLibArray::Groups::MayRename(const CShapeLib& group, const std::string& name) const {
+  // The held group keeps its name, and no other takes it: the editor puts its copy back by name.
+  if (Refuse(group.GetName()) || Refuse(name)) return false;
+  // Groups are chosen by name, and a twin could never be.
+  for (const auto& lib : m_items) {
+    if (lib.get() != &group && CompareNoCase1252(lib->GetName(), name) == 0) {
+      Shell::Get().MessageBox(StrFormat("The group \"%s\" cannot be named \"%s\": another group has that name.",
+                                        group.GetName().c_str(), name.c_str()),
+                              LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<CShapeLib> CShapeLibArray::Groups::Own(std::unique_ptr<CShapeLib> lib) const {
+  Keep(*lib, this);
+  return lib;
+}
+
 CShapeLib* CShapeLibArray::Groups::Edit(int i) {
-  if (Shut<Member>(NameAt(i)) || !Valid(i)) return nullptr;
+  if (!Valid(i) || Refuse(*NameAt(i))) return nullptr;
   return m_items[static_cast<size_t>(i)].get();
 }
 
-template <auto Member>
 int CShapeLibArray::Groups::Add(std::unique_ptr<CShapeLib> lib) {
-  if (Shut<Member>(lib ? &lib->GetName() : nullptr) || !lib) return -1;
-  m_items.push_back(std::move(lib));
+  if (!lib || Refuse(lib->GetName())) return -1;
+  m_items.push_back(Own(std::move(lib)));
   return Count() - 1;
 }
 
-template <auto Member>
 bool CShapeLibArray::Groups::Remove(int i) {
-  if (Shut<Member>(NameAt(i)) || !Valid(i)) return false;
+  if (!Valid(i) || Refuse(*NameAt(i))) return false;
   Leaving(*m_items[static_cast<size_t>(i)]);
   m_items.erase(m_items.begin() + i);
   return true;
 }
 
-template <auto Member>
 bool CShapeLibArray::Groups::Replace(int i, const CShapeLib& lib) {
-  if (Shut<Member>(NameAt(i)) || !Valid(i)) return false;
+  if (!Valid(i) || Refuse(*NameAt(i))) return false;
   auto& slot = m_items[static_cast<size_t>(i)];
   // Nor may a second group of the held group's name come in.
-  if (lib.GetName() != slot->GetName() && Shut<Member>(&lib.GetName())) return false;
+  if (lib.GetName() != slot->GetName() && Refuse(lib.GetName())) return false;
   Leaving(*slot);
-  slot = std::make_unique<CShapeLib>(lib);
+  slot = Own(std::make_unique<CShapeLib>(lib));
   return true;
 }
 
-template <auto Member>
 void CShapeLibArray::Groups::Swap(int i, int j) {
-  Shut<Member>(nullptr);  // the order changes no group
+  // The order changes no group.
   if (Valid(i) && Valid(j)) std::swap(m_items[static_cast<size_t>(i)], m_items[static_cast<size_t>(j)]);
 }
 
-template <auto Member>
 void CShapeLibArray::Groups::Browse(int i, int shape) {
-  Shut<Member>(nullptr);  // browsing, allowed on the held group
   if (Valid(i)) m_items[static_cast<size_t>(i)]->SetCurrentShape(shape);
 }
 
-template <auto Member>
 void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
-  Shut<Member>(nullptr);  // the held group is kept below where the new set lacks it
   // A new group of the held name is read as it comes: changed in the file meanwhile, it is the newer, and the
   // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
   // keep its own, at the end, so that the editor's copy has its place to go back to.
@@ -155,13 +159,12 @@ void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
     else
       Leaving(*lib);
   }
-  m_items = std::move(libraries);
+  m_items.clear();
+  for (auto& lib : libraries) m_items.push_back(Own(std::move(lib)));
   if (held) m_items.push_back(std::move(held));
 }
 
-template <auto Member>
 CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library, const std::string& editor) {
-  Shut<Member>(nullptr);  // the frame's own: the hold, not a group
   m_held = library;
   m_heldBy = editor;
   // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
@@ -171,17 +174,14 @@ CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library,
   return m_holdKey;
 }
 
-template <auto Member>
 void CShapeLibArray::Groups::Release() {
-  Shut<Member>(nullptr);  // the frame's own: the hold, not a group
   m_held.clear();
   m_heldBy.clear();
   m_holdKey = 0;
 }
 
-template <auto Member>
 bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
-  Shut<Member>(nullptr);  // the holder's own change, opened by its key alone
+  // The holder's own change, opened by its key alone.
   if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
   for (auto& own : m_items) {
     if (own->GetName() == lib.GetName()) {
@@ -192,13 +192,11 @@ bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
     }
   }
   // A set read afresh from a file without the group: the edit brings it back.
-  m_items.push_back(std::make_unique<CShapeLib>(lib));
+  m_items.push_back(Own(std::make_unique<CShapeLib>(lib)));
   return true;
 }
 
-template <auto Member>
 void CShapeLibArray::Groups::SetLeaving(std::function<void(const CShapeLib&)> leaving) {
-  Shut<Member>(nullptr);  // who is told, not a group
   m_onLeaving = std::move(leaving);
 }
 
@@ -217,10 +215,9 @@ CShapeLibArray::Stored CShapeLibArray::Read(Archive& ar) {
   return stored;
 }
 
-template <auto Member>
 void CShapeLibArray::TakeIn(Stored stored) {
   m_name = std::move(stored.name);
-  m_groups.ReplaceAll<Member>(std::move(stored.libraries));
+  m_groups.ReplaceAll(std::move(stored.libraries));
   m_groupPosition = stored.groupPosition;
   m_filterChoice = stored.filterChoice;
   m_filterHistory = std::move(stored.history);
@@ -245,15 +242,14 @@ void CShapeLibArray::Serialize(Archive& ar) {
   Stored stored = Read(ar);
   m_readVersion = stored.version;
   if (m_readVersion != kFileVersion) return;
-  TakeIn<&CShapeLibArray::Serialize>(std::move(stored));
+  TakeIn(std::move(stored));
   m_loaded = true;
 }
 
 bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
-  constexpr auto kSelf = MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile);
   // Whatever happens, the set afterwards holds this file's libraries or none; an open shape editor
   // still holds its group, and the set keeps it as it is.
-  TakeIn<kSelf>(Stored{});
+  TakeIn(Stored{});
   m_currentLibrary = 0;  // as a new set has it
   m_loaded = false;
   m_readVersion = 0;
@@ -316,7 +312,7 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   // that the file lacks joins the set: that group is a change the file has not got.
   const bool heldComes = std::any_of(read.libraries.begin(), read.libraries.end(),
                                      [&](const std::unique_ptr<CShapeLib>& lib) { return IsLibraryHeld(lib->GetName()); });
-  TakeIn<kSelf>(std::move(read));
+  TakeIn(std::move(read));
   m_loaded = true;
   {
     Archive stored = Archive::ForStoring();
@@ -478,42 +474,42 @@ int CShapeLibArray::FindIndex(const std::string& name) const {
 }
 
 CShapeLib* CShapeLibArray::EditLibrary(int i) {
-  return m_groups.Edit<MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary)>(i);
+  return m_groups.Edit(i);
 }
 
 CShapeLib* CShapeLibArray::EditLibrary(const std::string& name) {
   const int i = FindIndex(name);
-  return i < 0 ? nullptr : m_groups.Edit<MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary)>(i);
+  return i < 0 ? nullptr : m_groups.Edit(i);
 }
 
 int CShapeLibArray::AddLibrary(std::unique_ptr<CShapeLib> lib) {
-  return m_groups.Add<&CShapeLibArray::AddLibrary>(std::move(lib));
+  return m_groups.Add(std::move(lib));
 }
 
-bool CShapeLibArray::RemoveLibrary(int i) { return m_groups.Remove<&CShapeLibArray::RemoveLibrary>(i); }
+bool CShapeLibArray::RemoveLibrary(int i) { return m_groups.Remove(i); }
 
-void CShapeLibArray::SwapLibraries(int i, int j) { m_groups.Swap<&CShapeLibArray::SwapLibraries>(i, j); }
+void CShapeLibArray::SwapLibraries(int i, int j) { m_groups.Swap(i, j); }
 
 void CShapeLibArray::SetLibraryCurrentShape(int i, int shape) {
-  m_groups.Browse<&CShapeLibArray::SetLibraryCurrentShape>(i, shape);
+  m_groups.Browse(i, shape);
 }
 
 bool CShapeLibArray::ReplaceLibrary(int i, const CShapeLib& lib) {
-  return m_groups.Replace<&CShapeLibArray::ReplaceLibrary>(i, lib);
+  return m_groups.Replace(i, lib);
 }
 
 CShapeLibArray::HoldKey CShapeLibArray::HoldLibrary(const std::string& library, const std::string& editor) {
-  return m_groups.Hold<&CShapeLibArray::HoldLibrary>(library, editor);
+  return m_groups.Hold(library, editor);
 }
 
-void CShapeLibArray::ReleaseLibrary() { m_groups.Release<&CShapeLibArray::ReleaseLibrary>(); }
+void CShapeLibArray::ReleaseLibrary() { m_groups.Release(); }
 
 bool CShapeLibArray::PutHeldLibraryBack(HoldKey key, const CShapeLib& lib) {
-  return m_groups.PutBack<&CShapeLibArray::PutHeldLibraryBack>(key, lib);
+  return m_groups.PutBack(key, lib);
 }
 
 void CShapeLibArray::SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving) {
-  m_groups.SetLeaving<&CShapeLibArray::SetOnLibraryLeaving>(std::move(leaving));
+  m_groups.SetLeaving(std::move(leaving));
 }
 
 void CShapeLibArray::LetGoOfEveryLibrary() const { m_groups.LetGoOfEvery(); }

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/DataFile.h"
@@ -37,16 +36,6 @@ class CShapeLibArray {
   CShapeLibArray(const CShapeLibArray&) = delete;
   CShapeLibArray& operator=(const CShapeLibArray&) = delete;
   ~CShapeLibArray() = default;
-
-  // Every public member that is not const, as pointers to member (MemberOf picks an overload); defined
-  // below the class. Every change of a group goes through one gate that accepts only the members listed
-  // here, so a new member that changes a group is listed (or does not compile), and the hold test walks
-  // every member listed.
-  struct Mutators;
-  template <class Sig>
-  static constexpr auto MemberOf(Sig CShapeLibArray::*member) -> Sig CShapeLibArray::* {
-    return member;
-  }
 
   // Reading clears the loaded flag first; a version other than 802 stops after the version and
   // changes nothing else; broken data throws ArchiveError and leaves the set as it was.
@@ -94,7 +83,9 @@ class CShapeLibArray {
   void SetName(const std::string& name) { m_name = name; }
 
   // --- Libraries. An index outside the list answers null or an empty text. ---
-  // Reading only: a library is changed in place through EditLibrary, which knows the hold below.
+  // Reading only: a library is changed in place through EditLibrary, which knows the hold below. A library
+  // of the set is renamed only where the set agrees, however it is reached (CShapeLib::SetName is false
+  // otherwise): never the held group, nor to the held group's name or another library's in any letter case.
   int GetLibraryCount() const { return m_groups.Count(); }
   const CShapeLib* GetLibrary(int i) const;
   std::string GetLibraryName(int i) const;
@@ -167,14 +158,15 @@ class CShapeLibArray {
  private:
   using Libraries = std::vector<std::unique_ptr<CShapeLib>>;
 
-  // The libraries and the hold over one of them. Its storage is its own, so no member of the set reaches
-  // a group to change it but through the members below, which all pass the one gate, Shut: each names
-  // the public member it serves, and the held group is refused where it would be changed.
-  class Groups {
+  // The libraries and the hold over one of them, and their only owner. Every change of a library passes a member
+  // of this class, and each refuses the held group by itself: the members of the set build on these and reach
+  // no library otherwise. It keeps its libraries' names too (MayRename), whoever renames one.
+  class Groups final : private ShapeLibNameKeeper {
    public:
     Groups() = default;
     Groups(const Groups&) = delete;
     Groups& operator=(const Groups&) = delete;
+    ~Groups() = default;
 
     int Count() const { return static_cast<int>(m_items.size()); }
     const CShapeLib* Get(int i) const { return Valid(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
@@ -184,36 +176,24 @@ class CShapeLibArray {
     bool Refuse(const std::string& library) const;
     void LetGoOfEvery() const;
 
-    template <auto Member>
     CShapeLib* Edit(int i);
-    template <auto Member>
     int Add(std::unique_ptr<CShapeLib> lib);
-    template <auto Member>
     bool Remove(int i);
-    template <auto Member>
     bool Replace(int i, const CShapeLib& lib);
     // Where the groups stand, and where a browser stands in one: allowed on the held group.
-    template <auto Member>
     void Swap(int i, int j);
-    template <auto Member>
     void Browse(int i, int shape);
     // Everything in place of everything, but the held group stays as it is.
-    template <auto Member>
     void ReplaceAll(Libraries libraries);
-    template <auto Member>
     HoldKey Hold(const std::string& library, const std::string& editor);
-    template <auto Member>
     void Release();
-    template <auto Member>
     bool PutBack(HoldKey key, const CShapeLib& lib);
-    template <auto Member>
     void SetLeaving(std::function<void(const CShapeLib&)> leaving);
 
    private:
-    // The gate every change passes: Member must be one the set lists (checked when the set is compiled);
-    // true, and said, when library (null for none the change could reach) is the held group.
-    template <auto Member>
-    bool Shut(const std::string* library) const;
+    bool MayRename(const CShapeLib& group, const std::string& name) const override;
+    // lib as one of the set's: its name is kept here from now on.
+    std::unique_ptr<CShapeLib> Own(std::unique_ptr<CShapeLib> lib) const;
     bool Valid(int i) const { return i >= 0 && i < Count(); }
     const std::string* NameAt(int i) const { return Valid(i) ? &m_items[static_cast<size_t>(i)]->GetName() : nullptr; }
     void Leaving(const CShapeLib& lib) const {
@@ -240,7 +220,6 @@ class CShapeLibArray {
   };
   // Stops after the version when it is not the current one; throws ArchiveError on broken data.
   static Stored Read(Archive& ar);
-  template <auto Member>
   void TakeIn(Stored stored);
 
   int FindIndex(const std::string& name) const;  // -1 for none
@@ -271,34 +250,6 @@ class CShapeLibArray {
   // The bytes whose repairs this set has said: a reload of the same file says them no more.
   std::vector<uint8_t> m_saidRepairsOf;
 };
-
-template <auto... Members>
-struct MemberList {};
-
-struct CShapeLibArray::Mutators
-    : MemberList<&CShapeLibArray::Serialize,
-                 MemberOf<bool(const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
-                 MemberOf<bool(const std::string&, const std::string&, std::string*)>(&CShapeLibArray::LoadFile),
-                 &CShapeLibArray::Reload, &CShapeLibArray::TakeSaidRepairsFrom, &CShapeLibArray::SaveFile,
-                 &CShapeLibArray::SetName,
-                 &CShapeLibArray::SetCurrentLibrary, MemberOf<CShapeLib*(int)>(&CShapeLibArray::EditLibrary),
-                 MemberOf<CShapeLib*(const std::string&)>(&CShapeLibArray::EditLibrary), &CShapeLibArray::AddLibrary,
-                 &CShapeLibArray::RemoveLibrary, &CShapeLibArray::SwapLibraries,
-                 &CShapeLibArray::SetLibraryCurrentShape, &CShapeLibArray::ReplaceLibrary,
-                 &CShapeLibArray::SetGroupPosition, &CShapeLibArray::SetFilterChoice, &CShapeLibArray::SetFilterHistory,
-                 &CShapeLibArray::HoldLibrary, &CShapeLibArray::ReleaseLibrary, &CShapeLibArray::PutHeldLibraryBack,
-                 &CShapeLibArray::SetOnLibraryLeaving, &CShapeLibArray::ImportDosBnk, &CShapeLibArray::ImportDosLmc> {};
-
-// Whether Member is one of the list's (pointers to member of another type are other members).
-template <auto Member, auto... Listed>
-constexpr bool IsListedMember(MemberList<Listed...>) {
-  return ([] {
-    if constexpr (std::is_same_v<decltype(Member), decltype(Listed)>)
-      return Member == Listed;
-    else
-      return false;
-  }() || ...);
-}
 
 // Where the first rewrite of a library file of an older version keeps the old file:
 // "<file>.<version>.bak", numbered "<file>.<version>.<n>.bak" while that name holds other bytes. A

@@ -226,11 +226,27 @@ void CImportNetlist::LogItem(const std::string& text) {
 
 // ---------------- Shapes and pins ----------------
 
-int CImportNetlist::FindOrCopyShape(const std::string& name) {
+CImportNetlist::PartShape CImportNetlist::FindOrCopyShape(const std::string& name) {
   CShapeLib& cache = *m_pDoc->m_pCacheLib;
   const int found = cache.FindShape(name);
-  if (found >= 0 || !m_pLibraries) return found;
-  return cache.CopyShapeFromLibraries(*m_pLibraries, name);
+  if (found >= 0) return {found};
+  if (!m_pLibraries) return {};
+  if (m_refusedShapes.count(name) != 0) return {std::nullopt, true};
+  const int copied = cache.CopyShapeFromLibraries(*m_pLibraries, name);
+  if (copied >= 0) return {copied};
+  bool inLibrary = false;
+  for (int l = 0; l < m_pLibraries->GetLibraryCount() && !inLibrary; ++l) {
+    const CShapeLib& lib = *m_pLibraries->GetLibrary(l);
+    for (int s = 0; s < lib.GetShapeCount() && !inLibrary; ++s) inLibrary = lib.GetShapeName(s) == name;
+  }
+  if (!inLibrary) return {};
+  // Every part of that footprint would be refused again, each with the same message.
+  m_refusedShapes.insert(name);
+  return {std::nullopt, true};
+}
+
+std::string CImportNetlist::PartShape::Missing(const std::string& shape) const {
+  return "footprint " + shape + (copyRefused ? " could not be copied from the library" : " in no library");
 }
 
 int CImportNetlist::PinNumberFromName(const std::string& reference, const std::string& pin) {
@@ -286,16 +302,16 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
       PartMisfit(rec.reference, "too many components");
       continue;
     }
-    const int shape = FindOrCopyShape(rec.shape);
-    if (shape < 0) {
+    const PartShape shape = FindOrCopyShape(rec.shape);
+    if (!shape.index) {
       LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
       m_nErrorFlags |= kErrShapeMissing;
       ++m_nShapesMissing;
-      PartMisfit(rec.reference, "footprint " + rec.shape + " in no library");
+      PartMisfit(rec.reference, shape.Missing(rec.shape));
       continue;
     }
     if (refs.FindExact(rec.reference) < 0) {
-      comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
+      comps.AppendFromNetlist(rec.type, rec.reference, *shape.index, kNewCompX, kNewCompY, 0, 0);
       refs.Add(rec.reference, comps.GetSize() - 1);
     }
     ++m_nFitted;

@@ -17,6 +17,7 @@
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.
 // Files are found by name without regard to letter case; paths keep their spelling.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,8 +89,14 @@ class CImportNetlist {
   // --- Readers (a design built from a netlist) ---
   bool LoadComponentList(const std::string& path);
   bool LoadNetlist(const std::string& path);
-  // The index of the shape in the design's cache, copied in from the libraries when missing; -1.
-  int FindOrCopyShape(const std::string& name);
+  // A part's shape: its index in the design's cache, found there or copied in from the libraries.
+  struct PartShape {
+    std::optional<int> index;  // none when no library has the shape or its copy was refused
+    bool copyRefused = false;  // a library has it, but its copy was refused (and said, once per import)
+    // Why a part of the netlist has no shape of that name, for its misfit line.
+    std::string Missing(const std::string& shape) const;
+  };
+  PartShape FindOrCopyShape(const std::string& name);
   // The pin whose name line k of the component's pin list file holds; 1 when none does.
   int PinNumberFromName(const std::string& reference, const std::string& pin);
 
@@ -150,7 +157,8 @@ class CImportNetlist {
   std::vector<std::string> m_aMisfitParts;
   std::vector<std::string> m_aMisfitPins;
   std::vector<std::string> m_aMisfitNets;
-  std::set<std::string> m_leftOut;  // upper-cased references of the parts left out
+  std::set<std::string> m_leftOut;        // upper-cased references of the parts left out
+  std::set<std::string> m_refusedShapes;  // shapes whose copy was refused: not tried (and said) again
   Changes m_changes;
   int m_nFormat = 0;
   std::string m_strFormat;

@@ -80,31 +80,35 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
   const bool schematic = m_pDoc->m_nDesignKind == 3;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
     const int n = byRef.FindAnyCase(rec.reference);
-    const int shape = FindOrCopyShape(schematic ? rec.type : rec.shape);
+    const std::string& wanted = schematic ? rec.type : rec.shape;
     const std::string texts = StrFormat("%s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str());
     if (n < 0) {
       LogItem("Add    Component: " + texts);
       if (comps.GetSize() >= kMaxComponents) {
         LogItem("Warning: too many components, not added: " + rec.reference);
         PartMisfit(rec.reference, "too many components");
-      } else if (shape < 0) {
+        continue;
+      }
+      const PartShape shape = FindOrCopyShape(wanted);
+      if (!shape.index) {
         LogItem("Warning: Shape not Found: " + texts);
         ++m_nShapesMissing;
-        PartMisfit(rec.reference, "footprint " + (schematic ? rec.type : rec.shape) + " in no library");
-      } else {
-        // Not found in any letter case: the reference is new.
-        comps.AppendFromNetlist(rec.type, rec.reference, shape, kNewCompX, kNewCompY, 0, 0);
-        byRef.Add(rec.reference, comps.GetSize() - 1);
-        m_changes.partsAdded.push_back(rec.reference);
-        ++m_nFitted;
+        PartMisfit(rec.reference, shape.Missing(wanted));
+        continue;
       }
+      // Not found in any letter case: the reference is new.
+      comps.AppendFromNetlist(rec.type, rec.reference, *shape.index, kNewCompX, kNewCompY, 0, 0);
+      byRef.Add(rec.reference, comps.GetSize() - 1);
+      m_changes.partsAdded.push_back(rec.reference);
+      ++m_nFitted;
       continue;
     }
     ++m_nFitted;
-    if (shape < 0) {
+    const PartShape shape = FindOrCopyShape(wanted);
+    if (!shape.index) {
+      // The part stays as it stands, its footprint, type and place with it.
       LogItem("Warning: Shape not Found: " + texts);
-      m_aMisfitParts.push_back(rec.reference + ": footprint " + (schematic ? rec.type : rec.shape) +
-                               " in no library, it keeps " + comps.GetShapeName(n));
+      m_aMisfitParts.push_back(rec.reference + ": " + shape.Missing(wanted) + ", it keeps " + comps.GetShapeName(n));
       continue;
     }
     const CComponent& comp = *comps.GetComponent(n);
@@ -113,8 +117,8 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       if (comp.TestFlag(CComponent::kLockReplaceShape)) {
         LogItem("Warning: Replace Shape Ignored by properties: " + comps.GetReference(n));
       } else {
-        comps.SetRotation(n, comps.BestShapeRotation(n, shape));
-        comps.SetShapeIndex(n, shape);
+        comps.SetRotation(n, comps.BestShapeRotation(n, *shape.index));
+        comps.SetShapeIndex(n, *shape.index);
       }
     }
     if (rec.type != comps.GetType(n)) {

@@ -141,6 +141,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_aMisfitPins.clear();
   m_aMisfitNets.clear();
   m_leftOut.clear();
+  m_refusedShapes.clear();
   m_changes = {};
   m_pDoc = doc;
   // A load that fails leaves the design as it was; the undo snapshot alone would leave that to

@@ -634,6 +634,72 @@ TEST(ShapeLibSet, LookupsAndEditing) {
   EXPECT_EQ(set.GetLibraryName(5), "");
 }
 
+// Groups are chosen by name: a group of the set takes no other group's name in any letter case, however it is
+// renamed, while a group the set does not own (a copy, one removed) is named freely.
+TEST(ShapeLibSet, AGroupTakesNoOtherGroupsName) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  struct Case {
+    const char* what;
+    std::function<bool(CShapeLibArray&)> rename;  // renames what was "B"; true when it says it did
+    bool renamed;
+  };
+  const auto readInto = [](CShapeLib& lib, const char* name) {
+    Archive out = Archive::ForStoring();
+    CShapeLib(name).Serialize(out);
+    Archive in = Archive::ForLoading(out.TakeBytes());
+    lib.Serialize(in);
+    return lib.GetName() == name;
+  };
+  const Case cases[] = {
+      {"to another's name", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("A"); }, false},
+      {"to another's name in other letters", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("a"); }, false},
+      {"by a group of another's name",
+       [](CShapeLibArray& s) {
+         *s.EditLibrary(1) = CShapeLib("A");
+         return s.GetLibraryName(1) == "A";
+       },
+       false},
+      {"by reading a group of another's name", [&](CShapeLibArray& s) { return readInto(*s.EditLibrary(1), "A"); },
+       false},
+      {"the group that replaced it",
+       [](CShapeLibArray& s) {
+         s.ReplaceLibrary(1, CShapeLib("B"));
+         return s.EditLibrary(1)->SetName("A");
+       },
+       false},
+      {"to a free name", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("C"); }, true},
+      {"to its own name in other letters", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("b"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell.messages.clear();
+    CShapeLibArray set;
+    for (const char* n : {"A", "B"}) set.AddLibrary(std::make_unique<CShapeLib>(n));
+    EXPECT_EQ(c.rename(set), c.renamed);
+    EXPECT_EQ(set.GetLibraryName(0), "A");
+    if (c.renamed) {
+      EXPECT_NE(CompareNoCase1252(set.GetLibraryName(1), "A"), 0);
+      EXPECT_TRUE(shell.messages.empty());
+    } else {
+      EXPECT_EQ(set.GetLibraryName(1), "B");
+      ASSERT_EQ(shell.messages.size(), 1u);
+      EXPECT_NE(shell.messages[0].text.find("another group has that name"), std::string::npos)
+          << shell.messages[0].text;
+    }
+  }
+
+  shell.messages.clear();
+  CShapeLibArray set;
+  for (const char* n : {"A", "B"}) set.AddLibrary(std::make_unique<CShapeLib>(n));
+  CShapeLib copy(*set.GetLibrary(1));
+  EXPECT_TRUE(copy.SetName("A"));
+  set.AddLibrary(std::make_unique<CShapeLib>("D"));
+  ASSERT_TRUE(set.RemoveLibrary(2));
+  EXPECT_TRUE(set.EditLibrary(1)->SetName("D")) << "the name of a group gone from the set is free";
+  EXPECT_TRUE(shell.messages.empty());
+}
+
 class FakeImporter : public DosSymbolImporter {
  public:
   std::vector<std::string> calls;
@@ -657,26 +723,6 @@ TEST(ShapeLibSet, DosImportsHandTheSetToTheImporter) {
 }
 
 // --- The group an open shape editor holds ---
-
-// A member of the set by identity, as the set lists it, and its name as the compiler spells it.
-template <auto Member>
-const void* MemberId() {
-  static const char id = 0;
-  return &id;
-}
-
-template <auto Member>
-std::string MemberName() {
-  const std::string f = __PRETTY_FUNCTION__;
-  const size_t at = f.find("Member = ");
-  if (at == std::string::npos) return f;
-  return f.substr(at + 9, f.find_first_of(";]", at) - at - 9);
-}
-
-template <auto... Member>
-std::map<const void*, std::string> ListedMembers(MemberList<Member...>) {
-  return {{MemberId<Member>(), MemberName<Member>()}...};
-}
 
 // An importer that tries to put a library of the held group's name in place of it.
 class ReplacingImporter : public DosSymbolImporter {
@@ -707,120 +753,172 @@ enum class HoldKind {
 };
 
 struct HoldRow {
-  const void* member;
+  const char* member;
   const char* what;
   HoldKind kind;
   std::function<bool(CShapeLibArray&, const HoldFiles&)> act;  // false: nothing done
 };
 
-template <auto Member>
-HoldRow Row(const char* what, HoldKind kind, std::function<bool(CShapeLibArray&, const HoldFiles&)> act) {
-  return {MemberId<Member>(), what, kind, std::move(act)};
+HoldRow Row(const char* member, const char* what, HoldKind kind,
+            std::function<bool(CShapeLibArray&, const HoldFiles&)> act) {
+  return {member, what, kind, std::move(act)};
 }
 
 std::vector<HoldRow> HoldRows() {
   using K = HoldKind;
   using S = CShapeLibArray;
-  constexpr auto kEditAt = S::MemberOf<CShapeLib*(int)>(&S::EditLibrary);
-  constexpr auto kEditNamed = S::MemberOf<CShapeLib*(const std::string&)>(&S::EditLibrary);
-  constexpr auto kLoad = S::MemberOf<bool(const std::string&, std::string*)>(&S::LoadFile);
-  constexpr auto kLoadCopy = S::MemberOf<bool(const std::string&, const std::string&, std::string*)>(&S::LoadFile);
   const auto parts = [](S& s) { return s.FindLibraryIndex("PARTS"); };
   const auto other = [](S& s) { return s.FindLibraryIndex("OTHER"); };
   return {
-      Row<kEditAt>("the held group", K::kRefused, [=](S& s, auto&) { return s.EditLibrary(parts(s)) != nullptr; }),
-      Row<kEditAt>("another group", K::kDone, [=](S& s, auto&) { return s.EditLibrary(other(s)) != nullptr; }),
-      Row<kEditNamed>("the held group", K::kRefused, [](S& s, auto&) { return s.EditLibrary("PARTS") != nullptr; }),
-      Row<kEditNamed>("another group", K::kDone, [](S& s, auto&) { return s.EditLibrary("OTHER") != nullptr; }),
-      Row<&S::AddLibrary>("one of the held group's name", K::kRefused,
-                          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }),
-      Row<&S::AddLibrary>("another", K::kDone,
-                          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("NEW")) >= 0; }),
-      Row<&S::RemoveLibrary>("the held group", K::kRefused, [=](S& s, auto&) { return s.RemoveLibrary(parts(s)); }),
-      Row<&S::RemoveLibrary>("another group", K::kDone, [=](S& s, auto&) { return s.RemoveLibrary(other(s)); }),
-      Row<&S::ReplaceLibrary>("the held group", K::kRefused,
-                              [=](S& s, auto&) { return s.ReplaceLibrary(parts(s), CShapeLib("PARTS")); }),
-      Row<&S::ReplaceLibrary>("another group by one of the held group's name", K::kRefused,
-                              [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("PARTS")); }),
-      Row<&S::ReplaceLibrary>("another group", K::kDone,
-                              [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("OTHER")); }),
-      Row<&S::SwapLibraries>("the held group with another", K::kDone,
-                             [=](S& s, auto&) { s.SwapLibraries(parts(s), other(s)); return true; }),
-      Row<&S::SetLibraryCurrentShape>("in the held group", K::kDone,
-                                      [=](S& s, auto&) { s.SetLibraryCurrentShape(parts(s), 1); return true; }),
-      Row<&S::ImportDosBnk>("into a group of the held group's name", K::kRefused,
-                            [](S& s, auto&) {
-                              ReplacingImporter imp;
-                              s.ImportDosBnk(imp, "", "");
-                              return s.GetLibraryCount() != 2;
-                            }),
-      Row<&S::ImportDosLmc>("into a group of the held group's name", K::kRefused,
-                            [](S& s, auto&) {
-                              ReplacingImporter imp;
-                              s.ImportDosLmc(imp, "", "");
-                              return s.GetLibraryCount() != 2;
-                            }),
-      Row<&S::PutHeldLibraryBack>("with another key", K::kEditorsOnly,
-                                  [](S& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }),
+      Row("EditLibrary(int)", "the held group", K::kRefused,
+          [=](S& s, auto&) { return s.EditLibrary(parts(s)) != nullptr; }),
+      Row("EditLibrary(int)", "another group", K::kDone,
+          [=](S& s, auto&) { return s.EditLibrary(other(s)) != nullptr; }),
+      Row("EditLibrary(name)", "the held group", K::kRefused,
+          [](S& s, auto&) { return s.EditLibrary("PARTS") != nullptr; }),
+      Row("EditLibrary(name)", "another group", K::kDone,
+          [](S& s, auto&) { return s.EditLibrary("OTHER") != nullptr; }),
+      // Renamed, replaced or read over through the pointer EditLibrary gives: the group's name is the set's.
+      Row("EditLibrary(int)", "another group renamed to the held group's name", K::kRefused,
+          [=](S& s, auto&) { return s.EditLibrary(other(s))->SetName("PARTS"); }),
+      Row("EditLibrary(int)", "another group renamed to a free name", K::kDone,
+          [=](S& s, auto&) { return s.EditLibrary(other(s))->SetName("FREE"); }),
+      Row("EditLibrary(int)", "another group given a group of the held group's name", K::kRefused,
+          [=](S& s, auto&) {
+            const int i = other(s);
+            *s.EditLibrary(i) = CShapeLib("PARTS");
+            return s.GetLibraryName(i) == "PARTS";
+          }),
+      Row("EditLibrary(int)", "another group read from a group of the held group's name", K::kRefused,
+          [=](S& s, auto&) {
+            const int i = other(s);
+            Archive out = Archive::ForStoring();
+            CShapeLib("PARTS").Serialize(out);
+            Archive in = Archive::ForLoading(out.TakeBytes());
+            s.EditLibrary(i)->Serialize(in);
+            return s.GetLibraryName(i) == "PARTS";
+          }),
+      Row("AddLibrary", "one of the held group's name", K::kRefused,
+          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }),
+      Row("AddLibrary", "another", K::kDone,
+          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("NEW")) >= 0; }),
+      Row("RemoveLibrary", "the held group", K::kRefused, [=](S& s, auto&) { return s.RemoveLibrary(parts(s)); }),
+      Row("RemoveLibrary", "another group", K::kDone, [=](S& s, auto&) { return s.RemoveLibrary(other(s)); }),
+      Row("RemoveLibrary", "every group, the last first", K::kRefused,
+          [](S& s, auto&) {
+            for (int i = s.GetLibraryCount() - 1; i >= 0; --i) s.RemoveLibrary(i);
+            return s.GetLibraryCount() == 0;
+          }),
+      Row("ReplaceLibrary", "the held group", K::kRefused,
+          [=](S& s, auto&) { return s.ReplaceLibrary(parts(s), CShapeLib("PARTS")); }),
+      Row("ReplaceLibrary", "another group by one of the held group's name", K::kRefused,
+          [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("PARTS")); }),
+      Row("ReplaceLibrary", "another group", K::kDone,
+          [=](S& s, auto&) { return s.ReplaceLibrary(other(s), CShapeLib("OTHER")); }),
+      Row("SwapLibraries", "the held group with another", K::kDone,
+          [=](S& s, auto&) {
+            s.SwapLibraries(parts(s), other(s));
+            return true;
+          }),
+      Row("SetLibraryCurrentShape", "in the held group", K::kDone,
+          [=](S& s, auto&) {
+            s.SetLibraryCurrentShape(parts(s), 1);
+            return true;
+          }),
+      Row("ImportDosBnk", "into a group of the held group's name", K::kRefused,
+          [](S& s, auto&) {
+            ReplacingImporter imp;
+            s.ImportDosBnk(imp, "", "");
+            return s.GetLibraryCount() != 2;
+          }),
+      Row("ImportDosLmc", "into a group of the held group's name", K::kRefused,
+          [](S& s, auto&) {
+            ReplacingImporter imp;
+            s.ImportDosLmc(imp, "", "");
+            return s.GetLibraryCount() != 2;
+          }),
+      Row("PutHeldLibraryBack", "with another key", K::kEditorsOnly,
+          [](S& s, auto&) { return s.PutHeldLibraryBack(12345, CShapeLib("PARTS")); }),
       // Reading over the set: a group the file holds comes as the file has it; a file without it leaves the set's.
-      Row<&S::Serialize>("a file whose group was changed meanwhile", K::kFileVersion,
-                         [](S& s, const HoldFiles& f) {
-                           Archive ar = Archive::ForLoading(ReadBytes(f.changed), &ArchiveClassRegistry::Global());
-                           s.Serialize(ar);
-                           return s.IsLoaded();
-                         }),
-      Row<&S::Serialize>("a file without the group", K::kDone,
-                         [](S& s, const HoldFiles& f) {
-                           Archive ar = Archive::ForLoading(ReadBytes(f.without), &ArchiveClassRegistry::Global());
-                           s.Serialize(ar);
-                           return s.IsLoaded();
-                         }),
-      Row<kLoad>("its own file", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.own); }),
-      Row<kLoad>("a file whose group was changed meanwhile", K::kFileVersion,
-                 [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed); }),
-      Row<kLoad>("a file without the group", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.without); }),
-      Row<kLoad>("a damaged file", K::kDone, [](S& s, const HoldFiles& f) { return !s.LoadFile(f.damaged); }),
-      Row<kLoadCopy>("a shipped file whose group was changed", K::kFileVersion,
-                     [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed, f.changed + ".copy"); }),
-      Row<&S::Reload>("after the file's group was changed meanwhile", K::kFileVersion,
-                      [](S& s, const HoldFiles& f) {
-                        fs::copy_file(f.changed, f.own, fs::copy_options::overwrite_existing);
-                        return s.Reload();
-                      }),
-      Row<&S::SaveFile>("", K::kDone, [](S& s, auto&) { return s.SaveFile(); }),
-      Row<&S::TakeSaidRepairsFrom>("", K::kDone, [](S& s, auto&) {
-        s.TakeSaidRepairsFrom(CShapeLibArray());
-        return true;
-      }),
-      Row<&S::SetName>("", K::kDone, [](S& s, auto&) { s.SetName("RENAMED"); return true; }),
-      Row<&S::SetCurrentLibrary>("", K::kDone, [](S& s, auto&) { s.SetCurrentLibrary(1); return true; }),
-      Row<&S::SetGroupPosition>("", K::kDone, [](S& s, auto&) { s.SetGroupPosition(2); return true; }),
-      Row<&S::SetFilterChoice>("", K::kDone, [](S& s, auto&) { s.SetFilterChoice(1); return true; }),
-      Row<&S::SetFilterHistory>("", K::kDone, [](S& s, auto&) { s.SetFilterHistory({"R"}); return true; }),
-      Row<&S::SetOnLibraryLeaving>("", K::kDone,
-                                   [](S& s, auto&) { s.SetOnLibraryLeaving([](const CShapeLib&) {}); return true; }),
+      Row("Serialize", "a file whose group was changed meanwhile", K::kFileVersion,
+          [](S& s, const HoldFiles& f) {
+            Archive ar = Archive::ForLoading(ReadBytes(f.changed), &ArchiveClassRegistry::Global());
+            s.Serialize(ar);
+            return s.IsLoaded();
+          }),
+      Row("Serialize", "a file without the group", K::kDone,
+          [](S& s, const HoldFiles& f) {
+            Archive ar = Archive::ForLoading(ReadBytes(f.without), &ArchiveClassRegistry::Global());
+            s.Serialize(ar);
+            return s.IsLoaded();
+          }),
+      Row("LoadFile", "its own file", K::kDone, [](S& s, const HoldFiles& f) { return s.LoadFile(f.own); }),
+      Row("LoadFile", "a file whose group was changed meanwhile", K::kFileVersion,
+          [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed); }),
+      Row("LoadFile", "a file without the group", K::kDone,
+          [](S& s, const HoldFiles& f) { return s.LoadFile(f.without); }),
+      Row("LoadFile", "a damaged file", K::kDone, [](S& s, const HoldFiles& f) { return !s.LoadFile(f.damaged); }),
+      Row("LoadFile(shipped, copy)", "a shipped file whose group was changed", K::kFileVersion,
+          [](S& s, const HoldFiles& f) { return s.LoadFile(f.changed, f.changed + ".copy"); }),
+      Row("Reload", "after the file's group was changed meanwhile", K::kFileVersion,
+          [](S& s, const HoldFiles& f) {
+            fs::copy_file(f.changed, f.own, fs::copy_options::overwrite_existing);
+            return s.Reload();
+          }),
+      Row("SaveFile", "", K::kDone, [](S& s, auto&) { return s.SaveFile(); }),
+      Row("TakeSaidRepairsFrom", "", K::kDone,
+          [](S& s, auto&) {
+            s.TakeSaidRepairsFrom(CShapeLibArray());
+            return true;
+          }),
+      Row("SetName", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetName("RENAMED");
+            return true;
+          }),
+      Row("SetCurrentLibrary", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetCurrentLibrary(1);
+            return true;
+          }),
+      Row("SetGroupPosition", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetGroupPosition(2);
+            return true;
+          }),
+      Row("SetFilterChoice", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetFilterChoice(1);
+            return true;
+          }),
+      Row("SetFilterHistory", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetFilterHistory({"R"});
+            return true;
+          }),
+      Row("SetOnLibraryLeaving", "", K::kDone,
+          [](S& s, auto&) {
+            s.SetOnLibraryLeaving([](const CShapeLib&) {});
+            return true;
+          }),
       // The frame's own: the hold taken again, and its end.
-      Row<&S::HoldLibrary>("the same group again", K::kDone,
-                           [](S& s, auto&) { return s.HoldLibrary("PARTS", "SHAPES - PARTS - R1") != 0; }),
-      Row<&S::ReleaseLibrary>("", K::kHoldEnds, [](S& s, auto&) { s.ReleaseLibrary(); return true; }),
+      Row("HoldLibrary", "the same group again", K::kDone,
+          [](S& s, auto&) { return s.HoldLibrary("PARTS", "SHAPES - PARTS - R1") != 0; }),
+      Row("ReleaseLibrary", "", K::kHoldEnds,
+          [](S& s, auto&) {
+            s.ReleaseLibrary();
+            return true;
+          }),
   };
 }
 
 // Every member of the set that is not const, with a shape editor open on the group "PARTS", aimed at that
 // group and, where it can reach it another way, elsewhere: the group stays as it is, in the set and in the
-// set's file, the hold stays, and a change of the group is refused with a message naming the editor. The
-// rows are tied to the set's own list of its members, which the gate that every change of a group passes
-// checks when the set is compiled.
+// set's file, the hold stays, no second group takes its name, and a change of the group is refused with a
+// message naming the editor. A member added later builds on these: the set reaches its groups through no other.
 TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
   constexpr const char* kEditor = "SHAPES - PARTS - R1";
   const std::vector<HoldRow> rows = HoldRows();
-  const std::map<const void*, std::string> listed = ListedMembers(CShapeLibArray::Mutators{});
-  std::map<const void*, std::string> unwalked = listed;
-  for (const HoldRow& r : rows) {
-    EXPECT_TRUE(listed.count(r.member)) << "a row for a member the set does not list";
-    unwalked.erase(r.member);
-  }
-  for (const auto& entry : unwalked) ADD_FAILURE() << entry.second << " changes the set and has no row in the table";
 
   // What the group holds; where a browser stands in it is no part of that, nor the centring every load
   // does (Serialize alone leaves it out).
@@ -851,7 +949,7 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
   ScriptedShell shell;
   ShellScope scope(shell);
   for (const HoldRow& r : rows) {
-    SCOPED_TRACE(listed.at(r.member) + " " + r.what);
+    SCOPED_TRACE(std::string(r.member) + " " + r.what);
     const HoldFiles files{(dir / "held.SHP").string(), (dir / "changed.SHP").string(), (dir / "without.SHP").string(),
                           (dir / "damaged.SHP").string()};
     for (const std::string& f : {files.own, files.changed}) fs::remove(f + ".copy");
@@ -879,6 +977,9 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
     }
     const bool done = r.act(set, files);
     EXPECT_EQ(content(set), expected) << "the held group is not the one it should be in the set";
+    int named = 0;
+    for (int i = 0; i < set.GetLibraryCount(); ++i) named += CompareNoCase1252(set.GetLibraryName(i), "PARTS") == 0;
+    EXPECT_EQ(named, 1) << "the editor's copy would go back into one of several groups of its name";
     if (set.IsLoaded()) {
       EXPECT_TRUE(set.SaveFile());
       CShapeLibArray onDisk;

@@ -296,7 +296,7 @@ class ShapeLibCallers : public DocTestBase {
     CImportNetlist imp(&libs);
     imp.SetDocument(doc.get());
     const int shapes = Cache().GetShapeCount();
-    EXPECT_EQ(imp.FindOrCopyShape("res"), Cache().FindShape("RES"));
+    EXPECT_EQ(imp.FindOrCopyShape("res").index, std::optional<int>(Cache().FindShape("RES")));
     EXPECT_EQ(Cache().GetShapeCount(), shapes);
   }
 

@@ -9,6 +9,7 @@
 #include "NetlistFixture.h"
 #include "model/Component.h"
 #include "model/Pour.h"
+#include "model/ShapeLibArray.h"
 #include "nets/Net.h"
 #include "platform/Text.h"
 
@@ -85,6 +86,48 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   EXPECT_EQ(flags, 0);
   EXPECT_TRUE(fs::exists(TestDir() / "BOARD - BOARD FORWARD ANNOTATE.TXT"));
   EXPECT_EQ(shell.opened.size(), 1u);
+}
+
+// A footprint the library file holds but that cannot be copied into the design (a pin on a padstack its group
+// lacks): the copy is refused once, with one message, however many parts want it; each of those parts is named
+// with that reason; a part already there keeps its footprint and type, new parts of it are not added, and the
+// rest of the list goes in.
+TEST_F(ForwardAnnotate, AFootprintThatCannotBeCopiedIsToldOncePerImportAndNamedPerPart) {
+  CShapeLibArray libs;
+  auto group = std::make_unique<CShapeLib>("PARTS");
+  const int broken = group->AddShape("BROKEN");
+  group->AddShapePad(broken, 0, 0, 99, 0);
+  group->UpdateShapeRect(broken);
+  const int good = group->AddShape("GOOD");
+  group->AddShapePad(good, 0, 0, 0, 0);
+  group->UpdateShapeRect(good);
+  libs.AddLibrary(std::move(group));
+  Write("board.cmp", Part("R1", "22k", "BROKEN") + Part("R2", "10k", "SM0805") + Part("R3", "10k", "SM0805") +
+                         Part("U1", "7400", "DIP14") + Part("C1", "100n", "BROKEN") + Part("C2", "1u", "BROKEN") +
+                         Part("C3", "1n", "GOOD"));
+  Write("board.net", "NET 'GND' R1-1 R2-1 U1-7 C3-1\n");
+  const int r1 = Comps().FindRef("R1");
+  const CPoint at = Comps().GetComponent(r1)->GetPosition();
+
+  CImportNetlist importer(&libs);
+  EXPECT_TRUE(importer.Load(doc.get(), netlist));
+
+  int refusals = 0;
+  for (const auto& m : shell.messages) refusals += m.text.find("cannot be copied") != std::string::npos;
+  EXPECT_EQ(refusals, 1) << "one message for the footprint, not one per part";
+  EXPECT_EQ(DesignRefs(), (std::set<std::string>{"C3", "R1", "R2", "R3", "U1"}));
+  EXPECT_EQ(Comps().GetShapeName(Comps().FindRef("C3")), "GOOD");
+  const int kept = Comps().FindRef("R1");
+  EXPECT_EQ(Comps().GetShapeName(kept), "SM0805");
+  EXPECT_EQ(Comps().GetType(kept), "10k");
+  EXPECT_EQ(Comps().GetComponent(kept)->GetPosition(), at);
+  EXPECT_EQ(doc->m_pCacheLib->FindShape("BROKEN"), -1);
+  EXPECT_EQ(importer.GetMisfitParts(),
+            (std::vector<std::string>{"R1: footprint BROKEN could not be copied from the library, it keeps SM0805",
+                                      "C1: footprint BROKEN could not be copied from the library",
+                                      "C2: footprint BROKEN could not be copied from the library"}));
+  EXPECT_TRUE(Logged("Warning: Shape not Found: C2, 1u, BROKEN"));
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R2-1", "GND"}, {"U1-7", "GND"}, {"C3-1", "GND"}}));
 }
 
 // A reader that upper-cases its lines (the Mentor one, which also reads the program's own export)
