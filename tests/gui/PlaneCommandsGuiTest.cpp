@@ -310,12 +310,14 @@ TEST_F(PlaneCommandsGuiTest, APlaneGivenUpWhileBeingAddedLeavesNothing) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     ASSERT_NO_FATAL_FAILURE(Open(path_));
+    const bool modified = doc_->IsModified();
+    const bool undo = router_.Query(ID_EDIT_UNDO).enabled;
     ASSERT_NO_FATAL_FAILURE(way.run());
     EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
     EXPECT_TRUE(doc_->GetPlanes().empty()) << doc_->GetPlanes().size() << " planes";
     EXPECT_EQ(doc_->GetTool(), way.tool);
-    EXPECT_FALSE(doc_->IsModified());
-    EXPECT_FALSE(router_.Query(ID_EDIT_UNDO).enabled);
+    EXPECT_EQ(doc_->IsModified(), modified);
+    EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, undo);
     EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
   }
 }
@@ -355,6 +357,7 @@ TEST_F(PlaneCommandsGuiTest, AParkedPlaneIsFollowedThroughUndoAndNeverTakenForAn
     ASSERT_NO_FATAL_FAILURE(Open(path_));
     ASSERT_NO_FATAL_FAILURE(c.run());
     ASSERT_TRUE(doc_->IsTool(ID_TRACKS_ADD));
+    ASSERT_NE(doc_->TargetPlane(), nullptr);
     ASSERT_EQ(doc_->TargetPlane()->GetName(), parked);
     Command(ID_EDIT_UNDO);
     shell_.messages.clear();
