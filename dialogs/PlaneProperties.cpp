@@ -31,7 +31,7 @@ bool CPlanePropertiesDlg::OnInitDialog() {
 }
 
 void CPlanePropertiesDlg::ReadFromPlane() {
-  const CPour* plane = m_pDoc->GetCurPlane();
+  const CPour* plane = m_pDoc->TargetPlane();
   if (!plane) return;
   const int units = m_pDoc->GetDisplayUnit();
   m_strName = plane->GetName();
@@ -52,7 +52,7 @@ void CPlanePropertiesDlg::ReadFromPlane() {
 }
 
 bool CPlanePropertiesDlg::ApplyToPlane() {
-  CPour* plane = m_pDoc->GetCurPlane();
+  CPour* plane = m_pDoc->TargetPlane();
   if (!plane) return false;
   FieldReader fields(m_pDoc->GetDisplayUnit());
   const int space = fields.Length("Minimal Space", m_strMinSpace, 0, kMaxMinSpace);
@@ -94,7 +94,7 @@ bool CPlanePropertiesDlg::ApplyToPlane() {
 
 bool CPlanePropertiesDlg::OnOK() {
   if (!ApplyToPlane()) return false;
-  m_pDoc->RefillPlane(m_pDoc->m_nCurPlane);
+  m_pDoc->RefillPlane(m_pDoc->GetTargetPlane());
   return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// "Plane Properties": the settings of the document's current copper plane (name, layer, net,
+// "Plane Properties": the settings of the document's target plane, current or parked (name, layer, net,
 // clearance, pen, fill style, hatch, seed point, thermal-relief options). OK writes them into
 // the plane and refills it. Lengths are texts in the document's display unit.
 #include <string>
@@ -15,7 +15,7 @@ class CPlanePropertiesDlg {
   // The clearance a plane keeps: as much as a net's rule allows.
   static constexpr int kMaxMinSpace = 500000;  // 5 mm
 
-  // Opened by the board view only while the document has a current plane.
+  // Opened by the board view only while the document has a target plane, the one Delete Plane deletes.
   explicit CPlanePropertiesDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
 
   // Unnamed planes named "Plane %d", the layer (enabled copper layers) and net lists filled, the plane read.
@@ -35,7 +35,7 @@ class CPlanePropertiesDlg {
   void OnCross() { SetFillStyle(2); }
   // The hatch grid and rotation fields are editable for Line and Cross only.
   bool AreHatchFieldsEnabled() const { return m_nFillStyle != 0; }
-  // The document deletes its current plane; the dialog then ends with Cancel.
+  // The document deletes the plane (DeleteCurPlane, an undo step); the dialog then ends with Cancel.
   void OnDeletePlane();
 
   CKyraxDoc* m_pDoc;  // not owned

@@ -529,14 +529,21 @@ class CKyraxDoc : public INetListDocument,
   // False, adding nothing, when the border-size dialog answers no size (cancelled).
   bool AddPlaneFullBoard(PlaneToolView& view);
   bool AddPlanePolyline();
-  void AddPlaneRect();
-  void AddPlaneCircle();
+  // The band's plane; false, and no plane, for a band without area (a click without a drag): the fill could give
+  // such a plane nothing, and it would stay in the design unseen.
+  bool AddPlaneRect();
+  bool AddPlaneCircle();
   // The plane at the current index; null when none is current (parked or out of range).
   CPour* GetCurPlane();
   void SetCurPlane(int index);
-  // The plane the plane commands act on: the current plane, else the one another tool parked (clamped to
-  // the list, as the plane combo brings it back); -1 when none was chosen or there are no planes.
+  // The plane the plane commands act on: the current plane, else the one another tool parked; -1 when none
+  // was chosen or the index names no plane of the list (never another plane in its place).
   int GetTargetPlane() const;
+  // That plane; null without one.
+  CPour* TargetPlane();
+  // Replaces or thins the plane list: the current or parked plane is followed to its new place, current or
+  // parked as it was, and none is left when it went. Every removal but DeleteCurPlane's own passes here.
+  void ChangePlanes(const std::function<void()>& change);
   // Deletes the target plane; a parked one leaves its neighbour parked and the tool as it is.
   void DeleteCurPlane();
   // The frame's plane combo refilled; a parked plane becomes current again.
@@ -848,7 +855,12 @@ class CKyraxDoc : public INetListDocument,
     int index = -1;
     bool newEdit = false;
     bool exists = false;
+    uint64_t planeBeingAdded = 0;
   };
+  // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
+  // plane yet. Any other step ends that; leaving the plane tools before takes the plane back with its step.
+  uint64_t m_nPlaneBeingAdded = 0;
+  void TakeBackPlaneBeingAdded();
   std::vector<UndoPush> m_aUndoPushes;
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.

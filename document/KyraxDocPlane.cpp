@@ -2,13 +2,17 @@
 // tools' clicks, keys and mouse moves on the current plane's outline, and the whole-list helpers.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "document/PlaneToolView.h"
+#include "document/Undo.h"
 #include "model/LayerArray.h"
 #include "model/Pour.h"
 #include "nets/NetArray.h"
@@ -41,8 +45,10 @@ std::string LayerTail(const CLayerArray& layers, int layer) {
 
 namespace {
 
-// Appends, makes current, names and announces a new plane of the work layer.
+// Appends, makes current, names and announces a new plane of the work layer. The new plane is an undo step of its
+// own, which also ends what redo could still bring back: that was undone from a design without this plane.
 void AdoptNewPlane(CKyraxDoc& doc, std::unique_ptr<CPour> plane) {
+  doc.SaveUndo();
   auto& planes = doc.GetPlanes();
   planes.push_back(std::move(plane));
   doc.SetCurPlane(static_cast<int>(planes.size()) - 1);
@@ -96,7 +102,28 @@ bool CKyraxDoc::AddPlanePolyline() {
   auto plane = MakePlane(GetCurLayer(), m_ptCursor, 30100);
   plane->OutlineStartRectangle(*this);
   AdoptNewPlane(*this, std::move(plane));
+  m_nPlaneBeingAdded = m_pPlanes.back()->GetIdentity();
   return true;
+}
+
+void CKyraxDoc::TakeBackPlaneBeingAdded() {
+  const uint64_t identity = std::exchange(m_nPlaneBeingAdded, 0);
+  const auto it = std::find_if(m_pPlanes.begin(), m_pPlanes.end(),
+                               [identity](const auto& p) { return p->GetIdentity() == identity; });
+  if (identity == 0 || it == m_pPlanes.end() || m_pUndoList.empty()) return;
+  ChangePlanes([&] { m_pPlanes.erase(it); });
+  // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the
+  // step found it, unless it was saved with the square since.
+  const bool saved = !m_bModified;
+  SetModifiedFlag(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest);
+  if (!m_aUndoPushes.empty()) {
+    TakeBackUndoPush();
+  } else {
+    m_pUndoList.pop_back();
+    m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
+    m_bUndoExists = m_bNewEditSinceUndo = !m_pUndoList.empty();
+  }
+  m_nPlaneBeingAdded = 0;
 }
 
 // The band a plane is spanned in, within the coordinate range: the cursor reaches the ends of int32 when
@@ -108,20 +135,23 @@ CRect PlaneBand(const CRect& band) {
 }
 }  // namespace
 
-void CKyraxDoc::AddPlaneRect() {
+bool CKyraxDoc::AddPlaneRect() {
   const CRect r = PlaneBand(m_rcBand);
+  if (r.left == r.right || r.top == r.bottom) return false;
   auto plane = MakePlane(GetCurLayer(), CPoint(r.left + 100000, r.top + 100000), 20100);
   plane->Outline() = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
   AdoptNewPlane(*this, std::move(plane));
   RefillPlane(m_nCurPlane);
+  return true;
 }
 
-void CKyraxDoc::AddPlaneCircle() {
+bool CKyraxDoc::AddPlaneCircle() {
   CRect r = PlaneBand(m_rcBand);
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   const CPoint c(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
   const int radius = (r.right - r.left) >> 1;
+  if (radius == 0) return false;
   auto plane = MakePlane(GetCurLayer(), c, 30100);
   std::vector<CPoint>& outline = plane->Outline();
   outline.clear();
@@ -132,6 +162,7 @@ void CKyraxDoc::AddPlaneCircle() {
   }
   outline.push_back(outline.front());
   AdoptNewPlane(*this, std::move(plane));
+  return true;
 }
 
 // ---------------- Current plane and combo ----------------
@@ -157,7 +188,26 @@ int CKyraxDoc::GetTargetPlane() const {
     if (!IsParked(index)) return -1;
     index += kParkOffset;
   }
-  return count > 0 ? std::min(index, count - 1) : -1;
+  return index < count ? index : -1;
+}
+
+CPour* CKyraxDoc::TargetPlane() {
+  const int index = GetTargetPlane();
+  return index >= 0 ? m_pPlanes[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CKyraxDoc::ChangePlanes(const std::function<void()>& change) {
+  const int target = GetTargetPlane();
+  const bool parked = m_nCurPlane < 0;
+  const uint64_t identity = target >= 0 ? m_pPlanes[static_cast<size_t>(target)]->GetIdentity() : 0;
+  change();
+  m_nCurPlane = kNoPlane;
+  if (target < 0) return;
+  for (size_t i = 0; i < m_pPlanes.size(); ++i) {
+    if (m_pPlanes[i]->GetIdentity() != identity) continue;
+    m_nCurPlane = parked ? static_cast<int>(i) - kParkOffset : static_cast<int>(i);
+    return;
+  }
 }
 
 void CKyraxDoc::DeleteCurPlane() {
@@ -205,6 +255,9 @@ void CKyraxDoc::OnPlaneToolClick(PlaneToolView& view) {
     case ID_PLANES_ADD_POLYLINE:
       if (m_nEditState == 1) {
         AddPlanePolyline();
+        // Straight to the Edit tool: ending the square's edit state first would leave the plane tools for a moment,
+        // which takes back a plane still being added.
+        SetEditState(1);
         view.SelectTool(ID_PLANES_EDIT);
       } else {
         view.Redraw(true);
@@ -214,6 +267,8 @@ void CKyraxDoc::OnPlaneToolClick(PlaneToolView& view) {
       CPour* plane = GetCurPlane();
       if (!plane) break;
       if (m_nEditState == 1) {
+        // The pick may insert a vertex: it and the edit it starts are one step (none when nothing changes).
+        SaveUndo();
         CPoint pt = m_ptCursor;
         const int hit = plane->OutlinePickPoint(pt, GetCurLayer());
         if (hit < 0) break;
@@ -233,6 +288,7 @@ void CKyraxDoc::OnPlaneToolClick(PlaneToolView& view) {
     case kToolMoveSeed: {
       CPour* plane = GetCurPlane();
       if (plane && m_pNets->TestSeedPoint(m_ptCursor.x, m_ptCursor.y, *plane)) {
+        SaveUndo();
         plane->SetSeed(m_ptCursor);
         RefillPlane(m_nCurPlane);
         view.Redraw(true);

@@ -355,7 +355,7 @@ void CKyraxDoc::CopySelectedPlanes() {
 }
 
 void CKyraxDoc::DeleteSelectedPlanes() {
-  std::erase_if(m_pPlanes, [](const auto& p) { return p->IsSelected(); });
+  ChangePlanes([this] { std::erase_if(m_pPlanes, [](const auto& p) { return p->IsSelected(); }); });
 }
 
 void CKyraxDoc::MoveSelectedPlanes(int dx, int dy) {

@@ -48,6 +48,8 @@ void CKyraxDoc::SetTool(unsigned id) {
   SetEditState(1);
 
   m_nTool = id;
+  // Escape or another tool before the polyline plane's square was shaped: no plane was drawn.
+  if (!IsPlaneTool(id)) TakeBackPlaneBeingAdded();
   if (m_nCurPlane >= 0 && !IsPlaneTool(id)) m_nCurPlane -= kPlaneParkOffset;
 
   if (m_bShapeEdit || id == kToolReplacePads) {

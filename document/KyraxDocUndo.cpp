@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DesignVersions.h"
@@ -25,6 +26,7 @@ namespace {
 // The plane with its last fill: a restored plane draws as it did without a refill.
 std::unique_ptr<CPour> ClonePlane(const CPour& src) {
   auto copy = std::make_unique<CPour>(src, src.GetName(), src.IsSelected());
+  copy->TakeIdentityOf(src);
   for (const std::vector<CPoint>& polygon : src.GetFilledPolygons()) copy->AddFilledPolygon(polygon);
   for (const DLine& line : src.GetHatchLines()) copy->AddHatchLine(line);
   copy->SetErrorPos(src.GetErrorPos());
@@ -178,7 +180,7 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   doc.m_pCacheLib->SetDesignLibrary(true);
   doc.m_aBoardOutline = m_aBoardOutline;
   doc.m_sizeBoard = m_sizeBoard;
-  doc.m_pPlanes = ClonePlanes(m_aPlanes);
+  doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_aPlanes); });
   doc.m_strNetlistPath = m_strNetlistPath;
   doc.m_timeNetlist = m_timeNetlist;
   if (m_bMirrorView) {
@@ -188,8 +190,6 @@ void CUndo::Restore(CKyraxDoc& doc) const {
   }
 
   // Indexes the document keeps into the replaced collections.
-  const int planes = static_cast<int>(doc.m_pPlanes.size());
-  if (doc.m_nCurPlane >= planes) doc.m_nCurPlane = planes > 0 ? planes - 1 : CKyraxDoc::kNoPlane;
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
 }
 
@@ -277,6 +277,7 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   push.index = m_nUndoIndex;
   push.newEdit = m_bNewEditSinceUndo;
   push.exists = m_bUndoExists;
+  push.planeBeingAdded = std::exchange(m_nPlaneBeingAdded, 0);
   m_bNewEditSinceUndo = true;
 
   // After an undo the snapshots from the current one on are redo states, which the new edit
@@ -311,6 +312,7 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
   m_nUndoIndex = push.index;
   m_bNewEditSinceUndo = push.newEdit;
   m_bUndoExists = push.exists;
+  m_nPlaneBeingAdded = push.planeBeingAdded;
   return step;
 }
 

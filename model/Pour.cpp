@@ -1,6 +1,7 @@
 #include "model/Pour.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "core/Drc1.h"
@@ -24,6 +25,11 @@ constexpr int32_t kFillErrorStart = -254000;
 constexpr int32_t kMinFillHatchGrid = 8000;  // 0.08 mm
 
 }  // namespace
+
+uint64_t CPour::NewIdentity() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CPour::CPour() = default;
 

@@ -69,6 +69,11 @@ class CPour : public ArchiveObject {
   const ArchiveClass& GetArchiveClass() const override { return Class(); }
   void Serialize(Archive& ar) override;
 
+  // Which plane this is: every plane made is another one, a copy the user makes too; only the copies undo keeps of
+  // a plane take its identity, so that the plane a tool was on is found again after an undo, or known to be gone.
+  uint64_t GetIdentity() const { return m_nIdentity; }
+  void TakeIdentityOf(const CPour& plane) { m_nIdentity = plane.m_nIdentity; }
+
   // ---- settings ----
   const std::string& GetName() const { return m_strName; }
   void SetName(std::string name) { m_strName = std::move(name); }
@@ -209,7 +214,9 @@ class CPour : public ArchiveObject {
   template <class F>
   void ForEachPoint(F f);
   void DrawOutlinePolyline(DrawContext& dc, const ScreenMap& map) const;
+  static uint64_t NewIdentity();
 
+  uint64_t m_nIdentity = NewIdentity();
   std::string m_strName = "NotNamed";
   int32_t m_nMinSpace = 0;
   int32_t m_nReserved = 0;

@@ -382,7 +382,7 @@ void CBoardViewWindow::RunEditNetGroups(CKyraxDoc& doc) {
 }
 
 void CBoardViewWindow::RunPlaneProperties(CKyraxDoc& doc) {
-  if (!doc.GetCurPlane()) return;
+  if (!doc.TargetPlane()) return;
   view_->SaveCursorPos();
   ::RunPlaneProperties(this, doc);
   view_->RestoreCursorPos();

@@ -163,7 +163,7 @@ void WxPlanePropertiesDlg::OnOK() {
 
 int RunPlaneProperties(wxWindow* parent, CKyraxDoc& doc) {
   int result = wxID_CANCEL;
-  if (doc.GetCurPlane()) {
+  if (doc.TargetPlane()) {
     WxPlanePropertiesDlg dialog(parent, doc);
     result = dialog.ShowModal();
   }

@@ -11,6 +11,7 @@
 #include "dialogs/NumberField.h"
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
+#include "document/PlaneToolView.h"
 #include "edit/ComponentTool.h"
 #include "edit/ToolView.h"
 #include "io/netlist/NetlistText.h"
@@ -68,6 +69,10 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     if ((Doc().IsTool(ID_COMP_ADD) || Doc().IsTool(ID_COMP_COPY)) && Doc().IsEditState(kFollowing)) {
       ComponentTool::EndMode(view_);
     }
+    // So does a plane's outline being edited, as Enter ends it: the undo takes back the whole edit.
+    constexpr int kOutlineEditing = 2;
+    auto* planeView = dynamic_cast<PlaneToolView*>(&view_);
+    if (planeView && Doc().IsTool(ID_PLANES_EDIT) && Doc().IsEditState(kOutlineEditing)) Doc().EndPlaneEdit(*planeView);
     Doc().Undo();
     view_.KeepMousePointer();
     view_.Redraw(true);

@@ -825,13 +825,14 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
     return;
   } else if (doc_.GetTool() == ID_PLANES_ADD_CIRCLE) {
     doc_.EndPlaneBand();
-    doc_.AddPlaneCircle();
-    doc_.RefillPlane(doc_.m_nCurPlane);
-    SetMode(ID_PLANES_EDIT);
+    // A click without a drag makes no plane: the tool waits for a band.
+    if (doc_.AddPlaneCircle()) {
+      doc_.RefillPlane(doc_.m_nCurPlane);
+      SetMode(ID_PLANES_EDIT);
+    }
   } else if (doc_.GetTool() == ID_PLANES_ADD_RECTANGLE) {
     doc_.EndPlaneBand();
-    doc_.AddPlaneRect();
-    SetMode(ID_PLANES_EDIT);
+    if (doc_.AddPlaneRect()) SetMode(ID_PLANES_EDIT);
   } else {
     doc_.SetEditState(kEditSelected);
     doc_.SelectInBand(mods.ctrl);

@@ -20,10 +20,7 @@ PlaneCommands::PlaneCommands(CKyraxView& view, PlaneCommandHost& host)
 
 bool PlaneCommands::HasPlanes() const { return !doc_.m_pPlanes.empty(); }
 
-CPour* PlaneCommands::TargetPlane() const {
-  const int index = doc_.GetTargetPlane();
-  return index >= 0 ? doc_.m_pPlanes[static_cast<size_t>(index)].get() : nullptr;
-}
+CPour* PlaneCommands::TargetPlane() const { return doc_.TargetPlane(); }
 
 CPour* PlaneCommands::ConfirmTargetPlane(unsigned prompt) {
   CPour* plane = TargetPlane();
@@ -65,7 +62,8 @@ void PlaneCommands::Register(CommandTarget& t) {
     doc_.UpdatePlaneCombo();
     view_.Redraw(true);
   });
-  t.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(doc_.GetCurPlane() != nullptr); });
+  // The plane Delete Plane would delete, parked or current.
+  t.OnUpdate(ID_PLANES_PROPERTIES, [this](CommandState& s) { s.Enable(TargetPlane() != nullptr); });
   t.On(ID_PLANES_SELECT, [this] {
     ComboEntry entry{{}, -1};  // no entry chosen: no plane
     host_.GetComboChoice(ComboKind::Plane, entry);

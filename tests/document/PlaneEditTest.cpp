@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "core/Units.h"
 #include "document/DocFixture.h"
@@ -70,23 +71,31 @@ class PlaneEditTest : public DocTestBase {
 };
 
 // The cursor reaches the ends of int32 when zoomed far out; a band there makes its plane within the
-// coordinate range, where the fill has room around it.
+// coordinate range, where the fill has room around it. A band that has no area there (a click, or a band wholly
+// beyond the range) makes no plane, which would stay in the design unseen.
 TEST_F(PlaneEditTest, BandsBeyondTheCoordinateRangeMakePlanesOnItsEdge) {
   const int edge = static_cast<int>(kCoordRange);
-  const CRect bands[] = {CRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX),
-                         CRect(INT_MAX - 20 * kMm, INT_MAX - 20 * kMm, INT_MAX, INT_MAX),
-                         CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX),
-                         CRect(edge - 20 * kMm, INT_MAX, edge - 30 * kMm, edge - 20 * kMm)};
-  for (const CRect& band : bands) {
+  struct Band {
+    CRect band;
+    bool rect;
+    bool circle;  // its radius is half the width: the height does not count
+  };
+  const Band bands[] = {{CRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX), false, false},
+                        {CRect(INT_MAX - 20 * kMm, INT_MAX - 20 * kMm, INT_MAX, INT_MAX), false, false},
+                        {CRect(10 * kMm, 10 * kMm, 10 * kMm, 10 * kMm), false, false},
+                        {CRect(10 * kMm, 10 * kMm, 30 * kMm, 10 * kMm), false, true},
+                        {CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), true, true},
+                        {CRect(edge - 20 * kMm, INT_MAX, edge - 30 * kMm, edge - 20 * kMm), true, true}};
+  for (const Band& b : bands) {
+    const CRect& band = b.band;
     SCOPED_TRACE(::testing::Message() << band.left << " " << band.top << " " << band.right << " " << band.bottom);
     for (const bool circle : {false, true}) {
       const size_t before = doc->GetPlanes().size();
       doc->m_rcBand = band;
-      if (circle)
-        doc->AddPlaneCircle();
-      else
-        doc->AddPlaneRect();
-      ASSERT_EQ(doc->GetPlanes().size(), before + 1);
+      const bool expected = circle ? b.circle : b.rect;
+      EXPECT_EQ(circle ? doc->AddPlaneCircle() : doc->AddPlaneRect(), expected);
+      ASSERT_EQ(doc->GetPlanes().size(), before + (expected ? 1 : 0));
+      if (!expected) continue;
       const CPour& plane = *doc->GetPlanes().back();
       for (const CPoint& p : plane.GetOutline()) {
         EXPECT_LE(std::abs(int64_t{p.x}), kCoordRange);
@@ -200,7 +209,9 @@ TEST_F(PlaneEditTest, PlaneComboBringsBackAParkedPlaneAndNoneBecomesPlaneZero) {
     int expected;
   };
   constexpr int kPark = CKyraxDoc::kPlaneParkOffset;
-  for (const Case& c : {Case{CKyraxDoc::kNoPlane, 0}, Case{-1, 0}, Case{7 - kPark, 1}, Case{-kPark, 0}, Case{5, 1}}) {
+  // An index beyond the list names no plane: the combo shows plane 0, as for none.
+  for (const Case& c : {Case{CKyraxDoc::kNoPlane, 0}, Case{-1, 0}, Case{7 - kPark, 0}, Case{-kPark, 0}, Case{5, 0},
+                        Case{1 - kPark, 1}}) {
     doc->m_nCurPlane = c.stored;
     doc->UpdatePlaneCombo();
     EXPECT_EQ(doc->m_nCurPlane, c.expected) << c.stored;
@@ -229,15 +240,16 @@ TEST_F(PlaneEditTest, DeletingMakesTheNextOrPreviousPlaneCurrentAndTheLastOneLea
   doc->DeleteCurPlane();  // nothing left: nothing happens
 }
 
-// The plane commands act on the current plane, else on the parked one; "none" is never plane 0.
+// The plane commands act on the current plane, else on the parked one; "none" is never plane 0, and an index
+// beyond the list never another plane.
 TEST_F(PlaneEditTest, TheTargetPlaneIsTheCurrentOrTheParkedOneAndNoneIsNoPlane) {
   constexpr int kPark = CKyraxDoc::kPlaneParkOffset;
   struct Case {
     int stored;
     int target;  // with three planes
   };
-  const Case cases[] = {{CKyraxDoc::kNoPlane, -1}, {-1, -1}, {0, 0}, {2, 2}, {5, 2},
-                        {-kPark, 0},               {2 - kPark, 2}, {7 - kPark, 2}};
+  const Case cases[] = {{CKyraxDoc::kNoPlane, -1}, {-1, -1}, {0, 0}, {2, 2}, {3, -1}, {5, -1},
+                        {-kPark, 0},               {2 - kPark, 2}, {3 - kPark, -1}, {7 - kPark, -1}};
   for (const Case& c : cases) {
     doc->m_nCurPlane = c.stored;
     EXPECT_EQ(doc->GetTargetPlane(), -1) << c.stored << " without planes";
@@ -408,6 +420,101 @@ TEST_F(PlaneEditTest, ThePlaneBoxFollowsUndoAndRedo) {
   doc->Redo();
   ASSERT_EQ(doc->GetPlanes()[0]->GetName(), "GNDPLANE");
   EXPECT_EQ(shown(), "GNDPLANE");
+}
+
+}  // namespace plane_edit_test
+
+namespace plane_edit_test {
+
+// Each new plane is one undo step, and ends the redo list: a redo undone from a design without the plane would
+// take it away again.
+TEST_F(PlaneEditTest, EachNewPlaneIsOneUndoStepThatEndsRedo) {
+  struct Kind {
+    const char* name;
+    std::function<bool()> add;
+  };
+  const Kind kinds[] = {
+      {"full board", [&] { return doc->AddPlaneFullBoard(*view); }},
+      {"polyline",
+       [&] {
+         doc->m_ptCursor = CPoint(50 * kMm, 70 * kMm);
+         return doc->AddPlanePolyline();
+       }},
+      {"rectangle",
+       [&] {
+         doc->m_rcBand = CRect(10 * kMm, 10 * kMm, 30 * kMm, 20 * kMm);
+         return doc->AddPlaneRect();
+       }},
+      {"circle",
+       [&] {
+         doc->m_rcBand = CRect(60 * kMm, 10 * kMm, 80 * kMm, 30 * kMm);
+         return doc->AddPlaneCircle();
+       }},
+  };
+  AddRect(CRect(40 * kMm, 40 * kMm, 60 * kMm, 60 * kMm));
+  doc->SettleUndo();
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const size_t before = doc->GetPlanes().size();
+    // The first plane deleted and the delete undone: a redo waits.
+    doc->SetTool(ID_PLANES_EDIT);
+    doc->SetCurPlane(0);
+    doc->DeleteCurPlane();
+    doc->SettleUndo();
+    doc->Undo();
+    ASSERT_EQ(doc->GetPlanes().size(), before);
+    ASSERT_TRUE(doc->CanRedo());
+
+    ASSERT_TRUE(kind.add());
+    doc->SettleUndo();
+    ASSERT_EQ(doc->GetPlanes().size(), before + 1);
+    EXPECT_FALSE(doc->CanRedo());
+    doc->Redo();
+    EXPECT_EQ(doc->GetPlanes().size(), before + 1);
+    doc->Undo();
+    EXPECT_EQ(doc->GetPlanes().size(), before);
+    doc->Redo();
+    EXPECT_EQ(doc->GetPlanes().size(), before + 1);
+  }
+}
+
+// An outline edit (pick, move, drop) and a seed moved are one step each; a click that picks nothing is none. The
+// plane being edited stays current through the undo and redo.
+TEST_F(PlaneEditTest, AnOutlineEditAndASeedMoveAreEachOneUndoStep) {
+  AddRect(CRect(10 * kMm, 10 * kMm, 40 * kMm, 30 * kMm));
+  doc->SettleUndo();
+  doc->SetTool(ID_PLANES_EDIT);
+  const std::vector<CPoint> before = doc->GetCurPlane()->GetOutline();
+  doc->m_ptCursor = CPoint(40 * kMm, 10 * kMm);
+  doc->OnPlaneToolClick(*view);
+  ASSERT_EQ(doc->m_nEditState, 2);
+  doc->m_ptCursor = CPoint(50 * kMm, 5 * kMm);
+  doc->OnPlaneToolMouseMove(*view);
+  doc->OnPlaneToolClick(*view);
+  doc->SettleUndo();
+  const std::vector<CPoint> edited = doc->GetCurPlane()->GetOutline();
+  ASSERT_NE(edited, before);
+  doc->m_ptCursor = CPoint(70 * kMm, 70 * kMm);
+  doc->OnPlaneToolClick(*view);
+  doc->SettleUndo();
+
+  doc->Undo();
+  ASSERT_NE(doc->GetCurPlane(), nullptr);
+  EXPECT_EQ(doc->GetCurPlane()->GetOutline(), before);
+  doc->Redo();
+  ASSERT_NE(doc->GetCurPlane(), nullptr);
+  EXPECT_EQ(doc->GetCurPlane()->GetOutline(), edited);
+
+  doc->SetTool(32945);  // Move Seedpoint
+  const CPoint seed = doc->GetCurPlane()->GetSeed();
+  doc->m_ptCursor = CPoint(30 * kMm, 20 * kMm);
+  doc->OnPlaneToolClick(*view);
+  doc->SettleUndo();
+  ASSERT_EQ(doc->GetCurPlane()->GetSeed(), doc->m_ptCursor);
+  doc->Undo();
+  ASSERT_NE(doc->GetCurPlane(), nullptr);
+  EXPECT_EQ(doc->GetCurPlane()->GetSeed(), seed);
+  EXPECT_EQ(doc->GetCurPlane()->GetOutline(), edited);
 }
 
 }  // namespace plane_edit_test

@@ -15,6 +15,7 @@
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
 #include "dialogs/Config.h"
 #include "ui/DesignWindow.h"
 #include "ui/DocCommandWindows.h"
@@ -73,10 +74,24 @@ class ChangeMarkGuiTest : public FrameFixture {
       wxTheApp->ProcessIdle();
     }
   }
+  // Planes/Add/Add Rectangle spanned over the middle of the board.
+  void DrawPlane() {
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+    planesBefore_ = doc_->GetPlanes().size();
+    const CPoint from = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 2 / 5, doc_->GetBoardHeight() * 2 / 5));
+    const CPoint to = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() * 3 / 5, doc_->GetBoardHeight() * 3 / 5));
+    Command(ID_PLANES_ADD_RECTANGLE);
+    Mouse(wxEVT_MOTION, from);
+    board_->GetView().OnLButtonDown(from.x, from.y, {});  // a synthetic press holds no button
+    Mouse(wxEVT_MOTION, to);
+    Mouse(wxEVT_LEFT_UP, to);
+    ASSERT_EQ(doc_->GetPlanes().size(), planesBefore_ + 1);
+  }
   bool TitleMarked() const { return frame_->GetTitle().EndsWith("*]"); }
   bool TabMarked(CDesignWindow* window) const { return window->GetTitle().EndsWith("*"); }
 
   std::string path_;
+  size_t planesBefore_ = 0;
 };
 
 TEST_F(ChangeMarkGuiTest, TitleAndTabFollowTheModifiedFlagAfterEveryCommand) {
@@ -129,6 +144,22 @@ TEST_F(ChangeMarkGuiTest, TitleAndTabFollowTheModifiedFlagAfterEveryCommand) {
       {"Save after the edit", [&] { Command(ID_FILE_SAVE); }},
       {"Undo", [&] { Command(ID_EDIT_UNDO); }},
       {"Redo", [&] { Command(ID_EDIT_REDO); }},
+      {"a plane drawn", [&] { DrawPlane(); }},
+      {"Save after the plane", [&] { Command(ID_FILE_SAVE); }},
+      // Each takes the saved design elsewhere: it is marked changed again.
+      {"Undo of the plane",
+       [&] {
+         Command(ID_EDIT_UNDO);
+         EXPECT_EQ(doc_->GetPlanes().size(), planesBefore_);
+         EXPECT_TRUE(doc_->IsModified());
+       }},
+      {"Save after the undo", [&] { Command(ID_FILE_SAVE); }},
+      {"Redo of the plane",
+       [&] {
+         Command(ID_EDIT_REDO);
+         EXPECT_EQ(doc_->GetPlanes().size(), planesBefore_ + 1);
+         EXPECT_TRUE(doc_->IsModified());
+       }},
   };
   bool everMarked = false;
   for (const Row& row : rows) {

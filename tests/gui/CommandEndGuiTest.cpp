@@ -604,7 +604,6 @@ TEST_F(SelectionCommandsFixture, APressWhoseMouseIsTakenLeavesTheUndoListAsItsRe
     const char* name;
     std::function<void()> press;  // ends with the mouse held at 30,22
     std::function<void()> after;  // the user goes on: what follows the pointer is dropped
-    bool undoable = true;
   };
   const auto drop = [this] { Click(Pixel(30, 22)); };
   const std::vector<Gesture> gestures = {
@@ -638,8 +637,7 @@ TEST_F(SelectionCommandsFixture, APressWhoseMouseIsTakenLeavesTheUndoListAsItsRe
          ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditBand));
          Mouse(wxEVT_MOTION, Pixel(30, 22));
        },
-       [] {},
-       false},  // planes are drawn outside the undo list
+       [] {}},
   };
   for (const Gesture& g : gestures) {
     Board result[2];
@@ -661,7 +659,6 @@ TEST_F(SelectionCommandsFixture, APressWhoseMouseIsTakenLeavesTheUndoListAsItsRe
       result[lost] = Read(*doc_);
       steps[lost] = doc_->CanUndo();
       EXPECT_FALSE(result[lost] == before) << "nothing changed";
-      if (!g.undoable) continue;
       ASSERT_TRUE(doc_->CanUndo());
       Command(ID_EDIT_UNDO);
       EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the part where it was";

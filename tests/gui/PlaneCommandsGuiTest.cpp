@@ -4,6 +4,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,15 +120,14 @@ TEST_F(PlaneCommandsGuiTest, EachPlaneCommandActsOnTheCurrentOrParkedPlaneAndNev
   struct Start {
     const char* name;
     void (PlaneCommandsGuiTest::*make)();
-    int target;    // the plane the commands act on; -1: none
-    bool current;  // a plane tool is on with it
+    int target;  // the plane the commands act on; -1: none
   };
   const Start starts[] = {
-      {"current after Add Rectangle", &PlaneCommandsGuiTest::Current, 1, true},
-      {"parked by Escape after the seed message", &PlaneCommandsGuiTest::ParkedByEscapeAfterTheSeedMessage, 1, false},
-      {"first picked after the seed message", &PlaneCommandsGuiTest::FirstPickedAfterTheSeedMessage, 0, true},
-      {"first picked, parked by the track tool", &PlaneCommandsGuiTest::FirstPickedThenParkedByAnotherTool, 0, false},
-      {"none chosen after opening", &PlaneCommandsGuiTest::NoneChosenAfterOpening, -1, false},
+      {"current after Add Rectangle", &PlaneCommandsGuiTest::Current, 1},
+      {"parked by Escape after the seed message", &PlaneCommandsGuiTest::ParkedByEscapeAfterTheSeedMessage, 1},
+      {"first picked after the seed message", &PlaneCommandsGuiTest::FirstPickedAfterTheSeedMessage, 0},
+      {"first picked, parked by the track tool", &PlaneCommandsGuiTest::FirstPickedThenParkedByAnotherTool, 0},
+      {"none chosen after opening", &PlaneCommandsGuiTest::NoneChosenAfterOpening, -1},
   };
   const unsigned commands[] = {ID_PLANES_DELETE, ID_PLANES_PROPERTIES, ID_PLANES_MOVE_SEEDPOINT, ID_PLANES_EDIT,
                                ID_PLANES_REFILL_LAYER};
@@ -163,8 +163,8 @@ TEST_F(PlaneCommandsGuiTest, EachPlaneCommandActsOnTheCurrentOrParkedPlaneAndNev
           break;
         }
         case ID_PLANES_PROPERTIES: {
-          // Only a current plane has its dialog; it shows that plane.
-          EXPECT_EQ(router_.Query(id).enabled, start.current);
+          // The dialog of the plane Delete Plane names, current or parked; none without one.
+          EXPECT_EQ(router_.Query(id).enabled, start.target >= 0);
           std::string shown;
           int opened = 0;
           {
@@ -175,8 +175,8 @@ TEST_F(PlaneCommandsGuiTest, EachPlaneCommandActsOnTheCurrentOrParkedPlaneAndNev
             });
             Command(id);
           }
-          EXPECT_EQ(opened, start.current ? 1 : 0);
-          if (start.current) {
+          EXPECT_EQ(opened, start.target >= 0 ? 1 : 0);
+          if (start.target >= 0) {
             EXPECT_EQ(shown, target);
           }
           EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
@@ -220,6 +220,160 @@ TEST_F(PlaneCommandsGuiTest, EachPlaneCommandActsOnTheCurrentOrParkedPlaneAndNev
         default: FAIL();
       }
     }
+  }
+}
+
+}  // namespace plane_commands_gui_test
+
+namespace plane_commands_gui_test {
+
+// A plane drawn, deleted, the delete undone, a second plane drawn: Redo has nothing left to bring back (the delete
+// was undone from a design without the second plane) and wipes nothing; each plane drawn is one step of its own.
+TEST_F(PlaneCommandsGuiTest, DrawingAPlaneIsOneUndoStepAndEndsRedo) {
+  ASSERT_NO_FATAL_FAILURE(Open(path_));
+  ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 2), Pixel(38, 12)));
+  const std::vector<std::string> first = PlaneNames();
+  ASSERT_EQ(first.size(), 1u);
+  shell_.answers.push_back(IDYES);
+  Command(ID_PLANES_DELETE);
+  ASSERT_TRUE(doc_->GetPlanes().empty());
+  Command(ID_EDIT_UNDO);
+  ASSERT_EQ(PlaneNames(), first);
+  ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+
+  ASSERT_NO_FATAL_FAILURE(Span(Pixel(28, 15), Pixel(38, 25)));
+  const std::vector<std::string> both = PlaneNames();
+  ASSERT_EQ(both.size(), 2u);
+  const std::vector<CPoint> outline = doc_->GetPlanes()[1]->GetOutline();
+  EXPECT_FALSE(router_.Query(ID_EDIT_REDO).enabled) << "the undone delete is still there to redo";
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(PlaneNames(), both) << "Redo wiped the new plane";
+
+  // One Undo takes the second plane back, Redo brings it back filled where it was.
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(PlaneNames(), first);
+  Command(ID_EDIT_REDO);
+  ASSERT_EQ(PlaneNames(), both);
+  EXPECT_EQ(doc_->GetPlanes()[1]->GetOutline(), outline);
+  EXPECT_FALSE(doc_->GetPlanes()[1]->GetFilledPolygons().empty());
+  Command(ID_EDIT_UNDO);
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(doc_->GetPlanes().empty()) << "the first plane drawn is no step of its own";
+}
+
+// Every way of leaving a plane unmade: nothing of it stays in the design, to be saved and found unfilled at the next
+// opening ("Delete selected Plane?"), and the design is as it was.
+TEST_F(PlaneCommandsGuiTest, APlaneGivenUpWhileBeingAddedLeavesNothing) {
+  struct Way {
+    const char* name;
+    std::function<void()> run;
+    unsigned tool;  // the tool afterwards
+  };
+  const Way ways[] = {
+      {"Add Polyline, Escape",
+       [this] {
+         Command(ID_PLANES_ADD_POLYLINE);
+         Click(Pixel(33, 20));
+         ASSERT_EQ(doc_->GetPlanes().size(), 1u) << "the click made no square";
+         KeyDown(WXK_ESCAPE);
+       },
+       ID_VIEW_IDLE},
+      {"Add Polyline, then Tracks/Add",
+       [this] {
+         Command(ID_PLANES_ADD_POLYLINE);
+         Click(Pixel(33, 20));
+         ASSERT_EQ(doc_->GetPlanes().size(), 1u) << "the click made no square";
+         Command(ID_TRACKS_ADD);
+       },
+       ID_TRACKS_ADD},
+      {"Add Rectangle, a click without a drag", [this] { Span(Pixel(30, 5), Pixel(30, 5)); },
+       ID_PLANES_ADD_RECTANGLE},
+      {"Add Circle, a click without a drag",
+       [this] {
+         Command(ID_PLANES_ADD_CIRCLE);
+         Mouse(wxEVT_MOTION, Pixel(30, 5));
+         board_->GetView().OnLButtonDown(0, 0, {});
+         Mouse(wxEVT_LEFT_UP, Pixel(30, 5));
+       },
+       ID_PLANES_ADD_CIRCLE},
+      {"Add Rectangle, Escape while dragging",
+       [this] {
+         Command(ID_PLANES_ADD_RECTANGLE);
+         Mouse(wxEVT_MOTION, Pixel(28, 2));
+         board_->GetView().OnLButtonDown(0, 0, {});
+         Mouse(wxEVT_MOTION, Pixel(38, 12));
+         KeyDown(WXK_ESCAPE);
+         Mouse(wxEVT_LEFT_UP, Pixel(38, 12));
+       },
+       ID_PLANES_ADD_RECTANGLE},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(Open(path_));
+    const bool modified = doc_->IsModified();
+    const bool undo = router_.Query(ID_EDIT_UNDO).enabled;
+    ASSERT_NO_FATAL_FAILURE(way.run());
+    EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    EXPECT_TRUE(doc_->GetPlanes().empty()) << doc_->GetPlanes().size() << " planes";
+    EXPECT_EQ(doc_->GetTool(), way.tool);
+    EXPECT_EQ(doc_->IsModified(), modified);
+    EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, undo);
+    EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  }
+}
+
+// Undo after another tool parked a plane: the commands act on that plane wherever the undo put it, and on none
+// when the undo took it away, never on the plane that came to its place.
+TEST_F(PlaneCommandsGuiTest, AParkedPlaneIsFollowedThroughUndoAndNeverTakenForAnother) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;  // ends with the plane named `parked` parked, before the undo
+    int after;                  // where it is after the undo; -1: gone
+  };
+  std::string parked;
+  const Case cases[] = {
+      {"its own add undone",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(TwoFreePlanes());
+         parked = PlaneNames()[1];
+         Command(ID_TRACKS_ADD);
+       },
+       -1},
+      {"the delete of the plane before it undone",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(TwoFreePlanes());
+         parked = PlaneNames()[1];
+         ChooseItem(frame_->m_pPlaneCombo, 0);
+         shell_.answers.push_back(IDYES);
+         Command(ID_PLANES_DELETE);
+         ASSERT_EQ(PlaneNames(), std::vector<std::string>{parked});
+         Command(ID_TRACKS_ADD);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell_.answers.clear();
+    ASSERT_NO_FATAL_FAILURE(Open(path_));
+    ASSERT_NO_FATAL_FAILURE(c.run());
+    ASSERT_TRUE(doc_->IsTool(ID_TRACKS_ADD));
+    ASSERT_NE(doc_->TargetPlane(), nullptr);
+    ASSERT_EQ(doc_->TargetPlane()->GetName(), parked);
+    Command(ID_EDIT_UNDO);
+    shell_.messages.clear();
+    EXPECT_EQ(doc_->GetTargetPlane(), c.after);
+    EXPECT_EQ(router_.Query(ID_PLANES_DELETE).enabled, c.after >= 0);
+    EXPECT_EQ(router_.Query(ID_PLANES_PROPERTIES).enabled, c.after >= 0);
+    const std::vector<std::string> names = PlaneNames();
+    shell_.answers.push_back(IDNO);
+    Command(ID_PLANES_DELETE);
+    if (c.after >= 0) {
+      ASSERT_EQ(shell_.messages.size(), 1u);
+      EXPECT_EQ(shell_.messages[0].text, "Delete Plane \"" + parked + "\"?");
+    } else {
+      EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+    }
+    EXPECT_EQ(PlaneNames(), names);
   }
 }
 

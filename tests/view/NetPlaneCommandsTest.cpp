@@ -389,7 +389,7 @@ TEST_F(NetPlaneCommandsTest, PlaneCommandsThatNeedAPlaneAreDisabledWithoutOne) {
   EXPECT_EQ(shell.messages[0].text, "Point and click at a free place for\nthe position of the SeedPoint");
 }
 
-TEST_F(NetPlaneCommandsTest, MoveSeedpointChecksTheSeedToolAndPropertiesFollowTheCurrentPlane) {
+TEST_F(NetPlaneCommandsTest, MoveSeedpointChecksTheSeedToolAndPropertiesFollowTheTargetPlane) {
   AddPlanes(2);
   router.Send(ID_PLANES_MOVE_SEEDPOINT);
   EXPECT_TRUE(doc->IsTool(PlaneCommands::kToolMoveSeed));
@@ -399,9 +399,9 @@ TEST_F(NetPlaneCommandsTest, MoveSeedpointChecksTheSeedToolAndPropertiesFollowTh
   router.Send(ID_PLANES_SELECT);
   EXPECT_EQ(doc->m_nCurPlane, 1);
   EXPECT_TRUE(Enabled(ID_PLANES_PROPERTIES));
-  // A track tool parks the plane: Properties waits until a plane is chosen again.
+  // A track tool parks the plane: Properties acts on it, as Delete Plane does.
   view->SetMode(ID_TRACKS_ADD);
-  EXPECT_FALSE(Enabled(ID_PLANES_PROPERTIES));
+  EXPECT_TRUE(Enabled(ID_PLANES_PROPERTIES));
   host.planeChoice = 7;  // clamped to the last plane
   router.Send(ID_PLANES_SELECT);
   EXPECT_EQ(doc->m_nCurPlane, 1);
