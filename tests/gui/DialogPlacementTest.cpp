@@ -195,12 +195,25 @@ class DialogPlacementTest : public FrameFixture {
 TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
   PlacementLog log(frame_);
   OpenDesign(Design());
+  // Windows a command leaves open beside the design (tables, text windows, help): each lies over the main window.
+  std::set<wxWindow*> known(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  std::vector<std::string> modelessOff;
   for (const unsigned id : MenuBarCommands(frame_->GetMenuBar(), WalkedByTheDialogWalks)) {
     SCOPED_TRACE("command " + std::to_string(id));
     if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
     Command(id);
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (!known.insert(top).second || !top->IsShown() || top == frame_) continue;
+      RunEventsUntil([top] { return FrameOnScreen(top->GetHandle()) == top->GetRect(); }, 2000);
+      // Tables step aside from another design's: near the middle of the main window, not merely on it.
+      const wxRect main = frame_->GetRect(), at = top->GetRect();
+      const wxPoint off = (at.GetPosition() + at.GetSize() / 2) - (main.GetPosition() + main.GetSize() / 2);
+      if (std::abs(off.x) > main.width / 8 || std::abs(off.y) > main.height / 8)
+        modelessOff.push_back(wxDynamicCast(top, wxTopLevelWindow)->GetTitle().utf8_string());
+    }
   }
+  EXPECT_TRUE(modelessOff.empty()) << "not over the main window: " << testing::PrintToString(modelessOff);
   if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
   board_->RunEditNetGroups(*doc_);
   std::set<std::string> titles;
