@@ -22,19 +22,24 @@ wxButton* OkWithoutDefault(wxDialog& dialog) {
 // A modal dialog just starting: its ShowModal has begun and the dialog is not on the screen yet.
 bool Opening(const wxDialog& dialog) { return !dialog.IsShown() && IsModalDialogOpen(&dialog); }
 
+// Centred on `over` at the size it has now, inside the screen's work area.
+void MoveToCentreOf(wxTopLevelWindow& window, const wxWindow& over) {
+  const wxRect around = over.GetRect();
+  const wxSize size = window.GetSize();
+  const wxRect area = WorkArea(over);
+  wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
+  at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+  at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+  window.Move(at);
+}
+
 // Over the window the user was in (WindowToOpenOver), transient for it, and centred on it at the size it shows with.
 // wx makes a dialog transient for the top window of the parent it was given, which for a dialog opened from inside
 // another is the main window; and wx's own dialogs centre themselves when made, before the title rule widens them.
 void PlaceOver(wxDialog& dialog, wxWindow* over) {
   if (!over || over == &dialog || !over->IsShownOnScreen() || !dialog.GetHandle() || !over->GetHandle()) return;
   g_object_set(G_OBJECT(dialog.GetHandle()), "transient-for", over->GetHandle(), nullptr);
-  const wxRect around = over->GetRect();
-  const wxSize size = dialog.GetSize();
-  const wxRect area = WorkArea(*over);
-  wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
-  at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
-  at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
-  dialog.Move(at);
+  MoveToCentreOf(dialog, *over);
 }
 
 // wx asks the dialog layout adapter about every dialog just before it is shown: the one place all
@@ -96,6 +101,11 @@ class MessageBoxWidth : public wxModalDialogHook {
 
 void CentreOverWindowBelow(wxDialog& dialog) {
   if (IsModalDialogOpen(&dialog)) PlaceOver(dialog, WindowToOpenOver(&dialog));
+}
+
+void CentreOverWindowToOpenOver(wxTopLevelWindow& window) {
+  wxWindow* over = WindowToOpenOver(&window);
+  if (over && over != &window && over->IsShownOnScreen()) MoveToCentreOf(window, *over);
 }
 
 void InstallDialogRules() {

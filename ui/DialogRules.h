@@ -1,5 +1,6 @@
 #pragma once
 class wxDialog;
+class wxTopLevelWindow;
 
 // Rules every dialog of the program keeps, whoever built it: applied each time a dialog is shown,
 // modal or not.
@@ -13,3 +14,6 @@ class wxDialog;
 void InstallDialogRules();
 // Centres a modal dialog that changed its size once shown on the window it opened over again.
 void CentreOverWindowBelow(wxDialog& dialog);
+// A window of its own that no dialog rule places (the help): centred on the window the user is in, as a dialog
+// opening now would be.
+void CentreOverWindowToOpenOver(wxTopLevelWindow& window);

@@ -1,4 +1,5 @@
 #include "ui/HelpViewer.h"
+#include "ui/DialogRules.h"
 
 #include <wx/dialog.h>
 
@@ -75,6 +76,8 @@ class HelpController : public wxHtmlHelpController {
     // frame back until the manager reports its borders; the page loads meanwhile into the frame still at GTK's
     // placeholder size of 1 x 1, and GTK lays the toolbar and scrollbars out in that when the frame finally shows.
     frame->SetClientSize(frame->GetClientSize());
+    // Made without a parent, it would open wherever the window manager puts a new window, or at the screen's top left.
+    CentreOverWindowToOpenOver(*frame);
     // Keys typed in the help stay there. Opened over a modal dialog, the help is that dialog's child, and Esc passed
     // up would end the dialog from inside the help's own input loop: the dialog vanished, its loop kept running, and
     // the program took no more input.

@@ -57,6 +57,22 @@ void Descendants(wxWindow* w, std::vector<wxWindow*>& out) {
   }
 }
 
+// The window's frame as the X server has it, the manager's borders included.
+wxRect FrameOnScreen(void* widget) {
+  struct Rectangle {
+    int x, y, width, height;
+  };
+  using GetWindow = void* (*)(void*);
+  using FrameExtents = void (*)(void*, Rectangle*);
+  static const auto window = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto extents = reinterpret_cast<FrameExtents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+  void* gdk = widget && window ? window(widget) : nullptr;
+  if (!gdk || !extents) return wxRect();
+  Rectangle r{};
+  extents(gdk, &r);
+  return wxRect(r.x, r.y, r.width, r.height);
+}
+
 bool Visible(void* widget) {
   gboolean visible = FALSE;
   if (widget) g_object_get(G_OBJECT(widget), "visible", &visible, nullptr);
@@ -118,6 +134,9 @@ class PlacementLog : public wxModalDialogHook {
     }
     RunEventsUntil([&dialog] { return dialog.IsShownOnScreen(); }, 5000);
     RunEventsUntilQuiet();
+    // Under a window manager the dialog is mapped before the manager has framed and placed it, and wx keeps the
+    // position of the configure events until then: what it says meanwhile is not where the user sees the dialog.
+    RunEventsUntil([&dialog] { return FrameOnScreen(dialog.GetHandle()) == dialog.GetRect(); }, 2000);
     std::tie(s.transientWidget, s.transientFor) = TransientFor(dialog.GetHandle());
     const wxRect at = dialog.GetRect(), around = over->GetRect();
     s.offset = (at.GetPosition() + at.GetSize() / 2) - (around.GetPosition() + around.GetSize() / 2);
@@ -176,12 +195,25 @@ class DialogPlacementTest : public FrameFixture {
 TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
   PlacementLog log(frame_);
   OpenDesign(Design());
+  // Windows a command leaves open beside the design (tables, text windows, help): each lies over the main window.
+  std::set<wxWindow*> known(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  std::vector<std::string> modelessOff;
   for (const unsigned id : MenuBarCommands(frame_->GetMenuBar(), WalkedByTheDialogWalks)) {
     SCOPED_TRACE("command " + std::to_string(id));
     if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
     Command(id);
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (!known.insert(top).second || !top->IsShown() || top == frame_) continue;
+      RunEventsUntil([top] { return FrameOnScreen(top->GetHandle()) == top->GetRect(); }, 2000);
+      // Tables step aside from another design's: near the middle of the main window, not merely on it.
+      const wxRect main = frame_->GetRect(), at = top->GetRect();
+      const wxPoint off = (at.GetPosition() + at.GetSize() / 2) - (main.GetPosition() + main.GetSize() / 2);
+      if (std::abs(off.x) > main.width / 8 || std::abs(off.y) > main.height / 8)
+        modelessOff.push_back(wxDynamicCast(top, wxTopLevelWindow)->GetTitle().utf8_string());
+    }
   }
+  EXPECT_TRUE(modelessOff.empty()) << "not over the main window: " << testing::PrintToString(modelessOff);
   if (frame_->GetActiveDesignWindow() == nullptr) OpenDesign(Design());
   board_->RunEditNetGroups(*doc_);
   std::set<std::string> titles;
@@ -253,8 +285,8 @@ TEST_F(DialogPlacementTest, DialogsOpenedFromADialogStandOverIt) {
 namespace dialog_placement_test {
 
 // Input Position (the X key on the board) after Components/Replace Shape, its shape chosen or the browser left with
-// Escape, and the tool left with Escape: over the main window each time, with the real keys. Under a window manager
-// (RunUnderWindowManager.sh, --gtest_repeat=10) about one run in ten still finds it at the screen's top left.
+// Escape, and the tool left with Escape: over the main window each time, with the real keys, under a window manager
+// too (the suite's run under one).
 TEST_F(DialogPlacementTest, InputPositionAfterReplaceShapeOpensOverTheMainWindow) {
   PlacementLog log(frame_);
   OpenDesign(Design());
