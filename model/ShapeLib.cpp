@@ -185,6 +185,10 @@ void CShapeLib::Serialize(Archive& ar) {
   // Everything is read into locals first, so a broken body leaves this library as it was.
   const int32_t version = ar.ReadInt32();
   std::string name = ar.ReadString();
+  // The version tells how the rest is read; no program writes a negative one, so nothing after it can be trusted.
+  if (version < 0) {
+    ar.Fail(StrFormat("the library \"%s\" says it is of version %d, which no program writes", name.c_str(), version));
+  }
   const int32_t currentShape = ar.ReadInt32();
   std::vector<uint32_t> pens;
   if (version >= kLibraryVersion) {

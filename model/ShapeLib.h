@@ -42,7 +42,8 @@ class CShapeLib : public ArchiveObject {
 
   static const ArchiveClass& GetClass();
   const ArchiveClass& GetArchiveClass() const override { return GetClass(); }
-  // Reading checks what it read: broken data throws ArchiveError and leaves the library as it
+  // Reading checks what it read: broken data (a negative version among it, which no program
+  // writes, in a library file or a design) throws ArchiveError and leaves the library as it
   // was; harmless faults are repaired and listed in GetLoadRepairs(). Old versions are converted
   // to units and centred; a library not named "Cache" and not marked as the design's library gets
   // shape-pad usage and sorted shapes.
