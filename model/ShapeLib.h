@@ -136,7 +136,8 @@ class CShapeLib : public ArchiveObject {
   void DrawComponentOutline(DrawContext& dc, const LayerColors& colors, int i, int x, int y, int angle, bool mirrored,
                             int layer, int colorSet) const;
 
-  // Natural order of names (R1, R2, R10) between first and last inclusive.
+  // Natural order of names (R1, R2, R10) between first and last inclusive (NaturalOrder); shapes of
+  // one name keep their order.
   void SortShapes(int first, int last);
   void SortAllShapes();
 
