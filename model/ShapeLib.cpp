@@ -228,6 +228,7 @@ struct CShapeLib::ShapeList::NameIndex {
   std::unordered_map<std::string, int> first;  // lower-case name -> its first shape
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
+  FreeNames freeNames = ShapeNameSequence();   // searches by lower-case stem, while no name left
 };
 
 namespace {
@@ -253,8 +254,12 @@ void CShapeLib::ShapeList::Erase(size_t i) {
   // The last shape (an import's shape built aside) leaves the others where they are.
   const bool last = i + 1 == m_items.size();
   if (last && m_index && m_index->count == m_items.size() && m_index->names == ShapeNamesChanged()) {
-    const auto it = m_index->first.find(MakeLower1252(m_items.back()->GetName()));
-    if (it != m_index->first.end() && it->second == static_cast<int>(i)) m_index->first.erase(it);
+    const std::string name = MakeLower1252(m_items.back()->GetName());
+    const auto it = m_index->first.find(name);
+    if (it != m_index->first.end() && it->second == static_cast<int>(i)) {
+      m_index->first.erase(it);
+      m_index->freeNames.Freed(name);
+    }
     m_index->count = m_items.size() - 1;
   } else {
     m_index.reset();
@@ -269,6 +274,12 @@ int CShapeLib::ShapeList::Find(const std::string& name) const {
     }
     return -1;
   }
+  const NameIndex& index = Index();
+  const auto it = index.first.find(MakeLower1252(name));
+  return it == index.first.end() ? -1 : it->second;
+}
+
+CShapeLib::ShapeList::NameIndex& CShapeLib::ShapeList::Index() const {
   if (!m_index || m_index->names != ShapeNamesChanged() || m_index->count != m_items.size()) {
     auto index = std::make_unique<NameIndex>();
     index->names = ShapeNamesChanged();
@@ -278,8 +289,14 @@ int CShapeLib::ShapeList::Find(const std::string& name) const {
       index->first.emplace(MakeLower1252(m_items[i]->GetName()), static_cast<int>(i));
     m_index = std::move(index);
   }
-  const auto it = m_index->first.find(MakeLower1252(name));
-  return it == m_index->first.end() ? -1 : it->second;
+  return *m_index;
+}
+
+std::optional<std::string> CShapeLib::ShapeList::FreeName(const std::string& stem) const {
+  NameIndex& index = Index();
+  return index.freeNames.FirstRemembered(stem, MakeLower1252(stem), [&index](const std::string& name) {
+    return index.first.count(MakeLower1252(name)) > 0;
+  });
 }
 
 int CShapeLib::AddShape(const std::string& name) {
@@ -288,17 +305,12 @@ int CShapeLib::AddShape(const std::string& name) {
   return GetShapeCount() - 1;
 }
 
-std::string CShapeLib::NumberedShapeName(const std::string& name, int k) {
-  return k <= 1 ? name : name + "_" + std::to_string(k);
+const FreeNames& CShapeLib::ShapeNameSequence() {
+  static const FreeNames names("_", "");
+  return names;
 }
 
-std::string CShapeLib::FreeShapeName(const std::string& name) const {
-  // Each shape takes one candidate at most, so a free one comes within count + 1 steps.
-  for (int k = 1;; ++k) {
-    std::string candidate = NumberedShapeName(name, k);
-    if (FindShape(candidate) < 0) return candidate;
-  }
-}
+std::optional<std::string> CShapeLib::FreeShapeName(const std::string& name) const { return m_shapes.FreeName(name); }
 
 void CShapeLib::AddShapePad(int i, int x, int y, uint16_t word, int angle) {
   CShape* s = GetShape(i);

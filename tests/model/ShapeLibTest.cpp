@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -427,6 +428,42 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
     for (int i = 0; i < lib.GetShapeCount(); ++i) names.push_back(lib.GetShapeName(i));
     for (const std::string& name : names) EXPECT_EQ(lib.FindShape(name), scan(lib, name)) << name;
     EXPECT_EQ(lib.AddShape("S1"), -1);
+  }
+}
+
+// Shapes made one by one for parts of one reference: the search goes on where the last ended, yet
+// finds again a name that a removal or renaming freed, in a small group and in one looked up by index.
+TEST(ShapeLib, FreeShapeNameFindsNamesFreedByAnyChange) {
+  struct Case {
+    const char* what;
+    std::function<void(CShapeLib&, int count)> change;
+    std::function<int(int count)> expected;  // the number of the free name; 1 for the stem itself
+  };
+  const Case cases[] = {
+      {"nothing", [](CShapeLib&, int) {}, [](int n) { return n + 1; }},
+      {"the last removed", [](CShapeLib& lib, int n) { lib.RemoveShape(n - 1); }, [](int n) { return n; }},
+      {"one removed", [](CShapeLib& lib, int) { lib.RemoveShape(4); }, [](int) { return 5; }},
+      {"the first renamed", [](CShapeLib& lib, int) { lib.GetShape(0)->SetName("OTHER"); }, [](int) { return 1; }},
+      {"one renamed in other letters", [](CShapeLib& lib, int) { lib.GetShape(1)->SetName("s_R1_2"); },
+       [](int n) { return n + 1; }},
+      {"sorted", [](CShapeLib& lib, int) { lib.SortAllShapes(); }, [](int n) { return n + 1; }},
+      {"one added under the next name",
+       [](CShapeLib& lib, int n) { lib.AddShape("S_R1_" + std::to_string(n + 1)); }, [](int n) { return n + 2; }},
+  };
+  for (const int count : {5, 40}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " shapes");
+      CShapeLib lib = MakeLib();
+      for (int k = 0; k < count; ++k) {
+        const std::optional<std::string> name = lib.FreeShapeName(k % 2 ? "S_R1" : "s_r1");
+        ASSERT_TRUE(name);
+        ASSERT_GE(lib.AddShape(*name), 0) << *name;
+      }
+      ASSERT_EQ(lib.GetShapeName(count - 1), (count % 2 ? "s_r1_" : "S_R1_") + std::to_string(count));
+      c.change(lib, count);
+      const int k = c.expected(count);
+      EXPECT_EQ(lib.FreeShapeName("s_r1"), k == 1 ? "s_r1" : "s_r1_" + std::to_string(k));
+    }
   }
 }
 
