@@ -105,6 +105,37 @@ int NaturalCompare(const std::string& a, const std::string& b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+namespace {
+constexpr const char* kDigits = "0123456789";
+
+// Starts with a number above 0: NaturalCompare puts such a name after every name without digits.
+bool StartsWithNumber(std::string_view name) {
+  return !name.empty() && name[0] >= '0' && name[0] <= '9' && AtoI(name) > 0;
+}
+}  // namespace
+
+NaturalOrder::NaturalOrder(const std::vector<std::string_view>& names) {
+  for (std::string_view name : names) {
+    if (name.find_first_of(kDigits) == std::string_view::npos &&
+        (!m_lastWithoutDigits || std::string_view(*m_lastWithoutDigits) < name)) {
+      m_lastWithoutDigits = std::string(name);
+    }
+  }
+}
+
+bool NaturalOrder::BeforeNumbers(std::string_view name) const {
+  // As bytes, a name that starts with a digit or a lower byte comes before the names that start with a
+  // number; a name without digits must, and so must every name that comes before one.
+  return name.empty() || static_cast<unsigned char>(name[0]) <= '9' ||
+         (m_lastWithoutDigits && name <= std::string_view(*m_lastWithoutDigits));
+}
+
+bool NaturalOrder::operator()(const std::string& a, const std::string& b) const {
+  const bool na = StartsWithNumber(a), nb = StartsWithNumber(b);
+  if (na == nb) return NaturalCompare(a, b) < 0;
+  return na ? !BeforeNumbers(b) : BeforeNumbers(a);
+}
+
 int DaysSince(int day, int month, int year, const std::tm& now) {
   if (!IsValidDate(day, month, year)) return INT32_MAX;
   const int64_t then = DaysFromCivil(year, month, day);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Dir.h"
+#include "core/FreeName.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
@@ -304,6 +306,15 @@ bool CEditShapeLibDlg::GroupNameTaken(const std::string& name) const {
   return false;
 }
 
+std::optional<std::string> CEditShapeLibDlg::FreeGroupName(const std::string& name) const {
+  // The names GroupNameTaken() knows, looked up at once rather than the set walked for each number tried.
+  std::unordered_set<std::string> taken{MakeLower1252(m_pCache->GetName())};
+  if (!m_pLibs->GetHeldLibrary().empty()) taken.insert(MakeLower1252(m_pLibs->GetHeldLibrary()));
+  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) taken.insert(MakeLower1252(m_pLibs->GetLibraryName(i)));
+  static const FreeNames copies(" (", ")");
+  return copies.First(name, [&taken](const std::string& candidate) { return taken.count(MakeLower1252(candidate)) > 0; });
+}
+
 void CEditShapeLibDlg::NameExists() const { Ask("Name Exists", MB_OK); }
 
 void CEditShapeLibDlg::OnGroupNew() {
@@ -340,8 +351,12 @@ void CEditShapeLibDlg::OnGroupCopy() {
   }
   // A second copy of one group (or of two designs whose names read alike in the library's code page) gets a
   // number: groups are found by name, and a twin could never be chosen.
-  const std::string name = copy->GetName();
-  for (int n = 2; GroupNameTaken(copy->GetName()); ++n) copy->SetName(name + " (" + std::to_string(n) + ")");
+  const std::optional<std::string> name = FreeGroupName(copy->GetName());
+  if (!name) {
+    NameExists();
+    return;
+  }
+  copy->SetName(*name);
   m_pLibs->AddLibrary(std::move(copy));
   m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
   FillGroupList();

@@ -6,6 +6,7 @@
 // Cache; the opener writes or reloads the library file. The wx dialog shows this model.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ class CEditShapeLibDlg {
   int SelectedLibraryIndex() const;
   int GroupPositionOf(const CShapeLib* lib) const;
   bool GroupNameTaken(const std::string& name) const;
+  // name, or the first of "name (2)", "name (3)", ... that no group has (as GroupNameTaken sees it).
+  std::optional<std::string> FreeGroupName(const std::string& name) const;
   // lib to change: the Cache as it is, a library through the set, which refuses the group an open
   // shape editor holds (null then, with a message naming the editor).
   CShapeLib* Writable(const CShapeLib* lib);

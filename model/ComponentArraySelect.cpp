@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/CommandIds.h"
 #include "core/Geometry.h"
@@ -358,22 +360,30 @@ bool UsedByOthers(const CComponentArray& comps, int n, int s) {
 // Where a component's own shape goes. Its name (shape plus reference) may be taken: by the shape an earlier Replace
 // Pad made for a part of that reference, left behind by Replace Shape, undo or deletion, or by another part's shape.
 // A shape of that name or of its numbered successors that no part uses and that is this shape already is taken up
-// again; otherwise the copy goes in under the first free name. Shapes in use are never changed.
+// again; otherwise the copy goes in under the first free name. Shapes in use are never changed. -1 when the
+// numbers run out.
 int PlaceOwnShape(const CComponentArray& comps, CShapeLib& lib, CShape copy, const std::string& name) {
-  for (int k = 1;; ++k) {
-    const std::string candidate = CShapeLib::NumberedShapeName(name, k);
-    const int taken = lib.FindShape(candidate);
-    if (taken < 0) {
-      copy.SetName(candidate);
-      const int index = lib.AddShape(candidate);
-      *lib.GetShape(index) = std::move(copy);
-      return index;
-    }
-    const CShape& there = *lib.GetShape(taken);
-    if (there.GetPins() == copy.GetPins() && there.GetOutline() == copy.GetOutline() &&
-        !UsedByOthers(comps, -1, taken))
-      return taken;
+  // Which shapes parts stand on, once: each name tried would otherwise ask every part again.
+  std::vector<bool> used(static_cast<size_t>(lib.GetShapeCount()), false);
+  for (int m = 0; m < comps.GetSize(); ++m) {
+    const int s = comps.GetShapeIndex(m);
+    if (s >= 0 && s < lib.GetShapeCount()) used[static_cast<size_t>(s)] = true;
   }
+  const auto takenUp = [&](int s) {
+    const CShape& there = *lib.GetShape(s);
+    return !used[static_cast<size_t>(s)] && there.GetPins() == copy.GetPins() && there.GetOutline() == copy.GetOutline();
+  };
+  const std::optional<std::string> free = CShapeLib::ShapeNameSequence().First(name, [&](const std::string& candidate) {
+    const int s = lib.FindShape(candidate);
+    return s >= 0 && !takenUp(s);
+  });
+  if (!free) return -1;
+  const int there = lib.FindShape(*free);
+  if (there >= 0) return there;
+  copy.SetName(*free);
+  const int index = lib.AddShape(*free);
+  *lib.GetShape(index) = std::move(copy);
+  return index;
 }
 
 }  // namespace
@@ -419,7 +429,9 @@ bool CComponentArray::ReplacePad(int n, CPoint pt) {
     CShape copy = *lib.GetShape(c->GetShapeIndex());
     copy.SetPadStackIndex(pad, padStack);
     const std::string name = copy.GetName() + "_" + c->GetReference();
-    c->SetShapeIndex(PlaceOwnShape(*this, lib, std::move(copy), name));
+    const int own = PlaceOwnShape(*this, lib, std::move(copy), name);
+    if (own < 0) return false;
+    c->SetShapeIndex(own);
     c->SetFlags(CComponent::kFlagShapeModified, true);
   }
   rec.padStack = static_cast<uint16_t>(padStack);

@@ -5,41 +5,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/QuickSort.h"
 #include "core/Units.h"
 #include "core/Utility.h"
 #include "platform/Text.h"
 
 namespace {
-
-// Whether every name of the list is, by NaturalCompare, after or equal to every name before it.
-// NaturalCompare orders names of one prefix (the text before the first digit) consistently, and
-// names of different prefixes by bytes: so each name is checked against the last one of its prefix
-// and against the greatest one of the other prefixes, kept as the greatest two of distinct prefixes.
-bool InNaturalOrder(const std::vector<const std::string*>& names) {
-  const auto prefixOf = [](const std::string& name) {
-    const size_t d = name.find_first_of("0123456789");
-    return d == std::string::npos ? std::string_view() : std::string_view(name).substr(0, d);
-  };
-  std::unordered_map<std::string_view, const std::string*> lastOfPrefix;
-  const std::string* greatest = nullptr;  // of all names so far
-  const std::string* runnerUp = nullptr;  // of the names whose prefix is not greatest's
-  for (const std::string* name : names) {
-    const std::string_view prefix = prefixOf(*name);
-    const std::string*& last = lastOfPrefix[prefix];
-    if (last && NaturalCompare(*last, *name) > 0) return false;
-    last = name;
-    const std::string* other = greatest && prefixOf(*greatest) != prefix ? greatest : runnerUp;
-    if (other && NaturalCompare(*other, *name) > 0) return false;
-    if (!greatest || *greatest < *name) {
-      if (greatest && prefixOf(*greatest) != prefix) runnerUp = greatest;
-      greatest = name;
-    } else if (prefixOf(*greatest) != prefix && (!runnerUp || *runnerUp < *name)) {
-      runnerUp = name;
-    }
-  }
-  return true;
-}
 
 // Whether the last padstack is the marker that the table appended while reading because the file
 // had none: it must not go through the old-unit conversion, it is built in units already.
@@ -196,6 +166,10 @@ void CShapeLib::Serialize(Archive& ar) {
   // Everything is read into locals first, so a broken body leaves this library as it was.
   const int32_t version = ar.ReadInt32();
   std::string name = ar.ReadString();
+  // The version tells how the rest is read; no program writes a negative one, so nothing after it can be trusted.
+  if (version < 0) {
+    ar.Fail(StrFormat("the library \"%s\" says it is of version %d, which no program writes", name.c_str(), version));
+  }
   const int32_t currentShape = ar.ReadInt32();
   std::vector<uint32_t> pens;
   if (version >= kLibraryVersion) {
@@ -265,6 +239,7 @@ struct CShapeLib::ShapeList::NameIndex {
   std::unordered_map<std::string, int> first;  // lower-case name -> its first shape
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
+  FreeNames freeNames = ShapeNameSequence();   // searches by lower-case stem, while no name left
 };
 
 namespace {
@@ -290,8 +265,12 @@ void CShapeLib::ShapeList::Erase(size_t i) {
   // The last shape (an import's shape built aside) leaves the others where they are.
   const bool last = i + 1 == m_items.size();
   if (last && m_index && m_index->count == m_items.size() && m_index->names == ShapeNamesChanged()) {
-    const auto it = m_index->first.find(MakeLower1252(m_items.back()->GetName()));
-    if (it != m_index->first.end() && it->second == static_cast<int>(i)) m_index->first.erase(it);
+    const std::string name = MakeLower1252(m_items.back()->GetName());
+    const auto it = m_index->first.find(name);
+    if (it != m_index->first.end() && it->second == static_cast<int>(i)) {
+      m_index->first.erase(it);
+      m_index->freeNames.Freed(name);
+    }
     m_index->count = m_items.size() - 1;
   } else {
     m_index.reset();
@@ -306,6 +285,12 @@ int CShapeLib::ShapeList::Find(const std::string& name) const {
     }
     return -1;
   }
+  const NameIndex& index = Index();
+  const auto it = index.first.find(MakeLower1252(name));
+  return it == index.first.end() ? -1 : it->second;
+}
+
+CShapeLib::ShapeList::NameIndex& CShapeLib::ShapeList::Index() const {
   if (!m_index || m_index->names != ShapeNamesChanged() || m_index->count != m_items.size()) {
     auto index = std::make_unique<NameIndex>();
     index->names = ShapeNamesChanged();
@@ -315,8 +300,14 @@ int CShapeLib::ShapeList::Find(const std::string& name) const {
       index->first.emplace(MakeLower1252(m_items[i]->GetName()), static_cast<int>(i));
     m_index = std::move(index);
   }
-  const auto it = m_index->first.find(MakeLower1252(name));
-  return it == m_index->first.end() ? -1 : it->second;
+  return *m_index;
+}
+
+std::optional<std::string> CShapeLib::ShapeList::FreeName(const std::string& stem) const {
+  NameIndex& index = Index();
+  return index.freeNames.FirstRemembered(stem, MakeLower1252(stem), [&index](const std::string& name) {
+    return index.first.count(MakeLower1252(name)) > 0;
+  });
 }
 
 int CShapeLib::AddShape(const std::string& name) {
@@ -325,17 +316,12 @@ int CShapeLib::AddShape(const std::string& name) {
   return GetShapeCount() - 1;
 }
 
-std::string CShapeLib::NumberedShapeName(const std::string& name, int k) {
-  return k <= 1 ? name : name + "_" + std::to_string(k);
+const FreeNames& CShapeLib::ShapeNameSequence() {
+  static const FreeNames names("_", "");
+  return names;
 }
 
-std::string CShapeLib::FreeShapeName(const std::string& name) const {
-  // Each shape takes one candidate at most, so a free one comes within count + 1 steps.
-  for (int k = 1;; ++k) {
-    std::string candidate = NumberedShapeName(name, k);
-    if (FindShape(candidate) < 0) return candidate;
-  }
-}
+std::optional<std::string> CShapeLib::FreeShapeName(const std::string& name) const { return m_shapes.FreeName(name); }
 
 void CShapeLib::AddShapePad(int i, int x, int y, uint16_t word, int angle) {
   CShape* s = GetShape(i);
@@ -434,33 +420,15 @@ void CShapeLib::SortShapes(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, GetShapeCount() - 1);
   if (first >= last) return;
-  // NaturalCompare is no consistent order ("CAP" < "0805" < "C0805" < "CAP"): where it goes round
-  // in a circle, the exchanges of this quicksort decide, so it is kept as it always was. Where it
-  // does not, every sort gives the one order of the names, and the bounded one gives it without
-  // going towards n² compares on a list in an unlucky order.
-  std::vector<int> order;
-  for (int k = first; k <= last; ++k) order.push_back(k);
-  const auto nameOf = [this](int k) -> const std::string& { return m_shapes[static_cast<size_t>(k)]->GetName(); };
-  const auto less = [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; };
-  BoundedMiddleQuickSort(order, 0, static_cast<int>(order.size()) - 1, nameOf, less);
-  std::vector<const std::string*> names;
-  names.reserve(order.size());
-  for (int k : order) names.push_back(&nameOf(k));
-  if (!InNaturalOrder(names)) {
-    for (int k = first; k <= last; ++k) order[static_cast<size_t>(k - first)] = k;
-    MiddleQuickSort(order, 0, static_cast<int>(order.size()) - 1, nameOf, less);
-  }
-  // The quicksort exchanges shapes of one name too; they take the places it gave their name in
-  // their stored order, so a look-up by name finds the same shape after every load.
-  std::unordered_map<std::string_view, std::vector<int>> stored;
-  for (int k = first; k <= last; ++k) stored[m_shapes[static_cast<size_t>(k)]->GetName()].push_back(k);
-  std::unordered_map<std::string_view, size_t> taken;
+  std::vector<std::string_view> names;
+  for (int k = first; k <= last; ++k) names.push_back(m_shapes[static_cast<size_t>(k)]->GetName());
+  const NaturalOrder less(names);
+  // Shapes of one name keep their stored order, so a look-up by name finds the same shape after every load.
   std::vector<int> placed;
-  placed.reserve(order.size());
-  for (int k : order) {
-    const std::string_view name = m_shapes[static_cast<size_t>(k)]->GetName();
-    placed.push_back(stored[name][taken[name]++]);
-  }
+  for (int k = first; k <= last; ++k) placed.push_back(k);
+  std::stable_sort(placed.begin(), placed.end(), [this, &less](int a, int b) {
+    return less(m_shapes[static_cast<size_t>(a)]->GetName(), m_shapes[static_cast<size_t>(b)]->GetName());
+  });
   std::vector<std::unique_ptr<CShape>> sorted;
   sorted.reserve(placed.size());
   m_shapes.Change([&](ShapeList::Items& items) {

@@ -10,9 +10,11 @@
 // of CShape.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/FreeName.h"
 #include "model/PadStackArray.h"
 #include "model/Shape.h"
 #include "platform/Archive.h"
@@ -57,7 +59,8 @@ class CShapeLib : public ArchiveObject {
 
   static const ArchiveClass& GetClass();
   const ArchiveClass& GetArchiveClass() const override { return GetClass(); }
-  // Reading checks what it read: broken data throws ArchiveError and leaves the library as it
+  // Reading checks what it read: broken data (a negative version among it, which no program
+  // writes, in a library file or a design) throws ArchiveError and leaves the library as it
   // was; harmless faults are repaired and listed in GetLoadRepairs(). Old versions are converted
   // to units and centred; a library not named "Cache" and not marked as the design's library gets
   // shape-pad usage and sorted shapes.
@@ -90,10 +93,12 @@ class CShapeLib : public ArchiveObject {
   // already: the browser, the parts and the library file tell shapes apart by name.
   int AddShape(const std::string& name);
   // name when no shape has it, else the first of name_2, name_3, ... that is free: a shape made
-  // for one part (name plus its reference) when that name is taken already.
-  std::string FreeShapeName(const std::string& name) const;
-  // The k-th name of that sequence (name itself for k = 1).
-  static std::string NumberedShapeName(const std::string& name, int k);
+  // for one part (name plus its reference) when that name is taken already. Shapes added one by
+  // one under names of one stem cost in step with their number, not its square. None only when
+  // every number is taken.
+  std::optional<std::string> FreeShapeName(const std::string& name) const;
+  // That sequence of names: name, name_2, name_3, ...
+  static const FreeNames& ShapeNameSequence();
   // Appends a pin or outline record to shape i with the whole 16-bit word as given.
   void AddShapePad(int i, int x, int y, uint16_t word, int angle);
   void AddShapeLine(int i, int x, int y, uint16_t word);
@@ -151,7 +156,8 @@ class CShapeLib : public ArchiveObject {
   void DrawComponentOutline(DrawContext& dc, const LayerColors& colors, int i, int x, int y, int angle, bool mirrored,
                             int layer, int colorSet) const;
 
-  // Natural order of names (R1, R2, R10) between first and last inclusive.
+  // Natural order of names (R1, R2, R10) between first and last inclusive (NaturalOrder); shapes of
+  // one name keep their order.
   void SortShapes(int first, int last);
   void SortAllShapes();
 
@@ -223,9 +229,13 @@ class CShapeLib : public ArchiveObject {
     // changed and no shape came or went; made again on the next look-up after that, so that
     // reading a library of n shapes stays in step with n.
     int Find(const std::string& name) const;
+    // The first free name of stem's sequence (ShapeNameSequence); where a search of a stem ended is
+    // kept with the look-up, and forgotten with it, or when a shape leaves.
+    std::optional<std::string> FreeName(const std::string& stem) const;
 
    private:
     struct NameIndex;
+    NameIndex& Index() const;
     Items m_items;
     mutable std::unique_ptr<NameIndex> m_index;
   };

@@ -287,15 +287,6 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
                           shown.c_str(), kFileVersion, read.version));
   }
 
-  // A version tells how the rest of a group is read; a negative one was written by no program.
-  for (const auto& lib : read.libraries) {
-    if (lib->GetReadVersion() < 0) {
-      return Fail(error, StrFormat("The library file %s is damaged and was not loaded: the group \"%s\" says it is "
-                                   "of version %d, which no program writes.",
-                                   shown.c_str(), lib->GetName().c_str(), lib->GetReadVersion()));
-    }
-  }
-
   m_readVersion = read.version;
   for (auto& lib : read.libraries) {
     lib->CenterAllShapes();

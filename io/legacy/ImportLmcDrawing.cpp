@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "core/Dir.h"
 #include "core/Units.h"
@@ -241,7 +243,9 @@ int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
   if (first < 0) return -1;
   CShapeLib& lib = m_doc.GetCacheLibrary();
   // Two parts of one reference, or a shape of the design with this name: the part still gets its own shape.
-  const int s = lib.AddShape(lib.FreeShapeName(name + "_" + m_doc.GetComponentArray().GetReference(i)));
+  const std::optional<std::string> own = lib.FreeShapeName(name + "_" + m_doc.GetComponentArray().GetReference(i));
+  if (!own) return -1;
+  const int s = lib.AddShape(*own);
   const bool mirrored = IsGroupMirrored(g);
   const bool mirroredSmd = mirrored && FirstPadSide(g) > 0;
   const int xFactor = mirrored ? -1984 : 1984;

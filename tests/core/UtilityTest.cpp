@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
@@ -52,6 +55,93 @@ TEST(NaturalCompare, Table) {
     EXPECT_EQ(NaturalCompare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
     EXPECT_EQ(NaturalCompare(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
   }
+}
+
+// Names that NaturalCompare puts in circles: no digits, leading digits (zeros too), prefixes that are prefixes of
+// others, bytes below '0' and above 'z', numbers past the int range.
+const std::vector<std::string> kTrickyNames = {
+    "", "0", "00", "0A", "05", "0805", "8", "10", "99999999999", "1206X", "CAP", "C", "C0", "C0805", "C08",
+    "CA", "CAP0", "R", "R1", "R01", "R10", "R9A", "RES", "-", "-5", " 1", "!X", "a", "a1", "\xE9", "\xE9" "1", "Z9",
+};
+
+TEST(NaturalOrder, IsAStrictWeakOrderOverTrickyNames) {
+  // The order depends on the list only through its last name without digits: each one of the table, and none.
+  std::vector<std::vector<std::string_view>> lists = {{"R1", "0805"}};
+  for (const std::string& n : kTrickyNames)
+    if (n.find_first_of("0123456789") == std::string::npos) lists.push_back({n, "R1"});
+  for (const auto& list : lists) {
+    SCOPED_TRACE(std::string(list[0]));
+    const NaturalOrder less(list);
+    for (const std::string& a : kTrickyNames) {
+      ASSERT_FALSE(less(a, a)) << a;
+      for (const std::string& b : kTrickyNames) {
+        ASSERT_FALSE(less(a, b) && less(b, a)) << a << " / " << b;
+        if (a != b) {
+          ASSERT_TRUE(less(a, b) || less(b, a)) << a << " / " << b;  // only equal names tie
+        }
+        for (const std::string& c : kTrickyNames) {
+          if (less(a, b) && less(b, c)) {
+            ASSERT_TRUE(less(a, c)) << a << " < " << b << " < " << c;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Where NaturalCompare is consistent over a list, the order answers as it does for every pair; where the list
+// holds a circle, only a name that starts with a number and one below the last name without digits that starts
+// above '9' are taken the other way.
+TEST(NaturalOrder, AnswersAsNaturalCompareWhereTheListIsConsistent) {
+  const auto view = [](const std::vector<std::string>& names) {
+    return std::vector<std::string_view>(names.begin(), names.end());
+  };
+  // A digit first, and one other than 0 before anything else.
+  const auto startsWithNumber = [](const std::string& s) {
+    const size_t d = s.find_first_not_of('0');
+    return !s.empty() && s[0] >= '0' && s[0] <= '9' && d < s.size() && s[d] >= '1' && s[d] <= '9';
+  };
+  std::mt19937 rng(11);
+  int consistent = 0, circles = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> names;
+    for (int k = 0; k < 6; ++k) names.push_back(kTrickyNames[rng() % kTrickyNames.size()]);
+    bool circle = false;
+    for (const std::string& a : names)
+      for (const std::string& b : names)
+        for (const std::string& c : names)
+          circle = circle || (NaturalCompare(a, b) < 0 && NaturalCompare(b, c) < 0 && NaturalCompare(c, a) < 0);
+    const NaturalOrder less(view(names));
+    std::string last;
+    for (const std::string& n : names)
+      if (n.find_first_of("0123456789") == std::string::npos && n > last) last = n;
+    for (const std::string& a : names) {
+      for (const std::string& b : names) {
+        if (less(a, b) == (NaturalCompare(a, b) < 0)) continue;
+        ASSERT_TRUE(circle) << ::testing::PrintToString(names) << ": " << a << " / " << b;
+        const std::string& number = startsWithNumber(a) ? a : b;
+        const std::string& other = startsWithNumber(a) ? b : a;
+        EXPECT_TRUE(startsWithNumber(number) && !startsWithNumber(other)) << a << " / " << b;
+        EXPECT_TRUE(static_cast<unsigned char>(other[0]) > '9' && other <= last) << a << " / " << b;
+      }
+    }
+    ++(circle ? circles : consistent);
+  }
+  EXPECT_GT(consistent, 50);
+  EXPECT_GT(circles, 50);
+
+  // The circle of the comment, and how it is broken.
+  const std::vector<std::string> circle = {"CAP", "0805", "C0805"};
+  const NaturalOrder less(view(circle));
+  EXPECT_TRUE(less("C0805", "CAP"));
+  EXPECT_TRUE(less("CAP", "0805"));
+  EXPECT_TRUE(less("C0805", "0805"));  // NaturalCompare: "0805" first
+  // Without "CAP" the list is consistent: "0805" comes first again.
+  const std::vector<std::string> pair = {"0805", "C0805"};
+  EXPECT_TRUE(NaturalOrder(view(pair))("0805", "C0805"));
+  // As the table of NaturalCompare has it: no digits counts as 0.
+  const std::vector<std::string> words = {"abc", "1"};
+  EXPECT_TRUE(NaturalOrder(view(words))("abc", "1"));
 }
 
 TEST(QuickSortStrings, SortsTheRangeInByteOrder) {

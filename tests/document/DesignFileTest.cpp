@@ -2,6 +2,7 @@
 // design comment, plane names, the check of the design's padstacks, template loads, refused files
 // and the repairs of damaged values.
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 
 #include "DocFixture.h"
@@ -601,6 +602,14 @@ TEST_F(DesignFileTest, ABrokenFileIsRefusedWithOneMessageAndTheOpenDesignStays) 
   broken->m_nZoom = 0;             // a repair that must not be shown for a refused file
   auto badPlane = MakeFullDesign();
   badPlane->m_pPlanes[1]->SetLayer(31);  // past every per-layer table
+  // The design's library says a version no program writes: not an older one to convert.
+  std::vector<uint8_t> negativeLibrary = other;
+  {
+    const uint8_t cache[] = {0x64, 0x1F, 0, 0, 5, 'C', 'a', 'c', 'h', 'e'};  // version 8036, "Cache"
+    const auto at = std::search(negativeLibrary.begin(), negativeLibrary.end(), std::begin(cache), std::end(cache));
+    EXPECT_NE(at, negativeLibrary.end());
+    PatchInt32(negativeLibrary, static_cast<size_t>(at - negativeLibrary.begin()), -9372);
+  }
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -609,6 +618,7 @@ TEST_F(DesignFileTest, ABrokenFileIsRefusedWithOneMessageAndTheOpenDesignStays) 
       {"cut before the texts", std::vector<uint8_t>(other.begin(), other.end() - 10)},
       {"no layer table", broken->StoreDesign()},
       {"plane on layer 31", badPlane->StoreDesign()},
+      {"library of a negative version", negativeLibrary},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -621,6 +631,12 @@ TEST_F(DesignFileTest, ABrokenFileIsRefusedWithOneMessageAndTheOpenDesignStays) 
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_bLoadOk, 0);
   }
+  // The message says why the library was not read as an older one.
+  shell.messages.clear();
+  EXPECT_FALSE(doc->LoadDesignBytes(negativeLibrary, "Amp.PCB"));
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_NE(shell.messages[0].text.find("version -9372, which no program writes"), std::string::npos)
+      << shell.messages[0].text;
   // The design still works as a whole: its collections point at this document.
   doc->m_pComponents->RebuildNetPins();
   EXPECT_EQ(doc->m_pNets->GetNet(1)->GetPinCount(), 2);

@@ -439,7 +439,7 @@ TEST(ShapeLibFile, UnreadableFilesFailWithAReasonAndLeaveTheSetEmpty) {
       {Fixture("version801.SHP"), "it says 801"},
       {Fixture("bad_count.SHP"), "exceeds"},
       {Fixture("bad_class.SHP"), "CShapeLix"},
-      {negative, "damaged and was not loaded: the group \"OLD\" says it is of version -9372"},
+      {negative, "damaged and was not loaded: the library \"OLD\" says it is of version -9372"},
   };
   for (const auto& c : cases) {
     CShapeLibArray set;

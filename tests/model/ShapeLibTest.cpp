@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,6 +206,39 @@ void TranscribedSort(std::vector<std::string>& a, int first, int last) {
   if (i < last) TranscribedSort(a, i, last);
 }
 
+// Whether NaturalCompare goes round in a circle over the names.
+bool HasCircle(const std::vector<std::string>& names) {
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) { return a < b; });
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  // A tournament with a cycle has one of three.
+  for (const std::string& a : sorted)
+    for (const std::string& b : sorted)
+      if (NaturalCompare(a, b) < 0)
+        for (const std::string& c : sorted)
+          if (NaturalCompare(b, c) < 0 && NaturalCompare(c, a) < 0) return true;
+  return false;
+}
+
+bool StartsWithNumber(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9' && AtoI(s) > 0; }
+
+// Sorted names of a list with circles: every pair in NaturalCompare's order but a name that starts with a number
+// and one that starts above '9' and is not after every name without digits.
+void ExpectNaturalOrderButForCircles(const std::vector<std::string>& sorted) {
+  std::string last;
+  for (const std::string& n : sorted)
+    if (n.find_first_of("0123456789") == std::string::npos && n > last) last = n;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    for (size_t j = i + 1; j < sorted.size(); ++j) {
+      const std::string& a = sorted[i];
+      const std::string& b = sorted[j];
+      if (NaturalCompare(a, b) <= 0) continue;
+      ASSERT_TRUE(StartsWithNumber(b) && !StartsWithNumber(a)) << a << " before " << b;
+      ASSERT_TRUE(static_cast<unsigned char>(a[0]) > '9' && a <= last) << a << " before " << b;
+    }
+  }
+}
+
 TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
   {
     CShapeLib lib = MakeLib();
@@ -214,7 +248,8 @@ TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
   }
   std::mt19937 rng(12345);
   // Names without digits and names that start with one order in circles ("CAP" < "0805" <
-  // "C0805" < "CAP"), where the exchanges of the quicksort alone decide.
+  // "C0805" < "CAP"): there the order is NaturalOrder's.
+  int circles = 0;
   const std::vector<std::string> stems = {"R", "C", "SO-", "", "r", "R1-", "CAP", "RES", "C0"};
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> names;
@@ -228,14 +263,20 @@ TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
     CShapeLib lib = MakeLib();
     for (int k = 0; k < n; ++k) AddTagged(lib, names[static_cast<size_t>(k)], k);
     lib.SortAllShapes();
+    ASSERT_TRUE(EqualNamesInStoredOrder(lib)) << "round " << round;
+    if (HasCircle(names)) {
+      ++circles;
+      ExpectNaturalOrderButForCircles(Names(lib));
+      continue;
+    }
     if (n >= 2) TranscribedSort(names, 0, n - 1);
     ASSERT_EQ(Names(lib), names) << "round " << round;
-    ASSERT_TRUE(EqualNamesInStoredOrder(lib)) << "round " << round;
   }
+  EXPECT_GT(circles, 30);
 }
 
 // Long lists in the orders the plain quicksort finds worst: names that order consistently, of one prefix or
-// several, repeated or not, and the same with names that go round in a circle mixed in.
+// several, repeated or not, and the same with names that go round in a circle mixed in (those in NaturalOrder's).
 TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder) {
   constexpr int kCount = 1200;
   const std::vector<int> killer = quick_sort_adversary::KillerKeys(kCount);
@@ -253,6 +294,7 @@ TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder
   struct Case {
     const char* name;
     std::vector<std::string> names;
+    bool circles = false;
   };
   const std::vector<Case> cases = {
       {"killer", named(killer, [](int k) { return "S" + std::to_string(k); })},
@@ -260,9 +302,10 @@ TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder
       {"killer, prefixes by key", named(killer, [](int k) { return std::string(1, "CRU"[k * 3 / kCount]) + std::to_string(k); })},
       {"killer, numbers and words", named(killer, [](int k) { return k < 5 ? std::string("CAP") + char('A' + k) : std::to_string(k); })},
       {"organ pipe", named(organPipe, [](int k) { return "R" + std::to_string(k); })},
-      {"killer with circles", withCircles(named(killer, [](int k) { return "S" + std::to_string(k); }))},
+      {"killer with circles", withCircles(named(killer, [](int k) { return "S" + std::to_string(k); })), true},
       {"killer, prefixes by key, with circles",
-       withCircles(named(killer, [](int k) { return std::string(1, "CRU"[k * 3 / kCount]) + std::to_string(k); }))},
+       withCircles(named(killer, [](int k) { return std::string(1, "CRU"[k * 3 / kCount]) + std::to_string(k); })),
+       true},
       // The smallest six go round in a circle (CAP* < 08* < C08* < CAP*): the order stays unlucky.
       {"killer, a circle among the smallest",
        named(killer,
@@ -271,7 +314,8 @@ TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder
                const std::string tail = std::to_string(10 + k / 3);
                return k % 3 == 0 ? "CAP" + std::string(1, static_cast<char>('A' + k / 3))
                                  : (k % 3 == 1 ? "08" : "C08") + tail;
-             })},
+             }),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,34 +324,43 @@ TEST(ShapeLib, SortOfLongListsInTheQuicksortsWorstOrdersGivesTheTranscribedOrder
     std::map<std::string, int> seen;
     for (const std::string& name : c.names) AddTagged(lib, name, seen[name]++);
     lib.SortAllShapes();
+    EXPECT_TRUE(EqualNamesInStoredOrder(lib));
+    if (c.circles) {
+      ExpectNaturalOrderButForCircles(Names(lib));
+      continue;
+    }
     std::vector<std::string> expected = c.names;
     TranscribedSort(expected, 0, kCount - 1);
     ASSERT_EQ(Names(lib), expected);
-    EXPECT_TRUE(EqualNamesInStoredOrder(lib));
   }
 }
 
+// Names in a circle get one order, whatever order they were stored in: a name that starts with a number comes
+// after the last name without digits.
 TEST(ShapeLib, SortOfNamesWithoutAConsistentOrder) {
   struct Case {
-    std::vector<std::string> stored;
+    std::vector<std::string> names;
     std::vector<std::string> sorted;
   };
   const Case cases[] = {
-      {{"CAP", "C0805", "0805"}, {"0805", "C0805", "CAP"}},
-      {{"0805", "CAP", "C0805"}, {"C0805", "CAP", "0805"}},
-      {{"C0805", "0805", "CAP"}, {"CAP", "0805", "C0805"}},
+      {{"CAP", "C0805", "0805"}, {"C0805", "CAP", "0805"}},
       {{"CAP", "0805", "CAP", "C0805", "CAP"}, {"C0805", "CAP", "CAP", "CAP", "0805"}},
       {{"0805", "0805", "CAP", "C0805", "DIP8", "RES", "SOT23", "R1206", "8"},
-       {"C0805", "CAP", "8", "0805", "0805", "DIP8", "R1206", "RES", "SOT23"}},
+       {"C0805", "CAP", "DIP8", "R1206", "RES", "8", "0805", "0805", "SOT23"}},
       {{"DIP", "SO8", "DIP", "A", "C1", "DIP"}, {"A", "C1", "DIP", "DIP", "DIP", "SO8"}},
   };
+  std::mt19937 rng(5);
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.stored));
-    CShapeLib lib = MakeLib();
-    for (size_t k = 0; k < c.stored.size(); ++k) AddTagged(lib, c.stored[k], static_cast<int>(k));
-    lib.SortAllShapes();
-    EXPECT_EQ(Names(lib), c.sorted);
-    EXPECT_TRUE(EqualNamesInStoredOrder(lib)) << ::testing::PrintToString(Tags(lib));
+    for (int round = 0; round < 8; ++round) {
+      std::vector<std::string> stored = c.names;
+      std::shuffle(stored.begin(), stored.end(), rng);
+      SCOPED_TRACE(::testing::PrintToString(stored));
+      CShapeLib lib = MakeLib();
+      for (size_t k = 0; k < stored.size(); ++k) AddTagged(lib, stored[k], static_cast<int>(k));
+      lib.SortAllShapes();
+      EXPECT_EQ(Names(lib), c.sorted);
+      EXPECT_TRUE(EqualNamesInStoredOrder(lib)) << ::testing::PrintToString(Tags(lib));
+    }
   }
 }
 
@@ -375,6 +428,42 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
     for (int i = 0; i < lib.GetShapeCount(); ++i) names.push_back(lib.GetShapeName(i));
     for (const std::string& name : names) EXPECT_EQ(lib.FindShape(name), scan(lib, name)) << name;
     EXPECT_EQ(lib.AddShape("S1"), -1);
+  }
+}
+
+// Shapes made one by one for parts of one reference: the search goes on where the last ended, yet
+// finds again a name that a removal or renaming freed, in a small group and in one looked up by index.
+TEST(ShapeLib, FreeShapeNameFindsNamesFreedByAnyChange) {
+  struct Case {
+    const char* what;
+    std::function<void(CShapeLib&, int count)> change;
+    std::function<int(int count)> expected;  // the number of the free name; 1 for the stem itself
+  };
+  const Case cases[] = {
+      {"nothing", [](CShapeLib&, int) {}, [](int n) { return n + 1; }},
+      {"the last removed", [](CShapeLib& lib, int n) { lib.RemoveShape(n - 1); }, [](int n) { return n; }},
+      {"one removed", [](CShapeLib& lib, int) { lib.RemoveShape(4); }, [](int) { return 5; }},
+      {"the first renamed", [](CShapeLib& lib, int) { lib.GetShape(0)->SetName("OTHER"); }, [](int) { return 1; }},
+      {"one renamed in other letters", [](CShapeLib& lib, int) { lib.GetShape(1)->SetName("s_R1_2"); },
+       [](int n) { return n + 1; }},
+      {"sorted", [](CShapeLib& lib, int) { lib.SortAllShapes(); }, [](int n) { return n + 1; }},
+      {"one added under the next name",
+       [](CShapeLib& lib, int n) { lib.AddShape("S_R1_" + std::to_string(n + 1)); }, [](int n) { return n + 2; }},
+  };
+  for (const int count : {5, 40}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " shapes");
+      CShapeLib lib = MakeLib();
+      for (int k = 0; k < count; ++k) {
+        const std::optional<std::string> name = lib.FreeShapeName(k % 2 ? "S_R1" : "s_r1");
+        ASSERT_TRUE(name);
+        ASSERT_GE(lib.AddShape(*name), 0) << *name;
+      }
+      ASSERT_EQ(lib.GetShapeName(count - 1), (count % 2 ? "s_r1_" : "S_R1_") + std::to_string(count));
+      c.change(lib, count);
+      const int k = c.expected(count);
+      EXPECT_EQ(lib.FreeShapeName("s_r1"), k == 1 ? "s_r1" : "s_r1_" + std::to_string(k));
+    }
   }
 }
 
@@ -458,8 +547,8 @@ TEST(ShapeLibSerialize, NamesWithoutAConsistentOrderSettleAfterTheFirstLoad) {
   const std::vector<uint8_t> first = StoreLib(lib);
   CShapeLib once;
   LoadLib(once, first);
-  EXPECT_EQ(Names(once), (std::vector<std::string>{"CAP", "CAP", "0805", "C0805", "C0805"}));
-  EXPECT_EQ(Tags(once), (std::vector<int>{1, 3, 2, 0, 4}));
+  EXPECT_EQ(Names(once), (std::vector<std::string>{"C0805", "C0805", "CAP", "CAP", "0805"}));
+  EXPECT_EQ(Tags(once), (std::vector<int>{0, 4, 1, 3, 2}));
   const std::vector<uint8_t> saved = StoreLib(once);
   CShapeLib twice;
   LoadLib(twice, saved);
