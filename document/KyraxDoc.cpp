@@ -387,6 +387,9 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   // A save of this design killed before its rename left its temporary beside the file.
   RemoveLeftOverTemporariesOf(CDir::NativePath(path));
   if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
+  // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
+  // changed, so that closing it asks.
+  if (IsBackupName(path)) SetModifiedFlag(true);
   return true;
 }
 
