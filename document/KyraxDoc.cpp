@@ -432,8 +432,8 @@ bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
 }
 
 bool CKyraxDoc::SaveModified() {
-  // A library shape asks nothing: its close puts it back when it was changed.
-  if (m_bShapeEdit) return true;
+  // A library shape asks nothing: it goes back now when it was changed.
+  if (m_bShapeEdit) return !m_env.frame || m_env.frame->PutEditedShapeBack(*this);
   if (!IsModified()) return true;
   const std::string proposed = ProposedSavePath();
   std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);
