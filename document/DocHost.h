@@ -72,6 +72,9 @@ class DocFrame {
   virtual ShapeEditSession* GetShapeEditRequest() = 0;
   // A shape-edit document closed (command 32903): the frame puts its library copy back.
   virtual void ShapeEditEnded() = 0;
+  // A shape-edit document about to close: its changed shape goes into its library file now. False when it could
+  // not, and the user keeps the editor open.
+  virtual bool PutEditedShapeBack(CKyraxDoc& /*doc*/) { return true; }
 
   // The panes of the window that shows `doc`, whichever window is active; false when the
   // document has no window. A frame of a single window may keep the defaults.

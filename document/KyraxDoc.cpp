@@ -392,6 +392,9 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   // A save of this design killed before its rename left its temporary beside the file.
   RemoveLeftOverTemporariesOf(CDir::NativePath(path));
   if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
+  // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
+  // changed, so that closing it asks.
+  if (IsBackupName(path)) SetModifiedFlag(true);
   return true;
 }
 
@@ -434,8 +437,8 @@ bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
 }
 
 bool CKyraxDoc::SaveModified() {
-  // A library shape asks nothing: its close puts it back when it was changed.
-  if (m_bShapeEdit) return true;
+  // A library shape asks nothing: it goes back now when it was changed.
+  if (m_bShapeEdit) return !m_env.frame || m_env.frame->PutEditedShapeBack(*this);
   if (!IsModified()) return true;
   const std::string proposed = ProposedSavePath();
   std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);

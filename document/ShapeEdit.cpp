@@ -147,9 +147,13 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
   return true;
 }
 
-void LibraryShapeEdit::WriteBack(CKyraxDoc& doc) {
+bool LibraryShapeEdit::WouldWriteBack(const CKyraxDoc& doc) const {
   // Rebuilding an unchanged shape is not a no-op (pens, centring): a look leaves the library alone.
-  wroteBack_ = request_.library && (doc.IsModified() || startedEmpty_);
+  return request_.library && (doc.IsModified() || startedEmpty_);
+}
+
+void LibraryShapeEdit::WriteBack(CKyraxDoc& doc) {
+  wroteBack_ = WouldWriteBack(doc);
   if (wroteBack_) doc.WriteShapeToLibrary(*request_.library);
   if (DocFrame* frame = doc.GetMainFrame()) frame->ShapeEditEnded();
 }

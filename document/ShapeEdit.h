@@ -35,6 +35,11 @@ class LibraryShapeEdit : public ShapeEditSession {
   // Whether the close wrote the shape into the library copy: only when it was changed since the
   // last Save, or when it started empty (the editor gave it its first outline).
   bool WroteBack() const { return wroteBack_; }
+  // Whether closing doc would write its shape back (WroteBack).
+  bool WouldWriteBack(const CKyraxDoc& doc) const;
+  // The shape went back into its library file, or was given up: the next close writes nothing unless it changes
+  // again (the caller takes the document's change mark off).
+  void Settled() { startedEmpty_ = false; }
 
  private:
   ShapeEditRequest request_;

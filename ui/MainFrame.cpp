@@ -901,7 +901,10 @@ void CMainFrame::LetShapeEditGo() {
 bool CMainFrame::WriteEditedLibraryBack(std::string& error) {
   if (!m_pEditShapeLib) return true;
   if (m_pShapeLibs && m_pShapeLibs->GetPath() == editLibraryFile_) {
-    m_pShapeLibs->PutHeldLibraryBack(libraryHoldKey_, *m_pEditShapeLib);
+    if (!m_pShapeLibs->PutHeldLibraryBack(libraryHoldKey_, *m_pEditShapeLib)) {
+      error = "The shape was not saved: the library \"" + m_pEditShapeLib->GetName() + "\" is no longer in the set.";
+      return false;
+    }
     return m_pShapeLibs->GetPath().empty() || m_pShapeLibs->SaveFile(&error);
   }
   // Another library file was chosen while the editor was open: the shape goes back into its own.
@@ -920,8 +923,14 @@ bool CMainFrame::WriteEditedLibraryBack(std::string& error) {
     return false;
   }
   const CShapeLibArray::HoldKey key = own.HoldLibrary(m_pEditShapeLib->GetName(), "");
-  own.PutHeldLibraryBack(key, *m_pEditShapeLib);
+  const bool put = own.PutHeldLibraryBack(key, *m_pEditShapeLib);
   own.ReleaseLibrary();
+  if (!put) {
+    // Written without it, the file would stand there as if the shape were in it.
+    error = "The shape was not saved: the library file \"" + editLibraryFile_ + "\" no longer holds the library \"" +
+            m_pEditShapeLib->GetName() + "\".";
+    return false;
+  }
   return own.SaveFile(&error);
 }
 
@@ -936,6 +945,20 @@ bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
   doc.SetModifiedFlag(false);
   doc.SetTitle();  // the title keeps the change mark it was made with
   UpdateTitle();
+  return true;
+}
+
+bool CMainFrame::PutEditedShapeBack(CKyraxDoc& doc) {
+  if (!shapeEdit_ || !m_pEditShapeLib || !shapeEdit_->WouldWriteBack(doc)) return true;
+  doc.WriteShapeToLibrary(*m_pEditShapeLib);
+  std::string error;
+  // A shape with nowhere to go keeps its editor, unless the user lets it go.
+  if (!WriteEditedLibraryBack(error) &&
+      Shell::Get().MessageBox(error + "\n\nClose the shape editor all the same? The changes to the shape are lost.",
+                              LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) != IDYES)
+    return false;
+  shapeEdit_->Settled();
+  doc.SetModifiedFlag(false);
   return true;
 }
 

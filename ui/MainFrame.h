@@ -125,6 +125,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void AddToRecentFiles(const std::string& path) override;
   ShapeEditSession* GetShapeEditRequest() override;
   void ShapeEditEnded() override;
+  bool PutEditedShapeBack(CKyraxDoc& doc) override;
   // Edit Shape: the working copy of a library becomes the frame's library under edit and its
   // shape at `shape` opens in a shape-edit window of its own. Null when it could not.
   CDesignWindow* EditLibraryShape(const CShapeLib& library, int shape);

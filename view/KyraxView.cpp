@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "core/Dir.h"
 #include "core/Geometry.h"
 #include "core/GridArr.h"
 #include "core/ScreenMap.h"
@@ -1392,6 +1393,12 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
   // the newest under its own name.
   const std::string written = rotate ? spare : name;
   bool ok = WriteFileAtomically(written, doc_.StoreDesignForFile(), &error);
+  // A design with no unsaved change (one about to take a netlist) is what its file holds: its backup bears the
+  // file's time, so that no later open offers it as newer work.
+  if (ok && !doc_.IsModified() && !doc_.GetPathName().empty()) {
+    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(doc_.GetPathName()), ec);
+    if (!ec) fs::last_write_time(written, saved, ec);
+  }
   if (ok && rotate) {
     // The oldest go first, then the others move down in order. No rename replaces a file, and the
     // first that fails stops the rest, so a backup never takes the place of a newer one; the new

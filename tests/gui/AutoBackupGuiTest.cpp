@@ -303,6 +303,8 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
     if (c.answer == IDNO) {
       ASSERT_EQ(modal_.fileRequests.size(), 2u) << "no name chosen";
       EXPECT_EQ(modal_.fileRequests[1].initialPath, fs::absolute(path).string());
+      // Offered the design file it declined, the user is asked again before it is replaced.
+      EXPECT_TRUE(modal_.fileRequests[1].overwritePrompt);
     }
     EXPECT_TRUE(ReadBytes(Backup("RESTORE")) == backedUp) << "the backup was written as the design";
     if (c.writes == path) {
@@ -321,6 +323,105 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
     } else {
       EXPECT_EQ(doc.GetPathName(), Backup("RESTORE").string());
     }
+    frame_->GetActiveDesignWindow()->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+}
+
+// A design opened from its backup is not what its design file holds: whichever way it opens, it comes up marked
+// changed, in its tab and the frame's title, so that closing it asks. No closes it and loses nothing else: the
+// backup and the design file stay as they were.
+TEST_F(AutoBackupGuiTest, ADesignOpenedFromItsBackupIsMarkedChangedAndItsCloseAsks) {
+  const std::string path = Design("RECOVER");
+  CDesignWindow* window = Open(path);
+  Change();
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("RECOVER")));
+  window->GetDocument()->SetModifiedFlag(false);  // as a killed program leaves it
+  window->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  fs::last_write_time(path, fs::last_write_time(Backup("RECOVER")) - std::chrono::hours(1));
+  const std::string saved = ReadBytes(path);
+  const std::string backedUp = ReadBytes(Backup("RECOVER"));
+
+  enum class Way { OfferedAtOpen, FrameOpenBackup, DesignOpenBackup };
+  for (const Way way : {Way::OfferedAtOpen, Way::FrameOpenBackup, Way::DesignOpenBackup}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    modal_.messages.clear();
+    switch (way) {
+      case Way::OfferedAtOpen:
+        modal_.answers = {IDYES};
+        history_.AddFileToHistory(wxString::FromUTF8(path));
+        Command(ID_FILE_MRU_FILE1);
+        break;
+      case Way::FrameOpenBackup:
+        modal_.fileAnswers = {Backup("RECOVER").string()};
+        Command(ID_FILE_OPEN_BACKUP_FRAME);
+        break;
+      case Way::DesignOpenBackup:
+        Open(Design("OTHER"));
+        modal_.fileAnswers = {Backup("RECOVER").string()};
+        Command(ID_FILE_OPEN_BACKUP);
+        break;
+    }
+    Settle();
+    CDesignWindow* restored = frame_->GetActiveDesignWindow();
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->GetDocument()->GetPathName(), Backup("RECOVER").string());
+    EXPECT_TRUE(restored->GetDocument()->IsModified());
+    EXPECT_TRUE(restored->GetTitle().EndsWith("*")) << restored->GetTitle();
+    EXPECT_TRUE(frame_->GetTitle().EndsWith("*]")) << frame_->GetTitle();
+
+    modal_.messages.clear();
+    modal_.answers = {IDNO};
+    restored->Close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return frame_->FindDesignWindowOfFile(Backup("RECOVER").string(), nullptr) == nullptr; }, 5000))
+        << "the close was refused";
+    ASSERT_EQ(modal_.messages.size(), 1u);
+    EXPECT_EQ(modal_.messages[0].text.rfind("Save changes to", 0), 0u) << modal_.messages[0].text;
+    EXPECT_TRUE(ReadBytes(Backup("RECOVER")) == backedUp) << "the backup was written";
+    EXPECT_TRUE(ReadBytes(path) == saved) << "the design file was written";
+    for (CDesignWindow* open : frame_->GetDesignWindows()) open->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+}
+
+// Netlist Load backs the design up before it reads the netlist, so that the design as it was can be had again. A
+// design with no unsaved change has that in its file already: its backup is no newer work, and the next open of
+// the design, its reload left unsaved, offers none. A design changed before the load has its change only in that
+// backup, which the next open offers.
+TEST_F(AutoBackupGuiTest, TheBackupBeforeANetlistLoadIsOfferedOnlyWhenItHoldsUnsavedWork) {
+  LoadShapeLibrary(StarterLibrary());
+  const std::string netlist = temp_.File("parts.NET");
+  std::ofstream(netlist, std::ios::binary) << "[\nU91\nDIP-8\nNE555\n]\n[\nU92\nDIP-8\nNE555\n]\n(\nOUT\nU91-3\nU92-2\n)\n";
+  for (const bool changedBefore : {false, true}) {
+    SCOPED_TRACE(changedBefore ? "changed before the load" : "as saved before the load");
+    const std::string title = changedBefore ? "CHANGED" : "UNCHANGED";
+    const std::string path = Design(title);
+    // The design file as saved some time ago.
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    CDesignWindow* window = Open(path);
+    if (changedBefore) Change();
+    const std::string before = Bytes(*window->GetDocument());
+    modal_.fileAnswers = {netlist};
+    Command(ID_NETLIST_LOAD);
+    Settle();
+    ASSERT_TRUE(fs::exists(Backup(title))) << "no backup before the load";
+    EXPECT_TRUE(ReadBytes(Backup(title)) == before) << "the backup is not the design before the load";
+    ASSERT_TRUE(window->GetDocument()->IsModified()) << "the netlist was not loaded";
+
+    // Closed without saving the load.
+    modal_.messages.clear();
+    modal_.answers = {IDNO};
+    window->Close();
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+
+    modal_.messages.clear();
+    modal_.answers = {IDNO};
+    Open(path);
+    const bool offered = !modal_.messages.empty() && modal_.messages[0].text.find("Open the backup") != std::string::npos;
+    EXPECT_EQ(offered, changedBefore) << (modal_.messages.empty() ? "" : modal_.messages[0].text);
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }

@@ -367,3 +367,49 @@ TEST_F(ShapeEditReturnTest, ALibraryChosenDuringAnEditIsLoadedHoweverTheEditEnds
 }
 
 }  // namespace shape_edit_return_test
+
+namespace shape_edit_return_test {
+
+// Another library file loaded, and the editor's own file no longer there to take its changed shape: closing the
+// editor says so and keeps it open; only a yes to closing all the same lets the shape go.
+TEST_F(ShapeEditReturnTest, AShapeItsLibraryFileCannotTakeKeepsItsEditorOpenUntilLetGo) {
+  OpenDesign();
+  CDesignWindow* editor = StartEdit();
+  ASSERT_NE(editor, nullptr);
+  const std::string other = (temp_.Path() / "Other.SHP").string();
+  fs::copy_file(libraryPath_, other);
+  frame_->m_strShapeLibPath = other;
+  router_.Send(ID_LOAD_SHAPE_LIBRARY);
+  ASSERT_EQ(frame_->m_pShapeLibs->GetPath(), other);
+  // The editor's library file gone, a folder of its name in its place: nothing can be written there.
+  fs::remove(libraryPath_);
+  fs::create_directory(libraryPath_);
+  AddSegment(editor);
+
+  modal_.messages.clear();
+  modal_.answers = {IDNO};
+  {
+    // Closed after all, the editor brings the browser back.
+    LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+    editor->Close();
+    RunEventsUntil([&] { return !router_.HasPosted() && !wxTheApp->HasPendingEvents(); });
+  }
+  ASSERT_EQ(modal_.messages.size(), 1u) << "the lost shape was not said";
+  EXPECT_NE(modal_.messages[0].text.find("not saved"), std::string::npos) << modal_.messages[0].text;
+  ASSERT_NE(frame_->m_pEditShapeLib, nullptr) << "the editor closed";
+  EXPECT_EQ(frame_->GetActiveDesignWindow(), editor);
+  EXPECT_TRUE(editor->GetDocument()->IsModified());
+
+  modal_.messages.clear();
+  modal_.answers = {IDYES};
+  {
+    LiveDialogScript<WxEditShapeLibDlg> script([](WxEditShapeLibDlg& dlg) { dlg.EndModal(wxID_CANCEL); });
+    editor->Close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return !frame_->m_pEditShapeLib && !router_.HasPosted() && !wxTheApp->HasPendingEvents(); }));
+  }
+  EXPECT_EQ(modal_.messages.size(), 1u) << "asked again as the editor went";
+  EXPECT_TRUE(fs::is_directory(libraryPath_));
+}
+
+}  // namespace shape_edit_return_test
