@@ -234,6 +234,7 @@ const std::map<std::string, std::string> kKnownWriters = {
     {"io/gerber/Gerber.cpp", "the output job row: a film alone goes through WriteOutputBytes"},
     {"io/dxf/DxfExport.cpp", "the output job row: a drawing alone goes through WriteOutputFile"},
     {"core/Dir.cpp", "CDir::RenameFile, one RenameWithoutReplacing call: test_core DirTest.RenameFile"},
+    {"platform/RasterSurface.cpp", "test pictures: test_platform RasterSurface.SavePng*"},
 };
 
 // What the scan finds in one source file: lines that write around the safe write, whether it calls the safe write,
