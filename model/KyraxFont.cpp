@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -25,8 +25,8 @@ bool CKyraxFont::LoadFont(const std::string& path) {
   m_end.fill(0);
   std::error_code ec;
   // A folder opens as a stream on this system but is no font.
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  InputFile in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path);
   if (!in.is_open()) {
     m_nCellHeight = 0;
     m_strFilePath.clear();

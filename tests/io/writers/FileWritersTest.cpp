@@ -195,6 +195,8 @@ constexpr Exemption kExemptions[] = {
     {"platform/AtomicFile.cpp", "::rename(from.c_str(), to.c_str())", 1,
      "the same, where the file system cannot refuse"},
     {"core/SingleInstanceGuard.cpp", "O_RDWR | O_CREAT", 1, "the single-instance lock file holds no data"},
+    {"platform/InputFile.h", "std::unique_ptr<std::filebuf> buffer_;", 1, "the reader's buffer, opened for reading only"},
+    {"platform/InputFile.cpp", "std::make_unique<std::filebuf>()", 1, "the reader's buffer, opened for reading only"},
     {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", 1, "the screenshot goes to memory, then the safe write"},
     {"ui/SheetsPdf.cpp", "cairo_pdf_surface_create_for_stream(AppendToString", 1,
      "the PDF goes to memory, then the safe write"},
