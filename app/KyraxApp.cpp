@@ -13,7 +13,6 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "io/OutputArray.h"
 #include "io/legacy/DosImportFactory.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -137,7 +137,7 @@ class KyraxApp : public wxApp {
     profile_ = std::make_unique<WxProfile>();
     const StartupPlan plan = PlanStartup(false, *profile_, params_, LocateLanguageFile, [](const std::string& path) {
       // A message catalog (its magic number either way round) counts as loaded.
-      std::ifstream in(path, std::ios::binary);
+      InputFile in(path);
       unsigned char magic[4] = {};
       in.read(reinterpret_cast<char*>(magic), 4);
       const uint32_t le = magic[0] | magic[1] << 8 | magic[2] << 16 | static_cast<uint32_t>(magic[3]) << 24;

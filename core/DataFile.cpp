@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "core/Utility.h"
+#include "platform/InputFile.h"
+#include "platform/InputFile.h"
 
 std::vector<std::string> DataFolders() { return DataFoldersBeside(GetExeFolder()); }
 
@@ -20,7 +21,7 @@ std::vector<std::string> DataFoldersBeside(const std::string& exe) {
     folders.push_back(fs::path(exe) / "data");
     // A build tree's program reads the source checkout's data; the program itself knows no such path, so an
     // installed copy never looks into the build machine's folders.
-    std::ifstream marker(fs::path(exe) / kBuildDataFolderFile);
+    InputFile marker(fs::path(exe) / kBuildDataFolderFile);
     std::string line;
     if (std::getline(marker, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

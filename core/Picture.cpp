@@ -1,8 +1,8 @@
 #include "core/Picture.h"
 
-#include <fstream>
 
 #include "platform/DrawContext.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ bool CPicture::LoadFromBuffer(const uint8_t* data, size_t size) {
 
 bool CPicture::LoadFromFile(const std::string& path) {
   picture_.reset();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  InputFile in(path);
   if (!in) return false;
+  in.seekg(0, std::ios::end);
   const std::streamoff length = in.tellg();
   if (length <= 0 || static_cast<uint64_t>(length) > kMaxFileSize) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(length));

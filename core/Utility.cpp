@@ -1,9 +1,5 @@
 #include "core/Utility.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -195,13 +191,4 @@ void RunInternetExplorer(const std::string& url) {
   std::fflush(nullptr);
   // The address goes as one argument to the desktop's opener, never through a command shell.
   Shell::Get().StartProgram("xdg-open", {url});
-}
-
-bool FileReadable(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  ::close(fd);
-  return ok;
 }

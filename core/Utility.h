@@ -61,5 +61,3 @@ std::string GetExeFolder();
 std::string GetVersionInfoValue(const std::string& key);
 // Opens the address in the user's web browser without waiting; a failure is not reported.
 void RunInternetExplorer(const std::string& url);
-// True when the file opens for reading (and is not a folder).
-bool FileReadable(const std::string& path);

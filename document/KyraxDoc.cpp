@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "core/Dir.h"
@@ -26,6 +25,7 @@
 #include "nets/NetArray.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -57,7 +57,7 @@ size_t FileNameStart(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (CDir::DirectoryExists(path)) return false;
-  std::ifstream in(CDir::NativePath(path), std::ios::binary);
+  InputFile in(CDir::NativePath(path));
   if (!in) return false;
   bytes.clear();
   // One read of the whole file. A file that grew meanwhile is read on to its end; one whose size

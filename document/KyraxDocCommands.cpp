@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "core/Dir.h"
 #include "core/FileNames.h"
@@ -20,6 +19,7 @@
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -111,7 +111,7 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   const std::string me = self.string();
   const fs::path ownerFile = fs::path(folder) / (title + " BAK OWNER.TXT");
   std::string owner;
-  if (std::ifstream in(ownerFile); in) {
+  if (InputFile in(ownerFile); in) {
     std::getline(in, owner);
   } else if (claim) {
     // Unwritten, the backups go under the plain names all the same: the next claim tries again.
@@ -150,7 +150,7 @@ std::string CKyraxDoc::BackupOwner(const std::string& path) {
   const std::string native = CDir::NativePath(path);
   const size_t start = native.rfind('/') + 1;
   const std::string stem = native.substr(start, native.size() - start - 11);
-  std::ifstream in(native.substr(0, start) + stem + " BAK OWNER.TXT");
+  InputFile in(native.substr(0, start) + stem + " BAK OWNER.TXT");
   std::string owner;
   if (in) std::getline(in, owner);
   return owner;

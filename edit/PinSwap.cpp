@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <istream>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/DrawContext.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -84,7 +84,7 @@ std::string CSwap::NoInfoMessage(const std::filesystem::path& file, bool fileRea
 
 bool CSwap::ReadPinSwapInfo(const std::string& type) {
   m_pins.clear();
-  std::ifstream in(InfoPath(), std::ios::binary);
+  InputFile in(InfoPath());
   if (!in) return false;
   SkipByteOrderMark(in);
   return ReadPinSwapInfo(in, type);
@@ -107,7 +107,7 @@ bool CSwap::LoadComponent(ToolView& view, int c) {
     m_nComponent = -1;
     // Say where the list was looked for: the file is written by the schematic side, by hand.
     const std::filesystem::path file = InfoPath();
-    view.Report(NoInfoMessage(file, std::ifstream(file).good(), type));
+    view.Report(NoInfoMessage(file, InputFile(file).good(), type));
     return false;
   }
   m_nComponent = c;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "core/Utility.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -46,7 +46,7 @@ std::shared_ptr<const ParsedFont> ReadFontFile(const std::string& path) {
     const auto it = g_parsed.find(path);
     if (it != g_parsed.end() && it->second->time == time && it->second->size == size) return it->second;
   }
-  std::ifstream in(path, std::ios::binary);
+  InputFile in(path);
   if (!in.is_open()) return nullptr;
   std::vector<unsigned char> buf(CKyraxFont::kFileBytes, 0);
   in.read(reinterpret_cast<char*>(buf.data()), CKyraxFont::kFileBytes);

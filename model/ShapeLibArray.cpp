@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "model/PadStack.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -56,7 +56,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
   }
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
+  InputFile in(path);
   if (!in) {
     reason = errno != 0 ? std::system_category().message(errno) : "it cannot be opened for reading";
     return false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
+
 RasterSurface::RasterSurface(int width, int height, COLORREF fill) { Resize(width, height, fill); }
 
 void RasterSurface::Resize(int width, int height, COLORREF fill) {
@@ -60,7 +62,15 @@ bool RasterSurface::SavePng(const std::string& path) const {
   image.width = static_cast<png_uint_32>(width_);
   image.height = static_cast<png_uint_32>(height_);
   image.format = PNG_FORMAT_RGB;
-  int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+  // Made in memory, then written the safe way like every other file.
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> png;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+    png.resize(size);
+  }
   png_image_free(&image);
-  return ok != 0;
+  return ok && WriteFileAtomically(path, png, nullptr);
 }

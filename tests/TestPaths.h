@@ -9,6 +9,9 @@ extern const char* const kOutDir;
 extern const char* const kSourceDataDir;
 extern const char* const kProgram;
 extern const char* const kCompiledSources;
+extern const char* const kProgramObjects;
+extern const char* const kWriteProbeObjects;
+extern const char* const kNm;
 }  // namespace kyrax_test_paths
 
 #define KYRAX_TEST_DATA_DIR ::kyrax_test_paths::kDataDir
@@ -17,6 +20,11 @@ extern const char* const kCompiledSources;
 #define KYRAX_PROGRAM ::kyrax_test_paths::kProgram
 // A file listing the program's sources as the build compiles them, one a line.
 #define KYRAX_COMPILED_SOURCES ::kyrax_test_paths::kCompiledSources
+// Files listing the object files of the program's libraries and program, and of the write probes (tests/data/writes),
+// one a line; and the build's symbol lister.
+#define KYRAX_PROGRAM_OBJECTS ::kyrax_test_paths::kProgramObjects
+#define KYRAX_WRITE_PROBE_OBJECTS ::kyrax_test_paths::kWriteProbeObjects
+#define KYRAX_NM ::kyrax_test_paths::kNm
 
 // The design most tests open.
 inline const std::string kCurrentDesign = std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB";

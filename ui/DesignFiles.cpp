@@ -12,6 +12,7 @@
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 #include "platform/wx/WxConvert.h"

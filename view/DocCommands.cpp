@@ -1,7 +1,6 @@
 // The commands on the design as a whole, with their update rules.
 #include "view/DocCommands.h"
 
-#include <fstream>
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
@@ -18,6 +17,7 @@
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
@@ -225,7 +225,7 @@ void DocCommands::OpenInfoFiles() {
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
   if (!path) return;
   // The viewer is one for text: a design or another binary file chosen here would show as garbage.
-  std::ifstream in(*path, std::ios::binary);
+  InputFile in(*path);
   std::string head(64 * 1024, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));

@@ -7,6 +7,7 @@
 #include "core/SingleInstanceGuard.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 
 std::string LanguageFileName(const std::string& code) { return "PCB" + code + ".mo"; }

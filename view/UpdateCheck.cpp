@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/Utility.h"
 #include "dialogs/Config.h"
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -91,7 +91,7 @@ void UpdateCheck::Log(const std::string& text) const {
 bool UpdateCheck::IsUpdateCheckDue() const { return IsUpdateCheckDue(LocalToday()); }
 
 bool UpdateCheck::IsUpdateCheckDue(const std::tm& now) const {
-  std::ifstream in(settingsPath_);
+  InputFile in(settingsPath_);
   if (!in) return true;
   int interval = 0;
   std::string line;

@@ -257,13 +257,16 @@ bool CImportDxfToShapeDlg::ReadFile(const std::string& path) {
   m_skipped.clear();
   m_outOfRange = false;
   m_eof = false;
-  m_file = std::ifstream(path, std::ios::binary);
+  m_file.close();
+  m_file.open(path);
   if (!m_file) return false;
   SkipByteOrderMark(m_file);
   // The header is looked through but nothing of it is used.
   while (!m_eof && ReadLine() != "$INSBASE") {
   }
-  m_file = std::ifstream(path, std::ios::binary);
+  // From the start again.
+  m_file.close();
+  m_file.open(path);
   if (!m_file) return false;
   SkipByteOrderMark(m_file);
   m_eof = false;

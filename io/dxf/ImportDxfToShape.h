@@ -5,10 +5,11 @@
 // is named, by entity and count, once the shape is made. This is the dialog's model; the window
 // edits the four texts and calls OnOK.
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/InputFile.h"
 
 class CLayerArray;
 class CShapeLibArray;
@@ -79,7 +80,7 @@ class CImportDxfToShapeDlg {
   // of the arc's angle, positive counter-clockwise); a's point is already in the list.
   void AddSegment(const Vertex& a, const Vertex& b);
 
-  std::ifstream m_file;
+  InputFile m_file;
   bool m_eof = false;
   bool m_nameTaken = false;
   bool m_outOfRange = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
@@ -10,6 +9,7 @@
 #include "dialogs/PenDialog.h"
 #include "io/netlist/NetlistText.h"
 #include "model/LayerArray.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -117,7 +117,7 @@ std::string CDlgImportKyraxLayerMap::DosConfigMissingText(const std::vector<std:
 
 bool CDlgImportKyraxLayerMap::ReadCnf(const std::string& path) {
   const std::string cnfPath = CnfPathFor(path);
-  std::ifstream in(cnfPath, std::ios::binary);
+  InputFile in(cnfPath);
   if (!in) {
     Shell::Get().MessageBox(cnfPath + LoadResString(620), "", MB_OK | MB_ICONWARNING);
     return false;

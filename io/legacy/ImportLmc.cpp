@@ -1,13 +1,13 @@
 #include "io/legacy/ImportLmc.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "core/Dir.h"
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -135,8 +135,9 @@ bool CImportLmc::ReadLmcFile(const std::string& path, CShapeLib& lib, int shape)
 }
 
 bool CImportLmc::ReadSymbolFile(const std::string& path, CShapeLib& lib, int shape, size_t recordSize) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  InputFile in(path);
   if (!in) return false;
+  in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
   if (static_cast<uint64_t>(size) > kMaxFileBytes) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "core/Dir.h"
 #include "core/Units.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 #include "model/Pour.h"
 #include "document/KyraxDoc.h"
@@ -68,8 +68,9 @@ bool CImportLmcDrawing::ReadSettings(const std::string& configFile) {
 }
 
 bool CImportLmcDrawing::ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  InputFile in(path);
   if (!in) return false;
+  in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
   if (static_cast<uint64_t>(size) > kMaxFileBytes) {

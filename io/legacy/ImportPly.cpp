@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <memory>
 
 #include "core/Dir.h"
@@ -15,6 +14,7 @@
 #include "model/ShapeLib.h"
 #include "io/netlist/NetlistText.h"
 #include "nets/NetArray.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -44,7 +44,7 @@ bool CImportPly::ReadCmp(const std::string& path) {
   // The project's file with ".CMP" for its extension; a dot in a folder or in the name before the
   // extension is part of the name.
   const std::string cmpPath = CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CMP"));
-  std::ifstream in(cmpPath, std::ios::binary);
+  InputFile in(cmpPath);
   if (!in) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
     return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -21,6 +20,7 @@
 #include "io/OutputArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -89,7 +89,7 @@ CImportTemplate::End CImportTemplate::OnOK() {
   const std::string path = CDir::FindFileAnyCase(m_strFolder.empty() ? name : m_strFolder + "/" + name);
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
+  InputFile in(path);
   if (m_strTemplate.empty() || ec || !in || size > kMaxTemplateBytes) {
     Shell::Get().MessageBox(StrFormat("The template could not be opened:\n%s", path.c_str()),
                             LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);

@@ -14,7 +14,7 @@ bool NetlistFile::Open(const std::string& path) {
   std::error_code ec;
   // A folder opens as a stream on some systems; it is no netlist.
   if (std::filesystem::is_directory(path, ec)) return false;
-  m_in.open(path, std::ios::binary);
+  m_in.open(path);
   if (!m_in.is_open()) return false;
   SkipByteOrderMark(m_in);
   return true;

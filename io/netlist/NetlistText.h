@@ -3,9 +3,10 @@
 // file names a netlist is made of, and file names matched without regard to letter case (the
 // schematic tools wrote for a file system that ignored it).
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/InputFile.h"
 
 // One netlist text file, read line by line. A line ends at LF; a CR before it is dropped. A line
 // longer than kMaxLine keeps its first kMaxLine bytes; reading stops after kMaxBytes, so a file
@@ -24,7 +25,7 @@ class NetlistFile {
   void Rewind();
 
  private:
-  std::ifstream m_in;
+  InputFile m_in;
   uint64_t m_read = 0;
 };
 

@@ -26,12 +26,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/InputFile.h"
 #include "platform/ShownText.h"
 #include "platform/Text.h"
 #include "platform/wx/LongMessageDlg.h"
@@ -314,7 +314,7 @@ wxTextCtrl* TextOf(wxFrame& frame) {
 }  // namespace
 
 bool ShowTextInWindow(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  InputFile in(path);
   if (!in) return false;
   // A log is small; a huge file shows its beginning rather than taking all memory.
   constexpr size_t kMaxShown = size_t{8} << 20;

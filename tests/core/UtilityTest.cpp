@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/Dir.h"
+#include "platform/InputFile.h"
 #include "platform/Shell.h"
 
 namespace utility_test {

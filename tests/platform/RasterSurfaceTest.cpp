@@ -5,8 +5,12 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/AtomicFile.h"
 
 namespace raster_surface_test {
 
@@ -122,6 +126,22 @@ TEST(RasterSurface, SavePngWritesRedGreenBlueInThatOrder) {
 
   EXPECT_FALSE(RasterSurface().SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/empty.png"));
   EXPECT_FALSE(s.SavePng(std::string(KYRAX_TEST_OUT_DIR) + "/no/such/folder/x.png"));
+}
+
+// A picture that cannot be written whole leaves the one that was there as it was.
+TEST(RasterSurface, SavePngOnAFullDiskKeepsTheOldPicture) {
+  const std::string path = std::string(KYRAX_TEST_OUT_DIR) + "/raster_surface_full_disk.png";
+  ASSERT_TRUE(RasterSurface(4, 4, RGB(1, 2, 3)).SavePng(path));
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string old = bytes();
+  LimitDiskSpaceForTesting(0);
+  const bool saved = RasterSurface(40, 40, RGB(200, 100, 50)).SavePng(path);
+  LimitDiskSpaceForTesting(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(bytes(), old);
 }
 
 }  // namespace raster_surface_test

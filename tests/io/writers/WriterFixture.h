@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "core/Units.h"
 #include "document/DocFixture.h"
 #include "io/Output.h"

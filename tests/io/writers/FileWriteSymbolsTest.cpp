@@ -1,0 +1,397 @@
+// The one way the program writes a user's file is the safe write (platform/AtomicFile.h). Every other way of making,
+// replacing or moving a file is a function of the C library, the standard library, GLib, GTK, cairo, libpng or wx that
+// an object of the program leaves for the linker to find, whatever the source calls it through: a wrapper, a macro,
+// another variable name. So the objects the build compiled are read, not the sources: each object that names such a
+// function is either let through below with its reason or fails, and each object that calls the safe write is a
+// writer proved by a behaviour test.
+#include <gtest/gtest.h>
+
+#include <fnmatch.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SourceTree.h"
+#include "TestPaths.h"
+
+namespace file_write_symbols_test {
+
+// Names of functions that make, replace, move or cut a file by name, open one in a mode only a run-time value tells,
+// or start a program that may do any of it; shell patterns over the names as demangled.
+constexpr const char* kFileWrites[] = {
+    // C library and system calls. A descriptor's or FILE's own writes need one of these first.
+    "open", "open64", "openat", "openat64", "__open_2", "__open64_2", "__openat_2", "__openat64_2", "creat",
+    "creat64", "fopen", "fopen64", "freopen", "freopen64", "tmpfile", "tmpfile64", "mkstemp*", "mkostemp*", "mktemp",
+    "rename", "renameat", "renameat2", "link", "linkat", "symlink", "symlinkat", "truncate", "truncate64",
+    "system", "popen", "execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "fexecve", "posix_spawn",
+    "posix_spawnp",
+    // C++ standard library: file streams of any kind (reading goes through InputFile), files copied or moved.
+    "std::basic_filebuf<*>::open(*", "*std::basic_ofstream<*", "*std::basic_fstream<*", "*std::basic_ifstream<*",
+    "*__gnu_cxx::stdio_filebuf<*", "std::__basic_file<*>::open(*", "std::__basic_file<*>::sys_open(*",
+    "std::filesystem::copy(*", "std::filesystem::copy_file(*", "std::filesystem::rename(*",
+    "std::filesystem::resize_file(*", "std::filesystem::create_symlink(*", "std::filesystem::create_hard_link(*",
+    "std::filesystem::create_directory_symlink(*",
+    // GLib, GIO, GTK and GDK.
+    "g_file_set_contents*", "g_file_replace*", "g_file_create*", "g_file_append_to*", "g_file_copy*", "g_file_move*",
+    "g_file_open_readwrite*", "g_file_open_tmp", "g_file_make_symbolic_link*", "g_mkstemp*", "g_open", "g_creat",
+    "g_fopen", "g_freopen", "g_rename", "g_spawn_*", "g_subprocess_*", "g_app_info_launch*",
+    "gtk_print_operation_set_export_filename", "gtk_print_settings_to_file", "gtk_page_setup_to_file",
+    "gdk_pixbuf_save*",
+    // cairo and libpng: surfaces and images that write their own file.
+    "cairo_pdf_surface_create", "cairo_ps_surface_create", "cairo_svg_surface_create", "cairo_script_create",
+    "cairo_surface_write_to_png", "png_image_write_to_file", "png_image_write_to_stdio", "png_init_io",
+    // wx: its file classes and savers, a config that writes itself, printers (their dialog may print to a file),
+    // the device contexts that draw into a file, help that keeps a cache, and programs started.
+    "wxFile::*", "wxFFile::*", "wxTempFile::*", "wxTempFFile::*", "wxFileOutputStream::*", "wxFFileOutputStream::*",
+    "wxFileStream::*", "wxFFileStream::*", "wxTextFile::*", "wxCopyFile(*", "wxRenameFile(*", "wxFileName::Touch(*",
+    "wxFileConfig::*", "wxConfigBase::Create(*", "wxTextAreaBase::SaveFile(*", "wxXmlDocument::Save(*", "wxImage::SaveFile(wxString const&*", "wxBitmap::SaveFile(*",
+    "wxSVGFileDC::*", "wxPostScriptDC::*", "wxPrinter::Print(*", "wxPrintPreview::Print(*",
+    "wxHtmlHelpController::SetTempDir(*", "wxHtmlHelpData::SetTempDir(*", "wxExecute(*", "wxShell(*",
+    "wxLaunchDefaultApplication(*", "wxLaunchDefaultBrowser(*",
+};
+
+// The entry points of the safe write and of its wrappers.
+constexpr const char* kSafeWrites[] = {
+    "WriteFileAtomically(*", "WriteFileAtomicallyOrInPlace(*", "AtomicFileBatch::*", "RenameWithoutReplacing(*",
+    "WriteTextFile(*",       "WriteOutputFile(*",              "WriteOutputBytes(*",
+};
+
+// An object (by its source file) and a pattern above that it may name, with why.
+struct Entry {
+  const char* object;
+  const char* name;
+  const char* why;
+};
+
+// The objects that name a way of writing other than the safe write, and why each is none around it.
+constexpr Entry kAllowed[] = {
+    {"platform/AtomicFile.cpp", "open", "the safe write's temporary, and an output file written in place"},
+    {"platform/AtomicFile.cpp", "rename", "the safe write puts its temporary in place"},
+    {"platform/AtomicFile.cpp", "renameat2", "a rename that never replaces a file"},
+    {"platform/InputFile.cpp", "std::basic_filebuf<*>::open(*", "reading: the mode is fixed inside"},
+    {"core/SingleInstanceGuard.cpp", "open", "the single-instance lock file, which holds no data"},
+    {"platform/wx/WxProfile.cpp", "wxFileConfig::*",
+     "the settings go to memory and through the safe write; Flush leaves the config nothing to write on its own "
+     "(test_gui FileWritersGui)"},
+    {"ui/BoardPrintout.cpp", "wxPrinter::Print(*", "GTK's print to file is written by the toolkit"},
+    {"ui/PanePrintout.cpp", "wxPrinter::Print(*", "GTK's print to file is written by the toolkit"},
+    {"ui/PrintPreview.cpp", "wxPrintPreview::Print(*", "the preview's Print button: GTK's print to file as above"},
+    {"platform/wx/WxShell.cpp", "wxExecute(*", "the text viewer or a program the user named, opened on a file"},
+    {"platform/wx/WxShell.cpp", "g_app_info_launch*", "the desktop's program for a file type, opened on it"},
+    {"platform/wx/WxShell.cpp", "wxLaunchDefaultBrowser(*", "an address opened in the browser"},
+};
+
+// The objects that call the safe write, and where each call is proved.
+constexpr Entry kWriters[] = {
+    {"document/KyraxDocSave.cpp", "WriteFileAtomically(*", "FileWritersTest"},
+    {"document/KyraxDocOutput.cpp", "AtomicFileBatch::*",
+     "FileWritersTest; every device's files in one batch: OutputRunTest.ARunSyncsEachOfItsFilesAndFoldersOnce"},
+    {"document/KyraxDocOutput.cpp", "WriteOutputFile(*", "FileWritersTest (the output job)"},
+    {"document/KyraxDocOutput.cpp", "WriteOutputBytes(*", "FileWritersTest (the output job)"},
+    {"io/reports/ExportReport.cpp", "WriteTextFile(*", "FileWritersTest"},
+    {"io/netlist/ImportNetlist.cpp", "WriteFileAtomically(*", "FileWritersTest (the import log)"},
+    {"io/netlist/ImportNetlist.cpp", "RenameWithoutReplacing(*", "the previous import log moved aside and back"},
+    {"model/ShapeLibArray.cpp", "WriteFileAtomically(*", "FileWritersTest"},
+    {"io/OutputFiles.cpp", "AtomicFileBatch::*", "the output job's batch: FileWritersTest"},
+    {"io/OutputFiles.cpp", "WriteFileAtomicallyOrInPlace(*",
+     "films, drill files and reports alone, made again from the design: OutputStorageTest"},
+    {"io/excellon/Excellon.cpp", "AtomicFileBatch::*", "the drill files of the output job"},
+    {"io/excellon/Excellon.cpp", "WriteOutputBytes(*", "the drill files of the output job"},
+    {"io/gerber/Gerber.cpp", "WriteOutputBytes(*", "a film alone, as the output job's"},
+    {"io/dxf/DxfExport.cpp", "WriteOutputFile(*", "a drawing alone, as the output job's"},
+    {"view/KyraxView.cpp", "WriteFileAtomically(*", "backups: test_view KyraxViewTest.*Backup*"},
+    {"view/KyraxView.cpp", "RenameWithoutReplacing(*", "backups moved down the numbers: KyraxViewTest.*Backup*"},
+    {"document/KyraxDocCommands.cpp", "WriteFileAtomically(*", "the note of which design owns a title's backups"},
+    {"model/ComponentArrayExport.cpp", "WriteFileAtomically(*", "the net name report"},
+    {"view/UpdateCheck.cpp", "WriteFileAtomically(*", "the update check's own file"},
+    {"ui/SheetsPdf.cpp", "WriteFileAtomically(*", "the PDF of the printer job: test_gui FileWritersGui"},
+    {"platform/wx/WxProfile.cpp", "WriteFileAtomically(*", "settings and Recent Files: test_gui FileWritersGui"},
+    {"platform/RasterSurface.cpp", "WriteFileAtomically(*", "test pictures: RasterSurface.SavePng*"},
+    {"app/KyraxApp.cpp", "WriteFileAtomically(*", "the --screenshot option"},
+    {"core/Dir.cpp", "RenameWithoutReplacing(*", "CDir::RenameFile: test_core DirTest.RenameFile"},
+};
+
+bool Matches(const char* pattern, const std::string& name) { return fnmatch(pattern, name.c_str(), 0) == 0; }
+
+// What nm found: the names each object leaves to the linker, by the object's source file ("ui/SheetsPdf.cpp").
+using Undefined = std::map<std::string, std::set<std::string>>;
+
+std::vector<std::string> ObjectsListedIn(const std::string& list) {
+  std::vector<std::string> objects;
+  std::ifstream in(list);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) objects.push_back(line);
+  return objects;
+}
+
+// The source file an object was compiled from: its path below the target's folder, without ".o".
+std::string SourceOf(const std::string& object) {
+  const size_t dir = object.rfind(".dir/");
+  std::string source = dir == std::string::npos ? object : object.substr(dir + 5);
+  if (source.starts_with("./")) source.erase(0, 2);
+  if (source.ends_with(".o")) source.resize(source.size() - 2);
+  return source;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// One run of nm over all the objects. Empty, with the failure in error, when it could not read one.
+Undefined ReadUndefined(const std::vector<std::string>& objects, std::string& error) {
+  std::string command = Quoted(KYRAX_NM) + " -A -u -C";
+  for (const std::string& o : objects) command += " " + Quoted(o);
+  command += " 2>&1";
+  Undefined found;
+  for (const std::string& o : objects) found[SourceOf(o)];
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    error = "cannot run nm";
+    return {};
+  }
+  std::string out;
+  char chunk[1 << 16];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  if (pclose(pipe) != 0) {
+    error = "nm failed: " + out.substr(0, 2000);
+    return {};
+  }
+  // "<object>:<spaces>U <name>", or w for a weak one.
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view line(out.data() + at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(".o:");
+    if (colon == std::string_view::npos) continue;
+    const size_t type = line.find_first_not_of(' ', colon + 3);
+    if (type == std::string_view::npos || type + 2 > line.size()) continue;
+    found[SourceOf(std::string(line.substr(0, colon + 2)))].insert(std::string(line.substr(type + 2)));
+  }
+  return found;
+}
+
+// The program's objects and the probes', read once per test program.
+struct Objects {
+  Undefined program;
+  Undefined probes;
+  std::string error;
+};
+
+const Objects& ReadObjects() {
+  static const Objects objects = [] {
+    Objects o;
+    const std::vector<std::string> program = ObjectsListedIn(KYRAX_PROGRAM_OBJECTS);
+    const std::vector<std::string> probes = ObjectsListedIn(KYRAX_WRITE_PROBE_OBJECTS);
+    std::vector<std::string> all = program;
+    all.insert(all.end(), probes.begin(), probes.end());
+    Undefined found = ReadUndefined(all, o.error);
+    for (const std::string& p : program) o.program[SourceOf(p)] = found[SourceOf(p)];
+    for (const std::string& p : probes) o.probes[SourceOf(p)] = found[SourceOf(p)];
+    return o;
+  }();
+  return objects;
+}
+
+// What is wrong with the objects: a way of writing that no entry lets through, a call of the safe write by an object
+// that no entry names, and (for the whole program) entries that no object needs any more.
+std::vector<std::string> Problems(const Undefined& objects, bool whole) {
+  std::vector<std::string> problems;
+  std::set<const Entry*> used;
+  auto find = [&](const auto& entries, const std::string& source, const char* pattern) -> const Entry* {
+    for (const Entry& e : entries)
+      if (source == e.object && std::string(pattern) == e.name) return &e;
+    return nullptr;
+  };
+  for (const auto& [source, names] : objects) {
+    for (const std::string& name : names) {
+      for (const char* pattern : kFileWrites) {
+        if (!Matches(pattern, name)) continue;
+        if (const Entry* e = find(kAllowed, source, pattern)) {
+          used.insert(e);
+        } else {
+          problems.push_back(source + ": writes a file around the safe write: " + name);
+        }
+      }
+      for (const char* pattern : kSafeWrites) {
+        if (!Matches(pattern, name)) continue;
+        if (const Entry* e = find(kWriters, source, pattern)) {
+          used.insert(e);
+        } else {
+          problems.push_back(source + ": a writer to add to this test, with where it is proved: " + name);
+        }
+      }
+    }
+  }
+  if (whole) {
+    for (std::span<const Entry> entries : {std::span<const Entry>(kAllowed), std::span<const Entry>(kWriters)})
+      for (const Entry& e : entries)
+        if (!used.count(&e))
+          problems.push_back(std::string(e.object) + " no longer names " + e.name + " (" + e.why + ")");
+  }
+  return problems;
+}
+
+// A call of a virtual saver through a reference or a pointer (an image's or a bitmap's SaveFile, a config's Flush)
+// names nothing in the object: those calls are looked for in the sources instead. The file, a text of the line that
+// tells it from the others, how many lines of the file hold it, and why it writes no file around the safe write.
+struct SaverCall {
+  const char* file;
+  const char* text;
+  int lines;
+  const char* why;
+};
+constexpr SaverCall kSaverCalls[] = {
+    {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", 1, "the screenshot goes to memory, then the safe write"},
+    {"ui/RecentFiles.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
+    {"ui/ConfigSheet.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
+    // The shape library's save (CShapeLibArray::SaveFile), through the safe write: FileWritersTest.
+    {"ui/BoardViewWindow.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
+    {"ui/ShapeLibDlgs.cpp", "libs.SaveFile(&error)", 2, "the shape library's save"},
+    {"ui/MainFrame.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
+    {"ui/MainFrame.cpp", "own.SaveFile(&error)", 1, "the shape library's save, into the file a shape came from"},
+    {"io/legacy/ImportLmc.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
+    {"io/dxf/ImportDxfToShape.cpp", "libs.SaveFile(&error)", 1, "the shape library's save"},
+    {"tools/make_starter_library.cpp", "set.SaveFile(&error)", 1, "the shape library's save, by the generator"},
+};
+
+// Whether a line of source calls SaveFile or Flush on an object.
+bool CallsSaver(std::string_view line) {
+  for (std::string_view name : {std::string_view("SaveFile"), std::string_view("Flush")}) {
+    for (size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
+      size_t after = at + name.size();
+      while (after < line.size() && line[after] == ' ') ++after;
+      size_t before = at;
+      while (before > 0 && line[before - 1] == ' ') --before;
+      const bool member = (before >= 1 && line[before - 1] == '.') ||
+                          (before >= 2 && line.substr(before - 2, 2) == "->");
+      if (member && after < line.size() && line[after] == '(') return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> SaverCallProblems(const source_tree::Sources& sources) {
+  std::vector<std::string> problems;
+  std::map<const SaverCall*, int> found;
+  for (const auto& [file, text] : sources) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (!CallsSaver(line)) continue;
+      bool known = false;
+      for (const SaverCall& c : kSaverCalls)
+        if (file == c.file && line.find(c.text) != std::string::npos) {
+          ++found[&c];
+          known = true;
+        }
+      if (!known) problems.push_back(file + ":" + std::to_string(number) + ": a saver called: " + line);
+    }
+  }
+  for (const SaverCall& c : kSaverCalls)
+    if (found[&c] != c.lines)
+      problems.push_back(std::string(c.file) + ": \"" + c.text + "\" should match " + std::to_string(c.lines) +
+                         " lines, matches " + std::to_string(found[&c]) + " (" + c.why + ")");
+  return problems;
+}
+
+// Under the sanitizers the objects name the same functions; reading them again there finds nothing more.
+#ifdef KYRAX_SANITIZED
+constexpr bool kRuns = false;
+#else
+constexpr bool kRuns = true;
+#endif
+
+TEST(FileWriteSymbols, OnlyTheSafeWriteWritesAFile) {
+  if (!kRuns) GTEST_SKIP() << "plain build only";
+  const Objects& objects = ReadObjects();
+  ASSERT_EQ(objects.error, "");
+  // The library, the windows and the program itself are all there.
+  for (const char* source : {"platform/AtomicFile.cpp", "ui/MainFrame.cpp", "app/KyraxApp.cpp"})
+    ASSERT_TRUE(objects.program.count(source)) << source;
+  EXPECT_EQ(Problems(objects.program, true), std::vector<std::string>{});
+}
+
+// Each probe (tests/data/writes) writes a file one way around the safe write, as a change to the program might;
+// the check finds it by the name it leaves, and nothing else there.
+TEST(FileWriteSymbols, EachWayAroundTheSafeWriteIsFound) {
+  if (!kRuns) GTEST_SKIP() << "plain build only";
+  const Objects& objects = ReadObjects();
+  ASSERT_EQ(objects.error, "");
+  const struct {
+    const char* probe;
+    const char* found;  // what the one problem names
+  } cases[] = {
+      {"GioCopy.cpp", "g_file_copy"},
+      {"GioMove.cpp", "g_file_move"},
+      {"XmlSave.cpp", "wxXmlDocument::Save("},
+      {"PrintExport.cpp", "gtk_print_operation_set_export_filename"},
+      {"LargeFileWrapper.cpp", "fopen64"},
+      {"StreamOtherName.cpp", "std::basic_ofstream<"},
+      {"BufferMacro.cpp", "std::basic_filebuf<char, std::char_traits<char> >::open("},
+      {"ReadStreamWrites.cpp", "std::basic_filebuf<char, std::char_traits<char> >::open("},
+      {"FilesystemCopy.cpp", "std::filesystem::copy_file("},
+      {"InPlaceElsewhere.cpp", "WriteFileAtomicallyOrInPlace("},
+      {"CairoPdf.cpp", "cairo_pdf_surface_create"},
+      {"ImageSave.cpp", "wxImage::SaveFile(wxString const&"},
+      {"TextCtrlSave.cpp", "wxTextAreaBase::SaveFile("},
+      {"ShellCopy.cpp", "system"},
+      {"RawOpen.cpp", "open"},
+  };
+  ASSERT_EQ(objects.probes.size(), std::size(cases) + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.probe);
+    const std::string source = std::string("data/writes/") + c.probe;
+    const auto it = objects.probes.find(source);
+    ASSERT_NE(it, objects.probes.end());
+    std::vector<std::string> problems = Problems({*it}, false);
+    ASSERT_FALSE(problems.empty());
+    bool named = false;
+    for (const std::string& p : problems) {
+      EXPECT_TRUE(p.starts_with(source + ": ")) << p;
+      named = named || p.find(c.found) != std::string::npos;
+    }
+    EXPECT_TRUE(named) << problems.front();
+  }
+  // Reading the program's way names none of them.
+  const auto reads = objects.probes.find("data/writes/ReadsOnly.cpp");
+  ASSERT_NE(reads, objects.probes.end());
+  EXPECT_EQ(Problems({*reads}, false), std::vector<std::string>{});
+}
+
+TEST(FileWriteSymbols, EachCallOfAVirtualSaverIsKnown) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  EXPECT_EQ(SaverCallProblems(source_tree::ProgramSources()), std::vector<std::string>{});
+  const struct {
+    const char* line;
+    bool calls;
+  } cases[] = {
+      {"return image.SaveFile(path, wxBITMAP_TYPE_PNG);", true},
+      {"if (!bitmap -> SaveFile (name, wxBITMAP_TYPE_BMP)) return;", true},
+      {"config->Flush();", true},
+      {"virtual bool SaveFile(const wxString& name) const;", false},
+      {"bool Flush(bool currentOnly = false) override;", false},
+      {"const int saveFileCount = 0;", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CallsSaver(c.line), c.calls) << c.line;
+  // A new call is found, in a file of its own and beside a known one.
+  for (const char* file : {"ui/NewWriter.cpp", "ui/MainFrame.cpp"}) {
+    source_tree::Sources changed = source_tree::ProgramSources();
+    changed[file] += "\nvoid Added(const wxImage& image) { image.SaveFile(\"shot.png\", wxBITMAP_TYPE_PNG); }\n";
+    const std::vector<std::string> problems = SaverCallProblems(changed);
+    ASSERT_EQ(problems.size(), 1u) << file;
+    EXPECT_TRUE(problems.front().starts_with(file)) << problems.front();
+  }
+}
+
+}  // namespace file_write_symbols_test
