@@ -966,7 +966,7 @@ void CMainFrame::ShapeEditEnded() {
   shapeEditOrigin_ = nullptr;
   CDesignWindow* target = origin ? origin : active ? active : any;
   if (!target) return;
-  RunWhenIdle([this, target] {
+  CallAfter([this, target] {
     const std::vector<CDesignWindow*> open = GetDesignWindows();
     if (std::find(open.begin(), open.end(), target) == open.end()) return;
     target->Activate();
