@@ -5,10 +5,10 @@
 // dispatched them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <functional>
 #include <memory>
 
+#include "bench/GapMeter.h"
 #include "bench/LargeBoardDoc.h"
 #include "core/ProgressDlg.h"
 #include "document/KyraxDoc.h"
@@ -18,46 +18,23 @@
 
 namespace command_progress_bench {
 
-using Clock = std::chrono::steady_clock;
-
 // A progress window that only notes when it dispatches the events.
 class GapUi : public ProgressUi {
  public:
   class Window : public NullProgressWindow {
    public:
-    explicit Window(GapUi& ui) : ui_(ui) {}
-    void PumpMessages() override { ui_.Answer(); }
+    explicit Window(GapMeter& meter) : meter_(meter) {}
+    void PumpMessages() override { meter_.Answer(); }
 
    private:
-    GapUi& ui_;
+    GapMeter& meter_;
   };
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()>) override {
-    return std::make_unique<Window>(*this);
+    return std::make_unique<Window>(meter);
   }
-  void Start() {
-    last_ = Clock::now();
-    gap_ = {};
-    pumps_ = 0;
-  }
-  void Answer() {
-    const Clock::time_point now = Clock::now();
-    gap_ = std::max(gap_, now - last_);
-    last_ = now;
-    ++pumps_;
-  }
-  // The longest stretch, the one up to the end of the command included.
-  double End() {
-    Answer();
-    --pumps_;
-    return std::chrono::duration<double, std::milli>(gap_).count();
-  }
-  int Pumps() const { return pumps_; }
 
- private:
-  Clock::time_point last_;
-  Clock::duration gap_{};
-  int pumps_ = 0;
+  GapMeter meter;
 };
 
 struct CommandBoard {
@@ -87,12 +64,12 @@ void RunCommand(benchmark::State& state, bool planes, Command command) {
     state.PauseTiming();
     auto board = std::make_unique<CommandBoard>(planes);
     if (!board->made) state.SkipWithError("the large board could not be made");
-    ui.Start();
+    ui.meter.Start();
     state.ResumeTiming();
     command(*board->doc);
     state.PauseTiming();
-    gap = ui.End();
-    pumps = ui.Pumps();
+    gap = ui.meter.End();
+    pumps = ui.meter.Answers();
     board.reset();
     state.ResumeTiming();
   }

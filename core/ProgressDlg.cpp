@@ -54,6 +54,7 @@ bool CProgressDlg::Create() {
   if (window_) return true;
   window_ = ProgressUi::Get().CreateProgressWindow([this] { OnCancel(); });
   if (!window_) return false;
+  ++shown_;
   pos_ = lower_;
   window_->SetBarRange(lower_, upper_);
   window_->SetBarPos(pos_);
@@ -66,6 +67,7 @@ bool CProgressDlg::Create() {
 bool CProgressDlg::DestroyWindow() {
   if (!window_) return false;
   window_.reset();
+  --shown_;
   return true;
 }
 
@@ -96,8 +98,17 @@ void CProgressDlg::SetRange(int lower, int upper) {
 
 void CProgressDlg::SetStep(int step) { step_ = step; }
 
+void CProgressDlg::PumpMessages() {
+  if (!window_) return;
+  ++dispatching_;
+  struct Leave {
+    ~Leave() { --dispatching_; }
+  } leave;
+  window_->PumpMessages();
+}
+
 int CProgressDlg::StepIt() {
-  if (window_) window_->PumpMessages();
+  PumpMessages();
   const int old = pos_;
   const long long next = static_cast<long long>(old) + step_;
   const long long span = static_cast<long long>(upper_) - lower_;
@@ -116,7 +127,7 @@ int CProgressDlg::StepIt() {
 }
 
 bool CProgressDlg::CheckCancelButton() {
-  if (window_) window_->PumpMessages();
+  PumpMessages();
   const bool was = cancelled_;
   cancelled_ = false;
   return was;

@@ -135,8 +135,18 @@ class CProgressDlg {
   const std::string& GetPercentText() const { return percentText_; }
   ProgressWindow* GetWindow() const { return window_.get(); }
 
+  // Some dialog is shown: the command behind it is under way, and what was queued for later waits for its end.
+  static bool AnyShown() { return shown_ > 0; }
+  // The events some dialog dispatches are being handled: a command they ask for would come in the middle of the
+  // command behind the dialog.
+  static bool Dispatching() { return dispatching_ > 0; }
+
  private:
   void UpdatePercent(long long position);
+  void PumpMessages();
+
+  static inline int shown_ = 0;
+  static inline int dispatching_ = 0;
 
   std::unique_ptr<ProgressWindow> window_;
   std::string status_;

@@ -133,10 +133,10 @@ void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mai
       if (item->IsCheckable()) item->Check(state.checked.value_or(false));
     }
   }
-  // The choice runs once the menu is gone, from the frame's queue: a command may close this window (Close Shape
-  // Editor), which must not happen under the menu's loop or this handler. Straight to the router, as some entries
-  // (Define Net Groups, End edit) are in no menu bar or toolbar, which the design window's command handling takes
-  // as not the program's.
+  // The choice runs once the menu is gone, from the frame's queue, and after a command that pumps events meanwhile:
+  // a command may close this window (Close Shape Editor), which must not happen under the menu's loop or this
+  // handler. Straight to the router, as some entries (Define Net Groups, End edit) are in no menu bar or toolbar,
+  // which the design window's command handling takes as not the program's.
   unsigned chosen = 0;
   menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& ev) { chosen = CommandOfWxId(ev.GetId()); });
   // Something run under the menu's loop (a queued close, a deletion left pending) may take this window with it.
@@ -145,7 +145,7 @@ void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mai
   if (!alive) return;
   view.MoveMouseToCursor();
   if (chosen == 0 || !mainFrame) return;
-  mainFrame->CallAfter([mainFrame, chosen, alive] {
+  mainFrame->RunWhenIdle([mainFrame, chosen, alive] {
     // Chosen for this board's design: where another came to the front meanwhile (one handed over), it is not run there.
     CDesignWindow* active = mainFrame->GetActiveDesignWindow();
     if (!alive || !active || static_cast<wxWindow*>(active->GetBoardView()) != alive.get()) return;

@@ -2,6 +2,7 @@
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cctype>
@@ -333,7 +334,9 @@ void CDesignWindow::StartUpFirstView() {
   const CConfig* config = frame_->m_pConfig.get();
   if (config && config->m_startUp.m_bLoadSchematicApp && CDir::FileExists(config->m_startUp.m_strSchematicAppPath) &&
       !doc_->m_strNetlistPath.empty()) {
-    CallAfter([this] { frame_->GetRouter().Send(ID_TOOLS_RUN_SCHEMATIC, 0); });
+    frame_->RunWhenIdle([this, alive = wxWeakRef<CDesignWindow>(this)] {
+      if (alive) frame_->GetRouter().Send(ID_TOOLS_RUN_SCHEMATIC, 0);
+    });
   }
 }
 

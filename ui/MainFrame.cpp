@@ -10,6 +10,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -161,6 +162,8 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     if (stale) UpdateTitle();
     // A backup that fell due in the middle of an edit is written as soon as the edit has ended.
     if (backupWaiting_ && OpenModalDialogs() == 0 && !WxProgressWindow::AnyOpen()) BackUpDesigns(false);
+    // So is what was queued and found a command under way.
+    if (GetRouter().IsDrainOwed() && !GetRouter().IsHeld()) GetRouter().DrainPosted();
   });
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
@@ -1015,6 +1018,13 @@ void CMainFrame::BackUpDesigns(bool minutePassed) {
     if (window->GetBoardView()->BackupMinute(minutePassed, dialogOpen)) waiting = true;
   }
   backupWaiting_ = waiting;
+}
+
+void CMainFrame::RunWhenIdle(std::function<void()> work) {
+  GetRouter().PostCall([frame = wxWeakRef<CMainFrame>(this), work = std::move(work)] {
+    if (frame && !frame->IsBeingDeleted()) work();
+  });
+  CallAfter([this] { GetRouter().DrainPosted(); });
 }
 
 bool CMainFrame::IsFillRunning() const {

@@ -73,6 +73,11 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::string SharedTitleName(const CKyraxDoc& doc) const override;
   // A plane fill of some design is running (its progress dialog pumps events).
   bool IsFillRunning() const;
+  // Work queued from the frame or its windows that runs commands (a context menu's choice, the schematic program
+  // started with a design, ...) goes through here: it waits in the router's queue with the commands posted there and
+  // runs from the event loop once no command is running and none works behind its progress window. Dropped when
+  // the frame has gone by then.
+  void RunWhenIdle(std::function<void()> work);
   CKyraxDoc* GetActiveDocument() const;
   // The title rule: "Kyrax PCB - [document title]", or the bare name with no design; and the
   // designs' tabs.

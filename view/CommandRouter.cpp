@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ProgressDlg.h"
+
 void CommandTarget::On(unsigned id, std::function<void()> handler) {
   handlers_[id] = [h = std::move(handler)](unsigned, uintptr_t) { h(); };
 }
@@ -68,6 +70,10 @@ CommandState CommandRouter::Query(unsigned id) const {
 }
 
 bool CommandRouter::Send(unsigned id, uintptr_t arg) {
+  if (CProgressDlg::Dispatching()) {
+    Post(id, arg);
+    return true;
+  }
   const CommandTarget::Handler* handler = nullptr;
   for (const CommandTarget* t : targets_)
     if (t && (handler = t->FindHandler(id))) break;
@@ -96,15 +102,25 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
 }
 
 void CommandRouter::Post(unsigned id, uintptr_t arg) {
-  posted_.emplace_back(id, arg);
+  PostCall([this, id, arg] { Send(id, arg); });
+}
+
+void CommandRouter::PostCall(std::function<void()> work) {
+  posted_.push_back(std::move(work));
   if (wake_) wake_();
 }
 
+bool CommandRouter::IsHeld() const { return depth_ > 0 || CProgressDlg::AnyShown(); }
+
 void CommandRouter::DrainPosted() {
-  if (depth_ > 0) return;
   while (!posted_.empty()) {
-    const auto [id, arg] = posted_.front();
+    if (IsHeld()) {
+      owed_ = true;
+      return;
+    }
+    const std::function<void()> work = std::move(posted_.front());
     posted_.pop_front();
-    Send(id, arg);
+    work();
   }
+  owed_ = false;
 }

@@ -68,14 +68,23 @@ class CommandRouter {
   CommandState Query(unsigned id) const;
   bool IsHandled(unsigned id) const;
 
-  // Runs the command now; false when it was refused (disabled) or nobody handles it.
+  // Runs the command now; false when it was refused (disabled) or nobody handles it. A command that comes from the
+  // events a progress dialog dispatches would change the design under the command behind that dialog: it is
+  // posted instead (true: taken, judged when it runs).
   bool Send(unsigned id, uintptr_t arg = 0);
   // Queues the command to run after the current handler has returned; the GUI drains the queue
   // (through the wake callback, from its idle time). Enabled state is judged when it runs.
   void Post(unsigned id, uintptr_t arg = 0);
-  // Runs queued commands, those that they post included; nothing while a command is running.
+  // Queues work of the GUI's that runs commands (a menu's choice, checked again when it runs) behind the same gate.
+  void PostCall(std::function<void()> work);
+  // Runs what is queued, what that queues included, in order. Nothing runs while a command is running or a
+  // progress dialog is shown: the drain is then owed, and the GUI drains again once that has ended.
   void DrainPosted();
   bool HasPosted() const { return !posted_.empty(); }
+  // A drain found the queue held and left work in it.
+  bool IsDrainOwed() const { return owed_; }
+  // Queued work would run in the middle of a command now.
+  bool IsHeld() const;
   // Called once for each Post so the GUI can schedule DrainPosted.
   void SetWakeCallback(std::function<void()> wake) { wake_ = std::move(wake); }
   // Told of every refused command (for the status bar, for tests).
@@ -88,10 +97,11 @@ class CommandRouter {
 
  private:
   CommandTarget* targets_[kRouteLevels] = {};
-  std::deque<std::pair<unsigned, uintptr_t>> posted_;
+  std::deque<std::function<void()>> posted_;
   std::function<void()> wake_;
   std::function<void(unsigned)> refused_;
   std::function<void()> outermost_;
   int depth_ = 0;
+  bool owed_ = false;
   std::vector<unsigned> running_;
 };

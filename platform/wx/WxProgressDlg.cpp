@@ -60,7 +60,8 @@ WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) : focus_(wxWi
 }
 
 WxProgressWindow::~WxProgressWindow() {
-  --open_;
+  // What waited for the command behind the last window runs from the idle time that follows.
+  if (--open_ == 0) wxWakeUpIdle();
   // The other windows come back first, so the focus can return to the owner.
   disabler_.reset();
   if (WxProgressDlg* dialog = dialog_.get()) {

@@ -29,6 +29,7 @@
 #include "SettledShot.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
+#include "dialogs/Config.h"
 #include "dialogs/NewDesign.h"
 #include "document/KyraxDoc.h"
 #include "io/PrinterQuery.h"

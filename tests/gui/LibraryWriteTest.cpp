@@ -4,6 +4,7 @@
 // while a shape editor is open is shown at once, and the editor's shape goes back only into its own file.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/listbox.h>
 
 #include <filesystem>

@@ -1,7 +1,10 @@
 #include "view/CommandRouter.h"
 
+#include "core/ProgressDlg.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,54 @@ TEST(CommandRouter, AHandlerMayRemoveItsOwnTarget) {
   EXPECT_TRUE(c.router.Send(kCmd));
   EXPECT_EQ(c.log, std::vector<std::string>{"closed"});
   EXPECT_FALSE(c.router.IsHandled(kCmd));
+}
+
+// Work behind a progress dialog lets events through it. A command those events send, and work queued meanwhile, would
+// change the design under it: they wait for its end, then run in the order they came. So does a drain called from a
+// loop of the work's own (a question it asks) while its dialog is up.
+TEST(CommandRouter, WhatComesWhileAProgressDialogIsUpWaitsForTheWorkBehindIt) {
+  struct Row {
+    const char* name;
+    bool asCommand;  // the work is a command, or code run from the event loop (the fill of a design just opened)
+  };
+  for (const Row row : {Row{"a command", true}, Row{"work outside any command", false}}) {
+    SCOPED_TRACE(row.name);
+    Chain c;
+    ScriptedProgressUi ui;
+    ProgressUiScope scope(ui);
+    int wakes = 0;
+    c.router.SetWakeCallback([&] { ++wakes; });
+    c.Handle(c.frame, "sent", kCmd + 1);
+    c.Handle(c.frame, "posted", kCmd + 2);
+    ui.onPump = [&] {
+      EXPECT_TRUE(c.router.Send(kCmd + 1));
+      c.router.Post(kCmd + 2);
+      c.router.PostCall([&] { c.log.push_back("call"); });
+      c.router.DrainPosted();
+    };
+    const std::function<void()> work = [&] {
+      CProgressDlg dlg;
+      ASSERT_TRUE(dlg.Create());
+      c.log.push_back("begin");
+      dlg.StepIt();
+      c.router.DrainPosted();
+      c.log.push_back("end");
+    };
+    if (row.asCommand) {
+      c.frame.On(kCmd, work);
+      EXPECT_TRUE(c.router.Send(kCmd));
+    } else {
+      work();
+    }
+    EXPECT_EQ(c.log, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_TRUE(c.router.IsDrainOwed());
+    EXPECT_EQ(wakes, 3);
+    EXPECT_FALSE(c.router.IsHeld());
+    c.router.DrainPosted();
+    EXPECT_EQ(c.log, (std::vector<std::string>{"begin", "end", "sent", "posted", "call"}));
+    EXPECT_FALSE(c.router.HasPosted());
+    EXPECT_FALSE(c.router.IsDrainOwed());
+  }
 }
 
 }  // namespace command_router_test
