@@ -5,7 +5,8 @@
 // its own, so no compile line carries a path and every work tree shares one compiler cache.
 namespace kyrax_test_paths {
 extern const char* const kDataDir;
-extern const char* const kOutDir;
+// The output folder: one per shard where a suite runs as several programs at once.
+const char* OutDir();
 extern const char* const kSourceDataDir;
 extern const char* const kProgram;
 extern const char* const kCompiledSources;
@@ -15,7 +16,7 @@ extern const char* const kNm;
 }  // namespace kyrax_test_paths
 
 #define KYRAX_TEST_DATA_DIR ::kyrax_test_paths::kDataDir
-#define KYRAX_TEST_OUT_DIR ::kyrax_test_paths::kOutDir
+#define KYRAX_TEST_OUT_DIR ::kyrax_test_paths::OutDir()
 #define KYRAX_SOURCE_DATA_DIR ::kyrax_test_paths::kSourceDataDir
 #define KYRAX_PROGRAM ::kyrax_test_paths::kProgram
 // A file listing the program's sources as the build compiles them, one a line.

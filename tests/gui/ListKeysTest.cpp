@@ -1,5 +1,6 @@
 // The cursor keys in the lists whose dialogs show the model again when the list's selection changes: the
 // Display Layerset sets, the Get Shape groups and shapes, the output jobs.
+#include <dlfcn.h>
 #include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -35,6 +36,12 @@ void PressListKey(wxListBox* list, Step step, int direction) {
 // model holds) with it.
 void PressListKeys(wxListBox* list, const std::function<int()>& modelSel) {
   ASSERT_NE(list, nullptr);
+  // Without a window manager a new window is active only under the pointer, which an earlier test may have left
+  // anywhere: the window asks for the keyboard itself.
+  using Present = void (*)(GtkWidget*);
+  static const auto present = reinterpret_cast<Present>(dlsym(RTLD_DEFAULT, "gtk_window_present"));
+  ASSERT_NE(present, nullptr);
+  present(wxGetTopLevelParent(list)->m_widget);
   list->SetFocus();
   // GTK's list moves its cursor only while it holds the focus.
   ASSERT_TRUE(RunEventsUntil([list] {

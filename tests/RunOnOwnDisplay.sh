@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a test program on an X server of its own. The GUI suite runs as several programs at once; on one display
+# they would take each other's focus and pointer. The server picks a free display itself (-displayfd), so that
+# parallel runs, and another build's, never race for a number.
+# Usage: RunOnOwnDisplay.sh PROGRAM [ARGS...]
+set -u
+command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup)"; exit 1; }
+dir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+server=$!
+for _ in $(seq 400); do
+  # The number is written, with its newline, once the server takes connections.
+  [ "$(wc -l <"$dir/display")" -ge 1 ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+display=$(tr -d '\n' <"$dir/display")
+if [ -z "$display" ]; then
+  echo "the X server did not start:"; cat "$dir/log"
+  kill "$server" 2>/dev/null
+  rm -rf "$dir"
+  exit 1
+fi
+# Home and runtime folders of its own too: the settings, recent files and single-instance socket of one shard are
+# never another's.
+mkdir -p "$dir/home" "$dir/config" "$dir/data" "$dir/cache" "$dir/runtime"
+chmod 700 "$dir/runtime"
+HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" \
+  XDG_RUNTIME_DIR="$dir/runtime" DISPLAY=":$display" "$@"
+rc=$?
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+rm -rf "$dir"
+exit $rc
