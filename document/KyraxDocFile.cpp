@@ -1054,9 +1054,6 @@ ViewState CKyraxDoc::GetViewState() const {
   ViewState view;
   view.zoom = m_nZoom;
   view.scroll = m_ptScroll;
-  view.workLayer = m_pLayers->GetWorkLayer();
-  for (int layer = 0; layer < kLayerCount; ++layer)
-    if (m_pLayers->IsLayerVisible(layer)) view.shownLayers |= 1u << layer;
   Archive ar = Archive::ForStoring();
   WriteDisplaySetsView(*m_pDisplaySets, ar);
   view.displaySets = ar.TakeBytes();

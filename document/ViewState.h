@@ -11,9 +11,8 @@
 struct ViewState {
   int zoom = 0;
   CPoint scroll;
-  int workLayer = 0;
-  uint32_t shownLayers = 0;  // bit n: layer n is shown
-  // Of each display-set list as stored: the current set and record 0.
+  // Of each display-set list as stored: the current set and record 0. The work layer and the layers shown are the
+  // current set's; the layer table only mirrors them for drawing, so it is not compared.
   std::vector<uint8_t> displaySets;
 
   friend bool operator==(const ViewState&, const ViewState&) = default;
