@@ -502,7 +502,15 @@ void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
   if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
 }
 
-void CKyraxDoc::SetModifiedFlag(bool modified) { m_bModified = modified; }
+void CKyraxDoc::SetModifiedFlag(bool modified) {
+  if (modified) ++m_nMarks;
+  m_bModified = modified;
+}
+
+void CKyraxDoc::MarkSaved() {
+  SetModifiedFlag(false);
+  ++m_nSaveCount;
+}
 
 void CKyraxDoc::SetModified() {
   SetModifiedFlag(true);

@@ -23,6 +23,7 @@
 #include "core/GridArr.h"
 #include "document/DesignSettings.h"
 #include "document/DocHost.h"
+#include "document/ViewState.h"
 #include "platform/Shell.h"
 #include "model/DocServices.h"
 #include "model/LayerColors.h"
@@ -152,6 +153,11 @@ class CKyraxDoc : public INetListDocument,
   void SetPathName(const std::string& path, bool addToMru = true);
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified = true);
+  // The design is as its file holds it (just read or written): unmodified, and no undo step taken before stands for
+  // the file any more.
+  void MarkSaved();
+  // Counts each save and read: an undo step taken while the design was unmodified stands for the file of its count.
+  uint64_t GetSaveCount() const { return m_nSaveCount; }
   // Every editing operation ends with it: modified, and the automatic backup is due.
   void SetModified() override;
 
@@ -234,8 +240,8 @@ class CKyraxDoc : public INetListDocument,
   // snapshot to share; once the list has snapshots, lets that copy go.
   void PrepareUndo();
   bool IsUndoPrepared() const { return !m_aUndoNetSeed.empty(); }
-  // A command that routes or unroutes: one undo step of its own when it changed the copper, and
-  // the routing to-do list brought up to date. True when the copper changed.
+  // A command that routes or unroutes: one undo step of its own when it changed the design, and
+  // the routing to-do list brought up to date. True when it changed the design.
   bool RunRouting(const std::function<void()>& route);
   // A command that learns only afterwards whether it changed the design (a dialog's OK, a switch,
   // a table's edit): one undo step of its own when it did and made none itself; when it changed
@@ -289,6 +295,9 @@ class CKyraxDoc : public INetListDocument,
   // What the design file stores besides the collections an undo snapshot holds, and besides the
   // scroll position, zoom and edit time: the settings an undo step compares, one entry per setting.
   DesignSettings StoreSettings() const;
+  // How the board is looked at now (zoom, scroll, work layer, shown layers, the current display set and record 0):
+  // kept in the file, left out of every comparison of the design.
+  ViewState GetViewState() const;
   // Puts back settings StoreSettings wrote (a command given up is taken back).
   void RestoreSettings(const DesignSettings& settings);
   // Puts back only the settings in which to differs from from, switch by switch in a word of
@@ -701,6 +710,7 @@ class CKyraxDoc : public INetListDocument,
   // File/Output: the job chosen from the list, every plane refilled, each record written by the
   // writer of the job's device, then one summary message of what was written and what failed.
   // False when the user cancelled the choice; summary (when given) receives what the run did.
+  // One undo step when the run changed the design (the job chosen, a device converted).
   bool RunOutputJob(OutputRunHost& host, OutputRunSummary* summary = nullptr);
   // Fills plane `index` at once; whether it has copper afterwards (a cancelled fill is dropped;
   // a refill asked for while one runs is refused).
@@ -874,7 +884,15 @@ class CKyraxDoc : public INetListDocument,
   // The command's steps have ended: each notes the settings it left.
   void NoteStepsEnded(size_t steps);
   bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
+  uint64_t m_nMarksAtRest = 0;     // m_nMarks then
   uint64_t m_nUndoPushCount = 0;   // every step pushed, so that a command can tell whether it pushed one
+  // How a command ended against the state it found (before): true when it changed the design, and the mark stays.
+  // Otherwise the mark goes back to modifiedBefore, unless the command moved the view and marked the design itself
+  // since marksBefore (the file keeps the view: a zoom is a change to save, though no step to undo). Every way a
+  // command ends decides "changed" here, and nothing of the view state can make a step.
+  bool EndCommand(const CUndo& before, bool modifiedBefore, uint64_t marksBefore);
+  // Undo or redo reached state: marked changed, unless that is the design as its file holds it.
+  void MarkStateReached(const CUndo& state);
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   bool m_bNewPartFollows = false;
@@ -890,6 +908,7 @@ class CKyraxDoc : public INetListDocument,
   // around the plane.
   uint64_t FillInputs(int index, bool withPlane) const;
   bool RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const std::string& path);
+  bool WriteOutputJob(OutputRunHost& host, OutputRunSummary* summary);
 
   DocEnvironment m_env;
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
@@ -898,5 +917,9 @@ class CKyraxDoc : public INetListDocument,
   std::string m_strBackupOf;
   std::string m_strTitle;
   bool m_bModified = false;
+  // Marks the design was given (SetModified, SetModifiedFlag with true), an undo step's own mark aside: tells a
+  // command that marked the design from one whose only mark was the step's.
+  uint64_t m_nMarks = 0;
+  uint64_t m_nSaveCount = 0;
   std::vector<DocView*> m_views;
 };

@@ -941,6 +941,30 @@ void MergeGrids(CGridArr& live, const CGridArr& to, const CGridArr& from) {
                                      (static_cast<uint32_t>(to.GetFlags()) & turned)));
 }
 
+// The display sets split in two: what the design holds of them, and what only says how the board is looked at (each
+// list's current set and its record 0, the user's own set every choice of the work layer rewrites). Each writer
+// leaves out exactly what the other writes.
+void WriteDisplaySetsWithoutView(const COutputArray& list, Archive& ar) {
+  std::vector<std::unique_ptr<COutput>> sets;
+  for (const auto& job : list.m_aJobs) {
+    // The copy takes the job's fields; the records are copied one by one.
+    sets.push_back(std::make_unique<COutput>(*job));
+    sets.back()->m_nCurRecord = 0;
+    for (size_t r = 0; r < job->m_aRecords.size(); ++r)
+      sets.back()->m_aRecords.push_back(r == 0 ? std::make_unique<COutputRec>() : std::make_unique<COutputRec>(*job->m_aRecords[r]));
+  }
+  ar.WriteInt32(0);
+  ar.WriteObjectArray(sets);
+}
+
+void WriteDisplaySetsView(const COutputArray& list, Archive& ar) {
+  ar.WriteInt32(list.m_nCurJob);
+  for (const auto& job : list.m_aJobs) {
+    ar.WriteInt32(job->m_nCurRecord);
+    if (!job->m_aRecords.empty()) ar.WriteObject(job->m_aRecords.front().get());
+  }
+}
+
 // The output jobs or the display sets.
 template <std::unique_ptr<COutputArray> CKyraxDoc::*List, COutputArray::ListKind Kind>
 TableField OutputListField() {
@@ -951,15 +975,7 @@ TableField OutputListField() {
               (d.*List)->Serialize(ar, d.m_nFileVersion, PrintersOf(d, none));
               return;
             }
-            std::vector<std::unique_ptr<COutput>> sets;
-            for (const auto& job : list.m_aJobs) {
-              // The copy takes the job's fields; the records are copied one by one.
-              sets.push_back(std::make_unique<COutput>(*job));
-              sets.back()->m_nCurRecord = 0;
-              for (const auto& rec : job->m_aRecords) sets.back()->m_aRecords.push_back(std::make_unique<COutputRec>(*rec));
-            }
-            ar.WriteInt32(list.m_nCurJob);
-            ar.WriteObjectArray(sets);
+            WriteDisplaySetsWithoutView(list, ar);
           },
           [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
             NoPrinters none;
@@ -1033,6 +1049,16 @@ DesignSettings StoreSettingsOf(const CKyraxDoc& doc, bool view) {
 DesignSettings CKyraxDoc::StoreSettings() const { return StoreSettingsOf(*this, true); }
 
 DesignSettings StoreDesignSettings(const CKyraxDoc& doc) { return StoreSettingsOf(doc, false); }
+
+ViewState CKyraxDoc::GetViewState() const {
+  ViewState view;
+  view.zoom = m_nZoom;
+  view.scroll = m_ptScroll;
+  Archive ar = Archive::ForStoring();
+  WriteDisplaySetsView(*m_pDisplaySets, ar);
+  view.displaySets = ar.TakeBytes();
+  return view;
+}
 
 void CKyraxDoc::RestoreSettings(const DesignSettings& settings) { RestoreSettings(settings, StoreSettings()); }
 
@@ -1132,7 +1158,7 @@ void CKyraxDoc::Serialize(Archive& ar, bool shiftHeld) {
   // The status line names the read design's current net, not the one of the design that was open.
   SetStatusText(m_pNets->GetCurNetStatusText(true));
   if (offBoard) ShowLeftPane(true);
-  SetModifiedFlag(false);
+  MarkSaved();
   ShowLoadNotes(notes);
 }
 

@@ -229,6 +229,12 @@ std::string OutputRunSummary::Text() const {
 }
 
 bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) {
+  bool ran = false;
+  RunAsUndoStep([&] { ran = WriteOutputJob(host, summaryOut); });
+  return ran;
+}
+
+bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) {
   COutputArray& jobs = *m_pOutputJobs;
   std::vector<std::string> names;
   names.reserve(static_cast<size_t>(jobs.GetJobCount()));
@@ -270,11 +276,8 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   progress.FilesStart();
 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
-  // mirrored again afterwards, which leaves the design as it was: no undo step and no changed mark
-  // of its own. The run's own changes (the job chosen, a device converted) keep their mark.
+  // mirrored again afterwards, which leaves the design as it was.
   HoldMirrorState(true);
-  const bool modifiedBefore = IsModified();
-  bool formatChanged = false;
   bool unmirrored = false;
   auto fromTop = [&] {
     if (!IsMirrorView()) return;
@@ -306,7 +309,6 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
       Shell::Get().MessageBox(LoadResString(kIdsFormatChanged) + "\n\n" + gerber, "", MB_OK);
       holdViews(true);
       job->m_strDevice = gerber;
-      formatChanged = true;
       SetModified();
     }
     if (job->m_strDevice == gerber) {
@@ -343,10 +345,7 @@ bool CKyraxDoc::RunOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut) 
   }
   if (job->m_strDevice == gerber && !summary.cancelled) summary.copperLeftOut = CopperLeftOut(*this, *job);
   HoldMirrorState(false);
-  if (unmirrored) {
-    MirrorBoard();
-    if (!modifiedBefore && !formatChanged) SetModifiedFlag(false);
-  }
+  if (unmirrored) MirrorBoard();
   progress.Close();
   holdViews(false);
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))

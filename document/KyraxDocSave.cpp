@@ -113,7 +113,7 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
                      MB_OK | MB_ICONWARNING);
     return false;
   }
-  SetModifiedFlag(false);
+  MarkSaved();
   return true;
 }
 

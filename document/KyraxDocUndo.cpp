@@ -152,8 +152,9 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_n
   m_timeNetlist = doc.m_timeNetlist;
   m_settings = doc.StoreSettings();
   m_designSettings = StoreDesignSettings(doc);
-  m_nZoom = doc.m_nZoom;
-  m_ptScroll = doc.m_ptScroll;
+  m_view = doc.GetViewState();
+  m_bUnmodified = !doc.IsModified();
+  m_nSaveCount = doc.GetSaveCount();
 }
 
 CUndo::~CUndo() = default;
@@ -195,10 +196,7 @@ void CUndo::Restore(CKyraxDoc& doc) const {
 
 bool CUndo::SameSettings(const CKyraxDoc& doc) const { return m_settings == doc.StoreSettings(); }
 
-bool CUndo::SameView(const CKyraxDoc& doc) const {
-  // A shape being edited stores no settings of the design.
-  return m_nZoom == doc.m_nZoom && m_ptScroll == doc.m_ptScroll && (doc.m_bShapeEdit || SameSettings(doc));
-}
+bool CUndo::SameView(const CKyraxDoc& doc) const { return m_view == doc.GetViewState(); }
 
 bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   // Cheapest first: a click that changed something is told from one that did not at the first
@@ -272,7 +270,10 @@ void CKyraxDoc::PrepareUndo() {
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
   // The first step since then notes whether the design was marked changed before it.
-  if (m_aUndoPushes.empty()) m_bModifiedAtRest = m_bModified;
+  if (m_aUndoPushes.empty()) {
+    m_bModifiedAtRest = m_bModified;
+    m_nMarksAtRest = m_nMarks;
+  }
   UndoPush push;
   push.index = m_nUndoIndex;
   push.newEdit = m_bNewEditSinceUndo;
@@ -296,7 +297,9 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   m_pUndoList.push_back(std::move(before));
   m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
   m_bUndoExists = true;
-  SetModified();
+  // The step's own mark, which a command that changed nothing gives back.
+  m_bModified = true;
+  m_bBackupPending = true;
   m_bUndoArmed = false;
   m_aUndoPushes.push_back(std::move(push));
   ++m_nUndoPushCount;
@@ -316,15 +319,23 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
   return step;
 }
 
-void CKyraxDoc::SettleUndo() {
-  std::unique_ptr<CUndo> dropped;
-  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
-         m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 && m_pUndoList.back()->SameDesign(*this)) {
-    dropped = TakeBackUndoPush();
+bool CKyraxDoc::EndCommand(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
+  if (!before.SameDesign(*this)) {
+    m_bModified = true;
+    return true;
   }
-  // Every step of the command changed nothing: neither did the command. (The step marked the design when it was
-  // taken, so a view the command moved cannot be told from the step's own mark: the mark goes back as at rest.)
-  if (dropped && m_aUndoPushes.empty() && !m_bModifiedAtRest) SetModifiedFlag(false);
+  m_bModified = modifiedBefore || (m_nMarks != marksBefore && !before.SameView(*this));
+  return false;
+}
+
+void CKyraxDoc::SettleUndo() {
+  // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
+  // the mark as the command found it.
+  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
+         m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 &&
+         !EndCommand(*m_pUndoList.back(), m_bModifiedAtRest, m_nMarksAtRest)) {
+    TakeBackUndoPush();
+  }
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_aUndoPushes.size());
   m_aUndoPushes.clear();
@@ -343,42 +354,24 @@ void CKyraxDoc::RevertCommand() {
     before->Restore(*this);
     if (settings) RestoreSettings(before->GetSettings());
     RefreshToDoList();
-    // The one rule decides the mark: as at rest only when the design is back as it was.
-    if (m_bModifiedAtRest || !before->SameDesign(*this)) {
-      SetModified();
-    } else {
-      SetModifiedFlag(false);
-    }
+    if (EndCommand(*before, m_bModifiedAtRest, m_nMarksAtRest)) m_bBackupPending = true;
   }
   m_aUndoPushes.clear();
   m_bUndoArmed = false;
   m_bNewPartFollows = false;
 }
 
-namespace {
-
-// Routing adds track points and unrouting deletes them, so the count tells whether either did anything.
-int64_t CopperPoints(const CNetArray& nets) {
-  int64_t points = 0;
-  for (int n = 0; n < nets.GetSize(); ++n) points += nets.GetNet(n)->GetPointCount();
-  return points;
-}
-
-}  // namespace
-
 bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
-  std::unique_ptr<CUndo> before = TakeUndoSnapshot();
-  const int64_t points = CopperPoints(*m_pNets);
-  route();
-  const bool changed = CopperPoints(*m_pNets) != points;
-  if (changed) PushUndo(std::move(before));
+  const uint64_t pushes = m_nUndoPushCount;
+  RunAsUndoStep(route);
   RefreshToDoList();
-  return changed;
+  return m_nUndoPushCount != pushes;
 }
 
 void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();
   const bool modified = m_bModified;
+  const uint64_t marks = m_nMarks;
   const uint64_t pushes = m_nUndoPushCount;
   // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
   // would end it), and a command given up later must not take it back with its own. An operation armed for its
@@ -387,13 +380,9 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   const bool armed = m_bUndoArmed;
   command();
   if (m_nUndoPushCount != pushes) return;
-  if (before->SameDesign(*this)) {
-    // A view moved keeps the mark the command gave it.
-    if (before->SameView(*this)) SetModifiedFlag(modified);
-    return;
-  }
+  if (!EndCommand(*before, modified, marks)) return;
   // The step notes the mark as the command found it, for a settle that finds it changed nothing.
-  SetModifiedFlag(modified);
+  m_bModified = modified;
   PushUndo(std::move(before));
   if (alone) {
     NoteStepsEnded(m_aUndoPushes.size());
@@ -469,7 +458,7 @@ void CKyraxDoc::Undo() {
     StepTo(step, step.GetSettings(), after ? *after : step.GetSettings());
     // The restored nets may be routed differently from the ones the list was built for.
     RefreshToDoList();
-    SetModified();
+    MarkStateReached(step);
   }
   // The state the undo kept is a redo step, not an edit of a command.
   m_aUndoPushes.clear();
@@ -483,7 +472,13 @@ void CKyraxDoc::Redo() {
   const DesignSettings* after = step.GetSettingsAfter();
   StepTo(to, after ? *after : step.GetSettings(), step.GetSettings());
   RefreshToDoList();
+  MarkStateReached(to);
+}
+
+void CKyraxDoc::MarkStateReached(const CUndo& state) {
   SetModified();
+  // Settings changed since without a step of their own stay, so the design is compared, not only the step's count.
+  if (state.IsSavedState(m_nSaveCount) && state.SameDesign(*this)) m_bModified = false;
 }
 
 // Right after an edit the newest snapshot is the state before it; after an undo the current

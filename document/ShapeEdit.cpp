@@ -143,7 +143,7 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
   doc.m_pLines->OptimizeDrawing(false);
   doc.m_hMenu = CKyraxDoc::kShapeEditMenu;
   if (doc.IsHolesAlwaysVisible()) doc.SetCurLayer(kDrillLayer);
-  doc.SetModifiedFlag(false);
+  doc.MarkSaved();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/DesignSettings.h"
+#include "document/ViewState.h"
 #include "model/Shape.h"
 #include "platform/Types.h"
 
@@ -24,8 +25,8 @@ class CPour;
 class CShapeLib;
 class CTextArray;
 
-// The design's settings less what only says how the board is looked at (the current display set and the layers it
-// shows): what an undo step compares. CKyraxDoc::StoreSettings keeps them, so that a command given up puts them back.
+// The design's settings less the view state (ViewState: the work layer, the layers shown, the current display set and
+// record 0): what an undo step compares. CKyraxDoc::StoreSettings keeps them, so that a command given up puts them back.
 DesignSettings StoreDesignSettings(const CKyraxDoc& doc);
 
 class CUndo {
@@ -55,8 +56,8 @@ class CUndo {
   // Puts copies of the snapshot's collections in place of the document's, and gives them the
   // document. Neither marks the document modified nor redraws.
   void Restore(CKyraxDoc& doc) const;
-  // Whether the design holds what the snapshot holds, selections aside, and how the board is looked at aside (zoom,
-  // scroll, the current display set and the layers it shows): only a change of the design is an undo step.
+  // Whether the design holds what the snapshot holds, selections aside, and the view state (ViewState) aside: only a
+  // change of the design is an undo step.
   bool SameDesign(const CKyraxDoc& doc) const;
   // Whether the board is looked at as when the snapshot was taken: a command that changed nothing else keeps the
   // changed mark it gave the design (a zoom marks it: the file stores where the window looks).
@@ -69,6 +70,8 @@ class CUndo {
   // snapshot after it.
   void NoteSettingsAfter(DesignSettings settings) { m_settingsAfter = std::move(settings); }
   const DesignSettings* GetSettingsAfter() const { return m_settingsAfter.empty() ? nullptr : &m_settingsAfter; }
+  // Taken while the design was unmodified since the save or read of that count (CKyraxDoc::GetSaveCount).
+  bool IsSavedState(uint64_t saveCount) const { return m_bUnmodified && m_nSaveCount == saveCount; }
 
  private:
   unsigned m_nFlags;
@@ -89,8 +92,9 @@ class CUndo {
   // and the work layer, are among them: undo puts them back only with a step that changed them.
   DesignSettings m_settings;
   DesignSettings m_settingsAfter;
-  // The same less how the board is looked at (StoreDesignSettings), and where the window looks.
+  // The same less how the board is looked at (StoreDesignSettings), and how it was looked at.
   DesignSettings m_designSettings;
-  int m_nZoom = 0;
-  CPoint m_ptScroll;
+  ViewState m_view;
+  bool m_bUnmodified = false;
+  uint64_t m_nSaveCount = 0;
 };

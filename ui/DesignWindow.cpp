@@ -265,7 +265,8 @@ void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };
   auto hasComponents = [this](CommandState& s) { s.Enable(doc_->CanExportAssembly()); };
 
-  frameTarget_.On(ID_FILE_OUTPUT, Step([this, redraw] {
+  // The run is an undo step of its own when it changed the design.
+  frameTarget_.On(ID_FILE_OUTPUT, [this, redraw] {
     {
       WindowOutputHost host(this, [this] {
         PrintDesign(*doc_, *printHost_, doc_->GetEnvironment().printers, PrintMode::Direct);
@@ -273,7 +274,7 @@ void CDesignWindow::AddDialogCommands() {
       doc_->RunOutputJob(host);
     }
     redraw();  // the run may have refilled planes
-  }));
+  });
 
   frameTarget_.On(ID_FILE_EXPORT_ASSEMBLY_MACHINE, [this] {
     WindowOutputHost host(this);

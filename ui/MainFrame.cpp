@@ -945,7 +945,7 @@ bool CMainFrame::SaveEditedShape(CKyraxDoc& doc) {
     Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
-  doc.SetModifiedFlag(false);
+  doc.MarkSaved();
   doc.SetTitle();  // the title keeps the change mark it was made with
   UpdateTitle();
   return true;

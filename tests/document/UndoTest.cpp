@@ -221,9 +221,11 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   EXPECT_EQ(doc->m_timeNetlist, 2000);
 }
 
+// Short of the design as its file holds it (a test below).
 TEST_F(UndoTest, EveryRestoreMarksTheDesignModified) {
   Edit("A");
   Edit("B");
+  Edit("C");
   doc->Undo();
   doc->SetModifiedFlag(false);
   doc->m_bBackupPending = false;
@@ -353,7 +355,6 @@ const std::vector<SettingsChange>& SettingsChanges() {
       {"the draw mode", [](CKyraxDoc& d) { d.m_nDrawMode = d.m_nDrawMode == 13 ? 15 : 13; }},
       {"the pin info", [](CKyraxDoc& d) { d.m_nPinInfoMode = d.m_nPinInfoMode == 1 ? 2 : 1; }},
       {"the pin font", [](CKyraxDoc& d) { d.m_lfPinFont.lfHeight += 3; }},
-      {"the work layer", [](CKyraxDoc& d) { d.SetCurLayer(d.GetCurLayer() == 2 ? 3 : 2); }},
   };
   return cases;
 }
@@ -375,9 +376,9 @@ TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
   }
 }
 
-// How the board is looked at (zoom, scroll, the current display set) is kept in the file but is no change of the
-// design. Each way a command ends (its steps settled, the command run as one step, the
-// command given up) leaves no undo step for it; the mark stays as the command gave it.
+// How the board is looked at (zoom, scroll, the current display set, the work layer) is kept in the file but is no
+// change of the design. Each way a command ends (its steps settled, the command run as one step, the command given up)
+// leaves no undo step for it; the mark stays as the command gave it.
 TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
   struct View {
     const char* what;
@@ -393,6 +394,9 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
          COutput& sets = *d.m_pDisplaySets->GetJob(0);
          sets.m_nCurRecord = sets.m_nCurRecord == 1 ? 2 : 1;
        }},
+      // Each rewrites the user's own set, record 0, and makes it current.
+      {"work layer by key", true, [](CKyraxDoc& d) { d.SetCurLayerByKey('2', false, false); }},
+      {"work layer chosen again", true, [](CKyraxDoc& d) { d.SetCurLayer(d.GetCurLayer()); }},
   };
   enum class End { kSettled, kOneStep, kGivenUp };
   for (const View& v : views) {
@@ -401,6 +405,7 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
       auto d = MakeDoc();
       ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
       d->m_pDisplaySets->SetDefaultDisplaySets();
+      d->m_pDisplaySets->GetJob(0)->m_nCurRecord = 1;
       d->SetModifiedFlag(false);
       ASSERT_GE(d->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
       const CUndo before(0xFFFF, *d);
@@ -416,14 +421,42 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
         d->RevertCommand();
       } else {
         d->SettleUndo();
-        // A step taken before the view moved marked the design itself: settled, the mark is as at rest. Run as one
-        // step, the command's own mark stays.
-        EXPECT_EQ(d->IsModified(), end == End::kOneStep && v.marks);
+        // However the command ended, the mark is the one it gave the design, not the one of its step that went.
+        EXPECT_EQ(d->IsModified(), v.marks);
       }
       EXPECT_FALSE(d->CanUndo());
       EXPECT_EQ(d->GetUndoCount(), 0);
     }
   }
+}
+
+// Undo and redo clear the changed mark where they reach the design as its file holds it, and only there: a save makes
+// the state it wrote that one, and a setting changed without a step of its own keeps the mark.
+TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
+  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  // Numbered as the first drawing numbers them, as every undo does.
+  doc->RefreshToDoList();
+  const int texts = doc->m_pTexts->GetSize();
+  Edit("A");
+  doc->SettleUndo();
+  ASSERT_TRUE(doc->IsModified());
+  const auto steps = [this](const std::string& moves) {
+    std::string marks;
+    for (const char move : moves) {
+      move == 'u' ? doc->Undo() : doc->Redo();
+      marks += doc->IsModified() ? '*' : '-';
+    }
+    return marks;
+  };
+  EXPECT_EQ(steps("urur"), "-*-*") << "back to the design as opened";
+  ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "saved.PCB").string()));
+  Edit("B");
+  doc->SettleUndo();
+  ASSERT_EQ(doc->m_pTexts->GetSize(), texts + 2);
+  EXPECT_EQ(steps("uurr"), "-*-*") << "back to the design as saved";
+  EXPECT_EQ(steps("u"), "-");
+  doc->m_nGridOriginX += 1000;
+  EXPECT_EQ(steps("ru"), "**") << "a setting changed since the save";
 }
 
 // A step that changed only settings is taken back by Undo to the very settings the file holds, given back by Redo,
@@ -502,8 +535,8 @@ TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
   EXPECT_NE(doc->m_nUnits, units);
 }
 
-// A step that changed one layer entry, the work layer or the current net, and another of these changed after it
-// without a step: undo takes back only the step's own change and redo gives it back; the later change stays.
+// A step that changed one layer entry or a display set, and another of these, the work layer or the current net
+// changed after it without a step: undo takes back only the step's own change and redo gives it back; the later change stays.
 TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
   struct Change {
     const char* what;
@@ -530,18 +563,20 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
                       d.m_pTexts->AddText(&t);
                     },
                     [](CKyraxDoc& d) { return d.m_pTexts->GetSize(); }};
-  const Change textKind{"the display set's text kind",
-                        [](CKyraxDoc& d) {
-                          COutputRec* rec = d.m_pDisplaySets->GetCurRecord();
+  // A set of the design's own: record 0 is the user's, which layer choices rewrite.
+  const auto designSet = [](CKyraxDoc& d) { return d.m_pDisplaySets->GetJob(0)->GetRecord(1); };
+  const Change textKind{"a display set's text kind",
+                        [designSet](CKyraxDoc& d) {
+                          COutputRec* rec = designSet(d);
                           rec->SetCompTextType(rec->GetCompTextType() == 1 ? 2 : 1);
                         },
-                        [](CKyraxDoc& d) { return d.m_pDisplaySets->GetCurRecord()->GetCompTextType(); }};
-  const Change setLayers{"the display set's layers",
-                         [](CKyraxDoc& d) {
-                           uint8_t& slot = d.m_pDisplaySets->GetCurRecord()->m_aLayers.back();
+                        [designSet](CKyraxDoc& d) { return designSet(d)->GetCompTextType(); }};
+  const Change setLayers{"a display set's layers",
+                         [designSet](CKyraxDoc& d) {
+                           uint8_t& slot = designSet(d)->m_aLayers.back();
                            slot = slot == 24 ? 25 : 24;
                          },
-                         [](CKyraxDoc& d) { return int{d.m_pDisplaySets->GetCurRecord()->m_aLayers.back()}; }};
+                         [designSet](CKyraxDoc& d) { return int{designSet(d)->m_aLayers.back()}; }};
   const Change jobScale{"an output job's scale", [](CKyraxDoc& d) { d.m_pOutputJobs->GetJob(0)->m_dScale += 1.0; },
                         [](CKyraxDoc& d) { return static_cast<int>(d.m_pOutputJobs->GetJob(0)->m_dScale * 10); }};
   const Change jobName{"an output job's name", [](CKyraxDoc& d) { d.m_pOutputJobs->GetJob(0)->m_strName += "X"; },
@@ -566,14 +601,16 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
   };
   const struct {
     Change step, since;
-  } cases[] = {{enable(5), work},         {work, enable(5)},        {enable(5), enable(6)}, {enable(5), net},
-               {text, net},               {work, net},              {setLayers, textKind},  {textKind, setLayers},
+  } cases[] = {{enable(5), work},         {enable(5), enable(6)}, {enable(5), net},
+               {text, net},               {setLayers, textKind},  {textKind, setLayers},
                {setLayers, work},         {jobScale, jobName},      {jobName, textKind},   {gridStep, gridSnap(0)},
                {gridSnap(0), gridSnap(2)}, {gridSnap(0), work}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.step.what) + ", then " + c.since.what);
     auto d = MakeDoc();
     ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    d->m_pDisplaySets->SetDefaultDisplaySets();
+    ASSERT_GE(d->m_pDisplaySets->GetJob(0)->GetRecordCount(), 2);
     d->RefreshToDoList();
     d->m_pNets->SetCurNet(1);
     const int stepBefore = c.step.value(*d);
@@ -638,8 +675,8 @@ TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
   EXPECT_TRUE(shown(hidden)) << "redo";
 }
 
-// A step changed only the display set's work layer, and layer keys then hid the layer it had before: the work layer
-// undo and redo bring back is shown.
+// A step changed the display set's work layer with a text, and layer keys then hid the layer it had before: the work
+// layer undo and redo bring back is shown.
 TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
   auto d = MakeDoc();
   ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
@@ -648,7 +685,13 @@ TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
   ASSERT_TRUE(d->SetCurLayer(2));
   ASSERT_TRUE(d->SetCurLayer(21));
   d->SettleUndo();
-  d->RunAsUndoStep([&] { d->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 2; });
+  d->RunAsUndoStep([&] {
+    CKyraxText text;
+    text.SetText("STEP");
+    text.SetLayer(21);
+    d->m_pTexts->AddText(&text);
+    d->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 2;
+  });
   d->SettleUndo();
   ASSERT_TRUE(d->SetCurLayer(0));
   ASSERT_TRUE(d->SetCurLayer(1));
@@ -778,7 +821,8 @@ TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompareAndTheMerge) {
       b.reset();
     }
     if (!b) continue;
-    EXPECT_FALSE(step.SameDesign(*b)) << "byte " << i << " of " << bytes.size();
+    // What the design does not hold of the file, the view state does.
+    EXPECT_FALSE(step.SameDesign(*b) && step.SameView(*b)) << "byte " << i << " of " << bytes.size();
 
     const DesignSettings other = b->StoreSettings();
     if (other == settings) continue;

@@ -41,6 +41,7 @@
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
 #include "model/LayerArray.h"
+#include "model/Pour.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "ui/DesignConfigSheet.h"
@@ -60,13 +61,14 @@ namespace fs = std::filesystem;
 const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
                                      ID_FILE_PRINT_PREVIEW};
 
-// The commands that change only how the board is looked at (zoom, scroll, the current display set and the layers it
-// shows), with whether they mark the design: a zoom marks it (the file keeps it), a display set chosen does not (its
-// OK only makes the set current). None of them is an undo step. A command that changes only the view and is not
-// listed fails the walk.
+// The commands that change only how the board is looked at (zoom, scroll, the current display set, the user's own
+// set and the work layer), with whether they mark the design: a zoom marks it (the file keeps it), a display set
+// chosen does not (its OK only makes the set current). None of them is an undo step. A command that changes only the
+// view and is not listed fails the walk. (The walk's design shows the user's own set, whose component texts are view.)
 const std::map<unsigned, bool> kViewCommandMarks = {
-    {ID_VIEW_ZOOM_IN, true},  {ID_VIEW_ZOOM_OUT, true},          {ID_VIEW_ZOOM_ALL, true},
-    {ID_VIEW_ZOOM, true},     {ID_VIEW_SELECT_LAYERSET, false},
+    {ID_VIEW_ZOOM_IN, true}, {ID_VIEW_ZOOM_OUT, true},          {ID_VIEW_ZOOM_ALL, true},   {ID_VIEW_ZOOM, true},
+    {ID_VIEW_SELECT_LAYERSET, false}, {ID_VIEW_COMP_TEXT, false}, {ID_COMP_MOVE_ROTATE_TEXT, true},
+    {ID_SETTINGS_LAYER, true},
 };
 
 bool IsToolkitDialog(wxDialog* dialog) {
@@ -147,11 +149,26 @@ class UndoStepGuiTest : public FrameFixture {
     env_.designConfig = &sheet_;
   }
 
-  // A saved copy of the test design, opened unchanged in a window of its own.
+  // A saved copy of the test design with what the view and plane commands act on (the display sets, planes on two
+  // layers), opened unchanged in a window of its own with a plane current; the tools the walk ends park it.
   void OpenSavedDesign() {
     const std::string path = (temp_.Path() / "steps.PCB").string();
-    if (!fs::exists(path)) fs::copy_file(kCurrentDesign, path);
+    if (!fs::exists(path)) {
+      auto d = std::make_unique<CKyraxDoc>(env_);
+      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      d->m_pDisplaySets->SetDefaultDisplaySets();
+      const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
+      for (const int layer : {1, 2}) {
+        auto plane = std::make_unique<CPour>(-1, layer, w / 2, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
+        plane->Outline() = {{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w * 3 / 4, h * 3 / 4}, {w / 4, h * 3 / 4}, {w / 4, h / 4}};
+        d->GetPlanes().push_back(std::move(plane));
+      }
+      ASSERT_TRUE(d->OnSaveDocument(path));
+    }
     OpenDesign(path);
+    ASSERT_GE(doc_->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
+    ASSERT_GE(doc_->GetPlanes().size(), 2u);
+    doc_->m_nCurPlane = static_cast<int>(doc_->GetPlanes().size()) - 1;
     ASSERT_FALSE(doc_->IsModified());
   }
 
@@ -172,6 +189,8 @@ class UndoStepGuiTest : public FrameFixture {
     EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo did not give the command back";
     Command(ID_EDIT_UNDO);
     EXPECT_TRUE(before.SameDesign(*doc_)) << "a second Undo did not take the command back";
+    // Back at the design as saved, a command run as one step leaves no mark; Redo gives the command again.
+    Command(ID_EDIT_REDO);
     CloseAnsweringNo();
     OpenSavedDesign();
   }
@@ -405,7 +424,8 @@ TEST_F(UndoStepCasesTest, LayerTableEditsAreOneUndoStepEach) {
 }
 
 // Each page of the design settings sheet given a change and OK: a page whose change is stored with the design is one
-// undo step; one whose settings are the program's (DRC markers, log file) leaves the design unmarked.
+// undo step; one whose settings are the program's (DRC markers, log file) leaves the design unmarked; one that changed
+// only the display set shown marks it without a step.
 TEST_F(UndoStepCasesTest, EachPageOfTheDesignSettingsSheetIsOneUndoStep) {
   ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
   size_t pages = 0;
@@ -432,7 +452,13 @@ TEST_F(UndoStepCasesTest, EachPageOfTheDesignSettingsSheetIsOneUndoStep) {
       unchangeable.push_back(title);
     } else if (before.SameDesign(*doc_)) {
       notStored.push_back(title);
-      EXPECT_FALSE(doc_->IsModified()) << title;
+      // The display set shown is the view's (the user's own set): marked, as the file keeps it, but no undo step.
+      EXPECT_EQ(doc_->IsModified(), !before.SameView(*doc_)) << title;
+      EXPECT_FALSE(UndoEnabled()) << title;
+      if (doc_->IsModified()) {
+        ASSERT_NO_FATAL_FAILURE(CloseAnsweringNo());
+        ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
+      }
     } else {
       stored.push_back(title);
       ASSERT_NO_FATAL_FAILURE(ExpectOneStepAndReopen(before, "design settings page " + title));

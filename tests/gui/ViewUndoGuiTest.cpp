@@ -1,5 +1,5 @@
-// How the board is looked at takes no undo step, through the real frame: display sets chosen with the D key leave an
-// earlier edit first in line for Ctrl+Z, one track drawn is one step, and File/Output on a board shown mirrored is
+// How the board is looked at takes no undo step, through the real frame: display sets chosen with the D key and work
+// layers chosen leave an earlier edit first in line for Ctrl+Z, one track drawn is one step, and File/Output on a board shown mirrored is
 // one step holding the job chosen, which Undo takes back with the board still mirrored.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
@@ -18,6 +19,8 @@
 #include "io/OutputRec.h"
 #include "model/ComponentArray.h"
 #include "model/Pour.h"
+#include "model/LayerArray.h"
+#include "ui/DefaultLayerDlg.h"
 #include "ui/DisplayListDlg.h"
 #include "ui/MyListDlg.h"
 #include "ui/PlanePropertiesDlg.h"
@@ -69,7 +72,69 @@ class ViewUndoGuiTest : public FrameFixture {
     ASSERT_EQ(play.Entered(), 1);
     ASSERT_NE(CurrentSet(), before);
   }
+
+  // Planes/Properties: the plane's pen made 0.8 mm, one undo step.
+  void WidenPlane() {
+    doc_->SetCurPlane(0);
+    LiveDialogScript<WxPlanePropertiesDlg> plane([](WxPlanePropertiesDlg& dlg) {
+      dlg.Text(WxPlanePropertiesDlg::kIdPenWidth)->ChangeValue("0.8 mm");
+      dlg.Text(WxPlanePropertiesDlg::kIdHatchGrid)->ChangeValue("1 mm");
+      dlg.OnOK();
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_PLANES_PROPERTIES);
+    ASSERT_EQ(plane.Entered(), 1);
+    ASSERT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), 80000) << (shell_.messages.empty() ? "" : shell_.messages.back().text);
+  }
+
+  // Settings/Layer, the layer chosen from the list and OK.
+  void ChooseLayer(int layer) {
+    LiveDialogScript<DefaultLayerDlg> play([this, layer](DefaultLayerDlg& dlg) {
+      const std::vector<std::string>& names = dlg.Model().m_list;
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (doc_->GetLayerArray().FindLayerByName(names[i]) != layer) continue;
+        dlg.List()->SetSelection(static_cast<int>(i));
+        dlg.Choose(static_cast<int>(i));
+      }
+      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+      press.SetEventObject(dlg.OkButton());
+      dlg.ProcessWindowEvent(press);
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    Command(ID_SETTINGS_LAYER);
+    ASSERT_EQ(play.Entered(), 1);
+    ASSERT_EQ(doc_->GetCurLayer(), layer);
+  }
 };
+
+// Work layers chosen after an edit, more often than undo keeps steps (Settings/Layer, the same layer again, the digit
+// keys, tools that switch between copper and other layers): each marks the design, none is an undo step, and the
+// first Ctrl+Z still takes back the edit before them.
+TEST_F(ViewUndoGuiTest, WorkLayersChosenAreNoUndoStepAndPushNoEditOut) {
+  ASSERT_NO_FATAL_FAILURE(OpenSaved(false));
+  ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+  const int pen = doc_->GetPlanes()[0]->GetPenWidth();
+  ASSERT_NO_FATAL_FAILURE(WidenPlane());
+  const int steps = doc_->GetUndoCount();
+  for (int i = 0; i <= CKyraxDoc::kMaxUndo; ++i) ASSERT_NO_FATAL_FAILURE(ChooseLayer(i % 2 == 0 ? 2 : 1));
+  ASSERT_NO_FATAL_FAILURE(ChooseLayer(1));
+  KeyDown('2');
+  KeyDown('2');
+  EXPECT_EQ(doc_->GetCurLayer(), 2);
+  ASSERT_NO_FATAL_FAILURE(ChooseLayer(21));
+  Command(ID_PADS_ADD_MANUALLY);
+  EXPECT_TRUE(CKyraxDoc::IsCopperLayer(doc_->GetCurLayer())) << "the pad tool stayed on a layer without copper";
+  KeyDown(WXK_ESCAPE);
+  Command(ID_VIEW_IDLE);
+  EXPECT_EQ(doc_->GetUndoCount(), steps) << "a work layer chosen is an undo step";
+  doc_->SetModifiedFlag(false);
+  ASSERT_NO_FATAL_FAILURE(ChooseLayer(doc_->GetCurLayer() == 2 ? 1 : 2));
+  EXPECT_TRUE(doc_->IsModified()) << "a work layer chosen did not mark the design";
+  const int layer = doc_->GetCurLayer();
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), pen) << "the first Ctrl+Z did not take the plane's edit back";
+  EXPECT_EQ(doc_->GetCurLayer(), layer);
+}
 
 // A display set chosen marks nothing and is no step: its OK only makes the set current. After two of them, the
 // first Ctrl+Z takes back the plane's edit before them, and leaves the set chosen.
@@ -85,19 +150,8 @@ TEST_F(ViewUndoGuiTest, DisplaySetsChosenWithTheDKeyAreNoUndoStep) {
   EXPECT_FALSE(doc_->IsModified()) << "choosing a display set marked the design";
   EXPECT_FALSE(doc_->CanUndo()) << "choosing a display set is an undo step";
 
-  doc_->SetCurPlane(0);
   const int pen = doc_->GetPlanes()[0]->GetPenWidth();
-  {
-    LiveDialogScript<WxPlanePropertiesDlg> plane([](WxPlanePropertiesDlg& dlg) {
-      dlg.Text(WxPlanePropertiesDlg::kIdPenWidth)->ChangeValue("0.8 mm");
-      dlg.Text(WxPlanePropertiesDlg::kIdHatchGrid)->ChangeValue("1 mm");
-      dlg.OnOK();
-      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
-    });
-    Command(ID_PLANES_PROPERTIES);
-    ASSERT_EQ(plane.Entered(), 1);
-  }
-  ASSERT_EQ(doc_->GetPlanes()[0]->GetPenWidth(), 80000) << (shell_.messages.empty() ? "" : shell_.messages.back().text);
+  ASSERT_NO_FATAL_FAILURE(WidenPlane());
   const int steps = doc_->GetUndoCount();
 
   ASSERT_NO_FATAL_FAILURE(NextDisplaySet());
