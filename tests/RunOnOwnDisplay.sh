@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a test program on an X server of its own. The GUI suite runs as several programs at once; on one display
-# they would take each other's focus and pointer. The server picks a free display itself (-displayfd), so that
-# parallel runs, and another build's, never race for a number.
+# Runs a test program on an X server of its own, so that no other test program running at the same time takes its
+# focus or pointer. The server picks a free display itself (-displayfd), so that parallel runs, and another
+# build's, never race for a number.
 # Usage: RunOnOwnDisplay.sh PROGRAM [ARGS...]
 set -u
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup)"; exit 1; }
@@ -21,8 +21,8 @@ if [ -z "$display" ]; then
   rm -rf "$dir"
   exit 1
 fi
-# Home and runtime folders of its own too: the settings, recent files and single-instance socket of one shard are
-# never another's.
+# Home and runtime folders of its own too: its settings, recent files and single-instance socket are never another
+# run's.
 mkdir -p "$dir/home" "$dir/config" "$dir/data" "$dir/cache" "$dir/runtime"
 chmod 700 "$dir/runtime"
 HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" \
