@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TestPaths.h"
+#include "bench/gui/GuiBenchEvents.h"
 #include "bench/GapMeter.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
@@ -38,18 +39,7 @@ namespace hand_over_gui_bench {
 namespace fs = std::filesystem;
 
 bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 120000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  wxStopWatch watch;
-  while (!done()) {
-    if (watch.Time() > limitMs) return false;
-    if (!loop.Pending() && wxTheApp->HasPendingEvents())
-      wxTheApp->ProcessPendingEvents();
-    else
-      loop.DispatchTimeout(10);
-    loop.ProcessIdle();
-  }
-  return true;
+  return ::RunEventsUntil(done, limitMs, 10);
 }
 
 // The window answering: a timer as fast as the event loop serves it, each tick an answer.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gui/GuiBenchEvents.h"
 #include "bench/LargeBoardDoc.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
@@ -49,18 +50,7 @@ class BenchApp : public wxApp {
 };
 
 bool RunEventsUntil(const std::function<bool()>& done, long limitMs = 60000) {
-  wxEventLoop loop;
-  wxEventLoopActivator active(&loop);
-  wxStopWatch watch;
-  while (!done()) {
-    if (watch.Time() > limitMs) return false;
-    if (!loop.Pending() && wxTheApp->HasPendingEvents())
-      wxTheApp->ProcessPendingEvents();
-    else
-      loop.DispatchTimeout(50);
-    loop.ProcessIdle();
-  }
-  return true;
+  return ::RunEventsUntil(done, limitMs, 50);
 }
 
 // The job list answered with the job preselected, as a user presses Return.
