@@ -108,6 +108,7 @@ bool CKyraxDoc::AddPlanePolyline() {
 
 void CKyraxDoc::TakeBackPlaneBeingAdded() {
   const uint64_t identity = std::exchange(m_nPlaneBeingAdded, 0);
+  const bool markedSince = m_nMarks != m_nMarksAtRest;  // a zoom or work layer since the add marked the design
   const auto it = std::find_if(m_pPlanes.begin(), m_pPlanes.end(),
                                [identity](const auto& p) { return p->GetIdentity() == identity; });
   if (identity == 0 || it == m_pPlanes.end() || m_pUndoList.empty()) return;
@@ -115,7 +116,7 @@ void CKyraxDoc::TakeBackPlaneBeingAdded() {
   // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the
   // step found it, unless it was saved with the square since.
   const bool saved = !m_bModified;
-  SetModifiedFlag(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest);
+  SetModifiedFlag(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest || markedSince);
   if (!m_aUndoPushes.empty()) {
     TakeBackUndoPush();
   } else {

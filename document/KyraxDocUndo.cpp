@@ -477,8 +477,9 @@ void CKyraxDoc::Redo() {
 
 void CKyraxDoc::MarkStateReached(const CUndo& state) {
   SetModified();
-  // Settings changed since without a step of their own stay, so the design is compared, not only the step's count.
-  if (state.IsSavedState(m_nSaveCount) && state.SameDesign(*this)) m_bModified = false;
+  // Settings changed since without a step of their own stay, so the design is compared, not only the step's count;
+  // undo does not put the view back, and a zoom or work layer chosen since is a change to save too.
+  if (state.IsSavedState(m_nSaveCount) && state.SameDesign(*this) && state.SameView(*this)) m_bModified = false;
 }
 
 // Right after an edit the newest snapshot is the state before it; after an undo the current

@@ -336,7 +336,8 @@ void CDesignWindow::StartUpFirstView() {
   if (config && config->m_startUp.m_bLoadSchematicApp && CDir::FileExists(config->m_startUp.m_strSchematicAppPath) &&
       !doc_->m_strNetlistPath.empty()) {
     frame_->RunWhenIdle([this, alive = wxWeakRef<CDesignWindow>(this)] {
-      if (alive) frame_->GetRouter().Send(ID_TOOLS_RUN_SCHEMATIC, 0);
+      // Held until the frame is free, it runs only for this design, as it asked.
+      if (alive && frame_->GetActiveDesignWindow() == this) frame_->GetRouter().Send(ID_TOOLS_RUN_SCHEMATIC, 0);
     });
   }
 }

@@ -956,12 +956,17 @@ bool CMainFrame::PutEditedShapeBack(CKyraxDoc& doc) {
   doc.WriteShapeToLibrary(*m_pEditShapeLib);
   std::string error;
   // A shape with nowhere to go keeps its editor, unless the user lets it go.
-  if (!WriteEditedLibraryBack(error) &&
+  const bool written = WriteEditedLibraryBack(error);
+  if (!written &&
       Shell::Get().MessageBox(error + "\n\nClose the shape editor all the same? The changes to the shape are lost.",
                               LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) != IDYES)
     return false;
   shapeEdit_->Settled();
-  doc.SetModifiedFlag(false);
+  // Written, the library file holds this state: an undo past it, if the close is called off, is a change again.
+  if (written)
+    doc.MarkSaved();
+  else
+    doc.SetModifiedFlag(false);
   return true;
 }
 

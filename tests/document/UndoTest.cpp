@@ -457,6 +457,12 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
   EXPECT_EQ(steps("u"), "-");
   doc->m_nGridOriginX += 1000;
   EXPECT_EQ(steps("ru"), "**") << "a setting changed since the save";
+  doc->m_nGridOriginX -= 1000;
+  EXPECT_EQ(steps("ru"), "*-") << "the setting put back";
+  // Undo does not put the view back: a zoom since the save is still to be saved.
+  doc->Redo();
+  doc->SetZoom(doc->m_nZoom * 2);
+  EXPECT_EQ(steps("u"), "*") << "zoomed since the save";
 }
 
 // A step that changed only settings is taken back by Undo to the very settings the file holds, given back by Redo,
