@@ -7,7 +7,6 @@
 
 #include "core/Utility.h"
 #include "platform/InputFile.h"
-#include "platform/InputFile.h"
 
 std::vector<std::string> DataFolders() { return DataFoldersBeside(GetExeFolder()); }
 

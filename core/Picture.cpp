@@ -1,6 +1,5 @@
 #include "core/Picture.h"
 
-
 #include "platform/DrawContext.h"
 #include "platform/InputFile.h"
 

@@ -464,6 +464,19 @@ int CShapeLibArray::FindIndex(const std::string& name) const {
   return -1;
 }
 
+const CShapeLib* CShapeLibArray::FindShapeOwner(const std::string& name, int& shape) const {
+  for (int l = 0; l < GetLibraryCount(); ++l) {
+    const CShapeLib* lib = GetLibrary(l);
+    for (int s = 0; s < lib->GetShapeCount(); ++s) {
+      if (lib->GetShapeName(s) == name) {
+        shape = s;
+        return lib;
+      }
+    }
+  }
+  return nullptr;
+}
+
 CShapeLib* CShapeLibArray::EditLibrary(int i) {
   return m_groups.Edit(i);
 }

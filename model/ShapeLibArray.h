@@ -97,6 +97,8 @@ class CShapeLibArray {
   // index, or 0 when none matches.
   const CShapeLib* FindLibrary(const std::string& name) const;
   int FindLibraryIndex(const std::string& name) const;
+  // The first library that holds a shape named exactly name, or null; shape then receives its index there.
+  const CShapeLib* FindShapeOwner(const std::string& name, int& shape) const;
 
   // The changes below are refused, with the message of RefuseHeldLibrary, where they would touch the
   // group an open shape editor holds: callers need not check the hold themselves.

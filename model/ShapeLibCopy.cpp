@@ -265,13 +265,9 @@ bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const 
 }
 
 int CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {
-  for (int l = 0; l < libs.GetLibraryCount(); ++l) {
-    const CShapeLib* lib = libs.GetLibrary(l);
-    for (int s = 0; s < lib->GetShapeCount(); ++s) {
-      if (lib->GetShapeName(s) == name) return CopyShape(*lib, s, "");
-    }
-  }
-  return -1;
+  int shape = -1;
+  const CShapeLib* lib = libs.FindShapeOwner(name, shape);
+  return lib ? CopyShape(*lib, shape, "") : -1;
 }
 
 void CShapeLib::UpdatePadStackUsage(IPadStackUsers& users) {

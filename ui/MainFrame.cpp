@@ -1029,6 +1029,8 @@ void CMainFrame::RunWhenIdle(std::function<void()> work) {
   GetRouter().PostCall([frame = wxWeakRef<CMainFrame>(this), work = std::move(work)] {
     if (frame && !frame->IsBeingDeleted()) work();
   });
+  // The program's router wakes its own drain; a frame whose router has none (a bare frame) drains here. A drain that
+  // finds the queue empty or held costs nothing.
   CallAfter([this] { GetRouter().DrainPosted(); });
 }
 

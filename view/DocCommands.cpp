@@ -1,7 +1,6 @@
 // The commands on the design as a whole, with their update rules.
 #include "view/DocCommands.h"
 
-
 #include "core/CommandIds.h"
 #include "core/Dir.h"
 #include "core/StringIds.h"

@@ -234,12 +234,8 @@ CImportNetlist::PartShape CImportNetlist::FindOrCopyShape(const std::string& nam
   if (m_refusedShapes.count(name) != 0) return {std::nullopt, true};
   const int copied = cache.CopyShapeFromLibraries(*m_pLibraries, name);
   if (copied >= 0) return {copied};
-  bool inLibrary = false;
-  for (int l = 0; l < m_pLibraries->GetLibraryCount() && !inLibrary; ++l) {
-    const CShapeLib& lib = *m_pLibraries->GetLibrary(l);
-    for (int s = 0; s < lib.GetShapeCount() && !inLibrary; ++s) inLibrary = lib.GetShapeName(s) == name;
-  }
-  if (!inLibrary) return {};
+  int inLibrary = -1;
+  if (!m_pLibraries->FindShapeOwner(name, inLibrary)) return {};
   // Every part of that footprint would be refused again, each with the same message.
   m_refusedShapes.insert(name);
   return {std::nullopt, true};

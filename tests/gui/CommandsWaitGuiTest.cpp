@@ -95,10 +95,7 @@ class CommandsWaitGuiTest : public DesignFilesFixture {
   void ShowLargeBoard() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
     large_board::Board board;
-    ASSERT_TRUE(large_board::MakeDocument(*doc, board, true));
-    doc->m_pPlanes.resize(1);
-    const int right = 90 * large_board::kMm, bottom = 70 * large_board::kMm;
-    doc->m_pPlanes[0]->Outline() = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}};
+    ASSERT_TRUE(large_board::MakeDocumentWithCornerPlane(*doc, board));
     ASSERT_NO_FATAL_FAILURE(Show(std::move(doc)));
     doc_->SetModifiedFlag(false);
     Settle();

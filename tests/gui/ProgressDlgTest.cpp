@@ -206,11 +206,7 @@ class LongCommandProgressTest : public FrameFixture {
 TEST_F(LongCommandProgressTest, RefillShowsItsProgressAndTheProgramAnswersMeanwhile) {
   auto doc = std::make_unique<CKyraxDoc>(env_);
   large_board::Board board;
-  ASSERT_TRUE(large_board::MakeDocument(*doc, board, true));
-  // One plane over a corner of the large board: a few hundred milliseconds of fill.
-  doc->m_pPlanes.resize(1);
-  const int right = 90 * large_board::kMm, bottom = 70 * large_board::kMm;
-  doc->m_pPlanes[0]->Outline() = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}};
+  ASSERT_TRUE(large_board::MakeDocumentWithCornerPlane(*doc, board));
   ASSERT_NO_FATAL_FAILURE(Show(std::move(doc)));
   ASSERT_FALSE(doc_->GetPlanes()[0]->GetFilledPolygons().empty());
 
