@@ -510,6 +510,8 @@ void CKyraxDoc::SetModifiedFlag(bool modified) {
 void CKyraxDoc::MarkSaved() {
   SetModifiedFlag(false);
   ++m_nSaveCount;
+  // A command under way (an edit a tool holds) ends against the design as written, not as it found it.
+  m_pSavedInCommand = m_aUndoPushes.empty() ? nullptr : TakeUndoSnapshot();
 }
 
 void CKyraxDoc::SetModified() {

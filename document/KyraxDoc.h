@@ -870,8 +870,12 @@ class CKyraxDoc : public INetListDocument,
   // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
   // plane yet. Any other step ends that; leaving the plane tools before takes the plane back with its step.
   uint64_t m_nPlaneBeingAdded = 0;
+  uint64_t m_nMarksAfterPlaneAdded = 0;  // m_nMarks right after that add: a later mark (a zoom) is a change to keep
   void TakeBackPlaneBeingAdded();
   std::vector<UndoPush> m_aUndoPushes;
+  // The design as a save wrote it while a command had steps under way; gone when the command ends.
+  std::unique_ptr<CUndo> m_pSavedInCommand;
+  void EndUndoPushes();
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();

@@ -103,12 +103,13 @@ bool CKyraxDoc::AddPlanePolyline() {
   plane->OutlineStartRectangle(*this);
   AdoptNewPlane(*this, std::move(plane));
   m_nPlaneBeingAdded = m_pPlanes.back()->GetIdentity();
+  m_nMarksAfterPlaneAdded = m_nMarks;
   return true;
 }
 
 void CKyraxDoc::TakeBackPlaneBeingAdded() {
   const uint64_t identity = std::exchange(m_nPlaneBeingAdded, 0);
-  const bool markedSince = m_nMarks != m_nMarksAtRest;  // a zoom or work layer since the add marked the design
+  const bool markedSince = m_nMarks != m_nMarksAfterPlaneAdded;  // a zoom or work layer chosen since the add
   const auto it = std::find_if(m_pPlanes.begin(), m_pPlanes.end(),
                                [identity](const auto& p) { return p->GetIdentity() == identity; });
   if (identity == 0 || it == m_pPlanes.end() || m_pUndoList.empty()) return;

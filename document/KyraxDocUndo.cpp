@@ -319,7 +319,18 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
   return step;
 }
 
+void CKyraxDoc::EndUndoPushes() {
+  m_aUndoPushes.clear();
+  m_pSavedInCommand.reset();
+}
+
 bool CKyraxDoc::EndCommand(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
+  if (m_pSavedInCommand) {
+    // Saved while the command was under way: the file holds the design as it was then, whatever the command did
+    // after, or took back.
+    m_bModified = !m_pSavedInCommand->SameDesign(*this) || !m_pSavedInCommand->SameView(*this);
+    return !before.SameDesign(*this);
+  }
   if (!before.SameDesign(*this)) {
     m_bModified = true;
     return true;
@@ -338,7 +349,7 @@ void CKyraxDoc::SettleUndo() {
   }
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_aUndoPushes.size());
-  m_aUndoPushes.clear();
+  EndUndoPushes();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
   m_bNewPartFollows = false;
@@ -356,7 +367,7 @@ void CKyraxDoc::RevertCommand() {
     RefreshToDoList();
     if (EndCommand(*before, m_bModifiedAtRest, m_nMarksAtRest)) m_bBackupPending = true;
   }
-  m_aUndoPushes.clear();
+  EndUndoPushes();
   m_bUndoArmed = false;
   m_bNewPartFollows = false;
 }
@@ -386,7 +397,7 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   PushUndo(std::move(before));
   if (alone) {
     NoteStepsEnded(m_aUndoPushes.size());
-    m_aUndoPushes.clear();
+    EndUndoPushes();
     m_bUndoArmed = armed;
   }
 }
@@ -461,7 +472,7 @@ void CKyraxDoc::Undo() {
     MarkStateReached(step);
   }
   // The state the undo kept is a redo step, not an edit of a command.
-  m_aUndoPushes.clear();
+  EndUndoPushes();
 }
 
 void CKyraxDoc::Redo() {
@@ -489,7 +500,7 @@ bool CKyraxDoc::CanUndo() const { return m_bNewEditSinceUndo ? m_nUndoIndex >= 0
 bool CKyraxDoc::CanRedo() const { return m_nUndoIndex < static_cast<int>(m_pUndoList.size()) - 1; }
 
 void CKyraxDoc::ClearUndo() {
-  m_aUndoPushes.clear();
+  EndUndoPushes();
   m_pUndoList.clear();
   m_aUndoNetSeed.clear();
   m_nUndoIndex = -1;

@@ -478,6 +478,24 @@ TEST_F(PlaneEditTest, EachNewPlaneIsOneUndoStepThatEndsRedo) {
   }
 }
 
+// A polyline plane given up before its square was shaped leaves the design as it was, its mark included; a zoom
+// given since marks it all the same.
+TEST_F(PlaneEditTest, APolylinePlaneGivenUpLeavesTheMarkAsItWas) {
+  for (const bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "zoomed since" : "nothing since");
+    doc->MarkSaved();
+    doc->SetTool(ID_PLANES_ADD_POLYLINE);
+    doc->m_ptCursor = CPoint(50 * kMm, 40 * kMm);
+    ASSERT_TRUE(doc->AddPlanePolyline());
+    ASSERT_EQ(doc->GetPlanes().size(), 1u);
+    if (zoomed) doc->SetZoom(doc->m_nZoom * 2);
+    doc->SetTool(CKyraxDoc::kToolView);
+    EXPECT_TRUE(doc->GetPlanes().empty());
+    EXPECT_EQ(doc->IsModified(), zoomed);
+    EXPECT_FALSE(doc->CanUndo());
+  }
+}
+
 // An outline edit (pick, move, drop) and a seed moved are one step each; a click that picks nothing is none. The
 // plane being edited stays current through the undo and redo.
 TEST_F(PlaneEditTest, AnOutlineEditAndASeedMoveAreEachOneUndoStep) {

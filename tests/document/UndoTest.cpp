@@ -465,6 +465,29 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
   EXPECT_EQ(steps("u"), "*") << "zoomed since the save";
 }
 
+// A save while a command holds its step (an edit a tool keeps going): the command's end is judged against the design
+// as written. Given up after the save, the design is not what the file holds; finished as it was saved, it is.
+TEST_F(UndoTest, ACommandSavedHalfWayEndsMarkedAsTheFileStandsToIt) {
+  for (const bool givenUp : {true, false}) {
+    SCOPED_TRACE(givenUp ? "given up" : "finished");
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    doc->RefreshToDoList();
+    doc->SaveUndo();
+    CKyraxText text;
+    text.SetText("HALF");
+    text.SetLayer(21);
+    doc->m_pTexts->AddText(&text);
+    doc->m_pTexts->SelectAll(false);
+    ASSERT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "half.PCB").string()));
+    if (givenUp)
+      doc->RevertCommand();
+    else
+      doc->SettleUndo();
+    EXPECT_EQ(doc->IsModified(), givenUp);
+  }
+}
+
 // A step that changed only settings is taken back by Undo to the very settings the file holds, given back by Redo,
 // and a command given up puts them back with the changed mark as it was.
 TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
