@@ -13,7 +13,6 @@
 #include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
-#include "bench/LargeBoardDoc.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
 #include "core/ProgressMeter.h"
@@ -91,12 +90,11 @@ class CommandsWaitGuiTest : public DesignFilesFixture {
     DesignFilesFixture::TearDown();
   }
 
-  // The large board with one plane over a corner, in front and settled: its refill dispatches events many times.
-  void ShowLargeBoard() {
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    large_board::Board board;
-    ASSERT_TRUE(large_board::MakeDocumentWithCornerPlane(*doc, board));
-    ASSERT_NO_FATAL_FAILURE(Show(std::move(doc)));
+  // A design with planes, in front and settled. Every report of its refill dispatches (everyReport_), and the
+  // first dispatch delivers what comes meanwhile: a small board does.
+  void ShowPlaneBoard() {
+    ASSERT_NO_FATAL_FAILURE(OpenDesign());
+    ASSERT_FALSE(doc_->GetPlanes().empty());
     doc_->SetModifiedFlag(false);
     Settle();
   }
@@ -140,7 +138,7 @@ TEST_F(CommandsWaitGuiTest, ACommandThatComesDuringAnotherWaitsForItsEnd) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.command == Long::RefillAll) {
-      ASSERT_NO_FATAL_FAILURE(ShowLargeBoard());
+      ASSERT_NO_FATAL_FAILURE(ShowPlaneBoard());
     }
     int zoom = 0;
     progress_.pumps = 0;

@@ -14,7 +14,6 @@
 
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
-#include "bench/LargeBoardDoc.h"
 #include "core/ProgressMeter.h"
 #include "core/ProgressDlg.h"
 #include "document/KyraxDoc.h"
@@ -204,10 +203,11 @@ class LongCommandProgressTest : public FrameFixture {
 };
 
 TEST_F(LongCommandProgressTest, RefillShowsItsProgressAndTheProgramAnswersMeanwhile) {
-  auto doc = std::make_unique<CKyraxDoc>(env_);
-  large_board::Board board;
-  ASSERT_TRUE(large_board::MakeDocumentWithCornerPlane(*doc, board));
-  ASSERT_NO_FATAL_FAILURE(Show(std::move(doc)));
+  // A small board with one plane (one progress window): every report dispatches (below), so even a short refill
+  // dispatches many times.
+  ASSERT_NO_FATAL_FAILURE(OpenDesign());
+  ASSERT_FALSE(doc_->GetPlanes().empty());
+  doc_->m_pPlanes.resize(1);
   ASSERT_FALSE(doc_->GetPlanes()[0]->GetFilledPolygons().empty());
 
   progress_.pumps.clear();
