@@ -60,14 +60,4 @@ inline bool MakeDocument(CKyraxDoc& d, Board& board, bool planes) {
   return true;
 }
 
-// The board with one plane only, over a corner (90 x 70 mm): a fill of a few hundred milliseconds that lets events
-// through many times.
-inline bool MakeDocumentWithCornerPlane(CKyraxDoc& d, Board& board) {
-  if (!MakeDocument(d, board, true)) return false;
-  d.m_pPlanes.resize(1);
-  const int right = 90 * kMm, bottom = 70 * kMm;
-  d.m_pPlanes[0]->Outline() = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}};
-  return true;
-}
-
 }  // namespace large_board
