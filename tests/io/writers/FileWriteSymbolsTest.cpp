@@ -23,24 +23,30 @@
 
 namespace file_write_symbols_test {
 
-// Names of functions that make, replace, move or cut a file by name, open one in a mode only a run-time value tells,
-// or start a program that may do any of it; shell patterns over the names as demangled.
+// Names of functions that make, replace, move, cut or delete a file by name, change its time or permissions, open one
+// in a mode only a run-time value tells, or start a program that may do any of it; shell patterns over the names as
+// demangled.
 constexpr const char* kFileWrites[] = {
-    // C library and system calls. A descriptor's or FILE's own writes need one of these first.
+    // C library and system calls. A descriptor's or FILE's own writes need one of these first. A file deleted, or
+    // given another time or mode, is lost or changed as surely as one written over.
     "open", "open64", "openat", "openat64", "__open_2", "__open64_2", "__openat_2", "__openat64_2", "creat",
     "creat64", "fopen", "fopen64", "freopen", "freopen64", "tmpfile", "tmpfile64", "mkstemp*", "mkostemp*", "mktemp",
     "rename", "renameat", "renameat2", "link", "linkat", "symlink", "symlinkat", "truncate", "truncate64",
     "system", "popen", "execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "fexecve", "posix_spawn",
-    "posix_spawnp",
+    "posix_spawnp", "unlink", "unlinkat", "remove", "chmod", "utime", "utimes", "utimensat", "futimens",
     // C++ standard library: file streams of any kind (reading goes through InputFile), files copied or moved.
     "std::basic_filebuf<*>::open(*", "*std::basic_ofstream<*", "*std::basic_fstream<*", "*std::basic_ifstream<*",
     "*__gnu_cxx::stdio_filebuf<*", "std::__basic_file<*>::open(*", "std::__basic_file<*>::sys_open(*",
     "std::filesystem::copy(*", "std::filesystem::copy_file(*", "std::filesystem::rename(*",
     "std::filesystem::resize_file(*", "std::filesystem::create_symlink(*", "std::filesystem::create_hard_link(*",
-    "std::filesystem::create_directory_symlink(*",
+    "std::filesystem::create_directory_symlink(*", "std::filesystem::remove(*", "std::filesystem::remove_all(*",
+    "std::filesystem::permissions(*", "std::filesystem::last_write_time(*, std::chrono::time_point<*",
+    // Our own wrapper of a delete: each caller answers here for the file it takes away.
+    "CDir::DeleteFileIfExists(*",
     // GLib, GIO, GTK and GDK.
     "g_file_set_contents*", "g_file_replace*", "g_file_create*", "g_file_append_to*", "g_file_copy*", "g_file_move*",
     "g_file_open_readwrite*", "g_file_open_tmp", "g_file_make_symbolic_link*", "g_mkstemp*", "g_open", "g_creat",
+    "g_file_delete*", "g_file_trash*", "g_unlink", "g_remove",
     "g_fopen", "g_freopen", "g_rename", "g_spawn_*", "g_subprocess_*", "g_app_info_launch*",
     "gtk_print_operation_set_export_filename", "gtk_print_settings_to_file", "gtk_page_setup_to_file",
     "gdk_pixbuf_save*",
@@ -51,6 +57,7 @@ constexpr const char* kFileWrites[] = {
     // the device contexts that draw into a file, help that keeps a cache, and programs started.
     "wxFile::*", "wxFFile::*", "wxTempFile::*", "wxTempFFile::*", "wxFileOutputStream::*", "wxFFileOutputStream::*",
     "wxFileStream::*", "wxFFileStream::*", "wxTextFile::*", "wxCopyFile(*", "wxRenameFile(*", "wxFileName::Touch(*",
+    "wxRemoveFile(*", "wxFileName::SetTimes(*", "wxFileName::SetPermissions(*",
     "wxFileConfig::*", "wxConfigBase::Create(*", "wxTextAreaBase::SaveFile(*", "wxXmlDocument::Save(*", "wxImage::SaveFile(wxString const&*", "wxBitmap::SaveFile(*",
     "wxSVGFileDC::*", "wxPostScriptDC::*", "wxPrinter::Print(*", "wxPrintPreview::Print(*",
     "wxHtmlHelpController::SetTempDir(*", "wxHtmlHelpData::SetTempDir(*", "wxExecute(*", "wxShell(*",
@@ -75,6 +82,15 @@ constexpr Entry kAllowed[] = {
     {"platform/AtomicFile.cpp", "open", "the safe write's temporary, and an output file written in place"},
     {"platform/AtomicFile.cpp", "rename", "the safe write puts its temporary in place"},
     {"platform/AtomicFile.cpp", "renameat2", "a rename that never replaces a file"},
+    {"platform/AtomicFile.cpp", "unlink", "the safe write's own temporaries, and those a killed save left"},
+    {"core/SingleInstanceGuard.cpp", "unlink", "the hand-over socket beside the lock, which holds no data"},
+    {"core/SingleInstanceGuard.cpp", "chmod", "the hand-over socket open to the user alone"},
+    {"core/Dir.cpp", "std::filesystem::remove(*", "CDir::DeleteFileIfExists, whose callers are named here in turn"},
+    {"view/KyraxView.cpp", "std::filesystem::remove(*", "the automatic backups past the number kept"},
+    {"view/KyraxView.cpp", "std::filesystem::last_write_time(*, std::chrono::time_point<*",
+     "a backup takes the time of the design file it stands for"},
+    {"dialogs/NewDesign.cpp", "std::filesystem::remove(*",
+     "the folders New PCB Design made for a design it failed to write, while empty"},
     {"platform/InputFile.cpp", "std::basic_filebuf<*>::open(*", "reading: the mode is fixed inside"},
     {"core/SingleInstanceGuard.cpp", "open", "the single-instance lock file, which holds no data"},
     {"platform/wx/WxProfile.cpp", "wxFileConfig::*",
@@ -347,6 +363,9 @@ TEST(FileWriteSymbols, EachWayAroundTheSafeWriteIsFound) {
       {"TextCtrlSave.cpp", "wxTextAreaBase::SaveFile("},
       {"ShellCopy.cpp", "system"},
       {"RawOpen.cpp", "open"},
+      {"RemoveFile.cpp", "std::filesystem::remove("},
+      {"RawUnlink.cpp", "unlink"},
+      {"KeepFileTime.cpp", "std::filesystem::last_write_time("},
   };
   ASSERT_EQ(objects.probes.size(), std::size(cases) + 1);
   for (const auto& c : cases) {
