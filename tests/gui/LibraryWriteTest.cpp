@@ -1,7 +1,9 @@
 // When the program writes the user's library file: every place that writes it, taken through the real frame
 // on a file of an older version, writes only after a shape, padstack or group changed, and keeps the old file
-// beside it before its first rewrite. A source scan keeps the table complete. Another library file chosen
-// while a shape editor is open is shown at once, and the editor's shape goes back only into its own file.
+// beside it before its first rewrite. The rule is CShapeLibArray::SaveFile's, the one writer of the file (the
+// objects that write files are listed by FileWriteSymbolsTest); these walks show that no place changes the set
+// by merely looking at it. Another library file chosen while a shape editor is open is shown at once, and the
+// editor's shape goes back only into its own file.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -11,18 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DesignFilesFixture.h"
 #include "DialogScript.h"
 #include "FrameFixture.h"
-#include "SourceCalls.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "io/legacy/DosImportFakes.h"
@@ -189,29 +186,6 @@ struct Path {
   std::function<void()> run;
 };
 
-// Every source file that writes the library file or asks its host to, with the number of such calls and the
-// paths of the table below that reach them.
-struct Writers {
-  int calls;
-  std::vector<const char*> paths;
-};
-const std::map<std::string, Writers> kWriters = {
-    {"ui/ShapeLibDlgs.cpp",
-     {2, {"browser: look, OK", "browser: look, Edit..., editor closed unchanged", "browser: group copied, OK"}}},
-    {"view/EditCommands.cpp", {2, {"browser: look, OK", "browser: look, Cancel", "browser: group copied, OK"}}},
-    {"ui/BoardViewWindow.cpp", {2, {"browser: look, OK", "the view's focus after a library edit"}}},
-    {"view/KyraxView.cpp", {1, {"the view's focus after a library edit"}}},
-    {"ui/MainFrame.cpp",
-     {2,
-      {"browser: look, Edit..., editor closed unchanged", "shape editor: changed, closed",
-       "shape editor: File/Save unchanged", "shape editor: changed, File/Save",
-       "shape editor: changed after another library was chosen, closed"}}},
-    {"io/dxf/ImportDxfToShape.cpp", {1, {"import DXF to shape library"}}},
-    {"io/legacy/ImportLmc.cpp", {1, {"import DOS LMC symbols", "import DOS BNK symbols"}}},
-    // The build's generator of the starter library writes a new file, never one of an older version.
-    {"tools/make_starter_library.cpp", {1, {}}},
-};
-
 TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOldFileFirst) {
   const Bytes original = ReadBytes(kOldFixture);
   const std::string other = (temp_.Path() / "Other.SHP").string();
@@ -287,11 +261,6 @@ TEST_F(LibraryWriteTest, EveryWriteOfAnOlderLibraryWaitsForAChangeAndKeepsTheOld
       {"import DOS LMC symbols", true, [&] { ImportSymbols(false); }},
       {"import DOS BNK symbols", true, [&] { ImportSymbols(true); }},
   };
-  std::set<std::string> names;
-  for (const Path& p : paths) names.insert(p.name);
-  for (const auto& [file, writers] : kWriters)
-    for (const char* p : writers.paths) EXPECT_TRUE(names.count(p)) << file << ": no path \"" << p << "\"";
-
   const std::string backup = OlderLibraryBackupPath(libraryPath_, kOldVersion);
   for (const Path& p : paths) {
     SCOPED_TRACE(p.name);
@@ -351,16 +320,6 @@ TEST_F(LibraryWriteTest, ACurrentLibraryTheLoadRepairedWaitsForARealChange) {
     EXPECT_EQ(shell()->messages.size(), written) << "the repairs were not saved with the change";
     EXPECT_EQ(frame_->m_pShapeLibs->GetLibraryCount(), groups + 1);
   }
-}
-
-// The callers of the library file's save, found in the sources, are the ones the table above walks.
-TEST(LibraryWriteSources, EveryWriterOfTheLibraryFileIsWalked) {
-  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
-  const std::map<std::string, int> found =
-      CallsPerSourceFile(std::regex(R"(\bSaveFile\(&error\)|\bSaveShapeLibraryFile\()"), "model/ShapeLibArray.", false);
-  std::map<std::string, int> listed;
-  for (const auto& [file, writers] : kWriters) listed[file] = writers.calls;
-  EXPECT_EQ(found, listed) << "a writer of the library file is not walked with an older file";
 }
 
 // Another library file chosen in the settings while a shape of the first is open in its editor: the browser
