@@ -1,7 +1,9 @@
 #pragma once
-// For the tests that list the callers of a function from the program's own sources: how often a pattern stands in
-// each source file the build compiles (and each header beside one), by the file's path from the source root, and the
-// check that a table of walks covers every file that calls. Comments are left out; strings are not cut at "//".
+// For the tests that list the callers of a function from the program's own sources: how often a function is named in
+// each source file the build compiles and each header (SourceTree.h), by the file's path from the source root, and
+// the check that a table of walks covers every file that names it. Comments are left out; strings are not cut at
+// "//". Such a scan sees names, not what the calls do: a wrapper's callers, or a call replaced by another in a file
+// that keeps its count, pass it. The tests that use it skip it in the sanitizer build (source_tree::kScansRun).
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -12,22 +14,17 @@
 
 #include "SourceTree.h"
 
-// A line that matches definition (the function's own, when given) is left out, and so are files whose path starts
-// with skipPrefix (the function itself); headers count with includeHeaders. Empty in the sanitizer build, where
-// ExpectEveryCallerWalked checks nothing: the walks still run there.
-inline std::map<std::string, int> CallsPerSourceFile(const std::regex& call, const std::string& skipPrefix,
-                                                     bool includeHeaders, const std::regex* definition = nullptr) {
+// Every mention of the function's name counts, called or not (std::transform(..., F), &F, a macro). A line that
+// matches declaration (the function's own declarations and definition) is left out; nothing else is.
+inline std::map<std::string, int> CallsPerSourceFile(const std::string& name, const std::regex& declaration) {
+  const std::regex mention("\\b" + name + "\\b");
   std::map<std::string, int> found;
-  if (!source_tree::kScansRun) return found;
   for (const auto& [file, text] : source_tree::ProgramSources()) {
-    const bool header = !file.ends_with(".cpp") && !file.ends_with(".cc") && !file.ends_with(".cxx") &&
-                        !file.ends_with(".c");
-    if (header && !includeHeaders) continue;
-    if (!skipPrefix.empty() && file.rfind(skipPrefix, 0) == 0) continue;
+    if (text.find(name) == std::string::npos) continue;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-      if (definition && std::regex_search(line, *definition)) continue;
-      const auto n = std::distance(std::sregex_iterator(line.begin(), line.end(), call), std::sregex_iterator());
+      if (line.find(name) == std::string::npos || std::regex_search(line, declaration)) continue;
+      const auto n = std::distance(std::sregex_iterator(line.begin(), line.end(), mention), std::sregex_iterator());
       if (n > 0) found[file] += static_cast<int>(n);
     }
   }
@@ -38,7 +35,6 @@ inline std::map<std::string, int> CallsPerSourceFile(const std::regex& call, con
 // and each walk's file still calls. `what` says what the calls do.
 template <class Walks>
 void ExpectEveryCallerWalked(const std::map<std::string, int>& calls, const Walks& walks, const std::string& what) {
-  if (!source_tree::kScansRun) return;
   for (const auto& [file, count] : calls) {
     const auto it = walks.find(file);
     if (it == walks.end()) {

@@ -1,14 +1,16 @@
 #pragma once
 // The program's own sources as the tests that read them see them: every file the build compiles (its list is
-// written by the build, tests/CMakeLists.txt) and every header in a folder that holds one, with their comments
-// blanked. Read once per test program.
+// written by the build, tests/CMakeLists.txt), every header in a folder that holds one and every file of the
+// checkout they include, with their comments blanked. Read once per test program.
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestPaths.h"
 
@@ -60,6 +62,15 @@ inline std::string WithoutComments(const std::string& text) {
 // By path from the source root, with comments blanked.
 using Sources = std::map<std::string, std::string>;
 
+// A file the build made (a folder between it and the root holds the CMakeCache.txt of a build tree), whatever the
+// folder is called.
+inline bool InBuildOutput(const std::filesystem::path& file, const std::filesystem::path& root) {
+  for (std::filesystem::path folder = file.parent_path(); folder != root && folder.has_relative_path();
+       folder = folder.parent_path())
+    if (std::filesystem::exists(folder / "CMakeCache.txt")) return true;
+  return false;
+}
+
 inline Sources ReadProgramSources() {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
@@ -79,12 +90,32 @@ inline Sources ReadProgramSources() {
   for (const fs::path& folder : folders)
     for (const auto& e : fs::directory_iterator(folder))
       if (e.is_regular_file() && headers.count(e.path().extension().string())) files.insert(e.path());
+  // And every file of the checkout they include, wherever it stands: a header-only folder too.
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   Sources sources;
-  for (const fs::path& file : files) {
+  std::vector<fs::path> pending(files.begin(), files.end());
+  while (!pending.empty()) {
+    const fs::path file = pending.back();
+    pending.pop_back();
+    const std::string key = fs::relative(file, root).generic_string();
+    if (sources.count(key) || InBuildOutput(file, root)) continue;
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    sources[fs::relative(file, root).generic_string()] = WithoutComments(text.str());
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (line.find("include") == std::string::npos || !std::regex_search(line, m, include)) continue;
+      for (const fs::path& base : {file.parent_path(), root}) {
+        const fs::path found = (base / m[1].str()).lexically_normal();
+        if (fs::is_regular_file(found) && !fs::relative(found, root).empty() &&
+            *fs::relative(found, root).begin() != "..") {
+          pending.push_back(found);
+          break;
+        }
+      }
+    }
+    sources[key] = WithoutComments(text.str());
   }
   return sources;
 }

@@ -35,11 +35,6 @@ const std::string kSmall = "gr\u00F6\u00DFe";
 const std::string kCapital = "GR\u00D6\u00DFE";
 const std::string kMixed = "Gr\u00F6\u00DFe";
 
-std::map<std::string, int> CallsInSources() {
-  const std::regex definition(R"(CDir::FindFileAnyCase\s*\(const)");
-  return CallsPerSourceFile(std::regex(R"(\bFindFileAnyCase\s*\()"), "", false, &definition);
-}
-
 class FindFileAnyCaseCallers : public NetlistTest {
  public:
   // An empty design with the footprints the netlists name.
@@ -160,30 +155,39 @@ class FindFileAnyCaseCallers : public NetlistTest {
   }
 };
 
+struct Walk {
+  int calls;  // the mentions of FindFileAnyCase in the file this walk covers
+  void (FindFileAnyCaseCallers::*walk)();
+};
+const std::map<std::string, Walk> kWalks = {
+    {"io/netlist/ImportNetlist.cpp", {5, &FindFileAnyCaseCallers::Build}},
+    {"io/netlist/ImportNetlistRun.cpp", {1, &FindFileAnyCaseCallers::Build}},
+    {"io/netlist/ImportNetlistForward.cpp", {1, &FindFileAnyCaseCallers::Forward}},
+    {"io/netlist/ImportNetlistReport.cpp", {1, &FindFileAnyCaseCallers::SchNetNames}},
+    {"io/netlist/ImportTemplate.cpp", {1, &FindFileAnyCaseCallers::Template}},
+    {"dialogs/NewDesign.cpp", {2, &FindFileAnyCaseCallers::NewDesign}},
+    {"io/legacy/DlgImportKyraxLayerMap.cpp", {3, &FindFileAnyCaseCallers::LayerMap}},
+    {"io/legacy/ImportPly.cpp", {2, &FindFileAnyCaseCallers::Ply}},
+};
+
 TEST_F(FindFileAnyCaseCallers, EveryPlaceFindsAFileWhateverTheCaseOfItsLetters) {
-  struct Walk {
-    int calls;  // the calls of the file this walk covers
-    void (FindFileAnyCaseCallers::*walk)();
-  };
-  const std::map<std::string, Walk> walks = {
-      {"io/netlist/ImportNetlist.cpp", {5, &FindFileAnyCaseCallers::Build}},
-      {"io/netlist/ImportNetlistRun.cpp", {1, &FindFileAnyCaseCallers::Build}},
-      {"io/netlist/ImportNetlistForward.cpp", {1, &FindFileAnyCaseCallers::Forward}},
-      {"io/netlist/ImportNetlistReport.cpp", {1, &FindFileAnyCaseCallers::SchNetNames}},
-      {"io/netlist/ImportTemplate.cpp", {1, &FindFileAnyCaseCallers::Template}},
-      {"dialogs/NewDesign.cpp", {2, &FindFileAnyCaseCallers::NewDesign}},
-      {"io/legacy/DlgImportKyraxLayerMap.cpp", {3, &FindFileAnyCaseCallers::LayerMap}},
-      {"io/legacy/ImportPly.cpp", {2, &FindFileAnyCaseCallers::Ply}},
-  };
-  const std::map<std::string, int> calls = CallsInSources();
-  ExpectEveryCallerWalked(calls, walks, "looks files up in any case");
-  for (const auto& [file, w] : walks) {
+  for (const auto& [file, w] : kWalks) {
     SCOPED_TRACE(file);
     for (const auto& entry : fs::directory_iterator(TestDir())) fs::remove_all(entry.path());
     FreshDesign();
     shell.messages.clear();
     (this->*w.walk)();
   }
+}
+
+// Each place opens its own kind of file and keeps the path it found, and no type marks a path as looked up: the
+// places are read from the sources, so one added later must be walked above too.
+TEST(FindFileAnyCaseSources, EveryPlaceThatLooksAFileUpInAnyCaseIsWalked) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  const std::map<std::string, int> calls = CallsPerSourceFile(
+      "FindFileAnyCase",
+      std::regex(R"((^std::string CDir::FindFileAnyCase\(const|^  static std::string FindFileAnyCase\(const))"));
+  ExpectEveryCallerWalked(calls, kWalks, "looks files up in any case");
 }
 
 }  // namespace find_file_any_case_callers_test

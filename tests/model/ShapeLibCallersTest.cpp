@@ -43,7 +43,10 @@ const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 // The calls that add or copy a shape, per source file of the program (tests and benchmarks are not the program).
 std::map<std::string, int> CallsInSources() {
   const std::regex definition(R"((int\s+|CShapeLib::)(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
-  return CallsPerSourceFile(std::regex(R"(\b(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()"), "", true, &definition);
+  std::map<std::string, int> calls;
+  for (const char* name : {"AddShape", "CopyShape", "CopyShapeFromLibraries"})
+    for (const auto& [file, n] : CallsPerSourceFile(name, definition)) calls[file] += n;
+  return calls;
 }
 
 // Each name once in the group, and found where it stands (through the name index once there are enough shapes).
@@ -412,8 +415,7 @@ TEST_F(ShapeLibCallers, EveryPlaceThatAddsOrCopiesAShapeCopesWithItsNameTaken) {
       {"io/dxf/ImportDxfToShape.cpp", {1, &ShapeLibCallers::Dxf}},
       {"tools/make_starter_library.cpp", {1, &ShapeLibCallers::StarterLibrary}},
   };
-  const std::map<std::string, int> calls = CallsInSources();
-  ExpectEveryCallerWalked(calls, walks, "adds or copies shapes");
+  if (source_tree::kScansRun) ExpectEveryCallerWalked(CallsInSources(), walks, "adds or copies shapes");
   for (const auto& [file, w] : walks) {
     SCOPED_TRACE(file);
     // Each walk on the design as opened.

@@ -43,11 +43,6 @@ const std::string kUpper = "\u677F GR\u00D6\u00DFE \u00DF \u00DA \U0001F600";
 // Whole UTF-8: bytes that are not would each come back as a Windows-1252 character.
 bool IsUtf8(std::string_view s) { return MixedTextToUtf8(s) == s; }
 
-// The calls of the file-name upper-casing, per source file of the program.
-std::map<std::string, int> CallsInSources() {
-  return CallsPerSourceFile(std::regex(R"(\bMakeUpperUtf8\s*\()"), "platform/Text.cpp", false);  // not the function itself
-}
-
 class RunHost : public OutputRunHost {
  public:
   bool ChooseFromList(const std::string&, const std::vector<std::string>&, unsigned, int&) override { return false; }
@@ -175,24 +170,23 @@ class UpperFileNames : public DocTestBase {
   std::unique_ptr<CKyraxDoc> doc;
 };
 
+struct Walk {
+  const char* place;
+  int calls;  // the mentions of MakeUpperUtf8 in the file this walk covers
+  void (UpperFileNames::*walk)();
+};
+const std::map<std::string, Walk> kWalks = {
+    {"document/KyraxDocCommands.cpp", {"automatic backup", 1, &UpperFileNames::Backup}},
+    {"document/KyraxDocOutput.cpp", {"placement lists", 2, &UpperFileNames::Placing}},
+    {"io/netlist/ImportNetlist.cpp", {"netlist logs (design part)", 1, &UpperFileNames::NetlistLogs}},
+    {"io/netlist/ImportNetlistRun.cpp", {"netlist logs (netlist part)", 2, &UpperFileNames::NetlistLogs}},
+    {"io/netlist/ImportTemplate.cpp", {"template list", 2, &UpperFileNames::TemplateList}},
+    {"core/Dir.cpp", {"a file found whatever its letter case", 2, &UpperFileNames::TemplateList}},
+    {"dialogs/ShapeLibBrowser.cpp", {"library copied from the Cache", 1, &UpperFileNames::CacheCopy}},
+};
+
 TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
-  struct Walk {
-    const char* place;
-    int calls;  // the calls of the file this walk covers
-    void (UpperFileNames::*walk)();
-  };
-  const std::map<std::string, Walk> walks = {
-      {"document/KyraxDocCommands.cpp", {"automatic backup", 1, &UpperFileNames::Backup}},
-      {"document/KyraxDocOutput.cpp", {"placement lists", 2, &UpperFileNames::Placing}},
-      {"io/netlist/ImportNetlist.cpp", {"netlist logs (design part)", 1, &UpperFileNames::NetlistLogs}},
-      {"io/netlist/ImportNetlistRun.cpp", {"netlist logs (netlist part)", 2, &UpperFileNames::NetlistLogs}},
-      {"io/netlist/ImportTemplate.cpp", {"template list", 2, &UpperFileNames::TemplateList}},
-      {"core/Dir.cpp", {"a file found whatever its letter case", 2, &UpperFileNames::TemplateList}},
-      {"dialogs/ShapeLibBrowser.cpp", {"library copied from the Cache", 1, &UpperFileNames::CacheCopy}},
-  };
-  const std::map<std::string, int> calls = CallsInSources();
-  ExpectEveryCallerWalked(calls, walks, "upper-cases file names");
-  for (const auto& [file, w] : walks) {
+  for (const auto& [file, w] : kWalks) {
     SCOPED_TRACE(std::string(w.place) + " (" + file + ")");
     fs::remove_all(TestDir());
     fs::create_directories(TestDir());
@@ -202,6 +196,15 @@ TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
     shell.opened.clear();
     (this->*w.walk)();
   }
+}
+
+// No type tells a file name from a name kept in Windows-1252, so the places that upper-case a file name are read
+// from the sources: one added later must be walked above too.
+TEST(UpperFileNamesSources, EveryPlaceThatUpperCasesAFileNameIsWalked) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  const std::map<std::string, int> calls =
+      CallsPerSourceFile("MakeUpperUtf8", std::regex(R"(^std::string MakeUpperUtf8\(std::string_view)"));
+  ExpectEveryCallerWalked(calls, kWalks, "upper-cases file names");
 }
 
 }  // namespace upper_file_names_test
