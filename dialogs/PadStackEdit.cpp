@@ -678,5 +678,5 @@ void CEditPadStackDlg::OnOK() {
   CPadStackArray& t = *MutableTable();
   t.MakeUniqueName(m_nIndex, m_strName);
   t.CleanPads();
-  m_pDoc->SetModifiedFlag(true);
+  m_pDoc->SetModifiedFlag();
 }

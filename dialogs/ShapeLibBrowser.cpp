@@ -499,7 +499,7 @@ void CEditShapeLibDlg::OnCopyToCache() {
   // A step of its own: Edit/Undo gives the design its own copy, and the parts their pads, back.
   m_pDoc->SaveUndo();
   UpdateCacheCopy(m_nPreviewShape);
-  m_pDoc->SetModifiedFlag(true);
+  m_pDoc->SetModifiedFlag();
 }
 
 bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
@@ -524,7 +524,7 @@ bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
     areas.push_back(comps.GetRect(c));
   }
   comps.RebuildNetPins();
-  m_pDoc->SetModifiedFlag(true);
+  m_pDoc->SetModifiedFlag();
   m_pDoc->RefillPlanesOver(areas);
   return true;
 }

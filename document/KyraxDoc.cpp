@@ -360,7 +360,7 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   if (ok) {
     // No design file holds it yet: closing asks, and the first save proposes a name beside the source.
     m_strImportSource = path;
-    SetModifiedFlag(true);
+    SetModifiedFlag();
   }
   // An imported design is shown whole.
   if (ok) ZoomBoard();
@@ -394,7 +394,7 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
   // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
   // changed, so that closing it asks.
-  if (IsBackupName(path)) SetModifiedFlag(true);
+  if (IsBackupName(path)) SetModifiedFlag();
   return true;
 }
 
@@ -502,20 +502,27 @@ void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
   if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
 }
 
-void CKyraxDoc::SetModifiedFlag(bool modified) {
-  if (modified) ++m_nMarks;
-  m_bModified = modified;
+void CKyraxDoc::SetModifiedFlag() {
+  ++m_nMarks;
+  m_bModified = true;
+}
+
+void CKyraxDoc::PutChangeMarkBack(ChangeMark mark) {
+  if (mark.m_bModified)
+    SetModifiedFlag();
+  else
+    m_bModified = false;
 }
 
 void CKyraxDoc::MarkSaved() {
-  SetModifiedFlag(false);
+  m_bModified = false;
   ++m_nSaveCount;
   // A command under way (an edit a tool holds) ends against the design as written, not as it found it.
   m_pSavedInCommand = m_aUndoPushes.empty() ? nullptr : TakeUndoSnapshot();
 }
 
 void CKyraxDoc::SetModified() {
-  SetModifiedFlag(true);
+  SetModifiedFlag();
   m_bBackupPending = true;
 }
 

@@ -152,7 +152,19 @@ class CKyraxDoc : public INetListDocument,
   // addToMru: the path joins the recent-file list.
   void SetPathName(const std::string& path, bool addToMru = true);
   bool IsModified() const { return m_bModified; }
-  void SetModifiedFlag(bool modified = true);
+  // Marks the design changed. The mark comes off only as the file comes to hold the design (MarkSaved), as the
+  // user gives the changes up (GiveUpChanges), or as a mark read before is put back (PutChangeMarkBack).
+  void SetModifiedFlag();
+  // The change mark as it stood, to be put back when what came after is taken back; only the document makes one.
+  class ChangeMark {
+    friend class CKyraxDoc;
+    explicit ChangeMark(bool modified) : m_bModified(modified) {}
+    bool m_bModified;
+  };
+  ChangeMark GetChangeMark() const { return ChangeMark(m_bModified); }
+  void PutChangeMarkBack(ChangeMark mark);
+  // The user chose to lose the changes (closing asks no more).
+  void GiveUpChanges() { m_bModified = false; }
   // The design is as its file holds it (just read or written): unmodified, and no undo step taken before stands for
   // the file any more.
   void MarkSaved();

@@ -70,7 +70,7 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
   AddUndo(0xFFFF);
   MergeDesign(*pasted);
   UpdateAllViews(kCmdRedraw);
-  SetModifiedFlag(true);
+  SetModifiedFlag();
   SetModified();
   return true;
 }

@@ -56,7 +56,7 @@ void AdoptNewPlane(CKyraxDoc& doc, std::unique_ptr<CPour> plane) {
   added.SetThermalPads(true);
   added.SetName(StrFormat("Plane %d - %s", static_cast<int>(planes.size()),
                           LayerTail(doc.GetLayerArray(), added.GetLayer()).c_str()));
-  doc.SetModifiedFlag(true);
+  doc.SetModifiedFlag();
   doc.UpdatePlaneCombo();
 }
 
@@ -117,7 +117,7 @@ void CKyraxDoc::TakeBackPlaneBeingAdded() {
   // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the
   // step found it, unless it was saved with the square since.
   const bool saved = !m_bModified;
-  SetModifiedFlag(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest || markedSince);
+  PutChangeMarkBack(ChangeMark(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest || markedSince));
   if (!m_aUndoPushes.empty()) {
     TakeBackUndoPush();
   } else {

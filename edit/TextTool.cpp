@@ -123,7 +123,7 @@ void TextTool::EndMode(ToolView& view) {
     view.SetMode(doc.IsTool(ID_BOARD_EDIT_TEXT) ? ID_VIEW_IDLE : ID_BOARD_EDIT_TEXT);
     return;
   }
-  doc.SetModifiedFlag(true);
+  doc.SetModifiedFlag();
   // A new text not yet placed goes: nothing half made stays behind.
   if (doc.IsTool(ID_BOARD_PLACE_TEXT)) texts.DeleteSelected();
   texts.SelectAll(false);

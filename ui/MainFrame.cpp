@@ -966,7 +966,7 @@ bool CMainFrame::PutEditedShapeBack(CKyraxDoc& doc) {
   if (written)
     doc.MarkSaved();
   else
-    doc.SetModifiedFlag(false);
+    doc.GiveUpChanges();
   return true;
 }
 
@@ -1059,7 +1059,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   SaveBarState();
   for (CDesignWindow* window : GetDesignWindows()) {
     // Already asked; a changed library shape still goes back as its window closes.
-    if (!window->GetDocument()->IsShapeEditDoc()) window->GetDocument()->SetModifiedFlag(false);
+    if (!window->GetDocument()->IsShapeEditDoc()) window->GetDocument()->GiveUpChanges();
     window->Close(true);
   }
   timer_.Stop();

@@ -285,7 +285,7 @@ void DocCommands::Copy(bool cut) {
   if (cut) {
     // The design keeps everything; a cut only marks it.
     doc.UpdateAllViews(0);
-    doc.SetModifiedFlag(true);
+    doc.SetModifiedFlag();
   }
 }
 

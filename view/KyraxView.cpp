@@ -360,11 +360,11 @@ void CKyraxView::FitOnOpen() {
 
 void CKyraxView::Fit() {
   // Fitting a design just made is no change of the user's.
-  const bool modified = doc_.IsModified();
+  const CKyraxDoc::ChangeMark mark = doc_.GetChangeMark();
   const bool backup = doc_.m_bBackupPending;
   doc_.ZoomBoard();
   if (doc_.IsShapeEditDoc()) doc_.ZoomAll();
-  doc_.SetModifiedFlag(modified);
+  doc_.PutChangeMarkBack(mark);
   doc_.m_bBackupPending = backup;
 }
 
@@ -1452,14 +1452,14 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
     netlistPromptArmed_ = false;
     return;
   }
-  const bool modified = doc_.IsModified();
+  const CKyraxDoc::ChangeMark mark = doc_.GetChangeMark();
   AutoBackup(settings);
   if (services->ReloadNetlist(doc_, doc_.m_strNetlistPath)) {
     leftPaneAfterNetlist_ = true;
   } else {
     // The design is back as it was, and so is its mark. The load has said why it failed:
     // asked again at every activation, the user could only fail again.
-    doc_.SetModifiedFlag(modified);
+    doc_.PutChangeMarkBack(mark);
     netlistPromptArmed_ = false;
   }
   Redraw(true);

@@ -107,6 +107,7 @@ void NetCommands::Load() {
   view_.ArmNetlistPrompt();
   // Only a design with nothing in it yet is given up when its netlist fails: a failed load leaves
   // any other design as it was, open.
+  const CKyraxDoc::ChangeMark mark = doc_.GetChangeMark();
   const bool modified = doc_.IsModified();
   const bool newAndEmpty = doc_.GetComponentCount() == 0 && !modified;
   // The design as it was before the load can be restored from this backup.
@@ -124,7 +125,7 @@ void NetCommands::Load() {
     view_.Redraw(true);
   } else {
     // The design is back as it was before the load, unsaved changes or none, and so is its mark.
-    doc_.SetModifiedFlag(modified);
+    doc_.PutChangeMarkBack(mark);
     if (newAndEmpty && doc_.GetComponentCount() == 0) {
       // A new design that the netlist could not fill is closed again.
       view_.SendCommand(ID_FILE_CLOSE);

@@ -98,7 +98,7 @@ struct RunningFrame {
   ~RunningFrame() {
     handed.reset();
     for (CDesignWindow* window : frame->GetDesignWindows()) {
-      window->GetDocument()->SetModifiedFlag(false);
+      window->GetDocument()->MarkSaved();
       window->Close(true);
     }
     RunEventsUntil([this] { return frame->GetDesignWindows().empty(); }, 20000);

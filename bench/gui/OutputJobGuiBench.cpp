@@ -93,7 +93,7 @@ struct FrameBoard {
     RunEventsUntil([&] { return board_view->GetView().GetRebuildCount() > 0 && !wxTheApp->HasPendingEvents(); });
   }
   ~FrameBoard() {
-    window->GetDocument()->SetModifiedFlag(false);
+    window->GetDocument()->MarkSaved();
     frame->Destroy();
     RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame); });
     Shell::Install(nullptr);

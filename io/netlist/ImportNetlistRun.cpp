@@ -113,11 +113,11 @@ std::string StrandedHint(bool planes) {
 class DesignBefore {
  public:
   explicit DesignBefore(const CKyraxDoc& doc)
-      : m_design(doc.TakeUndoSnapshot()), m_bModified(doc.IsModified()) {}
+      : m_design(doc.TakeUndoSnapshot()), m_mark(doc.GetChangeMark()) {}
 
   void Restore(CKyraxDoc& doc) const {
     m_design->Restore(doc);  // the netlist link and its time stamp too
-    doc.SetModifiedFlag(m_bModified);
+    doc.PutChangeMarkBack(m_mark);
     // The restored nets come without the to-do list the panes show.
     doc.RefreshToDoList();
   }
@@ -125,7 +125,7 @@ class DesignBefore {
 
  private:
   std::unique_ptr<CUndo> m_design;
-  bool m_bModified;
+  CKyraxDoc::ChangeMark m_mark;
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ class ComponentDialogsTest : public DocTestBase {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     ASSERT_EQ(Comps().GetReference(0), "R1");
   }
   CComponentArray& Comps() { return doc->GetComponentArray(); }

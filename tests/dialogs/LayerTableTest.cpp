@@ -19,7 +19,7 @@ class LayerTableTest : public DocTestBase {
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
   }
   CLayerArray& Layers() { return doc->GetLayerArray(); }
   std::unique_ptr<CKyraxDoc> doc;
@@ -86,7 +86,7 @@ TEST_F(LayerTableTest, ColourChangeStoresRedrawsAndMarksModified) {
   EXPECT_EQ(redraws, 3);
   EXPECT_TRUE(doc->IsModified());
 
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   EXPECT_FALSE(table.SetColour(5, 0, 0));
   EXPECT_FALSE(table.SetColour(5, 4, 0));
   EXPECT_FALSE(table.SetColour(-1, 1, 0));

@@ -22,7 +22,7 @@ class LibraryTablesTest : public DocTestBase {
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     doc->m_nUnits = 1;
   }
   // Only the given layers 1..30 enabled.

@@ -37,7 +37,7 @@ class NetlistTableTest : public DocTestBase {
     nets.GetNet(3)->SetPenTable({0, uint32_t(mm(0.25))});
     nets.GetNet(3)->SetCurPen(1);
     nets.GetNet(3)->SetGroup(10);
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     table = std::make_unique<CNetlistTable>(*doc);
     table->Fill(grid, Width);
   }
@@ -98,7 +98,7 @@ TEST_F(NetlistTableTest, EditsApplyWithinTheirRangesAndShowTheNetAgain) {
   };
   const int row = Row(2);
   for (const Case& c : cases) {
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     shell.messages.clear();
     grid.SetCell(c.col, row, c.text);
     EXPECT_EQ(table->ApplyEdit(grid, c.col, row, c.text), c.result) << c.col << " " << c.text;
@@ -191,7 +191,7 @@ TEST_F(NetlistTableTest, AfterSortingEveryRowStillChangesItsOwnNet) {
 
 TEST_F(NetlistTableTest, ARowWhoseNetChangedUnderItIsReadAnewAndTheEditRefused) {
   Net(2).SetName("RENAMED");
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   const int row = Row(2);
   EXPECT_EQ(table->ApplyEdit(grid, CNetlistTable::kColGroup, row, "3"), CNetlistTable::Result::kRebuilt);
   EXPECT_EQ(Net(2).GetGroup(), 9);
@@ -222,7 +222,7 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   EXPECT_EQ(grid.GetCell(CNetlistTable::kColMaxWidth, Row(3)), "0.600 mm");
   EXPECT_TRUE(doc->IsModified());
 
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   shell.messages.clear();
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.6", "6.001"), 0);  // above 6 mm
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMaxWidth, "0.123", "1"), 0);    // no cell has it

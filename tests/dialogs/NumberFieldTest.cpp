@@ -177,7 +177,7 @@ TEST_F(BadValuesTest, PlanePropertiesRefuseAndLeaveThePlaneAsItWas) {
   added->Outline() = {{0, 0}, {5000000, 0}, {5000000, 5000000}, {0, 5000000}, {0, 0}};
   doc->GetPlanes().push_back(std::move(added));
   doc->m_nCurPlane = 0;
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   const CPour& plane = *doc->GetPlanes()[0];
   using D = CPlanePropertiesDlg;
   const BadText<D> cases[] = {

@@ -153,7 +153,7 @@ TEST_F(PadStackEditTest, EditOpensOnTheOwnValuesSoOkChangesNothing) {
     // A rebuild without a real change gives the same padstack back.
     dlg.OnMaskClicked(true);
     EXPECT_EQ(Stacks().GetPadStack(s)->GetPadImages(), before) << name;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     dlg.OnOK();
     EXPECT_EQ(Stacks().GetPadStack(s)->GetPadImages(), before) << name;
     EXPECT_EQ(Stacks().GetPadStackName(s), name);

@@ -65,7 +65,7 @@ class ShapeLibBrowserTest : public DocTestBase {
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     for (const char* name : {"SMD", "THT"}) {
       auto lib = std::make_unique<CShapeLib>(name);
       for (const char* shape : {"SOIC8", "DIP8"}) {

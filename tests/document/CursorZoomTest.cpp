@@ -72,7 +72,7 @@ TEST_F(CursorZoomTest, CursorKeysStepOneSnapStep) {
 }
 
 TEST_F(CursorZoomTest, ScrollingMarksTheDesignAndCentringPutsThePointMidWindow) {
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   EXPECT_FALSE(doc->ScrollBy(0, 0));
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(doc->ScrollBy(5, -7));
@@ -140,7 +140,7 @@ TEST_F(CursorZoomTest, AWindowOfNoSizeChangesNothing) {
   doc->m_sizeBoard = CSize(10000000, 8000000);
   doc->m_nZoom = 600;
   doc->m_rcZoom = CRect(0, 0, 100000, 100000);
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   for (CSize client : {CSize(0, 600), CSize(800, 0), CSize(-5, 600)}) {
     doc->m_nClientWidth = client.cx;
     doc->m_nClientHeight = client.cy;

@@ -158,7 +158,7 @@ TEST_F(EditStateTest, SelectionFilterKindsExcludeEachOtherAndOneObjectClassStays
     EXPECT_EQ(doc->m_nSelFilter, c.expected) << std::hex << c.start << " " << c.bits;
   }
   doc->m_nSelFilter = 0x10000204;
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   doc->ToggleSelFilter(0x400);
   EXPECT_TRUE(doc->IsSelFilter(0x400));
   EXPECT_TRUE(doc->IsModified());
@@ -177,7 +177,7 @@ TEST_F(EditStateTest, SetSelFilterSnapsTheCursorFromTheRawPoint) {
 }
 
 TEST_F(EditStateTest, ZoomIsAtLeastTenAndOnlyAChangeMarksTheDesign) {
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   doc->SetZoom(600);
   EXPECT_FALSE(doc->IsModified());
   doc->SetZoom(3);

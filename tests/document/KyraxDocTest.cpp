@@ -336,7 +336,7 @@ TEST_F(DocTest, TitleShowsFileToolGridOffsetAndModifiedMark) {
   // The text after the line break of the tool's string goes before the mark is added.
   EXPECT_EQ(doc->GetTitle(), "Design] - [AMP ->View*");
 
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   doc->m_nTool = ID_SETTINGS_SET_GRID_OFFSET;
   doc->m_nGridOriginX = 254000;
   doc->m_nGridOriginY = 100000;
@@ -350,7 +350,7 @@ TEST_F(DocTest, SetModifiedArmsTheBackup) {
   doc->SetModified();
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->m_bBackupPending);
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   EXPECT_TRUE(doc->m_bBackupPending);  // the backup clears it, not a save
 }
 

@@ -44,7 +44,7 @@ TEST_F(PreviewTest, ThePictureFitsAndTheDesignIsLeftAsItWas) {
   const int zoom = doc->m_nZoom;
   const CPoint scroll = doc->GetScrollOffset();
   const bool mirrored = doc->IsMirrorView();
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   for (const auto& [w, h] : {std::pair{120, 80}, std::pair{400, 300}}) {
     RasterSurface surface(w, h, kWhite);
     {

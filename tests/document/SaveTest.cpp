@@ -224,7 +224,7 @@ TEST_F(SaveTest, NetlistIsNewerOnlyWhenItsFileChangedAfterItWasRead) {
 TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   auto d = MakeDoc();
   ASSERT_TRUE(d->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
-  d->SetModifiedFlag(true);
+  d->SetModifiedFlag();
   const std::string path = d->OnFileSendMail();
   ASSERT_FALSE(path.empty());
   ASSERT_EQ(shell.started.size(), 1u);

@@ -227,12 +227,12 @@ TEST_F(UndoTest, EveryRestoreMarksTheDesignModified) {
   Edit("B");
   Edit("C");
   doc->Undo();
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   doc->m_bBackupPending = false;
   doc->Undo();
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->m_bBackupPending);
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   doc->Redo();
   EXPECT_TRUE(doc->IsModified());
 }
@@ -257,7 +257,7 @@ TEST_F(UndoTest, ClearUndoForgetsEverySnapshot) {
 TEST_F(UndoTest, AStepThatChangedNothingGivesBackTheOldestStepAndTheModifiedFlag) {
   for (char c : std::string("ABCDEF")) Edit(std::string(1, c));
   doc->SettleUndo();
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   ASSERT_EQ(doc->GetUndoCount(), CKyraxDoc::kMaxUndo);
   doc->SaveUndo();  // the list is full: the oldest step goes for this one
   doc->SaveUndo();
@@ -312,7 +312,7 @@ TEST_F(UndoTest, RevertCommandPutsTheDesignBackWithoutAStep) {
   Edit("B");
   doc->SettleUndo();
   doc->Undo();
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   const int steps = doc->GetUndoCount();
   Edit("X");
   doc->RevertCommand();
@@ -406,7 +406,7 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
       ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
       d->m_pDisplaySets->SetDefaultDisplaySets();
       d->m_pDisplaySets->GetJob(0)->m_nCurRecord = 1;
-      d->SetModifiedFlag(false);
+      d->MarkSaved();
       ASSERT_GE(d->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
       const CUndo before(0xFFFF, *d);
       if (end == End::kOneStep) {
@@ -509,7 +509,7 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
     d->Redo();
     EXPECT_EQ(d->StoreSettings(), changed) << c.what;
 
-    d->SetModifiedFlag(false);
+    d->MarkSaved();
     d->SaveUndo();
     c.change(*d);
     d->RevertCommand();

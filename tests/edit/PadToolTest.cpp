@@ -256,7 +256,7 @@ TEST_F(PadToolTest, EveryCommittedPadChangeMarksTheDesignModified) {
     Tool(c.tool);
     doc->m_nPadRotation = 90000;
     doc->m_nPadOrderNext = 0;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     PadDriver d(*view, *doc);
     c.act(d);
     EXPECT_TRUE(doc->IsModified()) << c.tool;

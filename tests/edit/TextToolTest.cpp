@@ -65,7 +65,7 @@ class TextToolTest : public DocTestBase {
     Texts().AddText(&a);
     Texts().AddText(&b);
     Texts().SelectAll(false);
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
   }
 
   QuietViewHost host;

@@ -216,7 +216,7 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
   ASSERT_TRUE(fs::exists(Backup("CRASHED")));
   const std::string backedUp = ReadBytes(Backup("CRASHED"));
   ASSERT_TRUE(backedUp != saved);
-  window->GetDocument()->SetModifiedFlag(false);  // as a killed program leaves it: nothing more saved
+  window->GetDocument()->MarkSaved();  // as a killed program leaves it: nothing more saved
   window->Close(true);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
 
@@ -265,7 +265,7 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
   Minutes(2);
   ASSERT_TRUE(fs::exists(Backup("RESTORE")));
   const std::string backedUp = ReadBytes(Backup("RESTORE"));
-  window->GetDocument()->SetModifiedFlag(false);
+  window->GetDocument()->MarkSaved();
   window->Close(true);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   const std::string saved = ReadBytes(path);
@@ -337,7 +337,7 @@ TEST_F(AutoBackupGuiTest, ADesignOpenedFromItsBackupIsMarkedChangedAndItsCloseAs
   Change();
   Minutes(2);
   ASSERT_TRUE(fs::exists(Backup("RECOVER")));
-  window->GetDocument()->SetModifiedFlag(false);  // as a killed program leaves it
+  window->GetDocument()->MarkSaved();  // as a killed program leaves it
   window->Close(true);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   fs::last_write_time(path, fs::last_write_time(Backup("RECOVER")) - std::chrono::hours(1));
@@ -435,7 +435,7 @@ TEST_F(AutoBackupGuiTest, SavingABackupOverANewerDesignFileSaysItIsNewer) {
   Change();
   Minutes(2);
   ASSERT_TRUE(fs::exists(Backup("NEWER")));
-  window->GetDocument()->SetModifiedFlag(false);
+  window->GetDocument()->MarkSaved();
   window->Close(true);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   const auto backupTime = fs::last_write_time(Backup("NEWER"));
@@ -453,7 +453,7 @@ TEST_F(AutoBackupGuiTest, SavingABackupOverANewerDesignFileSaysItIsNewer) {
     ASSERT_FALSE(modal_.messages.empty());
     EXPECT_EQ(modal_.messages[0].text.find("saved after this backup") != std::string::npos, fileNewer)
         << modal_.messages[0].text;
-    frame_->GetActiveDocument()->SetModifiedFlag(false);
+    frame_->GetActiveDocument()->MarkSaved();
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }

@@ -423,7 +423,7 @@ TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
   auto doc = std::make_unique<CKyraxDoc>(env_);
   ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
   doc->m_nZoom = 20;
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   CDesignWindow* fresh = frame_->AddNewDesignWindow(std::move(doc));
   ASSERT_TRUE(RunEventsUntil([&] { return fresh->GetBoardView()->GetView().GetRebuildCount() > 0; }, 3000));
   const CKyraxDoc& made = *fresh->GetDocument();

@@ -95,7 +95,7 @@ class CommandsWaitGuiTest : public DesignFilesFixture {
   void ShowPlaneBoard() {
     ASSERT_NO_FATAL_FAILURE(OpenDesign());
     ASSERT_FALSE(doc_->GetPlanes().empty());
-    doc_->SetModifiedFlag(false);
+    doc_->MarkSaved();
     Settle();
   }
   // The board's context menu with Zoom In chosen: the choice waits in the queue as the menu goes.
@@ -168,7 +168,7 @@ TEST_F(CommandsWaitGuiTest, ACommandThatComesDuringAnotherWaitsForItsEnd) {
     Settle();
     progress_.firstPump = nullptr;
     for (CDesignWindow* window : frame_->GetDesignWindows()) {
-      window->GetDocument()->SetModifiedFlag(false);
+      window->GetDocument()->MarkSaved();
       window->Close(true);
     }
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));

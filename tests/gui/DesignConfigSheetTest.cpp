@@ -137,7 +137,7 @@ TEST_F(DesignConfigSheetTest, CancelWithNothingTouchedLeavesTheDesignUnchanged) 
   for (int page : {CDesignConfig::kPageDisplay, CDesignConfig::kPageDrc, CDesignConfig::kPageGrid,
                    CDesignConfig::kPageLayers, CDesignConfig::kPageOutput}) {
     SCOPED_TRACE(page);
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     const std::vector<uint8_t> before = doc->StoreDesign();
     DialogScript<DesignConfigDlg> play([](DesignConfigDlg&) { return wxID_CANCEL; });
     EXPECT_FALSE(doc->DesignConfiguration(page));

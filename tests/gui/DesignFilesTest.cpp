@@ -173,7 +173,7 @@ TEST_F(DesignFilesTest, EachWayToADesignLeavesTheKeysOnItsBoard) {
     second->Activate();
     EXPECT_TRUE(BoardTakesTheKeys()) << "the focus is on " << FocusName();
     for (CDesignWindow* window : frame_->GetDesignWindows()) {
-      window->GetDocument()->SetModifiedFlag(false);
+      window->GetDocument()->MarkSaved();
       window->Close(true);
     }
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
@@ -207,7 +207,7 @@ TEST_F(DesignFilesTest, EveryOpenFillsThePlanesAtOnce) {
     CKyraxDoc* doc = frame_->GetActiveDocument();
     EXPECT_TRUE(RunEventsUntil([&] { return AllPlanesFilled(*doc); }, 10000));
     // Closed and opened again from the recent files, as the user does: filled again.
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
     history_.AddFileToHistory(wxString::FromUTF8(paths_[0]));
@@ -218,7 +218,7 @@ TEST_F(DesignFilesTest, EveryOpenFillsThePlanesAtOnce) {
     board_ = frame_->GetActiveDesignWindow()->GetBoardView();
     Repaint();
     if (way == Way::Open) SettledScreenshot(frame_, "design-files-recent-reopen");
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }
@@ -389,7 +389,7 @@ TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
                                                                          << said;
     }
   }
-  imported->GetDocument()->SetModifiedFlag(false);
+  imported->GetDocument()->MarkSaved();
   env_.importers = nullptr;
 }
 

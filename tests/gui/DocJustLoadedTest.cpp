@@ -248,7 +248,7 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardOnceThePlanesOfAnOpenAreFilled) {
     Settle();
     ASSERT_GT(progress_.shown, before);
     EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "after Refill All the focus is on " << FocusName();
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     ASSERT_NO_FATAL_FAILURE(CloseAll());
   }
 }
@@ -314,7 +314,7 @@ TEST_F(DocJustLoadedTest, KeysReachTheBoardAfterACommandWithDialogsAndAProgressW
     EXPECT_TRUE(TypedZoomReachesTheBoard(*doc)) << "the focus is on " << FocusName();
   }
   EXPECT_TRUE(fs::exists(folder_ / "board.pdf"));
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   ASSERT_NO_FATAL_FAILURE(CloseAll());
 }
 
@@ -377,7 +377,7 @@ TEST_F(DocJustLoadedTest, ABoardPartlyOffThePagePrintsToAPdfFileWithoutComplaint
       }
     }
   }
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   ASSERT_NO_FATAL_FAILURE(CloseAll());
 }
 

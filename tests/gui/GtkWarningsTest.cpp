@@ -112,7 +112,7 @@ TEST_F(GtkWarningsTest, FrameDesignsAndPanesGiveEveryWidgetItsSmallestSize) {
   Show(std::move(doc));
   ASSERT_EQ(frame_->GetDesignWindows().size(), 2u);
   Settle();
-  for (CDesignWindow* window : frame_->GetDesignWindows()) window->GetDocument()->SetModifiedFlag(false);
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->GetDocument()->MarkSaved();
   for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   Settle();

@@ -189,7 +189,7 @@ TEST_F(MenuWalkTest, PadSettingsFollowTheirEnableRuleAndBoardConfigurationIsReac
 TEST_F(MenuWalkTest, BoardConfigurationOpensTheDesignSettingsSheetAndOkMarksTheDesign) {
   CDesignWindow* window = OpenDesign();
   CKyraxDoc& doc = *window->GetDocument();
-  doc.SetModifiedFlag(false);
+  doc.MarkSaved();
   std::vector<std::string> pages;
   for (const int answer : {int{wxID_CANCEL}, int{wxID_OK}}) {
     DialogScript<DesignConfigDlg> play([&](DesignConfigDlg& dlg) {

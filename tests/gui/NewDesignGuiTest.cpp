@@ -195,7 +195,7 @@ TEST_F(NewDesignGuiTest, ATypedNameIsSplitByOkWithoutLeavingTheField) {
     ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
     CKyraxDoc* doc = frame_->GetDesignWindows().front()->GetDocument();
     EXPECT_EQ(doc->GetPathName(), c.written.string());
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     frame_->GetDesignWindows().front()->Close();
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 3000));
   }

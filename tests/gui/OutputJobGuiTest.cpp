@@ -171,7 +171,7 @@ TEST_F(OutputJobGuiTest, AJobFillsOnlyPlanesItShowsWhoseFillIsStale) {
   const auto drill = Run(drill_);
   EXPECT_FALSE(drill.empty());
   EXPECT_EQ(progress_.TakeFills(), std::vector<std::string>{});
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
 }
 
 // An edit of the copper a plane flows around: the next films fill that plane again first, and show the edit as films
@@ -197,7 +197,7 @@ TEST_F(OutputJobGuiTest, AfterACopperEditTheFilmsRefillThePlaneAndShowIt) {
   EXPECT_EQ(Run(films_), before);
   // Drawn once the job has ended.
   Repaint();
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
 }
 
 // Print to PDF File into a folder that takes no new file: said at once, before any question about the file there and
@@ -245,7 +245,7 @@ TEST_F(OutputJobGuiTest, PrintToPdfFindsOutFirstWhetherTheFileCanBeWritten) {
     EXPECT_EQ(head, c.written ? "%PDF" : std::string("old") + '\0');
   }
   fs::permissions(shut, fs::perms::owner_all);
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
 }
 
 }  // namespace output_job_gui_test

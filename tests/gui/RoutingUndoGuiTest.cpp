@@ -344,7 +344,7 @@ TEST_P(CancelledCommandTest, LeavesNoUndoStepNoChangeAndRedoAsItWas) {
   const CPoint placed = PartPos(kA1);
   Command(ID_EDIT_UNDO);
   ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
   const int steps = doc_->GetUndoCount();
   const int index = doc_->m_nUndoIndex;
   const bool canUndo = router_.Query(ID_EDIT_UNDO).enabled;

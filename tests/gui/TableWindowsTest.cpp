@@ -26,7 +26,7 @@ class TableWindowsTest : public DocTestBase {
   void SetUp() override {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
   }
   // A grid notification as the grid sends it.
   static void Send(wxGrid* grid, wxEventType type, int row, int col) {
@@ -68,7 +68,7 @@ TEST_F(TableWindowsTest, LayerTableRenamesInPlaceAndPicksColours) {
   EXPECT_TRUE(doc->IsModified());
 
   // A cancelled colour choice changes nothing; a chosen one lands in the cell and the design.
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   int redraws = 0;
   dlg->Table().m_onRedraw = [&redraws] { ++redraws; };
   const COLORREF before = doc->GetLayerColor(3, 3);

@@ -29,7 +29,7 @@ class TablesDlgTest : public DocTestBase {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
   }
   static void Send(wxGrid* grid, wxEventType type, int row, int col) {
     wxGridEvent e(grid->GetId(), type, grid, row, col);

@@ -220,7 +220,7 @@ TEST_F(UndoStepGuiTest, EveryMenuCommandThatChangesTheDesignIsOneUndoStep) {
     const std::string what = "command " + std::to_string(id);
     SCOPED_TRACE(what);
     if (frame_->GetActiveDesignWindow() == nullptr || frame_->GetActiveDesignWindow() != window_) {
-      for (CDesignWindow* w : frame_->GetDesignWindows()) w->GetDocument()->SetModifiedFlag(false);
+      for (CDesignWindow* w : frame_->GetDesignWindows()) w->GetDocument()->MarkSaved();
       for (CDesignWindow* w : frame_->GetDesignWindows()) w->Close();
       ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
       ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
@@ -349,7 +349,7 @@ class UndoStepCasesTest : public UndoStepGuiTest {
 TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
   ASSERT_NO_FATAL_FAILURE(OpenSavedDesign());
   doc_->m_nUnits = 1;
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
   ASSERT_GE(doc_->GetNetCount(), 2);
   const struct {
     const char* what;
@@ -370,7 +370,7 @@ TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
       TypeCell(grid, cell.col, 1, text);
     });
     doc_->m_nUnits = 1;
-    doc_->SetModifiedFlag(false);
+    doc_->MarkSaved();
   }
   Case("Netlist Table: current width", [&] {
     CNetlistGridCtrl* grid = NetlistGrid();
@@ -387,7 +387,7 @@ TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
     TypeCell(grid, CNetlistTable::kColCurrentWidth, row, other);
   });
   doc_->m_nUnits = 1;
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
   Case("Netlist Table: Find and Replace", [&] {
     CNetlistGridCtrl* grid = NetlistGrid();
     ASSERT_NE(grid, nullptr);

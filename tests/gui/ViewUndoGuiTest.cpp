@@ -127,7 +127,7 @@ TEST_F(ViewUndoGuiTest, WorkLayersChosenAreNoUndoStepAndPushNoEditOut) {
   KeyDown(WXK_ESCAPE);
   Command(ID_VIEW_IDLE);
   EXPECT_EQ(doc_->GetUndoCount(), steps) << "a work layer chosen is an undo step";
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
   ASSERT_NO_FATAL_FAILURE(ChooseLayer(doc_->GetCurLayer() == 2 ? 1 : 2));
   EXPECT_TRUE(doc_->IsModified()) << "a work layer chosen did not mark the design";
   const int layer = doc_->GetCurLayer();
@@ -144,7 +144,7 @@ TEST_F(ViewUndoGuiTest, DisplaySetsChosenWithTheDKeyAreNoUndoStep) {
   ASSERT_GE(sets, 3);
   for (int i = 0; i < sets; ++i)
     doc_->m_pDisplaySets->GetJob(0)->GetRecord(i)->SetMirrored(false);
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
 
   ASSERT_NO_FATAL_FAILURE(NextDisplaySet());
   EXPECT_FALSE(doc_->IsModified()) << "choosing a display set marked the design";
@@ -170,7 +170,7 @@ TEST_F(ViewUndoGuiTest, OneTrackDrawnIsOneUndoStep) {
   ASSERT_NO_FATAL_FAILURE(OpenSaved(false));
   ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
   doc_->SetDrcActive(false);
-  doc_->SetModifiedFlag(false);
+  doc_->MarkSaved();
   ASSERT_GT(doc_->m_pComponents->GetSize(), 0);
   const CUndo before(0xFFFF, *doc_);
   const int steps = doc_->GetUndoCount();
@@ -221,7 +221,7 @@ TEST_F(ViewUndoGuiTest, OutputOnABoardShownMirroredIsOneStepHoldingTheJobChosen)
     EXPECT_EQ(jobs.GetCurJob(), job) << "undo did not take the job back";
     EXPECT_EQ(doc_->IsMirrorView(), mirrored);
     EXPECT_TRUE(before.SameDesign(*doc_));
-    doc_->SetModifiedFlag(false);
+    doc_->MarkSaved();
     window_->Close();
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }

@@ -125,7 +125,7 @@ TEST_F(CopperToolDispatchTest, EndModeWhileReadyLeavesTheTracksAlone) {
   for (int x : {1, 2, 3}) net0.AddTrackPoint(x * kMm, kMm, 1, x == 1 ? 0 : 1);
   ChooseTool(ID_TRACKS_ADD);
   net0.SetCursor(2);
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   view->EndMode();
   EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointCount(), 3);
   EXPECT_FALSE(doc->IsModified());

@@ -129,7 +129,7 @@ TEST_P(CircleCaseTest, PlacesExactlyTheCountOrNothing) {
   doc->m_nUnits = 1;
   dialogs.circleOk = true;
   dialogs.circleAnswer = {"50", "50", k.radius, k.first, k.last, "0", k.count, false};
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   Run(ID_PADS_ADD_CIRCULAR_ARRAY);
   EXPECT_EQ(Pads().size(), k.pads);
   EXPECT_EQ(host.reports.size(), k.reported ? 1u : 0u);

@@ -188,7 +188,7 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
     // An edit before the save, which the next Undo is to take back.
     doc->RunAsUndoStep([&] { doc->m_pNets->AddNet("EARLIER"); });
     const uint64_t steps = doc->m_nUndoPushCount;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     shell.messages.clear();
     if (c.asked) shell.answers.push_back(c.answer);
     shell.fileAnswers.push_back(c.chosen);
@@ -257,7 +257,7 @@ TEST_F(NetPlaneCommandsTest, AFailedNetlistLoadClosesOnlyADesignThatWasNewAndEmp
     doc = MakeDoc();
     doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
     if (c.hasComponent) doc->m_pComponents->AddNew();
-    doc->SetModifiedFlag(c.modified);
+    if (c.modified) doc->SetModifiedFlag(); else doc->MarkSaved();
     Attach();
     host.commands.clear();
     shell.fileAnswers.push_back((TestDir() / "bad.NET").string());
@@ -322,7 +322,7 @@ TEST_F(NetPlaneCommandsTest, ConnectPinsShowsNetIndexesWithTheRatsnestOnLayerOne
   EXPECT_EQ(doc->m_pNets->GetErrorCount(), 0);
 
   // The rebuilds wrap themselves in the wait cursor; the design is marked changed when they made an undo step.
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   const int steps = doc->GetUndoCount();
   router.Send(ID_NETLIST_REBUILD_FROM_TRACKS);
   EXPECT_EQ(host.waitCursor, (std::vector<bool>{true, false}));
@@ -358,7 +358,7 @@ TEST_F(NetPlaneCommandsTest, RouteAllRunsTheDocumentsRouterAndUpdatesTheMainWind
   ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
   Attach();
   ASSERT_NE(doc->GetRouter(), nullptr);
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   router.Send(ID_TOOLS_ROUTE_ALL_TOP_BOT);
   EXPECT_EQ(answering.sent, (std::vector<unsigned>{ID_VIEW_UPDATE_ALL, ID_VIEW_UPDATE_ALL}));
   EXPECT_EQ(doc->GetCurLayer(), 1);  // layer 2 first, then layer 1

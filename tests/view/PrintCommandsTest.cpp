@@ -59,7 +59,7 @@ class PrintCommandsTest : public DocTestBase {
     doc->m_pOutputJobs->RemoveAll();
     AddJob("GERBER RS-274X, Inch, 2.4, Leading Zero", 2);
     doc->m_pOutputJobs->SetCurJob(0);
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
   }
 
   COutput& AddJob(const std::string& device, int records) {
@@ -177,7 +177,7 @@ TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
   AddJob("WINDOWS", 2).GetRecord(1)->SetMirrored(true);
   for (bool shownMirrored : {false, true}) {
     if (doc->IsMirrorView() != shownMirrored) doc->MirrorBoard();
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     const int tracks = doc->m_pNets->GetNet(1)->GetPointCount();
     const int firstX = doc->m_pNets->GetNet(1)->GetPoint(0).x;
     PrintDesign(*doc, host, &printers, PrintMode::Dialog);

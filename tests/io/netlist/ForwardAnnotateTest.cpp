@@ -260,7 +260,7 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
   std::vector<std::string> all;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    doc->SetModifiedFlag(c.modified);
+    if (c.modified) doc->SetModifiedFlag(); else doc->MarkSaved();
     const DesignState before = state();
     if (!c.cmp.empty()) Write("board.cmp", c.cmp);
     shell.messages.clear();

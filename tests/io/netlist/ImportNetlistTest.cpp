@@ -200,7 +200,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
     doc->Undo();
     doc->m_strNetlistPath = "/schematics/old.net";
     doc->m_timeNetlist = 1234;
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     const int undoCount = doc->GetUndoCount(), undoIndex = doc->m_nUndoIndex;
     fs::remove(TestDir() / "amp.cmp");
     const std::string net = Write(c.file, c.net);

@@ -133,7 +133,7 @@ TEST_F(OutputRunTest, OlderGerberDevicesAreChangedOnceAtTheFirstRecord) {
   for (int old : {2, 3}) {
     SCOPED_TRACE(old);
     shell.messages.clear();
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     COutput& job = AddJob(GetDeviceName(old), "OLD" + std::to_string(old));
     OutputRunSummary summary;
     ASSERT_TRUE(doc->RunOutputJob(host, &summary));
@@ -284,7 +284,7 @@ TEST_F(OutputRunTest, WindowsJobPrintsOnceAfterTheRefill) {
 TEST_F(OutputRunTest, CancellingTheListChangesNothing) {
   CPour& plane = AddPlane("GND BOTTOM");
   COutput& job = AddJob(GetDeviceName(3), "Old");
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   host.ok = false;
   EXPECT_FALSE(doc->RunOutputJob(host));
   EXPECT_TRUE(plane.GetFilledPolygons().empty());
@@ -562,7 +562,7 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     // Board/Mirror: the display set and the board.
     shown.SetMirrored(true);
     doc->MirrorBoard();
-    doc->SetModifiedFlag(false);
+    doc->MarkSaved();
     OutputRunSummary mirrored;
     ASSERT_TRUE(doc->RunOutputJob(host, &mirrored));
     ASSERT_EQ(mirrored.written, plain.written);
