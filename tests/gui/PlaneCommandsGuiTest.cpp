@@ -13,6 +13,7 @@
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "document/TwoPartsDesign.h"
+#include "engines/fill/PlaneBuild.h"
 #include "model/Pour.h"
 #include "ui/PlanePropertiesDlg.h"
 
@@ -375,6 +376,54 @@ TEST_F(PlaneCommandsGuiTest, AParkedPlaneIsFollowedThroughUndoAndNeverTakenForAn
     }
     EXPECT_EQ(PlaneNames(), names);
   }
+}
+
+// The small test design, 99.22 by 78.38 mm, with its plane "Plane Nr 3" of net GND on layer 1 over (14.88, 14.88) to
+// (69.45, 59.53) mm.
+std::string PlanesDesign() { return std::string(KYRAX_TEST_DATA_DIR) + "/pcb/planes_repeated.PCB"; }
+
+bool Covers(const CPour& plane, CPoint p) {
+  bool inside = false;
+  for (const auto& poly : plane.GetFilledPolygons()) inside ^= CPlaneBuild::IsPointInPolygon(poly, p.x, p.y);
+  return inside;
+}
+
+// A rectangle drawn with its top left corner on a plane of another net has its seed on that plane's copper: the fill
+// fails, and says so, naming the plane; the plane stays, and fills once its seed is moved into free area.
+TEST_F(PlaneCommandsGuiTest, ARectangleWhoseSeedLiesOnAnotherPlaneSaysWhichAndFillsFromAFreeSeed) {
+  ASSERT_NO_FATAL_FAILURE(Open(PlanesDesign()));
+  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  ASSERT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour"}));
+  const CPour& gnd = *doc_->GetPlanes()[0];
+  ASSERT_TRUE(Covers(gnd, CPoint(51 * kMm, 51 * kMm)));
+
+  // The board is 78.38 mm high. The seed lies 1 mm inside the band's corner, as near (51, 51) mm as pixels go.
+  ASSERT_NO_FATAL_FAILURE(Span(Pixel(50, 50), Pixel(95, 77)));
+  ASSERT_EQ(doc_->GetPlanes().size(), 3u);
+  const CPour& plane = *doc_->GetPlanes()[2];
+  EXPECT_NEAR(plane.GetSeed().x, 51 * kMm, 20000);
+  EXPECT_NEAR(plane.GetSeed().y, 51 * kMm, 20000);
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  const std::string reason =
+      "The seed point lies on the copper of the plane \"Plane Nr 3\" (Layer: 1; Net: GND), or nearer to it than the "
+      "clearance: there is no free area to fill from there. Move the seed point with Planes/Move Seedpoint.";
+  EXPECT_EQ(shell_.messages[0].text,
+            "Error. Fill Plane Failure.\n\n\"" + plane.GetName() + "\" (Layer: 1; Net: none)\n\n" + reason);
+
+  shell_.messages.clear();
+  Command(ID_PLANES_MOVE_SEEDPOINT);
+  ASSERT_TRUE(doc_->IsTool(kToolMoveSeed));
+  Click(Pixel(85, 72));
+  EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  EXPECT_NEAR(plane.GetSeed().x, 85 * kMm, 20000);
+  EXPECT_NEAR(plane.GetSeed().y, 72 * kMm, 20000);
+  EXPECT_EQ(plane.GetErrorCount(), 0);
+  EXPECT_TRUE(Covers(plane, CPoint(85 * kMm, 72 * kMm)));
+  EXPECT_TRUE(Covers(plane, CPoint(52 * kMm, 75 * kMm)));
+  ASSERT_TRUE(Covers(gnd, CPoint(60 * kMm, 55 * kMm)));
+  EXPECT_FALSE(Covers(plane, CPoint(60 * kMm, 55 * kMm))) << "the fill runs over the plane of GND";
+  EXPECT_FALSE(plane.GetHatchLines().empty());
 }
 
 }  // namespace plane_commands_gui_test
