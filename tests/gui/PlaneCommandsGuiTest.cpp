@@ -426,4 +426,51 @@ TEST_F(PlaneCommandsGuiTest, ARectangleWhoseSeedLiesOnAnotherPlaneSaysWhichAndFi
   EXPECT_FALSE(plane.GetHatchLines().empty());
 }
 
+// A plane that cannot be filled when its design opens is offered for deletion by its name, layer and net. OK deletes
+// it as any edit does: the design is marked changed, Undo brings the plane back, and closing asks to save.
+TEST_F(PlaneCommandsGuiTest, APlaneDeletedAtOpeningIsNamedMarksTheDesignAndIsUndone) {
+  const std::string path = (temp_.Path() / "Unfillable.PCB").string();
+  {
+    CKyraxDoc d(env_);
+    ASSERT_TRUE(d.OnOpenDocument(PlanesDesign()));
+    auto plane = std::make_unique<CPour>(-1, 1, 51 * kMm, 51 * kMm, CPour::kFillSolid, 30100, 60000, 45000);
+    const int l = 50 * kMm, t = 50 * kMm, r = 95 * kMm, b = 77 * kMm;
+    plane->Outline() = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    plane->SetName("Over GND");
+    d.GetPlanes().push_back(std::move(plane));
+    ASSERT_TRUE(d.OnSaveDocument(path));
+  }
+  const std::string question = "Delete selected Plane?\n\n\"Over GND\" (Layer: 1; Net: none)";
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "OK" : "Cancel");
+    shell_.messages.clear();
+    shell_.answers = {IDOK, deleted ? IDOK : IDCANCEL};
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(path));
+    ASSERT_EQ(shell_.messages.size(), 2u);
+    EXPECT_EQ(shell_.messages[0].text.rfind("Error. Fill Plane Failure.\n\n\"Over GND\"", 0), 0u)
+        << shell_.messages[0].text;
+    EXPECT_EQ(shell_.messages[1].text, question);
+    EXPECT_EQ(PlaneNames().size(), deleted ? 2u : 3u);
+    EXPECT_EQ(doc_->IsModified(), deleted);
+    EXPECT_EQ(window_->GetTitle().EndsWith("*"), deleted) << window_->GetTitle();
+    EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, deleted);
+    if (!deleted) {
+      window_->Close(true);
+      ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+      continue;
+    }
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour", "Over GND"}));
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour"}));
+
+    shell_.messages.clear();
+    shell_.answers = {IDNO};
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000)) << "the close was refused";
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text.rfind("Save changes to", 0), 0u) << shell_.messages[0].text;
+  }
+}
+
 }  // namespace plane_commands_gui_test
