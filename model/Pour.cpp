@@ -9,6 +9,7 @@
 #include "core/Units.h"
 #include "model/DocServices.h"
 #include "model/LayerArray.h"
+#include "nets/NetArray.h"
 #include "platform/DrawContext.h"
 
 namespace {
@@ -491,6 +492,13 @@ bool AllDigits(std::string_view s) {
 }
 
 }  // namespace
+
+std::string PlaneLabel(const CPour& plane, const CNetArray& nets) {
+  std::string net = plane.GetNetName();
+  if (net.empty()) net = nets.GetNetName(plane.GetNet());
+  if (net.empty()) net = "none";
+  return "\"" + plane.GetName() + "\" (Layer: " + std::to_string(plane.GetLayer()) + "; Net: " + net + ")";
+}
 
 std::string PlaneNameForLayer(const std::string& name, std::string_view oldLayerName, std::string_view newLayerName) {
   const std::string_view oldTail = LayerNameTail(oldLayerName);

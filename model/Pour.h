@@ -241,6 +241,13 @@ class CPour : public ArchiveObject {
   std::array<CPoint, 2> m_errorPoints{};
 };
 
+class CNetArray;
+
+// The plane as the program's messages name it, by its name, layer number and net, the three the fill's progress
+// window shows: "\"GND plane\" (Layer: 1; Net: GND)". The net is the plane's net name, else the name of its net in
+// `nets`, else "none".
+std::string PlaneLabel(const CPour& plane, const CNetArray& nets);
+
 // The names the program gives a plane after its layer: "Plane 3 - Signal Top" for a new plane, "04. Signal Top"
 // for a copy, the layer's name from its fourth character on. A name of either form made for the layer named
 // `oldLayerName` is moved to `newLayerName`; any other name is the user's own and is returned as it is.

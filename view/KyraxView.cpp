@@ -1440,8 +1440,12 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
     auto& planes = doc_.m_pPlanes;
     for (size_t i = 0; i < planes.size();) {
       if (planes[i]->GetFilledPolygons().empty()) services->FillPlane(doc_, static_cast<int>(i));
-      if (planes[i]->GetFilledPolygons().empty() && host_.AskOkCancel("Delete selected Plane?")) {
-        planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
+      // The question names the plane: the fill's message before it may have been about another one.
+      if (planes[i]->GetFilledPolygons().empty() &&
+          host_.AskOkCancel("Delete selected Plane?\n\n" + PlaneLabel(*planes[i], *doc_.m_pNets))) {
+        // A deletion like any other: the design is marked changed, and Undo brings the plane back.
+        doc_.RunAsUndoStep(
+            [&] { doc_.ChangePlanes([&] { planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i)); }); });
         continue;  // the next plane now holds this place
       }
       ++i;

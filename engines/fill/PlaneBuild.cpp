@@ -195,7 +195,10 @@ void CPlaneBuild::Run() {
 
   if (pour.GetErrorCount() > 0) {
     pour.ClearFill();
-    Message(LoadResString(kIdsFillFailure));
+    // Which plane, and why, where the run can tell: a design just opened fills one plane after another.
+    std::string text = LoadResString(kIdsFillFailure);
+    if (!m_failReason.empty()) text += "\n\n" + PlaneLabel(pour, nets) + "\n\n" + m_failReason;
+    Message(text);
   } else {
     Stage(kStageHatch);
     HatchFill();

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Drc1.h"
@@ -223,6 +224,10 @@ class CPlaneBuild : public CDrc1 {
   // of guides.
   bool m_shapeMode = false;
   std::vector<std::vector<CPoint>> m_shapes;
+  // Where the shapes of each earlier plane end in m_shapes, to name the plane a seed lies on.
+  std::vector<std::pair<size_t, const CPour*>> m_planeShapesEnd;
+  // Why the seed has no free area, for the failure message; empty when there is no such reason to give.
+  std::string m_failReason;
   // The inside test of the polygon just closed: its edges by horizontal band.
   std::unique_ptr<PolygonInsideIndex> m_inside;
 };

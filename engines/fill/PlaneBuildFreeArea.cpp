@@ -59,8 +59,11 @@ void CPlaneBuild::AddPlaneShape(const std::vector<std::vector<CPoint>>& polygons
 bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   CPour& pour = *pPour;
   m_shapes.clear();
+  m_planeShapesEnd.clear();
+  m_failReason.clear();
   m_shapeMode = true;
   GuidesAddOverlappingPlaneGuides();
+  const size_t planeShapes = m_shapes.size();
   // The shapes take about a seventh of the time, the library's strips the rest (bench/PlaneFillBench.cpp).
   constexpr int64_t kShapes = 150, kAll = 1000;
   const int64_t nets = pDoc->GetNetList().GetSize();
@@ -70,16 +73,24 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   }
   const int lowest = pour.GetExcludeNet0() ? 1 : 0;
   if (pour.GetNet() >= lowest && pour.GetThermalPads()) GuidesAddThermals(pour.GetNet());
+  const size_t outlineShapes = m_shapes.size();
   const std::vector<CPoint>& outline = pour.GetOutline();
   for (size_t i = 1; i < outline.size(); ++i) GuidesAddStroke(outline[i - 1], outline[i], m_pen / 2);
   m_shapeMode = false;
 
+  // What a shape keeps out: an earlier plane's copper, other copper (pads, vias, tracks and texts of other nets,
+  // thermal gaps), or the plane's own edge.
+  enum Cover { kPlane, kCopper, kEdge };
   struct Shape {
     Path path;
     cInt left, right;
+    Cover cover;
+    const CPour* plane;
   };
   std::vector<Shape> forbidden;
   forbidden.reserve(m_shapes.size());
+  Cover cover = kPlane;
+  const CPour* plane = nullptr;
   auto add = [&](Path path) {
     // One winding for all, so that overlapping shapes add up.
     if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
@@ -88,10 +99,14 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
       left = std::min(left, p.X);
       right = std::max(right, p.X);
     }
-    forbidden.push_back({std::move(path), left, right});
+    forbidden.push_back({std::move(path), left, right, cover, plane});
   };
-  for (const std::vector<CPoint>& shape : m_shapes) {
-    Path path = ToPath(shape);
+  auto owner = m_planeShapesEnd.begin();
+  for (size_t i = 0; i < m_shapes.size(); ++i) {
+    while (owner != m_planeShapesEnd.end() && owner->first <= i) ++owner;
+    cover = i < planeShapes ? kPlane : i < outlineShapes ? kCopper : kEdge;
+    plane = cover == kPlane && owner != m_planeShapesEnd.end() ? owner->second : nullptr;
+    Path path = ToPath(m_shapes[i]);
     if (path.size() < 3) continue;
     // A loop of a few corners can cross itself (a relief whose corner cut is wider than its
     // side); its two lobes wind opposite ways and would cancel another shape: split it first.
@@ -107,6 +122,7 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   }
   m_shapes.clear();
   m_shapes.shrink_to_fit();
+  m_planeShapesEnd.clear();
 
   // The library's sweep slows down with the number of edges it crosses at once, so the plane is
   // cut into vertical strips, each computed alone. A piece of free area whose boundary runs along
@@ -170,7 +186,28 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
     if (!inHole) start = static_cast<int>(i);
   }
   polygons.clear();
-  if (start < 0) return false;
+  if (start < 0) {
+    // Say what covers the seed, an earlier plane first: the user moves the seed or that plane.
+    const Shape* over = nullptr;
+    for (const Shape& shape : forbidden) {
+      if (ClipperLib::PointInPolygon(at, shape.path) == 0) continue;
+      if (!over || shape.cover < over->cover) over = &shape;
+    }
+    std::string where = "in no free area";
+    if (over && over->plane) {
+      where = "on the copper of the plane " + PlaneLabel(*over->plane, pDoc->GetNetList()) +
+              ", or nearer to it than the clearance";
+    } else if (over && over->cover == kCopper) {
+      where =
+          "on copper of another net (a pad, via, track or text) or in the gap of a thermal relief, or nearer to "
+          "it than the clearance";
+    } else if (over) {
+      where = "nearer to the plane's outline than half the pen width";
+    }
+    m_failReason = "The seed point lies " + where +
+                   ": there is no free area to fill from there. Move the seed point with Planes/Move Seedpoint.";
+    return false;
+  }
   std::vector<std::vector<int>> byStrip(static_cast<size_t>(strips));
   for (size_t i = 0; i < pieces.size(); ++i) byStrip[static_cast<size_t>(pieces[i].strip)].push_back(static_cast<int>(i));
   auto meet = [](const std::vector<std::pair<cInt, cInt>>& a, const std::vector<std::pair<cInt, cInt>>& c) {

@@ -300,6 +300,7 @@ void CPlaneBuild::GuidesAddOverlappingPlaneGuides() {
     if (!w2.IntersectRect(own, qb)) continue;
     if (m_shapeMode) {
       AddPlaneShape(q.GetFilledPolygons(), c);
+      m_planeShapesEnd.emplace_back(m_shapes.size(), &q);
       continue;
     }
     for (const std::vector<CPoint>& poly : q.GetFilledPolygons()) {

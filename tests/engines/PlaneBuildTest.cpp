@@ -357,6 +357,66 @@ TEST_F(PlaneBuildTest, OnlyEarlierPlanesAreFlowedAround) {
   EXPECT_GT(right, 7 * kMm);
 }
 
+// A seed the earlier planes, other nets' copper or the plane's own edge leave no free area round fails the fill: the
+// message names the plane and what covers its seed, and a seed moved into free area fills it. The seed test lets
+// each of them through: it knows no planes, and looks only for copper touching its round pad, not for the clearance.
+TEST_F(PlaneBuildTest, ASeedInNoFreeAreaFailsSayingWhatCoversIt) {
+  const std::string tail =
+      ": there is no free area to fill from there. Move the seed point with Planes/Move "
+      "Seedpoint.";
+  doc.nets.AddNet("VCC");
+  CPour& vcc = AddPlane(CRect(0, 0, 10 * kMm, 10 * kMm), CPoint(5 * kMm, 5 * kMm), CPour::kFillSolid, "VCC");
+  Fill(vcc);
+  ASSERT_FALSE(vcc.GetFilledPolygons().empty());
+  // 1.2 mm from the seed: 0.99 mm of the seed's pad and 0.125 mm of the track's half width are clear of it, the
+  // plane's clearance of 1 mm with half its pen is not.
+  doc.nets.GetNet(sig)->AddTrack(100 * kMm, 620000, 120 * kMm, 620000, 1, 1);
+  struct Case {
+    const char* name;
+    CRect outline;
+    CPoint seed, freeSeed;
+    int layer, minSpace;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"an earlier plane of another net", CRect(0, 0, 20 * kMm, 10 * kMm), CPoint(2 * kMm, 2 * kMm),
+       CPoint(15 * kMm, 5 * kMm), 1, 20000,
+       std::string("The seed point lies on the copper of the plane \"VCC plane\" (Layer: 1; Net: VCC), or nearer to "
+                   "it than the clearance") +
+           tail},
+      {"a track of another net", CRect(100 * kMm, 0, 120 * kMm, 10 * kMm), CPoint(102 * kMm, 5 * kMm),
+       CPoint(102 * kMm, 3 * kMm), 1, kMm,
+       std::string("The seed point lies on copper of another net (a pad, via, track or text) or in the gap of a "
+                   "thermal relief, or nearer to it than the clearance") +
+           tail},
+      {"the plane's edge, on a layer without copper", CRect(200 * kMm, 0, 220 * kMm, 10 * kMm),
+       CPoint(200 * kMm + 5000, 5 * kMm), CPoint(202 * kMm, 5 * kMm), 21, 20000,
+       "The seed point lies nearer to the plane's outline than half the pen width" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.messages.clear();
+    CPour& plane = AddPlane(c.outline, c.seed, CPour::kFillSolid, "");
+    plane.SetName("Rect");
+    plane.SetNet(-1);
+    plane.SetLayer(c.layer);
+    plane.SetMinSpace(c.minSpace);
+    Fill(plane);
+    EXPECT_EQ(plane.GetErrorCount(), 1);
+    EXPECT_TRUE(plane.GetFilledPolygons().empty());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, "Error. Fill Plane Failure.\n\n\"Rect\" (Layer: " + std::to_string(c.layer) +
+                                          "; Net: none)\n\n" + c.reason);
+
+    shell.messages.clear();
+    plane.SetSeed(c.freeSeed);
+    Fill(plane);
+    EXPECT_EQ(plane.GetErrorCount(), 0);
+    EXPECT_FALSE(plane.GetFilledPolygons().empty());
+    EXPECT_TRUE(shell.messages.empty()) << shell.messages.front().text;
+  }
+}
+
 TEST_F(PlaneBuildTest, CancelledRunLeavesThePlaneUnfilled) {
   // Enough holes for the tracing to poll Cancel.
   for (int i = 0; i < 20; ++i)

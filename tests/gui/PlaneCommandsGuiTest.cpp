@@ -13,6 +13,7 @@
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "document/TwoPartsDesign.h"
+#include "engines/fill/PlaneBuild.h"
 #include "model/Pour.h"
 #include "ui/PlanePropertiesDlg.h"
 
@@ -374,6 +375,101 @@ TEST_F(PlaneCommandsGuiTest, AParkedPlaneIsFollowedThroughUndoAndNeverTakenForAn
       EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
     }
     EXPECT_EQ(PlaneNames(), names);
+  }
+}
+
+// The small test design, 99.22 by 78.38 mm, with its plane "Plane Nr 3" of net GND on layer 1 over (14.88, 14.88) to
+// (69.45, 59.53) mm.
+std::string PlanesDesign() { return std::string(KYRAX_TEST_DATA_DIR) + "/pcb/planes_repeated.PCB"; }
+
+bool Covers(const CPour& plane, CPoint p) {
+  bool inside = false;
+  for (const auto& poly : plane.GetFilledPolygons()) inside ^= CPlaneBuild::IsPointInPolygon(poly, p.x, p.y);
+  return inside;
+}
+
+// A rectangle drawn with its top left corner on a plane of another net has its seed on that plane's copper: the fill
+// fails, and says so, naming the plane; the plane stays, and fills once its seed is moved into free area.
+TEST_F(PlaneCommandsGuiTest, ARectangleWhoseSeedLiesOnAnotherPlaneSaysWhichAndFillsFromAFreeSeed) {
+  ASSERT_NO_FATAL_FAILURE(Open(PlanesDesign()));
+  ASSERT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  ASSERT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour"}));
+  const CPour& gnd = *doc_->GetPlanes()[0];
+  ASSERT_TRUE(Covers(gnd, CPoint(51 * kMm, 51 * kMm)));
+
+  // The board is 78.38 mm high. The seed lies 1 mm inside the band's corner, as near (51, 51) mm as pixels go.
+  ASSERT_NO_FATAL_FAILURE(Span(Pixel(50, 50), Pixel(95, 77)));
+  ASSERT_EQ(doc_->GetPlanes().size(), 3u);
+  const CPour& plane = *doc_->GetPlanes()[2];
+  EXPECT_NEAR(plane.GetSeed().x, 51 * kMm, 20000);
+  EXPECT_NEAR(plane.GetSeed().y, 51 * kMm, 20000);
+  EXPECT_TRUE(plane.GetFilledPolygons().empty());
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  const std::string reason =
+      "The seed point lies on the copper of the plane \"Plane Nr 3\" (Layer: 1; Net: GND), or nearer to it than the "
+      "clearance: there is no free area to fill from there. Move the seed point with Planes/Move Seedpoint.";
+  EXPECT_EQ(shell_.messages[0].text,
+            "Error. Fill Plane Failure.\n\n\"" + plane.GetName() + "\" (Layer: 1; Net: none)\n\n" + reason);
+
+  shell_.messages.clear();
+  Command(ID_PLANES_MOVE_SEEDPOINT);
+  ASSERT_TRUE(doc_->IsTool(kToolMoveSeed));
+  Click(Pixel(85, 72));
+  EXPECT_TRUE(shell_.messages.empty()) << shell_.messages.front().text;
+  EXPECT_NEAR(plane.GetSeed().x, 85 * kMm, 20000);
+  EXPECT_NEAR(plane.GetSeed().y, 72 * kMm, 20000);
+  EXPECT_EQ(plane.GetErrorCount(), 0);
+  EXPECT_TRUE(Covers(plane, CPoint(85 * kMm, 72 * kMm)));
+  EXPECT_TRUE(Covers(plane, CPoint(52 * kMm, 75 * kMm)));
+  ASSERT_TRUE(Covers(gnd, CPoint(60 * kMm, 55 * kMm)));
+  EXPECT_FALSE(Covers(plane, CPoint(60 * kMm, 55 * kMm))) << "the fill runs over the plane of GND";
+  EXPECT_FALSE(plane.GetHatchLines().empty());
+}
+
+// A plane that cannot be filled when its design opens is offered for deletion by its name, layer and net. OK deletes
+// it as any edit does: the design is marked changed, Undo brings the plane back, and closing asks to save.
+TEST_F(PlaneCommandsGuiTest, APlaneDeletedAtOpeningIsNamedMarksTheDesignAndIsUndone) {
+  const std::string path = (temp_.Path() / "Unfillable.PCB").string();
+  {
+    CKyraxDoc d(env_);
+    ASSERT_TRUE(d.OnOpenDocument(PlanesDesign()));
+    auto plane = std::make_unique<CPour>(-1, 1, 51 * kMm, 51 * kMm, CPour::kFillSolid, 30100, 60000, 45000);
+    const int l = 50 * kMm, t = 50 * kMm, r = 95 * kMm, b = 77 * kMm;
+    plane->Outline() = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    plane->SetName("Over GND");
+    d.GetPlanes().push_back(std::move(plane));
+    ASSERT_TRUE(d.OnSaveDocument(path));
+  }
+  const std::string question = "Delete selected Plane?\n\n\"Over GND\" (Layer: 1; Net: none)";
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "OK" : "Cancel");
+    shell_.messages.clear();
+    shell_.answers = {IDOK, deleted ? IDOK : IDCANCEL};
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(path));
+    ASSERT_EQ(shell_.messages.size(), 2u);
+    EXPECT_EQ(shell_.messages[0].text.rfind("Error. Fill Plane Failure.\n\n\"Over GND\"", 0), 0u)
+        << shell_.messages[0].text;
+    EXPECT_EQ(shell_.messages[1].text, question);
+    EXPECT_EQ(PlaneNames().size(), deleted ? 2u : 3u);
+    EXPECT_EQ(doc_->IsModified(), deleted);
+    EXPECT_EQ(window_->GetTitle().EndsWith("*"), deleted) << window_->GetTitle();
+    EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, deleted);
+    if (!deleted) {
+      window_->Close(true);
+      ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+      continue;
+    }
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour", "Over GND"}));
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(PlaneNames(), (std::vector<std::string>{"Plane Nr 3", "Bottom Pour"}));
+
+    shell_.messages.clear();
+    shell_.answers = {IDNO};
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000)) << "the close was refused";
+    ASSERT_EQ(shell_.messages.size(), 1u);
+    EXPECT_EQ(shell_.messages[0].text.rfind("Save changes to", 0), 0u) << shell_.messages[0].text;
   }
 }
 

@@ -158,8 +158,11 @@ class UndoStepGuiTest : public FrameFixture {
       ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
       d->m_pDisplaySets->SetDefaultDisplaySets();
       const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
+      // The seed right of the design's plane of GND, which covers the board's middle on layer 1: on that plane's
+      // copper the fill would fail, and the opening would offer the plane for deletion.
       for (const int layer : {1, 2}) {
-        auto plane = std::make_unique<CPour>(-1, layer, w / 2, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
+        auto plane =
+            std::make_unique<CPour>(-1, layer, w * 3 / 4 - 200000, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
         plane->Outline() = {{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w * 3 / 4, h * 3 / 4}, {w / 4, h * 3 / 4}, {w / 4, h / 4}};
         d->GetPlanes().push_back(std::move(plane));
       }
@@ -167,7 +170,8 @@ class UndoStepGuiTest : public FrameFixture {
     }
     OpenDesign(path);
     ASSERT_GE(doc_->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
-    ASSERT_GE(doc_->GetPlanes().size(), 2u);
+    ASSERT_EQ(doc_->GetPlanes().size(), 4u);
+    for (const auto& plane : doc_->GetPlanes()) ASSERT_FALSE(plane->GetFilledPolygons().empty()) << plane->GetName();
     doc_->m_nCurPlane = static_cast<int>(doc_->GetPlanes().size()) - 1;
     ASSERT_FALSE(doc_->IsModified());
   }

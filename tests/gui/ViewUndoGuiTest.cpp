@@ -36,7 +36,8 @@ class ViewUndoGuiTest : public FrameFixture {
       auto d = std::make_unique<CKyraxDoc>(env_);
       ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
       const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
-      auto plane = std::make_unique<CPour>(-1, 1, w / 2, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
+      // The seed right of the design's plane of GND, which covers the board's middle on layer 1.
+      auto plane = std::make_unique<CPour>(-1, 1, w * 3 / 4 - 200000, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
       plane->Outline() = {{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w * 3 / 4, h * 3 / 4}, {w / 4, h * 3 / 4}, {w / 4, h / 4}};
       d->GetPlanes().push_back(std::move(plane));
       d->m_nUnits = 1;
@@ -50,6 +51,8 @@ class ViewUndoGuiTest : public FrameFixture {
       ASSERT_TRUE(d->OnSaveDocument(path));
     }
     OpenDesign(path);
+    ASSERT_EQ(doc_->GetPlanes().size(), 3u);
+    ASSERT_FALSE(doc_->GetPlanes().back()->GetFilledPolygons().empty());
     ASSERT_FALSE(doc_->IsModified());
     ASSERT_FALSE(doc_->CanUndo());
   }

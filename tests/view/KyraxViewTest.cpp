@@ -750,19 +750,37 @@ TEST_F(KyraxViewTest, EditTimeCountsWhileActive) {
   EXPECT_EQ(doc->m_nBackupMinutes, 0);
 }
 
+// The question names each plane by its name, layer and net; OK deletes it as an edit like any other: the design is
+// marked changed, and each deletion is one undo step that brings the plane back.
 TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
   doc->m_pPlanes.clear();
-  for (int i = 0; i < 4; ++i) doc->m_pPlanes.push_back(std::make_unique<CPour>());
+  const int gnd = doc->m_pNets->FindNet("GND");
+  ASSERT_GE(gnd, 0);
+  for (int i = 0; i < 4; ++i) {
+    auto plane = std::make_unique<CPour>(i == 1 ? gnd : -1, i + 1, 0, 0, CPour::kFillSolid, 30100, 60000, 45000);
+    plane->SetName(std::string("Plane ") + static_cast<char>('A' + i));
+    doc->m_pPlanes.push_back(std::move(plane));
+  }
   doc->m_pPlanes[0]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
+  doc->SetModifiedFlag(false);
+  ASSERT_FALSE(doc->CanUndo());
   ScriptedJustLoaded services;
-  // Planes 1 and 2 stay empty: 1 is deleted on OK, 2 (now at place 1) is asked about next and kept
-  // on Cancel; plane 3 (now at place 2) is filled and not asked about.
+  // Planes B and C stay empty: B is deleted on OK, C (now at place 1) is asked about next and kept on Cancel;
+  // plane D (now at place 2) is filled and not asked about.
   services.fillable = {2};
   host.answers = {true, false};
   view->OnDocJustLoaded(&services, {});
   EXPECT_EQ(services.filled, (std::vector<int>{1, 1, 2}));
-  EXPECT_EQ(host.questions, (std::vector<std::string>{"Delete selected Plane?", "Delete selected Plane?"}));
-  EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+  EXPECT_EQ(host.questions, (std::vector<std::string>{"Delete selected Plane?\n\n\"Plane B\" (Layer: 2; Net: GND)",
+                                                      "Delete selected Plane?\n\n\"Plane C\" (Layer: 3; Net: none)"}));
+  auto names = [&] {
+    std::vector<std::string> list;
+    for (const auto& plane : doc->m_pPlanes) list.push_back(plane->GetName());
+    return list;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Plane A", "Plane C", "Plane D"}));
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->CanUndo());
   // Once per view.
   view->OnDocJustLoaded(&services, {});
   EXPECT_EQ(services.filled.size(), 3u);
@@ -775,6 +793,24 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
   EXPECT_TRUE(noEngine.filled.empty());
   EXPECT_EQ(host.questions.size(), 2u);
   EXPECT_EQ(doc->m_pPlanes.size(), 3u);
+
+  doc->Undo();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Plane A", "Plane B", "Plane C", "Plane D"}));
+  EXPECT_FALSE(doc->CanUndo());
+}
+
+// Cancel to every question leaves the design as it was opened: unchanged, with nothing to undo.
+TEST_F(KyraxViewTest, JustLoadedKeepsTheDesignUnchangedWhenNoPlaneIsDeleted) {
+  doc->m_pPlanes.clear();
+  doc->m_pPlanes.push_back(std::make_unique<CPour>(-1, 1, 0, 0, CPour::kFillSolid, 30100, 60000, 45000));
+  doc->SetModifiedFlag(false);
+  ScriptedJustLoaded services;
+  host.answers = {false};
+  view->OnDocJustLoaded(&services, {});
+  EXPECT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(doc->m_pPlanes.size(), 1u);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->CanUndo());
 }
 
 TEST_F(KyraxViewTest, JustLoadedOffersANewerNetlist) {
