@@ -762,7 +762,7 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
     doc->m_pPlanes.push_back(std::move(plane));
   }
   doc->m_pPlanes[0]->AddFilledPolygon({{0, 0}, {10, 0}, {10, 10}});
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   ASSERT_FALSE(doc->CanUndo());
   ScriptedJustLoaded services;
   // Planes B and C stay empty: B is deleted on OK, C (now at place 1) is asked about next and kept on Cancel;
@@ -803,7 +803,7 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
 TEST_F(KyraxViewTest, JustLoadedKeepsTheDesignUnchangedWhenNoPlaneIsDeleted) {
   doc->m_pPlanes.clear();
   doc->m_pPlanes.push_back(std::make_unique<CPour>(-1, 1, 0, 0, CPour::kFillSolid, 30100, 60000, 45000));
-  doc->SetModifiedFlag(false);
+  doc->MarkSaved();
   ScriptedJustLoaded services;
   host.answers = {false};
   view->OnDocJustLoaded(&services, {});
