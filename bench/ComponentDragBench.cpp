@@ -38,7 +38,7 @@ struct DragBoard {
     const int smd = lib.GetPadStacks().FindPadStack("SO");
 
     // The big part: 10 x 10 pads at 1.27 mm, each on a signal net of the board.
-    const int bga = lib.AddShape("BGA100");
+    const int bga = lib.AddShape("BGA100").value();
     for (int i = 0; i < kBigPins; ++i)
       lib.AddShapePad(bga, (i % 10) * 127000 - 571500, (i / 10) * 127000 - 571500, static_cast<uint16_t>(smd), 0);
     lib.UpdateShapeRect(bga);

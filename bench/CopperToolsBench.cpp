@@ -40,7 +40,7 @@ struct DragBoard {
     large_board::MakeDocument(d, board, false);
     const uint16_t smd = static_cast<uint16_t>(lib.GetPadStacks().FindPadStack("SO"));
     // The dragged part: 10 x 10 pins at 1.27 mm.
-    const int bga = lib.AddShape("QFP100");
+    const int bga = lib.AddShape("QFP100").value();
     for (int k = 0; k < kDragPins; ++k) lib.AddShapePad(bga, (k % 10) * 127000, (k / 10) * 127000, smd, 0);
     lib.UpdateShapeRect(bga);
 

@@ -66,7 +66,7 @@ void BM_ReplacePadPastNumberedShapesInUse(benchmark::State& state) {
   copy.SetPadStackIndex(0, p);
   for (int k = 1; k <= count; ++k) {
     const std::string name = CShapeLib::ShapeNameSequence().Name("RES_R1", k);
-    const int s = cache.AddShape(name);
+    const int s = cache.AddShape(name).value();
     *cache.GetShape(s) = copy;
     cache.GetShape(s)->SetName(name);
     comps.AddNewWithShape(s);
@@ -152,7 +152,7 @@ void BM_SortShapesGoingRoundInCircles(benchmark::State& state) {
     CShapeLib lib;
     // Added under names of their own first: a library file may hold a name twice.
     for (const std::string& name : names)
-      lib.GetShape(lib.AddShape("\x01" + std::to_string(lib.GetShapeCount())))->SetName(name);
+      lib.GetShape(lib.AddShape("\x01" + std::to_string(lib.GetShapeCount())).value())->SetName(name);
     state.ResumeTiming();
     lib.SortAllShapes();
     state.PauseTiming();

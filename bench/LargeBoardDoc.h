@@ -31,7 +31,7 @@ inline bool MakeDocument(CKyraxDoc& d, Board& board, bool planes) {
   d.SetBoardRect(0, 0, setup.boardWidth, setup.boardHeight);
   std::vector<int> shapes;
   for (const Footprint& f : board.footprints) {
-    const int s = lib.AddShape(f.name);
+    const int s = lib.AddShape(f.name).value();
     for (const PadDef& p : f.pads) lib.AddShapePad(s, p.x, p.y, static_cast<uint16_t>(p.padStack), p.angle);
     lib.UpdateShapeRect(s);
     shapes.push_back(s);

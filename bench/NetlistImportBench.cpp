@@ -53,7 +53,7 @@ void PrepareDesign(CKyraxDoc& doc, const fs::path& dir) {
   CShapeLib& lib = *doc.m_pCacheLib;
   const int pad = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000,
                                                  0, CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-  const int shape = lib.AddShape("R2");
+  const int shape = lib.AddShape("R2").value();
   for (int p = 0; p < 2; ++p) lib.AddShapePad(shape, p * 254000, 0, static_cast<uint16_t>(pad), 0);
   lib.UpdateShapeRect(shape);
 }

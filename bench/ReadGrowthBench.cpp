@@ -155,7 +155,7 @@ BENCHMARK(BM_ImportDosProjectOfManyParts)
 // A design of `parts` parts R1, R2, ... on one shape.
 void FillParts(CKyraxDoc& doc, int parts) {
   CShapeLib& lib = *doc.m_pCacheLib;
-  const int shape = lib.AddShape("S");
+  const int shape = lib.AddShape("S").value();
   lib.UpdateShapeRect(shape);
   CComponentArray& comps = *doc.m_pComponents;
   comps.SetDocument(&doc);

@@ -24,7 +24,7 @@ namespace {
 // A design of `parts` parts R1, R2, ... on one shape and `nets` nets N1, N2, ...
 void FillDesign(CKyraxDoc& doc, int parts, int nets) {
   CShapeLib& lib = *doc.m_pCacheLib;
-  const int shape = lib.AddShape("S");
+  const int shape = lib.AddShape("S").value();
   lib.UpdateShapeRect(shape);
   CComponentArray& comps = *doc.m_pComponents;
   comps.SetDocument(&doc);

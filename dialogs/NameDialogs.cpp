@@ -6,9 +6,14 @@
 
 std::string CEditDlg::Upper(const std::string& text) { return MakeUpper1252(text); }
 
+namespace {
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+constexpr const char* kTypeAName = "Please type a name, or press Cancel.";
+}  // namespace
+
 bool CEditDlg::OnOK(const std::string& typed) {
-  if (typed.find_first_not_of(" \t") == std::string::npos) {
-    Shell::Get().MessageBox("Please type a name, or press Cancel.", m_strCaption, MB_OK | MB_ICONWARNING);
+  if (IsBlank(typed)) {
+    Shell::Get().MessageBox(kTypeAName, m_strCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
   m_strText = typed;
@@ -41,7 +46,13 @@ bool CEditNewShapeDlg::OnOK() {
   const int width = fields.Length("Width", m_strWidth, 0, kMaxBoardSide, true);
   const int height = fields.Length("Height", m_strHeight, 0, kMaxBoardSide, true);
   if (!fields.Report("New Shape")) return false;
-  const std::string name = MakeUpper1252(m_strName);
+  // Blanks around the name are none of it: the user sees none.
+  const std::string name = MakeUpper1252(Trim(m_strName));
+  if (name.empty()) {
+    Shell::Get().MessageBox(kTypeAName, "New Shape", MB_OK | MB_ICONWARNING);
+    m_bNameRefused = true;
+    return false;
+  }
   if (m_nameTaken && m_nameTaken(name)) {
     // Refused here, not by the opener, so what was typed stays in the open dialog.
     Shell::Get().MessageBox("Name Exists", "", MB_OK);

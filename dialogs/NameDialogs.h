@@ -37,9 +37,10 @@ class CEditNewShapeDlg {
   // "Metric" (1), "Inch" (0) or "Mil" (2) clicked: the typed sizes (read in the unit they were
   // shown in) are shown in the new unit; a text that is no length stays as typed.
   void OnUnitClicked(int unit);
-  // OK: unit, outline and the typed sizes become the kept settings. A size not above 0 or beyond
-  // 1 m, or a name m_nameTaken answers true for, is refused with a message ("Name Exists"), nothing
-  // is kept and false keeps the dialog open.
+  // OK: unit, outline and the typed sizes become the kept settings; the name is kept in capitals
+  // without blanks around it. A size not above 0 or beyond 1 m, a blank name, or a name m_nameTaken
+  // answers true for ("Name Exists"), is refused with a message, nothing is kept and false keeps the
+  // dialog open.
   bool OnOK();
   // After a refused OK: whether the name was the fault (the window selects the name field).
   bool NameRefused() const { return m_bNameRefused; }

@@ -39,6 +39,10 @@ std::string Trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
+// A group or shape name as the user typed it, as it is kept: in capitals, without blanks around it (the user
+// sees none, and "R1 " beside "R1" could never be told apart). Empty for a blank name.
+std::string TypedName(const std::string& typed) { return MakeUpper1252(Trim(typed)); }
+
 constexpr COLORREF kGrid = RGB(196, 196, 196);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -265,10 +269,10 @@ int CEditShapeLibDlg::OnOK(Missing* missing) {
   return kOk;
 }
 
-int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
-  if (!m_pCurGroup) return -1;
+std::optional<int> CEditShapeLibDlg::TakeChosenShapeIntoCache() {
+  if (!m_pCurGroup) return std::nullopt;
   const int i = SelectedShape();
-  if (i < 0) return -1;
+  if (i < 0) return std::nullopt;
   if (IsCache(m_pCurGroup)) return i;
   const int own = m_pCache->FindShape(m_pCurGroup->GetShapeName(i));
   if (own < 0 || m_pCache->IsSameShape(own, *m_pCurGroup, i)) return m_pCache->CopyShape(*m_pCurGroup, i, std::string());
@@ -280,9 +284,9 @@ int CEditShapeLibDlg::TakeChosenShapeIntoCache() {
       "No: keep the design's copy.",
       m_pCurGroup->GetShapeName(i).c_str(), m_pCurGroup->GetName().c_str());
   switch (Ask(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: return UpdateCacheCopy(i) ? own : -1;
+    case IDYES: return UpdateCacheCopy(i) ? std::optional<int>(own) : std::nullopt;
     case IDNO: return own;
-    default: return -1;
+    default: return std::nullopt;
   }
 }
 
@@ -296,31 +300,33 @@ int CEditShapeLibDlg::SelectedLibraryIndex() const {
 
 bool CEditShapeLibDlg::GroupNameTaken(const std::string& name) const {
   // The whole set counts: a filter may hide the group that has the name.
-  if (CompareNoCase1252(m_pCache->GetName(), name) == 0) return true;
+  if (SameLibraryName(m_pCache->GetName(), name)) return true;
   // The group an open shape editor holds keeps its name even while a reload left it out of the set: the editor puts
   // its copy back under that name.
-  if (!m_pLibs->GetHeldLibrary().empty() && CompareNoCase1252(m_pLibs->GetHeldLibrary(), name) == 0) return true;
+  if (!m_pLibs->GetHeldLibrary().empty() && SameLibraryName(m_pLibs->GetHeldLibrary(), name)) return true;
   for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) {
-    if (CompareNoCase1252(m_pLibs->GetLibraryName(i), name) == 0) return true;
+    if (SameLibraryName(m_pLibs->GetLibraryName(i), name)) return true;
   }
   return false;
 }
 
 std::optional<std::string> CEditShapeLibDlg::FreeGroupName(const std::string& name) const {
   // The names GroupNameTaken() knows, looked up at once rather than the set walked for each number tried.
-  std::unordered_set<std::string> taken{MakeLower1252(m_pCache->GetName())};
-  if (!m_pLibs->GetHeldLibrary().empty()) taken.insert(MakeLower1252(m_pLibs->GetHeldLibrary()));
-  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) taken.insert(MakeLower1252(m_pLibs->GetLibraryName(i)));
+  std::unordered_set<std::string> taken{LibraryNameKey(m_pCache->GetName())};
+  if (!m_pLibs->GetHeldLibrary().empty()) taken.insert(LibraryNameKey(m_pLibs->GetHeldLibrary()));
+  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) taken.insert(LibraryNameKey(m_pLibs->GetLibraryName(i)));
   static const FreeNames copies(" (", ")");
-  return copies.First(name, [&taken](const std::string& candidate) { return taken.count(MakeLower1252(candidate)) > 0; });
+  // A group read from a file may have blanks around its name; its copy's name has none.
+  return copies.First(Trim(name), [&taken](const std::string& candidate) { return taken.count(LibraryNameKey(candidate)) > 0; });
 }
 
 void CEditShapeLibDlg::NameExists() const { Ask("Name Exists", MB_OK); }
 
 void CEditShapeLibDlg::OnGroupNew() {
   std::string name;
-  if (!m_pHost->InputName(name) || name.empty()) return;
-  name = MakeUpper1252(name);
+  if (!m_pHost->InputName(name)) return;
+  name = TypedName(name);
+  if (name.empty()) return;
   if (GroupNameTaken(name)) {
     NameExists();
     return;
@@ -347,7 +353,7 @@ void CEditShapeLibDlg::OnGroupCopy() {
     const CShapeLib* lib = m_pLibs->GetLibrary(i);
     if (!lib) return;
     copy = std::make_unique<CShapeLib>(*lib);
-    copy->SetName(MakeUpper1252("COPY OF " + lib->GetName()));
+    copy->SetName(MakeUpper1252("COPY OF " + Trim(lib->GetName())));
   }
   // A second copy of one group (or of two designs whose names read alike in the library's code page) gets a
   // number: groups are found by name, and a twin could never be chosen.
@@ -386,9 +392,11 @@ void CEditShapeLibDlg::OnGroupRename() {
   CShapeLib* lib = m_pLibs->GetLibrary(i) ? m_pLibs->EditLibrary(i) : nullptr;
   if (!lib) return;
   std::string name = lib->GetName();
-  if (!m_pHost->InputName(name) || name.empty()) return;
-  name = MakeUpper1252(name);
-  if (GroupNameTaken(name)) {
+  if (!m_pHost->InputName(name)) return;
+  name = TypedName(name);
+  if (name.empty()) return;
+  // The group's own name again, in other letters or blanks: it is renamed to it.
+  if (!SameLibraryName(name, lib->GetName()) && GroupNameTaken(name)) {
     NameExists();
     return;
   }
@@ -434,14 +442,16 @@ int CEditShapeLibDlg::OnShapeNew() {
   std::string name = "NoName";
   const CShapeLib* group = m_pCurGroup;
   if (!m_pHost->NewShape(name, [group](const std::string& n) { return group->FindShape(n) >= 0; })) return kStay;
-  name = MakeUpper1252(name);
-  if (m_pCurGroup->FindShape(name) >= 0) {
+  name = TypedName(name);
+  if (name.empty()) return kStay;
+  auto copy = std::make_unique<CShapeLib>(*m_pCurGroup);
+  const std::optional<int> added = copy->AddShape(name);
+  if (!added) {
     NameExists();
     return kStay;
   }
   m_pLibs->SetCurrentLibrary(m_pLibs->GetGroupPosition() - 1);
-  auto copy = std::make_unique<CShapeLib>(*m_pCurGroup);
-  copy->SetCurrentShape(copy->AddShape(name));
+  copy->SetCurrentShape(*added);
   m_pHost->HoldForEditing(std::move(copy));
   return kEditShape;
 }
@@ -464,9 +474,14 @@ void CEditShapeLibDlg::OnShapeCopy() {
   CShapeLib* target = Writable(found ? found : m_pCache);
   if (!target) return;
   std::string name = m_pCurGroup->GetShapeName(m_nPreviewShape);
-  if (target->FindShape(name) >= 0) name = "COPY OF " + name;
-  if (target->FindShape(name) < 0) target->CopyShape(*m_pCurGroup, m_nPreviewShape, name);
-  FillShapeList();
+  if (target->FindShape(name) >= 0) name = "COPY OF " + Trim(name);
+  // A shape of the name there would be answered as the copy: the user is told instead.
+  if (target->FindShape(name) >= 0) {
+    NameExists();
+    return;
+  }
+  // A refused copy has said why.
+  if (target->CopyShape(*m_pCurGroup, m_nPreviewShape, name)) FillShapeList();
 }
 
 void CEditShapeLibDlg::OnShapeRename() {
@@ -474,10 +489,13 @@ void CEditShapeLibDlg::OnShapeRename() {
   CShapeLib* group = Writable(m_pCurGroup);
   if (!group) return;
   std::string name = group->GetShapeName(m_nPreviewShape);
-  if (!m_pHost->InputName(name) || name.empty()) return;
-  name = MakeUpper1252(name);
-  // The whole group counts: a filter may hide the shape that has the name.
-  if (group->FindShape(name) >= 0) {
+  if (!m_pHost->InputName(name)) return;
+  name = TypedName(name);
+  if (name.empty()) return;
+  // The whole group counts: a filter may hide the shape that has the name. The shape's own name again, in other
+  // letters or blanks, is a rename.
+  const int there = group->FindShape(name);
+  if (there >= 0 && there != m_nPreviewShape) {
     NameExists();
     return;
   }

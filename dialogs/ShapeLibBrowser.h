@@ -117,10 +117,10 @@ class CEditShapeLibDlg {
   int GetPreviewShape() const { return m_nPreviewShape; }
   std::string GetShapeName() const { return m_shapes.Text(); }
   // After OK in add or replace mode: the chosen shape's index in the design's "Cache", copied
-  // there under its own name when it came from a library; -1 when there is none or the copy was
+  // there under its own name when it came from a library; none when there is none or the copy was
   // refused. When the Cache's shape of that name differs from the library's, the user chooses
-  // which one the design keeps (Cancel gives -1).
-  int TakeChosenShapeIntoCache();
+  // which one the design keeps (Cancel gives none).
+  std::optional<int> TakeChosenShapeIntoCache();
 
   // Draws the preview shape into a w x h area.
   void DrawShapePreview(DrawContext& dc, int w, int h);

@@ -1,6 +1,7 @@
 // Paste: design bytes from the clipboard, read through the design reader into a design of their
 // own and only then added to this one.
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -68,14 +69,17 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
 
   m_bUndoArmed = true;
   AddUndo(0xFFFF);
-  MergeDesign(*pasted);
+  if (!MergeDesign(*pasted)) {
+    RevertCommand();
+    return false;
+  }
   UpdateAllViews(kCmdRedraw);
   SetModifiedFlag();
   SetModified();
   return true;
 }
 
-void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
+bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
   SelectAll(false);
 
   // Padstacks and shapes first: everything else points into them.
@@ -88,8 +92,10 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
   const auto mapStack = [&](int s) { return s >= 0 && s < static_cast<int>(stackMap.size()) ? stackMap[s] : -1; };
   std::vector<int> shapeMap(static_cast<size_t>(other.m_pCacheLib->GetShapeCount()), -1);
   for (int s = 0; s < other.m_pCacheLib->GetShapeCount(); ++s) {
-    const int mine = m_pCacheLib->FindShape(other.m_pCacheLib->GetShapeName(s));
-    shapeMap[static_cast<size_t>(s)] = mine >= 0 ? mine : m_pCacheLib->CopyShape(*other.m_pCacheLib, s, "");
+    // Found by name, or copied in under it.
+    const std::optional<int> mine = m_pCacheLib->CopyShape(*other.m_pCacheLib, s, "");
+    if (!mine) return false;  // their parts on it could not come
+    shapeMap[static_cast<size_t>(s)] = *mine;
   }
 
   // Nets by name; net 0 stays net 0. The first net of each name, as FindNet answers, looked up by
@@ -173,4 +179,5 @@ void CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     m_pPlanes.push_back(std::move(copy));
   }
   CountLayerUse();
+  return true;
 }

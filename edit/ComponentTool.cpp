@@ -236,12 +236,12 @@ void PlaceFromDialog(ToolView& view) {
   // here: the steps before are settled, so that giving the new part up reverts this step alone.
   doc.SettleUndo();
   doc.SaveUndo();
-  const int shape = ComponentTool::ShapeIntoCache(doc, choice);
-  if (shape < 0) {
+  const std::optional<int> shape = ComponentTool::ShapeIntoCache(doc, choice);
+  if (!shape) {
     view.RestoreCursorPos();
     return;
   }
-  comps.AddNewWithShape(shape);
+  comps.AddNewWithShape(*shape);
   const int n = comps.GetSize() - 1;
   comps.SetPos(n, doc.m_ptCursor.x, doc.m_ptCursor.y);
   comps.SetFlags(n, CComponent::kFlagFromPlace, true);
@@ -412,12 +412,13 @@ bool GiveUpNewPart(ToolView& view) {
 
 }  // namespace
 
-int ComponentTool::ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice) {
-  if (!choice.library) return -1;
+std::optional<int> ComponentTool::ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice) {
+  if (!choice.library) return std::nullopt;
   CShapeLib& cache = doc.GetCacheLibrary();
   const int shape = choice.library->FindShape(choice.shape);
+  if (shape < 0) return std::nullopt;
   // A library of the set may be called "Cache" too: only the design's own is used in place.
-  if (shape < 0 || choice.library == &cache) return shape;
+  if (choice.library == &cache) return shape;
   return cache.CopyShape(*choice.library, shape, choice.library->GetShape(shape)->GetName());
 }
 
@@ -427,8 +428,9 @@ bool ComponentTool::ChooseReplaceShape(ToolView& view, int& shape) {
   ShapeChoice choice;
   choice.replace = true;
   if (!dialogs || !dialogs->ChooseShape(doc, choice)) return false;
-  shape = ShapeIntoCache(doc, choice);
-  return shape >= 0;
+  const std::optional<int> got = ShapeIntoCache(doc, choice);
+  if (got) shape = *got;
+  return got.has_value();
 }
 
 bool ComponentTool::Owns(unsigned tool) {

@@ -3,6 +3,8 @@
 // Components menu command is the document's current tool. The edit state is the document's: 1
 // ready, 2 a component (or its copy, or a held text) follows the cursor. Every handler changes the
 // design through the document and the component list, so undo and the modified flag hold.
+#include <optional>
+
 #include "edit/ToolHandler.h"
 
 class CKyraxDoc;
@@ -16,9 +18,9 @@ class ComponentTool {
   static bool Owns(unsigned tool);
 
   // The chosen shape's index in the design's "Cache", copied there under its own name when it
-  // comes from a library of the set (a shape of that name there is used as it is); -1 when the
+  // comes from a library of the set (a shape of that name there is used as it is); none when the
   // library has no such shape or the copy is refused.
-  static int ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice);
+  static std::optional<int> ShapeIntoCache(CKyraxDoc& doc, const ShapeChoice& choice);
   // Replace Shape's choice, asked when the tool is chosen: the shape in "Cache"; false on Cancel
   // or when the shape cannot be had.
   static bool ChooseReplaceShape(ToolView& view, int& shape);

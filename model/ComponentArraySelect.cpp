@@ -360,9 +360,9 @@ bool UsedByOthers(const CComponentArray& comps, int n, int s) {
 // Where a component's own shape goes. Its name (shape plus reference) may be taken: by the shape an earlier Replace
 // Pad made for a part of that reference, left behind by Replace Shape, undo or deletion, or by another part's shape.
 // A shape of that name or of its numbered successors that no part uses and that is this shape already is taken up
-// again; otherwise the copy goes in under the first free name. Shapes in use are never changed. -1 when the
+// again; otherwise the copy goes in under the first free name. Shapes in use are never changed. None when the
 // numbers run out.
-int PlaceOwnShape(const CComponentArray& comps, CShapeLib& lib, CShape copy, const std::string& name) {
+std::optional<int> PlaceOwnShape(const CComponentArray& comps, CShapeLib& lib, CShape copy, const std::string& name) {
   // Which shapes parts stand on, once: each name tried would otherwise ask every part again.
   std::vector<bool> used(static_cast<size_t>(lib.GetShapeCount()), false);
   for (int m = 0; m < comps.GetSize(); ++m) {
@@ -377,12 +377,12 @@ int PlaceOwnShape(const CComponentArray& comps, CShapeLib& lib, CShape copy, con
     const int s = lib.FindShape(candidate);
     return s >= 0 && !takenUp(s);
   });
-  if (!free) return -1;
+  if (!free) return std::nullopt;
   const int there = lib.FindShape(*free);
   if (there >= 0) return there;
   copy.SetName(*free);
-  const int index = lib.AddShape(*free);
-  *lib.GetShape(index) = std::move(copy);
+  const std::optional<int> index = lib.AddShape(*free);
+  if (index) *lib.GetShape(*index) = std::move(copy);
   return index;
 }
 
@@ -429,9 +429,9 @@ bool CComponentArray::ReplacePad(int n, CPoint pt) {
     CShape copy = *lib.GetShape(c->GetShapeIndex());
     copy.SetPadStackIndex(pad, padStack);
     const std::string name = copy.GetName() + "_" + c->GetReference();
-    const int own = PlaceOwnShape(*this, lib, std::move(copy), name);
-    if (own < 0) return false;
-    c->SetShapeIndex(own);
+    const std::optional<int> own = PlaceOwnShape(*this, lib, std::move(copy), name);
+    if (!own) return false;
+    c->SetShapeIndex(*own);
     c->SetFlags(CComponent::kFlagShapeModified, true);
   }
   rec.padStack = static_cast<uint16_t>(padStack);

@@ -235,11 +235,15 @@ int CShapeLib::GetPinCount(int i) const {
   return s ? s->GetPinCount() : 0;
 }
 
+std::string LibraryNameKey(std::string_view name) { return MakeLower1252(Trim(name)); }
+
+bool SameLibraryName(std::string_view a, std::string_view b) { return CompareNoCase1252(Trim(a), Trim(b)) == 0; }
+
 struct CShapeLib::ShapeList::NameIndex {
-  std::unordered_map<std::string, int> first;  // lower-case name -> its first shape
+  std::unordered_map<std::string, int> first;  // LibraryNameKey -> its first shape
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
-  FreeNames freeNames = ShapeNameSequence();   // searches by lower-case stem, while no name left
+  FreeNames freeNames = ShapeNameSequence();   // searches by LibraryNameKey of the stem, while no name left
 };
 
 namespace {
@@ -251,7 +255,7 @@ CShapeLib::ShapeList::ShapeList() = default;
 CShapeLib::ShapeList::~ShapeList() = default;
 
 void CShapeLib::ShapeList::PushBack(std::unique_ptr<CShape> shape) {
-  const std::string name = MakeLower1252(shape->GetName());
+  const std::string name = LibraryNameKey(shape->GetName());
   m_items.push_back(std::move(shape));
   // Appending moves no shape: an index up to date takes the new one in; one behind stays behind.
   if (m_index && m_index->count + 1 == m_items.size()) {
@@ -265,7 +269,7 @@ void CShapeLib::ShapeList::Erase(size_t i) {
   // The last shape (an import's shape built aside) leaves the others where they are.
   const bool last = i + 1 == m_items.size();
   if (last && m_index && m_index->count == m_items.size() && m_index->names == ShapeNamesChanged()) {
-    const std::string name = MakeLower1252(m_items.back()->GetName());
+    const std::string name = LibraryNameKey(m_items.back()->GetName());
     const auto it = m_index->first.find(name);
     if (it != m_index->first.end() && it->second == static_cast<int>(i)) {
       m_index->first.erase(it);
@@ -281,12 +285,12 @@ void CShapeLib::ShapeList::Erase(size_t i) {
 int CShapeLib::ShapeList::Find(const std::string& name) const {
   if (m_items.size() < kIndexFrom) {
     for (size_t i = 0; i < m_items.size(); ++i) {
-      if (CompareNoCase1252(m_items[i]->GetName(), name) == 0) return static_cast<int>(i);
+      if (SameLibraryName(m_items[i]->GetName(), name)) return static_cast<int>(i);
     }
     return -1;
   }
   const NameIndex& index = Index();
-  const auto it = index.first.find(MakeLower1252(name));
+  const auto it = index.first.find(LibraryNameKey(name));
   return it == index.first.end() ? -1 : it->second;
 }
 
@@ -297,7 +301,7 @@ CShapeLib::ShapeList::NameIndex& CShapeLib::ShapeList::Index() const {
     index->count = m_items.size();
     index->first.reserve(m_items.size());
     for (size_t i = 0; i < m_items.size(); ++i)
-      index->first.emplace(MakeLower1252(m_items[i]->GetName()), static_cast<int>(i));
+      index->first.emplace(LibraryNameKey(m_items[i]->GetName()), static_cast<int>(i));
     m_index = std::move(index);
   }
   return *m_index;
@@ -305,13 +309,15 @@ CShapeLib::ShapeList::NameIndex& CShapeLib::ShapeList::Index() const {
 
 std::optional<std::string> CShapeLib::ShapeList::FreeName(const std::string& stem) const {
   NameIndex& index = Index();
-  return index.freeNames.FirstRemembered(stem, MakeLower1252(stem), [&index](const std::string& name) {
-    return index.first.count(MakeLower1252(name)) > 0;
+  // The program makes no name with blanks around it; trimmed, the stem's key is the key its numbered names start with.
+  const std::string trimmed = Trim(stem);
+  return index.freeNames.FirstRemembered(trimmed, LibraryNameKey(trimmed), [&index](const std::string& name) {
+    return index.first.count(LibraryNameKey(name)) > 0;
   });
 }
 
-int CShapeLib::AddShape(const std::string& name) {
-  if (FindShape(name) >= 0) return -1;
+std::optional<int> CShapeLib::AddShape(const std::string& name) {
+  if (FindShape(name) >= 0) return std::nullopt;
   m_shapes.PushBack(std::make_unique<CShape>(name));
   return GetShapeCount() - 1;
 }

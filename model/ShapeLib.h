@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/FreeName.h"
@@ -26,6 +27,11 @@ class LayerColors;
 class CShapeLib;
 class CShapeLibArray;
 class IPadStackUsers;
+
+// Names of shapes and of groups as the user tells them apart: letter case and blanks around a name do
+// not count. A name the user types is stored trimmed; one read from a file keeps what it has.
+std::string LibraryNameKey(std::string_view name);
+bool SameLibraryName(std::string_view a, std::string_view b);
 
 // Whoever finds groups by name (a set of libraries) rules on the names of the groups it owns: a group it
 // keeps takes a new name only when it agrees, whichever way the name comes (SetName, assignment, reading).
@@ -89,10 +95,10 @@ class CShapeLib : public ArchiveObject {
   std::string GetShapeName(int i) const;
   CRect GetShapeRect(int i) const;
   int GetPinCount(int i) const;
-  // Appends an empty shape; its index, or -1 when a shape of that name (ignoring case) is there
+  // Appends an empty shape; its index, or none when a shape of that name (SameLibraryName) is there
   // already: the browser, the parts and the library file tell shapes apart by name.
-  int AddShape(const std::string& name);
-  // name when no shape has it, else the first of name_2, name_3, ... that is free: a shape made
+  std::optional<int> AddShape(const std::string& name);
+  // name (without blanks around it) when no shape has it, else the first of name_2, name_3, ... that is free: a shape made
   // for one part (name plus its reference) when that name is taken already. Shapes added one by
   // one under names of one stem cost in step with their number, not its square. None only when
   // every number is taken.
@@ -104,7 +110,7 @@ class CShapeLib : public ArchiveObject {
   void AddShapeLine(int i, int x, int y, uint16_t word);
   // Deletes shape i; later shapes move down one index.
   void RemoveShape(int i);
-  // First shape whose name equals name ignoring case, or -1.
+  // First shape whose name is name as SameLibraryName sees it, or -1.
   int FindShape(const std::string& name) const;
   int GetCurrentShape() const { return m_currentShape; }
   // Clamped to the last index, then to at least 0.
@@ -171,19 +177,24 @@ class CShapeLib : public ArchiveObject {
   // records; {0, 0.2 mm} when no pen is used. The current pen becomes 1.
   void CompactPens();
   // Copies shape i of source under name (its own name when empty), merging padstacks and pens;
-  // the index of the shape of that name here. A shape of that name (ignoring case) is returned
-  // as it is. -1, with a message and nothing copied, when the copy would need a pen past entry
-  // 15 even after CompactPens, or a padstack index the pins cannot hold.
-  int CopyShape(const CShapeLib& source, int i, const std::string& name);
+  // the index of the shape of that name here. A shape of that name (SameLibraryName) is returned
+  // as it is. None when source has no shape i, and, with a message and nothing copied, when the
+  // copy would need a pen past entry 15 even after CompactPens, or a padstack index the pins
+  // cannot hold.
+  [[nodiscard]] std::optional<int> CopyShape(const CShapeLib& source, int i, const std::string& name);
   // Replaces this library's shape of that name by a fresh copy of the source's, at the same
   // index; -1 when either library lacks the name or the copy is refused (the old shape stays).
   int ReplaceShape(const CShapeLib& source, const std::string& name);
   // Whether shape own here and shape theirs of source draw and connect alike: the same pins at the
   // same places and angles on padstacks of the same shape, the same outline with the same pen widths.
   bool IsSameShape(int own, const CShapeLib& source, int theirs) const;
-  // Copies the first shape named exactly name (case-sensitive) of the libraries in file order;
-  // its index here, or -1 when no library has it.
-  int CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name);
+  // A shape sought in the libraries: its index here, or why there is none.
+  struct LibraryShape {
+    std::optional<int> index;  // none when no library has the shape or its copy was refused
+    bool refused = false;      // a library has it, but its copy was refused (and said)
+  };
+  // Copies the first shape named exactly name (case-sensitive) of the libraries in file order.
+  [[nodiscard]] LibraryShape CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name);
   // One usage count per padstack. "Cache": pins of the placed components and pad points of the
   // nets (in a shape-edit document: the working library's pins and net 0's pad points); any
   // other library: the pins of its shapes.
@@ -225,7 +236,7 @@ class CShapeLib : public ArchiveObject {
       m_index.reset();
       edit(m_items);
     }
-    // The first shape of the name in any case of its letters, or -1. One probe while no name
+    // The first shape of the name (SameLibraryName), or -1. One probe while no name
     // changed and no shape came or went; made again on the next look-up after that, so that
     // reading a library of n shapes stays in step with n.
     int Find(const std::string& name) const;

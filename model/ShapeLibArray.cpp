@@ -93,7 +93,7 @@ bool CShapeLibArray::Groups::MayRename(const CShapeLib& group, const std::string
   if (Refuse(group.GetName()) || Refuse(name)) return false;
   // Groups are chosen by name, and a twin could never be.
   for (const auto& lib : m_items) {
-    if (lib.get() != &group && CompareNoCase1252(lib->GetName(), name) == 0) {
+    if (lib.get() != &group && SameLibraryName(lib->GetName(), name)) {
       Shell::Get().MessageBox(StrFormat("The group \"%s\" cannot be named \"%s\": another group has that name.",
                                         group.GetName().c_str(), name.c_str()),
                               LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
@@ -129,8 +129,8 @@ bool CShapeLibArray::Groups::Remove(int i) {
 bool CShapeLibArray::Groups::Replace(int i, const CShapeLib& lib) {
   if (!Valid(i) || Refuse(*NameAt(i))) return false;
   auto& slot = m_items[static_cast<size_t>(i)];
-  // Nor may a second group of the held group's name come in.
-  if (lib.GetName() != slot->GetName() && Refuse(lib.GetName())) return false;
+  // Nor may a second group of the held group's name come in, nor a twin of another.
+  if (lib.GetName() != slot->GetName() && !MayRename(*slot, lib.GetName())) return false;
   Leaving(*slot);
   slot = Own(std::make_unique<CShapeLib>(lib));
   return true;

@@ -85,7 +85,7 @@ class CShapeLibArray {
   // --- Libraries. An index outside the list answers null or an empty text. ---
   // Reading only: a library is changed in place through EditLibrary, which knows the hold below. A library
   // of the set is renamed only where the set agrees, however it is reached (CShapeLib::SetName is false
-  // otherwise): never the held group, nor to the held group's name or another library's in any letter case.
+  // otherwise): never the held group, nor to the held group's name or another library's (SameLibraryName).
   int GetLibraryCount() const { return m_groups.Count(); }
   const CShapeLib* GetLibrary(int i) const;
   std::string GetLibraryName(int i) const;
@@ -116,8 +116,8 @@ class CShapeLibArray {
   void SwapLibraries(int i, int j);
   // Where a browser stands in library i: its current shape. Browsing, allowed on the held group too.
   void SetLibraryCurrentShape(int i, int shape);
-  // Puts a copy of lib in place of library i; false when refused (library i or lib's name held) or
-  // outside the list.
+  // Puts a copy of lib in place of library i; false when refused (library i or lib's name held, or
+  // lib named as another library) or outside the list.
   bool ReplaceLibrary(int i, const CShapeLib& lib);
 
   // --- The shape browser's state, kept in the file ---

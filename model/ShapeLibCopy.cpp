@@ -210,17 +210,17 @@ std::optional<CShape> BuildCopy(CShapeLib& lib, const CShapeLib& source, const C
 
 }  // namespace
 
-int CShapeLib::CopyShape(const CShapeLib& source, int i, const std::string& name) {
+std::optional<int> CShapeLib::CopyShape(const CShapeLib& source, int i, const std::string& name) {
   const CShape* src = source.GetShape(i);
-  if (!src) return -1;
+  if (!src) return std::nullopt;
   const std::string newName = name.empty() ? src->GetName() : name;
   const int existing = FindShape(newName);
   if (existing >= 0) return existing;
   std::optional<CShape> copy = BuildCopy(*this, source, *src, newName);
-  if (!copy) return -1;
-  const int s = AddShape(newName);
-  *GetShape(s) = std::move(*copy);
-  UpdateShapeRect(s);
+  if (!copy) return std::nullopt;
+  const std::optional<int> s = AddShape(newName);  // free: looked up above
+  *GetShape(*s) = std::move(*copy);
+  UpdateShapeRect(*s);
   return s;
 }
 
@@ -264,10 +264,12 @@ bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const 
   return true;
 }
 
-int CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {
+CShapeLib::LibraryShape CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {
   int shape = -1;
   const CShapeLib* lib = libs.FindShapeOwner(name, shape);
-  return lib ? CopyShape(*lib, shape, "") : -1;
+  if (!lib) return {};
+  const std::optional<int> copied = CopyShape(*lib, shape, "");
+  return {copied, !copied};
 }
 
 void CShapeLib::UpdatePadStackUsage(IPadStackUsers& users) {

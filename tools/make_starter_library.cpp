@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,7 @@ CRect Centred(int width, int height) { return CRect(-width / 2, -height / 2, wid
 class ShapeBuilder {
  public:
   ShapeBuilder(CShapeLib& lib, const std::string& name, int silkPen)
-      : lib_(lib), index_(lib.AddShape(name)), pen_(silkPen) {
-    // A group holds one shape of a name: a second footprint of it here is a mistake in the tables.
-    if (index_ < 0) {
-      std::fprintf(stderr, "two footprints named %s in %s\n", name.c_str(), lib.GetName().c_str());
-      std::exit(1);
-    }
-  }
+      : lib_(lib), index_(Add(lib, name)), pen_(silkPen) {}
 
   void Pin(int x, int y, int padStack) { lib_.GetShape(index_)->AddPad(x, y, padStack, 0); }
 
@@ -73,6 +68,16 @@ class ShapeBuilder {
   }
 
  private:
+  static int Add(CShapeLib& lib, const std::string& name) {
+    const std::optional<int> index = lib.AddShape(name);
+    // A group holds one shape of a name: a second footprint of it here is a mistake in the tables.
+    if (!index) {
+      std::fprintf(stderr, "two footprints named %s in %s\n", name.c_str(), lib.GetName().c_str());
+      std::exit(1);
+    }
+    return *index;
+  }
+
   CShapeLib& lib_;
   int index_;
   int pen_;

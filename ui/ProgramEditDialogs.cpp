@@ -38,10 +38,10 @@ bool ProgramEditDialogs::ChooseShape(CKyraxDoc& doc, ShapeChoice& choice) {
   ChosenShape chosen;
   const int code = RunGetShape(parent_, doc, *frame_->m_pShapeLibs, choice.replace, settings, chosen);
   Keep(frame_, settings);
-  if (code != wxID_OK || chosen.cacheIndex < 0) return false;
+  if (code != wxID_OK || !chosen.cacheIndex) return false;
   // The browser has put the shape into the design's Cache already.
   choice.library = &doc.GetCacheLibrary();
-  choice.shape = doc.GetCacheLibrary().GetShapeName(chosen.cacheIndex);
+  choice.shape = doc.GetCacheLibrary().GetShapeName(*chosen.cacheIndex);
   choice.reference = chosen.reference;
   choice.type = chosen.type;
   return true;

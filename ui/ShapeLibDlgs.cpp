@@ -423,5 +423,5 @@ int RunGetShape(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, bool rep
   chosen.cacheIndex = model.TakeChosenShapeIntoCache();
   chosen.reference = model.m_strReference;
   chosen.type = model.m_strType;
-  return chosen.cacheIndex >= 0 ? wxID_OK : wxID_CANCEL;
+  return chosen.cacheIndex ? wxID_OK : wxID_CANCEL;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "dialogs/NameDialogs.h"
 #include "dialogs/ShapeLibBrowser.h"
@@ -118,7 +119,7 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
 // The shape the component tool places (add mode) or that replaces components' shapes (replace
 // mode), already in the design's "Cache", with the reference and type of add mode.
 struct ChosenShape {
-  int cacheIndex = -1;
+  std::optional<int> cacheIndex;
   std::string reference;
   std::string type;
 };

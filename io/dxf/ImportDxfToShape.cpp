@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/Dir.h"
 #include "core/BoardLayers.h"
@@ -336,8 +337,10 @@ std::string CImportDxfToShapeDlg::SkippedText() const {
 
 bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
   static constexpr const char* kCaption = "Import DXF to Shape Library";
-  const char* missing = fileName.empty() ? "Import Filename" : libraryName.empty() ? "Add to Group in Library"
-                        : shapeName.empty() ? "Shape name" : nullptr;
+  // Blanks around the name are none of it: the user sees none, and "R1 " beside "R1" could never be told apart.
+  const std::string name = Trim(shapeName);
+  const char* missing = fileName.empty() ? "Import Filename" : Trim(libraryName).empty() ? "Add to Group in Library"
+                        : name.empty() ? "Shape name" : nullptr;
   if (missing) {
     Shell::Get().MessageBox(std::string("Please fill in \"") + missing + "\".", kCaption, MB_OK | MB_ICONWARNING);
     return false;
@@ -364,16 +367,15 @@ bool CImportDxfToShapeDlg::OnOK(CShapeLibArray& libs) {
   CShapeLib* lib = libs.EditLibrary(found);
   if (!lib) return false;
   // A name is one shape in its group: the browser, the parts and the library file go by it.
-  int s = lib->FindShape(shapeName);
-  m_nameTaken = s >= 0;
+  const std::optional<int> added = lib->AddShape(name);
+  m_nameTaken = !added;
+  int s = added ? *added : lib->FindShape(name);
   if (m_nameTaken) {
     const std::string text = "The group \"" + lib->GetName() + "\" holds a shape \"" + lib->GetShapeName(s) +
                              "\" already.\n\nYes: replace that shape by the drawing.\nNo: type another name.";
     if (Shell::Get().MessageBox(text, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     m_nameTaken = false;
     *lib->GetShape(s) = CShape(lib->GetShapeName(s));
-  } else {
-    s = lib->AddShape(shapeName);
   }
   CShape& shape = *lib->GetShape(s);
   shape.GetOutline().resize(m_points.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "core/Dir.h"
 #include "core/Units.h"
@@ -61,15 +62,16 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   std::sort(files.begin(), files.end());
 
   const std::string libName = CDir::GetFolderName(files[0].first);
+  // The group it would twin, read in any letter case or with blanks around its name, is the one replaced.
   int old = -1;
   for (int i = 0; i < libs.GetLibraryCount(); ++i)
-    if (libs.GetLibraryName(i) == libName) {
+    if (SameLibraryName(libs.GetLibraryName(i), libName)) {
       old = i;
       break;
     }
   // Refused before the question: the set will not give up a group an open shape editor holds.
-  if (libs.RefuseHeldLibrary(libName)) return;
-  if (old >= 0 && Shell::Get().MessageBox("The library \"" + libName + "\" exists already. Replace it?",
+  if (libs.RefuseHeldLibrary(old >= 0 ? libs.GetLibraryName(old) : libName)) return;
+  if (old >= 0 && Shell::Get().MessageBox("The library \"" + libs.GetLibraryName(old) + "\" exists already. Replace it?",
                                           "Import", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   CDir::MakeDirectory(libs.GetPath());
@@ -88,8 +90,11 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
   for (const auto& [upper, path] : files) {
     const std::string title = CDir::GetFileTitle(upper);
-    int shape = target.AddShape(title);
-    if (shape < 0) {
+    const std::optional<int> fresh = target.AddShape(title);
+    int shape = 0;
+    if (fresh) {
+      shape = *fresh;
+    } else {
       // Two files of one title (other extension or letter case): a name is one shape in a group.
       shape = target.FindShape(title);
       const std::string text = "The symbol \"" + title + "\" came from an earlier file already.\n\nYes: replace it by " +

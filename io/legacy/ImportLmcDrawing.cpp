@@ -233,7 +233,7 @@ void CImportLmcDrawing::MakeBoardOutline() {
   }
 }
 
-int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
+std::optional<int> CImportLmcDrawing::BuildShape(int i, const std::string& name) {
   const int g = i + 1;
   int first = -1;
   for (int j = m_firstSymbol; j < m_symbolEnd; ++j)
@@ -241,12 +241,14 @@ int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
       first = j;
       break;
     }
-  if (first < 0) return -1;
+  if (first < 0) return std::nullopt;
   CShapeLib& lib = m_doc.GetCacheLibrary();
   // Two parts of one reference, or a shape of the design with this name: the part still gets its own shape.
   const std::optional<std::string> own = lib.FreeShapeName(name + "_" + m_doc.GetComponentArray().GetReference(i));
-  if (!own) return -1;
-  const int s = lib.AddShape(*own);
+  if (!own) return std::nullopt;
+  const std::optional<int> added = lib.AddShape(*own);
+  if (!added) return std::nullopt;
+  const int s = *added;
   const bool mirrored = IsGroupMirrored(g);
   const bool mirroredSmd = mirrored && FirstPadSide(g) > 0;
   const int xFactor = mirrored ? -1984 : 1984;
@@ -269,7 +271,8 @@ int CImportLmcDrawing::BuildShape(int i, const std::string& name) {
       lib.AddShapeLine(s, x, y, static_cast<uint16_t>(mapped * 16 + pen));
     }
   }
-  return -1;  // the records ended inside the group
+  lib.RemoveShape(s);  // the records ended inside the group
+  return std::nullopt;
 }
 
 void CImportLmcDrawing::BuildComponents() {
@@ -279,28 +282,30 @@ void CImportLmcDrawing::BuildComponents() {
   for (int i = 0; i < m_componentCount && i < comps.GetSize(); ++i) {
     const std::string name = i < static_cast<int>(m_shapeNames.size()) ? m_shapeNames[i] : std::string();
     if (IsGroupMirrored(i + 1)) comps.SetMirror(i, true);
-    int shape = -1;
+    std::optional<int> shape;
     if (m_ply && m_noDefaultLibrary) {
       shape = BuildShape(i, name);
     } else {
-      shape = lib.FindShape(name);
-      if (shape < 0 && m_libraries) shape = lib.CopyShapeFromLibraries(*m_libraries, name);
-      if (shape < 0) {
+      const int found = lib.FindShape(name);
+      if (found >= 0)
+        shape = found;
+      else if (m_libraries)
+        shape = lib.CopyShapeFromLibraries(*m_libraries, name).index;
+      if (!shape) {
         shape = BuildShape(i, name);
-      } else {
+      } else if (const std::optional<int> temp = BuildShape(i, name)) {
         // The group is still built for the padstacks it brings; the shape itself goes again.
-        int temp = BuildShape(i, name);
-        if (temp >= 0) lib.RemoveShape(temp);
+        lib.RemoveShape(*temp);
       }
     }
-    if (shape < 0) {
+    if (!shape) {
       // A component must not point at no shape: it is left without one and the user told.
       m_doc.AddMessageLine(StrFormat("Component %s: shape \"%s\" was not found and could not be built; skipped.",
                                      comps.GetReference(i).c_str(), name.c_str()));
       shapeless.push_back(i);
       continue;
     }
-    comps.SetShapeIndex(i, shape);
+    comps.SetShapeIndex(i, *shape);
     comps.SetRotation(i, 0);
   }
   lib.CenterAllShapes();

@@ -4,6 +4,7 @@
 // placeholder components. The project import (ImportPly.h) shares the machinery.
 #include <array>
 #include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,9 @@ class CImportLmcDrawing : public DesignImport {
   void SetBoardFromHeader();
   void MakeBoardOutline();
   void BuildComponents();
-  // Shape of component i from its symbol group, in the design's library; -1 when there is none.
-  int BuildShape(int i, const std::string& name);
+  // Shape of component i from its symbol group, in the design's library; none (and no shape left
+  // behind) when the group is missing or unfinished.
+  std::optional<int> BuildShape(int i, const std::string& name);
   void BuildDrawing();
   // Components whose shape could be neither found nor built leave the design (each was logged).
   void DropShapelessComponents();

@@ -232,13 +232,10 @@ CImportNetlist::PartShape CImportNetlist::FindOrCopyShape(const std::string& nam
   if (found >= 0) return {found};
   if (!m_pLibraries) return {};
   if (m_refusedShapes.count(name) != 0) return {std::nullopt, true};
-  const int copied = cache.CopyShapeFromLibraries(*m_pLibraries, name);
-  if (copied >= 0) return {copied};
-  int inLibrary = -1;
-  if (!m_pLibraries->FindShapeOwner(name, inLibrary)) return {};
-  // Every part of that footprint would be refused again, each with the same message.
-  m_refusedShapes.insert(name);
-  return {std::nullopt, true};
+  const CShapeLib::LibraryShape copied = cache.CopyShapeFromLibraries(*m_pLibraries, name);
+  // Every part of a refused footprint would be refused again, each with the same message.
+  if (copied.refused) m_refusedShapes.insert(name);
+  return {copied.index, copied.refused};
 }
 
 std::string CImportNetlist::PartShape::Missing(const std::string& shape) const {

@@ -126,7 +126,8 @@ CImportTemplate::End CImportTemplate::OnOK() {
   if (m_bShapes) {
     const CShapeLib& theirs = *from->m_pCacheLib;
     for (int s = 0; s < theirs.GetShapeCount(); ++s) {
-      if (doc.m_pCacheLib->FindShape(theirs.GetShapeName(s)) < 0) doc.m_pCacheLib->CopyShape(theirs, s, "");
+      // A shape there by name stays; a refused copy has said why, and the other shapes still come (no part stands on them).
+      static_cast<void>(doc.m_pCacheLib->CopyShape(theirs, s, ""));
     }
   }
   if (m_bBoard) {

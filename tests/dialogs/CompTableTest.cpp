@@ -22,7 +22,7 @@ class CompTableTest : public DocTestBase {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     doc->m_nUnits = 1;
-    cap = doc->GetCacheLibrary().AddShape("CAP");
+    cap = doc->GetCacheLibrary().AddShape("CAP").value();
   }
   // A component placed as given; its index.
   int Add(const std::string& ref, const std::string& type, int shape, int x, int y, int rotation, uint32_t flags) {

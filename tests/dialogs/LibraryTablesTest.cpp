@@ -119,7 +119,7 @@ TEST_F(LibraryTablesTest, ShapeTableListsPinsThenOutlineOfEachShape) {
   lib.GetPadStacks().RemoveAll();
   lib.GetPadStacks().AddPadStack("P0", PAD_ROUND, CRect{-1000, -1000, 1000, 1000}, 0, 1, 2, 32);
   for (const char* name : {"A", "B,2"}) {
-    const int s = lib.AddShape(name);
+    const int s = lib.AddShape(name).value();
     for (int p = 0; p < 3; ++p) lib.AddShapePad(s, p * 100000, 0, 0, 0);
     lib.AddShapeLine(s, 0, 0, static_cast<uint16_t>(21 << 4));  // move on layer 21
     for (int r = 1; r < 4; ++r) lib.AddShapeLine(s, r * 50000, 20000, static_cast<uint16_t>(1 | (21 << 4)));

@@ -20,7 +20,7 @@ class MoveUserOffsetTest : public DocTestBase {
   // A footprint with pins at the given offsets (none for an outline-only shape).
   int AddShape(const std::string& name, const std::vector<CPoint>& pins) {
     CShapeLib& lib = *doc->m_pCacheLib;
-    const int shape = lib.AddShape(name);
+    const int shape = lib.AddShape(name).value();
     for (const CPoint& p : pins) lib.AddShapePad(shape, p.x, p.y, 0, 0);
     lib.UpdateShapeRect(shape);
     return shape;

@@ -69,4 +69,38 @@ TEST(NewShapeDialogTest, ATakenNameKeepsTheDialogAndWhatWasTyped) {
   EXPECT_EQ(kept.width, MmToUnits(12));
 }
 
+// The blanks around a typed name are none of it: a twin by them is taken, the name kept without them, and a blank
+// name refused as the name input refuses it.
+TEST(NewShapeDialogTest, BlanksAroundTheNameAreNoneOfIt) {
+  const struct {
+    const char* typed;
+    const char* message;  // none: accepted
+    const char* kept;
+  } cases[] = {
+      {" dip8\t", "Name Exists", nullptr},
+      {"   ", "Please type a name, or press Cancel.", nullptr},
+      {"  so8 ", nullptr, "SO8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedShell shell;
+    ShellScope scope{shell};
+    NewShapeSettings kept;
+    CEditNewShapeDlg dlg(kept);
+    dlg.m_nameTaken = [](const std::string& name) { return name == "DIP8"; };
+    dlg.OnInitDialog();
+    dlg.m_strName = c.typed;
+    EXPECT_EQ(dlg.OnOK(), c.message == nullptr);
+    EXPECT_EQ(dlg.NameRefused(), c.message != nullptr);
+    if (c.message) {
+      ASSERT_EQ(shell.messages.size(), 1u);
+      EXPECT_EQ(shell.messages[0].text, c.message);
+      EXPECT_EQ(dlg.m_strName, c.typed);
+    } else {
+      EXPECT_TRUE(shell.messages.empty());
+      EXPECT_EQ(dlg.m_strName, c.kept);
+    }
+  }
+}
+
 }  // namespace name_dialogs_test

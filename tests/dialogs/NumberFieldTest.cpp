@@ -144,7 +144,7 @@ class BadValuesTest : public DocTestBase {
   // R1 with one pin, at (5 mm, 2 mm).
   void AddResistor() {
     CShapeLib& lib = *doc->m_pCacheLib;
-    const int shape = lib.AddShape("RES");
+    const int shape = lib.AddShape("RES").value();
     lib.AddShapePad(shape, 0, 0, 0, 0);
     lib.UpdateShapeRect(shape);
     doc->m_pComponents->AddNewWithShape(shape);

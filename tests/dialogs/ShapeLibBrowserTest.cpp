@@ -69,7 +69,7 @@ class ShapeLibBrowserTest : public DocTestBase {
     for (const char* name : {"SMD", "THT"}) {
       auto lib = std::make_unique<CShapeLib>(name);
       for (const char* shape : {"SOIC8", "DIP8"}) {
-        const int s = lib->AddShape(std::string(shape) + "_" + name);
+        const int s = lib->AddShape(std::string(shape) + "_" + name).value();
         lib->AddShapePad(s, 0, 0, 0, 0);
         lib->AddShapePad(s, 100000, 0, 0, 0);
         lib->UpdateShapeRect(s);
@@ -170,7 +170,7 @@ TEST_F(ShapeLibBrowserTest, AddAndReplaceModesDifferInReferenceTypeAndCacheShape
     EXPECT_EQ(dlg->OnOK(&missing), m.okWithoutReference);
     EXPECT_EQ(missing, m.replace ? CEditShapeLibDlg::Missing::kNone : CEditShapeLibDlg::Missing::kReference);
     if (m.replace) {
-      EXPECT_EQ(cache.GetShapeName(dlg->TakeChosenShapeIntoCache()), "SOIC8_U3");
+      EXPECT_EQ(cache.GetShapeName(dlg->TakeChosenShapeIntoCache().value()), "SOIC8_U3");
     }
   }
 }
@@ -196,7 +196,7 @@ TEST_F(ShapeLibBrowserTest, TheChosenLibraryShapeIsCopiedIntoTheCacheOnce) {
   dlg->OnShapeSelected(1);
   CShapeLib& cache = doc->GetCacheLibrary();
   const int shapes = cache.GetShapeCount();
-  const int i = dlg->TakeChosenShapeIntoCache();
+  const int i = dlg->TakeChosenShapeIntoCache().value();
   ASSERT_GE(i, 0);
   EXPECT_EQ(cache.GetShapeName(i), "DIP8_SMD");
   EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
@@ -332,7 +332,7 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   // The library's RES has three pins; R1 uses the Cache's two-pin RES.
   const std::string res = doc->GetComponentArray().GetShapeName(0);
   CShapeLib& smd = *libs.EditLibrary(0);
-  const int s = smd.AddShape(res);
+  const int s = smd.AddShape(res).value();
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   dlg->OnGroupSelected(1);
   dlg->OnShapeSelected(2);
@@ -425,7 +425,7 @@ TEST_F(ShapeLibBrowserTest, ALibraryShapeThatDiffersFromTheDesignsCopyIsTakenAsT
   const int own = cache.FindShape(res);
   ASSERT_EQ(cache.GetPinCount(own), 2);
   CShapeLib& smd = *libs.EditLibrary(0);
-  const int s = smd.AddShape(res);
+  const int s = smd.AddShape(res).value();
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   smd.UpdateShapeRect(s);
   const std::unique_ptr<CShapeLib> original = std::make_unique<CShapeLib>(cache);
@@ -433,12 +433,12 @@ TEST_F(ShapeLibBrowserTest, ALibraryShapeThatDiffersFromTheDesignsCopyIsTakenAsT
   struct Case {
     const char* name;
     int answer;
-    int result;  // the index taken, -1 for none
+    std::optional<int> result;  // the index taken
     int pins;    // of the design's shape afterwards
   };
   const Case cases[] = {
       {"No: the design's", IDNO, own, 2},
-      {"Cancel: none", IDCANCEL, -1, 2},
+      {"Cancel: none", IDCANCEL, std::nullopt, 2},
       {"Yes: the library's", IDYES, own, 3},
   };
   for (const Case& c : cases) {
@@ -475,7 +475,7 @@ TEST_F(ShapeLibBrowserTest, ACopyToCacheRefillsThePlanesAroundThePartsItChanges)
   ASSERT_FALSE(planes.empty()) << "the fixture design has a plane";
   const std::string res = doc->GetComponentArray().GetShapeName(0);
   CShapeLib& smd = *libs.EditLibrary(0);
-  const int s = smd.AddShape(res);
+  const int s = smd.AddShape(res).value();
   for (int p = 0; p < 3; ++p) smd.AddShapePad(s, p * 100000, 0, 0, 0);
   // Every plane emptied: the ones the copy touches come back filled.
   std::vector<bool> near;
@@ -554,6 +554,66 @@ TEST_F(ShapeLibBrowserTest, EveryWayIntoAGroupKeepsNamesUnique) {
     EXPECT_TRUE(unique(*libs.GetLibrary(0)));
     EXPECT_EQ(host.held, nullptr);
   }
+}
+
+// A name the user types is kept without the blanks around it, and one that differs from a name there only by them (or
+// by letter case) is that name: "Name Exists", nothing changed. A name read from a file with blanks around it counts
+// as the user sees it too.
+TEST_F(ShapeLibBrowserTest, NamesAreTakenAndComparedWithoutTheBlanksAroundThem) {
+  libs.AddLibrary(std::make_unique<CShapeLib>("COPY OF SMD "));  // as a file may hold it
+  struct Case {
+    const char* what;
+    int group;  // the group position chosen first
+    std::function<void(CEditShapeLibDlg&)> act;
+    const char* typed;
+    std::vector<std::string> groups;  // the set's groups afterwards
+    std::vector<std::string> smd;     // SMD's shapes afterwards
+    bool exists;                      // "Name Exists" said
+  };
+  const std::vector<std::string> groups = {"SMD", "THT", "COPY OF SMD "};
+  const std::vector<std::string> smd = {"SOIC8_SMD", "DIP8_SMD"};
+  const Case cases[] = {
+      {"new group twin", 1, &CEditShapeLibDlg::OnGroupNew, " smd ", groups, smd, true},
+      {"new group twin of a stored name", 1, &CEditShapeLibDlg::OnGroupNew, "copy of smd", groups, smd, true},
+      {"new group", 1, &CEditShapeLibDlg::OnGroupNew, "  new parts\t", {"SMD", "THT", "COPY OF SMD ", "NEW PARTS"}, smd,
+       false},
+      {"rename group to a twin", 2, &CEditShapeLibDlg::OnGroupRename, "smd ", groups, smd, true},
+      {"rename group to itself", 2, &CEditShapeLibDlg::OnGroupRename, " tht ", groups, smd, false},
+      {"rename group", 2, &CEditShapeLibDlg::OnGroupRename, " through hole ", {"SMD", "THROUGH HOLE", "COPY OF SMD "},
+       smd, false},
+      {"copy group past a stored twin", 1, &CEditShapeLibDlg::OnGroupCopy, "",
+       {"SMD", "THT", "COPY OF SMD ", "COPY OF SMD (2)"}, smd, false},
+      {"rename shape to a twin", 1, &CEditShapeLibDlg::OnShapeRename, "dip8_smd ", groups, smd, true},
+      {"rename shape", 1, &CEditShapeLibDlg::OnShapeRename, " soic8 ", groups, {"SOIC8", "DIP8_SMD"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell.messages.clear();
+    CShapeLibArray& set = libs;
+    while (set.GetLibraryCount() > 3) set.RemoveLibrary(3);
+    set.EditLibrary(0)->GetShape(0)->SetName("SOIC8_SMD");
+    set.EditLibrary(1)->SetName("THT");
+    set.SetGroupPosition(c.group);
+    auto dlg = Open(true, false);
+    dlg->OnShapeSelected(0);
+    host.names = {std::string(c.typed)};
+    c.act(*dlg);
+    std::vector<std::string> names;
+    for (int i = 0; i < set.GetLibraryCount(); ++i) names.push_back(set.GetLibraryName(i));
+    EXPECT_EQ(names, c.groups);
+    EXPECT_EQ(set.GetLibrary(0)->GetShapeName(0), c.smd[0]);
+    EXPECT_EQ(set.GetLibrary(0)->GetShapeName(1), c.smd[1]);
+    EXPECT_EQ(!shell.messages.empty() && shell.messages.back().text == "Name Exists", c.exists);
+  }
+
+  // New Shape: the window refuses a twin; a name with blanks around it comes in without them.
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  host.names = {std::string(" dip8_smd "), std::string(" qfn16 ")};
+  ASSERT_EQ(dlg->OnShapeNew(), CEditShapeLibDlg::kEditShape);
+  EXPECT_EQ(host.refusedNames, 1);
+  ASSERT_TRUE(host.held);
+  EXPECT_EQ(host.held->GetShapeName(host.held->GetCurrentShape()), "QFN16");
 }
 
 }  // namespace shape_lib_browser_test

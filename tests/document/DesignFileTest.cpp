@@ -73,7 +73,7 @@ class DesignFileTest : public DocTestBase {
                                    CPadStack::kUsageVia, CPadStack::kTypeBitsTht);
     ps.AddPadStack("SMD 1x2", 4, CPadStackArray::RectFromMm(-0.5, -1, 0.5, 1), 0, 1, CPadStack::kUsageGeneral,
                    CPadStack::kTypeBitsSmt);
-    const int shape = lib.AddShape("RES");
+    const int shape = lib.AddShape("RES").value();
     lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(tht), 0);
     lib.AddShapePad(shape, 254000, 0, static_cast<uint16_t>(tht), 0);
     lib.AddShapeLine(shape, -50000, -50000, Line(0, 21));
@@ -355,7 +355,7 @@ TEST_F(DesignFileTest, PadstackCheckRepairsNamesUsageAndDefaults) {
   ps.AddPadStack("P1", 1, r, 80000, 0, CPadStack::kUsageGeneral, 16);       // 2: on a shape and a via
   ps.AddPadStack("P1", 1, r, 80000, 0, CPadStack::kUsageVia, 16);           // 3: the same name
   ps.AddPadStack("Dummy", 0, r, 0, 0, CPadStack::kUsageGeneral, 0);         // 4
-  const int shape = lib.AddShape("S");
+  const int shape = lib.AddShape("S").value();
   lib.AddShapePad(shape, 0, 0, 0, 0);
   lib.AddShapePad(shape, 100000, 0, 2, 0);
   doc->m_pNets->GetNet(0)->AddVia(0, 0, 1, 0, false);
@@ -418,7 +418,7 @@ TEST_F(DesignFileTest, PadstackCheckOfAFullTableStillSetsUsagesAndDefaults) {
   const int count = ps.GetCount();
   ASSERT_EQ(count, 512);
   ps.SetDefaultPadStack(CPadStack::kUsageVia, 7);
-  const int shape = lib.AddShape("S");
+  const int shape = lib.AddShape("S").value();
   lib.AddShapePad(shape, 0, 0, 5, 0);
   doc->m_pNets->GetNet(0)->AddVia(0, 0, 5, 0, false);  // on the shape pad: wants a copy
   shell.messages.clear();

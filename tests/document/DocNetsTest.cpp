@@ -28,7 +28,7 @@ class DocNetsTest : public DocTestBase {
     const int pad = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8),
                                                    MmToUnits(0.8), 0, CPadStack::kUsageShape,
                                                    CPadStack::kTypeBitsTht);
-    shape = lib.AddShape("PAD1");
+    shape = lib.AddShape("PAD1").value();
     lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(pad), 0);
     lib.UpdateShapeRect(shape);
     doc->SetBoardRect(0, 0, 50 * kMm, 50 * kMm);

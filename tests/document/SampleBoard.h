@@ -41,7 +41,7 @@ inline void BuildSampleBoard(CKyraxDoc& d, int clientWidth, int clientHeight) {
                                  CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
   const int via = ps.AddPadStack("VIA 1", 1, CPadStackArray::RectFromMm(-0.6, -0.6, 0.6, 0.6), MmToUnits(0.5), 0,
                                  CPadStack::kUsageVia, CPadStack::kTypeBitsTht);
-  const int shape = lib.AddShape("RES");
+  const int shape = lib.AddShape("RES").value();
   lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(tht), 0);
   lib.AddShapePad(shape, 5 * kMm, 0, static_cast<uint16_t>(tht), 0);
   lib.AddShapeLine(shape, -1 * kMm, -1 * kMm, Line(0, 21));

@@ -25,7 +25,7 @@ class ShapeEditTest : public DocTestBase {
 
   // A 10 mm x 5 mm outline on the top silkscreen with two pins, centred on its origin.
   int AddShape(const std::string& name) {
-    const int s = lib.AddShape(name);
+    const int s = lib.AddShape(name).value();
     const int x0 = MmToUnits(-5), y0 = MmToUnits(-2.5), x1 = MmToUnits(5), y1 = MmToUnits(2.5);
     CShape& shape = *lib.GetShape(s);
     AddOutlinePolyline(shape, {CPoint(x0, y0), CPoint(x1, y0), CPoint(x1, y1), CPoint(x0, y1), CPoint(x0, y0)});
@@ -112,7 +112,7 @@ TEST_F(ShapeEditTest, AnEmptyShapeStartsWithItsOutlineAndThePadTool) {
     int units;
   };
   for (Case c : {Case{0, 1}, Case{1, 0}}) {
-    const int s = lib.AddShape(c.outline ? "EMPTY_E" : "EMPTY_R");
+    const int s = lib.AddShape(c.outline ? "EMPTY_E" : "EMPTY_R").value();
     lib.SetCurrentShape(s);
     sent.clear();
     ShapeEditRequest request;
@@ -194,7 +194,7 @@ TEST_F(ShapeEditTest, OnlyAChangedOrNewShapeIsWrittenBack) {
   for (const Case& c : {Case{"unchanged", false, false, false}, Case{"changed", false, true, true},
                         Case{"new and empty", true, false, true}}) {
     SCOPED_TRACE(c.name);
-    const int s = c.empty ? lib.AddShape(c.name) : AddShape(c.name);
+    const int s = c.empty ? lib.AddShape(c.name).value() : AddShape(c.name);
     lib.SetCurrentShape(s);
     auto image = [this] {
       Archive ar = Archive::ForStoring();

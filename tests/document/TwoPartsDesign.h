@@ -19,7 +19,7 @@ inline void BuildTwoPartsDesign(CKyraxDoc& d, bool joinA = false, int staleWord 
   CShapeLib& lib = *d.m_pCacheLib;
   const int tht = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8),
                                                  MmToUnits(0.8), 0, CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-  const int shape = lib.AddShape("RES");
+  const int shape = lib.AddShape("RES").value();
   lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(tht), 0);
   lib.AddShapePad(shape, 5 * kMm, 0, static_cast<uint16_t>(tht), 0);
   lib.UpdateShapeRect(shape);

@@ -98,7 +98,7 @@ class CopperToolTest : public DocTestBase {
     ps.SetDefaultPadStack(CPadStack::kUsageVia, viaStack);
     ps.SetDefaultPadStack(CPadStack::kUsageGeneral, padStack);
     ps.UpdateLayerMasks();
-    shape = lib.AddShape("PAD1");
+    shape = lib.AddShape("PAD1").value();
     lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(pinStack), 0);
     lib.UpdateShapeRect(shape);
     doc->SetBoardRect(0, 0, 50 * kMm, 50 * kMm);

@@ -190,7 +190,7 @@ class ToolTest : public DocTestBase {
 
   // Pads at (-2 mm, 0) and (+2 mm, 0).
   int AddTwoPadShape(CShapeLib& lib, const std::string& name) {
-    const int s = lib.AddShape(name);
+    const int s = lib.AddShape(name).value();
     lib.AddShapePad(s, -2 * kMm, 0, static_cast<uint16_t>(pad), 0);
     lib.AddShapePad(s, 2 * kMm, 0, static_cast<uint16_t>(pad), 0);
     lib.UpdateShapeRect(s);

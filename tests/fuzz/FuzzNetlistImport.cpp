@@ -13,7 +13,7 @@ namespace {
 
 void AddShape(CKyraxDoc& doc, const std::string& name, int pins, int pad) {
   CShapeLib& lib = *doc.m_pCacheLib;
-  const int s = lib.AddShape(name);
+  const int s = lib.AddShape(name).value();
   for (int p = 0; p < pins; ++p) lib.AddShapePad(s, p * 254000, 0, static_cast<uint16_t>(pad), 0);
   lib.UpdateShapeRect(s);
 }

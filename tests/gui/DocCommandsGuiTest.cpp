@@ -292,7 +292,7 @@ TEST_F(DocCommandsGuiTest, LayerTableOpensOnceBesideTheBoardAndAgainAfterClosing
 TEST_F(DocCommandsGuiTest, TheBrowsersCopyBecomesTheNextNewDocument) {
   // The shape library browser leaves its copy; Edit Shape Library asks for a new document.
   auto lib = std::make_unique<CShapeLib>("Parts");
-  const int s = lib->AddShape("EMPTY");
+  const int s = lib->AddShape("EMPTY").value();
   lib->SetCurrentShape(s);
   frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(*lib));
   frame_->m_pEditShapeLib = std::move(lib);

@@ -159,7 +159,7 @@ class FrameFixture : public ::testing::Test {
   // frame's libraries.
   CShapeLib AddOutlineShape(const std::string& name, std::initializer_list<CPoint> outline) {
     CShapeLib lib("Parts");
-    CShape& shape = *lib.GetShape(lib.AddShape(name));
+    CShape& shape = *lib.GetShape(lib.AddShape(name).value());
     lib.GetPens() = {0, 20000};
     AddOutlinePolyline(shape, outline);
     frame_->m_pShapeLibs->AddLibrary(std::make_unique<CShapeLib>(lib));

@@ -101,7 +101,7 @@ TEST_F(LibraryTableDlgsTest, ShapeTableAsksEachTimeAndSkipsAnEmptyLibrary) {
 // scrolled part alike; the cell is the one the grid itself reports for a click at that point.
 TEST_F(LibraryTableDlgsTest, ShapeTableHintsTheColumnAndRowUnderTheMouse) {
   auto lib = std::make_unique<CShapeLib>("ROWS");
-  const int shape = lib->AddShape("SIL12");
+  const int shape = lib->AddShape("SIL12").value();
   for (int pin = 0; pin < 12; ++pin) lib->AddShapePad(shape, pin * 254000, 0, 0, 0);
   libs.AddLibrary(std::move(lib));
   wxWeakRef<CShapeTableDlg> window;

@@ -98,7 +98,7 @@ TEST_F(ListKeysTest, GetShapeGroupsAndShapesFollowTheCursor) {
   for (int g = 0; g < 20; ++g) {
     auto lib = std::make_unique<CShapeLib>("GROUP" + std::to_string(g));
     for (int s = 0; s < 20; ++s) {
-      const int shape = lib->AddShape("S" + std::to_string(s));
+      const int shape = lib->AddShape("S" + std::to_string(s)).value();
       lib->AddShapePad(shape, 0, 0, 0, 0);
       lib->UpdateShapeRect(shape);
     }

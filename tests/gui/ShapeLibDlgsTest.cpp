@@ -46,7 +46,7 @@ class ShapeLibDlgsTest : public DocTestBase {
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
     auto lib = std::make_unique<CShapeLib>("SMD");
-    const int s = lib->AddShape("SOT23");
+    const int s = lib->AddShape("SOT23").value();
     for (int p = 0; p < 3; ++p) lib->AddShapePad(s, p * 95000, p == 2 ? 0 : 200000, 0, 0);
     lib->AddShapeLine(s, -50000, -50000, static_cast<uint16_t>(21 << 4));
     lib->AddShapeLine(s, 250000, -50000, static_cast<uint16_t>(1 | (21 << 4)));
@@ -199,7 +199,7 @@ TEST_F(ShapeLibDlgsTest, GetShapeTakesTheChosenLibraryShapeIntoTheCache) {
     return wxID_OK;
   });
   ASSERT_EQ(RunGetShape(nullptr, *doc, libs, true, settings, chosen), wxID_OK);
-  EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex), "SOT23");
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(chosen.cacheIndex.value()), "SOT23");
 }
 
 // The group an open shape editor holds: every button of the library browser, walked over all the

@@ -164,7 +164,7 @@ class MoveUserOffsetDlgTest : public DocTestBase {
     doc = MakeDoc();
     doc->m_nUnits = 1;
     CShapeLib& lib = *doc->m_pCacheLib;
-    const int res = lib.AddShape("RES");
+    const int res = lib.AddShape("RES").value();
     lib.AddShapePad(res, 0, 0, 0, 0);
     lib.AddShapePad(res, MmToUnits(2.54), 0, 0, 0);
     lib.AddShapePad(res, MmToUnits(5.08), 0, 0, 0);

@@ -39,7 +39,7 @@ class ComponentListTest : public ::testing::Test {
 
   // A shape with the given bounds and no records.
   int BoundsShape(const CRect& bounds) {
-    const int i = doc.cache.AddShape("B" + std::to_string(doc.cache.GetShapeCount()));
+    const int i = doc.cache.AddShape("B" + std::to_string(doc.cache.GetShapeCount())).value();
     doc.cache.GetShape(i)->SetBounds(bounds);
     return i;
   }

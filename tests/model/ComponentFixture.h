@@ -98,7 +98,7 @@ inline Stacks AddStacks(CShapeLib& lib) {
 // A two-pin shape: pin 0 THT at (-100000, 0), pin 1 SMD at (100000, 50000) turned by 90000; an
 // outline rectangle on layer 21 and one line on layer 23; bounds (-150000, -60000, 150000, 60000).
 inline int AddTwoPinShape(CShapeLib& lib, const Stacks& s, const std::string& name = "R0805") {
-  const int i = lib.AddShape(name);
+  const int i = lib.AddShape(name).value();
   CShape* shape = lib.GetShape(i);
   shape->AddPad(-100000, 0, s.tht, 0);
   shape->AddPad(100000, 50000, s.smd, 90000);

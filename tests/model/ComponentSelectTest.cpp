@@ -23,7 +23,7 @@ int32_t Bit(int layer) { return LayerBitMask[static_cast<size_t>(layer)]; }
 
 // A shape with one THT pin at its origin and the given bounds, outline on layer 21.
 int AddBoxShape(CShapeLib& lib, const compfixture::Stacks& s, const std::string& name, const CRect& bounds) {
-  const int i = lib.AddShape(name);
+  const int i = lib.AddShape(name).value();
   lib.GetShape(i)->AddPad(0, 0, s.tht, 0);
   lib.AddShapeLine(i, bounds.left, bounds.top, static_cast<uint16_t>(0 | (21 << 4)));
   lib.AddShapeLine(i, bounds.right, bounds.bottom, static_cast<uint16_t>(1 | (21 << 4)));
@@ -150,12 +150,12 @@ TEST(ComponentHitTest, NextHitSelectsAndPassesOverSelectLockedComponents) {
 TEST(ComponentHitTest, HasObjectsOnLayersFollowsTheSideOfTheComponent) {
   Design d;
   // One surface pin on top copper (slot 1, paste 19, mask 17), outline records on 21 and 0.
-  const int smdOnly = d.doc.cache.AddShape("SMD1");
+  const int smdOnly = d.doc.cache.AddShape("SMD1").value();
   d.doc.cache.GetShape(smdOnly)->AddPad(0, 0, d.stacks.smd, 0);
   d.doc.cache.AddShapeLine(smdOnly, -1000, 0, static_cast<uint16_t>(0 | (21 << 4)));
   d.doc.cache.AddShapeLine(smdOnly, 1000, 0, static_cast<uint16_t>(1 | (21 << 4)));
   d.doc.cache.GetShape(smdOnly)->SetBounds(CRect(-1000, -1000, 1000, 1000));
-  const int floating = d.doc.cache.AddShape("LAYER0");
+  const int floating = d.doc.cache.AddShape("LAYER0").value();
   d.doc.cache.AddShapeLine(floating, 0, 0, 0);
   const int top = d.Place("U1", 0, 0, {}, smdOnly);
   const int bottom = d.Place("U2", 0, 0, {}, smdOnly);
@@ -604,7 +604,7 @@ TEST(ComponentBestShapeRotation, QuarterTurnThatLinesUpThePins) {
   // An L of three pins, and the same L turned by each quarter.
   const CPoint pins[] = {{0, 0}, {100000, 0}, {0, 200000}};
   const auto addShape = [&](const std::string& name, int turn) {
-    const int i = d.doc.cache.AddShape(name);
+    const int i = d.doc.cache.AddShape(name).value();
     for (const CPoint& p : pins) {
       const CPoint t = RotatePoint(p.x + 7, p.y - 3, turn);
       d.doc.cache.GetShape(i)->AddPad(t.x, t.y, d.stacks.tht, 0);
@@ -619,7 +619,7 @@ TEST(ComponentBestShapeRotation, QuarterTurnThatLinesUpThePins) {
     // The new shape's pins turned back by the answer lie on the old ones.
     EXPECT_EQ(d.list.BestShapeRotation(n, turned), 300000 + ((4 - q) % 4) * 90000) << q;
   }
-  const int empty = d.doc.cache.AddShape("EMPTY");
+  const int empty = d.doc.cache.AddShape("EMPTY").value();
   EXPECT_EQ(d.list.BestShapeRotation(n, empty), 300000);
 }
 

@@ -77,7 +77,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 TEST(ComponentTextCentre, TallNarrowOutlineTurnsTheTextAndMirroredTextStartsRightOfCentre) {
   TextDesign d;
-  const int tall = d.doc.cache.AddShape("TALL");
+  const int tall = d.doc.cache.AddShape("TALL").value();
   d.doc.cache.GetShape(tall)->AddPad(0, 0, d.stacks.tht, 0);
   d.doc.cache.GetShape(tall)->SetBounds(CRect(-20000, -400000, 20000, 400000));
   const int narrow = d.Place("R1234", 1000000, 2000000, {}, tall);
@@ -390,7 +390,7 @@ TEST(ComponentDrawList, PadInformationByMode) {
   CPadStackArray& table = d.doc.cache.GetPadStacks();
   const int hole08 = table.AddPadStack("H08", PAD_ROUND, -60000, -60000, 60000, 60000, 80000, 0,
                                        CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-  const int s = d.doc.cache.AddShape("TWO");
+  const int s = d.doc.cache.AddShape("TWO").value();
   d.doc.cache.GetShape(s)->AddPad(-100000, 0, hole08, 0);
   d.doc.cache.GetShape(s)->AddPad(200000, 0, d.stacks.smd, 0);
   d.Place("U1", 1000000, 2000000, {d.vcc, 0}, s);

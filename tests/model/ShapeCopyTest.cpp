@@ -98,8 +98,8 @@ TEST(ShapeCopy, AddPenFindsOrAppendsAndBecomesCurrent) {
 
 TEST(ShapeCopy, PenUseCountsOverAllShapes) {
   CShapeLib lib;
-  const int a = lib.AddShape("A");
-  const int b = lib.AddShape("B");
+  const int a = lib.AddShape("A").value();
+  const int b = lib.AddShape("B").value();
   lib.AddShapeLine(a, 0, 0, Word(0));
   lib.AddShapeLine(a, 10, 0, Word(1));
   lib.AddShapeLine(b, 0, 0, Word(0, 22));
@@ -113,7 +113,7 @@ TEST(ShapeCopy, PenUseCountsOverAllShapes) {
 TEST(ShapeCopy, CompactPensDropsMergesSortsAndRenumbers) {
   CShapeLib lib;
   lib.GetPens() = {0, 30000, 20000, 30000, 10000};  // pen 4 unused
-  const int s = lib.AddShape("S");
+  const int s = lib.AddShape("S").value();
   lib.AddShapeLine(s, 0, 0, Word(0));
   lib.AddShapeLine(s, 1, 0, Word(1));
   lib.AddShapeLine(s, 2, 0, Word(2) | 0x0400);
@@ -138,7 +138,7 @@ TEST(ShapeCopy, CompactPensOfLibraryWithoutUsedPensGivesDefaultTable) {
   // A record whose pen lies past the table keeps drawing, with the first pen.
   CShapeLib broken;
   broken.GetPens() = {0, 40000};
-  const int s = broken.AddShape("S");
+  const int s = broken.AddShape("S").value();
   broken.AddShapeLine(s, 0, 0, Word(0));
   broken.AddShapeLine(s, 5, 5, Word(7));
   broken.CompactPens();
@@ -155,7 +155,7 @@ CShapeLib MakeSource() {
   AddPad(src, "SMT-B", 200);
   AddPad(src, "THT-C", 300);
   src.GetPens() = {0, 20000, 99000, 25000};
-  const int s = src.AddShape("SO-8");
+  const int s = src.AddShape("SO-8").value();
   src.AddShapePad(s, 1000, 2000, static_cast<uint16_t>(1 | 0x0600), 90000);  // reserved bits set
   src.AddShapePad(s, 3000, 2000, 2, 0);
   src.AddShapePad(s, 5000, 2000, 3, 180000);
@@ -175,7 +175,7 @@ TEST(ShapeCopy, CopyMergesPadStacksByNameAndMapsPens) {
   ScriptedShell shell;
   ShellScope scope(shell);
 
-  const int s = cache.CopyShape(src, 0, "");
+  const int s = cache.CopyShape(src, 0, "").value();
   ASSERT_EQ(s, 0);
   EXPECT_EQ(cache.GetShapeName(s), "SO-8");
   EXPECT_EQ(PadNames(cache), (std::vector<std::string>{"Dummy", "smt-a", "OTHER", "THT-C", "SMT-B", "THT-C__A"}));
@@ -207,7 +207,7 @@ TEST(ShapeCopy, ExistingNameIsReturnedAndNothingCopied) {
   EXPECT_EQ(cache.GetShapeCount(), 2);
   EXPECT_EQ(cache.GetPadStacks().GetCount(), 1);
   EXPECT_EQ(cache.GetPinCount(1), 0);
-  EXPECT_EQ(cache.CopyShape(src, 9, ""), -1);  // no such source shape
+  EXPECT_EQ(cache.CopyShape(src, 9, ""), std::nullopt);  // no such source shape
 
   // Another name makes a second copy, sharing the padstacks the first brought.
   CShapeLib lib("LIB");
@@ -220,7 +220,7 @@ TEST(ShapeCopy, ExistingNameIsReturnedAndNothingCopied) {
 
 TEST(ShapeCopy, CopyWithinOneLibraryAddsNothing) {
   CShapeLib lib = MakeSource();
-  const int s = lib.CopyShape(lib, 0, "SO-8 BIS");
+  const int s = lib.CopyShape(lib, 0, "SO-8 BIS").value();
   ASSERT_EQ(s, 1);
   EXPECT_EQ(lib.GetPadStacks().GetCount(), 4);
   EXPECT_EQ(lib.GetPens().size(), 4u);
@@ -232,7 +232,7 @@ TEST(ShapeCopy, CopyWithinOneLibraryAddsNothing) {
 CShapeLib FullPenLib() {
   CShapeLib lib("Cache");
   lib.GetPens() = {0};
-  const int s = lib.AddShape("USES ALL");
+  const int s = lib.AddShape("USES ALL").value();
   lib.AddShapeLine(s, 0, 0, Word(0));
   for (int p = 1; p <= 15; ++p) {
     lib.GetPens().push_back(static_cast<uint32_t>(1000 * p));
@@ -247,7 +247,7 @@ TEST(ShapeCopy, SeventeenthPenWidthIsRefused) {
   const std::vector<uint32_t> pens = cache.GetPens();
   ScriptedShell shell;
   ShellScope scope(shell);
-  EXPECT_EQ(cache.CopyShape(src, 0, ""), -1);
+  EXPECT_EQ(cache.CopyShape(src, 0, ""), std::nullopt);
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_NE(shell.messages[0].text.find("SO-8"), std::string::npos);
   EXPECT_EQ(cache.GetShapeCount(), 1);
@@ -271,14 +271,14 @@ TEST(ShapeCopy, FullPenTableIsCompactedBeforeCopying) {
   cache.GetPens() = {0, 50000, 40000};
   for (int k = 3; k < 17; ++k) cache.GetPens().push_back(static_cast<uint32_t>(60000 + k));
   cache.GetPens().push_back(25000);
-  const int s = cache.AddShape("OLD");
+  const int s = cache.AddShape("OLD").value();
   cache.AddShapeLine(s, 0, 0, Word(0));
   cache.AddShapeLine(s, 1, 0, Word(1));
   cache.AddShapeLine(s, 2, 0, Word(2));
   ScriptedShell shell;
   ShellScope scope(shell);
 
-  const int c = cache.CopyShape(src, 0, "");
+  const int c = cache.CopyShape(src, 0, "").value();
   ASSERT_EQ(c, 1);
   EXPECT_EQ(cache.GetPens(), (std::vector<uint32_t>{0, 40000, 50000, 20000, 25000}));
   EXPECT_EQ(RecordWidths(cache), (std::vector<uint32_t>{0, 50000, 40000, 0, 20000, 25000, 20000}));
@@ -290,7 +290,7 @@ TEST(ShapeCopy, FullPadStackTableRefusesAndTakesBackItsAdditions) {
   AddPad(src, "NEW-1", 700);
   AddPad(src, "NEW-2", 800);
   src.GetPens().push_back(77000);
-  const int s = src.AddShape("TWO");
+  const int s = src.AddShape("TWO").value();
   src.AddShapePad(s, 0, 0, 1, 0);
   src.AddShapePad(s, 100, 0, 2, 0);
   src.AddShapeLine(s, 0, 0, Word(0));
@@ -301,7 +301,7 @@ TEST(ShapeCopy, FullPadStackTableRefusesAndTakesBackItsAdditions) {
   ASSERT_EQ(cache.GetPadStacks().GetCount(), 511);
   ScriptedShell shell;
   ShellScope scope(shell);
-  EXPECT_EQ(cache.CopyShape(src, s, ""), -1);
+  EXPECT_EQ(cache.CopyShape(src, s, ""), std::nullopt);
   EXPECT_EQ(shell.messages.size(), 1u);  // the table's word on its limit
   EXPECT_EQ(cache.GetPadStacks().GetCount(), 511);
   EXPECT_EQ(cache.GetPadStacks().FindPadStack("NEW-1"), -1);
@@ -311,13 +311,13 @@ TEST(ShapeCopy, FullPadStackTableRefusesAndTakesBackItsAdditions) {
 
 TEST(ShapeCopy, PinOnMissingPadStackIsRefused) {
   CShapeLib src("SRC");
-  const int s = src.AddShape("BAD");
+  const int s = src.AddShape("BAD").value();
   src.AddShapePad(s, 0, 0, 0, 0);
   src.AddShapePad(s, 0, 0, 9, 0);  // the table holds only Dummy
   CShapeLib cache("Cache");
   ScriptedShell shell;
   ShellScope scope(shell);
-  EXPECT_EQ(cache.CopyShape(src, s, ""), -1);
+  EXPECT_EQ(cache.CopyShape(src, s, ""), std::nullopt);
   EXPECT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(cache.GetShapeCount(), 0);
   EXPECT_EQ(cache.GetPadStacks().GetCount(), 1);
@@ -327,7 +327,7 @@ TEST(ShapeCopy, ReplaceShapeKeepsIndex) {
   const CShapeLib src = MakeSource();
   CShapeLib cache("Cache");
   cache.AddShape("R1");
-  const int old = cache.AddShape("so-8");
+  const int old = cache.AddShape("so-8").value();
   cache.AddShapePad(old, 0, 0, 0, 0);
   cache.AddShape("R2");
 
@@ -346,7 +346,7 @@ TEST(ShapeCopy, ReplaceShapeKeepsIndex) {
 
   // A refused copy leaves the old shape as it was.
   CShapeLib full = FullPenLib();
-  const int kept = full.AddShape("SO-8");
+  const int kept = full.AddShape("SO-8").value();
   full.AddShapePad(kept, 5, 5, 0, 0);
   ScriptedShell shell;
   ShellScope scope(shell);
@@ -361,7 +361,7 @@ TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
   a->AddShape("so-8");
   auto b = std::make_unique<CShapeLib>("B");
   b->AddShape("R1");
-  const int so8 = b->AddShape("SO-8");
+  const int so8 = b->AddShape("SO-8").value();
   b->AddShapePad(so8, 0, 0, 0, 0);
   auto c = std::make_unique<CShapeLib>("C");
   c->AddShape("SO-8");  // later than B's: not taken
@@ -370,11 +370,11 @@ TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
   libs.AddLibrary(std::move(c));
 
   CShapeLib cache("Cache");
-  EXPECT_EQ(cache.CopyShapeFromLibraries(libs, "SO-8"), 0);
+  EXPECT_EQ(cache.CopyShapeFromLibraries(libs, "SO-8").index, 0);
   EXPECT_EQ(cache.GetShapeName(0), "SO-8");
   EXPECT_EQ(cache.GetPinCount(0), 1);
-  EXPECT_EQ(cache.CopyShapeFromLibraries(libs, "r1"), -1);
-  EXPECT_EQ(cache.CopyShapeFromLibraries(libs, "DIP14"), -1);
+  EXPECT_FALSE(cache.CopyShapeFromLibraries(libs, "r1").index);
+  EXPECT_FALSE(cache.CopyShapeFromLibraries(libs, "DIP14").index);
   EXPECT_EQ(cache.GetShapeCount(), 1);
 }
 
@@ -384,10 +384,10 @@ TEST(ShapeCopy, UsageOfLibraryCountsItsPins) {
   CShapeLib lib("LIB");
   AddPad(lib, "A", 100);
   AddPad(lib, "B", 200);
-  const int s = lib.AddShape("S");
+  const int s = lib.AddShape("S").value();
   lib.AddShapePad(s, 0, 0, 1, 0);
   lib.AddShapePad(s, 0, 0, 1, 0);
-  const int bad = lib.AddShape("BAD");
+  const int bad = lib.AddShape("BAD").value();
   lib.AddShapePad(bad, 0, 0, 2, 0);
   lib.AddShapePad(bad, 0, 0, 7, 0);  // past the table: reported, the rest of BAD is skipped
   lib.AddShapePad(bad, 0, 0, 2, 0);
@@ -407,10 +407,10 @@ TEST(ShapeCopy, UsageOfCacheCountsPlacedPinsAndPadPoints) {
   AddPad(cache, "GEN", 100, CPadStack::kUsageGeneral);
   AddPad(cache, "VIA", 200, CPadStack::kUsageVia);
   AddPad(cache, "SPARE", 300, CPadStack::kUsageGeneral);
-  const int placed = cache.AddShape("PLACED");
+  const int placed = cache.AddShape("PLACED").value();
   cache.AddShapePad(placed, 0, 0, 1, 0);
   cache.AddShapePad(placed, 0, 0, 1, 0);
-  const int unplaced = cache.AddShape("UNPLACED");
+  const int unplaced = cache.AddShape("UNPLACED").value();
   cache.AddShapePad(unplaced, 0, 0, 3, 0);
   ScriptedDesign design;
   design.componentShapes = {placed, placed, 99};  // a shape index past the library counts nothing
@@ -426,7 +426,7 @@ TEST(ShapeCopy, UsageOfCacheCountsPlacedPinsAndPadPoints) {
 TEST(ShapeCopy, UsageInShapeEditorTakesWorkingLibraryAndNetZero) {
   CShapeLib work("MYLIB");
   AddPad(work, "A", 100);
-  const int s = work.AddShape("S");
+  const int s = work.AddShape("S").value();
   work.AddShapePad(s, 0, 0, 1, 0);
   CShapeLib cache("Cache");
   AddPad(cache, "A", 100);
@@ -450,10 +450,10 @@ struct CacheFixture {
 
   CacheFixture() {
     for (int k = 1; k <= 5; ++k) AddPad(cache, "P" + std::to_string(k), 100 * k);
-    const int placed = cache.AddShape("PLACED");
+    const int placed = cache.AddShape("PLACED").value();
     cache.AddShapePad(placed, 0, 0, 1, 0);
     cache.AddShapePad(placed, 0, 0, static_cast<uint16_t>(4 | 0x0200), 0);
-    const int loose = cache.AddShape("LOOSE");
+    const int loose = cache.AddShape("LOOSE").value();
     cache.AddShapePad(loose, 0, 0, 5, 0);
     cache.AddShapePad(loose, 0, 0, 2, 0);
     design.componentShapes = {placed};
@@ -514,7 +514,7 @@ TEST(ShapeCopy, RemovePadStackRefusals) {
 TEST(ShapeCopy, RemovePadStackOfOtherLibraryLeavesDesignAlone) {
   CShapeLib lib("CACHE OF BOARD");
   for (int k = 1; k <= 3; ++k) AddPad(lib, "P" + std::to_string(k), 100 * k);
-  const int s = lib.AddShape("S");
+  const int s = lib.AddShape("S").value();
   lib.AddShapePad(s, 0, 0, 3, 0);
   SetDefaults(lib, {3, 1, 2});
   ScriptedDesign design;

@@ -40,7 +40,7 @@ struct Fixture {
     bottomOnly.MakeConnBot(PAD_SQUARE, CRect(-30000, -30000, 30000, 30000), -1);  // slot 2 only
     bot = t.AppendCopy(bottomOnly);
 
-    shape = lib.AddShape("FIX");
+    shape = lib.AddShape("FIX").value();
     CShape& s = *lib.GetShape(shape);
     s.AddPad(0, 0, rnd, 45000);  // a round pad stays upright whatever the pin angle
     s.AddPad(200000, 0, rct, 90000);
@@ -148,7 +148,7 @@ TEST(ShapeDraw, PadAngleAndPinAngleAddUp) {
   p.MakeSmt(PAD_RECTANGLE, CRect(-60000, -20000, 60000, 20000), -1, -1);
   p.GetSlot(1).SetAngle(45000);
   const int s = lib.GetPadStacks().AppendCopy(p);
-  const int i = lib.AddShape("TURNED");
+  const int i = lib.AddShape("TURNED").value();
   lib.GetShape(i)->AddPad(0, 0, s, 45000);
 
   RecordingDC drawn;
@@ -229,7 +229,7 @@ TEST(ShapeDraw, MirroredOutlineBreaksWherePenChanges) {
   CShapeLib lib;
   lib.SetScale(1000);
   lib.GetPens() = {0, 20000, 50000};
-  const int i = lib.AddShape("GAP");
+  const int i = lib.AddShape("GAP").value();
   lib.AddShapeLine(i, 0, 0, Word(0, 21));
   lib.AddShapeLine(i, 100000, 0, Word(1, 21));
   lib.AddShapeLine(i, 100000, 100000, Word(2, 21));
@@ -258,7 +258,7 @@ TEST(ShapeDraw, MirroredOutlineBreaksWherePenChanges) {
 TEST(ShapeDraw, MovesNeverDrawAndTheWalkEndsAtTheLastRecord) {
   CShapeLib lib;
   lib.SetScale(1000);
-  const int i = lib.AddShape("MOVES");
+  const int i = lib.AddShape("MOVES").value();
   lib.AddShapeLine(i, 0, 0, Word(0, 21));
   lib.AddShapeLine(i, 100000, 0, Word(0, 21));
   lib.AddShapeLine(i, 100000, 100000, Word(1, 21));
@@ -282,7 +282,7 @@ TEST(ShapeDraw, MovesNeverDrawAndTheWalkEndsAtTheLastRecord) {
 TEST(ShapeDraw, DeviceMappingTruncatesTowardZeroAndSurvivesAZeroScale) {
   CShapeLib lib;
   lib.GetPens() = {0, 20000, 7999};
-  const int i = lib.AddShape("NEG");
+  const int i = lib.AddShape("NEG").value();
   lib.AddShapeLine(i, -1999, 1999, Word(0, 21));
   lib.AddShapeLine(i, -3999, -2500, Word(2, 21));
   const FakeColors colors;
@@ -307,7 +307,7 @@ TEST(ShapeDraw, DeviceMappingTruncatesTowardZeroAndSurvivesAZeroScale) {
 
 TEST(ShapeDraw, NothingForAMissingShapeOrAnEmptyOutline) {
   Fixture f;
-  const int empty = f.lib.AddShape("EMPTY");
+  const int empty = f.lib.AddShape("EMPTY").value();
   f.lib.GetShape(empty)->AddPad(0, 0, f.rnd, 0);
   const FakeColors colors;
   RecordingDC dc;

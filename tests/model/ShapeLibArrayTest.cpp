@@ -654,6 +654,10 @@ TEST(ShapeLibSet, AGroupTakesNoOtherGroupsName) {
   const Case cases[] = {
       {"to another's name", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("A"); }, false},
       {"to another's name in other letters", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName("a"); }, false},
+      {"to another's name with blanks around it", [](CShapeLibArray& s) { return s.EditLibrary(1)->SetName(" a\t"); },
+       false},
+      {"by a replacing group of another's name",
+       [](CShapeLibArray& s) { return s.ReplaceLibrary(1, CShapeLib("A ")) && s.GetLibraryName(1) == "A "; }, false},
       {"by a group of another's name",
        [](CShapeLibArray& s) {
          *s.EditLibrary(1) = CShapeLib("A");

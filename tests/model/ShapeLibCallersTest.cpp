@@ -42,7 +42,7 @@ const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
 
 // The calls that add or copy a shape, per source file of the program (tests and benchmarks are not the program).
 std::map<std::string, int> CallsInSources() {
-  const std::regex definition(R"((int\s+|CShapeLib::)(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
+  const std::regex definition(R"((int>?\s+|LibraryShape\s+|CShapeLib::)(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
   std::map<std::string, int> calls;
   for (const char* name : {"AddShape", "CopyShape", "CopyShapeFromLibraries"})
     for (const auto& [file, n] : CallsPerSourceFile(name, definition)) calls[file] += n;
@@ -65,7 +65,7 @@ void AddFiller(CShapeLib& lib) {
 
 // A two-pin shape of that name; its first pin on padstack first.
 int AddTwoPins(CShapeLib& lib, const std::string& name, int first) {
-  const int s = lib.AddShape(name);
+  const int s = lib.AddShape(name).value();
   lib.AddShapePad(s, 0, 0, static_cast<uint16_t>(first), 0);
   lib.AddShapePad(s, 254000, 0, 1, 0);
   lib.UpdateShapeRect(s);
@@ -105,7 +105,7 @@ class ShapeLibCallers : public DocTestBase {
       const char* own;  // the name of R1's shape afterwards
     };
     const auto addCopy = [](Design& d, const std::string& name, int firstPad) {
-      const int s = d.doc.cache.AddShape(name);
+      const int s = d.doc.cache.AddShape(name).value();
       *d.doc.cache.GetShape(s) = *d.doc.cache.GetShape(d.shape);
       d.doc.cache.GetShape(s)->SetName(name);
       d.doc.cache.GetShape(s)->SetPadStackIndex(0, firstPad);
@@ -204,7 +204,7 @@ class ShapeLibCallers : public DocTestBase {
     const int pins = Cache().GetPinCount(res);
     EXPECT_EQ(Cache().CopyShape(parts, three, ""), res);
     EXPECT_EQ(Cache().CopyShape(parts, three, "Res"), res);
-    EXPECT_EQ(Cache().CopyShapeFromLibraries(libs, "res"), res);
+    EXPECT_EQ(Cache().CopyShapeFromLibraries(libs, "res").index, res);
     EXPECT_EQ(Cache().GetShapeCount(), shapes);
     EXPECT_EQ(Cache().GetPinCount(res), pins);
     ExpectNamesOnce(Cache());
@@ -238,7 +238,7 @@ class ShapeLibCallers : public DocTestBase {
   void Browser() {
     CShapeLibArray libs;
     auto group = std::make_unique<CShapeLib>("Parts");
-    group->CopyShape(Cache(), Cache().FindShape("RES"), "");
+    ASSERT_TRUE(group->CopyShape(Cache(), Cache().FindShape("RES"), ""));
     libs.AddLibrary(std::move(group));
     libs.SetGroupPosition(1);
     Host host;

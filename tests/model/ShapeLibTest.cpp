@@ -64,10 +64,10 @@ TEST(ShapeLib, NewLibraryDefaults) {
 
 TEST(ShapeLib, BoundsFromPinsAndOutline) {
   CShapeLib lib = MakeLib();
-  const int empty = lib.AddShape("EMPTY");
-  const int onePin = lib.AddShape("ONE");
+  const int empty = lib.AddShape("EMPTY").value();
+  const int onePin = lib.AddShape("ONE").value();
   lib.AddShapePad(onePin, 7000, -3000, 2, 0);
-  const int mixed = lib.AddShape("MIXED");
+  const int mixed = lib.AddShape("MIXED").value();
   lib.AddShapeLine(mixed, -5000, 200, Word(0));
   lib.AddShapeLine(mixed, 100, 9000, Word(1));
   lib.AddShapePad(mixed, 300, 400, 2, 0);  // the seed, though added last
@@ -80,24 +80,24 @@ TEST(ShapeLib, BoundsFromPinsAndOutline) {
 TEST(ShapeLib, ReferencePointAndCentring) {
   CShapeLib lib = MakeLib();
   // Through-hole: pin 0 comes to the origin, whatever the box.
-  const int tht = lib.AddShape("THT");
+  const int tht = lib.AddShape("THT").value();
   lib.AddShapePad(tht, 100000, 50000, 1, 0);
   lib.AddShapePad(tht, 354000, 50000, 1, 0);
   lib.AddShapeLine(tht, 0, 0, Word(0));
   lib.AddShapeLine(tht, 500000, 0, Word(1));
   EXPECT_EQ(lib.GetShapeRefPoint(tht), CPoint(100000, 50000));
   // Surface pins at -3 and 2: the half span 5 / 2 truncates, so the centre is -1.
-  const int smt = lib.AddShape("SMT");
+  const int smt = lib.AddShape("SMT").value();
   lib.AddShapePad(smt, -3, 0, 2, 0);
   lib.AddShapePad(smt, 2, 0, 2, 0);
   EXPECT_EQ(lib.GetShapeRefPoint(smt), CPoint(-1, 0));
   // Outline only.
-  const int outline = lib.AddShape("OUTLINE");
+  const int outline = lib.AddShape("OUTLINE").value();
   lib.AddShapeLine(outline, 10000, 10000, Word(0));
   lib.AddShapeLine(outline, 50000, 31000, Word(1));
   EXPECT_EQ(lib.GetShapeCentre(outline), CPoint(30000, 20500));
   // A pin on a padstack past the table counts as without drill.
-  const int stray = lib.AddShape("STRAY");
+  const int stray = lib.AddShape("STRAY").value();
   lib.AddShapePad(stray, 10, 10, 400, 0);
   lib.AddShapePad(stray, 30, 10, 1, 0);
   EXPECT_EQ(lib.GetShapeRefPoint(stray), CPoint(20, 10));
@@ -117,7 +117,7 @@ TEST(ShapeLib, ReferencePointAndCentring) {
 
 TEST(ShapeLib, CentringPointsAtTheIntLimitsDoesNotOverflow) {
   CShapeLib lib = MakeLib();
-  const int i = lib.AddShape("WIDE");
+  const int i = lib.AddShape("WIDE").value();
   lib.AddShapePad(i, INT_MIN + 1, INT_MIN + 1, 2, 0);
   lib.AddShapePad(i, INT_MAX, INT_MAX, 2, 0);
   EXPECT_EQ(lib.GetShapeCentre(i), CPoint(0, 0));
@@ -134,7 +134,7 @@ TEST(ShapeLib, LookupsAndClamps) {
   EXPECT_EQ(lib.FindShape("so-8"), 1);
   EXPECT_EQ(lib.FindShape("SO-9"), -1);
   // A name is one shape in its library, in any letter case.
-  EXPECT_EQ(lib.AddShape("so-8"), -1);
+  EXPECT_EQ(lib.AddShape("so-8"), std::nullopt);
   EXPECT_EQ(lib.GetShapeCount(), 3);
 
   const struct {
@@ -153,7 +153,7 @@ TEST(ShapeLib, LookupsAndClamps) {
 
 TEST(ShapeLib, CopiesAreDeepAndStartWithoutUsageCounts) {
   CShapeLib a = MakeLib("A");
-  a.AddShapePad(a.AddShape("X"), 1, 2, 1, 0);
+  a.AddShapePad(a.AddShape("X").value(), 1, 2, 1, 0);
   a.SetScale(50);
   a.GetUsageCounts() = {1, 2, 3};
   CShapeLib b(a);
@@ -169,7 +169,7 @@ TEST(ShapeLib, CopiesAreDeepAndStartWithoutUsageCounts) {
 // Shape k of a test library carries k pins, so it can be told from a shape of the same name.
 // A shape under any name, one already there too: as a library file written elsewhere may hold them.
 int AddAnyName(CShapeLib& lib, const std::string& name) {
-  const int s = lib.AddShape("\x01" + std::to_string(lib.GetShapeCount()));
+  const int s = lib.AddShape("\x01" + std::to_string(lib.GetShapeCount())).value();
   lib.GetShape(s)->SetName(name);
   return s;
 }
@@ -237,6 +237,43 @@ void ExpectNaturalOrderButForCircles(const std::vector<std::string>& sorted) {
       ASSERT_TRUE(static_cast<unsigned char>(a[0]) > '9' && a <= last) << a << " before " << b;
     }
   }
+}
+
+// The user sees no blanks around a name: "c0402 " beside "C0402" would be two shapes no one could tell apart. Both
+// look-ups (a scan for a few shapes, the index for many) see names alike.
+TEST(ShapeLib, NamesDifferingOnlyInLetterCaseOrBlanksAroundThemAreOneName) {
+  const struct {
+    const char* name;
+    bool taken;  // as "C0402" there
+  } cases[] = {{"C0402", true},  {"c0402 ", true},  {" C0402", true},   {"\tc0402  ", true},
+               {"C 0402", false}, {"C0402_", false}, {"C04 02", false}, {"", false}};
+  for (const int fillers : {2, 40}) {
+    CShapeLib lib = MakeLib();
+    for (int k = 0; k < fillers; ++k) ASSERT_TRUE(lib.AddShape("F" + std::to_string(k)));
+    const int c0402 = lib.AddShape("C0402").value();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(fillers) + " \"" + c.name + "\"");
+      EXPECT_EQ(lib.FindShape(c.name), c.taken ? c0402 : -1);
+      CShapeLib copy(lib);
+      const std::optional<int> added = copy.AddShape(c.name);
+      EXPECT_EQ(added.has_value(), !c.taken);
+      EXPECT_EQ(copy.GetShapeCount(), lib.GetShapeCount() + (c.taken ? 0 : 1));
+    }
+    // A name the program makes for a part has no blanks around it either.
+    EXPECT_EQ(lib.FreeShapeName(" c0402 "), std::optional<std::string>("c0402_2"));
+    EXPECT_EQ(lib.FreeShapeName(" R1 "), std::optional<std::string>("R1"));
+  }
+
+  // A library file keeps its names as it stores them, twins by blanks among them: reading rewrites nothing.
+  CShapeLib stored = MakeLib();
+  AddAnyName(stored, "R1 ");
+  AddAnyName(stored, "R1");
+  CShapeLib back;
+  LoadLib(back, StoreLib(stored));
+  std::vector<std::string> names = Names(back);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"R1", "R1 "}));
+  EXPECT_FALSE(back.AddShape(" r1"));
 }
 
 TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
@@ -405,7 +442,7 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
          lib.GetShape(lib.GetShapeCount() - 1)->SetName("NEW");
          lib.RemoveShape(lib.GetShapeCount() - 1);
        }},
-      {"a shape copied in", [&other](CShapeLib& lib) { lib.CopyShape(other, other.FindShape("FROM OTHER"), ""); }},
+      {"a shape copied in", [&other](CShapeLib& lib) { EXPECT_TRUE(lib.CopyShape(other, other.FindShape("FROM OTHER"), "")); }},
       {"a shape replaced by another group's",
        [&other](CShapeLib& lib) { lib.ReplaceShape(other, lib.GetShapeName(7)); }},
       {"a shape added", [](CShapeLib& lib) { lib.AddShape("ADDED"); }},
@@ -427,7 +464,7 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
     for (int i = 0; i < 40; ++i) names.push_back("s" + std::to_string(i));
     for (int i = 0; i < lib.GetShapeCount(); ++i) names.push_back(lib.GetShapeName(i));
     for (const std::string& name : names) EXPECT_EQ(lib.FindShape(name), scan(lib, name)) << name;
-    EXPECT_EQ(lib.AddShape("S1"), -1);
+    EXPECT_EQ(lib.AddShape("S1"), std::nullopt);
   }
 }
 
@@ -489,7 +526,7 @@ TEST(ShapeLib, NoChangeOfTheListOfShapesPassesTheNameIndex) {
 TEST(ShapeLibSerialize, CacheKeepsOrderAndUsageOtherLibrariesAreSortedAndShapePads) {
   for (const std::string name : {"Cache", "cache"}) {
     CShapeLib lib = MakeLib(name);
-    for (const char* n : {"R10", "R2", "R1"}) lib.AddShapePad(lib.AddShape(n), 0, 0, 1, 0);
+    for (const char* n : {"R10", "R2", "R1"}) lib.AddShapePad(lib.AddShape(n).value(), 0, 0, 1, 0);
     lib.SetCurrentShape(2);
     CShapeLib back;
     LoadLib(back, StoreLib(lib));
@@ -557,7 +594,7 @@ TEST(ShapeLibSerialize, NamesWithoutAConsistentOrderSettleAfterTheFirstLoad) {
 
 TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {
   CShapeLib lib = MakeLib("SRC");
-  lib.AddShapePad(lib.AddShape("X"), 0, 0, 1, 0);
+  lib.AddShapePad(lib.AddShape("X").value(), 0, 0, 1, 0);
   std::vector<uint8_t> bytes = StoreLib(lib);
   bytes.resize(bytes.size() - 3);
   CShapeLib target = MakeLib("KEPT");

@@ -305,14 +305,14 @@ TEST(NetListOpsTest, ExtractTracksTurnsTheSelectedFootprintsCopperIntoNet0Tracks
   CShapeLib& lib = d.doc.cache;
   lib.GetPens() = {0, static_cast<uint32_t>(MmToUnits(0.3)), static_cast<uint32_t>(MmToUnits(0.33))};
   auto word = [](int layer, int pen) { return static_cast<uint16_t>(layer << 4 | pen); };
-  const int copper = lib.AddShape("COPPER");
+  const int copper = lib.AddShape("COPPER").value();
   lib.AddShapeLine(copper, 0, 0, word(1, 0));
   lib.AddShapeLine(copper, kMm, 0, word(1, 1));
   lib.AddShapeLine(copper, kMm, 2 * kMm, word(1, 2));
   lib.AddShapeLine(copper, 0, 0, word(21, 0));  // silkscreen: stays in the footprint
   lib.AddShapeLine(copper, 0, kMm, word(21, 1));
   lib.AddShapeLine(copper, 3 * kMm, 0, word(1, 1));  // after a skipped record: starts a track
-  const int silk = lib.AddShape("SILK");
+  const int silk = lib.AddShape("SILK").value();
   lib.AddShapeLine(silk, 0, 0, word(21, 0));
   lib.AddShapeLine(silk, kMm, 0, word(21, 1));
   for (int c = 0; c < 4; ++c) d.doc.AddComponent("U" + std::to_string(c), {}, c != 2);

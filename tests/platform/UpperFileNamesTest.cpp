@@ -120,7 +120,7 @@ class UpperFileNames : public DocTestBase {
     CShapeLib& cache = doc->GetCacheLibrary();
     const int pad = cache.GetPadStacks().AddPadStack("P", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000,
                                                      0, CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-    const int shape = cache.AddShape("SM0805");
+    const int shape = cache.AddShape("SM0805").value();
     for (int p = 0; p < 2; ++p) cache.AddShapePad(shape, p * 254000, 0, static_cast<uint16_t>(pad), 0);
     cache.UpdateShapeRect(shape);
     const fs::path net = TestDir() / (kName + ".net");

@@ -214,7 +214,7 @@ TEST_F(ImportDxfOkTest, TrailingMovesAreDroppedBeforeCentring) {
 // never leaves two shapes of one name behind (the browser would show the user's shape twice).
 TEST_F(ImportDxfOkTest, ANameTakenAsksToReplaceOrToTypeAnother) {
   CShapeLib& mine = *libs.EditLibrary("Alpha");
-  const int own = mine.AddShape("MYSW3");
+  const int own = mine.AddShape("MYSW3").value();
   for (int p = 0; p < 5; ++p) mine.AddShapePad(own, p * 254000, 0, 1, 0);
   struct Case {
     int answer;

@@ -79,9 +79,9 @@ TEST_F(ImportLmcDrawingTest, MirroredGroupBuildsAFlippedShape) {
     comps.AddNew();
     comps.SetText(comps.GetSize() - 1, 0, ref);
   }
-  EXPECT_EQ(imp.BuildShape(5, "NONE"), -1);
+  EXPECT_EQ(imp.BuildShape(5, "NONE"), std::nullopt);
   const CShapeLib& lib = doc->GetCacheLibrary();
-  const int s = imp.BuildShape(1, "SO8");
+  const int s = imp.BuildShape(1, "SO8").value();
   ASSERT_GE(s, 0);
   EXPECT_EQ(lib.GetShapeName(s), "SO8_R2");
   const CShape& sh = *lib.GetShape(s);

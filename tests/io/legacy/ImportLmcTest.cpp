@@ -55,7 +55,7 @@ TEST_F(ImportLmcTest, RecordsBecomeOutlineAndPins) {
   EXPECT_EQ(ui.helpContexts.at(0), 32959u);
   CShapeLib lib("T");
   lib.GetPadStacks().SetDefaultPadStacks();
-  int s = lib.AddShape("S");
+  int s = lib.AddShape("S").value();
   imp.ReadLmcFile(kData + "LMC/SYM_L.LMC", lib, s);
   const CShape& sh = *lib.GetShape(s);
 
@@ -94,7 +94,7 @@ TEST_F(ImportLmcTest, RecordsBecomeOutlineAndPins) {
 
   // Reading again reuses every padstack.
   int count = ps.GetCount();
-  imp.ReadLmcFile(kData + "LMC/SYM_L.LMC", lib, lib.AddShape("S2"));
+  imp.ReadLmcFile(kData + "LMC/SYM_L.LMC", lib, lib.AddShape("S2").value());
   EXPECT_EQ(ps.GetCount(), count);
 }
 

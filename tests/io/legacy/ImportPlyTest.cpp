@@ -279,7 +279,7 @@ TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {
   auto lib = std::make_unique<CShapeLib>("Lib");
   const int drilled = lib->GetPadStacks().AddPadStack("P", 1, -40000, -40000, 40000, 40000, 80000, 0,
                                                       CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
-  const int s = lib->AddShape("RES400");
+  const int s = lib->AddShape("RES400").value();
   lib->AddShapePad(s, 0, 0, static_cast<uint16_t>(drilled), 0);
   lib->AddShapePad(s, -Dos(20), 0, static_cast<uint16_t>(drilled), 0);
   libs.AddLibrary(std::move(lib));

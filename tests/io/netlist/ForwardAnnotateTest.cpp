@@ -95,10 +95,10 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
 TEST_F(ForwardAnnotate, AFootprintThatCannotBeCopiedIsToldOncePerImportAndNamedPerPart) {
   CShapeLibArray libs;
   auto group = std::make_unique<CShapeLib>("PARTS");
-  const int broken = group->AddShape("BROKEN");
+  const int broken = group->AddShape("BROKEN").value();
   group->AddShapePad(broken, 0, 0, 99, 0);
   group->UpdateShapeRect(broken);
-  const int good = group->AddShape("GOOD");
+  const int good = group->AddShape("GOOD").value();
   group->AddShapePad(good, 0, 0, 0, 0);
   group->UpdateShapeRect(good);
   libs.AddLibrary(std::move(group));

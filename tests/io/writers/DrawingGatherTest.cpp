@@ -103,7 +103,7 @@ TEST_F(DrawingGatherTest, LineRunsSplitWherePenOrLayerChanges) {
 TEST_F(DrawingGatherTest, ComponentOutlinesTurnWithThePartAndChangeStrokeWithThePen) {
   CShapeLib& lib = *doc->m_pCacheLib;
   const int thick = lib.AddPen(MmToUnits(0.4));
-  const int shape = lib.AddShape("BOX");
+  const int shape = lib.AddShape("BOX").value();
   const auto word = [](int pen) { return static_cast<uint16_t>((21 << 4) | pen); };
   lib.AddShapeLine(shape, 0, 0, word(0));
   lib.AddShapeLine(shape, 2 * kMm, 0, word(1));

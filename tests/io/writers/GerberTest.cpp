@@ -391,7 +391,7 @@ TEST_F(GerberFileTest, ATurnedMirroredOffCentrePadIsWrittenAsTheCopperTestsSeeIt
   CPadStackArray& table = lib.GetPadStacks();
   const int s = table.AddPadStack("OFF", 4, CPadStackArray::RectFromMm(-0.6, -0.3, 0.9, 0.3), 0, 2,
                                   CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
-  const int tilt = lib.AddShape("TILT");
+  const int tilt = lib.AddShape("TILT").value();
   lib.AddShapePad(tilt, kMm, kMm / 2, static_cast<uint16_t>(s), 15000);
   lib.UpdateShapeRect(tilt);
   AddComponent(tilt, "T1", "tilt", 35 * kMm, 30 * kMm, 60000, true);
@@ -441,7 +441,7 @@ TEST_F(GerberFileTest, GerbvReadsEveryMacroKind) {
   CPadStackArray& table = lib.GetPadStacks();
   const int offRound = table.AddPadStack("OFFC", 1, CPadStackArray::RectFromMm(0.2, -0.5, 1.2, 0.5), 0, 1,
                                          CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
-  const int odd = lib.AddShape("ODD");
+  const int odd = lib.AddShape("ODD").value();
   lib.AddShapePad(odd, 0, 0, static_cast<uint16_t>(oval), 45000);
   lib.AddShapePad(odd, 3 * kMm, 0, static_cast<uint16_t>(rect), 30000);
   lib.AddShapePad(odd, 6 * kMm, 0, static_cast<uint16_t>(offRound), 0);

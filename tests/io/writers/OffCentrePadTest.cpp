@@ -75,7 +75,7 @@ TEST_F(OffCentrePadTest, DrawingOutlineAndFlashShareTheCentre) {
   // 1.0 mm across, its centre 0.2 mm right of the pin; top slot only.
   const int s = table.AddPadStack("OFFC", 1, CPadStackArray::RectFromMm(-0.3, -0.5, 0.7, 0.5), 0, 1,
                                   CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
-  const int shape = lib.AddShape("OFF1");
+  const int shape = lib.AddShape("OFF1").value();
   lib.AddShapePad(shape, 0, 0, static_cast<uint16_t>(s), 0);
   lib.UpdateShapeRect(shape);
 

@@ -67,14 +67,14 @@ class WriterTest : public DocTestBase {
 
     const auto word = [](int layer, int pen) { return static_cast<uint16_t>((layer << 4) | pen); };
     lib.GetPens() = {0, static_cast<uint32_t>(MmToUnits(0.2))};
-    r0805 = lib.AddShape("R0805");
+    r0805 = lib.AddShape("R0805").value();
     lib.AddShapePad(r0805, -kMm, 0, static_cast<uint16_t>(rect), 0);
     lib.AddShapePad(r0805, kMm, 0, static_cast<uint16_t>(rect), 0);
     lib.AddShapeLine(r0805, -2 * kMm, -kMm, word(21, 0));
     lib.AddShapeLine(r0805, 2 * kMm, -kMm, word(21, 1));
     lib.AddShapeLine(r0805, 2 * kMm, kMm, word(21, 1));
     lib.UpdateShapeRect(r0805);
-    dip = lib.AddShape("DIP3");
+    dip = lib.AddShape("DIP3").value();
     lib.AddShapePad(dip, 0, 0, static_cast<uint16_t>(oct), 0);
     lib.AddShapePad(dip, 254000, 0, static_cast<uint16_t>(oval), 90000);
     lib.AddShapePad(dip, 508000, 0, static_cast<uint16_t>(round), 0);
