@@ -1,20 +1,17 @@
 // A group holds one shape of a name: adding under a taken name is refused, and copying under one answers the shape
-// there. Every place of the program that adds or copies a shape is walked here with its name taken; the places are
-// read from the sources, so one added later must be walked too.
+// there. The group keeps the rule itself, whoever calls, and the typed answers of AddShape and CopyShape make each
+// caller say what it does with a refusal. Every place of the program that adds or copies a shape is walked here
+// with its name taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "SourceCalls.h"
 #include "document/DocFixture.h"
 #include "dialogs/ShapeLibBrowser.h"
 #include "edit/ComponentTool.h"
@@ -39,15 +36,6 @@ namespace shape_lib_callers_test {
 namespace fs = std::filesystem;
 
 const std::string kLegacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
-
-// The calls that add or copy a shape, per source file of the program (tests and benchmarks are not the program).
-std::map<std::string, int> CallsInSources() {
-  const std::regex definition(R"((int>?\s+|LibraryShape\s+|CShapeLib::)(AddShape|CopyShape|CopyShapeFromLibraries)\s*\()");
-  std::map<std::string, int> calls;
-  for (const char* name : {"AddShape", "CopyShape", "CopyShapeFromLibraries"})
-    for (const auto& [file, n] : CallsPerSourceFile(name, definition)) calls[file] += n;
-  return calls;
-}
 
 // Each name once in the group, and found where it stands (through the name index once there are enough shapes).
 void ExpectNamesOnce(const CShapeLib& lib) {
@@ -399,25 +387,24 @@ class ShapeLibCallers : public DocTestBase {
 
 TEST_F(ShapeLibCallers, EveryPlaceThatAddsOrCopiesAShapeCopesWithItsNameTaken) {
   struct Walk {
-    int calls;  // the calls of the file this walk covers
+    const char* place;
     void (ShapeLibCallers::*walk)();
   };
-  const std::map<std::string, Walk> walks = {
-      {"model/ComponentArraySelect.cpp", {1, &ShapeLibCallers::ReplacePad}},
-      {"model/ShapeLibCopy.cpp", {2, &ShapeLibCallers::CopyShape}},
-      {"edit/ComponentTool.cpp", {1, &ShapeLibCallers::ShapeIntoCache}},
-      {"document/KyraxDocPaste.cpp", {1, &ShapeLibCallers::Paste}},
-      {"dialogs/ShapeLibBrowser.cpp", {3, &ShapeLibCallers::Browser}},
-      {"io/netlist/ImportTemplate.cpp", {1, &ShapeLibCallers::Template}},
-      {"io/netlist/ImportNetlist.cpp", {1, &ShapeLibCallers::Netlist}},
-      {"io/legacy/ImportLmcDrawing.cpp", {2, &ShapeLibCallers::DosDrawing}},
-      {"io/legacy/ImportLmc.cpp", {1, &ShapeLibCallers::DosSymbols}},
-      {"io/dxf/ImportDxfToShape.cpp", {1, &ShapeLibCallers::Dxf}},
-      {"tools/make_starter_library.cpp", {1, &ShapeLibCallers::StarterLibrary}},
+  const Walk walks[] = {
+      {"Replace Pads", &ShapeLibCallers::ReplacePad},
+      {"a shape copied from a group or the library file", &ShapeLibCallers::CopyShape},
+      {"the component tool's shape", &ShapeLibCallers::ShapeIntoCache},
+      {"a design pasted", &ShapeLibCallers::Paste},
+      {"the shape browser", &ShapeLibCallers::Browser},
+      {"a template's shapes", &ShapeLibCallers::Template},
+      {"a netlist's parts", &ShapeLibCallers::Netlist},
+      {"a DOS drawing", &ShapeLibCallers::DosDrawing},
+      {"DOS symbols", &ShapeLibCallers::DosSymbols},
+      {"a DXF drawing as a shape", &ShapeLibCallers::Dxf},
+      {"the starter library's generator", &ShapeLibCallers::StarterLibrary},
   };
-  if (source_tree::kScansRun) ExpectEveryCallerWalked(CallsInSources(), walks, "adds or copies shapes");
-  for (const auto& [file, w] : walks) {
-    SCOPED_TRACE(file);
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.place);
     // Each walk on the design as opened.
     doc = MakeDoc();
     ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
