@@ -392,7 +392,8 @@ void CEditShapeLibDlg::OnGroupRename() {
   CShapeLib* lib = m_pLibs->GetLibrary(i) ? m_pLibs->EditLibrary(i) : nullptr;
   if (!lib) return;
   std::string name = lib->GetName();
-  if (!m_pHost->InputName(name)) return;
+  // OK on the name as it stands changes nothing, even a stored name a user could not type.
+  if (!m_pHost->InputName(name) || name == lib->GetName()) return;
   name = TypedName(name);
   if (name.empty()) return;
   // The group's own name again, in other letters or blanks: it is renamed to it.
@@ -489,7 +490,7 @@ void CEditShapeLibDlg::OnShapeRename() {
   CShapeLib* group = Writable(m_pCurGroup);
   if (!group) return;
   std::string name = group->GetShapeName(m_nPreviewShape);
-  if (!m_pHost->InputName(name)) return;
+  if (!m_pHost->InputName(name) || name == group->GetShapeName(m_nPreviewShape)) return;
   name = TypedName(name);
   if (name.empty()) return;
   // The whole group counts: a filter may hide the shape that has the name. The shape's own name again, in other

@@ -321,6 +321,7 @@ class CKyraxDoc : public INetListDocument,
   // Tests install a check that reads every design written to a file back; the program has none.
   using SavedDesignCheck = void (*)(const std::vector<uint8_t>& bytes);
   static void SetSavedDesignCheck(SavedDesignCheck check);
+  static SavedDesignCheck GetSavedDesignCheck();
   // The lines of "WAS-IS.SWP": "old new" for each component whose reference changed.
   std::string BuildBackAnnotation() const;
   // The linked netlist was changed after it was last read.

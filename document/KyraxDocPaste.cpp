@@ -8,6 +8,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "document/KyraxDoc.h"
+#include "document/Undo.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -67,10 +68,21 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
   }
   if (!read) return refuse();
 
+  // A refused merge takes back the paste alone: an edit a tool holds stays as it is.
+  const std::unique_ptr<CUndo> before = TakeUndoSnapshot();
+  const ChangeMark mark = GetChangeMark();
+  const size_t pushes = m_aUndoPushes.size();
+  const bool armed = m_bUndoArmed;
   m_bUndoArmed = true;
   AddUndo(0xFFFF);
   if (!MergeDesign(*pasted)) {
-    RevertCommand();
+    if (m_aUndoPushes.size() > pushes) TakeBackUndoPush();
+    const bool settings = !before->SameSettings(*this);
+    before->Restore(*this);
+    if (settings) RestoreSettings(before->GetSettings());
+    RefreshToDoList();
+    PutChangeMarkBack(mark);
+    m_bUndoArmed = armed;
     return false;
   }
   UpdateAllViews(kCmdRedraw);

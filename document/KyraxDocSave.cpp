@@ -61,6 +61,7 @@ std::vector<uint8_t> CKyraxDoc::StoreDesignForFile() {
 }
 
 void CKyraxDoc::SetSavedDesignCheck(SavedDesignCheck check) { g_savedDesignCheck.store(check); }
+CKyraxDoc::SavedDesignCheck CKyraxDoc::GetSavedDesignCheck() { return g_savedDesignCheck.load(); }
 
 bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   Shell& shell = Shell::Get();

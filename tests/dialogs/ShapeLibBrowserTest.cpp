@@ -581,6 +581,7 @@ TEST_F(ShapeLibBrowserTest, NamesAreTakenAndComparedWithoutTheBlanksAroundThem) 
       {"rename group to itself", 2, &CEditShapeLibDlg::OnGroupRename, " tht ", groups, smd, false},
       {"rename group", 2, &CEditShapeLibDlg::OnGroupRename, " through hole ", {"SMD", "THROUGH HOLE", "COPY OF SMD "},
        smd, false},
+      {"OK on a stored name as it stands", 3, &CEditShapeLibDlg::OnGroupRename, "COPY OF SMD ", groups, smd, false},
       {"copy group past a stored twin", 1, &CEditShapeLibDlg::OnGroupCopy, "",
        {"SMD", "THT", "COPY OF SMD ", "COPY OF SMD (2)"}, smd, false},
       {"rename shape to a twin", 1, &CEditShapeLibDlg::OnShapeRename, "dip8_smd ", groups, smd, true},

@@ -240,3 +240,11 @@ TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
 }
 
 }  // namespace save_test
+
+namespace save_test {
+
+// Every design a test saves is read back by the check the test programs install; linked from a library archive that
+// nothing refers to, the check silently dropped out.
+TEST(SavedDesignCheckTest, IsInstalled) { EXPECT_NE(CKyraxDoc::GetSavedDesignCheck(), nullptr); }
+
+}  // namespace save_test
