@@ -481,8 +481,13 @@ void CEditShapeLibDlg::OnShapeCopy() {
     NameExists();
     return;
   }
+  // Into the design's own library it is a change of the design: a step of its own, and the mark.
+  const bool design = target == m_pCache;
+  if (design) m_pDoc->SaveUndo();
   // A refused copy has said why.
-  if (target->CopyShape(*m_pCurGroup, m_nPreviewShape, name)) FillShapeList();
+  if (!target->CopyShape(*m_pCurGroup, m_nPreviewShape, name)) return;
+  if (design) m_pDoc->SetModifiedFlag();
+  FillShapeList();
 }
 
 void CEditShapeLibDlg::OnShapeRename() {
@@ -500,7 +505,10 @@ void CEditShapeLibDlg::OnShapeRename() {
     NameExists();
     return;
   }
+  const bool design = group == m_pCache;
+  if (design) m_pDoc->SaveUndo();
   group->GetShape(m_nPreviewShape)->SetName(name);
+  if (design) m_pDoc->SetModifiedFlag();
   FillShapeList();
 }
 

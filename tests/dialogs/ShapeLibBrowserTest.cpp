@@ -357,6 +357,34 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 3);
 }
 
+// A shape copied into the design's own library, or renamed there, changes the design: each is marked and is an
+// undo step, so neither is lost at Close.
+TEST_F(ShapeLibBrowserTest, ACopyIntoOrARenameInTheDesignsLibraryIsMarkedAndUndone) {
+  libs.SetGroupPosition(1);
+  auto dlg = Open(true, false);
+  doc->MarkSaved();
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const int shapes = cache.GetShapeCount();
+  dlg->OnShapeSelected(0);
+  host.copyTarget = 0;  // the design's own library heads the list
+  dlg->OnShapeCopy();
+  ASSERT_EQ(cache.GetShapeCount(), shapes + 1);
+  EXPECT_TRUE(doc->IsModified());
+
+  dlg->OnGroupSelected(0);
+  dlg->OnShapeSelected(shapes);
+  const std::string copied = cache.GetShapeName(shapes);
+  host.names = {std::string("renamed")};
+  dlg->OnShapeRename();
+  EXPECT_EQ(cache.GetShapeName(shapes), "RENAMED");
+  dlg.reset();
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeName(shapes), copied);
+  doc->Undo();
+  EXPECT_EQ(doc->GetCacheLibrary().GetShapeCount(), shapes);
+}
+
 // A DXF drawing imported on any layer the import offers shows in the preview, drawn in the same
 // pen as on the top silkscreen.
 TEST_F(ShapeLibBrowserTest, APreviewShowsAnImportedDrawingOnEveryLayerTheImportOffers) {
