@@ -151,7 +151,7 @@ void CPadStackArray::Serialize(Archive& ar) {
   }
   m_packedDefaults &= 0x3FFFFFFF;
   ClampDefaults();
-  if (repaired) m_loadRepairs.push_back("A default padstack lay past the end of the padstack table; it was reset.");
+  if (repaired) m_loadRepairs.emplace_back("A default padstack lay past the end of the padstack table; it was reset.");
 }
 
 void CPadStackArray::RemoveAll() {

@@ -27,7 +27,7 @@ void CNetArray::Serialize(Archive& ar, int32_t version) {
   }
   if (nets.empty()) {
     // Everything indexes net 0; an empty list gets a bare one.
-    repairs.push_back("The net list held no nets; an empty net 0 was added.");
+    repairs.emplace_back("The net list held no nets; an empty net 0 was added.");
     nets.push_back(std::make_unique<CNet>("0"));
   }
 

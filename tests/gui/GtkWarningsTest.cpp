@@ -73,6 +73,9 @@ class GtkWarningsTest : public FrameFixture {
   void SetUp() override {
     static const bool installed = (g_log_set_writer_func(RecordingWriter, nullptr, nullptr), true);
     (void)installed;
+    // What an earlier test left GTK to finish is not this test's: a file dialog cancelled before it showed still
+    // reads its folder, and complains of its own views when the answer comes.
+    RunEventsUntilQuiet();
     g_listener = &messages_;
     FrameFixture::SetUp();
   }

@@ -37,11 +37,20 @@ void PressListKey(wxListBox* list, Step step, int direction) {
 void PressListKeys(wxListBox* list, const std::function<int()>& modelSel) {
   ASSERT_NE(list, nullptr);
   // Without a window manager a new window is active only under the pointer, which an earlier test may have left
-  // anywhere: the window asks for the keyboard itself.
-  using Present = void (*)(GtkWidget*);
-  static const auto present = reinterpret_cast<Present>(dlsym(RTLD_DEFAULT, "gtk_window_present"));
-  ASSERT_NE(present, nullptr);
-  present(wxGetTopLevelParent(list)->m_widget);
+  // anywhere: the window takes the keyboard itself. Not with gtk_window_present: that stamps the request with the
+  // time of the last input this process saw, and the server ignores it once an earlier test moved the focus later.
+  using WindowOf = GdkWindow* (*)(GtkWidget*);
+  using Focus = void (*)(GdkWindow*, guint32);
+  static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto focus = reinterpret_cast<Focus>(dlsym(RTLD_DEFAULT, "gdk_window_focus"));
+  ASSERT_NE(windowOf, nullptr);
+  ASSERT_NE(focus, nullptr);
+  GtkWidget* top = wxGetTopLevelParent(list)->m_widget;
+  ASSERT_NE(windowOf(top), nullptr);
+  // Asked again, an active window would lose the focus for a moment.
+  gboolean active = FALSE;
+  g_object_get(top, "is-active", &active, nullptr);
+  if (!active) focus(windowOf(top), 0);  // at the server's current time
   list->SetFocus();
   // GTK's list moves its cursor only while it holds the focus.
   ASSERT_TRUE(RunEventsUntil([list] {
