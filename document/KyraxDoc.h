@@ -894,6 +894,8 @@ class CKyraxDoc : public INetListDocument,
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();
+  // The design, its settings and the to-do list as a snapshot holds them.
+  void PutDesignBack(const CUndo& before);
   // The net copies a new snapshot shares what it can with; null when there are none.
   const std::vector<std::shared_ptr<const CNet>>* NetCopiesToReuse() const;
   // Net copies PrepareUndo made for the first snapshot to share.

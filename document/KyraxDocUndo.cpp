@@ -355,16 +355,20 @@ void CKyraxDoc::SettleUndo() {
   m_bNewPartFollows = false;
 }
 
+void CKyraxDoc::PutDesignBack(const CUndo& before) {
+  const bool settings = !before.SameSettings(*this);
+  before.Restore(*this);
+  if (settings) RestoreSettings(before.GetSettings());
+  RefreshToDoList();
+}
+
 void CKyraxDoc::RevertCommand() {
   std::unique_ptr<CUndo> before;
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() && m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1) {
     before = TakeBackUndoPush();
   }
   if (before) {
-    const bool settings = !before->SameSettings(*this);
-    before->Restore(*this);
-    if (settings) RestoreSettings(before->GetSettings());
-    RefreshToDoList();
+    PutDesignBack(*before);
     if (EndCommand(*before, m_bModifiedAtRest, m_nMarksAtRest)) m_bBackupPending = true;
   }
   EndUndoPushes();
