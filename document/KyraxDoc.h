@@ -894,8 +894,6 @@ class CKyraxDoc : public INetListDocument,
   // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
   // step is returned.
   std::unique_ptr<CUndo> TakeBackUndoPush();
-  // The design, its settings and the to-do list as a snapshot holds them.
-  void PutDesignBack(const CUndo& before);
   // The net copies a new snapshot shares what it can with; null when there are none.
   const std::vector<std::shared_ptr<const CNet>>* NetCopiesToReuse() const;
   // Net copies PrepareUndo made for the first snapshot to share.
@@ -921,6 +919,8 @@ class CKyraxDoc : public INetListDocument,
 
  private:
   void Construct();
+  // The design, its settings and the to-do list as a snapshot holds them.
+  void PutDesignBack(const CUndo& before);
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.

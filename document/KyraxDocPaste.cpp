@@ -96,8 +96,9 @@ bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
   CPadStackArray& ourStacks = m_pCacheLib->GetPadStacks();
   std::vector<int> stackMap(static_cast<size_t>(theirStacks.GetCount()), -1);
   for (int s = 0; s < theirStacks.GetCount(); ++s) {
-    stackMap[static_cast<size_t>(s)] = ourStacks.FindOrAddPadStack(*theirStacks.GetPadStack(s));  // -1: no room
+    stackMap[static_cast<size_t>(s)] = ourStacks.FindOrAddPadStack(*theirStacks.GetPadStack(s));
   }
+  const auto mapStack = [&](int s) { return s >= 0 && s < static_cast<int>(stackMap.size()) ? stackMap[s] : -1; };
   std::vector<int> shapeMap(static_cast<size_t>(other.m_pCacheLib->GetShapeCount()), -1);
   for (int s = 0; s < other.m_pCacheLib->GetShapeCount(); ++s) {
     // Found by name, or copied in under it.
@@ -129,12 +130,8 @@ bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     for (int i = 0; i < theirs.GetPointCount(); ++i) {
       const NetRec& p = theirs.GetPoint(i);
       if (p.IsPadPoint()) {
-        const int theirStack = p.GetPadStack();
-        if (theirStack < 0 || theirStack >= static_cast<int>(stackMap.size())) continue;
-        // A via whose padstack found no room cannot come, and so nothing does: the table said why.
-        const int stack = stackMap[static_cast<size_t>(theirStack)];
-        if (stack < 0) return false;
-        ours->AddVia(p.x, p.y, stack, p.GetRotation(), p.IsMirrored());
+        const int stack = mapStack(p.GetPadStack());
+        if (stack >= 0) ours->AddVia(p.x, p.y, stack, p.GetRotation(), p.IsMirrored());
         continue;
       }
       int pen = p.GetPen();

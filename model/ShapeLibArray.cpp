@@ -150,7 +150,7 @@ void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
   // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
   // keep its own, at the end, so that the editor's copy has its place to go back to.
   const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(), [&](const std::unique_ptr<CShapeLib>& lib) {
-                       return IsHeld(lib->GetName());
+                       return lib->GetName() == m_held;
                      });
   std::unique_ptr<CShapeLib> held;
   for (auto& lib : m_items) {
@@ -169,7 +169,7 @@ CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library,
   m_heldBy = editor;
   // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
   for (const auto& lib : m_items)
-    if (SameLibraryName(lib->GetName(), library)) Leaving(*lib);
+    if (lib->GetName() == library) Leaving(*lib);
   m_holdKey = ++m_lastHoldKey;
   return m_holdKey;
 }
@@ -184,7 +184,7 @@ bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
   // The holder's own change, opened by its key alone.
   if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
   for (auto& own : m_items) {
-    if (SameLibraryName(own->GetName(), lib.GetName())) {
+    if (own->GetName() == lib.GetName()) {
       Leaving(*own);
       // In place: windows may still point at the group.
       *own = lib;

@@ -174,7 +174,7 @@ class CShapeLibArray {
     const CShapeLib* Get(int i) const { return Valid(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
     void Write(Archive& ar) const;
     const std::string& Held() const { return m_held; }
-    bool IsHeld(const std::string& library) const { return !m_held.empty() && SameLibraryName(library, m_held); }
+    bool IsHeld(const std::string& library) const { return !m_held.empty() && library == m_held; }
     bool Refuse(const std::string& library) const;
     void LetGoOfEvery() const;
 

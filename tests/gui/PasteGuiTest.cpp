@@ -1,5 +1,4 @@
-// Edit/Paste of a design whose shapes or padstacks cannot all join the design's library: the paste comes whole or not
-// at all.
+// Edit/Paste of a design whose shapes cannot all join the design's library: the paste comes whole or not at all.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,12 +7,8 @@
 
 #include "FrameFixture.h"
 #include "core/CommandIds.h"
-#include "core/Geometry.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
-#include "model/Pad.h"
-#include "model/PadStack.h"
-#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -23,35 +18,7 @@ namespace paste_gui_test {
 
 uint16_t Line(int pen) { return static_cast<uint16_t>(pen | (21 << 4)); }
 
-class PasteGuiTest : public FrameFixture {
- protected:
-  // Edit/Paste of what the clipboard holds adds nothing at all, leaves the design unmarked, and says why once.
-  void ExpectPasteAddsNothing(const std::string& said) {
-    const auto points = [this] {
-      int n = 0;
-      for (int k = 0; k < doc_->m_pNets->GetSize(); ++k) n += doc_->m_pNets->GetNet(k)->GetPointCount();
-      return n;
-    };
-    CShapeLib& cache = doc_->GetCacheLibrary();
-    const int components = doc_->m_pComponents->GetSize();
-    const int nets = doc_->m_pNets->GetSize();
-    const int before = points();
-    ASSERT_GT(before, 0);
-    const int shapes = cache.GetShapeCount();
-    const int padStacks = cache.GetPadStacks().GetCount();
-    doc_->MarkSaved();
-    ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
-
-    EXPECT_EQ(doc_->m_pComponents->GetSize(), components);
-    EXPECT_EQ(doc_->m_pNets->GetSize(), nets);
-    EXPECT_EQ(points(), before);
-    EXPECT_EQ(cache.GetShapeCount(), shapes);
-    EXPECT_EQ(cache.GetPadStacks().GetCount(), padStacks);
-    EXPECT_FALSE(doc_->IsModified());
-    ASSERT_EQ(shell_.messages.size(), 1u);
-    EXPECT_NE(shell_.messages[0].text.find(said), std::string::npos) << shell_.messages[0].text;
-  }
-};
+class PasteGuiTest : public FrameFixture {};
 
 // The design's library has every pen an outline can address in use, and the pasted design brings a part on a shape
 // drawn with a width it lacks: that shape's copy is refused, and with it the whole paste. The part's nets and tracks
@@ -69,6 +36,7 @@ TEST_F(PasteGuiTest, APasteWhoseShapeCannotBeCopiedAddsNothing) {
     cache.AddShapeLine(full, 0, 0, Line(0));
     cache.AddShapeLine(full, 1000 * p, 0, Line(p));
   }
+  doc_->MarkSaved();
 
   // The same design, where the shape of its first part is drawn with one more width and named anew.
   CKyraxDoc source(env_);
@@ -83,31 +51,28 @@ TEST_F(PasteGuiTest, APasteWhoseShapeCannotBeCopiedAddsNothing) {
   theirs.AddShapeLine(wide, 5000, 0, Line(pen));
   ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, source.StoreDesign()));
 
-  ExpectPasteAddsNothing("\"WIDE\" cannot be copied");
+  const int components = doc_->m_pComponents->GetSize();
+  const int nets = doc_->m_pNets->GetSize();
+  const auto points = [this] {
+    int n = 0;
+    for (int k = 0; k < doc_->m_pNets->GetSize(); ++k) n += doc_->m_pNets->GetNet(k)->GetPointCount();
+    return n;
+  };
+  const int before = points();
+  ASSERT_GT(before, 0);
+  const int shapes = cache.GetShapeCount();
+  const int padStacks = cache.GetPadStacks().GetCount();
+  ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), components);
+  EXPECT_EQ(doc_->m_pNets->GetSize(), nets);
+  EXPECT_EQ(points(), before);
+  EXPECT_EQ(cache.GetShapeCount(), shapes);
   EXPECT_EQ(cache.FindShape("WIDE"), -1);
-}
-
-// The design's padstack table is full, and the pasted design brings a via on a padstack it lacks: the via cannot come,
-// and so nothing does.
-TEST_F(PasteGuiTest, APasteWhosePadstackFindsNoRoomAddsNothing) {
-  OpenDesign();
-  CPadStackArray& ours = doc_->GetCacheLibrary().GetPadStacks();
-  for (int i = ours.GetCount(); i < CPadStackArray::kMaxPinPadStacks; ++i) {
-    CPadStack filler(*ours.GetPadStack(0));
-    filler.SetName("FILL" + std::to_string(i));
-    ASSERT_GE(ours.AppendCopy(filler), 0);
-  }
-
-  CKyraxDoc source(env_);
-  ASSERT_TRUE(source.OnOpenDocument(kCurrentDesign));
-  const CPadStack odd("ODD", PAD_ROUND, CRect(-77777, -77777, 77777, 77777), 40000, 0, CPadStack::kUsageVia, 16);
-  const int oddIndex = source.GetCacheLibrary().GetPadStacks().AppendCopy(odd);
-  ASSERT_GE(oddIndex, 0);
-  ASSERT_GT(source.m_pNets->GetSize(), 1);
-  source.m_pNets->GetNet(1)->AddVia(0, 0, oddIndex, 0, false);
-  ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, source.StoreDesign()));
-
-  ExpectPasteAddsNothing("The padstack table is full");
+  EXPECT_EQ(cache.GetPadStacks().GetCount(), padStacks);
+  EXPECT_FALSE(doc_->IsModified());
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_NE(shell_.messages[0].text.find("\"WIDE\" cannot be copied"), std::string::npos) << shell_.messages[0].text;
 }
 
 }  // namespace paste_gui_test

@@ -588,8 +588,7 @@ TEST(ShapeLibFile, AnUnchangedSetIsNotWrittenAndAReloadKeepsTheHold) {
 
   ASSERT_TRUE(set.Reload(&error)) << error;
   EXPECT_TRUE(set.IsLibraryHeld("PARTS"));
-  EXPECT_TRUE(set.IsLibraryHeld(" Parts"));  // the name as the user sees it
-  EXPECT_FALSE(set.IsLibraryHeld("PART"));
+  EXPECT_FALSE(set.IsLibraryHeld("Parts"));
   set.ReleaseLibrary();
   EXPECT_FALSE(set.IsLibraryHeld("PARTS"));
 }
@@ -805,11 +804,6 @@ std::vector<HoldRow> HoldRows() {
           }),
       Row("AddLibrary", "one of the held group's name", K::kRefused,
           [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("PARTS")) >= 0; }),
-      // The group's name as the user sees it: case and outer blanks apart.
-      Row("AddLibrary", "one of the held group's name in other case, with a blank", K::kRefused,
-          [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("parts ")) >= 0; }),
-      Row("EditLibrary(int)", "another group renamed to the held group's name in other case", K::kRefused,
-          [=](S& s, auto&) { return s.EditLibrary(other(s))->SetName(" Parts"); }),
       Row("AddLibrary", "another", K::kDone,
           [](S& s, auto&) { return s.AddLibrary(std::make_unique<CShapeLib>("NEW")) >= 0; }),
       Row("RemoveLibrary", "the held group", K::kRefused, [=](S& s, auto&) { return s.RemoveLibrary(parts(s)); }),
