@@ -11,7 +11,9 @@
 #include "document/KyraxDoc.h"
 #include "document/PlaneToolView.h"
 #include "edit/ComponentTool.h"
+#include "edit/ToolHandler.h"
 #include "edit/ToolView.h"
+#include "edit/TrackTool.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
@@ -20,6 +22,7 @@
 #include "platform/Shell.h"
 #include "platform/Text.h"
 #include "view/CommandRouter.h"
+#include "view/KyraxView.h"
 
 namespace {
 
@@ -72,6 +75,11 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     constexpr int kOutlineEditing = 2;
     auto* planeView = dynamic_cast<PlaneToolView*>(&view_);
     if (planeView && Doc().IsTool(ID_PLANES_EDIT) && Doc().IsEditState(kOutlineEditing)) Doc().EndPlaneEdit(*planeView);
+    // And a track being drawn or edited, as Return ends it: the undo takes back the whole run, and the tool holds
+    // no point of a net the undo has put back (an Escape after would take those from a finished track).
+    if (CKyraxView::FamilyOf(Doc().GetTool()) == ToolFamily::kTracks && !Doc().IsEditState(TrackTool::kEditReady)) {
+      TrackTool::EditTrackEndMode(view_, false);
+    }
     Doc().Undo();
     view_.KeepMousePointer();
     view_.Redraw(true);

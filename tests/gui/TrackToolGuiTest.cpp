@@ -136,6 +136,39 @@ TEST_F(TrackToolGuiTest, EndModeOfTheContextMenuKeepsTheTrackUpToTheLastClick) {
   }
 }
 
+// Undo while a track follows the mouse takes back the run under way and ends it: an Escape or more clicks after it
+// leave the copper finished before as it was (they used to take the last segment of net A's track, or join to it).
+TEST_F(TrackToolGuiTest, UndoWhileATrackFollowsTheMouseTakesBackTheRunAndNothingElse) {
+  const std::vector<CPoint> before = Track(kNetA);
+  ASSERT_FALSE(before.empty());
+  doc_->MarkSaved();
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape after the undo" : "a new run after the undo");
+    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+    Click(Pixel(10, 8));
+    ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
+    Click(Pixel(5, 8));
+    Click(Pixel(5, 14));
+    Mouse(wxEVT_MOTION, Pixel(8, 16));
+    ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+    EXPECT_EQ(Track(kNetA), before);
+    EXPECT_TRUE(doc_->IsEditState(1)) << "the tool still draws the run the undo took back";
+    if (escape) {
+      KeyDown(WXK_ESCAPE);
+      EXPECT_EQ(Track(kNetA), before);
+      EXPECT_FALSE(doc_->IsModified());
+      continue;
+    }
+    // A new run from the same pad: net A's old track keeps every point.
+    Click(Pixel(10, 8));
+    Click(Pixel(5, 8));
+    ASSERT_TRUE(router_.Send(ID_EDIT_END_MODE));
+    const std::vector<CPoint> after = Track(kNetA);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the run joined to the old track";
+  }
+}
+
 // Delete Segments and Delete Tracks take copper on the work layer only. A click on net A's track on
 // the bottom side while the top is the work layer deletes nothing and says where the track is;
 // with the bottom as work layer the same click deletes it. Where net C's top track runs over it,
