@@ -36,6 +36,8 @@ class ToolView {
   virtual void MoveMouseToCursor() = 0;
   // Chooses a tool as its command would: End Mode first when anything is selected.
   virtual void SetMode(unsigned id) = 0;
+  // End Mode: the owner of the current tool ends the step in progress, as the End Mode command does.
+  virtual void EndMode() {}
   virtual void UpdateStatusBar() = 0;
   // Around a modal dialog: remember the document cursor, then put it and the pointer back.
   virtual void SaveCursorPos() = 0;

@@ -9,11 +9,7 @@
 #include "dialogs/NumberField.h"
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
-#include "document/PlaneToolView.h"
-#include "edit/ComponentTool.h"
-#include "edit/ToolHandler.h"
 #include "edit/ToolView.h"
-#include "edit/TrackTool.h"
 #include "io/netlist/NetlistText.h"
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
@@ -64,35 +60,12 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
     t.OnUpdate(id, [this, id](CommandState& s) { s.SetCheck(Doc().GetTool() == id); });
   }
 
-  t.On(ID_EDIT_UNDO, [this] {
-    // The copy of a part that follows the cursor once one is placed is no part yet: it goes first, as End takes
-    // it, so that the undo takes back the part placed and a redo brings back no part that never was.
-    constexpr int kFollowing = 2;
-    if ((Doc().IsTool(ID_COMP_ADD) || Doc().IsTool(ID_COMP_COPY)) && Doc().IsEditState(kFollowing)) {
-      ComponentTool::EndMode(view_);
-    }
-    // So does a plane's outline being edited, as Enter ends it: the undo takes back the whole edit.
-    constexpr int kOutlineEditing = 2;
-    auto* planeView = dynamic_cast<PlaneToolView*>(&view_);
-    if (planeView && Doc().IsTool(ID_PLANES_EDIT) && Doc().IsEditState(kOutlineEditing)) Doc().EndPlaneEdit(*planeView);
-    // And a track being drawn or edited, as Return ends it: the undo takes back the whole run, and the tool holds
-    // no point of a net the undo has put back (an Escape after would take those from a finished track).
-    if (CKyraxView::FamilyOf(Doc().GetTool()) == ToolFamily::kTracks && !Doc().IsEditState(TrackTool::kEditReady)) {
-      TrackTool::EditTrackEndMode(view_, false);
-    }
-    Doc().Undo();
-    view_.KeepMousePointer();
-    view_.Redraw(true);
-  });
+  t.On(ID_EDIT_UNDO, [this] { TakeUndoStep(&CKyraxDoc::Undo); });
   t.OnUpdate(ID_EDIT_UNDO, [this](CommandState& s) {
     const CKyraxDoc& d = Doc();
     s.Enable(d.m_nUndoIndex >= 0 && (d.m_bNewEditSinceUndo || d.m_nUndoIndex >= 1));
   });
-  t.On(ID_EDIT_REDO, [this] {
-    Doc().Redo();
-    view_.KeepMousePointer();
-    view_.Redraw(true);
-  });
+  t.On(ID_EDIT_REDO, [this] { TakeUndoStep(&CKyraxDoc::Redo); });
   t.OnUpdate(ID_EDIT_REDO, [this](CommandState& s) { s.Enable(Doc().CanRedo()); });
   t.On(ID_EDIT_CANCEL, [this] {
     Doc().CancelMove();
@@ -295,6 +268,16 @@ void DocCommands::Copy(bool cut) {
     doc.UpdateAllViews(0);
     doc.SetModifiedFlag();
   }
+}
+
+void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
+  // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as End
+  // Mode ends it: the step then takes back or brings back that edit whole, and no tool goes on with objects that the
+  // step has put back.
+  if (!Doc().IsEditState(CKyraxView::kEditReady)) view_.EndMode();
+  (Doc().*step)();
+  view_.KeepMousePointer();
+  view_.Redraw(true);
 }
 
 void DocCommands::Paste() {

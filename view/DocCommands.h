@@ -87,6 +87,8 @@ class DocCommands {
   void BoardSize(unsigned id);
   void Copy(bool cut);
   void Paste();
+  // Undo or Redo: whatever edit the tool holds ends first.
+  void TakeUndoStep(void (CKyraxDoc::*step)());
   // The list "Cache" and the library names; false on Cancel. 0 is the design's own library.
   bool ChooseLibrary(unsigned captionId, unsigned helpId, int& entry);
 

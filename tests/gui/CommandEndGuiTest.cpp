@@ -456,10 +456,11 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
        },
        false},
   };
-  enum class End { kEscape, kContextMenu, kSwitchAndBack };
+  enum class End { kEscape, kContextMenu, kSwitchAndBack, kUndo };
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
-                                                         {End::kSwitchAndBack, "another design and back, Escape"}};
+                                                         {End::kSwitchAndBack, "another design and back, Escape"},
+                                                         {End::kUndo, "Undo"}};
   auto following = [this](CKyraxDoc&) { return View().FollowsThePointer(); };
 
   // Every tool of the menus, in every state a step leaves it in, that the view says holds something following the
@@ -539,13 +540,20 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           KeyDown(WXK_ESCAPE);
           break;
         }
+        case End::kUndo:
+          // Ended as End Mode ends it, then taken back whole.
+          if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
+          ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+          break;
       }
       EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
       EXPECT_FALSE(following(*doc_)) << "it still follows the pointer";
       const Board ended = Read(*doc_);
       Mouse(wxEVT_MOTION, Pixel(36, 28));
       EXPECT_TRUE(Read(*doc_) == ended) << "it moved with the pointer after its command ended";
-      if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
+      if (end == End::kUndo) {
+        EXPECT_TRUE(ended == before) << "Undo left some of it on the board";
+      } else if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
         EXPECT_TRUE(ended == before) << "Escape left it on the board";
         EXPECT_FALSE(doc_->CanUndo()) << "a step is left for what Escape took back";
       } else if (ended == before) {

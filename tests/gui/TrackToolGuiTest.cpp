@@ -5,6 +5,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -167,6 +168,37 @@ TEST_F(TrackToolGuiTest, UndoWhileATrackFollowsTheMouseTakesBackTheRunAndNothing
     ASSERT_GT(after.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the run joined to the old track";
   }
+}
+
+// The same for a graphic line drawn corner by corner: Undo takes back the run under way and ends it, and a new run
+// after it starts on its own instead of going on from a corner the undo took back.
+TEST_F(TrackToolGuiTest, UndoWhileALineIsDrawnTakesBackTheRunAndNothingElse) {
+  doc_->SetCurLayer(21);  // a copper work layer disables the line tools
+  ASSERT_TRUE(router_.Send(ID_LINES_ADD));
+  const auto lines = [this] {
+    std::vector<std::pair<CPoint, int>> out;
+    for (int i = 0; i < doc_->m_pLines->GetSize(); ++i) out.emplace_back(doc_->m_pLines->GetPoint(i), doc_->m_pLines->GetPen(i));
+    return out;
+  };
+  Click(Pixel(20, 10));
+  Click(Pixel(25, 10));
+  ASSERT_TRUE(router_.Send(ID_EDIT_END_MODE));
+  const auto before = lines();
+  ASSERT_GE(before.size(), 2u) << "no line was drawn";
+  Click(Pixel(20, 14));
+  Click(Pixel(25, 14));
+  Click(Pixel(25, 18));
+  Mouse(wxEVT_MOTION, Pixel(28, 20));
+  ASSERT_GT(lines().size(), before.size());
+  ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+  EXPECT_EQ(lines(), before);
+  EXPECT_TRUE(doc_->IsEditState(1)) << "the tool still draws the run the undo took back";
+  Click(Pixel(30, 10));
+  Click(Pixel(32, 10));
+  ASSERT_TRUE(router_.Send(ID_EDIT_END_MODE));
+  const auto after = lines();
+  ASSERT_EQ(after.size(), before.size() + 2);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the new run changed the line before";
 }
 
 // Delete Segments and Delete Tracks take copper on the work layer only. A click on net A's track on
