@@ -93,7 +93,9 @@ void CPenDlg::OnSelChange(int line) {
     if (m_redraw) m_redraw();
   };
   if (m_doc.IsTool(CKyraxDoc::kToolSelect)) {
-    m_doc.m_pLines->SetPenWidthSelected(static_cast<uint32_t>(l.width));
+    if (!m_doc.m_pLines->SetPenWidthSelected(static_cast<uint32_t>(l.width))) {
+      CDrawRecArray::SayPenTableFull(static_cast<uint32_t>(l.width));
+    }
     m_doc.m_pNets->SetSelWidth(l.width);
     m_doc.m_pTexts->SetWidthSelected(l.width);
     redraw();
@@ -104,7 +106,9 @@ void CPenDlg::OnSelChange(int line) {
       redraw();
     }
   } else if (m_doc.m_pLines->GetSelCount() > 0) {
-    m_doc.m_pLines->SetPenWidthSelected(static_cast<uint32_t>(l.width));
+    if (!m_doc.m_pLines->SetPenWidthSelected(static_cast<uint32_t>(l.width))) {
+      CDrawRecArray::SayPenTableFull(static_cast<uint32_t>(l.width));
+    }
     redraw();
   }
   m_canDelete = l.uses == 0 && (!m_copper || m_doc.m_pNets->GetCurNetIndex() == 0);
@@ -151,7 +155,10 @@ void CPenDlg::OnNew(const std::string& typed) {
     m_pNet0->OptimizePenTable(false);
   } else {
     if (m_doc.m_pLines->FindPenWidth(static_cast<uint32_t>(w)) > 0) return;
-    m_doc.m_pLines->AddPenWidth(static_cast<uint32_t>(w));
+    if (m_doc.m_pLines->AddPenWidth(static_cast<uint32_t>(w)) < 0) {
+      CDrawRecArray::SayPenTableFull(static_cast<uint32_t>(w));
+      return;
+    }
   }
   m_curWidth = w;
   m_doc.SetModified();

@@ -714,11 +714,13 @@ class CKyraxDoc : public INetListDocument,
   // Paste: the bytes are read into a fresh design by the design reader; only when that succeeds
   // is an undo step taken and the design's objects added to this one (its shapes and padstacks
   // joined to the cache library, its nets joined by name). False, with one message and this
-  // design untouched, when the bytes are not a design or a shape of theirs cannot join the cache
-  // library (the copy says why): a paste comes whole or not at all.
+  // design untouched, when the bytes are not a design or something of theirs finds no room here (a
+  // shape, a via's padstack, a track or line width: the table says why): a paste comes whole or not
+  // at all. A shape of theirs whose name one of ours holds comes under a free name unless the two
+  // are alike.
   bool PasteDesignBytes(std::vector<uint8_t> bytes);
-  // Adds every object of `other` to this design (see PasteDesignBytes); false, part way, when a
-  // shape cannot be copied: the shapes go first, so the caller takes back only padstacks and shapes.
+  // Adds every object of `other` to this design (see PasteDesignBytes); false, part way, when
+  // something finds no room: the caller puts the design back.
   bool MergeDesign(const CKyraxDoc& other);
 
   // ---------------- Output jobs and assembly exports (KyraxDocOutput.cpp, KyraxDocPlaneFill.cpp) ----------------

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -20,6 +21,7 @@
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -91,21 +93,43 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
 bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
   SelectAll(false);
 
-  // Padstacks and shapes first: everything else points into them.
-  const CPadStackArray& theirStacks = other.m_pCacheLib->GetPadStacks();
-  CPadStackArray& ourStacks = m_pCacheLib->GetPadStacks();
-  std::vector<int> stackMap(static_cast<size_t>(theirStacks.GetCount()), -1);
-  for (int s = 0; s < theirStacks.GetCount(); ++s) {
-    stackMap[static_cast<size_t>(s)] = ourStacks.FindOrAddPadStack(*theirStacks.GetPadStack(s));
+  // Only what their parts and vias use comes: an unused padstack or shape of theirs takes no room here. Shapes
+  // first, as everything else points into them.
+  const CShapeLib& theirLib = *other.m_pCacheLib;
+  std::vector<bool> shapeUsed(static_cast<size_t>(theirLib.GetShapeCount()), false);
+  for (int c = 0; c < other.m_pComponents->GetSize(); ++c) {
+    const int s = other.m_pComponents->GetComponent(c)->GetShapeIndex();
+    if (s >= 0 && s < theirLib.GetShapeCount()) shapeUsed[static_cast<size_t>(s)] = true;
   }
-  const auto mapStack = [&](int s) { return s >= 0 && s < static_cast<int>(stackMap.size()) ? stackMap[s] : -1; };
-  std::vector<int> shapeMap(static_cast<size_t>(other.m_pCacheLib->GetShapeCount()), -1);
-  for (int s = 0; s < other.m_pCacheLib->GetShapeCount(); ++s) {
-    // Found by name, or copied in under it.
-    const std::optional<int> mine = m_pCacheLib->CopyShape(*other.m_pCacheLib, s, "");
-    if (!mine) return false;  // their parts on it could not come
+  std::vector<int> shapeMap(shapeUsed.size(), -1);
+  for (int s = 0; s < theirLib.GetShapeCount(); ++s) {
+    if (!shapeUsed[static_cast<size_t>(s)]) continue;
+    // Found by name, or copied in under it. A shape of ours of that name that draws or connects otherwise would move
+    // their pads off their tracks: theirs takes the first of name_2, name_3, ... that is free or alike.
+    const std::string stem = theirLib.GetShapeName(s);
+    const std::optional<std::string> name = CShapeLib::ShapeNameSequence().First(stem, [&](const std::string& n) {
+      const int ours = m_pCacheLib->FindShape(n);
+      return ours >= 0 && !m_pCacheLib->IsSameShape(ours, theirLib, s);
+    });
+    if (!name) {
+      Shell::Get().MessageBox(StrFormat("No free name is left for the pasted shape %s.", stem.c_str()),
+                              LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    const std::optional<int> mine = m_pCacheLib->CopyShape(theirLib, s, *name);
+    if (!mine) return false;  // said why; their parts on it could not come
     shapeMap[static_cast<size_t>(s)] = *mine;
   }
+  // Via padstacks as their vias come; a table with no room has said so, and the paste is refused whole.
+  const CPadStackArray& theirStacks = theirLib.GetPadStacks();
+  CPadStackArray& ourStacks = m_pCacheLib->GetPadStacks();
+  std::vector<std::optional<int>> stackMap(static_cast<size_t>(theirStacks.GetCount()));
+  const auto mapStack = [&](int s) {
+    if (s < 0 || s >= static_cast<int>(stackMap.size())) return -1;
+    std::optional<int>& mine = stackMap[static_cast<size_t>(s)];
+    if (!mine) mine = ourStacks.FindOrAddPadStack(*theirStacks.GetPadStack(s));
+    return *mine;
+  };
 
   // Nets by name; net 0 stays net 0. The first net of each name, as FindNet answers, looked up by
   // hash: a scan per net would make a paste of many nets cost their square.
@@ -131,11 +155,13 @@ bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
       const NetRec& p = theirs.GetPoint(i);
       if (p.IsPadPoint()) {
         const int stack = mapStack(p.GetPadStack());
-        if (stack >= 0) ours->AddVia(p.x, p.y, stack, p.GetRotation(), p.IsMirrored());
+        if (stack < 0) return false;
+        ours->AddVia(p.x, p.y, stack, p.GetRotation(), p.IsMirrored());
         continue;
       }
+      // A width the net's pen table has no room for was said; drawn as a move it would vanish.
       int pen = p.GetPen();
-      if (pen > 0) pen = std::max(ours->FindOrAddPen(theirs.GetPenWidth(pen)), 0);
+      if (pen > 0 && (pen = ours->FindOrAddPen(theirs.GetPenWidth(pen))) < 0) return false;
       ours->AddTrackPoint(p.x, p.y, p.GetLayer(), pen);
     }
   }
@@ -147,9 +173,12 @@ bool CKyraxDoc::MergeDesign(const CKyraxDoc& other) {
     rec.flags &= ~CDrawRec::kSelected;
     if (rec.GetPen() > 0) {
       const uint32_t width = theirLines.GetPenWidth(rec.GetPen());
-      int pen = m_pLines->FindPenWidth(width);
-      if (pen < 0) pen = m_pLines->AddPenWidth(width);
-      rec.SetPen(pen < 0 ? 1 : pen);
+      const int pen = m_pLines->AddPenWidth(width);
+      if (pen < 0) {
+        CDrawRecArray::SayPenTableFull(width);
+        return false;
+      }
+      rec.SetPen(pen);
     }
     m_pLines->AddRecord(rec);
   }

@@ -355,9 +355,17 @@ int CDrawRecArray::FindPenWidth(uint32_t width) const {
 
 int CDrawRecArray::AddPenWidth(uint32_t width) {
   const int pen = FindPenWidth(width);
-  if (pen >= 0) return pen;
+  if (pen >= 0) return pen <= CDrawRec::kMaxPen ? pen : -1;
+  if (GetPenCount() > CDrawRec::kMaxPen) return -1;
   m_pens.push_back(width);
   return GetPenCount() - 1;
+}
+
+void CDrawRecArray::SayPenTableFull(uint32_t width) {
+  Shell::Get().MessageBox(StrFormat("The pen table of the graphic lines is full: a line can use at most %d widths. "
+                                    "The width %s was not added.",
+                                    CDrawRec::kMaxPen, FormatLength(1, static_cast<int>(width)).c_str()),
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
 }
 
 int CDrawRecArray::CountPenUse(int pen) const {
@@ -399,11 +407,13 @@ void CDrawRecArray::RemapPens(int dropped, uint32_t minWidth, bool raiseCurPen) 
   if (raiseCurPen && m_nCurPen < 1) m_nCurPen = 1;
 }
 
-void CDrawRecArray::SetPenWidthSelected(uint32_t width) {
+bool CDrawRecArray::SetPenWidthSelected(uint32_t width) {
   const int pen = AddPenWidth(width);
+  if (pen < 0) return false;
   for (CDrawRec& r : m_records) {
     if (r.IsSelected() && r.GetPen() > 0) r.SetPen(pen);
   }
+  return true;
 }
 
 void CDrawRecArray::SetRunPen(int pen) {

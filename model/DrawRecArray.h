@@ -115,8 +115,11 @@ class CDrawRecArray {
   uint32_t GetPenWidth(int pen) const;
   // The first pen (from 0) of that width, or -1.
   int FindPenWidth(uint32_t width) const;
-  // That pen, appended when missing.
+  // That pen, appended when missing; -1 when no record could name it: a record holds pens 0..15 only, so a
+  // width past the 16th would be drawn in pen 15's.
   int AddPenWidth(uint32_t width);
+  // Tells the user that width found no pen (AddPenWidth answered -1).
+  static void SayPenTableFull(uint32_t width);
   int CountPenUse(int pen) const;
   // Unique widths in ascending order after entry 0, vertices renumbered; a table without a
   // drawing pen gets 0.2 mm; the current pen is brought into 1..last.
@@ -130,8 +133,8 @@ class CDrawRecArray {
   // As OptimizePens without pen `pen`: its vertices take a pen of the same width when there is
   // one, else become moves. A table left without a drawing pen gets 0.3 mm.
   void DeletePen(int pen);
-  // Every selected drawing vertex gets the pen of that width.
-  void SetPenWidthSelected(uint32_t width);
+  // Every selected drawing vertex gets the pen of that width; false, changing nothing, when that width finds no pen.
+  [[nodiscard]] bool SetPenWidthSelected(uint32_t width);
   // Every vertex after the start of the current vertex's polyline gets the pen.
   void SetRunPen(int pen);
   // Every vertex of the current vertex's polyline gets the layer.

@@ -116,7 +116,10 @@ CImportTemplate::End CImportTemplate::OnOK() {
   }
   if (m_bPens) {
     CDrawRecArray& lines = *doc.m_pLines;
-    for (uint32_t width : from->m_pLines->GetPens()) lines.AddPenWidth(width);
+    bool said = false;
+    for (uint32_t width : from->m_pLines->GetPens()) {
+      if (lines.AddPenWidth(width) < 0 && !std::exchange(said, true)) CDrawRecArray::SayPenTableFull(width);
+    }
     lines.OptimizePens();
     CNet& net0 = *doc.m_pNets->GetNet(0);
     const CNet& theirNet0 = *from->m_pNets->GetNet(0);
@@ -188,18 +191,19 @@ void CImportTemplate::CopyLines(CKyraxDoc& from) {
       ++i;
       continue;
     }
+    // A width that finds no pen ends the copy, said once: drawn in another pen's width it would be wrong.
+    uint32_t width = theirs.GetPenWidth(theirs.GetPen(i + 1));
+    int pen = ours.AddPenWidth(width);
+    if (pen < 0) return CDrawRecArray::SayPenTableFull(width);
     const CPoint start = theirs.GetPoint(i);
     ours.AddPoint(start.x, start.y, theirs.GetLayer(i), 0, 0);
-    uint32_t width = theirs.GetPenWidth(theirs.GetPen(i + 1));
-    int pen = ours.FindPenWidth(width);
-    if (pen < 0) pen = ours.AddPenWidth(width);
     int j = i + 1;
     for (; j < count && theirs.GetPen(j) > 0; ++j) {
       const uint32_t w = theirs.GetPenWidth(theirs.GetPen(j));
       if (w != width) {
         width = w;
-        pen = ours.FindPenWidth(width);
-        if (pen < 0) pen = ours.AddPenWidth(width);
+        pen = ours.AddPenWidth(width);
+        if (pen < 0) return CDrawRecArray::SayPenTableFull(width);
       }
       const CPoint p = theirs.GetPoint(j);
       ours.AddPoint(p.x, p.y, theirs.GetLayer(j), pen, 0);

@@ -276,18 +276,40 @@ TEST_F(DocCommandsTest, PasteIntoAnotherDesignBringsShapesPadstacksAndNets) {
   EXPECT_EQ(reread->m_pComponents->GetTotalPins(), target->m_pComponents->GetTotalPins());
 }
 
-TEST_F(DocCommandsTest, PastedComponentsTakeThePinsOfTheShapeOfThatNameHere) {
+// Our shape under the name of a pasted part's shape has a pin less: the part comes on a copy of its own shape under
+// the next free name, each pin on its net; a second paste finds that copy alike and adds no shape.
+TEST_F(DocCommandsTest, APastedPartOnAShapeWhoseNameOursHoldsKeepsItsOwnPins) {
   auto doc = Fixture();
+  auto source = Fixture();
   const std::vector<uint8_t> original = doc->StoreDesign();
   const int shape = doc->m_pComponents->GetShapeIndex(0);
+  const std::string name = doc->m_pCacheLib->GetShapeName(shape);
   CShape& ours = *doc->m_pCacheLib->GetShape(shape);
-  ASSERT_GT(ours.GetPinCount(), 1);
-  ours.GetPins().pop_back();  // our shape of that name has one pin less
-  const int pins = ours.GetPinCount();
-  ASSERT_TRUE(doc->PasteDesignBytes(original));
-  const int pasted = doc->m_pComponents->GetSize() - 1;
-  EXPECT_EQ(doc->m_pComponents->GetShapeIndex(pasted), shape);
-  EXPECT_EQ(doc->m_pComponents->GetComponent(pasted)->GetPadNetCount(), pins);
+  const int theirPins = ours.GetPinCount();
+  ASSERT_GT(theirPins, 1);
+  ours.GetPins().pop_back();
+  const int components = doc->m_pComponents->GetSize();
+  for (int paste = 1; paste <= 2; ++paste) {
+    SCOPED_TRACE(paste);
+    const int shapes = doc->m_pCacheLib->GetShapeCount();
+    ASSERT_TRUE(doc->PasteDesignBytes(original));
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), shapes + (paste == 1 ? 1 : 0));
+    EXPECT_EQ(doc->m_pCacheLib->GetShapeName(shape), name);
+    const int first = paste * components;
+    for (int c = 0; c < components; ++c) {
+      if (source->m_pComponents->GetShapeIndex(c) != source->m_pComponents->GetShapeIndex(0)) continue;
+      const int copy = first + c;
+      EXPECT_EQ(doc->m_pComponents->GetShapeName(c), name);
+      EXPECT_EQ(doc->m_pComponents->GetShapeName(copy), name + "_2");
+      ASSERT_EQ(doc->m_pComponents->GetPadCount(copy), theirPins);
+      for (int p = 0; p < theirPins; ++p) {
+        EXPECT_EQ(doc->m_pNets->GetNetName(doc->m_pComponents->GetPadNet(copy, p)),
+                  source->m_pNets->GetNetName(source->m_pComponents->GetPadNet(c, p)))
+            << c << " pin " << p;
+      }
+    }
+  }
 }
 
 TEST_F(DocCommandsTest, BadClipboardBytesAreRefusedOnceAndLeaveTheDesign) {

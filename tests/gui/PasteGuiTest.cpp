@@ -9,6 +9,9 @@
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
+#include "model/DrawRec.h"
+#include "model/DrawRecArray.h"
+#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -73,6 +76,82 @@ TEST_F(PasteGuiTest, APasteWhoseShapeCannotBeCopiedAddsNothing) {
   EXPECT_FALSE(doc_->IsModified());
   ASSERT_EQ(shell_.messages.size(), 1u);
   EXPECT_NE(shell_.messages[0].text.find("\"WIDE\" cannot be copied"), std::string::npos) << shell_.messages[0].text;
+}
+
+// Something of the pasted design that finds no room in this one (a track width its net's pen table cannot take, a
+// line width past the 15 a line can use, a via's padstack past the 512 a pin can name) refuses the whole paste with
+// the table's one message: drawn as a move, in another width or without the via, the copper would come changed. An
+// unused padstack of theirs takes no room: with one slot left, the via's padstack takes it and the paste comes.
+TEST_F(PasteGuiTest, WhatFindsNoRoomRefusesThePasteWithOneMessage) {
+  struct Case {
+    const char* what;
+    const char* message;  // empty: the paste comes
+  };
+  for (const Case& k : {Case{"track width", "The pen table of net"}, Case{"line width", "graphic lines is full"},
+                        Case{"via padstack", "padstack table is full"}, Case{"unused padstack", ""}}) {
+    SCOPED_TRACE(k.what);
+    const std::string what = k.what;
+    OpenDesign();
+    CKyraxDoc source(env_);
+    ASSERT_TRUE(source.OnOpenDocument(kCurrentDesign));
+    CPadStackArray& ourStacks = doc_->GetCacheLibrary().GetPadStacks();
+    if (what == "track width") {
+      // Their first net with copper gets a width ours lacks; ours has every pen in use, each of its own width.
+      int n = 1;
+      while (n < source.m_pNets->GetSize() && source.m_pNets->GetNet(n)->GetPenCount() < 2) ++n;
+      ASSERT_LT(n, source.m_pNets->GetSize());
+      CNet& theirs = *source.m_pNets->GetNet(n);
+      theirs.ReplacePenWidth(theirs.GetPenWidth(1), 77777);
+      CNet& ours = *doc_->m_pNets->GetNet(doc_->m_pNets->FindNet(theirs.GetName()));
+      for (int w = 1000; ours.GetPenCount() < CNet::kMaxPens; ++w) {
+        const int pen = ours.FindOrAddPen(w);
+        ASSERT_GT(pen, 0);
+        ours.AddTrack(0, w, 100, w, 1, pen);
+      }
+    } else if (what == "line width") {
+      CDrawRecArray& lines = *doc_->m_pLines;
+      for (uint32_t w = 1000; lines.GetPenCount() <= CDrawRec::kMaxPen; ++w) {
+        ASSERT_GE(lines.AddPenWidth(w), 0);
+      }
+      const int pen = source.m_pLines->AddPenWidth(88888);
+      ASSERT_GT(pen, 0);
+      source.m_pLines->AddPoint(0, 0, 21, 0, 0);
+      source.m_pLines->AddPoint(5000, 0, 21, pen, 0);
+    } else {
+      // A via on a padstack of their own; ours has no slot left, or one.
+      CPadStackArray& theirStacks = source.GetCacheLibrary().GetPadStacks();
+      if (what == "unused padstack") {
+        ASSERT_GE(theirStacks.AddPadStack("UNUSED", 1, -700, -700, 700, 700, 300, 0, 0, 0), 0);
+      }
+      const int stack = theirStacks.AddPadStack("VIA-NEW", 1, -900, -900, 900, 900, 400, 0, 0, 0);
+      ASSERT_GE(stack, 0);
+      ASSERT_TRUE(source.m_pNets->GetNet(1)->AddVia(2000, 2000, stack, 0, false));
+      const int room = what == "unused padstack" ? 1 : 0;
+      for (int w = 1; ourStacks.GetCount() < CPadStackArray::kMaxPinPadStacks - room; ++w) {
+        ASSERT_GE(ourStacks.AddPadStack("FILL" + std::to_string(w), 1, -w, -w, w, w, 0, 0, 0, 0), 0);
+      }
+    }
+    ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, source.StoreDesign()));
+    doc_->MarkSaved();
+    const std::vector<uint8_t> before = doc_->StoreDesign();
+    const int components = doc_->m_pComponents->GetSize();
+    shell_.messages.clear();
+    ASSERT_TRUE(router_.Send(ID_EDIT_PASTE));
+    if (*k.message == 0) {
+      EXPECT_TRUE(shell_.messages.empty());
+      EXPECT_EQ(doc_->m_pComponents->GetSize(), 2 * components);
+      EXPECT_EQ(ourStacks.GetCount(), CPadStackArray::kMaxPinPadStacks);
+      EXPECT_TRUE(doc_->IsModified());
+    } else {
+      EXPECT_TRUE(doc_->StoreDesign() == before) << "the refused paste changed the design";
+      EXPECT_FALSE(doc_->IsModified());
+      ASSERT_EQ(shell_.messages.size(), 1u);
+      EXPECT_NE(shell_.messages[0].text.find(k.message), std::string::npos) << shell_.messages[0].text;
+    }
+    doc_->MarkSaved();
+    window_->Close(true);
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
 }
 
 }  // namespace paste_gui_test

@@ -210,9 +210,23 @@ TEST(DrawRecArrayTest, PenAndLayerOfPolylinesAndSelection) {
   EXPECT_EQ(Text(a), "M0,0 D1:1,0 M5,5@27 D4:6,5@27 D4:7,5@27 M9,9 D1:9,8");
   a.SelectPoint(4, true);
   a.SelectPoint(5, true);
-  a.SetPenWidthSelected(12345);  // a new width: appended as pen 7; the move keeps pen 0
+  EXPECT_TRUE(a.SetPenWidthSelected(12345));  // a new width: appended as pen 7; the move keeps pen 0
   EXPECT_EQ(a.GetPenWidth(7), 12345u);
   EXPECT_EQ(Text(a), "M0,0 D1:1,0 M5,5@27 D4:6,5@27 D7:7,5*@27 M9,9* D1:9,8");
+}
+
+// A record names pens 0..15 only: a 17th width is refused, not drawn in pen 15's width.
+TEST(DrawRecArrayTest, AWidthNoRecordCouldNameFindsNoPen) {
+  CDrawRecArray a = Make({M(0, 0), Sel(D(1, 0))});
+  while (a.GetPenCount() <= CDrawRec::kMaxPen) {
+    ASSERT_GE(a.AddPenWidth(1000 + static_cast<uint32_t>(a.GetPenCount())), 0);
+  }
+  const std::string before = Text(a);
+  EXPECT_EQ(a.AddPenWidth(a.GetPenWidth(CDrawRec::kMaxPen)), CDrawRec::kMaxPen) << "a width there is still found";
+  EXPECT_EQ(a.AddPenWidth(99999), -1);
+  EXPECT_FALSE(a.SetPenWidthSelected(99999));
+  EXPECT_EQ(a.GetPenCount(), CDrawRec::kMaxPen + 1);
+  EXPECT_EQ(Text(a), before);
 }
 
 TEST(DrawRecArrayTest, CopyHasNothingSelected) {
