@@ -268,8 +268,9 @@ class CKyraxDoc : public INetListDocument,
   // A command has ended with the design at rest (nothing follows the cursor, no dialog open): the
   // undo steps it made that change nothing go again, newest first, with the redo steps and the
   // oldest step they pushed out; when none of its steps is left, the modified flag is back as the
-  // command found it. So a command that ends without changing the design leaves no undo step.
-  void SettleUndo();
+  // command found it. So a command that ends without changing the design leaves no undo step. True when a step
+  // of the command stays.
+  bool SettleUndo();
   // A command given up (a dialog cancelled): the design goes back to the state before the
   // command's first step, and its steps go as if it had made none.
   void RevertCommand();

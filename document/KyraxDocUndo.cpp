@@ -339,7 +339,7 @@ bool CKyraxDoc::EndCommand(const CUndo& before, bool modifiedBefore, uint64_t ma
   return false;
 }
 
-void CKyraxDoc::SettleUndo() {
+bool CKyraxDoc::SettleUndo() {
   // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
   // the mark as the command found it.
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
@@ -347,12 +347,14 @@ void CKyraxDoc::SettleUndo() {
          !EndCommand(*m_pUndoList.back(), m_bModifiedAtRest, m_nMarksAtRest)) {
     TakeBackUndoPush();
   }
+  const bool stays = !m_aUndoPushes.empty();
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_aUndoPushes.size());
   EndUndoPushes();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_bUndoArmed = false;
   m_bNewPartFollows = false;
+  return stays;
 }
 
 void CKyraxDoc::PutDesignBack(const CUndo& before) {

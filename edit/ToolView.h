@@ -38,6 +38,8 @@ class ToolView {
   virtual void SetMode(unsigned id) = 0;
   // End Mode: the owner of the current tool ends the step in progress, as the End Mode command does.
   virtual void EndMode() {}
+  // Something the step in progress holds moves with the pointer (a part, pad or copy picked up).
+  virtual bool FollowsThePointer() { return false; }
   virtual void UpdateStatusBar() = 0;
   // Around a modal dialog: remember the document cursor, then put it and the pointer back.
   virtual void SaveCursorPos() = 0;

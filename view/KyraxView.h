@@ -220,7 +220,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void EndMode() override;
   // Something the step in progress holds moves with the pointer: a part, pad, text or copy picked up, a pasted
   // or copied selection, a selection being dragged. Not a track or line the user builds corner by corner.
-  bool FollowsThePointer();
+  bool FollowsThePointer() override;
   // A click, key or command has ended: when nothing is left in progress (no part follows the
   // cursor, no line is being drawn) the undo steps that changed nothing go again.
   void SettleUndoAtRest();

@@ -516,8 +516,12 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       SCOPED_TRACE(row.name + ", " + endName);
       ASSERT_NO_FATAL_FAILURE(OpenFresh());
       CDesignWindow* mine = window_;
-      const Board before = Read(*doc_);
       ASSERT_FALSE(doc_->CanUndo());
+      // Undo takes back the command that holds it and nothing more: a step before it stays.
+      if (end == End::kUndo) {
+        ASSERT_NO_FATAL_FAILURE(DeleteNetC());
+      }
+      const Board before = Read(*doc_);
       ASSERT_NO_FATAL_FAILURE(row.start());
       ASSERT_TRUE(following(*doc_)) << "nothing follows the pointer";
       Mouse(wxEVT_MOTION, Pixel(30, 22));
@@ -552,7 +556,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       Mouse(wxEVT_MOTION, Pixel(36, 28));
       EXPECT_TRUE(Read(*doc_) == ended) << "it moved with the pointer after its command ended";
       if (end == End::kUndo) {
-        EXPECT_TRUE(ended == before) << "Undo left some of it on the board";
+        EXPECT_TRUE(ended == before) << "Undo left some of it on the board, or took back the step before it";
+        EXPECT_TRUE(doc_->CanUndo()) << "the step before it went";
       } else if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
         EXPECT_TRUE(ended == before) << "Escape left it on the board";
         EXPECT_FALSE(doc_->CanUndo()) << "a step is left for what Escape took back";

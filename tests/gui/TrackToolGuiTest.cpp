@@ -21,6 +21,7 @@
 #include "document/KyraxDoc.h"
 #include "document/TwoPartsDesign.h"
 #include "model/ComponentArray.h"
+#include "model/DrawRecArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/wx/RasterPanel.h"
