@@ -253,11 +253,12 @@ class CKyraxDoc : public INetListDocument,
   void PrepareUndo();
   bool IsUndoPrepared() const { return !m_aUndoNetSeed.empty(); }
   // A command that routes or unroutes: one undo step of its own when it changed the design, and
-  // the routing to-do list brought up to date. True when it changed the design.
+  // the routing to-do list brought up to date. True when it made that step.
   bool RunRouting(const std::function<void()>& route);
   // A command that learns only afterwards whether it changed the design (a dialog's OK, a switch,
   // a table's edit): one undo step of its own when it did and made none itself; when it changed
-  // nothing, the changed mark is as the command found it.
+  // nothing, the changed mark is as the command found it. Given while an edit holds a step (a run under
+  // way, a copy at the pointer), it joins that step, which settles when the edit ends.
   void RunAsUndoStep(const std::function<void()>& command);
   // The to-do list of the nets as they are, shown by the panes.
   void RefreshToDoList();

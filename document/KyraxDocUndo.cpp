@@ -386,6 +386,12 @@ bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
 }
 
 void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
+  // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
+  // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
+  if (!m_aUndoPushes.empty()) {
+    command();
+    return;
+  }
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();
   const bool modified = m_bModified;
   const uint64_t marks = m_nMarks;
@@ -393,7 +399,6 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
   // would end it), and a command given up later must not take it back with its own. An operation armed for its
   // first change (objects selected) has changed nothing yet: it stays armed for that change.
-  const bool alone = m_aUndoPushes.empty();
   const bool armed = m_bUndoArmed;
   command();
   if (m_nUndoPushCount != pushes) return;
@@ -401,11 +406,9 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // The step notes the mark as the command found it, for a settle that finds it changed nothing.
   m_bModified = modified;
   PushUndo(std::move(before));
-  if (alone) {
-    NoteStepsEnded(m_aUndoPushes.size());
-    EndUndoPushes();
-    m_bUndoArmed = armed;
-  }
+  NoteStepsEnded(m_aUndoPushes.size());
+  EndUndoPushes();
+  m_bUndoArmed = armed;
 }
 
 void CKyraxDoc::RefreshToDoList() {

@@ -404,6 +404,7 @@ namespace plane_edit_test {
 TEST_F(PlaneEditTest, ThePlaneBoxFollowsUndoAndRedo) {
   frame.combos = {ComboKind::Plane, ComboKind::Net, ComboKind::Pen, ComboKind::Layer};
   AddRect(CRect(20 * kMm, 20 * kMm, 40 * kMm, 30 * kMm));
+  doc->SettleUndo();  // the add's command ends
   const std::string before = doc->GetPlanes()[0]->GetName();
   doc->RunAsUndoStep([&] {
     doc->GetPlanes()[0]->SetName("GNDPLANE");

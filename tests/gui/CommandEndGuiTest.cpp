@@ -456,11 +456,12 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
        },
        false},
   };
-  enum class End { kEscape, kContextMenu, kSwitchAndBack, kUndo };
+  enum class End { kEscape, kContextMenu, kSwitchAndBack, kUndo, kSettingThenUndo };
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
                                                          {End::kSwitchAndBack, "another design and back, Escape"},
-                                                         {End::kUndo, "Undo"}};
+                                                         {End::kUndo, "Undo"},
+                                                         {End::kSettingThenUndo, "Snap to Grid switched, then Undo"}};
   auto following = [this](CKyraxDoc&) { return View().FollowsThePointer(); };
 
   // Every tool of the menus, in every state a step leaves it in, that the view says holds something following the
@@ -518,7 +519,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       CDesignWindow* mine = window_;
       ASSERT_FALSE(doc_->CanUndo());
       // Undo takes back the command that holds it and nothing more: a step before it stays.
-      if (end == End::kUndo) {
+      const bool undoes = end == End::kUndo || end == End::kSettingThenUndo;
+      if (undoes) {
         ASSERT_NO_FATAL_FAILURE(DeleteNetC());
       }
       const Board before = Read(*doc_);
@@ -544,6 +546,12 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           KeyDown(WXK_ESCAPE);
           break;
         }
+        case End::kSettingThenUndo:
+          // A setting switched meanwhile is a step that must not hold what follows the pointer: undone, it would lay
+          // it on the board.
+          ASSERT_TRUE(router_.Send(ID_SETTINGS_SNAP_TO_GRID));
+          Mouse(wxEVT_MOTION, Pixel(32, 24));
+          [[fallthrough]];
         case End::kUndo:
           // Ended as End Mode ends it, then taken back whole.
           if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
@@ -555,7 +563,7 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       const Board ended = Read(*doc_);
       Mouse(wxEVT_MOTION, Pixel(36, 28));
       EXPECT_TRUE(Read(*doc_) == ended) << "it moved with the pointer after its command ended";
-      if (end == End::kUndo) {
+      if (undoes) {
         EXPECT_TRUE(ended == before) << "Undo left some of it on the board, or took back the step before it";
         EXPECT_TRUE(doc_->CanUndo()) << "the step before it went";
       } else if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
