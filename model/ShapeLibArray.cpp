@@ -71,29 +71,117 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 }  // namespace
 
-// --- The groups ---
+// --- The shelf ---
 
-void CShapeLibArray::Groups::Write(Archive& ar) const { ar.WriteObjectArray(m_items); }
+void CShapeLibArray::Shelf::Write(Archive& ar) const { ar.WriteObjectArray(m_items); }
+
+void CShapeLibArray::Shelf::TellEveryLeaving() const {
+  for (const auto& lib : m_items) Leaving(*lib);
+}
+
+CShapeLib* CShapeLibArray::Shelf::Edit(int i) {
+  if (!Valid(i) || IsHeldAt(i)) return nullptr;
+  return m_items[static_cast<size_t>(i)].get();
+}
+
+int CShapeLibArray::Shelf::Add(std::unique_ptr<CShapeLib> lib) {
+  if (!lib || IsHeld(lib->GetName())) return -1;
+  m_items.push_back(std::move(lib));
+  return Count() - 1;
+}
+
+bool CShapeLibArray::Shelf::Remove(int i) {
+  if (!Valid(i) || IsHeldAt(i)) return false;
+  Leaving(*m_items[static_cast<size_t>(i)]);
+  m_items.erase(m_items.begin() + i);
+  return true;
+}
+
+bool CShapeLibArray::Shelf::Set(int i, std::unique_ptr<CShapeLib> lib) {
+  if (!Valid(i) || !lib || IsHeldAt(i) || IsHeld(lib->GetName())) return false;
+  auto& slot = m_items[static_cast<size_t>(i)];
+  Leaving(*slot);
+  slot = std::move(lib);
+  return true;
+}
+
+void CShapeLibArray::Shelf::Swap(int i, int j) {
+  // The order changes no group.
+  if (Valid(i) && Valid(j)) std::swap(m_items[static_cast<size_t>(i)], m_items[static_cast<size_t>(j)]);
+}
+
+void CShapeLibArray::Shelf::Browse(int i, int shape) {
+  if (Valid(i)) m_items[static_cast<size_t>(i)]->SetCurrentShape(shape);
+}
+
+void CShapeLibArray::Shelf::ReplaceAll(Libraries libraries) {
+  // A new group of the held name is read as it comes: changed in the file meanwhile, it is the newer, and the
+  // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
+  // keep its own, at the end, so that the editor's copy has its place to go back to.
+  const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(), [&](const std::unique_ptr<CShapeLib>& lib) {
+                       return lib->GetName() == m_held;
+                     });
+  std::unique_ptr<CShapeLib> held;
+  for (auto& lib : m_items) {
+    if (!held && !comes && IsHeld(lib->GetName()))
+      held = std::move(lib);
+    else
+      Leaving(*lib);
+  }
+  m_items = std::move(libraries);
+  if (held) m_items.push_back(std::move(held));
+}
+
+CShapeLibArray::HoldKey CShapeLibArray::Shelf::Hold(const std::string& library, const std::string& editor) {
+  m_held = library;
+  m_heldBy = editor;
+  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
+  for (const auto& lib : m_items)
+    if (lib->GetName() == library) Leaving(*lib);
+  m_holdKey = ++m_lastHoldKey;
+  return m_holdKey;
+}
+
+void CShapeLibArray::Shelf::Release() {
+  m_held.clear();
+  m_heldBy.clear();
+  m_holdKey = 0;
+}
+
+bool CShapeLibArray::Shelf::PutBack(HoldKey key, const CShapeLib& lib,
+                                    const std::function<std::unique_ptr<CShapeLib>()>& fresh) {
+  if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
+  for (auto& own : m_items) {
+    if (own->GetName() == lib.GetName()) {
+      Leaving(*own);
+      // In place: windows may still point at the group.
+      *own = lib;
+      return true;
+    }
+  }
+  // A set read afresh from a file without the group: the edit brings it back.
+  m_items.push_back(fresh());
+  return true;
+}
+
+// --- The groups ---
 
 bool CShapeLibArray::Groups::Refuse(const std::string& library) const {
   if (!IsHeld(library)) return false;
   Shell::Get().MessageBox(StrFormat("The group \"%s\" is open in the shape editor \"%s\", which puts the group back "
                                     "when it closes.\n\nClose the shape editor first.",
-                                    m_held.c_str(), m_heldBy.c_str()),
+                                    m_shelf.Held().c_str(), m_shelf.HeldBy().c_str()),
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
-}
-
-void CShapeLibArray::Groups::LetGoOfEvery() const {
-  for (const auto& lib : m_items) Leaving(*lib);
 }
 
 bool CShapeLibArray::Groups::MayRename(const CShapeLib& group, const std::string& name) const {
   // The held group keeps its name, and no other takes it: the editor puts its copy back by name.
   if (Refuse(group.GetName()) || Refuse(name)) return false;
   // Groups are chosen by name, and a twin could never be.
-  for (const auto& lib : m_items) {
-    if (lib.get() != &group && SameLibraryName(lib->GetName(), name)) {
+  for (int i = 0; i < Count(); ++i) {
+    const CShapeLib* lib = Get(i);
+    if (lib != &group && SameLibraryName(lib->GetName(), name)) {
       Shell::Get().MessageBox(StrFormat("The group \"%s\" cannot be named \"%s\": another group has that name.",
                                         group.GetName().c_str(), name.c_str()),
                               LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
@@ -108,96 +196,30 @@ std::unique_ptr<CShapeLib> CShapeLibArray::Groups::Own(std::unique_ptr<CShapeLib
   return lib;
 }
 
-CShapeLib* CShapeLibArray::Groups::Edit(int i) {
-  if (!Valid(i) || Refuse(*NameAt(i))) return nullptr;
-  return m_items[static_cast<size_t>(i)].get();
-}
+CShapeLib* CShapeLibArray::Groups::Edit(int i) { return RefuseAt(i) ? nullptr : m_shelf.Edit(i); }
 
 int CShapeLibArray::Groups::Add(std::unique_ptr<CShapeLib> lib) {
   if (!lib || Refuse(lib->GetName())) return -1;
-  m_items.push_back(Own(std::move(lib)));
-  return Count() - 1;
+  return m_shelf.Add(Own(std::move(lib)));
 }
 
-bool CShapeLibArray::Groups::Remove(int i) {
-  if (!Valid(i) || Refuse(*NameAt(i))) return false;
-  Leaving(*m_items[static_cast<size_t>(i)]);
-  m_items.erase(m_items.begin() + i);
-  return true;
-}
+bool CShapeLibArray::Groups::Remove(int i) { return !RefuseAt(i) && m_shelf.Remove(i); }
 
 bool CShapeLibArray::Groups::Replace(int i, const CShapeLib& lib) {
-  if (!Valid(i) || Refuse(*NameAt(i))) return false;
-  auto& slot = m_items[static_cast<size_t>(i)];
+  const CShapeLib* slot = Get(i);
+  if (!slot || RefuseAt(i)) return false;
   // Nor may a second group of the held group's name come in, nor a twin of another.
   if (lib.GetName() != slot->GetName() && !MayRename(*slot, lib.GetName())) return false;
-  Leaving(*slot);
-  slot = Own(std::make_unique<CShapeLib>(lib));
-  return true;
-}
-
-void CShapeLibArray::Groups::Swap(int i, int j) {
-  // The order changes no group.
-  if (Valid(i) && Valid(j)) std::swap(m_items[static_cast<size_t>(i)], m_items[static_cast<size_t>(j)]);
-}
-
-void CShapeLibArray::Groups::Browse(int i, int shape) {
-  if (Valid(i)) m_items[static_cast<size_t>(i)]->SetCurrentShape(shape);
+  return m_shelf.Set(i, Own(std::make_unique<CShapeLib>(lib)));
 }
 
 void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
-  // A new group of the held name is read as it comes: changed in the file meanwhile, it is the newer, and the
-  // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
-  // keep its own, at the end, so that the editor's copy has its place to go back to.
-  const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(), [&](const std::unique_ptr<CShapeLib>& lib) {
-                       return lib->GetName() == m_held;
-                     });
-  std::unique_ptr<CShapeLib> held;
-  for (auto& lib : m_items) {
-    if (!held && !comes && IsHeld(lib->GetName()))
-      held = std::move(lib);
-    else
-      Leaving(*lib);
-  }
-  m_items.clear();
-  for (auto& lib : libraries) m_items.push_back(Own(std::move(lib)));
-  if (held) m_items.push_back(std::move(held));
-}
-
-CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library, const std::string& editor) {
-  m_held = library;
-  m_heldBy = editor;
-  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
-  for (const auto& lib : m_items)
-    if (lib->GetName() == library) Leaving(*lib);
-  m_holdKey = ++m_lastHoldKey;
-  return m_holdKey;
-}
-
-void CShapeLibArray::Groups::Release() {
-  m_held.clear();
-  m_heldBy.clear();
-  m_holdKey = 0;
+  for (auto& lib : libraries) lib = Own(std::move(lib));
+  m_shelf.ReplaceAll(std::move(libraries));
 }
 
 bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
-  // The holder's own change, opened by its key alone.
-  if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
-  for (auto& own : m_items) {
-    if (own->GetName() == lib.GetName()) {
-      Leaving(*own);
-      // In place: windows may still point at the group.
-      *own = lib;
-      return true;
-    }
-  }
-  // A set read afresh from a file without the group: the edit brings it back.
-  m_items.push_back(Own(std::make_unique<CShapeLib>(lib)));
-  return true;
-}
-
-void CShapeLibArray::Groups::SetLeaving(std::function<void(const CShapeLib&)> leaving) {
-  m_onLeaving = std::move(leaving);
+  return m_shelf.PutBack(key, lib, [&] { return Own(std::make_unique<CShapeLib>(lib)); });
 }
 
 // --- The set ---

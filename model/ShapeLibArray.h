@@ -160,44 +160,41 @@ class CShapeLibArray {
  private:
   using Libraries = std::vector<std::unique_ptr<CShapeLib>>;
 
-  // The libraries and the hold over one of them, and their only owner. Every change of a library passes a member
-  // of this class, and each refuses the held group by itself: the members of the set build on these and reach
-  // no library otherwise. It keeps its libraries' names too (MayRename), whoever renames one.
-  class Groups final : private ShapeLibNameKeeper {
+  // The libraries themselves and the hold a shape editor has over one of them. Nothing else owns them, and no member
+  // here changes or drops the held group, but PutBack with the holder's key: a member the set adds later reaches the
+  // groups through these only, so it cannot get around the hold. Whoever a group leaves or changes under is told.
+  class Shelf {
    public:
-    Groups() = default;
-    Groups(const Groups&) = delete;
-    Groups& operator=(const Groups&) = delete;
-    ~Groups() = default;
-
     int Count() const { return static_cast<int>(m_items.size()); }
     const CShapeLib* Get(int i) const { return Valid(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
     void Write(Archive& ar) const;
     const std::string& Held() const { return m_held; }
+    const std::string& HeldBy() const { return m_heldBy; }
     bool IsHeld(const std::string& library) const { return !m_held.empty() && library == m_held; }
-    bool Refuse(const std::string& library) const;
-    void LetGoOfEvery() const;
+    bool IsHeldAt(int i) const { return Valid(i) && IsHeld(m_items[static_cast<size_t>(i)]->GetName()); }
+    void SetLeaving(std::function<void(const CShapeLib&)> leaving) { m_onLeaving = std::move(leaving); }
+    // Each group, as when the set lets go of all of them.
+    void TellEveryLeaving() const;
 
+    // Null, false or -1 for the held group, or one of its name coming in.
     CShapeLib* Edit(int i);
     int Add(std::unique_ptr<CShapeLib> lib);
     bool Remove(int i);
-    bool Replace(int i, const CShapeLib& lib);
+    bool Set(int i, std::unique_ptr<CShapeLib> lib);
     // Where the groups stand, and where a browser stands in one: allowed on the held group.
     void Swap(int i, int j);
     void Browse(int i, int shape);
     // Everything in place of everything, but the held group stays as it is.
     void ReplaceAll(Libraries libraries);
+
     HoldKey Hold(const std::string& library, const std::string& editor);
     void Release();
-    bool PutBack(HoldKey key, const CShapeLib& lib);
-    void SetLeaving(std::function<void(const CShapeLib&)> leaving);
+    // The holder's copy over its group, opened by its key alone; fresh makes the group's entry where the set, read
+    // afresh meanwhile, no longer has it.
+    bool PutBack(HoldKey key, const CShapeLib& lib, const std::function<std::unique_ptr<CShapeLib>()>& fresh);
 
    private:
-    bool MayRename(const CShapeLib& group, const std::string& name) const override;
-    // lib as one of the set's: its name is kept here from now on.
-    std::unique_ptr<CShapeLib> Own(std::unique_ptr<CShapeLib> lib) const;
     bool Valid(int i) const { return i >= 0 && i < Count(); }
-    const std::string* NameAt(int i) const { return Valid(i) ? &m_items[static_cast<size_t>(i)]->GetName() : nullptr; }
     void Leaving(const CShapeLib& lib) const {
       if (m_onLeaving) m_onLeaving(lib);
     }
@@ -208,6 +205,44 @@ class CShapeLibArray {
     std::string m_heldBy;
     HoldKey m_holdKey = 0;
     HoldKey m_lastHoldKey = 0;
+  };
+
+  // The libraries on their shelf, with the user told why the held one is refused, and their names kept (MayRename),
+  // whoever renames one. The members of the set build on these.
+  class Groups final : private ShapeLibNameKeeper {
+   public:
+    Groups() = default;
+    Groups(const Groups&) = delete;
+    Groups& operator=(const Groups&) = delete;
+    ~Groups() = default;
+
+    int Count() const { return m_shelf.Count(); }
+    const CShapeLib* Get(int i) const { return m_shelf.Get(i); }
+    void Write(Archive& ar) const { m_shelf.Write(ar); }
+    const std::string& Held() const { return m_shelf.Held(); }
+    bool IsHeld(const std::string& library) const { return m_shelf.IsHeld(library); }
+    bool Refuse(const std::string& library) const;
+    void LetGoOfEvery() const { m_shelf.TellEveryLeaving(); }
+
+    CShapeLib* Edit(int i);
+    int Add(std::unique_ptr<CShapeLib> lib);
+    bool Remove(int i);
+    bool Replace(int i, const CShapeLib& lib);
+    void Swap(int i, int j) { m_shelf.Swap(i, j); }
+    void Browse(int i, int shape) { m_shelf.Browse(i, shape); }
+    void ReplaceAll(Libraries libraries);
+    HoldKey Hold(const std::string& library, const std::string& editor) { return m_shelf.Hold(library, editor); }
+    void Release() { m_shelf.Release(); }
+    bool PutBack(HoldKey key, const CShapeLib& lib);
+    void SetLeaving(std::function<void(const CShapeLib&)> leaving) { m_shelf.SetLeaving(std::move(leaving)); }
+
+   private:
+    bool MayRename(const CShapeLib& group, const std::string& name) const override;
+    // lib as one of the set's: its name is kept here from now on.
+    std::unique_ptr<CShapeLib> Own(std::unique_ptr<CShapeLib> lib) const;
+    bool RefuseAt(int i) const { return m_shelf.IsHeldAt(i) && Refuse(m_shelf.Get(i)->GetName()); }
+
+    Shelf m_shelf;
   };
 
   // A set as its archive gives it, before it is taken in.
