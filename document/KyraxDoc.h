@@ -82,6 +82,16 @@ struct LogFont {
   friend bool operator==(const LogFont&, const LogFont&) = default;
 };
 
+// Where a command that may be given up began (CKyraxDoc::StartCommand): giving it up takes back what it did since,
+// and nothing of an edit the tool held before it. Only the document makes one.
+class CommandStart {
+ private:
+  friend class CKyraxDoc;
+  explicit CommandStart(bool inHeldEdit) : m_inHeldEdit(inHeldEdit) {}
+  // Begun while the tool held an edit, whose step the command joins.
+  bool m_inHeldEdit;
+};
+
 class CKyraxDoc : public INetListDocument,
                   public INetListOpsDocument,
                   public INetDrcDocument,
@@ -272,9 +282,15 @@ class CKyraxDoc : public INetListDocument,
   // command found it. So a command that ends without changing the design leaves no undo step. True when a step
   // of the command stays.
   bool SettleUndo();
-  // A command given up (a dialog cancelled): the design goes back to the state before the
-  // command's first step, and its steps go as if it had made none.
-  void RevertCommand();
+  // A command that may be given up (a dialog) begins: its first change is a step, or, while the tool holds an edit
+  // (a run under way), part of that edit's step.
+  [[nodiscard]] CommandStart StartCommand();
+  // That command given up (the dialog cancelled): begun at rest, the design goes back to where it began, and its
+  // steps go as if it had made none. Begun inside a held edit, that edit and what the command changed stay.
+  void RevertCommand(const CommandStart& start);
+  // The edit the tool holds given up (a new part never placed): the design goes back to the state before the edit's
+  // first step, and its steps go as if it had made none.
+  void RevertHeldEdit();
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();

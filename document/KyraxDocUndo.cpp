@@ -364,7 +364,20 @@ void CKyraxDoc::PutDesignBack(const CUndo& before) {
   RefreshToDoList();
 }
 
-void CKyraxDoc::RevertCommand() {
+CommandStart CKyraxDoc::StartCommand() {
+  if (!m_aUndoPushes.empty()) return CommandStart(true);
+  SaveUndo();
+  return CommandStart(false);
+}
+
+void CKyraxDoc::RevertCommand(const CommandStart& start) {
+  // Begun at rest, every step since is the command's own. Inside a held edit the tool works on the design's objects
+  // (a run's points and its net's place in them): a snapshot put back would pull them from under it. What the
+  // command changed there stays, in the edit's step, which Undo takes back whole.
+  if (!start.m_inHeldEdit) RevertHeldEdit();
+}
+
+void CKyraxDoc::RevertHeldEdit() {
   std::unique_ptr<CUndo> before;
   while (!m_aUndoPushes.empty() && !m_pUndoList.empty() && m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1) {
     before = TakeBackUndoPush();

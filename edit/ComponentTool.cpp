@@ -404,7 +404,7 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 bool GiveUpNewPart(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   if (!doc.m_bNewPartFollows || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
-  doc.RevertCommand();
+  doc.RevertHeldEdit();
   doc.SetEditState(kReady);
   view.Redraw(true);
   return true;

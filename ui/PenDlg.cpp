@@ -113,11 +113,11 @@ void PenDlg::Delete() {
 }
 
 void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std::function<void()>& redraw) {
-  doc.SaveUndo();
+  const CommandStart start = doc.StartCommand();
   if (defaultMode) doc.m_pNets->SetCurNet(0);
   const CPoint cursor = doc.GetCursor();
   PenDlg dlg(parent, doc, defaultMode, redraw);
-  if (dlg.ShowModal() != wxID_OK) doc.RevertCommand();
+  if (dlg.ShowModal() != wxID_OK) doc.RevertCommand(start);
   doc.SetCursor(cursor);
   // Widths added, removed or undone: the toolbar's pen box lists them.
   doc.UpdatePenCombo();

@@ -280,7 +280,7 @@ void EditCommands::OnPadCircularArray() {
 
 void EditCommands::OnPadRectangularArray() {
   CKyraxDoc& doc = view_.GetDocument();
-  doc.SaveUndo();
+  const CommandStart start = doc.StartCommand();
   view_.SaveCursorPos();
   EditDialogs* dialogs = view_.GetEditDialogs();
   if (dialogs && dialogs->PadRectangularArray(doc)) {
@@ -288,7 +288,7 @@ void EditCommands::OnPadRectangularArray() {
     doc.SetModified();
   } else {
     // Nothing placed: no undo step, no change, redo as it was.
-    doc.RevertCommand();
+    doc.RevertCommand(start);
     view_.Redraw(true);
   }
   view_.RestoreCursorPos();

@@ -315,7 +315,7 @@ TEST_F(UndoTest, RevertCommandPutsTheDesignBackWithoutAStep) {
   doc->MarkSaved();
   const int steps = doc->GetUndoCount();
   Edit("X");
-  doc->RevertCommand();
+  doc->RevertHeldEdit();
   EXPECT_EQ(State(), "A");
   EXPECT_EQ(doc->GetUndoCount(), steps);
   EXPECT_FALSE(doc->IsModified());
@@ -418,7 +418,7 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
       ASSERT_FALSE(before.SameView(*d));
       EXPECT_TRUE(before.SameDesign(*d));
       if (end == End::kGivenUp) {
-        d->RevertCommand();
+        d->RevertHeldEdit();
       } else {
         d->SettleUndo();
         // However the command ended, the mark is the one it gave the design, not the one of its step that went.
@@ -481,7 +481,7 @@ TEST_F(UndoTest, ACommandSavedHalfWayEndsMarkedAsTheFileStandsToIt) {
     ASSERT_TRUE(doc->IsModified());
     ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "half.PCB").string()));
     if (givenUp)
-      doc->RevertCommand();
+      doc->RevertHeldEdit();
     else
       doc->SettleUndo();
     EXPECT_EQ(doc->IsModified(), givenUp);
@@ -510,9 +510,9 @@ TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
     EXPECT_EQ(d->StoreSettings(), changed) << c.what;
 
     d->MarkSaved();
-    d->SaveUndo();
+    const CommandStart start = d->StartCommand();
     c.change(*d);
-    d->RevertCommand();
+    d->RevertCommand(start);
     EXPECT_EQ(d->StoreSettings(), changed) << c.what << ": revert";
     EXPECT_FALSE(d->IsModified()) << c.what << ": revert";
   }
@@ -941,8 +941,8 @@ TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
       }
     });
     const std::string name = d->GetLayerArray().GetLayerName(3);
-    d->SaveUndo();  // e.g. Settings/Pen Width, then Cancel
-    d->RevertCommand();
+    const CommandStart start = d->StartCommand();  // e.g. Settings/Pen Width, then Cancel
+    d->RevertCommand(start);
     EXPECT_EQ(d->GetLayerArray().GetLayerName(3), name) << c.what;
     EXPECT_EQ(d->m_pTexts->GetSize(), texts + (c.layer ? 0 : 1)) << c.what;
     d->SetEditState(1);

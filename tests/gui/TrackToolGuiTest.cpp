@@ -28,6 +28,7 @@
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
+#include "ui/PenDlg.h"
 
 namespace track_tool_gui_test {
 
@@ -168,6 +169,41 @@ TEST_F(TrackToolGuiTest, UndoWhileATrackFollowsTheMouseTakesBackTheRunAndNothing
     const std::vector<CPoint> after = Track(kNetA);
     ASSERT_GT(after.size(), before.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the run joined to the old track";
+  }
+}
+
+// The pen dialog opened from the run's own menu while a track is drawn: Cancel leaves the run as it was and going on,
+// OK leaves it going on in the new width; either way, when the run ends, one Undo takes back the whole run.
+TEST_F(TrackToolGuiTest, ThePenDialogOpenedMidRunKeepsTheRun) {
+  const std::vector<CPoint> before = Track(kNetA);
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+    Click(Pixel(10, 8));
+    ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
+    Click(Pixel(5, 8));
+    Click(Pixel(5, 14));
+    const std::vector<CPoint> drawn = Track(kNetA);
+    ASSERT_GT(drawn.size(), before.size());
+    {
+      DialogScript<PenDlg> play([ok](PenDlg& dlg) {
+        if (!ok) {
+          dlg.New("0.5");  // changed in the dialog, then given up
+          return wxID_CANCEL;
+        }
+        dlg.Pick(static_cast<int>(dlg.List()->GetCount()) - 1);
+        return wxID_OK;
+      });
+      ASSERT_TRUE(router_.Send(ID_SETTINGS_SELECT_PEN));
+    }
+    EXPECT_EQ(Track(kNetA), drawn) << "the dialog changed the run's corners";
+    EXPECT_TRUE(doc_->IsEditState(2)) << "the run ended";
+    Click(Pixel(8, 14));
+    const CPoint corner = doc_->m_ptCursor;
+    ASSERT_TRUE(router_.Send(ID_EDIT_END_MODE));
+    ASSERT_EQ(Track(kNetA).back(), corner) << "the run did not go on after the dialog";
+    ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+    EXPECT_EQ(Track(kNetA), before) << "one Undo does not take back the whole run";
   }
 }
 
