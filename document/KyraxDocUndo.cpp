@@ -282,9 +282,10 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   m_bNewEditSinceUndo = true;
 
   // After an undo the snapshots from the current one on are redo states, which the new edit
-  // makes unreachable.
+  // makes unreachable. The current one is the state shown, which the new step holds again; so it goes too after a
+  // redo back to the newest state, or an undo would come back to it a second time and change nothing.
   const int last = static_cast<int>(m_pUndoList.size()) - 1;
-  if (m_nUndoIndex < last) {
+  if (m_nUndoIndex < last || (!push.newEdit && m_nUndoIndex == last && last >= 0)) {
     const auto from = m_pUndoList.begin() + std::max(m_nUndoIndex, 0);
     for (auto it = from; it != m_pUndoList.end(); ++it) push.redo.push_back(std::move(*it));
     m_pUndoList.erase(from, m_pUndoList.end());

@@ -125,6 +125,23 @@ TEST_F(UndoTest, NewEditAfterUndoDropsTheRedoStates) {
   EXPECT_EQ(State(), "AX");
 }
 
+// An edit after a redo came back to the newest state is one step: the next undo goes on to the state before.
+TEST_F(UndoTest, AnEditAfterARedoToTheNewestStateIsOneStep) {
+  Edit("A");
+  doc->Undo();
+  doc->Redo();
+  EXPECT_EQ(State(), "A");
+  Edit("B");
+  doc->Undo();
+  EXPECT_EQ(State(), "A");
+  doc->Undo();
+  EXPECT_EQ(State(), "") << "the undo came back to the state it was at";
+  doc->Redo();
+  doc->Redo();
+  EXPECT_EQ(State(), "AB");
+  EXPECT_FALSE(doc->CanRedo());
+}
+
 TEST_F(UndoTest, NothingHappensWithoutSnapshotsOrWithoutArming) {
   doc->Undo();
   doc->Redo();

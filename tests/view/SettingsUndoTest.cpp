@@ -154,8 +154,8 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
   }
 
   std::vector<std::string> keptWithoutStep, ownSteps;
-  // Each input is walked twice: once right after the first step, once after that step was undone and redone,
-  // which leaves the state the undo kept between it and the input.
+  // Each input is walked twice: once right after the first step, once after that step was undone and redone, which
+  // leaves the list standing at the state the redo came back to: the input's step starts from it, not after it.
   for (const bool bounce : {false, true})
   for (const Input& input : inputs) {
     SCOPED_TRACE(input.what + (bounce ? " after undo and redo" : ""));
@@ -182,12 +182,9 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
       doc->Undo();
       EXPECT_EQ(Now(), before) << "the undo of the input took back more or less than it";
       doc->Undo();
-      // The state kept by the undo is a step that changed nothing.
-      if (bounce) doc->Undo();
     } else {
       doc->Undo();
       doc->Undo();
-      if (bounce) doc->Undo();
       // What the first step switched is as before it; the second step's switch is as the input left it, and
       // so is everything else.
       Stored expected = given;
