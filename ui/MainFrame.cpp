@@ -106,12 +106,11 @@ class FileDrop : public wxFileDropTarget {
 // it back, so it cannot stay frozen where the pointer left the window, on the board with an undo step of its own.
 // A track being drawn or edited stays as it is, to go on with when the design comes back: Escape would drop it.
 void EndWhatFollowsThePointer(CDesignWindow& window) {
-  constexpr int kVkEscape = 27;
   CBoardViewWindow* board = window.GetBoardView();
   if (!board || !window.GetDocument()) return;
   CKyraxView& view = board->GetView();
   if (!view.FollowsThePointer()) return;
-  view.OnKeyDown(kVkEscape, KeyMods{});
+  view.EscapeStep();
   view.SettleUndoAtRest();
 }
 

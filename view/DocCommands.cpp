@@ -272,13 +272,13 @@ void DocCommands::Copy(bool cut) {
 
 void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
   CKyraxDoc& doc = Doc();
-  // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as End
-  // Mode ends it: the step then takes back or brings back that edit whole, and no tool goes on with objects that the
-  // step has put back.
+  // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as
+  // Escape ends it: what only followed the pointer was never laid, so no redo may bring it back. The step then takes
+  // back or brings back that edit whole, and no tool goes on with objects that the step has put back.
   if (!doc.IsEditState(CKyraxView::kEditReady)) {
     const bool hadSteps = !doc.m_aUndoPushes.empty();
     const bool follows = view_.FollowsThePointer();
-    view_.EndMode();
+    view_.EscapeStep();
     // Where ending it left no step of the edit (a copy or a new part dropped before it was laid, a copy only drawn at
     // the pointer), the undo is spent on that edit: the step before it stays.
     if (!doc.SettleUndo() && (hadSteps || follows) && step == &CKyraxDoc::Undo) {

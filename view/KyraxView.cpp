@@ -651,6 +651,8 @@ bool CKyraxView::FollowsThePointer() {
   return handler && handler->FollowsThePointer(*this);
 }
 
+void CKyraxView::EscapeStep() { OnKeyDown(kVkEscape, KeyMods{}); }
+
 void CKyraxView::EndMode() {
   // A tool whose end step chooses another tool comes back here through SetMode; once is enough.
   if (endingMode_) return;

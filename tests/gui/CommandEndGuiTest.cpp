@@ -566,6 +566,11 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       if (undoes) {
         EXPECT_TRUE(ended == before) << "Undo left some of it on the board, or took back the step before it";
         EXPECT_TRUE(doc_->CanUndo()) << "the step before it went";
+        // What Escape gives up was never laid: a Redo has nothing of it to bring back.
+        if (row.escapeTakesBack && router_.Query(ID_EDIT_REDO).enabled) {
+          ASSERT_TRUE(router_.Send(ID_EDIT_REDO));
+          EXPECT_TRUE(Read(*doc_) == before) << "Redo laid what only followed the pointer";
+        }
       } else if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
         EXPECT_TRUE(ended == before) << "Escape left it on the board";
         EXPECT_FALSE(doc_->CanUndo()) << "a step is left for what Escape took back";

@@ -152,10 +152,16 @@ TEST_F(TrackToolGuiTest, UndoWhileATrackFollowsTheMouseTakesBackTheRunAndNothing
     ASSERT_TRUE(doc_->IsEditState(2)) << "the click started no track";
     Click(Pixel(5, 8));
     Click(Pixel(5, 14));
+    const CPoint lastClick = doc_->m_ptCursor;
     Mouse(wxEVT_MOTION, Pixel(8, 16));
     ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
     EXPECT_EQ(Track(kNetA), before);
     EXPECT_TRUE(doc_->IsEditState(1)) << "the tool still draws the run the undo took back";
+    // Redo brings back the run as clicked: the segment that only followed the pointer was never laid.
+    ASSERT_TRUE(router_.Send(ID_EDIT_REDO));
+    EXPECT_EQ(Track(kNetA).back(), lastClick) << "Redo laid the segment that followed the pointer";
+    ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+    EXPECT_EQ(Track(kNetA), before);
     if (escape) {
       KeyDown(WXK_ESCAPE);
       EXPECT_EQ(Track(kNetA), before);
