@@ -2,7 +2,7 @@
 // "Pens": the pen table of the work layer (net 0's standard track widths within the current net's
 // limits on copper, the graphic lines' widths elsewhere) with each width's use count. Picking a
 // line applies it at once to what the user is doing; the opener takes an undo snapshot first and
-// undoes it on Cancel.
+// undoes it on Cancel (while the tool holds an edit, it puts the pens back in place instead).
 #include <functional>
 #include <string>
 #include <vector>

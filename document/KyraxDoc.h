@@ -85,6 +85,11 @@ struct LogFont {
 // Where a command that may be given up began (CKyraxDoc::StartCommand): giving it up takes back what it did since,
 // and nothing of an edit the tool held before it. Only the document makes one.
 class CommandStart {
+ public:
+  // Begun while the tool held an edit: giving it up puts nothing back, so what the command changed is its own to
+  // put back in place.
+  bool InHeldEdit() const { return m_inHeldEdit; }
+
  private:
   friend class CKyraxDoc;
   explicit CommandStart(bool inHeldEdit) : m_inHeldEdit(inHeldEdit) {}

@@ -38,7 +38,8 @@ class ToolView {
   virtual void SetMode(unsigned id) = 0;
   // End Mode: the owner of the current tool ends the step in progress, as the End Mode command does.
   virtual void EndMode() {}
-  // The step in progress ended as Escape ends it: what follows the pointer is given up, what was laid stays.
+  // The step in progress ended as Escape ends it, where that keeps what was laid: what only follows the pointer is
+  // given up.
   virtual void EscapeStep() { EndMode(); }
   // Something the step in progress holds moves with the pointer (a part, pad or copy picked up).
   virtual bool FollowsThePointer() { return false; }

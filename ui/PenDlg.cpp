@@ -1,5 +1,7 @@
 #include "ui/PenDlg.h"
 
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
@@ -8,6 +10,10 @@
 #include <wx/textctrl.h>
 
 #include "document/KyraxDoc.h"
+#include "model/DrawRecArray.h"
+#include "model/KyraxText.h"
+#include "model/TextArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/FieldKind.h"
@@ -112,12 +118,78 @@ void PenDlg::Delete() {
   Refill();
 }
 
+namespace {
+
+// What the dialog changes (pen tables, the pens of points and lines, text widths, the current pens), as it stood. A
+// tool holding an edit works on the design's own objects (a run's points, its net's place in them), which a
+// snapshot put back would replace: these go back into them instead. The dialog adds and removes no point, line or
+// text.
+struct PenState {
+  struct NetPens {
+    std::vector<uint32_t> table;
+    int current = 0;
+    std::vector<int> points;
+  };
+  std::vector<NetPens> nets;
+  int curNet = 0;
+  std::vector<uint32_t> lineTable;
+  int lineCurrent = 0;
+  std::vector<int> lines;
+  std::vector<int32_t> textWidths;
+
+  static PenState Of(CKyraxDoc& doc) {
+    PenState s;
+    CNetArray& netList = *doc.m_pNets;
+    s.curNet = netList.GetCurNetIndex();
+    for (int n = 0; n < netList.GetSize(); ++n) {
+      const CNet& net = *netList.GetNet(n);
+      NetPens pens{net.GetPenTable(), net.GetCurPen(), {}};
+      for (int i = 0; i < net.GetPointCount(); ++i) pens.points.push_back(net.GetPointPen(i));
+      s.nets.push_back(std::move(pens));
+    }
+    const CDrawRecArray& lineList = *doc.m_pLines;
+    s.lineTable = lineList.GetPens();
+    s.lineCurrent = lineList.GetCurPen();
+    for (int i = 0; i < lineList.GetSize(); ++i) s.lines.push_back(lineList.GetPen(i));
+    for (int i = 0; i < doc.m_pTexts->GetSize(); ++i) s.textWidths.push_back(doc.m_pTexts->GetText(i)->GetWidth());
+    return s;
+  }
+
+  void PutBack(CKyraxDoc& doc) const {
+    CNetArray& netList = *doc.m_pNets;
+    for (int n = 0; n < netList.GetSize() && n < static_cast<int>(nets.size()); ++n) {
+      CNet& net = *netList.GetNet(n);
+      const NetPens& pens = nets[static_cast<size_t>(n)];
+      net.SetPenTable(pens.table);
+      for (int i = 0; i < net.GetPointCount() && i < static_cast<int>(pens.points.size()); ++i)
+        if (net.GetPointPen(i) != pens.points[static_cast<size_t>(i)]) net.SetPointPen(i, pens.points[static_cast<size_t>(i)]);
+      net.SetCurPen(pens.current);
+    }
+    if (netList.GetCurNetIndex() != curNet) netList.SetCurNet(curNet);
+    CDrawRecArray& lineList = *doc.m_pLines;
+    lineList.SetPens(lineTable);
+    lineList.SetCurPen(lineCurrent);
+    for (int i = 0; i < lineList.GetSize() && i < static_cast<int>(lines.size()); ++i)
+      lineList.SetPen(i, lines[static_cast<size_t>(i)]);
+    for (int i = 0; i < doc.m_pTexts->GetSize() && i < static_cast<int>(textWidths.size()); ++i)
+      doc.m_pTexts->GetText(i)->SetWidth(textWidths[static_cast<size_t>(i)]);
+  }
+};
+
+}  // namespace
+
 void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std::function<void()>& redraw) {
   const CommandStart start = doc.StartCommand();
+  const PenState held = start.InHeldEdit() ? PenState::Of(doc) : PenState{};
   if (defaultMode) doc.m_pNets->SetCurNet(0);
   const CPoint cursor = doc.GetCursor();
   PenDlg dlg(parent, doc, defaultMode, redraw);
-  if (dlg.ShowModal() != wxID_OK) doc.RevertCommand(start);
+  if (dlg.ShowModal() != wxID_OK) {
+    if (start.InHeldEdit())
+      held.PutBack(doc);
+    else
+      doc.RevertCommand(start);
+  }
   doc.SetCursor(cursor);
   // Widths added, removed or undone: the toolbar's pen box lists them.
   doc.UpdatePenCombo();

@@ -651,7 +651,20 @@ bool CKyraxView::FollowsThePointer() {
   return handler && handler->FollowsThePointer(*this);
 }
 
-void CKyraxView::EscapeStep() { OnKeyDown(kVkEscape, KeyMods{}); }
+void CKyraxView::EscapeStep() {
+  // A zoom band holds no edit: it goes alone, where the tool's own Escape would act on what the tool left before.
+  if (doc_.IsEditState(kEditZoomBand)) {
+    doc_.SetEditState(kEditReady);
+    Redraw(false);
+    return;
+  }
+  // A track edit's Escape gives the whole edit up, corners clicked included: the user's work ends as End Mode ends it.
+  if (doc_.IsTool(ID_TRACKS_EDIT)) {
+    EndMode();
+    return;
+  }
+  OnKeyDown(kVkEscape, KeyMods{});
+}
 
 void CKyraxView::EndMode() {
   // A tool whose end step chooses another tool comes back here through SetMode; once is enough.

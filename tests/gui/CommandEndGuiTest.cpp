@@ -553,7 +553,7 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           Mouse(wxEVT_MOTION, Pixel(32, 24));
           [[fallthrough]];
         case End::kUndo:
-          // Ended as End Mode ends it, then taken back whole.
+          // Ended as Escape ends it, then taken back whole.
           if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
           ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
           break;
@@ -621,6 +621,27 @@ TEST_F(SelectionCommandsFixture, ATrackEditGoesOnAfterAnotherDesignCameToTheFron
   EXPECT_TRUE(Read(*doc_) == before) << "one Undo does not give back the track before the edit";
   Command(ID_EDIT_REDO);
   EXPECT_TRUE(Read(*doc_) == edited) << "Redo does not give back the edit";
+}
+
+// Undo in the middle of a track edit takes the edit back whole, and Redo brings back its corners: Escape would have
+// given them up, and an Undo must not lose what was laid.
+TEST_F(SelectionCommandsFixture, UndoInATrackEditKeepsItsCornersForRedo) {
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  const Board before = Read(*doc_);
+  const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+  ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
+  Click(Pixel(16, 5));
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
+  Mouse(wxEVT_MOTION, Pixel(16, 12));
+  Click(Pixel(16, 12));
+  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  ASSERT_GT(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), pointsBefore) << "no corner was fixed";
+  ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+  EXPECT_TRUE(Read(*doc_) == before) << "Undo did not take the edit back";
+  EXPECT_TRUE(doc_->IsEditState(1)) << "the tool still edits";
+  ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled) << "the corners are lost";
+  Command(ID_EDIT_REDO);
+  EXPECT_GT(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), pointsBefore) << "Redo did not bring the corners back";
 }
 
 // A press whose mouse is taken (a dialog, another window) ends as its release would: the design and the undo list

@@ -191,6 +191,8 @@ TEST_F(TrackToolGuiTest, ThePenDialogOpenedMidRunKeepsTheRun) {
     Click(Pixel(5, 14));
     const std::vector<CPoint> drawn = Track(kNetA);
     ASSERT_GT(drawn.size(), before.size());
+    const std::vector<uint32_t> pens = doc_->m_pNets->GetNet(kNetA)->GetPenTable();
+    const std::vector<uint32_t> standard = doc_->m_pNets->GetNet(0)->GetPenTable();
     {
       DialogScript<PenDlg> play([ok](PenDlg& dlg) {
         if (!ok) {
@@ -203,6 +205,10 @@ TEST_F(TrackToolGuiTest, ThePenDialogOpenedMidRunKeepsTheRun) {
       ASSERT_TRUE(router_.Send(ID_SETTINGS_SELECT_PEN));
     }
     EXPECT_EQ(Track(kNetA), drawn) << "the dialog changed the run's corners";
+    if (!ok) {
+      EXPECT_EQ(doc_->m_pNets->GetNet(kNetA)->GetPenTable(), pens) << "Cancel kept a width the dialog added";
+      EXPECT_EQ(doc_->m_pNets->GetNet(0)->GetPenTable(), standard) << "Cancel kept a width the dialog added";
+    }
     EXPECT_TRUE(doc_->IsEditState(2)) << "the run ended";
     Click(Pixel(8, 14));
     const CPoint corner = doc_->m_ptCursor;
