@@ -161,7 +161,8 @@ class CShapeLibArray {
   using Libraries = std::vector<std::unique_ptr<CShapeLib>>;
 
   // The libraries themselves and the hold a shape editor has over one of them. Nothing else owns them, and no member
-  // here changes or drops the held group, but PutBack with the holder's key: a member the set adds later reaches the
+  // here changes or drops the held group, but PutBack with the holder's key (and ReplaceAll, where the new set brings
+  // a group of that name, which the editor's copy then goes back over): a member the set adds later reaches the
   // groups through these only, so it cannot get around the hold. Whoever a group leaves or changes under is told.
   class Shelf {
    public:

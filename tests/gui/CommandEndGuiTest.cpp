@@ -239,6 +239,18 @@ class SelectionCommandsFixture : public FrameFixture {
     ASSERT_TRUE(doc_->CanUndo());
   }
 
+  // Tracks/Edit: net B's track goes on from its free end with a corner below it, and the pointer moves on.
+  void EditNetBWithACorner() {
+    const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
+    ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
+    Click(Pixel(16, 5));
+    ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
+    Mouse(wxEVT_MOTION, Pixel(16, 12));
+    Click(Pixel(16, 12));
+    Mouse(wxEVT_MOTION, Pixel(22, 12));
+    ASSERT_GT(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), pointsBefore) << "no corner was fixed";
+  }
+
   // Another design comes to the front, then this one again, as the user picks the tabs.
   void SwitchAwayAndBack() {
     CDesignWindow* mine = window_;
@@ -590,16 +602,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
 TEST_F(SelectionCommandsFixture, ATrackEditGoesOnAfterAnotherDesignCameToTheFront) {
   ASSERT_NO_FATAL_FAILURE(OpenFresh());
   const Board before = Read(*doc_);
-  const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
-  ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
-  // Net B's track goes on from its free end with a corner below it.
-  Click(Pixel(16, 5));
-  ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
-  Mouse(wxEVT_MOTION, Pixel(16, 12));
-  Click(Pixel(16, 12));
-  Mouse(wxEVT_MOTION, Pixel(22, 12));
+  ASSERT_NO_FATAL_FAILURE(EditNetBWithACorner());
   const int corners = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
-  ASSERT_GT(corners, pointsBefore) << "no corner was fixed";
 
   ASSERT_NO_FATAL_FAILURE(SwitchAwayAndBack());
   EXPECT_EQ(doc_->GetTool(), ID_TRACKS_EDIT);
@@ -629,13 +633,7 @@ TEST_F(SelectionCommandsFixture, UndoInATrackEditKeepsItsCornersForRedo) {
   ASSERT_NO_FATAL_FAILURE(OpenFresh());
   const Board before = Read(*doc_);
   const int pointsBefore = doc_->m_pNets->GetNet(kNetB)->GetPointCount();
-  ASSERT_TRUE(router_.Send(ID_TRACKS_EDIT));
-  Click(Pixel(16, 5));
-  ASSERT_TRUE(doc_->IsEditState(2)) << "the track end was not picked up";
-  Mouse(wxEVT_MOTION, Pixel(16, 12));
-  Click(Pixel(16, 12));
-  Mouse(wxEVT_MOTION, Pixel(22, 12));
-  ASSERT_GT(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), pointsBefore) << "no corner was fixed";
+  ASSERT_NO_FATAL_FAILURE(EditNetBWithACorner());
   ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
   EXPECT_TRUE(Read(*doc_) == before) << "Undo did not take the edit back";
   EXPECT_TRUE(doc_->IsEditState(1)) << "the tool still edits";
