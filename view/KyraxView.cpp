@@ -652,12 +652,6 @@ bool CKyraxView::FollowsThePointer() {
 }
 
 void CKyraxView::EscapeStep() {
-  // A zoom band holds no edit: it goes alone, where the tool's own Escape would act on what the tool left before.
-  if (doc_.IsEditState(kEditZoomBand)) {
-    doc_.SetEditState(kEditReady);
-    Redraw(false);
-    return;
-  }
   // A track edit's Escape gives the whole edit up, corners clicked included: the user's work ends as End Mode ends it.
   if (doc_.IsTool(ID_TRACKS_EDIT)) {
     EndMode();
@@ -991,7 +985,9 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
   NoteActivity();
   keyTakenForChar_ = 0;
   if (vk == kVkSpace) return;
-  if (vk == kVkEscape && doc_.IsEditState(kEditBand)) {
+  // A band (a selection's or a zoom window's) holds no edit: it goes alone, where the tool's own Escape would act
+  // on what the tool left before.
+  if (vk == kVkEscape && (doc_.IsEditState(kEditBand) || doc_.IsEditState(kEditZoomBand))) {
     doc_.SetEditState(kEditReady);
     doc_.SetRubberBandOn(false);
     Redraw(false);
