@@ -97,6 +97,24 @@ class CommandStart {
   bool m_inHeldEdit;
 };
 
+// While a command given during a held edit runs (CKyraxDoc::JoinHeldEdit), every undo step it would take joins the
+// edit's step instead: a step of its own would hold the edit half done, and undoing it would lay a copy the user
+// never laid. May outlive the document (a command that closes it).
+class HeldEditJoin {
+ public:
+  HeldEditJoin() = default;
+  ~HeldEditJoin();
+  HeldEditJoin(HeldEditJoin&&) noexcept = default;
+  HeldEditJoin& operator=(HeldEditJoin&&) = delete;
+  HeldEditJoin(const HeldEditJoin&) = delete;
+  HeldEditJoin& operator=(const HeldEditJoin&) = delete;
+
+ private:
+  friend class CKyraxDoc;
+  explicit HeldEditJoin(std::weak_ptr<size_t> floor) : m_floor(std::move(floor)) {}
+  std::weak_ptr<size_t> m_floor;
+};
+
 class CKyraxDoc : public INetListDocument,
                   public INetListOpsDocument,
                   public INetDrcDocument,
@@ -296,6 +314,11 @@ class CKyraxDoc : public INetListDocument,
   // The edit the tool holds given up (a new part never placed): the design goes back to the state before the edit's
   // first step, and its steps go as if it had made none.
   void RevertHeldEdit();
+  // A command other than the tool's own begins (every command the router sends): while the tool holds an edit, the
+  // steps the command takes join that edit's step, until the command ends or the edit's steps end.
+  [[nodiscard]] HeldEditJoin JoinHeldEdit();
+  // The tool holds an edit that has taken its step (a copy at the pointer, a run under way).
+  bool HoldsAnEditStep() const { return !m_aUndoPushes.empty(); }
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();
@@ -968,4 +991,7 @@ class CKyraxDoc : public INetListDocument,
   uint64_t m_nMarks = 0;
   uint64_t m_nSaveCount = 0;
   std::vector<DocView*> m_views;
+  // While a command joins a held edit (JoinHeldEdit): how many steps the edit had, which the command's join; 0
+  // otherwise. Shared with the join, which may outlive the document.
+  std::shared_ptr<size_t> m_pJoinFloor = std::make_shared<size_t>(0);
 };

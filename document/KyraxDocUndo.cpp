@@ -268,6 +268,14 @@ void CKyraxDoc::PrepareUndo() {
 }
 
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
+  // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
+  // is the snapshot of (JoinHeldEdit).
+  if (*m_pJoinFloor != 0 && m_aUndoPushes.size() >= *m_pJoinFloor) {
+    m_bModified = true;
+    m_bBackupPending = true;
+    m_bUndoArmed = false;
+    return;
+  }
   // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
   // The first step since then notes whether the design was marked changed before it.
   if (m_aUndoPushes.empty()) {
@@ -322,6 +330,8 @@ std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
 
 void CKyraxDoc::EndUndoPushes() {
   m_aUndoPushes.clear();
+  // The held edit's steps have ended: a command under way takes its own from here.
+  *m_pJoinFloor = 0;
   m_pSavedInCommand.reset();
 }
 
@@ -390,6 +400,15 @@ void CKyraxDoc::RevertHeldEdit() {
   EndUndoPushes();
   m_bUndoArmed = false;
   m_bNewPartFollows = false;
+}
+
+HeldEditJoin CKyraxDoc::JoinHeldEdit() {
+  *m_pJoinFloor = m_aUndoPushes.size();
+  return HeldEditJoin(m_pJoinFloor);
+}
+
+HeldEditJoin::~HeldEditJoin() {
+  if (const std::shared_ptr<size_t> floor = m_floor.lock()) *floor = 0;
 }
 
 bool CKyraxDoc::RunRouting(const std::function<void()>& route) {

@@ -86,6 +86,7 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   // Copied: the command may replace the callback.
   const std::function<void()> settle = depth_ == 0 ? outermost_ : nullptr;
   if (settle) settle();
+  std::shared_ptr<void> scope = depth_ == 0 && enterOutermost_ ? enterOutermost_() : nullptr;
   ++depth_;
   running_.push_back(id);
   struct Leave {
@@ -97,6 +98,7 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
     }
   } leave{depth_, running_};
   run(id, arg);
+  scope.reset();
   if (settle) settle();
   return true;
 }

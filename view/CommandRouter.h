@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,6 +92,9 @@ class CommandRouter {
   void SetRefusedCallback(std::function<void(unsigned id)> refused) { refused_ = std::move(refused); }
   // Called before and after each command that no other command runs (for the undo list to settle).
   void SetOutermostCallback(std::function<void()> call) { outermost_ = std::move(call); }
+  // Called as each such command begins, after the callback above; what it answers is held until the command has
+  // run (for a command given during a held edit to join that edit's undo step).
+  void SetOutermostScope(std::function<std::shared_ptr<void>()> enter) { enterOutermost_ = std::move(enter); }
   bool InCommand() const { return depth_ > 0; }
   // The innermost command whose handler is running (the one that opened a dialog); 0 for none.
   unsigned RunningCommand() const { return running_.empty() ? 0 : running_.back(); }
@@ -98,6 +102,7 @@ class CommandRouter {
  private:
   CommandTarget* targets_[kRouteLevels] = {};
   std::deque<std::function<void()>> posted_;
+  std::function<std::shared_ptr<void>()> enterOutermost_;
   std::function<void()> wake_;
   std::function<void(unsigned)> refused_;
   std::function<void()> outermost_;

@@ -56,6 +56,7 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   jobs.SetCurJob(index);
   const COutput& job = *jobs.GetJob(index);
   mirrorBefore_ = doc_.IsMirrorView();
+  inHeldEdit_ = doc_.HoldsAnEditStep();
   pages_ = job.GetRecordCount();
   // A sheet of the other side mirrors the board, and End mirrors it back: an undo step, which the
   // settle in End drops, with the changed mark, when the design is as it was.
@@ -105,7 +106,7 @@ bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) 
 void CPrintRun::End() {
   doc_.HoldMirrorState(false);
   if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
-  doc_.SettleUndo();
+  if (!inHeldEdit_) doc_.SettleUndo();
   doc_.UpdateAllViews(ID_VIEW_REDRAW);
 }
 

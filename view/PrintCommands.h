@@ -43,6 +43,8 @@ class CPrintRun {
   CKyraxDoc& doc_;
   int pages_ = 0;
   bool mirrorBefore_ = false;
+  // Begun while the tool held an edit, whose step the mirroring joins: the edit's steps are not this run's to end.
+  bool inHeldEdit_ = false;
   PrinterChoice choice_;
 };
 

@@ -468,12 +468,13 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
        },
        false},
   };
-  enum class End { kEscape, kContextMenu, kSwitchAndBack, kUndo, kSettingThenUndo };
+  enum class End { kEscape, kContextMenu, kSwitchAndBack, kUndo, kSettingThenUndo, kEditThenUndo };
   const std::vector<std::pair<End, std::string>> ends = {{End::kEscape, "Escape"},
                                                          {End::kContextMenu, "right click, End Mode"},
                                                          {End::kSwitchAndBack, "another design and back, Escape"},
                                                          {End::kUndo, "Undo"},
-                                                         {End::kSettingThenUndo, "Snap to Grid switched, then Undo"}};
+                                                         {End::kSettingThenUndo, "Snap to Grid switched, then Undo"},
+                                                         {End::kEditThenUndo, "Board rotated, then Undo"}};
   auto following = [this](CKyraxDoc&) { return View().FollowsThePointer(); };
 
   // Every tool of the menus, in every state a step leaves it in, that the view says holds something following the
@@ -531,7 +532,7 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
       CDesignWindow* mine = window_;
       ASSERT_FALSE(doc_->CanUndo());
       // Undo takes back the command that holds it and nothing more: a step before it stays.
-      const bool undoes = end == End::kUndo || end == End::kSettingThenUndo;
+      const bool undoes = end == End::kUndo || end == End::kSettingThenUndo || end == End::kEditThenUndo;
       if (undoes) {
         ASSERT_NO_FATAL_FAILURE(DeleteNetC());
       }
@@ -564,6 +565,12 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           ASSERT_TRUE(router_.Send(ID_SETTINGS_SNAP_TO_GRID));
           Mouse(wxEVT_MOTION, Pixel(32, 24));
           [[fallthrough]];
+        case End::kEditThenUndo:
+          // So must a command that changes the design meanwhile: it joins the held edit's step.
+          if (end == End::kEditThenUndo) {
+            ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+          }
+          [[fallthrough]];
         case End::kUndo:
           // Ended as Escape ends it, then taken back whole.
           if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
@@ -581,6 +588,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
         // What Escape gives up was never laid: a Redo has nothing of it to bring back.
         if (row.escapeTakesBack && router_.Query(ID_EDIT_REDO).enabled) {
           ASSERT_TRUE(router_.Send(ID_EDIT_REDO));
+          // The rotation is the user's and comes back: three more make the whole turn.
+          for (int turn = 0; turn < 3 && end == End::kEditThenUndo; ++turn) ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
           EXPECT_TRUE(Read(*doc_) == before) << "Redo laid what only followed the pointer";
         }
       } else if (row.escapeTakesBack && (end == End::kEscape || end == End::kSwitchAndBack)) {
