@@ -2,14 +2,18 @@
 // copper layers (without planes, and with both GND planes filled), the drill file and the whole
 // output job, timed with their bytes, beside a plain buffered write of the same number of bytes.
 // Goal: each film and the drill file within 2x its plain write, the safe write of a job's files
-// within 2x a plain write of the same bytes, also while another program's unwritten data waits for
-// the same disk ("busy_disk"): a job syncs its own files and folders, never the whole disk.
+// within 2x a plain write of the same bytes, also while another program writes more than the kernel
+// lets wait unwritten to the same disk ("busy_disk", the plain write beside the same program): a job
+// syncs its own files and folders, never the whole disk.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,28 +80,69 @@ WriterBoard& Board(bool planes = false) {
   return withPlanes;
 }
 
-// Another program's 128 MB written into the folder and not yet on the disk while a benchmark runs;
-// removed, unwritten, at its end.
+// A line of /proc/meminfo, in bytes.
+int64_t MeminfoBytes(const std::string& key) {
+  std::ifstream in("/proc/meminfo");
+  std::string name;
+  int64_t kb = 0;
+  std::string unit;
+  while (in >> name >> kb) {
+    std::getline(in, unit);
+    if (name == key + ":") return kb * 1024;
+  }
+  return 0;
+}
+
+// The amount of unwritten file data at which the kernel starts writing it back: dirty_background_bytes, else
+// dirty_background_ratio percent of the memory that can hold file data (about what MemAvailable says).
+int64_t WritebackThreshold() {
+  auto read = [](const char* path) {
+    std::ifstream in(path);
+    int64_t v = 0;
+    in >> v;
+    return v;
+  };
+  if (const int64_t bytes = read("/proc/sys/vm/dirty_background_bytes"); bytes > 0) return bytes;
+  return MeminfoBytes("MemAvailable") / 100 * std::max<int64_t>(read("/proc/sys/vm/dirty_background_ratio"), 1);
+}
+
+// Another program writing past that threshold (1 GB at least: a large copy, a build) into the folder, again and
+// again while a benchmark runs, so that the disk is busy writing its data back the whole time; stopped and its file
+// removed at the benchmark's end.
 class BusyDisk {
  public:
   BusyDisk(const std::filesystem::path& folder, bool busy) : path_(folder / "neighbour.bin") {
     if (!busy) return;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      const std::string block(1 << 20, 'N');
-      for (int i = 0; fd >= 0 && i < 128; ++i)
-        if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
-      ::_exit(0);
-    }
-    if (child > 0) ::waitpid(child, nullptr, 0);
+    bytes_ = std::max<int64_t>(int64_t{1} << 30, WritebackThreshold() * 3 / 2);
+    // A program of its own, in a process group of its own: a fork of this one would share its memory until written,
+    // and the benchmark's every allocation would pay for the copy.
+    const std::string count = std::to_string(bytes_ >> 20);
+    const char* argv[] = {"sh", "-c", "while :; do dd if=/dev/zero of=\"$0\" bs=1M count=\"$1\" status=none || exit 1; done",
+                          path_.c_str(), count.c_str(), nullptr};
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    if (::posix_spawnp(&child_, "sh", nullptr, &attr, const_cast<char* const*>(argv), environ) != 0) child_ = 0;
+    ::posix_spawnattr_destroy(&attr);
+    // Until the kernel is writing it back (20 s at most).
+    for (int tenth = 0; tenth < 200 && MeminfoBytes("Writeback") == 0; ++tenth) ::usleep(100000);
   }
-  ~BusyDisk() { ::unlink(path_.c_str()); }
+  ~BusyDisk() {
+    if (child_ <= 0) return;
+    ::kill(-child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    ::unlink(path_.c_str());
+  }
   BusyDisk(const BusyDisk&) = delete;
   BusyDisk& operator=(const BusyDisk&) = delete;
+  // The other program's bytes per round; 0 on a quiet disk.
+  int64_t Bytes() const { return bytes_; }
 
  private:
   std::filesystem::path path_;
+  pid_t child_ = 0;
+  int64_t bytes_ = 0;
 };
 
 // The bytes of the Gerber films in the folder.
@@ -211,6 +256,7 @@ void BM_OutputJob(benchmark::State& state, bool planes, bool busy) {
   const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
+  state.counters["neighbour_MB"] = static_cast<double>(neighbour.Bytes() >> 20);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK_CAPTURE(BM_OutputJob, no_planes, false, false)->Unit(benchmark::kMillisecond);
@@ -295,8 +341,9 @@ BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, filled_planes_busy_disk, true, true
 // The floor of the one above: the same bytes to the same names with open, write and close, no sync.
 // The files they replace are on the disk, as the old files of a job run earlier are, and as the
 // safe write's own are after its sync: freeing their blocks costs both the same.
-void BM_PlainWriteOfTheJobBytes(benchmark::State& state, bool planes) {
+void BM_PlainWriteOfTheJobBytes(benchmark::State& state, bool planes, bool busy) {
   const std::vector<JobFile>& files = JobFiles(planes);
+  BusyDisk neighbour(Board(planes).folder, busy);
   if (files.empty()) state.SkipWithError("the job wrote no file");
   for (auto _ : state) {
     state.PauseTiming();
@@ -319,8 +366,10 @@ void BM_PlainWriteOfTheJobBytes(benchmark::State& state, bool planes) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, no_planes, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, filled_planes, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, no_planes, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, filled_planes, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, no_planes_busy_disk, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, filled_planes_busy_disk, true, true)->Unit(benchmark::kMillisecond);
 
 // The floor: the four films' bytes written with one buffered write each.
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state, bool planes) {
