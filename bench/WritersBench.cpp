@@ -145,6 +145,14 @@ class BusyDisk {
   int64_t bytes_ = 0;
 };
 
+// What the job's syncs waited for the disk per run, and the longest single wait.
+void NoteSyncWaits(benchmark::State& state, long long waitedBefore) {
+  const SyncWaits waits = SyncWaitsForTesting();
+  state.counters["sync_wait_ms"] =
+      static_cast<double>(waits.totalNanos - waitedBefore) / 1e6 / static_cast<double>(state.iterations());
+  state.counters["longest_sync_ms"] = static_cast<double>(waits.longestNanos) / 1e6;
+}
+
 // The bytes of the Gerber films in the folder.
 int64_t FilmBytes(const std::filesystem::path& folder) {
   int64_t n = 0;
@@ -248,6 +256,7 @@ void BM_OutputJob(benchmark::State& state, bool planes, bool busy) {
   BusyDisk neighbour(b.folder, busy);
   JobHost host;
   const long long syncsBefore = SyncsMadeForTesting();
+  const long long waitedBefore = SyncWaitsForTesting().totalNanos;
   for (auto _ : state) {
     OutputRunSummary summary;
     b.doc.RunOutputJob(host, &summary);
@@ -256,6 +265,7 @@ void BM_OutputJob(benchmark::State& state, bool planes, bool busy) {
   const int64_t bytes = FilmBytes(b.folder / "OUTPUT");
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
+  NoteSyncWaits(state, waitedBefore);
   state.counters["neighbour_MB"] = static_cast<double>(neighbour.Bytes() >> 20);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
@@ -319,6 +329,7 @@ void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes, bool busy) 
   BusyDisk neighbour(Board(planes).folder, busy);
   if (files.empty()) state.SkipWithError("the job wrote no file");
   const long long syncsBefore = SyncsMadeForTesting();
+  const long long waitedBefore = SyncWaitsForTesting().totalNanos;
   for (auto _ : state) {
     AtomicFileBatch batch;
     std::string error;
@@ -331,6 +342,7 @@ void BM_SafeWriteOfTheJobBytes(benchmark::State& state, bool planes, bool busy) 
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["syncs"] = static_cast<double>(SyncsMadeForTesting() - syncsBefore) / static_cast<double>(state.iterations());
+  NoteSyncWaits(state, waitedBefore);
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK_CAPTURE(BM_SafeWriteOfTheJobBytes, no_planes, false, false)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,8 @@ namespace {
 std::atomic<long long> g_diskSpaceForTesting{-1};
 std::atomic<bool> g_noSpaceReservationForTesting{false};
 std::atomic<long long> g_syncs{0};
+std::atomic<long long> g_syncNanos{0};
+std::atomic<long long> g_longestSyncNanos{0};
 std::atomic<long long> g_scans{0};
 
 std::string ErrnoText(int e) { return std::system_category().message(e); }
@@ -57,18 +60,27 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 
 // Makes the rename itself durable; the new file is complete either way, so a failure here is not
 // reported.
+// Every wait for the disk, counted and timed (for tests and benchmarks).
+int TimedSync(int fd) {
+  ++g_syncs;
+  const auto start = std::chrono::steady_clock::now();
+  const int result = ::fsync(fd);
+  const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  g_syncNanos += nanos;
+  long long longest = g_longestSyncNanos.load();
+  while (nanos > longest && !g_longestSyncNanos.compare_exchange_weak(longest, nanos)) {
+  }
+  return result;
+}
+
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ++g_syncs;
-  ::fsync(fd);
+  TimedSync(fd);
   ::close(fd);
 }
 
-int SyncFile(int fd) {
-  ++g_syncs;
-  return ::fsync(fd);
-}
+int SyncFile(int fd) { return TimedSync(fd); }
 
 bool IsReadOnly(const char* path, const struct stat& st) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path, W_OK) != 0;
@@ -317,6 +329,9 @@ bool FolderIsReadOnly(const std::string& path) { return IsReadOnlyFolder(fs::pat
 void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(bytes < 0 ? -1 : bytes); }
 
 long long SyncsMadeForTesting() { return g_syncs.load(); }
+SyncWaits SyncWaitsForTesting() {
+  return {g_syncNanos.load(), g_longestSyncNanos.exchange(0)};
+}
 
 long long FolderScansMadeForTesting() { return g_scans.load(); }
 

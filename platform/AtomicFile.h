@@ -76,6 +76,12 @@ void RemoveLeftOverTemporariesOf(const std::string& path);
 
 // For tests and benchmarks: the syncs to the disk of a file or a folder made so far by the safe write.
 long long SyncsMadeForTesting();
+// For benchmarks: the time those syncs waited for the disk, in all, and the longest one since the last call.
+struct SyncWaits {
+  long long totalNanos = 0;
+  long long longestNanos = 0;
+};
+SyncWaits SyncWaitsForTesting();
 // For tests and benchmarks: the passes over a folder's entries for left-over temporaries so far.
 long long FolderScansMadeForTesting();
 
