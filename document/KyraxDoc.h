@@ -319,6 +319,9 @@ class CKyraxDoc : public INetListDocument,
   [[nodiscard]] HeldEditJoin JoinHeldEdit();
   // The tool holds an edit that has taken its step (a copy at the pointer, a run under way).
   bool HoldsAnEditStep() const { return !m_aUndoPushes.empty(); }
+  // Some other command changed the design while the edit was held, in the edit's step: putting back the design
+  // from before the edit would take that back too.
+  bool HeldEditWasJoined() const { return m_bHeldEditJoined; }
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();
@@ -994,4 +997,5 @@ class CKyraxDoc : public INetListDocument,
   // While a command joins a held edit (JoinHeldEdit): how many steps the edit had, which the command's join; 0
   // otherwise. Shared with the join, which may outlive the document.
   std::shared_ptr<size_t> m_pJoinFloor = std::make_shared<size_t>(0);
+  bool m_bHeldEditJoined = false;
 };

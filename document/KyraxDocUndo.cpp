@@ -271,6 +271,9 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
   // is the snapshot of (JoinHeldEdit).
   if (*m_pJoinFloor != 0 && m_aUndoPushes.size() >= *m_pJoinFloor) {
+    m_bHeldEditJoined = true;
+    // A plane's start square is no plane only while nothing else changed since its add.
+    m_nPlaneBeingAdded = 0;
     m_bModified = true;
     m_bBackupPending = true;
     m_bUndoArmed = false;
@@ -332,6 +335,7 @@ void CKyraxDoc::EndUndoPushes() {
   m_aUndoPushes.clear();
   // The held edit's steps have ended: a command under way takes its own from here.
   *m_pJoinFloor = 0;
+  m_bHeldEditJoined = false;
   m_pSavedInCommand.reset();
 }
 
@@ -422,7 +426,9 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
   // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
   if (!m_aUndoPushes.empty()) {
+    const uint64_t marks = m_nMarks;
     command();
+    if (m_nMarks != marks) m_bHeldEditJoined = true;
     return;
   }
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();

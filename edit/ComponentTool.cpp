@@ -400,10 +400,12 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 }
 
 // A new part given up before it was placed: the design goes back to before the shape question, so the shape it
-// brought into the design's library goes too, and the command leaves no step.
+// brought into the design's library goes too, and the command leaves no step. Where another command changed the
+// design meanwhile, the part alone goes (as a copy's does), and that change stays in the step.
 bool GiveUpNewPart(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   if (!doc.m_bNewPartFollows || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
+  if (doc.HeldEditWasJoined()) return false;
   doc.RevertHeldEdit();
   doc.SetEditState(kReady);
   view.Redraw(true);

@@ -400,6 +400,36 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoutingUndoFixture& f) { static_cast<CancelledCommandTest&>(f).GiveUpNewPart(WXK_RETURN); }}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+// What the user did while a new part followed the cursor is theirs: giving the part up takes back the part alone.
+TEST_F(CancelledCommandTest, ANewPartGivenUpKeepsWhatWasDoneMeanwhile) {
+  const CSize board = doc_->m_sizeBoard;
+  const std::vector<CPoint> parts = PartPositions(*doc_);
+  for (const unsigned meanwhile : {ID_BOARD_ROTATE, ID_SETTINGS_SNAP_TO_GRID}) {
+    SCOPED_TRACE(meanwhile);
+    LoadShapeLibrary(StarterLibrary());
+    board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+    Mouse(wxEVT_MOTION, Pixel(30, 20));
+    Menu(ID_COMP_ADD);
+    ASSERT_TRUE(doc_->IsEditState(2));
+    // The grid of the part tools.
+    const bool snap = doc_->m_pGrids->GetCurSnap();
+    ASSERT_TRUE(router_.Send(meanwhile));
+    KeyDown(WXK_ESCAPE);
+    ASSERT_TRUE(doc_->IsEditState(1)) << "the new part was not given up";
+    EXPECT_EQ(doc_->m_pComponents->GetSize(), static_cast<int>(parts.size())) << "the new part stayed";
+    if (meanwhile == ID_BOARD_ROTATE) {
+      EXPECT_EQ(doc_->m_sizeBoard, CSize(board.cy, board.cx)) << "the board's turn went with the part";
+    } else {
+      EXPECT_NE(doc_->m_pGrids->GetCurSnap(), snap) << "the setting went with the part";
+    }
+    // One Undo takes back what was done meanwhile.
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(doc_->m_sizeBoard, board);
+    EXPECT_EQ(doc_->m_pGrids->GetCurSnap(), snap);
+    EXPECT_EQ(PartPositions(*doc_), parts);
+  }
+}
+
 // Each part placed is one step: the copy that follows the cursor after the click and goes with Escape is none.
 TEST_F(RoutingUndoFixture, EachPlacedPartIsOneUndoStep) {
   LoadShapeLibrary(StarterLibrary());
