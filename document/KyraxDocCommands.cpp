@@ -51,8 +51,6 @@ void CKyraxDoc::OnBoardRotate90() {
   m_pComponents->RotateBoard90(w);
   m_pTexts->RotateBoard90(w);
   for (const auto& plane : m_pPlanes) plane->Rotate90(w);
-  // A move under way measures from these: turned with the board, Escape puts what it moves back where it was.
-  for (CPoint* p : {&m_ptCursor, &m_ptMoveOrigin}) *p = CPoint(p->y, ClampToInt32(int64_t{w} - p->x));
   m_sizeBoard = CSize(m_sizeBoard.cy, m_sizeBoard.cx);
   UpdateAllViews(kCmdRedraw);
   SetModified();

@@ -270,6 +270,13 @@ void DocCommands::Copy(bool cut) {
   }
 }
 
+void DocCommands::EndHeldEdit() {
+  CKyraxDoc& doc = Doc();
+  if (doc.IsEditState(CKyraxView::kEditReady) || doc.IsEditState(CKyraxView::kEditSelected)) return;
+  view_.EscapeStep();
+  doc.SettleUndo();
+}
+
 void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
   CKyraxDoc& doc = Doc();
   // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as
@@ -326,9 +333,17 @@ void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
     if (const std::optional<std::string> path = Shell::Get().ChooseFile(Doc().BackupOpenRequest(host_.GetBackupFolder())))
       host_.OpenDocumentFile(*path);
   });
-  t.On(ID_BOARD_MIRROR, step(&CKyraxDoc::OnBoardMirror));
+  // The whole board turned or mirrored: what an edit the tool holds would put back (where a part was picked, a net's
+  // copy, an outline) lies where the board was, so the edit ends first.
+  t.On(ID_BOARD_MIRROR, [this] {
+    EndHeldEdit();
+    Doc().RunAsUndoStep([this] { Doc().OnBoardMirror(); });
+  });
   t.OnUpdate(ID_BOARD_MIRROR, [this](CommandState& s) { s.SetCheck(Doc().IsMirrorView()); });
-  t.On(ID_BOARD_ROTATE, [this] { Doc().OnBoardRotate90(); });
+  t.On(ID_BOARD_ROTATE, [this] {
+    EndHeldEdit();
+    Doc().OnBoardRotate90();
+  });
   t.On(ID_FILE_IMPORT_DXF, [this] {
     if (!host_.RunDxfToShapes(Doc())) host_.ReportUnavailable("DXF to Shapes Library");
   });

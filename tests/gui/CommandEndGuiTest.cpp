@@ -566,7 +566,7 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           Mouse(wxEVT_MOTION, Pixel(32, 24));
           [[fallthrough]];
         case End::kEditThenUndo:
-          // So must a command that changes the design meanwhile: it joins the held edit's step.
+          // The board turned meanwhile: the held edit ends first, and the turn is a step of its own.
           if (end == End::kEditThenUndo) {
             ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
           }
@@ -575,6 +575,11 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           // Ended as Escape ends it, then taken back whole.
           if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
           ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+          // Where the held edit's Escape lays it (a pad or a selection dropped where dragged), the turn was a step
+          // after that one.
+          if (end == End::kEditThenUndo && !row.escapeTakesBack) {
+            ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
+          }
           break;
       }
       EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
@@ -602,6 +607,43 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
         Command(ID_EDIT_UNDO);
         EXPECT_TRUE(Read(*doc_) == before) << "Undo does not give back the design before the command";
       }
+    }
+  }
+}
+
+// The whole board turned or mirrored while the tool holds an edit: the edit ends first, so that Escape afterwards
+// cannot put back where a part was picked, or a net's copy, in the board's old place.
+TEST_F(SelectionCommandsFixture, ABoardTurnedOrMirroredMidEditLandsWhereTheBoardTookIt) {
+  const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+      {"Components/Move",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+         Click(Pixel(7.5, 5));
+       }},
+      {"Tracks/Add from net B's end",
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+         Mouse(wxEVT_MOTION, Pixel(16, 5));
+         Click(Pixel(16, 5));
+       }},
+  };
+  for (const unsigned transform : {ID_BOARD_ROTATE, ID_BOARD_MIRROR}) {
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    const Board fresh = Read(*doc_);
+    ASSERT_TRUE(router_.Send(transform));
+    const Board expected = Read(*doc_);
+    for (const auto& [name, start] : edits) {
+      SCOPED_TRACE(name + (transform == ID_BOARD_ROTATE ? ", rotated" : ", mirrored"));
+      ASSERT_NO_FATAL_FAILURE(OpenFresh());
+      ASSERT_NO_FATAL_FAILURE(start());
+      Mouse(wxEVT_MOTION, Pixel(30, 22));
+      ASSERT_TRUE(doc_->HoldsAnEditStep()) << "nothing held";
+      ASSERT_TRUE(router_.Send(transform));
+      KeyDown(WXK_ESCAPE);
+      EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+      EXPECT_TRUE(Read(*doc_) == expected) << "what the edit put back is not where the board took it";
+      Command(ID_EDIT_UNDO);
+      EXPECT_TRUE(Read(*doc_) == fresh);
     }
   }
 }

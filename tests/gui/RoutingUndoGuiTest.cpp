@@ -402,9 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the user did while a new part followed the cursor is theirs: giving the part up takes back the part alone.
 TEST_F(CancelledCommandTest, ANewPartGivenUpKeepsWhatWasDoneMeanwhile) {
-  const CSize board = doc_->m_sizeBoard;
   const std::vector<CPoint> parts = PartPositions(*doc_);
-  for (const unsigned meanwhile : {ID_BOARD_ROTATE, ID_SETTINGS_SNAP_TO_GRID}) {
+  // The whole design pasted: a step the command takes of its own; a switch: a command run as an undo step.
+  ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, doc_->StoreDesign()));
+  for (const unsigned meanwhile : {ID_EDIT_PASTE, ID_SETTINGS_SNAP_TO_GRID}) {
     SCOPED_TRACE(meanwhile);
     LoadShapeLibrary(StarterLibrary());
     board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
@@ -416,15 +417,15 @@ TEST_F(CancelledCommandTest, ANewPartGivenUpKeepsWhatWasDoneMeanwhile) {
     ASSERT_TRUE(router_.Send(meanwhile));
     KeyDown(WXK_ESCAPE);
     ASSERT_TRUE(doc_->IsEditState(1)) << "the new part was not given up";
-    EXPECT_EQ(doc_->m_pComponents->GetSize(), static_cast<int>(parts.size())) << "the new part stayed";
-    if (meanwhile == ID_BOARD_ROTATE) {
-      EXPECT_EQ(doc_->m_sizeBoard, CSize(board.cy, board.cx)) << "the board's turn went with the part";
+    if (meanwhile == ID_EDIT_PASTE) {
+      // The paste leaves only what it pasted selected: the new part stops following where it was.
+      EXPECT_GE(doc_->m_pComponents->GetSize(), static_cast<int>(2 * parts.size())) << "the pasted parts went";
     } else {
+      EXPECT_EQ(doc_->m_pComponents->GetSize(), static_cast<int>(parts.size())) << "the new part stayed";
       EXPECT_NE(doc_->m_pGrids->GetCurSnap(), snap) << "the setting went with the part";
     }
     // One Undo takes back what was done meanwhile.
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(doc_->m_sizeBoard, board);
     EXPECT_EQ(doc_->m_pGrids->GetCurSnap(), snap);
     EXPECT_EQ(PartPositions(*doc_), parts);
   }
