@@ -117,8 +117,12 @@ class BusyDisk {
     // A program of its own, in a process group of its own: a fork of this one would share its memory until written,
     // and the benchmark's every allocation would pay for the copy.
     const std::string count = std::to_string(bytes_ >> 20);
-    const char* argv[] = {"sh", "-c", "while :; do dd if=/dev/zero of=\"$0\" bs=1M count=\"$1\" status=none || exit 1; done",
-                          path_.c_str(), count.c_str(), nullptr};
+    const char* argv[] = {"sh",
+                          "-c",
+                          "while :; do dd if=/dev/zero of=\"$0\" bs=1M count=\"$1\" status=none || exit 1; done",
+                          path_.c_str(),
+                          count.c_str(),
+                          nullptr};
     posix_spawnattr_t attr;
     ::posix_spawnattr_init(&attr);
     ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);

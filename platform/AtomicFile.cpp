@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -58,14 +58,13 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
   return true;
 }
 
-// Makes the rename itself durable; the new file is complete either way, so a failure here is not
-// reported.
 // Every wait for the disk, counted and timed (for tests and benchmarks).
 int TimedSync(int fd) {
   ++g_syncs;
   const auto start = std::chrono::steady_clock::now();
   const int result = ::fsync(fd);
-  const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count();
   g_syncNanos += nanos;
   long long longest = g_longestSyncNanos.load();
   while (nanos > longest && !g_longestSyncNanos.compare_exchange_weak(longest, nanos)) {
@@ -73,6 +72,8 @@ int TimedSync(int fd) {
   return result;
 }
 
+// Makes the rename itself durable; the new file is complete either way, so a failure here is not
+// reported.
 void SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -329,9 +330,7 @@ bool FolderIsReadOnly(const std::string& path) { return IsReadOnlyFolder(fs::pat
 void LimitDiskSpaceForTesting(long long bytes) { g_diskSpaceForTesting.store(bytes < 0 ? -1 : bytes); }
 
 long long SyncsMadeForTesting() { return g_syncs.load(); }
-SyncWaits SyncWaitsForTesting() {
-  return {g_syncNanos.load(), g_longestSyncNanos.exchange(0)};
-}
+SyncWaits SyncWaitsForTesting() { return {g_syncNanos.load(), g_longestSyncNanos.exchange(0)}; }
 
 long long FolderScansMadeForTesting() { return g_scans.load(); }
 

@@ -329,7 +329,6 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 
 void CMainFrame::RegisterCommands() {
   GetRouter().SetTarget(RouteLevel::MainFrame, &target_);
-  // A command that leaves the design as it found it leaves no undo step either.
   // A command given while the design in front holds an edit (a copy at the pointer, a run under way) joins the edit's
   // undo step: undone, a step of its own would lay what was never laid.
   GetRouter().SetOutermostScope([this]() -> std::shared_ptr<void> {
@@ -337,6 +336,7 @@ void CMainFrame::RegisterCommands() {
     if (!doc || !doc->HoldsAnEditStep()) return nullptr;
     return std::make_shared<HeldEditJoin>(doc->JoinHeldEdit());
   });
+  // A command that leaves the design as it found it leaves no undo step either.
   GetRouter().SetOutermostCallback([this] {
     if (!active_ || active_->IsBeingDeleted() || !active_->GetBoardView()) return;
     active_->GetBoardView()->GetView().SettleUndoAtRest();
