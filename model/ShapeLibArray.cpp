@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <new>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+#include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -334,16 +336,39 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   }
   if (m_writeOnlyForChange) m_contentImage = ContentImage(heldComes ? nullptr : &GetHeldLibrary());
   // Said once for these bytes: the browser's Cancel reads the file again.
-  if (!m_loadRepairs.empty() && image != m_saidRepairsOf) {
+  if (!m_loadRepairs.empty() && !RepairsSaidBefore(image)) {
     std::string text = "The library file " + shown + " held faults that were repaired as it was read:";
     for (const std::string& r : m_loadRepairs) text += "\n" + r;
     text += "\n\nThe file itself is left as it is; the repairs are saved in it with the next change of its "
             "shapes, padstacks or groups.";
     Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
-    m_saidRepairsOf = image;
   }
   m_fileImage = std::move(image);
   return true;
+}
+
+bool CShapeLibArray::RepairsSaidBefore(const std::vector<uint8_t>& image) {
+  if (image == m_saidRepairsOf) return true;
+  m_saidRepairsOf = image;
+  if (!m_pSaidRepairs) return false;
+  // The contents by a 64-bit FNV-1a digest with their length; the newest few are kept, newest first.
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : image) hash = (hash ^ b) * 1099511628211ull;
+  const std::string digest = StrFormat("%016llX-%zu", static_cast<unsigned long long>(hash), image.size());
+  constexpr const char* kSection = "Shape Library";
+  constexpr const char* kEntry = "Repairs Said";
+  constexpr size_t kKept = 8;
+  std::vector<std::string> said{digest};
+  bool before = false;
+  std::istringstream in(m_pSaidRepairs->GetString(kSection, kEntry, ""));
+  for (std::string d; in >> d;) {
+    if (d == digest) before = true;
+    else if (said.size() < kKept) said.push_back(d);
+  }
+  std::string list;
+  for (const std::string& d : said) list += (list.empty() ? "" : " ") + d;
+  m_pSaidRepairs->WriteString(kSection, kEntry, list);
+  return before;
 }
 
 bool CShapeLibArray::LoadFile(const std::string& path, const std::string& copy, std::string* error) {

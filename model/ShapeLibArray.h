@@ -15,6 +15,8 @@
 #include "core/DataFile.h"
 #include "model/ShapeLib.h"
 
+class Profile;
+
 class Archive;
 class CShapeLibArray;
 
@@ -47,8 +49,8 @@ class CShapeLibArray {
   // empty (but for a held group) and the reason in error, when the file cannot be read, has another version or is
   // damaged (a group of a negative version is damaged: no program writes one). Faults that were repaired (a
   // current group's missing padstack "Dummy" among them) are kept in GetLoadRepairs() and shown in one message,
-  // which says that the file takes them with its next change; reading the same bytes again into this set does not
-  // say them again.
+  // which says that the file takes them with its next change; reading the same bytes again into this set (or,
+  // remembered in the settings, at a later start) does not say them again.
   bool LoadFile(const std::string& path, std::string* error = nullptr);
   // The same for a file the program ships, which it never writes: the set is written to `copy`
   // (the user's own), which is read instead of the shipped file once it exists.
@@ -58,6 +60,9 @@ class CShapeLibArray {
   // For a set that takes the place of previous (the frame reads the library file afresh after the
   // browser's Cancel): repairs previous has said for a file's bytes are not said again for them.
   void TakeSaidRepairsFrom(const CShapeLibArray& previous) { m_saidRepairsOf = previous.m_saidRepairsOf; }
+  // Where the file contents whose repairs were said are remembered beyond this set (the user's settings): a file
+  // left as it is says its repairs once, not again at every start of the program. Null: this set alone remembers.
+  void RememberSaidRepairsIn(Profile* settings) { m_pSaidRepairs = settings; }
   // Writes the set to the path of the last LoadFile (or its copy), replacing the file only after
   // a complete write; nothing is written when the set stores to the bytes last read or written.
   // A file that this program would not write as it stands (an older version, or a file the load
@@ -287,6 +292,9 @@ class CShapeLibArray {
   std::vector<uint8_t> m_contentImage;  // ContentImage() of the file as read, while m_writeOnlyForChange
   // The bytes whose repairs this set has said: a reload of the same file says them no more.
   std::vector<uint8_t> m_saidRepairsOf;
+  Profile* m_pSaidRepairs = nullptr;
+  // The repairs of these bytes were said before, here or in the settings; notes them as said.
+  bool RepairsSaidBefore(const std::vector<uint8_t>& image);
 };
 
 // Where the first rewrite of a library file of an older version keeps the old file:

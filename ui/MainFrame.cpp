@@ -462,6 +462,8 @@ void CMainFrame::LoadShapeLibrary() {
   auto libs = std::make_unique<CShapeLibArray>();
   // The browser's Cancel reads the file afresh: repairs said for its bytes are not said again.
   if (m_pShapeLibs) libs->TakeSaidRepairsFrom(*m_pShapeLibs);
+  // A file left as it is says its repairs once, not at every start.
+  libs->RememberSaidRepairsIn(services_.profile);
   m_pShapeLibs = std::move(libs);
   m_pShapeLibs->SetOnLibraryLeaving([](const CShapeLib& lib) { CDesignTableWindows::CloseTablesOn(lib); });
   if (writes == editLibraryFile_) HoldEditedLibrary();

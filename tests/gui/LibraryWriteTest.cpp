@@ -322,6 +322,23 @@ TEST_F(LibraryWriteTest, ACurrentLibraryTheLoadRepairedWaitsForARealChange) {
   }
 }
 
+// A repaired library file left as it is says its repairs once: the program started again with it (a set that has
+// not said them) says nothing, until the file holds other bytes.
+TEST_F(LibraryWriteTest, RepairsOfAFileLeftAsItIsAreSaidInOneRunOnly) {
+  for (const char* fixture : {"repairs.SHP", "old_repairs.SHP"}) {
+    SCOPED_TRACE(fixture);
+    fs::copy_file(std::string(KYRAX_TEST_DATA_DIR) + "/shp/" + fixture, libraryPath_,
+                  fs::copy_options::overwrite_existing);
+    const size_t before = shell()->messages.size();
+    LoadShapeLibrary(libraryPath_);
+    ASSERT_EQ(shell()->messages.size(), before + 1) << "the repairs of other bytes were not said";
+    frame_->m_pShapeLibs.reset();  // as at a new start of the program
+    LoadShapeLibrary(libraryPath_);
+    EXPECT_EQ(shell()->messages.size(), before + 1) << "said again: " << shell()->messages.back().text;
+    EXPECT_FALSE(frame_->m_pShapeLibs->GetLoadRepairs().empty()) << "the repairs were not made";
+  }
+}
+
 // Another library file chosen in the settings while a shape of the first is open in its editor: the browser
 // shows the chosen file's groups at once, the user is told where the editor's shape goes, and closing the
 // unchanged editor writes neither file.
