@@ -106,20 +106,21 @@ int64_t WritebackThreshold() {
   return MeminfoBytes("MemAvailable") / 100 * std::max<int64_t>(read("/proc/sys/vm/dirty_background_ratio"), 1);
 }
 
-// Another program writing past that threshold (1 GB at least: a large copy, a build) into the folder, again and
-// again while a benchmark runs, so that the disk is busy writing its data back the whole time; stopped and its file
-// removed at the benchmark's end.
+// Another program writing past that threshold (1 to 8 GB: a large copy, a build) into the folder, again and again
+// while a benchmark runs, so that the disk is busy writing its data back the whole time; stopped and its file removed
+// at the benchmark's end, or when the benchmark is gone.
 class BusyDisk {
  public:
   BusyDisk(const std::filesystem::path& folder, bool busy) : path_(folder / "neighbour.bin") {
     if (!busy) return;
-    bytes_ = std::max<int64_t>(int64_t{1} << 30, WritebackThreshold() * 3 / 2);
+    bytes_ = std::clamp<int64_t>(WritebackThreshold() * 3 / 2, int64_t{1} << 30, int64_t{8} << 30);
     // A program of its own, in a process group of its own: a fork of this one would share its memory until written,
     // and the benchmark's every allocation would pay for the copy.
     const std::string count = std::to_string(bytes_ >> 20);
     const char* argv[] = {"sh",
                           "-c",
-                          "while :; do dd if=/dev/zero of=\"$0\" bs=1M count=\"$1\" status=none || exit 1; done",
+                          "while kill -0 $PPID 2>/dev/null; do "
+                          "dd if=/dev/zero of=\"$0\" bs=1M count=\"$1\" status=none || break; done; rm -f \"$0\"",
                           path_.c_str(),
                           count.c_str(),
                           nullptr};

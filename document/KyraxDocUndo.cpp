@@ -272,8 +272,6 @@ void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
   // is the snapshot of (JoinHeldEdit).
   if (*m_pJoinFloor != 0 && m_aUndoPushes.size() >= *m_pJoinFloor) {
     m_bHeldEditJoined = true;
-    // A plane's start square is no plane only while nothing else changed since its add.
-    m_nPlaneBeingAdded = 0;
     m_bModified = true;
     m_bBackupPending = true;
     m_bUndoArmed = false;
@@ -426,9 +424,11 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
   // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
   if (!m_aUndoPushes.empty()) {
+    // A switch of how the board is shown (pin info, panning) is a setting of the design without a mark.
     const uint64_t marks = m_nMarks;
+    const DesignSettings settings = StoreDesignSettings(*this);
     command();
-    if (m_nMarks != marks) m_bHeldEditJoined = true;
+    if (m_nMarks != marks || StoreDesignSettings(*this) != settings) m_bHeldEditJoined = true;
     return;
   }
   std::unique_ptr<CUndo> before = TakeUndoSnapshot();

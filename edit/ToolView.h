@@ -41,6 +41,10 @@ class ToolView {
   // The step in progress ended as Escape ends it, where that keeps what was laid: what only follows the pointer is
   // given up.
   virtual void EscapeStep() { EndMode(); }
+  // Before a command that moves the board or changes which objects there are or which are selected, under what the
+  // step in progress keeps (where a part was picked, a net's copy, the part that follows): that step ends as
+  // EscapeStep ends it, and the command runs at rest.
+  virtual void EndHeldEdit() { EscapeStep(); }
   // Something the step in progress holds moves with the pointer (a part, pad or copy picked up).
   virtual bool FollowsThePointer() { return false; }
   virtual void UpdateStatusBar() = 0;

@@ -63,12 +63,14 @@ int TimedSync(int fd) {
   ++g_syncs;
   const auto start = std::chrono::steady_clock::now();
   const int result = ::fsync(fd);
+  const int error = errno;
   const auto waited = std::chrono::steady_clock::now() - start;
   const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count();
   g_syncNanos += nanos;
   long long longest = g_longestSyncNanos.load();
   while (nanos > longest && !g_longestSyncNanos.compare_exchange_weak(longest, nanos)) {
   }
+  errno = error;
   return result;
 }
 

@@ -53,6 +53,8 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
   t.On(ID_TOOLS_RUN_SCHEMATIC, [this] { RunSchematic(); });
   t.On(ID_FILE_OPEN_INFOFILES, [this] { OpenInfoFiles(); });
   t.On(ID_BOARD_CLEAN, [this] {
+    // It may take away the net a run is drawn on.
+    view_.EndHeldEdit();
     if (host_.RunBoardClean(Doc())) Doc().UpdateAllViews(0);
   });
   for (unsigned id : {ID_BOARD_SIZE, kToolWorkspaceSize}) {
@@ -270,13 +272,6 @@ void DocCommands::Copy(bool cut) {
   }
 }
 
-void DocCommands::EndHeldEdit() {
-  CKyraxDoc& doc = Doc();
-  if (doc.IsEditState(CKyraxView::kEditReady) || doc.IsEditState(CKyraxView::kEditSelected)) return;
-  view_.EscapeStep();
-  doc.SettleUndo();
-}
-
 void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
   CKyraxDoc& doc = Doc();
   // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as
@@ -302,6 +297,8 @@ void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
 void DocCommands::Paste() {
   std::optional<std::vector<uint8_t>> bytes = Shell::Get().GetClipboard(CKyraxDoc::kClipboardFormat);
   if (!bytes) return;
+  // The paste adds parts after the one that follows the pointer and selects what it pasted alone.
+  view_.EndHeldEdit();
   Doc().PasteDesignBytes(std::move(*bytes));
 }
 
@@ -336,12 +333,12 @@ void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
   // The whole board turned or mirrored: what an edit the tool holds would put back (where a part was picked, a net's
   // copy, an outline) lies where the board was, so the edit ends first.
   t.On(ID_BOARD_MIRROR, [this] {
-    EndHeldEdit();
+    view_.EndHeldEdit();
     Doc().RunAsUndoStep([this] { Doc().OnBoardMirror(); });
   });
   t.OnUpdate(ID_BOARD_MIRROR, [this](CommandState& s) { s.SetCheck(Doc().IsMirrorView()); });
   t.On(ID_BOARD_ROTATE, [this] {
-    EndHeldEdit();
+    view_.EndHeldEdit();
     Doc().OnBoardRotate90();
   });
   t.On(ID_FILE_IMPORT_DXF, [this] {

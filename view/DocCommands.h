@@ -89,8 +89,6 @@ class DocCommands {
   void Paste();
   // Undo or Redo: whatever edit the tool holds ends first.
   void TakeUndoStep(void (CKyraxDoc::*step)());
-  // An edit the tool holds ends as Escape ends it (a track edit as End Mode does), and its steps settle.
-  void EndHeldEdit();
   // The list "Cache" and the library names; false on Cancel. 0 is the design's own library.
   bool ChooseLibrary(unsigned captionId, unsigned helpId, int& entry);
 

@@ -644,6 +644,12 @@ void CKyraxView::SettleUndoAtRest() {
   if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) doc_.SettleUndo();
 }
 
+void CKyraxView::EndHeldEdit() {
+  if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) return;
+  EscapeStep();
+  doc_.SettleUndo();
+}
+
 bool CKyraxView::FollowsThePointer() {
   const unsigned tool = doc_.GetTool();
   if (tool == CKyraxDoc::kToolSelect) return doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditCopy);

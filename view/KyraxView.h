@@ -219,6 +219,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // drops its selection; any other tool takes it as the Escape key.
   void EndMode() override;
   void EscapeStep() override;
+  void EndHeldEdit() override;
   // Something the step in progress holds moves with the pointer: a part, pad, text or copy picked up, a pasted
   // or copied selection, a selection being dragged. Not a track or line the user builds corner by corner.
   bool FollowsThePointer() override;

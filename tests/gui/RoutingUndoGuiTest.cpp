@@ -400,33 +400,37 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RoutingUndoFixture& f) { static_cast<CancelledCommandTest&>(f).GiveUpNewPart(WXK_RETURN); }}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-// What the user did while a new part followed the cursor is theirs: giving the part up takes back the part alone.
+// What the user did while a new part followed the cursor is theirs: giving the part up takes back the part alone,
+// and one Undo then takes back what was done. A paste lets the part go first (it adds parts after it and selects
+// only them), so the pasted parts stay where the clipboard had them however the pointer moves.
 TEST_F(CancelledCommandTest, ANewPartGivenUpKeepsWhatWasDoneMeanwhile) {
   const std::vector<CPoint> parts = PartPositions(*doc_);
-  // The whole design pasted: a step the command takes of its own; a switch: a command run as an undo step.
   ASSERT_TRUE(shell_.SetClipboard(CKyraxDoc::kClipboardFormat, doc_->StoreDesign()));
-  for (const unsigned meanwhile : {ID_EDIT_PASTE, ID_SETTINGS_SNAP_TO_GRID}) {
+  std::vector<CPoint> pastedAt = parts;
+  pastedAt.insert(pastedAt.end(), parts.begin(), parts.end());
+  // The snap of the part tools' grid, and whether part references show (a setting the design keeps unmarked).
+  const auto settings = [this] { return std::pair(doc_->m_pGrids->GetCurSnap(), doc_->IsShowCompRefNames()); };
+  for (const unsigned meanwhile : {ID_EDIT_PASTE, ID_SETTINGS_SNAP_TO_GRID, ID_VIEW_COMP_REF_NAMES}) {
     SCOPED_TRACE(meanwhile);
     LoadShapeLibrary(StarterLibrary());
     board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
     Mouse(wxEVT_MOTION, Pixel(30, 20));
     Menu(ID_COMP_ADD);
     ASSERT_TRUE(doc_->IsEditState(2));
-    // The grid of the part tools.
-    const bool snap = doc_->m_pGrids->GetCurSnap();
+    const auto before = settings();
     ASSERT_TRUE(router_.Send(meanwhile));
+    Mouse(wxEVT_MOTION, Pixel(36, 24));
     KeyDown(WXK_ESCAPE);
     ASSERT_TRUE(doc_->IsEditState(1)) << "the new part was not given up";
     if (meanwhile == ID_EDIT_PASTE) {
-      // The paste leaves only what it pasted selected: the new part stops following where it was.
-      EXPECT_GE(doc_->m_pComponents->GetSize(), static_cast<int>(2 * parts.size())) << "the pasted parts went";
+      EXPECT_EQ(PartPositions(*doc_), pastedAt) << "the new part stayed, or a pasted part moved or went";
     } else {
-      EXPECT_EQ(doc_->m_pComponents->GetSize(), static_cast<int>(parts.size())) << "the new part stayed";
-      EXPECT_NE(doc_->m_pGrids->GetCurSnap(), snap) << "the setting went with the part";
+      EXPECT_EQ(PartPositions(*doc_), parts) << "the new part stayed";
+      EXPECT_NE(settings(), before) << "the setting went with the part";
     }
     // One Undo takes back what was done meanwhile.
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(doc_->m_pGrids->GetCurSnap(), snap);
+    EXPECT_EQ(settings(), before);
     EXPECT_EQ(PartPositions(*doc_), parts);
   }
 }
