@@ -351,10 +351,10 @@ bool CShapeLibArray::RepairsSaidBefore(const std::vector<uint8_t>& image) {
   if (image == m_saidRepairsOf) return true;
   m_saidRepairsOf = image;
   if (!m_pSaidRepairs) return false;
-  // The contents by a 64-bit FNV-1a digest with their length; the newest few are kept, newest first.
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t b : image) hash = (hash ^ b) * 1099511628211ull;
-  const std::string digest = StrFormat("%016llX-%zu", static_cast<unsigned long long>(hash), image.size());
+  // The contents by their hash and length; the newest few are kept, newest first.
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  const std::string digest =
+      StrFormat("%016llX-%zu", static_cast<unsigned long long>(StableHash64(bytes)), image.size());
   constexpr const char* kSection = "Shape Library";
   constexpr const char* kEntry = "Repairs Said";
   constexpr size_t kKept = 8;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Text.h"
 namespace fs = std::filesystem;
 
 namespace {
@@ -104,10 +105,8 @@ constexpr size_t kTemporarySuffixMax = 5 + 10 + 1 + 2;
 // temporary is found by it.
 std::string TemporaryKey(const std::string& base) {
   if (1 + base.size() + kTemporarySuffixMax <= NAME_MAX) return base;
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : base) hash = (hash ^ c) * 1099511628211ull;
   char key[18];
-  std::snprintf(key, sizeof key, "~%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(key, sizeof key, "~%016llx", static_cast<unsigned long long>(StableHash64(base)));
   return key;
 }
 

@@ -458,3 +458,9 @@ std::string WithLineBreakPlaces(std::string_view utf8, size_t longest) {
   }
   return out;
 }
+
+uint64_t StableHash64(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}

@@ -640,12 +640,14 @@ void CKyraxView::NoteActivity() {
   idleTime_ = 0;
 }
 
+bool CKyraxView::AtRest() const { return doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected); }
+
 void CKyraxView::SettleUndoAtRest() {
-  if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) doc_.SettleUndo();
+  if (AtRest()) doc_.SettleUndo();
 }
 
 void CKyraxView::EndHeldEdit() {
-  if (doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected)) return;
+  if (AtRest()) return;
   EscapeStep();
   doc_.SettleUndo();
 }

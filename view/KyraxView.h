@@ -226,6 +226,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // A click, key or command has ended: when nothing is left in progress (no part follows the
   // cursor, no line is being drawn) the undo steps that changed nothing go again.
   void SettleUndoAtRest();
+  // Nothing is under way: the tool is ready, or only a selection stands.
+  bool AtRest() const;
 
   // ---- Status bar, timer, backup ----
   std::array<std::string, 8> StatusTexts() const;
