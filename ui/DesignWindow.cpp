@@ -260,6 +260,13 @@ std::function<void()> CDesignWindow::Step(std::function<void()> command) {
   return [this, command = std::move(command)] { doc_->RunAsUndoStep(command); };
 }
 
+std::function<void()> CDesignWindow::EndingHeldEdit(std::function<void()> command) {
+  return [this, command = std::move(command)] {
+    boardView_->GetView().EndHeldEdit();
+    command();
+  };
+}
+
 // Commands that open a dialog or run an engine on this design; the board is drawn anew after each.
 void CDesignWindow::AddDialogCommands() {
   auto redraw = [this] { doc_->UpdateAllViews(ID_VIEW_REDRAW); };

@@ -62,6 +62,8 @@ class CDesignWindow : public wxMDIChildFrame {
   void StartUpFirstView();
   // The command as one undo step of its own when it changed the design (CKyraxDoc::RunAsUndoStep).
   std::function<void()> Step(std::function<void()> command);
+  // The command, after an edit the board view holds has ended (CKyraxView::EndHeldEdit).
+  std::function<void()> EndingHeldEdit(std::function<void()> command);
   void AddDialogCommands();
   // The Settings menu's dialogs (DesignWindowSettings.cpp).
   void AddSettingsCommands();

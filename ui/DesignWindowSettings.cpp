@@ -42,18 +42,17 @@ void CDesignWindow::AddSettingsCommands() {
   frameTarget_.OnUpdate(ID_SETTINGS_SET_GRID_OFFSET,
                         [this](CommandState& s) { s.SetCheck(doc_->IsTool(ID_SETTINGS_SET_GRID_OFFSET)); });
 
-  // The configuration leaves nothing selected: what follows the pointer is let go first.
-  frameTarget_.On(ID_BOARD_CONFIGURATION, Step([this, redraw] {
-    boardView_->GetView().EndHeldEdit();
+  // The configuration leaves nothing selected: what follows the pointer is let go first, before the step begins, so
+  // that the configuration is a step of its own.
+  frameTarget_.On(ID_BOARD_CONFIGURATION, EndingHeldEdit(Step([this, redraw] {
     if (!doc_->DesignConfiguration(0)) return;
     redraw();
     doc_->SetModified();
-  }));
+  })));
 
-  frameTarget_.On(ID_SETTINGS_GRID_PAGE, Step([this, redraw] {
-    boardView_->GetView().EndHeldEdit();
+  frameTarget_.On(ID_SETTINGS_GRID_PAGE, EndingHeldEdit(Step([this, redraw] {
     if (doc_->DesignConfiguration(2)) redraw();
-  }));
+  })));
 
   frameTarget_.On(ID_VIEW_ZOOM, [this] {
     CMyList list;

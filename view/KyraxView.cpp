@@ -649,7 +649,8 @@ void CKyraxView::SettleUndoAtRest() {
 void CKyraxView::EndHeldEdit() {
   if (AtRest()) return;
   EscapeStep();
-  doc_.SettleUndo();
+  // A tool whose Escape left it holding keeps its steps.
+  SettleUndoAtRest();
 }
 
 bool CKyraxView::FollowsThePointer() {
