@@ -234,6 +234,14 @@ class KyraxApp : public wxApp {
     return true;
   }
 
+  // An exception from an event handler outside any command (a dialog's control, a timer): told and backed up as one
+  // from a command is, and the program goes on instead of ending with every unsaved design.
+  bool OnExceptionInMainLoop() override {
+    if (!frame_ || frame_->IsBeingDeleted()) return wxApp::OnExceptionInMainLoop();
+    frame_->ReportFault(std::current_exception());
+    return true;
+  }
+
   int OnRun() override {
     if (endAtOnce_) return exitCode_;
     const int code = wxApp::OnRun();

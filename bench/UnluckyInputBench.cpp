@@ -98,7 +98,8 @@ void BM_SortShapesInTheQuicksortsWorstOrder(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     CShapeLib lib;
-    for (int k : keys) lib.AddShape("S" + std::to_string(k));
+    for (int k : keys)
+      if (!lib.AddShape("S" + std::to_string(k))) state.SkipWithError("a key twice");
     state.ResumeTiming();
     lib.SortAllShapes();
     state.PauseTiming();

@@ -500,7 +500,8 @@ void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const De
 void CKyraxDoc::Undo() {
   // A step of the last command that changed nothing is no step to go back over.
   SettleUndo();
-  if (m_nUndoIndex < 0) return;
+  // Past the oldest state the index would name no snapshot, and a Redo after it would read before the list.
+  if (!CanUndo()) return;
   if (m_bNewEditSinceUndo) {
     // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
     m_bUndoArmed = true;
@@ -524,7 +525,8 @@ void CKyraxDoc::Undo() {
 }
 
 void CKyraxDoc::Redo() {
-  if (m_nUndoIndex >= static_cast<int>(m_pUndoList.size()) - 1) return;
+  // A redo steps from the snapshot shown to the next: without one shown there is no step.
+  if (!CanRedo() || m_nUndoIndex < 0) return;
   ++m_nUndoIndex;
   const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
   const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1];

@@ -97,12 +97,12 @@ class CShapeLib : public ArchiveObject {
   int GetPinCount(int i) const;
   // Appends an empty shape; its index, or none when a shape of that name (SameLibraryName) is there
   // already: the browser, the parts and the library file tell shapes apart by name.
-  std::optional<int> AddShape(const std::string& name);
+  [[nodiscard]] std::optional<int> AddShape(const std::string& name);
   // name (without blanks around it) when no shape has it, else the first of name_2, name_3, ... that is free: a shape made
   // for one part (name plus its reference) when that name is taken already. Shapes added one by
   // one under names of one stem cost in step with their number, not its square. None only when
   // every number is taken.
-  std::optional<std::string> FreeShapeName(const std::string& name) const;
+  [[nodiscard]] std::optional<std::string> FreeShapeName(const std::string& name) const;
   // That sequence of names: name, name_2, name_3, ...
   static const FreeNames& ShapeNameSequence();
   // Appends a pin or outline record to shape i with the whole 16-bit word as given.

@@ -336,6 +336,7 @@ void CMainFrame::RegisterCommands() {
     if (!doc || !doc->HoldsAnEditStep()) return nullptr;
     return std::make_shared<HeldEditJoin>(doc->JoinHeldEdit());
   });
+  GetRouter().SetFaultCallback([this](std::exception_ptr fault) { ReportFault(fault); });
   // A command that leaves the design as it found it leaves no undo step either.
   GetRouter().SetOutermostCallback([this] {
     if (!active_ || active_->IsBeingDeleted() || !active_->GetBoardView()) return;
@@ -1031,6 +1032,40 @@ void CMainFrame::BackUpDesigns(bool minutePassed) {
     if (window->GetBoardView()->BackupMinute(minutePassed, dialogOpen)) waiting = true;
   }
   backupWaiting_ = waiting;
+}
+
+std::vector<std::string> CMainFrame::BackUpChangedDesignsNow() {
+  std::vector<std::string> written;
+  for (CDesignWindow* window : GetDesignWindows()) {
+    CBoardViewWindow* board = window->IsBeingDeleted() ? nullptr : window->GetBoardView();
+    const CKyraxDoc* doc = board ? window->GetDocument() : nullptr;
+    if (!doc || doc->m_bShapeEdit || !doc->IsModified()) continue;
+    // One design whose backup fails must not cost the others theirs.
+    try {
+      std::string name = board->GetView().AutoBackup(board->GetBackupSettings());
+      if (!name.empty()) written.push_back(std::move(name));
+    } catch (...) {
+    }
+  }
+  return written;
+}
+
+void CMainFrame::ReportFault(std::exception_ptr fault) {
+  std::string what = "an unknown error";
+  try {
+    std::rethrow_exception(fault);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  const std::vector<std::string> backups = BackUpChangedDesignsNow();
+  std::string text = "The command could not be completed: " + what +
+                     "\n\nIt was ended. What it changed before that stays, and Undo takes it back.";
+  if (!backups.empty()) {
+    text += "\n\nEvery changed design has been backed up (File/Open Backup opens them):";
+    for (const std::string& name : backups) text += "\n" + name;
+  }
+  Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::RunWhenIdle(std::function<void()> work) {

@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -197,6 +198,14 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // The automatic backup of every design open: minutePassed counts a minute; else only the backups that waited for
   // an edit to end are written.
   void BackUpDesigns(bool minutePassed);
+ public:
+  // An exception that escaped a command or an event handler: every changed design is backed up at once and the user
+  // is told what failed and where the backups are; the program goes on.
+  void ReportFault(std::exception_ptr fault);
+  // Writes a backup of every changed design now, whatever the backup settings; the names written.
+  std::vector<std::string> BackUpChangedDesignsNow();
+
+ private:
   void OnClose(wxCloseEvent& event);
   void OnMenuHighlight(wxMenuEvent& event);
   void OnDropFiles(const wxArrayString& files);

@@ -86,20 +86,30 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   // Copied: the command may replace the callback.
   const std::function<void()> settle = depth_ == 0 ? outermost_ : nullptr;
   if (settle) settle();
-  std::shared_ptr<void> scope = depth_ == 0 && enterOutermost_ ? enterOutermost_() : nullptr;
-  ++depth_;
-  running_.push_back(id);
-  struct Leave {
-    int& depth;
-    std::vector<unsigned>& running;
-    ~Leave() {
-      --depth;
-      running.pop_back();
+  const bool outermost = depth_ == 0;
+  std::exception_ptr fault;
+  {
+    std::shared_ptr<void> scope = outermost && enterOutermost_ ? enterOutermost_() : nullptr;
+    ++depth_;
+    running_.push_back(id);
+    struct Leave {
+      int& depth;
+      std::vector<unsigned>& running;
+      ~Leave() {
+        --depth;
+        running.pop_back();
+      }
+    } leave{depth_, running_};
+    try {
+      run(id, arg);
+    } catch (...) {
+      // Inner commands pass it on: the outermost one ends the whole command.
+      if (!outermost || !fault_) throw;
+      fault = std::current_exception();
     }
-  } leave{depth_, running_};
-  run(id, arg);
-  scope.reset();
+  }
   if (settle) settle();
+  if (fault) fault_(fault);
   return true;
 }
 
@@ -122,7 +132,12 @@ void CommandRouter::DrainPosted() {
     }
     const std::function<void()> work = std::move(posted_.front());
     posted_.pop_front();
-    work();
+    try {
+      work();
+    } catch (...) {
+      if (!fault_) throw;
+      fault_(std::current_exception());
+    }
   }
   owed_ = false;
 }

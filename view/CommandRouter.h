@@ -6,6 +6,7 @@
 // command that no target handles counts as disabled, as the menus show it.
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ class CommandRouter {
   // Called as each such command begins, after the callback above; what it answers is held until the command has
   // run (for a command given during a held edit to join that edit's undo step).
   void SetOutermostScope(std::function<std::shared_ptr<void>()> enter) { enterOutermost_ = std::move(enter); }
+  // Told of an exception that escaped a command or queued work: the command has ended (its scope left, the undo list
+  // settled) and the program goes on. Without it the exception goes on to the caller.
+  void SetFaultCallback(std::function<void(std::exception_ptr)> fault) { fault_ = std::move(fault); }
   bool InCommand() const { return depth_ > 0; }
   // The innermost command whose handler is running (the one that opened a dialog); 0 for none.
   unsigned RunningCommand() const { return running_.empty() ? 0 : running_.back(); }
@@ -106,6 +110,7 @@ class CommandRouter {
   std::function<void()> wake_;
   std::function<void(unsigned)> refused_;
   std::function<void()> outermost_;
+  std::function<void(std::exception_ptr)> fault_;
   int depth_ = 0;
   bool owed_ = false;
   std::vector<unsigned> running_;

@@ -49,7 +49,7 @@ class BoardCleanTest : public DocTestBase {
 
 TEST(BoardCleanShapes, UnusedShapesGoAndComponentsFollowTheirShapes) {
   CShapeLib lib("Cache");
-  for (const char* name : {"S0", "S1", "S2", "S3", "S4"}) lib.AddShape(name);
+  for (const char* name : {"S0", "S1", "S2", "S3", "S4"}) EXPECT_TRUE(lib.AddShape(name));
   lib.SetCurrentShape(4);
   CComponentArray comps;
   for (int shape : {3, 1, 3, 7, -1}) comps.AddNewWithShape(shape);
@@ -92,7 +92,7 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
   doc->m_nUnits = 1;
   CShapeLib& lib = doc->GetCacheLibrary();
   CPadStackArray& pads = lib.GetPadStacks();
-  lib.AddShape("UNUSED");
+  EXPECT_TRUE(lib.AddShape("UNUSED"));
   doc->GetNetList().AddNet("EMPTY");
   const int spare = pads.AddPadStack("SPARE", 1, CRect(-5000, -5000, 5000, 5000), 3000, 1, 1, 0);
   ASSERT_GE(spare, 0);
@@ -133,7 +133,7 @@ TEST_F(BoardCleanTest, CleanRemovesWhatNothingUsesAndRingsTheHoles) {
 // numbering the components and net points use, and the step before it stays.
 TEST_F(BoardCleanTest, CleanIsOneUndoStepAndKeepsTheEarlierSteps) {
   CShapeLib& lib = doc->GetCacheLibrary();
-  lib.AddShape("UNUSED");
+  EXPECT_TRUE(lib.AddShape("UNUSED"));
   doc->GetNetList().AddNet("EMPTY");
   lib.GetPadStacks().AddPadStack("SPARE", 1, CRect(-5000, -5000, 5000, 5000), 3000, 1, 1, 0);
   const int tht = lib.GetPadStacks().FindPadStack("C1.6");
@@ -174,7 +174,7 @@ TEST_F(BoardCleanTest, CleanIsOneUndoStepAndKeepsTheEarlierSteps) {
 TEST_F(BoardCleanTest, WithEverythingOffOnlyZeroSizeSlotsAreEmptied) {
   CShapeLib& lib = doc->GetCacheLibrary();
   CPadStackArray& pads = lib.GetPadStacks();
-  lib.AddShape("UNUSED");
+  EXPECT_TRUE(lib.AddShape("UNUSED"));
   const int tht = pads.FindPadStack("C1.6");
   pads.SetPadKind(tht, 5, 1);
   ASSERT_NE(pads.GetPad(tht, 5), nullptr);

@@ -43,7 +43,7 @@ TEST_F(LibraryTablesTest, PadstackTableHasOneRowPerPadstackAndEnabledLayerThenAB
   const int b = stacks.AddPadStack("PAD, BIG", PAD_ROUND, CRect{-80000, -80000, 80000, 80000}, 40000, 0, 1, 16);
   ASSERT_EQ(a, 0);
   ASSERT_EQ(b, 1);
-  lib.AddShape("R");
+  EXPECT_TRUE(lib.AddShape("R"));
   lib.AddShapePad(0, 0, 0, 1, 0);
   lib.AddShapePad(0, 100000, 0, 1, 0);
 

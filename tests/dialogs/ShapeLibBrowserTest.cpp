@@ -142,8 +142,8 @@ TEST_F(ShapeLibBrowserTest, FilterNarrowsGroupsAndShapesAndIsRemembered) {
 // them, and hides the shapes that components' own copies carry (name_reference).
 TEST_F(ShapeLibBrowserTest, AddAndReplaceModesDifferInReferenceTypeAndCacheShapes) {
   CShapeLib& cache = doc->GetCacheLibrary();
-  cache.AddShape("SOIC8_U3");
-  cache.AddShape("SOIC8_R1");
+  EXPECT_TRUE(cache.AddShape("SOIC8_U3"));
+  EXPECT_TRUE(cache.AddShape("SOIC8_R1"));
   struct Mode {
     bool replace;
     bool refTypeEnabled;
@@ -408,7 +408,7 @@ TEST_F(ShapeLibBrowserTest, APreviewShowsAnImportedDrawingOnEveryLayerTheImportO
   CShapeLib& lib = *set.EditLibrary("DXF");
   const int count = static_cast<int>(import.layerList.size());
   ASSERT_EQ(lib.GetShapeCount(), count);
-  lib.AddShape("NOTHING");  // the origin mark alone
+  EXPECT_TRUE(lib.AddShape("NOTHING"));  // the origin mark alone
 
   CEditShapeLibDlg dlg(*doc, set, host);
   dlg.m_bEditFlag = true;

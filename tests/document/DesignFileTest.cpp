@@ -787,8 +787,8 @@ TEST_F(DesignFileTest, AShapeEditDocumentWritesItsShapeAsTheLibraryAndKeepsItsOw
   EditSession session;
   const int tht = session.lib.GetPadStacks().AddPadStack("C1", 1, CPadStackArray::RectFromMm(-0.5, -0.5, 0.5, 0.5),
                                                          50000, 0, CPadStack::kUsageShape, 16);
-  session.lib.AddShape("OTHER");
-  session.lib.AddShape("R0805");
+  EXPECT_TRUE(session.lib.AddShape("OTHER"));
+  EXPECT_TRUE(session.lib.AddShape("R0805"));
   session.lib.SetCurrentShape(1);
   frame.shapeEditRequest = &session;
   auto doc = MakeDoc();

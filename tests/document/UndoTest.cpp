@@ -101,11 +101,30 @@ TEST_F(UndoTest, AtMostSixSnapshotsAndFiveStepsBackFromTheSavedState) {
     EXPECT_LE(doc->GetUndoCount(), CKyraxDoc::kMaxUndo);
   }
   EXPECT_FALSE(doc->CanUndo());
+  // Undo past the oldest state changes nothing, and Redo still goes forward from it.
   doc->Undo();
   EXPECT_EQ(State(), "ABC");
   doc->Undo();
   EXPECT_EQ(State(), "ABC");
-  EXPECT_EQ(doc->m_nUndoIndex, -1);
+  EXPECT_EQ(doc->m_nUndoIndex, 0);
+  doc->Redo();
+  EXPECT_EQ(State(), "ABCD");
+}
+
+// Called without the menu's enable rule (a key, a script), Undo and Redo keep their own preconditions.
+TEST_F(UndoTest, UndoAndRedoPastEitherEndChangeNothing) {
+  Edit("A");
+  doc->Undo();
+  EXPECT_EQ(State(), "");
+  for (int i = 0; i < 3; ++i) doc->Undo();
+  EXPECT_EQ(State(), "");
+  EXPECT_GE(doc->m_nUndoIndex, 0);
+  doc->Redo();
+  EXPECT_EQ(State(), "A");
+  for (int i = 0; i < 3; ++i) doc->Redo();
+  EXPECT_EQ(State(), "A");
+  doc->Undo();
+  EXPECT_EQ(State(), "");
 }
 
 TEST_F(UndoTest, NewEditAfterUndoDropsTheRedoStates) {
@@ -188,7 +207,7 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   doc->m_pPlanes.push_back(std::make_unique<CPour>(0, 1, 10, 10, 1, 20000, 50000, 0));
   doc->m_pPlanes[0]->Outline() = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 0}};
   doc->m_pPlanes[0]->AddHatchLine(DLine{0, 5, 1000, 5});
-  doc->m_pCacheLib->AddShape("SO8");
+  EXPECT_TRUE(doc->m_pCacheLib->AddShape("SO8"));
   doc->m_pComponents->AddNewWithShape(0);
   doc->m_strNetlistPath = "/schematics/amp.net";
   doc->m_timeNetlist = 1000;
@@ -197,8 +216,8 @@ TEST_F(UndoTest, RestoreBringsBackWhatTheCollectionsDependOn) {
   // A board-wide change of everything a component's indexes and positions rely on, and a revised
   // netlist read.
   doc->m_pCacheLib->RemoveShape(0);
-  doc->m_pCacheLib->AddShape("DIP14");
-  doc->m_pCacheLib->AddShape("SO8");
+  EXPECT_TRUE(doc->m_pCacheLib->AddShape("DIP14"));
+  EXPECT_TRUE(doc->m_pCacheLib->AddShape("SO8"));
   doc->m_pComponents->SetShapeIndex(0, 1);
   doc->SetBoardRect(0, 0, 80000, 100000);
   doc->m_pPlanes.clear();

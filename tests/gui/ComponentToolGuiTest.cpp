@@ -119,7 +119,7 @@ TEST_F(ComponentToolGuiTest, ReplaceShapeFromTheMenuTakesALibraryShapeWithoutARe
   LoadShapeLibrary(StarterLibrary());
   CComponentArray& comps = *doc_->m_pComponents;
   ASSERT_EQ(comps.GetSize(), 1);
-  doc_->GetCacheLibrary().AddShape("SOIC8_" + comps.GetReference(0));
+  EXPECT_TRUE(doc_->GetCacheLibrary().AddShape("SOIC8_" + comps.GetReference(0)));
   bool driven = false;
   DialogScript<WxEditShapeLibDlg> play([&](WxEditShapeLibDlg& dlg) {
     dlg.CallAfter([&] {

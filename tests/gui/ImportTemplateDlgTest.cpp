@@ -37,7 +37,7 @@ class ImportTemplateDlgTest : public DocTestBase {
     auto t = MakeDoc();
     ASSERT_TRUE(t->OnOpenDocument(kCurrentDesign));
     t->SetBoardRect(0, 0, kTemplateWidth, kTemplateHeight);
-    t->m_pCacheLib->AddShape("TPLSHAPE");
+    EXPECT_TRUE(t->m_pCacheLib->AddShape("TPLSHAPE"));
     ASSERT_TRUE(t->m_pLayers->RenameLayer(3, " 3 Template Ground"));
     const std::vector<uint8_t> bytes = t->StoreDesign();
     WriteText(folder / "Template1.pcb", std::string(bytes.begin(), bytes.end()));

@@ -94,7 +94,7 @@ TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReop
     CShapeLib* lib = frame_->m_pShapeLibs->EditLibrary(kLibName);
     ASSERT_NE(lib, nullptr);
     ASSERT_LT(lib->FindShape(kShapeName), 0);
-    lib->AddShape(kShapeName);
+    EXPECT_TRUE(lib->AddShape(kShapeName));
   }
   const CShapeLib* parts = frame_->m_pShapeLibs->FindLibrary(kLibName);
   ASSERT_EQ(parts->GetPinCount(parts->FindShape(kShapeName)), 0);

@@ -462,7 +462,7 @@ TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
   CDesignWindow* window = OpenDesign();
   CKyraxDoc* doc = window->GetDocument();
   doc->m_nUnits = 1;
-  doc->GetCacheLibrary().AddShape("UNUSED");
+  EXPECT_TRUE(doc->GetCacheLibrary().AddShape("UNUSED"));
   const int points = doc->GetNetList().GetNet(0)->GetPointCount();
   {
     DialogScript<WxAddPadArrayDlg> play([](WxAddPadArrayDlg& dlg) {

@@ -178,7 +178,7 @@ TEST_F(TablesDlgTest, NetlistTableTakesEveryTypedCharacterOfAWidth) {
 }
 
 TEST_F(TablesDlgTest, CleanRemovesTheUnusedShapeOnOk) {
-  doc->GetCacheLibrary().AddShape("UNUSED");
+  EXPECT_TRUE(doc->GetCacheLibrary().AddShape("UNUSED"));
   WxBoardCleanDlg dlg(nullptr, *doc);
   const int code = RunDriven(dlg, [&] {
     EXPECT_TRUE(dlg.RemoveShapes()->GetValue());

@@ -200,8 +200,8 @@ TEST(ShapeCopy, CopyMergesPadStacksByNameAndMapsPens) {
 TEST(ShapeCopy, ExistingNameIsReturnedAndNothingCopied) {
   const CShapeLib src = MakeSource();
   CShapeLib cache("Cache");
-  cache.AddShape("R1");
-  cache.AddShape("so-8");
+  EXPECT_TRUE(cache.AddShape("R1"));
+  EXPECT_TRUE(cache.AddShape("so-8"));
   EXPECT_EQ(cache.CopyShape(src, 0, ""), 1);
   EXPECT_EQ(cache.CopyShape(src, 0, "SO-8"), 1);
   EXPECT_EQ(cache.GetShapeCount(), 2);
@@ -326,10 +326,10 @@ TEST(ShapeCopy, PinOnMissingPadStackIsRefused) {
 TEST(ShapeCopy, ReplaceShapeKeepsIndex) {
   const CShapeLib src = MakeSource();
   CShapeLib cache("Cache");
-  cache.AddShape("R1");
+  EXPECT_TRUE(cache.AddShape("R1"));
   const int old = cache.AddShape("so-8").value();
   cache.AddShapePad(old, 0, 0, 0, 0);
-  cache.AddShape("R2");
+  EXPECT_TRUE(cache.AddShape("R2"));
 
   EXPECT_EQ(cache.ReplaceShape(src, "So-8"), 1);
   EXPECT_EQ(cache.GetShapeCount(), 3);
@@ -358,13 +358,13 @@ TEST(ShapeCopy, ReplaceShapeKeepsIndex) {
 TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
   CShapeLibArray libs;
   auto a = std::make_unique<CShapeLib>("A");
-  a->AddShape("so-8");
+  EXPECT_TRUE(a->AddShape("so-8"));
   auto b = std::make_unique<CShapeLib>("B");
-  b->AddShape("R1");
+  EXPECT_TRUE(b->AddShape("R1"));
   const int so8 = b->AddShape("SO-8").value();
   b->AddShapePad(so8, 0, 0, 0, 0);
   auto c = std::make_unique<CShapeLib>("C");
-  c->AddShape("SO-8");  // later than B's: not taken
+  EXPECT_TRUE(c->AddShape("SO-8"));  // later than B's: not taken
   libs.AddLibrary(std::move(a));
   libs.AddLibrary(std::move(b));
   libs.AddLibrary(std::move(c));
@@ -611,7 +611,7 @@ TEST(ShapeCopy, RemovingUnusedAtOnceMatchesRemovingOneByOne) {
     ScriptedDesign design;
     const int shapes = 1 + pick(4);
     for (int s = 0; s < shapes; ++s) {
-      cache.AddShape("S" + std::to_string(s));
+      EXPECT_TRUE(cache.AddShape("S" + std::to_string(s)));
       for (int p = pick(5); p > 0; --p) cache.AddShapePad(s, 0, 0, static_cast<uint16_t>(pick(n)), 0);
       if (pick(2) == 0) design.componentShapes.push_back(s);  // pins of unplaced shapes count nothing
     }

@@ -230,7 +230,7 @@ TEST(ShapeLibFile, AFileNotAsThisProgramWritesItIsRewrittenOnlyForARealChange) {
       {"padstack changed", [](CShapeLibArray& s) { s.EditLibrary(0)->GetPadStacks().SetHole(0, 123456, 100000); }},
       {"group added", [](CShapeLibArray& s) { s.AddLibrary(std::make_unique<CShapeLib>("NEW")); }},
       {"group renamed", [](CShapeLibArray& s) { s.EditLibrary(0)->SetName("OLDER"); }},
-      {"shape added", [](CShapeLibArray& s) { s.EditLibrary(0)->AddShape("A NEW ONE"); }},
+      {"shape added", [](CShapeLibArray& s) { EXPECT_TRUE(s.EditLibrary(0)->AddShape("A NEW ONE")); }},
   };
   struct File {
     const char* name;
@@ -342,7 +342,7 @@ TEST(ShapeLibFile, AnOlderFileWithANameNearTheLimitIsKeptAndRewritten) {
     fs::copy_file(Fixture("old8035.SHP"), path);
     CShapeLibArray set;
     ASSERT_TRUE(set.LoadFile(path));
-    set.EditLibrary(0)->AddShape("NEW");
+    EXPECT_TRUE(set.EditLibrary(0)->AddShape("NEW"));
     std::string error;
     ASSERT_TRUE(set.SaveFile(&error)) << error;
     EXPECT_NE(ReadBytes(path), original);
@@ -386,7 +386,7 @@ TEST(ShapeLibFile, HarmlessFaultsAreRepairedAndReportedOnce) {
     ASSERT_TRUE(set.SaveFile(&error)) << error;
     EXPECT_EQ(shell.messages.size(), 1u) << "said again for the same file";
     EXPECT_EQ(ReadBytes(path), before);
-    set.EditLibrary(0)->AddShape("NEW");
+    EXPECT_TRUE(set.EditLibrary(0)->AddShape("NEW"));
     ASSERT_TRUE(set.SaveFile(&error)) << error;
     shell.messages.clear();
     CShapeLibArray after;
@@ -624,7 +624,7 @@ TEST(ShapeLibSet, LookupsAndEditing) {
   set.SwapLibraries(0, 2);
   EXPECT_EQ(set.GetLibraryName(0), "IC");
   CShapeLib edited("Cache");
-  edited.AddShape("NEW SHAPE");
+  EXPECT_TRUE(edited.AddShape("NEW SHAPE"));
   set.ReplaceLibrary(1, edited);
   EXPECT_EQ(set.GetLibrary(1)->GetShapeCount(), 1);
   set.RemoveLibrary(0);
@@ -942,9 +942,11 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
     set.LoadFile(path);
     for (const char* name : groups) {
       auto lib = std::make_unique<CShapeLib>(name);
-      lib->AddShape("R1");
-      lib->AddShape("R2");
-      if (extraShape) lib->AddShape(extraShape);
+      EXPECT_TRUE(lib->AddShape("R1"));
+      EXPECT_TRUE(lib->AddShape("R2"));
+      if (extraShape) {
+        EXPECT_TRUE(lib->AddShape(extraShape));
+      }
       set.AddLibrary(std::move(lib));
     }
     ASSERT_TRUE(set.SaveFile());
@@ -1016,7 +1018,7 @@ TEST(ShapeLibHold, OnlyTheHoldersKeyPutsTheGroupBack) {
   CShapeLibArray set;
   set.AddLibrary(std::make_unique<CShapeLib>("PARTS"));
   CShapeLib edited("PARTS");
-  edited.AddShape("NEW");
+  EXPECT_TRUE(edited.AddShape("NEW"));
   const CShapeLibArray::HoldKey spent = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
   set.ReleaseLibrary();
   const CShapeLibArray::HoldKey key = set.HoldLibrary("PARTS", "SHAPES - PARTS - NEW");
@@ -1051,7 +1053,7 @@ TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileStaysForTheEdit) {
   EXPECT_EQ(set.GetLibraryName(0), "OTHER");
   EXPECT_EQ(set.GetLibraryName(1), "PARTS");
   CShapeLib edited("PARTS");
-  edited.AddShape("NEW");
+  EXPECT_TRUE(edited.AddShape("NEW"));
   EXPECT_TRUE(set.PutHeldLibraryBack(key, edited));
   ASSERT_EQ(set.GetLibraryCount(), 2);
   EXPECT_EQ(set.FindLibrary("PARTS")->FindShape("NEW"), 0);

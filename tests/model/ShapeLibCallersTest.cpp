@@ -48,7 +48,7 @@ void ExpectNamesOnce(const CShapeLib& lib) {
 
 // Shapes enough that the group looks names up through its index.
 void AddFiller(CShapeLib& lib) {
-  for (int k = 0; k < 20; ++k) lib.AddShape("FILL" + std::to_string(k));
+  for (int k = 0; k < 20; ++k) EXPECT_TRUE(lib.AddShape("FILL" + std::to_string(k)));
 }
 
 // A two-pin shape of that name; its first pin on padstack first.

@@ -128,9 +128,9 @@ TEST(ShapeLib, CentringPointsAtTheIntLimitsDoesNotOverflow) {
 
 TEST(ShapeLib, LookupsAndClamps) {
   CShapeLib lib = MakeLib();
-  lib.AddShape("R1");
-  lib.AddShape("SO-8");
-  lib.AddShape("R2");
+  EXPECT_TRUE(lib.AddShape("R1"));
+  EXPECT_TRUE(lib.AddShape("SO-8"));
+  EXPECT_TRUE(lib.AddShape("R2"));
   EXPECT_EQ(lib.FindShape("so-8"), 1);
   EXPECT_EQ(lib.FindShape("SO-9"), -1);
   // A name is one shape in its library, in any letter case.
@@ -279,7 +279,7 @@ TEST(ShapeLib, NamesDifferingOnlyInLetterCaseOrBlanksAroundThemAreOneName) {
 TEST(ShapeLib, SortGivesTheOrderOfTheTranscribedQuicksort) {
   {
     CShapeLib lib = MakeLib();
-    for (const char* n : {"R10", "R2", "R1"}) lib.AddShape(n);
+    for (const char* n : {"R10", "R2", "R1"}) EXPECT_TRUE(lib.AddShape(n));
     lib.SortAllShapes();
     EXPECT_EQ(Names(lib), (std::vector<std::string>{"R1", "R2", "R10"}));
   }
@@ -411,12 +411,12 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
   };
   const auto many = [](const std::string& libName) {
     CShapeLib lib = MakeLib(libName);
-    for (int i = 0; i < 40; ++i) lib.AddShape("S" + std::to_string(i * 7 % 40));
+    for (int i = 0; i < 40; ++i) EXPECT_TRUE(lib.AddShape("S" + std::to_string(i * 7 % 40)));
     return lib;
   };
   const CShapeLib other = [&many] {
     CShapeLib lib = many("OTHER");
-    lib.AddShape("FROM OTHER");
+    EXPECT_TRUE(lib.AddShape("FROM OTHER"));
     return lib;
   }();
   struct Case {
@@ -445,11 +445,11 @@ TEST(ShapeLib, ALookUpByNameFollowsEveryChangeOfTheShapes) {
       {"a shape copied in", [&other](CShapeLib& lib) { EXPECT_TRUE(lib.CopyShape(other, other.FindShape("FROM OTHER"), "")); }},
       {"a shape replaced by another group's",
        [&other](CShapeLib& lib) { lib.ReplaceShape(other, lib.GetShapeName(7)); }},
-      {"a shape added", [](CShapeLib& lib) { lib.AddShape("ADDED"); }},
+      {"a shape added", [](CShapeLib& lib) { EXPECT_TRUE(lib.AddShape("ADDED")); }},
       {"a shape removed and one added",
        [](CShapeLib& lib) {
          lib.RemoveShape(5);
-         lib.AddShape("ADDED");
+         EXPECT_TRUE(lib.AddShape("ADDED"));
        }},
       {"sorted", [](CShapeLib& lib) { lib.SortAllShapes(); }},
       {"the group read", [&other](CShapeLib& lib) { LoadLib(lib, StoreLib(const_cast<CShapeLib&>(other))); }},
@@ -485,7 +485,7 @@ TEST(ShapeLib, FreeShapeNameFindsNamesFreedByAnyChange) {
        [](int n) { return n + 1; }},
       {"sorted", [](CShapeLib& lib, int) { lib.SortAllShapes(); }, [](int n) { return n + 1; }},
       {"one added under the next name",
-       [](CShapeLib& lib, int n) { lib.AddShape("S_R1_" + std::to_string(n + 1)); }, [](int n) { return n + 2; }},
+       [](CShapeLib& lib, int n) { EXPECT_TRUE(lib.AddShape("S_R1_" + std::to_string(n + 1))); }, [](int n) { return n + 2; }},
   };
   for (const int count : {5, 40}) {
     for (const Case& c : cases) {
@@ -598,7 +598,7 @@ TEST(ShapeLibSerialize, ABrokenBodyLeavesTheLibraryAsItWas) {
   std::vector<uint8_t> bytes = StoreLib(lib);
   bytes.resize(bytes.size() - 3);
   CShapeLib target = MakeLib("KEPT");
-  target.AddShape("Y");
+  EXPECT_TRUE(target.AddShape("Y"));
   EXPECT_THROW(LoadLib(target, bytes), ArchiveError);
   EXPECT_EQ(target.GetName(), "KEPT");
   EXPECT_EQ(Names(target), (std::vector<std::string>{"Y"}));

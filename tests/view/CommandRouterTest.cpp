@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,54 @@ TEST(CommandRouter, WhatComesWhileAProgressDialogIsUpWaitsForTheWorkBehindIt) {
     EXPECT_FALSE(c.router.HasPosted());
     EXPECT_FALSE(c.router.IsDrainOwed());
   }
+}
+
+// An exception that escapes a command, from however deep, ends the outermost command: its scope is left, the settle
+// after it runs, the fault is told once, and the router takes the next command. So does one from queued work.
+TEST(CommandRouter, AnExceptionEndsTheCommandAndIsToldOnce) {
+  Chain c;
+  std::vector<std::string> faults;
+  int settles = 0;
+  int scopesOpen = 0;
+  c.router.SetOutermostCallback([&] { ++settles; });
+  c.router.SetOutermostScope([&]() -> std::shared_ptr<void> {
+    ++scopesOpen;
+    return std::shared_ptr<void>(nullptr, [&](void*) { --scopesOpen; });
+  });
+  c.router.SetFaultCallback([&](std::exception_ptr e) {
+    EXPECT_FALSE(c.router.InCommand()) << "told once the command has ended";
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      faults.push_back(ex.what());
+    }
+  });
+  c.frame.On(kCmd + 1, [] { throw std::runtime_error("inner"); });
+  c.frame.On(kCmd, [&] {
+    c.log.push_back("outer");
+    c.router.Send(kCmd + 1);
+    c.log.push_back("never");
+  });
+  c.Handle(c.frame, "next", kCmd + 2);
+  EXPECT_TRUE(c.router.Send(kCmd));
+  EXPECT_EQ(faults, std::vector<std::string>{"inner"});
+  EXPECT_EQ(settles, 2) << "settled before and after";
+  EXPECT_EQ(scopesOpen, 0);
+  EXPECT_EQ(c.router.RunningCommand(), 0u);
+  EXPECT_TRUE(c.router.Send(kCmd + 2));
+  EXPECT_EQ(c.log, (std::vector<std::string>{"outer", "next"}));
+
+  c.router.PostCall([] { throw std::logic_error("queued"); });
+  c.router.Post(kCmd + 2);
+  c.router.DrainPosted();
+  EXPECT_EQ(faults, (std::vector<std::string>{"inner", "queued"}));
+  EXPECT_EQ(c.log.back(), "next") << "the queue goes on after the fault";
+  EXPECT_FALSE(c.router.HasPosted());
+
+  // Without a fault callback the exception reaches the caller, as before.
+  c.router.SetFaultCallback(nullptr);
+  EXPECT_THROW(c.router.Send(kCmd + 1), std::runtime_error);
+  EXPECT_FALSE(c.router.InCommand());
 }
 
 }  // namespace command_router_test

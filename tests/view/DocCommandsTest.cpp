@@ -124,7 +124,9 @@ class DocCommandsViewTest : public DocTestBase {
     router.SetTarget(RouteLevel::Document, &docTarget);
     for (const char* name : {"Resistors", "Connectors"}) {
       auto lib = std::make_unique<CShapeLib>(name);
-      if (std::string(name) == "Connectors") lib->AddShape("CON2");
+      if (std::string(name) == "Connectors") {
+        EXPECT_TRUE(lib->AddShape("CON2"));
+      }
       host.libs.AddLibrary(std::move(lib));
     }
   }

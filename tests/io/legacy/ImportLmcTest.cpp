@@ -176,7 +176,7 @@ TEST_F(ImportLmcTest, ImportRefusesToReplaceALibraryAShapeEditorHolds) {
     libs.ImportDosLmc(imp, kData + "DOS_700.CNF", kData + "LMC/");
   };
   run();
-  libs.EditLibrary(0)->AddShape("MINE");
+  EXPECT_TRUE(libs.EditLibrary(0)->AddShape("MINE"));
   libs.HoldLibrary("LMC", "SHAPES - LMC - MINE");
   shell.messages.clear();
   run();

@@ -23,8 +23,8 @@ class ImportTemplate : public NetlistTest {
     folder = TestDir() / "Templates";
     fs::create_directories(folder);
     auto t = MakeDoc();
-    t->m_pCacheLib->AddShape("res");
-    t->m_pCacheLib->AddShape("DIP8");
+    EXPECT_TRUE(t->m_pCacheLib->AddShape("res"));
+    EXPECT_TRUE(t->m_pCacheLib->AddShape("DIP8"));
     CPadStackArray& stacks = t->m_pCacheLib->GetPadStacks();
     general = stacks.AddPadStack("FIDUCIAL", 1, CPadStackArray::RectFromMm(-0.5, -0.5, 0.5, 0.5), 0, 0,
                                  CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
@@ -40,7 +40,7 @@ class ImportTemplate : public NetlistTest {
     WriteText(folder / "TEMPLATE1.PCB", std::string(bytes.begin(), bytes.end()));
     WriteText(folder / "other.pcb", std::string(bytes.begin(), bytes.end()));
     WriteText(folder / "notes.txt", "x");
-    doc->m_pCacheLib->AddShape("RES");
+    EXPECT_TRUE(doc->m_pCacheLib->AddShape("RES"));
   }
 
   CImportTemplate Dialog() {
