@@ -1,10 +1,18 @@
 // Any bytes as a library file: refused with a reason, or libraries that, once changed, save and load again the same.
+#include <fstream>
+
 #include "FuzzSupport.h"
 #include "model/ShapeLibArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
-  const std::string path = fuzz::WriteScratch("IN.SHP", data, size);
+  // A kept copy of an older version stays beside the file it was read from: a hundred inputs in one folder would
+  // leave no free name for the next one's.
+  const std::string path = (fuzz::FreshScratchFolder() / "IN.SHP").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
   CShapeLibArray libs;
   std::string error;
   if (!libs.LoadFile(path, &error)) {

@@ -55,6 +55,16 @@ inline const std::filesystem::path& Scratch() {
   return dir;
 }
 
+// A folder of its own for each input: what one input's reading leaves beside its file (a kept older copy, a
+// backup) must not make the next input's differ.
+inline std::filesystem::path FreshScratchFolder() {
+  const std::filesystem::path dir = Scratch() / "input";
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 inline std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size) {
   const std::filesystem::path p = Scratch() / name;
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -94,3 +104,22 @@ inline void RequireReopens(CKyraxDoc& doc, const char* what) {
 }
 
 }  // namespace fuzz
+
+// Inputs may grow past the largest seed up to a length that reaches the readers' limits (a netlist's longest line,
+// deep nesting, long records); a -max_len given on the command line still wins.
+#ifndef KYRAX_FUZZ_MAX_LEN
+#define KYRAX_FUZZ_MAX_LEN 98304
+#endif
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static std::string maxLen = "-max_len=" + std::to_string(KYRAX_FUZZ_MAX_LEN);
+  for (int i = 1; i < *argc; ++i)
+    if (std::string((*argv)[i]).rfind("-max_len=", 0) == 0) return 0;
+  args.assign(*argv, *argv + *argc);
+  // Flags come before the corpus folders.
+  args.insert(args.begin() + 1, maxLen.data());
+  args.push_back(nullptr);
+  *argv = args.data();
+  ++*argc;
+  return 0;
+}
