@@ -83,10 +83,15 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   }
   // The handler may change the targets (a design closes); run a copy.
   const CommandTarget::Handler run = *handler;
-  // Copied: the command may replace the callback.
-  const std::function<void()> settle = depth_ == 0 ? outermost_ : nullptr;
-  if (settle) settle();
+  Run(id, [&run, id, arg] { run(id, arg); });
+  return true;
+}
+
+void CommandRouter::Run(unsigned id, const std::function<void()>& body) {
   const bool outermost = depth_ == 0;
+  // Copied: the command may replace the callback.
+  const std::function<void()> settle = outermost ? outermost_ : nullptr;
+  if (settle) settle();
   std::exception_ptr fault;
   {
     std::shared_ptr<void> scope = outermost && enterOutermost_ ? enterOutermost_() : nullptr;
@@ -101,7 +106,7 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
       }
     } leave{depth_, running_};
     try {
-      run(id, arg);
+      body();
     } catch (...) {
       // Inner commands pass it on: the outermost one ends the whole command.
       if (!outermost || !fault_) throw;
@@ -110,7 +115,6 @@ bool CommandRouter::Send(unsigned id, uintptr_t arg) {
   }
   if (settle) settle();
   if (fault) fault_(fault);
-  return true;
 }
 
 void CommandRouter::Post(unsigned id, uintptr_t arg) {
@@ -132,12 +136,9 @@ void CommandRouter::DrainPosted() {
     }
     const std::function<void()> work = std::move(posted_.front());
     posted_.pop_front();
-    try {
-      work();
-    } catch (...) {
-      if (!fault_) throw;
-      fault_(std::current_exception());
-    }
+    // Queued work changes the design as a command does, and passes the same way in: it settles the undo list and
+    // joins a held edit's step as a command would.
+    Run(0, work);
   }
   owed_ = false;
 }

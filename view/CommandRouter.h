@@ -100,10 +100,14 @@ class CommandRouter {
   // settled) and the program goes on. Without it the exception goes on to the caller.
   void SetFaultCallback(std::function<void(std::exception_ptr)> fault) { fault_ = std::move(fault); }
   bool InCommand() const { return depth_ > 0; }
-  // The innermost command whose handler is running (the one that opened a dialog); 0 for none.
+  // The innermost command whose handler is running (the one that opened a dialog); 0 for none or queued work.
   unsigned RunningCommand() const { return running_.empty() ? 0 : running_.back(); }
 
  private:
+  // The one way a command or queued work runs: settled before and after, inside the outermost scope, its exception
+  // ending it. id is the command's, 0 for queued work.
+  void Run(unsigned id, const std::function<void()>& body);
+
   CommandTarget* targets_[kRouteLevels] = {};
   std::deque<std::function<void()>> posted_;
   std::function<std::shared_ptr<void>()> enterOutermost_;

@@ -31,6 +31,8 @@
 #include "document/ProgramEngines.h"
 #include "document/TwoPartsDesign.h"
 #include "model/ComponentArray.h"
+#include "model/KyraxText.h"
+#include "model/TextArray.h"
 #include "model/ShapeLib.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -646,6 +648,61 @@ TEST_F(SelectionCommandsFixture, ABoardTurnedOrMirroredMidEditLandsWhereTheBoard
       EXPECT_TRUE(Read(*doc_) == fresh);
     }
   }
+}
+
+// Work the frame queues (a context menu's choice, work of the GUI's own) that takes a step of its own while a part
+// follows the pointer passes the way a command does: it joins the move's step, so Escape and Undo leave the same
+// designs as the same work given as a command, and the first Undo gives the design before the move.
+TEST_F(SelectionCommandsFixture, QueuedWorkDuringAHeldMoveEndsAsTheSameCommandWould) {
+  constexpr unsigned kAddText = 30001;
+  const auto addText = [this] {
+    doc_->SaveUndo();
+    CKyraxText text;
+    text.SetText("QUEUED");
+    text.SetLayer(21);
+    doc_->m_pTexts->AddText(&text);
+    doc_->SetModified();
+  };
+  CommandTarget app;
+  app.On(kAddText, addText);
+  router_.SetTarget(RouteLevel::Application, &app);
+  struct Outcome {
+    Board escaped, undone;
+    int textsEscaped = 0, textsUndone = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  std::vector<Outcome> outcomes;
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "queued" : "as a command");
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    const Board before = Read(*doc_);
+    const int texts = doc_->m_pTexts->GetSize();
+    ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+    Click(Pixel(7.5, 5));
+    Mouse(wxEVT_MOTION, Pixel(30, 22));
+    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "nothing held";
+    if (queued) {
+      frame_->RunWhenIdle(addText);
+      ASSERT_TRUE(RunEventsUntil([this] { return !router_.HasPosted(); }, 2000));
+    } else {
+      ASSERT_TRUE(router_.Send(kAddText));
+    }
+    ASSERT_EQ(doc_->m_pTexts->GetSize(), texts + 1);
+    KeyDown(WXK_ESCAPE);
+    EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    Outcome& o = outcomes.emplace_back();
+    o.escaped = Read(*doc_);
+    o.textsEscaped = doc_->m_pTexts->GetSize() - texts;
+    EXPECT_TRUE(o.escaped == before) << "Escape left the part away from its place";
+    Command(ID_EDIT_UNDO);
+    o.undone = Read(*doc_);
+    o.textsUndone = doc_->m_pTexts->GetSize() - texts;
+    EXPECT_TRUE(o.undone == before) << "the first Undo gives a design the user never had";
+    EXPECT_EQ(o.textsUndone, 0);
+  }
+  router_.SetTarget(RouteLevel::Application, nullptr);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0] == outcomes[1]) << "queued work ends otherwise than the same command";
 }
 
 // A track being edited is the user's work, not something held: a switch to another design and back leaves the edit

@@ -227,4 +227,27 @@ TEST(CommandRouter, AnExceptionEndsTheCommandAndIsToldOnce) {
   EXPECT_FALSE(c.router.InCommand());
 }
 
+// Work queued by the GUI (a context menu's choice, a step of its own) changes the design as a command does: it runs
+// settled before and after and inside the outermost scope (where it joins a held edit's step), with the router
+// counted busy meanwhile, whether or not it sends a command itself.
+TEST(CommandRouter, QueuedWorkPassesTheWayACommandDoes) {
+  Chain c;
+  std::vector<std::string> trace;
+  c.router.SetOutermostCallback([&] { trace.push_back("settle"); });
+  c.router.SetOutermostScope([&]() -> std::shared_ptr<void> {
+    trace.push_back("enter");
+    return std::shared_ptr<void>(nullptr, [&](void*) { trace.push_back("leave"); });
+  });
+  c.frame.On(kCmd, [&] { trace.push_back("command"); });
+  c.router.PostCall([&] {
+    EXPECT_TRUE(c.router.IsHeld());
+    trace.push_back("work");
+  });
+  c.router.PostCall([&] { c.router.Send(kCmd); });
+  c.router.DrainPosted();
+  EXPECT_EQ(trace, (std::vector<std::string>{"settle", "enter", "work", "leave", "settle",  //
+                                             "settle", "enter", "command", "leave", "settle"}));
+  EXPECT_FALSE(c.router.IsHeld());
+}
+
 }  // namespace command_router_test
