@@ -112,6 +112,8 @@ class CShapeLib : public ArchiveObject {
   void RemoveShape(int i);
   // First shape whose name is name as SameLibraryName sees it, or -1.
   int FindShape(const std::string& name) const;
+  // First shape named exactly name (case-sensitive, blanks count), or -1.
+  int FindShapeNamed(const std::string& name) const { return m_shapes.FindExact(name); }
   int GetCurrentShape() const { return m_currentShape; }
   // Clamped to the last index, then to at least 0.
   void SetCurrentShape(int i);
@@ -240,6 +242,8 @@ class CShapeLib : public ArchiveObject {
     // changed and no shape came or went; made again on the next look-up after that, so that
     // reading a library of n shapes stays in step with n.
     int Find(const std::string& name) const;
+    // The first shape named exactly name (case and blanks count), or -1; through the same look-up.
+    int FindExact(const std::string& name) const;
     // The first free name of stem's sequence (ShapeNameSequence); where a search of a stem ended is
     // kept with the look-up, and forgotten with it, or when a shape leaves.
     std::optional<std::string> FreeName(const std::string& stem) const;
