@@ -190,6 +190,14 @@ class CShapeLib : public ArchiveObject {
   // Whether shape own here and shape theirs of source draw and connect alike: the same pins at the
   // same places and angles on padstacks of the same shape, the same outline with the same pen widths.
   bool IsSameShape(int own, const CShapeLib& source, int theirs) const;
+  // How the pins of shape theirs of source differ from those of shape own here, by pin number (1 for
+  // the first pin), each list rising: pins only theirs has, pins only own has, pins at another place
+  // or angle, pins on a padstack of another shape (as IsSameShape compares them).
+  struct PinChanges {
+    std::vector<int> added, removed, moved, otherPad;
+    bool None() const { return added.empty() && removed.empty() && moved.empty() && otherPad.empty(); }
+  };
+  PinChanges ComparePins(int own, const CShapeLib& source, int theirs) const;
   // A shape sought in the libraries: its index here, or why there is none.
   struct LibraryShape {
     std::optional<int> index;  // none when no library has the shape or its copy was refused
