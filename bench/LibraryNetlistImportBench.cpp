@@ -66,9 +66,7 @@ void BM_LoadNetlistCopyingFootprintsFromALargeLibrary(benchmark::State& state) {
   ShellScope scope(shell);
   DocEnvironment env;
   auto prepare = [&](CKyraxDoc& doc) { doc.SetPathName((dir / "PARTS.PCB").string(), false); };
-  auto load = [&](CKyraxDoc& doc) {
-    return CImportNetlist(&libs).Load(&doc, path);
-  };
+  auto load = [&](CKyraxDoc& doc) { return CImportNetlist(&libs).Load(&doc, path); };
   // The first load is not timed: it checks that every part went in with its own footprint.
   {
     CKyraxDoc doc(env);

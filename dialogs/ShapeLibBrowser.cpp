@@ -320,12 +320,10 @@ bool CEditShapeLibDlg::OnCancel() {
   if (!m_bEditFlag || !m_bCancelDiscards || m_nLibraryChanges == 0) return true;
   // Each step was confirmed as it was made; the user would take them as done.
   const std::string text =
-      m_nLibraryChanges == 1
-          ? std::string("Discard the change made to the shape libraries since this window opened?")
-          : StrFormat("Discard the %d changes made to the shape libraries since this window opened?",
-                      m_nLibraryChanges);
-  return Ask(text + "\n\nNo keeps the window open; OK there keeps the changes.", MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+      m_nLibraryChanges == 1 ? std::string("Discard the change made to the shape libraries since this window opened?")
+                             : StrFormat("Discard the %d changes made to the shape libraries since this window opened?",
+                                         m_nLibraryChanges);
+  return Ask(text + "\n\nNo keeps the window open; OK there keeps the changes.", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 std::optional<int> CEditShapeLibDlg::TakeChosenShapeIntoCache() {
@@ -614,7 +612,8 @@ bool CEditShapeLibDlg::UpdateCacheCopy(int shape, bool tell) {
   const int old = cacheIndex >= 0 && !users.empty() ? m_pCache->GetPinCount(cacheIndex) : n;
   // What the user is told of the parts: the design's copy as it was against the library's.
   tell = tell && !users.empty() && !m_pCache->IsSameShape(cacheIndex, *m_pCurGroup, shape);
-  const CShapeLib::PinChanges pins = tell ? m_pCache->ComparePins(cacheIndex, *m_pCurGroup, shape) : CShapeLib::PinChanges{};
+  const CShapeLib::PinChanges pins =
+      tell ? m_pCache->ComparePins(cacheIndex, *m_pCurGroup, shape) : CShapeLib::PinChanges{};
   // Planes are filled around the old pads and around the new ones.
   std::vector<CRect> areas;
   for (int c : users) areas.push_back(comps.GetRect(c));

@@ -242,7 +242,7 @@ bool SameLibraryName(std::string_view a, std::string_view b) { return CompareNoC
 
 struct CShapeLib::ShapeList::NameIndex {
   std::unordered_map<std::string, int> first;  // LibraryNameKey -> its first shape
-  std::unordered_set<std::string> shared;       // keys of more than one shape (or once were, since the last made)
+  std::unordered_set<std::string> shared;      // keys of more than one shape (or once were, since the last made)
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
   FreeNames freeNames = ShapeNameSequence();   // searches by LibraryNameKey of the stem, while no name left

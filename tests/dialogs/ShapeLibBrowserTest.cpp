@@ -384,7 +384,7 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheSaysWhichPartsTookTheShapeAndHowTheirPins
   struct Case {
     const char* name;
     std::function<void(CShapeLib&, int)> change;  // the library's copy of the design's shape
-    std::string text;                              // empty: nothing said
+    std::string text;                             // empty: nothing said
   };
   const Case cases[] = {
       {"the same", [](CShapeLib&, int) {}, ""},
