@@ -43,6 +43,53 @@ std::string Trim(const std::string& s) {
 // sees none, and "R1 " beside "R1" could never be told apart). Empty for a blank name.
 std::string TypedName(const std::string& typed) { return MakeUpper1252(Trim(typed)); }
 
+// "pin 3", "pins 3, 5", "pins 3-6": runs of three or more as a range; a long list ends in how many more.
+std::string PinNumbers(const std::vector<int>& pins) {
+  constexpr size_t kShown = 12;
+  std::vector<std::string> parts;
+  size_t shown = 0;
+  for (size_t k = 0; k < pins.size() && parts.size() < kShown;) {
+    size_t end = k;
+    while (end + 1 < pins.size() && pins[end + 1] == pins[end] + 1) ++end;
+    if (end - k >= 2) {
+      parts.push_back(std::to_string(pins[k]) + "-" + std::to_string(pins[end]));
+    } else {
+      end = k;
+      parts.push_back(std::to_string(pins[k]));
+    }
+    shown = end + 1;
+    k = end + 1;
+  }
+  std::string text = pins.size() == 1 ? "pin " : "pins ";
+  for (size_t k = 0; k < parts.size(); ++k) text += (k ? ", " : "") + parts[k];
+  if (shown < pins.size()) text += StrFormat(" and %d more", static_cast<int>(pins.size() - shown));
+  return text;
+}
+
+// What the parts of a shape the design's copy of which was replaced now have.
+std::string PartsTookShapeText(const std::vector<std::string>& refs, const std::string& shape,
+                               const CShapeLib::PinChanges& pins) {
+  constexpr size_t kNamed = 10;
+  const bool one = refs.size() == 1;
+  std::string names;
+  for (size_t k = 0; k < refs.size() && k < kNamed; ++k) names += (k ? ", " : "") + refs[k];
+  if (refs.size() > kNamed) names += StrFormat(" and %d more", static_cast<int>(refs.size() - kNamed));
+  std::string text = StrFormat("%d %s (%s) now %s the changed shape %s", static_cast<int>(refs.size()),
+                               one ? "part" : "parts", names.c_str(), one ? "uses" : "use", shape.c_str());
+  if (pins.None()) return text + (one ? "; its pins are unchanged." : "; their pins are unchanged.");
+  std::vector<std::string> said;
+  auto say = [&said](const std::vector<int>& list, const char* what) {
+    if (!list.empty()) said.push_back(PinNumbers(list) + " " + what);
+  };
+  say(pins.added, "added");
+  say(pins.removed, pins.removed.size() == 1 ? "removed, with its net" : "removed, with their nets");
+  say(pins.moved, "moved");
+  say(pins.otherPad, pins.otherPad.size() == 1 ? "has another pad" : "have another pad");
+  text += ": ";
+  for (size_t k = 0; k < said.size(); ++k) text += (k ? "; " : "") + said[k];
+  return text + ".";
+}
+
 constexpr COLORREF kGrid = RGB(196, 196, 196);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
@@ -269,6 +316,16 @@ int CEditShapeLibDlg::OnOK(Missing* missing) {
   return kOk;
 }
 
+bool CEditShapeLibDlg::OnCancel() {
+  if (!m_bEditFlag || !m_bCancelDiscards || m_nLibraryChanges == 0) return true;
+  // Each step was confirmed as it was made; the user would take them as done.
+  const std::string text =
+      m_nLibraryChanges == 1 ? std::string("Discard the change made to the shape libraries since this window opened?")
+                             : StrFormat("Discard the %d changes made to the shape libraries since this window opened?",
+                                         m_nLibraryChanges);
+  return Ask(text + "\n\nNo keeps the window open; OK there keeps the changes.", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 std::optional<int> CEditShapeLibDlg::TakeChosenShapeIntoCache() {
   if (!m_pCurGroup) return std::nullopt;
   const int i = SelectedShape();
@@ -284,7 +341,7 @@ std::optional<int> CEditShapeLibDlg::TakeChosenShapeIntoCache() {
       "No: keep the design's copy.",
       m_pCurGroup->GetShapeName(i).c_str(), m_pCurGroup->GetName().c_str());
   switch (Ask(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: return UpdateCacheCopy(i) ? std::optional<int>(own) : std::nullopt;
+    case IDYES: return UpdateCacheCopy(i, false) ? std::optional<int>(own) : std::nullopt;
     case IDNO: return own;
     default: return std::nullopt;
   }
@@ -331,7 +388,8 @@ void CEditShapeLibDlg::OnGroupNew() {
     NameExists();
     return;
   }
-  m_pLibs->AddLibrary(std::make_unique<CShapeLib>(name));
+  if (m_pLibs->AddLibrary(std::make_unique<CShapeLib>(name)) < 0) return;
+  ++m_nLibraryChanges;
   m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
   FillGroupList();
 }
@@ -363,7 +421,8 @@ void CEditShapeLibDlg::OnGroupCopy() {
     return;
   }
   copy->SetName(*name);
-  m_pLibs->AddLibrary(std::move(copy));
+  if (m_pLibs->AddLibrary(std::move(copy)) < 0) return;
+  ++m_nLibraryChanges;
   m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
   FillGroupList();
 }
@@ -401,7 +460,8 @@ void CEditShapeLibDlg::OnGroupRename() {
     NameExists();
     return;
   }
-  lib->SetName(name);
+  const bool other = name != lib->GetName();
+  if (lib->SetName(name) && other) ++m_nLibraryChanges;
   FillGroupList();
 }
 
@@ -413,6 +473,7 @@ void CEditShapeLibDlg::OnGroupDelete() {
   if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
   const bool shown = m_pCurGroup == lib;
   if (!m_pLibs->RemoveLibrary(i)) return;
+  ++m_nLibraryChanges;
   if (shown) m_pCurGroup = nullptr;
   const int last = m_pLibs->GetLibraryCount() - 1;
   int sel = m_groups.sel;
@@ -426,6 +487,7 @@ void CEditShapeLibDlg::OnGroupUp() {
   const int i = SelectedLibraryIndex();
   if (i < 1) return;
   m_pLibs->SwapLibraries(i - 1, i);
+  ++m_nLibraryChanges;
   m_pLibs->SetGroupPosition(m_pLibs->GetGroupPosition() - 1);
   FillGroupList();
 }
@@ -434,6 +496,7 @@ void CEditShapeLibDlg::OnGroupDown() {
   const int i = SelectedLibraryIndex();
   if (i < 0 || i >= m_pLibs->GetLibraryCount() - 1) return;
   m_pLibs->SwapLibraries(i, i + 1);
+  ++m_nLibraryChanges;
   m_pLibs->SetGroupPosition(m_pLibs->GetGroupPosition() + 1);
   FillGroupList();
 }
@@ -486,7 +549,10 @@ void CEditShapeLibDlg::OnShapeCopy() {
   if (design) m_pDoc->SaveUndo();
   // A refused copy has said why.
   if (!target->CopyShape(*m_pCurGroup, m_nPreviewShape, name)) return;
-  if (design) m_pDoc->SetModifiedFlag();
+  if (design)
+    m_pDoc->SetModifiedFlag();
+  else
+    ++m_nLibraryChanges;
   FillShapeList();
 }
 
@@ -506,9 +572,13 @@ void CEditShapeLibDlg::OnShapeRename() {
     return;
   }
   const bool design = group == m_pCache;
+  const bool other = name != group->GetShapeName(m_nPreviewShape);
   if (design) m_pDoc->SaveUndo();
   group->GetShape(m_nPreviewShape)->SetName(name);
-  if (design) m_pDoc->SetModifiedFlag();
+  if (design)
+    m_pDoc->SetModifiedFlag();
+  else if (other)
+    ++m_nLibraryChanges;
   FillShapeList();
 }
 
@@ -517,6 +587,7 @@ void CEditShapeLibDlg::OnShapeDelete() {
   CShapeLib* group = Writable(m_pCurGroup);
   if (!group || Ask("Delete Shape?", MB_OKCANCEL) != IDOK) return;
   group->RemoveShape(m_nPreviewShape);
+  ++m_nLibraryChanges;
   if (group->GetCurrentShape() >= group->GetShapeCount()) group->SetCurrentShape(group->GetShapeCount() - 1);
   FillShapeList();
 }
@@ -525,11 +596,11 @@ void CEditShapeLibDlg::OnCopyToCache() {
   if (!m_pCurGroup || m_nPreviewShape < 0 || IsCache(m_pCurGroup)) return;
   // A step of its own: Edit/Undo gives the design its own copy, and the parts their pads, back.
   m_pDoc->SaveUndo();
-  UpdateCacheCopy(m_nPreviewShape);
+  UpdateCacheCopy(m_nPreviewShape, true);
   m_pDoc->SetModifiedFlag();
 }
 
-bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
+bool CEditShapeLibDlg::UpdateCacheCopy(int shape, bool tell) {
   const std::string name = m_pCurGroup->GetShapeName(shape);
   const int n = m_pCurGroup->GetPinCount(shape);
   const int cacheIndex = m_pCache->FindShape(name);
@@ -539,6 +610,10 @@ bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
     if (comps.GetShapeIndex(i) == cacheIndex) users.push_back(i);
   }
   const int old = cacheIndex >= 0 && !users.empty() ? m_pCache->GetPinCount(cacheIndex) : n;
+  // What the user is told of the parts: the design's copy as it was against the library's.
+  tell = tell && !users.empty() && !m_pCache->IsSameShape(cacheIndex, *m_pCurGroup, shape);
+  const CShapeLib::PinChanges pins =
+      tell ? m_pCache->ComparePins(cacheIndex, *m_pCurGroup, shape) : CShapeLib::PinChanges{};
   // Planes are filled around the old pads and around the new ones.
   std::vector<CRect> areas;
   for (int c : users) areas.push_back(comps.GetRect(c));
@@ -553,6 +628,12 @@ bool CEditShapeLibDlg::UpdateCacheCopy(int shape) {
   comps.RebuildNetPins();
   m_pDoc->SetModifiedFlag();
   m_pDoc->RefillPlanesOver(areas);
+  // Every part of the shape changed with it, wherever it is on the board: the user learns which and how.
+  if (tell) {
+    std::vector<std::string> refs;
+    for (int c : users) refs.push_back(comps.GetReference(c));
+    Ask(PartsTookShapeText(refs, m_pCache->GetShapeName(cacheIndex), pins), MB_OK | MB_ICONINFORMATION);
+  }
   return true;
 }
 

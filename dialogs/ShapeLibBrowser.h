@@ -96,6 +96,14 @@ class CEditShapeLibDlg {
   void OnShapeSelected(int index);
   // OK (also a double click on a shape): kOk, or kStay with what is missing.
   int OnOK(Missing* missing = nullptr);
+  // Cancel, Escape or the window's close: whether the browser may end. Where the opener reads the library file
+  // back on Cancel (m_bCancelDiscards), the changes made to the libraries since the browser opened would go: the
+  // user is asked first, and No keeps the browser open.
+  bool OnCancel();
+  bool m_bCancelDiscards = false;
+  // Changes made to the library set since the browser opened, one for each group or shape command that changed a
+  // library (the design's Cache is the design's own, undone by Edit/Undo, and not counted).
+  int GetLibraryChanges() const { return m_nLibraryChanges; }
 
   void OnGroupNew();
   void OnGroupCopy();
@@ -150,8 +158,9 @@ class CEditShapeLibDlg {
   void NameExists() const;
   bool IsComponentShape(const std::string& name) const;
   // Replaces the Cache's shape of the name of the current group's shape by a copy of it; the parts
-  // using it follow (pin nets, bounds, the planes around them). False when nothing was replaced.
-  bool UpdateCacheCopy(int shape);
+  // using it follow (pin nets, bounds, the planes around them). False when nothing was replaced. With tell, a
+  // shape that changed tells the user which parts took it and what changed in their pins.
+  bool UpdateCacheCopy(int shape, bool tell);
 
   CKyraxDoc* m_pDoc;          // not owned
   CShapeLibArray* m_pLibs;    // not owned
@@ -162,4 +171,5 @@ class CEditShapeLibDlg {
   // The group's shape index of each row of m_shapes: rows, not names, say which shape is meant.
   std::vector<int> m_shapeRows;
   int m_nLastCopyTarget = 0;
+  int m_nLibraryChanges = 0;
 };

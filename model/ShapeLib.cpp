@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/Units.h"
@@ -241,6 +242,7 @@ bool SameLibraryName(std::string_view a, std::string_view b) { return CompareNoC
 
 struct CShapeLib::ShapeList::NameIndex {
   std::unordered_map<std::string, int> first;  // LibraryNameKey -> its first shape
+  std::unordered_set<std::string> shared;      // keys of more than one shape (or once were, since the last made)
   uint64_t names = 0;                          // ShapeNamesChanged() when made
   size_t count = 0;                            // the shapes it covers
   FreeNames freeNames = ShapeNameSequence();   // searches by LibraryNameKey of the stem, while no name left
@@ -259,7 +261,7 @@ void CShapeLib::ShapeList::PushBack(std::unique_ptr<CShape> shape) {
   m_items.push_back(std::move(shape));
   // Appending moves no shape: an index up to date takes the new one in; one behind stays behind.
   if (m_index && m_index->count + 1 == m_items.size()) {
-    m_index->first.emplace(name, static_cast<int>(m_items.size()) - 1);
+    if (!m_index->first.emplace(name, static_cast<int>(m_items.size()) - 1).second) m_index->shared.insert(name);
     m_index->count = m_items.size();
   }
 }
@@ -294,14 +296,38 @@ int CShapeLib::ShapeList::Find(const std::string& name) const {
   return it == index.first.end() ? -1 : it->second;
 }
 
+int CShapeLib::ShapeList::FindExact(const std::string& name) const {
+  if (m_items.size() < kIndexFrom) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      if (m_items[i]->GetName() == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // A shape of exactly that name has its key: none before the key's first shape can have the name, and after it
+  // only where the key is shared (a file may hold "R1" and "r1").
+  const NameIndex& index = Index();
+  const std::string key = LibraryNameKey(name);
+  const auto it = index.first.find(key);
+  if (it == index.first.end()) return -1;
+  const auto first = static_cast<size_t>(it->second);
+  if (m_items[first]->GetName() == name) return it->second;
+  if (index.shared.count(key) == 0) return -1;
+  for (size_t i = first + 1; i < m_items.size(); ++i) {
+    if (m_items[i]->GetName() == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 CShapeLib::ShapeList::NameIndex& CShapeLib::ShapeList::Index() const {
   if (!m_index || m_index->names != ShapeNamesChanged() || m_index->count != m_items.size()) {
     auto index = std::make_unique<NameIndex>();
     index->names = ShapeNamesChanged();
     index->count = m_items.size();
     index->first.reserve(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i)
-      index->first.emplace(LibraryNameKey(m_items[i]->GetName()), static_cast<int>(i));
+    for (size_t i = 0; i < m_items.size(); ++i) {
+      std::string key = LibraryNameKey(m_items[i]->GetName());
+      if (!index->first.emplace(key, static_cast<int>(i)).second) index->shared.insert(std::move(key));
+    }
     m_index = std::move(index);
   }
   return *m_index;

@@ -112,6 +112,8 @@ class CShapeLib : public ArchiveObject {
   void RemoveShape(int i);
   // First shape whose name is name as SameLibraryName sees it, or -1.
   int FindShape(const std::string& name) const;
+  // First shape named exactly name (case-sensitive, blanks count), or -1.
+  int FindShapeNamed(const std::string& name) const { return m_shapes.FindExact(name); }
   int GetCurrentShape() const { return m_currentShape; }
   // Clamped to the last index, then to at least 0.
   void SetCurrentShape(int i);
@@ -188,6 +190,14 @@ class CShapeLib : public ArchiveObject {
   // Whether shape own here and shape theirs of source draw and connect alike: the same pins at the
   // same places and angles on padstacks of the same shape, the same outline with the same pen widths.
   bool IsSameShape(int own, const CShapeLib& source, int theirs) const;
+  // How the pins of shape theirs of source differ from those of shape own here, by pin number (1 for
+  // the first pin), each list rising: pins only theirs has, pins only own has, pins at another place
+  // or angle, pins on a padstack of another shape (as IsSameShape compares them).
+  struct PinChanges {
+    std::vector<int> added, removed, moved, otherPad;
+    bool None() const { return added.empty() && removed.empty() && moved.empty() && otherPad.empty(); }
+  };
+  PinChanges ComparePins(int own, const CShapeLib& source, int theirs) const;
   // A shape sought in the libraries: its index here, or why there is none.
   struct LibraryShape {
     std::optional<int> index;  // none when no library has the shape or its copy was refused
@@ -240,6 +250,8 @@ class CShapeLib : public ArchiveObject {
     // changed and no shape came or went; made again on the next look-up after that, so that
     // reading a library of n shapes stays in step with n.
     int Find(const std::string& name) const;
+    // The first shape named exactly name (case and blanks count), or -1; through the same look-up.
+    int FindExact(const std::string& name) const;
     // The first free name of stem's sequence (ShapeNameSequence); where a search of a stem ended is
     // kept with the look-up, and forgotten with it, or when a shape leaves.
     std::optional<std::string> FreeName(const std::string& stem) const;

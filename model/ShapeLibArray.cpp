@@ -514,11 +514,11 @@ int CShapeLibArray::FindIndex(const std::string& name) const {
 const CShapeLib* CShapeLibArray::FindShapeOwner(const std::string& name, int& shape) const {
   for (int l = 0; l < GetLibraryCount(); ++l) {
     const CShapeLib* lib = GetLibrary(l);
-    for (int s = 0; s < lib->GetShapeCount(); ++s) {
-      if (lib->GetShapeName(s) == name) {
-        shape = s;
-        return lib;
-      }
+    // Each library's own look-up by name: a netlist's many footprints cost in step with their number.
+    const int s = lib->FindShapeNamed(name);
+    if (s >= 0) {
+      shape = s;
+      return lib;
     }
   }
   return nullptr;

@@ -236,6 +236,26 @@ int CShapeLib::ReplaceShape(const CShapeLib& source, const std::string& name) {
   return own;
 }
 
+namespace {
+
+// Pin p of lib a and pin q of lib b on padstacks of one form. Usage is the library's bookkeeping (a Cache
+// marks its shapes' pads), not the pad's form.
+bool SamePad(const CShapeLib& a, const CShapePadRec& p, const CShapeLib& b, const CShapePadRec& q) {
+  const CPadStack* ps = a.GetPadStacks().GetPadStack(p.GetPadStackIndex());
+  const CPadStack* qs = b.GetPadStacks().GetPadStack(q.GetPadStackIndex());
+  if (!ps || !qs || ps->GetPadType() != qs->GetPadType()) return false;
+  for (int slot = 0; slot < CPadStack::kSlotCount; ++slot) {
+    const CPad& x = ps->GetSlot(slot);
+    const CPad& y = qs->GetSlot(slot);
+    if (x.GetShapeKind() != y.GetShapeKind() || !(x.GetRect() == y.GetRect())) return false;
+  }
+  return true;
+}
+
+bool SamePlace(const CShapePadRec& p, const CShapePadRec& q) { return p.x == q.x && p.y == q.y && p.angle == q.angle; }
+
+}  // namespace
+
 bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const {
   const CShape* a = GetShape(own);
   const CShape* b = source.GetShape(theirs);
@@ -244,16 +264,7 @@ bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const 
   for (size_t k = 0; k < a->GetPins().size(); ++k) {
     const CShapePadRec& p = a->GetPins()[k];
     const CShapePadRec& q = b->GetPins()[k];
-    if (p.x != q.x || p.y != q.y || p.angle != q.angle) return false;
-    const CPadStack* ps = GetPadStacks().GetPadStack(p.GetPadStackIndex());
-    const CPadStack* qs = source.GetPadStacks().GetPadStack(q.GetPadStackIndex());
-    if (!ps || !qs || ps->GetPadType() != qs->GetPadType()) return false;
-    // Usage is the library's bookkeeping (a Cache marks its shapes' pads), not the pad's form.
-    for (int slot = 0; slot < CPadStack::kSlotCount; ++slot) {
-      const CPad& x = ps->GetSlot(slot);
-      const CPad& y = qs->GetSlot(slot);
-      if (x.GetShapeKind() != y.GetShapeKind() || !(x.GetRect() == y.GetRect())) return false;
-    }
+    if (!SamePlace(p, q) || !SamePad(*this, p, source, q)) return false;
   }
   for (size_t k = 0; k < a->GetOutline().size(); ++k) {
     const CLineRec& r = a->GetOutline()[k];
@@ -262,6 +273,24 @@ bool CShapeLib::IsSameShape(int own, const CShapeLib& source, int theirs) const 
     if (r.GetPen() != 0 && GetPenWidth(r.GetPen()) != source.GetPenWidth(t.GetPen())) return false;
   }
   return true;
+}
+
+CShapeLib::PinChanges CShapeLib::ComparePins(int own, const CShapeLib& source, int theirs) const {
+  PinChanges changes;
+  const CShape* a = GetShape(own);
+  const CShape* b = source.GetShape(theirs);
+  if (!a || !b) return changes;
+  const std::vector<CShapePadRec>& mine = a->GetPins();
+  const std::vector<CShapePadRec>& other = b->GetPins();
+  const size_t both = std::min(mine.size(), other.size());
+  for (size_t k = 0; k < both; ++k) {
+    const int pin = static_cast<int>(k) + 1;
+    if (!SamePlace(mine[k], other[k])) changes.moved.push_back(pin);
+    if (!SamePad(*this, mine[k], source, other[k])) changes.otherPad.push_back(pin);
+  }
+  for (size_t k = both; k < other.size(); ++k) changes.added.push_back(static_cast<int>(k) + 1);
+  for (size_t k = both; k < mine.size(); ++k) changes.removed.push_back(static_cast<int>(k) + 1);
+  return changes;
 }
 
 CShapeLib::LibraryShape CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {

@@ -96,7 +96,10 @@ PAGES = {
     "Pads Rotate": ("Pads > Rotate...", "Asks for an angle and turns the clicked free pads by it."),
     "Components Edit Shape Library": ("Components > Edit Shape Library...",
         "Opens the shape library browser: manage the groups and shapes of the library file, and open a shape in "
-        "its own window to edit it."),
+        "its own window to edit it. OK writes the changes to the library file; Cancel reads the file back and "
+        "asks first where changes would be lost. Copy to Cache gives the design the library's version of the "
+        "shape: every part of that shape changes with it, and a message says which parts and what changed in "
+        "their pins."),
     "Board Edit Text": ("Board > Edit Text",
         "Chooses the text edit tool: click a board text to move it, turn it or change its properties."),
     "Tracks Edit": ("Tracks > Edit (character E on a copper layer)",

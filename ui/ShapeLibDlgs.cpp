@@ -331,6 +331,9 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   on(CEditShapeLibDlg::kCopyToCache, [this] { model_.OnCopyToCache(); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  // Escape and the window's close come here as a click on Cancel.
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
   BindHelpKey(this, [this] { return 0x10000ul + (model_.m_bEditFlag ? ID_COMP_EDIT_SHAPE_LIBRARY : ID_COMP_ADD); });
 
   model_.OnShowWindow();
@@ -378,6 +381,10 @@ void WxEditShapeLibDlg::OnOK() {
   EndModal(wxID_OK);
 }
 
+void WxEditShapeLibDlg::OnCancel() {
+  if (model_.OnCancel()) EndModal(wxID_CANCEL);
+}
+
 bool LibraryFileLeftUnread(const CShapeLibArray& libs) {
   if (libs.IsLoaded() || libs.GetPath().empty()) return false;
   std::error_code ec;
@@ -402,6 +409,7 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
   host.m_hold = std::move(hold);
   CEditShapeLibDlg model(doc, libs, host);
   model.m_bEditFlag = true;
+  model.m_bCancelDiscards = !libs.GetPath().empty();
   WxEditShapeLibDlg dlg(parent, model);
   const int code = dlg.ShowModal();
   error.clear();

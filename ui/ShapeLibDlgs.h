@@ -81,6 +81,8 @@ class WxEditShapeLibDlg : public wxDialog {
 
   void ShowModel();
   void OnOK();
+  // Cancel, Escape and the window's close: ends the dialog unless the user keeps it for its changes.
+  void OnCancel();
   // A shape command that may end the dialog for a shape edit.
   void EndIfEditing(int code);
 

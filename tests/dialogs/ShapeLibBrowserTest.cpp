@@ -14,6 +14,8 @@
 #include "model/LayerArray.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
+#include "model/PadStack.h"
+#include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
@@ -355,6 +357,105 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheReplacesTheDesignsShapeAndResizesItsCompo
   EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 2);
   doc->Redo();
   EXPECT_EQ(doc->GetComponentArray().GetPadCount(0), 3);
+}
+
+// Copy to Cache changes every part of the shape wherever it is on the board: the user is told how many parts took
+// the new shape, which, and what changed in their pins; a shape the same as the design's, or one no part uses,
+// says nothing.
+TEST_F(ShapeLibBrowserTest, CopyToCacheSaysWhichPartsTookTheShapeAndHowTheirPinsChanged) {
+  CShapeLib& cache = doc->GetCacheLibrary();
+  const CComponentArray& comps = doc->GetComponentArray();
+  const std::string res = comps.GetShapeName(0);
+  const int own = cache.FindShape(res);
+  ASSERT_EQ(cache.GetPinCount(own), 2);
+  std::string users;
+  int count = 0;
+  for (int c = 0; c < comps.GetSize(); ++c) {
+    if (comps.GetShapeIndex(c) != own) continue;
+    users += (count++ ? ", " : "") + comps.GetReference(c);
+  }
+  const std::string parts =
+      count == 1 ? "1 part (" + users + ") now uses" : std::to_string(count) + " parts (" + users + ") now use";
+  const std::string said = parts + " the changed shape " + cache.GetShapeName(own);
+  const std::string its = count == 1 ? "its" : "their";
+  const CShapeLib original(cache);
+  const int components = comps.GetSize();
+
+  struct Case {
+    const char* name;
+    std::function<void(CShapeLib&, int)> change;  // the library's copy of the design's shape
+    std::string text;                             // empty: nothing said
+  };
+  const Case cases[] = {
+      {"the same", [](CShapeLib&, int) {}, ""},
+      {"a third pin", [](CShapeLib& lib, int s) { lib.AddShapePad(s, 300000, 0, 0, 0); }, said + ": pin 3 added."},
+      {"three more pins",
+       [](CShapeLib& lib, int s) {
+         for (int p = 0; p < 3; ++p) lib.AddShapePad(s, 300000 + p * 100000, 0, 0, 0);
+       },
+       said + ": pins 3-5 added."},
+      {"the second pin gone", [](CShapeLib& lib, int s) { lib.GetShape(s)->GetPins().pop_back(); },
+       said + ": pin 2 removed, with its net."},
+      {"both pins moved, the first turned",
+       [](CShapeLib& lib, int s) {
+         lib.GetShape(s)->GetPins()[0].angle += 90000;
+         lib.GetShape(s)->GetPins()[1].x += 1000;
+       },
+       said + ": pins 1, 2 moved."},
+      {"a pin on a larger pad",
+       [](CShapeLib& lib, int s) {
+         const int big = lib.GetPadStacks().AddPadStack("BIG", 1, CPadStackArray::RectFromMm(-2, -2, 2, 2), 0, 0,
+                                                        CPadStack::kUsageShape, CPadStack::kTypeBitsSmt);
+         lib.GetShape(s)->SetPadStackIndex(1, big);
+       },
+       said + ": pin 2 has another pad."},
+      {"only the outline",
+       [](CShapeLib& lib, int s) { lib.AddShapeLine(s, 500000, 500000, static_cast<uint16_t>(21 << 4)); },
+       said + "; " + its + " pins are unchanged."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache = original;
+    for (int i = 0; i < components; ++i) doc->GetComponentArray().GetComponent(i)->ResizePadNets(2);
+    CShapeLibArray set;
+    auto lib = std::make_unique<CShapeLib>("PARTS");
+    const int s = lib->CopyShape(original, own, "").value();
+    c.change(*lib, s);
+    lib->UpdateShapeRect(s);
+    set.AddLibrary(std::move(lib));
+    set.SetGroupPosition(1);
+    CEditShapeLibDlg dlg(*doc, set, host);
+    dlg.m_bEditFlag = true;
+    dlg.OnShowWindow();
+    dlg.OnShapeSelected(0);
+    const size_t before = shell.messages.size();
+    dlg.OnCopyToCache();
+    if (c.text.empty()) {
+      EXPECT_EQ(shell.messages.size(), before) << shell.messages.back().text;
+      continue;
+    }
+    ASSERT_EQ(shell.messages.size(), before + 1);
+    EXPECT_EQ(shell.messages.back().text, c.text);
+  }
+
+  // A shape no part uses changes no part, and says nothing.
+  cache = original;
+  const int unused = cache.AddShape("UNUSED").value();
+  cache.AddShapePad(unused, 0, 0, 0, 0);
+  CShapeLibArray set;
+  auto lib = std::make_unique<CShapeLib>("PARTS");
+  const int s = lib->AddShape("UNUSED").value();
+  for (int p = 0; p < 2; ++p) lib->AddShapePad(s, p * 100000, 0, 0, 0);
+  set.AddLibrary(std::move(lib));
+  set.SetGroupPosition(1);
+  CEditShapeLibDlg dlg(*doc, set, host);
+  dlg.m_bEditFlag = true;
+  dlg.OnShowWindow();
+  dlg.OnShapeSelected(0);
+  const size_t before = shell.messages.size();
+  dlg.OnCopyToCache();
+  EXPECT_EQ(cache.GetPinCount(cache.FindShape("UNUSED")), 2);
+  EXPECT_EQ(shell.messages.size(), before);
 }
 
 // A shape copied into the design's own library, or renamed there, changes the design: each is marked and is an

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1061,3 +1062,91 @@ TEST(ShapeLibHold, AHeldGroupGoneFromTheReloadedFileStaysForTheEdit) {
 }
 
 }  // namespace shape_lib_array_test
+
+namespace shape_owner {
+
+// The look-up as it was first written: every shape of every library compared by name, in file order.
+const CShapeLib* ScanShapeOwner(const CShapeLibArray& libs, const std::string& name, int& shape) {
+  for (int l = 0; l < libs.GetLibraryCount(); ++l) {
+    const CShapeLib* lib = libs.GetLibrary(l);
+    for (int s = 0; s < lib->GetShapeCount(); ++s) {
+      if (lib->GetShapeName(s) == name) {
+        shape = s;
+        return lib;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Names that differ only in letter case or blanks around them (one key, several exact names), as files hold them.
+std::string Variant(std::mt19937& rng, int stem) {
+  static const char* const kStems[] = {"R0805", "SOT23", "dip8", "Qfp 44", "C1206", "TO-220"};
+  std::string name = kStems[stem % 6];
+  if (stem >= 6) name += "_" + std::to_string(stem);
+  switch (rng() % 5) {
+    case 0: return MakeUpper1252(name);
+    case 1: return MakeLower1252(name);
+    case 2: return " " + name;
+    case 3: return name + " ";
+    default: return name;
+  }
+}
+
+}  // namespace shape_owner
+
+// Each library's own look-up finds a footprint for the netlist: the same library and shape as the scan of every
+// shape by name, in libraries below and above the size where the look-up is kept, with names the key shares
+// (a file may hold "R0805" and "r0805"), and after renames, removals and additions.
+TEST(ShapeLibSet, TheShapeOwnerIsTheOneTheScanOfEveryShapeFinds) {
+  using shape_owner::ScanShapeOwner;
+  using shape_owner::Variant;
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int stems = 6 + static_cast<int>(rng() % 40);
+    CShapeLibArray set;
+    const int groups = 1 + static_cast<int>(rng() % 4);
+    for (int g = 0; g < groups; ++g) {
+      auto lib = std::make_unique<CShapeLib>("G" + std::to_string(g));
+      const int count = static_cast<int>(rng() % 60);
+      for (int k = 0; k < count; ++k) {
+        // A name the set may refuse is given by a rename, as a file read in may have it.
+        const int s = lib->AddShape("TEMP" + std::to_string(k)).value();
+        lib->GetShape(s)->SetName(Variant(rng, static_cast<int>(rng() % stems)));
+      }
+      set.AddLibrary(std::move(lib));
+    }
+    auto check = [&](const char* after) {
+      SCOPED_TRACE(after);
+      for (int q = 0; q < 3 * stems; ++q) {
+        const std::string name = q < 2 * stems ? Variant(rng, q % stems) : "NONE" + std::to_string(q);
+        int scanned = -7;
+        int found = -7;
+        const CShapeLib* expected = ScanShapeOwner(set, name, scanned);
+        ASSERT_EQ(set.FindShapeOwner(name, found), expected) << "'" << name << "'";
+        ASSERT_EQ(found, scanned) << "'" << name << "'";
+      }
+    };
+    check("as built");
+    for (int step = 0; step < 30; ++step) {
+      CShapeLib* lib = set.EditLibrary(static_cast<int>(rng() % groups));
+      ASSERT_NE(lib, nullptr);
+      const int count = lib->GetShapeCount();
+      switch (rng() % 4) {
+        case 0:
+          if (count > 0) lib->GetShape(static_cast<int>(rng() % count))->SetName(Variant(rng, rng() % stems));
+          break;
+        case 1:
+          if (count > 0) lib->RemoveShape(rng() % 2 ? count - 1 : static_cast<int>(rng() % count));
+          break;
+        default:
+          (void)lib->AddShape(Variant(rng, static_cast<int>(rng() % stems)));
+          break;
+      }
+      check("after a change");
+    }
+  }
+}
