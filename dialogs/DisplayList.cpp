@@ -40,7 +40,7 @@ void CDisplayList::ShowWorkLayer() {
 }
 
 void CDisplayList::MirrorTo(bool mirrored) {
-  if (m_pDoc->IsMirrorView() != mirrored) m_pDoc->MirrorBoard();
+  m_pDoc->MirrorBoardTo(mirrored);
 }
 
 void CDisplayList::OnSelChange(int item) {

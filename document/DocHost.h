@@ -111,6 +111,8 @@ class DocView {
   virtual void OnCommand(unsigned /*id*/, int /*arg*/) {}
   // The bottom pane's message lines changed; the view that shows them shows them now.
   virtual void OnMessageLinesChanged() {}
+  // The board view ends what its tool holds (a part at the pointer, a run under way) as Escape ends it.
+  virtual void EndHeldEdit() {}
 };
 
 // The New PCB Design dialog (168): on OK it has set up the new design in the document.

@@ -577,7 +577,15 @@ class CKyraxDoc : public INetListDocument,
   bool DeleteSelectedCopy();
   int DeleteSelection();
   void CancelMove();
-  void MirrorBoard();
+  // The board shown mirrored or not, to stay (Board/Mirror, a display set chosen or drawn): what the tool holds is
+  // ended first, since what it would put back (a part's pick point, a net's copy) lies where the board was. Inside a
+  // run that holds the mirror state (a print, an output job) the board is only drawn so for a while, and nothing ends.
+  void MirrorBoardTo(bool mirrored);
+  // The board drawn mirrored or not for a sheet (a print's page, a preview) and put back as it was afterwards: what
+  // the tool holds stays, as it comes back where it was.
+  void MirrorSheet(bool mirrored) {
+    if (IsMirrorView() != mirrored) FlipBoard();
+  }
   void SetBoardFromBand();
   // Tracks/Add Ellipses and Add Rectangles on release of a band of at least 1 mm: the new shape
   // selected and snapped, edit state 2. False, the band ended, when nothing was made.
@@ -970,6 +978,11 @@ class CKyraxDoc : public INetListDocument,
 
  private:
   void Construct();
+  // The board mirrored in place, the view flag with it: the one transform the entries above share.
+  void FlipBoard();
+  // Before the board turns or mirrors to stay: the board view ends what its tool holds.
+  void EndHeldEditBeforeTransform();
+  bool m_bEndingHeldEditForTransform = false;
   // The design, its settings and the to-do list as a snapshot holds them.
   void PutDesignBack(const CUndo& before);
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }

@@ -34,11 +34,14 @@ constexpr int kMaxGuideFactor = 4;
 void CKyraxDoc::OnBoardMirror() {
   // The work layer again: the display set's record 0 takes it before its mirror flag changes.
   SetCurLayer(GetCurLayer());
+  const bool mirrored = !IsMirrorView();
   if (COutputRec* rec = m_pDisplaySets->GetCurRecord()) rec->SetMirrored(!rec->GetMirrored());
-  MirrorBoard();
+  MirrorBoardTo(mirrored);
 }
 
 void CKyraxDoc::OnBoardRotate90() {
+  // What the tool holds would be put back where the board was.
+  EndHeldEditBeforeTransform();
   SaveUndo();
   const int w = m_sizeBoard.cx;
   for (CLineRec& p : m_aBoardOutline) {

@@ -68,7 +68,7 @@ bool CKyraxDoc::Draw(DrawContext& dc) {
   const CRect clip = Grow(GetVisibleRect(), kClipMargin);
 
   const COutputRec* rec = m_pDisplaySets->GetCurRecord();
-  if (rec && !IsMirrorStateHeld() && IsMirrorView() != rec->GetMirrored()) MirrorBoard();
+  if (rec && !IsMirrorStateHeld() && IsMirrorView() != rec->GetMirrored()) MirrorBoardTo(rec->GetMirrored());
   if (rec) m_pLayers->SetWorkLayer(rec->m_nWorkLayer);
   for (int layer = 0; layer < kLayerCount; ++layer) m_pLayers->SetLayerVisible(layer, false);
 

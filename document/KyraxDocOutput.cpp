@@ -281,7 +281,7 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
   bool unmirrored = false;
   auto fromTop = [&] {
     if (!IsMirrorView()) return;
-    MirrorBoard();
+    MirrorSheet(false);
     unmirrored = true;
   };
 
@@ -345,7 +345,7 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
   }
   if (job->m_strDevice == gerber && !summary.cancelled) summary.copperLeftOut = CopperLeftOut(*this, *job);
   HoldMirrorState(false);
-  if (unmirrored) MirrorBoard();
+  if (unmirrored) MirrorSheet(true);
   progress.Close();
   holdViews(false);
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))

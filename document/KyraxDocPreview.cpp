@@ -16,7 +16,7 @@
 void CKyraxDoc::DrawPreview(DrawContext& dc, const COutputRec& rec, const COutput* job, int w, int h) {
   if (w <= 0 || h <= 0) return;
   const bool mirrored = IsMirrorView();
-  if (mirrored != rec.GetMirrored()) MirrorBoard();
+  MirrorSheet(rec.GetMirrored());
 
   const int screenZoom = m_nZoom;
   const CPoint screenScroll = m_ptScroll;
@@ -75,5 +75,5 @@ void CKyraxDoc::DrawPreview(DrawContext& dc, const COutputRec& rec, const COutpu
   m_nZoom = screenZoom;
   m_ptScroll = screenScroll;
   m_pCacheLib->SetScale(std::max(screenZoom, 1));
-  if (IsMirrorView() != mirrored) MirrorBoard();
+  MirrorSheet(mirrored);
 }

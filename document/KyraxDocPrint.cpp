@@ -50,7 +50,7 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch) {
   // Nothing may print highlighted.
   SelectAll(false);
   m_pNets->SetCurNet(0);
-  if (IsMirrorView() != rec->GetMirrored()) MirrorBoard();
+  MirrorSheet(rec->GetMirrored());
 
   const double scale = job->m_dScale > 0.0 ? job->m_dScale : 1.0;
   const int zoom = PrintZoom(scale, pixelsPerInch);

@@ -241,7 +241,27 @@ void CKyraxDoc::CancelMove() {
 // ---------------------------------------------------------------------------------------------
 // Board
 
-void CKyraxDoc::MirrorBoard() {
+void CKyraxDoc::MirrorBoardTo(bool mirrored) {
+  if (IsMirrorView() == mirrored) return;
+  if (!IsMirrorStateHeld()) EndHeldEditBeforeTransform();
+  // The edit's end may have drawn the board as its display set has it already.
+  if (IsMirrorView() != mirrored) FlipBoard();
+}
+
+void CKyraxDoc::EndHeldEditBeforeTransform() {
+  // Once: the edit's own end may come back here (a redraw that draws the display set's mirror).
+  if (m_bEndingHeldEditForTransform) return;
+  m_bEndingHeldEditForTransform = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_bEndingHeldEditForTransform};
+  for (DocView* v : m_views) {
+    if (v->GetKind() == DocView::Kind::kBoard) v->EndHeldEdit();
+  }
+}
+
+void CKyraxDoc::FlipBoard() {
   m_nViewFlags ^= kViewMirror;
   const int w = m_sizeBoard.cx;
   // The outline goes with the board: an outline that is not symmetric would stay behind.

@@ -397,6 +397,8 @@ void CBoardViewWindow::OnDocumentUpdate(unsigned hint) {
   else Refresh();
 }
 
+void CBoardViewWindow::EndHeldEdit() { view_->EndHeldEdit(); }
+
 void CBoardViewWindow::OnCommand(unsigned id, int arg) {
   if (commandFilter_ && commandFilter_(id, arg)) return;
   if (id == ID_VIEW_REDRAW) view_->Redraw(true);

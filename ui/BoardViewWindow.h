@@ -94,6 +94,7 @@ class CBoardViewWindow : public wxWindow,
   void OnDocumentUpdate(unsigned hint) override;
   Kind GetKind() const override { return Kind::kBoard; }
   void OnCommand(unsigned id, int arg) override;
+  void EndHeldEdit() override;
 
  private:
   void OnPaint(wxPaintEvent& event);

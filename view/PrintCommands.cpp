@@ -105,7 +105,7 @@ bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) 
 
 void CPrintRun::End() {
   doc_.HoldMirrorState(false);
-  if (doc_.IsMirrorView() != mirrorBefore_) doc_.MirrorBoard();
+  doc_.MirrorSheet(mirrorBefore_);
   if (!inHeldEdit_) doc_.SettleUndo();
   doc_.UpdateAllViews(ID_VIEW_REDRAW);
 }

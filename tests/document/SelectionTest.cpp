@@ -217,12 +217,12 @@ TEST_F(SelectionTest, MirroringTwiceRestoresEveryCoordinateAndTheFlag) {
   doc->m_sizeBoard = CSize(50 * kMm, 40 * kMm);
   const int t = AddText(3 * kMm, 4 * kMm);
   doc->m_pNets->AddTrackPointToCurNet(2 * kMm, 5 * kMm, 1, 0);
-  doc->MirrorBoard();
+  doc->MirrorBoardTo(!doc->IsMirrorView());
   EXPECT_TRUE(doc->IsMirrorView());
   EXPECT_EQ(doc->m_pTexts->GetText(t)->GetPos().x, 47 * kMm);
   EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointPos(0), CPoint(48 * kMm, 5 * kMm));
   EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointLayer(0), 2);
-  doc->MirrorBoard();
+  doc->MirrorBoardTo(!doc->IsMirrorView());
   EXPECT_FALSE(doc->IsMirrorView());
   EXPECT_EQ(doc->m_pTexts->GetText(t)->GetPos(), CPoint(3 * kMm, 4 * kMm));
   EXPECT_EQ(doc->m_pNets->GetNet(0)->GetPointPos(0), CPoint(2 * kMm, 5 * kMm));

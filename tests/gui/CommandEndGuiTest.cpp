@@ -40,6 +40,10 @@
 #include "ui/BoardViewWindow.h"
 #include "ui/DefaultLayerDlg.h"
 #include "ui/DesignWindow.h"
+#include "ui/DisplayListDlg.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/PenDlg.h"
 #include "view/KyraxView.h"
@@ -648,6 +652,51 @@ TEST_F(SelectionCommandsFixture, ABoardTurnedOrMirroredMidEditLandsWhereTheBoard
       EXPECT_TRUE(Read(*doc_) == fresh);
     }
   }
+}
+
+// A display set that shows the board mirrored, chosen while the tool holds an edit (View/Select Layerset, the D key):
+// the board mirrors as Board/Mirror mirrors it, and the edit ends first, so that Escape afterwards cannot put a
+// part back where it was picked up on the board as it was.
+TEST_F(SelectionCommandsFixture, ADisplaySetChosenMidEditMirrorsWhatTheEditPutsBack) {
+  const auto addSets = [this] {
+    COutput& job = *doc_->m_pDisplaySets->GetJob(0);
+    for (const bool mirrored : {false, true}) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_strName = mirrored ? "Bottom, mirrored" : "Top";
+      rec->SetMirrored(mirrored);
+      job.m_aRecords.push_back(std::move(rec));
+    }
+    job.m_nCurRecord = static_cast<int>(job.m_aRecords.size()) - 2;
+  };
+  const auto choose = [this](int fromLast) {
+    const int item = static_cast<int>(doc_->m_pDisplaySets->GetJob(0)->m_aRecords.size()) - 1 - fromLast - 1;
+    DialogScript<DisplayListDlg> play([item](DisplayListDlg& dlg) {
+      dlg.Choose(item);
+      return wxID_OK;
+    });
+    ASSERT_TRUE(router_.Send(ID_VIEW_SELECT_LAYERSET));
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  addSets();
+  const Board fresh = Read(*doc_);
+  ASSERT_TRUE(router_.Send(ID_BOARD_MIRROR));
+  const Board mirrored = Read(*doc_);
+  ASSERT_FALSE(mirrored == fresh);
+
+  ASSERT_NO_FATAL_FAILURE(OpenFresh());
+  addSets();
+  ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+  Click(Pixel(7.5, 5));
+  Mouse(wxEVT_MOTION, Pixel(30, 22));
+  ASSERT_TRUE(doc_->IsEditState(2)) << "R1 does not follow the pointer";
+  ASSERT_NO_FATAL_FAILURE(choose(0));
+  ASSERT_TRUE(doc_->IsMirrorView());
+  KeyDown(WXK_ESCAPE);
+  EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+  EXPECT_TRUE(Read(*doc_) == mirrored) << "what the edit put back is not where the board took it";
+  ASSERT_NO_FATAL_FAILURE(choose(1));
+  EXPECT_FALSE(doc_->IsMirrorView());
+  EXPECT_TRUE(Read(*doc_) == fresh) << "the board shown from the top again is not the board as it was";
 }
 
 // Work the frame queues (a context menu's choice, work of the GUI's own) that takes a step of its own while a part

@@ -176,7 +176,7 @@ TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {
 TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
   AddJob("WINDOWS", 2).GetRecord(1)->SetMirrored(true);
   for (bool shownMirrored : {false, true}) {
-    if (doc->IsMirrorView() != shownMirrored) doc->MirrorBoard();
+    doc->MirrorBoardTo(shownMirrored);
     doc->MarkSaved();
     const int tracks = doc->m_pNets->GetNet(1)->GetPointCount();
     const int firstX = doc->m_pNets->GetNet(1)->GetPoint(0).x;

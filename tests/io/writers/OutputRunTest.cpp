@@ -561,7 +561,7 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
 
     // Board/Mirror: the display set and the board.
     shown.SetMirrored(true);
-    doc->MirrorBoard();
+    doc->MirrorBoardTo(!doc->IsMirrorView());
     doc->MarkSaved();
     OutputRunSummary mirrored;
     ASSERT_TRUE(doc->RunOutputJob(host, &mirrored));
@@ -570,7 +570,7 @@ TEST_F(OutputRunTest, ABoardShownMirroredIsWrittenAsSeenFromTheTop) {
     EXPECT_TRUE(doc->IsMirrorView());
     EXPECT_FALSE(doc->IsModified());
     shown.SetMirrored(false);
-    doc->MirrorBoard();
+    doc->MirrorBoardTo(!doc->IsMirrorView());
   }
   EXPECT_GT(paints, 0);
 }
