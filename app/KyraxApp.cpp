@@ -57,6 +57,7 @@
 #include "view/HttpFetch.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
+#include "view/OpenDesigns.h"
 #include "view/Startup.h"
 #include "view/UpdateCheck.h"
 
@@ -198,6 +199,8 @@ class KyraxApp : public wxApp {
         frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string(), UserDataFolder()));
     dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
     docEnv_.importers = dosImports_.get();
+    // The designs open when the program last ended, before a design opened now takes their place in the settings.
+    const std::vector<std::string> openAtCrash = ReadOpenDesigns(*profile_);
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
       // A design that does not open leaves the program running with its message shown.
       designFiles_->OpenDocumentFile(plan.command.m_strFileName);
@@ -206,7 +209,7 @@ class KyraxApp : public wxApp {
     // After a crash: the designs then open whose backups are newer than their files, in one box. A run that only
     // takes a picture has nobody to answer it, and leaves the question to the next start.
     const std::vector<std::string> offered =
-        screenshot_.empty() ? designFiles_->OpenDesignsOfACrash(*profile_) : std::vector<std::string>();
+        screenshot_.empty() ? designFiles_->OpenDesignsOfACrash(openAtCrash) : std::vector<std::string>();
 
     // 12. Reopen the last design, unless the box above has asked about it.
     const std::string recent0 = recentFiles_->GetCount() > 0 ? PathFromWx(recentFiles_->GetHistoryFile(0)) : "";

@@ -99,10 +99,6 @@ namespace {
 constexpr size_t kBackupNameAdds = 14;  // as long as " BAK KEPTn.PCB"
 constexpr size_t kOtherDesignAdds = 10;
 
-}  // namespace
-
-namespace {
-
 // The stem of the backups of the design whose file is identity, titled fullTitle (upper-cased), in folder.
 std::string StemIn(const std::string& identity, const std::string& fullTitle, const std::string& folder, bool claim) {
   namespace fs = std::filesystem;
@@ -143,11 +139,15 @@ std::string NewestBackupAfter(const std::string& folder, const std::string& stem
   for (int n = 1; n <= CKyraxDoc::kMaxKeptBackups; ++n) names.push_back(CKyraxDoc::KeptBackupName(folder, stem, n));
   std::error_code ec;
   std::string found;
+  fs::file_time_type newest;
   for (const std::string& backup : names) {
     const fs::file_time_type written = fs::last_write_time(backup, ec);
     if (ec || written <= since || CDir::IsSameFile(backup, except)) continue;
-    since = written;
-    found = backup;
+    // Of two written within the clock's grain, the higher number is the newer.
+    if (found.empty() || written >= newest) {
+      newest = written;
+      found = backup;
+    }
   }
   return found;
 }

@@ -72,10 +72,10 @@ bool DesignFiles::OfferNewerBackup(const CKyraxDoc& doc, const std::string& path
   return open;
 }
 
-std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const Profile& profile) {
+std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const std::vector<std::string>& openAtCrash) {
   if (!frame_.m_pConfig) return {};
   std::vector<std::string> designs, backups, items;
-  for (const std::string& path : ReadOpenDesigns(profile)) {
+  for (const std::string& path : openAtCrash) {
     const std::string newer = CKyraxDoc::NewerBackupOfFile(path, frame_.m_pConfig->m_files.m_strBackupDirectory);
     if (newer.empty()) continue;
     designs.push_back(path);

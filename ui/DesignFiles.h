@@ -8,7 +8,6 @@
 class CKyraxDoc;
 class CMainFrame;
 class CommandTarget;
-class Profile;
 class wxFileHistory;
 struct DocEnvironment;
 
@@ -22,10 +21,10 @@ class DesignFiles {
   CKyraxDoc* OpenDocumentFile(const std::string& path);
   // File/New, File/Open and the recent-file entries.
   void RegisterCommands(CommandTarget& target);
-  // The start after a crash: the designs the settings name as open then whose newest backup is newer than their
-  // file are named in one box, and the backups of those the user ticks open. The designs named, whatever the
-  // answer: the box has asked about them.
-  std::vector<std::string> OpenDesignsOfACrash(const Profile& profile);
+  // The start after a crash: of the designs then open (as the settings kept them, ReadOpenDesigns, read before any
+  // design opens), those whose newest backup is newer than their file are named in one box, and the backups of
+  // those the user ticks open. The designs named, whatever the answer: the box has asked about them.
+  std::vector<std::string> OpenDesignsOfACrash(const std::vector<std::string>& openAtCrash);
 
  private:
   void ReportOpenFailure(const std::string& path);

@@ -687,7 +687,7 @@ TEST_F(AutoBackupGuiTest, TheStartAfterACrashOffersEveryDesignWithANewerBackupIn
   ASSERT_NO_FATAL_FAILURE(Start());
   modal_.messages.clear();
   modal_.choiceAnswers = {std::vector<size_t>{0, 2}};
-  const std::vector<std::string> offered = files_->OpenDesignsOfACrash(profile_);
+  const std::vector<std::string> offered = files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_));
   Settle();
   EXPECT_EQ(offered, changed);
   ASSERT_EQ(modal_.choices.size(), 1u) << "one box";
@@ -718,7 +718,7 @@ TEST_F(AutoBackupGuiTest, TheStartAfterACrashOffersEveryDesignWithANewerBackupIn
   EXPECT_TRUE(ReadOpenDesigns(profile_).empty());
   ASSERT_NO_FATAL_FAILURE(Start());
   modal_.choices.clear();
-  EXPECT_TRUE(files_->OpenDesignsOfACrash(profile_).empty());
+  EXPECT_TRUE(files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_)).empty());
   EXPECT_TRUE(modal_.choices.empty());
 }
 
