@@ -10,6 +10,7 @@
 #include <wx/printdlg.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -56,6 +57,7 @@
 #include "view/HttpFetch.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
+#include "view/OpenDesigns.h"
 #include "view/Startup.h"
 #include "view/UpdateCheck.h"
 
@@ -197,15 +199,23 @@ class KyraxApp : public wxApp {
         frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string(), UserDataFolder()));
     dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
     docEnv_.importers = dosImports_.get();
+    // The designs open when the program last ended, before a design opened now takes their place in the settings.
+    const std::vector<std::string> openAtCrash = ReadOpenDesigns(*profile_);
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
       // A design that does not open leaves the program running with its message shown.
       designFiles_->OpenDocumentFile(plan.command.m_strFileName);
     }
 
-    // 12. Reopen the last design.
+    // After a crash: the designs then open whose backups are newer than their files, in one box. A run that only
+    // takes a picture has nobody to answer it, and leaves the question to the next start.
+    const std::vector<std::string> offered =
+        screenshot_.empty() ? designFiles_->OpenDesignsOfACrash(openAtCrash) : std::vector<std::string>();
+
+    // 12. Reopen the last design, unless the box above has asked about it.
     const std::string recent0 = recentFiles_->GetCount() > 0 ? PathFromWx(recentFiles_->GetHistoryFile(0)) : "";
-    if (ShouldReopenLastDesign(plan.command, frame_->m_bStartedForDde, frame_->m_pConfig->m_startUp.m_bLoadDesign,
-                               recent0)) {
+    const bool asked = std::find(offered.begin(), offered.end(), recent0) != offered.end();
+    if (!asked && ShouldReopenLastDesign(plan.command, frame_->m_bStartedForDde,
+                                         frame_->m_pConfig->m_startUp.m_bLoadDesign, recent0)) {
       if (!designFiles_->OpenDocumentFile(recent0) && recentFiles_->GetCount() > 0) recentFiles_->RemoveFileFromHistory(0);
     }
 

@@ -387,11 +387,14 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   // A refused version has shown its message and leaves m_bLoadOk 0.
   if (!ReadDesignFile(path, shiftHeld) || !m_bLoadOk) return false;
   m_pNets->MarkSubNetsAsRead();
-  SetPathName(path, true);
+  SetPathName(path, false);
   m_bJustOpened = true;
   // A save of this design killed before its rename left its temporary beside the file.
   RemoveLeftOverTemporariesOf(CDir::NativePath(path));
   if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
+  // Opened from its backup, the design stays that design: the recent files (and the design reopened at start-up)
+  // name its own file, which offers the newest backup again.
+  if (m_env.frame) m_env.frame->AddToRecentFiles(GetDesignFile());
   // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
   // changed, so that closing it asks.
   if (IsBackupName(path)) SetModifiedFlag();
@@ -441,7 +444,10 @@ bool CKyraxDoc::SaveModified() {
   if (m_bShapeEdit) return !m_env.frame || m_env.frame->PutEditedShapeBack(*this);
   if (!IsModified()) return true;
   const std::string proposed = ProposedSavePath();
-  std::string name = proposed.empty() ? m_strTitle : CDir::GetFileTitle(proposed);
+  // A design opened from its backup is asked about by its own name.
+  std::string name = !m_strBackupOf.empty() ? CDir::GetFileTitle(m_strBackupOf)
+                     : proposed.empty()     ? m_strTitle
+                                            : CDir::GetFileTitle(proposed);
   if (name.empty()) name = "Untitled";
   // Two open designs of one name: the question says which, as their tabs do.
   if (m_env.frame) {

@@ -493,6 +493,10 @@ class CKyraxDoc : public INetListDocument,
   // Ends the old tool's step, deselects, and makes id the tool with everything that follows it.
   void SetTool(unsigned id);
   bool IsEditState(int state) const { return m_nEditState == state; }
+  // The design holds nothing half-done: the tool is ready (1), or only a band selection stands (0x40000100). Not
+  // while a part follows the pointer or waits to, a run or outline is under way, or a band is dragged. The one
+  // answer for the backup, the undo step and the tools.
+  bool IsAtRest() const { return m_nEditState == 1 || m_nEditState == 0x40000100; }
   // The grid of the tool's kind made current; whether it was another one.
   bool SelectGridForTool();
   void SetPadComboMode(int mode);
@@ -750,7 +754,15 @@ class CKyraxDoc : public INetListDocument,
   std::string BackupStem(const std::string& folder, bool claim) const;
   // "<folder>/<stem> BAK nn.PCB".
   static std::string BackupFileName(const std::string& folder, const std::string& stem, int n);
-  // The file is named as the automatic backups are ("<stem> BAK nn.PCB").
+  // A backup the user declined to open at a crash stays out of the numbered ones, which would rotate it away:
+  // "<folder>/<stem> BAK KEPTn.PCB", n from 1 to kMaxKeptBackups. The rotation takes it back once the design
+  // file has been saved after it.
+  static constexpr int kMaxKeptBackups = 9;
+  static std::string KeptBackupName(const std::string& folder, const std::string& stem, int n);
+  // The name a numbered backup is kept aside under (renamed there when rename), or the kept backup itself; "" when
+  // backup is no backup, every kept name is taken or the rename failed.
+  static std::string KeepBackupAside(const std::string& backup, bool rename);
+  // The file is named as the automatic backups are ("<stem> BAK nn.PCB", or kept aside).
   static bool IsBackupName(const std::string& path);
   // The design file whose automatic backup path is, as the backup folder names it ("<stem> BAK OWNER.TXT"); ""
   // when path is no backup or its folder does not say.
@@ -760,9 +772,15 @@ class CKyraxDoc : public INetListDocument,
   const std::string& GetBackupOf() const { return m_strBackupOf; }
   // Where this design's backups go: the setting without blanks at its ends, else the design's folder, else ".".
   std::string BackupFolder(const std::string& setting) const;
-  // This design's newest backup in folder when it was written after the design file: the last run may have
-  // ended before the changes it holds were saved. "" when there is none, and for a design opened from a backup.
+  // This design's newest backup in folder (numbered or kept aside) when it was written after the design file:
+  // the last run may have ended before the changes it holds were saved. For a design opened from a backup, the
+  // newest written after both its design file and that backup. "" when there is none.
   std::string NewerBackup(const std::string& folder) const;
+  // The same for the design file designPath before it is opened, its backups where the setting "Backup
+  // Directory" (backupSetting) puts them.
+  static std::string NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting);
+  // The design's own file: the design file a backup opened was made of, else the file it was opened from.
+  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_strPathName : m_strBackupOf; }
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";

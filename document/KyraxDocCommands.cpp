@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/Dir.h"
 #include "core/FileNames.h"
@@ -97,17 +99,12 @@ namespace {
 
 // What a backup's name adds to its stem at most (" BAK OWNER.TXT"), and what another design's stem
 // adds to its title (" ~XXXXXXXX").
-constexpr size_t kBackupNameAdds = 14;
+constexpr size_t kBackupNameAdds = 14;  // as long as " BAK KEPTn.PCB"
 constexpr size_t kOtherDesignAdds = 10;
 
-}  // namespace
-
-std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
+// The stem of the backups of the design whose file is identity, titled fullTitle (upper-cased), in folder.
+std::string StemIn(const std::string& identity, const std::string& fullTitle, const std::string& folder, bool claim) {
   namespace fs = std::filesystem;
-  // A design opened from one of its backups goes on in that design's backups.
-  const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
-  const std::string fullTitle =
-      MakeUpperUtf8(m_strBackupOf.empty() ? GetDesignFileName() : CDir::GetFileTitle(m_strBackupOf));
   const std::string title = FitFileName(fullTitle, 255 - kBackupNameAdds);
   std::error_code ec;
   fs::path self = identity.empty() ? fs::path() : fs::absolute(identity, ec).lexically_normal();
@@ -135,24 +132,86 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   return tagged;
 }
 
+// The newest of the backups of stem in folder, numbered or kept aside, written after since; "" when none is.
+std::string NewestBackupAfter(const std::string& folder, const std::string& stem,
+                              std::filesystem::file_time_type since, const std::string& except = {}) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  // 00 holds the newest when a rotation stopped midway.
+  for (int n = 0; n <= 99; ++n) names.push_back(CKyraxDoc::BackupFileName(folder, stem, n));
+  for (int n = 1; n <= CKyraxDoc::kMaxKeptBackups; ++n) names.push_back(CKyraxDoc::KeptBackupName(folder, stem, n));
+  std::error_code ec;
+  std::string found;
+  fs::file_time_type newest;
+  for (const std::string& backup : names) {
+    const fs::file_time_type written = fs::last_write_time(backup, ec);
+    if (ec || written <= since || CDir::IsSameFile(backup, except)) continue;
+    // Of two written within the clock's grain, the higher number is the newer.
+    if (found.empty() || written >= newest) {
+      newest = written;
+      found = backup;
+    }
+  }
+  return found;
+}
+
+// The length of what a backup's file name adds to its stem: " BAK nn.PCB" or " BAK KEPTn.PCB"; 0 for other names.
+size_t BackupSuffixLength(const std::string& path) {
+  const std::string native = CDir::NativePath(path);
+  const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
+  const auto digit = [&](size_t at) { return at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
+  const size_t bak = name.rfind(" BAK ");
+  if (bak == std::string::npos) return 0;
+  if (name.size() == bak + 11 && digit(bak + 5) && digit(bak + 6) && name.compare(bak + 7, 4, ".PCB") == 0) return 11;
+  if (name.size() == bak + 14 && name.compare(bak + 5, 4, "KEPT") == 0 && digit(bak + 9) &&
+      name.compare(bak + 10, 4, ".PCB") == 0)
+    return 14;
+  return 0;
+}
+
+}  // namespace
+
+std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
+  // A design opened from one of its backups goes on in that design's backups.
+  const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
+  const std::string fullTitle =
+      MakeUpperUtf8(m_strBackupOf.empty() ? GetDesignFileName() : CDir::GetFileTitle(m_strBackupOf));
+  return StemIn(identity, fullTitle, folder, claim);
+}
+
+std::string CKyraxDoc::KeptBackupName(const std::string& folder, const std::string& stem, int n) {
+  return (std::filesystem::path(folder) / StrFormat("%s BAK KEPT%d.PCB", stem.c_str(), n)).string();
+}
+
+std::string CKyraxDoc::KeepBackupAside(const std::string& backup, bool rename) {
+  namespace fs = std::filesystem;
+  const size_t suffix = BackupSuffixLength(backup);
+  if (suffix == 0) return {};
+  if (suffix == 14) return backup;  // kept already
+  const fs::path path(CDir::NativePath(backup));
+  const std::string name = path.filename().string();
+  const std::string stem = name.substr(0, name.size() - suffix);
+  std::error_code ec;
+  for (int n = 1; n <= kMaxKeptBackups; ++n) {
+    const std::string kept = KeptBackupName(path.parent_path().string(), stem, n);
+    if (fs::exists(fs::symlink_status(kept, ec))) continue;
+    if (!rename) return kept;
+    return RenameWithoutReplacing(path.string(), kept) ? kept : std::string();
+  }
+  return {};
+}
+
 std::string CKyraxDoc::BackupFileName(const std::string& folder, const std::string& stem, int n) {
   return (std::filesystem::path(folder) / StrFormat("%s BAK %-2.2d.PCB", stem.c_str(), n)).string();
 }
 
-bool CKyraxDoc::IsBackupName(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
-  const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
-  const size_t bak = name.rfind(" BAK ");
-  const auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
-  return bak != std::string::npos && name.size() == bak + 11 && digit(bak + 5) && digit(bak + 6) &&
-         name.compare(bak + 7, 4, ".PCB") == 0;
-}
+bool CKyraxDoc::IsBackupName(const std::string& path) { return BackupSuffixLength(path) != 0; }
 
 std::string CKyraxDoc::BackupOwner(const std::string& path) {
   if (!IsBackupName(path)) return {};
   const std::string native = CDir::NativePath(path);
   const size_t start = native.rfind('/') + 1;
-  const std::string stem = native.substr(start, native.size() - start - 11);
+  const std::string stem = native.substr(start, native.size() - start - BackupSuffixLength(path));
   InputFile in(native.substr(0, start) + stem + " BAK OWNER.TXT");
   std::string owner;
   if (in) std::getline(in, owner);
@@ -169,22 +228,33 @@ std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
 
 std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
   namespace fs = std::filesystem;
-  // A backup opened is what the user chose; an imported design or a library shape has no file of its own.
-  if (m_bShapeEdit || m_strPathName.empty() || !m_strBackupOf.empty() || IsBackupName(m_strPathName)) return {};
+  // An imported design or a library shape has no file of its own; a backup of no known design has no other backups.
+  if (m_bShapeEdit || m_strPathName.empty() || (m_strBackupOf.empty() && IsBackupName(m_strPathName))) return {};
+  // A design opened from a backup stays that design: a backup newer than both its file and the one opened is
+  // offered, whichever of the two was opened.
   std::error_code ec;
-  fs::file_time_type newest = fs::last_write_time(CDir::NativePath(m_strPathName), ec);
+  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_strPathName), ec);
   if (ec) return {};
-  const std::string stem = BackupStem(folder, false);
-  std::string found;
-  // 00 holds the newest when a rotation stopped midway.
-  for (int n = 0; n <= 99; ++n) {
-    const std::string backup = BackupFileName(folder, stem, n);
-    const fs::file_time_type written = fs::last_write_time(backup, ec);
-    if (ec || written <= newest) continue;
-    newest = written;
-    found = backup;
+  if (!m_strBackupOf.empty()) {
+    const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_strBackupOf), ec);
+    if (!ec) since = std::max(since, design);
   }
-  return found;
+  return NewestBackupAfter(folder, BackupStem(folder, false), since, m_strPathName);
+}
+
+std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_time_type since = fs::last_write_time(CDir::NativePath(designPath), ec);
+  if (ec) return {};
+  const size_t a = backupSetting.find_first_not_of(" \t");
+  std::string folder = a == std::string::npos
+                           ? std::string()
+                           : backupSetting.substr(a, backupSetting.find_last_not_of(" \t") - a + 1);
+  if (folder.empty()) folder = FolderOfPath(designPath);
+  if (folder.empty()) folder = ".";
+  const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(designPath)), folder, false);
+  return NewestBackupAfter(folder, stem, since);
 }
 
 FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) const {

@@ -109,3 +109,18 @@ bool ScriptedShell::ShowHelpTopic(const std::string& helpFile, unsigned topic) {
   helpTopics.emplace_back(helpFile, topic);
   return true;
 }
+
+std::optional<std::vector<size_t>> Shell::ChooseMany(const std::string&, const std::string&,
+                                                     const std::vector<std::string>&, const std::vector<size_t>&) {
+  return std::vector<size_t>{};
+}
+
+std::optional<std::vector<size_t>> ScriptedShell::ChooseMany(const std::string& text, const std::string&,
+                                                             const std::vector<std::string>& items,
+                                                             const std::vector<size_t>& preselected) {
+  choices.push_back({text, items, preselected});
+  if (choiceAnswers.empty()) return preselected;
+  std::optional<std::vector<size_t>> answer = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  return answer;
+}

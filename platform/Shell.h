@@ -42,6 +42,11 @@ class Shell {
   // said, when the desktop could not: callers show files through ShowTextFile.
   virtual bool OpenInTextViewer(const std::string& path) = 0;
   virtual bool ShowHelpTopic(const std::string& helpFile, unsigned topic) = 0;
+  // A box with a list in which any number of items are ticked, those of preselected at first: the indices ticked
+  // at OK, in list order; nullopt for Cancel. A shell with nobody to ask takes none.
+  virtual std::optional<std::vector<size_t>> ChooseMany(const std::string& text, const std::string& caption,
+                                                        const std::vector<std::string>& items,
+                                                        const std::vector<size_t>& preselected);
 
   // Hands a log or report to the desktop to show. A bare system has no program set up for text
   // files: then a message names the file, so that the user can open it another way. Whether it is shown.
@@ -71,6 +76,14 @@ class ScriptedShell : public Shell {
   std::vector<std::string> opened;
   bool openFails = false;  // the desktop has no program to show files
   std::vector<std::pair<std::string, unsigned>> helpTopics;
+  struct Choice {
+    std::string text;
+    std::vector<std::string> items;
+    std::vector<size_t> preselected;
+  };
+  std::vector<Choice> choices;
+  // When empty: the preselected items.
+  std::deque<std::optional<std::vector<size_t>>> choiceAnswers;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> clipboard;  // last data per format
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
@@ -81,6 +94,9 @@ class ScriptedShell : public Shell {
   bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
   bool OpenInTextViewer(const std::string& path) override;
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
+  std::optional<std::vector<size_t>> ChooseMany(const std::string& text, const std::string& caption,
+                                                const std::vector<std::string>& items,
+                                                const std::vector<size_t>& preselected) override;
 };
 
 // The title a file dialog shows: its own, or the desktop's usual "Open" or "Save As".

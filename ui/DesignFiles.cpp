@@ -20,6 +20,7 @@
 #include "ui/MainFrame.h"
 #include "view/CommandRouter.h"
 #include "view/MainFrameRules.h"
+#include "view/OpenDesigns.h"
 #include "view/Startup.h"
 
 CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
@@ -42,18 +43,60 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   // After a crash the design's newest state may be in a backup only: the user is told, and may open that instead.
   if (frame_.m_pConfig) {
     const std::string newer = doc->NewerBackup(doc->BackupFolder(frame_.m_pConfig->m_files.m_strBackupDirectory));
-    if (!newer.empty() &&
-        Shell::Get().MessageBox(StrFormat("The automatic backup \"%s\" is newer than the design file \"%s\": it may "
-                                          "hold changes that were never saved.\n\nOpen the backup instead?\n(File/Open "
-                                          "Backup opens it later as well.)",
-                                          newer.c_str(), path.c_str()),
-                                LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (!newer.empty() && OfferNewerBackup(*doc, path, newer)) {
       // A backup that cannot be read has said why: the design file opens as it was saved.
       if (CKyraxDoc* restored = OpenDocumentFile(newer)) return restored;
     }
   }
   doc->SetTitle();
   return frame_.AddDesignWindow(std::move(doc))->GetDocument();
+}
+
+bool DesignFiles::OfferNewerBackup(const CKyraxDoc& doc, const std::string& path, const std::string& newer) {
+  // Declined, the backup is kept out of the rotation of the backups that follow, so that it is still there when the
+  // user asks for it, until the design is saved.
+  const std::string keptAs = CKyraxDoc::KeepBackupAside(newer, false);
+  const std::string later = keptAs.empty() || keptAs == newer
+                                ? std::string("(File/Open Backup opens it later as well.)")
+                                : StrFormat("(No keeps it as \"%s\", which File/Open Backup opens later as well.)",
+                                            keptAs.c_str());
+  const std::string what =
+      doc.GetBackupOf().empty()
+          ? StrFormat("the design file \"%s\"", path.c_str())
+          : StrFormat("the backup \"%s\" and its design file \"%s\"", path.c_str(), doc.GetBackupOf().c_str());
+  const bool open = Shell::Get().MessageBox(StrFormat("The automatic backup \"%s\" is newer than %s: it may hold "
+                                                      "changes that were never saved.\n\nOpen the backup instead?\n%s",
+                                                      newer.c_str(), what.c_str(), later.c_str()),
+                                            LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (!open && !keptAs.empty() && keptAs != newer) CKyraxDoc::KeepBackupAside(newer, true);
+  return open;
+}
+
+std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const std::vector<std::string>& openAtCrash) {
+  if (!frame_.m_pConfig) return {};
+  std::vector<std::string> designs, backups, items;
+  for (const std::string& path : openAtCrash) {
+    const std::string newer = CKyraxDoc::NewerBackupOfFile(path, frame_.m_pConfig->m_files.m_strBackupDirectory);
+    if (newer.empty()) continue;
+    designs.push_back(path);
+    backups.push_back(newer);
+    items.push_back(path + "   (backup: " + newer + ")");
+  }
+  if (designs.empty()) return {};
+  std::vector<size_t> all(designs.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const std::optional<std::vector<size_t>> chosen = Shell::Get().ChooseMany(
+      "The program ended without closing these designs. Each has an automatic backup newer than its design file: "
+      "it may hold changes that were never saved.\n\nOpen the backups ticked? A design not ticked offers its "
+      "backup again when it is opened.",
+      LoadResString(kIdsAppTitle), items, all);
+  if (chosen) {
+    for (size_t i : *chosen)
+      if (i < backups.size()) OpenDocumentFile(backups[i]);
+  }
+  // Those not ticked are no longer open.
+  frame_.RecordOpenDesigns();
+  return designs;
 }
 
 // A design file that could not be read has said why; other kinds are said here.

@@ -42,6 +42,7 @@
 #include "ui/WxIds.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
+#include "view/OpenDesigns.h"
 #include "view/UpdateCheck.h"
 
 namespace {
@@ -686,7 +687,19 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   // the focus, which an open from a menu, a drop or the command line never causes.
   window->ActivateBoardView();
   window->GetBoardView()->QueueDocJustLoaded();
+  RecordOpenDesigns();
   return window;
+}
+
+void CMainFrame::RecordOpenDesigns(const CDesignWindow* closing) {
+  if (!services_.profile) return;
+  std::vector<std::string> paths;
+  for (const CDesignWindow* window : GetDesignWindows()) {
+    const CKyraxDoc* doc = window->GetDocument();
+    if (window != closing && !doc->IsShapeEditDoc() && !doc->GetDesignFile().empty())
+      paths.push_back(doc->GetDesignFile());
+  }
+  WriteOpenDesigns(*services_.profile, paths);
 }
 
 CDesignWindow* CMainFrame::AddNewDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
@@ -709,7 +722,10 @@ CDesignWindow* CMainFrame::FindDesignWindowOfFile(const std::string& path, const
   for (CDesignWindow* w : GetDesignWindows()) {
     const CKyraxDoc* doc = w->GetDocument();
     // A library shape's window has no design file of its own.
-    if (doc != self && !doc->IsShapeEditDoc() && CDir::IsSameFile(doc->GetPathName(), path)) return w;
+    if (doc != self && !doc->IsShapeEditDoc() &&
+        (CDir::IsSameFile(doc->GetPathName(), path) ||
+         (!doc->GetBackupOf().empty() && CDir::IsSameFile(doc->GetBackupOf(), path))))
+      return w;
   }
   return nullptr;
 }
@@ -760,6 +776,7 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
     GetRouter().SetTarget(RouteLevel::Document, nullptr);
     GetRouter().SetTarget(RouteLevel::ChildFrame, nullptr);
   }
+  RecordOpenDesigns(window);
   std::vector<CDesignWindow*> others = GetDesignWindows();
   std::erase(others, window);
   if (others.empty()) {
@@ -845,6 +862,8 @@ bool CMainFrame::ShowBottomPaneOf(const CKyraxDoc& doc, bool show) {
 
 void CMainFrame::AddToRecentFiles(const std::string& path) {
   if (services_.addToRecentFiles) services_.addToRecentFiles(path);
+  // A design saved under another name is open under that name now.
+  RecordOpenDesigns();
 }
 
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
@@ -1105,6 +1124,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     if (!window->GetDocument()->IsShapeEditDoc()) window->GetDocument()->GiveUpChanges();
     window->Close(true);
   }
+  // A clean exit: the next start has no designs of a crash to offer.
+  if (services_.profile) WriteOpenDesigns(*services_.profile, {});
   timer_.Stop();
   event.Skip();
 }

@@ -68,7 +68,10 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // How often the frame has gained the focus; each gain posts the just-loaded step with its number.
   uintptr_t GetFocusGains() const { return focusGains_; }
   std::vector<CDesignWindow*> GetDesignWindows() const;
-  // The design window, other than the one of self, whose design has file path; null when none.
+  // The designs open, as the settings keep them for the start after a crash (closing: a window on its way out).
+  void RecordOpenDesigns(const CDesignWindow* closing = nullptr);
+  // The design window, other than the one of self, whose design has file path (or was opened from a backup of
+  // it); null when none.
   CDesignWindow* FindDesignWindowOfFile(const std::string& path, const CKyraxDoc* self) const;
   const CKyraxDoc* FindOtherDesignOfFile(const std::string& path, const CKyraxDoc* self) const override;
   std::string SharedTitleName(const CKyraxDoc& doc) const override;

@@ -277,7 +277,7 @@ void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
   // An edit the tool holds (a part or copy following the pointer, a run or an outline under way) ends first, as
   // Escape ends it: what only followed the pointer was never laid, so no redo may bring it back. The step then takes
   // back or brings back that edit whole, and no tool goes on with objects that the step has put back.
-  if (!doc.IsEditState(CKyraxView::kEditReady)) {
+  if (!doc.IsAtRest()) {
     const bool hadSteps = !doc.m_aUndoPushes.empty();
     const bool follows = view_.FollowsThePointer();
     view_.EscapeStep();
@@ -288,6 +288,9 @@ void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
       view_.Redraw(true);
       return;
     }
+  } else if (doc.IsEditState(CKyraxView::kEditSelected)) {
+    // A selection holds nothing to take back, but it names objects the step puts back: it lets go first.
+    view_.EscapeStep();
   }
   (doc.*step)();
   view_.KeepMousePointer();

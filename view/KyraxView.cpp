@@ -261,7 +261,7 @@ void CKyraxView::RebuildBackBuffer(const CRect& rect) {
   ++rebuilds_;
   // Nets left dirty (a design just read) are numbered before anything shows their sub-nets, counts
   // or to-do list; an edit in progress keeps its numbers until it is done.
-  if (doc_.IsEditState(kEditReady)) doc_.m_pNets->UpdateSubNets();
+  if (AtRest()) doc_.m_pNets->UpdateSubNets();
   RasterDC dc(backBuffer_);
   dc.FillSolidRect(rect, kBackground);
   const DcFont oldFont = dc.SelectFont(doc_.m_pPinFont);
@@ -640,7 +640,7 @@ void CKyraxView::NoteActivity() {
   idleTime_ = 0;
 }
 
-bool CKyraxView::AtRest() const { return doc_.IsEditState(kEditReady) || doc_.IsEditState(kEditSelected); }
+bool CKyraxView::AtRest() const { return doc_.IsAtRest(); }
 
 void CKyraxView::SettleUndoAtRest() {
   if (AtRest()) doc_.SettleUndo();
@@ -1359,8 +1359,8 @@ bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) 
   const BackupSettings s = settings.Clamped();
   if (!s.automatic || s.maxFiles == 0 || doc_.m_nBackupMinutes <= s.intervalMinutes) return false;
   // Never in the middle of an edit, a fill (it works on the design between pumped events) or a print or output
-  // run (the board may be mirrored for a sheet): the backup waits for its end.
-  if (editUnderWay || !doc_.IsEditState(kEditReady) || doc_.IsFillRunning() || doc_.IsMirrorStateHeld()) return true;
+  // run (the board may be mirrored for a sheet): the backup waits for its end. A selection left up is no edit.
+  if (editUnderWay || !AtRest() || doc_.IsFillRunning() || doc_.IsMirrorStateHeld()) return true;
   // A backup that fails is tried again at the next minute, not at once.
   AutoBackup(s);
   return false;
@@ -1400,6 +1400,23 @@ std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
                   CKyraxDoc::BackupFileName(folder, title, above) + "\": " + reason);
     present.push_back(above);
   }
+  // A backup kept aside at a crash stays out of the count until the design file is saved after it; then it is
+  // among the oldest, the first to go.
+  std::vector<std::pair<fs::file_time_type, std::string>> released;
+  if (const std::string& design = doc_.GetDesignFile(); !design.empty()) {
+    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design), ec);
+    for (int n = 1; !ec && n <= CKyraxDoc::kMaxKeptBackups; ++n) {
+      const std::string kept = CKyraxDoc::KeptBackupName(folder, title, n);
+      std::error_code missing;
+      const fs::file_time_type written = fs::last_write_time(kept, missing);
+      if (!missing && written <= saved) released.emplace_back(written, kept);
+    }
+    ec.clear();
+  }
+  std::sort(released.begin(), released.end());
+  const size_t room = static_cast<size_t>(maxFiles - 1);
+  for (size_t i = 0; i < released.size() && released.size() - i + present.size() > room; ++i)
+    fs::remove(released[i].second, ec);
   // The newest maxFiles - 1 stay, numbered from 1 in their order; the new backup comes after them.
   const size_t keep = std::min(present.size(), static_cast<size_t>(maxFiles - 1));
   const size_t drop = present.size() - keep;

@@ -226,7 +226,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // A click, key or command has ended: when nothing is left in progress (no part follows the
   // cursor, no line is being drawn) the undo steps that changed nothing go again.
   void SettleUndoAtRest();
-  // Nothing is under way: the tool is ready, or only a selection stands.
+  // The design holds nothing half-done (CKyraxDoc::IsAtRest).
   bool AtRest() const;
 
   // ---- Status bar, timer, backup ----

@@ -1,6 +1,7 @@
 #include "platform/wx/WxShell.h"
 
 #include <wx/app.h>
+#include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dirdlg.h>
@@ -409,6 +410,24 @@ int WxShell::MessageBox(const std::string& text, const std::string& caption, uns
     default: dialog.SetOKLabel("&OK"); break;
   }
   return MessageBoxAnswer(style, dialog.ShowModal());
+}
+
+std::optional<std::vector<size_t>> WxShell::ChooseMany(const std::string& text, const std::string& caption,
+                                                       const std::vector<std::string>& items,
+                                                       const std::vector<size_t>& preselected) {
+  wxArrayString choices;
+  // The items name files: the file system's bytes.
+  for (const std::string& item : items) choices.Add(PathToWx(item));
+  wxMultiChoiceDialog dialog(WindowToOpenOver(), MessageTextToWx(text), DialogTitle(caption), choices);
+  wxArrayInt ticked;
+  for (size_t i : preselected)
+    if (i < items.size()) ticked.Add(static_cast<int>(i));
+  dialog.SetSelections(ticked);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  std::vector<size_t> chosen;
+  for (int i : dialog.GetSelections()) chosen.push_back(static_cast<size_t>(i));
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
 }
 
 std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request) {

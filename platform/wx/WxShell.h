@@ -36,6 +36,9 @@ class WxShell : public Shell {
   bool OpenInTextViewer(const std::string& path) override;
   // Opens the help file in the browser when it exists; the application replaces this with its help viewer.
   bool ShowHelpTopic(const std::string& helpFile, unsigned topic) override;
+  std::optional<std::vector<size_t>> ChooseMany(const std::string& text, const std::string& caption,
+                                                const std::vector<std::string>& items,
+                                                const std::vector<size_t>& preselected) override;
 
  private:
   Launcher launcher_;

@@ -245,10 +245,15 @@ std::vector<std::string> RecentFiles(const std::string& settings) {
 }
 
 std::string WithoutRecentFiles(const std::string& settings) {
-  std::string rest;
+  std::string rest, section;
   std::istringstream in(settings);
-  for (std::string line; std::getline(in, line);)
-    if (!(line.rfind("File", 0) == 0 && line.find('=') != std::string::npos)) rest += line + "\n";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[", 0) == 0) section = line;
+    // The designs open change as designs open, as the recent files do.
+    const bool openDesigns = section.find("Open") != std::string::npos && section.find("Designs") != std::string::npos;
+    const bool entry = line.find('=') != std::string::npos;
+    if (!(entry && (line.rfind("File", 0) == 0 || openDesigns))) rest += line + "\n";
+  }
   return rest;
 }
 

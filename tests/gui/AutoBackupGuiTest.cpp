@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -19,10 +20,13 @@
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
+#include "platform/wx/WxConvert.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainFrame.h"
+#include "view/OpenDesigns.h"
+#include "view/KyraxView.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +81,50 @@ class AutoBackupGuiTest : public DesignFilesFixture {
     frame_->DesignWindowActivated(window);
     Settle();
     ASSERT_EQ(frame_->GetActiveDesignWindow(), window);
+  }
+  // The design file as saved some time ago: what is written now is newer.
+  std::string OldDesign(const std::string& title) {
+    const std::string path = Design(title);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    return path;
+  }
+  // The backup's time set back: a later backup is newer whatever the clock's grain.
+  void Age(const fs::path& backup, int minutes) {
+    fs::last_write_time(backup, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+  }
+  // The design dropped as a killed program leaves it: nothing saved, nothing asked.
+  void Drop(CDesignWindow* window) {
+    window->GetDocument()->MarkSaved();
+    window->Close(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+  // The program killed: the frame goes with its designs, with no close and no question.
+  void Crash() {
+    modal_.frame = nullptr;
+    frame_->Destroy();
+    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); });
+    frame_ = nullptr;
+  }
+  // The program started again on the same settings and recent files.
+  void Start() {
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    ConfigureServices(services);
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    env_.frame = frame_;
+    modal_.frame = frame_;
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    appTarget_ = CommandTarget();
+    files_->RegisterCommands(appTarget_);
+    CConfigFiles& files = frame_->m_pConfig->m_files;
+    files.m_bBackupsAutomatic = true;
+    files.m_nBackupIntervalTime = 1;
+    files.m_nBackupMaxFiles = 3;
+    files.m_strBackupDirectory = Backups().string();
   }
   // A change made as the user makes it, in the design in front.
   void Change() { ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE)); }
@@ -186,6 +234,34 @@ TEST_F(AutoBackupGuiTest, ADesignInTheMiddleOfAnEditIsBackedUpWhenTheEditEnds) {
   EXPECT_TRUE(ReadBytes(Backup("FRONT")) == Bytes(*doc_));
 }
 
+// A design left with a band selection up (a selection rotated with F2, say) holds nothing half-done: its backup is
+// written when it falls due, not only after Escape.
+TEST_F(AutoBackupGuiTest, ADesignLeftWithASelectionUpIsBackedUp) {
+  CDesignWindow* window = Open(Design("SELECTED"));
+  window_ = window;
+  doc_ = window->GetDocument();
+  board_ = window->GetBoardView();
+  ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+  ASSERT_TRUE(router_.Send(CKyraxDoc::kToolSelect));
+  // The band over the whole board: the press as the view takes it (a synthetic press has no held button), the
+  // drag and release as the window gets them.
+  const wxSize size = board_->GetClientSize();
+  Mouse(wxEVT_MOTION, CPoint(2, 2));
+  board_->GetView().OnLButtonDown(2, 2, {});
+  Mouse(wxEVT_MOTION, CPoint(size.x - 2, size.y - 2));
+  Mouse(wxEVT_LEFT_UP, CPoint(size.x - 2, size.y - 2));
+  ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected));
+  ASSERT_GT(doc_->GetSelCount(), 0);
+  KeyDown(WXK_F2);
+  Settle();
+  ASSERT_TRUE(doc_->IsModified()) << "F2 turned nothing";
+  ASSERT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected));
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("SELECTED"))) << "the backup waits for the selection to go";
+  EXPECT_TRUE(ReadBytes(Backup("SELECTED")) == Bytes(*doc_)) << "the backup holds another state of the design";
+  EXPECT_TRUE(doc_->IsEditState(CKyraxView::kEditSelected)) << "the backup took the selection down";
+}
+
 // The editing time counts for the design in front alone; the backup minutes for every changed design.
 TEST_F(AutoBackupGuiTest, EditingTimeCountsInFrontOnlyBackupMinutesForEveryDesign) {
   CDesignWindow* behind = Open(Design("BEHIND"));
@@ -225,6 +301,9 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
     int answer;
     bool opensBackup;
   };
+  // Declined, the backup stays aside under the name the question gives, and is offered again.
+  std::string offered = Backup("CRASHED").string();
+  const std::string kept = CKyraxDoc::KeptBackupName(Backups().string(), "CRASHED", 1);
   for (const Case& c : {Case{"no", IDNO, false}, Case{"yes", IDYES, true}}) {
     SCOPED_TRACE(c.what);
     modal_.messages.clear();
@@ -234,13 +313,18 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
     Settle();
     ASSERT_EQ(modal_.messages.size(), 1u);
     const std::string& text = modal_.messages[0].text;
-    EXPECT_NE(text.find(Backup("CRASHED").string()), std::string::npos) << text;
+    EXPECT_NE(text.find(offered), std::string::npos) << text;
     EXPECT_NE(text.find("File/Open Backup"), std::string::npos) << text;
     ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
     CKyraxDoc& doc = *frame_->GetActiveDocument();
-    EXPECT_EQ(doc.GetPathName(), c.opensBackup ? Backup("CRASHED").string() : path);
+    EXPECT_EQ(doc.GetPathName(), c.opensBackup ? offered : path);
     if (c.opensBackup) {
-      EXPECT_TRUE(Bytes(doc) == DesignIn(Backup("CRASHED").string())) << "not the backup's design";
+      EXPECT_TRUE(Bytes(doc) == DesignIn(offered)) << "not the backup's design";
+    } else {
+      EXPECT_NE(text.find(kept), std::string::npos) << text;
+      ASSERT_TRUE(fs::exists(kept));
+      EXPECT_TRUE(ReadBytes(kept) == backedUp);
+      offered = kept;
     }
     EXPECT_EQ(doc.GetBackupOf(), c.opensBackup ? fs::absolute(path).string() : "");
     EXPECT_TRUE(ReadBytes(path) == saved) << "the design file was written by the open";
@@ -249,7 +333,7 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
   }
 
   // Saved after its backup: nothing to say.
-  fs::last_write_time(path, fs::last_write_time(Backup("CRASHED")) + std::chrono::seconds(1));
+  fs::last_write_time(path, fs::last_write_time(offered) + std::chrono::seconds(1));
   modal_.messages.clear();
   Open(path);
   EXPECT_EQ(modal_.messages.size(), 0u) << modal_.messages[0].text;
@@ -457,6 +541,185 @@ TEST_F(AutoBackupGuiTest, SavingABackupOverANewerDesignFileSaysItIsNewer) {
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }
+}
+
+// A design opened from its backup stays that design: its recent file and the question at Exit name the design,
+// and after a second crash the design reopened offers its newest backup, not the one opened before. Opening the
+// older backup itself offers the newer one as well.
+TEST_F(AutoBackupGuiTest, ASecondCrashOffersTheNewestBackupAndTheDesignKeepsItsName) {
+  const std::string path = OldDesign("C2");
+  CDesignWindow* window = Open(path);
+  Change();
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("C2", 1)));
+  Age(Backup("C2", 1), 10);
+  ASSERT_NO_FATAL_FAILURE(Drop(window));
+
+  // The start after the crash: Load Design opens the first recent file, which offers BAK 01; taken.
+  ASSERT_EQ(PathFromWx(history_.GetHistoryFile(0)), path);
+  modal_.messages.clear();
+  modal_.answers = {IDYES};
+  Command(ID_FILE_MRU_FILE1);
+  Settle();
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 1).string()), std::string::npos) << modal_.messages[0].text;
+  CKyraxDoc* doc = frame_->GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetPathName(), Backup("C2", 1).string());
+  EXPECT_EQ(PathFromWx(history_.GetHistoryFile(0)), path) << "the recent file is the backup, not the design";
+  // The recent file of the design brings its window to the front: one design, one window.
+  Command(ID_FILE_MRU_FILE1);
+  Settle();
+  EXPECT_EQ(frame_->GetDesignWindows().size(), 1u);
+
+  // Changed again and backed up into the design's own series.
+  Change();
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("C2", 2)));
+  const std::string newest = Bytes(*doc);
+  EXPECT_TRUE(ReadBytes(Backup("C2", 2)) == newest);
+  // Exit asks about the design by its own name.
+  modal_.messages.clear();
+  modal_.answers = {IDCANCEL};
+  frame_->Close();
+  Settle();
+  ASSERT_FALSE(modal_.messages.empty());
+  EXPECT_EQ(modal_.messages[0].text, "Save changes to C2?");
+  ASSERT_NO_FATAL_FAILURE(Drop(frame_->GetActiveDesignWindow()));
+
+  // The second start: the newest backup is offered, never BAK 01 silently.
+  EXPECT_EQ(PathFromWx(history_.GetHistoryFile(0)), path);
+  modal_.messages.clear();
+  modal_.answers = {IDYES};
+  Command(ID_FILE_MRU_FILE1);
+  Settle();
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 2).string()), std::string::npos) << modal_.messages[0].text;
+  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("C2", 2).string());
+  EXPECT_TRUE(Bytes(*frame_->GetActiveDocument()) == DesignIn(Backup("C2", 2).string())) << "not the newest state";
+  ASSERT_NO_FATAL_FAILURE(Drop(frame_->GetActiveDesignWindow()));
+
+  // The older backup opened itself: the newer one is offered.
+  modal_.messages.clear();
+  modal_.answers = {IDYES};
+  modal_.fileAnswers = {Backup("C2", 1).string()};
+  Command(ID_FILE_OPEN_BACKUP_FRAME);
+  Settle();
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 2).string()), std::string::npos) << modal_.messages[0].text;
+  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("C2", 2).string());
+  EXPECT_TRUE(ReadBytes(path) == ReadBytes(kCurrentDesign)) << "the design file was written";
+}
+
+// A backup declined at the open stays, as the question promises: the design's next backups rotate without it,
+// under the name the question gave, which File/Open Backup lists; once the design has been saved it is rotated
+// away like the others.
+TEST_F(AutoBackupGuiTest, ADeclinedBackupStaysUntilTheDesignIsSaved) {
+  frame_->m_pConfig->m_files.m_nBackupMaxFiles = 2;
+  const std::string path = OldDesign("KEEP");
+  CDesignWindow* window = Open(path);
+  // A state no later backup has: the editing time of that session.
+  window->GetDocument()->m_nEditTime = 12345 * 60000;
+  Change();
+  Minutes(2);
+  ASSERT_TRUE(fs::exists(Backup("KEEP")));
+  Age(Backup("KEEP"), 30);
+  const std::string crashed = ReadBytes(Backup("KEEP"));
+  ASSERT_NO_FATAL_FAILURE(Drop(window));
+
+  modal_.messages.clear();
+  modal_.answers = {IDNO};
+  window = Open(path);
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  const std::string& text = modal_.messages[0].text;
+  ASSERT_EQ(window->GetDocument()->GetPathName(), path);
+  const auto keptNow = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(Backups()))
+      if (e.path().extension() == ".PCB" && ReadBytes(e.path()) == crashed) found.push_back(e.path());
+    return found;
+  };
+  for (int round = 0; round < 4; ++round) {
+    Change();
+    Minutes(2);
+  }
+  EXPECT_TRUE(fs::exists(Backup("KEEP", 2))) << "the design's own backups stopped";
+  EXPECT_FALSE(fs::exists(Backup("KEEP", 3))) << "more than Max Files numbered backups";
+  const std::vector<fs::path> kept = keptNow();
+  ASSERT_EQ(kept.size(), 1u) << "the declined backup was rotated away";
+  EXPECT_NE(text.find(kept[0].string()), std::string::npos) << "the question does not say where it stays: " << text;
+  // File/Open Backup lists it: "<TITLE> BAK*" in the backup folder, a design of its own.
+  EXPECT_EQ(kept[0].filename().string().rfind("KEEP BAK", 0), 0u) << kept[0];
+  EXPECT_TRUE(CKyraxDoc::IsBackupName(kept[0].string()));
+  EXPECT_EQ(CKyraxDoc::BackupOwner(kept[0].string()), fs::absolute(path).string());
+
+  // Saved: the promise is kept, the backup goes with the rotation.
+  modal_.messages.clear();
+  Command(ID_FILE_SAVE);
+  Settle();
+  ASSERT_FALSE(window->GetDocument()->IsModified());
+  for (int round = 0; round < 2; ++round) {
+    Change();
+    Minutes(2);
+  }
+  EXPECT_TRUE(keptNow().empty()) << "kept after the design was saved";
+  EXPECT_FALSE(fs::exists(Backup("KEEP", 3)));
+}
+
+// Three designs changed at a crash: the next start names the three in one box (not the design without a newer
+// backup) and opens the backups of those ticked, each as its design; the settings then name those open. A clean
+// exit leaves nothing to offer.
+TEST_F(AutoBackupGuiTest, TheStartAfterACrashOffersEveryDesignWithANewerBackupInOneBox) {
+  const std::vector<std::string> changed = {OldDesign("ONE"), OldDesign("TWO"), OldDesign("THREE")};
+  const std::string unchanged = OldDesign("FOUR");
+  for (const std::string& path : changed) {
+    Open(path);
+    Change();
+  }
+  Open(unchanged);
+  Minutes(2);
+  for (const char* title : {"ONE", "TWO", "THREE"}) ASSERT_TRUE(fs::exists(Backup(title))) << title;
+  ASSERT_EQ(ReadOpenDesigns(profile_).size(), 4u);
+
+  ASSERT_NO_FATAL_FAILURE(Crash());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  modal_.messages.clear();
+  modal_.choiceAnswers = {std::vector<size_t>{0, 2}};
+  const std::vector<std::string> offered = files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_));
+  Settle();
+  EXPECT_EQ(offered, changed);
+  ASSERT_EQ(modal_.choices.size(), 1u) << "one box";
+  const ScriptedShell::Choice& box = modal_.choices[0];
+  ASSERT_EQ(box.items.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NE(box.items[i].find(changed[i]), std::string::npos) << box.items[i];
+  EXPECT_TRUE(modal_.messages.empty()) << modal_.messages[0].text;
+  const std::vector<CDesignWindow*> windows = frame_->GetDesignWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  std::vector<std::string> opened;
+  for (CDesignWindow* w : windows) {
+    const CKyraxDoc& doc = *w->GetDocument();
+    opened.push_back(doc.GetDesignFile());
+    EXPECT_TRUE(Bytes(const_cast<CKyraxDoc&>(doc)) == DesignIn(doc.GetPathName())) << doc.GetPathName();
+  }
+  std::sort(opened.begin(), opened.end());
+  std::vector<std::string> expected = {fs::absolute(changed[0]).string(), fs::absolute(changed[2]).string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(opened, expected);
+  EXPECT_EQ(ReadOpenDesigns(profile_).size(), 2u);
+
+  // A clean exit: the next start asks nothing.
+  modal_.answers = {IDNO, IDNO};
+  CMainFrame* closing = frame_;
+  ASSERT_TRUE(frame_->Close());
+  RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(closing); });
+  frame_ = nullptr;
+  EXPECT_TRUE(ReadOpenDesigns(profile_).empty());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  modal_.choices.clear();
+  EXPECT_TRUE(files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_)).empty());
+  EXPECT_TRUE(modal_.choices.empty());
 }
 
 }  // namespace auto_backup_gui_test

@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 #include <glib-object.h>
 #include <gtest/gtest.h>
+#include <wx/checklst.h>
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -148,6 +150,44 @@ TEST(WxShell, MessageBoxIcons) {
     SCOPED_TRACE(mb);
     EXPECT_EQ(MessageBoxWxStyle(MB_YESNO | mb) & icons, icon);
   }
+}
+
+// The box of many choices lists the items with the preselected ones ticked; OK gives those ticked then, in list
+// order, and Cancel gives no answer.
+TEST(WxShell, ChooseManyGivesTheItemsTickedAtOk) {
+  WxShell shell;
+  const std::vector<std::string> items = {"/a/ONE.PCB", "/b/TWO.PCB", "/c/THREE.PCB"};
+  std::vector<wxString> listed;
+  wxArrayInt preset;
+  DialogScript script([&](wxDialog* dialog) {
+    auto* box = dynamic_cast<wxMultiChoiceDialog*>(dialog);
+    if (!box) return static_cast<int>(wxID_CANCEL);
+    listed.clear();
+    preset.clear();
+    // The user's ticks: the third and the first, the preselected one taken off; then OK.
+    for (wxWindow* child : box->GetChildren()) {
+      auto* list = dynamic_cast<wxCheckListBox*>(child);
+      if (!list) continue;
+      for (unsigned i = 0; i < list->GetCount(); ++i) {
+        listed.push_back(list->GetString(i));
+        if (list->IsChecked(i)) preset.Add(static_cast<int>(i));
+        list->Check(i, i != 1);
+      }
+    }
+    box->TransferDataFromWindow();
+    return static_cast<int>(wxID_OK);
+  });
+  const std::optional<std::vector<size_t>> chosen = shell.ChooseMany("Open these?", "", items, {1});
+  ASSERT_EQ(script.shown, 1);
+  ASSERT_EQ(listed.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(listed[i], wxString::FromUTF8(items[i]));
+  ASSERT_EQ(preset.size(), 1u);
+  EXPECT_EQ(preset[0], 1);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, (std::vector<size_t>{0, 2}));
+
+  DialogScript cancel([](wxDialog*) { return static_cast<int>(wxID_CANCEL); });
+  EXPECT_FALSE(shell.ChooseMany("Open these?", "", items, {0, 1, 2}).has_value());
 }
 
 TEST(WxShell, FileDialogWildcard) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,6 +104,9 @@ class UpperFileNames : public DocTestBase {
     EXPECT_TRUE(fs::exists(CKyraxDoc::BackupFileName(folder.string(), doc->BackupStem(folder.string(), false), 1)));
     auto copy = MakeDoc();
     EXPECT_TRUE(copy->OnOpenDocument(written));
+    // Found from the design file alone, before it opens (the start after a crash).
+    fs::last_write_time(CDir::NativePath(doc->GetPathName()), fs::last_write_time(written) - std::chrono::minutes(1));
+    EXPECT_EQ(CKyraxDoc::NewerBackupOfFile(doc->GetPathName(), folder.string()), written);
   }
 
   // The placement lists beside the design.
@@ -176,7 +180,7 @@ struct Walk {
   void (UpperFileNames::*walk)();
 };
 const std::map<std::string, Walk> kWalks = {
-    {"document/KyraxDocCommands.cpp", {"automatic backup", 1, &UpperFileNames::Backup}},
+    {"document/KyraxDocCommands.cpp", {"automatic backup", 2, &UpperFileNames::Backup}},
     {"document/KyraxDocOutput.cpp", {"placement lists", 2, &UpperFileNames::Placing}},
     {"io/netlist/ImportNetlist.cpp", {"netlist logs (design part)", 1, &UpperFileNames::NetlistLogs}},
     {"io/netlist/ImportNetlistRun.cpp", {"netlist logs (netlist part)", 2, &UpperFileNames::NetlistLogs}},

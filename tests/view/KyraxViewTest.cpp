@@ -694,7 +694,6 @@ TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
       {{true, folder.string(), 10, 1}, 1, true},
       {{true, folder.string(), 0, 1}, 1, false},   // no files allowed
       {{false, folder.string(), 10, 1}, 1, false},  // switched off
-      {{true, folder.string(), 10, 1}, 2, false},   // an edit in progress waits
       {{true, folder.string(), 99, -7}, 1, true},   // clamped to 20 and 1
       {{true, folder.string(), 10, 1}, 1, false, true},  // a run holding the board waits
   };
@@ -709,6 +708,26 @@ TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
     if (c.boardHeld) doc->HoldMirrorState(false);
     EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << c.settings.maxFiles << " " << c.editState;
     EXPECT_EQ(doc->m_nBackupMinutes, c.written ? 0 : 2);
+  }
+  // Every edit state: a design that holds nothing half-done (ready, or a selection left up) is written; one with
+  // a part following the pointer or waiting to, a run, a copy or a band under way waits.
+  const struct {
+    int editState;
+    bool written;
+  } states[] = {
+      {CKyraxView::kEditReady, true},     {CKyraxView::kEditSelected, true}, {CKyraxView::kEditDrag, false},
+      {CKyraxView::kEditCopy, false},     {CKyraxView::kEditZoomBand, false}, {CKyraxView::kEditBand, false},
+      {CKyraxView::kEditPicked, false},
+  };
+  for (const auto& c : states) {
+    fs::remove_all(folder);
+    doc->SetEditState(c.editState);
+    doc->SetModified();
+    doc->m_nBackupMinutes = 0;
+    view->OnMinuteTick({true, folder.string(), 10, 1});
+    view->OnMinuteTick({true, folder.string(), 10, 1});
+    EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << "edit state " << std::hex << c.editState;
+    EXPECT_EQ(view->AtRest(), c.written) << "edit state " << std::hex << c.editState;
   }
   // An empty folder setting: the design's own folder.
   doc->SetEditState(1);

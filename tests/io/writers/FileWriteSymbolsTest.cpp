@@ -125,6 +125,8 @@ constexpr Entry kWriters[] = {
     {"view/KyraxView.cpp", "WriteFileAtomically(*", "backups: test_view KyraxViewTest.*Backup*"},
     {"view/KyraxView.cpp", "RenameWithoutReplacing(*", "backups moved down the numbers: KyraxViewTest.*Backup*"},
     {"document/KyraxDocCommands.cpp", "WriteFileAtomically(*", "the note of which design owns a title's backups"},
+    {"document/KyraxDocCommands.cpp", "RenameWithoutReplacing(*",
+     "a declined backup kept aside: test_gui AutoBackupGuiTest.ADeclinedBackupStaysUntilTheDesignIsSaved"},
     {"model/ComponentArrayExport.cpp", "WriteFileAtomically(*", "the net name report"},
     {"view/UpdateCheck.cpp", "WriteFileAtomically(*", "the update check's own file"},
     {"ui/SheetsPdf.cpp", "WriteFileAtomically(*", "the PDF of the printer job: test_gui FileWritersGui"},
@@ -271,6 +273,7 @@ constexpr SaverCall kSaverCalls[] = {
     {"app/KyraxApp.cpp", "ConvertToImage().SaveFile(png,", 1, "the screenshot goes to memory, then the safe write"},
     {"ui/RecentFiles.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
     {"ui/ConfigSheet.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
+    {"view/OpenDesigns.cpp", "profile.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
     // The shape library's save (CShapeLibArray::SaveFile), through the safe write: FileWritersTest.
     {"ui/BoardViewWindow.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
     {"ui/ShapeLibDlgs.cpp", "libs.SaveFile(&error)", 2, "the shape library's save"},
