@@ -8,10 +8,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "platform/AtomicFile.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
@@ -154,7 +154,7 @@ void WxProfile::MendDamagedFile(const std::string& complaint) {
   }
   std::string bytes;
   {
-    std::ifstream in(kept, std::ios::binary);
+    InputFile in(kept);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   // Lines the store still cannot read leave the clean file empty rather than damaged again.
