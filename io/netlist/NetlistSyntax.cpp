@@ -26,9 +26,16 @@ bool AtOrAfter(const std::string& s, char ch, size_t pos) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The line upper-cased as the text it is: letter by letter in UTF-8 where it is UTF-8. Upper-casing its bytes
-// as Windows-1252 would change the bytes of a UTF-8 letter ("\xE6" of a CJK letter becomes "\xC6").
-std::string UpperLine(const std::string& raw) { return IsUtf8(raw) ? MakeUpperUtf8(raw) : MakeUpper1252(raw); }
+// The line upper-cased for its keywords and delimiters. A UTF-8 line has its ASCII letters upper-cased alone:
+// upper-casing its bytes as Windows-1252 would change the bytes of a UTF-8 letter ("\xE6" of a CJK letter
+// becomes "\xC6"); its other letters are upper-cased once read (DesignText).
+std::string UpperLine(const std::string& raw) {
+  if (!IsUtf8(raw)) return MakeUpper1252(raw);
+  std::string line = raw;
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return line;
+}
 
 // The byte where character `column` of the line begins: a UTF-8 letter is one column, as its writer
 // counted it; a line that is no UTF-8 has a character per byte.
