@@ -138,7 +138,8 @@ WxProfile::WxProfile(const std::string& path) : path_(path) {
   // Values are the program's own text: a '$' is a character, not a variable.
   config_->SetExpandEnvVars(false);
   config_->SetRecordDefaults(false);
-  if (complaints.Any()) MendDamagedFile(WithoutFileName(complaints.First()));
+  // A file this user may not read is not damaged: it stays for whoever may.
+  if (complaints.Any() && FileReadable(path_)) MendDamagedFile(WithoutFileName(complaints.First()));
 }
 
 void WxProfile::MendDamagedFile(const std::string& complaint) {
