@@ -236,7 +236,8 @@ std::string CImportNetlist::Shown(const std::string& designText) { return Cp1252
 
 std::string CImportNetlist::Shown(const netlist_syntax::ComponentRecord& rec) {
   // A record refused is named by its reference; its reason names the field as written.
-  if (!rec.refused.empty()) return rec.referenceAsWritten ? netlist_syntax::WrittenAsUtf8(rec.reference) : Shown(rec.reference);
+  if (!rec.refused.empty())
+    return rec.referenceAsWritten ? netlist_syntax::WrittenAsUtf8(rec.reference) : Shown(rec.reference);
   return Shown(rec.reference) + ", " + Shown(rec.type) + ", " + Shown(rec.shape);
 }
 

@@ -54,7 +54,8 @@ class NetSink {
 // `utf8` tells how it was read.
 std::optional<std::string> DesignText(const std::string& written, bool upper, bool* utf8 = nullptr);
 // Why DesignText gives nothing, for the lists of what was left out.
-inline constexpr const char* kNoPlaceInCodePage = "a character of it has no place in the design's code page (Windows-1252)";
+inline constexpr const char* kNoPlaceInCodePage =
+    "a character of it has no place in the design's code page (Windows-1252)";
 // A text as written, in UTF-8 for the log and the boxes: read the way DesignText reads it.
 std::string WrittenAsUtf8(const std::string& written);
 
