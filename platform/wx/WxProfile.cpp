@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
@@ -79,9 +82,12 @@ std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& text) {
 }
 
 // The lines of a damaged file that read as settings text: UTF-8 without control characters, and blank, a
-// comment, a group header or "name=value". Lines of random bytes go; a line mistyped by hand goes alone.
+// comment, a group header or "name=value". Lines of random bytes go; a line mistyped by hand goes alone. A name
+// given twice in a group keeps its last value, as the store reads it, in the place of its first.
 std::string SettingsLines(const std::string& bytes) {
-  std::string kept;
+  std::vector<std::string> kept;
+  std::map<std::pair<std::string, std::string>, size_t> entries;  // group and name: the line
+  std::string group;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -94,12 +100,23 @@ std::string SettingsLines(const std::string& bytes) {
     if (std::any_of(line.begin(), line.end(), control)) continue;
     const std::string text = Trim(line);
     const size_t equals = text.find('=');
-    const bool setting = text.empty() || text[0] == '#' || text[0] == ';' ||
-                         (text[0] == '[' && text.back() == ']' && text.size() > 2) ||
-                         (equals != std::string::npos && !Trim(text.substr(0, equals)).empty());
-    if (setting) kept += line + "\n";
+    if (text.empty() || text[0] == '#' || text[0] == ';') {
+      kept.push_back(line);
+    } else if (text[0] == '[' && text.back() == ']' && text.size() > 2) {
+      group = text;
+      kept.push_back(line);
+    } else if (equals != std::string::npos && !Trim(text.substr(0, equals)).empty()) {
+      const auto [at, added] = entries.emplace(std::make_pair(group, Trim(text.substr(0, equals))), kept.size());
+      if (added) {
+        kept.push_back(line);
+      } else {
+        kept[at->second] = line;
+      }
+    }
   }
-  return kept;
+  std::string text;
+  for (const std::string& line : kept) text += line + "\n";
+  return text;
 }
 
 // The first free name beside the file for keeping it: NAME.damaged, then NAME.damaged.1, ...

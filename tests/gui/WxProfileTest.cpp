@@ -176,6 +176,17 @@ TEST_F(WxProfileTest, DamagedFileIsKeptAsideOnceAndReplacedByACleanOne) {
     EXPECT_EQ(profile.GetString("Files", "Backups Automatic", ""), "FALSE");
   }
   EXPECT_EQ(read(path + ".damaged.2"), typed);
+
+  // A name given twice keeps its last value, as the store read it; the clean file gives it once.
+  std::ofstream(path, std::ios::binary) << "[Files]\nBackup Max. Files=4\nBackup Max. Files=6\n";
+  {
+    WxProfile profile;
+    ASSERT_EQ(shell.messages.size(), 4u);
+    EXPECT_EQ(profile.GetString("Files", "Backup Max. Files", ""), "6");
+  }
+  EXPECT_EQ(read(path), "[Files]\nBackup Max. Files=6\n");
+  { WxProfile profile; }
+  EXPECT_EQ(shell.messages.size(), 4u);
   if (had) wxSetEnv("XDG_CONFIG_HOME", saved); else wxUnsetEnv("XDG_CONFIG_HOME");
 }
 
