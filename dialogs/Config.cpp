@@ -9,6 +9,7 @@
 #include "core/Dir.h"
 #include "core/Utility.h"
 #include "dialogs/ProfileIo.h"
+#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -142,19 +143,31 @@ void CConfigFiles::Load(const Profile& profile, const ConfigFolders& folders) {
     if (e.flag) ReadProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
     if (e.number) ReadProfileInt(profile, kSectionFiles, e.entry, this->*e.number, e.lo, e.hi);
   }
-  m_strBackupDirectory = SettingsPathToNative(m_strBackupDirectory, folders.userData);
   Repair(folders);
   m_strPrevLibrary = m_strLibrary;
 }
 
 void CConfigFiles::Repair(const ConfigFolders& folders) {
-  // The design and netlist folders fall back to "Project" in the user's data folder: the
-  // program's own folder is usually not the user's to write in. Nothing is made here, and the
-  // process's current folder is left alone.
+  // A stored folder that does not exist (settings brought from another home or machine) falls back
+  // to its default in the user's data folder: "Project" for designs and netlists, as the program's
+  // own folder is usually not the user's to write in, and "TEMP" for backups, which would otherwise
+  // fail at every tick. An empty backup folder means the design's own folder and stays. Nothing is
+  // made here, and the process's current folder is left alone.
   const std::string project = (fs::path(folders.userData) / "Project").string();
-  for (std::string* folder : {&m_strPcbDirectory, &m_strNetlistDirectory}) {
-    const std::string resolved = ResolveSettingsPath(*folder, folders.userData);
-    *folder = (!folder->empty() && CDir::DirectoryExists(resolved)) ? resolved : project;
+  const std::string backups = SettingsPathToNative("C:\\TEMP", folders.userData);
+  const struct {
+    std::string* folder;
+    const std::string& fallback;
+    bool emptyMeansDesignFolder;
+  } stored[] = {
+      {&m_strPcbDirectory, project, false},
+      {&m_strNetlistDirectory, project, false},
+      {&m_strBackupDirectory, backups, true},
+  };
+  for (const auto& s : stored) {
+    if (s.emptyMeansDesignFolder && Trim(*s.folder).empty()) continue;
+    const std::string resolved = ResolveSettingsPath(*s.folder, folders.userData);
+    *s.folder = (!s.folder->empty() && CDir::DirectoryExists(resolved)) ? resolved : s.fallback;
   }
   m_strDefaultTemplate = RepairFile(m_strDefaultTemplate, folders, "Template", "*.PCB", false);
   m_strLibrary = RepairFile(m_strLibrary, folders, "Library", "*.SHP", true);

@@ -35,6 +35,15 @@ bool Fail(std::string* error, const std::string& reason) {
   return false;
 }
 
+// No file at path, and its folder would take one: the set's first save makes it.
+bool WouldBeMade(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (fs::exists(st) || (ec && ec != std::errc::no_such_file_or_directory)) return false;
+  const fs::path folder = fs::path(path).parent_path();
+  return fs::is_directory(folder.empty() ? fs::path(".") : folder, ec) && !FolderIsReadOnly(path);
+}
+
 // The whole file, or false with the reason.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
   std::error_code ec;
@@ -276,6 +285,7 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   TakeIn(Stored{});
   m_currentLibrary = 0;  // as a new set has it
   m_loaded = false;
+  m_newFile = false;
   m_readVersion = 0;
   m_name = kDefaultName;
   m_path = path;
@@ -289,7 +299,15 @@ bool CShapeLibArray::LoadFile(const std::string& path, std::string* error) {
   const std::string shown = "\"" + path + "\"";
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadWholeFile(path, bytes, reason)) return Fail(error, "The library file " + shown + " cannot be read: " + reason + ".");
+  if (!ReadWholeFile(path, bytes, reason)) {
+    // A name of a file yet to be made is no fault: the set stays empty and the first save makes the file.
+    m_newFile = WouldBeMade(path);
+    if (m_newFile)
+      return Fail(error, "The library file " + shown +
+                             " does not exist yet. It will be made, with no libraries, at the first "
+                             "Components/Edit Shape Library.");
+    return Fail(error, "The library file " + shown + " cannot be read: " + reason + ".");
+  }
 
   // The classes an archive of libraries may name.
   CShapeLib::GetClass();

@@ -44,6 +44,9 @@ class CShapeLibArray {
   void Serialize(Archive& ar);
   // Serialize ran to its end (a complete read or write).
   bool IsLoaded() const { return m_loaded; }
+  // The last LoadFile found no file at its path where one can be made: the set is a new file's, empty,
+  // which its first save makes. Its error then says so rather than naming a fault.
+  bool IsNewFile() const { return m_newFile; }
 
   // Reads the library file at path (kept as given) and centres every shape. False, with the set
   // empty (but for a held group) and the reason in error, when the file cannot be read, has another version or is
@@ -274,6 +277,7 @@ class CShapeLibArray {
   bool KeepOlderFile(std::string* error);
 
   bool m_loaded = false;
+  bool m_newFile = false;
   int32_t m_readVersion = 0;  // the version the last read found
   Groups m_groups;
   int32_t m_currentLibrary = 0;

@@ -267,13 +267,14 @@ void ConfigSheet::Browse(int id) {
 
 void ConfigSheet::LibraryChanged(const std::string& library) {
   if (!onLibraryChanged_) return;
-  const std::string error = onLibraryChanged_(library);
+  const LibraryLoadAnswer answer = onLibraryChanged_(library);
   // Browse loads it and OK loads it again: a damaged file is said when it is chosen, not twice.
-  if (error.empty()) {
+  if (answer.text.empty()) {
     reportedLibrary_.clear();
   } else if (library != reportedLibrary_) {
     reportedLibrary_ = library;
-    Shell::Get().MessageBox(error, LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+    Shell::Get().MessageBox(answer.text, LoadResString(kIdsAppTitle),
+                            MB_OK | (answer.fault ? MB_ICONWARNING : MB_ICONINFORMATION));
   }
 }
 

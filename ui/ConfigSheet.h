@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "dialogs/Config.h"
 #include "platform/Profile.h"
@@ -18,7 +19,12 @@ class wxTextCtrl;
 // Called with the library path whenever the library setting changes: at once after Browse, and
 // on OK or Apply when the entry differs from the one last applied (the main frame reloads it).
 // Answers why the library could not be loaded, or nothing when it was; the sheet tells the user.
-using LibraryChangedFn = std::function<std::string(const std::string& library)>;
+struct LibraryLoadAnswer {
+  LibraryLoadAnswer(std::string said = {}, bool isFault = true) : text(std::move(said)), fault(isFault) {}
+  std::string text;
+  bool fault;  // false: a note (a file yet to be made), not a failure
+};
+using LibraryChangedFn = std::function<LibraryLoadAnswer(const std::string& library)>;
 
 class ConfigSheet : public wxPropertySheetDialog {
  public:

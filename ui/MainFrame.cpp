@@ -374,7 +374,7 @@ void CMainFrame::RegisterCommands() {
     RunConfigSheet(this, *m_pConfig, *services_.profile, [this](const std::string& library) {
       m_strShapeLibPath = library;
       GetRouter().Send(ID_LOAD_SHAPE_LIBRARY, 0);
-      return shapeLibLoadError_;
+      return LibraryLoadAnswer(shapeLibLoadError_, !m_pShapeLibs || !m_pShapeLibs->IsNewFile());
     });
   });
   t.OnUpdate(ID_FILE_USER_CONFIGURATION, [this](CommandState& s) { s.Enable(m_pConfig != nullptr); });

@@ -96,13 +96,13 @@ class NetAssigner : public netlist_syntax::NetSink {
     if (nets.GetSize() > CNetArray::kMaxCreatedNet) {
       m_net = 0;
       m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
-      m_owner.LogItem(StrFormat("Net not added, too many nets: %s", name.c_str()));
+      m_owner.LogItem("Net not added, too many nets: " + CImportNetlist::Shown(name));
       return;
     }
     m_net = nets.AddNet(name);
     m_nets.Add(name, m_net);
-    m_owner.LogItem(StrFormat("Add Net: %s", name.c_str()));
-    m_owner.m_changes.netsAdded.push_back(name);
+    m_owner.LogItem("Add Net: " + CImportNetlist::Shown(name));
+    m_owner.m_changes.netsAdded.push_back(CImportNetlist::Shown(name));
   }
 
   void OnPin(const std::string& reference, const std::string& pinText) override {
@@ -111,7 +111,8 @@ class NetAssigner : public netlist_syntax::NetSink {
     CComponentArray& comps = *m_owner.m_pDoc->m_pComponents;
     const auto found = m_refs.find(MakeUpper1252(reference));
     if (found == m_refs.end() || !comps.SetPadNet(found->second, pin - 1, m_net)) {
-      m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1, reference.c_str(), pin));
+      m_owner.LogItem(StrFormat("Netlist Error Net: %d  Comp: %s  Pin: %d\n", m_net + 1,
+                                CImportNetlist::Shown(reference).c_str(), pin));
       m_owner.m_nErrorFlags |= CImportNetlist::kErrPinFailed;
       ++m_owner.m_nPinErrors;
       m_owner.PinMisfit(reference, pinText, pin, found == m_refs.end() ? -1 : found->second);
@@ -122,11 +123,16 @@ class NetAssigner : public netlist_syntax::NetSink {
 
   void OnRefusedNet(const std::string& written, const std::string& why) override {
     m_net = 0;
-    m_owner.m_aMisfitNets.push_back(written + ": " + why);
+    m_owner.m_aMisfitNets.push_back(netlist_syntax::WrittenAsUtf8(written) + ": " + why);
+  }
+
+  void OnRefusedPin(const std::string& reference, const std::string& pin, const std::string& why) override {
+    m_owner.m_aMisfitPins.push_back(netlist_syntax::WrittenAsUtf8(reference + "-" + pin) + ": " + why);
   }
 
   void OnUnclosedNet(const std::string& name) override {
-    m_owner.LogItem(StrFormat("Netlist Error Net: %s  not closed by \")\": the file ends inside it\n", name.c_str()));
+    m_owner.LogItem(StrFormat("Netlist Error Net: %s  not closed by \")\": the file ends inside it\n",
+                              netlist_syntax::WrittenAsUtf8(name).c_str()));
     m_owner.m_nErrorFlags |= CImportNetlist::kErrNetNotClosed;
   }
 
@@ -224,6 +230,17 @@ void CImportNetlist::LogItem(const std::string& text) {
   WriteLog(text + "\n");
 }
 
+// ---------------- Texts of the log ----------------
+
+std::string CImportNetlist::Shown(const std::string& designText) { return Cp1252ToUtf8(designText); }
+
+std::string CImportNetlist::Shown(const netlist_syntax::ComponentRecord& rec) {
+  // A record refused is named by its reference; its reason names the field as written.
+  if (!rec.refused.empty())
+    return rec.referenceAsWritten ? netlist_syntax::WrittenAsUtf8(rec.reference) : Shown(rec.reference);
+  return Shown(rec.reference) + ", " + Shown(rec.type) + ", " + Shown(rec.shape);
+}
+
 // ---------------- Shapes and pins ----------------
 
 CImportNetlist::PartShape CImportNetlist::FindOrCopyShape(const std::string& name) {
@@ -239,18 +256,20 @@ CImportNetlist::PartShape CImportNetlist::FindOrCopyShape(const std::string& nam
 }
 
 std::string CImportNetlist::PartShape::Missing(const std::string& shape) const {
-  return "footprint " + shape + (copyRefused ? " could not be copied from the library" : " in no library");
+  return "footprint " + Shown(shape) + (copyRefused ? " could not be copied from the library" : " in no library");
 }
 
 int CImportNetlist::PinNumberFromName(const std::string& reference, const std::string& pin) {
   if (m_aPinNames.empty() || m_aPinNames.front() != reference) {
     m_aPinNames.clear();
     const std::string folder = m_pDoc ? m_pDoc->GetDesignFolder() : std::string();
-    const std::string name = "_pinlist " + reference + ".txt";
+    // A file name is UTF-8; its lines are read as the netlist's texts are.
+    const std::string name = "_pinlist " + Shown(reference) + ".txt";
     NetlistFile file;
     if (file.Open(CDir::FindFileAnyCase(folder.empty() ? name : folder + "/" + name))) {
       std::string line;
-      while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line)) m_aPinNames.push_back(line);
+      while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line))
+        m_aPinNames.push_back(netlist_syntax::DesignText(line, false).value_or(line));
     }
   }
   for (size_t k = 1; k < m_aPinNames.size(); ++k) {
@@ -290,14 +309,19 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
   for (int n = 0; n < comps.GetSize(); ++n) refs.Add(comps.GetReference(n), n);
   netlist_syntax::ComponentRecord rec;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
+    if (!rec.refused.empty()) {
+      LogItem("Component not added: " + Shown(rec) + ": " + rec.refused);
+      PartMisfit(rec, rec.refused);
+      continue;
+    }
     if (comps.GetSize() >= kMaxComponents) {
-      LogItem(StrFormat("Component not added, too many components: %s", rec.reference.c_str()));
+      LogItem("Component not added, too many components: " + Shown(rec.reference));
       PartMisfit(rec.reference, "too many components");
       continue;
     }
     const PartShape shape = FindOrCopyShape(rec.shape);
     if (!shape.index) {
-      LogItem(StrFormat("Shape not Found: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
+      LogItem("Shape not Found: " + Shown(rec));
       m_nErrorFlags |= kErrShapeMissing;
       ++m_nShapesMissing;
       PartMisfit(rec.reference, shape.Missing(rec.shape));
@@ -308,7 +332,7 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
       refs.Add(rec.reference, comps.GetSize() - 1);
     }
     ++m_nFitted;
-    LogItem(StrFormat("Add Component: %s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str()));
+    LogItem("Add Component: " + Shown(rec));
   }
   file.Close();
   m_pDoc->m_pCacheLib->CenterAllShapes();

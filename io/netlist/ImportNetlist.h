@@ -25,6 +25,9 @@
 class CKyraxDoc;
 class CShapeLibArray;
 class NetlistFile;
+namespace netlist_syntax {
+struct ComponentRecord;
+}
 
 class CImportNetlist {
  public:
@@ -128,8 +131,13 @@ class CImportNetlist {
   void SetFormat(int code);
   // Why an import read to its end failed, from the error flags and counts.
   std::string FailureText() const;
-  // A part of the component list or a pin of the netlist that did not fit, with its reason.
+  // The log, the bottom pane and the boxes are UTF-8 throughout: a text of the design (Windows-1252) as
+  // they show it; a component record by its fields, or by its reference when it was refused.
+  static std::string Shown(const std::string& designText);
+  static std::string Shown(const netlist_syntax::ComponentRecord& rec);
+  // A part of the component list or a pin of the netlist that did not fit, with its reason (UTF-8).
   void PartMisfit(const std::string& reference, const std::string& why);
+  void PartMisfit(const netlist_syntax::ComponentRecord& rec, const std::string& why);
   void PinMisfit(const std::string& reference, const std::string& pinText, int pin, int component);
   bool HasMisfits() const {
     return !m_aMisfitParts.empty() || !m_aMisfitPins.empty() || !m_aMisfitNets.empty() || m_nErrorFlags != 0;

@@ -63,15 +63,15 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
   }
   for (int n = 0; n < comps.GetSize(); ++n) {
     if (!comps.IsSelected(n)) continue;
-    LogItem(StrFormat("Delete Component: %s, %s, %s", comps.GetReference(n).c_str(), comps.GetType(n).c_str(),
-                      comps.GetShapeName(n).c_str()));
+    LogItem("Delete Component: " + Shown(comps.GetReference(n)) + ", " + Shown(comps.GetType(n)) + ", " +
+            Shown(comps.GetShapeName(n)));
     if (comps.GetComponent(n)->TestFlag(CComponent::kLockDelete)) {
       comps.Select(n, false);
-      LogItem("Warning: Delete Ignored by properties: " + comps.GetReference(n));
+      LogItem("Warning: Delete Ignored by properties: " + Shown(comps.GetReference(n)));
     }
   }
   for (int n = 0; n < comps.GetSize(); ++n) {
-    if (comps.IsSelected(n)) m_changes.partsDeleted.push_back(comps.GetReference(n));
+    if (comps.IsSelected(n)) m_changes.partsDeleted.push_back(Shown(comps.GetReference(n)));
   }
   comps.DeleteSelected();
   indexRefs();
@@ -79,13 +79,24 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
   file.Rewind();
   const bool schematic = m_pDoc->m_nDesignKind == 3;
   while (netlist_syntax::ReadComponentRecord(file, m_nFormat, rec)) {
-    const int n = byRef.FindAnyCase(rec.reference);
+    const int n = rec.referenceAsWritten ? -1 : byRef.FindAnyCase(rec.reference);
     const std::string& wanted = schematic ? rec.type : rec.shape;
-    const std::string texts = StrFormat("%s, %s, %s", rec.reference.c_str(), rec.type.c_str(), rec.shape.c_str());
+    const std::string texts = Shown(rec);
+    if (!rec.refused.empty()) {
+      // A part already in the design stays as it stands.
+      LogItem("Warning: Component not taken: " + texts + ": " + rec.refused);
+      if (n < 0) {
+        PartMisfit(rec, rec.refused);
+      } else {
+        ++m_nFitted;
+        m_aMisfitParts.push_back(texts + ": " + rec.refused + ", it stays as it was");
+      }
+      continue;
+    }
     if (n < 0) {
       LogItem("Add    Component: " + texts);
       if (comps.GetSize() >= kMaxComponents) {
-        LogItem("Warning: too many components, not added: " + rec.reference);
+        LogItem("Warning: too many components, not added: " + Shown(rec.reference));
         PartMisfit(rec.reference, "too many components");
         continue;
       }
@@ -99,7 +110,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       // Not found in any letter case: the reference is new.
       comps.AppendFromNetlist(rec.type, rec.reference, *shape.index, kNewCompX, kNewCompY, 0, 0);
       byRef.Add(rec.reference, comps.GetSize() - 1);
-      m_changes.partsAdded.push_back(rec.reference);
+      m_changes.partsAdded.push_back(Shown(rec.reference));
       ++m_nFitted;
       continue;
     }
@@ -108,14 +119,15 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
     if (!shape.index) {
       // The part stays as it stands, its footprint, type and place with it.
       LogItem("Warning: Shape not Found: " + texts);
-      m_aMisfitParts.push_back(rec.reference + ": " + shape.Missing(wanted) + ", it keeps " + comps.GetShapeName(n));
+      m_aMisfitParts.push_back(Shown(rec.reference) + ": " + shape.Missing(wanted) + ", it keeps " +
+                               Shown(comps.GetShapeName(n)));
       continue;
     }
     const CComponent& comp = *comps.GetComponent(n);
     if (rec.shape != comps.GetShapeName(n)) {
       LogItem("Replace Shape: " + texts);
       if (comp.TestFlag(CComponent::kLockReplaceShape)) {
-        LogItem("Warning: Replace Shape Ignored by properties: " + comps.GetReference(n));
+        LogItem("Warning: Replace Shape Ignored by properties: " + Shown(comps.GetReference(n)));
       } else {
         comps.SetRotation(n, comps.BestShapeRotation(n, *shape.index));
         comps.SetShapeIndex(n, *shape.index);
@@ -124,7 +136,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
     if (rec.type != comps.GetType(n)) {
       LogItem("Replace Typename: " + texts);
       if (comp.TestFlag(CComponent::kLockType)) {
-        LogItem("Warning: Replace Typename Ignored by properties: " + comps.GetReference(n));
+        LogItem("Warning: Replace Typename Ignored by properties: " + Shown(comps.GetReference(n)));
       } else {
         comps.GetComponent(n)->SetType(rec.type);
       }

@@ -247,7 +247,7 @@ void CImportNetlist::FindNetsThatLostTheirPins(const std::vector<bool>& hadPins)
   const std::vector<bool> hasPins = NetsWithPins(*m_pDoc);
   for (size_t net = 1; net < hadPins.size() && net < hasPins.size(); ++net) {
     if (!hadPins[net] || hasPins[net]) continue;
-    const std::string name = m_pDoc->m_pNets->GetNetName(static_cast<int>(net));
+    const std::string name = Shown(m_pDoc->m_pNets->GetNetName(static_cast<int>(net)));
     bool planes = false;
     const std::string copper = CopperText(*m_pDoc, static_cast<int>(net), &planes);
     m_changes.strandedPlanes = m_changes.strandedPlanes || planes;
@@ -294,24 +294,30 @@ std::string CImportNetlist::FailureText() const {
 }
 
 void CImportNetlist::PartMisfit(const std::string& reference, const std::string& why) {
-  m_aMisfitParts.push_back(reference + ": " + why);
+  m_aMisfitParts.push_back(Shown(reference) + ": " + why);
   m_leftOut.insert(MakeUpper1252(reference));
+}
+
+void CImportNetlist::PartMisfit(const netlist_syntax::ComponentRecord& rec, const std::string& why) {
+  m_aMisfitParts.push_back(Shown(rec) + ": " + why);
+  // A reference the design cannot hold names no pin the nets hand on: those are refused by themselves.
+  if (!rec.referenceAsWritten) m_leftOut.insert(MakeUpper1252(rec.reference));
 }
 
 void CImportNetlist::PinMisfit(const std::string& reference, const std::string& pinText, int pin, int component) {
   std::string why;
   if (component >= 0) {
     const CComponentArray& comps = *m_pDoc->m_pComponents;
-    why = StrFormat("%s has no pin %d (footprint %s, %d pins)", comps.GetReference(component).c_str(), pin,
-                    comps.GetShapeName(component).c_str(), comps.GetPadCount(component));
+    why = StrFormat("%s has no pin %d (footprint %s, %d pins)", Shown(comps.GetReference(component)).c_str(), pin,
+                    Shown(comps.GetShapeName(component)).c_str(), comps.GetPadCount(component));
   } else if (reference.empty()) {
     why = "no part named";
   } else if (m_leftOut.count(MakeUpper1252(reference)) != 0) {
     why = "its part was left out";
   } else {
-    why = "no part " + reference + " in the component list";
+    why = "no part " + Shown(reference) + " in the component list";
   }
-  m_aMisfitPins.push_back((reference.empty() ? pinText : reference + "-" + pinText) + ": " + why);
+  m_aMisfitPins.push_back(Shown(reference.empty() ? pinText : reference + "-" + pinText) + ": " + why);
 }
 
 void CImportNetlist::LogMisfits() {

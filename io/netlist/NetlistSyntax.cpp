@@ -1,5 +1,6 @@
 #include "io/netlist/NetlistSyntax.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -25,9 +26,34 @@ bool AtOrAfter(const std::string& s, char ch, size_t pos) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The line upper-cased for its keywords and delimiters. A UTF-8 line has its ASCII letters upper-cased alone:
+// upper-casing its bytes as Windows-1252 would change the bytes of a UTF-8 letter ("\xE6" of a CJK letter
+// becomes "\xC6"); its other letters are upper-cased once read (DesignText).
+std::string UpperLine(const std::string& raw) {
+  if (!IsUtf8(raw)) return MakeUpper1252(raw);
+  std::string line = raw;
+  for (char& c : line)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return line;
+}
+
+// The byte where character `column` of the line begins: a UTF-8 letter is one column, as its writer
+// counted it; a line that is no UTF-8 has a character per byte.
+size_t ColumnByte(const std::string& line, bool utf8, size_t column) {
+  if (!utf8) return std::min(column, line.size());
+  size_t at = 0;
+  for (size_t chars = 0; at < line.size(); ++at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;
+    if (chars++ == column) return at;
+  }
+  return line.size();
+}
+
 // Columns first .. first + count - 1, as far as the line reaches.
 std::string Columns(const std::string& line, size_t first, size_t count) {
-  return first >= line.size() ? std::string() : line.substr(first, count);
+  const bool utf8 = IsUtf8(line);
+  const size_t from = ColumnByte(line, utf8, first);
+  return line.substr(from, ColumnByte(line, utf8, first + count) - from);
 }
 
 // The text before the first blank; the rest from that blank on. Real Calay files put a tab
@@ -48,7 +74,7 @@ void ReadCalay(NetlistFile& file, NetSink& sink) {
   while (file.ReadLine(raw)) {
     // Upper-casing keeps every byte in its place: the name is taken from the line as written, where
     // it still reads as the text it is.
-    line = MakeUpper1252(raw);
+    line = UpperLine(raw);
     if (!line.empty() && line[0] == '/') {
       std::string name, rest, upperName;
       SplitAtBlank(raw.substr(1), name, rest);
@@ -79,7 +105,7 @@ void ReadCalay(NetlistFile& file, NetSink& sink) {
 void ReadMentor(NetlistFile& file, NetSink& sink) {
   std::string raw, line;
   while (file.ReadLine(raw)) {
-    line = MakeUpper1252(raw);
+    line = UpperLine(raw);
     if (!StartsWith(line, "NET ")) continue;
     const size_t first = line.find('\'');
     const size_t last = line.rfind('\'');
@@ -109,7 +135,7 @@ void ReadMentor(NetlistFile& file, NetSink& sink) {
 void ReadMultiSim(NetlistFile& file, NetSink& sink) {
   std::string raw, line;
   while (file.ReadLine(raw)) {
-    line = MakeUpper1252(raw);
+    line = UpperLine(raw);
     if (!line.empty() && line[0] == '*') {
       std::string name, rest;
       SplitAtBlank(raw.size() > 2 ? raw.substr(2) : std::string(), name, rest);
@@ -186,10 +212,10 @@ class DesignNames : public NetSink {
   DesignNames(NetSink& sink, bool upper) : m_sink(sink), m_upper(upper) {}
   void OnNet(const std::string& written) override {
     bool utf8 = false;
-    const std::optional<std::string> name = DesignNetName(written, m_upper, &utf8);
+    const std::optional<std::string> name = DesignText(written, m_upper, &utf8);
     m_refused = !name;
     if (m_refused) {
-      m_sink.OnRefusedNet(written, "a character of it has no place in the design's code page (Windows-1252)");
+      m_sink.OnRefusedNet(written, kNoPlaceInCodePage);
       return;
     }
     if (IsAscii(*name)) {
@@ -207,7 +233,14 @@ class DesignNames : public NetSink {
     m_sink.OnNet(*name);
   }
   void OnPin(const std::string& reference, const std::string& pin) override {
-    if (!m_refused) m_sink.OnPin(reference, pin);
+    if (m_refused) return;
+    const std::optional<std::string> ref = DesignText(reference, m_upper);
+    const std::optional<std::string> name = DesignText(pin, m_upper);
+    if (ref && name) {
+      m_sink.OnPin(*ref, *name);
+    } else {
+      m_sink.OnRefusedPin(reference, pin, kNoPlaceInCodePage);
+    }
   }
   void OnUnclosedNet(const std::string& name) override { m_sink.OnUnclosedNet(name); }
 
@@ -226,7 +259,9 @@ class DesignNames : public NetSink {
 
 }  // namespace
 
-std::optional<std::string> DesignNetName(const std::string& written, bool upper, bool* utf8) {
+std::string WrittenAsUtf8(const std::string& written) { return IsUtf8(written) ? written : Cp1252ToUtf8(written); }
+
+std::optional<std::string> DesignText(const std::string& written, bool upper, bool* utf8) {
   const bool asUtf8 = IsUtf8(written);
   if (utf8) *utf8 = asUtf8;
   std::string name = written;
@@ -331,9 +366,19 @@ bool ReadComponentRecord(NetlistFile& file, int format, ComponentRecord& rec) {
     default:
       return false;
   }
-  rec.type = TrimRight(rec.type);
-  rec.reference = MakeUpper1252(TrimRight(rec.reference));
-  rec.shape = MakeUpper1252(TrimRight(rec.shape));
+  // Reference first: a record refused names the first field the design cannot hold.
+  const auto take = [&rec](std::string& field, bool upper, const char* what) {
+    field = TrimRight(field);
+    if (const std::optional<std::string> text = DesignText(field, upper)) {
+      field = *text;
+    } else if (rec.refused.empty()) {
+      rec.refused = std::string(what) + " " + WrittenAsUtf8(field) + ": " + kNoPlaceInCodePage;
+    }
+  };
+  take(rec.reference, true, "reference");
+  rec.referenceAsWritten = !rec.refused.empty();
+  take(rec.type, false, "value");
+  take(rec.shape, true, "footprint");
   return true;
 }
 

@@ -35,6 +35,9 @@ class WxProfile : public Profile {
   const std::string& LastError() const { return lastError_; }
 
  private:
+  // The file could not be read in full: it is kept aside, a clean one written, the user told once.
+  void MendDamagedFile(const std::string& complaint);
+
   std::string path_;
   std::string lastError_;
   bool dirty_ = false;  // changed since the file was last written

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "TempDir.h"
 #include "dialogs/ProfileIo.h"
 
@@ -76,6 +78,7 @@ TEST_F(ConfigTest, StoredPathsMapDrivesToTheUserDataFolderAndKeepCase) {
   p.WriteString("Files", "PCB Directory", "Project");  // relative: from the root of drive C:
   p.WriteString("Files", "Netilst Directory", "C:\\Boards\\MyDesigns");
   p.WriteString("Files", "Library V10", tmp_.File("Libs/Mine.SHP"));
+  fs::create_directories(fs::path(folders_.userData) / "Old" / "BAK");
   p.WriteString("Files", "Backup Directory", "d:\\Old\\BAK");
   const CConfigFiles f = Loaded(p).m_files;
   EXPECT_EQ(f.m_strPcbDirectory, folders_.userData + "/Project");
@@ -95,6 +98,37 @@ TEST_F(ConfigTest, MissingFilesWithNothingToTakeStayAsStored) {
   EXPECT_EQ(f.m_strLibrary, "C:\\KYRAX\\Gone.SHP");
   EXPECT_EQ(f.m_strDefaultTemplate, "Template\\Template1.PCB");
   EXPECT_EQ(f.m_strPcbDirectory, folders_.userData + "/Project");
+}
+
+// Settings brought from another home: every stored folder that does not exist falls back to its default in the
+// user's own data folder, one that exists is kept, and an empty backup folder (the design's own) stays empty.
+TEST_F(ConfigTest, EveryStoredFolderOfAnotherHomeFallsBackToItsDefault) {
+  const std::string gone = "/home/nobody-here-" + std::to_string(::getpid()) + "/.local/share/kyrax-pcb";
+  const std::string own = tmp_.File("own/Boards");
+  fs::create_directories(own);
+  struct Case {
+    const char* entry;
+    std::string CConfigFiles::*member;
+    std::string stored;
+    std::string want;
+  };
+  const std::string project = folders_.userData + "/Project", backups = folders_.userData + "/TEMP";
+  const Case cases[] = {
+      {"PCB Directory", &CConfigFiles::m_strPcbDirectory, gone + "/Project", project},
+      {"Netilst Directory", &CConfigFiles::m_strNetlistDirectory, gone + "/Project", project},
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, gone + "/TEMP", backups},
+      {"PCB Directory", &CConfigFiles::m_strPcbDirectory, own, own},
+      {"Netilst Directory", &CConfigFiles::m_strNetlistDirectory, own, own},
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, own, own},
+      {"PCB Directory", &CConfigFiles::m_strPcbDirectory, "", project},
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, "", ""},
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, "C:\\NoSuch\\BAK", backups},
+  };
+  for (const Case& c : cases) {
+    MemoryProfile p;
+    p.WriteString("Files", c.entry, c.stored);
+    EXPECT_EQ(Loaded(p).m_files.*c.member, c.want) << c.entry << " = " << c.stored;
+  }
 }
 
 TEST_F(ConfigTest, NumbersAreClampedAndBadValuesGiveTheDefault) {

@@ -2,6 +2,7 @@
 // a file edited by hand with bad values still gives usable settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "TempDir.h"
@@ -18,6 +19,7 @@ TEST(ConfigStore, EveryKeyRoundTripsThroughTheSettingsFile) {
   config.m_files.m_strDefaultTemplate = "Template\\My Template #1.PCB";
   config.m_files.m_strLibrary = tmp.File("Libs/Ä Lib.SHP");
   config.m_files.m_strBackupDirectory = tmp.File("Back Ups");
+  std::filesystem::create_directories(config.m_files.m_strBackupDirectory);  // a folder that is gone is repaired
   config.m_files.m_nBackupIntervalTime = 17;
   config.m_files.m_nBackupMaxFiles = 0;
   config.m_files.m_bBackupsAutomatic = false;
@@ -62,6 +64,7 @@ TEST(ConfigStore, HandEditedFileWithBadValuesGivesDefaults) {
                                                "Toolbar=yes\n"
                                                "Statusbar=YES\n"
                                                "Load Design=\n";
+  std::filesystem::create_directories(tmp.File("user/TEMP/Kyrax"));
   WxProfile file(tmp.File("kyrax-pcb.conf"));
   ConfigFolders folders{tmp.File("prog"), tmp.File("user"), {}};
   CConfig config(folders);

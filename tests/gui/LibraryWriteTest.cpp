@@ -375,4 +375,36 @@ TEST_F(LibraryWriteTest, AnotherLibraryChosenWithAnEditorOpenIsShownAndNotWritte
   EXPECT_NE(frame_->m_pShapeLibs->FindLibrary(kGroup), nullptr);
 }
 
+// A library file named in the settings that does not exist yet: the settings say it will be made, as a note, and the
+// first Edit Shape Library makes it. One that could not be made (its folder is missing) is still told as a fault.
+TEST_F(LibraryWriteTest, ANewLibraryFileIsSaidToBeMadeAndIsMadeByTheFirstEditShapeLibrary) {
+  struct Case {
+    std::string path;
+    bool made;
+  };
+  const Case cases[] = {
+      {(temp_.Path() / "New Parts.SHP").string(), true},
+      {(temp_.Path() / "no such folder" / "Parts.SHP").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const size_t said = shell()->messages.size();
+    ChooseLibraryInSettings(c.path);
+    ASSERT_EQ(shell()->messages.size(), said + 1);
+    const auto& message = shell()->messages.back();
+    EXPECT_NE(message.text.find(c.path), std::string::npos) << message.text;
+    if (c.made) {
+      EXPECT_NE(message.text.find("will be made"), std::string::npos) << message.text;
+      EXPECT_EQ(message.text.find("cannot be read"), std::string::npos) << message.text;
+      EXPECT_EQ(message.style & MB_ICONWARNING, 0u);
+      EXPECT_NE(message.style & MB_ICONINFORMATION, 0u);
+      Browse([](WxEditShapeLibDlg&) {}, wxID_OK);
+      EXPECT_TRUE(fs::exists(c.path));
+    } else {
+      EXPECT_NE(message.text.find("cannot be read"), std::string::npos) << message.text;
+      EXPECT_NE(message.style & MB_ICONWARNING, 0u);
+    }
+  }
+}
+
 }  // namespace library_write_test

@@ -555,13 +555,13 @@ TEST_F(NetlistLoadGuiTest, NetlistLoadTakesWhatFitsIntoAnEmptyAndARoutedDesign) 
   EXPECT_EQ(doc_->m_pNets->FindNet("TRIG"), -1);
 }
 
-// Netlist/Load of a UTF-8 netlist: a net name the design's code page holds keeps its letters; one it cannot hold is
-// named as left out, with its pins, and joins no other net.
+// Netlist/Load of a UTF-8 netlist: a net name the design's code page holds keeps its letters, and so does a part's
+// value; a net name it cannot hold is named as left out, with its pins, and joins no other net.
 TEST_F(NetlistLoadGuiTest, AUtf8NetlistKeepsTheLettersOfItsNetNames) {
   ASSERT_NO_FATAL_FAILURE(NewDesign());
   const std::string cjk = "\xE6\x9D\xBF";
   const fs::path netlist = WriteNetlist(temp_.Path() / "AMP.NET",
-                                        "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nNE555\n]\n"
+                                        "[\nU1\nDIP-8\nNE555\n]\n[\nU2\nDIP-8\nK\xC3\xBChler 10\xC2\xB5\n]\n"
                                         "(\n\xC3\x9C" "ber\nU1-1\nU2-1\n)\n(\n" + cjk + "\nU1-2\nU2-2\n)\n",
                                         std::chrono::hours(1));
   shell_.messages.clear();
@@ -571,6 +571,9 @@ TEST_F(NetlistLoadGuiTest, AUtf8NetlistKeepsTheLettersOfItsNetNames) {
   ASSERT_EQ(nets.GetSize(), 2) << "net 0 and \"\xDC" "ber\" only";
   EXPECT_EQ(nets.GetNetName(1), "\xDC" "ber");
   const CComponentArray& comps = *doc_->m_pComponents;
+  EXPECT_EQ(comps.GetType(comps.FindRef("U2")), "K\xFChler 10\xB5");
+  const auto& lines = doc_->m_aBottomLines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Add Component: U2, K\xC3\xBChler 10\xC2\xB5, DIP-8"), lines.end());
   for (int part = 0; part < 2; ++part) {
     EXPECT_EQ(comps.GetPadNet(part, 0), 1);
     EXPECT_EQ(comps.GetPadNet(part, 1), 0) << "a pin of the net left out";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Shell.h"
 #include "platform/wx/WxProfile.h"
 
 namespace wx_profile_test {
@@ -107,6 +108,86 @@ TEST_F(WxProfileTest, DeletedEntriesStayDeleted) {
   WxProfile profile(path_);
   EXPECT_FALSE(profile.HasEntry("Files", "A"));
   EXPECT_EQ(profile.GetEntries("Files"), std::vector<std::string>{"B"});
+}
+
+// A settings file damaged by random bytes, at the program's own place in a config folder of its own: the first start
+// keeps it aside under a name of its own and says so in one message, the entries before the damage stay, and no
+// later start, after a write or not, says it again. A second damaged file never replaces the first one kept.
+TEST_F(WxProfileTest, DamagedFileIsKeptAsideOnceAndReplacedByACleanOne) {
+  wxString saved;
+  const bool had = wxGetEnv("XDG_CONFIG_HOME", &saved);
+  wxSetEnv("XDG_CONFIG_HOME", dir_);
+  wxFileName::Mkdir(dir_, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  const std::string path = WxProfile::DefaultPath();
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  uint32_t seed = 72;
+  const auto damaged = [&seed](const std::string& good) {
+    std::string bytes = good;
+    for (int i = 0; i < 4000; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    return bytes;
+  };
+  const auto read = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string first = damaged("[Files]\nBackup Interval Time=17\n");
+  std::ofstream(path, std::ios::binary) << first;
+  {
+    WxProfile profile;
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].text.find("damaged"), std::string::npos) << shell.messages[0].text;
+    EXPECT_NE(shell.messages[0].text.find(path + ".damaged"), std::string::npos) << shell.messages[0].text;
+    EXPECT_EQ(profile.GetString("Files", "Backup Interval Time", ""), "17");
+    profile.WriteString("Files", "Backup Max. Files", "3");  // User Configuration, OK
+    profile.Flush();
+  }
+  EXPECT_EQ(read(path + ".damaged"), first);
+  for (int start = 0; start < 2; ++start) {
+    WxProfile profile;
+    EXPECT_EQ(profile.GetString("Files", "Backup Max. Files", ""), "3");
+    EXPECT_EQ(profile.GetString("Files", "Backup Interval Time", ""), "17");
+  }
+  EXPECT_EQ(shell.messages.size(), 1u);
+
+  const std::string second = damaged("");
+  std::ofstream(path, std::ios::binary) << second;
+  { WxProfile profile; }
+  ASSERT_EQ(shell.messages.size(), 2u);
+  EXPECT_NE(shell.messages[1].text.find(path + ".damaged.1"), std::string::npos) << shell.messages[1].text;
+  EXPECT_EQ(read(path + ".damaged"), first);
+  EXPECT_EQ(read(path + ".damaged.1"), second);
+  { WxProfile profile; }
+  EXPECT_EQ(shell.messages.size(), 2u);
+
+  // A line mistyped by hand goes alone: the settings on either side of it stay.
+  const std::string typed = "[Files]\nBackup Max. Files=4\nBackup Directory /tmp\nBackups Automatic=FALSE\n";
+  std::ofstream(path, std::ios::binary) << typed;
+  {
+    WxProfile profile;
+    ASSERT_EQ(shell.messages.size(), 3u);
+    EXPECT_NE(shell.messages[2].text.find("line 3: '=' expected"), std::string::npos) << shell.messages[2].text;
+    EXPECT_EQ(profile.GetString("Files", "Backup Max. Files", ""), "4");
+    EXPECT_EQ(profile.GetString("Files", "Backups Automatic", ""), "FALSE");
+  }
+  EXPECT_EQ(read(path + ".damaged.2"), typed);
+
+  // A name given twice keeps its last value, as the store read it; the clean file gives it once.
+  std::ofstream(path, std::ios::binary) << "[Files]\nBackup Max. Files=4\nBackup Max. Files=6\n";
+  {
+    WxProfile profile;
+    ASSERT_EQ(shell.messages.size(), 4u);
+    EXPECT_EQ(profile.GetString("Files", "Backup Max. Files", ""), "6");
+  }
+  EXPECT_EQ(read(path), "[Files]\nBackup Max. Files=6\n");
+  { WxProfile profile; }
+  EXPECT_EQ(shell.messages.size(), 4u);
+  if (had) wxSetEnv("XDG_CONFIG_HOME", saved); else wxUnsetEnv("XDG_CONFIG_HOME");
 }
 
 TEST_F(WxProfileTest, DefaultFileIsInTheDesktopConfigFolder) {

@@ -432,7 +432,8 @@ TEST(ShapeLibFile, UnreadableFilesFailWithAReasonAndLeaveTheSetEmpty) {
     std::string path;
     std::string reason;
   } cases[] = {
-      {(dir / "missing.SHP").string(), "cannot be read"},
+      {(dir / "missing.SHP").string(), "does not exist yet. It will be made"},  // a new file: a note
+      {(dir / "gone" / "missing.SHP").string(), "cannot be read"},
       {(dir / "folder.SHP").string(), "folder"},
       {"/dev/zero", "not a regular file"},  // would never end
       {(dir / "empty.SHP").string(), "damaged"},
@@ -452,6 +453,7 @@ TEST(ShapeLibFile, UnreadableFilesFailWithAReasonAndLeaveTheSetEmpty) {
     EXPECT_EQ(set.GetLibraryCount(), 0) << c.path;
     EXPECT_FALSE(set.IsLoaded()) << c.path;
     EXPECT_EQ(set.GetPath(), c.path);
+    EXPECT_EQ(set.IsNewFile(), c.path == (dir / "missing.SHP").string()) << c.path;
   }
   EXPECT_TRUE(shell.messages.empty());
 }

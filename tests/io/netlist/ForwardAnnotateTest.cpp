@@ -56,6 +56,26 @@ class ForwardAnnotate : public NetlistTest {
   int flags = -1;
 };
 
+// A UTF-8 component list whose fields the design cannot all hold: a part already there stays as it stands (not
+// deleted for want of its record), a new one is left out, each named with the field as written; the rest goes in.
+TEST_F(ForwardAnnotate, ARecordTheDesignCannotHoldLeavesItsPartAsItStands) {
+  const std::string omega = "10\xCE\xA9", cjk = "\xE6\x9D\xBF";
+  // Columns in characters: the letter of two bytes is one column.
+  Write("board.cmp", Part("R1", "x", "SM0805").replace(25, 1, omega + " ").erase(25 + omega.size() + 1, 2) +
+                         Part("R2", "4k7", "SM0805") + Part("R3", "10k", "SM0805") + Part("U1", "7400", "DIP14") +
+                         Part("R9", "1k", "SM0805").replace(0, 2, cjk + "9"));
+  Write("board.net", "NET 'GND' R1-1 R2-1 U1-7\n");
+  CImportNetlist importer;
+  ASSERT_TRUE(importer.Load(doc.get(), netlist));
+  EXPECT_EQ(DesignRefs(), (std::set<std::string>{"R1", "R2", "R3", "U1"}));
+  EXPECT_EQ(Comps().GetType(Comps().FindRef("R1")), "10k");
+  EXPECT_EQ(Comps().GetType(Comps().FindRef("R2")), "4k7");
+  const std::string why = ": a character of it has no place in the design's code page (Windows-1252)";
+  EXPECT_EQ(importer.GetMisfitParts(), (std::vector<std::string>{"R1: value " + omega + why + ", it stays as it was",
+                                                                 cjk + "9: reference " + cjk + "9" + why}));
+  EXPECT_EQ(DesignPinNets(), (PinNets{{"R1-1", "GND"}, {"R2-1", "GND"}, {"U1-7", "GND"}}));
+}
+
 TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   SetLock("R2", CComponent::kLockDelete);
   SetLock("R3", CComponent::kLockSelect);

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "NetlistFixture.h"
+#include "io/netlist/NetlistSyntax.h"
 #include "io/reports/ExportNetlist.h"
+#include "model/ShapeLibArray.h"
 #include "platform/Text.h"
 
 namespace import_netlist_test {
@@ -448,6 +450,65 @@ TEST_F(ImportNetlist, AByteOrderMarkIsNoPartOfTheFirstLine) {
     EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
     EXPECT_EQ(DesignPinNets(), (PinNets{{"C1-1", "GND"}, {"R1-1", "GND"}}));
   }
+}
+
+// The same Tango netlist written in UTF-8 and in Windows-1252 makes the same design: every value, footprint and net
+// name as the text it is, a footprint of a non-ASCII name found in the library and copied in, and a log in UTF-8
+// alone. A value with a letter the design's code page lacks leaves its part out, named with the value as written.
+TEST_F(ImportNetlist, AUtf8OrWindows1252NetlistGivesTheSameDesignAndAUtf8Log) {
+  CShapeLibArray libs;
+  auto group = std::make_unique<CShapeLib>("PARTS");
+  const int sink = group->AddShape("K\xDCHLK\xD6RPER").value();  // "KÜHLKÖRPER"
+  group->AddShapePad(sink, 0, 0, 0, 0);
+  group->UpdateShapeRect(sink);
+  libs.AddLibrary(std::move(group));
+  struct Page {
+    const char* name;
+    std::string uUml, oUml, micro;
+  };
+  const Page pages[] = {{"UTF-8", "\xC3\xBC", "\xC3\xB6", "\xC2\xB5"}, {"Windows-1252", "\xFC", "\xF6", "\xB5"}};
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    doc = MakeDoc();
+    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    CShapeLib& cache = *doc->m_pCacheLib;
+    const int s = cache.AddShape("SM0805").value();
+    cache.AddShapePad(s, 0, 0, 0, 0);
+    cache.AddShapePad(s, 254000, 0, 0, 0);
+    const std::string net = Write(std::string("k-") + (p.uUml.size() == 1 ? "1252" : "utf8") + ".net",
+                                  "[\nC1\nSM0805\n10" + p.micro + "F\n]\n[\nC2\nSM0805\nK" + p.uUml + "hler\n]\n"
+                                  "[\nQ1\nk" + p.uUml + "hlk" + p.oUml + "rper\nheat sink\n]\n"
+                                  "(\nV" + p.uUml + "\nC1-1\nC2-1\nQ1-1\n)\n(\nGND\nC1-2\nC2-2\n)\n");
+    CImportNetlist importer(&libs);
+    ASSERT_TRUE(importer.Load(doc.get(), net));
+    ASSERT_EQ(Comps().GetSize(), 3);
+    EXPECT_EQ(Comps().GetType(Comps().FindRef("C1")), "10\xB5" "F");
+    EXPECT_EQ(Comps().GetType(Comps().FindRef("C2")), "K\xFChler");
+    EXPECT_EQ(Comps().GetShapeName(Comps().FindRef("Q1")), "K\xDCHLK\xD6RPER") << "the library's footprint";
+    EXPECT_EQ(DesignPinNets(), (PinNets{{"C1-1", "V\xFC"}, {"C2-1", "V\xFC"}, {"Q1-1", "V\xFC"}, {"C1-2", "GND"},
+                                        {"C2-2", "GND"}}));
+    const std::string log = ReadText(importer.GetLogPath());
+    EXPECT_TRUE(IsUtf8(log)) << log;
+    for (const char* line : {"Add Component: C1, 10\xC2\xB5" "F, SM0805", "Add Component: C2, K\xC3\xBChler, SM0805",
+                             "Add Component: Q1, heat sink, K\xC3\x9CHLK\xC3\x96RPER", "Add Net: V\xC3\xBC"})
+      EXPECT_NE(log.find(std::string(line) + "\r\n"), std::string::npos) << line << "\n" << log;
+  }
+
+  doc = MakeDoc();
+  doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+  AddShape("SM0805", 2);
+  const std::string omega = "10\xCE\xA9";
+  const std::string net = Write("omega.net", "[\nR1\nSM0805\n" + omega + "\n]\n[\nR2\nSM0805\n1k\n]\n"
+                                             "(\nN1\nR1-1\nR2-1\n)\n");
+  CImportNetlist importer(&libs);
+  ASSERT_TRUE(importer.Load(doc.get(), net));
+  EXPECT_EQ(DesignRefs(), std::set<std::string>{"R2"});
+  const std::string why = "value " + omega + ": " + netlist_syntax::kNoPlaceInCodePage;
+  EXPECT_EQ(importer.GetMisfitParts(), std::vector<std::string>{"R1: " + why});
+  EXPECT_EQ(importer.GetMisfitPins(), std::vector<std::string>{"R1-1: its part was left out"});
+  const std::string log = ReadText(importer.GetLogPath());
+  EXPECT_TRUE(IsUtf8(log)) << log;
+  EXPECT_NE(log.find("Part not loaded: R1: " + why + "\r\n"), std::string::npos) << log;
 }
 
 TEST_F(ImportNetlist, MissingShapesAndUnknownPinsAreLoggedAndFlagged) {

@@ -110,6 +110,9 @@ class Recorder : public NetSink {
   void OnPin(const std::string& reference, const std::string& pin) override { items.push_back(reference + "|" + pin); }
   void OnUnclosedNet(const std::string& name) override { items.push_back("!" + name); }
   void OnRefusedNet(const std::string& written, const std::string&) override { items.push_back("?" + written); }
+  void OnRefusedPin(const std::string& reference, const std::string& pin, const std::string&) override {
+    items.push_back("x" + reference + "|" + pin);
+  }
   std::vector<std::string> items;
 };
 
@@ -187,6 +190,83 @@ TEST_F(NetlistSyntax, NetNamesAreReadAsTheTextTheyAre) {
     Recorder rec;
     EXPECT_TRUE(ReadNets(Open(c.text), c.format, rec)) << c.what;
     EXPECT_EQ(rec.items, c.items) << c.what;
+  }
+}
+
+// A text in UTF-8 or in Windows-1252; the second byte string of each pair is the same text in the other page.
+struct Text2 {
+  std::string utf8, cp1252;
+};
+
+// A line's fixed columns as its writer counted them: in characters, a UTF-8 letter being one.
+std::string Padded(const std::string& text, size_t width) {
+  size_t chars = 0;
+  for (const char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const bool utf8 = netlist_syntax::WrittenAsUtf8(text) == text;
+  return text + std::string(width - (utf8 ? chars : text.size()), ' ');
+}
+
+// One component record written as each format writes it.
+std::string Record(int format, const std::string& ref, const std::string& value, const std::string& shape) {
+  switch (format) {
+    case kCalay: return Padded(value, 20) + Padded(ref, 20) + Padded(shape, 20) + "\n";
+    case kMentor: return Padded(ref, 20) + "PART " + Padded(value, 20) + Padded(shape, 20) + "\n";
+    case kMultiSim: return ref + "," + value + "," + shape + ",x;\n";
+    case kProtel: return "[\nDESIGNATOR\n" + ref + "\nFOOTPRINT\n" + shape + "\nPARTTYPE\n" + value + "\n]\n";
+    default: return "[\n" + ref + "\n" + shape + "\n" + value + "\n\n\n]\n";
+  }
+}
+
+// Every field of every format's component records, in UTF-8 and in Windows-1252, comes to the design as the text it
+// is (reference and footprint upper-cased), fixed columns counted in characters; a field with a letter the design's
+// code page lacks leaves its record refused, named as written, its reference read wherever it can be.
+TEST_F(NetlistSyntax, ComponentFieldsAreReadAsTheTextTheyAre) {
+  const Text2 ref{"r\xC3\xBC" "1", "r\xFC" "1"}, value{"10\xC2\xB5" "F K\xC3\xBChler", "10\xB5" "F K\xFChler"},
+      shape{"sm\xC3\xB6" "0805", "sm\xF6" "0805"};
+  const std::string omega = "10\xCE\xA9", cjk = "\xE6\x9D\xBF" "1";
+  const std::vector<std::string> design = {"10\xB5" "F K\xFChler", "R\xDC" "1", "SM\xD6" "0805", ""};
+  for (int format = kCalay; format <= kTango; ++format) {
+    SCOPED_TRACE(FormatName(format));
+    for (const bool utf8 : {true, false}) {
+      const auto pick = [utf8](const Text2& t) { return utf8 ? t.utf8 : t.cp1252; };
+      NetlistFile& f = Open(Record(format, pick(ref), pick(value), pick(shape)) +
+                            Record(format, ref.utf8, omega, shape.utf8) + Record(format, cjk, "1k", "R0805"));
+      std::vector<std::vector<std::string>> got;
+      ComponentRecord rec;
+      while (ReadComponentRecord(f, format, rec)) got.push_back({rec.type, rec.reference, rec.shape, rec.refused});
+      ASSERT_EQ(got.size(), 3u) << (utf8 ? "UTF-8" : "Windows-1252");
+      EXPECT_EQ(got[0], design) << (utf8 ? "UTF-8" : "Windows-1252");
+      EXPECT_EQ(got[1][1], "R\xDC" "1") << "the reference of a refused record is read";
+      EXPECT_EQ(got[1][3], "value " + omega + ": " + kNoPlaceInCodePage);
+      EXPECT_EQ(got[2][1], cjk);
+      EXPECT_EQ(got[2][3], "reference " + cjk + ": " + kNoPlaceInCodePage);
+    }
+  }
+}
+
+// Pins of a net in every format: a part's reference and a pin name are read as the net names are, upper-cased where
+// the format reads upper case (a UTF-8 line letter by letter, not byte by byte); one the design cannot hold is
+// refused by name, as written, and the net's other pins stay.
+TEST_F(NetlistSyntax, PinsAreReadAsTheTextTheyAre) {
+  const std::string uUml = "\xC3\xBC", cjk = "\xE6\x9D\xBF";
+  struct Case {
+    int format;
+    std::string text;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {kCalay, "/N " + uUml + "1(1) " + cjk + "1(2) R1(a)\n", {"=N", "\xDC" "1|1", "x" + cjk + "1|2", "R1|A"}},
+      {kMentor, "NET 'N' " + uUml + "1-1 " + cjk + "1-2 R1-a\n", {"=N", "\xDC" "1|1", "x" + cjk + "1|2", "R1|A"}},
+      {kMultiSim, "* N x\n" + uUml + "1-1," + cjk + "1-2,\n\xFC" "2-1,\n",
+       {"=N", "\xDC" "1|1", "x" + cjk + "1|2", "\xDC" "2|1"}},
+      {kProtel, "(\nN\n" + uUml + "1-1\n" + cjk + "1-2\n\xFC" "2-1\n)\n",
+       {"=N", "\xFC" "1|1", "x" + cjk + "1|2", "\xFC" "2|1"}},
+      {kTango, "(\nV" + uUml + "\nC1-1\n" + cjk + "-1\nC2-1\n)\n", {"=V\xFC", "C1|1", "x" + cjk + "|1", "C2|1"}},
+  };
+  for (const Case& c : cases) {
+    Recorder rec;
+    EXPECT_TRUE(ReadNets(Open(c.text), c.format, rec)) << FormatName(c.format);
+    EXPECT_EQ(rec.items, c.items) << FormatName(c.format);
   }
 }
 

@@ -134,6 +134,8 @@ constexpr Entry kWriters[] = {
     {"platform/RasterSurface.cpp", "WriteFileAtomically(*", "test pictures: RasterSurface.SavePng*"},
     {"app/KyraxApp.cpp", "WriteFileAtomically(*", "the --screenshot option"},
     {"core/Dir.cpp", "RenameWithoutReplacing(*", "CDir::RenameFile: test_core DirTest.RenameFile"},
+    {"platform/wx/WxProfile.cpp", "RenameWithoutReplacing(*",
+     "a damaged settings file kept aside: test_gui WxProfileTest.Damaged*"},
 };
 
 bool Matches(const char* pattern, const std::string& name) { return fnmatch(pattern, name.c_str(), 0) == 0; }
