@@ -19,10 +19,18 @@ cups_dest_t* FindDest(const std::string& utf8Name) {
 // Shared with the asking thread, which may outlive the query when the server never answers.
 struct CupsPrinterQuery::Known {
   std::mutex mutex;
+  bool asking = false;
   std::optional<std::string> defaultPrinter;
 };
 
-CupsPrinterQuery::CupsPrinterQuery() : known_(std::make_shared<Known>()) {
+CupsPrinterQuery::CupsPrinterQuery() : known_(std::make_shared<Known>()) {}
+
+void CupsPrinterQuery::AskInBackground() {
+  {
+    const std::lock_guard<std::mutex> lock(known_->mutex);
+    if (known_->asking) return;
+    known_->asking = true;
+  }
   std::thread([known = known_] {
     cups_dest_t* dest = FindDest({});
     std::string name = dest && dest->name ? Utf8ToCp1252(dest->name) : std::string();

@@ -9,7 +9,6 @@
 
 class CupsPrinterQuery : public IPrinterQuery {
  public:
-  // Asks for the default printer once, on a thread of its own: a server that does not answer holds nobody.
   CupsPrinterQuery();
   ~CupsPrinterQuery() override;
   CupsPrinterQuery(const CupsPrinterQuery&) = delete;
@@ -17,7 +16,9 @@ class CupsPrinterQuery : public IPrinterQuery {
 
   bool PrinterExists(const std::string& name) override;
   std::string DefaultPrinterName() override;
-  // The answer of that first question, once it has come.
+  // Asks for the default printer once, on a thread of its own: a server that does not answer holds nobody.
+  void AskInBackground();
+  // The answer of that question, once it has come.
   std::optional<std::string> KnownDefaultPrinterName() override;
 
  private:
