@@ -177,6 +177,8 @@ class KyraxApp : public wxApp {
     });
     docEnv_.frame = frame_;
     docEnv_.printers = &printers_;
+    // Asked once, off the window's thread: a print server that does not answer holds no design's opening.
+    printers_.AskInBackground();
     designSheet_ = std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) {
       return RunDisplaySetEditor(wxGetActiveWindow() ? wxGetActiveWindow() : frame_, doc);
     });

@@ -2,7 +2,8 @@
 // TOP and BOT Layers" (the routing as one undo step, then the to-do list) and the refill of a GND plane over the whole
 // board. Beside the time of the command, how long the window goes without answering during it: the longest stretch
 // without the progress window dispatching the events (gap_ms, from the command's start to its end), and how often it
-// dispatched them.
+// dispatched them. Each with its progress (/1) and without any (/0, no progress window, as a run with no display
+// has it): the difference is what the progress costs the command.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -37,6 +38,12 @@ class GapUi : public ProgressUi {
   GapMeter meter;
 };
 
+// No progress window at all: the commands run without reporting anywhere.
+class NoWindowUi : public ProgressUi {
+ public:
+  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()>) override { return nullptr; }
+};
+
 struct CommandBoard {
   explicit CommandBoard(bool planes) {
     env.engines = &engines;
@@ -57,7 +64,9 @@ void RunCommand(benchmark::State& state, bool planes, Command command) {
   ScriptedShell shell;
   ShellScope shellScope(shell);
   GapUi ui;
-  ProgressUiScope uiScope(ui);
+  NoWindowUi noWindow;
+  const bool withProgress = state.range(0) != 0;
+  ProgressUiScope uiScope(withProgress ? static_cast<ProgressUi&>(ui) : noWindow);
   double gap = 0;
   int pumps = 0;
   for (auto _ : state) {
@@ -80,11 +89,25 @@ void RunCommand(benchmark::State& state, bool planes, Command command) {
 void BM_RouteAllTopBotCommand(benchmark::State& state) {
   RunCommand(state, false, [](CKyraxDoc& doc) { doc.RunRouting([&] { doc.m_pNets->RouteAllTopBot(doc); }); });
 }
-BENCHMARK(BM_RouteAllTopBotCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_RouteAllTopBotCommand)
+    ->ArgName("progress")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 void BM_RefillPlaneCommand(benchmark::State& state) {
   RunCommand(state, true, [](CKyraxDoc& doc) { doc.RefillPlane(0); });
 }
-BENCHMARK(BM_RefillPlaneCommand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_RefillPlaneCommand)
+    ->ArgName("progress")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace command_progress_bench

@@ -9,11 +9,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -26,6 +28,22 @@ constexpr size_t kMaxIncoming = 8;
 // How long the receiver waits for a sender, from the knock to the last byte.
 constexpr int kReceiveMs = 2000;
 constexpr char kTaken = 'K';
+// A hand-over starts with the length of the paths that follow, so that the receiver can tell a whole message
+// from one whose sender gave up part way (a cut after a path's end looks like a whole one).
+constexpr size_t kLengthBytes = 8;
+
+std::string Framed(const std::string& body) {
+  std::string message(kLengthBytes, '\0');
+  for (size_t i = 0; i < kLengthBytes; ++i) message[i] = static_cast<char>((uint64_t{body.size()} >> (8 * i)) & 0xFF);
+  return message + body;
+}
+
+// The announced length of the paths, once the prefix has come.
+uint64_t AnnouncedLength(const std::string& message) {
+  uint64_t n = 0;
+  for (size_t i = 0; i < kLengthBytes; ++i) n |= uint64_t{static_cast<unsigned char>(message[i])} << (8 * i);
+  return n;
+}
 
 std::string FileName(const std::string& name) {
   std::string file;
@@ -240,24 +258,34 @@ bool CSingleInstanceGuard::ReadIncoming(Incoming& in, std::chrono::steady_clock:
     if (n < 0) return true;
     if (n == 0) break;
     in.message.append(buffer, static_cast<size_t>(n));
-    if (in.message.size() > kMaxMessage) return true;
+    if (in.message.size() >= kLengthBytes) {
+      const uint64_t announced = AnnouncedLength(in.message);
+      if (announced > kMaxMessage || in.message.size() - kLengthBytes > announced) return true;
+    }
   }
-  // Every path ends in its zero byte; a cut message is not taken.
-  if (!in.message.empty() && in.message.back() != '\0') return true;
-  for (size_t from = 0, end; from < in.message.size(); from = end + 1) {
-    end = in.message.find('\0', from);
-    if (end > from) paths.push_back(in.message.substr(from, end - from));
+  // Only a whole message is taken: the sender may have given up part way, and has then told its user so.
+  if (in.message.size() < kLengthBytes || AnnouncedLength(in.message) != in.message.size() - kLengthBytes) return true;
+  const std::string_view body = std::string_view(in.message).substr(kLengthBytes);
+  // Every path ends in its zero byte.
+  if (!body.empty() && body.back() != '\0') return true;
+  for (size_t from = 0, end; from < body.size(); from = end + 1) {
+    end = body.find('\0', from);
+    if (end > from) paths.emplace_back(body.substr(from, end - from));
   }
   WriteAll(in.fd, std::string(1, kTaken));
   return true;
 }
 
-HandOver CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs, int answerMs) const {
+HandOver CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, int waitMs, int answerMs,
+                                         int queueMs) const {
   if (socketPath_.empty()) return HandOver::kNotTaken;
   const SocketAddress address(socketPath_);
   if (!address.Ok()) return HandOver::kNotTaken;
   // A copy that has only just started may not listen yet.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::milliseconds(waitMs);
+  // One that listens but is too busy to take in its knocks keeps the later ones waiting in turn.
+  const auto queueDeadline = start + std::chrono::milliseconds(std::max(queueMs, waitMs));
   // A busy copy whose queue of knocks is full, or that reads no more, holds the connect and the sending no longer
   // than this.
   const timeval sendLimit{answerMs / 1000, static_cast<suseconds_t>(answerMs % 1000) * 1000};
@@ -270,8 +298,13 @@ HandOver CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, 
     const int error = errno;
     ::close(fd);
     fd = -1;
-    if ((error != ENOENT && error != ECONNREFUSED && error != EINTR) || std::chrono::steady_clock::now() >= deadline)
-      return HandOver::kNotTaken;
+    const auto now = std::chrono::steady_clock::now();
+    // The queue of knocks was full for the whole send limit: the copy is there, only busy.
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      if (now >= queueDeadline) return HandOver::kNotTaken;
+      continue;
+    }
+    if ((error != ENOENT && error != ECONNREFUSED && error != EINTR) || now >= deadline) return HandOver::kNotTaken;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const Fd sock(fd);
@@ -284,7 +317,7 @@ HandOver CSingleInstanceGuard::HandPaths(const std::vector<std::string>& paths, 
     message += '\0';
   }
   // Cut short, the message is not taken.
-  if (!WriteAll(sock.Get(), message) || ::shutdown(sock.Get(), SHUT_WR) != 0) return HandOver::kNotTaken;
+  if (!WriteAll(sock.Get(), Framed(message)) || ::shutdown(sock.Get(), SHUT_WR) != 0) return HandOver::kNotTaken;
   // All sent: the copy reads it once it is free again, even after this start has ended.
   if (!WaitReadable(sock.Get(), answerMs)) return HandOver::kNoAnswer;
   char answer = 0;

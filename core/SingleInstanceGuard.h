@@ -5,8 +5,9 @@
 //
 // Beside the lock the running copy listens on a Unix-domain socket (mode 0600, its peers' user
 // checked both ways) for the designs a later start was given: the later start hands them over
-// and ends, the running copy opens them. Only paths travel, each ended by a zero byte; the
-// receiver answers one byte once it has them all, before it opens any. The running copy reads them as they
+// and ends, the running copy opens them. Only paths travel, each ended by a zero byte, behind the
+// length of them all; the receiver takes only a whole message and answers one byte once it has it,
+// before it opens any. The running copy reads them as they
 // come, never waiting on a slow sender.
 #include <chrono>
 #include <cstdint>
@@ -49,7 +50,10 @@ class CSingleInstanceGuard {
   bool ReceivingPaths() const { return !incoming_.empty(); }
   // A later start: hands the paths to the copy that holds the lock, waiting up to waitMs for one
   // that has only just started to listen, and up to answerMs for a busy one to take them in and to answer.
-  HandOver HandPaths(const std::vector<std::string>& paths, int waitMs = 5000, int answerMs = 10000) const;
+  // While the copy's queue of knocks is full (many starts at once, the copy busy), it waits its turn up
+  // to queueMs in all.
+  HandOver HandPaths(const std::vector<std::string>& paths, int waitMs = 5000, int answerMs = 10000,
+                     int queueMs = 120000) const;
 
   static std::string DefaultRuntimeDir();
   // Makes the fallback folder in /tmp when missing and checks that it is ours alone: a folder,

@@ -34,13 +34,6 @@ namespace {
 const DocEnvironment kEmptyEnvironment;
 const DocEnvironment* g_environment = nullptr;
 
-// Jobs of a document made without printers name none.
-class NoPrinters : public IPrinterQuery {
- public:
-  bool PrinterExists(const std::string&) override { return false; }
-  std::string DefaultPrinterName() override { return {}; }
-};
-
 constexpr COLORREF kCompTextPenColor = 0x808080;
 constexpr COLORREF kCursorPenColor = 0x00FFFF;
 constexpr COLORREF kGreyColor = 0x969696;
@@ -224,8 +217,8 @@ int CKyraxDoc::ResetDefaults() {
   m_nSpare = 0;
 
   m_pDisplaySets->SetDefaultDisplaySets();
-  NoPrinters noPrinters;
-  m_pOutputJobs->SetDefaultOutputJobs(m_env.printers ? *m_env.printers : noPrinters);
+  // The default printer as far as it is known without asking: a new or opened design asks no print server.
+  m_pOutputJobs->SetDefaultOutputJobs(m_env.printers ? m_env.printers->KnownDefaultPrinterName().value_or("") : "");
 
   // A missing font is reported by the loader; the design opens all the same.
   m_pFont->LoadFont(m_env.fontPath.empty() ? DefaultFontPath() : m_env.fontPath);

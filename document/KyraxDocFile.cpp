@@ -504,9 +504,9 @@ void ReadBody(CKyraxDoc& doc, Archive& ar, int32_t version, bool shiftHeld) {
   doc.m_pComponents->Serialize(ar);
   doc.m_pNets->Serialize(ar, version);
   doc.m_pGrids->Serialize(ar, version);
-  NoPrinters none;
-  doc.m_pOutputJobs->Serialize(ar, version, PrintersOf(doc, none));
-  doc.m_pDisplaySets->Serialize(ar, version, PrintersOf(doc, none));
+  // The jobs as stored: a print server that does not answer must not hold the window while the design opens.
+  doc.m_pOutputJobs->LoadLeavingPrinters(ar, version);
+  doc.m_pDisplaySets->LoadLeavingPrinters(ar, version);
   doc.m_pTexts->Serialize(ar, version);
 
   doc.m_pCacheLib->SetName(CShapeLib::kCacheName);
@@ -978,10 +978,9 @@ TableField OutputListField() {
             WriteDisplaySetsWithoutView(list, ar);
           },
           [](CKyraxDoc& d, Archive& to, int32_t toVersion, Archive& from, int32_t fromVersion) {
-            NoPrinters none;
             COutputArray a(Kind), b(Kind);
-            a.Serialize(to, toVersion, PrintersOf(d, none));
-            b.Serialize(from, fromVersion, PrintersOf(d, none));
+            a.LoadLeavingPrinters(to, toVersion);
+            b.LoadLeavingPrinters(from, fromVersion);
             MergeOutputs(*(d.*List), std::move(a), b, Kind == COutputArray::ListKind::kDisplaySets);
           }};
 }

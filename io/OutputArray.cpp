@@ -104,9 +104,27 @@ void COutputArray::SetDefaultDisplaySets() {
                             1));
 }
 
-void COutputArray::SetDefaultOutputJobs(IPrinterQuery& printers) {
+namespace {
+
+// Asks nobody: the printers are taken as they are stored.
+class UntestedPrinters : public IPrinterQuery {
+ public:
+  bool PrinterExists(const std::string&) override { return true; }
+  std::string DefaultPrinterName() override { return {}; }
+};
+
+}  // namespace
+
+void COutputArray::LoadLeavingPrinters(Archive& ar, int loadedVersion) {
+  UntestedPrinters none;
+  Serialize(ar, loadedVersion, none);
+}
+
+void COutputArray::SetDefaultOutputJobs(IPrinterQuery& printers) { SetDefaultOutputJobs(printers.DefaultPrinterName()); }
+
+void COutputArray::SetDefaultOutputJobs(const std::string& defaultPrinter) {
   RemoveAll();
-  m_aJobs.push_back(MakeJob("Windows Printing", GetDeviceName(kDeviceWindows), printers.DefaultPrinterName(), 1,
+  m_aJobs.push_back(MakeJob("Windows Printing", GetDeviceName(kDeviceWindows), defaultPrinter, 1,
                             {
                                 {"Signal Top", ".TOP", {1, 26}, 1},
                                 {"Signal Bottom", ".BOT", {2, 26}, 1},

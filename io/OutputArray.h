@@ -66,6 +66,11 @@ class COutputArray {
   // Replaces every job by the three default output jobs; the printing job names the system's
   // default printer.
   void SetDefaultOutputJobs(IPrinterQuery& printers);
+  // The same, the printing job naming the given printer (empty: none).
+  void SetDefaultOutputJobs(const std::string& defaultPrinter);
+  // Reads the list as stored, without testing its printers: opening a design asks no print server. Printing tests
+  // a job's printer when it prints.
+  void LoadLeavingPrinters(Archive& ar, int loadedVersion);
 
   std::vector<std::unique_ptr<COutput>> m_aJobs;
   int32_t m_nCurJob = 0;

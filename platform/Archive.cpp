@@ -63,7 +63,7 @@ Archive Archive::ForLoading(std::vector<uint8_t> bytes, const ArchiveClassRegist
   return Archive(false, std::move(bytes), registry);
 }
 
-void Archive::Fail(const std::string& reason) const { FailAt(storing_ ? buf_.size() : pos_, reason); }
+void Archive::Fail(const std::string& reason) const { FailAt(storing_ ? StoredSize() : pos_, reason); }
 
 void Archive::FailAt(size_t offset, const std::string& reason) const {
   if (!storing_) failed_ = true;
@@ -81,37 +81,33 @@ void Archive::Need(size_t n, const char* what) const {
 
 void Archive::Put(const void* data, size_t n) {
   if (!storing_) Fail("writing to a loading archive");
-  if (n == 0) return;
-  const size_t at = buf_.size();
-  buf_.resize(at + n);
-  std::memcpy(buf_.data() + at, data, n);
+  if (n <= kStageBytes - staged_) {
+    std::memcpy(stage_ + staged_, data, n);
+    staged_ += n;
+    return;
+  }
+  Flush();
+  if (n <= kStageBytes) {
+    std::memcpy(stage_, data, n);
+    staged_ = n;
+    return;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  buf_.insert(buf_.end(), p, p + n);
 }
 
-namespace {
-template <int N>
-void PutLE(std::vector<uint8_t>& out, uint64_t v) {
-  // Grown in place: a range insert of a few bytes costs more than the bytes.
-  const size_t at = out.size();
-  out.resize(at + N);
-  for (int i = 0; i < N; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+void Archive::Flush() const {
+  if (staged_ == 0) return;
+  buf_.insert(buf_.end(), stage_, stage_ + staged_);
+  staged_ = 0;
 }
-}  // namespace
 
 void Archive::WriteInt32(int32_t v) { WriteUInt32(static_cast<uint32_t>(v)); }
-void Archive::WriteUInt32(uint32_t v) {
-  if (!storing_) Fail("writing to a loading archive");
-  PutLE<4>(buf_, v);
-}
-void Archive::WriteUInt16(uint16_t v) {
-  if (!storing_) Fail("writing to a loading archive");
-  PutLE<2>(buf_, v);
-}
-void Archive::WriteByte(uint8_t v) { Put(&v, 1); }
+void Archive::WriteUInt32(uint32_t v) { PutLE<4>(v); }
+void Archive::WriteUInt16(uint16_t v) { PutLE<2>(v); }
+void Archive::WriteByte(uint8_t v) { PutLE<1>(v); }
 void Archive::WriteDouble(double v) { WriteInt64(std::bit_cast<int64_t>(v)); }
-void Archive::WriteInt64(int64_t v) {
-  if (!storing_) Fail("writing to a loading archive");
-  PutLE<8>(buf_, static_cast<uint64_t>(v));
-}
+void Archive::WriteInt64(int64_t v) { PutLE<8>(static_cast<uint64_t>(v)); }
 void Archive::WriteBytes(const void* data, size_t n) { Put(data, n); }
 
 void Archive::WriteCount(uint32_t n) {
@@ -283,7 +279,7 @@ void Archive::WriteClassTag(const ArchiveClass& cls) {
   WriteUInt16(cls.schema);
   WriteUInt16(static_cast<uint16_t>(cls.name.size()));
   Put(cls.name.data(), cls.name.size());
-  storeClasses_.emplace(cls.name, NextMapNumber(buf_.size()));
+  storeClasses_.emplace(cls.name, NextMapNumber(StoredSize()));
 }
 
 void Archive::WriteObject(const ArchiveObject* obj) {
@@ -304,7 +300,7 @@ void Archive::WriteObject(const ArchiveObject* obj) {
   const ArchiveClass& cls = obj->GetArchiveClass();
   WriteClassTag(cls);
   // Numbered before its body, so references inside the body to the object itself come out as back references.
-  storeObjects_.emplace(obj, NextMapNumber(buf_.size()));
+  storeObjects_.emplace(obj, NextMapNumber(StoredSize()));
   const uint16_t savedSchema = currentSchema_;
   currentSchema_ = cls.schema;
   // Serialize serves both directions, hence not const; storing leaves the object as it is.

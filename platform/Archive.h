@@ -56,8 +56,14 @@ class Archive {
   bool IsLoading() const { return !storing_; }
 
   // Storing side.
-  const std::vector<uint8_t>& Bytes() const { return buf_; }
-  std::vector<uint8_t> TakeBytes() { return std::move(buf_); }
+  const std::vector<uint8_t>& Bytes() const {
+    Flush();
+    return buf_;
+  }
+  std::vector<uint8_t> TakeBytes() {
+    Flush();
+    return std::move(buf_);
+  }
 
   // Loading side.
   size_t Position() const { return pos_; }
@@ -181,6 +187,18 @@ class Archive {
   // Checks that n more bytes can be read; `what` names the item for the error.
   void Need(size_t n, const char* what) const;
   void Put(const void* data, size_t n);
+  // Fields are written to a small staging block first and reach the buffer a block at a time: growing the
+  // buffer field by field costs more than the bytes (a resize zero-fills, a range insert of a few bytes is a call).
+  template <int N>
+  void PutLE(uint64_t v) {
+    if (!storing_) Fail("writing to a loading archive");
+    if (kStageBytes - staged_ < N) Flush();
+    for (int i = 0; i < N; ++i) stage_[staged_ + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    staged_ += N;
+  }
+  void Flush() const;
+  // Bytes written so far, those still staged included.
+  size_t StoredSize() const { return buf_.size() + staged_; }
   // Every field of a design passes here, inline: the usual case costs one test, Need explains the rest.
   template <int N>
   uint64_t Get(const char* what) {
@@ -202,7 +220,10 @@ class Archive {
                                                      size_t& index);
 
   bool storing_;
-  std::vector<uint8_t> buf_;
+  mutable std::vector<uint8_t> buf_;
+  static constexpr size_t kStageBytes = 1024;
+  mutable size_t staged_ = 0;
+  mutable uint8_t stage_[kStageBytes];
   size_t pos_ = 0;
   const ArchiveClassRegistry* registry_;
   uint16_t currentSchema_ = 0;

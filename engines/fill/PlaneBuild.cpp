@@ -66,6 +66,11 @@ void CPlaneBuild::Stage(RunStage stage) {
 
 bool CPlaneBuild::Progress(int64_t done, int64_t total) { return m_meter && m_meter->Report(done, total); }
 
+std::string CPlaneBuild::TraceStatus(int64_t walked, int64_t guides) {
+  return Format("Tracing the plane's edges: %lld of %lld guidelines", static_cast<long long>(walked),
+                static_cast<long long>(guides));
+}
+
 void CPlaneBuild::CloseProgress() {
   m_meter.reset();
   if (pProgress) {
@@ -180,6 +185,7 @@ void CPlaneBuild::Run() {
     const bool found = FreeAreaOfSeed(area);
     m_counters.libraryAreaSeconds = SecondsSince(clock);
     Stage(kStageCompare);
+    Status("Checking the traced area");
     if (!found) {
       if (pour.GetErrorCount() == 0) pour.SetErrorPos(pour.GetSeed());
       pour.SetErrorCount(std::max(1, pour.GetErrorCount()));

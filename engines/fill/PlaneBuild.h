@@ -141,6 +141,8 @@ class CPlaneBuild : public CDrc1 {
   void Stage(RunStage stage);
   // `done` of `total` units of the current stage; true when the progress window has just dispatched its events.
   bool Progress(int64_t done, int64_t total);
+  // The status lines of the stages that take long, with the count that moves the bar.
+  static std::string TraceStatus(int64_t walked, int64_t guides);
   void CloseProgress();
   int LastNet() const;
   CRect Window() const;

@@ -11,6 +11,7 @@
 #include "engines/fill/PlaneFillDocument.h"
 #include "model/Pour.h"
 #include "nets/NetArray.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -68,8 +69,10 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   constexpr int64_t kShapes = 150, kAll = 1000;
   const int64_t nets = pDoc->GetNetList().GetSize();
   for (int i = 0; i < nets; ++i) {
+    if (i == 0 || Progress(kShapes * i / nets, kAll)) {
+      Status(StrFormat("Free area: the copper of net %d of %lld", i + 1, static_cast<long long>(nets)));
+    }
     if (i != pour.GetNet()) GuidesAddNet(i);
-    Progress(kShapes * (i + 1) / nets, kAll);
   }
   const int lowest = pour.GetExcludeNet0() ? 1 : 0;
   if (pour.GetNet() >= lowest && pour.GetThermalPads()) GuidesAddThermals(pour.GetNet());
@@ -141,7 +144,9 @@ bool CPlaneBuild::FreeAreaOfSeed(std::vector<std::vector<CPoint>>& polygons) {
   std::vector<Piece> pieces;
   const Path outlinePath = ToPath(outline);
   for (int k = 0; k < strips; ++k) {
-    Progress(kShapes + (kAll - kShapes) * k / strips, kAll);
+    if (k == 0 || Progress(kShapes + (kAll - kShapes) * k / strips, kAll)) {
+      Status(StrFormat("Free area: strip %d of %d", k + 1, strips));
+    }
     const cInt x0 = cuts[static_cast<size_t>(k)], x1 = cuts[static_cast<size_t>(k) + 1];
     const Path strip{{x0, b.top - 1}, {x1, b.top - 1}, {x1, b.bottom + 1}, {x0, b.bottom + 1}};
     ClipperLib::Clipper part;

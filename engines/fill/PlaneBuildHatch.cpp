@@ -7,6 +7,7 @@
 #include "core/QuickSort.h"
 #include "engines/fill/PlaneBuild.h"
 #include "model/Pour.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -110,8 +111,12 @@ void CPlaneBuild::HatchScanLines(int top, int bottom, int step) {
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.lo < b.lo; });
   std::vector<const Edge*> active;
   size_t next = 0;
+  const int64_t lines = (static_cast<int64_t>(bottom) - top + step - 1) / step;
   for (int64_t y64 = top; y64 < bottom; y64 += step) {
-    Progress(y64 - top, static_cast<int64_t>(bottom) - top);
+    if (y64 == top || Progress(y64 - top, static_cast<int64_t>(bottom) - top)) {
+      Status(StrFormat("Hatching: line %lld of %lld", static_cast<long long>((y64 - top) / step + 1),
+                    static_cast<long long>(lines)));
+    }
     const int y = static_cast<int>(y64);
     while (next < edges.size() && edges[next].lo <= y) active.push_back(&edges[next++]);
     std::erase_if(active, [y](const Edge* e) { return e->hi <= y; });

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr unsigned kIdsAddLine = 641;  // "Add line %d of max. %d lines"
 constexpr unsigned kIdsCancel = 642;   // "Cancel?"
 
 bool EndsAt(const DLine3& g, int x, int y) { return g.x2 == x && g.y2 == y; }
@@ -297,6 +296,7 @@ void CPlaneBuild::TracePolygons() {
   // The walk is done once every guide is: their share done is its progress.
   m_nDone = 0;
   const int64_t total = std::count_if(m_guides.begin(), m_guides.end(), [](const DLine3& g) { return !g.IsDone(); });
+  Status(TraceStatus(0, total));
   for (;;) {
     bStop = false;
     nCurGuide = FindStartGuide();
@@ -312,7 +312,8 @@ void CPlaneBuild::TracePolygons() {
     while (nCurGuide >= 0) {
       const int from = nCurGuide;
       if (nSteps % 16 == 15 && Progress(m_nDone, total)) {
-        pProgress->SetStatus(StrFormat(LoadResString(kIdsAddLine).c_str(), nSteps, static_cast<int>(m_guides.size())));
+        // What moves the bar, counted as it moves: the guidelines walked of those there are to walk.
+        Status(TraceStatus(m_nDone, total));
         if (pProgress->CheckCancelButton() &&
             Shell::Get().MessageBox(LoadResString(kIdsCancel), LoadResString(kIdsAppTitle), MB_YESNO) == IDYES) {
           m_bCancelled = true;

@@ -125,12 +125,14 @@ bool CDrcRouter::RoutePasses(const std::vector<Pass>& passes, const std::string&
   progress.Create();
   progress.SetWindowText(caption);
   ProgressMeter meter(&progress);
-  // The connections each pass is left to try; the later passes' counts only bound theirs, as the earlier ones take
-  // connections away.
-  auto count = [&](const Pass& pass) {
-    int64_t lines = 0;
+  // The connections each pass from the first one on is left to try, all counted in one walk of the ratsnests: the
+  // first one's count is exact, the later ones' only bound theirs, as the earlier passes take connections away.
+  auto countFrom = [&](size_t first) {
+    std::vector<int64_t> lines(passes.size(), 0);
     for (int n = 1; n < nets.GetSize(); ++n) {
-      for (const CRect& line : nets.GetNet(n)->GetRatsnest()) lines += pass.take(line) ? 1 : 0;
+      for (const CRect& line : nets.GetNet(n)->GetRatsnest()) {
+        for (size_t q = first; q < passes.size(); ++q) lines[q] += passes[q].take(line) ? 1 : 0;
+      }
     }
     return lines;
   };
@@ -142,10 +144,11 @@ bool CDrcRouter::RoutePasses(const std::vector<Pass>& passes, const std::string&
     if (applyLayer) m_doc.ApplyWorkLayer(layer);
     // Nets left dirty (a design just read) are joined first, so that no connection is missed.
     nets.UpdateRatsnests();
-    const int64_t lines = count(passes[p]);
+    const std::vector<int64_t> counts = countFrom(p);
+    const int64_t lines = counts[p];
     progress.SetStatus(StrFormat("Routing %lld connections on layer %d", static_cast<long long>(lines), layer));
-    int64_t ahead = lines;
-    for (size_t q = p + 1; q < passes.size(); ++q) ahead += count(passes[q]);
+    int64_t ahead = 0;
+    for (size_t q = p; q < passes.size(); ++q) ahead += counts[q];
     const int64_t all = std::max<int64_t>(done + ahead, 1);
     meter.SetStage(static_cast<int>(done * ProgressMeter::kScale / all),
                    static_cast<int>((done + lines) * ProgressMeter::kScale / all));

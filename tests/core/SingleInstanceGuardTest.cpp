@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 #include <optional>
+#include <set>
+#include <string_view>
+#include <algorithm>
+#include <cerrno>
 
 #include "TempDir.h"
 
@@ -186,6 +190,13 @@ class RawSender {
   bool connected_ = false;
 };
 
+// A hand-over's bytes: the length of the paths, then the paths.
+std::string Framed(const std::string& body) {
+  std::string message;
+  for (int i = 0; i < 8; ++i) message += static_cast<char>((uint64_t{body.size()} >> (8 * i)) & 0xFF);
+  return message + body;
+}
+
 // The running copy reads a hand-over as its bytes come and never waits for the next: a sender that trickles them
 // holds nothing up, and one that has not sent all two seconds after its knock is dropped, however often it sends.
 TEST_F(SingleInstanceGuardTest, ASlowSenderNeverHoldsTheReceiverAndHasOneDeadline) {
@@ -198,7 +209,7 @@ TEST_F(SingleInstanceGuardTest, ASlowSenderNeverHoldsTheReceiverAndHasOneDeadlin
   // Byte by byte, each call returning at once with what has come so far.
   RawSender slow(socket);
   ASSERT_TRUE(slow.Connected());
-  const std::string message = std::string("/home/u/A.PCB") + '\0' + "/home/u/B.PCB" + '\0';
+  const std::string message = Framed(std::string("/home/u/A.PCB") + '\0' + "/home/u/B.PCB" + '\0');
   for (size_t i = 0; i < message.size(); ++i) {
     slow.Send(message.substr(i, 1));
     EXPECT_TRUE(holder.ReceivePaths(t0 + i * 50ms).empty()) << i;
@@ -223,7 +234,7 @@ TEST_F(SingleInstanceGuardTest, ASlowSenderNeverHoldsTheReceiverAndHasOneDeadlin
   // A message cut short is not taken; a sender that sent nothing is not waited for past its time either.
   RawSender cut(socket);
   RawSender silent(socket);
-  cut.Send("/home/u/C.P");
+  cut.Send(Framed("/home/u/C.PCB").substr(0, 15));
   cut.End();
   const auto t2 = t1 + 10s;
   EXPECT_TRUE(holder.ReceivePaths(t2).empty());
@@ -284,6 +295,135 @@ TEST_F(SingleInstanceGuardTest, TheAnswerComesOnReceiptAndNoAnswerIsNotARefusal)
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
   holder.reset();
   EXPECT_EQ(dropped.get(), HandOver::kNotTaken);
+}
+
+
+// Only a whole message is taken: the receiver cannot tell a sender that gave up after a path's end from one that
+// sent all, unless the message says how long it is.
+TEST_F(SingleInstanceGuardTest, OnlyAWholeMessageIsTaken) {
+  CSingleInstanceGuard holder(kSingleInstanceName, dir_);
+  ASSERT_GE(holder.Listen(), 0);
+  const std::string socket = CSingleInstanceGuard::SocketPath(dir_, kSingleInstanceName);
+  const std::string body = std::string("/home/u/A.PCB") + '\0' + "/home/u/B.PCB" + '\0';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> taken;
+  };
+  const std::vector<Case> cases = {
+      {"whole", Framed(body), {"/home/u/A.PCB", "/home/u/B.PCB"}},
+      {"no paths", Framed({}), {}},
+      {"cut after the first path's end", Framed(body).substr(0, 8 + 14), {}},
+      {"cut inside the length", Framed(body).substr(0, 5), {}},
+      {"paths without their length", body, {}},
+      {"more than announced", Framed(body) + "/home/u/C.PCB" + '\0', {}},
+  };
+  for (const Case& c : cases) {
+    RawSender sender(socket);
+    ASSERT_TRUE(sender.Connected()) << c.what;
+    sender.Send(c.bytes);
+    sender.End();
+    std::vector<std::string> received;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::vector<std::string> more = holder.ReceivePaths(std::chrono::steady_clock::now());
+      received.insert(received.end(), more.begin(), more.end());
+    } while (holder.ReceivingPaths() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+    EXPECT_EQ(received, c.taken) << c.what;
+    const bool whole = std::string_view(c.what) == "whole" || std::string_view(c.what) == "no paths";
+    EXPECT_EQ(sender.Answer(), whole ? 'K' : 0) << c.what;
+  }
+
+  // A length beyond any command line is dropped at once, without waiting for the rest.
+  RawSender huge(socket);
+  ASSERT_TRUE(huge.Connected());
+  huge.Send(std::string("\0\0\0\0\0\1\0\0", 8) + "/home/u/A.PCB");
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> received;
+  do {
+    received = holder.ReceivePaths(start);
+  } while (holder.ReceivingPaths() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(huge.Answer(), 0);
+}
+
+// A hand-over larger than the socket takes, to a copy too busy to read it before the later start gives up: the
+// later start says it was not taken, and the copy, reading it later, does not open the part that came.
+TEST_F(SingleInstanceGuardTest, AHandOverCutShortIsNotTakenLater) {
+  CSingleInstanceGuard holder(kSingleInstanceName, dir_);
+  CSingleInstanceGuard later(kSingleInstanceName, dir_);
+  ASSERT_GE(holder.Listen(), 0);
+  // Short paths, so that the cut most likely falls after one's end, as a long list of long ones may.
+  std::vector<std::string> paths(400000, "x");
+  EXPECT_EQ(later.HandPaths(paths, 5000, 200), HandOver::kNotTaken);
+  std::vector<std::string> received;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    const std::vector<std::string> more = holder.ReceivePaths(std::chrono::steady_clock::now());
+    received.insert(received.end(), more.begin(), more.end());
+  } while (holder.ReceivingPaths() && std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
+  EXPECT_EQ(received.size(), 0u);
+}
+
+// Many later starts at once while the copy is busy: those past the copy's queue of knocks wait their turn, none is
+// told the copy turned it away, and every design arrives once the copy reads again.
+TEST_F(SingleInstanceGuardTest, LaterStartsWaitTheirTurnWhileTheCopyIsBusy) {
+  CSingleInstanceGuard holder(kSingleInstanceName, dir_);
+  ASSERT_GE(holder.Listen(), 0);
+  const std::string socket = CSingleInstanceGuard::SocketPath(dir_, kSingleInstanceName);
+  constexpr int kStarts = 20, kAnswerMs = 200;
+  std::vector<std::unique_ptr<CSingleInstanceGuard>> starts;
+  std::vector<std::future<HandOver>> handed;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.push_back(std::make_unique<CSingleInstanceGuard>(kSingleInstanceName, dir_));
+    CSingleInstanceGuard& start = *starts.back();
+    const std::vector<std::string> paths = {"/home/u/" + std::to_string(i) + ".PCB"};
+    handed.push_back(std::async(std::launch::async, [&start, paths] { return start.HandPaths(paths, 5000, kAnswerMs); }));
+  }
+  // The copy's queue of knocks is full: a knock that does not wait is turned back. Knocks that got in stay there
+  // (they send nothing) beside the starts.
+  std::vector<int> knocks;
+  for (;;) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", socket.c_str());
+    const bool in = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    const int error = errno;
+    if (in) {
+      knocks.push_back(fd);
+      continue;
+    }
+    ::close(fd);
+    ASSERT_EQ(error, EAGAIN);
+    break;
+  }
+  // Busy for several of the starts' send limits. Those in the queue may say they had no answer yet; none says the
+  // copy turned it away.
+  std::vector<std::optional<HandOver>> results(kStarts);
+  auto collect = [&](std::chrono::steady_clock::time_point until) {
+    for (size_t i = 0; i < handed.size(); ++i) {
+      if (!results[i] && handed[i].wait_until(until) == std::future_status::ready) results[i] = handed[i].get();
+    }
+  };
+  collect(std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * kAnswerMs));
+  for (size_t i = 0; i < results.size(); ++i) EXPECT_NE(results[i], HandOver::kNotTaken) << i << " while busy";
+  for (int fd : knocks) ::close(fd);
+
+  std::multiset<std::string> received;
+  const auto start = std::chrono::steady_clock::now();
+  auto allDone = [&] {
+    collect(std::chrono::steady_clock::now());
+    return std::all_of(results.begin(), results.end(), [](const std::optional<HandOver>& r) { return r.has_value(); });
+  };
+  while ((!allDone() || holder.ReceivingPaths() || received.size() < kStarts) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    for (std::string& path : holder.ReceivePaths(std::chrono::steady_clock::now())) received.insert(std::move(path));
+  }
+  for (int i = 0; i < kStarts; ++i) {
+    EXPECT_NE(results[static_cast<size_t>(i)].value_or(HandOver::kNotTaken), HandOver::kNotTaken) << i;
+    EXPECT_EQ(received.count("/home/u/" + std::to_string(i) + ".PCB"), 1u) << i;
+  }
 }
 
 }  // namespace single_instance_guard_test

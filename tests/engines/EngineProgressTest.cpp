@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "core/ProgressDlg.h"
@@ -121,6 +124,70 @@ TEST(FillProgress, EveryStageOfTheRunIsReported) {
     EXPECT_GE(std::count_if(shown.begin(), shown.end(), [&](int p) { return p > from && p < to; }), 1)
         << from << ".." << to;
   }
+}
+
+// The status line says what moves the bar while it moves: at each dispatch, the text names the stage the bar is in,
+// and its count of that stage's work goes up to the true whole, never past it.
+TEST(FillProgress, TheStatusLineFollowsTheBar) {
+  ScriptedShell shell;
+  ShellScope shellScope(shell);
+  ScriptedProgressUi ui;
+  ProgressUiScope uiScope(ui);
+  ProgressMeter::IntervalScope everyReport(0s);
+  std::vector<std::pair<int, std::string>> seen;  // bar position and status line at each dispatch
+  ui.onPump = [&] { seen.emplace_back(ui.positions.back(), ui.statusTexts.empty() ? "" : ui.statusTexts.back()); };
+  FakeFillDocument doc;
+  ASSERT_TRUE(doc.font.LoadFont(fontfixture::CommittedFontPath()));
+  fillboard::Options o;
+  o.cols = 6;
+  o.rows = 4;
+  fillboard::Make(doc, o);
+  CPour& plane = *doc.planes.front();
+  CPlaneBuild build(&doc, &plane);
+  ASSERT_EQ(plane.GetErrorCount(), 0);
+  struct Stage {
+    int from, to;
+    const char* text;  // the start of the status line; a count "n of m" follows
+  };
+  const Stage stages[] = {
+      {326, 475, "Tracing the plane's edges: "},
+      {476, 970, "Free area: "},
+      {976, 1000, "Hatching: line "},
+  };
+  for (const Stage& stage : stages) {
+    long long last = 0, whole = -1;
+    int dispatches = 0;
+    for (const auto& [pos, text] : seen) {
+      if (pos < stage.from || pos >= stage.to) continue;
+      ++dispatches;
+      ASSERT_EQ(text.rfind(stage.text, 0), 0u) << "at " << pos << ": " << text;
+      const size_t of = text.rfind(" of ");
+      ASSERT_NE(of, std::string::npos) << text;
+      const size_t numberStart = text.find_last_not_of("0123456789", of - 1) + 1;
+      const long long n = std::stoll(text.substr(numberStart, of - numberStart));
+      const long long m = std::stoll(text.substr(of + 4));
+      EXPECT_LE(n, m) << text;
+      if (std::string_view(stage.text) != "Free area: ") {
+        if (whole >= 0) {
+          EXPECT_EQ(m, whole) << text;
+        }
+        EXPECT_GE(n, last) << text;
+      }
+      whole = m;
+      last = n;
+    }
+    EXPECT_GE(dispatches, 2) << stage.text;
+  }
+  // The trace's whole is the guidelines it has to walk, and it walks them all.
+  long long lastTrace = -1, traceWhole = 0;
+  for (const auto& [pos, text] : seen) {
+    if (text.rfind("Tracing", 0) != 0) continue;
+    lastTrace = std::stoll(text.substr(text.find(": ") + 2));
+    traceWhole = std::stoll(text.substr(text.rfind(" of ") + 4));
+  }
+  EXPECT_GT(traceWhole, 0);
+  EXPECT_LE(traceWhole, build.GetGuideCount());
+  EXPECT_GT(lastTrace, traceWhole / 2);
 }
 
 }  // namespace engine_progress_test

@@ -453,6 +453,58 @@ TEST(ArchiveTest, LongTagsBeyond0x7FFF) {
   EXPECT_EQ(r.TakeReadObjects().size(), 3u);
 }
 
+// Fields of every size written in any order, the bytes looked at part way: the archive holds exactly the fields in
+// order, wherever its internal blocks end.
+TEST(ArchiveTest, FieldsOfEverySizeAreWrittenInOrderAcrossBlocks) {
+  std::mt19937 random(7);
+  Archive w = Archive::ForStoring();
+  Bytes expected;
+  auto le = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) expected.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t v = random();
+    switch (random() % 7) {
+      case 0:
+        w.WriteByte(static_cast<uint8_t>(v));
+        le(v, 1);
+        break;
+      case 1:
+        w.WriteUInt16(static_cast<uint16_t>(v));
+        le(v, 2);
+        break;
+      case 2:
+        w.WriteInt32(static_cast<int32_t>(v));
+        le(v, 4);
+        break;
+      case 3:
+        w.WriteInt64(static_cast<int64_t>(uint64_t{v} << 20 | i));
+        le(uint64_t{v} << 20 | static_cast<uint64_t>(i), 8);
+        break;
+      case 4: {
+        // Raw blocks from nothing to well past a block.
+        const Bytes block(v % 3000, static_cast<uint8_t>(i));
+        w.WriteBytes(block.data(), block.size());
+        expected.insert(expected.end(), block.begin(), block.end());
+        break;
+      }
+      case 5: {
+        const std::string text(v % 300, 'a' + static_cast<char>(i % 26));
+        w.WriteString(text);
+        expected.push_back(static_cast<uint8_t>(text.size() < 0xFF ? text.size() : 0xFF));
+        if (text.size() >= 0xFF) le(text.size(), 2);
+        expected.insert(expected.end(), text.begin(), text.end());
+        break;
+      }
+      default:
+        // Looking at the bytes part way does not disturb what follows.
+        ASSERT_EQ(w.Bytes(), expected) << "field " << i;
+        break;
+    }
+  }
+  EXPECT_EQ(w.TakeBytes(), expected);
+}
+
 TEST(ArchiveTest, BadInputThrowsWithReasonAndOffset) {
   using Action = std::function<void(Archive&)>;
   const Action readInt32 = [](Archive& ar) { ar.ReadInt32(); };
