@@ -121,11 +121,9 @@ std::string StemIn(const std::string& identity, const std::string& fullTitle, co
     owner = me;  // nobody has them yet
   }
   if (owner == me) return title;
-  // FNV-1a of the path: short, and the same at every run.
-  uint32_t hash = 2166136261u;
-  for (unsigned char c : me) hash = (hash ^ c) * 16777619u;
-  const std::string tagged =
-      StrFormat("%s ~%08X", FitFileName(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(), hash);
+  // A tag of the path: short, and the same at every run.
+  const std::string tagged = StrFormat("%s ~%08X", FitFileName(fullTitle, 255 - kBackupNameAdds - kOtherDesignAdds).c_str(),
+                                       static_cast<unsigned>(StableHash32(me)));
   // Its backups name their design too, so that one opened is saved back into it (BackupOwner).
   if (const fs::path taggedOwner = fs::path(folder) / (tagged + " BAK OWNER.TXT"); claim && !fs::exists(taggedOwner, ec))
     WriteFileAtomically(taggedOwner.string(), me + "\n", nullptr);

@@ -13,6 +13,9 @@ std::string StrFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2))
 std::string StrFormatV(const char* fmt, va_list args);
 // FNV-1a of the bytes, 64 bits: a short name for them, the same at every run (no guard against a chosen clash).
 uint64_t StableHash64(std::string_view bytes);
+// The same in 32 bits, for the tags already in the names of files users keep (a fitted name, another design's
+// backups): its values must stay as they were written.
+uint32_t StableHash32(std::string_view bytes);
 
 // atof/atoi semantics in the C locale: leading blanks skipped, the longest valid prefix taken,
 // 0 when there is none. A number is decimal only: [sign] digits [. digits] [e [sign] digits];

@@ -388,6 +388,24 @@ TEST(LooksLikeText, ReportsAndNotesButNoDesignsOrPictures) {
   }
 }
 
+// The hashes name files users keep (backup tags, fitted names, temporary names): their values are those written
+// before, FNV-1a's published ones.
+TEST(StableHash, ValuesAreThoseOfFnv1a) {
+  struct Row {
+    const char* bytes;
+    uint32_t h32;
+    uint64_t h64;
+  };
+  const Row rows[] = {{"", 0x811c9dc5u, 0xcbf29ce484222325ull},
+                      {"a", 0xe40c292cu, 0xaf63dc4c8601ec8cull},
+                      {"foobar", 0xbf9cf968u, 0x85944171f73967e8ull}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(StableHash32(r.bytes), r.h32) << r.bytes;
+    EXPECT_EQ(StableHash64(r.bytes), r.h64) << r.bytes;
+  }
+}
+
+
 }  // namespace text_test
 
 TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped) {
