@@ -405,7 +405,6 @@ TEST(StableHash, ValuesAreThoseOfFnv1a) {
   }
 }
 
-
 }  // namespace text_test
 
 TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped) {
