@@ -76,11 +76,11 @@ void ReadCalay(NetlistFile& file, NetSink& sink) {
     // it still reads as the text it is.
     line = UpperLine(raw);
     if (!line.empty() && line[0] == '/') {
-      std::string name, rest, upperName;
+      std::string name, rest;
       SplitAtBlank(raw.substr(1), name, rest);
-      SplitAtBlank(line.substr(1), upperName, rest);
       sink.OnNet(TrimRight(name));
-      line = TrimLeft(rest);
+      // The pins after the name are read upper-cased, as the lines after it are; the bytes stand in one place.
+      line = TrimLeft(line.substr(line.size() - rest.size()));
     }
     while (line.find(')') != npos) {
       line = TrimLeft(line);
