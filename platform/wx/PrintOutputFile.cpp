@@ -1,7 +1,6 @@
 #include "platform/wx/PrintOutputFile.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@ namespace {
 using SettingsGet = const char* (*)(GtkPrintSettings*, const char*);
 using SettingsSet = void (*)(GtkPrintSettings*, const char*, const char*);
 constexpr const char* kOutputUri = "output-uri";
+
+std::string ErrnoText(int e) { return std::system_category().message(e); }
 
 GtkPrintSettings* SettingsOf(const wxPrintData& data) {
   auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
@@ -47,10 +48,10 @@ void SetPrintOutputFile(wxPrintData& data, const std::string& path) {
 
 std::string WhyNotWritable(const std::string& path) {
   if (path.empty()) return {};
-  const bool existed = access(path.c_str(), F_OK) == 0;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return std::system_category().message(errno);
-  close(fd);
-  if (!existed) unlink(path.c_str());
-  return {};
+  // Asked of the file where it is there, else of the folder it would be made in; nothing is written.
+  if (access(path.c_str(), F_OK) == 0) return access(path.c_str(), W_OK) == 0 ? std::string() : ErrnoText(errno);
+  if (errno != ENOENT) return ErrnoText(errno);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : ErrnoText(errno);
 }

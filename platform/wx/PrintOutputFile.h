@@ -9,5 +9,5 @@ class wxPrintData;
 std::string PrintOutputFile(const wxPrintData& data);
 // Chooses that file, as the dialog does.
 void SetPrintOutputFile(wxPrintData& data, const std::string& path);
-// Why the file cannot be written ("Permission denied"); empty when it can. Nothing is left behind by the test.
+// Why the file cannot be written ("Permission denied"); empty when it can. Nothing is written to find out.
 std::string WhyNotWritable(const std::string& path);
