@@ -196,6 +196,10 @@ TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
     for (const auto& c : cases) {
       SCOPED_TRACE("'" + c.text + "'");
       TypeInto(c.spin, c.text);
+      // Leaving the field keeps the text as typed, for OK to name.
+      (c.spin == every ? maxFiles : every)->SetFocus();
+      RunEventsUntilQuiet();
+      EXPECT_EQ(c.spin->Text(), wxString(c.text)) << "rewritten on leaving the field";
       for (const int button : {int{wxID_OK}, int{wxID_APPLY}}) {
         sheet.GetBookCtrl()->SetSelection(0);  // the refusal shows the page of the field
         const size_t said = shell_.messages.size();

@@ -321,8 +321,9 @@ const InnerDialog kInnerDialogs[] = {
     {"WxEditShapeLibDlg", "Shape Library", "New...", 1},
 };
 
-// Every dialog: each of its fields must be marked, as free text or as a value; each value field is given
-// texts no reader of ours takes, and OK must refuse every one with a message, keep it as typed and stay open.
+// Every dialog: the first key typed once it is up must go into one of its fields; each of its fields must be marked,
+// as free text or as a value; each value field is given texts no reader of ours takes, each spin field texts that are
+// no integer of its range, and OK must refuse every one with a message, keep it as typed and stay open.
 class TypedFieldsWalk : public wxModalDialogHook {
  public:
   explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
@@ -607,8 +608,9 @@ std::map<std::string, std::set<std::string>> DialogClassesInSources() {
 }
 
 // Every dialog of the program: those the menus of an open design reach, those their buttons open, and (from the
-// table below) those a tool, a click, a context menu or a file chosen opens. Each of its one-line fields must be
-// marked; each value field, on every page, is given texts no reader of ours takes, and OK must refuse every one.
+// table below) those a tool, a click, a context menu or a file chosen opens. The first key typed goes into a field;
+// each of its one-line fields must be marked; each value and spin field, on every page, is given texts no reader of
+// ours takes, and OK must refuse every one.
 TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   // The dialogs the program gives its designs: the design sheet with its display set editor, File/New's, and
   // Copy Rectangular Array's.
