@@ -31,9 +31,10 @@ bool Reachable(const wxWindow& w) { return w.IsShown() && w.IsEnabled(); }
 // typed at once goes nowhere and the first blank presses OK.
 wxWindow* FieldToStartIn(wxDialog& dialog) {
   if (dialog.IsShown()) return nullptr;
-  wxWindow* focus = wxWindow::FindFocus();
-  for (wxWindow* w = focus; w && w != &dialog; w = w->GetParent())
-    if (IsTypedField(w)) return nullptr;
+  // The keys may still be in a field of the window the dialog opens from.
+  if (wxWindow* focus = wxWindow::FindFocus(); focus && dialog.IsDescendant(focus))
+    for (wxWindow* w = focus; w && w != &dialog; w = w->GetParent())
+      if (IsTypedField(w)) return nullptr;
   return FirstTypedField(dialog);
 }
 

@@ -15,6 +15,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -680,6 +681,34 @@ TEST(SetBorderSizeEnterTest, FitsItsTitleAndEndsWithEnter) {
   EXPECT_EQ(presses.count, 1);
   EXPECT_EQ(end, wxID_OK);
   EXPECT_EQ(dlg.Result(end == wxID_OK), MmToUnits(0.5));
+}
+
+// A dialog opened from a field of another (the keys still in that field) starts with the keys in its own first field,
+// though its button comes first and nothing of its own asks for them.
+TEST(FirstFieldTest, ADialogOpenedFromAFieldStartsInItsOwnFirstField) {
+  wxDialog outer(nullptr, wxID_ANY, "Outer");
+  auto* outerField = new wxTextCtrl(&outer, wxID_ANY);
+  outer.SetSizerAndFit(new wxBoxSizer(wxVERTICAL));
+  outer.GetSizer()->Add(outerField);
+  outer.Fit();
+  wxWindow* innerField = nullptr;
+  wxWindow* focus = nullptr;
+  RunDriven(outer, [&] {
+    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == outerField; }, 5000));
+    wxDialog inner(&outer, wxID_ANY, "Inner");
+    auto* row = new wxBoxSizer(wxVERTICAL);
+    row->Add(new wxButton(&inner, wxID_OK, "OK"));
+    innerField = new wxTextCtrl(&inner, wxID_ANY);
+    row->Add(innerField);
+    inner.SetSizerAndFit(row);
+    RunDriven(inner, [&] {
+      RunEventsUntil([&] { return wxWindow::FindFocus() == innerField; }, 3000);
+      focus = wxWindow::FindFocus();
+      inner.EndModal(wxID_CANCEL);
+    });
+    outer.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(focus, innerField) << Described(focus);
 }
 
 }  // namespace every_dialog_test
