@@ -694,7 +694,11 @@ TEST(FirstFieldTest, ADialogOpenedFromAFieldStartsInItsOwnFirstField) {
   wxWindow* innerField = nullptr;
   wxWindow* focus = nullptr;
   RunDriven(outer, [&] {
-    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == outerField; }, 5000));
+    // The server gives the keys to the window under the pointer.
+    wxUIActionSimulator().MouseMove(outerField->GetScreenPosition() + wxPoint(4, 4));
+    outerField->SetFocus();
+    RunEventsUntil([&] { return wxWindow::FindFocus() == outerField; }, 5000);
+    EXPECT_EQ(wxWindow::FindFocus(), outerField);
     wxDialog inner(&outer, wxID_ANY, "Inner");
     auto* row = new wxBoxSizer(wxVERTICAL);
     row->Add(new wxButton(&inner, wxID_OK, "OK"));
