@@ -3,11 +3,34 @@
 #include "document/KyraxDoc.h"
 #include "model/LayerArray.h"
 #include "platform/GridModel.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 // Columns 1..3 show the document's normal, bright and print tables.
 constexpr int kFirstColourSet = 2;
+
+// A layer's name begins with its number, right-aligned in two characters, and a blank (" 1 Signal Top"): the layer
+// lists sort by it and a new plane is named from the text after it. A name typed without a number keeps the
+// layer's own; one typed with it is taken once; one with another number in front is refused (nullopt), with a word.
+// Only the number: empty, for the name check to refuse.
+std::optional<std::string> NumberedName(int layer, std::string_view text) {
+  std::string rest = TrimLeft(text);
+  const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+  if (digits > 0 && (digits == rest.size() || rest[digits] == ' ')) {
+    if (rest.substr(0, digits) != std::to_string(layer)) {
+      Shell::Get().MessageBox(StrFormat("The name of layer %d begins with its own number: \"%2d %s\".", layer, layer,
+                                        rest.c_str()),
+                              "Layer Table", MB_OK | MB_ICONWARNING);
+      return std::nullopt;
+    }
+    rest = TrimLeft(std::string_view(rest).substr(digits));
+  }
+  return rest.empty() ? std::string() : StrFormat("%2d ", layer) + rest;
+}
 }  // namespace
 
 std::vector<CLayerTable::Row> CLayerTable::BuildRows() {
@@ -54,7 +77,9 @@ bool CLayerTable::SetColour(int layer, int col, COLORREF color) {
 bool CLayerTable::Rename(int layer, const std::string& text) {
   if (!m_pDoc->GetLayerArray().GetLayer(layer)) return false;
   bool renamed = false;
-  m_pDoc->RunAsUndoStep([&] { renamed = m_pDoc->GetLayerArray().RenameLayer(layer, text); });
+  const std::optional<std::string> name = NumberedName(layer, text);
+  if (!name) return false;
+  m_pDoc->RunAsUndoStep([&] { renamed = m_pDoc->GetLayerArray().RenameLayer(layer, *name); });
   if (!renamed) return false;
   // The toolbar's layer box shows the names too.
   m_pDoc->UpdateLayerCombo();

@@ -38,8 +38,9 @@ class CLayerTable {
   // Stores a chosen colour: the pens are rebuilt, the design is marked modified and the board is
   // redrawn. False (nothing changed) for a column or layer outside the table.
   bool SetColour(int layer, int col, COLORREF color);
-  // A finished name edit: true when the layer took the name (the design is then modified). On
-  // false the caller shows the layer's current name again.
+  // A finished name edit: true when the layer took the name (the design is then modified). The name keeps the
+  // layer's number in front, typed or not ("Top Copper" on layer 1 is " 1 Top Copper"). The caller shows the
+  // layer's name as it now is.
   bool Rename(int layer, const std::string& text);
   std::string GetName(int layer) const;
   // The work layer of the current display record (whatever it holds; rows are found by key).

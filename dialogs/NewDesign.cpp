@@ -18,6 +18,19 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// True when a part of the folder made was given blanks only where the part wanted was something else ("~").
+bool MakesBlankFolder(const std::string& wanted, const std::string& made) {
+  size_t a = 0, b = 0;
+  while (a <= wanted.size() && b <= made.size()) {
+    const size_t ea = std::min(wanted.find('/', a), wanted.size()), eb = std::min(made.find('/', b), made.size());
+    const std::string_view w = std::string_view(wanted).substr(a, ea - a), m = std::string_view(made).substr(b, eb - b);
+    if (w != m && m.find_first_not_of(' ') == std::string_view::npos) return true;
+    a = ea + 1;
+    b = eb + 1;
+  }
+  return false;
+}
+
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -30,6 +43,9 @@ int UnitOfText(const std::string& text) {
   return 0;
 }
 }  // namespace
+
+const char* const CNewProjectDlg::kUnusableCharacters =
+    "each of # $ % ^ & ; = ? ' \" < > | ] [ } { ` ~ becomes a blank (\"~\" is no home folder here).";
 
 std::string CNewProjectDlg::Label(const std::string& folder) { return std::string(kDirectory) + " " + folder; }
 
@@ -82,6 +98,9 @@ void CNewProjectDlg::OnKillFocusName() {
   // The netlist name that still is the design's follows it; one the user gave is kept.
   const bool netlistFollows = m_netlistName == m_shownName;
   if (m_name.empty()) m_name = kDefaultName;
+  const std::string typed = m_name;
+  bool changed = false;
+  m_blankFolder = false;
   const std::string native = CDir::NativePath(m_name);
   // Only the design extension makes a name a file's: a dot in a name ("amp v2.1") is part of it, and a path
   // without the extension names the design's folder.
@@ -92,14 +111,18 @@ void CNewProjectDlg::OnKillFocusName() {
     // A relative path lies in the folder shown, not in the folder the program was started in.
     if (folder.is_relative()) folder = fs::path(FolderOf(m_designDir)) / folder;
     // Shown as OK makes it: the design is written in the folder shown.
-    const std::string made = CDir::NewFolderPath(folder.lexically_normal().string());
+    const std::string wanted = folder.lexically_normal().string();
+    const std::string made = CDir::NewFolderPath(wanted);
+    changed = made != wanted;
+    m_blankFolder = MakesBlankFolder(wanted, made);
     m_designDir = Label(made);
     // A path that names the design's folder gives the design that folder's name.
     if (!file && !m_name.empty()) m_name = fs::path(made).filename().string();
   }
   if (file) m_name.resize(m_name.size() - 4);
   if (m_name.empty()) m_name = kDefaultName;
-  NameOwnFolder();
+  changed = NameOwnFolder() || changed;
+  m_renamedFrom = changed ? typed : std::string();
   if (netlistFollows) m_netlistName = m_name;
   m_shownName = m_name;
 }
@@ -123,7 +146,9 @@ void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
   m_designDir = Label(fs::path(native).parent_path().string());
   const bool netlistFollows = m_netlistName == m_shownName;
   m_name = fs::path(native).stem().string();
-  NameOwnFolder();
+  const std::string chosen = m_name;
+  m_blankFolder = false;
+  m_renamedFrom = NameOwnFolder() ? chosen : std::string();
   if (netlistFollows) m_netlistName = m_name;
   m_shownName = m_name;
 }
@@ -157,10 +182,15 @@ bool CNewProjectDlg::InDefaultFolder() const {
   return folder == m_defaultDesignDir || folder + "/" == m_defaultDesignDir;
 }
 
-void CNewProjectDlg::NameOwnFolder() {
+bool CNewProjectDlg::NameOwnFolder() {
   // In the default folder the design gets a folder of its name: the name is the one that folder is made with,
   // so the folder, the file and the title agree.
-  if (InDefaultFolder()) m_name = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name))).filename().string();
+  if (!InDefaultFolder()) return false;
+  const std::string made = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name))).filename().string();
+  const bool changed = made != m_name;
+  if (changed && made.find_first_not_of(' ') == std::string::npos) m_blankFolder = true;
+  m_name = made;
+  return changed;
 }
 
 std::string CNewProjectDlg::DesignPath() const {
@@ -224,6 +254,13 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     y = fields.Length("Boardsize Y", m_sizeY, 0, kMaxBoardSide, true);
     if (!fields.Report("New PCB Design")) return false;
   }
+  // A folder named by blanks alone is no folder a user finds again.
+  if (m_blankFolder) {
+    if (ui.report)
+      ui.report("\"" + m_renamedFrom + "\" would make a folder named only by blanks: " + kUnusableCharacters +
+                "\nType the folder by its full name.\n\nNo design was written.");
+    return false;
+  }
   // A netlist asked for and not there: no design without it.
   const std::string netlist = m_linkNetlist != 0 ? NetlistPath() : std::string();
   if (!netlist.empty() && !CDir::FileExists(netlist)) {
@@ -231,6 +268,12 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     return false;
   }
   const std::string path = DesignPath();
+  // A name that had to change is said before anything is written, and the user may go back to it.
+  if (!m_renamedFrom.empty() &&
+      !(ui.askYesNo && ui.askYesNo("\"" + m_renamedFrom + "\" holds characters a new file or folder name cannot: " +
+                                   kUnusableCharacters + "\nThe design will be written as\n" + path +
+                                   "\n\nWrite it under this name?")))
+    return false;
   CreatedFolders created(path);
   if (!CDir::MakeDirectory(path)) {
     if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");

@@ -20,6 +20,8 @@ class CNewProjectDlg {
  public:
   static constexpr const char* kDirectory = "Directory:";
   static constexpr const char* kDefaultName = "NEW_PCB";
+  // What becomes of the characters a new name cannot hold, told where a name changes.
+  static const char* const kUnusableCharacters;
 
   explicit CNewProjectDlg(CKyraxDoc& doc) : m_pDoc(&doc) {}
 
@@ -70,7 +72,12 @@ class CNewProjectDlg {
  private:
   void ReformatSize(std::string& text, int fromUnit);
   bool InDefaultFolder() const;
-  void NameOwnFolder();
+  // Gives the design a folder of its name in the default folder; true when the name had to change for it.
+  bool NameOwnFolder();
 
   std::string m_shownName;  // the design name as last split
+  // The name as typed where the name or folder to be made from it had to change (characters no file name of ours
+  // holds became blanks): OK says the name it will use before it writes anything. Empty: used as typed.
+  std::string m_renamedFrom;
+  bool m_blankFolder = false;  // a folder to be made would be named by blanks only
 };

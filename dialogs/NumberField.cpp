@@ -1,10 +1,42 @@
 #include "dialogs/NumberField.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "core/Units.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
+
+namespace {
+constexpr const char* kSpace = " \t\r\n";
+bool Blank(std::string_view text) { return text.find_first_not_of(kSpace) == std::string_view::npos; }
+
+// The text written as a number, however large ("1e400" is one, too large for any field): a range tells the user
+// what to change there, while for "0,5" or "5 mm" it would name the wrong cause.
+std::optional<double> NumberText(std::string_view text) {
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kSpace) + 1 - first);
+  const bool minus = text[0] == '-';
+  if (text[0] == '+' || minus) text.remove_prefix(1);
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return std::nullopt;
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (end != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+    return std::nullopt;
+  if (error == std::errc::result_out_of_range) v = HUGE_VAL;
+  return minus ? -v : v;
+}
+
+// A text cut short where a pasted page would make the box unreadable.
+std::string Shown(std::string_view text) {
+  constexpr size_t kShown = 40;
+  std::string shown(text.substr(0, kShown));
+  if (text.size() > kShown) shown.append("...");
+  return shown;
+}
+}  // namespace
 
 std::string FieldReader::RangeText(int unit, int units, bool upper) {
   // Rounded toward the inside of the range, so that the number shown is itself taken.
@@ -40,9 +72,7 @@ void FieldReader::RefuseLengthText(std::string_view field, std::string_view text
   }
   // A range tells nothing about a typo: say what a length looks like. The unit words are those
   // TryParseLength takes; a pasted page is cut short so the box stays readable.
-  constexpr size_t kShown = 40;
-  const std::string shown = text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
-  Refuse(std::string(field) + ": \"" + shown + "\" is not a length. " + kLengthHint);
+  Refuse(std::string(field) + ": \"" + Shown(text) + "\" is not a length. " + kLengthHint);
 }
 
 int FieldReader::Length(std::string_view field, std::string_view text, int min, int max, bool above) {
@@ -58,22 +88,36 @@ bool FieldReader::CheckLength(std::string_view field, int64_t units, int min, in
   return false;
 }
 
-namespace {
-bool Blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-}  // namespace
 
 int FieldReader::Count(std::string_view field, std::string_view text, int min, int max) {
   const std::optional<int32_t> n = Blank(text) ? std::optional<int32_t>(0) : ParseInt(text);
   if (n && *n >= min && *n <= max) return *n;
-  Refuse(StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max));
+  const std::optional<double> number = NumberText(text);
+  if (n || (number && *number == std::floor(*number))) {
+    Refuse(StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max));
+  } else {
+    Refuse(std::string(field) + ": \"" + Shown(text) + "\" is not a whole number. Enter an integer.");
+  }
+  return 0;
+}
+
+int FieldReader::Integer(std::string_view field, std::string_view text, int min, int max) {
+  const std::optional<int32_t> n = ParseInt(text);
+  if (n && *n >= min && *n <= max) return *n;
+  Refuse(n ? StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max)
+           : std::string("Enter an integer."));
   return 0;
 }
 
 double FieldReader::Number(std::string_view field, std::string_view text, double min, double max, int decimals) {
   const std::optional<double> v = Blank(text) ? std::optional<double>(0.0) : ParseDouble(text);
   if (v && *v >= min && *v <= max) return *v;
-  Refuse(StrFormat("%.*s must lie between %.*f and %.*f.", static_cast<int>(field.size()), field.data(), decimals, min,
-                   decimals, max));
+  if (v || NumberText(text)) {
+    Refuse(StrFormat("%.*s must lie between %.*f and %.*f.", static_cast<int>(field.size()), field.data(), decimals,
+                     min, decimals, max));
+  } else {
+    Refuse(std::string(field) + ": \"" + Shown(text) + "\" is not a number. " + kNumberHint);
+  }
   return 0;
 }
 

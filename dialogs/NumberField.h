@@ -3,8 +3,8 @@
 // whole in the C locale (a comma is no decimal point); a length takes a unit word (TryParseLength),
 // a number takes none. An empty field reads 0. A text that is no such value, or one out of the
 // field's range, gives one answer: a message naming the first such field and its range (for a
-// text that is no length at all, what a length looks like instead); the dialog shows it, keeps the
-// field as typed, stays open and stores nothing.
+// text that is no length or no number at all, what one looks like instead); the dialog shows it,
+// keeps the field as typed, stays open and stores nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +12,9 @@
 
 // What a length looks like, told after a text that is none.
 inline constexpr const char* kLengthHint = "Type a number, optionally followed by mm, mil or in.";
+
+// What a number looks like, told after a text that is none (a comma is no decimal point).
+inline constexpr const char* kNumberHint = "Enter a number, with a point before any decimals.";
 
 // A board's side as typed: more than 0, at most 1 m.
 inline constexpr int kMaxBoardSide = 100000000;
@@ -28,8 +31,11 @@ class FieldReader {
   void RefuseLengthText(std::string_view field, std::string_view text, int min, int max, bool above);
   // A length the dialog keeps as a number (a field shows it rounded): true when from min to max.
   bool CheckLength(std::string_view field, int64_t units, int min, int max);
-  // A whole number from min to max (a count); "2.5" is no count.
+  // A whole number from min to max (a count); "2.5" is no count. An empty field reads 0.
   int Count(std::string_view field, std::string_view text, int min, int max);
+  // A whole number from min to max in a field bound to an integer: any other text, an empty one too, is refused
+  // with "Enter an integer."; a number out of range with the range.
+  int Integer(std::string_view field, std::string_view text, int min, int max);
   // A number with decimals (an angle, a scale), shown in the message with that many decimals.
   double Number(std::string_view field, std::string_view text, double min, double max, int decimals);
 

@@ -20,7 +20,9 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
+#include "dialogs/NumberField.h"
 #include "platform/Shell.h"
+#include "platform/wx/IntegerSpin.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -53,7 +55,12 @@ ConfigSheet::ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, Li
     if (e.GetSelection() == 1) filesShown_ = true;
     e.Skip();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); }, wxID_APPLY);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (CheckTypedNumbers()) Apply();
+  }, wxID_APPLY);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (CheckTypedNumbers()) e.Skip();
+  }, wxID_OK);
   // F1 anywhere in the sheet: the topic of File/User Configuration.
   BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
   ShowValues();
@@ -142,10 +149,8 @@ wxWindow* ConfigSheet::BuildFilesPage(wxWindow* book) {
   f.automatic = new wxCheckBox(page, 1124, "Automatic");
   backups->Add(f.automatic, 0, wxALL, kBorder);
   auto* every = new wxBoxSizer(wxHORIZONTAL);
-  f.interval = new wxSpinCtrl(page, 1127, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              CConfigFiles::kMinBackupInterval, CConfigFiles::kMaxBackupInterval, 5);
-  f.maxFiles = new wxSpinCtrl(page, 1129, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              CConfigFiles::kMinBackupFiles, CConfigFiles::kMaxBackupFiles, 10);
+  f.interval = new IntegerSpin(page, 1127, CConfigFiles::kMinBackupInterval, CConfigFiles::kMaxBackupInterval, 5);
+  f.maxFiles = new IntegerSpin(page, 1129, CConfigFiles::kMinBackupFiles, CConfigFiles::kMaxBackupFiles, 10);
   every->Add(new wxStaticText(page, wxID_ANY, "Every"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);
   every->Add(f.interval, 0, wxRIGHT, kBorder);
   every->Add(new wxStaticText(page, wxID_ANY, "Minutes"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4 * kBorder);
@@ -191,8 +196,8 @@ void ConfigSheet::ShowValues() {
   files_.netlistDirectory->ChangeValue(PathToWx(f.m_strNetlistDirectory));
   files_.defaultTemplate->ChangeValue(PathToWx(f.m_strDefaultTemplate));
   files_.library->ChangeValue(PathToWx(f.m_strLibrary));
-  files_.interval->SetValue(f.m_nBackupIntervalTime);
-  files_.maxFiles->SetValue(f.m_nBackupMaxFiles);
+  files_.interval->ShowNumber(f.m_nBackupIntervalTime);
+  files_.maxFiles->ShowNumber(f.m_nBackupMaxFiles);
 }
 
 void ConfigSheet::TakeValues() {
@@ -214,11 +219,12 @@ void ConfigSheet::TakeValues() {
   CConfigFiles& f = work_.m_files;
   f.m_bBackupsAutomatic = files_.automatic->GetValue();
   f.m_strBackupDirectory = PathFromWx(files_.backupDirectory->GetValue());
-  // The spin controls keep their own ranges; clamp anyway, the settings must stay in range.
-  f.m_nBackupIntervalTime = std::clamp(files_.interval->GetValue(), CConfigFiles::kMinBackupInterval,
-                                       CConfigFiles::kMaxBackupInterval);
-  f.m_nBackupMaxFiles =
-      std::clamp(files_.maxFiles->GetValue(), CConfigFiles::kMinBackupFiles, CConfigFiles::kMaxBackupFiles);
+  // A typed text OK refuses is left out (Browse takes the fields too): the number the field held stays.
+  const auto take = [](const IntegerSpin* spin, int& value, int min, int max) {
+    if (const std::optional<int> typed = spin->Typed(); typed && *typed >= min && *typed <= max) value = *typed;
+  };
+  take(files_.interval, f.m_nBackupIntervalTime, CConfigFiles::kMinBackupInterval, CConfigFiles::kMaxBackupInterval);
+  take(files_.maxFiles, f.m_nBackupMaxFiles, CConfigFiles::kMinBackupFiles, CConfigFiles::kMaxBackupFiles);
   // The four read-only paths change only through Browse, which writes the working copy itself.
 }
 
@@ -262,7 +268,33 @@ void ConfigSheet::Browse(int id) {
       break;
     default: return;
   }
+  // The refresh shows what was chosen; a number typed stays as typed, for OK to take or refuse.
+  const wxString interval = files_.interval->Text(), maxFiles = files_.maxFiles->Text();
   ShowValues();
+  files_.interval->SetText(interval);
+  files_.maxFiles->SetText(maxFiles);
+}
+
+bool ConfigSheet::CheckTypedNumbers() {
+  const struct {
+    IntegerSpin* spin;
+    const char* label;
+    int min, max;
+  } numbers[] = {
+      {files_.interval, "Every", CConfigFiles::kMinBackupInterval, CConfigFiles::kMaxBackupInterval},
+      {files_.maxFiles, "Maximum Files", CConfigFiles::kMinBackupFiles, CConfigFiles::kMaxBackupFiles},
+  };
+  for (const auto& n : numbers) {
+    FieldReader reader;
+    reader.Integer(n.label, FromWx(n.spin->Text()), n.min, n.max);
+    if (reader.Ok()) continue;
+    GetBookCtrl()->SetSelection(1);
+    reader.Report(FromWx(GetTitle()));
+    n.spin->SetFocus();
+    n.spin->SetSelection(-1, -1);
+    return false;
+  }
+  return true;
 }
 
 void ConfigSheet::LibraryChanged(const std::string& library) {

@@ -13,7 +13,7 @@
 
 class wxCheckBox;
 class wxRadioButton;
-class wxSpinCtrl;
+class IntegerSpin;
 class wxTextCtrl;
 
 // Called with the library path whenever the library setting changes: at once after Browse, and
@@ -32,6 +32,9 @@ class ConfigSheet : public wxPropertySheetDialog {
 
   // OK and Apply: the fields into the settings, the settings into the store.
   void Apply();
+  // The typed numbers, before OK or Apply takes anything: a text that is no whole number ("Enter an integer.") or
+  // one out of its range is said, its page shown and its field given the keys; false then, and nothing is taken.
+  bool CheckTypedNumbers();
   // Cancel: the library entry goes back to the one last applied.
   void Cancel();
   bool FilesPageShown() const { return filesShown_; }
@@ -45,7 +48,7 @@ class ConfigSheet : public wxPropertySheetDialog {
   struct FilesFields {
     wxCheckBox* automatic;
     wxTextCtrl *backupDirectory, *pcbDirectory, *netlistDirectory, *defaultTemplate, *library;
-    wxSpinCtrl *interval, *maxFiles;
+    IntegerSpin *interval, *maxFiles;
   };
   const StartUpFields& StartUp() const { return startUp_; }
   const FilesFields& Files() const { return files_; }

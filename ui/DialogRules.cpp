@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/combo.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/display.h>
 #include <wx/modalhook.h>
 
@@ -17,6 +21,21 @@ namespace {
 wxButton* OkWithoutDefault(wxDialog& dialog) {
   if (dialog.GetDefaultItem() != nullptr || dialog.GetAffirmativeId() == wxID_NONE) return nullptr;
   return dynamic_cast<wxButton*>(dialog.FindWindow(dialog.GetAffirmativeId()));
+}
+
+// Shown and enabled within the dialog, which itself may not be on the screen yet (a sheet's hidden pages are not).
+bool Reachable(const wxWindow& w) { return w.IsShown() && w.IsEnabled(); }
+
+// The field the keys should start in, for a dialog about to be shown: none while the dialog put them in a field
+// itself; else its first field, if it has one. Without this GTK gives them to the default button, where a name
+// typed at once goes nowhere and the first blank presses OK.
+wxWindow* FieldToStartIn(wxDialog& dialog) {
+  if (dialog.IsShown()) return nullptr;
+  // The keys may still be in a field of the window the dialog opens from.
+  if (wxWindow* focus = wxWindow::FindFocus(); focus && dialog.IsDescendant(focus))
+    for (wxWindow* w = focus; w && w != &dialog; w = w->GetParent())
+      if (IsTypedField(w)) return nullptr;
+  return FirstTypedField(dialog);
 }
 
 // A modal dialog just starting: its ShowModal has begun and the dialog is not on the screen yet.
@@ -76,11 +95,14 @@ gboolean WidenMessageBox(GSignalInvocationHint*, guint count, const GValue* para
   return TRUE;  // stays for the next one
 }
 
-// Hooked once GTK has registered its widgets, which it has not yet when the rules are installed at start-up: the
-// first modal dialog, message box or not, comes after the main window.
-class MessageBoxWidth : public wxModalDialogHook {
+// A modal dialog starting, before it is shown: the keys are put in its field here, as wx gives them back after the
+// layout adapter to the window that had them before (the OK button, which wx's button row gives them).
+// GTK's message boxes are hooked once GTK has registered its widgets, which it has not yet when the rules are
+// installed at start-up: the first modal dialog, message box or not, comes after the main window.
+class ModalDialogStart : public wxModalDialogHook {
  protected:
-  int Enter(wxDialog*) override {
+  int Enter(wxDialog* dialog) override {
+    if (wxWindow* field = FieldToStartIn(*dialog)) field->SetFocus();
     if (!hooked_) {
       const GType widget = g_type_from_name("GtkWidget");
       const guint show = widget != 0 ? g_signal_lookup("show", widget) : 0;
@@ -99,6 +121,23 @@ class MessageBoxWidth : public wxModalDialogHook {
 
 }  // namespace
 
+bool IsTypedField(const wxWindow* w) {
+  if (auto* text = dynamic_cast<const wxTextCtrl*>(w)) return text->IsEditable() && !text->IsMultiLine();
+  if (dynamic_cast<const wxSpinCtrl*>(w)) return true;
+  if (auto* combo = dynamic_cast<const wxComboBox*>(w)) return !combo->HasFlag(wxCB_READONLY);
+  if (auto* combo = dynamic_cast<const wxComboCtrl*>(w)) return !combo->HasFlag(wxCB_READONLY);
+  return false;
+}
+
+wxWindow* FirstTypedField(wxWindow& within) {
+  for (wxWindow* child : within.GetChildren()) {
+    if (child->IsTopLevel() || !Reachable(*child)) continue;
+    if (IsTypedField(child)) return child;
+    if (wxWindow* found = FirstTypedField(*child)) return found;
+  }
+  return nullptr;
+}
+
 void CentreOverWindowBelow(wxDialog& dialog) {
   if (IsModalDialogOpen(&dialog)) PlaceOver(dialog, WindowToOpenOver(&dialog));
 }
@@ -113,7 +152,7 @@ void InstallDialogRules() {
   OpenModalDialogs();
   static const bool registered = [] {
     // Never deleted: wx's list of hooks keeps it to the end of the program.
-    (new MessageBoxWidth)->Register();
+    (new ModalDialogStart)->Register();
     return true;
   }();
   (void)registered;

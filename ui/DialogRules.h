@@ -1,6 +1,7 @@
 #pragma once
 class wxDialog;
 class wxTopLevelWindow;
+class wxWindow;
 
 // Rules every dialog of the program keeps, whoever built it: applied each time a dialog is shown,
 // modal or not.
@@ -8,10 +9,16 @@ class wxTopLevelWindow;
 //    area, inside which it stays;
 //  - with an OK button and no default button of its own, OK is the default, so Enter in a field ends
 //    the dialog as OK does;
+//  - a modal one starts with the keys in a field a value is typed into: the one the dialog chose, else its first
+//    (of the page shown);
 //  - a modal one opens over the newest modal dialog on the screen, else over the main window: transient for that
 //    window and centred on it at the width it shows with.
 // The application installs them once at start-up.
 void InstallDialogRules();
+// A field a value is typed into: a one-line text field, a spin field or a combo box with a field of its own.
+bool IsTypedField(const wxWindow* window);
+// The first such field inside the window, shown and enabled, in the order of its children; null if none.
+wxWindow* FirstTypedField(wxWindow& within);
 // Centres a modal dialog that changed its size once shown on the window it opened over again.
 void CentreOverWindowBelow(wxDialog& dialog);
 // A window of its own that no dialog rule places (the help): centred on the window the user is in, as a dialog

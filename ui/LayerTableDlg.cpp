@@ -62,10 +62,11 @@ void CLayerGridCtrl::OnEditContinue(int col, int row) {
   if (col != CLayerTable::kColName) return;
   const int layer = m_model.GetRowKey(row);
   if (layer < 0) return;
-  if (!m_pTable->Rename(layer, m_model.GetCell(col, row))) {
-    SetCellText(col, row, m_pTable->GetName(layer));
-    ForceRefresh();
-  }
+  // Taken or not, the cell shows the name the layer has: with its number in front.
+  if (m_pTable->Rename(layer, m_model.GetCell(col, row)) && m_model.GetCell(col, row) == m_pTable->GetName(layer))
+    return;
+  SetCellText(col, row, m_pTable->GetName(layer));
+  ForceRefresh();
 }
 
 void CLayerGridCtrl::EditLayerColour(int col, int row) {

@@ -1,11 +1,51 @@
 #include "ui/PrintPreview.h"
 
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/print.h>
 
 #include <utility>
+#include <vector>
+
+#include "platform/Shell.h"
+#include "platform/wx/PrintOutputFile.h"
+#include "platform/wx/WxConvert.h"
 
 namespace {
+
+// Takes the errors the toolkit logs while a print runs, so that the program says them itself, with their cause:
+// GTK's file printer fails with an empty reason, which wx shows as "Error while printing: " and nothing more.
+class PrintErrors : public wxLog {
+ public:
+  PrintErrors() : previous_(wxLog::SetActiveTarget(this)) {}
+  ~PrintErrors() override { wxLog::SetActiveTarget(previous_); }
+  PrintErrors(const PrintErrors&) = delete;
+  PrintErrors& operator=(const PrintErrors&) = delete;
+  std::vector<std::string> errors;
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
+    if (level <= wxLOG_Error) {
+      errors.push_back(FromWx(msg));
+    } else if (previous_) {
+      previous_->LogRecord(level, msg, info);
+    }
+  }
+
+ private:
+  wxLog* previous_;
+};
+
+// What is said of a print that failed: the toolkit's words, and for a print to a file why that file cannot be
+// written, where the words give no reason.
+std::string PrintFailure(const std::vector<std::string>& errors, const std::string& file) {
+  std::string said = errors.empty() ? std::string("Error while printing:") : errors.back();
+  while (!said.empty() && said.back() == ' ') said.pop_back();
+  if (!said.empty() && said.back() != ':') return said;
+  const std::string why = WhyNotWritable(file);
+  if (!file.empty() && !why.empty()) return said + " cannot write " + file + ": " + why + ".";
+  return said + (file.empty() ? " the printer gave no reason." : " the printer gave no reason for " + file + ".");
+}
 
 // A preview that knows while its own print runs, and closes its window once that print is over when a close was
 // asked for meanwhile.
@@ -14,7 +54,17 @@ class GuardedPrintPreview : public wxPrintPreview {
   using wxPrintPreview::wxPrintPreview;
   bool Print(bool interactive) override {
     ++printing_;
-    const bool ok = wxPrintPreview::Print(interactive);
+    bool ok = false;
+    std::vector<std::string> errors;
+    {
+      PrintErrors taken;
+      ok = wxPrintPreview::Print(interactive);
+      errors = std::move(taken.errors);
+    }
+    // Said before a close asked for meanwhile is carried out, over the preview the print came from.
+    if (!ok && (wxPrinter::GetLastError() == wxPRINTER_ERROR || !errors.empty()))
+      Shell::Get().MessageBox(PrintFailure(errors, PrintOutputFile(GetPrintDialogData().GetPrintData())),
+                              "Print Preview", MB_OK | MB_ICONWARNING);
     if (--printing_ == 0 && closeAsked_) {
       closeAsked_ = false;
       if (wxFrame* frame = GetFrame()) frame->CallAfter([frame] { frame->Close(true); });

@@ -1475,6 +1475,7 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
   if (!planesFilled_ && services->CanFillPlanes()) {
     planesFilled_ = true;
     auto& planes = doc_.m_pPlanes;
+    const size_t before = planes.size();
     for (size_t i = 0; i < planes.size();) {
       if (planes[i]->GetFilledPolygons().empty()) services->FillPlane(doc_, static_cast<int>(i));
       // The question names the plane: the fill's message before it may have been about another one.
@@ -1487,6 +1488,8 @@ void CKyraxView::OnDocJustLoaded(JustLoadedServices* services, const BackupSetti
       }
       ++i;
     }
+    // The toolbar's plane box must not go on offering a plane that is gone.
+    if (planes.size() != before) doc_.UpdatePlaneCombo();
   }
   if (!netlistPromptArmed_ || !doc_.IsNetlistNewer()) return;
   if (!host_.AskOkCancel("Netlist is Newer, Reload Netlist?")) {

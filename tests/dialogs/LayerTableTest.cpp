@@ -70,6 +70,36 @@ TEST_F(LayerTableTest, RenameTakesAFreeNameAndRefusesATakenOne) {
   EXPECT_TRUE(doc->IsModified());
 }
 
+// A layer's name keeps its number in front, whether the user types it or not: the lists sort by it and new planes
+// are named from the words after it.
+TEST_F(LayerTableTest, RenameKeepsTheLayersNumberInFront) {
+  CLayerTable table(*doc);
+  const struct {
+    int layer;
+    const char* typed;
+    const char* name;  // null: refused, the name stays
+  } cases[] = {
+      {1, "Top Copper", " 1 Top Copper"},
+      {1, "1 Signal Top", " 1 Signal Top"},
+      {1, "   1   Outer", " 1 Outer"},
+      {1, "10 mil layer", nullptr},  // another layer's number: said, and refused
+      {1, "1 10 mil layer", " 1 10 mil layer"},
+      {2, "2", nullptr},
+      {12, "Inner 12", "12 Inner 12"},
+      {12, "12 Inner", "12 Inner"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string before = table.GetName(c.layer);
+    const size_t said = shell.messages.size();
+    EXPECT_EQ(table.Rename(c.layer, c.typed), c.name != nullptr);
+    EXPECT_EQ(table.GetName(c.layer), c.name ? std::string(c.name) : before);
+    EXPECT_EQ(shell.messages.size(), said + (c.name ? 0 : 1)) << "a refusal is said";
+  }
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_EQ(shell.messages[0].text, "The name of layer 1 begins with its own number: \" 1 10 mil layer\".");
+}
+
 TEST_F(LayerTableTest, ColourChangeStoresRedrawsAndMarksModified) {
   CLayerTable table(*doc);
   int redraws = 0;

@@ -120,18 +120,20 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
 }
 
 // Characters a new folder's name may not hold: the folder made, the file written and what the dialog shows are one
-// name, a folder that is there keeps its own, "~" is no home folder, and an OK that fails leaves no folder.
+// name, a folder that is there keeps its own, and an OK that fails leaves no folder. A name that had to change is
+// said, with the path it will be written as, before anything is written: No stays in the dialog.
 TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
   const std::string base = TestDir().string();
   fs::create_directories(base + "/default");
   fs::create_directories(base + "/R&D");
   struct Case {
     std::string typed, label, name, path;
+    bool asks;
   } cases[] = {
-      {"R&D board", base + "/default", "R D board", base + "/default/R D board/R D board.PCB"},
-      {"~/t7/qux", base + "/default/ /t7/qux", "qux", base + "/default/ /t7/qux/qux.PCB"},
-      {base + "/R&D/a=b;c", base + "/R&D/a b c", "a b c", base + "/R&D/a b c/a b c.PCB"},
-      {base + "/R&D/x{1}.PCB", base + "/R&D", "x{1}", base + "/R&D/x{1}.PCB"},
+      {"R&D board", base + "/default", "R D board", base + "/default/R D board/R D board.PCB", true},
+      {base + "/R&D/a=b;c", base + "/R&D/a b c", "a b c", base + "/R&D/a b c/a b c.PCB", true},
+      {base + "/R&D/x{1}.PCB", base + "/R&D", "x{1}", base + "/R&D/x{1}.PCB", false},
+      {"plain", base + "/default", "plain", base + "/default/plain/plain.PCB", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -139,19 +141,51 @@ TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
     dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
     dlg.m_name = c.typed;
     const bool there = fs::exists(fs::path(c.path).parent_path());
-    // Refused first: the template is missing and Cancel is the answer.
+    // Refused first: No to the name, or Cancel to the missing template.
+    asked.clear();
     EXPECT_FALSE(dlg.OnOK(Ui(false)));
+    ASSERT_EQ(asked.size(), 1u);
+    if (c.asks) {
+      EXPECT_EQ(asked[0].rfind("\"" + c.typed + "\" holds characters", 0), 0u) << asked[0];
+      EXPECT_NE(asked[0].find("\n" + c.path + "\n"), std::string::npos) << asked[0];
+    } else {
+      EXPECT_EQ(asked[0], "Template not found!");
+    }
     EXPECT_EQ(dlg.m_designDir, CNewProjectDlg::Label(c.label));
     EXPECT_EQ(dlg.m_name, c.name);
     EXPECT_EQ(dlg.DesignPath(), c.path);
     EXPECT_EQ(fs::exists(fs::path(c.path).parent_path()), there) << "left behind";
+    asked.clear();
     EXPECT_TRUE(dlg.OnOK(Ui(true)));
+    EXPECT_EQ(asked.size(), c.asks ? 2u : 1u);  // the name asked again, then the template
     EXPECT_TRUE(fs::exists(c.path));
     EXPECT_EQ(doc->GetPathName(), c.path);
   }
   // Nothing made under a name that was cleaned.
-  for (const char* left : {"/default/R&D board", "/default/~", "/R D", "/R&D/a=b;c"})
+  for (const char* left : {"/default/R&D board", "/R D", "/R&D/a=b;c"})
     EXPECT_FALSE(fs::exists(base + left)) << left;
+}
+
+// A path whose folder would be named by blanks alone ("~" is no home folder) is refused with a word, whatever the
+// answers; no folder is made.
+TEST_F(NewDesignTest, NoFolderNamedOnlyByBlanks) {
+  const std::string base = TestDir().string();
+  fs::create_directories(base + "/default");
+  for (const char* typed : {"~/t7/qux", "~", "a/&&/b", "a/~/b.PCB"}) {
+    SCOPED_TRACE(typed);
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
+    dlg.m_name = typed;
+    reports.clear();
+    EXPECT_FALSE(dlg.OnOK(Ui(true)));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("\"" + std::string(typed) + "\" would make a folder named only by blanks", 0), 0u)
+        << reports[0];
+    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+  }
+  std::vector<std::string> made;
+  for (const auto& e : fs::recursive_directory_iterator(base + "/default")) made.push_back(e.path().string());
+  EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
 }
 
 TEST_F(NewDesignTest, RefusalsWriteNothing) {

@@ -126,6 +126,54 @@ struct BadText {
 std::string NoLength(const std::string& field, const std::string& text) {
   return field + ": \"" + text + "\" is not a length. Type a number, optionally followed by mm, mil or in.";
 }
+// ... no number, no whole number.
+std::string NoNumber(const std::string& field, const std::string& text) {
+  return field + ": \"" + text + "\" is not a number. Enter a number, with a point before any decimals.";
+}
+std::string NoCount(const std::string& field, const std::string& text) {
+  return field + ": \"" + text + "\" is not a whole number. Enter an integer.";
+}
+
+// A number field names the cause: a text that is no number at all, or a number out of range.
+TEST(NumberFieldTest, NumbersCountsAndIntegersSayWhetherTheTextIsANumber) {
+  enum Kind { kNumber, kCount, kInteger };
+  const struct {
+    Kind kind;
+    const char* text;
+    std::string message;  // empty: taken
+  } cases[] = {
+      {kNumber, "0,5", NoNumber("Scale", "0,5")},
+      {kNumber, "abc", NoNumber("Scale", "abc")},
+      {kNumber, "1.5.2", NoNumber("Scale", "1.5.2")},
+      {kNumber, "-", NoNumber("Scale", "-")},
+      {kNumber, "0.5", ""},
+      {kNumber, " +2e1 ", ""},
+      {kNumber, "", "Scale must lie between 0.1 and 100.0."},
+      {kNumber, "1e400", "Scale must lie between 0.1 and 100.0."},
+      {kNumber, "-1e400", "Scale must lie between 0.1 and 100.0."},
+      {kCount, "abc", NoCount("Rows", "abc")},
+      {kCount, "2.5", NoCount("Rows", "2.5")},
+      {kCount, "3", ""},
+      {kCount, "1e12", "Rows must lie between 1 and 1000."},
+      {kCount, "99999999999", "Rows must lie between 1 and 1000."},
+      {kCount, "", "Rows must lie between 1 and 1000."},
+      {kInteger, "abc", "Enter an integer."},
+      {kInteger, "1e3", "Enter an integer."},
+      {kInteger, "", "Enter an integer."},
+      {kInteger, " 7 ", ""},
+      {kInteger, "21", "Rows must lie between 1 and 20."},
+      {kInteger, "0", "Rows must lie between 1 and 20."},
+  };
+  for (const auto& c : cases) {
+    FieldReader fields;
+    switch (c.kind) {
+      case kNumber: fields.Number("Scale", c.text, 0.1, 100.0, 1); break;
+      case kCount: fields.Count("Rows", c.text, 1, 1000); break;
+      case kInteger: fields.Integer("Rows", c.text, 1, 20); break;
+    }
+    EXPECT_EQ(fields.Message(), c.message) << "'" << c.text << "'";
+  }
+}
 
 // Dialog by dialog: each bad text gives OK false and a message holding the expected text.
 class BadValuesTest : public DocTestBase {
@@ -376,9 +424,11 @@ TEST_F(BadValuesTest, CreateRectangleNeedsASizeAbove0) {
 
 TEST_F(BadValuesTest, RotationTakesAtMostATurnEitherWay) {
   for (const char* good : {"90", "-360", "", "45.5"}) EXPECT_TRUE(CheckTypedRotation(good)) << good;
-  for (const char* bad : {"360.001", "-720", "1e400", "abc", "0,5", "5 mm", "90 degrees"}) {
+  for (const char* bad : {"360.001", "-720", "1e400"})
     ExpectRefused(CheckTypedRotation(bad), "Degrees must lie between -360.000 and 360.000.", bad);
-  }
+  // A text that is no number is told so, not given a range it may already lie in.
+  for (const char* bad : {"abc", "0,5", "5 mm", "90 degrees"})
+    ExpectRefused(CheckTypedRotation(bad), NoNumber("Degrees", bad), bad);
 }
 
 TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
@@ -386,7 +436,8 @@ TEST_F(BadValuesTest, OutputJobChecksThePageFieldsWhileTheyAreOpen) {
   using D = CNewOutputJobDlg;
   const BadText<D> cases[] = {
       {&D::m_strScale, "0.05", "Scale must lie between 0.1 and 100.0."},
-      {&D::m_strScale, "abc", "Scale must lie between 0.1 and 100.0."},
+      {&D::m_strScale, "abc", NoNumber("Scale", "abc")},
+      {&D::m_strScale, "0,5", NoNumber("Scale", "0,5")},
       {&D::m_strScale, "1e9", "Scale must lie between 0.1 and 100.0."},
       {&D::m_strOffsetX, "-40", "Offset X must lie between -39.3700 inch and 39.3700 inch."},
       {&D::m_strOffsetY, "1e30", "Offset Y must lie between -39.3700 inch and 39.3700 inch."},
@@ -446,9 +497,9 @@ TEST_F(BadValuesTest, ComponentDialogsLeaveTheComponentInPlace) {
       {&M::m_strCenterX, "1e30", "Center X must lie between -10000.000 mm and 10000.000 mm."},
       {&M::m_strBegin, "400", "Angle begin must lie between -360.000 and 360.000."},
       {&M::m_strEnd, "1e400", "Angle end must lie between -720.000 and 720.000."},
-      {&M::m_strTotal, "abc", "Angle total must lie between -1080.000 and 1080.000."},
-      {&M::m_strPerComp, "7,5", "Angle per Comp must lie between -1080.000 and 1080.000."},
-      {&M::m_strPerComp, "abc", "Angle per Comp must lie between -1080.000 and 1080.000."},
+      {&M::m_strTotal, "abc", NoNumber("Angle total", "abc")},
+      {&M::m_strPerComp, "7,5", NoNumber("Angle per Comp", "7,5")},
+      {&M::m_strPerComp, "abc", NoNumber("Angle per Comp", "abc")},
   };
   for (const auto& c : circle) {
     M dlg(*doc);
@@ -551,19 +602,23 @@ TEST_F(BadValuesTest, ArrayCopyAndPositionFieldsReadEveryTextOneWay) {
   };
   for (const Field& f : fields) {
     const std::string refused = std::string(f.name) + " must lie ";
+    // Each field tells a text that is no value from one too large.
+    const std::string noValue = std::string(f.name) + ": \"";
     for (const char* bad : {"abc", "0,5", "2 cm", "1e12", "2 mm mm"}) {
-      // A length field tells a text that is no length from one too large.
-      if (f.length && std::string_view(bad) != "1e12") {
-        EXPECT_EQ(f.ok(bad), NoLength(f.name, bad)) << f.name;
+      const std::string said = f.ok(bad);
+      if (std::string_view(bad) == "1e12") {
+        EXPECT_EQ(said.rfind(refused, 0), 0u) << f.name << " '" << bad << "': " << said;
+      } else if (f.length) {
+        EXPECT_EQ(said, NoLength(f.name, bad)) << f.name;
       } else {
-        EXPECT_EQ(f.ok(bad).rfind(refused, 0), 0u) << f.name << " took '" << bad << "'";
+        EXPECT_EQ(said.rfind(noValue, 0), 0u) << f.name << " '" << bad << "': " << said;
       }
     }
     for (const char* unitWord : {"100 mils", "5 mm"}) {
       if (f.length) {
         EXPECT_EQ(f.ok(unitWord), "") << f.name << " refused '" << unitWord << "'";
       } else {
-        EXPECT_EQ(f.ok(unitWord).rfind(refused, 0), 0u) << f.name << " took '" << unitWord << "'";
+        EXPECT_EQ(f.ok(unitWord).rfind(noValue, 0), 0u) << f.name << " took '" << unitWord << "'";
       }
     }
   }
@@ -626,7 +681,7 @@ TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {
   const int lines = doc->GetDrawRecArray().GetSize();
   struct Case {
     std::function<bool()> ok;  // sets the field and presses OK
-    const char* message;
+    std::string message;
   };
   auto rect = [this](std::string CDlgAddPadArray::*field, const char* text) {
     return [this, field, text] {
@@ -655,7 +710,7 @@ TEST_F(BadValuesTest, ArraysAndCoilsNameTheBadCountOrLength) {
       {rect(&CDlgAddPadArray::m_strXCount, "0"), "X Number of Pads must lie between 1 and 10000."},
       {rect(&CDlgAddPadArray::m_strYCount, "-3"), "Y Number of Pads must lie between 1 and 10000."},
       {rect(&CDlgAddPadArray::m_strPadRotation, "720"), "Rotation Pads must lie between -360.000 and 360.000."},
-      {circle(&CDlgAddPadArrayCircular::m_strCount, "abc"), "Number of Pads must lie between 1 and 10000."},
+      {circle(&CDlgAddPadArrayCircular::m_strCount, "abc"), NoCount("Number of Pads", "abc")},
       {circle(&CDlgAddPadArrayCircular::m_strRadius, "-12.7"),
        "Radius must lie above 0.000 mm, up to 10000.000 mm."},
       {coil(&CPlaceCoilDlg::m_strWindings, "0"), "Number of Windings must lie between 1 and 1000."},

@@ -7,13 +7,16 @@
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 
 #include "GuiTestUtil.h"
+#include "ShellDialogsTestUtil.h"
 #include "ShotUtil.h"
 #include "TempDir.h"
 #include "platform/Shell.h"
+#include "platform/wx/IntegerSpin.h"
 #include "platform/wx/RasterPanel.h"
 #include "ui/ConfigSheet.h"
 
@@ -153,6 +156,72 @@ TEST_F(ConfigSheetTest, CancelKeepsSettingsAndSetsTheLibraryBack) {
   EXPECT_TRUE(config_.m_startUp.m_bStatusbar);
   EXPECT_TRUE(profile_.GetEntries("Start-up").empty());
   EXPECT_TRUE(profile_.GetEntries("Files").empty());
+}
+
+// Keys typed into a spin field of the Files page as the user types them, over what the field held.
+void TypeInto(IntegerSpin* spin, const std::string& text) {
+  wxUIActionSimulator input;
+  input.MouseMove(spin->GetScreenPosition() + wxPoint(4, spin->GetSize().y / 2));
+  spin->SetFocus();
+  ASSERT_TRUE(RunEventsUntil([spin] { return wxWindow::FindFocus() == spin; }, 5000));
+  spin->SetSelection(-1, -1);
+  input.Char(WXK_BACK);
+  if (!text.empty()) input.Text(text.c_str());
+  EXPECT_TRUE(RunEventsUntil([&] { return spin->Text() == wxString(text); }, 5000))
+      << "typed '" << text << "', the field shows '" << spin->Text() << "'";
+}
+
+// A number typed into a spin field that is no whole number ("Enter an integer.") or lies out of its range is refused
+// by OK and by Apply: the sheet stays, the field keeps the text and the keys, and nothing is written. A good number
+// typed is then taken.
+TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
+  ConfigSheet sheet(nullptr, config_, profile_, onLibrary_);
+  IntegerSpin* every = sheet.Files().interval;
+  IntegerSpin* maxFiles = sheet.Files().maxFiles;
+  const struct {
+    IntegerSpin* spin;
+    std::string text, message;
+  } cases[] = {
+      {every, "abc", "Enter an integer."},
+      {maxFiles, "1e3", "Enter an integer."},
+      {maxFiles, "", "Enter an integer."},
+      {every, "2.5", "Enter an integer."},
+      {every, "61", "Every must lie between 1 and 60."},
+      {every, "0", "Every must lie between 1 and 60."},
+      {maxFiles, "21", "Maximum Files must lie between 0 and 20."},
+      {maxFiles, "-1", "Maximum Files must lie between 0 and 20."},
+  };
+  const int end = RunDriven(sheet, [&] {
+    sheet.GetBookCtrl()->SetSelection(1);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("'" + c.text + "'");
+      TypeInto(c.spin, c.text);
+      // Leaving the field keeps the text as typed, for OK to name.
+      (c.spin == every ? maxFiles : every)->SetFocus();
+      RunEventsUntilQuiet();
+      EXPECT_EQ(c.spin->Text(), wxString(c.text)) << "rewritten on leaving the field";
+      for (const int button : {int{wxID_OK}, int{wxID_APPLY}}) {
+        sheet.GetBookCtrl()->SetSelection(0);  // the refusal shows the page of the field
+        const size_t said = shell_.messages.size();
+        Click(&sheet, button);
+        ASSERT_TRUE(sheet.IsModal());
+        ASSERT_EQ(shell_.messages.size(), said + 1);
+        EXPECT_EQ(shell_.messages.back().text, c.message);
+        EXPECT_EQ(c.spin->Text(), wxString(c.text));
+        EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 1);
+        EXPECT_EQ(wxWindow::FindFocus(), c.spin);
+      }
+      EXPECT_TRUE(profile_.GetEntries("Files").empty());
+      TypeInto(c.spin, c.spin == every ? "5" : "10");
+    }
+    TypeInto(every, "7");
+    TypeInto(maxFiles, "12");
+    Click(&sheet, wxID_OK);
+  });
+  ASSERT_EQ(end, wxID_OK);
+  sheet.Apply();
+  EXPECT_EQ(profile_.GetString("Files", "Backup Interval Time", ""), "7");
+  EXPECT_EQ(profile_.GetString("Files", "Backup Max. Files", ""), "12");
 }
 
 TEST_F(ConfigSheetTest, PagesShowTheSettings) {

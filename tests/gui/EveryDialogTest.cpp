@@ -15,6 +15,8 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -38,6 +40,7 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "dialogs/NumberField.h"
+#include "platform/wx/IntegerSpin.h"
 #include "ui/DialogTitle.h"
 #include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
@@ -230,14 +233,15 @@ TEST_F(EveryDialogTest, EachMenuDialogFitsItsTitleAndEnterInAFieldPressesOk) {
   RecordProperty("dialogs", walked);
 }
 
-// Every one-line field a value can be typed into: a text field or an editable combo box, shown and enabled.
+// Every one-line field a value can be typed into: a text field, a spin field or an editable combo box, shown and
+// enabled.
 void ValueFields(wxWindow* w, std::vector<wxWindow*>& out) {
   if (!w->IsShownOnScreen() || !w->IsEnabled()) return;
   if (auto* text = dynamic_cast<wxTextCtrl*>(w); text && text->IsEditable() && !text->IsMultiLine()) {
     out.push_back(w);
     return;
   }
-  if (IsEditableCombo(w)) {
+  if (IsEditableCombo(w) || dynamic_cast<wxSpinCtrl*>(w)) {
     out.push_back(w);
     return;
   }
@@ -246,6 +250,7 @@ void ValueFields(wxWindow* w, std::vector<wxWindow*>& out) {
 
 wxString ValueOf(wxWindow* field) {
   if (auto* text = dynamic_cast<wxTextCtrl*>(field)) return text->GetValue();
+  if (auto* spin = dynamic_cast<wxSpinCtrl*>(field)) return spin->GetTextValue();
   if (auto* combo = dynamic_cast<wxComboCtrl*>(field)) return combo->GetValue();
   return dynamic_cast<wxComboBox*>(field)->GetValue();
 }
@@ -253,11 +258,26 @@ wxString ValueOf(wxWindow* field) {
 void SetValueOf(wxWindow* field, const wxString& value) {
   if (auto* text = dynamic_cast<wxTextCtrl*>(field)) {
     text->ChangeValue(value);
+  } else if (auto* spin = dynamic_cast<IntegerSpin*>(field)) {
+    spin->SetText(value);
+  } else if (auto* plain = dynamic_cast<wxSpinCtrl*>(field)) {
+    plain->SetValue(value);
   } else if (auto* combo = dynamic_cast<wxComboCtrl*>(field)) {
     combo->SetValue(value);
   } else {
     dynamic_cast<wxComboBox*>(field)->SetValue(value);
   }
+}
+
+// The window that has the keys, as a reader of the failure sees it.
+std::string Described(const wxWindow* w) {
+  if (!w) return "nothing";
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : typeid(*w).name();
+  std::free(name);
+  const wxString label = wxStripMenuCodes(w->GetLabel());
+  return label.empty() ? text : text + " \"" + label.utf8_string() + "\"";
 }
 
 // The class a dialog was made as, without its namespaces.
@@ -302,15 +322,17 @@ const InnerDialog kInnerDialogs[] = {
     {"WxEditShapeLibDlg", "Shape Library", "New...", 1},
 };
 
-// Every dialog: each of its fields must be marked, as free text or as a value; each value field is given
-// texts no reader of ours takes, and OK must refuse every one with a message, keep it as typed and stay open.
+// Every dialog: the first key typed once it is up must go into one of its fields; each of its fields must be marked,
+// as free text or as a value; each value field is given texts no reader of ours takes, each spin field texts that are
+// no integer of its range, and OK must refuse every one with a message, keep it as typed and stay open.
 class TypedFieldsWalk : public wxModalDialogHook {
  public:
   explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
   ~TypedFieldsWalk() override { Unregister(); }
-  std::vector<std::string> unmarked, taken, silent, rewritten, wrongKind, unreached;
+  std::vector<std::string> unmarked, taken, silent, rewritten, wrongKind, unreached, firstKeyLost, spinsOfTheToolkit,
+      unfocused;
   std::set<std::string> walked, classes;
-  int valueFields = 0;
+  int valueFields = 0, spinFields = 0, firstKeys = 0;
 
  protected:
   int Enter(wxDialog* dialog) override {
@@ -326,9 +348,48 @@ class TypedFieldsWalk : public wxModalDialogHook {
  private:
   size_t Messages() const { return shell_.messages.size() + static_cast<size_t>(toolkitMessages_); }
 
+  // The first key typed once the dialog is up, through the display: it must go into a field, not to a button.
+  void FirstKey(wxDialog& dialog, const std::string& title) {
+    std::vector<wxWindow*> fields;
+    ValueFields(&dialog, fields);
+    if (fields.empty()) return;
+    ++firstKeys;
+    // The server gives the keys to the window under the pointer.
+    wxUIActionSimulator input;
+    input.MouseMove(dialog.GetScreenPosition() + wxPoint(2, 2));
+    RunEventsUntil([&dialog] {
+      const wxWindow* focus = wxWindow::FindFocus();
+      return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == &dialog;
+    }, 5000);
+    // A combo box typed into loses its chosen item: each is given back as it was, item and text.
+    std::vector<wxString> before;
+    std::vector<int> chosen;
+    for (wxWindow* field : fields) {
+      before.push_back(ValueOf(field));
+      auto* combo = dynamic_cast<wxComboBox*>(field);
+      chosen.push_back(combo ? combo->GetSelection() : wxNOT_FOUND);
+    }
+    const std::string focus = Described(wxWindow::FindFocus());
+    input.Char('7');
+    const auto changed = [&] {
+      for (size_t i = 0; i < fields.size(); ++i)
+        if (ValueOf(fields[i]) != before[i]) return true;
+      return false;
+    };
+    if (!RunEventsUntil(changed, 3000)) firstKeyLost.push_back(title + " (the keys are with " + focus + ")");
+    RunEventsUntilQuiet();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (ValueOf(fields[i]) == before[i]) continue;
+      SetValueOf(fields[i], before[i]);
+      if (chosen[i] != wxNOT_FOUND) dynamic_cast<wxComboBox*>(fields[i])->SetSelection(chosen[i]);
+    }
+  }
+
   void Play(wxDialog& dialog) {
     const std::string title = dialog.GetTitle().utf8_string();
     classes.insert(ClassOf(dialog));
+    FirstKey(dialog, title);
+    if (!dialog.IsModal()) return;
     const bool hasOk = dialog.FindWindow(dialog.GetAffirmativeId()) != nullptr;
     // Each page of a sheet in turn: the fields of a hidden page are read on OK all the same.
     std::vector<wxBookCtrlBase*> books;
@@ -369,8 +430,44 @@ class TypedFieldsWalk : public wxModalDialogHook {
   }
 
   // False when OK took a bad text and ended the dialog.
+  // A spin field is given what a user may type into it: no number, a number that is no integer, nothing, and numbers
+  // just out of its range; OK must refuse each with a message, keep it as typed and leave the keys in the field.
+  bool TrySpin(wxDialog& dialog, wxSpinCtrl& plain, const std::string& where, bool hasOk) {
+    auto* spin = dynamic_cast<IntegerSpin*>(&plain);
+    if (!spin) {
+      spinsOfTheToolkit.push_back(where);
+      return true;
+    }
+    ++spinFields;
+    if (!hasOk) return true;
+    const wxString before = spin->Text();
+    const std::string above = std::to_string(int64_t{spin->GetMax()} + 1), below = std::to_string(int64_t{spin->GetMin()} - 1);
+    for (const std::string& text : {std::string("abc"), std::string("1e3"), std::string(), std::string("2.5"), above, below}) {
+      spin->SetText(wxString::FromUTF8(text));
+      const size_t messages = Messages(), ours = shell_.messages.size();
+      wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
+      ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
+      dialog.ProcessWindowEvent(ok);
+      if (!dialog.IsModal()) {
+        taken.push_back(where + " took '" + text + "'");
+        return false;
+      }
+      if (Messages() == messages) silent.push_back(where + " '" + text + "'");
+      const std::string said = shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
+      const bool number = text == above || text == below;
+      if (number ? said.find(" must lie between ") == std::string::npos : said != "Enter an integer.")
+        wrongKind.push_back(where + " '" + text + "': " + said);
+      if (spin->Text() != wxString::FromUTF8(text))
+        rewritten.push_back(where + " '" + text + "' -> '" + spin->Text().utf8_string() + "'");
+      if (wxWindow::FindFocus() != spin) unfocused.push_back(where + " '" + text + "': " + Described(wxWindow::FindFocus()));
+    }
+    spin->SetText(before);
+    return true;
+  }
+
   bool TryField(wxDialog& dialog, wxWindow& field, const std::string& at, bool hasOk) {
     const std::string where = at + " \"" + ValueOf(&field).utf8_string() + "\"";
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(&field)) return TrySpin(dialog, *spin, where, hasOk);
     const FieldKind kind = FieldKindOf(&field);
     if (kind == FieldKind::kUnmarked) unmarked.push_back(where);
     if (kind != FieldKind::kLength && kind != FieldKind::kNumber) return true;
@@ -391,12 +488,17 @@ class TypedFieldsWalk : public wxModalDialogHook {
         return false;
       }
       if (Messages() == messages) silent.push_back(where + " '" + text + "'");
-      // A length field says a text is no length, and gives its range only for a length out of it.
-      if (kind == FieldKind::kLength && Messages() > messages) {
+      // A field says a text is no length or no number, and gives its range only for a value out of it.
+      if (Messages() > messages) {
         const std::string said = shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
-        const bool length = std::string_view(text).starts_with("1e");
-        const bool right = length ? said.find(" must lie ") != std::string::npos
-                                  : said.ends_with(": \"" + std::string(text) + "\" is not a length. " + kLengthHint);
+        const bool value = std::string_view(text).starts_with("1e");
+        const std::string quoted = ": \"" + std::string(text) + "\" is not a ";
+        // A field bound to an integer says only "Enter an integer.", which names the cause of each.
+        const bool right = kind == FieldKind::kNumber && said == "Enter an integer."
+                               ? true
+                           : value                      ? said.find(" must lie ") != std::string::npos
+                           : kind == FieldKind::kLength ? said.ends_with(quoted + "length. " + kLengthHint)
+                                                        : said.find(quoted) != std::string::npos;
         if (!right) wrongKind.push_back(where + " '" + text + "': " + said);
       }
       if (ValueOf(&field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(&field).utf8_string() + "'");
@@ -507,8 +609,9 @@ std::map<std::string, std::set<std::string>> DialogClassesInSources() {
 }
 
 // Every dialog of the program: those the menus of an open design reach, those their buttons open, and (from the
-// table below) those a tool, a click, a context menu or a file chosen opens. Each of its one-line fields must be
-// marked; each value field, on every page, is given texts no reader of ours takes, and OK must refuse every one.
+// table below) those a tool, a click, a context menu or a file chosen opens. The first key typed goes into a field;
+// each of its one-line fields must be marked; each value and spin field, on every page, is given texts no reader of
+// ours takes, and OK must refuse every one.
 TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   // The dialogs the program gives its designs: the design sheet with its display set editor, File/New's, and
   // Copy Rectangular Array's.
@@ -547,6 +650,11 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_TRUE(walk.rewritten.empty()) << "not kept as typed: " << list(walk.rewritten);
   EXPECT_TRUE(walk.wrongKind.empty()) << "the message does not say what is wrong: " << list(walk.wrongKind);
   EXPECT_TRUE(walk.unreached.empty()) << list(walk.unreached);
+  EXPECT_TRUE(walk.firstKeyLost.empty()) << "the first key typed went into no field: " << list(walk.firstKeyLost);
+  EXPECT_TRUE(walk.spinsOfTheToolkit.empty()) << "spin fields that rewrite what is typed: " << list(walk.spinsOfTheToolkit);
+  EXPECT_TRUE(walk.unfocused.empty()) << "a refused spin field lost the keys: " << list(walk.unfocused);
+  EXPECT_GT(walk.spinFields, 0);
+  EXPECT_GT(walk.firstKeys, 0);
   for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack", "Create Coil"})
     EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";
   std::vector<std::string> missed;
@@ -573,6 +681,38 @@ TEST(SetBorderSizeEnterTest, FitsItsTitleAndEndsWithEnter) {
   EXPECT_EQ(presses.count, 1);
   EXPECT_EQ(end, wxID_OK);
   EXPECT_EQ(dlg.Result(end == wxID_OK), MmToUnits(0.5));
+}
+
+// A dialog opened from a field of another (the keys still in that field) starts with the keys in its own first field,
+// though its button comes first and nothing of its own asks for them.
+TEST(FirstFieldTest, ADialogOpenedFromAFieldStartsInItsOwnFirstField) {
+  wxDialog outer(nullptr, wxID_ANY, "Outer");
+  auto* outerField = new wxTextCtrl(&outer, wxID_ANY);
+  outer.SetSizerAndFit(new wxBoxSizer(wxVERTICAL));
+  outer.GetSizer()->Add(outerField);
+  outer.Fit();
+  wxWindow* innerField = nullptr;
+  wxWindow* focus = nullptr;
+  RunDriven(outer, [&] {
+    // The server gives the keys to the window under the pointer.
+    wxUIActionSimulator().MouseMove(outerField->GetScreenPosition() + wxPoint(4, 4));
+    outerField->SetFocus();
+    RunEventsUntil([&] { return wxWindow::FindFocus() == outerField; }, 5000);
+    EXPECT_EQ(wxWindow::FindFocus(), outerField);
+    wxDialog inner(&outer, wxID_ANY, "Inner");
+    auto* row = new wxBoxSizer(wxVERTICAL);
+    row->Add(new wxButton(&inner, wxID_OK, "OK"));
+    innerField = new wxTextCtrl(&inner, wxID_ANY);
+    row->Add(innerField);
+    inner.SetSizerAndFit(row);
+    RunDriven(inner, [&] {
+      RunEventsUntil([&] { return wxWindow::FindFocus() == innerField; }, 3000);
+      focus = wxWindow::FindFocus();
+      inner.EndModal(wxID_CANCEL);
+    });
+    outer.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(focus, innerField) << Described(focus);
 }
 
 }  // namespace every_dialog_test

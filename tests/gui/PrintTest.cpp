@@ -28,6 +28,7 @@
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "platform/wx/PrintOutputFile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
@@ -362,6 +363,63 @@ TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) 
     EXPECT_TRUE(stayedDuringPrint) << "the preview went while its print ran";
     EXPECT_TRUE(RunEventsUntil([&] { return !preview; }, 5000)) << "the preview stayed after its print";
   }
+}
+
+// A print to a file that cannot be written fails in the toolkit without a reason. The preview says why, naming the
+// file and the cause, before a close asked for during the print is carried out; and then it closes.
+TEST_F(PrintToPdfTest, APrintToAFileThatCannotBeWrittenSaysWhyAndThePreviewThenCloses) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1);
+  const std::string file = (out / "no such folder" / "board.pdf").string();
+  wxWeakRef<wxFrame> preview;
+  bool openWhenSaid = false;
+  // The messages, and whether the preview was still there when each was said.
+  struct WatchingShell : ScriptedShell {
+    std::function<void()> onMessage;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+      if (onMessage) onMessage();
+      return ScriptedShell::MessageBox(text, caption, style);
+    }
+  } watching;
+  watching.onMessage = [&] { openWhenSaid = preview && !preview->IsBeingDeleted(); };
+  Shell::Install(&watching);
+  class FailingPrint : public wxModalDialogHook {
+   public:
+    explicit FailingPrint(std::function<void(wxPrintDialogBase&)> play) : play_(std::move(play)) { Register(); }
+    ~FailingPrint() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+      auto* print = dynamic_cast<wxPrintDialogBase*>(dialog);
+      if (!print) return wxID_CANCEL;
+      play_(*print);
+      return wxID_NO;  // the print dialog's answer for a print that failed
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::function<void(wxPrintDialogBase&)> play_;
+  } hook([&](wxPrintDialogBase& dialog) {
+    SetPrintOutputFile(dialog.GetPrintDialogData().GetPrintData(), file);
+    ASSERT_TRUE(preview);
+    preview->Close(false);
+    RunEventsUntilQuiet();
+  });
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+    ASSERT_TRUE(preview);
+    wxWindow* print = preview->FindWindow(wxID_PREVIEW_PRINT);
+    ASSERT_NE(print, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_PREVIEW_PRINT);
+    press.SetEventObject(print);
+    print->GetEventHandler()->ProcessEvent(press);
+  });
+  WindowPrintHost host(nullptr);
+  PrintDesign(doc, host, nullptr, PrintMode::Preview);
+  EXPECT_TRUE(RunEventsUntil([&] { return !preview; }, 5000)) << "the preview stayed after its print";
+  Shell::Install(&shell);
+  ASSERT_EQ(watching.messages.size(), 1u);
+  EXPECT_EQ(watching.messages[0].text, "Error while printing: cannot write " + file + ": No such file or directory.");
+  EXPECT_TRUE(openWhenSaid) << "said after the preview had gone";
 }
 
 // With no print server answering there is no printer, and asking does not wait: loading a design

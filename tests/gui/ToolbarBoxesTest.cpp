@@ -198,12 +198,14 @@ TEST_F(ToolbarBoxesTest, ALayerRenamedInTheLayerTableIsRenamedInTheLayerBox) {
   ASSERT_NE(frame_->m_pLayerCombo, nullptr);
   EXPECT_EQ(Shown(frame_->m_pLayerCombo->GetStringSelection()), old);
 
-  // Typed into the name cell and confirmed, as the grid's editor does.
+  // Typed into the name cell and confirmed, as the grid's editor does; the layer keeps its number in front.
   grid->SetCellValue(row, 0, "Bottom Copper");
   wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, row, 0);
   grid->GetEventHandler()->ProcessEvent(changed);
-  ASSERT_EQ(doc_->m_pLayers->GetLayerName(work), "Bottom Copper");
-  EXPECT_EQ(Shown(frame_->m_pLayerCombo->GetStringSelection()), "Bottom Copper");
+  const std::string renamed = (work < 10 ? " " : "") + std::to_string(work) + " Bottom Copper";
+  ASSERT_EQ(doc_->m_pLayers->GetLayerName(work), renamed);
+  EXPECT_EQ(grid->GetCellValue(row, 0).utf8_string(), renamed);
+  EXPECT_EQ(Shown(frame_->m_pLayerCombo->GetStringSelection()), renamed);
   EXPECT_EQ(frame_->m_pLayerCombo->FindString(ToWx(old) + "*"), wxNOT_FOUND);
   EXPECT_EQ(frame_->m_pLayerCombo->FindString(ToWx(old)), wxNOT_FOUND);
   SaveShot("toolbar-layer-renamed.png");

@@ -413,7 +413,7 @@ TEST_F(UndoStepCasesTest, LayerTableEditsAreOneUndoStepEach) {
   Case("Layer Table: name", [&] {
     CLayerGridCtrl* g = grid();
     ASSERT_NE(g, nullptr);
-    g->SetCellValue(1, CLayerTable::kColName, " 2 Renamed");
+    g->SetCellValue(1, CLayerTable::kColName, "Renamed");
     wxGridEvent changed(g->GetId(), wxEVT_GRID_CELL_CHANGED, g, 1, CLayerTable::kColName);
     g->GetEventHandler()->ProcessEvent(changed);
   });

@@ -788,8 +788,13 @@ TEST_F(KyraxViewTest, JustLoadedFillsPlanesOnceAndOffersEmptyOnesForDeletion) {
   // plane D (now at place 2) is filled and not asked about.
   services.fillable = {2};
   host.answers = {true, false};
+  // The plane tools' box is up (a plane tool was chosen as the design opened): it offers only the planes left.
+  DocTestBase::frame.combos = {ComboKind::Plane};
   view->OnDocJustLoaded(&services, {});
   EXPECT_EQ(services.filled, (std::vector<int>{1, 1, 2}));
+  std::vector<std::string> offered;
+  for (const ComboEntry& e : DocTestBase::frame.comboFills[ComboKind::Plane].first) offered.push_back(e.text);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Plane A", "Plane C", "Plane D"}));
   EXPECT_EQ(host.questions, (std::vector<std::string>{"Delete selected Plane?\n\n\"Plane B\" (Layer: 2; Net: GND)",
                                                       "Delete selected Plane?\n\n\"Plane C\" (Layer: 3; Net: none)"}));
   auto names = [&] {

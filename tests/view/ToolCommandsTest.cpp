@@ -201,7 +201,11 @@ TEST_F(ToolCommandsTest, SetPadOrderStartsAtAValidPadAndRefusesAnyOther) {
     EXPECT_TRUE(doc->IsTool(ID_PADS_SET_ORDER));
     if (c.refused) {
       ASSERT_EQ(shell.messages.size(), 1u) << name;
-      EXPECT_EQ(shell.messages[0].text, refusal) << name;
+      // A text that is no number is told so; a number out of range gets the range.
+      const bool number = name.find_first_not_of("-0123456789") == std::string::npos;
+      EXPECT_EQ(shell.messages[0].text,
+                number ? refusal : "First pad: \"" + name + "\" is not a whole number. Enter an integer.")
+          << name;
     } else {
       EXPECT_TRUE(shell.messages.empty()) << name;
     }
