@@ -439,15 +439,22 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
   // would end it), and a command given up later must not take it back with its own. An operation armed for its
   // first change (objects selected) has changed nothing yet: it stays armed for that change.
   const bool armed = m_bUndoArmed;
-  command();
-  if (m_nUndoPushCount != pushes) return;
-  if (!EndCommand(*before, modified, marks)) return;
-  // The step notes the mark as the command found it, for a settle that finds it changed nothing.
-  m_bModified = modified;
-  PushUndo(std::move(before));
-  NoteStepsEnded(m_aUndoPushes.size());
-  EndUndoPushes();
-  m_bUndoArmed = armed;
+  // A command that fails half-way is a step too: Undo then gives back the design as the command found it.
+  std::exception_ptr fault;
+  try {
+    command();
+  } catch (...) {
+    fault = std::current_exception();
+  }
+  if (m_nUndoPushCount == pushes && EndCommand(*before, modified, marks)) {
+    // The step notes the mark as the command found it, for a settle that finds it changed nothing.
+    m_bModified = modified;
+    PushUndo(std::move(before));
+    NoteStepsEnded(m_aUndoPushes.size());
+    EndUndoPushes();
+    m_bUndoArmed = armed;
+  }
+  if (fault) std::rethrow_exception(fault);
 }
 
 void CKyraxDoc::RefreshToDoList() {

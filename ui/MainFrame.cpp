@@ -1058,10 +1058,12 @@ std::vector<std::string> CMainFrame::BackUpChangedDesignsNow() {
   for (CDesignWindow* window : GetDesignWindows()) {
     CBoardViewWindow* board = window->IsBeingDeleted() ? nullptr : window->GetBoardView();
     const CKyraxDoc* doc = board ? window->GetDocument() : nullptr;
-    if (!doc || doc->m_bShapeEdit || !doc->IsModified()) continue;
-    // One design whose backup fails must not cost the others theirs.
+    // A design backed up since its last change has its backup already: a fault that comes again and again writes
+    // no more of them.
+    if (!doc || doc->m_bShapeEdit || !doc->IsModified() || !doc->m_bBackupPending) continue;
+    // One design whose backup fails must not cost the others theirs; none drops an older backup.
     try {
-      std::string name = board->GetView().AutoBackup(board->GetBackupSettings());
+      std::string name = board->GetView().AutoBackupKeepingAll(board->GetBackupSettings());
       if (!name.empty()) written.push_back(std::move(name));
     } catch (...) {
     }
@@ -1077,14 +1079,24 @@ void CMainFrame::ReportFault(std::exception_ptr fault) {
     what = e.what();
   } catch (...) {
   }
-  const std::vector<std::string> backups = BackUpChangedDesignsNow();
-  std::string text = "The command could not be completed: " + what +
-                     "\n\nIt was ended. What it changed before that stays, and Undo takes it back.";
-  if (!backups.empty()) {
-    text += "\n\nEvery changed design has been backed up (File/Open Backup opens them):";
-    for (const std::string& name : backups) text += "\n" + name;
-  }
-  Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
+  for (std::string& name : BackUpChangedDesignsNow()) faultBackups_.push_back(std::move(name));
+  faultWhat_ = what;
+  // Told from the event loop, once: a fault in a paint or size handler must not open a box inside it, nor one box
+  // for every repaint that fails again. The box names every backup written since the last one was told.
+  if (faultToldPending_) return;
+  faultToldPending_ = true;
+  CallAfter([this] {
+    std::string text = "The command could not be completed: " + faultWhat_ +
+                       "\n\nIt was ended where it failed. Look over the design before you save it: Edit/Undo takes "
+                       "back its last step.";
+    if (!faultBackups_.empty()) {
+      text += "\n\nEvery changed design has been backed up (File/Open Backup opens them):";
+      for (const std::string& name : faultBackups_) text += "\n" + name;
+    }
+    faultBackups_.clear();
+    Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
+    faultToldPending_ = false;
+  });
 }
 
 void CMainFrame::RunWhenIdle(std::function<void()> work) {

@@ -209,6 +209,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::vector<std::string> BackUpChangedDesignsNow();
 
  private:
+  std::string faultWhat_;                  // the newest fault, told once the event loop runs
+  std::vector<std::string> faultBackups_;  // the backups written for faults not told yet
+  bool faultToldPending_ = false;          // a fault's box is queued or up: later faults join what it tells
   void OnClose(wxCloseEvent& event);
   void OnMenuHighlight(wxMenuEvent& event);
   void OnDropFiles(const wxArrayString& files);

@@ -1366,9 +1366,14 @@ bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) 
   return false;
 }
 
-std::string CKyraxView::AutoBackup(const BackupSettings& settings) {
+std::string CKyraxView::AutoBackup(const BackupSettings& settings) { return WriteBackup(settings, false); }
+
+std::string CKyraxView::AutoBackupKeepingAll(const BackupSettings& settings) { return WriteBackup(settings, true); }
+
+std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll) {
   const BackupSettings s = settings.Clamped();
-  const int maxFiles = std::max(s.maxFiles, 1);
+  // Kept all, the numbers go on above the newest (up to the 99 that are counted).
+  const int maxFiles = keepAll ? 99 : std::max(s.maxFiles, 1);
   // Folder names keep their case: the file system here tells letter cases apart.
   const std::string folder = doc_.BackupFolder(s.folder);
   std::error_code ec;

@@ -246,6 +246,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool BackupIfDue(const BackupSettings& settings, bool editUnderWay = false);
   // One backup file; its name, or empty when it could not be written (reported once).
   std::string AutoBackup(const BackupSettings& settings);
+  // The same, dropping no older backup (the backup a failed command writes at once, whatever the settings say).
+  std::string AutoBackupKeepingAll(const BackupSettings& settings);
   int GetIdleTime() const { return idleTime_; }
   const std::string& GetTipText() const { return tipText_; }
   // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist
@@ -257,6 +259,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void ShowLeftPaneAtNextRedraw() { leftPaneAfterNetlist_ = true; }
 
  private:
+  std::string WriteBackup(const BackupSettings& settings, bool keepAll);
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
   void NoteActivity();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,30 @@ TEST_F(UndoTest, AtMostSixSnapshotsAndFiveStepsBackFromTheSavedState) {
   EXPECT_EQ(doc->m_nUndoIndex, 0);
   doc->Redo();
   EXPECT_EQ(State(), "ABCD");
+}
+
+// A command that fails half-way through its step: the exception goes on to the caller (which reports it), and the
+// change made before the failure is a step of its own, so one Undo gives back the design exactly as the command found
+// it and the step before stays.
+TEST_F(UndoTest, ACommandThatFailsHalfWayIsAStepUndoTakesBackWhole) {
+  Edit("A");
+  doc->SettleUndo();
+  EXPECT_THROW(doc->RunAsUndoStep([this] {
+    CKyraxText text;
+    text.SetText("B");
+    text.SetLayer(21);
+    doc->m_pTexts->AddText(&text);
+    doc->m_pNets->AddNet("B");
+    throw std::runtime_error("failed half-way");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(doc->HoldsAnEditStep());
+  doc->Undo();
+  EXPECT_EQ(doc->m_pTexts->GetSize(), 1);
+  EXPECT_EQ(doc->m_pNets->GetSize(), 2);
+  EXPECT_EQ(State(), "A");
+  doc->Undo();
+  EXPECT_EQ(State(), "");
 }
 
 // Called without the menu's enable rule (a key, a script), Undo and Redo keep their own preconditions.

@@ -50,6 +50,8 @@ TEST_F(CommandFaultGuiTest, AFailedCommandBacksUpEveryChangedDesignAndTheProgram
   CDesignWindow* front = Open("FRONT");
   ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
 
+  // A fault that comes again at once (a handler that fails at every repaint) is told once and backs up nothing more.
+  EXPECT_TRUE(router_.Send(kFailingCommand));
   EXPECT_TRUE(router_.Send(kFailingCommand));
   Settle();
 
@@ -63,6 +65,7 @@ TEST_F(CommandFaultGuiTest, AFailedCommandBacksUpEveryChangedDesignAndTheProgram
     EXPECT_NE(text.find(backup.string()), std::string::npos) << "the message names " << backup << ":\n" << text;
   }
   EXPECT_FALSE(fs::exists(backups / "UNCHANGED BAK 01.PCB"));
+  EXPECT_FALSE(fs::exists(backups / "CHANGED BAK 02.PCB")) << "the second fault wrote another backup";
   // The program goes on: the designs stay open and changed, and the next command runs.
   EXPECT_EQ(frame_->GetDesignWindows().size(), 3u);
   EXPECT_TRUE(changed->GetDocument()->IsModified());
