@@ -76,6 +76,8 @@ std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const std::vector<std:
   if (!frame_.m_pConfig) return {};
   std::vector<std::string> designs, backups, items;
   for (const std::string& path : openAtCrash) {
+    // A design opened already (named on the command line) has asked about its backup as it opened.
+    if (frame_.FindDesignWindowOfFile(path, nullptr)) continue;
     const std::string newer = CKyraxDoc::NewerBackupOfFile(path, frame_.m_pConfig->m_files.m_strBackupDirectory);
     if (newer.empty()) continue;
     designs.push_back(path);

@@ -1130,6 +1130,17 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
       return;
     }
   }
+  // A close nobody may refuse (the session ends) asks nothing: every changed design is backed up first, and the
+  // next start offers the backups as after a crash.
+  const bool unasked = !event.CanVeto() && !BackUpChangedDesignsNow().empty();
+  std::vector<std::string> backedUp;
+  if (unasked) {
+    for (const CDesignWindow* window : GetDesignWindows()) {
+      const CKyraxDoc* doc = window->GetDocument();
+      if (doc->IsModified() && !doc->IsShapeEditDoc() && !doc->GetDesignFile().empty())
+        backedUp.push_back(doc->GetDesignFile());
+    }
+  }
   SaveBarState();
   for (CDesignWindow* window : GetDesignWindows()) {
     // Already asked; a changed library shape still goes back as its window closes.
@@ -1137,7 +1148,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     window->Close(true);
   }
   // A clean exit: the next start has no designs of a crash to offer.
-  if (services_.profile) WriteOpenDesigns(*services_.profile, {});
+  if (services_.profile) WriteOpenDesigns(*services_.profile, backedUp);
   timer_.Stop();
   event.Skip();
 }

@@ -722,4 +722,56 @@ TEST_F(AutoBackupGuiTest, TheStartAfterACrashOffersEveryDesignWithANewerBackupIn
   EXPECT_TRUE(modal_.choices.empty());
 }
 
+// A close nobody may refuse (the session ends) asks nothing: each changed design is backed up first, however long
+// before its backup was due, and the next start offers those backups as after a crash.
+TEST_F(AutoBackupGuiTest, ACloseThatCannotBeRefusedBacksUpAndTheNextStartOffersIt) {
+  const std::string changed = OldDesign("FORCED");
+  const std::string unchanged = OldDesign("CALM");
+  Open(changed);
+  Change();
+  Open(unchanged);
+  ASSERT_FALSE(fs::exists(Backup("FORCED")));
+
+  CMainFrame* closing = frame_;
+  wxCloseEvent close(wxEVT_CLOSE_WINDOW, frame_->GetId());
+  close.SetEventObject(frame_);
+  close.SetCanVeto(false);
+  frame_->ProcessWindowEvent(close);
+  RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(closing); });
+  frame_ = nullptr;
+  EXPECT_TRUE(modal_.messages.empty()) << "asked at a close that cannot wait";
+  EXPECT_TRUE(fs::exists(Backup("FORCED")));
+  EXPECT_FALSE(fs::exists(Backup("CALM")));
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  modal_.choiceAnswers = {std::vector<size_t>{0}};
+  const std::vector<std::string> offered = files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_));
+  Settle();
+  EXPECT_EQ(offered, std::vector<std::string>{changed});
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+}
+
+// A design named on the command line after a crash opens first and asks about its own backup: the box of the crash
+// leaves it out, whatever was answered, and no second window of it opens.
+TEST_F(AutoBackupGuiTest, TheBoxOfACrashLeavesOutADesignOpenedAlready) {
+  const std::string first = OldDesign("NAMED");
+  const std::string second = OldDesign("OTHER");
+  for (const std::string& path : {first, second}) {
+    Open(path);
+    Change();
+  }
+  Minutes(2);
+  ASSERT_NO_FATAL_FAILURE(Crash());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // Read as the start reads them, before the named design opens.
+  const std::vector<std::string> atCrash = ReadOpenDesigns(profile_);
+  modal_.answers = {IDNO};  // the backup offered as the named design opens: declined
+  Open(first);
+  modal_.choiceAnswers = {std::vector<size_t>{0}};
+  const std::vector<std::string> offered = files_->OpenDesignsOfACrash(atCrash);
+  Settle();
+  EXPECT_EQ(offered, std::vector<std::string>{second});
+  EXPECT_EQ(frame_->GetDesignWindows().size(), 2u);
+}
+
 }  // namespace auto_backup_gui_test
