@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 #include <wx/print.h>
+#include <wx/weakref.h>
 
 #include <utility>
 
@@ -40,10 +41,20 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
   }
   auto* frame = new wxPreviewFrame(preview, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
-  // Destroyed during its own print, the preview would take the print dialog's printout from under it.
-  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, closed = std::move(closed)](wxCloseEvent& event) mutable {
+  // Destroyed during its own print, the preview would take the print dialog's printout from under it; during a
+  // page's drawing, the page's printout.
+  auto* drawing = dynamic_cast<PrintoutDrawing*>(shown);
+  wxWeakRef<wxFrame> alive(frame);
+  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, drawing, alive, closed = std::move(closed)](wxCloseEvent& event) mutable {
     if (preview->IsPrinting()) {
       preview->CloseWhenPrinted();
+      if (event.CanVeto()) event.Veto();
+      return;
+    }
+    if (drawing && drawing->IsDrawing()) {
+      drawing->WhenDrawn([alive] {
+        if (wxFrame* f = alive.get()) f->CallAfter([f] { f->Close(true); });
+      });
       if (event.CanVeto()) event.Veto();
       return;
     }
