@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "ui/DialogRules.h"
+
 namespace {
 
 // A preview that knows while its own print runs, and closes its window once that print is over when a close was
@@ -41,6 +43,8 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
   }
   auto* frame = new wxPreviewFrame(preview, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
+  // Over the window it was asked from, not at the screen's corner.
+  CentreOverWindowToOpenOver(*frame);
   // Destroyed during its own print, the preview would take the print dialog's printout from under it; during a
   // page's drawing, the page's printout.
   auto* drawing = dynamic_cast<PrintoutDrawing*>(shown);
