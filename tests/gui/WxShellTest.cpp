@@ -519,14 +519,15 @@ TEST(WxShell, AFileChooserForALongNameFitsTheScreen) {
     for (const bool save : {true, false}) {
       int width = -1;
       wxString shownName;
+      // Gone with the case: it never outlives the chooser it looks at.
+      wxTimer timer;
       DialogScript script([&](wxDialog* dialog) {
         auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
         if (!chooser) return static_cast<int>(wxID_CANCEL);
         // Looked at by a timer, which fires in whatever loop the chooser runs, once the chooser is on the screen; it
         // is then asked to grow wider than the screen, as GTK does with the size it remembers from the last chooser.
-        auto* timer = new wxTimer;
-        timer->Bind(wxEVT_TIMER, [chooser, &width, &shownName, widthOf, respond, resize, timer, tries = 0,
-                                  asked = 0](wxTimerEvent&) mutable {
+        timer.Bind(wxEVT_TIMER, [chooser, &width, &shownName, widthOf, respond, resize, &timer, tries = 0,
+                                 asked = 0](wxTimerEvent&) mutable {
           void* widget = chooser->GetHandle();
           ++tries;
           if ((!widget || widthOf(widget) <= 1) && tries < 200) return;
@@ -535,8 +536,7 @@ TEST(WxShell, AFileChooserForALongNameFitsTheScreen) {
             resize(widget, 3000, 500);
           }
           if (widget && tries < asked + 10) return;
-          timer->Stop();
-          wxTheApp->CallAfter([timer] { delete timer; });
+          timer.Stop();
           if (!widget) {
             chooser->EndModal(wxID_CANCEL);
             return;
@@ -545,7 +545,7 @@ TEST(WxShell, AFileChooserForALongNameFitsTheScreen) {
           shownName = chooser->GetFilename();
           respond(widget, -6);  // Cancel
         });
-        timer->Start(20);
+        timer.Start(20);
         return static_cast<int>(wxID_NONE);
       });
       FileDialogRequest request;
