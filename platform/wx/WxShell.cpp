@@ -372,8 +372,18 @@ bool ShowTextInWindow(const std::string& path) {
       else event.Skip();
     });
     known = frame;
-    // Over the main window, where the command that wrote the text was given, not at the screen's corner.
-    if (frame->GetParent()) frame->CentreOnParent();
+    // Over the main window, where the command that wrote the text was given, not at the screen's corner; within the
+    // screen's work area.
+    if (const wxWindow* main = frame->GetParent()) {
+      const wxRect around = main->GetRect();
+      const wxSize size = frame->GetSize();
+      const int display = wxDisplay::GetFromWindow(main);
+      const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+      wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
+      at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+      at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+      frame->Move(at);
+    }
   }
   if (wxTextCtrl* view = TextOf(*frame)) {
     view->ChangeValue(text);

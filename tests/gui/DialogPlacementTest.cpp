@@ -237,6 +237,8 @@ TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
 // a text file in (the netlist import's log, where the desktop has no program for text). Each lies over the main
 // window, wherever that stands, not at the screen's corner.
 TEST_F(DialogPlacementTest, PrintPreviewAndTheLogWindowOpenOverTheMainWindow) {
+  // The program's main window, as the program has it (a frame an earlier test left to be deleted may be first).
+  wxTheApp->SetTopWindow(frame_);
   OpenDesign(Design());
   frame_->SetSize(260, 180, 900, 640);
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetRect() == wxRect(260, 180, 900, 640); }, 5000));
