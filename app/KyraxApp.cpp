@@ -417,7 +417,7 @@ class KyraxApp : public wxApp {
   std::vector<std::string> params_;
   HelpShell shell_;  // the desktop services with the help viewer
   UnattendedShell unattendedShell_;
-  WxProgressUi progressUi_;
+  WxProgressUi progressUi_{WxProgressUi::kProgramShowAfter};
   std::unique_ptr<WxPictureDecoder> pictureDecoder_;
   std::unique_ptr<WxProfile> profile_;
   std::unique_ptr<RecentFiles> recentFiles_;

@@ -677,8 +677,10 @@ class CKyraxDoc : public INetListDocument,
   // The sheet of record `record` of the current output job on a printer's page whose device has
   // `pixelsPerInch` horizontal pixels per inch: the whole board at the job's scale and offset,
   // nothing selected, pads and holes over everything else. The screen's zoom, scroll offset and
-  // tools come back afterwards. False only for a record the job does not have.
-  bool PrintPage(DrawContext& dc, int record, int pixelsPerInch);
+  // tools come back afterwards. False only for a record the job does not have. `progress`, when given, is told
+  // (done, total) after each piece of the drawing, so that a page of seconds shows how far it is.
+  bool PrintPage(DrawContext& dc, int record, int pixelsPerInch,
+                 const std::function<void(int64_t done, int64_t total)>& progress = {});
   // Units per device pixel for a job scale on a device: never below 1.
   static int PrintZoom(double scale, int pixelsPerInch);
   // While output is made from the board as it is now (files seen from the top, printed sheets),

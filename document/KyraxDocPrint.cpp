@@ -3,6 +3,8 @@
 // all layers on top so that they stay visible.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr double kUnitsPerInch = 2540000.0;
+// Parts whose pads are drawn between two progress reports: a report per part would cost more than a part's pads.
+constexpr int kPartsPerReport = 64;
 
 int TruncClamped(double v) {
   if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;
@@ -38,7 +42,8 @@ int CKyraxDoc::PrintZoom(double scale, int pixelsPerInch) {
   return std::max(TruncClamped(kUnitsPerInch / scale / pixelsPerInch), 1);
 }
 
-bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch) {
+bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
+                          const std::function<void(int64_t done, int64_t total)>& progress) {
   const COutput* job = m_pOutputJobs->GetJob(m_pOutputJobs->GetCurJob());
   const COutputRec* rec = job ? job->GetRecord(record) : nullptr;
   if (!rec) return false;
@@ -77,38 +82,64 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch) {
 
   const std::vector<int> order = rec->GetLayers();
   const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
+  const int compCount = m_pComponents->GetSize();
+  const auto drawnFirst = [](int layer) { return layer > 0 && layer < kLayerCount && layer != kDrillLayer; };
+  const auto drawnLast = [](int layer) { return layer >= 1 && layer <= kDrillLayer; };
+  // The pieces reported: per layer its outlines, lines, tracks and texts, each of its planes, then its vias and its
+  // parts' pads by groups.
+  const int64_t partGroups = (compCount + kPartsPerReport - 1) / kPartsPerReport;
+  int64_t total = 0, done = 0;
   for (int layer : order) {
-    if (layer <= 0 || layer >= kLayerCount || layer == kDrillLayer) continue;
+    if (drawnFirst(layer)) {
+      total += 4;
+      for (const auto& plane : m_pPlanes) total += plane->GetLayer() == layer ? 1 : 0;
+    }
+    if (drawnLast(layer)) total += 1 + partGroups;
+  }
+  const auto piece = [&] {
+    if (progress) progress(++done, total);
+  };
+  for (int layer : order) {
+    if (!drawnFirst(layer)) continue;
     m_pComponents->DrawOutlines(dc, layer, clip, 0, false);
     if (layer == kTopSilkLayer || layer == kBottomSilkLayer) {
       for (int kind = 1; kind <= 3; ++kind) {
         if (kinds[kind]) m_pComponents->PrintTexts(dc, layer, kind - 1);
       }
     }
+    piece();
     m_pLines->DrawLayer(dc, layer, clip);
+    piece();
     m_pNets->DrawTracks(dc, layer, clip);
+    piece();
     m_pTexts->DrawLayer(dc, *this, layer);
+    piece();
     for (const auto& plane : m_pPlanes) {
-      if (plane->GetLayer() == layer) plane->Draw(dc, map, m_aColors[0][layer]);
+      if (plane->GetLayer() != layer) continue;
+      plane->Draw(dc, map, m_aColors[0][layer]);
+      piece();
     }
   }
 
   const int npth = rec->GetNpthMode();
-  const int compCount = m_pComponents->GetSize();
   for (int layer : order) {
-    if (layer < 1 || layer > kDrillLayer) continue;
-    if (layer == kDrillLayer && rec->GetHolePercentIndex() != 0) {
-      const int percent = rec->GetHolePercent();
-      const int minimum = rec->GetHoleMinDia();
+    if (!drawnLast(layer)) continue;
+    const bool holes = layer == kDrillLayer && rec->GetHolePercentIndex() != 0;
+    const int percent = rec->GetHolePercent();
+    const int minimum = rec->GetHoleMinDia();
+    if (holes)
       m_pNets->DrawViaHoles(dc, this, percent, minimum, npth);
-      for (int n = 0; n < compCount; ++n) {
-        if (const CComponent* c = m_pComponents->GetComponent(n)) c->DrawDrillHoles(dc, *this, percent, minimum, npth);
-      }
-      continue;
-    }
-    m_pNets->DrawVias(dc, layer, clip, true, npth);
+    else
+      m_pNets->DrawVias(dc, layer, clip, true, npth);
+    piece();
     for (int n = 0; n < compCount; ++n) {
-      if (const CComponent* c = m_pComponents->GetComponent(n)) c->DrawPads(dc, *this, layer, false, npth);
+      if (const CComponent* c = m_pComponents->GetComponent(n)) {
+        if (holes)
+          c->DrawDrillHoles(dc, *this, percent, minimum, npth);
+        else
+          c->DrawPads(dc, *this, layer, false, npth);
+      }
+      if ((n + 1) % kPartsPerReport == 0 || n + 1 == compCount) piece();
     }
   }
 

@@ -4,6 +4,10 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <string>
+
+#include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
@@ -58,7 +62,22 @@ bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&
 
 bool CBoardPrintout::OnPrintPage(int page) {
   if (!HasPage(page)) return false;
-  return PrintRasterPage(*this, [&](DrawContext& dc, int ppi, int, int) { return run_.PrintPage(dc, page, ppi); });
+  // A page of a large board takes seconds: the bar moves as it is drawn, and the window answers meanwhile. A page
+  // asked for again while one is drawn (the preview's repaint) waits for the next turn.
+  if (IsDrawing()) return false;
+  BeginDrawing();
+  CProgressDlg progress;
+  progress.Create();
+  progress.SetWindowText(IsPreview() ? "Print Preview" : "Print");
+  progress.SetMessage("Drawing page " + std::to_string(page - run_.GetMinPage() + 1) + " of " +
+                      std::to_string(run_.GetMaxPage() - run_.GetMinPage() + 1));
+  ProgressMeter meter(&progress);
+  run_.SetProgress([&meter](int64_t done, int64_t total) { meter.Report(done, total); });
+  const bool printed =
+      PrintRasterPage(*this, [&](DrawContext& dc, int ppi, int, int) { return run_.PrintPage(dc, page, ppi); });
+  run_.SetProgress({});
+  EndDrawing();
+  return printed;
 }
 
 wxPrintData MakePrintData(const PrinterChoice& choice) {

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "platform/RasterSurface.h"
+#include "ui/PrintPreview.h"
 #include "view/PrintCommands.h"
 
-class CBoardPrintout : public wxPrintout {
+class CBoardPrintout : public wxPrintout, public PrintoutDrawing {
  public:
   CBoardPrintout(CPrintRun& run, const wxString& title) : wxPrintout(title), run_(run) {}
 
@@ -43,11 +44,15 @@ RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int p
 // Told before each step of writing a PDF file ("Drawing page 1 of 2", "Writing page 1 of 2", ...).
 using PdfSteps = std::function<void(const std::string& status)>;
 
+// Runs a piece of the work that touches neither the design nor the window (a page's compression, the file's
+// write) and returns once it is done: the host may run it on a thread of its own and answer meanwhile.
+using PdfAside = std::function<void(const std::function<void()>& work)>;
+
 // Every page of a run into a PDF file of A4 sheets in the given orientation (1 portrait, 2
 // landscape), each page drawn at `ppi`. False with the reason in `error` when the file could
 // not be written.
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
-                    const PdfSteps& steps = {});
+                    const PdfSteps& steps = {}, const PdfAside& aside = {});
 
 // Prints through wxPrinter and its dialog or shows the preview, waiting until it is closed;
 // a PDF file is written with cairo, which wx draws with anyway.

@@ -3,6 +3,7 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/print.h>
+#include <wx/weakref.h>
 
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/Shell.h"
 #include "platform/wx/PrintOutputFile.h"
 #include "platform/wx/WxConvert.h"
+
+#include "ui/DialogRules.h"
 
 namespace {
 
@@ -90,10 +93,22 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
   }
   auto* frame = new wxPreviewFrame(preview, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
-  // Destroyed during its own print, the preview would take the print dialog's printout from under it.
-  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, closed = std::move(closed)](wxCloseEvent& event) mutable {
+  // Over the window it was asked from, not at the screen's corner.
+  CentreOverWindowToOpenOver(*frame);
+  // Destroyed during its own print, the preview would take the print dialog's printout from under it; during a
+  // page's drawing, the page's printout.
+  auto* drawing = dynamic_cast<PrintoutDrawing*>(shown);
+  wxWeakRef<wxFrame> alive(frame);
+  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, drawing, alive, closed = std::move(closed)](wxCloseEvent& event) mutable {
     if (preview->IsPrinting()) {
       preview->CloseWhenPrinted();
+      if (event.CanVeto()) event.Veto();
+      return;
+    }
+    if (drawing && drawing->IsDrawing()) {
+      drawing->WhenDrawn([alive] {
+        if (wxFrame* f = alive.get()) f->CallAfter([f] { f->Close(true); });
+      });
       if (event.CanVeto()) event.Veto();
       return;
     }

@@ -4,6 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 #include "ui/BoardPrintout.h"
@@ -20,6 +24,10 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kA4WidthInch = 210.0 / 25.4;
 constexpr double kA4HeightInch = 297.0 / 25.4;
+// The drawing's share of a page's time, in percent; the rest is its compression into the file.
+constexpr int kDrawingShare = 75;
+// How often the window answers while a page is compressed beside it.
+constexpr std::chrono::milliseconds kAsidePoll{40};
 
 struct SurfaceCloser {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -70,7 +78,13 @@ PdfPage PageFor(int orientation, int ppi) {
 }  // namespace
 
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
-                    const PdfSteps& steps) {
+                    const PdfSteps& steps, const PdfAside& aside) {
+  const auto apart = [&aside](const std::function<void()>& work) {
+    if (aside)
+      aside(work);
+    else
+      work();
+  };
   const auto [wInch, hInch, w, h] = PageFor(orientation, ppi);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -92,45 +106,74 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
     step("Drawing", page);
     const RasterSurface sheet = RenderSheet(run, page, w, h, ppi);
     step("Writing", page);
-    if (sheet.Width() > 0) {
-      SurfacePtr image = ToCairoImage(sheet);
-      if (!image) return fail("out of memory");
-      cairo_save(cr.get());
-      cairo_scale(cr.get(), kPointsPerInch / ppi, kPointsPerInch / ppi);
-      cairo_set_source_surface(cr.get(), image.get(), 0, 0);
-      cairo_paint(cr.get());
-      cairo_restore(cr.get());
-    }
-    cairo_show_page(cr.get());
+    // The page's pixels and the PDF document are this step's alone: they may be compressed apart.
+    bool imaged = true;
+    apart([&] {
+      if (sheet.Width() > 0) {
+        SurfacePtr image = ToCairoImage(sheet);
+        if (!image) {
+          imaged = false;
+          return;
+        }
+        cairo_save(cr.get());
+        cairo_scale(cr.get(), kPointsPerInch / ppi, kPointsPerInch / ppi);
+        cairo_set_source_surface(cr.get(), image.get(), 0, 0);
+        cairo_paint(cr.get());
+        cairo_restore(cr.get());
+      }
+      cairo_show_page(cr.get());
+    });
+    if (!imaged) return fail("out of memory");
   }
-  cr.reset();
-  cairo_surface_finish(pdf.get());
-  if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS)
-    return fail(cairo_status_to_string(cairo_surface_status(pdf.get())));
-  pdf.reset();
   std::string reason;
-  if (!WriteFileAtomically(path, bytes, nullptr, &reason)) return fail(reason);
+  bool written = false;
+  apart([&] {
+    cr.reset();
+    cairo_surface_finish(pdf.get());
+    if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
+      reason = cairo_status_to_string(cairo_surface_status(pdf.get()));
+      return;
+    }
+    pdf.reset();
+    written = WriteFileAtomically(path, bytes, nullptr, &reason);
+  });
+  if (!written) return fail(reason);
   return true;
 }
 
 bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
-  // Each page is drawn, then compressed into the file: seconds on a large board.
+  // Each page is drawn, then compressed into the file: seconds on a large board. The bar moves as the drawing
+  // goes, and the window answers meanwhile.
   CProgressDlg progress;
   progress.Create();
   progress.SetWindowText("Print to PDF File");
-  progress.SetRange(0, 2 * std::max(1, run.GetMaxPage() - run.GetMinPage() + 1));
-  progress.SetStep(1);
-  bool first = true;
+  ProgressMeter meter(&progress);
+  const int pages = std::max(1, run.GetMaxPage() - run.GetMinPage() + 1);
+  int step = 0;
+  run.SetProgress([&meter](int64_t done, int64_t total) { meter.Report(done, total); });
   std::string error;
   const int ppi = CBoardPrintout::RenderPpi(300);
   const PdfPage page = PageFor(run.GetPrinterChoice().orientation, ppi);
+  // The compression runs beside the window, which answers meanwhile; the drawing reports as it goes.
+  const auto aside = [&progress](const std::function<void()>& work) {
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(kAsidePoll) != std::future_status::ready) progress.CheckCancelButton();
+    done.get();
+  };
   const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, ppi,
                                       &error, [&](const std::string& status) {
-                                        // The bar counts the steps done before this one.
-                                        if (!first) progress.StepIt();
-                                        first = false;
+                                        // Each page's share of the bar: its drawing, then its writing.
+                                        const int from = ProgressMeter::kScale * (step / 2) / pages;
+                                        const int to = ProgressMeter::kScale * (step / 2 + 1) / pages;
+                                        const int split = from + (to - from) * kDrawingShare / 100;
+                                        meter.SetStage(step % 2 == 0 ? from : split, step % 2 == 0 ? split : to);
+                                        ++step;
                                         progress.SetMessage(status);
-                                      });
+                                        meter.Report(0, 1);
+                                        // Between two steps the program answers, however quick the page.
+                                        progress.CheckCancelButton();
+                                      }, aside);
+  run.SetProgress({});
   progress.DestroyWindow();
   if (written) {
     // The sheets are written as the job lays them out; a board larger than the page is cut there.

@@ -84,7 +84,7 @@ std::string CPrintRun::GetTitle() const { return doc_.GetTitle(); }
 
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
   if (page < GetMinPage() || page > GetMaxPage()) return false;
-  return doc_.PrintPage(dc, page - 1, pixelsPerInch);
+  return doc_.PrintPage(dc, page - 1, pixelsPerInch, progress_);
 }
 
 bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) const {

@@ -3,7 +3,10 @@
 // device is the system printer, one page per record (sheet), each drawn by the document. The
 // window runs the print machinery (print dialog, preview, the printer's device context) through
 // PrintHost; the rules live here so that tests drive them without a printer.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class CKyraxDoc;
 class CommandTarget;
@@ -34,6 +37,8 @@ class CPrintRun {
   std::string GetTitle() const;
   // Page `page` (1-based) on a device with this many horizontal pixels per inch.
   bool PrintPage(DrawContext& dc, int page, int pixelsPerInch);
+  // Told (done, total) as each page's drawing goes on; empty: nobody is told.
+  void SetProgress(std::function<void(int64_t done, int64_t total)> progress) { progress_ = std::move(progress); }
   // Whether the whole board lies on a page of this many pixels at the job's scale and offset.
   bool BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) const;
   // The board mirrored back as it was shown before printing, and drawn anew.
@@ -46,6 +51,7 @@ class CPrintRun {
   // Begun while the tool held an edit, whose step the mirroring joins: the edit's steps are not this run's to end.
   bool inHeldEdit_ = false;
   PrinterChoice choice_;
+  std::function<void(int64_t done, int64_t total)> progress_;
 };
 
 enum class PrintMode {

@@ -216,8 +216,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   delete wxLog::SetActiveTarget(new wxLogStderr);
-  // As the program runs: its progress windows are real ones.
-  WxProgressUi progressUi;
+  // As the program runs: its progress windows are real ones, shown once a run has gone on as long as the program
+  // lets it go without one.
+  WxProgressUi progressUi(WxProgressUi::kProgramShowAfter);
   ProgressUi::Install(&progressUi);
   benchmark::RunSpecifiedBenchmarks();
   for (auto& board : g_boards) board.reset();  // the frames go before wx does

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -49,14 +50,24 @@ void WxProgressDlg::OnClose(wxCloseEvent& event) {
     event.Skip();
 }
 
-WxProgressWindow::WxProgressWindow(std::function<void()> onCancel) : focus_(wxWindow::FindFocus()) {
+WxProgressWindow::WxProgressWindow(std::function<void()> onCancel, std::chrono::steady_clock::duration showAfter)
+    : showAt_(std::chrono::steady_clock::now() + showAfter) {
   ++open_;
   // The main window is the owner: the dialog stays above it.
   wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  auto* dialog = new WxProgressDlg(owner, std::move(onCancel));
-  dialog_ = dialog;
+  dialog_ = new WxProgressDlg(owner, std::move(onCancel));
+  if (showAfter <= std::chrono::steady_clock::duration::zero()) ShowWhenDue();
+}
+
+bool WxProgressWindow::ShowWhenDue() {
+  if (showing_) return true;
+  WxProgressDlg* dialog = dialog_.get();
+  if (!dialog || std::chrono::steady_clock::now() < showAt_) return false;
+  showing_ = true;
+  focus_ = wxWindow::FindFocus();
   disabler_ = std::make_unique<wxWindowDisabler>(dialog);
   dialog->Show();
+  return true;
 }
 
 WxProgressWindow::~WxProgressWindow() {
@@ -69,8 +80,9 @@ WxProgressWindow::~WxProgressWindow() {
     dialog->Destroy();
   }
   // Disabled, the windows lost the keyboard focus, and the owner activated again would keep it itself: it goes
-  // back to the window that had it, or to the board when that window has gone with a dialog just closed.
-  FocusHome::GiveFocus(FocusHome::For(focus_.get()));
+  // back to the window that had it, or to the board when that window has gone with a dialog just closed. A window
+  // never shown took nothing.
+  if (showing_) FocusHome::GiveFocus(FocusHome::For(focus_.get()));
 }
 
 void WxProgressWindow::SetTitle(const std::string& text) {
@@ -108,17 +120,25 @@ void WxProgressWindow::ShowBar() {
 }
 
 void WxProgressWindow::Repaint() {
-  if (dialog_) dialog_->Update();
+  if (dialog_ && ShowWhenDue()) dialog_->Update();
 }
 
 void WxProgressWindow::PumpMessages() {
+  if (!wxTheApp) return;
   // Only when not dispatching already: a step called from inside an event handler must not
   // recurse into the event loop.
-  if (wxTheApp) wxTheApp->Yield(true);
+  if (ShowWhenDue()) {
+    wxTheApp->Yield(true);
+    return;
+  }
+  // Not shown yet, the other windows are not disabled: the user's clicks and keys wait in the queue, for the
+  // window or for the run's end, while the program draws and its timers run.
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (loop && !loop->IsYielding()) loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
 }
 
 std::unique_ptr<ProgressWindow> WxProgressUi::CreateProgressWindow(std::function<void()> onCancel) {
-  auto window = std::make_unique<WxProgressWindow>(std::move(onCancel));
+  auto window = std::make_unique<WxProgressWindow>(std::move(onCancel), showAfter_);
   if (!window->GetDialog()) return nullptr;
   return window;
 }

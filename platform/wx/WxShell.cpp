@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -312,6 +314,30 @@ wxTextCtrl* TextOf(wxFrame& frame) {
   return nullptr;
 }
 
+// GTK's own limit on a window's size, which holds for every size GTK gives it (the chooser's remembered one too);
+// looked up at run time, as the program includes none of GTK's headers.
+void LimitWindowSize(void* widget, const wxSize& most) {
+  struct Geometry {
+    int minWidth, minHeight, maxWidth, maxHeight, baseWidth, baseHeight, widthInc, heightInc;
+    double minAspect, maxAspect;
+    int gravity;
+  };
+  using SetHints = void (*)(void*, void*, Geometry*, int);
+  static const auto setHints = reinterpret_cast<SetHints>(dlsym(RTLD_DEFAULT, "gtk_window_set_geometry_hints"));
+  constexpr int kHintMaxSize = 1 << 2;
+  if (!widget || !setHints || most.x <= 0 || most.y <= 0) return;
+  Geometry geometry{};
+  geometry.maxWidth = most.x;
+  geometry.maxHeight = most.y;
+  setHints(widget, nullptr, &geometry, kHintMaxSize);
+}
+
+// The work area of the screen the window is on (the first screen without one).
+wxSize WorkAreaSize(const wxWindow* window) {
+  const int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+  return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().GetSize();
+}
+
 }  // namespace
 
 bool ShowTextInWindow(const std::string& path) {
@@ -347,6 +373,18 @@ bool ShowTextInWindow(const std::string& path) {
       else event.Skip();
     });
     known = frame;
+    // Over the main window, where the command that wrote the text was given, not at the screen's corner; within the
+    // screen's work area.
+    if (const wxWindow* main = frame->GetParent()) {
+      const wxRect around = main->GetRect();
+      const wxSize size = frame->GetSize();
+      const int display = wxDisplay::GetFromWindow(main);
+      const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+      wxPoint at(around.x + (around.width - size.x) / 2, around.y + (around.height - size.y) / 2);
+      at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+      at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+      frame->Move(at);
+    }
   }
   if (wxTextCtrl* view = TextOf(*frame)) {
     view->ChangeValue(text);
@@ -446,6 +484,9 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
   // extension is added ("lib.SHP.PCB"): the replace question is asked here, about the file that will be written.
   const long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   wxFileDialog dialog(WindowToOpenOver(), ToWx(FileDialogTitle(request)), dir, name, ToWx(FileDialogWildcard(request.filter)), style);
+  // Never wider or taller than the screen's work area, where its buttons stay in reach: GTK sizes the chooser as it
+  // was last left, or as a long name asks.
+  LimitWindowSize(dialog.GetHandle(), WorkAreaSize(WindowToOpenOver()));
   for (;;) {
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     const std::string path = ChosenFilePath(request, PathFromWx(dialog.GetPath()));
@@ -458,6 +499,7 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
 
 std::optional<std::string> WxShell::ChooseFolder(const std::string& title, const std::string& initial) {
   wxDirDialog dialog(WindowToOpenOver(), DialogTitle(title), PathToWx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  LimitWindowSize(dialog.GetHandle(), WorkAreaSize(WindowToOpenOver()));
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return PathFromWx(dialog.GetPath());
 }

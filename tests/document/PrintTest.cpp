@@ -2,6 +2,8 @@
 // white, the border, component texts, pads over everything, and the screen's state afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/DocFixture.h"
@@ -204,6 +206,28 @@ TEST_F(PrintTest, MirroredSheetMirrorsTheBoardAndARecordOutsideTheJobPrintsNothi
   RasterDC dc(surface);
   EXPECT_FALSE(doc->PrintPage(dc, 1, kPpi));
   EXPECT_FALSE(doc->PrintPage(dc, -1, kPpi));
+}
+
+// A page tells how far its drawing is as it goes, piece after piece of every layer and with the pads last, up to the
+// whole; what it draws is the same told or not.
+TEST_F(PrintTest, APageToldHowFarItsDrawingIsDrawsTheSame) {
+  AddSheet({1, 2, 21, 26}, true);
+  const RasterSurface quiet = Print(0);
+  std::vector<std::pair<int64_t, int64_t>> told;
+  RasterSurface surface(320, 220, kPaper);
+  RasterDC dc(surface);
+  ASSERT_TRUE(doc->PrintPage(dc, 0, kPpi, [&told](int64_t done, int64_t total) { told.emplace_back(done, total); }));
+  ASSERT_FALSE(told.empty());
+  const int64_t total = told.front().second;
+  // Several pieces per layer: a page of seconds moves its bar more than once a layer.
+  EXPECT_GE(total, 2 * 4);
+  for (size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].first, static_cast<int64_t>(i) + 1);
+    EXPECT_EQ(told[i].second, total);
+  }
+  EXPECT_EQ(told.back().first, total) << "the drawing ended short of its whole";
+  for (int y = 0; y < 220; y += 7)
+    for (int x = 0; x < 320; x += 7) ASSERT_EQ(surface.Pixel(x, y), quiet.Pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace print_test

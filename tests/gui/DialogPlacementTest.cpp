@@ -14,13 +14,16 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/print.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -33,6 +36,10 @@
 #include "ui/DesignFiles.h"
 #include "ui/NewDesignDlg.h"
 #include "ui/ShapeLibDlgs.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "platform/wx/WxShell.h"
 
 namespace dialog_placement_test {
 
@@ -224,6 +231,58 @@ TEST_F(DialogPlacementTest, EveryMenuDialogOpensCentredOnTheMainWindow) {
   for (const char* title : {"Place a Rectangular Array of Pads", "Display Layerset", "Edit Netgroups", "Get Shape",
                             "New PCB Design", "Offset for Assembly List", "Select Default Layer", "Add Net"})
     EXPECT_TRUE(titles.count(title)) << title << " was not reached";
+}
+
+// The windows a command opens beside the design that are no dialogs: Print Preview, and the window the program shows
+// a text file in (the netlist import's log, where the desktop has no program for text). Each lies over the main
+// window, wherever that stands, not at the screen's corner.
+TEST_F(DialogPlacementTest, PrintPreviewAndTheLogWindowOpenOverTheMainWindow) {
+  // The program's main window, as the program has it (a frame an earlier test left to be deleted may be first).
+  wxTheApp->SetTopWindow(frame_);
+  OpenDesign(Design());
+  frame_->SetSize(260, 180, 900, 640);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetRect() == wxRect(260, 180, 900, 640); }, 5000));
+  RunEventsUntil([this] { return FrameOnScreen(frame_->GetHandle()) == frame_->GetRect(); }, 2000);
+  const auto offCentre = [this](wxTopLevelWindow& top) {
+    RunEventsUntil([&top] { return top.IsShownOnScreen(); }, 5000);
+    RunEventsUntil([&top] { return FrameOnScreen(top.GetHandle()) == top.GetRect(); }, 2000);
+    const wxRect main = frame_->GetRect(), at = top.GetRect();
+    const wxPoint off = (at.GetPosition() + at.GetSize() / 2) - (main.GetPosition() + main.GetSize() / 2);
+    return std::abs(off.x) <= main.width / 8 && std::abs(off.y) <= main.height / 8
+               ? std::string()
+               : top.GetTitle().utf8_string() + " at " + std::to_string(at.x) + "," + std::to_string(at.y);
+  };
+
+  // The design's printer job: a sheet of the top copper.
+  auto job = std::make_unique<COutput>();
+  job->m_strDevice = "WINDOWS";
+  job->m_strName = "Paper";
+  auto rec = std::make_unique<COutputRec>();
+  rec->m_aLayers.fill(0);
+  rec->m_aLayers[0] = 1;
+  job->m_aRecords.push_back(std::move(rec));
+  doc_->m_pOutputJobs->m_aJobs.push_back(std::move(job));
+  doc_->m_pOutputJobs->SetCurJob(doc_->m_pOutputJobs->GetJobCount() - 1);
+  std::string preview = "not shown";
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) {
+        preview = offCentre(*f);
+        f->Close();
+      }
+  });
+  Command(ID_FILE_PRINT_PREVIEW);
+  EXPECT_EQ(preview, "");
+
+  const std::string log = (temp_.Path() / "AMP IMPORT NETLIST.TXT").string();
+  std::ofstream(log) << "Reading the netlist\nDone\n";
+  ASSERT_TRUE(ShowTextInWindow(log));
+  wxTopLevelWindow* text = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(w); top && top->GetTitle() == wxString::FromUTF8(log)) text = top;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(offCentre(*text), "");
+  text->Close();
 }
 
 // Opened from inside a dialog: a box the shell shows (Get Shape's refusal of an empty reference) and a dialog of ours

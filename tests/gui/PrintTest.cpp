@@ -25,6 +25,7 @@
 #include "ShotUtil.h"
 #include "core/CommandIds.h"
 #include "core/ProgressDlg.h"
+#include "core/ProgressMeter.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
@@ -223,6 +224,10 @@ class WatchedProgressUi : public ProgressUi {
   std::vector<std::string> statuses;
   int windows = 0;
   int pumps = 0;
+  // The statuses told before each pump: how many pumps came while each step ran.
+  std::vector<size_t> pumpedAt;
+  // What the user does while a pump lets events through.
+  std::function<void()> onPump;
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
     auto window = real_.CreateProgressWindow(std::move(onCancel));
@@ -250,6 +255,8 @@ class WatchedProgressUi : public ProgressUi {
     void Repaint() override { real_->Repaint(); }
     void PumpMessages() override {
       ++ui_.pumps;
+      ui_.pumpedAt.push_back(ui_.statuses.size());
+      if (ui_.onPump) ui_.onPump();
       real_->PumpMessages();
       if (ui_.statuses.size() == 2 && !ui_.shot_.empty()) {
         SettledScreenshot(real_->GetDialog(), ui_.shot_);
@@ -267,13 +274,15 @@ class WatchedProgressUi : public ProgressUi {
 };
 
 // Each page is drawn, then compressed into the file, which takes seconds on a large board: the
-// progress window says which, the program stays alive between the steps, and the window goes when
-// the file is done.
+// progress window says which, the program stays alive between the steps and while a page is drawn, and the
+// window goes when the file is done.
 TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
   ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   AddPrinterJob(1);
   WatchedProgressUi ui("pdf-progress");
   ProgressUiScope scope(ui);
+  // Every report dispatches: the pumps show where the drawing reports.
+  ProgressMeter::IntervalScope everyReport(ProgressMeter::Clock::duration::zero());
   PrintToPdf("progress");
   EXPECT_EQ(Field(CommandOutput("pdfinfo '" + pdf + "'"), "Pages"), "2");
   EXPECT_EQ(ui.windows, 1);
@@ -281,7 +290,37 @@ TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
   EXPECT_EQ(ui.statuses, (std::vector<std::string>{"Drawing page 1 of 2", "Writing page 1 of 2",
                                                     "Drawing page 2 of 2", "Writing page 2 of 2"}));
   EXPECT_GE(ui.pumps, 3);
+  // Told "Drawing page 1 of 2" and nothing after: the pumps within the page's drawing, piece by piece.
+  EXPECT_GE(std::count(ui.pumpedAt.begin(), ui.pumpedAt.end(), 1u), 6) << "the page was drawn without answering";
   for (wxWindow* w : wxTopLevelWindows) EXPECT_FALSE(dynamic_cast<WxProgressDlg*>(w) && w->IsShown()) << "still shown";
+}
+
+// A preview's page is drawn with its progress, the window answering meanwhile; a close asked for then (the window
+// manager's) waits for the page, and the preview closes once it is drawn.
+TEST_F(PrintToPdfTest, APreviewClosedWhileItsPageIsDrawnClosesOnceItIsDrawn) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1);
+  WatchedProgressUi ui("");
+  ProgressUiScope scope(ui);
+  ProgressMeter::IntervalScope everyReport(ProgressMeter::Clock::duration::zero());
+  wxWeakRef<wxFrame> preview;
+  bool stayed = false;
+  ui.onPump = [&] {
+    if (preview || ui.pumps < 3) return;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+    if (!preview) return;
+    preview->Close();
+    RunEventsUntilQuiet();
+    stayed = preview && !preview->IsBeingDeleted();
+  };
+  WindowPrintHost host(nullptr);
+  PrintDesign(doc, host, nullptr, PrintMode::Preview);
+  ASSERT_TRUE(preview.get() != nullptr || stayed) << "no pump while the preview's page was drawn";
+  EXPECT_TRUE(stayed) << "the preview went while its page was drawn";
+  EXPECT_GE(ui.windows, 1);
+  EXPECT_NE(std::find(ui.titles.begin(), ui.titles.end(), "Print Preview"), ui.titles.end());
+  EXPECT_TRUE(RunEventsUntil([&] { return !preview; }, 5000)) << "the preview stayed once its page was drawn";
 }
 
 // Print Preview draws the same sheets: the first one, in colour, shows the board in its print

@@ -3,12 +3,15 @@
 // while it runs, and the program keeps answering (the events queued meanwhile are dispatched before it ends).
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -150,6 +153,69 @@ TEST_F(WxProgressDlgTest, TheFocusGoesBackWhereItWasWhenItCloses) {
   EXPECT_TRUE(RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000));
   // Whatever the window system still sends about the closed window has arrived: the focus stays.
   RunEventsUntilQuiet(3000);
+  EXPECT_EQ(wxWindow::FindFocus(), text);
+}
+
+// A window that waits before it shows: a run shorter than the wait shows nothing, disables nothing and keeps the
+// keys where they were, and its pumps still draw the program (a paint asked for meanwhile is done) while they leave
+// the user's input queued; a run that goes on past the wait shows its window as the other runs do.
+TEST_F(WxProgressDlgTest, AWindowThatWaitsShowsOnlyOnceTheRunGoesPastItsWait) {
+  constexpr auto kWait = std::chrono::milliseconds(600);
+  WxProgressUi waiting(kWait);
+  ProgressUiScope scope(waiting);
+  auto* text = new wxTextCtrl(frame_, wxID_ANY);
+  frame_->Raise();
+  text->SetFocus();
+  const bool focused = RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000);
+  {
+    const auto start = std::chrono::steady_clock::now();
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    WxProgressDlg* dialog = DialogOf(dlg);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(WxProgressWindow::AnyOpen());
+    EXPECT_TRUE(CProgressDlg::AnyShown()) << "the run is under way: what waits for it still waits";
+    int painted = 0;
+    frame_->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+      ++painted;
+      event.Skip();
+    });
+    frame_->Refresh();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxEventLoop own;
+    wxEventLoopActivator active(loop ? loop : &own);
+    while (std::chrono::steady_clock::now() - start < kWait / 2 && painted == 0) {
+      dlg.StepIt();
+      EXPECT_FALSE(dialog->IsShown());
+      EXPECT_TRUE(frame_->IsEnabled());
+      EXPECT_TRUE(other_->IsEnabled());
+    }
+    EXPECT_GT(painted, 0) << "the pumps drew nothing";
+    // Past the wait the next pump shows it.
+    while (!dialog->IsShown() && std::chrono::steady_clock::now() - start < 10 * kWait) dlg.StepIt();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kWait);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(frame_->IsEnabled());
+    EXPECT_FALSE(other_->IsEnabled());
+  }
+  EXPECT_TRUE(frame_->IsEnabled());
+  EXPECT_FALSE(WxProgressWindow::AnyOpen());
+  // A run over before its wait: nothing was shown, the keys never moved, and a key typed meanwhile reaches its
+  // field once the run is over, not in the middle of it.
+  if (!focused || !RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000)) return;
+  {
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    wxUIActionSimulator().Char('k');
+    wxEventLoop own;
+    wxEventLoopActivator active(&own);
+    for (int i = 0; i < 20; ++i) {
+      dlg.StepIt();
+      EXPECT_EQ(text->GetValue(), "") << "typed during the run";
+    }
+    EXPECT_FALSE(DialogOf(dlg)->IsShown());
+  }
+  EXPECT_TRUE(RunEventsUntil([&] { return text->GetValue() == "k"; }, 3000)) << "the key was lost";
   EXPECT_EQ(wxWindow::FindFocus(), text);
 }
 

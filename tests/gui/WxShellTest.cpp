@@ -12,11 +12,13 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
 #include <functional>
 #include <set>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -535,6 +537,70 @@ TEST(WxShell, AMessageBoxWithALongPathFitsTheScreen) {
               IDOK);
     EXPECT_GT(width, 0);
     EXPECT_LE(width, screen);
+  }
+}
+
+// The chooser for a file named after a design of a long name ("Print to PDF File", Save As): the name fills its field
+// as given, and the chooser stays within the screen, its buttons in reach.
+TEST(WxShell, AFileChooserForALongNameFitsTheScreen) {
+  using WidthOf = int (*)(void*);
+  using Respond = void (*)(void*, int);
+  using Resize = void (*)(void*, int, int);
+  const auto widthOf = reinterpret_cast<WidthOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+  const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  const auto resize = reinterpret_cast<Resize>(dlsym(RTLD_DEFAULT, "gtk_window_resize"));
+  ASSERT_TRUE(widthOf && respond && resize);
+  const int screen = wxGetDisplaySize().x;
+  WxShell shell;
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  for (const std::string& name : {std::string(250, 'A'), accented, std::string(120, 'A') + " " + std::string(129, 'B')}) {
+    SCOPED_TRACE(name.size());
+    for (const bool save : {true, false}) {
+      int width = -1;
+      wxString shownName;
+      // Gone with the case: it never outlives the chooser it looks at.
+      wxTimer timer;
+      DialogScript script([&](wxDialog* dialog) {
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (!chooser) return static_cast<int>(wxID_CANCEL);
+        // Looked at by a timer, which fires in whatever loop the chooser runs, once the chooser is on the screen; it
+        // is then asked to grow wider than the screen, as GTK does with the size it remembers from the last chooser.
+        timer.Bind(wxEVT_TIMER, [chooser, &width, &shownName, widthOf, respond, resize, &timer, tries = 0,
+                                 asked = 0](wxTimerEvent&) mutable {
+          void* widget = chooser->GetHandle();
+          ++tries;
+          if ((!widget || widthOf(widget) <= 1) && tries < 200) return;
+          if (widget && asked == 0) {
+            asked = tries;
+            resize(widget, 3000, 500);
+          }
+          if (widget && tries < asked + 10) return;
+          timer.Stop();
+          if (!widget) {
+            chooser->EndModal(wxID_CANCEL);
+            return;
+          }
+          width = widthOf(widget);
+          shownName = chooser->GetFilename();
+          respond(widget, -6);  // Cancel
+        });
+        timer.Start(20);
+        return static_cast<int>(wxID_NONE);
+      });
+      FileDialogRequest request;
+      request.save = save;
+      request.title = "Print to PDF File";
+      request.defaultExt = "pdf";
+      request.filter = "PDF Files (*.pdf)|*.pdf||";
+      request.initialPath = std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".pdf";
+      EXPECT_EQ(shell.ChooseFile(request), std::nullopt);
+      EXPECT_GT(width, 0);
+      EXPECT_LE(width, screen) << (save ? "save" : "open");
+      if (save) {
+        EXPECT_EQ(shownName, wxString::FromUTF8(name + ".pdf"));
+      }
+    }
   }
 }
 
