@@ -151,8 +151,9 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
   // A stored folder that does not exist (settings brought from another home or machine) falls back
   // to its default in the user's data folder: "Project" for designs and netlists, as the program's
   // own folder is usually not the user's to write in, and "TEMP" for backups, which would otherwise
-  // fail at every tick. An empty backup folder means the design's own folder and stays. Nothing is
-  // made here, and the process's current folder is left alone.
+  // fail at every tick. An empty backup folder means the design's own folder and stays; one the first
+  // backup will make (a new folder in a folder that is there) stays too. Nothing is made here, and the
+  // process's current folder is left alone.
   const std::string project = (fs::path(folders.userData) / "Project").string();
   const std::string backups = SettingsPathToNative("C:\\TEMP", folders.userData);
   const struct {
@@ -167,7 +168,10 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
   for (const auto& s : stored) {
     if (s.emptyMeansDesignFolder && Trim(*s.folder).empty()) continue;
     const std::string resolved = ResolveSettingsPath(*s.folder, folders.userData);
-    *s.folder = (!s.folder->empty() && CDir::DirectoryExists(resolved)) ? resolved : s.fallback;
+    const bool there = !s.folder->empty() && CDir::DirectoryExists(resolved);
+    const bool madeWhenUsed = s.emptyMeansDesignFolder && !s.folder->empty() &&
+                              CDir::DirectoryExists(fs::path(resolved).lexically_normal().parent_path().string());
+    *s.folder = there || madeWhenUsed ? resolved : s.fallback;
   }
   m_strDefaultTemplate = RepairFile(m_strDefaultTemplate, folders, "Template", "*.PCB", false);
   m_strLibrary = RepairFile(m_strLibrary, folders, "Library", "*.SHP", true);

@@ -87,7 +87,8 @@ bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
   }
 
   // The clean-up a read makes, taken before writing so that file and memory agree and the design
-  // opens again as it is now; never while a tool holds indexes of an edit in progress.
+  // opens again as it is now; never while a tool holds indexes of an edit in progress. Not IsAtRest: a
+  // selection left up holds indexes too.
   if (m_nEditState == 1) {
     m_pLines->TidyPensAsRead();
     m_pLines->OptimizeDrawing(shiftHeld);

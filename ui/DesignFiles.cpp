@@ -56,10 +56,15 @@ bool DesignFiles::OfferNewerBackup(const CKyraxDoc& doc, const std::string& path
   // Declined, the backup is kept out of the rotation of the backups that follow, so that it is still there when the
   // user asks for it, until the design is saved.
   const std::string keptAs = CKyraxDoc::KeepBackupAside(newer, false);
-  const std::string later = keptAs.empty() || keptAs == newer
-                                ? std::string("(File/Open Backup opens it later as well.)")
-                                : StrFormat("(No keeps it as \"%s\", which File/Open Backup opens later as well.)",
-                                            keptAs.c_str());
+  // With every name for kept backups taken, the promise to keep it would be false: the backups that follow rotate it
+  // away as they would.
+  const std::string later =
+      keptAs == newer ? std::string("(File/Open Backup opens it later as well.)")
+      : keptAs.empty()
+          ? StrFormat("(It cannot be kept apart: %d backups declined before are kept already. The automatic backups "
+                      "that follow will replace it in time; File/Open Backup opens it until then.)",
+                      CKyraxDoc::kMaxKeptBackups)
+          : StrFormat("(No keeps it as \"%s\", which File/Open Backup opens later as well.)", keptAs.c_str());
   const std::string what =
       doc.GetBackupOf().empty()
           ? StrFormat("the design file \"%s\"", path.c_str())

@@ -640,6 +640,9 @@ void CKyraxView::NoteActivity() {
   idleTime_ = 0;
 }
 
+// The document's answer names the same states as the view's constants.
+static_assert(CKyraxView::kEditReady == 1 && CKyraxView::kEditSelected == 0x40000100);
+
 bool CKyraxView::AtRest() const { return doc_.IsAtRest(); }
 
 void CKyraxView::SettleUndoAtRest() {

@@ -181,9 +181,12 @@ void WxProfile::MendDamagedFile(const std::string& complaint) {
   config_ = again.Any() ? ConfigFromText(wxString()) : std::move(clean);
   dirty_ = true;
   Flush();
-  Shell::Get().MessageBox("The settings file was damaged (" + complaint +
-                              ") and has been replaced by a clean one; settings that could not be read are back at "
-                              "their defaults.\nThe damaged file is kept as:\n" + kept,
+  // A clean file that could not be written (its reason said by Flush) is tried again at the next save.
+  const std::string replaced = dirty_ ? "is to be replaced by a clean one, which could not be written yet"
+                                      : "has been replaced by a clean one";
+  Shell::Get().MessageBox("The settings file was damaged (" + complaint + ") and " + replaced +
+                              "; settings that could not be read are back at their defaults.\nThe damaged file is "
+                              "kept as:\n" + kept,
                           "", MB_OK | MB_ICONWARNING);
 }
 

@@ -123,6 +123,9 @@ TEST_F(ConfigTest, EveryStoredFolderOfAnotherHomeFallsBackToItsDefault) {
       {"PCB Directory", &CConfigFiles::m_strPcbDirectory, "", project},
       {"Backup Directory", &CConfigFiles::m_strBackupDirectory, "", ""},
       {"Backup Directory", &CConfigFiles::m_strBackupDirectory, "C:\\NoSuch\\BAK", backups},
+      // A new folder the first backup makes, in a folder that is there, is the user's choice.
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, own + "/New backups", own + "/New backups"},
+      {"PCB Directory", &CConfigFiles::m_strPcbDirectory, own + "/New boards", project},
   };
   for (const Case& c : cases) {
     MemoryProfile p;
