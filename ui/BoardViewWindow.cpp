@@ -137,7 +137,8 @@ void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mai
   // window (Close Shape Editor), which must not happen under a menu's loop or a handler of this window. Straight to
   // the router, as some entries (Define Net Groups, End edit) are in no menu bar or toolbar, which the design
   // window's command handling takes as not the program's.
-  ShowContextMenu(board, menu, at, [&view, mainFrame, alive = wxWeakRef<wxWindow>(&board)](int id, ContextMenuChoiceHold hold) {
+  const wxWeakRef<wxWindow> alive(&board);
+  ShowContextMenu(board, menu, at, [&view, mainFrame, alive](int id, ContextMenuChoiceHold hold) {
     view.MoveMouseToCursor();
     const unsigned chosen = id == wxID_NONE ? 0 : CommandOfWxId(id);
     if (chosen == 0 || !mainFrame) return;
