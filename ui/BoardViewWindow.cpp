@@ -22,6 +22,7 @@
 #include "model/ShapeLibArray.h"
 #include "ui/ShapeLibDlgs.h"
 #include "platform/Shell.h"
+#include "platform/wx/ContextMenu.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/EditDialogsWx.h"
@@ -113,8 +114,7 @@ class JustLoaded : public JustLoadedServices {
   CMainFrame* frame_;
 };
 
-// The board's context menu at a screen point. Everything it needs comes as arguments: the board may be gone by the
-// time the menu returns, and with it the handler that called this.
+// The board's context menu at a screen point.
 void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mainFrame, wxPoint at) {
   at = at == wxDefaultPosition || at == wxPoint(0, 0) ? wxPoint(5, 5) : board.ScreenToClient(at);
   CommandRouter* router = mainFrame ? &mainFrame->GetRouter() : nullptr;
@@ -133,23 +133,23 @@ void PopUpContextMenu(CBoardViewWindow& board, CKyraxView& view, CMainFrame* mai
       if (item->IsCheckable()) item->Check(state.checked.value_or(false));
     }
   }
-  // The choice runs once the menu is gone, from the frame's queue, and after a command that pumps events meanwhile:
-  // a command may close this window (Close Shape Editor), which must not happen under the menu's loop or this
-  // handler. Straight to the router, as some entries (Define Net Groups, End edit) are in no menu bar or toolbar,
-  // which the design window's command handling takes as not the program's.
-  unsigned chosen = 0;
-  menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& ev) { chosen = CommandOfWxId(ev.GetId()); });
-  // Something run under the menu's loop (a queued close, a deletion left pending) may take this window with it.
-  wxWeakRef<wxWindow> alive(&board);
-  board.PopupMenu(&menu, at);
-  if (!alive) return;
-  view.MoveMouseToCursor();
-  if (chosen == 0 || !mainFrame) return;
-  mainFrame->RunWhenIdle([mainFrame, chosen, alive] {
-    // Chosen for this board's design: where another came to the front meanwhile (one handed over), it is not run there.
-    CDesignWindow* active = mainFrame->GetActiveDesignWindow();
-    if (!alive || !active || static_cast<wxWindow*>(active->GetBoardView()) != alive.get()) return;
-    mainFrame->GetRouter().Send(chosen, 0);
+  // The choice runs from the frame's queue, and after a command that pumps events meanwhile: a command may close this
+  // window (Close Shape Editor), which must not happen under a menu's loop or a handler of this window. Straight to
+  // the router, as some entries (Define Net Groups, End edit) are in no menu bar or toolbar, which the design
+  // window's command handling takes as not the program's.
+  const wxWeakRef<wxWindow> alive(&board);
+  ShowContextMenu(board, menu, at, [&view, mainFrame, alive](int id, ContextMenuChoiceHold hold) {
+    view.MoveMouseToCursor();
+    const unsigned chosen = id == wxID_NONE ? 0 : CommandOfWxId(id);
+    if (chosen == 0 || !mainFrame) return;
+    // No other menu opens on this board until the choice has run.
+    mainFrame->RunWhenIdle([mainFrame, chosen, alive, hold = std::move(hold)] {
+      // Chosen for this board's design: where another came to the front meanwhile (one handed over), it is not run
+      // there.
+      CDesignWindow* active = mainFrame->GetActiveDesignWindow();
+      if (!alive || !active || static_cast<wxWindow*>(active->GetBoardView()) != alive.get()) return;
+      mainFrame->GetRouter().Send(chosen, 0);
+    });
   });
 }
 

@@ -9,6 +9,7 @@
 #include "core/CommandIds.h"
 #include "core/Utility.h"
 #include "document/KyraxDoc.h"
+#include "platform/wx/ContextMenu.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/PanePrintout.h"
@@ -81,17 +82,17 @@ CBottomViewWindow::CBottomViewWindow(wxWindow* parent, CKyraxDoc& doc)
     doc_.m_bShowBottomPane = GetClientSize().y > 0;
     e.Skip();
   });
-  // Its own menu: the violation table prints; the pane's Save does nothing.
+  // Its own menu: the violation table prints; Save has nothing behind it and is shown greyed, as the menus show such
+  // an entry.
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     const bool errors = model_.GetMode() == 2;
     wxMenu menu;
-    menu.Append(ID_BOTTOM_PANE_SAVE, "Save")->Enable(errors);
+    menu.Append(ID_BOTTOM_PANE_SAVE, "Save")->Enable(false);
     menu.Append(ID_PANE_PRINT_DIRECT, "Print Direct")->Enable(errors);
     menu.Append(ID_PANE_PRINT_PREVIEW, "Print Preview")->Enable(errors);
     const wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
-    PopupMenu(&menu, ScreenToClient(at));
+    ShowContextMenu(*this, menu, ScreenToClient(at));
   });
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ID_BOTTOM_PANE_SAVE);
   for (const bool preview : {false, true}) {
     Bind(wxEVT_MENU, [this, preview](wxCommandEvent&) {
       const PanePrintSource source{[this] { return model_.GetPrintPageCount(); },
@@ -205,7 +206,7 @@ CLeftPaneWindow::CLeftPaneWindow(wxWindow* parent, CKyraxDoc& doc)
     menu.Append(ID_PANE_PRINT_DIRECT, "Print Direct")->Enable(doc_.GetComponentCount() > 0);
     menu.Append(ID_PANE_PRINT_PREVIEW, "Print Preview")->Enable(doc_.GetComponentCount() > 0);
     wxPoint at = e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(5, 5)) : e.GetPosition();
-    PopupMenu(&menu, ScreenToClient(at));
+    ShowContextMenu(*this, menu, ScreenToClient(at));
   });
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     model_.ToggleCurRowRatsnest();

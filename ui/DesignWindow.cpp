@@ -240,6 +240,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   // The commands on the whole design, with the table editors beside the board view.
   commandHost_ = std::make_unique<CDesignCommandHost>(this, frame_);
   tables_ = std::make_unique<CDesignTableWindows>(this, [this](unsigned id, int arg) { boardView_->OnCommand(id, arg); });
+  tables_->SetKeysHome([this]() -> wxWindow* { return boardView_; });
   docCommands_ = std::make_unique<DocCommands>(boardView_->GetView(), *commandHost_, *tables_);
   docCommands_->RegisterViewCommands(boardView_->ViewTarget());
   docCommands_->RegisterDocumentCommands(docTarget_);

@@ -27,6 +27,8 @@
 #include "dialogs/SmallDialogs.h"
 #include "document/KyraxDoc.h"
 #include "platform/Shell.h"
+#include "platform/wx/ContextMenu.h"
+#include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/LayerTableDlg.h"
 #include "ui/MainFrame.h"
@@ -106,6 +108,8 @@ wxWindow* CDesignTableWindows::GetWindow(TableKind kind) const {
 }
 
 void CDesignTableWindows::Notify(TableKind kind, int arg) {
+  // From now until the notice has destroyed it, no menu opens on the editor and no menu's choice runs on it.
+  if (wxWindow* w = GetWindow(kind); w && arg == kTableClosed) MarkClosePending(*w);
   // Never from inside the editor's handler: the notice may destroy it.
   parent_->CallAfter([this, kind, arg] {
     if (notify_) notify_(static_cast<unsigned>(kind), arg);
@@ -230,8 +234,12 @@ void CDesignTableWindows::Destroy(TableKind kind) {
   wxWindow* w = GetWindow(kind);
   windows_.erase(kind);
   libs_.erase(kind);
-  parent_->SetFocus();
+  // The keys were in the table, or went with one closed before: they go back to the design's board, where the keys
+  // of the program work; the design window itself takes none of them.
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool hadKeys = !FocusHome::CanTakeFocus(focus) || (w && (focus == w || w->IsDescendant(focus)));
   if (w) w->Destroy();
+  if (hadKeys) FocusHome::GiveFocus(FocusHome::For(keysHome_ ? keysHome_() : parent_));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "view/DocCommands.h"
 #include "view/TableWindows.h"
@@ -41,6 +42,8 @@ class CDesignTableWindows : public TableWindows {
   static void CloseTablesOn(const CShapeLib& lib);
   // The design's tab text, which every editor's title carries after its own name.
   void SetDesignName(const std::string& tab);
+  // The window that takes the keys when an editor that had them closes.
+  void SetKeysHome(std::function<wxWindow*()> home) { keysHome_ = std::move(home); }
 
  private:
   void Notify(TableKind kind, int arg);
@@ -50,6 +53,7 @@ class CDesignTableWindows : public TableWindows {
 
   wxWindow* parent_;
   std::function<void(unsigned, int)> notify_;
+  std::function<wxWindow*()> keysHome_;
   std::map<TableKind, wxWindow*> windows_;
   std::map<TableKind, const CShapeLib*> libs_;  // the group a library table changes
   std::map<TableKind, wxString> bases_;

@@ -8,6 +8,7 @@
 #include "dialogs/MyList.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/wx/ContextMenu.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/WxIds.h"
@@ -40,13 +41,9 @@ void CLibraryTableGrid::OnSetup() {
 void CLibraryTableGrid::OnRClicked(int /*col*/, int /*row*/) {
   wxMenu menu;
   menu.Append(kCloseCommand, "Close");
-  menu.Bind(
-      wxEVT_MENU,
-      [this](wxCommandEvent&) {
-        if (m_onCloseCommand) m_onCloseCommand();
-      },
-      kCloseCommand);
-  PopupMenu(&menu);
+  ShowContextMenu(*this, menu, wxDefaultPosition, [this](int id, ContextMenuChoiceHold) {
+    if (id == kCloseCommand && m_onCloseCommand) m_onCloseCommand();
+  });
 }
 
 CLibraryTableDlg::CLibraryTableDlg(wxWindow* parent, const std::string& title, unsigned long helpContext)

@@ -8,6 +8,7 @@
 
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
+#include "platform/wx/ContextMenu.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/CompTableDlg.h"
 #include "ui/HelpViewer.h"
@@ -140,7 +141,9 @@ void CNetlistGridCtrl::OnRClicked(int col, int row) {
   GotoCell(col, row);
   wxMenu menu;
   menu.Append(WxId(CNetlistTable::kFindReplaceCommand), ToWx(CNetlistTable::FindReplaceText()));
-  if (GetPopupMenuSelectionFromUser(menu) == WxId(CNetlistTable::kFindReplaceCommand)) FindAndReplace(col, row);
+  ShowContextMenu(*this, menu, wxDefaultPosition, [this, col, row](int id, ContextMenuChoiceHold) {
+    if (id == WxId(CNetlistTable::kFindReplaceCommand)) FindAndReplace(col, row);
+  });
 }
 
 void CNetlistGridCtrl::FindAndReplace(int col, int row) {

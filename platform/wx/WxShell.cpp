@@ -410,6 +410,13 @@ bool IsModalDialogOpen(const wxDialog* dialog) { return FrontAfterBoxes::Get().I
 
 wxWindow* WindowToOpenOver(const wxWindow* opening) {
   if (wxDialog* dialog = FrontAfterBoxes::Get().TopShown(opening)) return dialog;
+  // A box raised from a window of its own (a table window refusing a cell) stands over it, which then has the keys
+  // back once the box is answered.
+  if (!opening) {
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+    if (top && top != MainWindow() && top->IsShownOnScreen() && !top->IsBeingDeleted()) return top;
+  }
   if (wxWindow* parent = opening ? opening->GetParent() : nullptr) {
     wxWindow* top = wxGetTopLevelParent(parent);
     if (top && top->IsShownOnScreen()) return top;

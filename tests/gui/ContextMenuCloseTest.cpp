@@ -23,6 +23,8 @@
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
 #include "core/CommandIds.h"
+#include "nets/NetArray.h"
+#include "ui/DesignPanes.h"
 #include "ui/MyListDlg.h"
 #include "ui/ShapeLibDlgs.h"
 
@@ -234,6 +236,24 @@ TEST_F(ContextMenuCloseTest, AnEntryWithNothingBehindItIsGreyed) {
   // Only what has nothing behind it (Zoom out may be greyed at its limit).
   EXPECT_TRUE(std::count(look.greyed.begin(), look.greyed.end(), "Save Selection")) << testing::PrintToString(look.greyed);
   EXPECT_FALSE(std::count(look.greyed.begin(), look.greyed.end(), "Copy Selection"));
+}
+
+// The error list's menu: its print entries work on the violations; Save has nothing behind it and is greyed.
+TEST_F(ContextMenuCloseTest, TheErrorListsSaveIsGreyedItsPrintEntriesAreNot) {
+  OpenDesign();
+  CNetErrorRec error;
+  error.objectA = "Track";
+  error.posA = CPoint(doc_->GetBoardWidth() / 3, doc_->GetBoardHeight() / 3);
+  doc_->m_pNets->NetErrArrAdd(error);
+  window_->ShowBottomPane(true);
+  doc_->UpdateAllViews(ID_VIEW_REDRAW);
+  CBottomViewWindow* bottom = window_->GetBottomView();
+  ASSERT_TRUE(RunEventsUntil([&] { return bottom->IsShownOnScreen() && bottom->GetClientSize().y > 20; }, 3000));
+  PopupChooser look("");
+  RightClick(*bottom);
+  ASSERT_TRUE(RunEventsUntil([&] { return look.closed > 0; }, 10000));
+  EXPECT_EQ(look.labels, (std::vector<wxString>{"Save", "Print Direct", "Print Preview"}));
+  EXPECT_EQ(look.greyed, (std::vector<wxString>{"Save"}));
 }
 
 }  // namespace context_menu_close_test
