@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/ScopedFlag.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -251,11 +252,7 @@ void CKyraxDoc::MirrorBoardTo(bool mirrored) {
 void CKyraxDoc::EndHeldEditBeforeTransform() {
   // Once: the edit's own end may come back here (a redraw that draws the display set's mirror).
   if (m_bEndingHeldEditForTransform) return;
-  m_bEndingHeldEditForTransform = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{m_bEndingHeldEditForTransform};
+  const ScopedFlag ending(m_bEndingHeldEditForTransform);
   for (DocView* v : m_views) {
     if (v->GetKind() == DocView::Kind::kBoard) v->EndHeldEdit();
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "core/ScopedFlag.h"
 #include "core/Dir.h"
 #include "core/Geometry.h"
 #include "core/GridArr.h"
@@ -675,11 +676,7 @@ void CKyraxView::EscapeStep() {
 void CKyraxView::EndMode() {
   // A tool whose end step chooses another tool comes back here through SetMode; once is enough.
   if (endingMode_) return;
-  endingMode_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{endingMode_};
+  const ScopedFlag ending(endingMode_);
   const unsigned tool = doc_.GetTool();
   const ToolFamily family = FamilyOf(tool);
   if (tool == CKyraxDoc::kToolSelect) {
