@@ -427,7 +427,13 @@ void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
     // A switch of how the board is shown (pin info, panning) is a setting of the design without a mark.
     const uint64_t marks = m_nMarks;
     const DesignSettings settings = StoreDesignSettings(*this);
-    command();
+    try {
+      command();
+    } catch (...) {
+      // Failed half-way, it may have changed the design all the same.
+      m_bHeldEditJoined = true;
+      throw;
+    }
     if (m_nMarks != marks || StoreDesignSettings(*this) != settings) m_bHeldEditJoined = true;
     return;
   }

@@ -1085,7 +1085,11 @@ void CMainFrame::ReportFault(std::exception_ptr fault) {
   // for every repaint that fails again. The box names every backup written since the last one was told.
   if (faultToldPending_) return;
   faultToldPending_ = true;
-  CallAfter([this] {
+  CallAfter([this] { TellFaults(); });
+}
+
+void CMainFrame::TellFaults() {
+  {
     std::string text = "The command could not be completed: " + faultWhat_ +
                        "\n\nIt was ended where it failed. Look over the design before you save it: Edit/Undo takes "
                        "back its last step.";
@@ -1094,9 +1098,18 @@ void CMainFrame::ReportFault(std::exception_ptr fault) {
       for (const std::string& name : faultBackups_) text += "\n" + name;
     }
     faultBackups_.clear();
+    faultTold_ = std::move(faultWhat_);
+    faultWhat_.clear();
     Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
-    faultToldPending_ = false;
-  });
+  }
+  // A fault while the box was up is told next, unless it only says again what the box said (a repaint that fails
+  // each time) and wrote no backup.
+  if (!faultWhat_.empty() && (faultWhat_ != faultTold_ || !faultBackups_.empty())) {
+    CallAfter([this] { TellFaults(); });
+    return;
+  }
+  faultWhat_.clear();
+  faultToldPending_ = false;
 }
 
 void CMainFrame::RunWhenIdle(std::function<void()> work) {
@@ -1132,9 +1145,11 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   // A close nobody may refuse (the session ends) asks nothing: every changed design is backed up first, and the
   // next start offers the backups as after a crash.
-  const bool unasked = !event.CanVeto() && !BackUpChangedDesignsNow().empty();
+  const bool unasked = !event.CanVeto();
   std::vector<std::string> backedUp;
   if (unasked) {
+    // Each changed design has a backup newer than its file now (written here, or since its last change).
+    BackUpChangedDesignsNow();
     for (const CDesignWindow* window : GetDesignWindows()) {
       const CKyraxDoc* doc = window->GetDocument();
       if (doc->IsModified() && !doc->IsShapeEditDoc() && !doc->GetDesignFile().empty())

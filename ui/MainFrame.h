@@ -209,7 +209,9 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::vector<std::string> BackUpChangedDesignsNow();
 
  private:
+  void TellFaults();
   std::string faultWhat_;                  // the newest fault, told once the event loop runs
+  std::string faultTold_;                  // the fault the last box told
   std::vector<std::string> faultBackups_;  // the backups written for faults not told yet
   bool faultToldPending_ = false;          // a fault's box is queued or up: later faults join what it tells
   void OnClose(wxCloseEvent& event);

@@ -1,3 +1,4 @@
+#include "platform/wx/ContextMenu.h"
 #include "platform/wx/WxShell.h"
 
 #include <wx/app.h>
@@ -415,7 +416,9 @@ wxWindow* WindowToOpenOver(const wxWindow* opening) {
   if (!opening) {
     wxWindow* focus = wxWindow::FindFocus();
     wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
-    if (top && top != MainWindow() && top->IsShownOnScreen() && !top->IsBeingDeleted()) return top;
+    // Not one whose close is on its way: it would go under its own box.
+    if (top && top != MainWindow() && top->IsShownOnScreen() && !top->IsBeingDeleted() && !IsClosePending(*top))
+      return top;
   }
   if (wxWindow* parent = opening ? opening->GetParent() : nullptr) {
     wxWindow* top = wxGetTopLevelParent(parent);
