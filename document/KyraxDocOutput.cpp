@@ -277,12 +277,30 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
 
   // Files show the board from the top: a board shown mirrored is turned back for the writers and
   // mirrored again afterwards, which leaves the design as it was.
+  // Given back however the run ends: a writer that fails must not leave the board turned or its state held, which
+  // would hold every later backup and print.
+  struct FromTop {
+    CKyraxDoc& doc;
+    bool unmirrored = false;
+    bool held = true;
+    void Release() {
+      if (!held) return;
+      held = false;
+      doc.HoldMirrorState(false);
+      if (unmirrored) doc.MirrorSheet(true);
+    }
+    ~FromTop() {
+      try {
+        Release();
+      } catch (...) {
+      }
+    }
+  } sheet{*this};
   HoldMirrorState(true);
-  bool unmirrored = false;
   auto fromTop = [&] {
     if (!IsMirrorView()) return;
     MirrorSheet(false);
-    unmirrored = true;
+    sheet.unmirrored = true;
   };
 
   // Every file of the run is flushed at its end, before any replaces an old one; each folder is
@@ -344,8 +362,7 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
     summary.failed.insert(summary.failed.end(), notPut.begin(), notPut.end());
   }
   if (job->m_strDevice == gerber && !summary.cancelled) summary.copperLeftOut = CopperLeftOut(*this, *job);
-  HoldMirrorState(false);
-  if (unmirrored) MirrorSheet(true);
+  sheet.Release();
   progress.Close();
   holdViews(false);
   if (!summary.printed && (summary.HasAnything() || summary.cancelled))

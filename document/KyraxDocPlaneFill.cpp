@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScopedFlag.h"
 #include "document/KyraxDoc.h"
 #include "engines/fill/PlaneBuild.h"
 #include "engines/fill/PlaneFillDocument.h"
@@ -209,10 +210,17 @@ bool CKyraxDoc::RefillPlane(int index) {
   // The fill lets the program's events through: what they change around the plane meanwhile may be
   // missing from it.
   const uint64_t around = FillInputs(index, false);
-  m_pPlaneBuild = std::make_unique<PlaneFillRun>();
-  auto run = std::make_unique<DocPlaneFillRun>(*this, plane);
-  const bool cancelled = run->WasCancelled();
-  m_pPlaneBuild.reset();
+  bool cancelled = false;
+  {
+    // The slot is given back also when the fill fails: a fill left "running" would hold every close and backup.
+    struct Slot {
+      std::unique_ptr<PlaneFillRun>& slot;
+      ~Slot() { slot.reset(); }
+    } slot{m_pPlaneBuild};
+    m_pPlaneBuild = std::make_unique<PlaneFillRun>();
+    auto run = std::make_unique<DocPlaneFillRun>(*this, plane);
+    cancelled = run->WasCancelled();
+  }
   // A cancelled fill is dropped whole: half a plane must never reach a film. A finished one notes
   // what it was made from, as the fill left it (the fill settles the plane's net and parameters),
   // unless the design around it changed while it ran: then it is not taken for current.
@@ -227,17 +235,16 @@ bool CKyraxDoc::RefillPlane(int index) {
 
 void CKyraxDoc::RefillPlanesOnLayer(int layer) {
   if (m_bRefillBusy) return;
-  m_bRefillBusy = true;
+  const ScopedFlag busy(m_bRefillBusy);
   if (layer < 1) layer = GetCurLayer();
   for (size_t i = 0; i < m_pPlanes.size(); ++i) {
     if (m_pPlanes[i]->GetLayer() == layer) RefillPlane(static_cast<int>(i));
   }
-  m_bRefillBusy = false;
 }
 
 void CKyraxDoc::RefillPlanesOver(const std::vector<CRect>& areas) {
   if (m_bRefillBusy || areas.empty()) return;
-  m_bRefillBusy = true;
+  const ScopedFlag busy(m_bRefillBusy);
   for (size_t i = 0; i < m_pPlanes.size(); ++i) {
     const CPour& plane = *m_pPlanes[i];
     // The plane keeps its clearance around copper that reaches up to the area's edge.
@@ -250,12 +257,10 @@ void CKyraxDoc::RefillPlanesOver(const std::vector<CRect>& areas) {
     });
     if (touched) RefillPlane(static_cast<int>(i));
   }
-  m_bRefillBusy = false;
 }
 
 void CKyraxDoc::RefillAllPlanes() {
   if (m_bRefillBusy) return;
-  m_bRefillBusy = true;
+  const ScopedFlag busy(m_bRefillBusy);
   for (size_t i = 0; i < m_pPlanes.size(); ++i) RefillPlane(static_cast<int>(i));
-  m_bRefillBusy = false;
 }

@@ -68,6 +68,7 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
     }
   }
   doc_.HoldMirrorState(true);
+  running_ = true;
 
   // The job's own printer when it can be opened, else the default one; the orientation is the
   // job's either way.
@@ -103,7 +104,16 @@ bool CPrintRun::BoardFitsPage(int pageWidth, int pageHeight, int pixelsPerInch) 
   return true;
 }
 
+CPrintRun::~CPrintRun() {
+  try {
+    End();
+  } catch (...) {
+  }
+}
+
 void CPrintRun::End() {
+  if (!running_) return;
+  running_ = false;
   doc_.HoldMirrorState(false);
   doc_.MirrorSheet(mirrorBefore_);
   if (!inHeldEdit_) doc_.SettleUndo();

@@ -23,6 +23,8 @@ struct PrinterChoice {
 class CPrintRun {
  public:
   explicit CPrintRun(CKyraxDoc& doc) : doc_(doc) {}
+  // A run that ends by an exception (a page that fails) leaves the board as End leaves it.
+  ~CPrintRun();
   CPrintRun(const CPrintRun&) = delete;
   CPrintRun& operator=(const CPrintRun&) = delete;
 
@@ -50,6 +52,7 @@ class CPrintRun {
   bool mirrorBefore_ = false;
   // Begun while the tool held an edit, whose step the mirroring joins: the edit's steps are not this run's to end.
   bool inHeldEdit_ = false;
+  bool running_ = false;  // prepared and not ended: the mirror state is held
   PrinterChoice choice_;
   std::function<void(int64_t done, int64_t total)> progress_;
 };

@@ -2,6 +2,8 @@
 // to the print dialog, and the board's mirror state after the run.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/CommandIds.h"
 #include "document/DocFixture.h"
 #include "document/SampleBoard.h"
@@ -28,6 +30,7 @@ class ScriptedPrintHost : public PrintHost {
       RasterSurface surface(320, 220, 0xFFFFFF);
       RasterDC dc(surface);
       EXPECT_TRUE(run.PrintPage(dc, page, kPpi));
+      if (failAfterPage) throw std::runtime_error("the printer went away");
       printed.push_back(std::move(surface));
     }
   }
@@ -44,6 +47,7 @@ class ScriptedPrintHost : public PrintHost {
 
   std::vector<int> pages;
   bool cancel = false;
+  bool failAfterPage = false;
   std::vector<PrintMode> modes;
   std::vector<std::string> files;
   PrinterChoice choice;
@@ -192,6 +196,16 @@ TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
   PrintDesign(*doc, host, &printers, PrintMode::Dialog);
   EXPECT_TRUE(host.printed.empty());
   EXPECT_TRUE(doc->IsMirrorView());
+}
+
+// A print that fails with an error after its first page (a mirrored sheet): the board is shown as before and its
+// mirror state is no longer held, so later backups and prints are not held up for good.
+TEST_F(PrintCommandsTest, APrintThatFailsLeavesTheBoardAsItWasShown) {
+  AddJob("WINDOWS", 2).GetRecord(0)->SetMirrored(true);
+  host.failAfterPage = true;
+  EXPECT_THROW(PrintDesign(*doc, host, &printers, PrintMode::Dialog), std::runtime_error);
+  EXPECT_FALSE(doc->IsMirrorView());
+  EXPECT_FALSE(doc->IsMirrorStateHeld());
 }
 
 TEST_F(PrintCommandsTest, TheCommandsPrintInTheirModes) {
