@@ -225,7 +225,10 @@ bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
   const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
   if (backBuffer_.Width() < w || backBuffer_.Height() < h)
     backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
-  if (doc_.m_bRebuildBackBuffer) {
+  // A page being printed lets events through for its progress: the board shows what it showed until the page's end,
+  // as the pens, zoom and mirror are the page's meanwhile, and a screen drawing would put its own into the page.
+  const bool printing = doc_.m_bPrinting;
+  if (doc_.m_bRebuildBackBuffer && !printing) {
     if (!skipPointerSync_ && pointerSyncWanted_ && !keepPointer_) MoveMouseToCursor();
     skipPointerSync_ = false;
     keepPointer_ = false;
@@ -240,7 +243,7 @@ bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
   r.bottom = std::min(r.bottom, h);
   if (r.right > r.left && r.bottom > r.top)
     frame.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, backBuffer_, r.left, r.top);
-  DrawOverlays(frame);
+  if (!printing) DrawOverlays(frame);
   partialRepaint_ = false;
   return true;
 }

@@ -167,6 +167,22 @@ TEST_F(KyraxViewTest, BackBufferIsRebuiltOnlyWhenAsked) {
   EXPECT_EQ(view->GetRebuildCount(), afterSize + 1);
 }
 
+// A page being printed lets the window's events through: a repaint meanwhile draws nothing of the board (its pens and
+// zoom are the page's), and the rebuild it asked for comes once the page is done.
+TEST_F(KyraxViewTest, APaintWhileAPagePrintsWaitsForThePage) {
+  const CRect all(0, 0, 400, 300);
+  ASSERT_TRUE(view->Paint(frame, all));
+  const int before = view->GetRebuildCount();
+  view->Redraw(true);
+  doc->m_bPrinting = true;
+  view->Paint(frame, all);
+  EXPECT_EQ(view->GetRebuildCount(), before);
+  EXPECT_TRUE(doc->m_bPrinting) << "the screen's drawing ended the page's";
+  doc->m_bPrinting = false;
+  view->Paint(frame, all);
+  EXPECT_EQ(view->GetRebuildCount(), before + 1);
+}
+
 TEST_F(KyraxViewTest, NoOutlinePaintsNothing) {
   doc->m_aBoardOutline.clear();
   EXPECT_FALSE(view->Paint(frame, CRect(0, 0, 400, 300)));
