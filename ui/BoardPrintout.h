@@ -41,8 +41,9 @@ wxPrintData MakePrintData(const PrinterChoice& choice);
 // empty surface when the run has no such page.
 RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int ppi);
 
-// Told before each step of writing a PDF file ("Drawing page 1 of 2", "Writing page 1 of 2", ...).
-using PdfSteps = std::function<void(const std::string& status)>;
+// Told before each step of writing a PDF file ("Drawing page 1 of 2", "Writing page 1 of 2", ...); false stops the
+// writing there (the user cancelled), leaving the file that was there as it was.
+using PdfSteps = std::function<bool(const std::string& status)>;
 
 // Runs a piece of the work that touches neither the design nor the window (a page's compression, the file's
 // write) and returns once it is done: the host may run it on a thread of its own and answer meanwhile.
@@ -50,7 +51,8 @@ using PdfAside = std::function<void(const std::function<void()>& work)>;
 
 // Every page of a run into a PDF file of A4 sheets in the given orientation (1 portrait, 2
 // landscape), each page drawn at `ppi`. False with the reason in `error` when the file could
-// not be written.
+// not be written, or was not because a step said stop (the reason is then kPdfStopped).
+inline constexpr const char* kPdfStopped = "cancelled";
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
                     const PdfSteps& steps = {}, const PdfAside& aside = {});
 

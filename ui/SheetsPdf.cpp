@@ -100,12 +100,13 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
   ContextPtr cr(cairo_create(pdf.get()));
   const int pages = run.GetMaxPage() - run.GetMinPage() + 1;
   const auto step = [&](const char* what, int page) {
-    if (steps) steps(std::string(what) + " page " + std::to_string(page - run.GetMinPage() + 1) + " of " + std::to_string(pages));
+    return !steps ||
+           steps(std::string(what) + " page " + std::to_string(page - run.GetMinPage() + 1) + " of " + std::to_string(pages));
   };
   for (int page = run.GetMinPage(); page <= run.GetMaxPage(); ++page) {
-    step("Drawing", page);
+    if (!step("Drawing", page)) return fail(kPdfStopped);
     const RasterSurface sheet = RenderSheet(run, page, w, h, ppi);
-    step("Writing", page);
+    if (!step("Writing", page)) return fail(kPdfStopped);
     // The page's pixels and the PDF document are this step's alone: they may be compressed apart.
     bool imaged = true;
     apart([&] {
@@ -155,9 +156,11 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
   const int ppi = CBoardPrintout::RenderPpi(300);
   const PdfPage page = PageFor(run.GetPrinterChoice().orientation, ppi);
   // The compression runs beside the window, which answers meanwhile; the drawing reports as it goes.
-  const auto aside = [&progress](const std::function<void()>& work) {
+  // A Cancel pressed at any time stops the file at the next step; the work beside the window ends first.
+  bool cancelled = false;
+  const auto aside = [&progress, &cancelled](const std::function<void()>& work) {
     std::future<void> done = std::async(std::launch::async, work);
-    while (done.wait_for(kAsidePoll) != std::future_status::ready) progress.CheckCancelButton();
+    while (done.wait_for(kAsidePoll) != std::future_status::ready) cancelled = progress.CheckCancelButton() || cancelled;
     done.get();
   };
   const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, ppi,
@@ -171,10 +174,17 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
                                         progress.SetMessage(status);
                                         meter.Report(0, 1);
                                         // Between two steps the program answers, however quick the page.
-                                        progress.CheckCancelButton();
+                                        cancelled = progress.CheckCancelButton() || cancelled;
+                                        return !cancelled;
                                       }, aside);
   run.SetProgress({});
   progress.DestroyWindow();
+  if (!written && error == kPdfStopped) {
+    Shell::Get().MessageBox("Print to PDF File was cancelled: nothing was written, and\n" + path +
+                                "\nis as it was.",
+                            "Print to PDF File", MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   if (written) {
     // The sheets are written as the job lays them out; a board larger than the page is cut there.
     if (!run.BoardFitsPage(page.w, page.h, ppi)) {

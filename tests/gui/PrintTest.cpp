@@ -228,8 +228,11 @@ class WatchedProgressUi : public ProgressUi {
   std::vector<size_t> pumpedAt;
   // What the user does while a pump lets events through.
   std::function<void()> onPump;
+  // The Cancel button of the newest window, as its press runs it.
+  std::function<void()> pressCancel;
 
   std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()> onCancel) override {
+    pressCancel = onCancel;
     auto window = real_.CreateProgressWindow(std::move(onCancel));
     if (!window) return nullptr;
     ++windows;
@@ -295,6 +298,64 @@ TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
   for (wxWindow* w : wxTopLevelWindows) EXPECT_FALSE(dynamic_cast<WxProgressDlg*>(w) && w->IsShown()) << "still shown";
 }
 
+// Cancel pressed while the first page is drawn: no file is written, and the user is told so rather than that the
+// file was written.
+TEST_F(PrintToPdfTest, CancelledItWritesNoFileAndSaysSo) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1);
+  WatchedProgressUi ui("pdf-cancelled");
+  ProgressUiScope scope(ui);
+  ProgressMeter::IntervalScope everyReport(ProgressMeter::Clock::duration::zero());
+  ui.onPump = [&ui] {
+    if (ui.pressCancel) ui.pressCancel();
+  };
+  PrintToPdf("cancelled");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  ASSERT_FALSE(shell.messages.empty());
+  EXPECT_NE(shell.messages.back().text.find("cancelled"), std::string::npos) << shell.messages.back().text;
+}
+
+// The preview window that is up and not on its way out; null when there is none.
+wxPreviewFrame* ShownPreview() {
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+  return preview;
+}
+
+// Queued for when the preview is up: its Print pressed, as a click presses it; `preview` then holds the window.
+void PressPrintInThePreview(wxWeakRef<wxFrame>& preview) {
+  wxTheApp->CallAfter([&preview] {
+    preview = ShownPreview();
+    ASSERT_TRUE(preview);
+    wxWindow* print = preview->FindWindow(wxID_PREVIEW_PRINT);
+    ASSERT_NE(print, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_PREVIEW_PRINT);
+    press.SetEventObject(print);
+    print->GetEventHandler()->ProcessEvent(press);
+  });
+}
+
+// The print dialog answered: play runs in it, which then ends with the answer given; any other window is cancelled.
+class PrintDialogAnswer : public wxModalDialogHook {
+ public:
+  PrintDialogAnswer(int answer, std::function<void(wxPrintDialogBase&)> play) : answer_(answer), play_(std::move(play)) {
+    Register();
+  }
+  ~PrintDialogAnswer() override { Unregister(); }
+  int Enter(wxDialog* dialog) override {
+    auto* print = dynamic_cast<wxPrintDialogBase*>(dialog);
+    if (!print) return wxID_CANCEL;
+    play_(*print);
+    return answer_;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  int answer_;
+  std::function<void(wxPrintDialogBase&)> play_;
+};
+
 // A preview's page is drawn with its progress, the window answering meanwhile; a close asked for then (the window
 // manager's) waits for the page, and the preview closes once it is drawn.
 TEST_F(PrintToPdfTest, APreviewClosedWhileItsPageIsDrawnClosesOnceItIsDrawn) {
@@ -307,8 +368,7 @@ TEST_F(PrintToPdfTest, APreviewClosedWhileItsPageIsDrawnClosesOnceItIsDrawn) {
   bool stayed = false;
   ui.onPump = [&] {
     if (preview || ui.pumps < 3) return;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+    preview = ShownPreview();
     if (!preview) return;
     preview->Close();
     RunEventsUntilQuiet();
@@ -366,36 +426,14 @@ TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) 
     int prints = 0;
     bool stayedDuringPrint = false;
     // In the print dialog: the close, then time for whatever the window system has queued (deletions included).
-    class DuringPrint : public wxModalDialogHook {
-     public:
-      explicit DuringPrint(std::function<void()> play) : play_(std::move(play)) { Register(); }
-      ~DuringPrint() override { Unregister(); }
-      int Enter(wxDialog* dialog) override {
-        if (!dynamic_cast<wxPrintDialogBase*>(dialog)) return wxID_CANCEL;
-        play_();
-        return wxID_CANCEL;
-      }
-      void Exit(wxDialog*) override {}
-
-     private:
-      std::function<void()> play_;
-    } hook([&] {
+    PrintDialogAnswer hook(wxID_CANCEL, [&](wxPrintDialogBase&) {
       ++prints;
       ASSERT_TRUE(preview);
       preview->Close(force);
       RunEventsUntilQuiet();
       stayedDuringPrint = preview && !preview->IsBeingDeleted();
     });
-    wxTheApp->CallAfter([&] {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
-      ASSERT_TRUE(preview);
-      wxWindow* print = preview->FindWindow(wxID_PREVIEW_PRINT);
-      ASSERT_NE(print, nullptr);
-      wxCommandEvent press(wxEVT_BUTTON, wxID_PREVIEW_PRINT);
-      press.SetEventObject(print);
-      print->GetEventHandler()->ProcessEvent(press);
-    });
+    PressPrintInThePreview(preview);
     WindowPrintHost host(nullptr);
     PrintDesign(doc, host, nullptr, PrintMode::Preview);
     EXPECT_EQ(prints, 1);
@@ -422,36 +460,14 @@ TEST_F(PrintToPdfTest, APrintToAFileThatCannotBeWrittenSaysWhyAndThePreviewThenC
   } watching;
   watching.onMessage = [&] { openWhenSaid = preview && !preview->IsBeingDeleted(); };
   Shell::Install(&watching);
-  class FailingPrint : public wxModalDialogHook {
-   public:
-    explicit FailingPrint(std::function<void(wxPrintDialogBase&)> play) : play_(std::move(play)) { Register(); }
-    ~FailingPrint() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-      auto* print = dynamic_cast<wxPrintDialogBase*>(dialog);
-      if (!print) return wxID_CANCEL;
-      play_(*print);
-      return wxID_NO;  // the print dialog's answer for a print that failed
-    }
-    void Exit(wxDialog*) override {}
-
-   private:
-    std::function<void(wxPrintDialogBase&)> play_;
-  } hook([&](wxPrintDialogBase& dialog) {
+  // wxID_NO: the print dialog's answer for a print that failed.
+  PrintDialogAnswer hook(wxID_NO, [&](wxPrintDialogBase& dialog) {
     SetPrintOutputFile(dialog.GetPrintDialogData().GetPrintData(), file);
     ASSERT_TRUE(preview);
     preview->Close(false);
     RunEventsUntilQuiet();
   });
-  wxTheApp->CallAfter([&] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
-    ASSERT_TRUE(preview);
-    wxWindow* print = preview->FindWindow(wxID_PREVIEW_PRINT);
-    ASSERT_NE(print, nullptr);
-    wxCommandEvent press(wxEVT_BUTTON, wxID_PREVIEW_PRINT);
-    press.SetEventObject(print);
-    print->GetEventHandler()->ProcessEvent(press);
-  });
+  PressPrintInThePreview(preview);
   WindowPrintHost host(nullptr);
   PrintDesign(doc, host, nullptr, PrintMode::Preview);
   EXPECT_TRUE(RunEventsUntil([&] { return !preview; }, 5000)) << "the preview stayed after its print";
