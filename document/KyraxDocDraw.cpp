@@ -68,7 +68,10 @@ bool CKyraxDoc::Draw(DrawContext& dc) {
   const CRect clip = Grow(GetVisibleRect(), kClipMargin);
 
   const COutputRec* rec = m_pDisplaySets->GetCurRecord();
-  if (rec && !IsMirrorStateHeld() && IsMirrorView() != rec->GetMirrored()) MirrorBoardTo(rec->GetMirrored());
+  // A set's mirror changed elsewhere (its editor) is taken up here, but never while the tool holds an edit: ending it
+  // inside a paint could ask questions there; the board turns at the first drawing after the edit has ended.
+  if (rec && !IsMirrorStateHeld() && IsAtRest() && IsMirrorView() != rec->GetMirrored())
+    MirrorBoardTo(rec->GetMirrored());
   if (rec) m_pLayers->SetWorkLayer(rec->m_nWorkLayer);
   for (int layer = 0; layer < kLayerCount; ++layer) m_pLayers->SetLayerVisible(layer, false);
 
