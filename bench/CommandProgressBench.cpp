@@ -10,10 +10,9 @@
 #include <memory>
 
 #include "bench/GapMeter.h"
-#include "bench/LargeBoardDoc.h"
+#include "bench/LargeBoardCommand.h"
 #include "core/ProgressDlg.h"
 #include "document/KyraxDoc.h"
-#include "document/ProgramEngines.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
@@ -38,40 +37,20 @@ class GapUi : public ProgressUi {
   GapMeter meter;
 };
 
-// No progress window at all: the commands run without reporting anywhere.
-class NoWindowUi : public ProgressUi {
- public:
-  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()>) override { return nullptr; }
-};
-
-struct CommandBoard {
-  explicit CommandBoard(bool planes) {
-    env.engines = &engines;
-    doc = std::make_unique<CKyraxDoc>(env);
-    large_board::Board board;
-    made = large_board::MakeDocument(*doc, board, planes);
-    doc->m_bRatsnestActive = true;
-  }
-  ProgramEngines engines;
-  DocEnvironment env;
-  std::unique_ptr<CKyraxDoc> doc;
-  bool made = false;
-};
-
 // Runs the command on a fresh board each iteration, timing the command alone.
 template <class Command>
 void RunCommand(benchmark::State& state, bool planes, Command command) {
   ScriptedShell shell;
   ShellScope shellScope(shell);
   GapUi ui;
-  NoWindowUi noWindow;
+  large_board::NoWindowUi noWindow;
   const bool withProgress = state.range(0) != 0;
   ProgressUiScope uiScope(withProgress ? static_cast<ProgressUi&>(ui) : noWindow);
   double gap = 0;
   int pumps = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto board = std::make_unique<CommandBoard>(planes);
+    auto board = std::make_unique<large_board::CommandBoard>(planes);
     if (!board->made) state.SkipWithError("the large board could not be made");
     ui.meter.Start();
     state.ResumeTiming();
@@ -89,25 +68,11 @@ void RunCommand(benchmark::State& state, bool planes, Command command) {
 void BM_RouteAllTopBotCommand(benchmark::State& state) {
   RunCommand(state, false, [](CKyraxDoc& doc) { doc.RunRouting([&] { doc.m_pNets->RouteAllTopBot(doc); }); });
 }
-BENCHMARK(BM_RouteAllTopBotCommand)
-    ->ArgName("progress")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_RouteAllTopBotCommand)->Apply(large_board::WithAndWithoutProgress);
 
 void BM_RefillPlaneCommand(benchmark::State& state) {
   RunCommand(state, true, [](CKyraxDoc& doc) { doc.RefillPlane(0); });
 }
-BENCHMARK(BM_RefillPlaneCommand)
-    ->ArgName("progress")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_RefillPlaneCommand)->Apply(large_board::WithAndWithoutProgress);
 
 }  // namespace command_progress_bench

@@ -5,13 +5,11 @@
 // with n, not n².
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/NetlistLoad.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
@@ -20,7 +18,6 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "nets/NetArray.h"
-#include "platform/Shell.h"
 
 namespace {
 
@@ -55,40 +52,17 @@ std::string Netlist(int parts) {
 
 void BM_LoadNetlistCopyingFootprintsFromALargeLibrary(benchmark::State& state) {
   const int parts = static_cast<int>(state.range(0));
-  const fs::path dir = fs::temp_directory_path() / ("kyrax_bench_libnet_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "parts.net").string();
-  std::ofstream(path, std::ios::binary) << Netlist(parts);
   CShapeLibArray libs;
   libs.AddLibrary(Group("COMMON", 40, [](int k) { return "C" + std::to_string(k); }));
   libs.AddLibrary(Group("TEAM", parts, Footprint));
-  ScriptedShell shell;
-  ShellScope scope(shell);
-  DocEnvironment env;
-  auto prepare = [&](CKyraxDoc& doc) { doc.SetPathName((dir / "PARTS.PCB").string(), false); };
-  auto load = [&](CKyraxDoc& doc) { return CImportNetlist(&libs).Load(&doc, path); };
-  // The first load is not timed: it checks that every part went in with its own footprint.
-  {
-    CKyraxDoc doc(env);
-    prepare(doc);
-    if (!load(doc))
-      state.SkipWithError("the netlist did not load");
-    else if (doc.m_pComponents->GetSize() != parts || doc.m_pCacheLib->GetShapeCount() != parts)
-      state.SkipWithError("the netlist loaded incompletely");
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto doc = std::make_unique<CKyraxDoc>(env);
-    prepare(*doc);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(load(*doc));
-    state.PauseTiming();
-    doc.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(parts);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  netlist_load::TimeLoad(
+      state, {"kyrax_bench_libnet", "parts.net", Netlist(parts),
+              [](CKyraxDoc& doc, const fs::path& dir) { doc.SetPathName((dir / "PARTS.PCB").string(), false); },
+              [&libs](CKyraxDoc& doc, const std::string& path) { return CImportNetlist(&libs).Load(&doc, path); },
+              // every part with its own footprint
+              [parts](const CKyraxDoc& doc) {
+                return doc.m_pComponents->GetSize() == parts && doc.m_pCacheLib->GetShapeCount() == parts;
+              }});
 }
 
 // 1x, 2x, 4x, 8x.

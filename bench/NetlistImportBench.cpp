@@ -4,14 +4,12 @@
 // highest down, and odd numbers rising, then even ones falling. Every reference and net is looked up by name: the time should grow with n, not n².
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/NetlistLoad.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 #include "model/ComponentArray.h"
@@ -19,7 +17,6 @@
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "nets/NetArray.h"
-#include "platform/Shell.h"
 
 namespace {
 
@@ -60,35 +57,12 @@ void PrepareDesign(CKyraxDoc& doc, const fs::path& dir) {
 
 void LoadChain(benchmark::State& state, Order order) {
   const int parts = static_cast<int>(state.range(0));
-  const fs::path dir = fs::temp_directory_path() / ("kyrax_bench_netlist_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / "chain.net").string();
-  std::ofstream(path, std::ios::binary) << ChainNetlist(parts, order);
-  ScriptedShell shell;
-  ShellScope scope(shell);
-  DocEnvironment env;
-  // The first load is not timed: it checks that the whole chain went in.
-  {
-    CKyraxDoc doc(env);
-    PrepareDesign(doc, dir);
-    if (!CImportNetlist().Load(&doc, path))
-      state.SkipWithError("the netlist did not load");
-    else if (doc.m_pComponents->GetSize() != parts || doc.m_pNets->GetSize() != parts)
-      state.SkipWithError("the netlist loaded incompletely");
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto doc = std::make_unique<CKyraxDoc>(env);
-    PrepareDesign(*doc, dir);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(CImportNetlist().Load(doc.get(), path));
-    state.PauseTiming();
-    doc.reset();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(parts);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  netlist_load::TimeLoad(state, {"kyrax_bench_netlist", "chain.net", ChainNetlist(parts, order), PrepareDesign,
+                                 [](CKyraxDoc& doc, const std::string& path) { return CImportNetlist().Load(&doc, path); },
+                                 // the whole chain
+                                 [parts](const CKyraxDoc& doc) {
+                                   return doc.m_pComponents->GetSize() == parts && doc.m_pNets->GetSize() == parts;
+                                 }});
 }
 
 void BM_LoadChainNetlistByNumber(benchmark::State& state) { LoadChain(state, kByNumber); }

@@ -8,47 +8,26 @@
 #include <functional>
 #include <memory>
 
-#include "bench/LargeBoardDoc.h"
+#include "bench/LargeBoardCommand.h"
 #include "core/ProgressDlg.h"
 #include "core/ProgressMeter.h"
 #include "document/KyraxDoc.h"
-#include "document/ProgramEngines.h"
 #include "nets/NetArray.h"
 #include "platform/Shell.h"
 
 namespace command_progress_gui_bench {
-
-// No progress window at all.
-class NoWindowUi : public ProgressUi {
- public:
-  std::unique_ptr<ProgressWindow> CreateProgressWindow(std::function<void()>) override { return nullptr; }
-};
-
-struct CommandBoard {
-  explicit CommandBoard(bool planes) {
-    env.engines = &engines;
-    doc = std::make_unique<CKyraxDoc>(env);
-    large_board::Board board;
-    made = large_board::MakeDocument(*doc, board, planes);
-    doc->m_bRatsnestActive = true;
-  }
-  ProgramEngines engines;
-  DocEnvironment env;
-  std::unique_ptr<CKyraxDoc> doc;
-  bool made = false;
-};
 
 // The command on a fresh board each iteration, timed alone; the progress UI the program installed (main) or none.
 void RunCommand(benchmark::State& state, bool planes, const std::function<void(CKyraxDoc&)>& command) {
   ScriptedShell shell;
   ShellScope shellScope(shell);
   ProgressUi& installed = ProgressUi::Get();
-  NoWindowUi noWindow;
+  large_board::NoWindowUi noWindow;
   const bool withProgress = state.range(0) != 0;
   ProgressUi::Install(withProgress ? &installed : &noWindow);
   for (auto _ : state) {
     state.PauseTiming();
-    auto board = std::make_unique<CommandBoard>(planes);
+    auto board = std::make_unique<large_board::CommandBoard>(planes);
     if (!board->made) state.SkipWithError("the large board could not be made");
     state.ResumeTiming();
     command(*board->doc);
@@ -62,16 +41,16 @@ void RunCommand(benchmark::State& state, bool planes, const std::function<void(C
 void BM_RouteAllProgress(benchmark::State& state) {
   RunCommand(state, false, [](CKyraxDoc& doc) { doc.RunRouting([&] { doc.m_pNets->RouteAllTopBot(doc); }); });
 }
-BENCHMARK(BM_RouteAllProgress)->ArgName("progress")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_RouteAllProgress)->Apply(large_board::WithAndWithoutProgress);
 
 void BM_RefillPlaneProgress(benchmark::State& state) {
   RunCommand(state, true, [](CKyraxDoc& doc) { doc.RefillPlane(0); });
 }
-BENCHMARK(BM_RefillPlaneProgress)->ArgName("progress")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_RefillPlaneProgress)->Apply(large_board::WithAndWithoutProgress);
 
 void BM_DrcProgress(benchmark::State& state) {
   RunCommand(state, false, [](CKyraxDoc& doc) { doc.DrcTestAll(); });
 }
-BENCHMARK(BM_DrcProgress)->ArgName("progress")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_DrcProgress)->Apply(large_board::WithAndWithoutProgress);
 
 }  // namespace command_progress_gui_bench

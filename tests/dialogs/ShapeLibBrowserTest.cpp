@@ -86,6 +86,21 @@ class ShapeLibBrowserTest : public DocTestBase {
     dlg->OnShowWindow();
     return dlg;
   }
+  // Copy to Cache, in the browser opened to edit, of the first shape of the one library given; the number of
+  // messages said before it.
+  size_t CopyToCacheFrom(std::unique_ptr<CShapeLib> lib) {
+    CShapeLibArray set;
+    set.AddLibrary(std::move(lib));
+    set.SetGroupPosition(1);
+    CEditShapeLibDlg dlg(*doc, set, host);
+    dlg.m_bEditFlag = true;
+    dlg.OnShowWindow();
+    dlg.OnShapeSelected(0);
+    const size_t before = shell.messages.size();
+    dlg.OnCopyToCache();
+    return before;
+  }
+
   std::unique_ptr<CKyraxDoc> doc;
   CShapeLibArray libs;
   ScriptedBrowserHost host;
@@ -417,19 +432,11 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheSaysWhichPartsTookTheShapeAndHowTheirPins
     SCOPED_TRACE(c.name);
     cache = original;
     for (int i = 0; i < components; ++i) doc->GetComponentArray().GetComponent(i)->ResizePadNets(2);
-    CShapeLibArray set;
     auto lib = std::make_unique<CShapeLib>("PARTS");
     const int s = lib->CopyShape(original, own, "").value();
     c.change(*lib, s);
     lib->UpdateShapeRect(s);
-    set.AddLibrary(std::move(lib));
-    set.SetGroupPosition(1);
-    CEditShapeLibDlg dlg(*doc, set, host);
-    dlg.m_bEditFlag = true;
-    dlg.OnShowWindow();
-    dlg.OnShapeSelected(0);
-    const size_t before = shell.messages.size();
-    dlg.OnCopyToCache();
+    const size_t before = CopyToCacheFrom(std::move(lib));
     if (c.text.empty()) {
       EXPECT_EQ(shell.messages.size(), before) << shell.messages.back().text;
       continue;
@@ -442,18 +449,10 @@ TEST_F(ShapeLibBrowserTest, CopyToCacheSaysWhichPartsTookTheShapeAndHowTheirPins
   cache = original;
   const int unused = cache.AddShape("UNUSED").value();
   cache.AddShapePad(unused, 0, 0, 0, 0);
-  CShapeLibArray set;
   auto lib = std::make_unique<CShapeLib>("PARTS");
   const int s = lib->AddShape("UNUSED").value();
   for (int p = 0; p < 2; ++p) lib->AddShapePad(s, p * 100000, 0, 0, 0);
-  set.AddLibrary(std::move(lib));
-  set.SetGroupPosition(1);
-  CEditShapeLibDlg dlg(*doc, set, host);
-  dlg.m_bEditFlag = true;
-  dlg.OnShowWindow();
-  dlg.OnShapeSelected(0);
-  const size_t before = shell.messages.size();
-  dlg.OnCopyToCache();
+  const size_t before = CopyToCacheFrom(std::move(lib));
   EXPECT_EQ(cache.GetPinCount(cache.FindShape("UNUSED")), 2);
   EXPECT_EQ(shell.messages.size(), before);
 }

@@ -97,19 +97,28 @@ TEST_F(RouteProgress, CancelKeepsWhatIsRoutedAndStops) {
   EXPECT_EQ(ui.destroyed, ui.created);
 }
 
-TEST(FillProgress, EveryStageOfTheRunIsReported) {
+// A plane over a board of 6 x 4 parts, filled with every report let through.
+class FillProgress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(doc.font.LoadFont(fontfixture::CommittedFontPath()));
+    fillboard::Options o;
+    o.cols = 6;
+    o.rows = 4;
+    fillboard::Make(doc, o);
+  }
+  CPour& Plane() { return *doc.planes.front(); }
+
   ScriptedShell shell;
-  ShellScope shellScope(shell);
+  ShellScope shellScope{shell};
   ScriptedProgressUi ui;
-  ProgressUiScope uiScope(ui);
-  ProgressMeter::IntervalScope everyReport(0s);
+  ProgressUiScope uiScope{ui};
+  ProgressMeter::IntervalScope everyReport{0s};
   FakeFillDocument doc;
-  ASSERT_TRUE(doc.font.LoadFont(fontfixture::CommittedFontPath()));
-  fillboard::Options o;
-  o.cols = 6;
-  o.rows = 4;
-  fillboard::Make(doc, o);
-  CPour& plane = *doc.planes.front();
+};
+
+TEST_F(FillProgress, EveryStageOfTheRunIsReported) {
+  CPour& plane = Plane();
   CPlaneBuild build(&doc, &plane);
   ASSERT_EQ(plane.GetErrorCount(), 0);
   ASSERT_GT(build.GetGuideCount(), 1000);
@@ -128,21 +137,10 @@ TEST(FillProgress, EveryStageOfTheRunIsReported) {
 
 // The status line says what moves the bar while it moves: at each dispatch, the text names the stage the bar is in,
 // and its count of that stage's work goes up to the true whole, never past it.
-TEST(FillProgress, TheStatusLineFollowsTheBar) {
-  ScriptedShell shell;
-  ShellScope shellScope(shell);
-  ScriptedProgressUi ui;
-  ProgressUiScope uiScope(ui);
-  ProgressMeter::IntervalScope everyReport(0s);
+TEST_F(FillProgress, TheStatusLineFollowsTheBar) {
   std::vector<std::pair<int, std::string>> seen;  // bar position and status line at each dispatch
   ui.onPump = [&] { seen.emplace_back(ui.positions.back(), ui.statusTexts.empty() ? "" : ui.statusTexts.back()); };
-  FakeFillDocument doc;
-  ASSERT_TRUE(doc.font.LoadFont(fontfixture::CommittedFontPath()));
-  fillboard::Options o;
-  o.cols = 6;
-  o.rows = 4;
-  fillboard::Make(doc, o);
-  CPour& plane = *doc.planes.front();
+  CPour& plane = Plane();
   CPlaneBuild build(&doc, &plane);
   ASSERT_EQ(plane.GetErrorCount(), 0);
   struct Stage {

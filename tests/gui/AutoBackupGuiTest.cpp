@@ -54,6 +54,10 @@ class AutoBackupGuiTest : public DesignFilesFixture {
   }
   void SetUp() override {
     DesignFilesFixture::SetUp();
+    AutomaticBackups();
+  }
+  // Automatic backups into the test's folder, up to three a design.
+  void AutomaticBackups() {
     CConfigFiles& files = frame_->m_pConfig->m_files;
     files.m_bBackupsAutomatic = true;
     files.m_nBackupIntervalTime = 1;  // written at the second minute after a change
@@ -107,24 +111,12 @@ class AutoBackupGuiTest : public DesignFilesFixture {
   }
   // The program started again on the same settings and recent files.
   void Start() {
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    ConfigureServices(services);
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
+    MakeFrame();
     modal_.frame = frame_;
     files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
     appTarget_ = CommandTarget();
     files_->RegisterCommands(appTarget_);
-    CConfigFiles& files = frame_->m_pConfig->m_files;
-    files.m_bBackupsAutomatic = true;
-    files.m_nBackupIntervalTime = 1;
-    files.m_nBackupMaxFiles = 3;
-    files.m_strBackupDirectory = Backups().string();
+    AutomaticBackups();
   }
   // A change made as the user makes it, in the design in front.
   void Change() { ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE)); }

@@ -6,32 +6,25 @@
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
+#include "ShapeEditFixture.h"
 #include "core/CommandIds.h"
 #include "nets/NetArray.h"
 #include "ui/DesignPanes.h"
-#include "ui/MyListDlg.h"
-#include "ui/ShapeLibDlgs.h"
 
 namespace context_menu_close_test {
-
-constexpr const char* kLibName = "Through-hole";
-constexpr const char* kShapeName = "DIP-8";
 
 // Keeps the entries of the menus the program pops up (with their keys) and chooses the one named, when enabled.
 class PopupChooser : public PopupMenuAnswer {
@@ -65,69 +58,11 @@ class PopupChooser : public PopupMenuAnswer {
   std::unique_ptr<wxAcceleratorEntry> accel_;
 };
 
-wxGrid* FindGrid(wxWindow* w) {
-  if (auto* grid = dynamic_cast<wxGrid*>(w)) return grid;
-  for (wxWindow* child : w->GetChildren())
-    if (wxGrid* grid = FindGrid(child)) return grid;
-  return nullptr;
-}
-
-// The modal windows of the walk: the shape browser plays Edit... on the shape when an edit is starting and is
-// cancelled when it opens again after one; the design's own library is taken for its tables.
-class Answers : public wxModalDialogHook {
- public:
-  Answers() { Register(); }
-  ~Answers() override { Unregister(); }
-  bool startEdit = false;
-
+class ContextMenuCloseTest : public ShapeEditFixture {
  protected:
-  int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<WxMyListDlg*>(dialog)) return wxID_OK;
-    auto* browser = dynamic_cast<WxEditShapeLibDlg*>(dialog);
-    if (!browser || !startEdit) return wxID_CANCEL;
-    startEdit = false;
-    browser->CallAfter([browser] {
-      ChooseItem(browser->Groups(), kLibName);
-      ChooseItem(browser->Shapes(), kShapeName);
-      PressButton(browser->Button(CEditShapeLibDlg::kShapeEdit));
-    });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
-
-class ContextMenuCloseTest : public DesignFilesFixture {
- protected:
-  void SetUp() override {
-    DesignFilesFixture::SetUp();
-    const std::string library = (temp_.Path() / "Close.SHP").string();
-    std::filesystem::copy_file(StarterLibrary(), library);
-    LoadShapeLibrary(library);
-    DocEnvironment::Install(&env_);  // the shape editor's window is a new document
-  }
-
-  // Components/Edit Shape Library, the shape picked and Edit... pressed: the shape editor's window.
-  CDesignWindow* StartEdit() {
-    answers_.startEdit = true;
-    Command(ID_COMP_EDIT_SHAPE_LIBRARY);
-    CDesignWindow* editor = frame_->GetActiveDesignWindow();
-    if (!editor || !editor->GetDocument()->IsShapeEditDoc()) return nullptr;
-    EXPECT_TRUE(RunEventsUntil([&] { return editor->GetBoardView()->IsShownOnScreen(); }));
-    return editor;
-  }
-  Answers answers_;
-  // The table window a command opened: the one shown dialog with a grid.
-  static wxDialog* OpenTable() {
-    for (wxWindow* top : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<wxDialog*>(top);
-      if (dialog && dialog->IsShown() && !dialog->IsBeingDeleted() && FindGrid(dialog)) return dialog;
-    }
-    return nullptr;
-  }
-  wxWindow* OpenTableBy(unsigned command) {
-    Command(command);
-    wxDialog* table = nullptr;
-    EXPECT_TRUE(RunEventsUntil([&] { return (table = OpenTable()) != nullptr && table->IsShownOnScreen(); }));
+  // The table window in front, where the real mouse reaches it.
+  wxWindow* OpenRaisedTableBy(unsigned command) {
+    wxDialog* table = OpenTableBy(command);
     if (table) table->Raise();
     return table;
   }
@@ -158,8 +93,8 @@ TEST_F(ContextMenuCloseTest, EveryEntryThatClosesItsOwnWindowClosesIt) {
   auto grid = [](wxWindow* w) -> wxWindow* { return FindGrid(w)->GetGridWindow(); };
   const Row rows[] = {
       {"the shape's board", [this] { return StartEdit(); }, board, "Close Shape Editor"},
-      {"the design's padstack table", [this] { return OpenTableBy(ID_PADS_PADSTACK_TABLE); }, grid, "Close"},
-      {"the design's shape table", [this] { return OpenTableBy(ID_COMP_SHAPE_TABLE); }, grid, "Close"},
+      {"the design's padstack table", [this] { return OpenRaisedTableBy(ID_PADS_PADSTACK_TABLE); }, grid, "Close"},
+      {"the design's shape table", [this] { return OpenRaisedTableBy(ID_COMP_SHAPE_TABLE); }, grid, "Close"},
   };
   OpenDesign();
   for (const Row& row : rows) {
@@ -174,9 +109,7 @@ TEST_F(ContextMenuCloseTest, EveryEntryThatClosesItsOwnWindowClosesIt) {
     EXPECT_TRUE(RunEventsUntil([&] { return !alive; }, 10000)) << "the entry left its window open";
     Settle();
     // The program goes on: the design's board takes a right click again.
-    for (CDesignWindow* w : frame_->GetDesignWindows())
-      if (w->GetDocument()->IsShapeEditDoc()) w->Close(true);
-    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().size() == 1 && !frame_->m_pEditShapeLib; }));
+    ASSERT_TRUE(CloseShapeEditors());
     Settle();
   }
   PopupChooser none("");

@@ -6,26 +6,19 @@
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/weakref.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
+#include "ShapeEditFixture.h"
 #include "core/CommandIds.h"
 #include "dialogs/NetlistTable.h"
-#include "ui/MyListDlg.h"
 #include "ui/NetlistTableDlg.h"
-#include "ui/ShapeLibDlgs.h"
 
 namespace context_menu_pending_close_test {
-
-constexpr const char* kLibName = "Through-hole";
-constexpr const char* kShapeName = "DIP-8";
 
 // Chooses the entry named in every menu that opens, when it is there and enabled, and counts the menus.
 class Chooser : public PopupMenuAnswer {
@@ -45,42 +38,6 @@ class Chooser : public PopupMenuAnswer {
   std::string entry_;
 };
 
-wxGrid* FindGrid(wxWindow* w) {
-  if (auto* grid = dynamic_cast<wxGrid*>(w)) return grid;
-  for (wxWindow* child : w->GetChildren())
-    if (wxGrid* grid = FindGrid(child)) return grid;
-  return nullptr;
-}
-
-// Every modal window the walk meets: the library list takes the design's own library, the shape browser starts the
-// shape's edit when asked to and is cancelled otherwise; any other (Find and Replace) is counted and cancelled.
-class Answers : public wxModalDialogHook {
- public:
-  Answers() { Register(); }
-  ~Answers() override { Unregister(); }
-  bool startEdit = false;
-  int others = 0;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<WxMyListDlg*>(dialog)) return wxID_OK;
-    auto* browser = dynamic_cast<WxEditShapeLibDlg*>(dialog);
-    if (!browser) {
-      ++others;
-      return wxID_CANCEL;
-    }
-    if (!startEdit) return wxID_CANCEL;
-    startEdit = false;
-    browser->CallAfter([browser] {
-      ChooseItem(browser->Groups(), kLibName);
-      ChooseItem(browser->Shapes(), kShapeName);
-      PressButton(browser->Button(CEditShapeLibDlg::kShapeEdit));
-    });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
-
 // A window that can go, where its menu is, what right-clicking there means, and the entry of its menu to choose.
 struct Target {
   wxWindow* window = nullptr;  // the window that goes
@@ -88,30 +45,16 @@ struct Target {
   std::string entry;
 };
 
-class ContextMenuPendingCloseTest : public DesignFilesFixture {
+class ContextMenuPendingCloseTest : public ShapeEditFixture {
  protected:
   void SetUp() override {
-    DesignFilesFixture::SetUp();
-    const std::string library = (temp_.Path() / "Pending.SHP").string();
-    std::filesystem::copy_file(StarterLibrary(), library);
-    LoadShapeLibrary(library);
-    DocEnvironment::Install(&env_);  // the shape editor's window is a new document
+    ShapeEditFixture::SetUp();
     OpenDesign();
-  }
-
-  static wxDialog* OpenTable() {
-    for (wxWindow* top : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<wxDialog*>(top);
-      if (dialog && dialog->IsShown() && !dialog->IsBeingDeleted() && FindGrid(dialog)) return dialog;
-    }
-    return nullptr;
   }
 
   // A table window and a right click on a cell of its first row with a menu (the netlist's length columns).
   Target Table(unsigned command, const std::string& entry) {
-    Command(command);
-    wxDialog* table = nullptr;
-    EXPECT_TRUE(RunEventsUntil([&] { return (table = OpenTable()) != nullptr && table->IsShownOnScreen(); }));
+    wxDialog* table = OpenTableBy(command);
     if (!table) return {};
     wxGrid* grid = FindGrid(table);
     int col = 0;
@@ -134,12 +77,9 @@ class ContextMenuPendingCloseTest : public DesignFilesFixture {
 
   // The shape editor's window (Components/Edit Shape Library, Edit... on the shape) and a right click on its board.
   Target ShapeEditor() {
-    answers_.startEdit = true;
-    Command(ID_COMP_EDIT_SHAPE_LIBRARY);
-    CDesignWindow* editor = frame_->GetActiveDesignWindow();
-    if (!editor || !editor->GetDocument()->IsShapeEditDoc()) return {};
+    CDesignWindow* editor = StartEdit();
+    if (!editor) return {};
     CBoardViewWindow* board = editor->GetBoardView();
-    EXPECT_TRUE(RunEventsUntil([&] { return board->IsShownOnScreen(); }));
     return {editor,
             [board] {
               wxContextMenuEvent click(wxEVT_CONTEXT_MENU, board->GetId(), board->ClientToScreen(wxPoint(40, 40)));
@@ -152,9 +92,7 @@ class ContextMenuPendingCloseTest : public DesignFilesFixture {
   // The program goes on: nothing else is left open and the design's board takes a right click.
   void GoesOn() {
     Settle();
-    for (CDesignWindow* w : frame_->GetDesignWindows())
-      if (w->GetDocument()->IsShapeEditDoc()) w->Close(true);
-    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().size() == 1 && !frame_->m_pEditShapeLib; }));
+    ASSERT_TRUE(CloseShapeEditors());
     Settle();
     Chooser none("");
     wxContextMenuEvent click(wxEVT_CONTEXT_MENU, board_->GetId(), board_->ClientToScreen(wxPoint(40, 40)));
@@ -164,7 +102,6 @@ class ContextMenuPendingCloseTest : public DesignFilesFixture {
     Settle();
   }
 
-  Answers answers_;
   int findReplaceAsked_ = 0;
 };
 

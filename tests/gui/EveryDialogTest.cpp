@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -429,6 +430,22 @@ class TypedFieldsWalk : public wxModalDialogHook {
     if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
   }
 
+  // OK pressed on a text typed into a field. Nothing when the dialog took the text and ended (noted in taken); else
+  // what the refusal said: the program's message, "(a toolkit message)", or "" for none (noted in silent).
+  std::optional<std::string> PressOkOn(wxDialog& dialog, const std::string& where, const std::string& text) {
+    const size_t messages = Messages(), ours = shell_.messages.size();
+    PressOk(dialog);
+    if (!dialog.IsModal()) {
+      taken.push_back(where + " took '" + text + "'");
+      return std::nullopt;
+    }
+    if (Messages() == messages) {
+      silent.push_back(where + " '" + text + "'");
+      return std::string();
+    }
+    return shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
+  }
+
   // False when OK took a bad text and ended the dialog.
   // A spin field is given what a user may type into it: no number, a number that is no integer, nothing, and numbers
   // just out of its range; OK must refuse each with a message, keep it as typed and leave the keys in the field.
@@ -444,19 +461,11 @@ class TypedFieldsWalk : public wxModalDialogHook {
     const std::string above = std::to_string(int64_t{spin->GetMax()} + 1), below = std::to_string(int64_t{spin->GetMin()} - 1);
     for (const std::string& text : {std::string("abc"), std::string("1e3"), std::string(), std::string("2.5"), above, below}) {
       spin->SetText(wxString::FromUTF8(text));
-      const size_t messages = Messages(), ours = shell_.messages.size();
-      wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
-      ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
-      dialog.ProcessWindowEvent(ok);
-      if (!dialog.IsModal()) {
-        taken.push_back(where + " took '" + text + "'");
-        return false;
-      }
-      if (Messages() == messages) silent.push_back(where + " '" + text + "'");
-      const std::string said = shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
+      const std::optional<std::string> said = PressOkOn(dialog, where, text);
+      if (!said) return false;
       const bool number = text == above || text == below;
-      if (number ? said.find(" must lie between ") == std::string::npos : said != "Enter an integer.")
-        wrongKind.push_back(where + " '" + text + "': " + said);
+      if (number ? said->find(" must lie between ") == std::string::npos : *said != "Enter an integer.")
+        wrongKind.push_back(where + " '" + text + "': " + *said);
       if (spin->Text() != wxString::FromUTF8(text))
         rewritten.push_back(where + " '" + text + "' -> '" + spin->Text().utf8_string() + "'");
       if (wxWindow::FindFocus() != spin) unfocused.push_back(where + " '" + text + "': " + Described(wxWindow::FindFocus()));
@@ -479,18 +488,11 @@ class TypedFieldsWalk : public wxModalDialogHook {
     const wxString before = ValueOf(&field);
     for (const char* text : bad) {
       SetValueOf(&field, text);
-      const size_t messages = Messages(), ours = shell_.messages.size();
-      wxCommandEvent ok(wxEVT_BUTTON, dialog.GetAffirmativeId());
-      ok.SetEventObject(dialog.FindWindow(dialog.GetAffirmativeId()));
-      dialog.ProcessWindowEvent(ok);
-      if (!dialog.IsModal()) {
-        taken.push_back(where + " took '" + text + "'");
-        return false;
-      }
-      if (Messages() == messages) silent.push_back(where + " '" + text + "'");
+      const std::optional<std::string> refusal = PressOkOn(dialog, where, text);
+      if (!refusal) return false;
       // A field says a text is no length or no number, and gives its range only for a value out of it.
-      if (Messages() > messages) {
-        const std::string said = shell_.messages.size() > ours ? shell_.messages.back().text : "(a toolkit message)";
+      if (!refusal->empty()) {
+        const std::string& said = *refusal;
         const bool value = std::string_view(text).starts_with("1e");
         const std::string quoted = ": \"" + std::string(text) + "\" is not a ";
         // A field bound to an integer says only "Enter an integer.", which names the cause of each.

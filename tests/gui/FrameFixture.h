@@ -62,15 +62,7 @@ class FrameFixture : public ::testing::Test {
     ASSERT_TRUE(temp_.Create("kyrax_gui"));
     folders_.emplace(temp_.Path().string());
     Shell::Install(shell());
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    ConfigureServices(services);
-    frame_ = new CMainFrame(services, wxSize(1000, 700));
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
+    MakeFrame();
   }
 
   void TearDown() override {
@@ -82,6 +74,20 @@ class FrameFixture : public ::testing::Test {
     DocEnvironment::Install(nullptr);
     Shell::Install(nullptr);
     folders_.reset();
+  }
+
+  // The main frame on the fixture's router, settings and recent files, shown with its settings read, as the program
+  // starts it.
+  void MakeFrame() {
+    MainFrameServices services;
+    services.router = &router_;
+    services.profile = &profile_;
+    services.recentFiles = &history_;
+    ConfigureServices(services);
+    frame_ = new CMainFrame(services, wxSize(1000, 700));
+    frame_->Show();
+    frame_->InitSettings();
+    env_.frame = frame_;
   }
 
   // The shell the program talks to; a fixture with a shell of its own returns it here.

@@ -11,14 +11,11 @@
 #include <functional>
 #include <string>
 
-#include "DialogScript.h"
-#include "FrameFixture.h"
 #include "PopupMenuAnswer.h"
+#include "TableWindowFixture.h"
 #include "core/CommandIds.h"
 #include "dialogs/NetlistTable.h"
 #include "platform/wx/WxShell.h"
-#include "ui/DocCommandWindows.h"
-#include "ui/MyListDlg.h"
 #include "ui/NetlistTableDlg.h"
 
 namespace table_close_keys_test {
@@ -36,41 +33,19 @@ class ChooseClose : public PopupMenuAnswer {
   }
 };
 
-class TableCloseKeysTest : public FrameFixture {
+class TableCloseKeysTest : public TableWindowFixture {
  protected:
   void SetUp() override {
-    FrameFixture::SetUp();
+    TableWindowFixture::SetUp();
     if (HasFatalFailure()) return;
     OpenDesign();
     ReadyForPointer();
   }
 
-  // The table from its menu, given by the board as the user does; the padstack and shape tables take the design's
-  // own library.
+  // The table from its menu, given by the board as the user does.
   wxGrid* Open(unsigned command, TableKind kind) {
-    DialogScript<WxMyListDlg> library([](WxMyListDlg&) { return wxID_OK; });
     board_->SetFocus();
-    Command(command);
-    wxWindow* window = window_->GetTableWindows().GetWindow(kind);
-    if (!window || !RunEventsUntil([window] { return window->IsShownOnScreen(); }, 5000)) return nullptr;
-    RunEventsUntilQuiet();
-    for (wxWindow* child : window->GetChildren())
-      if (auto* grid = dynamic_cast<wxGrid*>(child)) return grid;
-    return nullptr;
-  }
-
-  // The pointer over the grid and the focus in it, so that the keys typed reach the table window.
-  static bool FocusOn(wxGrid& grid) {
-    wxUIActionSimulator input;
-    wxWindow& cells = *grid.GetGridWindow();
-    input.MouseMove(cells.GetScreenPosition() + wxPoint(cells.GetSize().x / 2, cells.GetSize().y / 2));
-    wxGetTopLevelParent(&grid)->Raise();
-    grid.SetFocus();
-    return RunEventsUntil([&grid] { return HasKeys(grid); }, 5000);
-  }
-  static bool HasKeys(wxWindow& window) {
-    wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == &window || window.IsDescendant(focus));
+    return OpenTable(command, kind);
   }
 };
 

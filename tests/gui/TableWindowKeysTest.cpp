@@ -10,16 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "DialogScript.h"
-#include "FrameFixture.h"
+#include "TableWindowFixture.h"
 #include "core/CommandIds.h"
-#include "ui/DocCommandWindows.h"
-#include "ui/MyListDlg.h"
 #include "ui/NetlistTableDlg.h"
 
 namespace table_window_keys_test {
 
-class TableWindowKeysTest : public FrameFixture {
+class TableWindowKeysTest : public TableWindowFixture {
  protected:
   // The design saved under a name far wider than the screen, as Save As takes it.
   void OpenLongNamedDesign() {
@@ -28,31 +25,6 @@ class TableWindowKeysTest : public FrameFixture {
     const std::string path = (temp_.Path() / name).string();
     std::filesystem::copy_file(kCurrentDesign, path);
     OpenDesign(path);
-  }
-
-  // The table from its menu; the padstack and shape tables ask for their library first and take the design's own.
-  wxGrid* Open(unsigned command, TableKind kind) {
-    DialogScript<WxMyListDlg> library([](WxMyListDlg&) { return wxID_OK; });
-    Command(command);
-    wxWindow* window = window_->GetTableWindows().GetWindow(kind);
-    if (!window || !RunEventsUntil([window] { return window->IsShownOnScreen(); }, 5000)) return nullptr;
-    RunEventsUntilQuiet();
-    for (wxWindow* child : window->GetChildren())
-      if (auto* grid = dynamic_cast<wxGrid*>(child)) return grid;
-    return nullptr;
-  }
-
-  // The pointer over the grid and the focus in it, so that the keys typed reach the table window.
-  static bool FocusOn(wxGrid& grid) {
-    wxUIActionSimulator input;
-    wxWindow& cells = *grid.GetGridWindow();
-    input.MouseMove(cells.GetScreenPosition() + wxPoint(cells.GetSize().x / 2, cells.GetSize().y / 2));
-    wxGetTopLevelParent(&grid)->Raise();
-    grid.SetFocus();
-    return RunEventsUntil([&grid] {
-      wxWindow* focus = wxWindow::FindFocus();
-      return focus && (focus == &grid || grid.IsDescendant(focus));
-    }, 5000);
   }
 
   bool Closes(TableKind kind) {
@@ -82,7 +54,7 @@ TEST_F(TableWindowKeysTest, ALongDesignNameKeepsEachTableOnTheScreenAndEscapeOrC
   for (const Table& table : kTables) {
     for (const Key& key : keys) {
       SCOPED_TRACE(std::string(table.name) + " " + key.name);
-      wxGrid* grid = Open(table.command, table.kind);
+      wxGrid* grid = OpenTable(table.command, table.kind);
       ASSERT_NE(grid, nullptr);
       auto* window = wxDynamicCast(wxGetTopLevelParent(grid), wxTopLevelWindow);
       EXPECT_TRUE(window->GetTitle().Contains("NNNN")) << window->GetTitle();
@@ -102,7 +74,7 @@ TEST_F(TableWindowKeysTest, ALongDesignNameKeepsEachTableOnTheScreenAndEscapeOrC
 // Escape in an open cell editor cancels the edit and leaves the table open; Ctrl+W then closes it.
 TEST_F(TableWindowKeysTest, CtrlWClosesTheNetlistTableAfterAnEditCancelledWithEscape) {
   OpenDesign();
-  wxGrid* grid = Open(ID_NETLIST_TABLE, TableKind::kNetlist);
+  wxGrid* grid = OpenTable(ID_NETLIST_TABLE, TableKind::kNetlist);
   ASSERT_NE(grid, nullptr);
   ASSERT_GT(grid->GetNumberRows(), 0);
   const bool modified = doc_->IsModified();
