@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -161,6 +162,21 @@ void CDesignTableWindows::Shown(TableKind kind, wxTopLevelWindow* dlg) {
   Retitle(kind);
   PlaceBesideOtherDesigns(dlg);
   dlg->Show();
+  // The keys go into the table as it opens, also when the list a library table was chosen from has just closed:
+  // the window system gives them back to the window that had them before that list, after this.
+  wxWindow* keys = dlg;
+  for (wxWindow* child : dlg->GetChildren()) {
+    if (dynamic_cast<wxGrid*>(child)) {
+      keys = child;
+      break;
+    }
+  }
+  FocusHome::GiveFocus(keys);
+  keys->CallAfter([keys] {
+    if (!FocusHome::CanTakeFocus(keys)) return;
+    wxGetTopLevelParent(keys)->Raise();
+    FocusHome::GiveFocus(keys);
+  });
 }
 
 // Every design window lies at one place, so a table of the second design would open exactly over the first

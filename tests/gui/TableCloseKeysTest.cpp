@@ -93,6 +93,32 @@ TEST_F(TableCloseKeysTest, TheBoardTakesTheKeysAfterEveryTableWindowCloses) {
   }
 }
 
+// Each table window takes the keys as it opens, also a library table whose library was chosen from a list shown
+// first: the arrow keys then move in the table, not the board's cursor.
+TEST_F(TableCloseKeysTest, EveryTableWindowOpensWithTheKeys) {
+  const std::pair<unsigned, TableKind> tables[] = {{ID_NETLIST_TABLE, TableKind::kNetlist},
+                                                   {ID_BOARD_LAYER_TABLE, TableKind::kLayer},
+                                                   {ID_COMP_TABLE, TableKind::kComponent},
+                                                   {ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
+                                                   {ID_COMP_SHAPE_TABLE, TableKind::kShape}};
+  for (const auto& [command, kind] : tables) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    board_->SetFocus();
+    // The library list shown on the screen and answered there, as the user answers it.
+    LiveDialogScript<WxMyListDlg> library([](WxMyListDlg& list) { list.EndModal(wxID_OK); });
+    Command(command);
+    wxWindow* window = window_->GetTableWindows().GetWindow(kind);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(RunEventsUntil([window] { return window->IsShownOnScreen(); }, 5000));
+    RunEventsUntilQuiet();
+    EXPECT_TRUE(HasKeys(*window)) << "the keys are in "
+                                  << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName()
+                                                            : L"no window");
+    window->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(kind) == nullptr; }, 5000));
+  }
+}
+
 // Records the window each box stands over and answers it.
 class BoxParents : public wxModalDialogHook {
  public:
