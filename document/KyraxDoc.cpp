@@ -486,7 +486,9 @@ bool CKyraxDoc::SaveModified() {
 // Title, path, modified flag
 
 void CKyraxDoc::SetTitle(const std::string&) {
-  std::string title = "Design] - [" + CDir::GetFileTitle(ProposedSavePath()) + " ->" + LoadResString(m_nTool);
+  // A design opened from its backup is named as its own design, which it stays.
+  const std::string named = m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf;
+  std::string title = "Design] - [" + CDir::GetFileTitle(named) + " ->" + LoadResString(m_nTool);
   if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";

@@ -403,7 +403,8 @@ void CDesignWindow::UpdateTitle(const std::string& tab) {
 }
 
 DesignTabSource CDesignWindow::TabSource() const {
-  return {doc_->GetPathName(), doc_->GetImportSource(), doc_->IsModified()};
+  // A design opened from its backup is shown as its own design.
+  return {doc_->GetDesignFile(), doc_->GetImportSource(), doc_->IsModified()};
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {

@@ -559,6 +559,10 @@ TEST_F(AutoBackupGuiTest, ASecondCrashOffersTheNewestBackupAndTheDesignKeepsItsN
   ASSERT_NE(doc, nullptr);
   ASSERT_EQ(doc->GetPathName(), Backup("C2", 1).string());
   EXPECT_EQ(PathFromWx(history_.GetHistoryFile(0)), path) << "the recent file is the backup, not the design";
+  // Its window and title name the design too.
+  EXPECT_EQ(frame_->GetActiveDesignWindow()->GetTitle().Find("BAK"), wxNOT_FOUND)
+      << frame_->GetActiveDesignWindow()->GetTitle();
+  EXPECT_EQ(doc->GetTitle().find("BAK"), std::string::npos) << doc->GetTitle();
   // The recent file of the design brings its window to the front: one design, one window.
   Command(ID_FILE_MRU_FILE1);
   Settle();
