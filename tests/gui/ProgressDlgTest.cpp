@@ -175,22 +175,23 @@ TEST_F(WxProgressDlgTest, AWindowThatWaitsShowsOnlyOnceTheRunGoesPastItsWait) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(WxProgressWindow::AnyOpen());
     EXPECT_TRUE(CProgressDlg::AnyShown()) << "the run is under way: what waits for it still waits";
-    int painted = 0;
-    frame_->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
-      ++painted;
+    // Shared with the handler, which stays bound to the frame after this scope.
+    const auto painted = std::make_shared<int>(0);
+    frame_->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+      ++*painted;
       event.Skip();
     });
     frame_->Refresh();
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     wxEventLoop own;
     wxEventLoopActivator active(loop ? loop : &own);
-    while (std::chrono::steady_clock::now() - start < kWait / 2 && painted == 0) {
+    while (std::chrono::steady_clock::now() - start < kWait / 2 && *painted == 0) {
       dlg.StepIt();
       EXPECT_FALSE(dialog->IsShown());
       EXPECT_TRUE(frame_->IsEnabled());
       EXPECT_TRUE(other_->IsEnabled());
     }
-    EXPECT_GT(painted, 0) << "the pumps drew nothing";
+    EXPECT_GT(*painted, 0) << "the pumps drew nothing";
     // Past the wait the next pump shows it.
     while (!dialog->IsShown() && std::chrono::steady_clock::now() - start < 10 * kWait) dlg.StepIt();
     EXPECT_GE(std::chrono::steady_clock::now() - start, kWait);
