@@ -101,7 +101,9 @@ TEST_F(TableCloseKeysTest, EveryTableWindowOpensWithTheKeys) {
                                                    {ID_COMP_TABLE, TableKind::kComponent},
                                                    {ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
                                                    {ID_COMP_SHAPE_TABLE, TableKind::kShape}};
-  for (const auto& [command, kind] : tables) {
+  for (const auto& table : tables) {
+    const unsigned command = table.first;
+    const TableKind kind = table.second;
     SCOPED_TRACE(static_cast<int>(kind));
     board_->SetFocus();
     // The library list shown on the screen and answered there, as the user answers it.
