@@ -51,6 +51,21 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
   m_bPrinting = true;
   const int screenZoom = m_nZoom;
   const CPoint screenScroll = m_ptScroll;
+  // The screen's zoom and scroll come back however the page ends: a page that fails must leave neither the page's
+  // view (saved with the design) nor a board that never draws again.
+  struct ScreenBack {
+    CKyraxDoc& doc;
+    int zoom;
+    CPoint scroll;
+    ~ScreenBack() {
+      if (!doc.m_bPrinting) return;
+      doc.m_bPensDirty = true;
+      doc.m_ptScroll = scroll;
+      doc.m_nZoom = zoom;
+      doc.m_pCacheLib->SetScale(std::max(zoom, 1));
+      doc.m_bPrinting = false;
+    }
+  } screenBack{*this, screenZoom, screenScroll};
 
   // Nothing may print highlighted.
   SelectAll(false);

@@ -1063,7 +1063,10 @@ std::vector<std::string> CMainFrame::BackUpChangedDesignsNow() {
     if (!doc || doc->m_bShapeEdit || !doc->IsModified() || !doc->m_bBackupPending) continue;
     // One design whose backup fails must not cost the others theirs; none drops an older backup.
     try {
+      // Written in the middle of an edit, it holds the edit half done: the backup due once the edit ends still comes.
+      const bool atRest = doc->IsAtRest() && !doc->IsFillRunning() && !doc->IsMirrorStateHeld();
       std::string name = board->GetView().AutoBackupKeepingAll(board->GetBackupSettings());
+      if (!atRest) window->GetDocument()->m_bBackupPending = true;
       if (!name.empty()) written.push_back(std::move(name));
     } catch (...) {
     }

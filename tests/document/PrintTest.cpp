@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <stdexcept>
 #include <vector>
 
 #include "document/DocFixture.h"
@@ -210,6 +211,22 @@ TEST_F(PrintTest, MirroredSheetMirrorsTheBoardAndARecordOutsideTheJobPrintsNothi
 
 // A page tells how far its drawing is as it goes, piece after piece of every layer and with the pads last, up to the
 // whole; what it draws is the same told or not.
+// A page that fails half way (its progress report throws, as a page out of memory would): the screen's zoom and
+// scroll come back, which the design file keeps, and the board is no longer taken for printing.
+TEST_F(PrintTest, APageThatFailsGivesTheScreenItsStateBack) {
+  AddSheet({1, 2, 26}, true);
+  doc->m_nZoom = 3 * doc->m_nZoom + 7;
+  const int zoom = doc->m_nZoom;
+  const CPoint scroll = doc->m_ptScroll;
+  RasterSurface surface(320, 220, kPaper);
+  RasterDC dc(surface);
+  EXPECT_THROW(doc->PrintPage(dc, 0, kPpi, [](int64_t, int64_t) { throw std::runtime_error("no memory"); }),
+               std::runtime_error);
+  EXPECT_EQ(doc->m_nZoom, zoom);
+  EXPECT_EQ(doc->m_ptScroll, scroll);
+  EXPECT_FALSE(doc->m_bPrinting);
+}
+
 TEST_F(PrintTest, APageToldHowFarItsDrawingIsDrawsTheSame) {
   AddSheet({1, 2, 21, 26}, true);
   const RasterSurface quiet = Print(0);
