@@ -11,6 +11,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "document/CommandUnderWay.h"
 #include "document/Undo.h"
 #include "io/OutputArray.h"
 #include "io/PrinterQuery.h"
@@ -127,7 +128,10 @@ void LogFont::Read(Archive& ar) {
 
 CKyraxDoc::CKyraxDoc() : CKyraxDoc(DocEnvironment::Get()) {}
 
-CKyraxDoc::CKyraxDoc(const DocEnvironment& env) : m_env(env) { Construct(); }
+CKyraxDoc::CKyraxDoc(const DocEnvironment& env)
+    : m_env(env), m_pCommand(std::make_unique<CommandUnderWay>(*this)) {
+  Construct();
+}
 
 void CKyraxDoc::Construct() {
   m_pLayers = std::make_unique<CLayerArray>();
@@ -168,7 +172,7 @@ void CKyraxDoc::Construct() {
 CKyraxDoc::~CKyraxDoc() {
   m_pSwap.reset();
   m_pPlaneBuild.reset();
-  m_pUndoList.clear();
+  m_pCommand->Clear();
   m_pRouter.reset();
 }
 
@@ -198,8 +202,7 @@ int CKyraxDoc::ResetDefaults() {
   m_bRefillBusy = false;
   m_bShapeEdit = false;
   m_bLibraryEdited = false;
-  m_bUndoExists = false;
-  m_bUndoArmed = false;
+  m_pCommand->Arm(false);
   m_bActivity = false;
 
   m_nFileVersion = kDesignVersionCurrent;
@@ -519,7 +522,7 @@ void CKyraxDoc::MarkSaved() {
   m_bModified = false;
   ++m_nSaveCount;
   // A command under way (an edit a tool holds) ends against the design as written, not as it found it.
-  m_pSavedInCommand = m_aUndoPushes.empty() ? nullptr : TakeUndoSnapshot();
+  m_pCommand->NoteSaved();
 }
 
 void CKyraxDoc::SetModified() {

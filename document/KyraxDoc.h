@@ -53,6 +53,7 @@ class CPour;
 class CShapeLib;
 class CTextArray;
 class CUndo;
+class CommandUnderWay;
 class PlaneContextMenu;
 class PlaneToolView;
 
@@ -110,7 +111,7 @@ class HeldEditJoin {
   HeldEditJoin& operator=(const HeldEditJoin&) = delete;
 
  private:
-  friend class CKyraxDoc;
+  friend class CommandUnderWay;
   explicit HeldEditJoin(std::weak_ptr<size_t> floor) : m_floor(std::move(floor)) {}
   std::weak_ptr<size_t> m_floor;
 };
@@ -191,6 +192,7 @@ class CKyraxDoc : public INetListDocument,
   // The change mark as it stood, to be put back when what came after is taken back; only the document makes one.
   class ChangeMark {
     friend class CKyraxDoc;
+    friend class CommandUnderWay;
     explicit ChangeMark(bool modified) : m_bModified(modified) {}
     bool m_bModified;
   };
@@ -271,20 +273,23 @@ class CKyraxDoc : public INetListDocument,
   // pads, pens and padstacks) and centred; the write-back of a shape edit and BuildCacheFromLibrary.
   void WriteShapeToLibrary(CShapeLib& lib) const;
 
-  // ---------------- Undo (KyraxDocUndo.cpp) ----------------
+  // ---------------- Undo (KyraxDocUndo.cpp; the list and the command under way: CommandUnderWay.cpp) ----------------
   // Arms the snapshot and takes it.
   void SaveUndo() override;
   // When armed: a snapshot (of everything, whatever is selected).
   void AddUndoForSelection();
   void AddUndo(unsigned mask);
-  // A snapshot of the design as it is, for an edit that learns only afterwards whether it changed
-  // anything; PushUndo makes it the undo step of that edit.
+  // The next change of the objects selected takes its step first (AddUndoForSelection); off once it has.
+  bool IsUndoArmed() const;
+  // A snapshot of the design as it is, to put back or compare with.
   std::unique_ptr<CUndo> TakeUndoSnapshot() const;
+  // before, taken with TakeUndoSnapshot ahead of an edit that learns only afterwards whether it kept its change (a
+  // netlist load that may fail), made that edit's step; joined to the held edit's step when one is held.
   void PushUndo(std::unique_ptr<CUndo> before);
   // Idle work: with no snapshot yet (a design just opened), copies the nets for the first edit's
   // snapshot to share; once the list has snapshots, lets that copy go.
   void PrepareUndo();
-  bool IsUndoPrepared() const { return !m_aUndoNetSeed.empty(); }
+  bool IsUndoPrepared() const;
   // A command that routes or unroutes: one undo step of its own when it changed the design, and
   // the routing to-do list brought up to date. True when it made that step.
   bool RunRouting(const std::function<void()>& route);
@@ -295,6 +300,7 @@ class CKyraxDoc : public INetListDocument,
   void RunAsUndoStep(const std::function<void()>& command);
   // The to-do list of the nets as they are, shown by the panes.
   void RefreshToDoList();
+  // Each holds its own bounds: with nothing to undo or redo they do nothing.
   void Undo();
   void Redo();
   bool CanUndo() const;
@@ -318,14 +324,25 @@ class CKyraxDoc : public INetListDocument,
   // steps the command takes join that edit's step, until the command ends or the edit's steps end.
   [[nodiscard]] HeldEditJoin JoinHeldEdit();
   // The tool holds an edit that has taken its step (a copy at the pointer, a run under way).
-  bool HoldsAnEditStep() const { return !m_aUndoPushes.empty(); }
+  bool HoldsAnEditStep() const;
   // Some other command changed the design while the edit was held, in the edit's step: putting back the design
   // from before the edit would take that back too.
-  bool HeldEditWasJoined() const { return m_bHeldEditJoined; }
+  bool HeldEditWasJoined() const;
+  // The part at the cursor came from the shape question, its shape copied into the design's library by the same
+  // step: giving it up takes the shape back out too. Only until the design is at rest again.
+  void SetNewPartFollows(bool follows);
+  bool NewPartFollows() const;
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();
-  int GetUndoCount() const { return static_cast<int>(m_pUndoList.size()); }
+  int GetUndoCount() const;
+  // The snapshot shown (-1: none); what the list holds, oldest first.
+  int GetUndoIndex() const;
+  const CUndo& GetUndoStep(int i) const;
+  // Every step pushed since the document was made, so that a caller can tell whether a command pushed one.
+  uint64_t UndoStepsTaken() const;
+  // The nets copied ahead for the first snapshot to share (PrepareUndo).
+  const std::vector<std::shared_ptr<const CNet>>& UndoNetSeed() const;
 
   // ---------------- Saving (KyraxDocSave.cpp) ----------------
   // Back-annotation question and file, then the design file through a temporary file renamed
@@ -848,7 +865,6 @@ class CKyraxDoc : public INetListDocument,
   bool m_bJustOpened = false;
   bool m_bDrcActive = false;
   bool m_bShapeEdit = false;
-  bool m_bUndoExists = false;
   bool m_bLibraryEdited = false;
   bool m_bShowLeftPane = false;
   bool m_bCompOffBoard = false;
@@ -888,7 +904,6 @@ class CKyraxDoc : public INetListDocument,
   int m_nGridOriginY = 0;
   bool m_bTracksOfComps = true;
   bool m_bRefillBusy = false;
-  bool m_bUndoArmed = false;
   int m_nCurPlane = kNoPlane;
   bool m_bActivity = false;
   int m_nPenZoom = 1;
@@ -949,51 +964,6 @@ class CKyraxDoc : public INetListDocument,
   int m_hCursorZoom = kCursorZoom;          // cursor resources the board view sets
   int m_hCursorBoardSize = kCursorBoardSize;
   int m_hCursorSelect = kCursorSelect;
-  std::vector<std::unique_ptr<CUndo>> m_pUndoList;  // oldest first
-  int m_nUndoIndex = -1;
-  bool m_bNewEditSinceUndo = false;
-  // What each undo step pushed since the last SettleUndo put aside, to take it back.
-  struct UndoPush {
-    std::unique_ptr<CUndo> evicted;              // the oldest step, pushed out of a full list
-    std::vector<std::unique_ptr<CUndo>> redo;    // the redo steps the new edit made unreachable
-    int index = -1;
-    bool newEdit = false;
-    bool exists = false;
-    uint64_t planeBeingAdded = 0;
-  };
-  // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
-  // plane yet. Any other step ends that; leaving the plane tools before takes the plane back with its step.
-  uint64_t m_nPlaneBeingAdded = 0;
-  uint64_t m_nMarksAfterPlaneAdded = 0;  // m_nMarks right after that add: a later mark (a zoom) is a change to keep
-  void TakeBackPlaneBeingAdded();
-  std::vector<UndoPush> m_aUndoPushes;
-  // The design as a save wrote it while a command had steps under way; gone when the command ends.
-  std::unique_ptr<CUndo> m_pSavedInCommand;
-  void EndUndoPushes();
-  // Takes the newest step of the command back off the list, with what its push evicted or dropped back on; the
-  // step is returned.
-  std::unique_ptr<CUndo> TakeBackUndoPush();
-  // The net copies a new snapshot shares what it can with; null when there are none.
-  const std::vector<std::shared_ptr<const CNet>>* NetCopiesToReuse() const;
-  // Net copies PrepareUndo made for the first snapshot to share.
-  std::vector<std::shared_ptr<const CNet>> m_aUndoNetSeed;
-  // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.
-  void StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from);
-  // The command's steps have ended: each notes the settings it left.
-  void NoteStepsEnded(size_t steps);
-  bool m_bModifiedAtRest = false;  // the modified flag when the last command ended
-  uint64_t m_nMarksAtRest = 0;     // m_nMarks then
-  uint64_t m_nUndoPushCount = 0;   // every step pushed, so that a command can tell whether it pushed one
-  // How a command ended against the state it found (before): true when it changed the design, and the mark stays.
-  // Otherwise the mark goes back to modifiedBefore, unless the command moved the view and marked the design itself
-  // since marksBefore (the file keeps the view: a zoom is a change to save, though no step to undo). Every way a
-  // command ends decides "changed" here, and nothing of the view state can make a step.
-  bool EndCommand(const CUndo& before, bool modifiedBefore, uint64_t marksBefore);
-  // Undo or redo reached state: marked changed, unless that is the design as its file holds it.
-  void MarkStateReached(const CUndo& state);
-  // The part at the cursor came from the shape question, its shape copied into the design's library by the same
-  // step: giving it up takes the shape back out too. Only until the design is at rest again.
-  bool m_bNewPartFollows = false;
   int m_hMenu = 0;                          // kShapeEditMenu for shape-edit documents
 
  private:
@@ -1005,6 +975,8 @@ class CKyraxDoc : public INetListDocument,
   bool m_bEndingHeldEditForTransform = false;
   // The design, its settings and the to-do list as a snapshot holds them.
   void PutDesignBack(const CUndo& before);
+  // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.
+  void StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from);
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }
   void SetDefaultColors();
   // The design file at path read into this document; false after a message when it failed.
@@ -1027,8 +999,7 @@ class CKyraxDoc : public INetListDocument,
   uint64_t m_nMarks = 0;
   uint64_t m_nSaveCount = 0;
   std::vector<DocView*> m_views;
-  // While a command joins a held edit (JoinHeldEdit): how many steps the edit had, which the command's join; 0
-  // otherwise. Shared with the join, which may outlive the document.
-  std::shared_ptr<size_t> m_pJoinFloor = std::make_shared<size_t>(0);
-  bool m_bHeldEditJoined = false;
+  // The command under way and the undo list: its own object, so that no route reaches a step but through it.
+  friend class CommandUnderWay;
+  std::unique_ptr<CommandUnderWay> m_pCommand;
 };

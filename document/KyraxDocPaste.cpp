@@ -8,6 +8,7 @@
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
+#include "document/CommandUnderWay.h"
 #include "document/KyraxDoc.h"
 #include "document/Undo.h"
 #include "model/Component.h"
@@ -73,15 +74,15 @@ bool CKyraxDoc::PasteDesignBytes(std::vector<uint8_t> bytes) {
   // A refused merge takes back the paste alone: an edit a tool holds stays as it is.
   const std::unique_ptr<CUndo> before = TakeUndoSnapshot();
   const ChangeMark mark = GetChangeMark();
-  const size_t pushes = m_aUndoPushes.size();
-  const bool armed = m_bUndoArmed;
-  m_bUndoArmed = true;
+  const size_t pushes = m_pCommand->Pushes();
+  const bool armed = m_pCommand->Armed();
+  m_pCommand->Arm(true);
   AddUndo(0xFFFF);
   if (!MergeDesign(*pasted)) {
-    if (m_aUndoPushes.size() > pushes) TakeBackUndoPush();
+    if (m_pCommand->Pushes() > pushes) m_pCommand->TakeBackPush();
     PutDesignBack(*before);
     PutChangeMarkBack(mark);
-    m_bUndoArmed = armed;
+    m_pCommand->Arm(armed);
     return false;
   }
   UpdateAllViews(kCmdRedraw);

@@ -10,6 +10,7 @@
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
+#include "document/CommandUnderWay.h"
 #include "document/KyraxDoc.h"
 #include "document/PlaneToolView.h"
 #include "document/Undo.h"
@@ -102,31 +103,10 @@ bool CKyraxDoc::AddPlanePolyline() {
   auto plane = MakePlane(GetCurLayer(), m_ptCursor, 30100);
   plane->OutlineStartRectangle(*this);
   AdoptNewPlane(*this, std::move(plane));
-  m_nPlaneBeingAdded = m_pPlanes.back()->GetIdentity();
-  m_nMarksAfterPlaneAdded = m_nMarks;
+  m_pCommand->PlaneAdded(m_pPlanes.back()->GetIdentity(), m_nMarks);
   return true;
 }
 
-void CKyraxDoc::TakeBackPlaneBeingAdded() {
-  const uint64_t identity = std::exchange(m_nPlaneBeingAdded, 0);
-  const bool markedSince = m_nMarks != m_nMarksAfterPlaneAdded;  // a zoom or work layer chosen since the add
-  const auto it = std::find_if(m_pPlanes.begin(), m_pPlanes.end(),
-                               [identity](const auto& p) { return p->GetIdentity() == identity; });
-  if (identity == 0 || it == m_pPlanes.end() || m_pUndoList.empty()) return;
-  ChangePlanes([&] { m_pPlanes.erase(it); });
-  // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the
-  // step found it, unless it was saved with the square since.
-  const bool saved = !m_bModified;
-  PutChangeMarkBack(ChangeMark(saved || m_aUndoPushes.size() > 1 || m_bModifiedAtRest || markedSince));
-  if (!m_aUndoPushes.empty()) {
-    TakeBackUndoPush();
-  } else {
-    m_pUndoList.pop_back();
-    m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
-    m_bUndoExists = m_bNewEditSinceUndo = !m_pUndoList.empty();
-  }
-  m_nPlaneBeingAdded = 0;
-}
 
 // The band a plane is spanned in, within the coordinate range: the cursor reaches the ends of int32 when
 // zoomed far out, and the fill needs room around a plane's outline.

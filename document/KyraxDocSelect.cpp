@@ -7,6 +7,7 @@
 #include "core/ScopedFlag.h"
 #include "core/StringTable.h"
 #include "core/Units.h"
+#include "document/CommandUnderWay.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/Component.h"
@@ -99,7 +100,7 @@ void CKyraxDoc::RotateSelected(int angle) {
   }
   // A selection settles and disarms: the turn takes its own step, unless it turns what a drag in
   // progress moves, whose step it already has.
-  if (m_aUndoPushes.empty()) m_bUndoArmed = true;
+  if (m_pCommand->Pushes() == 0) m_pCommand->Arm(true);
   AddUndoForSelection();
   const CPoint c = m_ptCursor;
   m_pComponents->RotateSelectedAbout(c.x, c.y, angle);

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "document/CommandUnderWay.h"
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
@@ -49,7 +50,7 @@ void CKyraxDoc::SetTool(unsigned id) {
 
   m_nTool = id;
   // Escape or another tool before the polyline plane's square was shaped: no plane was drawn.
-  if (!IsPlaneTool(id)) TakeBackPlaneBeingAdded();
+  if (!IsPlaneTool(id)) m_pCommand->TakeBackPlaneBeingAdded();
   if (m_nCurPlane >= 0 && !IsPlaneTool(id)) m_nCurPlane -= kPlaneParkOffset;
 
   if (m_bShapeEdit || id == kToolReplacePads) {
@@ -73,7 +74,7 @@ void CKyraxDoc::SetTool(unsigned id) {
 void CKyraxDoc::SetEditState(int state) {
   m_nEditState = state;
   // An edit begins: the next change takes its undo snapshot first.
-  if (state == 2) m_bUndoArmed = true;
+  if (state == 2) m_pCommand->Arm(true);
 }
 
 bool CKyraxDoc::SelectGridForTool() {

@@ -10,6 +10,7 @@
 
 #include "core/DesignVersions.h"
 #include "document/KyraxDoc.h"
+#include "document/CommandUnderWay.h"
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
@@ -216,15 +217,15 @@ bool CUndo::SameDesign(const CKyraxDoc& doc) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The document's undo list
+// The document's undo list: the command under way keeps it (CommandUnderWay.cpp).
 
 void CKyraxDoc::SaveUndo() {
-  m_bUndoArmed = true;
+  m_pCommand->Arm(true);
   AddUndoForSelection();
 }
 
 void CKyraxDoc::AddUndoForSelection() {
-  if (!m_bUndoArmed) return;
+  if (!m_pCommand->Armed()) return;
   unsigned mask = 0;
   if (m_pNets->GetSelCount() > 0) mask |= CUndo::kNets;
   if (m_pLines->GetSelCount() > 0) mask |= CUndo::kLines;
@@ -234,141 +235,25 @@ void CKyraxDoc::AddUndoForSelection() {
 }
 
 void CKyraxDoc::AddUndo(unsigned mask) {
-  if (!m_bUndoArmed) return;
+  if (!m_pCommand->Armed()) return;
   // Every snapshot holds all collections, whatever was selected.
   mask |= 0xFFFF;
-  PushUndo(std::make_unique<CUndo>(mask, *this, NetCopiesToReuse()));
+  m_pCommand->Push(std::make_unique<CUndo>(mask, *this, m_pCommand->NetCopiesToReuse()));
 }
+
+bool CKyraxDoc::IsUndoArmed() const { return m_pCommand->Armed(); }
 
 std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const {
-  return std::make_unique<CUndo>(0xFFFF, *this, NetCopiesToReuse());
+  return std::make_unique<CUndo>(0xFFFF, *this, m_pCommand->NetCopiesToReuse());
 }
 
-const CUndo::NetCopies* CKyraxDoc::NetCopiesToReuse() const {
-  // The state shown is the likeliest to hold the nets as they are now; any snapshot will do, as
-  // only exact copies are shared.
-  if (!m_pUndoList.empty()) {
-    const int last = static_cast<int>(m_pUndoList.size()) - 1;
-    const int i = m_nUndoIndex >= 0 && m_nUndoIndex <= last ? m_nUndoIndex : last;
-    return &m_pUndoList[static_cast<size_t>(i)]->GetNetCopies();
-  }
-  return m_aUndoNetSeed.empty() ? nullptr : &m_aUndoNetSeed;
-}
+void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) { m_pCommand->Push(std::move(before)); }
 
-void CKyraxDoc::PrepareUndo() {
-  // Copying the nets of a large design touches megabytes of memory the process has not used yet,
-  // which costs far more than the copy itself: done here, the first click after an open shares them.
-  // Kept while the list is empty again after a step that changed nothing went, so as not to copy
-  // the nets after every such click; the list's own snapshots serve once it has one.
-  if (!m_pUndoList.empty()) {
-    m_aUndoNetSeed.clear();
-    return;
-  }
-  if (m_aUndoNetSeed.empty()) m_aUndoNetSeed = CUndo::CopyNets(*m_pNets, nullptr);
-}
+void CKyraxDoc::PrepareUndo() { m_pCommand->Prepare(); }
+bool CKyraxDoc::IsUndoPrepared() const { return m_pCommand->Prepared(); }
+const std::vector<std::shared_ptr<const CNet>>& CKyraxDoc::UndoNetSeed() const { return m_pCommand->NetSeed(); }
 
-void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) {
-  // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
-  // is the snapshot of (JoinHeldEdit).
-  if (*m_pJoinFloor != 0 && m_aUndoPushes.size() >= *m_pJoinFloor) {
-    m_bHeldEditJoined = true;
-    m_bModified = true;
-    m_bBackupPending = true;
-    m_bUndoArmed = false;
-    return;
-  }
-  // What the step replaces is kept until the command ends: a step that changed nothing gives it back.
-  // The first step since then notes whether the design was marked changed before it.
-  if (m_aUndoPushes.empty()) {
-    m_bModifiedAtRest = m_bModified;
-    m_nMarksAtRest = m_nMarks;
-  }
-  UndoPush push;
-  push.index = m_nUndoIndex;
-  push.newEdit = m_bNewEditSinceUndo;
-  push.exists = m_bUndoExists;
-  push.planeBeingAdded = std::exchange(m_nPlaneBeingAdded, 0);
-  m_bNewEditSinceUndo = true;
-
-  // After an undo the snapshots from the current one on are redo states, which the new edit
-  // makes unreachable. The current one is the state shown, which the new step holds again; so it goes too after a
-  // redo back to the newest state, or an undo would come back to it a second time and change nothing.
-  const int last = static_cast<int>(m_pUndoList.size()) - 1;
-  if (m_nUndoIndex < last || (!push.newEdit && m_nUndoIndex == last && last >= 0)) {
-    const auto from = m_pUndoList.begin() + std::max(m_nUndoIndex, 0);
-    for (auto it = from; it != m_pUndoList.end(); ++it) push.redo.push_back(std::move(*it));
-    m_pUndoList.erase(from, m_pUndoList.end());
-  }
-  if (static_cast<int>(m_pUndoList.size()) > kMaxUndo - 1) {
-    push.evicted = std::move(m_pUndoList.front());
-    m_pUndoList.erase(m_pUndoList.begin());
-  }
-
-  m_pUndoList.push_back(std::move(before));
-  m_nUndoIndex = static_cast<int>(m_pUndoList.size()) - 1;
-  m_bUndoExists = true;
-  // The step's own mark, which a command that changed nothing gives back.
-  m_bModified = true;
-  m_bBackupPending = true;
-  m_bUndoArmed = false;
-  m_aUndoPushes.push_back(std::move(push));
-  ++m_nUndoPushCount;
-}
-
-std::unique_ptr<CUndo> CKyraxDoc::TakeBackUndoPush() {
-  UndoPush push = std::move(m_aUndoPushes.back());
-  m_aUndoPushes.pop_back();
-  std::unique_ptr<CUndo> step = std::move(m_pUndoList.back());
-  m_pUndoList.pop_back();
-  if (push.evicted) m_pUndoList.insert(m_pUndoList.begin(), std::move(push.evicted));
-  for (auto& redo : push.redo) m_pUndoList.push_back(std::move(redo));
-  m_nUndoIndex = push.index;
-  m_bNewEditSinceUndo = push.newEdit;
-  m_bUndoExists = push.exists;
-  m_nPlaneBeingAdded = push.planeBeingAdded;
-  return step;
-}
-
-void CKyraxDoc::EndUndoPushes() {
-  m_aUndoPushes.clear();
-  // The held edit's steps have ended: a command under way takes its own from here.
-  *m_pJoinFloor = 0;
-  m_bHeldEditJoined = false;
-  m_pSavedInCommand.reset();
-}
-
-bool CKyraxDoc::EndCommand(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
-  if (m_pSavedInCommand) {
-    // Saved while the command was under way: the file holds the design as it was then, whatever the command did
-    // after, or took back.
-    m_bModified = !m_pSavedInCommand->SameDesign(*this) || !m_pSavedInCommand->SameView(*this);
-    return !before.SameDesign(*this);
-  }
-  if (!before.SameDesign(*this)) {
-    m_bModified = true;
-    return true;
-  }
-  m_bModified = modifiedBefore || (m_nMarks != marksBefore && !before.SameView(*this));
-  return false;
-}
-
-bool CKyraxDoc::SettleUndo() {
-  // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
-  // the mark as the command found it.
-  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() &&
-         m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1 &&
-         !EndCommand(*m_pUndoList.back(), m_bModifiedAtRest, m_nMarksAtRest)) {
-    TakeBackUndoPush();
-  }
-  const bool stays = !m_aUndoPushes.empty();
-  // What each step left is what undo compares its settings with: a setting changed later without a step stays.
-  NoteStepsEnded(m_aUndoPushes.size());
-  EndUndoPushes();
-  // An edit still armed would take its snapshot at the next change, long after this command.
-  m_bUndoArmed = false;
-  m_bNewPartFollows = false;
-  return stays;
-}
+bool CKyraxDoc::SettleUndo() { return m_pCommand->Settle(); }
 
 void CKyraxDoc::PutDesignBack(const CUndo& before) {
   const bool settings = !before.SameSettings(*this);
@@ -378,7 +263,7 @@ void CKyraxDoc::PutDesignBack(const CUndo& before) {
 }
 
 CommandStart CKyraxDoc::StartCommand() {
-  if (!m_aUndoPushes.empty()) return CommandStart(true);
+  if (m_pCommand->Pushes() != 0) return CommandStart(true);
   SaveUndo();
   return CommandStart(false);
 }
@@ -390,90 +275,26 @@ void CKyraxDoc::RevertCommand(const CommandStart& start) {
   if (!start.m_inHeldEdit) RevertHeldEdit();
 }
 
-void CKyraxDoc::RevertHeldEdit() {
-  std::unique_ptr<CUndo> before;
-  while (!m_aUndoPushes.empty() && !m_pUndoList.empty() && m_nUndoIndex == static_cast<int>(m_pUndoList.size()) - 1) {
-    before = TakeBackUndoPush();
-  }
-  if (before) {
-    PutDesignBack(*before);
-    if (EndCommand(*before, m_bModifiedAtRest, m_nMarksAtRest)) m_bBackupPending = true;
-  }
-  EndUndoPushes();
-  m_bUndoArmed = false;
-  m_bNewPartFollows = false;
-}
-
-HeldEditJoin CKyraxDoc::JoinHeldEdit() {
-  *m_pJoinFloor = m_aUndoPushes.size();
-  return HeldEditJoin(m_pJoinFloor);
-}
-
-HeldEditJoin::~HeldEditJoin() {
-  if (const std::shared_ptr<size_t> floor = m_floor.lock()) *floor = 0;
-}
+void CKyraxDoc::RevertHeldEdit() { m_pCommand->GiveUp(); }
+HeldEditJoin CKyraxDoc::JoinHeldEdit() { return m_pCommand->Join(); }
+bool CKyraxDoc::HoldsAnEditStep() const { return m_pCommand->Pushes() != 0; }
+bool CKyraxDoc::HeldEditWasJoined() const { return m_pCommand->HeldEditWasJoined(); }
+void CKyraxDoc::SetNewPartFollows(bool follows) { m_pCommand->SetNewPartFollows(follows); }
+bool CKyraxDoc::NewPartFollows() const { return m_pCommand->NewPartFollows(); }
 
 bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
-  const uint64_t pushes = m_nUndoPushCount;
+  const uint64_t pushes = m_pCommand->StepsTaken();
   RunAsUndoStep(route);
   RefreshToDoList();
-  return m_nUndoPushCount != pushes;
+  return m_pCommand->StepsTaken() != pushes;
 }
 
-void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) {
-  // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
-  // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
-  if (!m_aUndoPushes.empty()) {
-    // A switch of how the board is shown (pin info, panning) is a setting of the design without a mark.
-    const uint64_t marks = m_nMarks;
-    const DesignSettings settings = StoreDesignSettings(*this);
-    try {
-      command();
-    } catch (...) {
-      // Failed half-way, it may have changed the design all the same.
-      m_bHeldEditJoined = true;
-      throw;
-    }
-    if (m_nMarks != marks || StoreDesignSettings(*this) != settings) m_bHeldEditJoined = true;
-    return;
-  }
-  std::unique_ptr<CUndo> before = TakeUndoSnapshot();
-  const bool modified = m_bModified;
-  const uint64_t marks = m_nMarks;
-  const uint64_t pushes = m_nUndoPushCount;
-  // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
-  // would end it), and a command given up later must not take it back with its own. An operation armed for its
-  // first change (objects selected) has changed nothing yet: it stays armed for that change.
-  const bool armed = m_bUndoArmed;
-  // A command that fails half-way is a step too: Undo then gives back the design as the command found it.
-  std::exception_ptr fault;
-  try {
-    command();
-  } catch (...) {
-    fault = std::current_exception();
-  }
-  if (m_nUndoPushCount == pushes && EndCommand(*before, modified, marks)) {
-    // The step notes the mark as the command found it, for a settle that finds it changed nothing.
-    m_bModified = modified;
-    PushUndo(std::move(before));
-    NoteStepsEnded(m_aUndoPushes.size());
-    EndUndoPushes();
-    m_bUndoArmed = armed;
-  }
-  if (fault) std::rethrow_exception(fault);
-}
+void CKyraxDoc::RunAsUndoStep(const std::function<void()>& command) { m_pCommand->RunAsStep(command); }
 
 void CKyraxDoc::RefreshToDoList() {
   m_pNets->UpdateSubNets();
   m_pNets->BuildToDoList();
   UpdateAllViews(0);
-}
-
-void CKyraxDoc::NoteStepsEnded(size_t steps) {
-  // The command's steps are the newest snapshots; each left the settings the next one was taken with.
-  const size_t count = m_pUndoList.size();
-  for (size_t k = count - std::min(steps, count); k < count; ++k)
-    m_pUndoList[k]->NoteSettingsAfter(k + 1 < count ? m_pUndoList[k + 1]->GetSettings() : StoreSettings());
 }
 
 void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from) {
@@ -510,64 +331,12 @@ void CKyraxDoc::StepTo(const CUndo& snapshot, const DesignSettings& to, const De
   UpdatePlaneCombo();
 }
 
-void CKyraxDoc::Undo() {
-  // A step of the last command that changed nothing is no step to go back over.
-  SettleUndo();
-  // Past the oldest state the index would name no snapshot, and a Redo after it would read before the list.
-  if (!CanUndo()) return;
-  if (m_bNewEditSinceUndo) {
-    // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
-    m_bUndoArmed = true;
-    AddUndo(0);
-    m_bNewEditSinceUndo = false;
-  }
-  --m_nUndoIndex;
-  if (m_nUndoIndex >= 0) {
-    // The step's own change of the settings, from what it left to what it found: a setting
-    // changed since without a step of its own stays.
-    const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
-    // A snapshot with nothing noted after it (the state an undo kept) is no command: it changed no setting.
-    const DesignSettings* after = step.GetSettingsAfter();
-    StepTo(step, step.GetSettings(), after ? *after : step.GetSettings());
-    // The restored nets may be routed differently from the ones the list was built for.
-    RefreshToDoList();
-    MarkStateReached(step);
-  }
-  // The state the undo kept is a redo step, not an edit of a command.
-  EndUndoPushes();
-}
-
-void CKyraxDoc::Redo() {
-  // A redo steps from the snapshot shown to the next: without one shown there is no step.
-  if (!CanRedo() || m_nUndoIndex < 0) return;
-  ++m_nUndoIndex;
-  const CUndo& to = *m_pUndoList[static_cast<size_t>(m_nUndoIndex)];
-  const CUndo& step = *m_pUndoList[static_cast<size_t>(m_nUndoIndex) - 1];
-  const DesignSettings* after = step.GetSettingsAfter();
-  StepTo(to, after ? *after : step.GetSettings(), step.GetSettings());
-  RefreshToDoList();
-  MarkStateReached(to);
-}
-
-void CKyraxDoc::MarkStateReached(const CUndo& state) {
-  SetModified();
-  // Settings changed since without a step of their own stay, so the design is compared, not only the step's count;
-  // undo does not put the view back, and a zoom or work layer chosen since is a change to save too.
-  if (state.IsSavedState(m_nSaveCount) && state.SameDesign(*this) && state.SameView(*this)) m_bModified = false;
-}
-
-// Right after an edit the newest snapshot is the state before it; after an undo the current
-// snapshot is the state shown, and only an older one can be gone back to.
-bool CKyraxDoc::CanUndo() const { return m_bNewEditSinceUndo ? m_nUndoIndex >= 0 : m_nUndoIndex > 0; }
-
-bool CKyraxDoc::CanRedo() const { return m_nUndoIndex < static_cast<int>(m_pUndoList.size()) - 1; }
-
-void CKyraxDoc::ClearUndo() {
-  EndUndoPushes();
-  m_pUndoList.clear();
-  m_aUndoNetSeed.clear();
-  m_nUndoIndex = -1;
-  m_bNewEditSinceUndo = false;
-  m_bUndoArmed = false;
-  m_bUndoExists = false;
-}
+void CKyraxDoc::Undo() { m_pCommand->Undo(); }
+void CKyraxDoc::Redo() { m_pCommand->Redo(); }
+bool CKyraxDoc::CanUndo() const { return m_pCommand->CanUndo(); }
+bool CKyraxDoc::CanRedo() const { return m_pCommand->CanRedo(); }
+void CKyraxDoc::ClearUndo() { m_pCommand->Clear(); }
+int CKyraxDoc::GetUndoCount() const { return m_pCommand->Count(); }
+int CKyraxDoc::GetUndoIndex() const { return m_pCommand->Index(); }
+const CUndo& CKyraxDoc::GetUndoStep(int i) const { return m_pCommand->Step(i); }
+uint64_t CKyraxDoc::UndoStepsTaken() const { return m_pCommand->StepsTaken(); }

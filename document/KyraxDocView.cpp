@@ -9,6 +9,7 @@
 
 #include "core/ScreenMap.h"
 #include "core/Units.h"
+#include "document/CommandUnderWay.h"
 #include "document/KyraxDoc.h"
 #include "model/DrawRecArray.h"
 #include "model/LayerArray.h"
@@ -131,7 +132,7 @@ void CKyraxDoc::StartRubberBand() {
 
 void CKyraxDoc::UpdateRubberBand() {
   m_bRubberBandOn = true;
-  m_bUndoArmed = true;
+  m_pCommand->Arm(true);
   if (m_nTool == kToolAddRectPlane) {
     auto clamp = [&](CPoint& p) {
       p.x = std::clamp(p.x, 0, std::max(0, m_sizeBoard.cx));

@@ -263,7 +263,7 @@ void PlaceFromDialog(ToolView& view) {
   for (int kind = 0; kind < 3; ++kind) comps.CenterText(n, kind);
   comps.Select(n, true);
   doc.SetEditState(kDragging);
-  doc.m_bNewPartFollows = true;
+  doc.SetNewPartFollows(true);
   view.Redraw(false);
   view.RestoreCursorPos();
 }
@@ -404,7 +404,7 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 // design meanwhile, the part alone goes (as a copy's does), and that change stays in the step.
 bool GiveUpNewPart(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
-  if (!doc.m_bNewPartFollows || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
+  if (!doc.NewPartFollows() || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
   if (doc.HeldEditWasJoined()) return false;
   doc.RevertHeldEdit();
   doc.SetEditState(kReady);
@@ -467,7 +467,7 @@ void ComponentTool::OnSpaceBarDown(ToolView& view, bool shift) {
   }
   if ((tool == ID_COMP_ADD || tool == ID_COMP_COPY) && doc.IsEditState(kDragging)) {
     doc.SaveUndo();
-    doc.m_bNewPartFollows = false;
+    doc.SetNewPartFollows(false);
     comps.CopySelected();
     view.Redraw(true);
     return;

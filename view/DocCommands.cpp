@@ -64,8 +64,7 @@ void DocCommands::RegisterViewCommands(CommandTarget& t) {
 
   t.On(ID_EDIT_UNDO, [this] { TakeUndoStep(&CKyraxDoc::Undo); });
   t.OnUpdate(ID_EDIT_UNDO, [this](CommandState& s) {
-    const CKyraxDoc& d = Doc();
-    s.Enable(d.m_nUndoIndex >= 0 && (d.m_bNewEditSinceUndo || d.m_nUndoIndex >= 1));
+    s.Enable(Doc().CanUndo());
   });
   t.On(ID_EDIT_REDO, [this] { TakeUndoStep(&CKyraxDoc::Redo); });
   t.OnUpdate(ID_EDIT_REDO, [this](CommandState& s) { s.Enable(Doc().CanRedo()); });
@@ -278,7 +277,7 @@ void DocCommands::TakeUndoStep(void (CKyraxDoc::*step)()) {
   // Escape ends it: what only followed the pointer was never laid, so no redo may bring it back. The step then takes
   // back or brings back that edit whole, and no tool goes on with objects that the step has put back.
   if (!doc.IsAtRest()) {
-    const bool hadSteps = !doc.m_aUndoPushes.empty();
+    const bool hadSteps = doc.HoldsAnEditStep();
     const bool follows = view_.FollowsThePointer();
     view_.EscapeStep();
     // Where ending it left no step of the edit (a copy or a new part dropped before it was laid, a copy only drawn at

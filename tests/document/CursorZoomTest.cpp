@@ -197,7 +197,7 @@ TEST_F(CursorZoomTest, RubberBandFollowsTheToolsPoint) {
   doc->m_ptCursor = CPoint(2000000, 900000);
   doc->UpdateRubberBand();
   EXPECT_TRUE(doc->IsRubberBandOn());
-  EXPECT_TRUE(doc->m_bUndoArmed);
+  EXPECT_TRUE(doc->IsUndoArmed());
   EXPECT_EQ(doc->m_rcBand, CRect(0, 100000, 1000000, 800000));
 
   doc->SetTool(CKyraxDoc::kToolSelect);

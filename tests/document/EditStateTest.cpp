@@ -129,9 +129,9 @@ TEST_F(EditStateTest, ThePinSwapObjectLivesWhileItsToolIsCurrentAndResetStoresTh
 
 TEST_F(EditStateTest, EditStateTwoArmsThePendingUndo) {
   doc->SetEditState(1);
-  EXPECT_FALSE(doc->m_bUndoArmed);
+  EXPECT_FALSE(doc->IsUndoArmed());
   doc->SetEditState(2);
-  EXPECT_TRUE(doc->m_bUndoArmed);
+  EXPECT_TRUE(doc->IsUndoArmed());
   EXPECT_TRUE(doc->IsEditState(2));
 }
 

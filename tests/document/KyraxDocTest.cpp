@@ -35,7 +35,7 @@ std::vector<Field> ResetFields() {
   return {
       FIELD(m_nDesignKind, 1),        FIELD(m_bRotateMode, 1),          FIELD(m_bPrinting, 0),
       FIELD(m_bPensDirty, 1),         FIELD(m_bJustOpened, 0),          FIELD(m_bDrcActive, 0),
-      FIELD(m_bShapeEdit, 0),         FIELD(m_bUndoExists, 0),          FIELD(m_bLibraryEdited, 0),
+      FIELD(m_bShapeEdit, 0),         FIELD(m_bLibraryEdited, 0),
       FIELD(m_bCompOffBoard, 0),      FIELD(m_bPathFinder1, 0),         FIELD(m_bPathFinder2, 0),
       FIELD(m_bTemplateLoad, 0),      FIELD(m_bRulerLocked, 0),         FIELD(m_bRatsnestActive, 0),
       FIELD(m_bOnlyAtWorkLayer, 0),   FIELD(m_bRubberBandOn, 0),        FIELD(m_bZoomWindow, 0),
@@ -46,8 +46,9 @@ std::vector<Field> ResetFields() {
       FIELD(m_nLastRotateAngle, 0),   FIELD(m_nFileVersion, 20200708),  FIELD(m_nPadOrderNext, 1),
       FIELD(m_bPenstyle45, 0),        FIELD(m_nViewFlags, 0),           FIELD(m_nDrawMode, 13),
       FIELD(m_bSubnetMark, 1),        FIELD(m_nGridOriginX, 0),         FIELD(m_nGridOriginY, 0),
-      FIELD(m_bTracksOfComps, 1),     FIELD(m_bRefillBusy, 0),          FIELD(m_bUndoArmed, 0),
-      FIELD(m_nCurPlane, CKyraxDoc::kNoPlane), FIELD(m_bActivity, 0),           FIELD(m_nPenZoom, 1),
+      FIELD(m_bTracksOfComps, 1),     FIELD(m_bRefillBusy, 0),
+      FIELD(m_nCurPlane, CKyraxDoc::kNoPlane), FIELD(m_bActivity, 0), FIELD(m_nPenZoom, 1),
+      {"armed", [](const CKyraxDoc& d) { return d.IsUndoArmed() ? 1.0 : 0.0; }, 0},
       FIELD(m_nTool, 33199),          FIELD(m_nZoom, 600),              FIELD(m_nEditTime, 0),
       FIELD(m_timeNetlist, 0),        FIELD(m_sizeBoard.cx, 1000),      FIELD(m_sizeBoard.cy, 800),
       FIELD(m_ptMouseRaw.x, 0),       FIELD(m_ptScroll.x, 0),           FIELD(m_ptScroll.y, 0),
@@ -60,12 +61,13 @@ std::vector<Field> ResetFields() {
 
 // Every field away from its default, and the collections the defaults rebuild disturbed.
 void Scribble(CKyraxDoc& d) {
+  d.SetEditState(2);  // an edit begun: its step armed
   d.m_nDesignKind = 3;
   d.m_bRotateMode = d.m_bPensDirty = d.m_bTracksOfComps = false;
-  d.m_bPrinting = d.m_bJustOpened = d.m_bDrcActive = d.m_bShapeEdit = d.m_bUndoExists = true;
+  d.m_bPrinting = d.m_bJustOpened = d.m_bDrcActive = d.m_bShapeEdit = true;
   d.m_bLibraryEdited = d.m_bCompOffBoard = d.m_bPathFinder1 = d.m_bPathFinder2 = d.m_bTemplateLoad = true;
   d.m_bRulerLocked = d.m_bRatsnestActive = d.m_bOnlyAtWorkLayer = d.m_bRubberBandOn = d.m_bZoomWindow = true;
-  d.m_bPenstyle45 = d.m_bRefillBusy = d.m_bUndoArmed = d.m_bActivity = true;
+  d.m_bPenstyle45 = d.m_bRefillBusy = d.m_bActivity = true;
   d.m_cLastKey = 'Z';
   d.m_cPrevKey = 'Z';
   d.m_dZoomStep = 0.5;
@@ -166,9 +168,9 @@ TEST_F(DocTest, ConstructionSetsEveryDefault) {
   EXPECT_FALSE(doc->m_bBackupPending);
   EXPECT_EQ(doc->m_bLoadOk, 0);
   EXPECT_EQ(doc->GetDefaultMenu(), 0);
-  EXPECT_EQ(doc->m_nUndoIndex, -1);
-  EXPECT_FALSE(doc->m_bNewEditSinceUndo);
-  EXPECT_TRUE(doc->m_pUndoList.empty());
+  EXPECT_EQ(doc->GetUndoIndex(), -1);
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_EQ(doc->GetUndoCount(), 0);
   EXPECT_TRUE(doc->m_pPlanes.empty());
   EXPECT_EQ(doc->m_pImportNetlist, nullptr);
   EXPECT_EQ(doc->m_pTempLib, nullptr);

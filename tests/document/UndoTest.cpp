@@ -69,12 +69,12 @@ TEST_F(UndoTest, WorkedSequenceOfUndoAndRedo) {
   Edit("A");
   Edit("B");
   EXPECT_EQ(doc->GetUndoCount(), 2);
-  EXPECT_EQ(doc->m_nUndoIndex, 1);
-  EXPECT_TRUE(doc->m_bUndoExists);
+  EXPECT_EQ(doc->GetUndoIndex(), 1);
+  EXPECT_GT(doc->GetUndoCount(), 0);
 
   doc->Undo();  // keeps the state after B, returns to the one before B
   EXPECT_EQ(doc->GetUndoCount(), 3);
-  EXPECT_EQ(doc->m_nUndoIndex, 1);
+  EXPECT_EQ(doc->GetUndoIndex(), 1);
   EXPECT_EQ(State(), "A");
   doc->Undo();
   EXPECT_EQ(State(), "");
@@ -86,7 +86,7 @@ TEST_F(UndoTest, WorkedSequenceOfUndoAndRedo) {
   EXPECT_FALSE(doc->CanRedo());
   doc->Redo();  // at the newest snapshot: nothing
   EXPECT_EQ(State(), "AB");
-  EXPECT_EQ(doc->m_nUndoIndex, 2);
+  EXPECT_EQ(doc->GetUndoIndex(), 2);
 }
 
 TEST_F(UndoTest, AtMostSixSnapshotsAndFiveStepsBackFromTheSavedState) {
@@ -107,7 +107,7 @@ TEST_F(UndoTest, AtMostSixSnapshotsAndFiveStepsBackFromTheSavedState) {
   EXPECT_EQ(State(), "ABC");
   doc->Undo();
   EXPECT_EQ(State(), "ABC");
-  EXPECT_EQ(doc->m_nUndoIndex, 0);
+  EXPECT_EQ(doc->GetUndoIndex(), 0);
   doc->Redo();
   EXPECT_EQ(State(), "ABCD");
 }
@@ -143,7 +143,7 @@ TEST_F(UndoTest, UndoAndRedoPastEitherEndChangeNothing) {
   EXPECT_EQ(State(), "");
   for (int i = 0; i < 3; ++i) doc->Undo();
   EXPECT_EQ(State(), "");
-  EXPECT_GE(doc->m_nUndoIndex, 0);
+  EXPECT_GE(doc->GetUndoIndex(), 0);
   doc->Redo();
   EXPECT_EQ(State(), "A");
   for (int i = 0; i < 3; ++i) doc->Redo();
@@ -189,7 +189,7 @@ TEST_F(UndoTest, AnEditAfterARedoToTheNewestStateIsOneStep) {
 TEST_F(UndoTest, NothingHappensWithoutSnapshotsOrWithoutArming) {
   doc->Undo();
   doc->Redo();
-  EXPECT_EQ(doc->m_nUndoIndex, -1);
+  EXPECT_EQ(doc->GetUndoIndex(), -1);
   EXPECT_FALSE(doc->IsModified());
 
   doc->AddUndo(0xFFFF);
@@ -201,14 +201,14 @@ TEST_F(UndoTest, NothingHappensWithoutSnapshotsOrWithoutArming) {
   EXPECT_EQ(doc->GetUndoCount(), 1);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->m_bBackupPending);
-  EXPECT_FALSE(doc->m_bUndoArmed);
+  EXPECT_FALSE(doc->IsUndoArmed());
 }
 
 TEST_F(UndoTest, ASnapshotTakenWithOnlyAComponentSelectedRestoresEveryCollection) {
   doc->m_pComponents->AddNew();
   doc->m_pComponents->Select(0, true);
   doc->SaveUndo();
-  EXPECT_EQ(doc->m_pUndoList[0]->GetFlags(), 0xFFFFu);
+  EXPECT_EQ(doc->GetUndoStep(0).GetFlags(), 0xFFFFu);
 
   doc->m_pComponents->AddNew();
   CKyraxText text;
@@ -1080,7 +1080,7 @@ TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
   ASSERT_GE(changedNet, 1);
   doc->PrepareUndo();
   ASSERT_TRUE(doc->IsUndoPrepared());
-  const CUndo::NetCopies seed = doc->m_aUndoNetSeed;
+  const CUndo::NetCopies seed = doc->UndoNetSeed();
   ASSERT_EQ(static_cast<int>(seed.size()), doc->m_pNets->GetSize());
 
   CNet& net = *doc->m_pNets->GetNet(changedNet);
@@ -1092,7 +1092,7 @@ TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
   doc->SettleUndo();
 
   ASSERT_EQ(doc->GetUndoCount(), 1);
-  const CUndo::NetCopies& step = doc->m_pUndoList[0]->GetNetCopies();
+  const CUndo::NetCopies& step = doc->GetUndoStep(0).GetNetCopies();
   ASSERT_EQ(step.size(), seed.size());
   for (size_t n = 0; n < seed.size(); ++n) {
     EXPECT_EQ(step[n] == seed[n], static_cast<int>(n) != changedNet) << "net " << n;
@@ -1107,6 +1107,92 @@ TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
   doc->ClearUndo();
   doc->PrepareUndo();
   EXPECT_TRUE(doc->IsUndoPrepared());
+}
+
+
+namespace command_under_way {
+
+// The undo list and the command under way are one object of the document's own: none of what it keeps is a member
+// anyone else can read or write, so a new route cannot push, join or settle a step but through the document's calls.
+template <class D>
+concept ReachesCommandState =
+    requires(D& d) { d.m_pCommand; } || requires(D& d) { d.m_pUndoList; } || requires(D& d) { d.m_nUndoIndex; } ||
+    requires(D& d) { d.m_aUndoPushes; } || requires(D& d) { d.m_pJoinFloor; } ||
+    requires(D& d) { d.m_pSavedInCommand; } || requires(D& d) { d.m_bModifiedAtRest; } ||
+    requires(D& d) { d.m_bNewPartFollows; } || requires(D& d) { d.m_bUndoArmed; } ||
+    requires(D& d) { d.EndCommand; } || requires(D& d) { d.TakeBackUndoPush(); };
+static_assert(!ReachesCommandState<CKyraxDoc>);
+
+}  // namespace command_under_way
+
+// A held edit (a run under way) has taken its step; another command given meanwhile is part of that step, whichever
+// way it changes the design: a step of its own would hold the edit half done, and its Undo would give a design the
+// user never had.
+TEST_F(UndoTest, ACommandGivenDuringAHeldEditJoinsTheEditsStep) {
+  struct Way {
+    const char* what;
+    std::function<void()> command;
+  };
+  const Way ways[] = {
+      {"a command that takes its own step, sent while the edit is held",
+       [this] {
+         const HeldEditJoin join = doc->JoinHeldEdit();
+         Edit("C");
+       }},
+      {"a command that learns afterwards whether it changed the design",
+       [this] {
+         doc->RunAsUndoStep([this] {
+           CKyraxText text;
+           text.SetText("C");
+           text.SetLayer(21);
+           doc->m_pTexts->AddText(&text);
+           doc->m_pTexts->SelectAll(false);
+           doc->m_pNets->AddNet("C");
+           const int n = doc->m_pLines->GetSize();
+           doc->m_pLines->StartPolyline(n * 1000, 0, n * 1000 + 500, 0, 21, 1, 0);
+           doc->m_pLines->SelectAll(false);
+         });
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    doc = MakeDoc();
+    Edit("A");
+    ASSERT_TRUE(doc->SettleUndo());
+    Edit("B");  // the held edit's step, not settled yet
+    ASSERT_TRUE(doc->HoldsAnEditStep());
+    const int steps = doc->GetUndoCount();
+
+    way.command();
+    EXPECT_EQ(doc->GetUndoCount(), steps);
+    EXPECT_TRUE(doc->HoldsAnEditStep());
+    EXPECT_TRUE(doc->HeldEditWasJoined());
+
+    EXPECT_TRUE(doc->SettleUndo());  // the edit ends
+    EXPECT_EQ(State(), "ABC");
+    doc->Undo();
+    EXPECT_EQ(State(), "A");
+    doc->Redo();
+    EXPECT_EQ(State(), "ABC");
+    doc->Undo();
+    doc->Undo();
+    EXPECT_EQ(State(), "");
+  }
+}
+
+// The join lasts while the command does: once it has ended, the next command's step is its own again.
+TEST_F(UndoTest, AJoinEndsWithItsCommand) {
+  Edit("A");
+  ASSERT_TRUE(doc->SettleUndo());
+  Edit("B");
+  { const HeldEditJoin join = doc->JoinHeldEdit(); }
+  ASSERT_TRUE(doc->SettleUndo());
+  const int steps = doc->GetUndoCount();
+  Edit("C");
+  EXPECT_EQ(doc->GetUndoCount(), steps + 1);
+  EXPECT_TRUE(doc->SettleUndo());
+  doc->Undo();
+  EXPECT_EQ(State(), "AB");
 }
 
 }  // namespace undo_test

@@ -74,7 +74,7 @@ struct UndoState {
   bool canRedo;
   bool operator==(const UndoState&) const = default;
 };
-UndoState Undos(CKyraxDoc& doc) { return {doc.GetUndoCount(), doc.m_nUndoIndex, doc.CanUndo(), doc.CanRedo()}; }
+UndoState Undos(CKyraxDoc& doc) { return {doc.GetUndoCount(), doc.GetUndoIndex(), doc.CanUndo(), doc.CanRedo()}; }
 
 class NetlistLoadGuiTest : public FrameFixture {
  protected:

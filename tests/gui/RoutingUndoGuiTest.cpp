@@ -346,7 +346,7 @@ TEST_P(CancelledCommandTest, LeavesNoUndoStepNoChangeAndRedoAsItWas) {
   ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
   doc_->MarkSaved();
   const int steps = doc_->GetUndoCount();
-  const int index = doc_->m_nUndoIndex;
+  const int index = doc_->GetUndoIndex();
   const bool canUndo = router_.Query(ID_EDIT_UNDO).enabled;
   const std::vector<CPoint> parts = PartPositions(*doc_);
   const auto copper = Copper(*doc_);
@@ -360,7 +360,7 @@ TEST_P(CancelledCommandTest, LeavesNoUndoStepNoChangeAndRedoAsItWas) {
   EXPECT_EQ(doc_->GetCacheLibrary().GetShapeCount(), shapes);
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_EQ(doc_->GetUndoCount(), steps);
-  EXPECT_EQ(doc_->m_nUndoIndex, index);
+  EXPECT_EQ(doc_->GetUndoIndex(), index);
   EXPECT_EQ(router_.Query(ID_EDIT_UNDO).enabled, canUndo);
   // Redo still brings back the step undone before.
   ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);

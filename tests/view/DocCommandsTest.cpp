@@ -360,7 +360,7 @@ TEST_F(DocCommandsViewTest, UndoIsOffInANewDesignAndFollowsTheUndoIndex) {
   ASSERT_TRUE(router.Send(ID_BOARD_ROTATE));  // one edit
   EXPECT_TRUE(router.Query(ID_EDIT_UNDO).enabled);
   ASSERT_TRUE(router.Send(ID_EDIT_UNDO));
-  EXPECT_EQ(doc->m_nUndoIndex > 0, router.Query(ID_EDIT_UNDO).enabled);
+  EXPECT_EQ(doc->GetUndoIndex() > 0, router.Query(ID_EDIT_UNDO).enabled);
   EXPECT_TRUE(router.Query(ID_EDIT_REDO).enabled);
   EXPECT_EQ(view->calls, std::vector<std::string>{"keep"});
   EXPECT_EQ(view->redraws, std::vector<bool>{true});

@@ -187,7 +187,7 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
     doc->m_timeNetlist = netlist_text::ModifiedTime(linked.string());
     // An edit before the save, which the next Undo is to take back.
     doc->RunAsUndoStep([&] { doc->m_pNets->AddNet("EARLIER"); });
-    const uint64_t steps = doc->m_nUndoPushCount;
+    const uint64_t steps = doc->UndoStepsTaken();
     doc->MarkSaved();
     shell.messages.clear();
     if (c.asked) shell.answers.push_back(c.answer);
@@ -203,7 +203,7 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
     EXPECT_FALSE(doc->IsNetlistNewer());
     EXPECT_EQ(doc->IsModified(), c.replaced);  // the new time stamp is the design's to save
     // Writing a file is no step: Undo takes back the edit before it and keeps the time stamp the save noted.
-    EXPECT_EQ(doc->m_nUndoPushCount, steps);
+    EXPECT_EQ(doc->UndoStepsTaken(), steps);
     const int64_t noted = doc->m_timeNetlist;
     doc->Undo();
     EXPECT_LT(doc->m_pNets->FindNet("EARLIER"), 0);

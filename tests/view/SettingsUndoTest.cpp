@@ -167,12 +167,12 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
       doc->Undo();
       doc->Redo();
     }
-    const uint64_t steps = doc->m_nUndoPushCount;
+    const uint64_t steps = doc->UndoStepsTaken();
     const Stored before = Now();
     input.give();
     doc->SettleUndo();
     const Stored given = Now();
-    const bool ownStep = doc->m_nUndoPushCount != steps;
+    const bool ownStep = doc->UndoStepsTaken() != steps;
     Step(&CKyraxDoc::m_bTracksOfComps);
     const Stored end = Now();
     if (given != before && !bounce) (ownStep ? ownSteps : keptWithoutStep).push_back(input.what);

@@ -230,7 +230,7 @@ TEST_F(ForwardAnnotate, ARunTakesAllThatFitsAndNamesTheRest) {
     s.netlistPath = doc->m_strNetlistPath;
     s.netlistTime = doc->m_timeNetlist;
     s.undoSteps = doc->GetUndoCount();
-    s.undoIndex = doc->m_nUndoIndex;
+    s.undoIndex = doc->GetUndoIndex();
     s.canUndo = doc->CanUndo();
     s.canRedo = doc->CanRedo();
     return s;

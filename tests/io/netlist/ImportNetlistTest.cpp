@@ -203,7 +203,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
     doc->m_strNetlistPath = "/schematics/old.net";
     doc->m_timeNetlist = 1234;
     doc->MarkSaved();
-    const int undoCount = doc->GetUndoCount(), undoIndex = doc->m_nUndoIndex;
+    const int undoCount = doc->GetUndoCount(), undoIndex = doc->GetUndoIndex();
     fs::remove(TestDir() / "amp.cmp");
     const std::string net = Write(c.file, c.net);
     if (!c.cmp.empty()) Write("amp.cmp", c.cmp);
@@ -226,7 +226,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
       EXPECT_EQ(doc->m_strNetlistPath, "/schematics/old.net");
       EXPECT_EQ(doc->m_timeNetlist, 1234);
       EXPECT_EQ(doc->GetUndoCount(), undoCount);
-      EXPECT_EQ(doc->m_nUndoIndex, undoIndex);
+      EXPECT_EQ(doc->GetUndoIndex(), undoIndex);
       ASSERT_TRUE(doc->CanRedo());
       doc->Redo();
       EXPECT_EQ(Nets().GetSize(), 2);

@@ -1,0 +1,302 @@
+// The command under way and the undo list: how steps are pushed, joined to a held edit, settled, given up, undone and
+// redone.
+#include "document/CommandUnderWay.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "document/KyraxDoc.h"
+#include "model/Pour.h"
+
+CommandUnderWay::~CommandUnderWay() = default;
+
+const CUndo::NetCopies* CommandUnderWay::NetCopiesToReuse() const {
+  // The state shown is the likeliest to hold the nets as they are now; any snapshot will do, as only exact copies
+  // are shared.
+  if (!m_list.empty()) {
+    const int last = Count() - 1;
+    const int i = m_index >= 0 && m_index <= last ? m_index : last;
+    return &m_list[static_cast<size_t>(i)]->GetNetCopies();
+  }
+  return m_netSeed.empty() ? nullptr : &m_netSeed;
+}
+
+void CommandUnderWay::Prepare() {
+  // Copying the nets of a large design touches megabytes of memory the process has not used yet, which costs far
+  // more than the copy itself: done here, the first click after an open shares them. Kept while the list is empty
+  // again after a step that changed nothing went, so as not to copy the nets after every such click; the list's own
+  // snapshots serve once it has one.
+  if (!m_list.empty()) {
+    m_netSeed.clear();
+    return;
+  }
+  if (m_netSeed.empty()) m_netSeed = CUndo::CopyNets(*m_doc.m_pNets, nullptr);
+}
+
+void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
+  // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
+  // is the snapshot of (Join).
+  if (*m_joinFloor != 0 && m_pushes.size() >= *m_joinFloor) {
+    m_heldEditJoined = true;
+    m_doc.m_bModified = true;
+    m_doc.m_bBackupPending = true;
+    m_armed = false;
+    return;
+  }
+  // What the step replaces is kept until the command ends: a step that changed nothing gives it back. The first
+  // step since then notes whether the design was marked changed before it.
+  if (m_pushes.empty()) {
+    m_modifiedAtRest = m_doc.m_bModified;
+    m_marksAtRest = m_doc.m_nMarks;
+  }
+  UndoPush push;
+  push.index = m_index;
+  push.newEdit = m_newEditSinceUndo;
+  push.exists = m_exists;
+  push.planeBeingAdded = std::exchange(m_planeBeingAdded, 0);
+  m_newEditSinceUndo = true;
+
+  // After an undo the snapshots from the current one on are redo states, which the new edit makes unreachable. The
+  // current one is the state shown, which the new step holds again; so it goes too after a redo back to the newest
+  // state, or an undo would come back to it a second time and change nothing.
+  const int last = Count() - 1;
+  if (m_index < last || (!push.newEdit && m_index == last && last >= 0)) {
+    const auto from = m_list.begin() + std::max(m_index, 0);
+    for (auto it = from; it != m_list.end(); ++it) push.redo.push_back(std::move(*it));
+    m_list.erase(from, m_list.end());
+  }
+  if (Count() > CKyraxDoc::kMaxUndo - 1) {
+    push.evicted = std::move(m_list.front());
+    m_list.erase(m_list.begin());
+  }
+
+  m_list.push_back(std::move(before));
+  m_index = Count() - 1;
+  m_exists = true;
+  // The step's own mark, which a command that changed nothing gives back.
+  m_doc.m_bModified = true;
+  m_doc.m_bBackupPending = true;
+  m_armed = false;
+  m_pushes.push_back(std::move(push));
+  ++m_pushCount;
+}
+
+std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
+  UndoPush push = std::move(m_pushes.back());
+  m_pushes.pop_back();
+  std::unique_ptr<CUndo> step = std::move(m_list.back());
+  m_list.pop_back();
+  if (push.evicted) m_list.insert(m_list.begin(), std::move(push.evicted));
+  for (auto& redo : push.redo) m_list.push_back(std::move(redo));
+  m_index = push.index;
+  m_newEditSinceUndo = push.newEdit;
+  m_exists = push.exists;
+  m_planeBeingAdded = push.planeBeingAdded;
+  return step;
+}
+
+void CommandUnderWay::TakeBackPush() { TakeBackNewestPush(); }
+
+void CommandUnderWay::EndPushes() {
+  m_pushes.clear();
+  // The held edit's steps have ended: a command under way takes its own from here.
+  *m_joinFloor = 0;
+  m_heldEditJoined = false;
+  m_savedInCommand.reset();
+}
+
+bool CommandUnderWay::End(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
+  // Every way a command ends decides "changed" here, and nothing of the view state can make a step. A zoom is a
+  // change to save, though no step to undo: the mark stays when the command moved the view and marked the design.
+  if (m_savedInCommand) {
+    // Saved while the command was under way: the file holds the design as it was then, whatever the command did
+    // after, or took back.
+    m_doc.m_bModified = !m_savedInCommand->SameDesign(m_doc) || !m_savedInCommand->SameView(m_doc);
+    return !before.SameDesign(m_doc);
+  }
+  if (!before.SameDesign(m_doc)) {
+    m_doc.m_bModified = true;
+    return true;
+  }
+  m_doc.m_bModified = modifiedBefore || (m_doc.m_nMarks != marksBefore && !before.SameView(m_doc));
+  return false;
+}
+
+bool CommandUnderWay::Settle() {
+  // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
+  // the mark as the command found it.
+  while (!m_pushes.empty() && !m_list.empty() && m_index == Count() - 1 &&
+         !End(*m_list.back(), m_modifiedAtRest, m_marksAtRest)) {
+    TakeBackNewestPush();
+  }
+  const bool stays = !m_pushes.empty();
+  // What each step left is what undo compares its settings with: a setting changed later without a step stays.
+  NoteStepsEnded(m_pushes.size());
+  EndPushes();
+  // An edit still armed would take its snapshot at the next change, long after this command.
+  m_armed = false;
+  m_newPartFollows = false;
+  return stays;
+}
+
+void CommandUnderWay::GiveUp() {
+  std::unique_ptr<CUndo> before;
+  while (!m_pushes.empty() && !m_list.empty() && m_index == Count() - 1) before = TakeBackNewestPush();
+  if (before) {
+    m_doc.PutDesignBack(*before);
+    if (End(*before, m_modifiedAtRest, m_marksAtRest)) m_doc.m_bBackupPending = true;
+  }
+  EndPushes();
+  m_armed = false;
+  m_newPartFollows = false;
+}
+
+HeldEditJoin CommandUnderWay::Join() {
+  *m_joinFloor = m_pushes.size();
+  return HeldEditJoin(m_joinFloor);
+}
+
+HeldEditJoin::~HeldEditJoin() {
+  if (const std::shared_ptr<size_t> floor = m_floor.lock()) *floor = 0;
+}
+
+void CommandUnderWay::RunAsStep(const std::function<void()>& command) {
+  // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
+  // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
+  if (!m_pushes.empty()) {
+    // A switch of how the board is shown (pin info, panning) is a setting of the design without a mark; a change
+    // made without a mark is found against the design as the command found it.
+    const uint64_t marks = m_doc.m_nMarks;
+    const std::unique_ptr<CUndo> before = m_doc.TakeUndoSnapshot();
+    try {
+      command();
+    } catch (...) {
+      // Failed half-way, it may have changed the design all the same.
+      m_heldEditJoined = true;
+      throw;
+    }
+    if (m_doc.m_nMarks != marks || !before->SameDesign(m_doc)) {
+      m_heldEditJoined = true;
+      m_doc.m_bModified = true;
+      m_doc.m_bBackupPending = true;
+    }
+    return;
+  }
+  std::unique_ptr<CUndo> before = m_doc.TakeUndoSnapshot();
+  const bool modified = m_doc.m_bModified;
+  const uint64_t marks = m_doc.m_nMarks;
+  const uint64_t pushes = m_pushCount;
+  // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
+  // would end it), and a command given up later must not take it back with its own. An operation armed for its
+  // first change (objects selected) has changed nothing yet: it stays armed for that change.
+  const bool armed = m_armed;
+  // A command that fails half-way is a step too: Undo then gives back the design as the command found it.
+  std::exception_ptr fault;
+  try {
+    command();
+  } catch (...) {
+    fault = std::current_exception();
+  }
+  if (m_pushCount == pushes && End(*before, modified, marks)) {
+    // The step notes the mark as the command found it, for a settle that finds it changed nothing.
+    m_doc.m_bModified = modified;
+    Push(std::move(before));
+    NoteStepsEnded(m_pushes.size());
+    EndPushes();
+    m_armed = armed;
+  }
+  if (fault) std::rethrow_exception(fault);
+}
+
+void CommandUnderWay::NoteSaved() { m_savedInCommand = m_pushes.empty() ? nullptr : m_doc.TakeUndoSnapshot(); }
+
+void CommandUnderWay::NoteStepsEnded(size_t steps) {
+  // The command's steps are the newest snapshots; each left the settings the next one was taken with.
+  const size_t count = m_list.size();
+  for (size_t k = count - std::min(steps, count); k < count; ++k)
+    m_list[k]->NoteSettingsAfter(k + 1 < count ? m_list[k + 1]->GetSettings() : m_doc.StoreSettings());
+}
+
+void CommandUnderWay::Undo() {
+  // A step of the last command that changed nothing is no step to go back over.
+  Settle();
+  // Past the oldest state the index would name no snapshot, and a Redo after it would read before the list.
+  if (!CanUndo()) return;
+  if (m_newEditSinceUndo) {
+    // The first undo after an edit keeps the state it leaves, so that redo can come back to it.
+    Push(m_doc.TakeUndoSnapshot());
+    m_newEditSinceUndo = false;
+  }
+  --m_index;
+  if (m_index >= 0) {
+    // The step's own change of the settings, from what it left to what it found: a setting changed since without a
+    // step of its own stays.
+    const CUndo& step = *m_list[static_cast<size_t>(m_index)];
+    // A snapshot with nothing noted after it (the state an undo kept) is no command: it changed no setting.
+    const DesignSettings* after = step.GetSettingsAfter();
+    m_doc.StepTo(step, step.GetSettings(), after ? *after : step.GetSettings());
+    // The restored nets may be routed differently from the ones the list was built for.
+    m_doc.RefreshToDoList();
+    MarkStateReached(step);
+  }
+  // The state the undo kept is a redo step, not an edit of a command.
+  EndPushes();
+}
+
+void CommandUnderWay::Redo() {
+  // A redo steps from the snapshot shown to the next: without one shown there is no step.
+  if (!CanRedo() || m_index < 0) return;
+  ++m_index;
+  const CUndo& to = *m_list[static_cast<size_t>(m_index)];
+  const CUndo& step = *m_list[static_cast<size_t>(m_index) - 1];
+  const DesignSettings* after = step.GetSettingsAfter();
+  m_doc.StepTo(to, after ? *after : step.GetSettings(), step.GetSettings());
+  m_doc.RefreshToDoList();
+  MarkStateReached(to);
+}
+
+void CommandUnderWay::MarkStateReached(const CUndo& state) {
+  m_doc.SetModified();
+  // Settings changed since without a step of their own stay, so the design is compared, not only the step's count;
+  // undo does not put the view back, and a zoom or work layer chosen since is a change to save too.
+  if (state.IsSavedState(m_doc.m_nSaveCount) && state.SameDesign(m_doc) && state.SameView(m_doc))
+    m_doc.m_bModified = false;
+}
+
+void CommandUnderWay::Clear() {
+  EndPushes();
+  m_list.clear();
+  m_netSeed.clear();
+  m_index = -1;
+  m_newEditSinceUndo = false;
+  m_armed = false;
+  m_exists = false;
+}
+
+void CommandUnderWay::PlaneAdded(uint64_t identity, uint64_t marks) {
+  m_planeBeingAdded = identity;
+  m_marksAfterPlaneAdded = marks;
+}
+
+void CommandUnderWay::TakeBackPlaneBeingAdded() {
+  const uint64_t identity = std::exchange(m_planeBeingAdded, 0);
+  const bool markedSince = m_doc.m_nMarks != m_marksAfterPlaneAdded;  // a zoom or work layer chosen since the add
+  auto& planes = m_doc.m_pPlanes;
+  const auto it =
+      std::find_if(planes.begin(), planes.end(), [identity](const auto& p) { return p->GetIdentity() == identity; });
+  if (identity == 0 || it == planes.end() || m_list.empty()) return;
+  m_doc.ChangePlanes([&] { planes.erase(it); });
+  // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the step
+  // found it, unless it was saved with the square since.
+  const bool saved = !m_doc.m_bModified;
+  m_doc.PutChangeMarkBack(CKyraxDoc::ChangeMark(saved || m_pushes.size() > 1 || m_modifiedAtRest || markedSince));
+  if (!m_pushes.empty()) {
+    TakeBackNewestPush();
+  } else {
+    m_list.pop_back();
+    m_index = Count() - 1;
+    m_exists = m_newEditSinceUndo = !m_list.empty();
+  }
+  m_planeBeingAdded = 0;
+}

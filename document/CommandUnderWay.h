@@ -1,0 +1,117 @@
+// The command under way and the undo list it writes to: the document's private part (only the document's own sources
+// include this). Every step a command takes, joins, settles or gives up goes through here, and nothing else holds the
+// list, its pushes, the join, the snapshot a save took mid-command, the part or plane being added, or the mark the
+// design had at rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/Undo.h"
+
+class CKyraxDoc;
+class HeldEditJoin;
+
+class CommandUnderWay {
+ public:
+  explicit CommandUnderWay(CKyraxDoc& doc) : m_doc(doc) {}
+  ~CommandUnderWay();
+  CommandUnderWay(const CommandUnderWay&) = delete;
+  CommandUnderWay& operator=(const CommandUnderWay&) = delete;
+
+  // ---- The list as it stands
+  int Count() const { return static_cast<int>(m_list.size()); }
+  int Index() const { return m_index; }
+  bool CanUndo() const { return m_newEditSinceUndo ? m_index >= 0 : m_index > 0; }
+  bool CanRedo() const { return m_index < Count() - 1; }
+  bool StepExists() const { return m_exists; }
+  const CUndo& Step(int i) const { return *m_list.at(static_cast<size_t>(i)); }
+  uint64_t StepsTaken() const { return m_pushCount; }
+
+  // ---- Snapshots
+  // The net copies a new snapshot shares what it can with; null when there are none.
+  const CUndo::NetCopies* NetCopiesToReuse() const;
+  // Idle work: with no snapshot yet, copies the nets for the first snapshot to share.
+  void Prepare();
+  bool Prepared() const { return !m_netSeed.empty(); }
+  const CUndo::NetCopies& NetSeed() const { return m_netSeed; }
+
+  // ---- The step of an edit a tool arms before its first change (objects selected, a tool's press)
+  bool Armed() const { return m_armed; }
+  void Arm(bool on) { m_armed = on; }
+  // When armed, before is the step: pushed, or joined to the held edit's step.
+  void Push(std::unique_ptr<CUndo> before);
+
+  // ---- The command under way
+  // The steps the command under way (or the edit a tool holds) has taken.
+  size_t Pushes() const { return m_pushes.size(); }
+  bool HeldEditWasJoined() const { return m_heldEditJoined; }
+  // The newest of those steps taken back; the list as it was before it.
+  void TakeBackPush();
+  // A command has ended at rest: its steps that changed nothing go. True when one stays.
+  bool Settle();
+  // The held edit given up: the design as before its first step, and no step of it.
+  void GiveUp();
+  [[nodiscard]] HeldEditJoin Join();
+  // One step for a command that learns afterwards whether it changed the design; joins a held edit.
+  void RunAsStep(const std::function<void()>& command);
+  // A save wrote the design while steps are under way: the command ends against the file.
+  void NoteSaved();
+  void Undo();
+  void Redo();
+  void Clear();
+
+  // ---- What the command adds, taken back with it
+  void PlaneAdded(uint64_t identity, uint64_t marks);
+  void TakeBackPlaneBeingAdded();
+  bool NewPartFollows() const { return m_newPartFollows; }
+  void SetNewPartFollows(bool follows) { m_newPartFollows = follows; }
+
+ private:
+  // What each step pushed since the last Settle put aside, to take it back.
+  struct UndoPush {
+    std::unique_ptr<CUndo> evicted;            // the oldest step, pushed out of a full list
+    std::vector<std::unique_ptr<CUndo>> redo;  // the redo steps the new edit made unreachable
+    int index = -1;
+    bool newEdit = false;
+    bool exists = false;
+    uint64_t planeBeingAdded = 0;
+  };
+  std::unique_ptr<CUndo> TakeBackNewestPush();
+  void EndPushes();
+  // How a command ended against the state it found: true when it changed the design, and the mark stays.
+  bool End(const CUndo& before, bool modifiedBefore, uint64_t marksBefore);
+  // The command's steps have ended: each notes the settings it left.
+  void NoteStepsEnded(size_t steps);
+  // Undo or redo reached state: marked changed, unless that is the design as its file holds it.
+  void MarkStateReached(const CUndo& state);
+
+  CKyraxDoc& m_doc;
+  std::vector<std::unique_ptr<CUndo>> m_list;  // oldest first
+  int m_index = -1;
+  bool m_newEditSinceUndo = false;
+  bool m_exists = false;
+  bool m_armed = false;
+  std::vector<UndoPush> m_pushes;
+  // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
+  // plane yet. Any other step ends that; leaving the plane tools before takes the plane back with its step.
+  uint64_t m_planeBeingAdded = 0;
+  uint64_t m_marksAfterPlaneAdded = 0;  // the marks right after that add: a later mark (a zoom) is a change to keep
+  // The design as a save wrote it while a command had steps under way; gone when the command ends.
+  std::unique_ptr<CUndo> m_savedInCommand;
+  // Net copies Prepare made for the first snapshot to share.
+  CUndo::NetCopies m_netSeed;
+  bool m_modifiedAtRest = false;  // the modified flag when the last command ended
+  uint64_t m_marksAtRest = 0;     // the marks then
+  uint64_t m_pushCount = 0;       // every step pushed, so that a command can tell whether it pushed one
+  // The part at the cursor came from the shape question, its shape copied into the design's library by the same
+  // step: giving it up takes the shape back out too. Only until the design is at rest again.
+  bool m_newPartFollows = false;
+  // While a command joins a held edit (Join): how many steps the edit had, which the command's join; 0 otherwise.
+  // Shared with the join, which may outlive the document.
+  std::shared_ptr<size_t> m_joinFloor = std::make_shared<size_t>(0);
+  bool m_heldEditJoined = false;
+};
