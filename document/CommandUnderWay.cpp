@@ -53,7 +53,6 @@ void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
   UndoPush push;
   push.index = m_index;
   push.newEdit = m_newEditSinceUndo;
-  push.exists = m_exists;
   push.planeBeingAdded = std::exchange(m_planeBeingAdded, 0);
   m_newEditSinceUndo = true;
 
@@ -73,7 +72,6 @@ void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
 
   m_list.push_back(std::move(before));
   m_index = Count() - 1;
-  m_exists = true;
   // The step's own mark, which a command that changed nothing gives back.
   m_doc.m_bModified = true;
   m_doc.m_bBackupPending = true;
@@ -91,7 +89,6 @@ std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
   for (auto& redo : push.redo) m_list.push_back(std::move(redo));
   m_index = push.index;
   m_newEditSinceUndo = push.newEdit;
-  m_exists = push.exists;
   m_planeBeingAdded = push.planeBeingAdded;
   return step;
 }
@@ -271,7 +268,6 @@ void CommandUnderWay::Clear() {
   m_index = -1;
   m_newEditSinceUndo = false;
   m_armed = false;
-  m_exists = false;
 }
 
 void CommandUnderWay::PlaneAdded(uint64_t identity, uint64_t marks) {
@@ -296,7 +292,7 @@ void CommandUnderWay::TakeBackPlaneBeingAdded() {
   } else {
     m_list.pop_back();
     m_index = Count() - 1;
-    m_exists = m_newEditSinceUndo = !m_list.empty();
+    m_newEditSinceUndo = !m_list.empty();
   }
   m_planeBeingAdded = 0;
 }

@@ -27,7 +27,6 @@ class CommandUnderWay {
   int Index() const { return m_index; }
   bool CanUndo() const { return m_newEditSinceUndo ? m_index >= 0 : m_index > 0; }
   bool CanRedo() const { return m_index < Count() - 1; }
-  bool StepExists() const { return m_exists; }
   const CUndo& Step(int i) const { return *m_list.at(static_cast<size_t>(i)); }
   uint64_t StepsTaken() const { return m_pushCount; }
 
@@ -77,7 +76,6 @@ class CommandUnderWay {
     std::vector<std::unique_ptr<CUndo>> redo;  // the redo steps the new edit made unreachable
     int index = -1;
     bool newEdit = false;
-    bool exists = false;
     uint64_t planeBeingAdded = 0;
   };
   std::unique_ptr<CUndo> TakeBackNewestPush();
@@ -93,7 +91,6 @@ class CommandUnderWay {
   std::vector<std::unique_ptr<CUndo>> m_list;  // oldest first
   int m_index = -1;
   bool m_newEditSinceUndo = false;
-  bool m_exists = false;
   bool m_armed = false;
   std::vector<UndoPush> m_pushes;
   // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
