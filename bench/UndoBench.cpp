@@ -160,4 +160,26 @@ void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoBookkeepingLaterClick)->Unit(benchmark::kMillisecond);
 
+// A command given while a run is under way on the large board (a dialog's OK, a switch): it joins the run's step,
+// and tells whether it changed the design against a snapshot taken as it began. The user waits that long after the
+// OK; target as a click's.
+void BM_CommandDuringAHeldEdit(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  CKyraxDoc doc;
+  if (!doc.OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+  int k = 0;
+  for (int i = 0; i < 10; ++i) Click(doc, k++);
+  doc.SaveUndo();  // the run's step, held
+  for (auto _ : state) {
+    doc.RunAsUndoStep([&] {
+      doc.m_pNets->GetNet(0)->AddVia(large_board::kMm * (10 + k++ % 200), large_board::kMm * 7, 0, 0, false);
+    });
+  }
+  if (doc.GetUndoCount() == 0 || !doc.HeldEditWasJoined()) state.SkipWithError("the command took a step of its own");
+}
+BENCHMARK(BM_CommandDuringAHeldEdit)->Unit(benchmark::kMillisecond);
+
 }  // namespace
