@@ -553,6 +553,63 @@ TEST(FileWriteSymbols, EachWayAroundTheSafeWriteIsFound) {
   EXPECT_EQ(Problems({*reads}, false), std::vector<std::string>{});
 }
 
+// The objects of the program as the linker's map names them: each member of an archive of the build tree as
+// (archive, member), each object given to the linker by its path in the build tree.
+struct Linked {
+  std::set<std::pair<std::string, std::string>> members;
+  std::set<std::string> objects;
+};
+
+Linked LinkedIn(const std::string& map) {
+  Linked linked;
+  std::ifstream in(map);
+  for (std::string word; in >> word;) {
+    // "libkyrax_core.a(Dir.cpp.o):(.text)", "CMakeFiles/kyrax.dir/app/KyraxApp.cpp.o:(.text)"; system files have
+    // absolute paths.
+    if (word.empty() || word[0] == '/') continue;
+    if (const size_t open = word.find(".a("); open != std::string::npos) {
+      const size_t close = word.find(')', open);
+      if (close != std::string::npos)
+        linked.members.emplace(word.substr(0, open + 2), word.substr(open + 3, close - open - 3));
+      continue;
+    }
+    if (const size_t colon = word.find(".o:"); colon != std::string::npos) word.resize(colon + 2);
+    if (word.ends_with(".o")) linked.objects.insert(word);
+  }
+  return linked;
+}
+
+// Every object of this project the linker put into the program is among those read: a library added to the build
+// and linked into the program, however deep, is read with no list told of it.
+TEST(FileWriteSymbols, EveryObjectOfTheProjectInTheProgramIsRead) {
+  if (!kRuns) GTEST_SKIP() << "plain build only";
+  const Objects& objects = ReadObjects();
+  ASSERT_EQ(objects.error, "");
+  const std::string list = KYRAX_PROGRAM_OBJECTS;
+  const Linked linked = LinkedIn(list.substr(0, list.rfind('/') + 1) + "kyrax.map");
+  // The safe write is in the program: the map was read.
+  ASSERT_TRUE(linked.members.count({"libkyrax_core.a", "AtomicFile.cpp.o"}));
+  ASSERT_FALSE(linked.objects.empty());
+  // An archive's member is the object's file name; its library is the folder the build made the objects in.
+  std::set<std::pair<std::string, std::string>> read;
+  for (const std::string& file : objects.programFiles) {
+    const size_t dir = file.rfind(".dir/");
+    const size_t target = file.rfind('/', dir);
+    if (dir == std::string::npos || target == std::string::npos) continue;
+    read.emplace("lib" + file.substr(target + 1, dir - target - 1) + ".a", file.substr(file.rfind('/') + 1));
+  }
+  for (const auto& member : linked.members)
+    EXPECT_TRUE(read.count(member)) << member.first << "(" << member.second << ") is linked and not read";
+  for (const std::string& object : linked.objects) {
+    bool found = false;
+    for (std::string file : objects.programFiles) {
+      for (size_t dot; (dot = file.find("/./")) != std::string::npos;) file.erase(dot, 2);
+      found = found || file.ends_with("/" + object);
+    }
+    EXPECT_TRUE(found) << object << " is linked and not read";
+  }
+}
+
 TEST(FileWriteSymbols, EachCallOfAVirtualSaverIsKnown) {
   if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
   EXPECT_EQ(SaverCallProblems(source_tree::ProgramSources()), std::vector<std::string>{});
