@@ -81,7 +81,7 @@ constexpr const char* kSafeWrites[] = {
 };
 // clang-format on
 
-// An object (by its source file) and a pattern above that it may name, with why.
+// An object (by its source file), a pattern of the safe write above that it calls, and where that call is proved.
 struct Entry {
   const char* object;
   const char* name;
