@@ -99,12 +99,6 @@ bool CDir::IsSameFile(const std::string& a, const std::string& b) {
   return ca == cb;
 }
 
-bool CDir::DeleteFileIfExists(const std::string& path) {
-  if (!FileExists(path)) return true;
-  std::error_code ec;
-  return fs::remove(NativePath(path), ec) && !ec;
-}
-
 bool CDir::RenameFile(const std::string& from, const std::string& to) {
   if (!FileExists(from)) return false;
   return RenameWithoutReplacing(NativePath(from), NativePath(to));

@@ -1,6 +1,5 @@
 #include "core/SingleInstanceGuard.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -17,6 +16,8 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+
+#include "core/SingleInstanceFiles.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class SocketAddress {
     std::string target = path;
     if (target.size() >= sizeof(addr_.sun_path)) {
       const std::filesystem::path p(path);
-      dirFd_ = ::open(p.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      dirFd_ = OpenFolderHandle(p.parent_path().string());
       if (dirFd_ < 0) return;
       target = "/proc/self/fd/" + std::to_string(dirFd_) + "/" + p.filename().string();
       if (target.size() >= sizeof(addr_.sun_path)) return;
@@ -179,7 +180,7 @@ CSingleInstanceGuard::CSingleInstanceGuard(const std::string& name, const std::s
     }
   }
   socketPath_ = SocketPath(dir, name);
-  fd_ = ::open(LockFilePath(dir, name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  fd_ = OpenInstanceLockFile(LockFilePath(dir, name));
   if (fd_ < 0) {
     lastError_ = static_cast<uint32_t>(errno);
     return;
@@ -195,7 +196,7 @@ CSingleInstanceGuard::~CSingleInstanceGuard() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     // Removed while the lock is still held: no newer copy's socket can be there yet.
-    ::unlink(socketPath_.c_str());
+    RemoveInstanceSocketFile(socketPath_);
   }
   if (fd_ >= 0) ::close(fd_);
 }
@@ -210,12 +211,12 @@ int CSingleInstanceGuard::Listen() {
   // The socket file takes the socket's mode when it is bound: it is never open to others.
   ::fchmod(sock.Get(), 0600);
   // What a killed copy left; the lock says that nobody listens there.
-  ::unlink(socketPath_.c_str());
+  RemoveInstanceSocketFile(socketPath_);
   if (::bind(sock.Get(), address.Get(), address.Size()) != 0) return -1;
   struct stat st {};
-  if (::chmod(socketPath_.c_str(), 0600) != 0 || ::lstat(socketPath_.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
-      (st.st_mode & 0077) != 0 || ::listen(sock.Get(), 8) != 0) {
-    ::unlink(socketPath_.c_str());
+  if (!CloseInstanceSocketFileToOthers(socketPath_) || ::lstat(socketPath_.c_str(), &st) != 0 ||
+      !S_ISSOCK(st.st_mode) || (st.st_mode & 0077) != 0 || ::listen(sock.Get(), 8) != 0) {
+    RemoveInstanceSocketFile(socketPath_);
     return -1;
   }
   listenFd_ = sock.Release();

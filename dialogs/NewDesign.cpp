@@ -5,6 +5,7 @@
 
 #include "core/Dir.h"
 #include "core/Units.h"
+#include "dialogs/NewDesignFolders.h"
 #include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/NetlistText.h"
@@ -228,7 +229,7 @@ class CreatedFolders {
     if (m_kept || m_outermost.empty()) return;
     std::error_code ec;
     for (fs::path p = m_folder; !p.empty(); p = p.parent_path()) {
-      if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !fs::remove(p, ec)) return;
+      if (!fs::is_directory(p, ec) || !fs::is_empty(p, ec) || !RemoveFolderMadeForDesign(p, ec)) return;
       if (p == m_outermost) return;
     }
   }

@@ -14,6 +14,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/PrintPreview.h"
+#include "ui/ToolkitPrint.h"
 
 namespace {
 
@@ -118,6 +119,6 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   // GTK prints without its dialog only once it has found the printer, and with no print server
   // answering that search never ends: Print Direct opens the dialog too, with the job's printer
   // and orientation already chosen.
-  printer.Print(parent_, &printout, true);
+  PrintWithDialog(printer, parent_, &printout);
   lastError_ = wxPrinter::GetLastError();
 }

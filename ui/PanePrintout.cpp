@@ -7,6 +7,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "ui/BoardPrintout.h"
 #include "ui/PrintPreview.h"
+#include "ui/ToolkitPrint.h"
 
 bool CPanePrintout::HasPage(int page) { return page >= 1 && page <= source_.pageCount(); }
 
@@ -37,5 +38,5 @@ void PrintPaneList(wxWindow* parent, const PanePrintSource& source, const wxStri
   dialogData.SetMaxPage(source.pageCount());
   wxPrinter printer(&dialogData);
   CPanePrintout printout(source, title);
-  printer.Print(parent, &printout, true);
+  PrintWithDialog(printer, parent, &printout);
 }

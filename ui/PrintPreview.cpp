@@ -13,6 +13,7 @@
 #include "platform/wx/WxConvert.h"
 
 #include "ui/DialogRules.h"
+#include "ui/ToolkitPrint.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class GuardedPrintPreview : public wxPrintPreview {
     std::vector<std::string> errors;
     {
       PrintErrors taken;
-      ok = wxPrintPreview::Print(interactive);
+      ok = PrintFromPreview(*this, interactive);
       errors = std::move(taken.errors);
     }
     // Said before a close asked for meanwhile is carried out, over the preview the print came from.

@@ -36,6 +36,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
 #include "platform/Text.h"
+#include "view/BackupFiles.h"
 #include "view/CommandRouter.h"
 #include "view/MenuTable.h"
 
@@ -1424,7 +1425,7 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   std::sort(released.begin(), released.end());
   const size_t room = static_cast<size_t>(maxFiles - 1);
   for (size_t i = 0; i < released.size() && released.size() - i + present.size() > room; ++i)
-    fs::remove(released[i].second, ec);
+    RemoveAutomaticBackup(released[i].second, ec);
   // The newest maxFiles - 1 stay, numbered from 1 in their order; the new backup comes after them.
   const size_t keep = std::min(present.size(), static_cast<size_t>(maxFiles - 1));
   const size_t drop = present.size() - keep;
@@ -1442,13 +1443,13 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   // file's time, so that no later open offers it as newer work.
   if (ok && !doc_.IsModified() && !doc_.GetPathName().empty()) {
     const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(doc_.GetPathName()), ec);
-    if (!ec) fs::last_write_time(written, saved, ec);
+    if (!ec) GiveBackupTheTime(written, saved, ec);
   }
   if (ok && rotate) {
     // The oldest go first, then the others move down in order. No rename replaces a file, and the
     // first that fails stops the rest, so a backup never takes the place of a newer one; the new
     // backup then stays under 00.
-    for (size_t i = 0; i < drop; ++i) fs::remove(CKyraxDoc::BackupFileName(folder, title, present[i]), ec);
+    for (size_t i = 0; i < drop; ++i) RemoveAutomaticBackup(CKyraxDoc::BackupFileName(folder, title, present[i]), ec);
     std::string reason, from, to;
     for (size_t j = 0; j <= keep && ok; ++j) {
       from = j < keep ? CKyraxDoc::BackupFileName(folder, title, present[drop + j]) : spare;

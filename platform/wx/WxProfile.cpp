@@ -4,7 +4,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/sstream.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "platform/InputFile.h"
 #include "platform/Text.h"
 #include "platform/Shell.h"
+#include "platform/wx/SettingsConfig.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -71,14 +71,6 @@ std::string WithoutFileName(wxString complaint) {
   complaint.Trim();
   if (complaint.EndsWith(".", &rest)) complaint = rest;
   return complaint.ToStdString(wxConvUTF8);
-}
-
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& text) {
-  wxStringInputStream in(text);
-  auto config = std::make_unique<wxFileConfig>(in);
-  config->SetExpandEnvVars(false);
-  config->SetRecordDefaults(false);
-  return config;
 }
 
 // The lines of a damaged file that read as settings text: UTF-8 without control characters, and blank, a
@@ -150,11 +142,7 @@ WxProfile::WxProfile(const std::string& path) : path_(path) {
   // Missing folders are made now, so that the first Flush can write the file.
   if (!wxFileName::DirExists(name.GetPath())) wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   ReadComplaints complaints;
-  config_ = std::make_unique<wxFileConfig>(wxString(), wxString(), name.GetFullPath(), wxString(),
-                                           wxCONFIG_USE_LOCAL_FILE);
-  // Values are the program's own text: a '$' is a character, not a variable.
-  config_->SetExpandEnvVars(false);
-  config_->SetRecordDefaults(false);
+  config_ = ReadSettingsFile(name.GetFullPath());
   // A file this user may not read is not damaged: it stays for whoever may.
   if (complaints.Any() && FileReadable(path_)) MendDamagedFile(WithoutFileName(complaints.First()));
 }

@@ -19,8 +19,6 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <gio/gio.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +37,7 @@
 #include "platform/ShownText.h"
 #include "platform/Text.h"
 #include "platform/wx/LongMessageDlg.h"
+#include "platform/wx/ProgramStart.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
@@ -174,20 +173,6 @@ wxString DialogTitle(const std::string& title) {
   // The program's name comes from its string table, given to wx as the application's name at start.
   if (title.empty()) return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
   return ShownTextToWx(title);
-}
-
-bool LaunchDefaultProgram(const std::string& path) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  // Asked here rather than left to a handler started in the background, whose failure nobody sees.
-  GAppInfo* app = g_file_query_default_handler(file, nullptr, nullptr);
-  bool ok = false;
-  if (app) {
-    GList files{file, nullptr, nullptr};
-    ok = g_app_info_launch(app, &files, nullptr, nullptr);
-    g_object_unref(app);
-  }
-  g_object_unref(file);
-  return ok;
 }
 
 std::string TextForWindow(std::string_view bytes) {
@@ -547,7 +532,7 @@ bool WxShell::StartProgram(const std::string& program, const std::vector<std::st
   argv.push_back(path.c_str());
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+  return StartFoundProgram(argv.data()) > 0;
 }
 
 bool WxShell::OpenInTextViewer(const std::string& path) {
@@ -558,5 +543,5 @@ bool WxShell::OpenInTextViewer(const std::string& path) {
 bool WxShell::ShowHelpTopic(const std::string& helpFile, unsigned /*topic*/) {
   const wxString file = PathToWx(helpFile);
   if (!wxFileName::FileExists(file)) return false;
-  return wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(file)));
+  return OpenInBrowser(wxFileName::FileNameToURL(wxFileName(file)));
 }

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@ namespace file_write_symbols_test {
 // Names of functions that make, replace, move, cut or delete a file by name, change its time or permissions, open one
 // in a mode only a run-time value tells, or start a program that may do any of it; shell patterns over the names as
 // demangled.
+// clang-format off
 constexpr const char* kFileWrites[] = {
     // C library and system calls. A descriptor's or FILE's own writes need one of these first. A file deleted, or
     // given another time or mode, is lost or changed as surely as one written over.
@@ -33,35 +33,45 @@ constexpr const char* kFileWrites[] = {
     "creat64", "fopen", "fopen64", "freopen", "freopen64", "tmpfile", "tmpfile64", "mkstemp*", "mkostemp*", "mktemp",
     "rename", "renameat", "renameat2", "link", "linkat", "symlink", "symlinkat", "truncate", "truncate64",
     "system", "popen", "execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "fexecve", "posix_spawn",
-    "posix_spawnp", "unlink", "unlinkat", "remove", "chmod", "utime", "utimes", "utimensat", "futimens",
+    "posix_spawnp", "unlink", "unlinkat", "remove", "rmdir", "chmod", "fchmodat", "lchmod", "chown", "lchown",
+    "fchownat", "utime", "utimes", "lutimes", "futimesat", "utimensat", "futimens", "mkfifo", "mkfifoat", "mknod",
+    "mknodat",
     // C++ standard library: file streams of any kind (reading goes through InputFile), files copied or moved.
     "std::basic_filebuf<*>::open(*", "*std::basic_ofstream<*", "*std::basic_fstream<*", "*std::basic_ifstream<*",
     "*__gnu_cxx::stdio_filebuf<*", "std::__basic_file<*>::open(*", "std::__basic_file<*>::sys_open(*",
     "std::filesystem::copy(*", "std::filesystem::copy_file(*", "std::filesystem::rename(*",
     "std::filesystem::resize_file(*", "std::filesystem::create_symlink(*", "std::filesystem::create_hard_link(*",
-    "std::filesystem::create_directory_symlink(*", "std::filesystem::remove(*", "std::filesystem::remove_all(*",
+    "std::filesystem::create_directory_symlink(*", "std::filesystem::copy_symlink(*", "std::filesystem::remove(*",
+    "std::filesystem::remove_all(*",
     "std::filesystem::permissions(*", "std::filesystem::last_write_time(*, std::chrono::time_point<*",
     // Our own wrapper of a delete: each caller answers here for the file it takes away.
     "CDir::DeleteFileIfExists(*",
     // GLib, GIO, GTK and GDK.
     "g_file_set_contents*", "g_file_replace*", "g_file_create*", "g_file_append_to*", "g_file_copy*", "g_file_move*",
     "g_file_open_readwrite*", "g_file_open_tmp", "g_file_make_symbolic_link*", "g_mkstemp*", "g_open", "g_creat",
-    "g_file_delete*", "g_file_trash*", "g_unlink", "g_remove",
-    "g_fopen", "g_freopen", "g_rename", "g_spawn_*", "g_subprocess_*", "g_app_info_launch*",
+    "g_file_delete*", "g_file_trash*", "g_unlink", "g_remove", "g_rmdir", "g_chmod", "g_utime",
+    "g_file_set_attribute*", "g_file_set_display_name*", "g_file_new_tmp*", "g_key_file_save_to_file",
+    "g_fopen", "g_freopen", "g_rename", "g_spawn_*", "g_subprocess_*", "g_app_info_launch*", "gtk_show_uri*",
     "gtk_print_operation_set_export_filename", "gtk_print_settings_to_file", "gtk_page_setup_to_file",
     "gdk_pixbuf_save*",
     // cairo and libpng: surfaces and images that write their own file.
     "cairo_pdf_surface_create", "cairo_ps_surface_create", "cairo_svg_surface_create", "cairo_script_create",
     "cairo_surface_write_to_png", "png_image_write_to_file", "png_image_write_to_stdio", "png_init_io",
-    // wx: its file classes and savers, a config that writes itself, printers (their dialog may print to a file),
-    // the device contexts that draw into a file, help that keeps a cache, and programs started.
+    // wx: its file classes, streams that replace a file when committed (wherever that is done) and savers; files
+    // made, joined or taken away, folders with all they hold; a config that writes itself, a lock file of its own;
+    // printers (their dialog may print to a file), the device contexts that draw into a file, help that keeps a
+    // cache, and programs started.
     "wxFile::*", "wxFFile::*", "wxTempFile::*", "wxTempFFile::*", "wxFileOutputStream::*", "wxFFileOutputStream::*",
-    "wxFileStream::*", "wxFFileStream::*", "wxTextFile::*", "wxCopyFile(*", "wxRenameFile(*", "wxFileName::Touch(*",
-    "wxRemoveFile(*", "wxFileName::SetTimes(*", "wxFileName::SetPermissions(*",
-    "wxFileConfig::*", "wxConfigBase::Create(*", "wxTextAreaBase::SaveFile(*", "wxXmlDocument::Save(*", "wxImage::SaveFile(wxString const&*", "wxBitmap::SaveFile(*",
-    "wxSVGFileDC::*", "wxPostScriptDC::*", "wxPrinter::Print(*", "wxPrintPreview::Print(*",
-    "wxHtmlHelpController::SetTempDir(*", "wxHtmlHelpData::SetTempDir(*", "wxExecute(*", "wxShell(*",
-    "wxLaunchDefaultApplication(*", "wxLaunchDefaultBrowser(*",
+    "wxTempFileOutputStream::*", "wxTempFFileOutputStream::*", "wxFileStream::*", "wxFFileStream::*",
+    "wxTextFile::*", "wxCopyFile(*", "wxRenameFile(*", "wxConcatFiles(*", "wxFileName::Touch(*",
+    "wxFileName::CreateTempFileName(*", "wxFileName::AssignTempFileName(*", "wxRemoveFile(*", "wxRmdir(*",
+    "wxFileName::Rmdir(*", "wxDir::Remove(*", "wxFileName::SetTimes(*", "wxFileName::SetPermissions(*",
+    "wxFileConfig::*", "wxRegConfig::*", "wxConfigBase::Create(*", "wxSingleInstanceChecker::*",
+    "wxTextAreaBase::SaveFile(*", "wxXmlDocument::Save(*", "wxImage::SaveFile(wxString const&*",
+    "wxBitmap::SaveFile(*", "wxSVGFileDC::*", "wxPostScriptDC::*", "wxPrinterDC::wxPrinterDC(*", "wxPrinter::Print(*",
+    "wxPrintPreview::Print(*", "wxHtmlEasyPrinting::Print*", "wxHtmlHelpController::SetTempDir(*",
+    "wxHtmlHelpData::SetTempDir(*", "wxExecute(*", "wxShell(*", "wxProcess::Open(*", "wxLaunchDefaultApplication(*",
+    "wxLaunchDefaultBrowser(*",
 };
 
 // The entry points of the safe write and of its wrappers.
@@ -69,39 +79,97 @@ constexpr const char* kSafeWrites[] = {
     "WriteFileAtomically(*", "WriteFileAtomicallyOrInPlace(*", "AtomicFileBatch::*", "RenameWithoutReplacing(*",
     "WriteTextFile(*",       "WriteOutputFile(*",              "WriteOutputBytes(*",
 };
+// clang-format on
 
-// An object (by its source file) and a pattern above that it may name, with why.
+// An object (by its source file), a pattern of the safe write above that it calls, and where that call is proved.
 struct Entry {
   const char* object;
   const char* name;
   const char* why;
 };
 
-// The objects that name a way of writing other than the safe write, and why each is none around it.
-constexpr Entry kAllowed[] = {
-    {"platform/AtomicFile.cpp", "open", "the safe write's temporary, and an output file written in place"},
-    {"platform/AtomicFile.cpp", "rename", "the safe write puts its temporary in place"},
-    {"platform/AtomicFile.cpp", "renameat2", "a rename that never replaces a file"},
-    {"platform/AtomicFile.cpp", "unlink", "the safe write's own temporaries, and those a killed save left"},
-    {"core/SingleInstanceGuard.cpp", "unlink", "the hand-over socket beside the lock, which holds no data"},
-    {"core/SingleInstanceGuard.cpp", "chmod", "the hand-over socket open to the user alone"},
-    {"core/Dir.cpp", "std::filesystem::remove(*", "CDir::DeleteFileIfExists, whose callers are named here in turn"},
-    {"view/KyraxView.cpp", "std::filesystem::remove(*", "the automatic backups past the number kept"},
-    {"view/KyraxView.cpp", "std::filesystem::last_write_time(*, std::chrono::time_point<*",
+// The objects that may name a way of writing other than the safe write. Each way is a small source of its own that
+// holds that call alone, so that a write added to any other object fails; and the functions such an object defines
+// (patterns) and the writing functions it names (exact) are given in full, so that a function or another way of
+// writing added to it fails too.
+struct Allowed {
+  std::string object;
+  std::vector<std::string> defines;
+  std::set<std::string> names;
+  std::string why;
+};
+
+const std::string kPathRef = "std::filesystem::__cxx11::path const&";
+
+const std::vector<Allowed> kAllowed = {
+    {"platform/AtomicFile.cpp",
+     {"WriteFileAtomically(*", "WriteFileAtomicallyOrInPlace(*", "AtomicFileBatch::*", "RenameWithoutReplacing(*",
+      "RemoveLeftOverTemporariesOf(*", "FileIsReadOnly(*", "FolderIsReadOnly(*", "*ForTesting(*"},
+     {"open", "rename", "renameat2", "unlink"},
+     "the safe write itself: its temporaries made, put in place by a rename (one that never replaces a file for "
+     "RenameWithoutReplacing), and taken away, with those a killed save left; an output file written in place"},
+    {"platform/InputFile.cpp",
+     {"InputFile::*", "virtual thunk to InputFile::*", "FileReadable(*"},
+     {"std::basic_filebuf<char, std::char_traits<char> >::open(char const*, std::_Ios_Openmode)"},
+     "reading: the mode is fixed inside"},
+    {"core/InstanceLockFile.cpp",
+     {"OpenInstanceLockFile(*"},
+     {"open"},
+     "the single-instance lock file, which holds no data"},
+    {"core/FolderHandle.cpp", {"OpenFolderHandle(*"}, {"open"}, "a folder's handle (O_PATH), which writes nothing"},
+    {"core/InstanceSocketRemove.cpp",
+     {"RemoveInstanceSocketFile(*"},
+     {"unlink"},
+     "the hand-over socket beside the lock, which holds no data"},
+    {"core/InstanceSocketMode.cpp",
+     {"CloseInstanceSocketFileToOthers(*"},
+     {"chmod"},
+     "the hand-over socket open to the user alone"},
+    {"core/DirDeleteFile.cpp",
+     {"CDir::DeleteFileIfExists(*"},
+     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
+     "CDir::DeleteFileIfExists, whose callers are named here in turn"},
+    {"view/BackupRemove.cpp",
+     {"RemoveAutomaticBackup(*"},
+     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
+     "the automatic backups past the number kept"},
+    {"view/BackupTime.cpp",
+     {"GiveBackupTheTime(*"},
+     {"std::filesystem::last_write_time(" + kPathRef +
+      ", std::chrono::time_point<std::filesystem::__file_clock, std::chrono::duration<long, std::ratio<1l, "
+      "1000000000l> > >, std::error_code&)"},
      "a backup takes the time of the design file it stands for"},
-    {"dialogs/NewDesign.cpp", "std::filesystem::remove(*",
+    {"dialogs/NewDesignFolderRemove.cpp",
+     {"RemoveFolderMadeForDesign(*"},
+     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
      "the folders New PCB Design made for a design it failed to write, while empty"},
-    {"platform/InputFile.cpp", "std::basic_filebuf<*>::open(*", "reading: the mode is fixed inside"},
-    {"core/SingleInstanceGuard.cpp", "open", "the single-instance lock file, which holds no data"},
-    {"platform/wx/WxProfile.cpp", "wxFileConfig::*",
-     "the settings go to memory and through the safe write; Flush leaves the config nothing to write on its own "
-     "(test_gui FileWritersGui)"},
-    {"ui/BoardPrintout.cpp", "wxPrinter::Print(*", "GTK's print to file is written by the toolkit"},
-    {"ui/PanePrintout.cpp", "wxPrinter::Print(*", "GTK's print to file is written by the toolkit"},
-    {"ui/PrintPreview.cpp", "wxPrintPreview::Print(*", "the preview's Print button: GTK's print to file as above"},
-    {"platform/wx/WxShell.cpp", "wxExecute(*", "the text viewer or a program the user named, opened on a file"},
-    {"platform/wx/WxShell.cpp", "g_app_info_launch*", "the desktop's program for a file type, opened on it"},
-    {"platform/wx/WxShell.cpp", "wxLaunchDefaultBrowser(*", "an address opened in the browser"},
+    {"platform/wx/SettingsConfig.cpp",
+     {"ReadSettingsFile(*", "ConfigFromText(*"},
+     {"wxFileConfig::wxFileConfig(wxString const&, wxString const&, wxString const&, wxString const&, long, wxMBConv "
+      "const&)",
+      "wxFileConfig::wxFileConfig(wxInputStream&, wxMBConv const&)"},
+     "the settings go to memory and through the safe write; WxProfile::Flush leaves the config nothing to write on "
+     "its own (test_gui FileWritersGui)"},
+    {"ui/PrintWithDialog.cpp",
+     {"PrintWithDialog(*"},
+     {"wxPrinter::Print(wxWindow*, wxPrintout*, bool)"},
+     "GTK's print to file is written by the toolkit, to a file chosen in its dialog"},
+    {"ui/PrintFromPreview.cpp",
+     {"PrintFromPreview(*"},
+     {"wxPrintPreview::Print(bool)"},
+     "the preview's Print button: GTK's print to file as above"},
+    {"platform/wx/StartFoundProgram.cpp",
+     {"StartFoundProgram(*"},
+     {"wxExecute(char const* const*, int, wxProcess*, wxExecuteEnv const*)"},
+     "the text viewer or a program the user named, opened on a file"},
+    {"platform/wx/DefaultProgram.cpp",
+     {"LaunchDefaultProgram(*"},
+     {"g_app_info_launch"},
+     "the desktop's program for a file type, opened on it"},
+    {"platform/wx/OpenInBrowser.cpp",
+     {"OpenInBrowser(*"},
+     {"wxLaunchDefaultBrowser(wxString const&, int)"},
+     "an address opened in the browser"},
 };
 
 // The objects that call the safe write, and where each call is proved.
@@ -140,8 +208,13 @@ constexpr Entry kWriters[] = {
 
 bool Matches(const char* pattern, const std::string& name) { return fnmatch(pattern, name.c_str(), 0) == 0; }
 
-// What nm found: the names each object leaves to the linker, by the object's source file ("ui/SheetsPdf.cpp").
-using Undefined = std::map<std::string, std::set<std::string>>;
+// What nm found in each object, by the object's source file ("ui/SheetsPdf.cpp"): the names it leaves to the
+// linker, and the functions it defines for others (not the inline ones every user of a header may emit).
+struct Symbols {
+  std::set<std::string> named;
+  std::set<std::string> defined;
+};
+using ObjectSymbols = std::map<std::string, Symbols>;
 
 std::vector<std::string> ObjectsListedIn(const std::string& list) {
   std::vector<std::string> objects;
@@ -167,11 +240,11 @@ std::string Quoted(const std::string& s) {
 }
 
 // One run of nm over all the objects. Empty, with the failure in error, when it could not read one.
-Undefined ReadUndefined(const std::vector<std::string>& objects, std::string& error) {
-  std::string command = Quoted(KYRAX_NM) + " -A -u -C";
+ObjectSymbols ReadSymbols(const std::vector<std::string>& objects, std::string& error) {
+  std::string command = Quoted(KYRAX_NM) + " -A -C";
   for (const std::string& o : objects) command += " " + Quoted(o);
   command += " 2>&1";
-  Undefined found;
+  ObjectSymbols found;
   for (const std::string& o : objects) found[SourceOf(o)];
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
@@ -185,7 +258,7 @@ Undefined ReadUndefined(const std::vector<std::string>& objects, std::string& er
     error = "nm failed: " + out.substr(0, 2000);
     return {};
   }
-  // "<object>:<spaces>U <name>", or w for a weak one.
+  // "<object>: <address> <type> <name>", the address blank for a name left to the linker.
   size_t at = 0;
   while (at < out.size()) {
     size_t end = out.find('\n', at);
@@ -194,70 +267,93 @@ Undefined ReadUndefined(const std::vector<std::string>& objects, std::string& er
     at = end + 1;
     const size_t colon = line.find(".o:");
     if (colon == std::string_view::npos) continue;
-    const size_t type = line.find_first_not_of(' ', colon + 3);
+    size_t type = line.find_first_not_of(' ', colon + 3);
+    if (type != std::string_view::npos && type + 1 < line.size() && line[type + 1] != ' ')
+      type = line.find_first_not_of(' ', line.find(' ', type));
     if (type == std::string_view::npos || type + 2 > line.size()) continue;
-    found[SourceOf(std::string(line.substr(0, colon + 2)))].insert(std::string(line.substr(type + 2)));
+    Symbols& symbols = found[SourceOf(std::string(line.substr(0, colon + 2)))];
+    const std::string name(line.substr(type + 2));
+    // U, or w and v for a weak one; T a function defined for others.
+    if (line[type] == 'U' || line[type] == 'w' || line[type] == 'v') symbols.named.insert(name);
+    if (line[type] == 'T') symbols.defined.insert(name);
   }
   return found;
 }
 
 // The program's objects and the probes', read once per test program.
 struct Objects {
-  Undefined program;
-  Undefined probes;
+  std::vector<std::string> programFiles;
+  ObjectSymbols program;
+  ObjectSymbols probes;
   std::string error;
 };
 
 const Objects& ReadObjects() {
   static const Objects objects = [] {
     Objects o;
-    const std::vector<std::string> program = ObjectsListedIn(KYRAX_PROGRAM_OBJECTS);
+    o.programFiles = ObjectsListedIn(KYRAX_PROGRAM_OBJECTS);
     const std::vector<std::string> probes = ObjectsListedIn(KYRAX_WRITE_PROBE_OBJECTS);
-    std::vector<std::string> all = program;
+    std::vector<std::string> all = o.programFiles;
     all.insert(all.end(), probes.begin(), probes.end());
-    Undefined found = ReadUndefined(all, o.error);
-    for (const std::string& p : program) o.program[SourceOf(p)] = found[SourceOf(p)];
+    ObjectSymbols found = ReadSymbols(all, o.error);
+    for (const std::string& p : o.programFiles) o.program[SourceOf(p)] = found[SourceOf(p)];
     for (const std::string& p : probes) o.probes[SourceOf(p)] = found[SourceOf(p)];
     return o;
   }();
   return objects;
 }
 
+const Allowed* AllowedObject(const std::string& source) {
+  for (const Allowed& a : kAllowed)
+    if (a.object == source) return &a;
+  return nullptr;
+}
+
 // What is wrong with the objects: a way of writing that no entry lets through, a call of the safe write by an object
-// that no entry names, and (for the whole program) entries that no object needs any more.
-std::vector<std::string> Problems(const Undefined& objects, bool whole) {
+// that no entry names, and (for the whole program) an allowed object that defines a function its entry does not
+// name, and entries that no object needs any more.
+std::vector<std::string> Problems(const ObjectSymbols& objects, bool whole) {
   std::vector<std::string> problems;
   std::set<const Entry*> used;
-  auto find = [&](const auto& entries, const std::string& source, const char* pattern) -> const Entry* {
-    for (const Entry& e : entries)
+  auto writer = [&](const std::string& source, const char* pattern) -> const Entry* {
+    for (const Entry& e : kWriters)
       if (source == e.object && std::string(pattern) == e.name) return &e;
     return nullptr;
   };
-  for (const auto& [source, names] : objects) {
-    for (const std::string& name : names) {
+  for (const auto& [source, symbols] : objects) {
+    const Allowed* allowed = AllowedObject(source);
+    for (const std::string& name : symbols.named) {
       for (const char* pattern : kFileWrites) {
         if (!Matches(pattern, name)) continue;
-        if (const Entry* e = find(kAllowed, source, pattern)) {
-          used.insert(e);
-        } else {
+        if (!allowed || !allowed->names.count(name))
           problems.push_back(source + ": writes a file around the safe write: " + name);
-        }
+        break;
       }
       for (const char* pattern : kSafeWrites) {
         if (!Matches(pattern, name)) continue;
-        if (const Entry* e = find(kWriters, source, pattern)) {
+        if (const Entry* e = writer(source, pattern)) {
           used.insert(e);
         } else {
           problems.push_back(source + ": a writer to add to this test, with where it is proved: " + name);
         }
       }
     }
+    if (!allowed || !whole) continue;
+    for (const std::string& name : allowed->names)
+      if (!symbols.named.count(name))
+        problems.push_back(source + " no longer names " + name + " (" + allowed->why + ")");
+    for (const std::string& function : symbols.defined) {
+      bool named = false;
+      for (const std::string& pattern : allowed->defines) named = named || Matches(pattern.c_str(), function);
+      if (!named) problems.push_back(source + ": holds more than the writes it is let through for: " + function);
+    }
   }
   if (whole) {
-    for (std::span<const Entry> entries : {std::span<const Entry>(kAllowed), std::span<const Entry>(kWriters)})
-      for (const Entry& e : entries)
-        if (!used.count(&e))
-          problems.push_back(std::string(e.object) + " no longer names " + e.name + " (" + e.why + ")");
+    for (const Allowed& a : kAllowed)
+      if (!objects.count(a.object)) problems.push_back(a.object + " is no longer built (" + a.why + ")");
+    for (const Entry& e : kWriters)
+      if (!used.count(&e))
+        problems.push_back(std::string(e.object) + " no longer names " + e.name + " (" + e.why + ")");
   }
   return problems;
 }
@@ -343,34 +439,98 @@ TEST(FileWriteSymbols, OnlyTheSafeWriteWritesAFile) {
   EXPECT_EQ(Problems(objects.program, true), std::vector<std::string>{});
 }
 
+// A way of writing added beside one that is let through is found as surely as one added anywhere else: in a big
+// object that calls a small one, and in the small one itself, whether as another writing function or as another
+// function holding who knows what.
+TEST(FileWriteSymbols, AWriteBesideOneLetThroughIsFound) {
+  if (!kRuns) GTEST_SKIP() << "plain build only";
+  const Objects& objects = ReadObjects();
+  ASSERT_EQ(objects.error, "");
+  const struct {
+    const char* source;
+    std::string named;    // a name the object would leave to the linker, or
+    std::string defined;  // a function it would define
+  } cases[] = {
+      {"platform/wx/WxShell.cpp", "wxExecute(wxString const&, int, wxProcess*, wxExecuteEnv const*)", ""},
+      {"view/KyraxView.cpp", "std::filesystem::remove(" + kPathRef + ")", ""},
+      {"core/SingleInstanceGuard.cpp", "open", ""},
+      {"core/InstanceLockFile.cpp", "truncate", ""},
+      {"platform/wx/SettingsConfig.cpp", "wxFileConfig::Flush(bool)", ""},
+      {"view/BackupRemove.cpp", "std::filesystem::remove(" + kPathRef + ")", ""},
+      {"view/BackupRemove.cpp", "", "ClearUserFolder(std::__cxx11::basic_string<char> const&)"},
+      {"platform/AtomicFile.cpp", "", "TruncateInPlace(int)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " " + c.named + c.defined);
+    ObjectSymbols changed = objects.program;
+    ASSERT_TRUE(changed.count(c.source));
+    if (!c.named.empty()) changed[c.source].named.insert(c.named);
+    if (!c.defined.empty()) changed[c.source].defined.insert(c.defined);
+    const std::vector<std::string> problems = Problems(changed, true);
+    ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(problems.front().starts_with(std::string(c.source) + ": ")) << problems.front();
+  }
+}
+
 // Each probe (tests/data/writes) writes a file one way around the safe write, as a change to the program might;
 // the check finds it by the name it leaves, and nothing else there.
 TEST(FileWriteSymbols, EachWayAroundTheSafeWriteIsFound) {
   if (!kRuns) GTEST_SKIP() << "plain build only";
   const Objects& objects = ReadObjects();
   ASSERT_EQ(objects.error, "");
+  // A stream's own constructor is named where it is not inlined, the buffer's open where it is.
+  const std::string bufferOpen = "std::basic_filebuf<char, std::char_traits<char> >::open(";
   const struct {
     const char* probe;
-    const char* found;  // what the one problem names
+    std::vector<std::string> found;  // what a problem names: one of these
   } cases[] = {
-      {"GioCopy.cpp", "g_file_copy"},
-      {"GioMove.cpp", "g_file_move"},
-      {"XmlSave.cpp", "wxXmlDocument::Save("},
-      {"PrintExport.cpp", "gtk_print_operation_set_export_filename"},
-      {"LargeFileWrapper.cpp", "fopen64"},
-      {"StreamOtherName.cpp", "std::basic_ofstream<"},
-      {"BufferMacro.cpp", "std::basic_filebuf<char, std::char_traits<char> >::open("},
-      {"ReadStreamWrites.cpp", "std::basic_filebuf<char, std::char_traits<char> >::open("},
-      {"FilesystemCopy.cpp", "std::filesystem::copy_file("},
-      {"InPlaceElsewhere.cpp", "WriteFileAtomicallyOrInPlace("},
-      {"CairoPdf.cpp", "cairo_pdf_surface_create"},
-      {"ImageSave.cpp", "wxImage::SaveFile(wxString const&"},
-      {"TextCtrlSave.cpp", "wxTextAreaBase::SaveFile("},
-      {"ShellCopy.cpp", "system"},
-      {"RawOpen.cpp", "open"},
-      {"RemoveFile.cpp", "std::filesystem::remove("},
-      {"RawUnlink.cpp", "unlink"},
-      {"KeepFileTime.cpp", "std::filesystem::last_write_time("},
+      {"GioCopy.cpp", {"g_file_copy"}},
+      {"GioMove.cpp", {"g_file_move"}},
+      {"XmlSave.cpp", {"wxXmlDocument::Save("}},
+      {"PrintExport.cpp", {"gtk_print_operation_set_export_filename"}},
+      {"LargeFileWrapper.cpp", {"fopen64"}},
+      {"StreamOtherName.cpp", {"std::basic_ofstream<"}},
+      {"BufferMacro.cpp", {bufferOpen}},
+      {"ReadStreamWrites.cpp", {bufferOpen, "std::basic_ifstream<char, std::char_traits<char> >::basic_ifstream("}},
+      {"FilesystemCopy.cpp", {"std::filesystem::copy_file("}},
+      {"FilesystemSymlinkCopy.cpp", {"std::filesystem::copy_symlink("}},
+      {"InPlaceElsewhere.cpp", {"WriteFileAtomicallyOrInPlace("}},
+      {"CairoPdf.cpp", {"cairo_pdf_surface_create"}},
+      {"ImageSave.cpp", {"wxImage::SaveFile(wxString const&"}},
+      {"TextCtrlSave.cpp", {"wxTextAreaBase::SaveFile("}},
+      {"ShellCopy.cpp", {"system"}},
+      {"RawOpen.cpp", {"open"}},
+      {"RemoveFile.cpp", {"std::filesystem::remove("}},
+      {"RawUnlink.cpp", {"unlink"}},
+      {"RawRmdir.cpp", {"rmdir"}},
+      {"ModeAt.cpp", {"fchmodat"}},
+      {"OwnerChange.cpp", {"chown"}},
+      {"LinkTimes.cpp", {"lutimes"}},
+      {"FifoInPlace.cpp", {"mkfifo"}},
+      {"KeepFileTime.cpp", {"std::filesystem::last_write_time("}},
+      {"GlibRmdir.cpp", {"g_rmdir"}},
+      {"GlibChmod.cpp", {"g_chmod", "chmod"}},  // a macro for chmod here
+      {"GioSetTime.cpp", {"g_file_set_attribute_uint64"}},
+      {"GioRenameByDisplayName.cpp", {"g_file_set_display_name"}},
+      {"GioNewTemporary.cpp", {"g_file_new_tmp"}},
+      {"KeyFileSave.cpp", {"g_key_file_save_to_file"}},
+      {"ShowUri.cpp", {"gtk_show_uri"}},
+      {"ProcessOpen.cpp", {"wxProcess::Open("}},
+      {"ExecuteOutput.cpp", {"wxExecute(wxString const&, wxArrayString&"}},
+      {"ShellCommand.cpp", {"wxShell("}},
+      {"LaunchApplication.cpp", {"wxLaunchDefaultApplication("}},
+      {"TempStreamCommit.cpp", {"wxTempFileOutputStream::wxTempFileOutputStream("}},
+      {"TempFFileStream.cpp", {"wxTempFFileOutputStream::wxTempFFileOutputStream("}},
+      {"RecursiveRmdir.cpp", {"wxFileName::Rmdir("}},
+      {"WxRmdir.cpp", {"wxRmdir("}},
+      {"DirRemove.cpp", {"wxDir::Remove("}},
+      {"ConcatFiles.cpp", {"wxConcatFiles("}},
+      {"TempFileName.cpp", {"wxFileName::CreateTempFileName("}},
+      {"AssignTempName.cpp", {"wxFileName::AssignTempFileName("}},
+      {"InstanceChecker.cpp", {"wxSingleInstanceChecker::Create("}},
+      {"FileConfigFlush.cpp", {"wxFileConfig::Flush("}},
+      {"HtmlEasyPrint.cpp", {"wxHtmlEasyPrinting::PrintText("}},
+      {"PrinterDc.cpp", {"wxPrinterDC::wxPrinterDC("}},
   };
   ASSERT_EQ(objects.probes.size(), std::size(cases) + 1);
   for (const auto& c : cases) {
@@ -383,14 +543,71 @@ TEST(FileWriteSymbols, EachWayAroundTheSafeWriteIsFound) {
     bool named = false;
     for (const std::string& p : problems) {
       EXPECT_TRUE(p.starts_with(source + ": ")) << p;
-      named = named || p.find(c.found) != std::string::npos;
+      for (const std::string& f : c.found) named = named || p.find(": " + f) != std::string::npos;
     }
-    EXPECT_TRUE(named) << problems.front();
+    EXPECT_TRUE(named) << ::testing::PrintToString(problems);
   }
   // Reading the program's way names none of them.
   const auto reads = objects.probes.find("data/writes/ReadsOnly.cpp");
   ASSERT_NE(reads, objects.probes.end());
   EXPECT_EQ(Problems({*reads}, false), std::vector<std::string>{});
+}
+
+// The objects of the program as the linker's map names them: each member of an archive of the build tree as
+// (archive, member), each object given to the linker by its path in the build tree.
+struct Linked {
+  std::set<std::pair<std::string, std::string>> members;
+  std::set<std::string> objects;
+};
+
+Linked LinkedIn(const std::string& map) {
+  Linked linked;
+  std::ifstream in(map);
+  for (std::string word; in >> word;) {
+    // "libkyrax_core.a(Dir.cpp.o):(.text)", "CMakeFiles/kyrax.dir/app/KyraxApp.cpp.o:(.text)"; system files have
+    // absolute paths.
+    if (word.empty() || word[0] == '/') continue;
+    if (const size_t open = word.find(".a("); open != std::string::npos) {
+      const size_t close = word.find(')', open);
+      if (close != std::string::npos)
+        linked.members.emplace(word.substr(0, open + 2), word.substr(open + 3, close - open - 3));
+      continue;
+    }
+    if (const size_t colon = word.find(".o:"); colon != std::string::npos) word.resize(colon + 2);
+    if (word.ends_with(".o")) linked.objects.insert(word);
+  }
+  return linked;
+}
+
+// Every object of this project the linker put into the program is among those read: a library added to the build
+// and linked into the program, however deep, is read with no list told of it.
+TEST(FileWriteSymbols, EveryObjectOfTheProjectInTheProgramIsRead) {
+  if (!kRuns) GTEST_SKIP() << "plain build only";
+  const Objects& objects = ReadObjects();
+  ASSERT_EQ(objects.error, "");
+  const std::string list = KYRAX_PROGRAM_OBJECTS;
+  const Linked linked = LinkedIn(list.substr(0, list.rfind('/') + 1) + "kyrax.map");
+  // The safe write is in the program: the map was read.
+  ASSERT_TRUE(linked.members.count({"libkyrax_core.a", "AtomicFile.cpp.o"}));
+  ASSERT_FALSE(linked.objects.empty());
+  // An archive's member is the object's file name; its library is the folder the build made the objects in.
+  std::set<std::pair<std::string, std::string>> read;
+  for (const std::string& file : objects.programFiles) {
+    const size_t dir = file.rfind(".dir/");
+    const size_t target = file.rfind('/', dir);
+    if (dir == std::string::npos || target == std::string::npos) continue;
+    read.emplace("lib" + file.substr(target + 1, dir - target - 1) + ".a", file.substr(file.rfind('/') + 1));
+  }
+  for (const auto& member : linked.members)
+    EXPECT_TRUE(read.count(member)) << member.first << "(" << member.second << ") is linked and not read";
+  for (const std::string& object : linked.objects) {
+    bool found = false;
+    for (std::string file : objects.programFiles) {
+      for (size_t dot; (dot = file.find("/./")) != std::string::npos;) file.erase(dot, 2);
+      found = found || file.ends_with("/" + object);
+    }
+    EXPECT_TRUE(found) << object << " is linked and not read";
+  }
 }
 
 TEST(FileWriteSymbols, EachCallOfAVirtualSaverIsKnown) {

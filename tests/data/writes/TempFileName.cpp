@@ -1,0 +1,4 @@
+// A temporary file made by its name alone.
+#include <wx/filename.h>
+
+wxString Scratch(const wxString& prefix) { return wxFileName::CreateTempFileName(prefix); }

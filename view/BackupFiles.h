@@ -1,0 +1,11 @@
+#pragma once
+// What the automatic backup does to its files besides the safe write, each in a file of its own holding that call
+// alone, so that nothing else can write a file in its company.
+#include <filesystem>
+#include <system_error>
+
+// A backup past the number kept, or one kept aside that the design file's save has overtaken.
+void RemoveAutomaticBackup(const std::filesystem::path& backup, std::error_code& ec);
+
+// A backup given the time of the design file it stands for, so that no later open offers it as newer work.
+void GiveBackupTheTime(const std::filesystem::path& backup, std::filesystem::file_time_type time, std::error_code& ec);
