@@ -256,9 +256,9 @@ bool CShapeLibArray::Groups::Refuse(const std::string& library) const {
 
 void CShapeLibArray::Groups::SayIfChangedUnderHold() const {
   if (!m_shelf.ChangedUnderHold()) return;
-  Shell::Get().MessageBox(StrFormat("The group \"%s\" was changed while the shape editor \"%s\" held it. The "
-                                    "editor's copy of the group, which it puts back when it closes, does not have "
-                                    "that change: check the group.",
+  Shell::Get().MessageBox(StrFormat("The group \"%s\" was changed or removed while the shape editor \"%s\" held it. "
+                                    "The editor's copy of the group, which it puts back when it closes, does not "
+                                    "have that change: check the group.",
                                     m_shelf.Held().c_str(), m_shelf.HeldBy().c_str()),
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
 }
