@@ -922,7 +922,9 @@ std::vector<HoldRow> HoldRows() {
 // Every member of the set that is not const, with a shape editor open on the group "PARTS", aimed at that
 // group and, where it can reach it another way, elsewhere: the group stays as it is, in the set and in the
 // set's file, the hold stays, no second group takes its name, and a change of the group is refused with a
-// message naming the editor. A member added later builds on these: the set reaches its groups through no other.
+// message naming the editor; nor does the hold find the group changed as it ends. Members added later reach the
+// groups through the set's guard as these do; AHeldGroupChangedAroundTheSetIsSaidWhenTheHoldEnds takes a change
+// made around it.
 TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
   constexpr const char* kEditor = "SHAPES - PARTS - R1";
   const std::vector<HoldRow> rows = HoldRows();
