@@ -80,99 +80,167 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
+// What a group holds, but for where a browser stands in it.
+std::vector<uint8_t> GroupContent(const CShapeLib& lib) {
+  CShapeLib copy(lib);
+  copy.SetCurrentShape(0);
+  Archive ar = Archive::ForStoring();
+  copy.Serialize(ar);
+  return ar.TakeBytes();
+}
+
 }  // namespace
 
-// --- The shelf ---
+// --- The guard ---
 
-void CShapeLibArray::Shelf::Write(Archive& ar) const { ar.WriteObjectArray(m_items); }
-
-void CShapeLibArray::Shelf::TellEveryLeaving() const {
-  for (const auto& lib : m_items) Leaving(*lib);
+void CShapeLibArray::Guard::Write(Archive& ar) const {
+  ar.WriteCount(static_cast<uint32_t>(m_items.size()));
+  for (const Group& lib : m_items) ar.WriteObject(lib.get());
 }
 
-CShapeLib* CShapeLibArray::Shelf::Edit(int i) {
-  if (!Valid(i) || IsHeldAt(i)) return nullptr;
-  return m_items[static_cast<size_t>(i)].get();
-}
-
-int CShapeLibArray::Shelf::Add(std::unique_ptr<CShapeLib> lib) {
+int CShapeLibArray::Guard::Append(Group lib) {
   if (!lib || IsHeld(lib->GetName())) return -1;
   m_items.push_back(std::move(lib));
   return Count() - 1;
 }
 
-bool CShapeLibArray::Shelf::Remove(int i) {
-  if (!Valid(i) || IsHeldAt(i)) return false;
-  Leaving(*m_items[static_cast<size_t>(i)]);
+CShapeLibArray::Guard::Group CShapeLibArray::Guard::Take(int i) {
+  if (!Movable(i)) return nullptr;
+  Group lib = std::move(m_items[static_cast<size_t>(i)]);
   m_items.erase(m_items.begin() + i);
-  return true;
+  return lib;
 }
 
-bool CShapeLibArray::Shelf::Set(int i, std::unique_ptr<CShapeLib> lib) {
-  if (!Valid(i) || !lib || IsHeldAt(i) || IsHeld(lib->GetName())) return false;
-  auto& slot = m_items[static_cast<size_t>(i)];
-  Leaving(*slot);
-  slot = std::move(lib);
-  return true;
+CShapeLibArray::Guard::Group CShapeLibArray::Guard::Put(int i, Group lib) {
+  if (!Movable(i) || !lib || IsHeld(lib->GetName())) return nullptr;
+  return std::exchange(m_items[static_cast<size_t>(i)], std::move(lib));
 }
 
-void CShapeLibArray::Shelf::Swap(int i, int j) {
+void CShapeLibArray::Guard::Swap(int i, int j) {
   // The order changes no group.
   if (Valid(i) && Valid(j)) std::swap(m_items[static_cast<size_t>(i)], m_items[static_cast<size_t>(j)]);
 }
 
-void CShapeLibArray::Shelf::Browse(int i, int shape) {
+void CShapeLibArray::Guard::Browse(int i, int shape) {
   if (Valid(i)) m_items[static_cast<size_t>(i)]->SetCurrentShape(shape);
 }
 
-void CShapeLibArray::Shelf::ReplaceAll(Libraries libraries) {
-  // A new group of the held name is read as it comes: changed in the file meanwhile, it is the newer, and the
-  // editor puts its copy back over it by name. Only where the new set has no group of that name does the set
-  // keep its own, at the end, so that the editor's copy has its place to go back to.
-  const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(), [&](const std::unique_ptr<CShapeLib>& lib) {
-                       return lib->GetName() == m_held;
-                     });
-  std::unique_ptr<CShapeLib> held;
-  for (auto& lib : m_items) {
+std::vector<CShapeLibArray::Guard::Group> CShapeLibArray::Guard::Assign(std::vector<Group> libraries) {
+  const bool comes = !m_held.empty() && std::any_of(libraries.begin(), libraries.end(),
+                                                    [&](const Group& lib) { return lib->GetName() == m_held; });
+  std::vector<Group> left;
+  Group held;
+  for (Group& lib : m_items) {
     if (!held && !comes && IsHeld(lib->GetName()))
       held = std::move(lib);
     else
-      Leaving(*lib);
+      left.push_back(std::move(lib));
   }
   m_items = std::move(libraries);
   if (held) m_items.push_back(std::move(held));
+  if (comes) TakeHeldGroup();
+  return left;
 }
 
-CShapeLibArray::HoldKey CShapeLibArray::Shelf::Hold(const std::string& library, const std::string& editor) {
+CShapeLibArray::HoldKey CShapeLibArray::Guard::Hold(const std::string& library, const std::string& editor) {
   m_held = library;
   m_heldBy = editor;
-  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost.
-  for (const auto& lib : m_items)
-    if (lib->GetName() == library) Leaving(*lib);
+  TakeHeldGroup();
   m_holdKey = ++m_lastHoldKey;
   return m_holdKey;
 }
 
-void CShapeLibArray::Shelf::Release() {
+void CShapeLibArray::Guard::Release() {
   m_held.clear();
   m_heldBy.clear();
   m_holdKey = 0;
+  m_heldGroup.reset();
+  m_heldContent.clear();
+}
+
+bool CShapeLibArray::Guard::MayPutBack(HoldKey key, const std::string& library) const {
+  return key != 0 && key == m_holdKey && IsHeld(library);
+}
+
+bool CShapeLibArray::Guard::PutBack(HoldKey key, const CShapeLib& lib, const std::function<Group()>& fresh) {
+  if (!MayPutBack(key, lib.GetName())) return false;
+  const auto own = std::find_if(m_items.begin(), m_items.end(),
+                                [&](const Group& g) { return g->GetName() == lib.GetName(); });
+  // In place: windows may still point at the group. A set read afresh from a file without the group: the edit
+  // brings it back.
+  if (own != m_items.end())
+    **own = lib;
+  else
+    m_items.push_back(fresh());
+  TakeHeldGroup();
+  return true;
+}
+
+bool CShapeLibArray::Guard::ChangedUnderHold() const {
+  if (!m_heldGroup) return false;
+  const bool there = std::any_of(m_items.begin(), m_items.end(),
+                                 [&](const Group& g) { return g.get() == m_heldGroup.get(); });
+  return !there || GroupContent(*m_heldGroup) != m_heldContent;
+}
+
+void CShapeLibArray::Guard::TakeHeldGroup() {
+  m_heldGroup.reset();
+  m_heldContent.clear();
+  for (const Group& lib : m_items) {
+    if (IsHeld(lib->GetName())) {
+      m_heldGroup = lib;
+      m_heldContent = GroupContent(*lib);
+      return;
+    }
+  }
+}
+
+// --- The shelf ---
+
+void CShapeLibArray::Shelf::TellEveryLeaving() const {
+  for (int i = 0; i < Count(); ++i) Leaving(*Get(i));
+}
+
+int CShapeLibArray::Shelf::Add(std::unique_ptr<CShapeLib> lib) { return m_guard.Append(std::move(lib)); }
+
+bool CShapeLibArray::Shelf::Remove(int i) {
+  if (!m_guard.Movable(i)) return false;
+  Leaving(*Get(i));
+  return m_guard.Take(i) != nullptr;
+}
+
+bool CShapeLibArray::Shelf::Set(int i, std::unique_ptr<CShapeLib> lib) {
+  if (!m_guard.Movable(i) || !lib || IsHeld(lib->GetName())) return false;
+  Leaving(*Get(i));
+  return m_guard.Put(i, std::move(lib)) != nullptr;
+}
+
+void CShapeLibArray::Shelf::ReplaceAll(Libraries libraries) {
+  std::vector<Guard::Group> incoming;
+  incoming.reserve(libraries.size());
+  for (auto& lib : libraries) incoming.push_back(std::move(lib));
+  // The groups that left live on until each is told.
+  for (const Guard::Group& lib : m_guard.Assign(std::move(incoming))) Leaving(*lib);
+}
+
+CShapeLibArray::HoldKey CShapeLibArray::Shelf::Hold(const std::string& library, const std::string& editor) {
+  // The editor works on its own copy and puts it back over the group: a change made meanwhile would be lost, so
+  // whoever may change the group lets go of it before the hold takes it.
+  for (int i = 0; i < Count(); ++i)
+    if (Get(i)->GetName() == library) Leaving(*Get(i));
+  return m_guard.Hold(library, editor);
 }
 
 bool CShapeLibArray::Shelf::PutBack(HoldKey key, const CShapeLib& lib,
                                     const std::function<std::unique_ptr<CShapeLib>()>& fresh) {
-  if (key == 0 || key != m_holdKey || !IsHeld(lib.GetName())) return false;
-  for (auto& own : m_items) {
-    if (own->GetName() == lib.GetName()) {
-      Leaving(*own);
-      // In place: windows may still point at the group.
-      *own = lib;
-      return true;
+  if (!m_guard.MayPutBack(key, lib.GetName())) return false;
+  for (int i = 0; i < Count(); ++i) {
+    if (Get(i)->GetName() == lib.GetName()) {
+      Leaving(*Get(i));
+      break;
     }
   }
-  // A set read afresh from a file without the group: the edit brings it back.
-  m_items.push_back(fresh());
-  return true;
+  return m_guard.PutBack(key, lib, [&] { return Guard::Group(fresh()); });
 }
 
 // --- The groups ---
@@ -184,6 +252,25 @@ bool CShapeLibArray::Groups::Refuse(const std::string& library) const {
                                     m_shelf.Held().c_str(), m_shelf.HeldBy().c_str()),
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
+}
+
+void CShapeLibArray::Groups::SayIfChangedUnderHold() const {
+  if (!m_shelf.ChangedUnderHold()) return;
+  Shell::Get().MessageBox(StrFormat("The group \"%s\" was changed or removed while the shape editor \"%s\" held it. "
+                                    "The editor's copy of the group, which it puts back when it closes, does not "
+                                    "have that change: check the group.",
+                                    m_shelf.Held().c_str(), m_shelf.HeldBy().c_str()),
+                          LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
+}
+
+CShapeLibArray::HoldKey CShapeLibArray::Groups::Hold(const std::string& library, const std::string& editor) {
+  SayIfChangedUnderHold();
+  return m_shelf.Hold(library, editor);
+}
+
+void CShapeLibArray::Groups::Release() {
+  SayIfChangedUnderHold();
+  m_shelf.Release();
 }
 
 bool CShapeLibArray::Groups::MayRename(const CShapeLib& group, const std::string& name) const {
@@ -230,6 +317,7 @@ void CShapeLibArray::Groups::ReplaceAll(Libraries libraries) {
 }
 
 bool CShapeLibArray::Groups::PutBack(HoldKey key, const CShapeLib& lib) {
+  if (m_shelf.MayPutBack(key, lib.GetName())) SayIfChangedUnderHold();
   return m_shelf.PutBack(key, lib, [&] { return Own(std::make_unique<CShapeLib>(lib)); });
 }
 

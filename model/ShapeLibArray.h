@@ -142,12 +142,14 @@ class CShapeLibArray {
   // and puts that copy back when it closes: until then nothing else may replace, delete, rename or
   // add to the group. Loading and reloading keep the hold; the file's group of that name is read as the file
   // has it (the editor's copy goes back over it), and a file without it leaves the set's group in place.
-  // The key returned is the editor's own right to put its copy back.
+  // The key returned is the editor's own right to put its copy back. A change of the group that got around
+  // the set's members meanwhile is said when the hold ends (put back, released or taken again): the editor's
+  // copy does not have it.
   using HoldKey = uint64_t;
   HoldKey HoldLibrary(const std::string& library, const std::string& editor);
   void ReleaseLibrary();
-  // The editor's write-back: a copy of lib in place of the held group of lib's name. False when key
-  // is not the current hold's, lib is not the held group, or the set has no group of that name.
+  // The editor's write-back: a copy of lib in place of the held group of lib's name, or added where the set,
+  // read afresh, no longer has it. False when key is not the current hold's or lib is not the held group.
   bool PutHeldLibraryBack(HoldKey key, const CShapeLib& lib);
   const std::string& GetHeldLibrary() const { return m_groups.Held(); }
   bool IsLibraryHeld(const std::string& library) const { return m_groups.IsHeld(library); }
@@ -155,8 +157,9 @@ class CShapeLibArray {
   bool RefuseHeldLibrary(const std::string& library) const;
 
   // --- Windows that change a group in place ---
-  // Told of a group just before the set stops owning that object (deleted, replaced by a copy, read
-  // over) or an editor takes the hold of it: whoever keeps a pointer to the group lets go of it then.
+  // Told of a group as the set stops owning that object (deleted, replaced by a copy, read over; the object
+  // lives until told) or just before an editor takes the hold of it: whoever keeps a pointer to the group lets go
+  // of it then.
   void SetOnLibraryLeaving(std::function<void(const CShapeLib&)> leaving);
   // Tells of every group, before the whole set is dropped for another.
   void LetGoOfEveryLibrary() const;
@@ -168,12 +171,14 @@ class CShapeLibArray {
  private:
   using Libraries = std::vector<std::unique_ptr<CShapeLib>>;
 
-  // The libraries themselves and the hold a shape editor has over one of them. Nothing else owns them, and no member
-  // here changes or drops the held group, but PutBack with the holder's key (and ReplaceAll, where the new set brings
-  // a group of that name, which the editor's copy then goes back over): a member the set adds later reaches the
-  // groups through these only, so it cannot get around the hold. Whoever a group leaves or changes under is told.
-  class Shelf {
+  // The one owner of the groups, and of the hold a shape editor has over one of them. Nothing else reaches a group
+  // but as const: a group becomes writable, leaves, is replaced or moves only through the members here, and each
+  // refuses the held group (Movable). The hold shares the group it holds and keeps what the group held when taken,
+  // so that a change that got around these members (a cast of a const group) is found when the hold ends, and a
+  // group dropped from the list is not freed under it.
+  class Guard {
    public:
+    using Group = std::shared_ptr<CShapeLib>;
     int Count() const { return static_cast<int>(m_items.size()); }
     const CShapeLib* Get(int i) const { return Valid(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
     void Write(Archive& ar) const;
@@ -181,39 +186,83 @@ class CShapeLibArray {
     const std::string& HeldBy() const { return m_heldBy; }
     bool IsHeld(const std::string& library) const { return !m_held.empty() && library == m_held; }
     bool IsHeldAt(int i) const { return Valid(i) && IsHeld(m_items[static_cast<size_t>(i)]->GetName()); }
+    // Group i may change, leave or be replaced: it is there and not held.
+    bool Movable(int i) const { return Valid(i) && !IsHeldAt(i); }
+
+    // Null, false or -1 for the held group, or one of its name coming in.
+    CShapeLib* Open(int i) { return Movable(i) ? m_items[static_cast<size_t>(i)].get() : nullptr; }
+    int Append(Group lib);
+    Group Take(int i);
+    Group Put(int i, Group lib);  // the group replaced
+    // Where the groups stand, and where a browser stands in one: allowed on the held group.
+    void Swap(int i, int j);
+    void Browse(int i, int shape);
+    // Everything in place of everything, the groups that left returned. A group of the held name that comes is read
+    // as it comes (changed in the file meanwhile, it is the newer, and the editor puts its copy back over it) and the
+    // hold takes it; where none comes, the held group stays, at the end.
+    std::vector<Group> Assign(std::vector<Group> libraries);
+
+    HoldKey Hold(const std::string& library, const std::string& editor);
+    void Release();
+    // Only the key of the hold in force opens the held group, and no other group.
+    bool MayPutBack(HoldKey key, const std::string& library) const;
+    // The holder's copy over its group (made with fresh where the set, read afresh meanwhile, lacks it).
+    bool PutBack(HoldKey key, const CShapeLib& lib, const std::function<Group()>& fresh);
+    // The held group is not as the hold took it: gone from the list, or changed but for where a browser stands.
+    bool ChangedUnderHold() const;
+
+   private:
+    bool Valid(int i) const { return i >= 0 && i < Count(); }
+    // The group of the held name on the list becomes the one held, as it stands now.
+    void TakeHeldGroup();
+
+    std::vector<Group> m_items;
+    std::string m_held;
+    std::string m_heldBy;
+    HoldKey m_holdKey = 0;
+    HoldKey m_lastHoldKey = 0;
+    std::shared_ptr<const CShapeLib> m_heldGroup;
+    std::vector<uint8_t> m_heldContent;
+  };
+
+  // The groups as the set changes them: whoever a group leaves or changes under is told. It reaches the groups
+  // through the guard alone, so that no member here, nor one added later, can get around the hold.
+  class Shelf {
+   public:
+    int Count() const { return m_guard.Count(); }
+    const CShapeLib* Get(int i) const { return m_guard.Get(i); }
+    void Write(Archive& ar) const { m_guard.Write(ar); }
+    const std::string& Held() const { return m_guard.Held(); }
+    const std::string& HeldBy() const { return m_guard.HeldBy(); }
+    bool IsHeld(const std::string& library) const { return m_guard.IsHeld(library); }
+    bool IsHeldAt(int i) const { return m_guard.IsHeldAt(i); }
     void SetLeaving(std::function<void(const CShapeLib&)> leaving) { m_onLeaving = std::move(leaving); }
     // Each group, as when the set lets go of all of them.
     void TellEveryLeaving() const;
 
     // Null, false or -1 for the held group, or one of its name coming in.
-    CShapeLib* Edit(int i);
+    CShapeLib* Edit(int i) { return m_guard.Open(i); }
     int Add(std::unique_ptr<CShapeLib> lib);
     bool Remove(int i);
     bool Set(int i, std::unique_ptr<CShapeLib> lib);
-    // Where the groups stand, and where a browser stands in one: allowed on the held group.
-    void Swap(int i, int j);
-    void Browse(int i, int shape);
+    void Swap(int i, int j) { m_guard.Swap(i, j); }
+    void Browse(int i, int shape) { m_guard.Browse(i, shape); }
     // Everything in place of everything, but the held group stays as it is.
     void ReplaceAll(Libraries libraries);
 
     HoldKey Hold(const std::string& library, const std::string& editor);
-    void Release();
-    // The holder's copy over its group, opened by its key alone; fresh makes the group's entry where the set, read
-    // afresh meanwhile, no longer has it.
+    void Release() { m_guard.Release(); }
+    bool MayPutBack(HoldKey key, const std::string& library) const { return m_guard.MayPutBack(key, library); }
     bool PutBack(HoldKey key, const CShapeLib& lib, const std::function<std::unique_ptr<CShapeLib>()>& fresh);
+    bool ChangedUnderHold() const { return m_guard.ChangedUnderHold(); }
 
    private:
-    bool Valid(int i) const { return i >= 0 && i < Count(); }
     void Leaving(const CShapeLib& lib) const {
       if (m_onLeaving) m_onLeaving(lib);
     }
 
-    Libraries m_items;
+    Guard m_guard;
     std::function<void(const CShapeLib&)> m_onLeaving;
-    std::string m_held;
-    std::string m_heldBy;
-    HoldKey m_holdKey = 0;
-    HoldKey m_lastHoldKey = 0;
   };
 
   // The libraries on their shelf, with the user told why the held one is refused, and their names kept (MayRename),
@@ -240,8 +289,8 @@ class CShapeLibArray {
     void Swap(int i, int j) { m_shelf.Swap(i, j); }
     void Browse(int i, int shape) { m_shelf.Browse(i, shape); }
     void ReplaceAll(Libraries libraries);
-    HoldKey Hold(const std::string& library, const std::string& editor) { return m_shelf.Hold(library, editor); }
-    void Release() { m_shelf.Release(); }
+    HoldKey Hold(const std::string& library, const std::string& editor);
+    void Release();
     bool PutBack(HoldKey key, const CShapeLib& lib);
     void SetLeaving(std::function<void(const CShapeLib&)> leaving) { m_shelf.SetLeaving(std::move(leaving)); }
 
@@ -250,6 +299,8 @@ class CShapeLibArray {
     // lib as one of the set's: its name is kept here from now on.
     std::unique_ptr<CShapeLib> Own(std::unique_ptr<CShapeLib> lib) const;
     bool RefuseAt(int i) const { return m_shelf.IsHeldAt(i) && Refuse(m_shelf.Get(i)->GetName()); }
+    // Where the held group was changed around the hold, the user is told that the editor's copy does not know it.
+    void SayIfChangedUnderHold() const;
 
     Shelf m_shelf;
   };

@@ -66,6 +66,14 @@ class FrameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Whatever the test did while a shape editor held its group, the group is as the editor took it: a change that
+    // got around the library set is said as the hold ends.
+    if (frame_ != nullptr && frame_->m_pShapeLibs) {
+      frame_->m_pShapeLibs->ReleaseLibrary();
+      for (const ScriptedShell::Message& m : shell()->messages) {
+        EXPECT_EQ(m.text.find("removed while the shape editor"), std::string::npos) << m.text;
+      }
+    }
     // The frame must be gone before the router, profile and history it uses.
     if (frame_ != nullptr) {
       frame_->Destroy();

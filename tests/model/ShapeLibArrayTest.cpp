@@ -922,7 +922,9 @@ std::vector<HoldRow> HoldRows() {
 // Every member of the set that is not const, with a shape editor open on the group "PARTS", aimed at that
 // group and, where it can reach it another way, elsewhere: the group stays as it is, in the set and in the
 // set's file, the hold stays, no second group takes its name, and a change of the group is refused with a
-// message naming the editor. A member added later builds on these: the set reaches its groups through no other.
+// message naming the editor; nor does the hold find the group changed as it ends. Members added later reach the
+// groups through the set's guard as these do; AHeldGroupChangedAroundTheSetIsSaidWhenTheHoldEnds takes a change
+// made around it.
 TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
   constexpr const char* kEditor = "SHAPES - PARTS - R1";
   const std::vector<HoldRow> rows = HoldRows();
@@ -998,6 +1000,11 @@ TEST(ShapeLibHold, NoMemberOfTheSetChangesTheGroupAShapeEditorHolds) {
       EXPECT_EQ(content(onDisk), expected) << "the held group is not the one it should be in its file";
     }
     EXPECT_EQ(set.IsLibraryHeld("PARTS"), r.kind != HoldKind::kHoldEnds) << "the hold changed";
+    // Nor does the hold, as it ends, find the group changed under it: the file's newer group is the one it holds.
+    const size_t said = shell.messages.size();
+    set.ReleaseLibrary();
+    EXPECT_EQ(shell.messages.size(), said) << shell.messages.back().text;
+    shell.messages.resize(said);
     if (r.kind == HoldKind::kDone || r.kind == HoldKind::kHoldEnds || r.kind == HoldKind::kFileVersion) {
       EXPECT_TRUE(done);
       EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
@@ -1031,6 +1038,74 @@ TEST(ShapeLibHold, OnlyTheHoldersKeyPutsTheGroupBack) {
   EXPECT_TRUE(set.PutHeldLibraryBack(key, edited));
   EXPECT_EQ(set.GetLibrary(0)->FindShape("NEW"), 0);
   EXPECT_TRUE(shell.messages.empty());
+}
+
+// A change that got around the set's members (a const group cast to a writable one) is found as the hold ends,
+// however it ends, and said once, naming the group and its editor; where a browser stands is no change. The
+// editor's copy still goes back over the group, and the hold that goes on after it starts afresh.
+TEST(ShapeLibHold, AHeldGroupChangedAroundTheSetIsSaidWhenTheHoldEnds) {
+  constexpr const char* kEditor = "SHAPES - PARTS - R1";
+  using S = CShapeLibArray;
+  struct Change {
+    const char* what;
+    bool changes;
+    std::function<void(S&)> make;
+  };
+  const auto cast = [](S& s) { return const_cast<CShapeLib*>(s.FindLibrary("PARTS")); };
+  const std::vector<Change> changes = {
+      {"nothing", false, [](S&) {}},
+      {"where the browser stands", false, [](S& s) { s.SetLibraryCurrentShape(s.FindLibraryIndex("PARTS"), 1); }},
+      {"a shape added", true, [=](S& s) { EXPECT_TRUE(cast(s)->AddShape("R3")); }},
+      {"a shape removed", true, [=](S& s) { cast(s)->RemoveShape(0); }},
+      {"a pen widened", true, [=](S& s) { cast(s)->GetPens()[1] += 1000; }},
+  };
+  struct End {
+    const char* how;
+    bool putsBack;
+    bool holdGoesOn;
+    std::function<void(S&, S::HoldKey, const CShapeLib&)> run;
+  };
+  const std::vector<End> ends = {
+      {"put back", true, true, [](S& s, S::HoldKey key, const CShapeLib& edited) {
+         EXPECT_TRUE(s.PutHeldLibraryBack(key, edited));
+       }},
+      {"released", false, false, [](S& s, S::HoldKey, const CShapeLib&) { s.ReleaseLibrary(); }},
+      {"held again", false, true, [](S& s, S::HoldKey, const CShapeLib&) { s.HoldLibrary("PARTS", kEditor); }},
+  };
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  for (const Change& c : changes) {
+    for (const End& e : ends) {
+      SCOPED_TRACE(std::string(c.what) + ", " + e.how);
+      shell.messages.clear();
+      S set;
+      auto parts = std::make_unique<CShapeLib>("PARTS");
+      EXPECT_TRUE(parts->AddShape("R1"));
+      EXPECT_TRUE(parts->AddShape("R2"));
+      set.AddLibrary(std::make_unique<CShapeLib>("OTHER"));
+      set.AddLibrary(std::move(parts));
+      const S::HoldKey key = set.HoldLibrary("PARTS", kEditor);
+      CShapeLib edited(*set.FindLibrary("PARTS"));
+      EXPECT_TRUE(edited.AddShape("EDITED"));
+
+      c.make(set);
+      e.run(set, key, edited);
+      if (c.changes) {
+        ASSERT_EQ(shell.messages.size(), 1u) << "a change under the hold went unsaid, or was said twice";
+        EXPECT_NE(shell.messages[0].text.find("\"PARTS\""), std::string::npos) << shell.messages[0].text;
+        EXPECT_NE(shell.messages[0].text.find(kEditor), std::string::npos) << shell.messages[0].text;
+      } else {
+        EXPECT_TRUE(shell.messages.empty()) << shell.messages[0].text;
+      }
+      if (e.putsBack) {
+        EXPECT_GE(set.FindLibrary("PARTS")->FindShape("EDITED"), 0) << "the editor's copy did not go back";
+      }
+      EXPECT_EQ(set.IsLibraryHeld("PARTS"), e.holdGoesOn);
+      const size_t said = shell.messages.size();
+      set.ReleaseLibrary();
+      EXPECT_EQ(shell.messages.size(), said) << "the hold that went on did not start afresh";
+    }
+  }
 }
 
 // A reload from a file that lacks the held group (a group made since the last save) keeps the group in the set,
