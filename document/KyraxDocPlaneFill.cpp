@@ -18,6 +18,7 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -63,17 +64,11 @@ class DocPlaneFillRun : public PlaneFillRun {
   CPlaneBuild m_build;
 };
 
-// A 64-bit fingerprint fed word by word; the order of the words counts.
+// The fingerprint of a fill's inputs, word by word in the program's stable hash: the order of the words counts, and
+// each list and text is led by its length, so that no two different inputs run together into the same bytes.
 class InputHash {
  public:
-  void Add(uint64_t v) {
-    ++n_;
-    uint64_t z = v + 0x9E3779B97F4A7C15ull * n_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    h_ = ((h_ ^ z) << 27 | (h_ ^ z) >> 37) * 0x9E3779B97F4A7C15ull + 0x165667B19E3779F9ull;
-  }
+  void Add(uint64_t v) { m_hash.AddWord(v); }
   void AddInt(int64_t v) { Add(static_cast<uint64_t>(v)); }
   void Add(CPoint p) {
     AddInt(p.x);
@@ -87,25 +82,16 @@ class InputHash {
   }
   void Add(const std::string& s) {
     Add(s.size());
-    uint64_t word = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      word = word << 8 | static_cast<unsigned char>(s[i]);
-      if (i % 8 == 7) {
-        Add(word);
-        word = 0;
-      }
-    }
-    Add(word);
+    m_hash.Add(s);
   }
   void Add(const std::vector<CPoint>& points) {
     Add(points.size());
     for (const CPoint& p : points) Add(p);
   }
-  uint64_t Value() const { return h_; }
+  uint64_t Value() const { return m_hash.Value(); }
 
  private:
-  uint64_t h_ = 0x84222325CBF29CE4ull;
-  uint64_t n_ = 0;
+  StableHasher64 m_hash;
 };
 
 // What the fill reads of a plane: its own settings and outline, and for an earlier plane also its
