@@ -15,6 +15,7 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/FieldKind.h"
 
@@ -23,6 +24,7 @@ constexpr int kBorder = 6;
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(PenWidthDlg);
 PenWidthDlg::PenWidthDlg(wxWindow* parent, const wxString& caption, const std::string& start, const CPenDlg& model)
     : wxDialog(parent, wxID_ANY, caption) {
   auto* col = new wxBoxSizer(wxVERTICAL);
@@ -46,6 +48,7 @@ std::string AskWidth(wxWindow* parent, const wxString& caption, const CPenDlg& m
 }
 }  // namespace
 
+KYRAX_DIALOG_CLASS(PenDlg);
 PenDlg::PenDlg(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, std::function<void()> redraw)
     : wxDialog(parent, wxID_ANY, "Pens"), model_(doc, defaultMode, std::move(redraw)) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
