@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ScopedFlag.h"
@@ -64,12 +65,19 @@ class DocPlaneFillRun : public PlaneFillRun {
   CPlaneBuild m_build;
 };
 
-// The fingerprint of a fill's inputs, word by word in the program's stable hash: the order of the words counts, and
+// The fingerprint of a fill's inputs, field by field in the program's stable hash: the order of the fields counts, and
 // each list and text is led by its length, so that no two different inputs run together into the same bytes.
 class InputHash {
  public:
   void Add(uint64_t v) { m_hash.AddWord(v); }
-  void AddInt(int64_t v) { Add(static_cast<uint64_t>(v)); }
+  // A field of 32 bits as 4 bytes, lowest first: the hash takes a byte at a time, and the points of every net and of
+  // the fills are most of what it is given.
+  void Add32(uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    m_hash.Add(std::string_view(bytes, sizeof bytes));
+  }
+  void AddInt(int32_t v) { Add32(static_cast<uint32_t>(v)); }
   void Add(CPoint p) {
     AddInt(p.x);
     AddInt(p.y);
@@ -83,6 +91,10 @@ class InputHash {
   void Add(const std::string& s) {
     Add(s.size());
     m_hash.Add(s);
+  }
+  void AddBytes(const uint8_t* bytes, size_t count) {
+    Add(count);
+    m_hash.Add(std::string_view(reinterpret_cast<const char*>(bytes), count));
   }
   void Add(const std::vector<CPoint>& points) {
     Add(points.size());
@@ -137,11 +149,11 @@ uint64_t CKyraxDoc::FillInputs(int index, bool withPlane) const {
     for (uint32_t w : net.GetPenTable()) h.Add(w);
     h.Add(net.GetPoints().size());
     for (const NetRec& p : net.GetPoints()) {
-      h.Add(p.flags & ~NetRec::kSelectedBit);
-      h.Add(uint64_t{p.attributes} << 16 | p.reserved1);
+      h.Add32(p.flags & ~NetRec::kSelectedBit);
+      h.Add32(uint32_t{p.attributes} << 16 | p.reserved1);
       h.AddInt(p.x);
       h.AddInt(p.y);
-      h.Add(p.reserved2);
+      h.Add32(p.reserved2);
     }
     h.Add(net.GetPins().size());
     for (const CmpPadRec& pin : net.GetPins()) {
@@ -158,7 +170,8 @@ uint64_t CKyraxDoc::FillInputs(int index, bool withPlane) const {
     const CPadStack& stack = *stacks.GetPadStack(s);
     h.AddInt(stack.GetFlags());
     h.Add(stack.GetName());
-    for (uint8_t b : stack.GetPadImages()) h.Add(b);
+    const auto images = stack.GetPadImages();
+    h.AddBytes(images.data(), images.size());
   }
   h.AddInt(m_pTexts ? m_pTexts->GetSize() : -1);
   for (int t = 0; m_pTexts && t < m_pTexts->GetSize(); ++t) {
