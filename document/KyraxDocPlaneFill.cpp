@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ScopedFlag.h"
@@ -18,6 +19,7 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -63,18 +65,19 @@ class DocPlaneFillRun : public PlaneFillRun {
   CPlaneBuild m_build;
 };
 
-// A 64-bit fingerprint fed word by word; the order of the words counts.
+// The fingerprint of a fill's inputs, field by field in the program's stable hash: the order of the fields counts, and
+// each list and text is led by its length, so that no two different inputs run together into the same bytes.
 class InputHash {
  public:
-  void Add(uint64_t v) {
-    ++n_;
-    uint64_t z = v + 0x9E3779B97F4A7C15ull * n_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    h_ = ((h_ ^ z) << 27 | (h_ ^ z) >> 37) * 0x9E3779B97F4A7C15ull + 0x165667B19E3779F9ull;
+  void Add(uint64_t v) { m_hash.AddWord(v); }
+  // A field of 32 bits as 4 bytes, lowest first: the hash takes a byte at a time, and the points of every net and of
+  // the fills are most of what it is given.
+  void Add32(uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    m_hash.Add(std::string_view(bytes, sizeof bytes));
   }
-  void AddInt(int64_t v) { Add(static_cast<uint64_t>(v)); }
+  void AddInt(int32_t v) { Add32(static_cast<uint32_t>(v)); }
   void Add(CPoint p) {
     AddInt(p.x);
     AddInt(p.y);
@@ -87,25 +90,20 @@ class InputHash {
   }
   void Add(const std::string& s) {
     Add(s.size());
-    uint64_t word = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      word = word << 8 | static_cast<unsigned char>(s[i]);
-      if (i % 8 == 7) {
-        Add(word);
-        word = 0;
-      }
-    }
-    Add(word);
+    m_hash.Add(s);
+  }
+  void AddBytes(const uint8_t* bytes, size_t count) {
+    Add(count);
+    m_hash.Add(std::string_view(reinterpret_cast<const char*>(bytes), count));
   }
   void Add(const std::vector<CPoint>& points) {
     Add(points.size());
     for (const CPoint& p : points) Add(p);
   }
-  uint64_t Value() const { return h_; }
+  uint64_t Value() const { return m_hash.Value(); }
 
  private:
-  uint64_t h_ = 0x84222325CBF29CE4ull;
-  uint64_t n_ = 0;
+  StableHasher64 m_hash;
 };
 
 // What the fill reads of a plane: its own settings and outline, and for an earlier plane also its
@@ -151,11 +149,11 @@ uint64_t CKyraxDoc::FillInputs(int index, bool withPlane) const {
     for (uint32_t w : net.GetPenTable()) h.Add(w);
     h.Add(net.GetPoints().size());
     for (const NetRec& p : net.GetPoints()) {
-      h.Add(p.flags & ~NetRec::kSelectedBit);
-      h.Add(uint64_t{p.attributes} << 16 | p.reserved1);
+      h.Add32(p.flags & ~NetRec::kSelectedBit);
+      h.Add32(uint32_t{p.attributes} << 16 | p.reserved1);
       h.AddInt(p.x);
       h.AddInt(p.y);
-      h.Add(p.reserved2);
+      h.Add32(p.reserved2);
     }
     h.Add(net.GetPins().size());
     for (const CmpPadRec& pin : net.GetPins()) {
@@ -172,7 +170,8 @@ uint64_t CKyraxDoc::FillInputs(int index, bool withPlane) const {
     const CPadStack& stack = *stacks.GetPadStack(s);
     h.AddInt(stack.GetFlags());
     h.Add(stack.GetName());
-    for (uint8_t b : stack.GetPadImages()) h.Add(b);
+    const auto images = stack.GetPadImages();
+    h.AddBytes(images.data(), images.size());
   }
   h.AddInt(m_pTexts ? m_pTexts->GetSize() : -1);
   for (int t = 0; m_pTexts && t < m_pTexts->GetSize(); ++t) {

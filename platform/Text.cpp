@@ -460,9 +460,9 @@ std::string WithLineBreakPlaces(std::string_view utf8, size_t longest) {
 }
 
 uint64_t StableHash64(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
+  StableHasher64 hash;
+  hash.Add(bytes);
+  return hash.Value();
 }
 
 uint32_t StableHash32(std::string_view bytes) {

@@ -13,6 +13,22 @@ std::string StrFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2))
 std::string StrFormatV(const char* fmt, va_list args);
 // FNV-1a of the bytes, 64 bits: a short name for them, the same at every run (no guard against a chosen clash).
 uint64_t StableHash64(std::string_view bytes);
+// The same fed piece by piece: the pieces give what StableHash64 gives for their bytes in one run, so a value made
+// of several parts needs no buffer to join them first.
+class StableHasher64 {
+ public:
+  void Add(std::string_view bytes) {
+    for (unsigned char c : bytes) m_hash = (m_hash ^ c) * 1099511628211ull;
+  }
+  // A word as its 8 bytes, lowest first: the same value on every machine.
+  void AddWord(uint64_t word) {
+    for (int i = 0; i < 8; ++i, word >>= 8) m_hash = (m_hash ^ (word & 0xFF)) * 1099511628211ull;
+  }
+  uint64_t Value() const { return m_hash; }
+
+ private:
+  uint64_t m_hash = 14695981039346656037ull;
+};
 // The same in 32 bits, for the tags already in the names of files users keep (a fitted name, another design's
 // backups): its values must stay as they were written.
 uint32_t StableHash32(std::string_view bytes);

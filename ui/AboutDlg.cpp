@@ -10,9 +10,11 @@
 
 #include <utility>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
+KYRAX_DIALOG_CLASS(CAboutDlg);
 CAboutDlg::CAboutDlg(wxWindow* parent, VersionLookup lookup)
     : wxDialog(parent, wxID_ANY, wxString()),
       lookup_(std::move(lookup)) {

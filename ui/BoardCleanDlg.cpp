@@ -1,4 +1,5 @@
 #include "ui/BoardCleanDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -11,6 +12,7 @@
 #include "document/KyraxDoc.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(WxBoardCleanDlg);
 WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Clean"), m_model(doc) {
   m_model.OnInitDialog();

@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
@@ -59,6 +60,7 @@ void SetUpTableWindow(wxDialog* dlg, GridBase* grid, int lockedColumns, unsigned
   BindHelpKey(dlg, [helpContext] { return helpContext; });
 }
 
+KYRAX_DIALOG_CLASS(CCompTableDlg);
 CCompTableDlg::CCompTableDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Component Table", wxDefaultPosition, wxSize(760, 300),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),

@@ -12,6 +12,7 @@
 
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 #include "ui/HelpViewer.h"
 
@@ -33,6 +34,7 @@ wxTextCtrl* AddField(wxWindow* parent, wxFlexGridSizer* grid, const char* label,
 
 // ---------------- Component Properties ----------------
 
+KYRAX_DIALOG_CLASS(WxComponentPropertiesDlg);
 WxComponentPropertiesDlg::WxComponentPropertiesDlg(wxWindow* parent, CComponentPropertiesDlg& model)
     : wxDialog(parent, wxID_ANY, "Component Properties"), model_(model) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -109,6 +111,7 @@ bool WxComponentPropertiesDlg::Accept() {
 
 // ---------------- Set Position ----------------
 
+KYRAX_DIALOG_CLASS(WxCompSetPosDlg);
 WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
     : wxDialog(parent, wxID_ANY, "Edit Component Set Position"), model_(model) {
   model_.OnInitDialog();
@@ -206,6 +209,7 @@ void WxCompSetPosDlg::OnOK() {
 
 // ---------------- Center All Text ----------------
 
+KYRAX_DIALOG_CLASS(WxCompCenterTextDlg);
 WxCompCenterTextDlg::WxCompCenterTextDlg(wxWindow* parent, CCompCenterTextDlg& model)
     : wxDialog(parent, wxID_ANY, "Center All Text"), model_(model) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -232,6 +236,7 @@ void WxCompCenterTextDlg::OnOK() {
 
 // ---------------- Move Array Circular ----------------
 
+KYRAX_DIALOG_CLASS(WxCompMoveCircularDlg);
 WxCompMoveCircularDlg::WxCompMoveCircularDlg(wxWindow* parent, CCompMoveCircularDlg& model)
     : wxDialog(parent, wxID_ANY, "Move component array circular BETA 0.1"), model_(model) {
   model_.OnInitDialog();

@@ -1,4 +1,5 @@
 #include "ui/ConfigSheet.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/bookctrl.h>
@@ -44,6 +45,7 @@ std::string StartFolderOf(const std::string& file, const std::string& fallback) 
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(ConfigSheet);
 ConfigSheet::ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, LibraryChangedFn onLibraryChanged)
     : live_(config), profile_(profile), onLibraryChanged_(std::move(onLibraryChanged)), work_(config) {
   Create(parent, wxID_ANY, Title());

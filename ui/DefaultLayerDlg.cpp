@@ -4,8 +4,10 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(DefaultLayerDlg);
 DefaultLayerDlg::DefaultLayerDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Select Default Layer"), model_(doc) {
   auto* col = new wxBoxSizer(wxVERTICAL);

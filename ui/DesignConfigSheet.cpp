@@ -1,4 +1,5 @@
 #include "ui/DesignConfigSheet.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include "ui/HelpViewer.h"
@@ -41,6 +42,7 @@ void FillList(wxListBox* list, const std::vector<std::string>& items, int sel) {
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(DesignConfigDlg);
 DesignConfigDlg::DesignConfigDlg(wxWindow* parent, CKyraxDoc& doc, CGridArr& grids, int startPage,
                                  EditDisplaySetFn editSet)
     : model_(doc, grids, startPage), editSet_(std::move(editSet)) {

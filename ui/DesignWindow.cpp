@@ -20,6 +20,7 @@
 #include "model/ComponentArray.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxConvert.h"
 #include "view/MainFrameRules.h"
@@ -111,6 +112,7 @@ class CornerDialog : public wxSingleChoiceDialog {
 
   int count_;
 };
+KYRAX_DIALOG_CLASS(CornerDialog);
 
 // What the output run and the placement export ask of the window.
 class WindowOutputHost final : public OutputRunHost {

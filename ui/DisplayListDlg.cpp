@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "ui/HelpViewer.h"
 #include "core/Utility.h"
 #include "platform/Shell.h"
@@ -17,6 +18,7 @@ constexpr int kBorder = 6;
 constexpr unsigned kHelpContext = 0x10000 + 33212;  // View/Select Layerset
 }  // namespace
 
+KYRAX_DIALOG_CLASS(DisplayListDlg);
 DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<void()> updateViews)
     : wxDialog(parent, wxID_ANY, "Display Layerset"), model_(doc, std::move(updateViews)) {
   auto* col = new wxBoxSizer(wxVERTICAL);

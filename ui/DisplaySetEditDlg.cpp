@@ -1,4 +1,5 @@
 #include "ui/DisplaySetEditDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -18,6 +19,7 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 }  // namespace
 
+KYRAX_DIALOG_CLASS(WxDisplaySetEditDlg);
 WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, const CLayerArray& layers,
                                          int displayUnit)
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(sets, layers, displayUnit) {

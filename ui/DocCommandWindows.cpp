@@ -29,6 +29,7 @@
 #include "document/KyraxDoc.h"
 #include "platform/Shell.h"
 #include "platform/wx/ContextMenu.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/LayerTableDlg.h"
@@ -76,6 +77,7 @@ class BoardSizeDlg : public wxDialog {
   wxTextCtrl* sizeX_;
   wxTextCtrl* sizeY_;
 };
+KYRAX_DIALOG_CLASS(BoardSizeDlg);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ui/EditDialogsWx.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/checkbox.h>
@@ -17,6 +18,7 @@
 #include "ui/MainFrame.h"
 #include "ui/TextDlgs.h"
 
+KYRAX_DIALOG_CLASS(RotationDlg);
 RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
     : wxDialog(parent, wxID_ANY, "Rotation"), request_(request) {
   auto* col = new wxBoxSizer(wxVERTICAL);
@@ -51,6 +53,7 @@ namespace {
 constexpr const char* kLabels[] = {"X Absolute", "Y Absolute", "X Relative", "Y Relative"};
 }  // namespace
 
+KYRAX_DIALOG_CLASS(PositionDlg);
 PositionDlg::PositionDlg(wxWindow* parent, const PositionRequest& request)
     : wxDialog(parent, wxID_ANY, request.title.empty() ? wxString("Position") : ToWx(request.title)),
       request_(request) {

@@ -5,12 +5,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {
 constexpr int kBorder = 6;
 }
 
+KYRAX_DIALOG_CLASS(EditNetGroupsDlg);
 EditNetGroupsDlg::EditNetGroupsDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Edit Netgroups"), model_(doc) {
   model_.OnInitDialog();

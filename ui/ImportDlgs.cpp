@@ -1,4 +1,5 @@
 #include "ui/ImportDlgs.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 #include "core/Units.h"
 #include "dialogs/NumberField.h"
@@ -34,6 +35,7 @@ void AddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label,
 // ---------------------------------------------------------------------------------------------
 // Import Layermap
 
+KYRAX_DIALOG_CLASS(LayerMapDlg);
 LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
     : wxDialog(parent, wxID_ANY, "Import Layermap"), model_(model) {
   using Map = CDlgImportKyraxLayerMap;
@@ -167,6 +169,7 @@ std::vector<std::string> WxDosImportUi::ChooseFiles(const FileDialogRequest& req
 // ---------------------------------------------------------------------------------------------
 // Import DXF to Shape Library
 
+KYRAX_DIALOG_CLASS(ImportDxfDlg);
 ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerArray& layers)
     : wxDialog(parent, wxID_ANY, "Import DXF to Shape Library"), libs_(libs), layers_(layers) {
   auto* grid = new wxFlexGridSizer(2, 6, 6);

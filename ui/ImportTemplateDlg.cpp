@@ -14,6 +14,7 @@
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "platform/Shell.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
@@ -39,6 +40,7 @@ const WxImportTemplateDlg::BoxField WxImportTemplateDlg::kData[8] = {
     {kIdAllData, "All Data", &CImportTemplate::m_bAllData},
 };
 
+KYRAX_DIALOG_CLASS(WxImportTemplateDlg);
 WxImportTemplateDlg::WxImportTemplateDlg(wxWindow* parent, CKyraxDoc& doc, const std::string& defaultTemplatePath)
     : wxDialog(parent, wxID_ANY, "Import Properties from Template"), model_(&doc, defaultTemplatePath) {
   // The model keeps the list sorted; the control shows it in that order.

@@ -1,4 +1,5 @@
 #include "ui/InputRectangleDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -10,6 +11,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(InputRectangleDlg);
 InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData& data)
     : wxDialog(parent, wxID_ANY, data.caption.empty() ? wxString("Create Rectangle") : ToWx(data.caption)),
       data_(data) {

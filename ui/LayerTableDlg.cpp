@@ -3,6 +3,7 @@
 #include <wx/colordlg.h>
 #include <wx/sizer.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -82,6 +83,7 @@ void CLayerGridCtrl::EditLayerColour(int col, int row) {
   ForceRefresh();
 }
 
+KYRAX_DIALOG_CLASS(CLayerTableDlg);
 CLayerTableDlg::CLayerTableDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Layer Table", wxDefaultPosition, wxSize(640, 700),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

@@ -9,6 +9,7 @@
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/wx/ContextMenu.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/WxIds.h"
@@ -46,6 +47,7 @@ void CLibraryTableGrid::OnRClicked(int /*col*/, int /*row*/) {
   });
 }
 
+KYRAX_DIALOG_CLASS(CLibraryTableDlg);
 CLibraryTableDlg::CLibraryTableDlg(wxWindow* parent, const std::string& title, unsigned long helpContext)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxSize(900, 600),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
@@ -83,6 +85,7 @@ void CLibraryTableDlg::GoTo(int col, int row) {
   if (row >= 0) m_pGrid->GotoCell(col, row);
 }
 
+KYRAX_DIALOG_CLASS(CPadstackTableDlg);
 CPadstackTableDlg::CPadstackTableDlg(wxWindow* parent, CKyraxDoc& doc, CShapeLib& lib)
     : CLibraryTableDlg(parent, "Padstack Table", kHelpContext), m_table(doc, lib) {
   SetTitle(wxString::FromUTF8(m_table.Caption()));
@@ -92,6 +95,7 @@ CPadstackTableDlg::CPadstackTableDlg(wxWindow* parent, CKyraxDoc& doc, CShapeLib
   GoTo(CPadStackTable::kColName, m_table.DefaultPadStackRow(Grid()->Model()));
 }
 
+KYRAX_DIALOG_CLASS(CShapeTableDlg);
 CShapeTableDlg::CShapeTableDlg(wxWindow* parent, CKyraxDoc& doc, const CShapeLib& lib, const std::string& libName)
     : CLibraryTableDlg(parent, "Shape Table", kHelpContext), m_table(doc, lib, libName) {
   SetTitle(wxString::FromUTF8(m_table.Caption()));

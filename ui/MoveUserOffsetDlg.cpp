@@ -1,4 +1,5 @@
 #include "ui/MoveUserOffsetDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -10,6 +11,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
+KYRAX_DIALOG_CLASS(WxMoveUserOffsetDlg);
 WxMoveUserOffsetDlg::WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Move User Offset"), model_(doc) {
   component_ = new wxComboBox(this, kIdComponent, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr,

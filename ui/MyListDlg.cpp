@@ -4,9 +4,11 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
+KYRAX_DIALOG_CLASS(WxMyListDlg);
 WxMyListDlg::WxMyListDlg(wxWindow* parent, CMyList& list)
     : wxDialog(parent, wxID_ANY, ToWx(list.m_strCaption), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

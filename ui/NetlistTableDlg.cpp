@@ -9,6 +9,7 @@
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
 #include "platform/wx/ContextMenu.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/CompTableDlg.h"
 #include "ui/HelpViewer.h"
@@ -35,6 +36,7 @@ class TypedChoiceEditor : public wxGridCellChoiceEditor {
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(CNetListTableSelectDlg);
 CNetListTableSelectDlg::CNetListTableSelectDlg(wxWindow* parent, const std::string& find, AcceptFn accept)
     : TextFieldsDlg(parent, "Find and Replace"), m_strFind(find), m_accept(std::move(accept)) {
   AddField(1545, "Find", &m_strFind, FieldKind::kLength);
@@ -154,6 +156,7 @@ void CNetlistGridCtrl::FindAndReplace(int col, int row) {
   AfterChange(CNetlistTable::Result::kRebuilt);
 }
 
+KYRAX_DIALOG_CLASS(CNetlistTableDlg);
 CNetlistTableDlg::CNetlistTableDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Netlist Table", wxDefaultPosition, wxSize(900, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),

@@ -1,4 +1,5 @@
 #include "ui/NewDesignDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -25,6 +26,7 @@ constexpr int kBorder = 5;
 enum { kBrowseDesign = 1556, kBrowseTemplate = 1557, kBrowseNetlist = 1555 };
 }  // namespace
 
+KYRAX_DIALOG_CLASS(NewDesignDlg);
 NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
     : wxDialog(parent, wxID_ANY, "New PCB Design"), model_(doc), frame_(frame) {
   auto* col = new wxBoxSizer(wxVERTICAL);

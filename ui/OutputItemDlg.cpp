@@ -1,4 +1,5 @@
 #include "ui/OutputItemDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -12,6 +13,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
+KYRAX_DIALOG_CLASS(WxOutputItemDlg);
 WxOutputItemDlg::WxOutputItemDlg(wxWindow* parent, COutputArray& jobs, const CLayerArray& layers, int displayUnit)
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(jobs, layers, displayUnit) {
   name_ = new wxTextCtrl(this, 1394, wxString(), wxDefaultPosition, wxSize(200, -1));

@@ -1,4 +1,5 @@
 #include "ui/OutputJobDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -16,6 +17,7 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string S(const wxString& s) { return s.utf8_string(); }
 }  // namespace
 
+KYRAX_DIALOG_CLASS(WxOutputJobDlg);
 WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
     : wxDialog(parent, wxID_ANY, "Output job"), model_(&model) {
   if (!model_->m_printSetup) {

@@ -11,6 +11,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "platform/Shell.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/HelpViewer.h"
 
@@ -33,6 +34,7 @@ class CursorKeeper {
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(WxAddPadArrayDlg);
 WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
     : TextFieldsDlg(parent, "Place a Rectangular Array of Pads"), m_model(&model) {
   AddField(1013, "X Start:", &model.m_strXStart, FieldKind::kLength);
@@ -47,6 +49,7 @@ WxAddPadArrayDlg::WxAddPadArrayDlg(wxWindow* parent, CDlgAddPadArray& model)
   BindHelpKey(this, [] { return static_cast<unsigned long>(CDlgAddPadArray::kHelpContext); });
 }
 
+KYRAX_DIALOG_CLASS(WxAddPadArrayCircularDlg);
 WxAddPadArrayCircularDlg::WxAddPadArrayCircularDlg(wxWindow* parent, CDlgAddPadArrayCircular& model,
                                                    const CKyraxDoc& doc)
     : TextFieldsDlg(parent, "Place a Circular Array of Pads"), m_model(&model), m_pDoc(&doc) {
@@ -69,6 +72,7 @@ bool WxAddPadArrayCircularDlg::Accept() {
   return false;
 }
 
+KYRAX_DIALOG_CLASS(WxPlaceCoilDlg);
 WxPlaceCoilDlg::WxPlaceCoilDlg(wxWindow* parent, CPlaceCoilDlg& model, const CKyraxDoc& doc)
     : TextFieldsDlg(parent, "Place Coil"), m_model(&model), m_pDoc(&doc) {
   AddField(1265, "Inner Diameter:", &model.m_strInner, FieldKind::kLength);
@@ -85,6 +89,7 @@ bool WxPlaceCoilDlg::Accept() {
   return false;
 }
 
+KYRAX_DIALOG_CLASS(WxCopySelectedDlg);
 WxCopySelectedDlg::WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request)
     : TextFieldsDlg(parent, "Copy Rectangular Array..."), m_request(&request) {
   CCopySelectedDlg::Init(request);

@@ -1,4 +1,5 @@
 #include "ui/PadStackDlgs.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -41,6 +42,7 @@ const char* const kListLabels[] = {"Pad type:",
 
 // ---------------- Add and Edit Padstack ----------------
 
+KYRAX_DIALOG_CLASS(WxEditPadStackDlg);
 WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool edit)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(form.m_strCaption)), form_(form), edit_(edit) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -278,6 +280,7 @@ void WxEditPadStackDlg::OnOK() {
 
 // ---------------- Select Pad ----------------
 
+KYRAX_DIALOG_CLASS(WxSelectPadDlg);
 WxSelectPadDlg::WxSelectPadDlg(wxWindow* parent, CSelectPad& model)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(model.Caption())), model_(model) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);

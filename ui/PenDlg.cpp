@@ -1,5 +1,7 @@
 #include "ui/PenDlg.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -15,6 +17,7 @@
 #include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/FieldKind.h"
 
@@ -23,6 +26,7 @@ constexpr int kBorder = 6;
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(PenWidthDlg);
 PenWidthDlg::PenWidthDlg(wxWindow* parent, const wxString& caption, const std::string& start, const CPenDlg& model)
     : wxDialog(parent, wxID_ANY, caption) {
   auto* col = new wxBoxSizer(wxVERTICAL);
@@ -46,6 +50,7 @@ std::string AskWidth(wxWindow* parent, const wxString& caption, const CPenDlg& m
 }
 }  // namespace
 
+KYRAX_DIALOG_CLASS(PenDlg);
 PenDlg::PenDlg(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, std::function<void()> redraw)
     : wxDialog(parent, wxID_ANY, "Pens"), model_(doc, defaultMode, std::move(redraw)) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -120,73 +125,72 @@ void PenDlg::Delete() {
 
 namespace {
 
-// What the dialog changes (pen tables, the pens of points and lines, text widths, the current pens), as it stood. A
-// tool holding an edit works on the design's own objects (a run's points, its net's place in them), which a
-// snapshot put back would replace: these go back into them instead. The dialog adds and removes no point, line or
-// text.
-struct PenState {
-  struct NetPens {
-    std::vector<uint32_t> table;
-    int current = 0;
-    std::vector<int> points;
-  };
-  std::vector<NetPens> nets;
-  int curNet = 0;
-  std::vector<uint32_t> lineTable;
-  int lineCurrent = 0;
-  std::vector<int> lines;
-  std::vector<int32_t> textWidths;
-
-  static PenState Of(CKyraxDoc& doc) {
-    PenState s;
-    CNetArray& netList = *doc.m_pNets;
-    s.curNet = netList.GetCurNetIndex();
-    for (int n = 0; n < netList.GetSize(); ++n) {
-      const CNet& net = *netList.GetNet(n);
-      NetPens pens{net.GetPenTable(), net.GetCurPen(), {}};
-      for (int i = 0; i < net.GetPointCount(); ++i) pens.points.push_back(net.GetPointPen(i));
-      s.nets.push_back(std::move(pens));
+// Everything the dialog may change, as it stood, for a Cancel while the tool holds an edit: each net, the graphic
+// lines, each text and the design's settings, every one copied whole, so that whatever the dialog learns to change is
+// put back with it. The tool works on the design's own objects (a run's points, its net's place in them), which a
+// snapshot put back would replace: the copies go back into those objects instead. The dialog adds and removes no
+// point, line or text, and selects nothing; the copies of nets and lines carry no selection, so each keeps its own.
+class HeldEditState {
+ public:
+  explicit HeldEditState(const CKyraxDoc& doc)
+      : m_lines(*doc.m_pLines), m_curNet(doc.m_pNets->GetCurNetIndex()), m_settings(doc.StoreSettings()) {
+    const CNetArray& nets = *doc.m_pNets;
+    m_nets.reserve(static_cast<size_t>(nets.GetSize()));
+    for (int n = 0; n < nets.GetSize(); ++n) {
+      m_nets.emplace_back(*nets.GetNet(n));
+      m_nets.back().SelectAll(false);
     }
-    const CDrawRecArray& lineList = *doc.m_pLines;
-    s.lineTable = lineList.GetPens();
-    s.lineCurrent = lineList.GetCurPen();
-    for (int i = 0; i < lineList.GetSize(); ++i) s.lines.push_back(lineList.GetPen(i));
-    for (int i = 0; i < doc.m_pTexts->GetSize(); ++i) s.textWidths.push_back(doc.m_pTexts->GetText(i)->GetWidth());
-    return s;
+    for (int i = 0; i < doc.m_pTexts->GetSize(); ++i) m_texts.push_back(*doc.m_pTexts->GetText(i));
   }
 
   void PutBack(CKyraxDoc& doc) const {
-    CNetArray& netList = *doc.m_pNets;
-    for (int n = 0; n < netList.GetSize() && n < static_cast<int>(nets.size()); ++n) {
-      CNet& net = *netList.GetNet(n);
-      const NetPens& pens = nets[static_cast<size_t>(n)];
-      net.SetPenTable(pens.table);
-      for (int i = 0; i < net.GetPointCount() && i < static_cast<int>(pens.points.size()); ++i)
-        if (net.GetPointPen(i) != pens.points[static_cast<size_t>(i)]) net.SetPointPen(i, pens.points[static_cast<size_t>(i)]);
-      net.SetCurPen(pens.current);
+    CNetArray& nets = *doc.m_pNets;
+    for (int n = 0; n < nets.GetSize() && n < static_cast<int>(m_nets.size()); ++n) {
+      CNet& net = *nets.GetNet(n);
+      const CNet& was = m_nets[static_cast<size_t>(n)];
+      // A copy drops what only the file keeps of a point: a net the dialog left alone keeps it.
+      if (net.MatchesDeselectedCopy(was)) continue;
+      const std::vector<int> selected = SelectedPoints(net);
+      net = was;
+      for (int i : selected) net.SelectPoint(i, true);
     }
-    if (netList.GetCurNetIndex() != curNet) netList.SetCurNet(curNet);
-    CDrawRecArray& lineList = *doc.m_pLines;
-    lineList.SetPens(lineTable);
-    lineList.SetCurPen(lineCurrent);
-    for (int i = 0; i < lineList.GetSize() && i < static_cast<int>(lines.size()); ++i)
-      lineList.SetPen(i, lines[static_cast<size_t>(i)]);
-    for (int i = 0; i < doc.m_pTexts->GetSize() && i < static_cast<int>(textWidths.size()); ++i)
-      doc.m_pTexts->GetText(i)->SetWidth(textWidths[static_cast<size_t>(i)]);
+    if (nets.GetCurNetIndex() != m_curNet) nets.SetCurNet(m_curNet);
+    CDrawRecArray lines(m_lines);
+    for (int i = 0; i < lines.GetSize() && i < doc.m_pLines->GetSize(); ++i)
+      if (doc.m_pLines->IsSelected(i)) lines.SelectPoint(i, true);
+    *doc.m_pLines = std::move(lines);
+    for (int i = 0; i < doc.m_pTexts->GetSize() && i < static_cast<int>(m_texts.size()); ++i)
+      *doc.m_pTexts->GetText(i) = m_texts[static_cast<size_t>(i)];
+    // Only when changed: putting settings back also shows the current display set's layers again.
+    if (doc.StoreSettings() != m_settings) doc.RestoreSettings(m_settings);
   }
+
+ private:
+  static std::vector<int> SelectedPoints(const CNet& net) {
+    std::vector<int> points;
+    for (int i = 0; i < net.GetPointCount(); ++i)
+      if (net.IsPointSelected(i)) points.push_back(i);
+    return points;
+  }
+
+  std::vector<CNet> m_nets;
+  CDrawRecArray m_lines;
+  std::vector<CKyraxText> m_texts;
+  int m_curNet;  // the default pen's dialog makes net 0 current before it opens
+  DesignSettings m_settings;
 };
 
 }  // namespace
 
 void RunPenDialog(wxWindow* parent, CKyraxDoc& doc, bool defaultMode, const std::function<void()>& redraw) {
   const CommandStart start = doc.StartCommand();
-  const PenState held = start.InHeldEdit() ? PenState::Of(doc) : PenState{};
+  const std::optional<HeldEditState> held = start.InHeldEdit() ? std::optional<HeldEditState>(doc) : std::nullopt;
   if (defaultMode) doc.m_pNets->SetCurNet(0);
   const CPoint cursor = doc.GetCursor();
   PenDlg dlg(parent, doc, defaultMode, redraw);
   if (dlg.ShowModal() != wxID_OK) {
-    if (start.InHeldEdit())
-      held.PutBack(doc);
+    if (held)
+      held->PutBack(doc);
     else
       doc.RevertCommand(start);
   }

@@ -1,4 +1,5 @@
 #include "ui/PlanePropertiesDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -35,6 +36,7 @@ constexpr TextField kTexts[] = {
 
 }  // namespace
 
+KYRAX_DIALOG_CLASS(WxPlanePropertiesDlg);
 WxPlanePropertiesDlg::WxPlanePropertiesDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Plane Properties"), model_(doc) {
   auto* fields = new wxFlexGridSizer(2, wxSize(10, 6));

@@ -1,4 +1,5 @@
 #include "ui/SetBorderSizeDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -7,6 +8,7 @@
 
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(SetBorderSizeDlg);
 SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(parent, wxID_ANY, "Set border size") {
   model_.m_choices = CEditPlaneSetBorderSizeDlg::DefaultChoices();
   model_.m_nMaxBorder = maxBorder;

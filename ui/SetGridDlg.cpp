@@ -1,4 +1,5 @@
 #include "ui/SetGridDlg.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kBorder = 6;
 }
 
+KYRAX_DIALOG_CLASS(SetGridDlg);
 SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID_ANY, "Set Grid"), model_(doc) {
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, kBorder, kBorder);

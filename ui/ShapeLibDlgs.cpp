@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -59,6 +60,7 @@ void BindUpperCase(wxTextCtrl* field) {
 
 // ---------------- Name input ----------------
 
+KYRAX_DIALOG_CLASS(WxEditDlg);
 WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
     : wxDialog(parent, wxID_ANY, W(model.m_strCaption)), model_(model) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -86,6 +88,7 @@ void WxEditDlg::OnOK() {
 
 // ---------------- New Shape ----------------
 
+KYRAX_DIALOG_CLASS(WxEditNewShapeDlg);
 WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
     : wxDialog(parent, wxID_ANY, "New Shape"), model_(model) {
   model_.OnInitDialog();
@@ -202,6 +205,7 @@ int WxShapeBrowserHost::PickCopyTarget(const std::vector<std::string>& items, in
 
 // ---------------- The browser ----------------
 
+KYRAX_DIALOG_CLASS(WxEditShapeLibDlg);
 WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
     : wxDialog(parent, wxID_ANY, "Get Shape", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

@@ -1,4 +1,5 @@
 #include "ui/TextDlgs.h"
+#include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
 #include <wx/button.h>
@@ -23,6 +24,7 @@ void AddButtons(wxDialog* dlg, wxSizer* top, std::function<void()> ok) {
 }
 }  // namespace
 
+KYRAX_DIALOG_CLASS(WxTextDlg);
 WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_ANY, "Edit Text"), model_(&model) {
   model_->OnShowWindow();
   auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
@@ -68,6 +70,7 @@ void WxTextDlg::OnOK() {
   if (model_->OnOK()) EndModal(wxID_OK);
 }
 
+KYRAX_DIALOG_CLASS(WxTextCompDlg);
 WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Component Text"), model_(doc) {
   model_.OnInitDialog();
@@ -99,6 +102,7 @@ void WxTextCompDlg::OnOK() {
   if (model_.OnOK()) EndModal(wxID_OK);
 }
 
+KYRAX_DIALOG_CLASS(WxSelectCompTextDlg);
 WxSelectCompTextDlg::WxSelectCompTextDlg(wxWindow* parent, CSelectCompTextDlg& model)
     : wxDialog(parent, wxID_ANY, "Components Text Selector"), model_(&model) {
   const wxString choices[3] = {"Referencenames", "Typenames", "Shapenames"};

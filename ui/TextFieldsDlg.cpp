@@ -6,8 +6,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(TextFieldsDlg);
 TextFieldsDlg::TextFieldsDlg(wxWindow* parent, const wxString& title) : wxDialog(parent, wxID_ANY, title) {
   m_grid = new wxFlexGridSizer(2, 6, 8);
   m_grid->AddGrowableCol(1);

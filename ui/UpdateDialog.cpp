@@ -9,8 +9,10 @@
 
 #include "core/Utility.h"
 #include "platform/Shell.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(askForUpdate);
 askForUpdate::askForUpdate(wxWindow* parent, const std::string& currentVersion, const std::string& newVersion,
                            const std::string& historyUrl)
     : wxDialog(parent, 502, "Update Kyrax PCB"),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/wx/DialogClasses.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool MessageTooTallForScreen(const wxString& text, int lineHeight, int screenHei
   return MessageBoxRows(text, kBoxColumns) * lineHeight + kChromeHeight > screenHeight;
 }
 
+KYRAX_DIALOG_CLASS(LongMessageDlg);
 LongMessageDlg::LongMessageDlg(wxWindow* parent, const wxString& text, const wxString& caption, unsigned style)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
   auto* top = new wxBoxSizer(wxVERTICAL);

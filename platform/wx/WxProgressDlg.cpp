@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
 
+KYRAX_DIALOG_CLASS(WxProgressDlg);
 WxProgressDlg::WxProgressDlg(wxWindow* parent, std::function<void()> onCancel)
     : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       onCancel_(std::move(onCancel)) {

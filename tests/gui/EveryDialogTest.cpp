@@ -25,8 +25,6 @@
 #include <cxxabi.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +39,7 @@
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "dialogs/NumberField.h"
+#include "platform/wx/DialogClasses.h"
 #include "platform/wx/IntegerSpin.h"
 #include "ui/DialogTitle.h"
 #include "ui/FieldKind.h"
@@ -332,7 +331,11 @@ class TypedFieldsWalk : public wxModalDialogHook {
   ~TypedFieldsWalk() override { Unregister(); }
   std::vector<std::string> unmarked, taken, silent, rewritten, wrongKind, unreached, firstKeyLost, spinsOfTheToolkit,
       unfocused;
-  std::set<std::string> walked, classes;
+  std::set<std::string> walked;
+  // The dialog classes walked: each dialog's own and those it derives from, as the program enters them.
+  std::set<std::string> classes;
+  // Dialogs of a class of ours that the program never entered.
+  std::set<std::string> unentered;
   int valueFields = 0, spinFields = 0, firstKeys = 0;
 
  protected:
@@ -388,7 +391,14 @@ class TypedFieldsWalk : public wxModalDialogHook {
 
   void Play(wxDialog& dialog) {
     const std::string title = dialog.GetTitle().utf8_string();
-    classes.insert(ClassOf(dialog));
+    bool entered = false;
+    for (const DialogClass& c : DialogClasses()) {
+      if (c.holds(dialog)) classes.insert(c.name);
+      entered = entered || *c.type == typeid(dialog);
+    }
+    // A class of ours, not the toolkit's own as it is used as it stands: the toolkit knows it by its base's name.
+    const bool ours = ClassOf(dialog) != wxString(dialog.GetClassInfo()->GetClassName()).utf8_string();
+    if (ours && !entered) unentered.insert(ClassOf(dialog) + " \"" + title + "\"");
     FirstKey(dialog, title);
     if (!dialog.IsModal()) return;
     const bool hasOk = dialog.FindWindow(dialog.GetAffirmativeId()) != nullptr;
@@ -581,35 +591,6 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::Othe
   };
 }
 
-// The dialog classes of the program's windows, read from its sources: a class made later is in the list at once.
-// A class others derive from counts as walked when one of those is.
-std::map<std::string, std::set<std::string>> DialogClassesInSources() {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::path(KYRAX_SOURCE_DATA_DIR).parent_path();
-  const std::regex derived(R"(class\s+(\w+)(?:\s+final)?\s*:\s*public\s+(\w+))");
-  std::map<std::string, std::string> base;  // class -> its base
-  for (const char* folder : {"ui", "app", "platform/wx"}) {
-    for (const fs::directory_entry& e : fs::directory_iterator(root / folder)) {
-      std::ifstream in(e.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (std::sregex_iterator m(text.begin(), text.end(), derived), last; m != last; ++m) base[(*m)[1]] = (*m)[2];
-    }
-  }
-  // Each dialog class with itself and every class below it.
-  std::map<std::string, std::set<std::string>> dialogs;
-  for (const auto& [name, parent] : base) {
-    std::set<std::string> chain = {name};
-    for (std::string up = parent; !up.empty(); up = base.count(up) ? base[up] : std::string()) {
-      if (up == "wxDialog" || up == "wxPropertySheetDialog") {
-        for (const std::string& c : chain) dialogs[c].insert(name);
-        break;
-      }
-      chain.insert(up);
-    }
-  }
-  return dialogs;
-}
-
 // Every dialog of the program: those the menus of an open design reach, those their buttons open, and (from the
 // table below) those a tool, a click, a context menu or a file chosen opens. The first key typed goes into a field;
 // each of its one-line fields must be marked; each value and spin field, on every page, is given texts no reader of
@@ -659,13 +640,20 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_GT(walk.firstKeys, 0);
   for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack", "Create Coil"})
     EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";
+  // Every dialog class compiled in, as the program lists them: a class that is walked neither itself nor through a
+  // class derived from it is reached by nothing here.
   std::vector<std::string> missed;
-  for (const auto& [name, below] : DialogClassesInSources()) {
-    bool seen = false;
-    for (const std::string& c : below) seen = seen || walk.classes.count(c) > 0;
-    if (!seen && !kNotWalked.count(name)) missed.push_back(name);
+  std::set<std::string> entered;
+  for (const DialogClass& c : DialogClasses()) {
+    entered.insert(c.name);
+    if (!walk.classes.count(c.name) && !kNotWalked.count(c.name)) missed.push_back(c.name);
   }
   EXPECT_TRUE(missed.empty()) << "dialog classes no menu, button or opener of the table reaches: " << list(missed);
+  EXPECT_TRUE(walk.unentered.empty()) << "dialogs whose class the program does not list (KYRAX_DIALOG_CLASS beside "
+                                          "its constructor): "
+                                       << list(walk.unentered);
+  for (const std::string& name : kNotWalked)
+    EXPECT_TRUE(entered.count(name)) << name << " is left out of the walk but is no dialog class of the program";
   EXPECT_GT(walk.valueFields, 0);
   RecordProperty("walked", list(walk.walked));
   RecordProperty("classes", list(walk.classes));

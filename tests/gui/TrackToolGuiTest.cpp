@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@
 #include "core/GridArr.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
+#include "document/Undo.h"
 #include "document/TwoPartsDesign.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/KyraxText.h"
+#include "model/TextArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "platform/wx/RasterPanel.h"
@@ -29,6 +33,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/PenDlg.h"
+#include "view/KyraxView.h"
 
 namespace track_tool_gui_test {
 
@@ -216,6 +221,87 @@ TEST_F(TrackToolGuiTest, ThePenDialogOpenedMidRunKeepsTheRun) {
     ASSERT_EQ(Track(kNetA).back(), corner) << "the run did not go on after the dialog";
     ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
     EXPECT_EQ(Track(kNetA), before) << "one Undo does not take back the whole run";
+  }
+}
+
+// The pen dialog opened while the tool holds an edit (a track run, a line run, a copy at the pointer) changes the
+// design at once: each width picked goes to what the edit holds, a new width joins the tables, a changed one is
+// changed everywhere. Cancel gives back the whole design as the dialog found it, and the edit goes on.
+TEST_F(TrackToolGuiTest, ThePenDialogCancelledDuringAnEditPutsBackEverythingItChanged) {
+  // A graphic line and a text, for the copy to take along.
+  doc_->m_pLines->StartPolyline(20 * kMm, 12 * kMm, 30 * kMm, 12 * kMm, 21, 1, 0);
+  CKyraxText text;
+  text.SetText("T1");
+  text.SetLayer(21);
+  text.SetPos(CPoint(20 * kMm, 16 * kMm));
+  text.SetWidth(20000);
+  doc_->m_pTexts->AddText(&text);
+  doc_->SelectAll(false);
+  struct Case {
+    const char* what;
+    int layer;
+    std::function<void()> start;
+    int editState;
+  };
+  const Case cases[] = {
+      {"a track run", 1,
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+         Click(Pixel(10, 8));
+         Click(Pixel(5, 8));
+         Click(Pixel(5, 14));
+       },
+       2},
+      {"a line run", 21,
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_LINES_ADD));
+         Click(Pixel(20, 20));
+         Click(Pixel(25, 20));
+         Click(Pixel(25, 24));
+       },
+       2},
+      {"a copy at the pointer", 1,
+       [this] {
+         ASSERT_TRUE(router_.Send(ID_BOARD_SELECTION_TOOL));
+         ASSERT_GT(doc_->SelectAll(true), 0);
+         ASSERT_TRUE(router_.Send(ID_EDIT_COPY_SELECTION));
+         Mouse(wxEVT_MOTION, Pixel(12, 12));
+       },
+       CKyraxView::kEditCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc_->SetCurLayer(c.layer);
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    ASSERT_TRUE(doc_->IsEditState(c.editState)) << "no edit held";
+    ASSERT_TRUE(doc_->HoldsAnEditStep());
+    const int selected = doc_->GetSelCount();
+    const std::unique_ptr<CUndo> before = doc_->TakeUndoSnapshot();
+    bool changed = false;
+    {
+      DialogScript<PenDlg> play([&](PenDlg& dlg) {
+        for (int line = 0; line < static_cast<int>(dlg.List()->GetCount()); ++line) dlg.Pick(line);
+        dlg.New("0.7");
+        const std::vector<CPenDlg::Line>& lines = dlg.Model().Lines();
+        const auto added = std::find_if(lines.begin(), lines.end(),
+                                        [](const CPenDlg::Line& l) { return l.width == MmToUnits(0.7); });
+        EXPECT_NE(added, lines.end()) << "the new width is not listed";
+        if (added != lines.end()) {
+          dlg.Pick(static_cast<int>(added - lines.begin()));
+          dlg.Change("0.75");
+        }
+        changed = !before->SameDesign(*doc_);
+        return wxID_CANCEL;
+      });
+      ASSERT_TRUE(router_.Send(ID_SETTINGS_SELECT_PEN));
+    }
+    EXPECT_TRUE(changed) << "the dialog changed nothing to put back";
+    EXPECT_TRUE(before->SameDesign(*doc_)) << "Cancel left a change of the dialog";
+    EXPECT_TRUE(doc_->IsEditState(c.editState)) << "the edit ended";
+    EXPECT_TRUE(doc_->HoldsAnEditStep());
+    EXPECT_EQ(doc_->GetSelCount(), selected);
+    for (int i = 0; i < 2; ++i) KeyDown(WXK_ESCAPE);
+    doc_->SelectAll(false);
   }
 }
 

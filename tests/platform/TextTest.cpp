@@ -405,6 +405,33 @@ TEST(StableHash, ValuesAreThoseOfFnv1a) {
   }
 }
 
+// Fed in pieces, the hash is that of the pieces' bytes in one run, wherever the cuts fall; a word goes in as its 8
+// bytes, lowest first. Order counts: the same pieces the other way round give another value.
+TEST(StableHash, PiecesFedInTurnGiveTheHashOfTheirBytes) {
+  const std::string bytes = std::string("plane\0fill", 10) + "\xFF\x80 inputs";
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    StableHasher64 h;
+    h.Add(std::string_view(bytes).substr(0, cut));
+    h.Add(std::string_view(bytes).substr(cut));
+    EXPECT_EQ(h.Value(), StableHash64(bytes)) << "cut at " << cut;
+  }
+  StableHasher64 empty;
+  EXPECT_EQ(empty.Value(), StableHash64(""));
+
+  StableHasher64 words;
+  words.AddWord(0x0102030405060708ull);
+  words.Add("ab");
+  words.AddWord(0xFF);
+  EXPECT_EQ(words.Value(), StableHash64(std::string("\x08\x07\x06\x05\x04\x03\x02\x01" "ab" "\xFF\0\0\0\0\0\0\0", 18)));
+
+  StableHasher64 oneTwo, twoOne;
+  oneTwo.AddWord(1);
+  oneTwo.AddWord(2);
+  twoOne.AddWord(2);
+  twoOne.AddWord(1);
+  EXPECT_NE(oneTwo.Value(), twoOne.Value());
+}
+
 }  // namespace text_test
 
 TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "WriterFixture.h"
 #include "core/ProgressDlg.h"
@@ -211,6 +212,8 @@ TEST_F(OutputRunTest, AFillIsCurrentUntilSomethingItReadsChanges) {
       {"a group clearance", [&] { doc->m_aGroupMinSpace[0] += 1000; }, true},
       {"a padstack", [&] { doc->m_pCacheLib->GetPadStacks().GetPadStack(round)->SetName("C1.7"); }, true},
       {"the plane's outline", [&] { plane.Outline()[1].x -= 1000; }, true},
+      // The same corners in another order: another outline.
+      {"two corners of the plane's outline swapped", [&] { std::swap(plane.Outline()[1], plane.Outline()[2]); }, true},
       {"the plane's clearance", [&] { plane.SetMinSpace(plane.GetMinSpace() + 1000); }, true},
       {"an earlier plane's fill", [&] { first.FilledPolygons().pop_back(); }, true},
       {"a text", [&] { doc->m_pTexts->GetText(0)->SetLayer(2); }, true},
