@@ -18,10 +18,10 @@ void AddShape(CKyraxDoc& doc, const std::string& name, int pins, int pad) {
   lib.UpdateShapeRect(s);
 }
 
-// A design whose cache holds the footprints the seed netlists name.
-std::unique_ptr<CKyraxDoc> Board() {
+// A design in folder whose cache holds the footprints the seed netlists name.
+std::unique_ptr<CKyraxDoc> Board(const std::filesystem::path& folder) {
   auto doc = fuzz::MakeDoc();
-  doc->SetPathName((fuzz::Scratch() / "BOARD.PCB").string(), false);
+  doc->SetPathName((folder / "BOARD.PCB").string(), false);
   const int pad = doc->m_pCacheLib->GetPadStacks().AddPadStack(
       "C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000, 0, CPadStack::kUsageShape,
       CPadStack::kTypeBitsTht);
@@ -35,14 +35,17 @@ std::unique_ptr<CKyraxDoc> Board() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
+  // The logs go beside the netlist, and a log already there is kept under a numbered name: in a folder shared by
+  // every input they would pile up, and each import would look through all of them.
+  const std::filesystem::path folder = fuzz::FreshScratchFolder();
   const uint8_t* nul = std::find(data, data + size, uint8_t{0});
-  const std::string net = fuzz::WriteScratch("IN.NET", data, static_cast<size_t>(nul - data));
+  const std::string net = fuzz::WriteFile(folder / "IN.NET", data, static_cast<size_t>(nul - data));
   if (nul != data + size) {
-    fuzz::WriteScratch("IN.CMP", nul + 1, static_cast<size_t>(data + size - nul - 1));
+    fuzz::WriteFile(folder / "IN.CMP", nul + 1, static_cast<size_t>(data + size - nul - 1));
   } else {
-    fuzz::WriteScratch("IN.CMP", data, size);
+    fuzz::WriteFile(folder / "IN.CMP", data, size);
   }
-  auto doc = Board();
+  auto doc = Board(folder);
   for (int run = 0; run < 2; ++run) {
     CImportNetlist importer;
     importer.Load(doc.get(), net);

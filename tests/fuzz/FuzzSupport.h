@@ -30,29 +30,43 @@ inline void Require(bool ok, const std::string& what) {
   if (!ok) Finding(what);
 }
 
-// Message boxes answer with their defaults and are forgotten after each input.
+// Message boxes answer with their defaults, and everything the shell recorded (messages, files shown, programs
+// started) is forgotten before each input: a record kept into the next input is memory that input did not free,
+// and libFuzzer then runs the input a second time and scans the whole heap for a leak, at every input.
 inline ScriptedShell& Quiet() {
   static ScriptedShell shell;
   static const bool installed = (Shell::Install(&shell), true);
   (void)installed;
-  shell.messages.clear();
-  shell.answers.clear();
-  shell.fileAnswers.clear();
+  shell = ScriptedShell();
   return shell;
 }
 
-// A folder of this process under the system's temporary folder, removed at exit.
+// The folder's owner: removes it when the process exits normally (a run's end, -runs, -max_total_time).
+struct ScratchFolder {
+  std::filesystem::path dir;
+  ScratchFolder() {
+    // Memory-backed unless TMPDIR says otherwise: every log and design a reader writes is flushed to the disk,
+    // and on a busy disk a run would wait for it longer than it reads.
+    std::error_code ec;
+    const std::filesystem::path shm("/dev/shm");
+    const bool memory = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory(shm, ec) &&
+                        ::access(shm.c_str(), W_OK) == 0;
+    const std::filesystem::path base = memory ? shm : std::filesystem::temp_directory_path();
+    dir = base / ("kyrax-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// A folder of this process, removed at exit.
 inline const std::filesystem::path& Scratch() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("kyrax-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Scratch(), ec);
-    });
-    return d;
-  }();
-  return dir;
+  static const ScratchFolder folder;
+  return folder.dir;
 }
 
 // A folder of its own for each input: what one input's reading leaves beside its file (a kept older copy, a
@@ -65,11 +79,14 @@ inline std::filesystem::path FreshScratchFolder() {
   return dir;
 }
 
-inline std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size) {
-  const std::filesystem::path p = Scratch() / name;
+inline std::string WriteFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return p.string();
+}
+
+inline std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size) {
+  return WriteFile(Scratch() / name, data, size);
 }
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
