@@ -37,7 +37,7 @@ void CommandUnderWay::Prepare() {
 void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
   // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
   // is the snapshot of (Join).
-  if (*m_joinFloor != 0 && m_pushes.size() >= *m_joinFloor) {
+  if (m_join->floor != 0 && m_pushes.size() >= m_join->floor) {
     m_heldEditJoined = true;
     m_doc.m_bModified = true;
     m_doc.m_bBackupPending = true;
@@ -98,7 +98,8 @@ void CommandUnderWay::TakeBackPush() { TakeBackNewestPush(); }
 void CommandUnderWay::EndPushes() {
   m_pushes.clear();
   // The held edit's steps have ended: a command under way takes its own from here.
-  *m_joinFloor = 0;
+  m_join->floor = 0;
+  m_joinFound.reset();
   m_heldEditJoined = false;
   m_savedInCommand.reset();
 }
@@ -150,12 +151,26 @@ void CommandUnderWay::GiveUp() {
 }
 
 HeldEditJoin CommandUnderWay::Join() {
-  *m_joinFloor = m_pushes.size();
-  return HeldEditJoin(m_joinFloor);
+  m_join->floor = m_pushes.size();
+  // A command that changes the design with neither a step nor a mark of its own (a dialog that finds itself inside
+  // the edit) is told by the design it leaves.
+  m_joinFound = m_join->floor != 0 && !m_heldEditJoined ? m_doc.TakeUndoSnapshot() : nullptr;
+  return HeldEditJoin(m_join);
+}
+
+void CommandUnderWay::EndJoin() {
+  // The held edit ended while the command ran: there is nothing left to join.
+  if (m_join->floor != 0 && m_joinFound && !m_joinFound->SameDesign(m_doc)) {
+    m_heldEditJoined = true;
+    m_doc.m_bModified = true;
+    m_doc.m_bBackupPending = true;
+  }
+  m_join->floor = 0;
+  m_joinFound.reset();
 }
 
 HeldEditJoin::~HeldEditJoin() {
-  if (const std::shared_ptr<size_t> floor = m_floor.lock()) *floor = 0;
+  if (const std::shared_ptr<HeldEditJoinState> state = m_state.lock()) state->owner->EndJoin();
 }
 
 void CommandUnderWay::RunAsStep(const std::function<void()>& command) {

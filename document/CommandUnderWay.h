@@ -13,11 +13,19 @@
 #include "document/Undo.h"
 
 class CKyraxDoc;
+class CommandUnderWay;
 class HeldEditJoin;
+
+// What a join (CKyraxDoc::JoinHeldEdit) shares with the object it joins, which it may outlive.
+struct HeldEditJoinState {
+  CommandUnderWay* owner = nullptr;
+  // How many steps the held edit had as the command began, which the command's join; 0 with no join under way.
+  size_t floor = 0;
+};
 
 class CommandUnderWay {
  public:
-  explicit CommandUnderWay(CKyraxDoc& doc) : m_doc(doc) {}
+  explicit CommandUnderWay(CKyraxDoc& doc) : m_doc(doc) { m_join->owner = this; }
   ~CommandUnderWay();
   CommandUnderWay(const CommandUnderWay&) = delete;
   CommandUnderWay& operator=(const CommandUnderWay&) = delete;
@@ -55,6 +63,9 @@ class CommandUnderWay {
   // The held edit given up: the design as before its first step, and no step of it.
   void GiveUp();
   [[nodiscard]] HeldEditJoin Join();
+  // The command that joined has ended: whatever way it changed the design (a step, a mark, or none), the held
+  // edit's step holds that change now.
+  void EndJoin();
   // One step for a command that learns afterwards whether it changed the design; joins a held edit.
   void RunAsStep(const std::function<void()>& command);
   // A save wrote the design while steps are under way: the command ends against the file.
@@ -107,8 +118,8 @@ class CommandUnderWay {
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   bool m_newPartFollows = false;
-  // While a command joins a held edit (Join): how many steps the edit had, which the command's join; 0 otherwise.
-  // Shared with the join, which may outlive the document.
-  std::shared_ptr<size_t> m_joinFloor = std::make_shared<size_t>(0);
+  // The join under way, shared with it; and the design as the joining command found it.
+  std::shared_ptr<HeldEditJoinState> m_join = std::make_shared<HeldEditJoinState>();
+  std::unique_ptr<CUndo> m_joinFound;
   bool m_heldEditJoined = false;
 };

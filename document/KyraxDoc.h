@@ -54,6 +54,7 @@ class CShapeLib;
 class CTextArray;
 class CUndo;
 class CommandUnderWay;
+struct HeldEditJoinState;
 class PlaneContextMenu;
 class PlaneToolView;
 
@@ -112,8 +113,8 @@ class HeldEditJoin {
 
  private:
   friend class CommandUnderWay;
-  explicit HeldEditJoin(std::weak_ptr<size_t> floor) : m_floor(std::move(floor)) {}
-  std::weak_ptr<size_t> m_floor;
+  explicit HeldEditJoin(std::weak_ptr<HeldEditJoinState> state) : m_state(std::move(state)) {}
+  std::weak_ptr<HeldEditJoinState> m_state;
 };
 
 class CKyraxDoc : public INetListDocument,

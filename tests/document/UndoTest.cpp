@@ -40,6 +40,11 @@ class UndoTest : public DocTestBase {
   // One editing operation: a snapshot, then a text, a net and a line added, all named after it.
   void Edit(const std::string& name) {
     doc->SaveUndo();
+    AddUnmarked(name);
+  }
+
+  // Edit's change without its snapshot, as a dialog inside a held edit makes it.
+  void AddUnmarked(const std::string& name) {
     CKyraxText text;
     text.SetText(name);
     text.SetLayer(21);
@@ -1139,19 +1144,14 @@ TEST_F(UndoTest, ACommandGivenDuringAHeldEditJoinsTheEditsStep) {
          const HeldEditJoin join = doc->JoinHeldEdit();
          Edit("C");
        }},
+      {"a command sent while the edit is held that changes the design with neither a step nor a mark",
+       [this] {
+         const HeldEditJoin join = doc->JoinHeldEdit();
+         AddUnmarked("C");
+       }},
       {"a command that learns afterwards whether it changed the design",
        [this] {
-         doc->RunAsUndoStep([this] {
-           CKyraxText text;
-           text.SetText("C");
-           text.SetLayer(21);
-           doc->m_pTexts->AddText(&text);
-           doc->m_pTexts->SelectAll(false);
-           doc->m_pNets->AddNet("C");
-           const int n = doc->m_pLines->GetSize();
-           doc->m_pLines->StartPolyline(n * 1000, 0, n * 1000 + 500, 0, 21, 1, 0);
-           doc->m_pLines->SelectAll(false);
-         });
+         doc->RunAsUndoStep([this] { AddUnmarked("C"); });
        }},
   };
   for (const Way& way : ways) {
@@ -1167,6 +1167,7 @@ TEST_F(UndoTest, ACommandGivenDuringAHeldEditJoinsTheEditsStep) {
     EXPECT_EQ(doc->GetUndoCount(), steps);
     EXPECT_TRUE(doc->HoldsAnEditStep());
     EXPECT_TRUE(doc->HeldEditWasJoined());
+    EXPECT_TRUE(doc->IsModified());
 
     EXPECT_TRUE(doc->SettleUndo());  // the edit ends
     EXPECT_EQ(State(), "ABC");

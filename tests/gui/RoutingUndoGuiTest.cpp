@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
@@ -21,12 +22,14 @@
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
 #include "document/TwoPartsDesign.h"
+#include "document/Undo.h"
 #include "model/ComponentArray.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignPanes.h"
 #include "ui/DesignWindow.h"
+#include "ui/PenDlg.h"
 
 namespace routing_undo_gui_test {
 
@@ -433,6 +436,36 @@ TEST_F(CancelledCommandTest, ANewPartGivenUpKeepsWhatWasDoneMeanwhile) {
     EXPECT_EQ(settings(), before);
     EXPECT_EQ(PartPositions(*doc_), parts);
   }
+}
+
+// A dialog given while the new part follows that changes the design with no step of its own (it finds itself inside
+// the part's edit): its OK is the user's too. Giving the part up keeps the width added, and one Undo takes it back.
+TEST_F(CancelledCommandTest, AWidthAddedWhileANewPartFollowsStaysWhenThePartIsGivenUp) {
+  const std::unique_ptr<CUndo> found = doc_->TakeUndoSnapshot();
+  const std::vector<CPoint> parts = PartPositions(*doc_);
+  LoadShapeLibrary(StarterLibrary());
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  Mouse(wxEVT_MOTION, Pixel(30, 20));
+  Menu(ID_COMP_ADD);
+  ASSERT_TRUE(doc_->IsEditState(2));
+  const auto widths = [this] { return doc_->m_pNets->GetNet(0)->GetPenTable(); };
+  const std::vector<uint32_t> before = widths();
+  {
+    DialogScript<PenDlg> play([](PenDlg& dlg) {
+      dlg.New("0.77");
+      return wxID_OK;
+    });
+    ASSERT_TRUE(router_.Send(ID_SETTINGS_SELECT_PEN));
+  }
+  ASSERT_NE(widths(), before) << "the dialog added no width";
+  KeyDown(WXK_ESCAPE);
+  ASSERT_TRUE(doc_->IsEditState(1)) << "the new part was not given up";
+  EXPECT_EQ(PartPositions(*doc_), parts) << "the new part stayed";
+  EXPECT_NE(widths(), before) << "the width went with the part";
+  EXPECT_TRUE(doc_->IsModified());
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(widths(), before);
+  EXPECT_TRUE(found->SameDesign(*doc_)) << "Undo gave a design the user never had";
 }
 
 // Each part placed is one step: the copy that follows the cursor after the click and goes with Escape is none.
