@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -79,9 +80,18 @@ constexpr const char* kSafeWrites[] = {
     "WriteFileAtomically(*", "WriteFileAtomicallyOrInPlace(*", "AtomicFileBatch::*", "RenameWithoutReplacing(*",
     "WriteTextFile(*",       "WriteOutputFile(*",              "WriteOutputBytes(*",
 };
+// The small sources let through below for a way of writing of their own, by the functions they define: each object
+// that calls one is named with why, as a caller of the safe write is, so that a call added anywhere else fails.
+constexpr const char* kWaysLetThrough[] = {
+    "OpenInstanceLockFile(*", "OpenFolderHandle(*", "RemoveInstanceSocketFile(*", "CloseInstanceSocketFileToOthers(*",
+    "RemoveAutomaticBackup(*", "GiveBackupTheTime(*", "RemoveFolderMadeForDesign(*", "ReadSettingsFile(*",
+    "ConfigFromText(*", "PrintWithDialog(*", "PrintFromPreview(*", "StartFoundProgram(*", "LaunchDefaultProgram(*",
+    "OpenInBrowser(*",
+};
 // clang-format on
 
-// An object (by its source file), a pattern of the safe write above that it calls, and where that call is proved.
+// An object (by its source file), a pattern of the safe write above (or of a way let through) that it calls, and
+// where that call is proved.
 struct Entry {
   const char* object;
   const char* name;
@@ -202,6 +212,22 @@ constexpr Entry kWriters[] = {
     {"platform/RasterSurface.cpp", "WriteFileAtomically(*", "test pictures: RasterSurface.SavePng*"},
     {"app/KyraxApp.cpp", "WriteFileAtomically(*", "the --screenshot option"},
     {"core/Dir.cpp", "RenameWithoutReplacing(*", "CDir::RenameFile: test_core DirTest.RenameFile"},
+    // The ways let through, each from the objects it serves.
+    {"core/SingleInstanceGuard.cpp", "OpenInstanceLockFile(*", "the lock that makes this the one running program"},
+    {"core/SingleInstanceGuard.cpp", "OpenFolderHandle(*", "the lock's folder held while it is checked"},
+    {"core/SingleInstanceGuard.cpp", "RemoveInstanceSocketFile(*", "a socket a killed program left behind"},
+    {"core/SingleInstanceGuard.cpp", "CloseInstanceSocketFileToOthers(*", "the hand-over socket, the user's alone"},
+    {"dialogs/NewDesign.cpp", "RemoveFolderMadeForDesign(*", "New PCB Design takes back the folders it made"},
+    {"platform/wx/WxProfile.cpp", "ReadSettingsFile(*", "the settings read"},
+    {"platform/wx/WxProfile.cpp", "ConfigFromText(*", "settings kept as text read back"},
+    {"platform/wx/WxShell.cpp", "StartFoundProgram(*", "the text viewer or a program the user named"},
+    {"platform/wx/WxShell.cpp", "LaunchDefaultProgram(*", "the desktop's program for a file"},
+    {"platform/wx/WxShell.cpp", "OpenInBrowser(*", "an address opened in the browser"},
+    {"ui/BoardPrintout.cpp", "PrintWithDialog(*", "the board printed"},
+    {"ui/PanePrintout.cpp", "PrintWithDialog(*", "a pane's table printed"},
+    {"ui/PrintPreview.cpp", "PrintFromPreview(*", "the preview's Print button"},
+    {"view/KyraxView.cpp", "RemoveAutomaticBackup(*", "backups past the number kept: KyraxViewTest.*Backup*"},
+    {"view/KyraxView.cpp", "GiveBackupTheTime(*", "a backup takes its design's time: KyraxViewTest.*Backup*"},
     {"platform/wx/WxProfile.cpp", "RenameWithoutReplacing(*",
      "a damaged settings file kept aside: test_gui WxProfileTest.Damaged*"},
 };
@@ -329,12 +355,15 @@ std::vector<std::string> Problems(const ObjectSymbols& objects, bool whole) {
           problems.push_back(source + ": writes a file around the safe write: " + name);
         break;
       }
-      for (const char* pattern : kSafeWrites) {
-        if (!Matches(pattern, name)) continue;
-        if (const Entry* e = writer(source, pattern)) {
-          used.insert(e);
-        } else {
-          problems.push_back(source + ": a writer to add to this test, with where it is proved: " + name);
+      for (const std::span<const char* const> calls :
+           {std::span<const char* const>(kSafeWrites), std::span<const char* const>(kWaysLetThrough)}) {
+        for (const char* pattern : calls) {
+          if (!Matches(pattern, name)) continue;
+          if (const Entry* e = writer(source, pattern)) {
+            used.insert(e);
+          } else {
+            problems.push_back(source + ": a writer to add to this test, with where it is proved: " + name);
+          }
         }
       }
     }
@@ -390,8 +419,8 @@ bool CallsSaver(std::string_view line) {
       while (after < line.size() && line[after] == ' ') ++after;
       size_t before = at;
       while (before > 0 && line[before - 1] == ' ') --before;
-      const bool member = (before >= 1 && line[before - 1] == '.') ||
-                          (before >= 2 && line.substr(before - 2, 2) == "->");
+      const bool member =
+          (before >= 1 && line[before - 1] == '.') || (before >= 2 && line.substr(before - 2, 2) == "->");
       if (member && after < line.size() && line[after] == '(') return true;
     }
   }
@@ -459,6 +488,9 @@ TEST(FileWriteSymbols, AWriteBesideOneLetThroughIsFound) {
       {"view/BackupRemove.cpp", "std::filesystem::remove(" + kPathRef + ")", ""},
       {"view/BackupRemove.cpp", "", "ClearUserFolder(std::__cxx11::basic_string<char> const&)"},
       {"platform/AtomicFile.cpp", "", "TruncateInPlace(int)"},
+      // A way let through, called from an object it does not serve.
+      {"view/DocCommands.cpp", "RemoveAutomaticBackup(" + kPathRef + ", std::error_code&)", ""},
+      {"ui/MainFrame.cpp", "StartFoundProgram(char const* const*)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " " + c.named + c.defined);
