@@ -223,7 +223,11 @@ void CLeftPane::ToggleCurRowRatsnest() {
   if (GetMode() != 1 || m_nCurRow < 0 || m_nCurRow >= doc_.GetComponentCount()) return;
   CComponent* c = doc_.m_pComponents->GetComponent(m_nCurRow);
   if (!c) return;
-  c->SetShowRatsnest(!c->IsShowRatsnest());
+  // The design file keeps it: a step of its own, or part of the edit the tool holds.
+  doc_.RunAsUndoStep([&] {
+    c->SetShowRatsnest(!c->IsShowRatsnest());
+    doc_.SetModified();
+  });
   doc_.UpdateAllViews(0);
 }
 

@@ -169,8 +169,16 @@ TEST_F(PaneModelsTest, LeftPaneKeysMoveTheRowWithinTheListAndActWhenReleased) {
 
   // Show ratsnest toggles the cursor row's component and nothing when the row names none.
   EXPECT_FALSE(pane.IsCurRowShowingRatsnest());
+  doc->SettleUndo();
   pane.ToggleCurRowRatsnest();
   EXPECT_TRUE(doc->m_pComponents->GetComponent(1)->IsShowRatsnest());
+  EXPECT_TRUE(pane.RowShowsRatsnest(1));
+  // The design file keeps it: marked, and one Undo takes it back.
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  EXPECT_FALSE(doc->m_pComponents->GetComponent(1)->IsShowRatsnest());
+  doc->Redo();
   EXPECT_TRUE(pane.RowShowsRatsnest(1));
   pane.SetCurRow(last + 5);
   pane.ToggleCurRowRatsnest();
