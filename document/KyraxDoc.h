@@ -604,9 +604,9 @@ class CKyraxDoc : public INetListDocument,
   // run that holds the mirror state (a print, an output job) the board is only drawn so for a while, and nothing ends.
   void MirrorBoardTo(bool mirrored);
   // The board drawn mirrored or not for a sheet (a print's page, a preview) and put back as it was afterwards: what
-  // the tool holds stays, as it comes back where it was.
+  // the tool holds stays, as it comes back where it was. No change of the design: nothing marks it, and no step.
   void MirrorSheet(bool mirrored) {
-    if (IsMirrorView() != mirrored) FlipBoard();
+    if (IsMirrorView() != mirrored) FlipBoard(false);
   }
   void SetBoardFromBand();
   // Tracks/Add Ellipses and Add Rectangles on release of a band of at least 1 mm: the new shape
@@ -970,7 +970,7 @@ class CKyraxDoc : public INetListDocument,
  private:
   void Construct();
   // The board mirrored in place, the view flag with it: the one transform the entries above share.
-  void FlipBoard();
+  void FlipBoard(bool mark);
   // Before the board turns or mirrors to stay: the board view ends what its tool holds.
   void EndHeldEditBeforeTransform();
   bool m_bEndingHeldEditForTransform = false;

@@ -247,7 +247,7 @@ void CKyraxDoc::MirrorBoardTo(bool mirrored) {
   if (IsMirrorView() == mirrored) return;
   if (!IsMirrorStateHeld()) EndHeldEditBeforeTransform();
   // The edit's end may have drawn the board as its display set has it already.
-  if (IsMirrorView() != mirrored) FlipBoard();
+  if (IsMirrorView() != mirrored) FlipBoard(true);
 }
 
 void CKyraxDoc::EndHeldEditBeforeTransform() {
@@ -259,7 +259,7 @@ void CKyraxDoc::EndHeldEditBeforeTransform() {
   }
 }
 
-void CKyraxDoc::FlipBoard() {
+void CKyraxDoc::FlipBoard(bool mark) {
   m_nViewFlags ^= kViewMirror;
   const int w = m_sizeBoard.cx;
   // The outline goes with the board: an outline that is not symmetric would stay behind.
@@ -270,7 +270,7 @@ void CKyraxDoc::FlipBoard() {
   m_pTexts->MirrorAll(w);
   for (const auto& plane : m_pPlanes) plane->Mirror(w);
   UpdateAllViews(kCmdRedraw);
-  SetModified();
+  if (mark) SetModified();
 }
 
 void CKyraxDoc::SetBoardFromBand() {

@@ -58,15 +58,8 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   mirrorBefore_ = doc_.IsMirrorView();
   inHeldEdit_ = doc_.HoldsAnEditStep();
   pages_ = job.GetRecordCount();
-  // A sheet of the other side mirrors the board, and End mirrors it back: an undo step, which the
-  // settle in End drops, with the changed mark, when the design is as it was.
-  for (int r = 0; r < pages_; ++r) {
-    const COutputRec* rec = job.GetRecord(r);
-    if (rec && rec->GetMirrored() != mirrorBefore_) {
-      doc_.SaveUndo();
-      break;
-    }
-  }
+  // A sheet of the other side mirrors the board for its page (MirrorSheet), and End mirrors it back: no change of the
+  // design, so no step, not even inside an edit the tool holds.
   doc_.HoldMirrorState(true);
   running_ = true;
 

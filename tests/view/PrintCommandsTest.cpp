@@ -7,6 +7,7 @@
 #include "core/CommandIds.h"
 #include "document/DocFixture.h"
 #include "document/SampleBoard.h"
+#include "document/Undo.h"
 #include "io/Output.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
@@ -196,6 +197,27 @@ TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
   PrintDesign(*doc, host, &printers, PrintMode::Dialog);
   EXPECT_TRUE(host.printed.empty());
   EXPECT_TRUE(doc->IsMirrorView());
+}
+
+// A print with a mirrored sheet given while the tool holds an edit (a new part at the pointer): the sheet's mirror is
+// no change of the design, so nothing joins the edit, which Escape then gives up whole.
+TEST_F(PrintCommandsTest, AMirroredSheetPrintedDuringAHeldEditLeavesTheEditItsOwn) {
+  AddJob("WINDOWS", 2).GetRecord(1)->SetMirrored(true);
+  doc->m_pOutputJobs->SetCurJob(1);  // the printer job current already: the print chooses nothing
+  const std::unique_ptr<CUndo> before = doc->TakeUndoSnapshot();
+  doc->SaveUndo();  // the edit's step, held
+  doc->m_pNets->GetNet(1)->AddVia(5000, 5000, 0, 0, false);
+  ASSERT_TRUE(doc->HoldsAnEditStep());
+  {
+    const HeldEditJoin join = doc->JoinHeldEdit();
+    PrintDesign(*doc, host, &printers, PrintMode::Dialog);
+  }
+  EXPECT_FALSE(host.printed.empty());
+  EXPECT_FALSE(doc->HeldEditWasJoined()) << "the print joined the edit";
+  EXPECT_TRUE(doc->HoldsAnEditStep());
+  doc->RevertHeldEdit();
+  EXPECT_TRUE(before->SameDesign(*doc));
+  EXPECT_FALSE(doc->IsModified());
 }
 
 // A print that fails with an error after its first page (a mirrored sheet): the board is shown as before and its
