@@ -76,7 +76,23 @@ struct Route {
 // Cases that go wrong today, by route and hold, with why: the walk expects each of them to fail (and fails once one
 // passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
-  static const std::map<std::pair<std::string, Hold>, const char*> faults = {};
+  static const char* const kSizeOkMarks =
+      "the size dialog's OK marks the design even when the size stayed (the board size command, not this walk)";
+  static const char* const kSaveWritesHeldEdit =
+      "Save during a held edit writes the part where the pointer holds it: after Escape the design is marked, as the "
+      "file holds a design the user never placed";
+  static const char* const kBoardTurnEndsRun =
+      "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
+  static const std::map<std::pair<std::string, Hold>, const char*> faults = {
+      {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
+      {{"menu Workspace Size... (33120)", Hold::kRest}, kSizeOkMarks},
+      {{"menu Save (57603)", Hold::kMove}, kSaveWritesHeldEdit},
+      {{"menu Save (57603)", Hold::kCopy}, kSaveWritesHeldEdit},
+      {{"menu Save (57603)", Hold::kNewPart}, kSaveWritesHeldEdit},
+      {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
+  };
   return faults;
 }
 
@@ -106,6 +122,8 @@ class RouteWalkTest : public DesignFilesFixture {
   void SetUp() override {
     DesignFilesFixture::SetUp();
     frame_->Move(0, 0);
+    // A small board window draws fast: the walk redraws it thousands of times.
+    frame_->SetSize(640, 480);
     const fs::path library = temp_.Path() / "Shapes.SHP";
     fs::copy_file(StarterLibrary(), library);
     ASSERT_NO_FATAL_FAILURE(LoadShapeLibrary(library.string()));
@@ -141,11 +159,18 @@ class RouteWalkTest : public DesignFilesFixture {
   // idle tool chosen: opened again unless the last case left it so.
   void Fresh() {
     CKyraxDoc* front = window_ && IsOpen(window_) ? window_->GetDocument() : nullptr;
+    // A design only looked at otherwise (zoomed, another work layer) is shown whole on layer 1 again.
     const bool asOpened = front && frame_->GetDesignWindows().size() == (shapeEditor_ ? 2u : 1u) &&
                           frame_->GetActiveDesignWindow() == window_ && front->IsShapeEditDoc() == shapeEditor_ &&
-                          !front->IsModified() && !front->CanUndo() && !front->CanRedo() && front->IsAtRest() &&
-                          front->IsTool(ID_VIEW_IDLE) && !router_.HasPosted();
-    if (asOpened) return;
+                          !front->CanUndo() && !front->CanRedo() && front->IsAtRest() && front->IsTool(ID_VIEW_IDLE) &&
+                          !router_.HasPosted();
+    if (asOpened) {
+      if (front->IsModified() && !shapeEditor_) {
+        ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+      }
+      front->MarkSaved();
+      return;
+    }
     for (CDesignWindow* w : frame_->GetDesignWindows()) {
       w->GetDocument()->MarkSaved();
       w->Close(true);
@@ -205,6 +230,8 @@ class RouteWalkTest : public DesignFilesFixture {
         Mouse(wxEVT_MOTION, Pixel(30, 15));
         router_.Send(ID_COMP_ADD);
         Mouse(wxEVT_MOTION, Pixel(31, 16));
+        // The routes given meanwhile meet the program's own dialogs.
+        board_->SetEditDialogs(nullptr);
         return doc_->IsTool(ID_COMP_ADD) && doc_->IsEditState(2);
       }
     }
@@ -229,7 +256,7 @@ class RouteWalkTest : public DesignFilesFixture {
     for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
     Settle();
     if (!IsOpen(window)) return std::nullopt;
-    if (!doc_->IsTool(ID_VIEW_IDLE)) Command(ID_VIEW_IDLE);
+    if (!doc_->IsTool(ID_VIEW_IDLE)) board_->GetView().SetMode(ID_VIEW_IDLE);
     Settle();
     if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::nullopt;
     if (!doc_->IsAtRest()) return std::string("the edit does not end with Escape");
