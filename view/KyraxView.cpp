@@ -1208,10 +1208,12 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == kVkEscape) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;
-    // The key of Snap to Grid, a switch the design keeps: one undo step.
-    doc_.RunAsUndoStep([this] { doc_.ToggleSnapToGrid(); });
+    // The key of Snap to Grid, a switch the design keeps with the grid shown: one undo step.
+    doc_.RunAsUndoStep([this] {
+      doc_.ToggleSnapToGrid();
+      if (doc_.m_pGrids->GetCurSnap()) doc_.m_pGrids->SetDisplayMode(0, 1);
+    });
     if (doc_.m_pGrids->GetCurSnap()) {
-      doc_.m_pGrids->SetDisplayMode(0, 1);
       const CPoint origin = doc_.GetGridOrigin();
       doc_.m_ptCursor = doc_.m_pGrids->SnapPoint(doc_.m_ptCursor.x, doc_.m_ptCursor.y, origin.x, origin.y);
       doc_.MoveSelectionByCursorStep();

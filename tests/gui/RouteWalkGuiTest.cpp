@@ -7,7 +7,9 @@
 // ended with Escape, one Undo gives back the design from before the edit, and Redo what the user had.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include <cctype>
 #include <filesystem>
@@ -76,13 +78,15 @@ struct Route {
 // Cases that go wrong today, by route and hold, with why: the walk expects each of them to fail (and fails once one
 // passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
-  static const char* const kSizeOkMarks =
-      "the size dialog's OK marks the design even when the size stayed (the board size command, not this walk)";
+  static const char* const kSizeOkMarks = "the size dialog's OK marks the design even when the size stayed";
   static const char* const kSaveWritesHeldEdit =
       "Save during a held edit writes the part where the pointer holds it: after Escape the design is marked, as the "
       "file holds a design the user never placed";
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
+  static const char* const kToolEndsNewPart =
+      "a tool chosen while a new part follows the pointer gives the part up; what the tool then changes is no undo step";
+  static const char* const kSameLayerMarks = "choosing the work layer already current marks the design";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = {
       {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
       {{"menu Workspace Size... (33120)", Hold::kRest}, kSizeOkMarks},
@@ -92,6 +96,9 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
       {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Set Grid Offset... (33119)", Hold::kNewPart}, kToolEndsNewPart},
+      {{"menu Connect Pins to Nets (33027)", Hold::kNewPart}, kToolEndsNewPart},
+      {{"key 1", Hold::kRest}, kSameLayerMarks},
   };
   return faults;
 }
@@ -386,6 +393,36 @@ class RouteWalkTest : public DesignFilesFixture {
     menus_.want = wxID_NONE;
   }
 
+  // The boxes of the toolbar shown in the hold, each item not chosen a route that chooses it as the user does.
+  std::vector<Route> ToolbarBoxRoutes(Hold hold) {
+    std::vector<Route> routes;
+    Fresh();
+    if (::testing::Test::HasFatalFailure() || !StartHold(hold)) {
+      ADD_FAILURE() << "the edit could not be started " << HoldName(hold);
+      return routes;
+    }
+    const wxWindowList& children = frame_->GetContextToolBar()->GetChildren();
+    for (size_t index = 0; index < children.size(); ++index) {
+      auto* box = dynamic_cast<wxComboBox*>(children[index]);
+      if (!box || !box->IsShown() || !box->IsEnabled()) continue;
+      for (unsigned item = 0; item < box->GetCount(); ++item) {
+        if (static_cast<int>(item) == box->GetSelection()) continue;
+        routes.push_back({"toolbar box " + std::to_string(index) + " item " + box->GetString(item).utf8_string(),
+                          [this, index, item] {
+                            auto* chosen = dynamic_cast<wxComboBox*>(frame_->GetContextToolBar()->GetChildren()[index]);
+                            if (chosen && item < chosen->GetCount()) {
+                              chosen->SetFocus();
+                              ChooseItem(chosen, static_cast<int>(item));
+                            }
+                          }});
+      }
+    }
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    return routes;
+  }
+
   void KeyWith(wxEventType type, int code, bool shift, bool ctrl) {
     wxKeyEvent e(type);
     e.m_keyCode = code;
@@ -441,6 +478,16 @@ TEST_P(BoardContextMenuWalk, EveryEntryIsOneUndoStepOrJoinsTheHeldEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, BoardContextMenuWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
+
+class ToolbarBoxWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(ToolbarBoxWalk, EveryItemChosenIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = ToolbarBoxRoutes(GetParam());
+  ASSERT_FALSE(routes.empty()) << "no box of the toolbar offered another item";
+  Walk(routes, {GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ToolbarBoxWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
 
 // ---------------------------------------------------------------------------------------------
 // The shape editor's menu bar, on the starter library's DIP-8
