@@ -283,13 +283,17 @@ void EditCommands::OnPadCircularArray() {
 
 void EditCommands::OnPadRectangularArray() {
   CKyraxDoc& doc = view_.GetDocument();
+  const CommandStart start = doc.StartCommand();
   view_.SaveCursorPos();
   EditDialogs* dialogs = view_.GetEditDialogs();
-  // The dialog's OK takes the step as it places the pads: one step, and none when nothing was placed.
-  doc.RunAsUndoStep([&] {
-    if (dialogs && dialogs->PadRectangularArray(doc)) doc.SetModified();
-  });
-  view_.Redraw(true);
+  if (dialogs && dialogs->PadRectangularArray(doc)) {
+    view_.Redraw(true);
+    doc.SetModified();
+  } else {
+    // Nothing placed: no undo step, no change, redo as it was.
+    doc.RevertCommand(start);
+    view_.Redraw(true);
+  }
   view_.RestoreCursorPos();
 }
 

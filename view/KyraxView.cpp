@@ -1006,8 +1006,8 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
     return;
   }
   if (vk == kVkF5) {
-    // The key of Toggle Transparent Colors: a setting the design keeps, one undo step.
-    host_.SendCommand(ID_VIEW_TRANSPARENT_COLORS);
+    // The key of Toggle Transparent Colors: a setting the design keeps, one undo step as the menu's.
+    doc_.RunAsUndoStep([this] { doc_.OnToggleTransparentColors(); });
     Redraw(true);
     return;
   }

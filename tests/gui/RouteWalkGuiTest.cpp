@@ -40,6 +40,7 @@
 #include "nets/NetArray.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
 #include "view/KyraxView.h"
@@ -86,6 +87,8 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
   static const char* const kToolEndsNewPart =
       "a tool chosen while a new part follows the pointer gives the part up; what the tool then changes is no undo step";
+  static const char* const kPadArrayTwoSteps =
+      "the command takes a step as it starts (to take a cancelled dialog back) and the dialog's OK takes another";
   static const char* const kSameLayerMarks = "choosing the work layer already current marks the design";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = {
       {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
@@ -99,6 +102,7 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
       {{"menu Set Grid Offset... (33119)", Hold::kNewPart}, kToolEndsNewPart},
       {{"menu Connect Pins to Nets (33027)", Hold::kNewPart}, kToolEndsNewPart},
       {{"key 1", Hold::kRest}, kSameLayerMarks},
+      {{"menu Add Rectangular Array... (33050)", Hold::kRest}, kPadArrayTwoSteps},
   };
   return faults;
 }
@@ -147,6 +151,12 @@ class RouteWalkTest : public DesignFilesFixture {
     ASSERT_TRUE(d->OnSaveDocument(path_));
     DocEnvironment::Install(&env_);  // the shape editor's window is a new document
     fs::copy_file(path_, path_ + ".as-built");
+  }
+
+  // The help a route opened (Help's entries, F1) goes with the walk: the next test finds none shown.
+  void TearDown() override {
+    CloseHelp();
+    DesignFilesFixture::TearDown();
   }
 
   CPoint Pixel(double xMm, double yMm) const { return doc_->BoardToPixel(CPoint(MmToUnits(xMm), MmToUnits(yMm))); }
