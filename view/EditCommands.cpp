@@ -150,10 +150,13 @@ void EditCommands::OnComponentTextOptions() {
   CKyraxDoc& doc = view_.GetDocument();
   view_.SaveCursorPos();
   EditDialogs* dialogs = view_.GetEditDialogs();
-  if (dialogs && dialogs->ComponentTextOptions(doc)) {
-    view_.Redraw(true);
-    doc.SetModified();
-  }
+  // An OK that changed no option leaves the design unmarked.
+  doc.RunAsUndoStep([&] {
+    if (dialogs && dialogs->ComponentTextOptions(doc)) {
+      view_.Redraw(true);
+      doc.SetModified();
+    }
+  });
   view_.RestoreCursorPos();
 }
 
@@ -316,21 +319,24 @@ void EditCommands::OnPadRotate() {
     request.degrees = StrFormat("%6.3f", doc.m_nLastRotateAngle / 1000.0);
   }
   EditDialogs* dialogs = view_.GetEditDialogs();
-  if (dialogs && dialogs->Rotation(request)) {
-    doc.m_nPadRotation = TypedAngle(request.degrees);
-    if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_ROTATE) {
-      view_.Redraw(false);
-    } else if (tool == ID_PADS_MOVE_ROTATE) {
-      if (point >= 0) {
-        doc.SaveUndo();
-        net->SetPointRotation(point, doc.m_nPadRotation);
+  // The angle the pad tools place with is no part of the design: an OK that turned no pad leaves it unmarked.
+  doc.RunAsUndoStep([&] {
+    if (dialogs && dialogs->Rotation(request)) {
+      doc.m_nPadRotation = TypedAngle(request.degrees);
+      if (tool == ID_PADS_ADD_MANUALLY || tool == ID_PADS_ROTATE) {
         view_.Redraw(false);
+      } else if (tool == ID_PADS_MOVE_ROTATE) {
+        if (point >= 0) {
+          doc.SaveUndo();
+          net->SetPointRotation(point, doc.m_nPadRotation);
+          view_.Redraw(false);
+        }
+      } else {
+        doc.SetRotateAngle(doc.m_nPadRotation);
       }
-    } else {
-      doc.SetRotateAngle(doc.m_nPadRotation);
+      doc.SetModified();
     }
-    doc.SetModified();
-  }
+  });
   view_.RestoreCursorPos();
 }
 
@@ -353,8 +359,11 @@ void EditCommands::OnInputPosition() {
       view_.RestoreCursorPos();
       return;
     }
-    doc.m_nGridOriginX = static_cast<int>(request.x);
-    doc.m_nGridOriginY = static_cast<int>(request.y);
+    // The grid's origin is the design's: one undo step.
+    doc.RunAsUndoStep([&] {
+      doc.m_nGridOriginX = static_cast<int>(request.x);
+      doc.m_nGridOriginY = static_cast<int>(request.y);
+    });
     view_.SetMode(ID_VIEW_IDLE);
     view_.Redraw(true);
     return;

@@ -1007,7 +1007,8 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
     return;
   }
   if (vk == kVkF5) {
-    doc_.m_nDrawMode = doc_.m_nDrawMode == 13 ? 15 : 13;
+    // The key of Toggle Transparent Colors: a setting the design keeps, one undo step as the menu's.
+    doc_.RunAsUndoStep([this] { doc_.OnToggleTransparentColors(); });
     Redraw(true);
     return;
   }
@@ -1112,11 +1113,14 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
       case 'U':
         clearPrefix();
         if (mods.ctrl) {
-          doc_.m_nUnits = (doc_.m_nUnits + 1) % 3;
-          if (doc_.IsShapeEditDoc()) {
-            const double step = doc_.m_nUnits == 1 ? MmToUnitsD(2.5) : InchToUnitsD(0.1);
-            for (int i = 0; i < CGridArr::kGridCount; ++i) doc_.m_pGrids->SetDisplayStep(i, step, step);
-          }
+          // The units are the design's, as Inches, Metric and Mil of the menu set them: one undo step.
+          doc_.RunAsUndoStep([this] {
+            doc_.m_nUnits = (doc_.m_nUnits + 1) % 3;
+            if (doc_.IsShapeEditDoc()) {
+              const double step = doc_.m_nUnits == 1 ? MmToUnitsD(2.5) : InchToUnitsD(0.1);
+              for (int i = 0; i < CGridArr::kGridCount; ++i) doc_.m_pGrids->SetDisplayStep(i, step, step);
+            }
+          });
           Redraw(true);
           UpdateStatusBar();
           doc_.UpdateAllViews(0);
@@ -1205,9 +1209,12 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == kVkEscape) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;
-    doc_.ToggleSnapToGrid();
+    // The key of Snap to Grid, a switch the design keeps with the grid shown: one undo step.
+    doc_.RunAsUndoStep([this] {
+      doc_.ToggleSnapToGrid();
+      if (doc_.m_pGrids->GetCurSnap()) doc_.m_pGrids->SetDisplayMode(0, 1);
+    });
     if (doc_.m_pGrids->GetCurSnap()) {
-      doc_.m_pGrids->SetDisplayMode(0, 1);
       const CPoint origin = doc_.GetGridOrigin();
       doc_.m_ptCursor = doc_.m_pGrids->SnapPoint(doc_.m_ptCursor.x, doc_.m_ptCursor.y, origin.x, origin.y);
       doc_.MoveSelectionByCursorStep();

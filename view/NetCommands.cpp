@@ -292,17 +292,17 @@ void NetCommands::Register(CommandTarget& t) {
 
   auto routeLayer = [this](CommandState& s) { s.Enable(CanRouteOnWorkLayer()); };
   // Each routing command is an undo step of its own: undone, it takes away its copper and
-  // nothing of the edit before it.
+  // nothing of the edit before it. One that laid or took away nothing leaves the design unmarked.
   t.On(ID_TOOLS_ROUTE_ALL_DEFAULT, [this] {
-    doc_.RunRouting([this] { Nets().RouteAllDefaultLayer(doc_); });
+    const bool routed = doc_.RunRouting([this] { Nets().RouteAllDefaultLayer(doc_); });
     view_.Redraw(true);
-    doc_.SetModified();
+    if (routed) doc_.SetModified();
   });
   t.OnUpdate(ID_TOOLS_ROUTE_ALL_DEFAULT, routeLayer);
   t.On(ID_TOOLS_ROUTE_ALL_TOP_BOT, [this] {
-    doc_.RunRouting([this] { Nets().RouteAllTopBot(doc_); });
+    const bool routed = doc_.RunRouting([this] { Nets().RouteAllTopBot(doc_); });
     view_.Redraw(true);
-    doc_.SetModified();
+    if (routed) doc_.SetModified();
   });
   t.On(ID_TOOLS_ROUTE_MANUAL, [this] { view_.SendCommand(kAutorouter1); });
   t.OnUpdate(ID_TOOLS_ROUTE_MANUAL, [this, routeLayer](CommandState& s) {
@@ -312,13 +312,13 @@ void NetCommands::Register(CommandTarget& t) {
   t.On(kAutorouter1, [this] { view_.SetMode(ID_TOOLS_ROUTE_MANUAL); });
   t.OnUpdate(kAutorouter1, routeLayer);
   t.On(ID_TOOLS_UNROUTE_ALL, [this] {
-    doc_.RunRouting([this] { Nets().UnRouteAll(doc_); });
+    const bool routed = doc_.RunRouting([this] { Nets().UnRouteAll(doc_); });
     view_.Redraw(true);
-    doc_.SetModified();
+    if (routed) doc_.SetModified();
   });
   t.On(ID_TOOLS_UNROUTE_NET, [this] {
-    doc_.RunRouting([this] { Nets().UnRouteCurNet(doc_); });
+    const bool routed = doc_.RunRouting([this] { Nets().UnRouteCurNet(doc_); });
     view_.Redraw(true);
-    doc_.SetModified();
+    if (routed) doc_.SetModified();
   });
 }

@@ -20,6 +20,7 @@
 #include "core/GridArr.h"
 #include "document/KyraxDoc.h"
 #include "document/ProgramEngines.h"
+#include "document/Undo.h"
 #include "model/Pour.h"
 #include "nets/NetArray.h"
 #include "nets/NetErrorRec.h"
@@ -195,9 +196,11 @@ TEST_F(BoardViewTest, MinuteTimerCountsForTheBoardView) {
 TEST_F(BoardViewTest, PlanesAndTheAutorouterWorkFromTheWindow) {
   // Route all through the menus' router: the design's own router runs, the views follow.
   ASSERT_NE(doc_->GetRouter(), nullptr);
+  const CUndo before(0xFFFF, *doc_);
   ASSERT_TRUE(router_.Send(ID_TOOLS_ROUTE_ALL_TOP_BOT));
   EXPECT_EQ(doc_->GetCurLayer(), 1);
-  EXPECT_TRUE(doc_->IsModified());
+  // Marked exactly when the router laid copper.
+  EXPECT_EQ(doc_->IsModified(), !before.SameDesign(*doc_));
 
   // A full-board plane: the seed point message, then a click asks for the border and fills.
   ASSERT_TRUE(router_.Send(ID_PLANES_ADD_FULL_BOARD));

@@ -33,6 +33,7 @@
 
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
+#include "UndoWalk.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "dialogs/NetlistTable.h"
@@ -61,86 +62,7 @@ namespace fs = std::filesystem;
 const std::set<unsigned> kLeftOut = {ID_APP_EXIT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
                                      ID_FILE_PRINT_PREVIEW};
 
-// The commands that change only how the board is looked at (zoom, scroll, the current display set, the user's own
-// set and the work layer), with whether they mark the design: a zoom marks it (the file keeps it), a display set
-// chosen does not (its OK only makes the set current). None of them is an undo step. A command that changes only the
-// view and is not listed fails the walk. (The walk's design shows the user's own set, whose component texts are view.)
-const std::map<unsigned, bool> kViewCommandMarks = {
-    {ID_VIEW_ZOOM_IN, true}, {ID_VIEW_ZOOM_OUT, true},          {ID_VIEW_ZOOM_ALL, true},   {ID_VIEW_ZOOM, true},
-    {ID_VIEW_SELECT_LAYERSET, false}, {ID_VIEW_COMP_TEXT, false}, {ID_COMP_MOVE_ROTATE_TEXT, true},
-    {ID_SETTINGS_LAYER, true},
-};
-
-bool IsToolkitDialog(wxDialog* dialog) {
-  return dynamic_cast<wxPrintDialogBase*>(dialog) || dynamic_cast<wxPageSetupDialogBase*>(dialog) ||
-         dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxFileDialogBase*>(dialog) ||
-         dynamic_cast<wxDirDialogBase*>(dialog) || dynamic_cast<wxFontDialogBase*>(dialog) ||
-         dynamic_cast<wxColourDialog*>(dialog);
-}
-
-// The user's change in a dialog: the first box that can be ticked is flipped, the first choice not taken is taken,
-// or another item is chosen in the first list that offers one. False when the dialog has none of these.
-bool ChangeSomething(wxWindow* w) {
-  if (!w->IsShownOnScreen() || !w->IsEnabled()) return false;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-    click.SetEventObject(box);
-    click.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(click);
-    return true;
-  }
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && !radio->GetValue()) {
-    radio->SetValue(true);
-    wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
-    click.SetEventObject(radio);
-    click.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(click);
-    return true;
-  }
-  if (auto* choice = dynamic_cast<wxChoice*>(w); choice && choice->GetCount() > 1) {
-    ChooseItem(choice, choice->GetSelection() == 0 ? 1 : 0);
-    return true;
-  }
-  if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && combo->HasFlag(wxCB_READONLY) && combo->GetCount() > 1) {
-    ChooseItem(combo, combo->GetSelection() == 0 ? 1 : 0);
-    return true;
-  }
-  for (wxWindow* child : w->GetChildren()) {
-    if (dynamic_cast<wxDialog*>(child)) continue;
-    if (ChangeSomething(child)) return true;
-  }
-  return false;
-}
-
-// Each dialog of ours gets a change and OK, inside its own loop as the user gives them; one that refuses OK is
-// cancelled. The toolkit's own dialogs are cancelled.
-class ChangeAndOk : public wxModalDialogHook {
- public:
-  ChangeAndOk() { Register(); }
-  ~ChangeAndOk() override { Unregister(); }
-  std::vector<std::string> changed;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (IsToolkitDialog(dialog)) return wxID_CANCEL;
-    wxTheApp->CallAfter([this, dialog] { Play(*dialog); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  void Play(wxDialog& dialog) {
-    if (!dialog.IsModal()) return;
-    if (ChangeSomething(&dialog)) changed.push_back(dialog.GetTitle().utf8_string());
-    if (wxWindow* ok = dialog.FindWindow(dialog.GetAffirmativeId())) {
-      wxCommandEvent press(wxEVT_BUTTON, dialog.GetAffirmativeId());
-      press.SetEventObject(ok);
-      dialog.ProcessWindowEvent(press);
-    }
-    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
-  }
-};
+const std::map<unsigned, bool>& kViewCommandMarks = ViewCommandMarks();
 
 class UndoStepGuiTest : public FrameFixture {
  protected:

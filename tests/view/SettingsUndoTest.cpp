@@ -212,10 +212,11 @@ TEST_F(SettingsUndoTest, UndoKeepsWhatAnInputWithoutAStepSetAfterTheStep) {
       if (std::find(list.begin(), list.end(), what) != list.end()) return true;
     return false;
   };
-  EXPECT_TRUE(reached(keptWithoutStep, {"key 116"})) << "F5";
   EXPECT_TRUE(reached(keptWithoutStep, {"key 49", "key 50", "key 51", "key 52"})) << "the layer keys";
-  EXPECT_TRUE(reached(keptWithoutStep, {"key 85 ctrl"})) << "Ctrl+U";
-  EXPECT_TRUE(reached(keptWithoutStep, {"character *"})) << "the snap switch";
+  // The keys of menu switches the design keeps are steps as their menu entries are.
+  EXPECT_TRUE(reached(ownSteps, {"key 116"})) << "F5";
+  EXPECT_TRUE(reached(ownSteps, {"key 85 ctrl"})) << "Ctrl+U";
+  EXPECT_TRUE(reached(ownSteps, {"character *"})) << "the snap switch";
   EXPECT_TRUE(reached(keptWithoutStep, {"box 1"})) << "the layer box";
   EXPECT_TRUE(reached(ownSteps, {"box 3"})) << "the padstack box";
 }

@@ -1,0 +1,581 @@
+// Every way the user changes a design, taken from the program's own wiring and given through the real frame: the menu
+// bars (the design's and the shape editor's), every key of the keyboard on the board, the board's context menus and
+// work queued for idle time. Each is given at rest and while an edit is held (a part moved under the pointer, a track
+// run under way, a copy or a new part at the pointer). At rest, a route that changed the design is one undo step,
+// taken back by Undo and given again by Redo, and marks the design; one that changed nothing leaves no step and no
+// mark (a change of the view only is marked without a step). During a held edit it joins the edit's step: the edit
+// ended with Escape, one Undo gives back the design from before the edit, and Redo what the user had.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "GuiTestUtil.h"
+#include "PopupMenuAnswer.h"
+#include "ShapeEditFixture.h"
+#include "ShapeOutline.h"
+#include "UndoWalk.h"
+#include "core/CommandIds.h"
+#include "core/Units.h"
+#include "document/KyraxDoc.h"
+#include "document/TwoPartsDesign.h"
+#include "document/Undo.h"
+#include "model/ComponentArray.h"
+#include "model/KyraxText.h"
+#include "model/ShapeLib.h"
+#include "model/TextArray.h"
+#include "nets/NetArray.h"
+#include "ui/BoardViewWindow.h"
+#include "ui/DesignWindow.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainFrame.h"
+#include "ui/WxIds.h"
+#include "view/KyraxView.h"
+
+namespace route_walk_test {
+
+namespace fs = std::filesystem;
+constexpr int kMm = 100000;
+
+// What the user holds when the route is given.
+enum class Hold { kRest, kMove, kRun, kCopy, kNewPart };
+const char* HoldName(Hold hold) {
+  switch (hold) {
+    case Hold::kRest: return "at rest";
+    case Hold::kMove: return "during a move";
+    case Hold::kRun: return "during a track run";
+    case Hold::kCopy: return "during a copy at the pointer";
+    case Hold::kNewPart: return "during a new part at the pointer";
+  }
+  return "";
+}
+constexpr Hold kEveryHold[] = {Hold::kRest, Hold::kMove, Hold::kRun, Hold::kCopy, Hold::kNewPart};
+
+std::string HoldTestName(const ::testing::TestParamInfo<Hold>& info) {
+  std::string name;
+  for (const char c : std::string(HoldName(info.param)))
+    if (std::isalpha(static_cast<unsigned char>(c))) name += c;
+  return name;
+}
+
+struct Route {
+  std::string name;
+  std::function<void()> give;
+};
+
+// Cases that go wrong today, by route and hold, with why: the walk expects each of them to fail (and fails once one
+// passes, so that the entry goes).
+const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
+  static const char* const kSizeOkMarks = "the size dialog's OK marks the design even when the size stayed";
+  static const char* const kSaveWritesHeldEdit =
+      "Save during a held edit writes the part where the pointer holds it: after Escape the design is marked, as the "
+      "file holds a design the user never placed";
+  static const char* const kBoardTurnEndsRun =
+      "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
+  static const char* const kToolEndsNewPart =
+      "a tool chosen while a new part follows the pointer gives the part up; what the tool then changes is no undo step";
+  static const char* const kPadArrayTwoSteps =
+      "the command takes a step as it starts (to take a cancelled dialog back) and the dialog's OK takes another";
+  static const char* const kSameLayerMarks = "choosing the work layer already current marks the design";
+  static const std::map<std::pair<std::string, Hold>, const char*> faults = {
+      {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
+      {{"menu Workspace Size... (33120)", Hold::kRest}, kSizeOkMarks},
+      {{"menu Save (57603)", Hold::kMove}, kSaveWritesHeldEdit},
+      {{"menu Save (57603)", Hold::kCopy}, kSaveWritesHeldEdit},
+      {{"menu Save (57603)", Hold::kNewPart}, kSaveWritesHeldEdit},
+      {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
+      {{"menu Set Grid Offset... (33119)", Hold::kNewPart}, kToolEndsNewPart},
+      {{"menu Connect Pins to Nets (33027)", Hold::kNewPart}, kToolEndsNewPart},
+      {{"key 1", Hold::kRest}, kSameLayerMarks},
+      {{"menu Add Rectangular Array... (33050)", Hold::kRest}, kPadArrayTwoSteps},
+  };
+  return faults;
+}
+
+// Answers every pop-up menu: the entry `want` when it is there and enabled, else none; the enabled entries of the
+// last menu are kept.
+class MenuEntryChooser : public PopupMenuAnswer {
+ public:
+  MenuEntryChooser() : PopupMenuAnswer(40) {}
+  int want = wxID_NONE;
+  std::vector<std::pair<int, std::string>> entries;
+
+ protected:
+  int Choose(wxMenu& menu) override {
+    entries.clear();
+    int chosen = wxID_NONE;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSeparator() || item->IsSubMenu() || !item->IsEnabled()) continue;
+      entries.emplace_back(item->GetId(), item->GetItemLabelText().utf8_string());
+      if (item->GetId() == want) chosen = want;
+    }
+    return chosen;
+  }
+};
+
+class RouteWalkTest : public DesignFilesFixture {
+ protected:
+  void SetUp() override {
+    DesignFilesFixture::SetUp();
+    frame_->Move(0, 0);
+    // A small board window draws fast: the walk redraws it thousands of times.
+    frame_->SetSize(640, 480);
+    const fs::path library = temp_.Path() / "Shapes.SHP";
+    fs::copy_file(StarterLibrary(), library);
+    ASSERT_NO_FATAL_FAILURE(LoadShapeLibrary(library.string()));
+    // R1 and R2 with their outlines, net A routed from pin to pin, net C's track on its own.
+    path_ = (temp_.Path() / "Routes.PCB").string();
+    auto d = std::make_unique<CKyraxDoc>(env_);
+    BuildTwoPartsDesign(*d, true);
+    CShapeLib& lib = *d->m_pCacheLib;
+    const int res = lib.FindShape("RES");
+    AddOutlinePolyline(*lib.GetShape(res), {CPoint(-kMm, -kMm), CPoint(6 * kMm, -kMm), CPoint(6 * kMm, kMm),
+                                            CPoint(-kMm, kMm), CPoint(-kMm, -kMm)});
+    lib.UpdateShapeRect(res);
+    d->m_bTracksOfComps = true;
+    ASSERT_TRUE(d->OnSaveDocument(path_));
+    DocEnvironment::Install(&env_);  // the shape editor's window is a new document
+    fs::copy_file(path_, path_ + ".as-built");
+  }
+
+  // The help a route opened (Help's entries, F1) goes with the walk: the next test finds none shown.
+  void TearDown() override {
+    CloseHelp();
+    DesignFilesFixture::TearDown();
+  }
+
+  CPoint Pixel(double xMm, double yMm) const { return doc_->BoardToPixel(CPoint(MmToUnits(xMm), MmToUnits(yMm))); }
+  bool UndoEnabled() { return router_.Query(ID_EDIT_UNDO).enabled; }
+  bool IsOpen(const CDesignWindow* w) const {
+    for (const CDesignWindow* open : frame_->GetDesignWindows())
+      if (open == w) return true;
+    return false;
+  }
+  // Until nothing is queued: neither in wx nor for the router.
+  void Settle() {
+    if (!RunEventsUntil([this] { return !wxTheApp->HasPendingEvents() && !router_.HasPosted(); }, 5000))
+      ADD_FAILURE() << "the program stays busy";
+  }
+
+  // The saved design in front as opened (or, for the shape editor's walk, the shape editor's window on DIP-8), the
+  // idle tool chosen: opened again unless the last case left it so.
+  void Fresh() {
+    CKyraxDoc* front = window_ && IsOpen(window_) ? window_->GetDocument() : nullptr;
+    // A design only looked at otherwise (zoomed, another work layer) is shown whole on layer 1 again.
+    const bool asOpened = front && frame_->GetDesignWindows().size() == (shapeEditor_ ? 2u : 1u) &&
+                          frame_->GetActiveDesignWindow() == window_ && front->IsShapeEditDoc() == shapeEditor_ &&
+                          !front->CanUndo() && !front->CanRedo() && front->IsAtRest() && front->IsTool(ID_VIEW_IDLE) &&
+                          !router_.HasPosted();
+    if (asOpened) {
+      if (front->IsModified() && !shapeEditor_) {
+        ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+      }
+      front->MarkSaved();
+      return;
+    }
+    for (CDesignWindow* w : frame_->GetDesignWindows()) {
+      w->GetDocument()->MarkSaved();
+      w->Close(true);
+    }
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+    window_ = nullptr;
+    // A route that saved the design (Save, or a close answered Yes) changed the file: it is put back.
+    fs::copy_file(path_ + ".as-built", path_, fs::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(OpenDesign(path_));
+    if (shapeEditor_) {
+      dialogs_.paused = true;
+      ShapeEditAnswers answers;
+      answers.startEdit = true;
+      Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+      CDesignWindow* editor = frame_->GetActiveDesignWindow();
+      dialogs_.paused = false;
+      ASSERT_TRUE(editor && editor->GetDocument()->IsShapeEditDoc()) << "the shape editor did not open";
+      window_ = editor;
+      doc_ = editor->GetDocument();
+      board_ = editor->GetBoardView();
+      ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen() && !wxTheApp->HasPendingEvents(); }));
+      Command(ID_VIEW_IDLE);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+    }
+    board_->SetFocus();
+    Settle();
+    // The whole board shown is where the cases start, not a change of theirs.
+    doc_->MarkSaved();
+  }
+
+  // The edit of the kind held: true once it holds.
+  bool StartHold(Hold hold) {
+    switch (hold) {
+      case Hold::kRest: return true;
+      case Hold::kMove:
+        // M, then a click on R1: it follows the pointer.
+        Char('m');
+        Click(Pixel(7.5, 5));
+        Mouse(wxEVT_MOTION, Pixel(30, 22));
+        return doc_->IsTool(ID_COMP_MOVE_ROTATE) && doc_->HoldsAnEditStep();
+      case Hold::kRun:
+        // A track from R2's free pin with one corner laid, its next leg following the pointer.
+        router_.Send(ID_TRACKS_ADD);
+        Click(Pixel(10, 20));
+        Mouse(wxEVT_MOTION, Pixel(15, 20));
+        Click(Pixel(15, 20));
+        Mouse(wxEVT_MOTION, Pixel(15, 26));
+        return doc_->IsTool(ID_TRACKS_ADD) && doc_->HoldsAnEditStep();
+      case Hold::kCopy:
+        router_.Send(ID_COMP_COPY);
+        Click(Pixel(7.5, 5));
+        Mouse(wxEVT_MOTION, Pixel(30, 22));
+        return doc_->IsTool(ID_COMP_COPY) && doc_->HoldsAnEditStep();
+      case Hold::kNewPart: {
+        board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+        Mouse(wxEVT_MOTION, Pixel(30, 15));
+        router_.Send(ID_COMP_ADD);
+        Mouse(wxEVT_MOTION, Pixel(31, 16));
+        // The routes given meanwhile meet the program's own dialogs.
+        board_->SetEditDialogs(nullptr);
+        return doc_->IsTool(ID_COMP_ADD) && doc_->IsEditState(2);
+      }
+    }
+    return false;
+  }
+
+  // The route given in the hold, the edit ended with Escape and the tool left; what is wrong afterwards, empty when
+  // nothing. nullopt when the route took the design out of its window (closed it, opened another in front).
+  std::optional<std::string> Case(const Route& route, Hold hold) {
+    Fresh();
+    if (::testing::Test::HasFatalFailure()) return "the design did not open";
+    const CUndo before(0xFFFF, *doc_);
+    if (!StartHold(hold))
+      return "the edit could not be started (tool " + std::to_string(doc_->GetTool()) + ", " +
+             std::to_string(frame_->GetDesignWindows().size()) + " windows, in front: " +
+             std::to_string(frame_->GetActiveDesignWindow() == window_) + ")";
+    CDesignWindow* window = window_;
+    route.give();
+    Settle();
+    if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::nullopt;
+    // Escape ends what the route or the hold left following the pointer, then the tool is left.
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    Settle();
+    if (!IsOpen(window)) return std::nullopt;
+    if (!doc_->IsTool(ID_VIEW_IDLE)) board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::nullopt;
+    if (!doc_->IsAtRest()) return std::string("the edit does not end with Escape");
+
+    const CUndo after(0xFFFF, *doc_);
+    if (before.SameDesign(*doc_)) {
+      if (UndoEnabled()) {
+        Command(ID_EDIT_UNDO);
+        return std::string(before.SameDesign(*doc_) ? "an undo step that changes nothing"
+                                                    : "Undo gives a design the user never had");
+      }
+      // A change of the view only is marked by design (the file keeps it); nothing changed leaves no mark.
+      if (before.SameView(*doc_) && doc_->IsModified()) return std::string("marked changed, and nothing changed");
+      return std::string();
+    }
+    if (!doc_->IsModified()) return std::string("the design changed and is not marked");
+    if (!UndoEnabled()) return std::string("the design changed and Undo is not offered");
+    Command(ID_EDIT_UNDO);
+    if (!before.SameDesign(*doc_))
+      return std::string(hold == Hold::kRest ? "Undo does not give back the design from before"
+                                             : "Undo does not give back the design from before the edit");
+    if (UndoEnabled()) return std::string("more than one undo step");
+    Command(ID_EDIT_REDO);
+    if (!after.SameDesign(*doc_)) return std::string("Redo does not give back the design after");
+    return std::string();
+  }
+
+  // Every route in every hold; a case that goes wrong fails the walk unless it is a known fault.
+  void Walk(const std::vector<Route>& routes, std::initializer_list<Hold> holds) {
+    for (const Hold hold : holds) {
+      for (const Route& route : routes) {
+        WalkOne(route, hold);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+  void WalkOne(const Route& route, Hold hold) {
+    SCOPED_TRACE(route.name + " " + HoldName(hold));
+    const std::optional<std::string> problem = Case(route, hold);
+    if (!problem) {
+      ++leftTheWindow_;
+      return;
+    }
+    ++walked_;
+    const auto known = KnownFaults().find({route.name, hold});
+    if (known == KnownFaults().end())
+      EXPECT_EQ(*problem, "") << route.name << " " << HoldName(hold);
+    else
+      EXPECT_NE(*problem, "") << route.name << " " << HoldName(hold) << " passes now: the known fault has gone";
+  }
+
+  // The program's commands of a menu bar, each given as a click on its entry gives it.
+  std::vector<Route> MenuRoutes(const wxMenuBar* bar) {
+    std::vector<Route> routes;
+    for (const unsigned id : MenuBarCommands(bar, [](unsigned id) {
+           return WalkedByTheDialogWalks(id) && id != ID_EDIT_UNDO && id != ID_EDIT_REDO;
+         })) {
+      wxString label;
+      if (const wxMenuItem* item = bar->FindItem(WxId(id))) label = item->GetItemLabelText();
+      routes.push_back({"menu " + label.utf8_string() + " (" + std::to_string(id) + ")", [this, id] { Command(id); }});
+    }
+    return routes;
+  }
+
+  // Every key of the keyboard on the board: letters and digits alone, with Shift and with Ctrl; the function,
+  // editing and cursor keys; every other printable character typed. Escape is left out: it ends each case.
+  std::vector<Route> KeyRoutes() {
+    std::vector<Route> routes;
+    struct Mods {
+      const char* name;
+      bool shift, ctrl;
+    };
+    for (int c = '0'; c <= 'Z'; ++c) {
+      if (!std::isalnum(c)) continue;
+      for (const Mods m : {Mods{"", false, false}, Mods{"Shift+", true, false}, Mods{"Ctrl+", false, true}}) {
+        const int typed = m.ctrl ? (std::isalpha(c) ? c - 'A' + 1 : c) : m.shift || !std::isalpha(c) ? c : std::tolower(c);
+        routes.push_back({std::string("key ") + m.name + static_cast<char>(c), [this, c, m, typed] {
+                            KeyWith(wxEVT_KEY_DOWN, c, m.shift, m.ctrl);
+                            KeyWith(wxEVT_CHAR, typed, m.shift, m.ctrl);
+                          }});
+      }
+    }
+    std::vector<std::pair<int, std::string>> named = {
+        {WXK_DELETE, "Delete"}, {WXK_RETURN, "Return"}, {WXK_INSERT, "Insert"}, {WXK_HOME, "Home"},
+        {WXK_END, "End"},       {WXK_PAGEUP, "PageUp"}, {WXK_PAGEDOWN, "PageDown"}, {WXK_LEFT, "Left"},
+        {WXK_RIGHT, "Right"},   {WXK_UP, "Up"},         {WXK_DOWN, "Down"},         {WXK_TAB, "Tab"},
+        {WXK_BACK, "Back"},     {WXK_SPACE, "Space"}};
+    for (int f = 0; f < 12; ++f) named.emplace_back(WXK_F1 + f, "F" + std::to_string(f + 1));
+    for (const auto& [code, name] : named)
+      routes.push_back({"key " + name, [this, code = code] {
+                          KeyWith(wxEVT_KEY_DOWN, code, false, false);
+                          if (code == WXK_RETURN || code == WXK_TAB || code == WXK_BACK || code == WXK_SPACE)
+                            KeyWith(wxEVT_CHAR, code, false, false);
+                        }});
+    for (int c = 0x21; c < 0x7f; ++c) {
+      if (std::isalnum(c)) continue;
+      routes.push_back({std::string("typed ") + static_cast<char>(c), [this, c] { KeyWith(wxEVT_CHAR, c, false, false); }});
+    }
+    return routes;
+  }
+
+  // The entries of the board's context menu as it opens in the hold (from the keyboard, as the user opens it at the
+  // cursor), each a route that opens the menu and chooses it.
+  std::vector<Route> ContextMenuRoutes(Hold hold) {
+    std::vector<Route> routes;
+    Fresh();
+    if (::testing::Test::HasFatalFailure() || !StartHold(hold)) {
+      ADD_FAILURE() << "the edit could not be started " << HoldName(hold);
+      return routes;
+    }
+    OpenContextMenu(wxID_NONE);
+    const auto entries = menus_.entries;
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    Command(ID_VIEW_IDLE);
+    Settle();
+    for (const auto& [id, label] : entries)
+      routes.push_back({"context menu " + label + " (" + std::to_string(CommandOfWxId(id)) + ")",
+                        [this, id = id] { OpenContextMenu(id); }});
+    return routes;
+  }
+  void OpenContextMenu(int choose) {
+    menus_.want = choose;
+    menus_.entries.clear();
+    const int closed = menus_.closed;
+    Char('/');
+    EXPECT_TRUE(RunEventsUntil([&] { return menus_.closed > closed; }, 3000)) << "no menu opened";
+    menus_.want = wxID_NONE;
+  }
+
+  // The boxes of the toolbar shown in the hold, each item not chosen a route that chooses it as the user does.
+  std::vector<Route> ToolbarBoxRoutes(Hold hold) {
+    std::vector<Route> routes;
+    Fresh();
+    if (::testing::Test::HasFatalFailure() || !StartHold(hold)) {
+      ADD_FAILURE() << "the edit could not be started " << HoldName(hold);
+      return routes;
+    }
+    const wxWindowList& children = frame_->GetContextToolBar()->GetChildren();
+    for (size_t index = 0; index < children.size(); ++index) {
+      auto* box = dynamic_cast<wxComboBox*>(children[index]);
+      if (!box || !box->IsShown() || !box->IsEnabled()) continue;
+      for (unsigned item = 0; item < box->GetCount(); ++item) {
+        if (static_cast<int>(item) == box->GetSelection()) continue;
+        routes.push_back({"toolbar box " + std::to_string(index) + " item " + box->GetString(item).utf8_string(),
+                          [this, index, item] {
+                            auto* chosen = dynamic_cast<wxComboBox*>(frame_->GetContextToolBar()->GetChildren()[index]);
+                            if (chosen && item < chosen->GetCount()) {
+                              chosen->SetFocus();
+                              ChooseItem(chosen, static_cast<int>(item));
+                            }
+                          }});
+      }
+    }
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    return routes;
+  }
+
+  void KeyWith(wxEventType type, int code, bool shift, bool ctrl) {
+    wxKeyEvent e(type);
+    e.m_keyCode = code;
+    if (type == wxEVT_CHAR) e.m_uniChar = static_cast<wxChar>(code);
+    e.m_shiftDown = shift;
+    e.m_controlDown = ctrl;
+    e.SetEventObject(board_);
+    board_->ProcessWindowEvent(e);
+  }
+
+  std::string path_;
+  bool shapeEditor_ = false;
+  ChangeAndOk dialogs_;
+  // Every pop-up menu is answered (a menu a key opened is closed again).
+  MenuEntryChooser menus_;
+  int walked_ = 0, leftTheWindow_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The design window's menu bar
+
+class DesignMenuWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(DesignMenuWalk, EveryCommandIsOneUndoStepOrJoinsTheHeldEdit) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  const std::vector<Route> routes = MenuRoutes(frame_->GetMenuBar());
+  ASSERT_GT(routes.size(), 50u);
+  Walk(routes, {GetParam()});
+  EXPECT_GT(walked_, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, DesignMenuWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
+
+// ---------------------------------------------------------------------------------------------
+// The board's keys and context menu
+
+class BoardKeyWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(BoardKeyWalk, EveryKeyIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = KeyRoutes();
+  Walk(routes, {GetParam()});
+  EXPECT_GT(walked_, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, BoardKeyWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
+
+class BoardContextMenuWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(BoardContextMenuWalk, EveryEntryIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = ContextMenuRoutes(GetParam());
+  ASSERT_FALSE(routes.empty()) << "the menu had no entry";
+  Walk(routes, {GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, BoardContextMenuWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
+
+class ToolbarBoxWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(ToolbarBoxWalk, EveryItemChosenIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = ToolbarBoxRoutes(GetParam());
+  ASSERT_FALSE(routes.empty()) << "no box of the toolbar offered another item";
+  Walk(routes, {GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ToolbarBoxWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
+
+// ---------------------------------------------------------------------------------------------
+// The shape editor's menu bar, on the starter library's DIP-8
+
+TEST_F(RouteWalkTest, EveryShapeEditorCommandIsOneUndoStep) {
+  shapeEditor_ = true;
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  const std::vector<Route> routes = MenuRoutes(frame_->GetMenuBar());
+  ASSERT_GT(routes.size(), 20u);
+  Walk(routes, {Hold::kRest});
+  EXPECT_GT(walked_, 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A context menu's entry, and work queued for idle time
+
+// Delete from the board's context menu of a band selection: one undo step, offered by Undo, which gives the design
+// back, and Redo the part deleted again.
+TEST_F(RouteWalkTest, AContextMenuEntryThatChangesTheDesignIsOneUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  doc_->SetSelFilter(0x20000000, true);
+  doc_->SetSelFilter(0x100, true);
+  const CUndo before(0xFFFF, *doc_);
+  const int parts = doc_->m_pComponents->GetSize();
+  ASSERT_TRUE(router_.Send(CKyraxDoc::kToolSelect));
+  Mouse(wxEVT_MOTION, Pixel(2, 2));
+  board_->GetView().OnLButtonDown(Pixel(2, 2).x, Pixel(2, 2).y, {});
+  Mouse(wxEVT_MOTION, Pixel(12, 8));
+  Mouse(wxEVT_LEFT_UP, Pixel(12, 8));
+  ASSERT_EQ(doc_->m_pComponents->GetSelCount(), 1);
+  OpenContextMenu(WxId(ID_EDIT_DELETE_SELECTION));
+  Settle();
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), parts - 1) << "Delete Selection was not on the menu, or deleted nothing";
+  const CUndo after(0xFFFF, *doc_);
+  EXPECT_TRUE(doc_->IsModified());
+  ASSERT_TRUE(UndoEnabled());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design";
+  EXPECT_FALSE(UndoEnabled()) << "more than one step";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not delete the part again";
+}
+
+// Work the frame queues for idle time while a part follows the pointer joins the move's step: Escape, then one Undo
+// gives the design the user had before the move. Here the units switched to metric (the design keeps them) and the
+// part turned by its context menu's entry, both queued as the frame queues a context menu's choice.
+TEST_F(RouteWalkTest, WorkQueuedForIdleTimeDuringAHeldMoveJoinsTheMove) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  ASSERT_TRUE(StartHold(Hold::kMove));
+  OpenContextMenu(wxID_NONE);
+  unsigned turn = 0;
+  for (const auto& [id, label] : menus_.entries)
+    if (label.find("90") != std::string::npos) turn = CommandOfWxId(id);
+  ASSERT_NE(turn, 0u) << "the move's context menu turns nothing by 90 degrees";
+  KeyDown(WXK_ESCAPE);
+  for (const unsigned id : {ID_VIEW_METRIC, turn}) {
+    SCOPED_TRACE(id);
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    doc_->m_nUnits = 0;
+    const CUndo before(0xFFFF, *doc_);
+    ASSERT_TRUE(StartHold(Hold::kMove));
+    const CUndo held(0xFFFF, *doc_);
+    bool ran = false;
+    frame_->RunWhenIdle([this, id, &ran] { ran = router_.Send(id); });
+    ASSERT_TRUE(RunEventsUntil([&] { return ran; }, 3000)) << "the queued work did not run";
+    Settle();
+    ASSERT_FALSE(doc_->IsAtRest()) << "the move ended";
+    ASSERT_FALSE(held.SameDesign(*doc_)) << "the queued work changed nothing";
+    KeyDown(WXK_ESCAPE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    if (!before.SameDesign(*doc_)) {
+      ASSERT_TRUE(UndoEnabled());
+      Command(ID_EDIT_UNDO);
+    }
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Escape and Undo give a design the user never had";
+    EXPECT_FALSE(UndoEnabled()) << "the queued work made a step of its own";
+  }
+}
+
+}  // namespace route_walk_test
