@@ -304,7 +304,13 @@ class RouteWalkTest : public DesignFilesFixture {
   // Every route in every hold; a case that goes wrong fails the walk unless it is a known fault.
   void Walk(const std::vector<Route>& routes, std::initializer_list<Hold> holds) {
     for (const Hold hold : holds) {
-      for (const Route& route : routes) {
+      for (size_t i = 0; i < routes.size(); ++i) {
+        // Under the sanitizers every step runs many times slower: each hold takes its own fifth of the routes, so
+        // that every route is still walked once in one hold or another.
+#ifdef KYRAX_SANITIZED
+        if (i % std::size(kEveryHold) != static_cast<size_t>(hold)) continue;
+#endif
+        const Route& route = routes[i];
         WalkOne(route, hold);
         if (::testing::Test::HasFatalFailure()) return;
       }
