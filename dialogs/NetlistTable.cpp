@@ -39,6 +39,7 @@ std::string CNetlistTable::FindReplaceText() {
 void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::string&)>& measure) {
   m_measure = measure;
   m_nUnit = m_pDoc->m_nUnits;
+  m_nChangesShown = m_pDoc->GetChangeCount();
   // The to-do column shows current counts, also of nets left dirty by a read.
   m_pDoc->GetNetList().UpdateSubNets();
   m_sort = TableSortState{};
@@ -56,8 +57,8 @@ void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::str
 
 int CNetlistTable::ShownUnit() const { return m_nUnit >= 0 ? m_nUnit : m_pDoc->m_nUnits; }
 
-bool CNetlistTable::FollowUnit(GridModel& grid) {
-  if (m_nUnit < 0 || m_pDoc->m_nUnits == m_nUnit) return false;
+bool CNetlistTable::FollowDesign(GridModel& grid) {
+  if (m_nUnit < 0 || (m_pDoc->m_nUnits == m_nUnit && m_pDoc->GetChangeCount() == m_nChangesShown)) return false;
   Rebuild(grid);
   return true;
 }
@@ -156,12 +157,14 @@ void CNetlistTable::SetMaxWidth(CNet& net, int width) {
 CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row, const std::string& text) {
   Result result = Result::kRefused;
   m_pDoc->RunAsUndoStep([&] { result = ApplyEditStep(grid, col, row, text); });
+  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
   return result;
 }
 
 CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const std::string& text) {
   Result result = Result::kRefused;
   m_pDoc->RunAsUndoStep([&] { result = ChooseWidthStep(grid, row, text); });
+  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
   return result;
 }
 
@@ -169,6 +172,7 @@ int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& f
                                   bool* rebuilt) {
   int changed = 0;
   m_pDoc->RunAsUndoStep([&] { changed = FindAndReplaceStep(grid, col, find, replace, rebuilt); });
+  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
   return changed;
 }
 

@@ -5,6 +5,7 @@
 // on a row makes that net current. Each row keeps the number of the net it shows and the name it
 // had, and every change first checks that the net is still there under that name: the board may
 // have been edited while the table stayed open.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -70,9 +71,9 @@ class CNetlistTable {
   bool ReadFindReplace(int col, const std::string& find, const std::string& replace, int* found = nullptr,
                        int* value = nullptr) const;
 
-  // After a change of the design's display unit the table is read anew in it; true when it was.
-  // Until then the cells are read in the unit they show.
-  bool FollowUnit(GridModel& grid);
+  // After a change of the design's display unit, or of the design by anything but the table (Undo, Redo, the board),
+  // the table is read anew; true when it was. Until then the cells are read in the unit they show.
+  bool FollowDesign(GridModel& grid);
 
   // The board view redraws (a ratsnest shown or hidden, a net made current).
   std::function<void()> m_onRedraw;
@@ -97,4 +98,5 @@ class CNetlistTable {
   std::vector<std::string> m_names;  // by net: the name each row was read with
   std::function<int(const std::string&)> m_measure;
   int m_nUnit = -1;  // the display unit the cells were written in; -1 before the first fill
+  uint64_t m_nChangesShown = 0;  // the design's change count the cells show
 };

@@ -58,11 +58,11 @@ CNetlistGridCtrl::CNetlistGridCtrl(wxWindow* parent, CNetlistTable& table) : Gri
     // A table read anew may no longer have the clicked row: the grid must not go to it.
     if (!OnLClicked(e.GetCol(), e.GetRow())) e.Skip();
   });
-  // The display unit may change while the table stays open; a cell being typed into keeps the
-  // unit it showed until it is done.
+  // The display unit or the design may change while the table stays open; a cell being typed into keeps what it
+  // showed until it is done.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
-    if (!IsCellEditControlShown() && m_pTable->FollowUnit(m_model)) AfterChange(CNetlistTable::Result::kRebuilt);
+    if (!IsCellEditControlShown() && m_pTable->FollowDesign(m_model)) AfterChange(CNetlistTable::Result::kRebuilt);
   });
 }
 

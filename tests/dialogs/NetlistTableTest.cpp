@@ -211,6 +211,23 @@ TEST_F(NetlistTableTest, ARowWhoseNetChangedUnderItIsReadAnewAndTheEditRefused) 
   EXPECT_EQ(Net(2).GetMinSpace(), mm(0.2));
 }
 
+// The table open while its change is undone and redone (or the design changes elsewhere): it shows the design as it
+// is, so that nobody edits on from a value Undo took away; its own edits read it anew for nothing.
+TEST_F(NetlistTableTest, TheTableFollowsUndoAndRedo) {
+  EXPECT_FALSE(table->FollowDesign(grid));
+  const std::string before = grid.GetCell(CNetlistTable::kColMinWidth, Row(2));
+  ASSERT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMinWidth, "0.25", "0.6"), 2);
+  EXPECT_FALSE(table->FollowDesign(grid)) << "the table's own change read it anew";
+  EXPECT_EQ(grid.GetCell(CNetlistTable::kColMinWidth, Row(2)), "0.600 mm");
+  doc->Undo();
+  EXPECT_TRUE(table->FollowDesign(grid));
+  EXPECT_EQ(grid.GetCell(CNetlistTable::kColMinWidth, Row(2)), before);
+  doc->Redo();
+  EXPECT_TRUE(table->FollowDesign(grid));
+  EXPECT_EQ(grid.GetCell(CNetlistTable::kColMinWidth, Row(2)), "0.600 mm");
+  EXPECT_FALSE(table->FollowDesign(grid));
+}
+
 TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   EXPECT_EQ(CNetlistTable::FindReplaceText(), "Find and Replace...");
   EXPECT_FALSE(CNetlistTable::HasFindReplace(5));
