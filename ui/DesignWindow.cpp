@@ -208,7 +208,9 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
     CallAfter([this] { FitMiniView(); });
   });
 
-  docTarget_.On(ID_FILE_SAVE, [this] {
+  // The file gets the design as the user laid it: what only follows the pointer (a part being moved, a copy, a new
+  // part) is let go first, as Escape lets it go, and a run ends where it was laid.
+  docTarget_.On(ID_FILE_SAVE, EndingHeldEdit([this] {
     std::string path = doc_->GetPathName();
     int where = IDNO;
     if (path.empty()) {
@@ -230,11 +232,11 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
       doc_->SetTitle();
     }
     frame_->UpdateTitle();
-  });
-  docTarget_.On(ID_FILE_SAVE_AS, [this] {
+  }));
+  docTarget_.On(ID_FILE_SAVE_AS, EndingHeldEdit([this] {
     SaveDocumentAs(*doc_);
     frame_->UpdateTitle();
-  });
+  }));
   frameTarget_.On(ID_FILE_CLOSE, [this] { Close(); });
   AddDialogCommands();
   AddSettingsCommands();

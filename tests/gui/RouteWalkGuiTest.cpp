@@ -86,9 +86,6 @@ struct Route {
 // passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kSizeOkMarks = "the size dialog's OK marks the design even when the size stayed";
-  static const char* const kSaveWritesHeldEdit =
-      "Save during a held edit writes the part where the pointer holds it: after Escape the design is marked, as the "
-      "file holds a design the user never placed";
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
   static const char* const kToolEndsNewPart =
@@ -99,9 +96,6 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const std::map<std::pair<std::string, Hold>, const char*> faults = {
       {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
       {{"menu Workspace Size... (33120)", Hold::kRest}, kSizeOkMarks},
-      {{"menu Save (57603)", Hold::kMove}, kSaveWritesHeldEdit},
-      {{"menu Save (57603)", Hold::kCopy}, kSaveWritesHeldEdit},
-      {{"menu Save (57603)", Hold::kNewPart}, kSaveWritesHeldEdit},
       {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
@@ -272,6 +266,7 @@ class RouteWalkTest : public DesignFilesFixture {
              std::to_string(frame_->GetDesignWindows().size()) + " windows, in front: " +
              std::to_string(frame_->GetActiveDesignWindow() == window_) + ")";
     CDesignWindow* window = window_;
+    const uint64_t saves = doc_->GetSaveCount();
     route.give();
     Settle();
     if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::nullopt;
@@ -295,7 +290,8 @@ class RouteWalkTest : public DesignFilesFixture {
       if (before.SameView(*doc_) && doc_->IsModified()) return std::string("marked changed, and nothing changed");
       return std::string();
     }
-    if (!doc_->IsModified()) return std::string("the design changed and is not marked");
+    // Unmarked only where the route wrote the design to its file (a save ends what the tool holds first).
+    if (!doc_->IsModified() && doc_->GetSaveCount() == saves) return std::string("the design changed and is not marked");
     if (!UndoEnabled()) return std::string("the design changed and Undo is not offered");
     Command(ID_EDIT_UNDO);
     if (!before.SameDesign(*doc_))
