@@ -145,15 +145,27 @@ void BM_IdleAfterOpenOfTheLargeBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleAfterOpenOfTheLargeBoard)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
+// The large board opened, and ten clicks made untimed; false when it could not be.
+bool OpenAfterTenClicks(benchmark::State& state, CKyraxDoc& doc, int& k) {
   const BoardFile& file = File();
-  if (!file.saved) state.SkipWithError("the design could not be written");
+  if (!file.saved) {
+    state.SkipWithError("the design could not be written");
+    return false;
+  }
+  if (!doc.OnOpenDocument(file.path)) {
+    state.SkipWithError("the design could not be opened");
+    return false;
+  }
+  for (int i = 0; i < 10; ++i) Click(doc, k++);
+  return true;
+}
+
+void BM_UndoBookkeepingLaterClick(benchmark::State& state) {
   ScriptedShell shell;
   ShellScope scope(shell);
   CKyraxDoc doc;
-  if (!doc.OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
   int k = 0;
-  for (int i = 0; i < 10; ++i) Click(doc, k++);
+  if (!OpenAfterTenClicks(state, doc, k)) return;
   const long before = PageFaults();
   for (auto _ : state) Click(doc, k++);
   state.counters["faults"] = static_cast<double>(PageFaults() - before) / static_cast<double>(state.iterations());
@@ -164,14 +176,11 @@ BENCHMARK(BM_UndoBookkeepingLaterClick)->Unit(benchmark::kMillisecond);
 // and tells whether it changed the design against a snapshot taken as it began. The user waits that long after the
 // OK; target as a click's.
 void BM_CommandDuringAHeldEdit(benchmark::State& state) {
-  const BoardFile& file = File();
-  if (!file.saved) state.SkipWithError("the design could not be written");
   ScriptedShell shell;
   ShellScope scope(shell);
   CKyraxDoc doc;
-  if (!doc.OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
   int k = 0;
-  for (int i = 0; i < 10; ++i) Click(doc, k++);
+  if (!OpenAfterTenClicks(state, doc, k)) return;
   doc.SaveUndo();  // the run's step, held
   for (auto _ : state) {
     doc.RunAsUndoStep([&] {
