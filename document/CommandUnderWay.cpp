@@ -102,6 +102,8 @@ void CommandUnderWay::EndPushes() {
   m_joinFound.reset();
   m_heldEditJoined = false;
   m_savedInCommand.reset();
+  if (m_heldCommandRunning && !m_editEndedInCommand)
+    m_editEndedInCommand = EditEnded{m_doc.TakeUndoSnapshot(), m_doc.m_bModified, m_doc.m_nMarks, m_pushCount};
 }
 
 bool CommandUnderWay::End(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
@@ -181,12 +183,30 @@ void CommandUnderWay::RunAsStep(const std::function<void()>& command) {
     // made without a mark is found against the design as the command found it.
     const uint64_t marks = m_doc.m_nMarks;
     const std::unique_ptr<CUndo> before = m_doc.TakeUndoSnapshot();
+    const bool outerRunning = std::exchange(m_heldCommandRunning, true);
+    std::optional<EditEnded> outerEnded = std::exchange(m_editEndedInCommand, std::nullopt);
+    std::optional<EditEnded> ended;
     try {
       command();
     } catch (...) {
       // Failed half-way, it may have changed the design all the same.
+      m_heldCommandRunning = outerRunning;
+      m_editEndedInCommand = std::move(outerEnded);
       m_heldEditJoined = true;
       throw;
+    }
+    m_heldCommandRunning = outerRunning;
+    ended = std::exchange(m_editEndedInCommand, std::move(outerEnded));
+    if (ended) {
+      // The command ended the edit itself: the edit settled or went as its end left it, and what the command changed
+      // after is a step of its own, from the design as the edit ended.
+      if (m_pushes.empty() && m_pushCount == ended->steps && End(*ended->design, ended->modified, ended->marks)) {
+        m_doc.m_bModified = ended->modified;
+        Push(std::move(ended->design));
+        NoteStepsEnded(m_pushes.size());
+        EndPushes();
+      }
+      return;
     }
     if (m_doc.m_nMarks != marks || !before->SameDesign(m_doc)) {
       m_heldEditJoined = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/Undo.h"
@@ -122,4 +123,14 @@ class CommandUnderWay {
   std::shared_ptr<HeldEditJoinState> m_join = std::make_shared<HeldEditJoinState>();
   std::unique_ptr<CUndo> m_joinFound;
   bool m_heldEditJoined = false;
+  // A command given during a held edit that ends the edit itself (a transform, a tool chosen): the design as the
+  // edit ended, with the mark, the marks and the steps taken then. What the command changes after is its own step.
+  struct EditEnded {
+    std::unique_ptr<CUndo> design;
+    bool modified = false;
+    uint64_t marks = 0;
+    uint64_t steps = 0;
+  };
+  bool m_heldCommandRunning = false;
+  std::optional<EditEnded> m_editEndedInCommand;
 };

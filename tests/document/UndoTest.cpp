@@ -1181,6 +1181,34 @@ TEST_F(UndoTest, ACommandGivenDuringAHeldEditJoinsTheEditsStep) {
   }
 }
 
+// A command given during a held edit that ends the edit itself (a board transform ends a run, a tool chosen gives a
+// new part up): the edit ends as its own end leaves it, and what the command changes after is a step of its own.
+TEST_F(UndoTest, ACommandThatEndsTheHeldEditItselfTakesAStepOfItsOwnAfter) {
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "the edit settles" : "the edit is given up");
+    doc = MakeDoc();
+    Edit("A");
+    ASSERT_TRUE(doc->SettleUndo());
+    Edit("B");  // held
+    doc->RunAsUndoStep([&] {
+      if (kept) {
+        doc->SettleUndo();
+      } else {
+        doc->RevertHeldEdit();
+      }
+      AddUnmarked("C");
+    });
+    const std::string ended = kept ? "AB" : "A";
+    EXPECT_EQ(State(), ended + "C");
+    EXPECT_FALSE(doc->HoldsAnEditStep());
+    EXPECT_TRUE(doc->IsModified());
+    doc->Undo();
+    EXPECT_EQ(State(), ended);
+    doc->Redo();
+    EXPECT_EQ(State(), ended + "C");
+  }
+}
+
 // The join lasts while the command does: once it has ended, the next command's step is its own again.
 TEST_F(UndoTest, AJoinEndsWithItsCommand) {
   Edit("A");

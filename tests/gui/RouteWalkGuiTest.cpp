@@ -88,8 +88,6 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kSizeOkMarks = "the size dialog's OK marks the design even when the size stayed";
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const char* const kToolEndsNewPart =
-      "a tool chosen while a new part follows the pointer gives the part up; what the tool then changes is no undo step";
   static const char* const kPadArrayTwoSteps =
       "the command takes a step as it starts (to take a cancelled dialog back) and the dialog's OK takes another";
   static const char* const kSameLayerMarks = "choosing the work layer already current marks the design";
@@ -99,8 +97,6 @@ const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
       {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-      {{"menu Set Grid Offset... (33119)", Hold::kNewPart}, kToolEndsNewPart},
-      {{"menu Connect Pins to Nets (33027)", Hold::kNewPart}, kToolEndsNewPart},
       {{"key 1", Hold::kRest}, kSameLayerMarks},
       {{"menu Add Rectangular Array... (33050)", Hold::kRest}, kPadArrayTwoSteps},
   };
