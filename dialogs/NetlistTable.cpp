@@ -39,7 +39,7 @@ std::string CNetlistTable::FindReplaceText() {
 void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::string&)>& measure) {
   m_measure = measure;
   m_nUnit = m_pDoc->m_nUnits;
-  m_nChangesShown = m_pDoc->GetChangeCount();
+  m_undoPlaceShown = UndoPlace();
   // The to-do column shows current counts, also of nets left dirty by a read.
   m_pDoc->GetNetList().UpdateSubNets();
   m_sort = TableSortState{};
@@ -57,8 +57,12 @@ void CNetlistTable::Fill(GridModel& grid, const std::function<int(const std::str
 
 int CNetlistTable::ShownUnit() const { return m_nUnit >= 0 ? m_nUnit : m_pDoc->m_nUnits; }
 
+std::tuple<uint64_t, int, int> CNetlistTable::UndoPlace() const {
+  return {m_pDoc->UndoStepsTaken(), m_pDoc->GetUndoIndex(), m_pDoc->GetUndoCount()};
+}
+
 bool CNetlistTable::FollowDesign(GridModel& grid) {
-  if (m_nUnit < 0 || (m_pDoc->m_nUnits == m_nUnit && m_pDoc->GetChangeCount() == m_nChangesShown)) return false;
+  if (m_nUnit < 0 || (m_pDoc->m_nUnits == m_nUnit && UndoPlace() == m_undoPlaceShown)) return false;
   Rebuild(grid);
   return true;
 }
@@ -156,23 +160,29 @@ void CNetlistTable::SetMaxWidth(CNet& net, int width) {
 // Each change from the table is one undo step of its own.
 CNetlistTable::Result CNetlistTable::ApplyEdit(GridModel& grid, int col, int row, const std::string& text) {
   Result result = Result::kRefused;
+  // A change made elsewhere while a cell was typed into is still to be shown.
+  const bool current = UndoPlace() == m_undoPlaceShown;
   m_pDoc->RunAsUndoStep([&] { result = ApplyEditStep(grid, col, row, text); });
-  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
+  if (current) m_undoPlaceShown = UndoPlace();  // the table shows its own change already
   return result;
 }
 
 CNetlistTable::Result CNetlistTable::ChooseWidth(GridModel& grid, int row, const std::string& text) {
   Result result = Result::kRefused;
+  // A change made elsewhere while a cell was typed into is still to be shown.
+  const bool current = UndoPlace() == m_undoPlaceShown;
   m_pDoc->RunAsUndoStep([&] { result = ChooseWidthStep(grid, row, text); });
-  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
+  if (current) m_undoPlaceShown = UndoPlace();  // the table shows its own change already
   return result;
 }
 
 int CNetlistTable::FindAndReplace(GridModel& grid, int col, const std::string& find, const std::string& replace,
                                   bool* rebuilt) {
   int changed = 0;
+  // A change made elsewhere while a cell was typed into is still to be shown.
+  const bool current = UndoPlace() == m_undoPlaceShown;
   m_pDoc->RunAsUndoStep([&] { changed = FindAndReplaceStep(grid, col, find, replace, rebuilt); });
-  m_nChangesShown = m_pDoc->GetChangeCount();  // the table shows its own change already
+  if (current) m_undoPlaceShown = UndoPlace();  // the table shows its own change already
   return changed;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dialogs/TableSort.h"
@@ -98,5 +99,8 @@ class CNetlistTable {
   std::vector<std::string> m_names;  // by net: the name each row was read with
   std::function<int(const std::string&)> m_measure;
   int m_nUnit = -1;  // the display unit the cells were written in; -1 before the first fill
-  uint64_t m_nChangesShown = 0;  // the design's change count the cells show
+  // Where the undo list stood when the cells were read: a step taken, undone or redone since moves it; a scroll or a
+  // zoom does not.
+  std::tuple<uint64_t, int, int> UndoPlace() const;
+  std::tuple<uint64_t, int, int> m_undoPlaceShown{};
 };

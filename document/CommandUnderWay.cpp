@@ -201,10 +201,13 @@ void CommandUnderWay::RunAsStep(const std::function<void()>& command) {
       // The command ended the edit itself: the edit settled or went as its end left it, and what the command changed
       // after is a step of its own, from the design as the edit ended.
       if (m_pushes.empty() && m_pushCount == ended->steps && End(*ended->design, ended->modified, ended->marks)) {
+        // An operation the command armed for its first change stays armed for it.
+        const bool armed = m_armed;
         m_doc.m_bModified = ended->modified;
         Push(std::move(ended->design));
         NoteStepsEnded(m_pushes.size());
         EndPushes();
+        m_armed = armed;
       }
       return;
     }

@@ -187,9 +187,6 @@ class CKyraxDoc : public INetListDocument,
   // addToMru: the path joins the recent-file list.
   void SetPathName(const std::string& path, bool addToMru = true);
   bool IsModified() const { return m_bModified; }
-  // Grows with each mark the design is given (an edit, an undo, a redo, a view change): a window that shows the
-  // design tells from it that what it shows may be out of date.
-  uint64_t GetChangeCount() const { return m_nMarks; }
   // Marks the design changed. The mark comes off only as the file comes to hold the design (MarkSaved), as the
   // user gives the changes up (GiveUpChanges), or as a mark read before is put back (PutChangeMarkBack).
   void SetModifiedFlag();

@@ -226,6 +226,9 @@ TEST_F(NetlistTableTest, TheTableFollowsUndoAndRedo) {
   EXPECT_TRUE(table->FollowDesign(grid));
   EXPECT_EQ(grid.GetCell(CNetlistTable::kColMinWidth, Row(2)), "0.600 mm");
   EXPECT_FALSE(table->FollowDesign(grid));
+  // A mark of the view alone (a scroll, a zoom) reads nothing anew.
+  doc->SetModified();
+  EXPECT_FALSE(table->FollowDesign(grid));
 }
 
 TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
