@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,11 +31,12 @@ wxString KeyPath(const std::string& section, const std::string& entry) {
 // name) trip the store's own checks as well; those count as complaints too.
 class ReadComplaints : public wxLog {
  public:
-  ReadComplaints() : previous_(wxLog::SetActiveTarget(this)), previousAssert_(wxSetAssertHandler(OnAssert)) {
+  ReadComplaints()
+      : previous_(wxLog::SetActiveTarget(this)), previousAssert_(wxSetAssertHandler(OnAssert)), outer_(active_) {
     active_ = this;
   }
   ~ReadComplaints() override {
-    active_ = nullptr;
+    active_ = outer_;
     wxSetAssertHandler(previousAssert_);
     wxLog::SetActiveTarget(previous_);
   }
@@ -59,6 +61,7 @@ class ReadComplaints : public wxLog {
   static inline ReadComplaints* active_ = nullptr;
   wxLog* previous_;
   wxAssertHandler_t previousAssert_;
+  ReadComplaints* outer_;
   wxString first_;
   int count_ = 0;
 };
@@ -73,42 +76,122 @@ std::string WithoutFileName(wxString complaint) {
   return complaint.ToStdString(wxConvUTF8);
 }
 
-// The lines of a damaged file that read as settings text: UTF-8 without control characters, and blank, a
-// comment, a group header or "name=value". Lines of random bytes go; a line mistyped by hand goes alone. A name
-// given twice in a group keeps its last value, as the store reads it, in the place of its first.
-std::string SettingsLines(const std::string& bytes) {
-  std::vector<std::string> kept;
-  std::map<std::pair<std::string, std::string>, size_t> entries;  // group and name: the line
-  std::string group;
-  size_t start = 0;
-  while (start < bytes.size()) {
+// What the store says of text of its own, "line N: " and all before it left out; "" when it reads it clean.
+std::string StoreComplaint(const std::string& text) {
+  ReadComplaints complaints;
+  ConfigFromText(wxString::FromUTF8(text));
+  if (!complaints.Any()) return std::string();
+  std::string said = WithoutFileName(complaints.First());
+  if (said.rfind("line ", 0) == 0 && said.find(": ") != std::string::npos) said.erase(0, said.find(": ") + 2);
+  return said;
+}
+
+// The name of a group header, "[name]"; none for a line that is no header. *tail tells whether more than blanks
+// and a comment follow it.
+std::optional<std::string> HeaderName(const std::string& text, bool* tail = nullptr) {
+  if (text.empty() || text[0] != '[') return std::nullopt;
+  size_t close = 1;
+  while (close < text.size() && text[close] != ']') close += text[close] == '\\' ? 2 : 1;
+  if (close >= text.size()) return std::nullopt;
+  const std::string name = text.substr(1, close - 1);
+  if (Trim(name).empty()) return std::nullopt;
+  const std::string rest = Trim(text.substr(close + 1));
+  if (tail) *tail = !rest.empty() && rest[0] != ';' && rest[0] != '#';
+  return name;
+}
+
+struct CleanSettings {
+  std::string text;   // every line of the damaged file that reads as a setting, a group given once
+  std::string fault;  // the first line left out or moved, with why: "line 7: ..."; "" for none
+  bool settingLost = false;  // a line that may have held a setting was left out
+};
+
+// The lines of a damaged file that read as settings text: UTF-8 without control characters, and blank, a comment,
+// a group header or "name=value" the store reads. Lines of random bytes go; a line mistyped by hand goes alone. A
+// group given twice is one group, with the lines of both, in the place of the first; a name given twice in a group
+// keeps its last value, as the store reads it, in the place of its first. The lines under a header that cannot be
+// read belong to a group nobody knows: they go too rather than into the group before it.
+CleanSettings CleanSettingsText(const std::string& bytes) {
+  struct Group {
+    std::string name;
+    std::vector<std::string> lines;  // the header first, but for the lines before any header
+  };
+  CleanSettings clean;
+  std::vector<Group> groups(1);
+  std::map<std::string, std::pair<size_t, int>> groupAt;  // name: the group and the line of its header
+  std::map<std::pair<size_t, std::string>, size_t> entryAt;  // group and name: the line in the group
+  size_t current = 0;
+  bool lost = false;  // under a header that could not be read
+  const auto fault = [&clean](int number, const std::string& why, bool setting) {
+    if (clean.fault.empty()) clean.fault = "line " + std::to_string(number) + ": " + why;
+    clean.settingLost = clean.settingLost || setting;
+  };
+  const auto control = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; };
+  int number = 0;
+  for (size_t start = 0; start < bytes.size();) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     std::string line = bytes.substr(start, end - start);
     start = end + 1;
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!IsUtf8(line)) continue;
-    const auto control = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; };
-    if (std::any_of(line.begin(), line.end(), control)) continue;
     const std::string text = Trim(line);
-    const size_t equals = text.find('=');
-    if (text.empty() || text[0] == '#' || text[0] == ';') {
-      kept.push_back(line);
-    } else if (text[0] == '[' && text.back() == ']' && text.size() > 2) {
-      group = text;
-      kept.push_back(line);
-    } else if (equals != std::string::npos && !Trim(text.substr(0, equals)).empty()) {
-      const auto [at, added] = entries.emplace(std::make_pair(group, Trim(text.substr(0, equals))), kept.size());
-      if (added) {
-        kept.push_back(line);
-      } else {
-        kept[at->second] = line;
+    const bool header = !text.empty() && text[0] == '[';
+    if (!IsUtf8(line) || std::any_of(line.begin(), line.end(), control)) {
+      lost = lost || header;
+      fault(number, header ? "a group header that cannot be read, the settings under it left out" : "bytes that are not text",
+            true);
+      continue;
+    }
+    if (header) {
+      bool tail = false;
+      const std::optional<std::string> name = HeaderName(text, &tail);
+      // Text after the header is left out, as the store leaves it.
+      if (tail) line = "[" + *name + "]";
+      const std::string said = name ? StoreComplaint(line + "\n") : "not a group header";
+      lost = !said.empty();
+      if (lost) {
+        fault(number, "a group header that cannot be read (" + said + "), the settings under it left out", true);
+        continue;
       }
+      const auto [at, added] = groupAt.emplace(*name, std::make_pair(groups.size(), number));
+      if (added) {
+        groups.push_back(Group{*name, {line}});
+        if (tail) fault(number, "text after the group header [" + *name + "]", false);
+      } else {
+        fault(number, "the group [" + *name + "] given a second time (first at line " + std::to_string(at->second.second) + ")",
+              false);
+      }
+      current = at->second.first;
+      continue;
+    }
+    if (lost) continue;
+    Group& group = groups[current];
+    if (text.empty() || text[0] == '#' || text[0] == ';') {
+      group.lines.push_back(line);
+      continue;
+    }
+    const size_t equals = text.find('=');
+    const std::string name = equals == std::string::npos ? std::string() : Trim(text.substr(0, equals));
+    const std::string said = equals == std::string::npos ? "'=' expected"
+                             : name.empty()              ? "a setting without a name"
+                                                         : StoreComplaint((current ? "[" + group.name + "]\n" : "") + line + "\n");
+    if (!said.empty()) {
+      fault(number, said, true);
+      continue;
+    }
+    const auto [at, added] = entryAt.emplace(std::make_pair(current, name), group.lines.size());
+    if (added) {
+      group.lines.push_back(line);
+    } else {
+      group.lines[at->second] = line;
+      fault(number, "the setting \"" + name + "\" given a second time in its group", false);
     }
   }
-  std::string text;
-  for (const std::string& line : kept) text += line + "\n";
-  return text;
+  for (const Group& group : groups) {
+    for (const std::string& line : group.lines) clean.text += line + "\n";
+  }
+  return clean;
 }
 
 // The first free name beside the file for keeping it: NAME.damaged, then NAME.damaged.1, ...
@@ -151,30 +234,46 @@ void WxProfile::MendDamagedFile(const std::string& complaint) {
   // The store keeps the lines it could not read and writes them back, so the same complaint would
   // come at every start. The file is kept aside as it is, and a clean one, with every entry that
   // could be read, takes its place at once.
+  std::string bytes;
+  {
+    InputFile in(path_);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const CleanSettings clean = CleanSettingsText(bytes);
+  const std::string cause = clean.fault.empty() ? complaint : clean.fault;
   std::string kept, reason;
   if (!KeepAside(path_, &kept, &reason)) {
-    Shell::Get().MessageBox("The settings file is damaged (" + complaint + "):\n" + path_ +
+    Shell::Get().MessageBox("The settings file is damaged (" + cause + "):\n" + path_ +
                                 "\nIt could not be kept aside (" + reason + "), so it is left as it is.",
                             "", MB_OK | MB_ICONWARNING);
     return;
   }
-  std::string bytes;
-  {
-    InputFile in(kept);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text = clean.text;
+  // Each line was read alone; should the store still find fault with them together, they are taken one by one.
+  if (!StoreComplaint(text).empty()) {
+    text.clear();
+    bool refusedGroup = false;  // its lines would land in the group before it
+    for (size_t start = 0; start < clean.text.size();) {
+      const size_t end = clean.text.find('\n', start) + 1;
+      const std::string line = clean.text.substr(start, end - start);
+      start = end;
+      const bool header = HeaderName(Trim(line)).has_value();
+      if (!header && refusedGroup) continue;
+      const bool taken = StoreComplaint(text + line).empty();
+      if (taken) text += line;
+      if (header) refusedGroup = !taken;
+    }
   }
-  // Lines the store still cannot read leave the clean file empty rather than damaged again.
-  ReadComplaints again;
-  auto clean = ConfigFromText(wxString::FromUTF8(SettingsLines(bytes)));
-  config_ = again.Any() ? ConfigFromText(wxString()) : std::move(clean);
+  config_ = ConfigFromText(wxString::FromUTF8(text));
   dirty_ = true;
   Flush();
   // A clean file that could not be written (its reason said by Flush) is tried again at the next save.
   const std::string replaced = dirty_ ? "is to be replaced by a clean one, which could not be written yet"
                                       : "has been replaced by a clean one";
-  Shell::Get().MessageBox("The settings file was damaged (" + complaint + ") and " + replaced +
-                              "; settings that could not be read are back at their defaults.\nThe damaged file is "
-                              "kept as:\n" + kept,
+  const std::string keptAll = clean.settingLost ? "settings that could not be read are back at their defaults"
+                                                 : "every setting in it is kept";
+  Shell::Get().MessageBox("The settings file was damaged (" + cause +
+                              ") and " + replaced + "; " + keptAll + ".\nThe damaged file is kept as:\n" + kept,
                           "", MB_OK | MB_ICONWARNING);
 }
 

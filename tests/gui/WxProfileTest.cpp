@@ -5,6 +5,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
@@ -188,6 +191,189 @@ TEST_F(WxProfileTest, DamagedFileIsKeptAsideOnceAndReplacedByACleanOne) {
   { WxProfile profile; }
   EXPECT_EQ(shell.messages.size(), 4u);
   if (had) wxSetEnv("XDG_CONFIG_HOME", saved); else wxUnsetEnv("XDG_CONFIG_HOME");
+}
+
+// A file edited by hand or damaged in part: what the mend keeps, by file. Each (group, name, value) of `kept` reads
+// back from the clean file, and none of `absent` (group, name) reads back with the value given; the box names the
+// cause, and says whether any setting was left out. The clean file draws no second box.
+TEST_F(WxProfileTest, MendKeepsEveryGoodSettingAndNamesWhatWasWrong) {
+  std::string junk;
+  uint32_t seed = 77;
+  for (int i = 0; i < 4000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    junk += static_cast<char>((seed >> 16) & 0xFF);
+  }
+  using Setting = std::tuple<std::string, std::string, std::string>;
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<Setting> kept;
+    std::vector<Setting> absent;  // a value that must not be read there
+    std::string cause;
+    bool everyKept;
+  } cases[] = {
+      {"a group given twice, nothing else wrong",
+       "[Files]\nBackup Max. Files=4\n[Start-up]\nToolbar=FALSE\n[Files]\nBackup Interval Time=17\n",
+       {{"Files", "Backup Max. Files", "4"}, {"Files", "Backup Interval Time", "17"}, {"Start-up", "Toolbar", "FALSE"}},
+       {},
+       "line 5: the group [Files] given a second time (first at line 1)",
+       true},
+      {"a group given twice, the second naming a setting again: the later value, as the store reads it",
+       "[Files]\nBackup Max. Files=4\nLibrary V10=/a.SHP\n[Files]\nBackup Max. Files=6\n",
+       {{"Files", "Backup Max. Files", "6"}, {"Files", "Library V10", "/a.SHP"}},
+       {},
+       "line 4: the group [Files] given a second time (first at line 1)",
+       true},
+      {"good lines, random bytes, a later group given again",
+       "[Files]\nBackup Max. Files=4\n[Recent File List]\nFile1=/home/u/a.PCB\n" + junk +
+           "\n[Files]\nBackup Interval Time=17\n",
+       {{"Files", "Backup Max. Files", "4"}, {"Files", "Backup Interval Time", "17"},
+        {"Recent File List", "File1", "/home/u/a.PCB"}},
+       {},
+       "line 5: ",
+       false},
+      {"a header with a comment after it, in a file damaged below",
+       "[Files]\nBackup Max. Files=4\n[Recent File List] ; mine\nFile1=/home/u/a.PCB\nBackup Max. Files=9\n\x01\x02\n",
+       {{"Files", "Backup Max. Files", "4"}, {"Recent File List", "File1", "/home/u/a.PCB"},
+        {"Recent File List", "Backup Max. Files", "9"}},
+       {{"Files", "File1", "/home/u/a.PCB"}},
+       "line 6: bytes that are not text",
+       false},
+      {"a header with a control byte: its settings land nowhere",
+       "[Files]\nBackup Max. Files=4\n[Recent\x01 File List]\nFile1=/home/u/a.PCB\nBackup Max. Files=9\n"
+       "[Start-up]\nToolbar=FALSE\n",
+       {{"Files", "Backup Max. Files", "4"}, {"Start-up", "Toolbar", "FALSE"}},
+       {{"Files", "File1", "/home/u/a.PCB"}, {"Files", "Backup Max. Files", "9"}},
+       "line 3: a group header that cannot be read",
+       false},
+      {"text after a header: the group stays",
+       "[Files] junk\nBackup Max. Files=4\n",
+       {{"Files", "Backup Max. Files", "4"}},
+       {},
+       "line 1: text after the group header [Files]",
+       true},
+  };
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(dir_ + "/sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::ofstream(path_, std::ios::binary) << c.text;
+    shell.messages.clear();
+    {
+      WxProfile profile(path_);
+      ASSERT_EQ(shell.messages.size(), 1u);
+      const std::string& said = shell.messages[0].text;
+      EXPECT_NE(said.find("(" + c.cause), std::string::npos) << said;
+      EXPECT_EQ(said.find("names no setting"), std::string::npos) << said;
+      EXPECT_EQ(said.find("every setting in it is kept") != std::string::npos, c.everyKept) << said;
+    }
+    EXPECT_FALSE(FileText().empty());
+    WxProfile profile(path_);
+    EXPECT_EQ(shell.messages.size(), 1u) << "the clean file was mended again";
+    for (const auto& [group, name, value] : c.kept) EXPECT_EQ(profile.GetString(group, name, "-"), value) << group << "/" << name;
+    for (const auto& [group, name, value] : c.absent) EXPECT_NE(profile.GetString(group, name, "-"), value) << group << "/" << name;
+  }
+}
+
+// Files of good settings under headers of every form, some groups given twice, damaged by random bytes, lines with
+// no '=', names given twice and headers that cannot be read, at random. Every setting under a good header reads
+// back with its last value, from the group it was written in, unless a line starting with '[' that is no header
+// stands between them (its settings belong to a group nobody knows); none of a lost group's lands in another.
+TEST_F(WxProfileTest, RandomlyDamagedFilesKeepEveryGoodSetting) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  const char* const groupNames[] = {"Files", "Start-up", "Recent File List", "Bar State"};
+  for (uint32_t walk = 1; walk <= 150; ++walk) {
+    SCOPED_TRACE("walk " + std::to_string(walk));
+    uint32_t seed = walk * 2654435761u;
+    const auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    std::string file;
+    std::map<std::pair<std::string, std::string>, std::string> expected;  // group and name: the last good value
+    // A setting under a header that cannot be read: the group before it, its name and value.
+    std::vector<std::tuple<std::string, std::string, std::string>> orphans;
+    std::string group;  // "" for a lost one
+    bool fresh = true;  // nothing before the first header
+    int made = 0;
+    const auto startsLost = [](const std::string& bytes) {
+      for (size_t start = 0; start <= bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        const size_t at = bytes.find_first_not_of(" \t\v\f\r", start);
+        if (at < end && bytes[at] == '[') return true;
+        start = end + 1;
+      }
+      return false;
+    };
+    std::string previous;  // the group before a lost header
+    const int steps = 10 + static_cast<int>(next(40));
+    for (int step = 0; step < steps; ++step) {
+      const uint32_t kind = next(20);
+      if (kind < 4 || fresh) {  // a good header, of one of several forms
+        group = groupNames[next(4)];
+        const char* forms[] = {"[%s]", "[%s] ; kept by hand", "  [%s]\t# note", "[%s]\r"};
+        char line[80];
+        std::snprintf(line, sizeof line, forms[next(4)], group.c_str());
+        file += std::string(line) + "\n";
+        fresh = false;
+      } else if (kind < 12) {  // a setting, now and then a name given again
+        const bool again = kind == 11 && made > 0;
+        const std::string name = "Entry " + std::to_string(again ? next(static_cast<uint32_t>(made)) : made++);
+        const std::string value = "v" + std::to_string(next(100000)) + (next(3) == 0 ? " with blanks in it" : "");
+        file += name + "=" + value + "\n";
+        if (!group.empty()) {
+          expected[{group, name}] = value;
+        } else if (!previous.empty()) {
+          orphans.emplace_back(previous, name, value);
+        }
+      } else if (kind < 14) {  // random bytes, as lines of their own
+        std::string bytes;
+        for (uint32_t n = next(kind == 12 ? 300 : 4000); n > 0; --n) bytes += static_cast<char>(next(256));
+        file += bytes + "\n";
+        if (startsLost(bytes)) {
+          if (!group.empty()) previous = group;
+          group.clear();
+        }
+      } else if (kind < 16) {  // a header that cannot be read, and under it a name the group before has
+        if (!group.empty()) previous = group;
+        file += std::string("[") + groupNames[next(4)] + (next(2) ? "\x01" : "\x7F") + "]\n";
+        group.clear();
+        for (const auto& [at, value] : expected) {
+          if (at.first == previous) {
+            file += at.second + "=lost " + value + "\n";
+            orphans.emplace_back(previous, at.second, "lost " + value);
+            break;
+          }
+        }
+      } else if (kind < 18) {
+        file += next(2) ? "a line typed without equals\n" : "=a value without a name\n";
+      } else {
+        file += next(2) ? "\n" : "; a comment\n";
+      }
+    }
+    wxFileName::Rmdir(dir_, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(dir_ + "/sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::ofstream(path_, std::ios::binary) << file;
+    shell.messages.clear();
+    { WxProfile profile(path_); }
+    const size_t said = shell.messages.size();
+    ASSERT_LE(said, 1u);
+    if (said) {
+      EXPECT_NE(shell.messages[0].text.find("(line "), std::string::npos) << shell.messages[0].text;
+    }
+    WxProfile profile(path_);
+    EXPECT_EQ(shell.messages.size(), said) << "the clean file was mended again";
+    for (const auto& [at, value] : expected) {
+      EXPECT_EQ(profile.GetString(at.first, at.second, "(none)"), value) << at.first << "/" << at.second;
+    }
+    for (const auto& [at, name, value] : orphans) {
+      EXPECT_NE(profile.GetString(at, name, "(none)"), value) << at << "/" << name << " took a lost group's value";
+    }
+  }
 }
 
 TEST_F(WxProfileTest, DefaultFileIsInTheDesktopConfigFolder) {
