@@ -139,6 +139,44 @@ BENCHMARK(BM_CopyGroupPastNumberedCopies)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The user copies one group again and again: "A" chosen, Copy, "A" chosen, Copy, ... `count` times in a row, in
+// one browser. Each copy costs the same however many came before.
+void BM_GroupCopiesInARow(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  CKyraxDoc doc;
+  NoBrowserHost host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CShapeLibArray libs;
+    auto a = std::make_unique<CShapeLib>("A");
+    for (int s = 0; s < 4; ++s) a->AddShape("S" + std::to_string(s));
+    libs.AddLibrary(std::move(a));
+    CEditShapeLibDlg dlg(doc, libs, host);
+    dlg.m_bEditFlag = true;
+    dlg.OnShowWindow();
+    state.ResumeTiming();
+    for (int k = 0; k < count; ++k) {
+      dlg.OnGroupSelected(1);  // "A", below the Cache
+      dlg.OnGroupCopy();
+    }
+    state.PauseTiming();
+    if (libs.GetLibraryCount() != count + 1 ||
+        libs.GetLibraryName(count) != "COPY OF A (" + std::to_string(count) + ")")
+      state.SkipWithError("a copy was refused or named otherwise");
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_GroupCopiesInARow)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // Names of several prefixes in the quicksort's worst order, with a circle "CAP", "0805", "C0805" every 97th.
 void BM_SortShapesGoingRoundInCircles(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

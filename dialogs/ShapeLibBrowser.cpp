@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Dir.h"
@@ -99,6 +98,8 @@ CEditShapeLibDlg::CEditShapeLibDlg(CKyraxDoc& doc, CShapeLibArray& libs, ShapeBr
     : m_pDoc(&doc), m_pLibs(&libs), m_pCache(&doc.GetCacheLibrary()), m_pHost(&host) {}
 
 void CEditShapeLibDlg::OnShowWindow() {
+  // The set may have changed while the browser was not showing it.
+  m_groupNames.reset();
   if (!IsAddMode()) {
     m_bRefTypeEnabled = false;
   } else {
@@ -279,8 +280,12 @@ void CEditShapeLibDlg::OnGroupSelected(int index) {
   if (m_groups.sel < 0) {
     m_pCurGroup = nullptr;
   } else {
+    // Unfiltered, the rows are the Cache and the set in its order; a filtered list is looked up by name.
     const std::string name = m_groups.Text();
-    m_pCurGroup = name == m_pCache->GetName() ? m_pCache : m_pLibs->FindLibrary(name);
+    if (!m_bUseFilter)
+      m_pCurGroup = m_groups.sel == 0 ? m_pCache : m_pLibs->GetLibrary(m_groups.sel - 1);
+    else
+      m_pCurGroup = name == m_pCache->GetName() ? m_pCache : m_pLibs->FindLibrary(name);
     if (!m_bUseFilter) m_pLibs->SetGroupPosition(m_groups.sel);
   }
   FillShapeList();
@@ -317,12 +322,12 @@ int CEditShapeLibDlg::OnOK(Missing* missing) {
 }
 
 bool CEditShapeLibDlg::OnCancel() {
-  if (!m_bEditFlag || !m_bCancelDiscards || m_nLibraryChanges == 0) return true;
+  const int changes = GetChanges();
+  if (!m_bEditFlag || !m_bCancelDiscards || changes == 0) return true;
   // Each step was confirmed as it was made; the user would take them as done.
   const std::string text =
-      m_nLibraryChanges == 1 ? std::string("Discard the change made to the shape libraries since this window opened?")
-                             : StrFormat("Discard the %d changes made to the shape libraries since this window opened?",
-                                         m_nLibraryChanges);
+      changes == 1 ? std::string("Discard the change made to the shape libraries since this window opened?")
+                   : StrFormat("Discard the %d changes made to the shape libraries since this window opened?", changes);
   return Ask(text + "\n\nNo keeps the window open; OK there keeps the changes.", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -367,14 +372,34 @@ bool CEditShapeLibDlg::GroupNameTaken(const std::string& name) const {
   return false;
 }
 
-std::optional<std::string> CEditShapeLibDlg::FreeGroupName(const std::string& name) const {
+std::optional<std::string> CEditShapeLibDlg::FreeGroupName(const std::string& name) {
   // The names GroupNameTaken() knows, looked up at once rather than the set walked for each number tried.
-  std::unordered_set<std::string> taken{LibraryNameKey(m_pCache->GetName())};
-  if (!m_pLibs->GetHeldLibrary().empty()) taken.insert(LibraryNameKey(m_pLibs->GetHeldLibrary()));
-  for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) taken.insert(LibraryNameKey(m_pLibs->GetLibraryName(i)));
-  static const FreeNames copies(" (", ")");
+  if (!m_groupNames) {
+    m_groupNames.emplace();
+    m_copyNames = FreeNames(" (", ")");
+    GroupNameCame(m_pCache->GetName());
+    if (!m_pLibs->GetHeldLibrary().empty()) GroupNameCame(m_pLibs->GetHeldLibrary());
+    for (int i = 0; i < m_pLibs->GetLibraryCount(); ++i) GroupNameCame(m_pLibs->GetLibraryName(i));
+  }
   // A group read from a file may have blanks around its name; its copy's name has none.
-  return copies.First(Trim(name), [&taken](const std::string& candidate) { return taken.count(LibraryNameKey(candidate)) > 0; });
+  const std::string stem = Trim(name);
+  return m_copyNames.FirstRemembered(stem, LibraryNameKey(stem), [this](const std::string& candidate) {
+    const auto it = m_groupNames->find(LibraryNameKey(candidate));
+    return it != m_groupNames->end() && it->second > 0;
+  });
+}
+
+void CEditShapeLibDlg::GroupNameCame(const std::string& name) {
+  if (m_groupNames) ++(*m_groupNames)[LibraryNameKey(name)];
+}
+
+void CEditShapeLibDlg::GroupNameWent(const std::string& name) {
+  if (!m_groupNames) return;
+  const std::string key = LibraryNameKey(name);
+  if (--(*m_groupNames)[key] <= 0) {
+    m_groupNames->erase(key);
+    m_copyNames.Freed(key);
+  }
 }
 
 void CEditShapeLibDlg::NameExists() const { Ask("Name Exists", MB_OK); }
@@ -389,6 +414,7 @@ void CEditShapeLibDlg::OnGroupNew() {
     return;
   }
   if (m_pLibs->AddLibrary(std::make_unique<CShapeLib>(name)) < 0) return;
+  GroupNameCame(name);
   ++m_nLibraryChanges;
   m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
   FillGroupList();
@@ -422,9 +448,19 @@ void CEditShapeLibDlg::OnGroupCopy() {
   }
   copy->SetName(*name);
   if (m_pLibs->AddLibrary(std::move(copy)) < 0) return;
+  GroupNameCame(*name);
   ++m_nLibraryChanges;
-  m_pLibs->SetGroupPosition(m_pLibs->GetLibraryCount());
-  FillGroupList();
+  const int last = m_pLibs->GetLibraryCount() - 1;
+  m_pLibs->SetGroupPosition(last + 1);
+  if (m_bUseFilter) {
+    FillGroupList();
+    return;
+  }
+  // The list shows every group in the set's order: the copy comes last, and the rows above it stay.
+  m_groups.items.push_back(m_pLibs->GetLibraryName(last));
+  m_groups.sel = last + 1;
+  m_pCurGroup = m_pLibs->GetLibrary(last);
+  FillShapeList();
 }
 
 CShapeLib* CEditShapeLibDlg::Writable(const CShapeLib* lib) {
@@ -461,7 +497,12 @@ void CEditShapeLibDlg::OnGroupRename() {
     return;
   }
   const bool other = name != lib->GetName();
-  if (lib->SetName(name) && other) ++m_nLibraryChanges;
+  const std::string before = lib->GetName();
+  if (lib->SetName(name)) {
+    GroupNameWent(before);
+    GroupNameCame(name);
+    if (other) ++m_nLibraryChanges;
+  }
   FillGroupList();
 }
 
@@ -472,7 +513,9 @@ void CEditShapeLibDlg::OnGroupDelete() {
   if (!lib || m_pLibs->RefuseHeldLibrary(lib->GetName())) return;
   if (Ask("Delete Group?", MB_OKCANCEL) != IDOK) return;
   const bool shown = m_pCurGroup == lib;
+  const std::string name = lib->GetName();
   if (!m_pLibs->RemoveLibrary(i)) return;
+  GroupNameWent(name);
   ++m_nLibraryChanges;
   if (shown) m_pCurGroup = nullptr;
   const int last = m_pLibs->GetLibraryCount() - 1;
@@ -549,10 +592,12 @@ void CEditShapeLibDlg::OnShapeCopy() {
   if (design) m_pDoc->SaveUndo();
   // A refused copy has said why.
   if (!target->CopyShape(*m_pCurGroup, m_nPreviewShape, name)) return;
-  if (design)
+  if (design) {
     m_pDoc->SetModifiedFlag();
-  else
+    ++m_nCacheChanges;
+  } else {
     ++m_nLibraryChanges;
+  }
   FillShapeList();
 }
 
@@ -575,10 +620,12 @@ void CEditShapeLibDlg::OnShapeRename() {
   const bool other = name != group->GetShapeName(m_nPreviewShape);
   if (design) m_pDoc->SaveUndo();
   group->GetShape(m_nPreviewShape)->SetName(name);
-  if (design)
+  if (design) {
     m_pDoc->SetModifiedFlag();
-  else if (other)
+    if (other) ++m_nCacheChanges;
+  } else if (other) {
     ++m_nLibraryChanges;
+  }
   FillShapeList();
 }
 
@@ -598,6 +645,7 @@ void CEditShapeLibDlg::OnCopyToCache() {
   m_pDoc->SaveUndo();
   UpdateCacheCopy(m_nPreviewShape, true);
   m_pDoc->SetModifiedFlag();
+  ++m_nCacheChanges;
 }
 
 bool CEditShapeLibDlg::UpdateCacheCopy(int shape, bool tell) {

@@ -8,7 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "core/FreeName.h"
 
 #include "platform/Types.h"
 
@@ -97,13 +100,13 @@ class CEditShapeLibDlg {
   // OK (also a double click on a shape): kOk, or kStay with what is missing.
   int OnOK(Missing* missing = nullptr);
   // Cancel, Escape or the window's close: whether the browser may end. Where the opener reads the library file
-  // back on Cancel (m_bCancelDiscards), the changes made to the libraries since the browser opened would go: the
-  // user is asked first, and No keeps the browser open.
+  // back on Cancel and puts the design's Cache back as it was (m_bCancelDiscards), the changes made since the
+  // browser opened would go: the user is asked first, and No keeps the browser open.
   bool OnCancel();
   bool m_bCancelDiscards = false;
-  // Changes made to the library set since the browser opened, one for each group or shape command that changed a
-  // library (the design's Cache is the design's own, undone by Edit/Undo, and not counted).
-  int GetLibraryChanges() const { return m_nLibraryChanges; }
+  // Changes made since the browser opened, one for each group or shape command that changed a library or the
+  // design's Cache.
+  int GetChanges() const { return m_nLibraryChanges + m_nCacheChanges; }
 
   void OnGroupNew();
   void OnGroupCopy();
@@ -149,7 +152,11 @@ class CEditShapeLibDlg {
   int GroupPositionOf(const CShapeLib* lib) const;
   bool GroupNameTaken(const std::string& name) const;
   // name, or the first of "name (2)", "name (3)", ... that no group has (as GroupNameTaken sees it).
-  std::optional<std::string> FreeGroupName(const std::string& name) const;
+  std::optional<std::string> FreeGroupName(const std::string& name);
+  // The names of the groups, kept from the first FreeGroupName on as the browser's own commands change them: copies
+  // made one after another neither walk the set nor try the numbers taken before again.
+  void GroupNameCame(const std::string& name);
+  void GroupNameWent(const std::string& name);
   // lib to change: the Cache as it is, a library through the set, which refuses the group an open
   // shape editor holds (null then, with a message naming the editor).
   CShapeLib* Writable(const CShapeLib* lib);
@@ -172,4 +179,7 @@ class CEditShapeLibDlg {
   std::vector<int> m_shapeRows;
   int m_nLastCopyTarget = 0;
   int m_nLibraryChanges = 0;
+  int m_nCacheChanges = 0;
+  std::optional<std::unordered_map<std::string, int>> m_groupNames;  // LibraryNameKey -> how many groups have it
+  FreeNames m_copyNames{" (", ")"};
 };

@@ -259,7 +259,8 @@ void ConfigSheet::Browse(int id) {
     case kBrowseLibrary:
       if (auto chosen = file("SHP", "Kyrax PCB Library|*.SHP||", StartFolderOf(f.m_strLibrary, userData))) {
         f.m_strLibrary = *chosen;
-        // Loaded at once; the entry counts as applied only on OK or Apply.
+        // Loaded at once, for its note or fault to be said now; the entry counts as applied only on OK or Apply,
+        // and Cancel loads the applied one back.
         LibraryChanged(f.m_strLibrary);
       }
       break;
@@ -301,6 +302,7 @@ bool ConfigSheet::CheckTypedNumbers() {
 
 void ConfigSheet::LibraryChanged(const std::string& library) {
   if (!onLibraryChanged_) return;
+  loadedLibrary_ = library;
   const LibraryLoadAnswer answer = onLibraryChanged_(library);
   // Browse loads it and OK loads it again: a damaged file is said when it is chosen, not twice.
   if (answer.text.empty()) {
@@ -329,7 +331,14 @@ void ConfigSheet::Apply() {
   profile_.Flush();
 }
 
-void ConfigSheet::Cancel() { live_.m_files.CancelLibrary(); }
+void ConfigSheet::Cancel() {
+  live_.m_files.CancelLibrary();
+  // What was said of the applied library when it was loaded before is not said again.
+  if (onLibraryChanged_ && loadedLibrary_ && *loadedLibrary_ != live_.m_files.m_strLibrary) {
+    loadedLibrary_ = live_.m_files.m_strLibrary;
+    onLibraryChanged_(*loadedLibrary_);
+  }
+}
 
 bool RunConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, LibraryChangedFn onLibraryChanged) {
   ConfigSheet sheet(parent, config, profile, std::move(onLibraryChanged));

@@ -5,6 +5,7 @@
 #include <wx/propdlg.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,7 +36,8 @@ class ConfigSheet : public wxPropertySheetDialog {
   // The typed numbers, before OK or Apply takes anything: a text that is no whole number ("Enter an integer.") or
   // one out of its range is said, its page shown and its field given the keys; false then, and nothing is taken.
   bool CheckTypedNumbers();
-  // Cancel: the library entry goes back to the one last applied.
+  // Cancel: the library entry goes back to the one last applied, and a library Browse loaded meanwhile gives way
+  // to it again: the library in use is always the one the settings name.
   void Cancel();
   bool FilesPageShown() const { return filesShown_; }
 
@@ -72,6 +74,7 @@ class ConfigSheet : public wxPropertySheetDialog {
   CConfig work_;
   bool filesShown_ = false;
   std::string reportedLibrary_;  // the last library whose failure was said
+  std::optional<std::string> loadedLibrary_;  // the last library this sheet had loaded
   StartUpFields startUp_{};
   FilesFields files_{};
 };

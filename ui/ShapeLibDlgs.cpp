@@ -19,6 +19,7 @@
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "dialogs/MyList.h"
+#include "document/KyraxDoc.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxListBox.h"
@@ -414,13 +415,17 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
   CEditShapeLibDlg model(doc, libs, host);
   model.m_bEditFlag = true;
   model.m_bCancelDiscards = !libs.GetPath().empty();
+  // The design's steps taken from here on are the browser's (Cache changes): Cancel takes them back with the
+  // libraries' changes, and the mark with them.
+  const bool atRest = !doc.HoldsAnEditStep();
   WxEditShapeLibDlg dlg(parent, model);
   const int code = dlg.ShowModal();
   error.clear();
   if (code == wxID_OK || code == CEditShapeLibDlg::kEditShape) {
     if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
-  } else if (!libs.GetPath().empty()) {
+  } else if (model.m_bCancelDiscards) {
     if (!libs.Reload(&error)) report(error);
+    if (atRest) doc.RevertHeldEdit();
   }
   return code;
 }

@@ -745,4 +745,39 @@ TEST_F(ShapeLibBrowserTest, NamesAreTakenAndComparedWithoutTheBlanksAroundThem) 
   EXPECT_EQ(host.held->GetShapeName(host.held->GetCurrentShape()), "QFN16");
 }
 
+// Copies of one group one after another, with groups deleted and renamed between them, in one browser: each copy
+// takes the first number no group has now, a number given up again included, and never a name a group has.
+TEST_F(ShapeLibBrowserTest, GroupCopiesInARowTakeTheFirstFreeNumber) {
+  auto dlg = Open(true, false);
+  const auto position = [&](const std::string& name) { return libs.FindLibraryIndex(name) + 1; };
+  const auto copySmd = [&] {
+    dlg->OnGroupSelected(position("SMD"));
+    dlg->OnGroupCopy();
+    return libs.GetLibraryName(libs.GetLibraryCount() - 1);
+  };
+  const auto chosen = [&](const std::string& name) { dlg->OnGroupSelected(position(name)); };
+  EXPECT_EQ(copySmd(), "COPY OF SMD");
+  EXPECT_EQ(copySmd(), "COPY OF SMD (2)");
+  EXPECT_EQ(copySmd(), "COPY OF SMD (3)");
+  EXPECT_EQ(dlg->GetCurrentGroup(), libs.GetLibrary(libs.GetLibraryCount() - 1)) << "the copy is not the one shown";
+  chosen("COPY OF SMD (2)");
+  shell.answers.push_back(IDOK);
+  dlg->OnGroupDelete();
+  EXPECT_EQ(copySmd(), "COPY OF SMD (2)");
+  chosen("COPY OF SMD (3)");
+  host.names = {std::string("elsewhere")};
+  dlg->OnGroupRename();
+  EXPECT_EQ(copySmd(), "COPY OF SMD (3)");
+  chosen("ELSEWHERE");
+  host.names = {std::string("copy of smd (4)")};
+  dlg->OnGroupRename();
+  EXPECT_EQ(copySmd(), "COPY OF SMD (5)");
+  host.names = {std::string("copy of smd (6)")};
+  dlg->OnGroupNew();
+  EXPECT_EQ(copySmd(), "COPY OF SMD (7)");
+  std::vector<std::string> rows = {doc->GetCacheLibrary().GetName()};
+  for (int i = 0; i < libs.GetLibraryCount(); ++i) rows.push_back(libs.GetLibraryName(i));
+  EXPECT_EQ(dlg->m_groups.items, rows) << "the list shows other groups than the set holds";
+}
+
 }  // namespace shape_lib_browser_test

@@ -151,7 +151,8 @@ TEST_F(ConfigSheetTest, CancelKeepsSettingsAndSetsTheLibraryBack) {
     return wxID_CANCEL;
   });
   EXPECT_FALSE(RunConfigSheet(nullptr, config_, profile_, onLibrary_));
-  EXPECT_EQ(loaded_, std::vector<std::string>{"/srv/lib/Other.SHP"});  // stays loaded
+  // Loaded at once, then the library the settings name again.
+  EXPECT_EQ(loaded_, (std::vector<std::string>{"/srv/lib/Other.SHP", before.m_files.m_strLibrary}));
   EXPECT_EQ(config_.m_files.m_strLibrary, before.m_files.m_strLibrary);
   EXPECT_TRUE(config_.m_startUp.m_bStatusbar);
   EXPECT_TRUE(profile_.GetEntries("Start-up").empty());

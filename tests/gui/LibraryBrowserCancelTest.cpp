@@ -3,6 +3,7 @@
 // pick list: the user is asked first, by each way there is to cancel (the button, Escape, the window's close); No
 // keeps the browser open with every change, Yes lets them go. A browser with nothing to lose asks nothing.
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
@@ -17,11 +18,14 @@
 #include <vector>
 
 #include "DesignFilesFixture.h"
+#include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "ui/ConfigSheet.h"
+#include "ui/DesignWindow.h"
 #include "ui/MyListDlg.h"
 #include "ui/ShapeLibDlgs.h"
 
@@ -218,6 +222,79 @@ TEST_F(LibraryBrowserCancelTest, NothingToLoseAsksNothingAndOkKeepsTheChanges) {
   CShapeLibArray written;
   ASSERT_TRUE(written.LoadFile(libraryPath_));
   EXPECT_NE(written.FindLibrary("COPY OF THROUGH-HOLE"), nullptr);
+}
+
+// The browser's changes to the design's own library go with Cancel too: a library shape renamed, copied to the
+// Cache, the Cache's copy renamed, Cancel, Yes: the libraries, the Cache and the parts are as before, Undo has
+// nothing of it, and the design is no longer marked changed.
+TEST_F(LibraryBrowserCancelTest, CancelPutsTheDesignsCacheBackToo) {
+  const Bytes original = ReadBytes(libraryPath_);
+  CShapeLib& cache = doc_->GetCacheLibrary();
+  std::vector<std::string> cacheBefore;
+  for (int i = 0; i < cache.GetShapeCount(); ++i) cacheBefore.push_back(cache.GetShapeName(i));
+  ASSERT_FALSE(doc_->IsModified());
+  const bool couldUndo = doc_->CanUndo();
+  std::string asked;
+  BrowserUser user([&](WxEditShapeLibDlg& dlg) {
+    ChooseItem(dlg.Groups(), kGroup);
+    ChooseItem(dlg.Shapes(), 0);
+    PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
+    ChooseItem(dlg.Shapes(), "RENAMED");
+    PressButton(dlg.Button(CEditShapeLibDlg::kCopyToCache));
+    ChooseItem(dlg.Groups(), cache.GetName());
+    ChooseItem(dlg.Shapes(), "RENAMED");
+    PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
+    EXPECT_GE(cache.FindShape("OURS"), 0) << "the fixture's changes were refused";
+    EXPECT_TRUE(doc_->IsModified());
+    const size_t said = modal_.messages.size();
+    modal_.answers.push_back(IDYES);
+    PressButton(static_cast<wxButton*>(dlg.FindWindow(wxID_CANCEL)));
+    if (modal_.messages.size() > said) asked = modal_.messages[said].text;
+    if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+  });
+  user.names = {"renamed", "ours"};
+  Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+  Settle();
+  EXPECT_NE(asked.find("Discard the 3 changes"), std::string::npos) << asked;
+  EXPECT_EQ(ReadBytes(libraryPath_), original);
+  EXPECT_EQ(Libs().FindLibrary(kGroup)->FindShape("RENAMED"), -1);
+  std::vector<std::string> cacheAfter;
+  for (int i = 0; i < cache.GetShapeCount(); ++i) cacheAfter.push_back(cache.GetShapeName(i));
+  EXPECT_EQ(cacheAfter, cacheBefore);
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_FALSE(window_->GetTitle().EndsWith("*")) << window_->GetTitle();
+  EXPECT_EQ(doc_->CanUndo(), couldUndo);
+}
+
+// File > User Configuration, Files, the library's Browse: a new name, the note that it does not exist yet, then
+// Cancel. The library in use is again the one the settings name: a group made in the browser afterwards goes into
+// that file, and the name chosen and cancelled is never written.
+TEST_F(LibraryBrowserCancelTest, ALibraryChosenAndCancelledInTheSettingsIsNotTheOneInUse) {
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.m_strLibrary = files.m_strPrevLibrary = libraryPath_;
+  const std::string chosen = (temp_.Path() / "New Lib.SHP").string();
+  modal_.fileAnswers.push_back(chosen);
+  const size_t said = modal_.messages.size();
+  DialogScript<ConfigSheet> script([](ConfigSheet& sheet) {
+    sheet.GetBookCtrl()->SetSelection(1);
+    sheet.Browse(ConfigSheet::kBrowseLibrary);
+    return wxID_CANCEL;
+  });
+  Command(ID_FILE_USER_CONFIGURATION);
+  Settle();
+  ASSERT_EQ(modal_.messages.size(), said + 1) << "no note on the new file";
+  EXPECT_EQ(files.m_strLibrary, libraryPath_);
+  BrowserUser user([](WxEditShapeLibDlg& dlg) {
+    PressButton(dlg.Button(CEditShapeLibDlg::kGroupNew));
+    PressButton(static_cast<wxButton*>(dlg.FindWindow(wxID_OK)));
+  });
+  user.names = {"made after cancel"};
+  Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+  Settle();
+  EXPECT_FALSE(fs::exists(chosen)) << "the cancelled library was written";
+  CShapeLibArray written;
+  ASSERT_TRUE(written.LoadFile(libraryPath_));
+  EXPECT_NE(written.FindLibrary("MADE AFTER CANCEL"), nullptr) << "the group went elsewhere";
 }
 
 }  // namespace library_browser_cancel_test
