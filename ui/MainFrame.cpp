@@ -121,7 +121,22 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     : wxMDIParentFrame(nullptr, wxID_ANY, ToWx(LoadResString(kIdsAppTitle)), wxDefaultPosition, size,
                        wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       services_(services),
-      timer_(this, kTimerId) {
+      timer_(this, kTimerId),
+      openDesignsTimer_(this, kOpenDesignsTimerId) {
+  if (services_.profile) {
+    openDesigns_ = std::make_unique<OpenDesignsRecord>(*services_.profile, [this] {
+      if (openDesignsFlushQueued_) return;
+      openDesignsFlushQueued_ = true;
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+          openDesignsWrites_.Wait(SettingsWriteTiming::Clock::now()));
+      if (wait.count() <= 0) {
+        CallAfter([this] { FlushOpenDesigns(); });
+      } else {
+        openDesignsTimer_.StartOnce(static_cast<int>(wait.count()));
+      }
+    });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FlushOpenDesigns(); }, kOpenDesignsTimerId);
+  }
   images_ = MakeToolbarImages();
   m_aboutDlg = new CAboutDlg(this);
 
@@ -687,19 +702,28 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   // the focus, which an open from a menu, a drop or the command line never causes.
   window->ActivateBoardView();
   window->GetBoardView()->QueueDocJustLoaded();
-  RecordOpenDesigns();
+  if (openDesigns_) {
+    const CKyraxDoc* opened = window->GetDocument();
+    openDesigns_->Set(window, opened->IsShapeEditDoc() ? std::string() : opened->GetDesignFile());
+  }
   return window;
 }
 
+void CMainFrame::FlushOpenDesigns() {
+  if (!openDesignsFlushQueued_ || !services_.profile) return;
+  openDesignsFlushQueued_ = false;
+  const auto start = SettingsWriteTiming::Clock::now();
+  services_.profile->Flush();
+  openDesignsWrites_.Written(start, SettingsWriteTiming::Clock::now());
+}
+
 void CMainFrame::RecordOpenDesigns(const CDesignWindow* closing) {
-  if (!services_.profile) return;
-  std::vector<std::string> paths;
+  if (!openDesigns_) return;
+  openDesigns_->ForgetFormerRun();
   for (const CDesignWindow* window : GetDesignWindows()) {
     const CKyraxDoc* doc = window->GetDocument();
-    if (window != closing && !doc->IsShapeEditDoc() && !doc->GetDesignFile().empty())
-      paths.push_back(doc->GetDesignFile());
+    openDesigns_->Set(window, window == closing || doc->IsShapeEditDoc() ? std::string() : doc->GetDesignFile());
   }
-  WriteOpenDesigns(*services_.profile, paths);
 }
 
 CDesignWindow* CMainFrame::AddNewDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
@@ -776,7 +800,7 @@ void CMainFrame::DesignWindowClosing(CDesignWindow* window) {
     GetRouter().SetTarget(RouteLevel::Document, nullptr);
     GetRouter().SetTarget(RouteLevel::ChildFrame, nullptr);
   }
-  RecordOpenDesigns(window);
+  if (openDesigns_) openDesigns_->Remove(window);
   std::vector<CDesignWindow*> others = GetDesignWindows();
   std::erase(others, window);
   if (others.empty()) {

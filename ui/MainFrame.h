@@ -19,6 +19,7 @@
 #include "ui/FocusReturn.h"
 #include "view/CommandRouter.h"
 #include "view/ContextToolbar.h"
+#include "view/OpenDesigns.h"
 
 class CAboutDlg;
 class CConfig;
@@ -44,6 +45,7 @@ struct MainFrameServices {
 class CMainFrame : public wxMDIParentFrame, public DocFrame {
  public:
   static constexpr int kTimerId = 1;
+  static constexpr int kOpenDesignsTimerId = 2;
   static constexpr int kTimerPeriodMs = 60000;
 
   explicit CMainFrame(const MainFrameServices& services, const wxSize& size = wxDefaultSize);
@@ -249,4 +251,11 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::string editLibraryFile_;
   std::string editLibraryShipped_;
   std::string shapeLibLoadError_;  // why the last library file loaded was not, or empty
+  // The designs open as the settings keep them: an open or a close writes its own entry, and the settings go out
+  // once the events at hand are done.
+  std::unique_ptr<OpenDesignsRecord> openDesigns_;
+  bool openDesignsFlushQueued_ = false;
+  SettingsWriteTiming openDesignsWrites_;
+  wxTimer openDesignsTimer_;
+  void FlushOpenDesigns();
 };
