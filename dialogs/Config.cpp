@@ -81,11 +81,12 @@ struct StartUpEntry {
   const char* entry;
   std::string CConfigStartUp::*text;
   bool CConfigStartUp::*flag;
+  bool path = false;  // the text names a file
 };
 const StartUpEntry kStartUpEntries[] = {
     {"Load Design", nullptr, &CConfigStartUp::m_bLoadDesign},
     {"Load Schematic Application", nullptr, &CConfigStartUp::m_bLoadSchematicApp},
-    {"Schematic App. Path", &CConfigStartUp::m_strSchematicAppPath, nullptr},
+    {"Schematic App. Path", &CConfigStartUp::m_strSchematicAppPath, nullptr, true},
     {"Schematic App. Extension", &CConfigStartUp::m_strSchematicAppExtension, nullptr},
     {"Toolbar", nullptr, &CConfigStartUp::m_bToolbar},
     {"Statusbar", nullptr, &CConfigStartUp::m_bStatusbar},
@@ -139,7 +140,9 @@ CConfigFiles::CConfigFiles(const std::string& userData)
 
 void CConfigFiles::Load(const Profile& profile, const ConfigFolders& folders) {
   for (const FilesEntry& e : kFilesEntries) {
-    if (e.text) ReadProfileString(profile, kSectionFiles, e.entry, this->*e.text);
+    // Every text of this page names a file or folder.
+    if (e.text)
+      if (const std::optional<PathName> path = profile.GetPath(kSectionFiles, e.entry)) this->*e.text = path->Bytes();
     if (e.flag) ReadProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
     if (e.number) ReadProfileInt(profile, kSectionFiles, e.entry, this->*e.number, e.lo, e.hi);
   }
@@ -180,7 +183,7 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
 void CConfigFiles::Save(Profile& profile) const {
   if (!m_bWriteRegistry) return;
   for (const FilesEntry& e : kFilesEntries) {
-    if (e.text) WriteProfileString(profile, kSectionFiles, e.entry, this->*e.text);
+    if (e.text) profile.WritePath(kSectionFiles, e.entry, PathName::FromDesktop(this->*e.text));
     if (e.flag) WriteProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
     if (e.number) WriteProfileInt(profile, kSectionFiles, e.entry, this->*e.number);
   }
@@ -196,7 +199,11 @@ void CConfigFiles::CancelLibrary() { m_strLibrary = m_strPrevLibrary; }
 
 void CConfigStartUp::Load(const Profile& profile) {
   for (const StartUpEntry& e : kStartUpEntries) {
-    if (e.text) ReadProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
+    if (e.text && e.path) {
+      if (const std::optional<PathName> path = profile.GetPath(kSectionStartUp, e.entry)) this->*e.text = path->Bytes();
+    } else if (e.text) {
+      ReadProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
+    }
     if (e.flag) ReadProfileBool(profile, kSectionStartUp, e.entry, this->*e.flag);
   }
 }
@@ -204,7 +211,8 @@ void CConfigStartUp::Load(const Profile& profile) {
 void CConfigStartUp::Save(Profile& profile) const {
   if (!m_bWriteRegistry) return;
   for (const StartUpEntry& e : kStartUpEntries) {
-    if (e.text) WriteProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
+    if (e.text && e.path) profile.WritePath(kSectionStartUp, e.entry, PathName::FromDesktop(this->*e.text));
+    else if (e.text) WriteProfileString(profile, kSectionStartUp, e.entry, this->*e.text);
     if (e.flag) WriteProfileBool(profile, kSectionStartUp, e.entry, this->*e.flag);
   }
 }

@@ -19,13 +19,13 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// True when a part of the folder made was given blanks only where the part wanted was something else ("~").
+// True when a part of the folder made is named by blanks only: typed so, or cleaned into blanks ("~").
 bool MakesBlankFolder(const std::string& wanted, const std::string& made) {
   size_t a = 0, b = 0;
   while (a <= wanted.size() && b <= made.size()) {
     const size_t ea = std::min(wanted.find('/', a), wanted.size()), eb = std::min(made.find('/', b), made.size());
     const std::string_view w = std::string_view(wanted).substr(a, ea - a), m = std::string_view(made).substr(b, eb - b);
-    if (w != m && m.find_first_not_of(' ') == std::string_view::npos) return true;
+    if ((w != m || !m.empty()) && m.find_first_not_of(' ') == std::string_view::npos) return true;
     a = ea + 1;
     b = eb + 1;
   }
@@ -60,7 +60,9 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
   // Named as the folder OK makes, should it be missing.
   m_defaultDesignDir = CDir::NewFolderPath(CDir::NativePath(designFolder));
   m_designDir = Label(m_defaultDesignDir);
-  m_name = kDefaultName;
+  m_name = PathName::FromDesktop(kDefaultName);
+  m_refusal.clear();
+  m_renamedFrom = {};
   m_units = 1;
   m_sizeX = FormatLengthField(1, MmToUnits(160));
   m_sizeY = FormatLengthField(1, MmToUnits(100));
@@ -87,7 +89,7 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
 
   m_netlistDir = Label(CDir::NativePath(netlistFolder));
   m_linkNetlist = 0;
-  m_netlistName = m_name;
+  m_netlistName = m_name.Bytes();
   m_shownName = m_name;
   m_sizeFromTemplate = 1;
 }
@@ -97,16 +99,24 @@ void CNewProjectDlg::OnKillFocusName() {
   // sub/amp/sub/amp each time the field is left again.
   if (!m_name.empty() && m_name == m_shownName) return;
   // The netlist name that still is the design's follows it; one the user gave is kept.
-  const bool netlistFollows = m_netlistName == m_shownName;
-  if (m_name.empty()) m_name = kDefaultName;
-  const std::string typed = m_name;
+  const bool netlistFollows = m_netlistName == m_shownName.Bytes();
+  if (m_name.empty()) m_name = PathName::FromDesktop(kDefaultName);
+  const PathName typed = m_name;
+  m_refusal.clear();
+  m_renamedFrom = {};
+  m_shownName = m_name;
+  // Blanks around a name are no part of it: the file, its folder and its title have it without them.
+  const std::string native = CDir::NativePath(Trim(typed.Bytes()));
+  if (native.empty()) {
+    m_refusal = "\"" + typed.Bytes() + "\" is a name of blanks only, which names no file a user finds again.";
+    return;
+  }
   bool changed = false;
-  m_blankFolder = false;
-  const std::string native = CDir::NativePath(m_name);
   // Only the design extension makes a name a file's: a dot in a name ("amp v2.1") is part of it, and a path
   // without the extension names the design's folder.
-  m_name = fs::path(native).filename().string();
-  const bool file = m_name.size() > 4 && EndsWithNoCase1252(m_name, ".PCB");
+  std::string name = fs::path(native).filename().string();
+  const bool file = name.size() > 4 && EndsWithNoCase1252(name, ".PCB");
+  std::string designDir = m_designDir;
   if (native.find('/') != std::string::npos) {
     fs::path folder = file ? fs::path(native).parent_path() : fs::path(native);
     // A relative path lies in the folder shown, not in the folder the program was started in.
@@ -114,17 +124,34 @@ void CNewProjectDlg::OnKillFocusName() {
     // Shown as OK makes it: the design is written in the folder shown.
     const std::string wanted = folder.lexically_normal().string();
     const std::string made = CDir::NewFolderPath(wanted);
+    // A refused folder is not taken: the name stays as typed and the folder as it was, for the user to correct.
+    if (MakesBlankFolder(wanted, made)) {
+      m_refusal = "\"" + typed.Bytes() + "\" would make a folder named only by blanks: " + kUnusableCharacters +
+                  "\nType the folder by its full name.";
+      return;
+    }
     changed = made != wanted;
-    m_blankFolder = MakesBlankFolder(wanted, made);
-    m_designDir = Label(made);
+    designDir = Label(made);
     // A path that names the design's folder gives the design that folder's name.
-    if (!file && !m_name.empty()) m_name = fs::path(made).filename().string();
+    if (!file && !name.empty()) name = fs::path(made).filename().string();
   }
-  if (file) m_name.resize(m_name.size() - 4);
-  if (m_name.empty()) m_name = kDefaultName;
-  changed = NameOwnFolder() || changed;
-  m_renamedFrom = changed ? typed : std::string();
-  if (netlistFollows) m_netlistName = m_name;
+  if (file) name.resize(name.size() - 4);
+  if (name.empty()) name = kDefaultName;
+  if (Trim(name).empty()) {
+    m_refusal = "\"" + typed.Bytes() + "\" names the design by blanks only, which names no file a user finds again.";
+    return;
+  }
+  m_designDir = designDir;
+  m_name = PathName::FromDesktop(name);
+  if (const std::optional<bool> own = NameOwnFolder()) {
+    changed = *own || changed;
+  } else {
+    m_refusal = "\"" + typed.Bytes() + "\" would make a folder named only by blanks: " + kUnusableCharacters;
+    m_name = typed;
+    return;
+  }
+  m_renamedFrom = changed ? typed : PathName();
+  if (netlistFollows) m_netlistName = m_name.Bytes();
   m_shownName = m_name;
 }
 
@@ -145,12 +172,21 @@ void CNewProjectDlg::OnSelUnits() {
 void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
   const std::string native = CDir::NativePath(path);
   m_designDir = Label(fs::path(native).parent_path().string());
-  const bool netlistFollows = m_netlistName == m_shownName;
-  m_name = fs::path(native).stem().string();
-  const std::string chosen = m_name;
-  m_blankFolder = false;
-  m_renamedFrom = NameOwnFolder() ? chosen : std::string();
-  if (netlistFollows) m_netlistName = m_name;
+  const bool netlistFollows = m_netlistName == m_shownName.Bytes();
+  // The chosen file's name as the desktop spells it: it is the name the field shows and OK writes.
+  m_name = PathName::FromDesktop(fs::path(native).stem().string());
+  const PathName chosen = m_name;
+  m_refusal.clear();
+  m_renamedFrom = {};
+  if (Trim(m_name.Bytes()).empty()) {
+    m_refusal = "\"" + chosen.Bytes() + "\" names the design by blanks only, which names no file a user finds again.";
+  } else if (const std::optional<bool> own = NameOwnFolder(); !own) {
+    m_refusal = "\"" + chosen.Bytes() + "\" would make a folder named only by blanks: " + kUnusableCharacters;
+    m_name = chosen;
+  } else if (*own) {
+    m_renamedFrom = chosen;
+  }
+  if (netlistFollows) m_netlistName = m_name.Bytes();
   m_shownName = m_name;
 }
 
@@ -183,24 +219,25 @@ bool CNewProjectDlg::InDefaultFolder() const {
   return folder == m_defaultDesignDir || folder + "/" == m_defaultDesignDir;
 }
 
-bool CNewProjectDlg::NameOwnFolder() {
+std::optional<bool> CNewProjectDlg::NameOwnFolder() {
   // In the default folder the design gets a folder of its name: the name is the one that folder is made with,
   // so the folder, the file and the title agree.
   if (!InDefaultFolder()) return false;
-  const std::string made = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name))).filename().string();
-  const bool changed = made != m_name;
-  if (changed && made.find_first_not_of(' ') == std::string::npos) m_blankFolder = true;
-  m_name = made;
+  const std::string made = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name.Bytes()))).filename().string();
+  if (Trim(made).empty()) return std::nullopt;
+  const bool changed = made != m_name.Bytes();
+  m_name = PathName::FromDesktop(made);
   return changed;
 }
 
-std::string CNewProjectDlg::DesignPath() const {
+PathName CNewProjectDlg::DesignPath() const {
   std::string folder = FolderOf(m_designDir);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  std::string path = InDefaultFolder() ? Join(Join(folder, m_name), m_name + ".PCB") : Join(folder, m_name + ".PCB");
+  const std::string file = m_name.Bytes() + ".PCB";
+  std::string path = InDefaultFolder() ? Join(Join(folder, m_name.Bytes()), file) : Join(folder, file);
   // No doubled separators.
   for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
-  return path;
+  return PathName::FromDesktop(path);
 }
 
 std::string CNewProjectDlg::TemplatePath() const {
@@ -255,11 +292,17 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     y = fields.Length("Boardsize Y", m_sizeY, 0, kMaxBoardSide, true);
     if (!fields.Report("New PCB Design")) return false;
   }
-  // A folder named by blanks alone is no folder a user finds again.
-  if (m_blankFolder) {
+  // A name or folder of blanks alone is no name a user finds again.
+  if (!m_refusal.empty()) {
+    if (ui.report) ui.report(m_refusal + "\n\nNo design was written.");
+    return false;
+  }
+  // The name is the design's title, which its own text and every output file carry: a letter that text cannot
+  // hold is refused before anything is written.
+  if (std::string refused; !m_name.ToDesignText(&refused)) {
     if (ui.report)
-      ui.report("\"" + m_renamedFrom + "\" would make a folder named only by blanks: " + kUnusableCharacters +
-                "\nType the folder by its full name.\n\nNo design was written.");
+      ui.report("\"" + m_name.Bytes() + "\" holds letters a design cannot keep in its name: " + refused +
+                ".\nA design keeps the Western European letters only.\n\nNo design was written.");
     return false;
   }
   // A netlist asked for and not there: no design without it.
@@ -268,10 +311,10 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     if (ui.report) ui.report("Netlist not found:\n" + netlist + "\n\nNo design was written.");
     return false;
   }
-  const std::string path = DesignPath();
+  const std::string path = DesignPath().Bytes();
   // A name that had to change is said before anything is written, and the user may go back to it.
   if (!m_renamedFrom.empty() &&
-      !(ui.askYesNo && ui.askYesNo("\"" + m_renamedFrom + "\" holds characters a new file or folder name cannot: " +
+      !(ui.askYesNo && ui.askYesNo("\"" + m_renamedFrom.Bytes() + "\" holds characters a new file or folder name cannot: " +
                                    kUnusableCharacters + "\nThe design will be written as\n" + path +
                                    "\n\nWrite it under this name?")))
     return false;

@@ -2,8 +2,11 @@
 // "New PCB Design": the design's name and folder, its board size or a template to start from, and
 // an external netlist to link. OK fills the new document and writes the design file at once.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/PathName.h"
 
 class CKyraxDoc;
 
@@ -46,7 +49,7 @@ class CNewProjectDlg {
   bool OnOK(const NewDesignUi& ui);
 
   // The path OK writes (from the current fields).
-  std::string DesignPath() const;
+  PathName DesignPath() const;
   std::string TemplatePath() const;
   // The netlist OK loads: the name as typed, in the netlist folder unless it is a full path, with
   // ".NET" added only to a name without an extension; found whatever its letter case.
@@ -61,9 +64,11 @@ class CNewProjectDlg {
   int m_units = 1;  // 0 inch, 1 mm, 2 mil
   std::string m_templateDir;
   std::string m_netlistDir;
-  std::string m_netlistName;
-  std::string m_name;
-  std::string m_designDir;
+  std::string m_netlistName;  // a file name (UTF-8)
+  // The design's name as typed: a file or folder name, and the design's title, which the design holds as its own
+  // text, so a letter it cannot hold is refused at OK.
+  PathName m_name;
+  std::string m_designDir;  // the folder's label (kDirectory and the folder)
   std::vector<std::string> m_templates;  // the list box, sorted
   int m_templateSel = -1;
   std::string m_template;
@@ -72,12 +77,15 @@ class CNewProjectDlg {
  private:
   void ReformatSize(std::string& text, int fromUnit);
   bool InDefaultFolder() const;
-  // Gives the design a folder of its name in the default folder; true when the name had to change for it.
-  bool NameOwnFolder();
+  // Gives the design a folder of its name in the default folder; true when the name had to change for it, nullopt
+  // (the name left alone) when that folder would be named by blanks only.
+  std::optional<bool> NameOwnFolder();
 
-  std::string m_shownName;  // the design name as last split
+  PathName m_shownName;  // the design name as last split
   // The name as typed where the name or folder to be made from it had to change (characters no file name of ours
   // holds became blanks): OK says the name it will use before it writes anything. Empty: used as typed.
-  std::string m_renamedFrom;
-  bool m_blankFolder = false;  // a folder to be made would be named by blanks only
+  PathName m_renamedFrom;
+  // Why OK cannot write the name as it stands (a folder or name of blanks only); empty when it can. The name is then
+  // left as typed and the folder as it was, for the user to correct.
+  std::string m_refusal;
 };

@@ -404,8 +404,9 @@ Placed PlacedAt(const CKyraxDoc& doc, const CComponentArray& comps, int n, const
   return {FormatLength(doc.m_nUnits, x), FormatLength(doc.m_nUnits, y)};
 }
 
-std::string PlacingTitle(const std::string& designPath) {
-  return MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath)));
+// The design file's title, upper-cased, as the list's file names begin.
+PathName PlacingTitle(const std::string& designPath) {
+  return PathName::FromDesktop(MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath))));
 }
 
 }  // namespace
@@ -413,7 +414,8 @@ std::string PlacingTitle(const std::string& designPath) {
 std::string CKyraxDoc::BuildPlacingText(int cornerCode, const std::string& timeText) const {
   const Corner& corner = CornerOf(cornerCode);
   const CComponentArray& comps = *m_pComponents;
-  std::string out = "Placing Info: " + PlacingTitle(m_strPathName) + ".PCB\n\n";
+  // Built as design text, like the values under it: the file is written in one encoding.
+  std::string out = "Placing Info: " + Utf8ToCp1252(PlacingTitle(m_strPathName).Bytes()) + ".PCB\n\n";
   out += "TimeStamp: " + timeText + "\n\n";
   out += std::string("Offset = ") + corner.name + "\n\n";
   out += Printf("%4.4s %10.10s %20.10s %20.10s %12.12s %12.12s %10.10s %8.8s\n\n", "Nr", "Reference", "Type", "Shape",
@@ -444,11 +446,11 @@ std::string CKyraxDoc::BuildPlacingCsv(int cornerCode) const {
 // Only the file name is upper-cased: the folder must stay as it is on a file system that tells
 // letter cases apart.
 std::string CKyraxDoc::PlacingTextPath(const std::string& folder) const {
-  return folder + "/" + PlacingTitle(m_strPathName) + " PLACING INFO.TXT";
+  return folder + "/" + PlacingTitle(m_strPathName).Bytes() + " PLACING INFO.TXT";
 }
 
 std::string CKyraxDoc::PlacingCsvPath(const std::string& folder, int corner) const {
-  return folder + "/" + PlacingTitle(m_strPathName) + MakeUpperUtf8(CornerOf(corner).suffix);
+  return folder + "/" + PlacingTitle(m_strPathName).Bytes() + MakeUpperUtf8(CornerOf(corner).suffix);
 }
 
 bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
@@ -464,8 +466,9 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
   }
   const std::string textPath = PlacingTextPath(folder);
   ExportReport report;
-  const bool textOk = report.Write(textPath, BuildPlacingText(corner, GetNowText()));
-  report.Write(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner));
+  // Read by people and spreadsheets: UTF-8.
+  const bool textOk = report.Write(textPath, BuildPlacingText(corner, GetNowText()), TextFileEncoding::kUtf8);
+  report.Write(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner), TextFileEncoding::kUtf8);
   std::fflush(nullptr);
   // A list that silently fails to appear would be taken for one written.
   report.Tell();

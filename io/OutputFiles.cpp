@@ -72,14 +72,21 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
   return folder;
 }
 
-std::string RecordTitle(const std::string& designPath, const std::string& recordName) {
-  std::string title = CDir::GetFileTitle(designPath);
+PathName RecordTitle(const PathName& designPath, std::string_view recordName) {
+  std::string title = CDir::GetFileTitle(designPath.Bytes());
   const size_t a = title.find_first_not_of(" \t\r\n");
   title = a == std::string::npos ? std::string() : title.substr(a, title.find_last_not_of(" \t\r\n") - a + 1);
-  title += "_" + recordName;
-  for (char& c : title)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return title;
+  // The record's name crosses into the file name here, once.
+  title += "_" + PathName::FromDesignText(recordName).Bytes();
+  return PathName::FromDesktop(MakeUpperUtf8(title));
+}
+
+std::string RecordTitleText(const PathName& designPath, std::string_view recordName) {
+  return Utf8ToCp1252(RecordTitle(designPath, recordName).Bytes());
+}
+
+std::string EncodeTextFile(std::string_view designText, TextFileEncoding encoding) {
+  return encoding == TextFileEncoding::kUtf8 ? Cp1252ToUtf8(designText) : std::string(designText);
 }
 
 namespace {

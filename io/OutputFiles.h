@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PathName.h"
+
 class AtomicFileBatch;
 
 // A name part of a written file (design title, record name): path separators, control characters
@@ -28,9 +30,18 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
 std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
                             const std::string& designPath, std::string& error);
 
-// The design file's title without blanks around it, "_" and the record's name, upper-cased: the
-// name of a record's film or drawing (not yet made safe).
-std::string RecordTitle(const std::string& designPath, const std::string& recordName);
+// The design file's title without blanks around it, "_" and the record's name (design text), upper-cased by one
+// rule for every letter the code page holds: the name of a record's film or drawing (not yet made safe).
+PathName RecordTitle(const PathName& designPath, std::string_view recordName);
+// The same as the design's own text, for the title written inside a file; a letter of the file name the code
+// page has not becomes '?'.
+std::string RecordTitleText(const PathName& designPath, std::string_view recordName);
+
+// How a text file is written. Its text is built as design text (Windows-1252); a file people, editors and
+// spreadsheets read is written in UTF-8, a format another program reads byte for byte keeps the code page.
+enum class TextFileEncoding { kUtf8, kDesignCodePage };
+// The bytes of design text for a file in that encoding.
+std::string EncodeTextFile(std::string_view designText, TextFileEncoding encoding);
 
 // The coordinate digits of the Gerber and drill files: the units in hundreds of inches with
 // `decimals` places (1 to 6), the "0." dropped, leading zeros kept, "-" in front when negative.

@@ -203,7 +203,8 @@ class CShapeLib : public ArchiveObject {
     std::optional<int> index;  // none when no library has the shape or its copy was refused
     bool refused = false;      // a library has it, but its copy was refused (and said)
   };
-  // Copies the first shape named exactly name (case-sensitive) of the libraries in file order.
+  // Copies the first shape named exactly name of the libraries in file order, else the first whose name differs
+  // in letter case alone (FindShapeOwnerAnyCase): netlists and DOS files write footprints upper-cased.
   [[nodiscard]] LibraryShape CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name);
   // One usage count per padstack. "Cache": pins of the placed components and pad points of the
   // nets (in a shape-edit document: the working library's pins and net 0's pad points); any

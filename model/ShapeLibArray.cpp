@@ -630,6 +630,19 @@ const CShapeLib* CShapeLibArray::FindShapeOwner(const std::string& name, int& sh
   return nullptr;
 }
 
+const CShapeLib* CShapeLibArray::FindShapeOwnerAnyCase(const std::string& name, int& shape) const {
+  if (const CShapeLib* exact = FindShapeOwner(name, shape)) return exact;
+  for (int l = 0; l < GetLibraryCount(); ++l) {
+    const CShapeLib* lib = GetLibrary(l);
+    const int s = lib->FindShape(name);
+    if (s >= 0) {
+      shape = s;
+      return lib;
+    }
+  }
+  return nullptr;
+}
+
 CShapeLib* CShapeLibArray::EditLibrary(int i) {
   return m_groups.Edit(i);
 }

@@ -107,6 +107,9 @@ class CShapeLibArray {
   int FindLibraryIndex(const std::string& name) const;
   // The first library that holds a shape named exactly name, or null; shape then receives its index there.
   const CShapeLib* FindShapeOwner(const std::string& name, int& shape) const;
+  // The same, else the first library with a shape whose name is name as SameLibraryName sees it: one rule of
+  // letter case for every letter the code page holds, on both names ("RÜ0805" finds "Rü0805").
+  const CShapeLib* FindShapeOwnerAnyCase(const std::string& name, int& shape) const;
 
   // The changes below are refused, with the message of RefuseHeldLibrary, where they would touch the
   // group an open shape editor holds: callers need not check the hold themselves.

@@ -295,7 +295,8 @@ CShapeLib::PinChanges CShapeLib::ComparePins(int own, const CShapeLib& source, i
 
 CShapeLib::LibraryShape CShapeLib::CopyShapeFromLibraries(const CShapeLibArray& libs, const std::string& name) {
   int shape = -1;
-  const CShapeLib* lib = libs.FindShapeOwner(name, shape);
+  // A netlist writes its footprints upper-cased; the library keeps them as they were typed.
+  const CShapeLib* lib = libs.FindShapeOwnerAnyCase(name, shape);
   if (!lib) return {};
   const std::optional<int> copied = CopyShape(*lib, shape, "");
   return {copied, !copied};

@@ -70,3 +70,12 @@ std::vector<std::string> MemoryProfile::GetEntries(const std::string& section) c
   for (const auto& [name, value] : s->second) names.push_back(name);
   return names;
 }
+
+std::optional<PathName> Profile::GetPath(const std::string& section, const std::string& entry) const {
+  if (!HasEntry(section, entry)) return std::nullopt;
+  return PathName::FromDesktop(GetString(section, entry, std::string()));
+}
+
+void Profile::WritePath(const std::string& section, const std::string& entry, const PathName& path) {
+  WriteString(section, entry, path.Bytes());
+}

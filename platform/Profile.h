@@ -3,8 +3,11 @@
 // Booleans are "TRUE"/"FALSE" and integers "%d".
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/PathName.h"
 
 class Profile {
  public:
@@ -15,6 +18,10 @@ class Profile {
   virtual void DeleteEntry(const std::string& section, const std::string& entry) = 0;
   virtual std::vector<std::string> GetEntries(const std::string& section) const = 0;
   virtual void Flush() {}
+  // A file or folder name, kept as the desktop writes names (UTF-8), so that the settings file shows it as it is
+  // and no design text is taken for it. nullopt when the entry is missing.
+  virtual std::optional<PathName> GetPath(const std::string& section, const std::string& entry) const;
+  virtual void WritePath(const std::string& section, const std::string& entry, const PathName& path);
 
   // Integers as "%d"; a value that is not a whole number gives the default, one out of the
   // int range saturates.

@@ -22,11 +22,17 @@ if [ -z "$display" ]; then
   exit 1
 fi
 # Home and runtime folders of its own too: its settings, recent files and single-instance socket are never another
-# run's.
-mkdir -p "$dir/home" "$dir/config" "$dir/data" "$dir/cache" "$dir/runtime"
+# run's. KYRAX_TEST_HOME_NAME names the home folder (a name with letters outside ASCII, as a user's may be); the
+# config, data and temporary folders then lie inside it.
+home="$dir/${KYRAX_TEST_HOME_NAME:-home}"
+inside="$dir"
+[ -n "${KYRAX_TEST_HOME_NAME:-}" ] && inside="$home"
+mkdir -p "$home" "$inside/config" "$inside/data" "$inside/cache" "$dir/runtime" "$inside/tmp"
 chmod 700 "$dir/runtime"
-HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" \
-  XDG_RUNTIME_DIR="$dir/runtime" DISPLAY=":$display" "$@"
+tmp=${TMPDIR:-}
+[ -n "${KYRAX_TEST_HOME_NAME:-}" ] && tmp="$inside/tmp"
+HOME="$home" XDG_CONFIG_HOME="$inside/config" XDG_DATA_HOME="$inside/data" XDG_CACHE_HOME="$inside/cache" \
+  XDG_RUNTIME_DIR="$dir/runtime" TMPDIR="${tmp:-/tmp}" DISPLAY=":$display" "$@"
 rc=$?
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null

@@ -16,7 +16,7 @@ class ScriptedNewDesign : public NewDesignDialog {
   bool Run(CKyraxDoc& doc) override {
     CNewProjectDlg dlg(doc);
     dlg.OnInitDialog(folder_, template_, folder_);
-    dlg.m_name = name_;
+    dlg.m_name = PathName::FromDesktop(name_);
     dlg.OnKillFocusName();
     dlg.m_sizeFromTemplate = 0;
     dlg.m_units = 1;

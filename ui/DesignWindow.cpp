@@ -49,6 +49,18 @@
 
 namespace {
 
+// A design's file name is its title in every output it makes, as the design's own text: a letter that text cannot
+// hold is refused by name, and the chooser comes again.
+bool RefuseLettersOutsideDesignText(const std::string& path) {
+  const std::string name = CDir::GetFileTitle(path);
+  const std::string refused = LettersOutsideDesignText(name);
+  if (refused.empty()) return false;
+  Shell::Get().MessageBox("\"" + name + "\" holds letters a design cannot keep in its name: " + refused +
+                              ".\nA design keeps the Western European letters only.",
+                          "Save As", MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 bool SaveDocumentAs(CKyraxDoc& doc) {
   FileDialogRequest request;
   request.save = true;
@@ -61,7 +73,8 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
   // So is a file another window holds: one file, one window.
   while (path) {
-    if (!CKyraxDoc::AskSaveElsewhere(*path) && !doc.RefuseFileOfOtherWindow(*path)) {
+    if (!RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
+        !doc.RefuseFileOfOtherWindow(*path)) {
       const int where = CKyraxDoc::AskSaveOverBackup(*path);
       if (where == IDCANCEL) return false;
       if (where == IDNO) break;

@@ -116,7 +116,8 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
 }
 
 void NewDesignDlg::Take() {
-  model_.m_name = FromWx(name_->GetValue());
+  // A name typed is a file or folder name: taken as the desktop names files, never through the design's code page.
+  model_.m_name = PathNameFromWx(name_->GetValue());
   model_.m_sizeFromTemplate = fromTemplate_->GetValue() ? 1 : 0;
   model_.m_units = units_->GetSelection() < 0 ? 1 : units_->GetSelection();
   model_.m_sizeX = FromWx(sizeX_->GetValue());
@@ -127,12 +128,12 @@ void NewDesignDlg::Take() {
     model_.m_template = model_.m_templates[static_cast<size_t>(sel)];
   }
   model_.m_linkNetlist = link_->GetValue() ? 1 : 0;
-  model_.m_netlistName = FromWx(netlistName_->GetValue());
+  model_.m_netlistName = PathFromWx(netlistName_->GetValue());
 }
 
 void NewDesignDlg::ShowModel() {
   designDir_->SetLabel(PathToWx(model_.m_designDir));
-  name_->ChangeValue(ToWx(model_.m_name));
+  name_->ChangeValue(PathToWx(model_.m_name));
   fromTemplate_->SetValue(model_.m_sizeFromTemplate != 0);
   units_->SetSelection(model_.m_units);
   sizeX_->ChangeValue(ToWx(model_.m_sizeX));
@@ -141,11 +142,11 @@ void NewDesignDlg::ShowModel() {
     w->Enable(model_.SizesEnabled());
   templateDir_->SetLabel(PathToWx(model_.m_templateDir));
   templates_->Clear();
-  for (const auto& t : model_.m_templates) templates_->Append(ToWx(t));
+  for (const auto& t : model_.m_templates) templates_->Append(PathToWx(t));
   if (model_.m_templateSel >= 0) templates_->SetSelection(model_.m_templateSel);
   link_->SetValue(model_.m_linkNetlist != 0);
   netlistDir_->SetLabel(PathToWx(model_.m_netlistDir));
-  netlistName_->ChangeValue(ToWx(model_.m_netlistName));
+  netlistName_->ChangeValue(PathToWx(model_.m_netlistName));
   netlistName_->Enable(model_.NetlistEnabled());
   netlistBrowse_->Enable(model_.NetlistEnabled());
 }

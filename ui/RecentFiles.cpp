@@ -21,8 +21,8 @@ RecentFiles::RecentFiles(Profile& profile, size_t maxFiles, wxWindowID firstId)
 void RecentFiles::LoadFromSettings() {
   // The oldest first, so that File1 ends on top; nothing is written back while reading.
   for (size_t i = static_cast<size_t>(GetMaxFiles()); i-- > 0;) {
-    const std::string path = profile_.GetString(kRecentSection, EntryName(i), "");
-    if (!path.empty()) wxFileHistory::AddFileToHistory(PathToWx(path));
+    const std::optional<PathName> path = profile_.GetPath(kRecentSection, EntryName(i));
+    if (path && !path->empty()) wxFileHistory::AddFileToHistory(PathToWx(*path));
   }
 }
 
@@ -80,7 +80,7 @@ void RecentFiles::WriteToSettings() {
   for (size_t i = 0; i < static_cast<size_t>(GetMaxFiles()); ++i) {
     const std::string entry = EntryName(i);
     if (i < GetCount())
-      profile_.WriteString(kRecentSection, entry, PathFromWx(GetHistoryFile(i)));
+      profile_.WritePath(kRecentSection, entry, PathNameFromWx(GetHistoryFile(i)));
     else if (profile_.HasEntry(kRecentSection, entry))
       profile_.DeleteEntry(kRecentSection, entry);
   }

@@ -1,8 +1,10 @@
 #include "view/OpenDesigns.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "platform/PathName.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -41,15 +43,15 @@ std::vector<std::pair<uint64_t, std::string>> Entries(const Profile& profile) {
 void WriteOpenDesigns(Profile& profile, const std::vector<std::string>& paths) {
   if (ReadOpenDesigns(profile) == paths) return;
   for (const auto& [number, name] : Entries(profile)) profile.DeleteEntry(kSection, name);
-  for (size_t i = 0; i < paths.size(); ++i) profile.WriteString(kSection, EntryName(i + 1), paths[i]);
+  for (size_t i = 0; i < paths.size(); ++i) profile.WritePath(kSection, EntryName(i + 1), PathName::FromDesktop(paths[i]));
   profile.Flush();
 }
 
 std::vector<std::string> ReadOpenDesigns(const Profile& profile) {
   std::vector<std::string> paths;
   for (const auto& [number, name] : Entries(profile)) {
-    std::string path = profile.GetString(kSection, name, "");
-    if (!path.empty()) paths.push_back(std::move(path));
+    const std::optional<PathName> path = profile.GetPath(kSection, name);
+    if (path && !path->empty()) paths.push_back(path->Bytes());
   }
   return paths;
 }
@@ -79,7 +81,7 @@ void OpenDesignsRecord::Set(const void* design, const std::string& path) {
   } else {
     at->second.path = path;
   }
-  profile_.WriteString(kSection, EntryName(at->second.number), path);
+  profile_.WritePath(kSection, EntryName(at->second.number), PathName::FromDesktop(path));
   if (flushSoon_) flushSoon_();
 }
 

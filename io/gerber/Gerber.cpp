@@ -54,7 +54,7 @@ std::string CGerber::PadCommentLine(std::string line) {
 
 std::string CGerber::BuildFileName(const std::string& folder, const std::string& designPath,
                                    const std::string& recName) {
-  return folder + "/" + SafeFileNamePart(RecordTitle(designPath, recName)) + ".GBR";
+  return folder + "/" + SafeFileNamePart(RecordTitle(PathName::FromDesktop(designPath), recName).Bytes()) + ".GBR";
 }
 
 bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
@@ -118,7 +118,7 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
-  const std::string title = GerberSafeText(RecordTitle(m_doc.ProposedSavePath(), rec.m_strName));
+  const std::string title = GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.ProposedSavePath()), rec.m_strName));
   text.clear();
   // About 20 bytes a record.
   text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());

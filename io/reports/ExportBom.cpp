@@ -73,9 +73,10 @@ bool CExportBOMDlg::OnOK() {
   }
   ExportReport report;
   const std::string text = TextPath(folder);
-  const bool textOk = report.Write(text, BuildText(GroupParts(*m_pDoc)));
+  // Both are read by people and spreadsheets: UTF-8, whatever letters the design's values hold.
+  const bool textOk = report.Write(text, BuildText(GroupParts(*m_pDoc)), TextFileEncoding::kUtf8);
   // The CSV file is written whether or not the text file could be.
-  report.Write(CsvPath(*m_pDoc, folder), BuildCsv(GroupParts(*m_pDoc)));
+  report.Write(CsvPath(*m_pDoc, folder), BuildCsv(GroupParts(*m_pDoc)), TextFileEncoding::kUtf8);
   report.Tell();
   if (textOk) Shell::Get().ShowTextFile(text);
   return report.AllWritten();

@@ -54,8 +54,10 @@ std::string CExportNetlist::BuildNetFile(const CKyraxDoc& doc) {
 
 bool CExportNetlist::SaveNetlist(const CKyraxDoc& doc, const std::string& path) {
   ExportReport report;
-  const bool ok = report.Write(ComponentFilePath(path), BuildComponentFile(doc)) &&
-                  report.Write(NetFilePath(path), BuildNetFile(doc));
+  // The netlist and its component file are read byte for byte by the tools of their format, which take the
+  // design's code page.
+  const bool ok = report.Write(ComponentFilePath(path), BuildComponentFile(doc), TextFileEncoding::kDesignCodePage) &&
+                  report.Write(NetFilePath(path), BuildNetFile(doc), TextFileEncoding::kDesignCodePage);
   report.Tell();
   return ok;
 }

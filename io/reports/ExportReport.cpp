@@ -5,9 +5,9 @@
 #include "io/OutputFiles.h"
 #include "platform/Shell.h"
 
-bool ExportReport::Write(const std::string& path, std::string_view text) {
+bool ExportReport::Write(const std::string& path, std::string_view designText, TextFileEncoding encoding) {
   std::string error;
-  if (WriteTextFile(path, text, &error)) {
+  if (WriteTextFile(path, EncodeTextFile(designText, encoding), &error)) {
     m_written.push_back(path);
     return true;
   }

@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "io/OutputFiles.h"
+
 class ExportReport {
  public:
-  // Writes the text file (CR LF line ends) and notes how that went. Whether it was written.
-  bool Write(const std::string& path, std::string_view text);
+  // Writes the text file (design text, CR LF line ends) in the encoding its readers expect, and notes how that
+  // went. Whether it was written.
+  bool Write(const std::string& path, std::string_view designText, TextFileEncoding encoding);
 
   bool AllWritten() const { return m_failed.empty(); }
   const std::vector<std::string>& Written() const { return m_written; }

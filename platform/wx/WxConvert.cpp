@@ -22,3 +22,10 @@ std::string PathFromWx(const wxString& path) {
   const wxScopedCharBuffer bytes = path.mb_str(*wxConvFileName);
   return std::string(bytes.data(), bytes.length());
 }
+
+PathName PathNameFromWx(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return PathName::FromDesktop(std::string(utf8.data(), utf8.length()));
+}
+
+wxString PathToWx(const PathName& path) { return wxString::FromUTF8(path.Bytes()); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PathName.h"
+
 wxString ToWx(std::string_view cp1252);
 std::string FromWx(const wxString& s);
 
@@ -17,3 +19,6 @@ wxString ShownTextToWx(std::string_view text);
 // wider than the screen.
 wxString MessageTextToWx(std::string_view text);
 std::string PathFromWx(const wxString& path);
+// A name typed or chosen by the user becomes a file or folder name as the desktop writes it (UTF-8), and back.
+PathName PathNameFromWx(const wxString& text);
+wxString PathToWx(const PathName& path);

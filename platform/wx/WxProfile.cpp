@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -210,10 +211,8 @@ bool KeepAside(const std::string& path, std::string* kept, std::string* reason) 
 }  // namespace
 
 std::string WxProfile::DefaultPath() {
-  // The desktop's config folder: $XDG_CONFIG_HOME when set to an absolute path, else ~/.config.
-  wxString dir;
-  if (!wxGetEnv("XDG_CONFIG_HOME", &dir) || !wxIsAbsolutePath(dir)) dir = wxGetHomeDir() + "/.config";
-  return PathFromWx(dir + "/kyrax-pcb.conf");
+  // The folder as the desktop names it, whatever locale the program runs in.
+  return (ConfigFolder() / PathName::FromDesktop("kyrax-pcb.conf")).Bytes();
 }
 
 WxProfile::WxProfile() : WxProfile(DefaultPath()) {}
@@ -289,6 +288,26 @@ std::string WxProfile::GetString(const std::string& section, const std::string& 
 
 void WxProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
   config_->Write(KeyPath(section, entry), ToWx(value));
+  dirty_ = true;
+}
+
+std::optional<PathName> WxProfile::GetPath(const std::string& section, const std::string& entry) const {
+  wxString value;
+  if (!config_->Read(KeyPath(section, entry), &value)) return std::nullopt;
+  const wxScopedCharBuffer utf8 = value.utf8_str();
+  PathName path = PathName::FromDesktop(std::string(utf8.data(), utf8.length()));
+  // Earlier versions wrote a name's UTF-8 bytes as if they were Windows-1252 letters ("JÃ¼rgen"): such a value
+  // is read as the name it was written from when that one is there and the name as read is not.
+  const PathName older = PathName::FromDesktop(FromWx(value));
+  std::error_code ec;
+  if (older != path && IsUtf8(older.Bytes()) && !std::filesystem::exists(path.Fs(), ec) &&
+      std::filesystem::exists(older.Fs(), ec))
+    return older;
+  return path;
+}
+
+void WxProfile::WritePath(const std::string& section, const std::string& entry, const PathName& path) {
+  config_->Write(KeyPath(section, entry), wxString::FromUTF8(path.Bytes()));
   dirty_ = true;
 }
 

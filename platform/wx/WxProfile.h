@@ -26,6 +26,8 @@ class WxProfile : public Profile {
 
   std::string GetString(const std::string& section, const std::string& entry, const std::string& def) const override;
   void WriteString(const std::string& section, const std::string& entry, const std::string& value) override;
+  std::optional<PathName> GetPath(const std::string& section, const std::string& entry) const override;
+  void WritePath(const std::string& section, const std::string& entry, const PathName& path) override;
   bool HasEntry(const std::string& section, const std::string& entry) const override;
   void DeleteEntry(const std::string& section, const std::string& entry) override;
   std::vector<std::string> GetEntries(const std::string& section) const override;

@@ -93,9 +93,9 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
                {base + "/work/JOB2", base + "/work/JOB2/JOB2.PCB"},
                {"", base + "/work/JOB2/NEW_PCB.PCB"}};
   for (const Case& c : cases) {
-    dlg.m_name = c.typed;
+    dlg.m_name = PathName::FromDesktop(c.typed);
     dlg.OnKillFocusName();
-    EXPECT_EQ(dlg.DesignPath(), c.path) << c.typed;
+    EXPECT_EQ(dlg.DesignPath().Bytes(), c.path) << c.typed;
   }
   // 160 mm to inch to mil and back: the same length all the way.
   dlg.m_units = 0;
@@ -113,7 +113,7 @@ TEST_F(NewDesignTest, NameWithAFolderAndSizesInOtherUnits) {
   dlg.OnKillFocusSizeX();
   EXPECT_EQ(dlg.m_sizeX, "4.0000 inch");
   dlg.m_sizeFromTemplate = 0;
-  dlg.m_name = base + "/work/SIZED.PCB";
+  dlg.m_name = PathName::FromDesktop(base + "/work/SIZED.PCB");
   dlg.OnKillFocusName();
   ASSERT_TRUE(dlg.OnOK(Ui()));
   EXPECT_EQ(doc->m_sizeBoard.cx, MmToUnits(101.6));
@@ -139,7 +139,7 @@ TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
     SCOPED_TRACE(c.typed);
     CNewProjectDlg dlg(*doc);
     dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
-    dlg.m_name = c.typed;
+    dlg.m_name = PathName::FromDesktop(c.typed);
     const bool there = fs::exists(fs::path(c.path).parent_path());
     // Refused first: No to the name, or Cancel to the missing template.
     asked.clear();
@@ -152,8 +152,8 @@ TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
       EXPECT_EQ(asked[0], "Template not found!");
     }
     EXPECT_EQ(dlg.m_designDir, CNewProjectDlg::Label(c.label));
-    EXPECT_EQ(dlg.m_name, c.name);
-    EXPECT_EQ(dlg.DesignPath(), c.path);
+    EXPECT_EQ(dlg.m_name.Bytes(), c.name);
+    EXPECT_EQ(dlg.DesignPath().Bytes(), c.path);
     EXPECT_EQ(fs::exists(fs::path(c.path).parent_path()), there) << "left behind";
     asked.clear();
     EXPECT_TRUE(dlg.OnOK(Ui(true)));
@@ -175,17 +175,57 @@ TEST_F(NewDesignTest, NoFolderNamedOnlyByBlanks) {
     SCOPED_TRACE(typed);
     CNewProjectDlg dlg(*doc);
     dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
-    dlg.m_name = typed;
+    dlg.m_name = PathName::FromDesktop(typed);
     reports.clear();
     EXPECT_FALSE(dlg.OnOK(Ui(true)));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("\"" + std::string(typed) + "\" would make a folder named only by blanks", 0), 0u)
         << reports[0];
-    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    EXPECT_FALSE(fs::exists(dlg.DesignPath().Bytes()));
   }
   std::vector<std::string> made;
   for (const auto& e : fs::recursive_directory_iterator(base + "/default")) made.push_back(e.path().string());
   EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
+}
+
+// A name of blanks is refused with a word, whether it is used as typed or would have been cleaned, in the default
+// folder or in another; a folder refused is not kept for the next name typed.
+TEST_F(NewDesignTest, ANameOfBlanksIsRefusedAndARefusedFolderIsNotKept) {
+  const std::string base = TestDir().string();
+  fs::create_directories(base + "/default");
+  fs::create_directories(base + "/other");
+  for (const std::string& folder : {base + "/default", base + "/other"}) {
+    for (const char* typed : {"  ", " ", "\t ", "sub/  .PCB", "sub/ /x.PCB", "sub/  /x"}) {
+      SCOPED_TRACE(folder + " [" + typed + "]");
+      CNewProjectDlg dlg(*doc);
+      dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
+      dlg.m_designDir = CNewProjectDlg::Label(folder);
+      dlg.m_name = PathName::FromDesktop(typed);
+      reports.clear();
+      EXPECT_FALSE(dlg.OnOK(Ui(true)));
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].rfind("\"" + std::string(typed) + "\"", 0), 0u) << reports[0];
+      EXPECT_NE(reports[0].find("blanks"), std::string::npos) << reports[0];
+      // The field keeps what was typed, for the user to correct.
+      EXPECT_EQ(dlg.m_name.Bytes(), typed);
+    }
+  }
+  // "~/t7/qux" refused, then a plain name: the design goes into the folder shown before, not " /t7/qux".
+  CNewProjectDlg dlg(*doc);
+  dlg.OnInitDialog(base + "/default", base + "/none/Missing.PCB", base);
+  dlg.m_name = PathName::FromDesktop("~/t7/qux");
+  dlg.OnKillFocusName();
+  EXPECT_EQ(dlg.m_designDir, CNewProjectDlg::Label(base + "/default"));
+  reports.clear();
+  EXPECT_FALSE(dlg.OnOK(Ui(true)));
+  EXPECT_EQ(reports.size(), 1u);
+  dlg.m_name = PathName::FromDesktop("foo");
+  EXPECT_TRUE(dlg.OnOK(Ui(true)));
+  EXPECT_EQ(doc->GetPathName(), base + "/default/foo/foo.PCB");
+  for (const auto& e : fs::recursive_directory_iterator(base)) {
+    const std::string made = e.path().string();
+    EXPECT_EQ(made.find("/ "), std::string::npos) << made;
+  }
 }
 
 TEST_F(NewDesignTest, RefusalsWriteNothing) {
@@ -196,9 +236,9 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     dlg.OnInitDialog(base, base + "/none/Missing.PCB", base);
     EXPECT_FALSE(dlg.OnOK(Ui(false)));
     EXPECT_EQ(asked.back(), "Template not found!");
-    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    EXPECT_FALSE(fs::exists(dlg.DesignPath().Bytes()));
     // The design's own folder that OK made is taken back; the folder it is in stays.
-    EXPECT_FALSE(fs::exists(fs::path(dlg.DesignPath()).parent_path()));
+    EXPECT_FALSE(fs::exists(fs::path(dlg.DesignPath().Bytes()).parent_path()));
     EXPECT_TRUE(fs::is_directory(base));
   }
   // A template that is not a design: its message, and no file.
@@ -208,7 +248,7 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     CNewProjectDlg dlg(*doc);
     dlg.OnInitDialog(base + "/out", base + "/bad/Broken.PCB", base);
     EXPECT_FALSE(dlg.OnOK(Ui()));
-    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    EXPECT_FALSE(fs::exists(dlg.DesignPath().Bytes()));
     EXPECT_FALSE(fs::exists(base + "/out"));
   }
   // A netlist that fails to load: reported, no file.
@@ -223,7 +263,7 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     const std::string link = doc->m_strNetlistPath;
     EXPECT_FALSE(dlg.OnOK(ui));
     EXPECT_EQ(reports.back().rfind("Error while reading Netlist", 0), 0u) << reports.back();
-    EXPECT_FALSE(fs::exists(dlg.DesignPath()));
+    EXPECT_FALSE(fs::exists(dlg.DesignPath().Bytes()));
     // Not linked to a netlist it could not read.
     EXPECT_EQ(doc->m_strNetlistPath, link);
     EXPECT_FALSE(fs::exists(base + "/out2"));
@@ -247,18 +287,18 @@ TEST_F(NewDesignTest, RefusalsWriteNothing) {
     dlg.OnInitDialog(base, base + "/none/Missing.PCB", base);
     dlg.m_designDir = CNewProjectDlg::Label(base + "/kept");
     EXPECT_FALSE(dlg.OnOK(Ui(false)));
-    EXPECT_EQ(dlg.DesignPath(), base + "/kept/NEW_PCB.PCB");
+    EXPECT_EQ(dlg.DesignPath().Bytes(), base + "/kept/NEW_PCB.PCB");
     EXPECT_TRUE(fs::is_directory(base + "/kept"));
   }
   // An existing design: No keeps it.
   {
     CNewProjectDlg dlg(*doc);
     dlg.OnInitDialog(base + "/out3", Templates() + "/Template1.PCB", base);
-    fs::create_directories(fs::path(dlg.DesignPath()).parent_path());
-    std::ofstream(dlg.DesignPath()) << "keep";
+    fs::create_directories(fs::path(dlg.DesignPath().Bytes()).parent_path());
+    std::ofstream(dlg.DesignPath().Bytes()) << "keep";
     EXPECT_FALSE(dlg.OnOK(Ui(false)));
     EXPECT_EQ(asked.back(), "File Exist. Overwrite?");
-    EXPECT_EQ(fs::file_size(dlg.DesignPath()), 4u);
+    EXPECT_EQ(fs::file_size(dlg.DesignPath().Bytes()), 4u);
   }
 }
 

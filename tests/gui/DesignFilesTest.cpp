@@ -271,7 +271,7 @@ TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
       CNewProjectDlg dlg(doc);
       dlg.OnInitDialog(defaults, "", defaults);
       dlg.m_designDir = folder;
-      dlg.m_name = name;
+      dlg.m_name = PathName::FromDesktop(name);
       NewDesignUi ui;
       ui.askYesNo = [](const std::string&) { return true; };
       ui.askOkCancel = [](const std::string&) { return true; };

@@ -355,7 +355,9 @@ TEST(ShapeCopy, ReplaceShapeKeepsIndex) {
   EXPECT_EQ(shell.messages.size(), 1u);
 }
 
-TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
+// A name spelt exactly is taken first, in library order; else one that differs in letter case alone, by one rule for
+// every letter of the code page on both names: a netlist writes "RÜ0805" for the library's "Rü0805".
+TEST(ShapeCopy, CopyFromLibrariesTakesTheExactNameFirstThenAnyLetterCase) {
   CShapeLibArray libs;
   auto a = std::make_unique<CShapeLib>("A");
   EXPECT_TRUE(a->AddShape("so-8"));
@@ -363,6 +365,8 @@ TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
   EXPECT_TRUE(b->AddShape("R1"));
   const int so8 = b->AddShape("SO-8").value();
   b->AddShapePad(so8, 0, 0, 0, 0);
+  EXPECT_TRUE(b->AddShape("R\xFC" "0805"));
+  EXPECT_TRUE(b->AddShape("\x9C" "il"));  // oe ligature
   auto c = std::make_unique<CShapeLib>("C");
   EXPECT_TRUE(c->AddShape("SO-8"));  // later than B's: not taken
   libs.AddLibrary(std::move(a));
@@ -373,9 +377,18 @@ TEST(ShapeCopy, CopyFromLibrariesMatchesNamesExactly) {
   EXPECT_EQ(cache.CopyShapeFromLibraries(libs, "SO-8").index, 0);
   EXPECT_EQ(cache.GetShapeName(0), "SO-8");
   EXPECT_EQ(cache.GetPinCount(0), 1);
-  EXPECT_FALSE(cache.CopyShapeFromLibraries(libs, "r1").index);
+  struct Case {
+    const char* asked;
+    const char* copied;
+  } cases[] = {{"r1", "R1"}, {"R\xDC" "0805", "R\xFC" "0805"}, {"\x8C" "IL", "\x9C" "il"}};
+  for (const Case& k : cases) {
+    const std::optional<int> copied = cache.CopyShapeFromLibraries(libs, k.asked).index;
+    ASSERT_TRUE(copied) << k.asked;
+    EXPECT_EQ(cache.GetShapeName(*copied), k.copied);
+  }
   EXPECT_FALSE(cache.CopyShapeFromLibraries(libs, "DIP14").index);
-  EXPECT_EQ(cache.GetShapeCount(), 1);
+  EXPECT_FALSE(cache.CopyShapeFromLibraries(libs, "RU0805").index);
+  EXPECT_EQ(cache.GetShapeCount(), 4);
 }
 
 // --- Padstack usage ---

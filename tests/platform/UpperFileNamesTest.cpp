@@ -21,6 +21,8 @@
 #include "dialogs/ShapeLibBrowser.h"
 #include "document/DocFixture.h"
 #include "document/OutputRun.h"
+#include "io/OutputFiles.h"
+#include "io/gerber/Gerber.h"
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/ImportTemplate.h"
 #include "model/PadStackArray.h"
@@ -157,6 +159,15 @@ class UpperFileNames : public DocTestBase {
     EXPECT_TRUE(shell.messages.empty()) << shell.messages.front().text;
   }
 
+  // The films and drawings of an output job: the design's title and the sheet's name (design text) in one file
+  // name, upper-cased by one rule; the title inside the file is the same name in the design's code page.
+  void OutputFiles() {
+    SaveDesign();
+    EXPECT_EQ(CGerber::BuildFileName("/out", doc->GetPathName(), "Best\xFC" "ckung Oben"),
+              "/out/" + kUpper + "_BEST\u00DCCKUNG OBEN.GBR");
+    EXPECT_EQ(RecordTitleText(PathName::FromDesktop(doc->GetPathName()), "\xE9t\xE9"), Utf8ToCp1252(kUpper) + "_\xC9T\xC9");
+  }
+
   // The library copied from the Cache is named after the design; a library name is kept in Windows-1252, so
   // the letters it lacks become '?'.
   void CacheCopy() {
@@ -187,6 +198,7 @@ const std::map<std::string, Walk> kWalks = {
     {"io/netlist/ImportTemplate.cpp", {"template list", 2, &UpperFileNames::TemplateList}},
     {"core/Dir.cpp", {"a file found whatever its letter case", 2, &UpperFileNames::TemplateList}},
     {"dialogs/ShapeLibBrowser.cpp", {"library copied from the Cache", 1, &UpperFileNames::CacheCopy}},
+    {"io/OutputFiles.cpp", {"output file names", 1, &UpperFileNames::OutputFiles}},
 };
 
 TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {

@@ -461,6 +461,10 @@ TEST_F(ImportNetlist, AUtf8OrWindows1252NetlistGivesTheSameDesignAndAUtf8Log) {
   const int sink = group->AddShape("K\xDCHLK\xD6RPER").value();  // "KÜHLKÖRPER"
   group->AddShapePad(sink, 0, 0, 0, 0);
   group->UpdateShapeRect(sink);
+  // Typed into the library in mixed case; the netlist upper-cases it: one rule of case on both names.
+  const int small = group->AddShape("R\xFC" "0805").value();
+  group->AddShapePad(small, 0, 0, 0, 0);
+  group->UpdateShapeRect(small);
   libs.AddLibrary(std::move(group));
   struct Page {
     const char* name;
@@ -477,11 +481,12 @@ TEST_F(ImportNetlist, AUtf8OrWindows1252NetlistGivesTheSameDesignAndAUtf8Log) {
     cache.AddShapePad(s, 254000, 0, 0, 0);
     const std::string net = Write(std::string("k-") + (p.uUml.size() == 1 ? "1252" : "utf8") + ".net",
                                   "[\nC1\nSM0805\n10" + p.micro + "F\n]\n[\nC2\nSM0805\nK" + p.uUml + "hler\n]\n"
-                                  "[\nQ1\nk" + p.uUml + "hlk" + p.oUml + "rper\nheat sink\n]\n"
+                                  "[\nQ1\nk" + p.uUml + "hlk" + p.oUml + "rper\nheat sink\n]\n[\nR9\nR" + p.uUml + "0805\n1k\n]\n"
                                   "(\nV" + p.uUml + "\nC1-1\nC2-1\nQ1-1\n)\n(\nGND\nC1-2\nC2-2\n)\n");
     CImportNetlist importer(&libs);
     ASSERT_TRUE(importer.Load(doc.get(), net));
-    ASSERT_EQ(Comps().GetSize(), 3);
+    ASSERT_EQ(Comps().GetSize(), 4) << ::testing::PrintToString(importer.GetMisfitParts());
+    EXPECT_TRUE(SameLibraryName(Comps().GetShapeName(Comps().FindRef("R9")), "R\xFC" "0805"));
     EXPECT_EQ(Comps().GetType(Comps().FindRef("C1")), "10\xB5" "F");
     EXPECT_EQ(Comps().GetType(Comps().FindRef("C2")), "K\xFChler");
     EXPECT_EQ(Comps().GetShapeName(Comps().FindRef("Q1")), "K\xDCHLK\xD6RPER") << "the library's footprint";

@@ -67,7 +67,7 @@ class FileWritersTest : public WriterTest {
         {"export", [](const fs::path& d) { return d / "BOARD_BOM.TXT"; },
          [this](const fs::path& d) {
            ExportReport report;
-           report.Write((d / "BOARD_BOM.TXT").string(), "Comment;Designator\n");
+           report.Write((d / "BOARD_BOM.TXT").string(), "Comment;Designator\n", TextFileEncoding::kUtf8);
            std::string failed;
            for (const auto& f : report.Failed()) failed += f + "\n";
            return Told(failed);

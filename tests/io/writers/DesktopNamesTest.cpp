@@ -1,0 +1,173 @@
+// Names with letters outside ASCII, from New PCB Design to every file the design makes and back: the desktop names
+// files in UTF-8, the design keeps its text in Windows-1252, and a name is the same name on both sides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "WriterFixture.h"
+#include "dialogs/NewDesign.h"
+#include "document/OutputRun.h"
+#include "io/OutputFiles.h"
+#include "io/reports/ExportBom.h"
+#include "io/reports/ExportNetlist.h"
+#include "platform/PathName.h"
+#include "platform/Text.h"
+
+namespace writers_test {
+namespace desktop_names_test {
+
+namespace fs = std::filesystem;
+
+class Host : public OutputRunHost {
+ public:
+  bool ChooseFromList(const std::string&, const std::vector<std::string>&, unsigned, int&) override { return true; }
+  void PrintCurrentJob() override {}
+  bool ChooseAssemblyCorner(int& corner) override {
+    corner = 0;
+    return true;
+  }
+};
+
+class DesktopNamesTest : public WriterTest {
+ protected:
+  NewDesignUi Ui() {
+    NewDesignUi ui;
+    ui.askYesNo = [this](const std::string& q) {
+      asked.push_back(q);
+      return true;
+    };
+    ui.askOkCancel = [](const std::string&) { return true; };
+    ui.report = [this](const std::string& m) { reports.push_back(m); };
+    return ui;
+  }
+  static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // Every path under the folder, as its bytes.
+  static std::vector<std::string> Tree(const fs::path& folder) {
+    std::vector<std::string> all;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec)) all.push_back(e.path().string());
+    return all;
+  }
+  std::vector<std::string> asked, reports;
+  Host host;
+};
+
+// Each name typed into New PCB Design: the folder and file made, the reopened design, each output's file name and
+// the title inside it, the placement list, the bill of materials and the netlist export.
+TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
+  struct Case {
+    const char* typed;  // UTF-8, as the desktop hands it over
+    const char* name;   // the design's name as written on disk
+    const char* upper;  // the name at the head of each output file's name
+  } cases[] = {
+      {"Prüfung", "Prüfung", "PRÜFUNG"},
+      {"Übertrager", "Übertrager", "ÜBERTRAGER"},
+      {"Maß", "Maß", "MAß"},
+      {"Café é", "Café é", "CAFÉ É"},
+      {"€ 5", "€ 5", "€ 5"},
+      {"Ãœ", "Ãœ", "ÃŒ"},
+      {" Netzteil Ü2 ", "Netzteil Ü2", "NETZTEIL Ü2"},
+  };
+  // Values and a sheet name the design keeps in its own code page.
+  doc->m_pComponents->SetText(0, 1, "4,7\xB5" "F");
+  doc->m_pComponents->SetText(1, 1, "\xDC-Regler");
+  Job().GetRecord(1)->m_strName = "Best\xFC" "ckung Oben";
+  Job().m_strDirectory = "Ausgabe";
+  const fs::path projects = Folder() / "Jürgen Müller" / "Projekte";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CNewProjectDlg dlg(*doc);
+    dlg.OnInitDialog(projects.string(), (Folder() / "none" / "Missing.PCB").string(), projects.string());
+    dlg.m_name = PathName::FromDesktop(c.typed);
+    reports.clear();
+    ASSERT_TRUE(dlg.OnOK(Ui())) << ::testing::PrintToString(reports);
+    const std::string path = (projects / c.name / (std::string(c.name) + ".PCB")).string();
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(doc->GetDesignFileName(), c.name);
+
+    // The outputs: file names in UTF-8, upper-cased by one rule; the title inside in the design's code page.
+    OutputRunSummary summary;
+    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+    ASSERT_FALSE(summary.written.empty());
+    EXPECT_TRUE(summary.failed.empty()) << ::testing::PrintToString(summary.failed);
+    const std::string sheet = std::string(c.upper) + "_BESTÜCKUNG OBEN";
+    bool sheetWritten = false;
+    for (const std::string& written : summary.written) {
+      EXPECT_TRUE(IsUtf8(written)) << written;
+      EXPECT_EQ(fs::path(written).parent_path(), projects / c.name / "Ausgabe");
+      EXPECT_EQ(fs::path(written).filename().string().rfind(std::string(c.upper) + "_", 0), 0u) << written;
+      if (fs::path(written).stem() != sheet) continue;
+      sheetWritten = true;
+      EXPECT_TRUE(Contains(ReadFile(written), "G04 TITLE         : " + Utf8ToCp1252(sheet))) << written;
+    }
+    EXPECT_TRUE(sheetWritten) << ::testing::PrintToString(summary.written);
+
+    // Lists people and spreadsheets read: UTF-8 throughout, the title line and the values alike.
+    ASSERT_TRUE(doc->ExportPlacingInfo(host));
+    const std::string placing = ReadFile(projects / c.name / (std::string(c.upper) + " PLACING INFO.TXT"));
+    EXPECT_TRUE(IsUtf8(placing));
+    EXPECT_TRUE(Contains(placing, "Placing Info: " + std::string(c.upper) + ".PCB")) << placing;
+    EXPECT_TRUE(Contains(placing, "4,7µF")) << placing;
+    EXPECT_TRUE(Contains(placing, "Ü-Regler")) << placing;
+    CExportBOMDlg bom;
+    bom.SetDocument(doc.get());
+    ASSERT_TRUE(bom.OnOK());
+    for (const char* list : {"_BOM.TXT", "_ASSEMBLY_BOM.CSV"}) {
+      const std::string text = ReadFile(projects / c.name / (std::string(c.name) + list));
+      EXPECT_TRUE(IsUtf8(text)) << list;
+      EXPECT_TRUE(Contains(text, "4,7µF")) << list << "\n" << text;
+    }
+    // The netlist export is read byte for byte by the tools of its format: the design's code page.
+    CExportNetlist netlist;
+    const std::string net = (projects / c.name / "export.NET").string();
+    ASSERT_TRUE(netlist.SaveNetlist(*doc, net));
+    EXPECT_TRUE(Contains(ReadFile(CExportNetlist::ComponentFilePath(net)), "4,7\xB5" "F"));
+
+    // Reopened: the same name, the same values.
+    auto again = MakeDoc();
+    ASSERT_TRUE(again->OnOpenDocument(path));
+    EXPECT_EQ(again->GetDesignFileName(), c.name);
+    EXPECT_EQ(again->m_pComponents->GetType(0), "4,7\xB5" "F");
+
+    // Chosen with Browse...: the name the chooser gives is the name written.
+    CNewProjectDlg browsed(*doc);
+    browsed.OnInitDialog(projects.string(), (Folder() / "none" / "Missing.PCB").string(), projects.string());
+    const std::string chosen = (Folder() / "Gewählt" / (std::string(c.name) + ".PCB")).string();
+    browsed.OnBrowseDesign(chosen);
+    EXPECT_EQ(browsed.m_name.Bytes(), c.name);
+    EXPECT_EQ(browsed.DesignPath().Bytes(), chosen);
+  }
+  for (const std::string& made : Tree(Folder())) EXPECT_TRUE(IsUtf8(made)) << made;
+}
+
+// A letter the design cannot keep is refused by name, typed or chosen, before any folder or file is made.
+TEST_F(DesktopNamesTest, ALetterTheDesignCannotHoldIsRefusedByNameBeforeAnythingIsWritten) {
+  struct Case {
+    const char* typed;
+    const char* named;
+  } cases[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}, {"Sub/Ω中Ω", "Ω, 中"}};
+  const fs::path projects = Folder() / "Projekte";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const bool browse : {false, true}) {
+      CNewProjectDlg dlg(*doc);
+      dlg.OnInitDialog(projects.string(), (Folder() / "none" / "Missing.PCB").string(), projects.string());
+      if (browse)
+        dlg.OnBrowseDesign((projects / (std::string(c.typed) + ".PCB")).string());
+      else
+        dlg.m_name = PathName::FromDesktop(c.typed);
+      reports.clear();
+      EXPECT_FALSE(dlg.OnOK(Ui()));
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_TRUE(Contains(reports[0], "cannot keep in its name: " + std::string(c.named) + ".")) << reports[0];
+      EXPECT_EQ(doc->GetPathName(), (Folder() / "Board.PCB").string());
+    }
+  }
+  EXPECT_TRUE(Tree(projects).empty()) << ::testing::PrintToString(Tree(projects));
+}
+
+}  // namespace desktop_names_test
+}  // namespace writers_test
