@@ -7,7 +7,6 @@
 #include <wx/evtloopsrc.h>
 #include <wx/filehistory.h>
 #include <wx/mstream.h>
-#include <wx/printdlg.h>
 #include <wx/wx.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
+#include "ui/BoardPrintout.h"
 #include "ui/CupsPrinters.h"
 #include "ui/DesignConfigSheet.h"
 #include "ui/DesignFiles.h"
@@ -354,11 +354,7 @@ class KyraxApp : public wxApp {
   void RegisterCommands() {
     router_.SetTarget(RouteLevel::Application, &target_);
     designFiles_->RegisterCommands(target_);
-    target_.On(ID_FILE_PRINT_SETUP, [this] {
-      if (!pageSetup_) pageSetup_ = std::make_unique<wxPageSetupDialogData>();
-      wxPageSetupDialog dialog(frame_, pageSetup_.get());
-      if (dialog.ShowModal() == wxID_OK) *pageSetup_ = dialog.GetPageSetupData();
-    });
+    target_.On(ID_FILE_PRINT_SETUP, [this] { RunPrintSetup(frame_); });
     target_.On(ID_APP_EXIT, [this] { frame_->Close(); });
   }
 
@@ -433,7 +429,6 @@ class KyraxApp : public wxApp {
   std::unique_ptr<WxNewDesignDialog> newDesign_;
   std::unique_ptr<DesignFiles> designFiles_;
   CMainFrame* frame_ = nullptr;
-  std::unique_ptr<wxPageSetupDialogData> pageSetup_;  // made once wx runs (it needs the paper list)
   std::unique_ptr<IdleBurst> idle_;
   HandedInput handedInput_{*this};
   std::unique_ptr<HandedDesigns> handed_;

@@ -16,6 +16,7 @@
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
@@ -67,20 +68,28 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
     }
   } screenBack{*this, screenZoom, screenScroll};
 
-  // Nothing may print highlighted.
-  SelectAll(false);
-  m_pNets->SetCurNet(0);
-  MirrorSheet(rec->GetMirrored());
-
   const double scale = job->m_dScale > 0.0 ? job->m_dScale : 1.0;
   const int zoom = PrintZoom(scale, pixelsPerInch);
-  m_nZoom = zoom;
-  m_ptScroll = CPoint(TruncClamped(job->m_nOffsetX / scale), TruncClamped(job->m_nOffsetY / scale));
-  const ScreenMap map(m_ptScroll, zoom);
-
-  // The pens follow the sheet: its colour choice and its component text kind.
-  CreatePens(rec->m_nColor != 0 ? 2 : 3, zoom, rec->GetCompTextType());
-  m_pCacheLib->SetScale(zoom);
+  const CPoint scroll(TruncClamped(job->m_nOffsetX / scale), TruncClamped(job->m_nOffsetY / scale));
+  const ScreenMap map(scroll, zoom);
+  const bool mirrored = rec->GetMirrored();
+  // The page's own drawing state: the board turned as the sheet wants it, the page's zoom and tools. Set again after each piece: the progress between pieces lets the program run (a timer overdue after the
+  // machine slept, a repaint), and what runs then may set the screen's own; the page goes on as it began.
+  // Nothing may print highlighted.
+  SelectAll(false);
+  const auto pageState = [&] {
+    m_bPrinting = true;
+    MirrorSheet(mirrored);
+    m_nZoom = zoom;
+    m_ptScroll = scroll;
+    // The pens follow the sheet: its colour choice and its component text kind.
+    CreatePens(rec->m_nColor != 0 ? 2 : 3, zoom, rec->GetCompTextType());
+    m_pCacheLib->SetScale(zoom);
+  };
+  pageState();
+  // A sheet seen from below shows the board turned over, and turning it moves every object to its layer on the other
+  // side: the sheet's bottom copper is what now lies on the top layer.
+  const auto sheetLayer = [mirrored](int layer) { return mirrored ? MirroredLayer(layer) : layer; };
 
   const CRect clip(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
   const DcPen oldPen = dc.SelectPen(m_apLayerPen[0][0]);
@@ -95,7 +104,8 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
     dc.Polygon(pts.data(), static_cast<int>(pts.size()));
   }
 
-  const std::vector<int> order = rec->GetLayers();
+  std::vector<int> order = rec->GetLayers();
+  for (int& layer : order) layer = sheetLayer(layer);
   const bool kinds[4] = {false, rec->GetShowReference(), rec->GetShowType(), rec->GetShowShape()};
   const int compCount = m_pComponents->GetSize();
   const auto drawnFirst = [](int layer) { return layer > 0 && layer < kLayerCount && layer != kDrillLayer; };
@@ -112,7 +122,9 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
     if (drawnLast(layer)) total += 1 + partGroups;
   }
   const auto piece = [&] {
-    if (progress) progress(++done, total);
+    if (!progress) return;
+    progress(++done, total);
+    pageState();
   };
   for (int layer : order) {
     if (!drawnFirst(layer)) continue;

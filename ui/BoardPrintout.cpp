@@ -1,9 +1,14 @@
 #include "ui/BoardPrintout.h"
 
+#include <dlfcn.h>
+
 #include <wx/evtloop.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
+#include <wx/printdlg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/ProgressDlg.h"
@@ -13,6 +18,7 @@
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/PrintJobName.h"
 #include "ui/PrintPreview.h"
 #include "ui/ToolkitPrint.h"
 
@@ -20,6 +26,42 @@ namespace {
 
 constexpr int kMaxRenderPpi = 300;
 constexpr COLORREF kPaper = 0xFFFFFF;
+
+// The printer's unprintable margins, each a share of the page's width or height; none where the print system gives
+// none (a preview, a file).
+struct PrintableMargins {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The printer DC's print data, which holds the toolkit's context of the page being printed.
+struct PrinterDCData : wxGtkPrinterDCImpl {
+  using wxGtkPrinterDCImpl::GetPrintData;
+};
+
+PrintableMargins PrintableMarginsOf(wxDC& dc) {
+  PrintableMargins m;
+  auto* printer = dynamic_cast<wxGtkPrinterDCImpl*>(dc.GetImpl());
+  constexpr auto data = &PrinterDCData::GetPrintData;
+  auto* native = printer ? dynamic_cast<wxGtkPrintNativeData*>((printer->*data)().GetNativeData()) : nullptr;
+  GtkPrintContext* context = native ? native->GetPrintContext() : nullptr;
+  if (!context) return m;
+  // The program links no toolkit headers: the calls are looked up in the toolkit the process runs with.
+  using Margins = int (*)(GtkPrintContext*, double*, double*, double*, double*);
+  using Extent = double (*)(GtkPrintContext*);
+  static const auto margins = reinterpret_cast<Margins>(dlsym(RTLD_DEFAULT, "gtk_print_context_get_hard_margins"));
+  static const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_print_context_get_width"));
+  static const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_print_context_get_height"));
+  double top = 0, bottom = 0, left = 0, right = 0;
+  if (!margins || !width || !height || !margins(context, &top, &bottom, &left, &right)) return m;
+  const double w = width(context), h = height(context);
+  if (!(w > 0) || !(h > 0)) return m;
+  const auto share = [](double margin, double extent) { return std::clamp(margin / extent, 0.0, 0.25); };
+  m.left = share(left, w);
+  m.right = share(right, w);
+  m.top = share(top, h);
+  m.bottom = share(bottom, h);
+  return m;
+}
 
 }  // namespace
 
@@ -51,13 +93,20 @@ bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&
   const int ppi = CBoardPrintout::RenderPpi(ppiX);
   const int w = std::max(1, static_cast<int>(static_cast<long long>(pageW) * ppi / ppiX));
   const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
-  RasterSurface surface(w, h, kPaper);
+  // The sheet starts at the corner of what the printer can print, one pixel in: at the paper's own corner the board's
+  // edge and its left and top would be lost in the printer's unprintable margin.
+  const PrintableMargins margins = PrintableMarginsOf(*dc);
+  const int left = static_cast<int>(std::lround(margins.left * w)) + 1;
+  const int top = static_cast<int>(std::lround(margins.top * h)) + 1;
+  const int sheetW = std::max(1, w - left - static_cast<int>(std::lround(margins.right * w)));
+  const int sheetH = std::max(1, h - top - static_cast<int>(std::lround(margins.bottom * h)));
+  RasterSurface surface(sheetW, sheetH, kPaper);
   {
     RasterDC raster(surface);
-    if (!draw(raster, ppi, w, h)) return false;
+    if (!draw(raster, ppi, sheetW, sheetH)) return false;
   }
   printout.FitThisSizeToPage(wxSize(w, h));
-  dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, w, h))), 0, 0);
+  dc->DrawBitmap(wxBitmap(SurfaceToImage(surface, wxRect(0, 0, sheetW, sheetH))), left, top);
   return true;
 }
 
@@ -81,12 +130,34 @@ bool CBoardPrintout::OnPrintPage(int page) {
   return printed;
 }
 
+wxPageSetupDialogData& PrintSetup() {
+  // Made once the toolkit runs (it needs the paper list) and kept to the end: it outlives every print.
+  static wxPageSetupDialogData* setup = [] {
+    auto* data = new wxPageSetupDialogData;
+    data->GetPrintData().SetPaperId(wxPAPER_A4);
+    data->GetPrintData().SetOrientation(wxPORTRAIT);
+    return data;
+  }();
+  return *setup;
+}
+
+void RunPrintSetup(wxWindow* parent) {
+  wxPageSetupDialog dialog(parent, &PrintSetup());
+  if (dialog.ShowModal() == wxID_OK) PrintSetup() = dialog.GetPageSetupData();
+}
+
 wxPrintData MakePrintData(const PrinterChoice& choice) {
+  if (choice.asSetUp) return PrintSetup().GetPrintData();
   wxPrintData data;
   if (!choice.printerName.empty()) data.SetPrinterName(ToWx(choice.printerName));
   data.SetOrientation(choice.orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
   data.SetPaperId(wxPAPER_A4);
   return data;
+}
+
+int PrintOrientation(const PrinterChoice& choice) {
+  if (!choice.asSetUp) return choice.orientation == 2 ? 2 : 1;
+  return PrintSetup().GetPrintData().GetOrientation() == wxLANDSCAPE ? 2 : 1;
 }
 
 void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
@@ -119,6 +190,8 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   // GTK prints without its dialog only once it has found the printer, and with no print server
   // answering that search never ends: Print Direct opens the dialog too, with the job's printer
   // and orientation already chosen.
+  // The job in the print queue, and the title of a file printed to, are the design's name.
+  const PrintJobName jobName(std::string(title.utf8_str()));
   PrintWithDialog(printer, parent_, &printout);
   lastError_ = wxPrinter::GetLastError();
 }

@@ -3,6 +3,7 @@
 // 300 pixels per inch and handed to the printer's device context as one picture, so the sheet
 // looks as the board does on the screen whatever the printer. The print dialog is GTK's; it
 // prints to a printer or to a PDF file.
+#include <wx/cmndata.h>
 #include <wx/print.h>
 
 #include <functional>
@@ -33,9 +34,16 @@ class DrawContext;
 // and placed on the printout's page; false when there is no device or draw has no such page.
 bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&, int ppi, int w, int h)>& draw);
 
-// The print data handed to the dialog: the job's printer (when it has one that opens) and its
-// orientation.
+// File/Print Setup's choices for the default printer (its orientation and paper), kept for the program's run.
+wxPageSetupDialogData& PrintSetup();
+// File/Print Setup: the toolkit's page setup dialog over `parent`; OK keeps its choices.
+void RunPrintSetup(wxWindow* parent);
+
+// The print data handed to the dialog: the job's printer (when it has one that opens) and its orientation, or the
+// default printer as Print Setup left it.
 wxPrintData MakePrintData(const PrinterChoice& choice);
+// The orientation a print of that choice has: 1 portrait, 2 landscape.
+int PrintOrientation(const PrinterChoice& choice);
 
 // Page `page` of a run on a white sheet of width x height pixels at `ppi` pixels per inch; an
 // empty surface when the run has no such page.
@@ -46,8 +54,9 @@ RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int p
 using PdfSteps = std::function<bool(const std::string& status)>;
 
 // Runs a piece of the work that touches neither the design nor the window (a page's compression, the file's
-// write) and returns once it is done: the host may run it on a thread of its own and answer meanwhile.
-using PdfAside = std::function<void(const std::function<void()>& work)>;
+// write) and returns once it is done: the host may run it on a thread of its own and answer meanwhile. False when
+// the user asked meanwhile to stop: the writing stops once the piece is done.
+using PdfAside = std::function<bool(const std::function<void()>& work)>;
 
 // Every page of a run into a PDF file of A4 sheets in the given orientation (1 portrait, 2
 // landscape), each page drawn at `ppi`. False with the reason in `error` when the file could

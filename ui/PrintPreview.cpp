@@ -5,14 +5,17 @@
 #include <wx/print.h>
 #include <wx/weakref.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/wx/FocusHome.h"
 #include "platform/wx/PrintOutputFile.h"
 #include "platform/wx/WxConvert.h"
 
 #include "ui/DialogRules.h"
+#include "ui/PrintJobName.h"
 #include "ui/ToolkitPrint.h"
 
 namespace {
@@ -62,6 +65,8 @@ class GuardedPrintPreview : public wxPrintPreview {
     std::vector<std::string> errors;
     {
       PrintErrors taken;
+      const wxPrintout* printout = GetPrintoutForPrinting();
+      const PrintJobName jobName(printout ? std::string(printout->GetTitle().utf8_str()) : std::string());
       ok = PrintFromPreview(*this, interactive);
       errors = std::move(taken.errors);
     }
@@ -92,15 +97,27 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
     delete preview;
     return nullptr;
   }
+  // The keys go back where they were once the preview has gone: it holds every other window while it is up, and no
+  // dialog's return gives them back, as it is a frame.
+  wxWeakRef<wxWindow> keys(wxWindow::FindFocus());
   auto* frame = new wxPreviewFrame(preview, parent, "Print Preview", wxDefaultPosition, wxSize(800, 700));
   frame->InitializeWithModality(wxPreviewFrame_AppModal);
+  // Escape and Ctrl+W close it, as they close the program's other windows.
+  frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& event) {
+    const bool ctrlW = event.GetModifiers() == wxMOD_CONTROL && (event.GetKeyCode() == 'W' || event.GetKeyCode() == 'w');
+    if ((event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) || ctrlW) {
+      frame->Close();
+      return;
+    }
+    event.Skip();
+  });
   // Over the window it was asked from, not at the screen's corner.
   CentreOverWindowToOpenOver(*frame);
   // Destroyed during its own print, the preview would take the print dialog's printout from under it; during a
   // page's drawing, the page's printout.
   auto* drawing = dynamic_cast<PrintoutDrawing*>(shown);
   wxWeakRef<wxFrame> alive(frame);
-  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, drawing, alive, closed = std::move(closed)](wxCloseEvent& event) mutable {
+  frame->Bind(wxEVT_CLOSE_WINDOW, [preview, drawing, alive, keys, closed = std::move(closed)](wxCloseEvent& event) mutable {
     if (preview->IsPrinting()) {
       preview->CloseWhenPrinted();
       if (event.CanVeto()) event.Veto();
@@ -114,6 +131,8 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
       return;
     }
     event.Skip();
+    // Once the preview has let the other windows go (its own close handler runs after this one).
+    if (wxWindow* back = FocusHome::For(keys.get())) back->CallAfter([back] { FocusHome::GiveFocus(back); });
     // Once: a close queued before the window went (the one after a print) may still come, after its caller has gone.
     if (closed) std::exchange(closed, nullptr)();
   });

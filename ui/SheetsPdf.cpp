@@ -79,11 +79,11 @@ PdfPage PageFor(int orientation, int ppi) {
 
 bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, int ppi, std::string* error,
                     const PdfSteps& steps, const PdfAside& aside) {
+  // False when a stop was asked for while the work ran.
   const auto apart = [&aside](const std::function<void()>& work) {
-    if (aside)
-      aside(work);
-    else
-      work();
+    if (aside) return aside(work);
+    work();
+    return true;
   };
   const auto [wInch, hInch, w, h] = PageFor(orientation, ppi);
   auto fail = [&](const std::string& why) {
@@ -109,7 +109,7 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
     if (!step("Writing", page)) return fail(kPdfStopped);
     // The page's pixels and the PDF document are this step's alone: they may be compressed apart.
     bool imaged = true;
-    apart([&] {
+    const bool goOn = apart([&] {
       if (sheet.Width() > 0) {
         SurfacePtr image = ToCairoImage(sheet);
         if (!image) {
@@ -125,20 +125,30 @@ bool WriteSheetsPdf(CPrintRun& run, const std::string& path, int orientation, in
       cairo_show_page(cr.get());
     });
     if (!imaged) return fail("out of memory");
+    if (!goOn) return fail(kPdfStopped);
   }
+  // The document's end and the file's write take a while too: a stop asked for meanwhile still keeps the old file,
+  // which is replaced only once the new one is whole on the disk.
   std::string reason;
+  bool finished = false;
+  if (!apart([&] {
+        cr.reset();
+        cairo_surface_finish(pdf.get());
+        if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
+          reason = cairo_status_to_string(cairo_surface_status(pdf.get()));
+          return;
+        }
+        pdf.reset();
+        finished = true;
+      }))
+    return fail(kPdfStopped);
+  if (!finished) return fail(reason);
+  AtomicFileBatch file;
   bool written = false;
-  apart([&] {
-    cr.reset();
-    cairo_surface_finish(pdf.get());
-    if (cairo_surface_status(pdf.get()) != CAIRO_STATUS_SUCCESS) {
-      reason = cairo_status_to_string(cairo_surface_status(pdf.get()));
-      return;
-    }
-    pdf.reset();
-    written = WriteFileAtomically(path, bytes, nullptr, &reason);
-  });
+  if (!apart([&] { written = file.Write(path, bytes, nullptr, &reason); })) return fail(kPdfStopped);
   if (!written) return fail(reason);
+  std::vector<std::string> failed;
+  if (!file.Commit(&failed)) return fail(failed.empty() ? std::string("the file could not be written") : failed.front());
   return true;
 }
 
@@ -154,7 +164,8 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
   run.SetProgress([&meter](int64_t done, int64_t total) { meter.Report(done, total); });
   std::string error;
   const int ppi = CBoardPrintout::RenderPpi(300);
-  const PdfPage page = PageFor(run.GetPrinterChoice().orientation, ppi);
+  const int orientation = PrintOrientation(run.GetPrinterChoice());
+  const PdfPage page = PageFor(orientation, ppi);
   // The compression runs beside the window, which answers meanwhile; the drawing reports as it goes.
   // A Cancel pressed at any time stops the file at the next step; the work beside the window ends first.
   bool cancelled = false;
@@ -162,8 +173,11 @@ bool WindowPrintHost::PrintToFile(CPrintRun& run, const std::string& path) {
     std::future<void> done = std::async(std::launch::async, work);
     while (done.wait_for(kAsidePoll) != std::future_status::ready) cancelled = progress.CheckCancelButton() || cancelled;
     done.get();
+    // A press that came as the work ended is seen too.
+    cancelled = progress.CheckCancelButton() || cancelled;
+    return !cancelled;
   };
-  const bool written = WriteSheetsPdf(run, path, run.GetPrinterChoice().orientation, ppi,
+  const bool written = WriteSheetsPdf(run, path, orientation, ppi,
                                       &error, [&](const std::string& status) {
                                         // Each page's share of the bar: its drawing, then its writing.
                                         const int from = ProgressMeter::kScale * (step / 2) / pages;

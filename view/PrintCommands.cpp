@@ -63,18 +63,22 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
   doc_.HoldMirrorState(true);
   running_ = true;
 
-  // The job's own printer when it can be opened, else the default one; the orientation is the
-  // job's either way.
+  // The job's own printer, with the job's orientation, when it can be opened; else the default printer as Print
+  // Setup left it. A file printed to asks no printer: the job's orientation unless the job uses the default printer.
   choice_ = PrinterChoice{};
   choice_.orientation = job.GetOrientation() == 2 ? 2 : 1;
-  if (!job.GetUseDefaultPrinter() && !job.m_strPrinter.empty() && job.m_strPrinter.size() < COutput::kPrinterNameBuffer &&
-      printers && printers->PrinterExists(job.m_strPrinter)) {
-    choice_.printerName = job.m_strPrinter;
-  }
+  const bool ownPrinter = !job.GetUseDefaultPrinter() && !job.m_strPrinter.empty() &&
+                          job.m_strPrinter.size() < COutput::kPrinterNameBuffer;
+  if (ownPrinter && printers && printers->PrinterExists(job.m_strPrinter)) choice_.printerName = job.m_strPrinter;
+  choice_.asSetUp = printers ? choice_.printerName.empty() : job.GetUseDefaultPrinter();
   return true;
 }
 
-std::string CPrintRun::GetTitle() const { return doc_.GetTitle(); }
+// The window's title carries the tool and the change mark; the job is named after the design's file alone.
+std::string CPrintRun::GetTitle() const {
+  const std::string& backupOf = doc_.GetBackupOf();
+  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf);
+}
 
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
   if (page < GetMinPage() || page > GetMaxPage()) return false;

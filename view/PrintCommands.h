@@ -17,6 +17,8 @@ class IPrinterQuery;
 struct PrinterChoice {
   std::string printerName;  // empty: the system's default printer
   int orientation = 1;      // 1 portrait, 2 landscape
+  // The print goes to the default printer as File/Print Setup set it up: its orientation and paper, not the job's.
+  bool asSetUp = true;
 };
 
 // One printing run, from preparing to the end: the view's printing steps.

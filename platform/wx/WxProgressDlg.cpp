@@ -69,6 +69,9 @@ bool WxProgressWindow::ShowWhenDue() {
   focus_ = wxWindow::FindFocus();
   disabler_ = std::make_unique<wxWindowDisabler>(dialog);
   dialog->Show();
+  // The keys come here: Escape stops the run at its first press, not only once the user has clicked the window.
+  dialog->Raise();
+  if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL)) cancel->SetFocus();
   return true;
 }
 

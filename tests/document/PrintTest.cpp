@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <stdexcept>
 #include <vector>
@@ -195,13 +196,28 @@ TEST_F(PrintTest, TheScreenGetsItsStateBackAndDrawsInScreenColours) {
   EXPECT_EQ(screen.Pixel(topTrack.x, topTrack.y), doc->m_aColors[2][1]);
 }
 
-TEST_F(PrintTest, MirroredSheetMirrorsTheBoardAndARecordOutsideTheJobPrintsNothing) {
-  // Seen from below, the top track (10 to 24 mm on layer 1) lies on layer 2 from 6 to 20 mm.
-  AddSheet({2}, false).SetMirrored(true);
-  const RasterSurface page = Print(0);
-  EXPECT_TRUE(doc->IsMirrorView());
-  EXPECT_EQ(At(page, 70, 50), kBlack);
-  EXPECT_EQ(At(page, 230, 50), kPaper);
+// A mirrored sheet shows its layers as seen from below: the board turned over, the sheet's own copper on it. The
+// top track runs from 10 to 24 mm at 5 mm, the bottom one from 10 to 24 mm at 13 mm; turned, both run from 6 to 20 mm.
+TEST_F(PrintTest, AMirroredSheetShowsItsOwnLayersTurnedOverAndARecordOutsideTheJobPrintsNothing) {
+  const struct {
+    int layer;
+    bool mirrored;
+    CPoint ink, paper;  // in tenths of a millimetre
+  } cases[] = {
+      {2, true, {70, 130}, {70, 50}},    // the bottom copper, mirrored (toner transfer of the bottom side)
+      {1, true, {70, 50}, {70, 130}},    // the top copper, mirrored
+      {2, false, {170, 130}, {70, 130}}, // the bottom copper as seen from the top
+      {1, false, {170, 50}, {170, 130}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + (c.mirrored ? " mirrored" : ""));
+    Job().m_aRecords.clear();
+    AddSheet({c.layer}, false).SetMirrored(c.mirrored);
+    const RasterSurface page = Print(0);
+    EXPECT_EQ(doc->IsMirrorView(), c.mirrored);
+    EXPECT_EQ(At(page, c.ink.x, c.ink.y), kBlack);
+    EXPECT_EQ(At(page, c.paper.x, c.paper.y), kPaper);
+  }
 
   RasterSurface surface(10, 10, kPaper);
   RasterDC dc(surface);

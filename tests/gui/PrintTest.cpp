@@ -149,6 +149,8 @@ class PrintToPdfTest : public ::testing::Test {
 TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
   COutput& job = AddPrinterJob(2);
+  // A printer of its own: the job's orientation, not that of Print Setup's default printer.
+  job.SetUseDefaultPrinter(false);
   PrintToPdf("landscape");
   ASSERT_EQ(shell.fileRequests.size(), 1u);
   EXPECT_TRUE(shell.fileRequests[0].save);
@@ -313,6 +315,59 @@ TEST_F(PrintToPdfTest, CancelledItWritesNoFileAndSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
   ASSERT_FALSE(shell.messages.empty());
   EXPECT_NE(shell.messages.back().text.find("cancelled"), std::string::npos) << shell.messages.back().text;
+}
+
+// The writing of a PDF file goes on beside the window in pieces (each page's compression, the document's end, the
+// file's write); a stop asked for during any of them, the last ones too, keeps the old file as it was and leaves no
+// temporary beside it. Without a stop the file is replaced.
+TEST_F(PrintToPdfTest, AStopAskedForDuringAnyPieceOfTheWritingKeepsTheOldFile) {
+  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  AddPrinterJob(1).m_aRecords.resize(1);  // one page: its compression is the last page's
+  CPrintRun run(doc);
+  ASSERT_TRUE(run.Prepare(nullptr));
+  const std::filesystem::path file = out / "kept.pdf";
+  const auto writeOld = [&] {
+    std::filesystem::remove(file);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old", f);
+    std::fclose(f);
+  };
+  const auto read = [&] {
+    std::string text;
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+      std::fclose(f);
+    }
+    return text;
+  };
+  // How many pieces there are: a run that stops at none.
+  int pieces = 0;
+  writeOld();
+  std::string error;
+  ASSERT_TRUE(WriteSheetsPdf(run, file.string(), 1, 20, &error, {}, [&](const std::function<void()>& work) {
+    work();
+    ++pieces;
+    return true;
+  })) << error;
+  EXPECT_EQ(read().rfind("%PDF", 0), 0u) << "the file was not replaced";
+  ASSERT_GE(pieces, 3) << "the page, the document's end and the write";
+  for (int stopAt = 0; stopAt < pieces; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    writeOld();
+    int piece = 0;
+    error.clear();
+    EXPECT_FALSE(WriteSheetsPdf(run, file.string(), 1, 20, &error, {}, [&](const std::function<void()>& work) {
+      work();
+      return piece++ != stopAt;
+    }));
+    EXPECT_EQ(error, kPdfStopped);
+    EXPECT_EQ(read(), "old");
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      EXPECT_EQ(entry.path().filename().string().find("kept.pdf."), std::string::npos) << entry.path();
+  }
+  run.End();
 }
 
 // The preview window that is up and not on its way out; null when there is none.

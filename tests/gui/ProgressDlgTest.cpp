@@ -156,6 +156,29 @@ TEST_F(WxProgressDlgTest, TheFocusGoesBackWhereItWasWhenItCloses) {
   EXPECT_EQ(wxWindow::FindFocus(), text);
 }
 
+// The keys come to the window as it shows: Escape typed then, with no click on the window first, stops the run.
+TEST_F(WxProgressDlgTest, TheKeysComeToTheWindowAsItShowsAndEscapeStopsTheRun) {
+  auto* text = new wxTextCtrl(frame_, wxID_ANY);
+  frame_->Raise();
+  text->SetFocus();
+  if (!RunEventsUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == text; }, 3000))
+    GTEST_SKIP() << "the display gives no window the focus";
+  CProgressDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  WxProgressDlg* dialog = DialogOf(dlg);
+  ASSERT_NE(dialog, nullptr);
+  const auto inDialog = [dialog] {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == dialog;
+  };
+  EXPECT_TRUE(RunEventsUntil(inDialog, 3000)) << "the keys stayed away from the progress window";
+  wxUIActionSimulator keys;
+  keys.Char(WXK_ESCAPE);
+  bool cancelled = false;
+  EXPECT_TRUE(RunEventsUntil([&] { return cancelled = cancelled || dlg.CheckCancelButton(); }, 3000))
+      << "Escape did not stop the run";
+}
+
 // A window that waits before it shows: a run shorter than the wait shows nothing, disables nothing and keeps the
 // keys where they were, and its pumps still draw the program (a paint asked for meanwhile is done) while they leave
 // the user's input queued; a run that goes on past the wait shows its window as the other runs do.

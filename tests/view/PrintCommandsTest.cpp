@@ -24,6 +24,7 @@ class ScriptedPrintHost : public PrintHost {
   void RunPrint(CPrintRun& run, PrintMode mode) override {
     modes.push_back(mode);
     choice = run.GetPrinterChoice();
+    title = run.GetTitle();
     minPage = run.GetMinPage();
     maxPage = run.GetMaxPage();
     if (cancel) return;
@@ -52,6 +53,7 @@ class ScriptedPrintHost : public PrintHost {
   std::vector<PrintMode> modes;
   std::vector<std::string> files;
   PrinterChoice choice;
+  std::string title;
   int minPage = 0;
   int maxPage = 0;
   std::vector<RasterSurface> printed;
@@ -146,6 +148,8 @@ TEST_F(PrintCommandsTest, WithoutAPrinterJobOnlyTheMessageShows) {
   EXPECT_EQ(doc->m_pOutputJobs->GetCurJob(), 1);
 }
 
+// The job's own printer takes the job's orientation; the default printer, used by choice or because the job's cannot
+// be opened, prints as Print Setup left it.
 TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {
   struct Case {
     std::string printer;
@@ -153,29 +157,47 @@ TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {
     int orientation;
     std::string handed;
     int handedOrientation;
+    bool asSetUp;
   };
   const Case cases[] = {
-      {"Office", false, 2, "Office", 2},  // landscape on its own printer
-      {"Office", false, 1, "Office", 1},
-      {"Office", true, 2, "", 2},       // the default printer, still landscape
-      {"Gone", false, 2, "", 2},        // cannot be opened: the default printer
-      {"", false, 1, "", 1},
-      {std::string(COutput::kPrinterNameBuffer, 'x'), false, 1, "", 1},
+      {"Office", false, 2, "Office", 2, false},  // landscape on its own printer
+      {"Office", false, 1, "Office", 1, false},
+      {"Office", true, 2, "", 2, true},  // the default printer: as set up
+      {"Gone", false, 2, "", 2, true},   // cannot be opened: the default printer
+      {"", false, 1, "", 1, true},
+      {std::string(COutput::kPrinterNameBuffer, 'x'), false, 1, "", 1, true},
   };
   COutput& job = AddJob("WINDOWS", 1);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer + (c.useDefault ? " (default)" : ""));
     job.m_strPrinter = c.printer;
     job.SetUseDefaultPrinter(c.useDefault);
     job.SetOrientation(c.orientation);
     PrintDesign(*doc, host, &printers, PrintMode::Dialog);
-    EXPECT_EQ(host.choice.printerName, c.handed) << c.printer;
-    EXPECT_EQ(host.choice.orientation, c.handedOrientation) << c.printer;
+    EXPECT_EQ(host.choice.printerName, c.handed);
+    EXPECT_EQ(host.choice.orientation, c.handedOrientation);
+    EXPECT_EQ(host.choice.asSetUp, c.asSetUp);
   }
+  // The job is named after the design, not after its window's title with the tool in it.
+  doc->SetPathName("/designs/My Board.PCB", false);
+  doc->SetTitle();
+  doc->SetModified();
+  PrintDesign(*doc, host, &printers, PrintMode::Dialog);
+  EXPECT_EQ(host.title, "My Board");
+  doc->MarkSaved();
   // Without a way to ask the printers, no named printer is handed over.
   job.m_strPrinter = "Office";
   job.SetUseDefaultPrinter(false);
   PrintDesign(*doc, host, nullptr, PrintMode::Dialog);
   EXPECT_EQ(host.choice.printerName, "");
+  // A file printed to keeps the orientation of a job with a printer of its own; one on the default printer's is
+  // printed as set up.
+  for (const bool useDefault : {false, true}) {
+    job.SetUseDefaultPrinter(useDefault);
+    shell.fileAnswers.push_back((TestDir() / "sheets.pdf").string());
+    PrintDesignToFile(*doc, host);
+    EXPECT_EQ(host.choice.asSetUp, useDefault);
+  }
 }
 
 TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
