@@ -14,7 +14,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/PrintPreview.h"
-#include "ui/ToolkitPrint.h"
+#include "platform/wx/OtherWrites.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/wx/WxConvert.h"
 
 #include "ui/DialogRules.h"
-#include "ui/ToolkitPrint.h"
+#include "platform/wx/OtherWrites.h"
 
 namespace {
 

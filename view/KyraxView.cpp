@@ -36,7 +36,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
 #include "platform/Text.h"
-#include "view/BackupFiles.h"
+#include "platform/OtherWrites.h"
 #include "view/CommandRouter.h"
 #include "view/MenuTable.h"
 
