@@ -42,6 +42,7 @@
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
 #include "ui/DialogRules.h"
+#include "ui/FaultBarrierApp.h"
 #include "ui/HandedDesigns.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/HelpViewer.h"
@@ -107,7 +108,8 @@ class UnattendedShell : public WxShell {
   std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
-class KyraxApp : public wxApp {
+// Faults outside any command: FaultBarrierApp.
+class KyraxApp : public FaultBarrierApp {
  public:
   bool OnInit() override {
     SetAppName("kyrax-pcb");
@@ -243,14 +245,6 @@ class KyraxApp : public wxApp {
       if (frame_ && !frame_->IsBeingDeleted()) frame_->DoIdleWork();
     });
     Bind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
-    return true;
-  }
-
-  // An exception from an event handler outside any command (a dialog's control, a timer): told and backed up as one
-  // from a command is, and the program goes on instead of ending with every unsaved design.
-  bool OnExceptionInMainLoop() override {
-    if (!frame_ || frame_->IsBeingDeleted()) return wxApp::OnExceptionInMainLoop();
-    frame_->ReportFault(std::current_exception());
     return true;
   }
 

@@ -8,6 +8,7 @@
 
 #include "core/QuickSort.h"
 #include "platform/AtomicFile.h"
+#include "platform/OtherWrites.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -239,4 +240,10 @@ void CDir::SortStrings(std::vector<std::string>* array, int lo, int hi) {
   MiddleQuickSort(
       *array, lo, hi, [](const std::string& s) -> const std::string& { return s; },
       [](const std::string& x, const std::string& y) { return x < y; });
+}
+
+bool CDir::DeleteFileIfExists(const std::string& path) {
+  if (!FileExists(path)) return true;
+  std::error_code ec;
+  return DeleteFileByName(NativePath(path), ec) && !ec;
 }

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <thread>
 
-#include "core/SingleInstanceFiles.h"
+#include "platform/OtherWrites.h"
 
 namespace {
 

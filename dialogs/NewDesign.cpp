@@ -5,7 +5,7 @@
 
 #include "core/Dir.h"
 #include "core/Units.h"
-#include "dialogs/NewDesignFolders.h"
+#include "platform/OtherWrites.h"
 #include "dialogs/NumberField.h"
 #include "document/KyraxDoc.h"
 #include "io/netlist/NetlistText.h"

@@ -195,7 +195,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
     default: break;
   }
 
-  if (doc.IsEditState(kEditReady)) {
+  if (doc.IsEditState(kEditReady)) {  // ready alone: machine
     if (tool == ID_PADS_COPY) {
       const int i = nets.HitTestFreePad(pt, kFlagsPickCurrent, mask);
       if (i < 0) return;
@@ -290,7 +290,7 @@ void EditPadOnKeyDown(ToolView& view, int key) {
 
 bool EditPadOnChar(ToolView& view, int ch) {
   CKyraxDoc& doc = view.GetDocument();
-  if (!doc.IsEditState(kEditReady)) return false;
+  if (!doc.IsEditState(kEditReady)) return false;  // ready alone: machine
   switch (ch) {
     case ' ': EditPadOnSpaceBarDown(view); return true;
     case 'V':
@@ -317,7 +317,7 @@ void EditPadEndMode(ToolView& view) {
 void EditPadOnContextMenu(ToolView& view, ToolMenu& menu) {
   CKyraxDoc& doc = view.GetDocument();
   const unsigned tool = doc.GetTool();
-  if (!doc.IsEditState(kEditReady)) {
+  if (!doc.IsEditState(kEditReady)) {  // ready alone: machine
     if (!doc.IsShapeEditDoc()) {
       menu.ModifyItem(0, ID_EDIT_END_MODE);
     } else if (tool == ID_PADS_COPY || tool == ID_PADS_MOVE_ROTATE || tool == ID_PADS_REPLACE ||

@@ -160,7 +160,7 @@ void ShapeMouseMove(ToolView& view) {
     view.UpdateStatusBar();
     return;
   }
-  if (doc.IsEditState(kEditReady) && doc.m_pNets->GetSelCount() <= 0) return;
+  if (doc.IsEditState(kEditReady) && doc.m_pNets->GetSelCount() <= 0) return;  // ready alone: machine
   doc.MoveSelectionByCursorStep();
   view.Redraw(false);
 }
@@ -190,7 +190,7 @@ void EditTrackOnSpaceBarDown(ToolView& view, bool shift) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
   const unsigned tool = doc.GetTool();
-  const bool ready = doc.IsEditState(kEditReady);
+  const bool ready = doc.IsEditState(kEditReady);  // ready alone: machine
   const int32_t mask = WorkLayerMask(doc);
   switch (tool) {
     case ID_TRACKS_EDIT:
@@ -448,7 +448,7 @@ void EditTrackOnMouseMove(ToolView& view) {
     ShapeMouseMove(view);
     return;
   }
-  if (doc.IsEditState(kEditReady)) return;
+  if (doc.IsEditState(kEditReady)) return;  // ready alone: machine
   if (IsDrawingTool(tool)) {
     doc.AddUndoForSelection();
     view.SetPartialRepaint(true);
@@ -466,7 +466,7 @@ void EditTrackOnMouseMove(ToolView& view) {
 
 void EditTrackOnKeyDown(ToolView& view, int key, bool shift) {
   CKyraxDoc& doc = view.GetDocument();
-  if (doc.IsEditState(kEditReady)) {
+  if (doc.IsEditState(kEditReady)) {  // ready alone: machine
     if (key == kKeyEnter) {
       EditTrackOnSpaceBarDown(view, shift);
     } else if (key == kKeyEscape) {
@@ -485,7 +485,7 @@ bool EditTrackOnChar(ToolView& view, int ch, bool shift) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
   const unsigned tool = doc.GetTool();
-  if (doc.IsEditState(kEditReady)) {
+  if (doc.IsEditState(kEditReady)) {  // ready alone: machine
     switch (ch) {
       case ' ': EditTrackOnSpaceBarDown(view, shift); return true;
       case 'V':
@@ -557,7 +557,7 @@ void EditTrackOnContextMenu(ToolView& view, ToolMenu& menu) {
     menu.AppendItem(kCmdNextPen);
     menu.AppendItem(kCmdPreviousPen);
   }
-  if (!doc.IsEditState(kEditReady)) {
+  if (!doc.IsEditState(kEditReady)) {  // ready alone: machine
     if (IsDrawingTool(tool) || IsShapeTool(tool)) {
       menu.ModifyItem(0, ID_EDIT_END_MODE);
       menu.AppendItem(kCmdSelectPen);
@@ -579,7 +579,7 @@ void EditTrackOnContextMenu(ToolView& view, ToolMenu& menu) {
 void EditTrackDrawXor(ToolView& view, DrawContext& dc) {
   CKyraxDoc& doc = view.GetDocument();
   CNetArray& nets = *doc.m_pNets;
-  if (!IsDrawingTool(doc.GetTool()) || doc.IsEditState(kEditReady)) return;
+  if (!IsDrawingTool(doc.GetTool()) || doc.IsEditState(kEditReady)) return;  // ready alone: machine
   const CNet& net = *nets.GetCurNet();
   net.DrawEditTrack(dc, &doc);
   if (nets.GetCurNetIndex() == 0) return;
@@ -608,7 +608,7 @@ void TrackToolHandler::OnContextMenu(ToolView& view, ToolMenu& menu) { TrackTool
 
 void TrackToolHandler::EndMode(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
-  if (!doc.IsEditState(TrackTool::kEditReady)) {
+  if (!doc.IsEditState(TrackTool::kEditReady)) {  // ready alone: machine
     TrackTool::EditTrackEndMode(view, false);
     return;
   }

@@ -175,8 +175,9 @@ std::string CNetArray::GetCurNetStatusText(bool /*flag*/) {
   CNet& net = *m_nets[static_cast<size_t>(std::clamp(m_curNet, 0, GetSize() - 1))];
   // Outside an edit the to-do count is made current; inside one the net keeps its numbers until
   // the edit is done.
-  if (m_pDoc->GetEditState() == 1 && net.IsSubNetsDirty()) net.BuildSubNets(m_pDoc);
-  return m_pDoc->GetEditState() == 1 ? net.GetStatusTextShort(m_pDoc) : net.GetStatusText(m_pDoc);
+  const bool ready = m_pDoc->GetEditState() == 1;  // ready alone: status
+  if (ready && net.IsSubNetsDirty()) net.BuildSubNets(m_pDoc);
+  return ready ? net.GetStatusTextShort(m_pDoc) : net.GetStatusText(m_pDoc);
 }
 
 // --- Counters and pens ---

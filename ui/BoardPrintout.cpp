@@ -20,7 +20,7 @@
 #include "platform/wx/WxConvert.h"
 #include "ui/PrintJobName.h"
 #include "ui/PrintPreview.h"
-#include "ui/ToolkitPrint.h"
+#include "platform/wx/OtherWrites.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/wx/RasterPanel.h"
 #include "ui/BoardPrintout.h"
 #include "ui/PrintPreview.h"
-#include "ui/ToolkitPrint.h"
+#include "platform/wx/OtherWrites.h"
 
 bool CPanePrintout::HasPage(int page) { return page >= 1 && page <= source_.pageCount(); }
 

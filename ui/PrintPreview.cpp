@@ -15,8 +15,8 @@
 #include "platform/wx/WxConvert.h"
 
 #include "ui/DialogRules.h"
+#include "platform/wx/OtherWrites.h"
 #include "ui/PrintJobName.h"
-#include "ui/ToolkitPrint.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/RasterDC.h"
 #include "platform/Text.h"
-#include "view/BackupFiles.h"
+#include "platform/OtherWrites.h"
 #include "view/CommandRouter.h"
 #include "view/MenuTable.h"
 
@@ -695,7 +695,7 @@ void CKyraxView::EndMode() {
 }
 
 void CKyraxView::EndSelectionMode() {
-  if (doc_.IsEditState(kEditReady)) {
+  if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
     doc_.SelectAll(false);
     SetMode(ID_VIEW_IDLE);
   } else if (doc_.IsEditState(kEditCopy)) {
@@ -720,7 +720,7 @@ void CKyraxView::RestoreCursorPos() {
 void CKyraxView::SetMode(unsigned id) {
   // A step in progress ends by its own rules (completed or removed) even when nothing is
   // selected, so switching tools never leaves a half-made object behind.
-  if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();
+  if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();  // ready alone: band
   doc_.SelectAll(false);
   doc_.SetTool(id);
   Redraw(true);
@@ -739,7 +739,7 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
     UpdateStatusBar();
   }
   if (doc_.m_bZoomWindow) {
-    if (doc_.IsEditState(kEditReady)) {
+    if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
       const CPoint p = doc_.m_ptMouseRaw;
       doc_.m_rcZoom = CRect(p.x, p.y, p.x, p.y);
       doc_.SetEditState(kEditZoomBand);
@@ -773,7 +773,7 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
     return;
   }
   if (tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize) {
-    if (!doc_.IsEditState(kEditReady)) return;
+    if (!doc_.IsEditState(kEditReady)) return;  // ready alone: machine
     CGridArr& grids = *doc_.m_pGrids;
     const bool snap = grids.GetCurSnap();
     grids.SetCurSnap(true);
@@ -801,7 +801,7 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
   switch (FamilyOf(tool)) {
     case ToolFamily::kPlanes: doc_.OnPlaneToolClick(*this); return;
     case ToolFamily::kPlaneBands:
-      if (doc_.IsEditState(kEditReady)) {
+      if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
         doc_.StartRubberBand();
         doc_.SetEditState(kEditBand);
       }
@@ -810,7 +810,7 @@ void CKyraxView::OnLButtonDown(int /*px*/, int /*py*/, KeyMods mods) {
       if (doc_.m_pNets->ConnectPinsOnSpaceBarDown(doc_)) Redraw(true);
       return;
     case ToolFamily::kRouteManual: {
-      if (!doc_.IsEditState(kEditReady)) return;
+      if (!doc_.IsEditState(kEditReady)) return;  // ready alone: machine
       const bool onLine = RatsLineNear(*doc_.m_pNets, doc_.m_ptMouseRaw);
       if (doc_.RunRouting([this] { doc_.m_pNets->RouteRatsLineAtCursor(doc_); })) {
         Redraw(true);
@@ -895,7 +895,7 @@ void CKyraxView::OnMouseMove(int px, int py, KeyMods mods) {
   } else if (doc_.SetMousePos(px, py) || doc_.m_bZoomWindow) {
     DispatchMouseMove(mods);
   }
-  if (!doc_.IsTool(kToolConnectPins) && doc_.IsEditState(kEditReady)) {
+  if (!doc_.IsTool(kToolConnectPins) && doc_.IsEditState(kEditReady)) {  // ready alone: machine
     const int32_t mask = static_cast<int32_t>(doc_.m_nSelectableLayers);
     if (doc_.IsTooltipAtCursor()) {
       std::string text;
@@ -930,7 +930,7 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
     Redraw(false);
   }
   if (longCrosshair_ || diagonalCrosshair_) Redraw(false);
-  if (doc_.m_bZoomWindow && !doc_.IsEditState(kEditReady)) {
+  if (doc_.m_bZoomWindow && !doc_.IsEditState(kEditReady)) {  // ready alone: machine
     AutoPan(false);
     doc_.m_rcZoom.right = doc_.m_ptMouseRaw.x;
     doc_.m_rcZoom.bottom = doc_.m_ptMouseRaw.y;
@@ -952,7 +952,7 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
   }
   const bool bandTool = tool == ID_BOARD_SIZE || tool == kToolWorkspaceSize;
   if ((tool == CKyraxDoc::kToolSelect && doc_.IsEditState(kEditBand)) ||
-      (bandTool && !doc_.IsEditState(kEditReady) && doc_.IsCursorMoved())) {
+      (bandTool && !doc_.IsEditState(kEditReady) && doc_.IsCursorMoved())) {  // ready alone: machine
     AutoPan(false);
     doc_.UpdateRubberBand();
     Redraw(false);
@@ -960,7 +960,7 @@ void CKyraxView::DispatchMouseMove(KeyMods mods) {
     return;
   }
   if (!doc_.IsCursorMoved()) return;
-  if (!doc_.IsEditState(kEditReady)) AutoPan(false);
+  if (!doc_.IsEditState(kEditReady)) AutoPan(false);  // ready alone: machine
   UpdateStatusBar();
   if (tool == CKyraxDoc::kToolSelect) {
     if (doc_.IsRubberBandOn() && (doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditCopy))) {
@@ -1104,7 +1104,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
         [[fallthrough]];
       case 'P':
         clearPrefix();
-        host_.SendCommand(doc_.IsEditState(kEditReady) ? kCmdPenWidth : kCmdSelectPen);
+        host_.SendCommand(doc_.IsEditState(kEditReady) ? kCmdPenWidth : kCmdSelectPen);  // ready alone: selection
         return;
       case 'R':
         clearPrefix();
@@ -1156,7 +1156,7 @@ void CKyraxView::OnKeyDown(int vk, KeyMods mods) {
   }
   const unsigned tool = doc_.GetTool();
   if (tool == CKyraxDoc::kToolSelect) {
-    if (doc_.IsEditState(kEditReady)) {
+    if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
       if (vk == kVkEscape) SetMode(ID_VIEW_IDLE);
     } else if (doc_.IsEditState(kEditDrag) || doc_.IsEditState(kEditSelected)) {
       if (vk == kVkReturn) {
@@ -1540,7 +1540,7 @@ void CKyraxView::RegisterSettingsCommands(CommandTarget& t) {
     t.On(id, [this, b = bits] { doc_.RunAsUndoStep([this, b] { doc_.ToggleSelFilter(b); }); });
     t.OnUpdate(id, [this, b = bits, planes = id == ID_SELECT_PLANES](CommandState& s) {
       s.SetCheck(doc_.IsSelFilter(b));
-      s.Enable(doc_.IsEditState(kEditReady) && (!planes || !doc_.m_pPlanes.empty()));
+      s.Enable(doc_.IsEditState(kEditReady) && (!planes || !doc_.m_pPlanes.empty()));  // ready alone: selection
     });
   }
   t.On(ID_SELECT_ONLY_AT_WORKLAYER, [this] {
@@ -1623,7 +1623,7 @@ std::vector<unsigned> CKyraxView::ContextMenuItems() {
         for (unsigned id : {ID_EDIT_COPY_SELECTION, ID_EDIT_COPY_ARRAY, ID_EDIT_DELETE_SELECTION, 33093u, 33094u,
                             ID_EDIT_CHANGE_LAYER_SELECTION})
           items.push_back(id);
-      } else if (doc_.IsEditState(kEditReady)) {
+      } else if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
         for (unsigned id : {ID_LINES_ADD, ID_LINES_ADD_CIRCLES, ID_LINES_ADD_ELLIPSES, ID_LINES_ADD_RECTANGLES,
                             ID_LINES_ADD_COILS, ID_LINES_EDIT, ID_LINES_COPY, ID_LINES_DELETE, ID_LINES_DELETE_SEGMENTS,
                             0u, ID_PADS_ADD_MANUALLY, ID_PADS_COPY, ID_PADS_DELETE, ID_PADS_MOVE_ROTATE,
@@ -1657,7 +1657,7 @@ std::vector<unsigned> CKyraxView::ContextMenuItems() {
     } else if (state != 0x2000 && doc_.GetSelCount() > 0) {
       editItems(true);
     }
-  } else if (doc_.IsEditState(kEditReady)) {
+  } else if (doc_.IsEditState(kEditReady)) {  // ready alone: machine
     items[0] = CKyraxDoc::IsCopperLayer(doc_.GetCurLayer()) ? ID_TRACKS_EDIT : ID_LINES_EDIT;
     items.push_back(ID_COMP_MOVE_ROTATE);
     items.push_back(32886);

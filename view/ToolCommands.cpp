@@ -170,6 +170,7 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
   // ends at no click of the user's, so the track ends at its last click, as with Esc. Another tool
   // chosen mid-track still completes it up to the pointer.
   t.On(ID_EDIT_END_MODE, [&view, &doc] {
+    // ready alone: machine
     if (doc.IsTool(ID_TRACKS_ADD) && !doc.IsEditState(TrackTool::kEditReady)) TrackTool::EditTrackCancel(view);
     else view.EndMode();
   });

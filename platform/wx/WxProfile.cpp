@@ -18,7 +18,7 @@
 #include "platform/InputFile.h"
 #include "platform/Text.h"
 #include "platform/Shell.h"
-#include "platform/wx/SettingsConfig.h"
+#include "platform/wx/OtherWrites.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "platform/ShownText.h"
 #include "platform/Text.h"
 #include "platform/wx/LongMessageDlg.h"
-#include "platform/wx/ProgramStart.h"
+#include "platform/wx/OtherWrites.h"
 #include "platform/wx/WxConvert.h"
 
 namespace {

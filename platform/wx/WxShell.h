@@ -44,9 +44,6 @@ class WxShell : public Shell {
   Launcher launcher_;
 };
 
-// The desktop's own launcher: the default program the desktop has registered for the file's type,
-// started at once. Unlike a handler run in the background, a type that has no program fails here.
-bool LaunchDefaultProgram(const std::string& path);
 // A window of the program's own showing a text file (CR LF or LF), for a desktop whose program for text cannot
 // start: often a terminal editor where no terminal is installed. One window per file, brought to the front
 // with the file read again each time it is shown. False when the file cannot be read.

@@ -2,6 +2,12 @@
 // context toolbar's combo boxes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "SourceTree.h"
 #include "document/DocFixture.h"
 #include "io/OutputArray.h"
 #include "model/ComponentArray.h"
@@ -447,6 +453,50 @@ TEST_F(EditStateTest, DeleteUnusedNetsDropsEmptyNetsAndRefillsTheNetCombo) {
   ASSERT_FALSE(frame.netComboFills.empty());
   EXPECT_EQ(frame.netComboFills.back().first.size(), 2u);
   EXPECT_EQ(frame.netComboFills.back().second, 0);
+}
+
+// "At rest" (IsAtRest) is the one answer to whether the design holds anything half-done. A test of the ready state
+// alone is a tool's own state machine or a rule of the ready state (a band selection is no longer ready, and stands
+// on the filter it was made with): each says which in a word beside it, so that a rest question asked by hand stands
+// out.
+std::vector<std::string> BareReadyTests(const std::map<std::string, std::string>& raw) {
+  static const std::regex ready(R"(IsEditState\(\s*(\w+::)?kEditReady\s*\)|GetEditState\(\)\s*==\s*1\b)");
+  static const std::regex why(R"(// ready alone: \w+)");
+  std::vector<std::string> bare;
+  for (const auto& [file, text] : raw) {
+    std::istringstream lines(text);
+    std::string previous;
+    int number = 0;
+    for (std::string line; std::getline(lines, line); previous = line) {
+      ++number;
+      if (line.find("EditState") != std::string::npos && std::regex_search(line, ready) &&
+          !std::regex_search(line, why) && !std::regex_search(previous, why))
+        bare.push_back(file + ":" + std::to_string(number));
+    }
+  }
+  return bare;
+}
+
+TEST(ReadyStateTests, EachTestOfTheReadyStateAloneSaysWhy) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  const std::filesystem::path root = std::filesystem::path(KYRAX_SOURCE_DATA_DIR).parent_path();
+  std::map<std::string, std::string> raw;
+  for (const auto& [file, blanked] : source_tree::ProgramSources()) {
+    std::ifstream in(root / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    raw[file] = text.str();
+  }
+  ASSERT_TRUE(raw.count("view/KyraxView.cpp"));
+  EXPECT_EQ(BareReadyTests(raw), std::vector<std::string>{});
+  // One more by hand, without its word, is found; with it, it is not.
+  for (const auto& [line, found] : {std::pair<std::string, bool>{"  if (doc_.IsEditState(kEditReady)) Backup();", true},
+                                    {"  if (doc.GetEditState() == 1) return;", true},
+                                    {"  if (doc_.IsEditState(kEditReady)) Redraw();  // ready alone: machine", false}}) {
+    std::map<std::string, std::string> changed = raw;
+    changed["view/KyraxView.cpp"] += "\n" + line + "\n";
+    EXPECT_EQ(BareReadyTests(changed).size(), found ? 1u : 0u) << line;
+  }
 }
 
 }  // namespace edit_state_test

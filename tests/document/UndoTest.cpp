@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "SourceTree.h"
 #include "core/DesignVersions.h"
 #include "core/GridArr.h"
 #include "document/Undo.h"
@@ -1127,6 +1128,72 @@ concept ReachesCommandState =
     requires(D& d) { d.m_bNewPartFollows; } || requires(D& d) { d.m_bUndoArmed; } ||
     requires(D& d) { d.EndCommand; } || requires(D& d) { d.TakeBackUndoPush(); };
 static_assert(!ReachesCommandState<CKyraxDoc>);
+
+// Whatever a member, a friend or an accessor of the document is called, code can touch the command under way only
+// where its class is complete: where document/CommandUnderWay.h is included, however deep. Only the document's own
+// sources may, and no header, which would hand it to whoever includes that.
+bool MayInclude(const std::string& file) {
+  return file == "document/CommandUnderWay.cpp" || file == "document/CommandUnderWay.h" ||
+         (file.starts_with("document/KyraxDoc") && file.ends_with(".cpp"));
+}
+
+// The files of the tree (as the sources read them) that reach the header through their includes, and may not.
+std::vector<std::string> ReachedWrongly(const source_tree::Sources& sources) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::map<std::string, std::vector<std::string>> includes;
+  for (const auto& [file, text] : sources) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (line.find("include") == std::string::npos || !std::regex_search(line, m, include)) continue;
+      // Beside the file first, then from the root, as the compiler looks.
+      const std::string beside =
+          (std::filesystem::path(file).parent_path() / m[1].str()).lexically_normal().generic_string();
+      includes[file].push_back(sources.count(beside) ? beside : m[1].str());
+    }
+  }
+  std::vector<std::string> wrong;
+  for (const auto& [file, text] : sources) {
+    std::set<std::string> seen{file};
+    std::vector<std::string> pending{file};
+    bool reaches = false;
+    while (!pending.empty() && !reaches) {
+      const std::string at = pending.back();
+      pending.pop_back();
+      for (const std::string& next : includes[at]) {
+        reaches = reaches || next == "document/CommandUnderWay.h";
+        if (seen.insert(next).second) pending.push_back(next);
+      }
+    }
+    if (reaches && !MayInclude(file)) wrong.push_back(file);
+  }
+  return wrong;
+}
+
+TEST(CommandUnderWayReach, OnlyTheDocumentsOwnSourcesSeeTheCommandUnderWay) {
+  if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
+  const source_tree::Sources& sources = source_tree::ProgramSources();
+  ASSERT_TRUE(sources.count("document/CommandUnderWay.h"));
+  ASSERT_TRUE(sources.count("view/KyraxView.cpp"));
+  EXPECT_EQ(ReachedWrongly(sources), std::vector<std::string>{});
+  // Reached straight, or through a header of its folder by a relative name: that header and whoever includes it.
+  const struct {
+    const char* file;
+    const char* line;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"view/KyraxView.cpp", "#include \"document/CommandUnderWay.h\"", {"view/KyraxView.cpp"}},
+      {"document/ViewState.h", "#include \"CommandUnderWay.h\"",
+       {"document/ViewState.h", "document/KyraxDoc.h", "view/KyraxView.cpp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    source_tree::Sources changed = sources;
+    changed[c.file] += std::string("\n") + c.line + "\n";
+    const std::vector<std::string> wrong = ReachedWrongly(changed);
+    for (const std::string& f : c.found) EXPECT_NE(std::find(wrong.begin(), wrong.end(), f), wrong.end()) << f;
+  }
+}
 
 }  // namespace command_under_way
 

@@ -123,20 +123,26 @@ inline void RequireReopens(CKyraxDoc& doc, const char* what) {
 }  // namespace fuzz
 
 // Inputs may grow past the largest seed up to a length that reaches the readers' limits (a netlist's longest line,
-// deep nesting, long records); a -max_len given on the command line still wins.
+// deep nesting, long records), and from the first input on: libFuzzer's own length control would let them grow only
+// after long stretches without new coverage, so that a run of minutes never passes the seeds' sizes. A -max_len or
+// -len_control given on the command line still wins.
 #ifndef KYRAX_FUZZ_MAX_LEN
 #define KYRAX_FUZZ_MAX_LEN 98304
 #endif
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<char*> args;
   static std::string maxLen = "-max_len=" + std::to_string(KYRAX_FUZZ_MAX_LEN);
-  for (int i = 1; i < *argc; ++i)
-    if (std::string((*argv)[i]).rfind("-max_len=", 0) == 0) return 0;
+  static std::string lenControl = "-len_control=0";
   args.assign(*argv, *argv + *argc);
   // Flags come before the corpus folders.
-  args.insert(args.begin() + 1, maxLen.data());
+  for (std::string* flag : {&maxLen, &lenControl}) {
+    const std::string name = flag->substr(0, flag->find('=') + 1);
+    bool given = false;
+    for (int i = 1; i < *argc; ++i) given = given || std::string((*argv)[i]).rfind(name, 0) == 0;
+    if (!given) args.insert(args.begin() + 1, flag->data());
+  }
+  *argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   *argv = args.data();
-  ++*argc;
   return 0;
 }

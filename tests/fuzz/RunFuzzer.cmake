@@ -1,8 +1,9 @@
-# Runs one fuzz target as a test: FUZZER over RUNS inputs from the seeds in SEEDS, with a fixed seed,
-# writing nothing but into WORK (cleared first).
+# Runs one fuzz target as a test: FUZZER over RUNS inputs from the seeds in SEEDS, with a fixed seed, writing nothing
+# but into WORK (cleared first). Inputs reach the readers' limits from the first (FuzzSupport.h), so each may take
+# longer than a seed: a minute bounds the run whatever they cost.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus)
-execute_process(COMMAND ${FUZZER} -runs=${RUNS} -seed=1 -timeout=20 -print_final_stats=1
+execute_process(COMMAND ${FUZZER} -runs=${RUNS} -max_total_time=60 -seed=1 -timeout=20 -print_final_stats=1
                         -artifact_prefix=${WORK}/ ${WORK}/corpus ${SEEDS}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -2,8 +2,11 @@
 // backed up at once and named in one message, and the program goes on with its designs open.
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
+
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "DesignFilesFixture.h"
@@ -72,6 +75,31 @@ TEST_F(CommandFaultGuiTest, AFailedCommandBacksUpEveryChangedDesignAndTheProgram
   EXPECT_FALSE(router_.InCommand());
   EXPECT_TRUE(router_.Send(ID_BOARD_ROTATE));
   EXPECT_TRUE(front->GetDocument()->CanUndo());
+}
+
+// A timer outside any command fails: the application's barrier (as the program has it) tells the fault once and backs
+// up the changed design, and the program goes on.
+TEST_F(CommandFaultGuiTest, AFaultOutsideAnyCommandIsToldAndBackedUpByTheApplication) {
+  CDesignWindow* changed = Open("CHANGED");
+  ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+  wxTimer timer;
+  int fired = 0;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++fired;
+    throw std::runtime_error("the timer's own fault");
+  });
+  timer.StartOnce(1);
+  RunEventsUntil([&] { return fired > 0 && !modal_.messages.empty(); }, 5000);
+  EXPECT_EQ(fired, 1);
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  const std::string text = modal_.messages[0].text;
+  EXPECT_NE(text.find("the timer's own fault"), std::string::npos) << text;
+  const fs::path backup = temp_.Path() / "backups" / "CHANGED BAK 01.PCB";
+  EXPECT_TRUE(fs::exists(backup));
+  EXPECT_NE(text.find(backup.string()), std::string::npos) << text;
+  EXPECT_EQ(frame_->GetDesignWindows().size(), 1u);
+  EXPECT_TRUE(changed->GetDocument()->IsModified());
+  EXPECT_TRUE(router_.Send(ID_BOARD_ROTATE));
 }
 
 }  // namespace command_fault_gui_test

@@ -681,8 +681,9 @@ TEST(FirstFieldTest, ADialogOpenedFromAFieldStartsInItsOwnFirstField) {
   outer.SetSizerAndFit(new wxBoxSizer(wxVERTICAL));
   outer.GetSizer()->Add(outerField);
   outer.Fit();
-  wxWindow* innerField = nullptr;
-  wxWindow* focus = nullptr;
+  // Told while the inner dialog stands: its windows are gone once it closes.
+  bool inFirstField = false;
+  std::string focus;
   RunDriven(outer, [&] {
     // The server gives the keys to the window under the pointer.
     wxUIActionSimulator().MouseMove(outerField->GetScreenPosition() + wxPoint(4, 4));
@@ -692,17 +693,18 @@ TEST(FirstFieldTest, ADialogOpenedFromAFieldStartsInItsOwnFirstField) {
     wxDialog inner(&outer, wxID_ANY, "Inner");
     auto* row = new wxBoxSizer(wxVERTICAL);
     row->Add(new wxButton(&inner, wxID_OK, "OK"));
-    innerField = new wxTextCtrl(&inner, wxID_ANY);
+    auto* innerField = new wxTextCtrl(&inner, wxID_ANY);
     row->Add(innerField);
     inner.SetSizerAndFit(row);
     RunDriven(inner, [&] {
       RunEventsUntil([&] { return wxWindow::FindFocus() == innerField; }, 3000);
-      focus = wxWindow::FindFocus();
+      inFirstField = wxWindow::FindFocus() == innerField;
+      focus = Described(wxWindow::FindFocus());
       inner.EndModal(wxID_CANCEL);
     });
     outer.EndModal(wxID_CANCEL);
   });
-  EXPECT_EQ(focus, innerField) << Described(focus);
+  EXPECT_TRUE(inFirstField) << focus;
 }
 
 }  // namespace every_dialog_test

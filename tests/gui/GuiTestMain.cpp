@@ -11,10 +11,12 @@
 #include "core/StringTable.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/DialogRules.h"
+#include "ui/FaultBarrierApp.h"
 
 namespace {
 
-class TestApp : public wxApp {
+// Faults in event handlers are caught as the program catches them.
+class TestApp : public FaultBarrierApp {
  public:
   bool OnInit() override { return true; }
 };

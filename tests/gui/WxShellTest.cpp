@@ -27,6 +27,7 @@
 #include "SettledShot.h"
 #include "TempDir.h"
 #include "platform/wx/LongMessageDlg.h"
+#include "platform/wx/OtherWrites.h"
 #include "platform/wx/WxShell.h"
 #include "ui/DialogTitle.h"
 

@@ -6,9 +6,12 @@
 // writer proved by a behaviour test.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
 #include <fnmatch.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -20,6 +23,11 @@
 
 #include "SourceTree.h"
 #include "TestPaths.h"
+
+// The build's object dumper, which reads an object's relocations section by section (tests/TestPaths.cpp.in).
+namespace kyrax_test_paths {
+extern const char* const kObjdump;
+}
 
 namespace file_write_symbols_test {
 
@@ -80,13 +88,13 @@ constexpr const char* kSafeWrites[] = {
     "WriteFileAtomically(*", "WriteFileAtomicallyOrInPlace(*", "AtomicFileBatch::*", "RenameWithoutReplacing(*",
     "WriteTextFile(*",       "WriteOutputFile(*",              "WriteOutputBytes(*",
 };
-// The small sources let through below for a way of writing of their own, by the functions they define: each object
-// that calls one is named with why, as a caller of the safe write is, so that a call added anywhere else fails.
+// The functions of the module of other ways of writing (platform/OtherWrites.h, platform/wx/OtherWrites.h): each
+// object that calls one is named with why, as a caller of the safe write is, so that a call added anywhere else fails.
 constexpr const char* kWaysLetThrough[] = {
     "OpenInstanceLockFile(*", "OpenFolderHandle(*", "RemoveInstanceSocketFile(*", "CloseInstanceSocketFileToOthers(*",
-    "RemoveAutomaticBackup(*", "GiveBackupTheTime(*", "RemoveFolderMadeForDesign(*", "ReadSettingsFile(*",
-    "ConfigFromText(*", "PrintWithDialog(*", "PrintFromPreview(*", "StartFoundProgram(*", "LaunchDefaultProgram(*",
-    "OpenInBrowser(*",
+    "DeleteFileByName(*", "RemoveAutomaticBackup(*", "GiveBackupTheTime(*", "RemoveFolderMadeForDesign(*",
+    "ReadSettingsFile(*", "ConfigFromText(*", "PrintWithDialog(*", "PrintFromPreview(*", "StartFoundProgram(*",
+    "LaunchDefaultProgram(*", "OpenInBrowser(*",
 };
 // clang-format on
 
@@ -98,18 +106,38 @@ struct Entry {
   const char* why;
 };
 
-// The objects that may name a way of writing other than the safe write. Each way is a small source of its own that
-// holds that call alone, so that a write added to any other object fails; and the functions such an object defines
-// (patterns) and the writing functions it names (exact) are given in full, so that a function or another way of
-// writing added to it fails too.
+// A function of the module of other ways of writing (a pattern over its name) and the writing functions its code
+// names (exact), given in full.
+struct Way {
+  std::string function;
+  std::set<std::string> names;
+  std::string why;
+};
+
+// The objects that may name a way of writing other than the safe write, with the functions such an object defines
+// (patterns) and the writing functions it names (exact), given in full, so that a function or another way of writing
+// added to it fails. A module of ways (ways not empty) is compiled with each function in a section of its own: each
+// function is held to the writes its way names, so that one way cannot borrow another's write in its company.
 struct Allowed {
   std::string object;
   std::vector<std::string> defines;
   std::set<std::string> names;
   std::string why;
+  std::vector<Way> ways = {};
 };
 
 const std::string kPathRef = "std::filesystem::__cxx11::path const&";
+const std::string kRemove = "std::filesystem::remove(" + kPathRef + ", std::error_code&)";
+
+// A module: what its object defines and names is what its ways do.
+Allowed Module(std::string object, std::string why, std::vector<Way> ways) {
+  Allowed a{std::move(object), {}, {}, std::move(why), std::move(ways)};
+  for (const Way& w : a.ways) {
+    a.defines.push_back(w.function);
+    a.names.insert(w.names.begin(), w.names.end());
+  }
+  return a;
+}
 
 const std::vector<Allowed> kAllowed = {
     {"platform/AtomicFile.cpp",
@@ -122,64 +150,40 @@ const std::vector<Allowed> kAllowed = {
      {"InputFile::*", "virtual thunk to InputFile::*", "FileReadable(*"},
      {"std::basic_filebuf<char, std::char_traits<char> >::open(char const*, std::_Ios_Openmode)"},
      "reading: the mode is fixed inside"},
-    {"core/InstanceLockFile.cpp",
-     {"OpenInstanceLockFile(*"},
-     {"open"},
-     "the single-instance lock file, which holds no data"},
-    {"core/FolderHandle.cpp", {"OpenFolderHandle(*"}, {"open"}, "a folder's handle (O_PATH), which writes nothing"},
-    {"core/InstanceSocketRemove.cpp",
-     {"RemoveInstanceSocketFile(*"},
-     {"unlink"},
-     "the hand-over socket beside the lock, which holds no data"},
-    {"core/InstanceSocketMode.cpp",
-     {"CloseInstanceSocketFileToOthers(*"},
-     {"chmod"},
-     "the hand-over socket open to the user alone"},
-    {"core/DirDeleteFile.cpp",
-     {"CDir::DeleteFileIfExists(*"},
-     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
-     "CDir::DeleteFileIfExists, whose callers are named here in turn"},
-    {"view/BackupRemove.cpp",
-     {"RemoveAutomaticBackup(*"},
-     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
-     "the automatic backups past the number kept"},
-    {"view/BackupTime.cpp",
-     {"GiveBackupTheTime(*"},
-     {"std::filesystem::last_write_time(" + kPathRef +
-      ", std::chrono::time_point<std::filesystem::__file_clock, std::chrono::duration<long, std::ratio<1l, "
-      "1000000000l> > >, std::error_code&)"},
-     "a backup takes the time of the design file it stands for"},
-    {"dialogs/NewDesignFolderRemove.cpp",
-     {"RemoveFolderMadeForDesign(*"},
-     {"std::filesystem::remove(" + kPathRef + ", std::error_code&)"},
-     "the folders New PCB Design made for a design it failed to write, while empty"},
-    {"platform/wx/SettingsConfig.cpp",
-     {"ReadSettingsFile(*", "ConfigFromText(*"},
-     {"wxFileConfig::wxFileConfig(wxString const&, wxString const&, wxString const&, wxString const&, long, wxMBConv "
-      "const&)",
-      "wxFileConfig::wxFileConfig(wxInputStream&, wxMBConv const&)"},
-     "the settings go to memory and through the safe write; WxProfile::Flush leaves the config nothing to write on "
-     "its own (test_gui FileWritersGui)"},
-    {"ui/PrintWithDialog.cpp",
-     {"PrintWithDialog(*"},
-     {"wxPrinter::Print(wxWindow*, wxPrintout*, bool)"},
-     "GTK's print to file is written by the toolkit, to a file chosen in its dialog"},
-    {"ui/PrintFromPreview.cpp",
-     {"PrintFromPreview(*"},
-     {"wxPrintPreview::Print(bool)"},
-     "the preview's Print button: GTK's print to file as above"},
-    {"platform/wx/StartFoundProgram.cpp",
-     {"StartFoundProgram(*"},
-     {"wxExecute(char const* const*, int, wxProcess*, wxExecuteEnv const*)"},
-     "the text viewer or a program the user named, opened on a file"},
-    {"platform/wx/DefaultProgram.cpp",
-     {"LaunchDefaultProgram(*"},
-     {"g_app_info_launch"},
-     "the desktop's program for a file type, opened on it"},
-    {"platform/wx/OpenInBrowser.cpp",
-     {"OpenInBrowser(*"},
-     {"wxLaunchDefaultBrowser(wxString const&, int)"},
-     "an address opened in the browser"},
+    Module("platform/OtherWrites.cpp", "the ways of writing below the GUI line",
+           {
+               {"OpenInstanceLockFile(*", {"open"}, "the single-instance lock file, which holds no data"},
+               {"OpenFolderHandle(*", {"open"}, "a folder's handle (O_PATH), which writes nothing"},
+               {"RemoveInstanceSocketFile(*", {"unlink"}, "the hand-over socket beside the lock, which holds no data"},
+               {"CloseInstanceSocketFileToOthers(*", {"chmod"}, "the hand-over socket open to the user alone"},
+               {"DeleteFileByName(*", {kRemove}, "CDir::DeleteFileIfExists, whose callers are named here in turn"},
+               {"RemoveAutomaticBackup(*", {kRemove}, "the automatic backups past the number kept"},
+               {"GiveBackupTheTime(*",
+                {"std::filesystem::last_write_time(" + kPathRef +
+                 ", std::chrono::time_point<std::filesystem::__file_clock, std::chrono::duration<long, "
+                 "std::ratio<1l, 1000000000l> > >, std::error_code&)"},
+                "a backup takes the time of the design file it stands for"},
+               {"RemoveFolderMadeForDesign(*", {kRemove},
+                "the folders New PCB Design made for a design it failed to write, while empty"},
+           }),
+    Module("platform/wx/OtherWrites.cpp", "the GUI's ways of writing, starting programs and printing",
+           {
+               {"StartFoundProgram(*",
+                {"wxExecute(char const* const*, int, wxProcess*, wxExecuteEnv const*)"},
+                "the text viewer or a program the user named, opened on a file"},
+               {"OpenInBrowser(*", {"wxLaunchDefaultBrowser(wxString const&, int)"}, "an address opened in the browser"},
+               {"LaunchDefaultProgram(*", {"g_app_info_launch"}, "the desktop's program for a file type, opened on it"},
+               {"ReadSettingsFile(*",
+                {"wxFileConfig::wxFileConfig(wxString const&, wxString const&, wxString const&, wxString const&, long, "
+                 "wxMBConv const&)"},
+                "the settings go to memory and through the safe write; WxProfile::Flush leaves the config nothing to "
+                "write on its own (test_gui FileWritersGui)"},
+               {"ConfigFromText(*", {"wxFileConfig::wxFileConfig(wxInputStream&, wxMBConv const&)"},
+                "settings kept as text, tied to no file"},
+               {"PrintWithDialog(*", {"wxPrinter::Print(wxWindow*, wxPrintout*, bool)"},
+                "GTK's print to file is written by the toolkit, to a file chosen in its dialog"},
+               {"PrintFromPreview(*", {"wxPrintPreview::Print(bool)"}, "the preview's Print button: GTK's print to file as above"},
+           }),
 };
 
 // The objects that call the safe write, and where each call is proved.
@@ -213,6 +217,7 @@ constexpr Entry kWriters[] = {
     {"platform/RasterSurface.cpp", "WriteFileAtomically(*", "test pictures: RasterSurface.SavePng*"},
     {"app/KyraxApp.cpp", "WriteFileAtomically(*", "the --screenshot option"},
     {"core/Dir.cpp", "RenameWithoutReplacing(*", "CDir::RenameFile: test_core DirTest.RenameFile"},
+    {"core/Dir.cpp", "DeleteFileByName(*", "CDir::DeleteFileIfExists: test_core DirTest.DeleteFileIfExists*"},
     // The ways let through, each from the objects it serves.
     {"core/SingleInstanceGuard.cpp", "OpenInstanceLockFile(*", "the lock that makes this the one running program"},
     {"core/SingleInstanceGuard.cpp", "OpenFolderHandle(*", "the lock's folder held while it is checked"},
@@ -237,9 +242,12 @@ bool Matches(const char* pattern, const std::string& name) { return fnmatch(patt
 
 // What nm found in each object, by the object's source file ("ui/SheetsPdf.cpp"): the names it leaves to the
 // linker, and the functions it defines for others (not the inline ones every user of a header may emit).
+// For a module of ways, also the names each function's own code leaves to the linker, by the function's name ("" for
+// code in no function's own section).
 struct Symbols {
   std::set<std::string> named;
   std::set<std::string> defined;
+  std::map<std::string, std::set<std::string>> calls;
 };
 using ObjectSymbols = std::map<std::string, Symbols>;
 
@@ -307,6 +315,63 @@ ObjectSymbols ReadSymbols(const std::vector<std::string>& objects, std::string& 
   return found;
 }
 
+// The function whose code a section holds: ".text.<mangled>", its cold or hot part too; "" for any other section.
+std::string FunctionOfSection(std::string section) {
+  if (!section.starts_with(".text.")) return "";
+  section.erase(0, 6);
+  for (const char* part : {"unlikely.", "hot.", "startup.", "exit."})
+    if (section.starts_with(part) && section.size() > std::strlen(part) + 2 &&
+        section.compare(std::strlen(part), 2, "_Z") == 0)
+      section.erase(0, std::strlen(part));
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(section.c_str(), nullptr, nullptr, &status);
+  if (status != 0 || !demangled) return section;
+  std::string name = demangled;
+  std::free(demangled);
+  return name;
+}
+
+// What each section of an object refers to, read from its relocations: by the function the section holds.
+std::map<std::string, std::set<std::string>> ReadCalls(const std::string& object, std::string& error) {
+  FILE* pipe = popen((Quoted(kyrax_test_paths::kObjdump) + " -r -C " + Quoted(object) + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    error = "cannot run objdump";
+    return {};
+  }
+  std::string out;
+  char chunk[1 << 16];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  if (pclose(pipe) != 0) {
+    error = "objdump failed: " + out.substr(0, 2000);
+    return {};
+  }
+  std::map<std::string, std::set<std::string>> calls;
+  std::string function;
+  bool read = false;  // debugging information and unwinding tables name no call
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("RELOCATION RECORDS FOR [")) {
+      const std::string section = line.substr(24, line.rfind(']') - 24);
+      read = !section.starts_with(".debug") && !section.starts_with(".eh_frame");
+      function = FunctionOfSection(section);
+      continue;
+    }
+    // "<offset> <type> <symbol>[+-]0x<addend>"
+    const size_t type = line.find(' ');
+    if (!read || type == std::string::npos || line.starts_with("OFFSET")) continue;
+    const size_t symbol = line.find_first_not_of(' ', line.find(' ', line.find_first_not_of(' ', type)));
+    if (symbol == std::string::npos) continue;
+    std::string name = line.substr(symbol);
+    if (const size_t addend = name.rfind("0x"); addend != std::string::npos && addend > 0 &&
+                                               (name[addend - 1] == '-' || name[addend - 1] == '+'))
+      name.resize(addend - 1);
+    calls[function].insert(name);
+  }
+  return calls;
+}
+
+bool IsModule(const std::string& source);
+
 // The program's objects and the probes', read once per test program.
 struct Objects {
   std::vector<std::string> programFiles;
@@ -323,7 +388,10 @@ const Objects& ReadObjects() {
     std::vector<std::string> all = o.programFiles;
     all.insert(all.end(), probes.begin(), probes.end());
     ObjectSymbols found = ReadSymbols(all, o.error);
-    for (const std::string& p : o.programFiles) o.program[SourceOf(p)] = found[SourceOf(p)];
+    for (const std::string& p : o.programFiles) {
+      o.program[SourceOf(p)] = found[SourceOf(p)];
+      if (IsModule(SourceOf(p)) && o.error.empty()) o.program[SourceOf(p)].calls = ReadCalls(p, o.error);
+    }
     for (const std::string& p : probes) o.probes[SourceOf(p)] = found[SourceOf(p)];
     return o;
   }();
@@ -334,6 +402,43 @@ const Allowed* AllowedObject(const std::string& source) {
   for (const Allowed& a : kAllowed)
     if (a.object == source) return &a;
   return nullptr;
+}
+
+bool IsModule(const std::string& source) {
+  const Allowed* a = AllowedObject(source);
+  return a && !a->ways.empty();
+}
+
+// A module's functions each held to their ways: a write in a function that is no way, or one its way does not name,
+// and (for the whole program) a write a way names that its function no longer calls.
+void WayProblems(const std::string& source, const Symbols& symbols, const Allowed& module, bool whole,
+                 std::vector<std::string>& problems) {
+  auto way = [&](const std::string& function) -> const Way* {
+    for (const Way& w : module.ways)
+      if (!function.empty() && Matches(w.function.c_str(), function)) return &w;
+    return nullptr;
+  };
+  for (const auto& [function, names] : symbols.calls)
+    for (const std::string& name : names) {
+      bool writes = false;
+      for (const char* pattern : kFileWrites) writes = writes || Matches(pattern, name);
+      if (!writes) continue;
+      const Way* w = way(function);
+      if (!w) {
+        problems.push_back(source + ": writes a file in " + (function.empty() ? "no function of its own" : function) +
+                           ", which is no way let through: " + name);
+      } else if (!w->names.count(name)) {
+        problems.push_back(source + ": " + function + " writes beside its way (" + w->why + "): " + name);
+      }
+    }
+  if (!whole) return;
+  for (const Way& w : module.ways)
+    for (const std::string& name : w.names) {
+      bool called = false;
+      for (const auto& [function, names] : symbols.calls)
+        called = called || (way(function) == &w && names.count(name));
+      if (!called) problems.push_back(source + ": " + w.function + " no longer calls " + name + " (" + w.why + ")");
+    }
 }
 
 // What is wrong with the objects: a way of writing that no entry lets through, a call of the safe write by an object
@@ -368,6 +473,7 @@ std::vector<std::string> Problems(const ObjectSymbols& objects, bool whole) {
         }
       }
     }
+    if (allowed && !allowed->ways.empty()) WayProblems(source, symbols, *allowed, whole, problems);
     if (!allowed || !whole) continue;
     for (const std::string& name : allowed->names)
       if (!symbols.named.count(name))
@@ -470,39 +576,62 @@ TEST(FileWriteSymbols, OnlyTheSafeWriteWritesAFile) {
 }
 
 // A way of writing added beside one that is let through is found as surely as one added anywhere else: in a big
-// object that calls a small one, and in the small one itself, whether as another writing function or as another
-// function holding who knows what.
+// object that calls a way, in a module of ways as another writing function, as another function holding who knows
+// what, and in one of its functions as a write that another way of the module calls.
 TEST(FileWriteSymbols, AWriteBesideOneLetThroughIsFound) {
   if (!kRuns) GTEST_SKIP() << "plain build only";
   const Objects& objects = ReadObjects();
   ASSERT_EQ(objects.error, "");
+  const std::string openFolder = "OpenFolderHandle(std::__cxx11::basic_string<char, std::char_traits<char>, "
+                                 "std::allocator<char> > const&)";
   const struct {
     const char* source;
-    std::string named;    // a name the object would leave to the linker, or
-    std::string defined;  // a function it would define
+    std::string named;     // a name the object would leave to the linker, or
+    std::string defined;   // a function it would define, or
+    std::string function;  // a function of the object whose code would call
+    std::string calls;     // this
   } cases[] = {
-      {"platform/wx/WxShell.cpp", "wxExecute(wxString const&, int, wxProcess*, wxExecuteEnv const*)", ""},
-      {"view/KyraxView.cpp", "std::filesystem::remove(" + kPathRef + ")", ""},
-      {"core/SingleInstanceGuard.cpp", "open", ""},
-      {"core/InstanceLockFile.cpp", "truncate", ""},
-      {"platform/wx/SettingsConfig.cpp", "wxFileConfig::Flush(bool)", ""},
-      {"view/BackupRemove.cpp", "std::filesystem::remove(" + kPathRef + ")", ""},
-      {"view/BackupRemove.cpp", "", "ClearUserFolder(std::__cxx11::basic_string<char> const&)"},
-      {"platform/AtomicFile.cpp", "", "TruncateInPlace(int)"},
+      {"platform/wx/WxShell.cpp", "wxExecute(wxString const&, int, wxProcess*, wxExecuteEnv const*)", "", "", ""},
+      {"view/KyraxView.cpp", "std::filesystem::remove(" + kPathRef + ")", "", "", ""},
+      {"core/SingleInstanceGuard.cpp", "open", "", "", ""},
+      {"platform/OtherWrites.cpp", "truncate", "", "", ""},
+      {"platform/wx/OtherWrites.cpp", "wxFileConfig::Flush(bool)", "", "", ""},
+      {"platform/OtherWrites.cpp", "std::filesystem::remove(" + kPathRef + ")", "", "", ""},
+      {"platform/OtherWrites.cpp", "", "ClearUserFolder(std::__cxx11::basic_string<char> const&)", "", ""},
+      {"platform/AtomicFile.cpp", "", "TruncateInPlace(int)", "", ""},
+      // A write of the module's, called by another of its ways or by code of no way.
+      {"platform/OtherWrites.cpp", "", "", openFolder, "unlink"},
+      {"platform/OtherWrites.cpp", "", "", "RemoveFolderMadeForDesign(" + kPathRef + ", std::error_code&)",
+       "std::filesystem::last_write_time(" + kPathRef +
+           ", std::chrono::time_point<std::filesystem::__file_clock, std::chrono::duration<long, std::ratio<1l, "
+           "1000000000l> > >, std::error_code&)"},
+      {"platform/wx/OtherWrites.cpp", "", "", "OpenInBrowser(wxString const&)",
+       "wxExecute(char const* const*, int, wxProcess*, wxExecuteEnv const*)"},
+      {"platform/OtherWrites.cpp", "", "", "(anonymous namespace)::Clear(char const*)", "unlink"},
+      {"platform/OtherWrites.cpp", "", "", "", "chmod"},
       // A way let through, called from an object it does not serve.
-      {"view/DocCommands.cpp", "RemoveAutomaticBackup(" + kPathRef + ", std::error_code&)", ""},
-      {"ui/MainFrame.cpp", "StartFoundProgram(char const* const*)", ""},
+      {"view/DocCommands.cpp", "RemoveAutomaticBackup(" + kPathRef + ", std::error_code&)", "", "", ""},
+      {"ui/MainFrame.cpp", "StartFoundProgram(char const* const*)", "", "", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " " + c.named + c.defined);
+    SCOPED_TRACE(std::string(c.source) + " " + c.named + c.defined + c.function + " " + c.calls);
     ObjectSymbols changed = objects.program;
     ASSERT_TRUE(changed.count(c.source));
     if (!c.named.empty()) changed[c.source].named.insert(c.named);
     if (!c.defined.empty()) changed[c.source].defined.insert(c.defined);
+    if (!c.calls.empty()) changed[c.source].calls[c.function].insert(c.calls);
     const std::vector<std::string> problems = Problems(changed, true);
     ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
     EXPECT_TRUE(problems.front().starts_with(std::string(c.source) + ": ")) << problems.front();
   }
+  // Each way of the modules is read as a function of its own.
+  for (const Allowed& a : kAllowed)
+    for (const Way& w : a.ways) {
+      bool found = false;
+      for (const auto& [function, names] : objects.program.at(a.object).calls)
+        found = found || Matches(w.function.c_str(), function);
+      EXPECT_TRUE(found) << a.object << " " << w.function;
+    }
 }
 
 // Each probe (tests/data/writes) writes a file one way around the safe write, as a change to the program might;
