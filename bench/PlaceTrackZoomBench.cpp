@@ -33,7 +33,7 @@ class NewDesignAnswer : public NewDesignDialog {
     const std::string folder = std::filesystem::temp_directory_path().string();
     CNewProjectDlg dlg(doc);
     dlg.OnInitDialog(folder, "", folder);
-    dlg.m_name = "BENCH";
+    dlg.m_name = PathName::FromDesktop("BENCH");
     dlg.OnKillFocusName();
     dlg.m_sizeFromTemplate = 0;
     dlg.m_units = 1;
