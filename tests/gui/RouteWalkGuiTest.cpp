@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
@@ -40,6 +41,7 @@
 #include "nets/NetArray.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
+#include "ui/EditDialogsWx.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
@@ -578,6 +580,42 @@ TEST_F(RouteWalkTest, WorkQueuedForIdleTimeDuringAHeldMoveJoinsTheMove) {
     EXPECT_TRUE(before.SameDesign(*doc_)) << "Escape and Undo give a design the user never had";
     EXPECT_FALSE(UndoEnabled()) << "the queued work made a step of its own";
   }
+}
+
+// Components > Add, a DIP-8 at the pointer; X, a position 5 mm right of the preset, OK; Escape: the design as before,
+// two parts and one shape, nothing to undo. The position typed moved the held part: it goes with the part.
+TEST_F(RouteWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  Command(ID_VIEW_METRIC);
+  Settle();
+  doc_->ClearUndo();
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+  ASSERT_EQ(doc_->m_pCacheLib->GetShapeCount(), 1);
+  ASSERT_TRUE(StartHold(Hold::kNewPart));
+  const CPoint held = doc_->m_pComponents->GetPos(2);
+  dialogs_.paused = true;
+  int shown = 0;
+  DialogScript<PositionDlg> play([&](PositionDlg& dlg) {
+    ++shown;
+    dlg.Field(2)->SetValue("5");  // relative to the preset, in mm
+    return wxID_OK;
+  });
+  KeyWith(wxEVT_KEY_DOWN, 'X', false, false);
+  KeyWith(wxEVT_CHAR, 'x', false, false);
+  Settle();
+  dialogs_.paused = false;
+  ASSERT_EQ(shown, 1) << "X opened no Input Position";
+  ASSERT_EQ(doc_->m_pComponents->GetPos(2), CPoint(held.x + 5 * kMm, held.y)) << "the part did not follow";
+  KeyDown(WXK_ESCAPE);
+  Settle();
+  EXPECT_TRUE(doc_->IsAtRest());
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(doc_->m_pCacheLib->GetShapeCount(), 1);
+  EXPECT_TRUE(before.SameDesign(*doc_));
+  EXPECT_FALSE(UndoEnabled());
+  EXPECT_FALSE(doc_->IsModified());
 }
 
 }  // namespace route_walk_test
