@@ -264,8 +264,8 @@ class HeldEditWalkTest : public DocTestBase {
   }
 };
 
-// Seeds that went wrong once, walked first.
-constexpr uint32_t kKeptSeeds[] = {0};
+// Seeds that went wrong once, walked first: a position typed for a copy (2) and for a new part (10) at the pointer.
+constexpr uint32_t kKeptSeeds[] = {2, 10};
 
 TEST_F(HeldEditWalkTest, EscapeLeavesWhatTheRoutesLeaveAtRestAndUndoAndRedoAgree) {
   for (const uint32_t seed : kKeptSeeds) EXPECT_EQ(Walk(seed), "") << "kept seed " << seed;
