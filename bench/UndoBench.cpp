@@ -191,4 +191,34 @@ void BM_CommandDuringAHeldEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandDuringAHeldEdit)->Unit(benchmark::kMillisecond);
 
+// The first command given through the router while a run holds its step, after a fresh open (the run's first click
+// untimed): it joins the run, told by what it changed. The user waits that long after the OK.
+void BM_FirstCommandDuringAHeldEditAfterOpen(benchmark::State& state) {
+  const BoardFile& file = File();
+  if (!file.saved) state.SkipWithError("the design could not be written");
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<CKyraxDoc>();
+    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    malloc_trim(0);
+    doc->PrepareUndo();
+    doc->SaveUndo();  // the run's step, held
+    doc->m_pNets->GetNet(0)->AddVia(large_board::kMm * 9, large_board::kMm * 7, 0, 0, false);
+    state.ResumeTiming();
+    {
+      const HeldEditJoin join = doc->JoinHeldEdit();
+      doc->m_pNets->GetNet(0)->AddVia(large_board::kMm * (10 + k++ % 200), large_board::kMm * 7, 0, 0, false);
+    }
+    state.PauseTiming();
+    if (!doc->HeldEditWasJoined()) state.SkipWithError("the command did not join the held edit");
+    doc.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstCommandDuringAHeldEditAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
+
 }  // namespace

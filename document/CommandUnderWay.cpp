@@ -37,8 +37,8 @@ void CommandUnderWay::Prepare() {
 void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
   // A command given during a held edit: what it changes is part of the edit's step, which the design before the edit
   // is the snapshot of (Join).
-  if (m_join->floor != 0 && m_pushes.size() >= m_join->floor) {
-    m_heldEditJoined = true;
+  // (Join). Whether it changed anything is told as it ends (EndCommand): a step it takes back again joins nothing.
+  if (m_command && m_command->heldSteps != 0 && m_pushes.size() >= m_command->heldSteps) {
     m_doc.m_bModified = true;
     m_doc.m_bBackupPending = true;
     m_armed = false;
@@ -78,6 +78,10 @@ void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
   m_armed = false;
   m_pushes.push_back(std::move(push));
   ++m_pushCount;
+  // The newest step holds whatever commands joined before it.
+  m_joinedParts = m_heldParts = 0;
+  m_joinedSettings.clear();
+  m_heldSettings.clear();
 }
 
 std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
@@ -95,15 +99,19 @@ std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
 
 void CommandUnderWay::TakeBackPush() { TakeBackNewestPush(); }
 
+CommandUnderWay::Found CommandUnderWay::FindNow() const {
+  return Found{m_doc.TakeUndoSnapshot(), m_doc.m_bModified, m_doc.m_nMarks, m_pushCount};
+}
+
 void CommandUnderWay::EndPushes() {
+  // A command under way that the held edit was part of ends it here: what it changes from now on is its own.
+  if (m_command && m_command->heldSteps != 0 && !m_command->editEnded) m_command->editEnded = FindNow();
   m_pushes.clear();
-  // The held edit's steps have ended: a command under way takes its own from here.
-  m_join->floor = 0;
-  m_joinFound.reset();
   m_heldEditJoined = false;
+  m_joinedParts = m_heldParts = 0;
+  m_joinedSettings.clear();
+  m_heldSettings.clear();
   m_savedInCommand.reset();
-  if (m_heldCommandRunning && !m_editEndedInCommand)
-    m_editEndedInCommand = EditEnded{m_doc.TakeUndoSnapshot(), m_doc.m_bModified, m_doc.m_nMarks, m_pushCount};
 }
 
 bool CommandUnderWay::End(const CUndo& before, bool modifiedBefore, uint64_t marksBefore) {
@@ -123,12 +131,54 @@ bool CommandUnderWay::End(const CUndo& before, bool modifiedBefore, uint64_t mar
   return false;
 }
 
-bool CommandUnderWay::Settle() {
-  // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
-  // the mark as the command found it.
-  while (!m_pushes.empty() && !m_list.empty() && m_index == Count() - 1 &&
-         !End(*m_list.back(), m_modifiedAtRest, m_marksAtRest)) {
-    TakeBackNewestPush();
+bool CommandUnderWay::EndHeldEdit(HeldEnd how) {
+  // The held edit's steps are the newest of the list, oldest first; pushes is how many of them this end takes back.
+  const auto listed = [this] { return !m_list.empty() && m_index == Count() - 1; };
+  if (how == HeldEnd::kKeep) {
+    // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
+    // the mark as the command found it.
+    while (!m_pushes.empty() && listed() && !End(*m_list.back(), m_modifiedAtRest, m_marksAtRest)) TakeBackNewestPush();
+  } else if (!m_pushes.empty() && listed()) {
+    // A command under way that gives the edit up (a transform, a display set chosen) may have changed the design
+    // or how it is shown already: that change is its own, as a joined one, and stays.
+    if (m_command && m_command->heldSteps != 0 && !m_command->editEnded && m_command->found.design) {
+      const unsigned parts = m_command->found.design->DifferingParts(m_doc);
+      if (parts != 0 || !m_command->found.design->SameSettings(m_doc)) NoteJoined(*m_command, parts);
+    }
+    // What commands joined meanwhile changed stays where the edit never changed it; where both did, neither can be
+    // taken back without the other, and the edit stays as it is.
+    if (JoinedWhereTheEditChanged()) return false;
+    const bool joined = m_heldEditJoined;
+    const unsigned joinedParts = m_joinedParts & ~CUndo::kPartSettings;
+    const std::vector<bool> joinedSettings = m_joinedSettings;
+    const size_t keep = how == HeldEnd::kGiveUpNewest ? m_pushes.size() - 1 : 0;
+    std::unique_ptr<CUndo> before;
+    while (m_pushes.size() > keep + (joined ? 1 : 0)) before = TakeBackNewestPush();
+    const CUndo& from = joined ? *m_list.back() : *before;
+    if (joined) {
+      // The settings the commands changed stay: the design's, save where they differ from the step's, are put back.
+      DesignSettings now = m_doc.StoreSettings();
+      for (size_t i = 0; i < now.size() && i < from.GetSettings().size(); ++i)
+        if (i < joinedSettings.size() && joinedSettings[i]) now[i] = from.GetSettings()[i];
+      m_doc.PutDesignBack(from, CUndo::kEveryPart & ~joinedParts & ~CUndo::kPartSettings);
+      m_doc.RestoreSettings(from.GetSettings(), now);
+    } else {
+      m_doc.PutDesignBack(from);
+    }
+    const bool modifiedAtRest = m_modifiedAtRest;
+    const uint64_t marksAtRest = m_marksAtRest;
+    // The step of the joined change, from the design before the edit: it stays when that changed anything.
+    if (joined && !End(from, keep == 0 ? modifiedAtRest : true, marksAtRest)) TakeBackNewestPush();
+    if (!joined && End(from, keep == 0 ? modifiedAtRest : true, marksAtRest)) m_doc.m_bBackupPending = true;
+    if (keep != 0) {
+      // Steps laid before it stay under way, the design as the newest of them left it.
+      m_heldEditJoined = false;
+      m_joinedParts = m_heldParts = 0;
+      m_joinedSettings.clear();
+      m_heldSettings.clear();
+      m_armed = false;
+      return true;
+    }
   }
   const bool stays = !m_pushes.empty();
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
@@ -137,110 +187,134 @@ bool CommandUnderWay::Settle() {
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_armed = false;
   m_newPartFollows = false;
-  return stays;
-}
-
-void CommandUnderWay::GiveUp() {
-  std::unique_ptr<CUndo> before;
-  while (!m_pushes.empty() && !m_list.empty() && m_index == Count() - 1) before = TakeBackNewestPush();
-  if (before) {
-    m_doc.PutDesignBack(*before);
-    if (End(*before, m_modifiedAtRest, m_marksAtRest)) m_doc.m_bBackupPending = true;
-  }
-  EndPushes();
-  m_armed = false;
-  m_newPartFollows = false;
+  return how == HeldEnd::kKeep ? stays : true;
 }
 
 HeldEditJoin CommandUnderWay::Join() {
-  m_join->floor = m_pushes.size();
-  // A command that changes the design with neither a step nor a mark of its own (a dialog that finds itself inside
-  // the edit) is told by the design it leaves.
-  m_joinFound = m_join->floor != 0 && !m_heldEditJoined ? m_doc.TakeUndoSnapshot() : nullptr;
+  if (m_command || m_pushes.empty()) return HeldEditJoin();
+  BeginCommand();
   return HeldEditJoin(m_join);
 }
 
-void CommandUnderWay::EndJoin() {
-  // The held edit ended while the command ran: there is nothing left to join.
-  if (m_join->floor != 0 && m_joinFound && !m_joinFound->SameDesign(m_doc)) {
-    m_heldEditJoined = true;
-    m_doc.m_bModified = true;
-    m_doc.m_bBackupPending = true;
-  }
-  m_join->floor = 0;
-  m_joinFound.reset();
+HeldEditJoin::~HeldEditJoin() {
+  if (const std::shared_ptr<HeldEditJoinState> state = m_state.lock()) state->owner->EndCommand();
 }
 
-HeldEditJoin::~HeldEditJoin() {
-  if (const std::shared_ptr<HeldEditJoinState> state = m_state.lock()) state->owner->EndJoin();
+void CommandUnderWay::BeginCommand() {
+  Command command;
+  command.heldSteps = m_pushes.size();
+  // A held edit already joined where it changed what the edit holds cannot be given up whatever comes: there is
+  // nothing more to tell.
+  if (command.heldSteps == 0 || !JoinedWhereTheEditChanged()) command.found = FindNow();
+  command.found.modified = m_doc.m_bModified;
+  command.found.marks = m_doc.m_nMarks;
+  command.found.steps = m_pushCount;
+  m_command = std::move(command);
+}
+
+void CommandUnderWay::ActOnHeldEdit() {
+  if (m_command && m_command->heldSteps != 0 && !m_command->editEnded) m_command->actsOnHeldEdit = true;
+}
+
+void CommandUnderWay::EndCommand() {
+  if (!m_command) return;
+  Command command = std::move(*m_command);
+  m_command.reset();
+  if (command.editEnded) {
+    // The command ended the held edit itself, which settled or went as its end left it: what the command changed
+    // after is a step of its own, from the design as the edit ended.
+    if (m_pushes.empty() && m_pushCount == command.editEnded->steps) OwnStep(std::move(*command.editEnded));
+    return;
+  }
+  if (command.heldSteps == 0) {
+    // Begun at rest: one step of its own when it changed the design and took none itself.
+    if (m_pushCount == command.found.steps) OwnStep(std::move(command.found));
+    return;
+  }
+  if (!command.found.design) {
+    m_doc.m_bModified = true;
+    return;
+  }
+  // During the held edit: what the command changed is the edit's own when it acts on what the edit holds, else it
+  // joins the edit's step, in the parts it changed.
+  const unsigned parts = command.found.design->DifferingParts(m_doc);
+  if (parts == 0) {
+    // A step it took and took back again (a paste refused), a view moved: nothing joined.
+    m_doc.m_bModified = command.found.modified ||
+                        (m_doc.m_nMarks != command.found.marks && !command.found.design->SameView(m_doc));
+    return;
+  }
+  m_doc.m_bModified = true;
+  m_doc.m_bBackupPending = true;
+  NoteJoined(command, parts);
+}
+
+void CommandUnderWay::NoteJoined(const Command& command, unsigned parts) {
+  // The one place that decides what the held edit owns: the parts it had changed from its step as the command began.
+  // A command acting on what the edit holds changes those as the edit's own; any other change joins.
+  // Settings are told apart one by one: the edit may remember one (the shape last chosen) and a command change
+  // another (the units).
+  const bool listed = !m_list.empty() && m_index == Count() - 1;
+  const CUndo* step = listed ? m_list.back().get() : nullptr;
+  // What earlier commands joined differs from the step too, and is theirs.
+  m_heldParts |= (step ? step->DifferingParts(*command.found.design) : CUndo::kEveryPart) & ~m_joinedParts;
+  const DesignSettings now = m_doc.StoreSettings();
+  const DesignSettings& found = command.found.design->GetSettings();
+  m_heldSettings.resize(now.size(), false);
+  m_joinedSettings.resize(now.size(), false);
+  for (size_t i = 0; i < now.size() && i < found.size(); ++i) {
+    if (step && i < step->GetSettings().size() && step->GetSettings()[i] != found[i] && !m_joinedSettings[i])
+      m_heldSettings[i] = true;
+  }
+  unsigned joined = command.actsOnHeldEdit ? parts & ~m_heldParts : parts;
+  for (size_t i = 0; i < now.size() && i < found.size(); ++i) {
+    if (now[i] == found[i] || (command.actsOnHeldEdit && m_heldSettings[i])) continue;
+    m_joinedSettings[i] = true;
+    joined |= CUndo::kPartSettings;
+  }
+  if (joined == 0) return;
+  m_joinedParts |= joined;
+  m_heldEditJoined = true;
+}
+
+bool CommandUnderWay::JoinedWhereTheEditChanged() const {
+  if (!m_heldEditJoined) return false;
+  if ((m_joinedParts & m_heldParts & ~CUndo::kPartSettings) != 0) return true;
+  for (size_t i = 0; i < m_joinedSettings.size() && i < m_heldSettings.size(); ++i)
+    if (m_joinedSettings[i] && m_heldSettings[i]) return true;
+  return false;
+}
+
+void CommandUnderWay::OwnStep(Found before) {
+  if (!End(*before.design, before.modified, before.marks)) return;
+  // The step notes the mark as the command found it, for a settle that finds it changed nothing. An operation
+  // armed for its first change (objects selected) has changed nothing yet: it stays armed for that change.
+  const bool armed = m_armed;
+  m_doc.m_bModified = before.modified;
+  Push(std::move(before.design));
+  NoteStepsEnded(m_pushes.size());
+  EndPushes();
+  m_armed = armed;
 }
 
 void CommandUnderWay::RunAsStep(const std::function<void()>& command) {
-  // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
-  // of its own would hold the edit half done, and undoing it would lay a copy the user never laid.
-  if (!m_pushes.empty()) {
-    // A switch of how the board is shown (pin info, panning) is a setting of the design without a mark; a change
-    // made without a mark is found against the design as the command found it.
-    const uint64_t marks = m_doc.m_nMarks;
-    const std::unique_ptr<CUndo> before = m_doc.TakeUndoSnapshot();
-    const bool outerRunning = std::exchange(m_heldCommandRunning, true);
-    std::optional<EditEnded> outerEnded = std::exchange(m_editEndedInCommand, std::nullopt);
-    std::optional<EditEnded> ended;
-    try {
-      command();
-    } catch (...) {
-      // Failed half-way, it may have changed the design all the same.
-      m_heldCommandRunning = outerRunning;
-      m_editEndedInCommand = std::move(outerEnded);
-      m_heldEditJoined = true;
-      throw;
-    }
-    m_heldCommandRunning = outerRunning;
-    ended = std::exchange(m_editEndedInCommand, std::move(outerEnded));
-    if (ended) {
-      // The command ended the edit itself: the edit settled or went as its end left it, and what the command changed
-      // after is a step of its own, from the design as the edit ended.
-      if (m_pushes.empty() && m_pushCount == ended->steps && End(*ended->design, ended->modified, ended->marks)) {
-        // An operation the command armed for its first change stays armed for it.
-        const bool armed = m_armed;
-        m_doc.m_bModified = ended->modified;
-        Push(std::move(ended->design));
-        NoteStepsEnded(m_pushes.size());
-        EndPushes();
-        m_armed = armed;
-      }
-      return;
-    }
-    if (m_doc.m_nMarks != marks || !before->SameDesign(m_doc)) {
-      m_heldEditJoined = true;
-      m_doc.m_bModified = true;
-      m_doc.m_bBackupPending = true;
-    }
+  // Inside another command (a dialog's OK given through the router), this one is part of that: it decides.
+  if (m_command) {
+    command();
     return;
   }
-  std::unique_ptr<CUndo> before = m_doc.TakeUndoSnapshot();
-  const bool modified = m_doc.m_bModified;
-  const uint64_t marks = m_doc.m_nMarks;
-  const uint64_t pushes = m_pushCount;
-  // No step in flight: this one is done when the command is (a table window's edit passes no router, whose settle
-  // would end it), and a command given up later must not take it back with its own. An operation armed for its
-  // first change (objects selected) has changed nothing yet: it stays armed for that change.
-  const bool armed = m_armed;
-  // A command that fails half-way is a step too: Undo then gives back the design as the command found it.
+  // Given while an edit is held (a copy at the pointer, a run under way), the command joins that edit's step: a step
+  // of its own would hold the edit half done, and undoing it would lay a copy the user never laid. At rest it is a
+  // step of its own, done when the command is (a table window's edit passes no router, whose settle would end it),
+  // and a command given up later must not take it back with its own. A command that fails half-way is a step too.
+  BeginCommand();
   std::exception_ptr fault;
   try {
     command();
   } catch (...) {
     fault = std::current_exception();
   }
-  if (m_pushCount == pushes && End(*before, modified, marks)) {
-    // The step notes the mark as the command found it, for a settle that finds it changed nothing.
-    m_doc.m_bModified = modified;
-    Push(std::move(before));
-    NoteStepsEnded(m_pushes.size());
-    EndPushes();
-    m_armed = armed;
-  }
+  EndCommand();
   if (fault) std::rethrow_exception(fault);
 }
 
@@ -301,6 +375,7 @@ void CommandUnderWay::MarkStateReached(const CUndo& state) {
 
 void CommandUnderWay::Clear() {
   EndPushes();
+  m_command.reset();
   m_list.clear();
   m_netSeed.clear();
   m_index = -1;

@@ -20,8 +20,6 @@ class HeldEditJoin;
 // What a join (CKyraxDoc::JoinHeldEdit) shares with the object it joins, which it may outlive.
 struct HeldEditJoinState {
   CommandUnderWay* owner = nullptr;
-  // How many steps the held edit had as the command began, which the command's join; 0 with no join under way.
-  size_t floor = 0;
 };
 
 class CommandUnderWay {
@@ -60,15 +58,16 @@ class CommandUnderWay {
   // The newest of those steps taken back; the list as it was before it.
   void TakeBackPush();
   // A command has ended at rest: its steps that changed nothing go. True when one stays.
-  bool Settle();
-  // The held edit given up: the design as before its first step, and no step of it.
-  void GiveUp();
+  bool Settle() { return EndHeldEdit(HeldEnd::kKeep); }
+  // The held edit given up (newestOnly: its newest step alone): the design as before it, and no step of it. What
+  // commands joined to it changed stays, as one step; false, with nothing done, where they changed what it holds too.
+  bool GiveUp(bool newestOnly) { return EndHeldEdit(newestOnly ? HeldEnd::kGiveUpNewest : HeldEnd::kGiveUp); }
+  // A command given through the router while an edit is held: it lasts until the join is destroyed.
   [[nodiscard]] HeldEditJoin Join();
-  // The command that joined has ended: whatever way it changed the design (a step, a mark, or none), the held
-  // edit's step holds that change now.
-  void EndJoin();
   // One step for a command that learns afterwards whether it changed the design; joins a held edit.
   void RunAsStep(const std::function<void()>& command);
+  // The command under way acts on what the held edit holds: what it changes is the edit's own.
+  void ActOnHeldEdit();
   // A save wrote the design while steps are under way: the command ends against the file.
   void NoteSaved();
   void Undo();
@@ -82,6 +81,7 @@ class CommandUnderWay {
   void SetNewPartFollows(bool follows) { m_newPartFollows = follows; }
 
  private:
+  friend class HeldEditJoin;
   // What each step pushed since the last Settle put aside, to take it back.
   struct UndoPush {
     std::unique_ptr<CUndo> evicted;            // the oldest step, pushed out of a full list
@@ -90,8 +90,40 @@ class CommandUnderWay {
     bool newEdit = false;
     uint64_t planeBeingAdded = 0;
   };
+  // The design at some moment, with its mark, its marks and the steps taken until then.
+  struct Found {
+    std::unique_ptr<CUndo> design;
+    bool modified = false;
+    uint64_t marks = 0;
+    uint64_t steps = 0;
+  };
+  // A command given through the router during a held edit, or run as a step: what it found as it began. A command
+  // begun inside another is part of that one, which decides for both.
+  struct Command {
+    Found found;
+    // Begun while the tool held an edit, with this many steps: what the command changes joins the edit's step.
+    size_t heldSteps = 0;
+    bool actsOnHeldEdit = false;
+    // The command ended the held edit itself: the design as the edit ended. What it changes after is its own step.
+    std::optional<Found> editEnded;
+  };
+  enum class HeldEnd { kKeep, kGiveUp, kGiveUpNewest };
+  Found FindNow() const;
   std::unique_ptr<CUndo> TakeBackNewestPush();
+  // Every way the held edit ends: kept (its steps that changed nothing go) or given up.
+  bool EndHeldEdit(HeldEnd how);
   void EndPushes();
+  void BeginCommand();
+  // Every way a command ends: the one place that decides whether what it changed is the held edit's own, joins the
+  // edit's step, is a step of its own, or nothing.
+  void EndCommand();
+  // The command changed these parts of the design during the held edit: the one place that decides what the held
+  // edit owns and what joins it.
+  void NoteJoined(const Command& command, unsigned parts);
+  // Commands joined the held edit where it had changed the design too: neither can be taken back alone.
+  bool JoinedWhereTheEditChanged() const;
+  // before, found as the command began, is the command's own step when the design differs from it.
+  void OwnStep(Found before);
   // How a command ended against the state it found: true when it changed the design, and the mark stays.
   bool End(const CUndo& before, bool modifiedBefore, uint64_t marksBefore);
   // The command's steps have ended: each notes the settings it left.
@@ -119,18 +151,13 @@ class CommandUnderWay {
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   bool m_newPartFollows = false;
-  // The join under way, shared with it; and the design as the joining command found it.
+  // The join under way shares this, which it may outlive.
   std::shared_ptr<HeldEditJoinState> m_join = std::make_shared<HeldEditJoinState>();
-  std::unique_ptr<CUndo> m_joinFound;
+  std::optional<Command> m_command;
+  // Since the held edit's newest step: other commands changed the design in it, these parts of it (CUndo::kPart...);
+  // and the parts the edit had changed as they began, which its give-up puts back.
   bool m_heldEditJoined = false;
-  // A command given during a held edit that ends the edit itself (a transform, a tool chosen): the design as the
-  // edit ended, with the mark, the marks and the steps taken then. What the command changes after is its own step.
-  struct EditEnded {
-    std::unique_ptr<CUndo> design;
-    bool modified = false;
-    uint64_t marks = 0;
-    uint64_t steps = 0;
-  };
-  bool m_heldCommandRunning = false;
-  std::optional<EditEnded> m_editEndedInCommand;
+  unsigned m_joinedParts = 0;
+  unsigned m_heldParts = 0;
+  std::vector<bool> m_joinedSettings, m_heldSettings;  // the same, setting by setting
 };

@@ -319,8 +319,14 @@ class CKyraxDoc : public INetListDocument,
   // steps go as if it had made none. Begun inside a held edit, that edit and what the command changed stay.
   void RevertCommand(const CommandStart& start);
   // The edit the tool holds given up (a new part never placed): the design goes back to the state before the edit's
-  // first step, and its steps go as if it had made none.
-  void RevertHeldEdit();
+  // first step, and its steps go as if it had made none. What another command changed meanwhile stays, as one step.
+  // False, with nothing done, when that command changed what the edit holds too: the two cannot be told apart.
+  bool RevertHeldEdit();
+  // The same for the newest step of the held edit alone (a copy at the pointer, with copies laid before it).
+  bool RevertHeldStep();
+  // A command that acts on what the held edit holds (moves the held part to a position typed, turns or mirrors it):
+  // what it changes is the edit's own, and goes with the edit when it is given up. Nothing outside a held edit.
+  void ActOnHeldEdit();
   // A command other than the tool's own begins (every command the router sends): while the tool holds an edit, the
   // steps the command takes join that edit's step, until the command ends or the edit's steps end.
   [[nodiscard]] HeldEditJoin JoinHeldEdit();
@@ -974,8 +980,8 @@ class CKyraxDoc : public INetListDocument,
   // Before the board turns or mirrors to stay: the board view ends what its tool holds.
   void EndHeldEditBeforeTransform();
   bool m_bEndingHeldEditForTransform = false;
-  // The design, its settings and the to-do list as a snapshot holds them.
-  void PutDesignBack(const CUndo& before);
+  // The design, its settings and the to-do list as a snapshot holds them; of the parts named (CUndo::kPart...) alone.
+  void PutDesignBack(const CUndo& before, unsigned parts = 0x3F);
   // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.
   void StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from);
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }

@@ -160,36 +160,42 @@ CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_n
 
 CUndo::~CUndo() = default;
 
-void CUndo::Restore(CKyraxDoc& doc) const {
-  if (m_pLines) {
+void CUndo::Restore(CKyraxDoc& doc) const { RestoreParts(doc, kEveryPart); }
+
+void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
+  if (m_pLines && (parts & kPartLines)) {
     doc.m_pLines = std::make_unique<CDrawRecArray>(*m_pLines);
     doc.m_pLines->SetDocument(&doc);
   }
-  if (m_pTexts) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
-  if (m_pComponents) {
-    doc.m_pComponents = std::make_unique<CComponentArray>(*m_pComponents);
-    doc.m_pComponents->SetDocument(&doc);
+  if (m_pTexts && (parts & kPartTexts)) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
+  if (parts & kPartComponents) {
+    if (m_pComponents) {
+      doc.m_pComponents = std::make_unique<CComponentArray>(*m_pComponents);
+      doc.m_pComponents->SetDocument(&doc);
+    }
+    if (m_pNets) {
+      std::vector<std::unique_ptr<CNet>> nets;
+      nets.reserve(m_nets.size());
+      for (const auto& net : m_nets) nets.push_back(std::make_unique<CNet>(*net));
+      doc.m_pNets = std::make_unique<CNetArray>(*m_pNets, std::move(nets));
+      doc.m_pNets->SetDocument(&doc);
+    }
+    // In place: the library tables are windows that keep the design's library.
+    *doc.m_pCacheLib = *m_pCacheLib;
+    doc.m_pCacheLib->SetDesignLibrary(true);
   }
-  if (m_pNets) {
-    std::vector<std::unique_ptr<CNet>> nets;
-    nets.reserve(m_nets.size());
-    for (const auto& net : m_nets) nets.push_back(std::make_unique<CNet>(*net));
-    doc.m_pNets = std::make_unique<CNetArray>(*m_pNets, std::move(nets));
-    doc.m_pNets->SetDocument(&doc);
+  if (parts & kPartBoard) {
+    doc.m_aBoardOutline = m_aBoardOutline;
+    doc.m_sizeBoard = m_sizeBoard;
+    doc.m_strNetlistPath = m_strNetlistPath;
+    doc.m_timeNetlist = m_timeNetlist;
+    if (m_bMirrorView) {
+      doc.m_nViewFlags |= CKyraxDoc::kViewMirror;
+    } else {
+      doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
+    }
   }
-  // In place: the library tables are windows that keep the design's library.
-  *doc.m_pCacheLib = *m_pCacheLib;
-  doc.m_pCacheLib->SetDesignLibrary(true);
-  doc.m_aBoardOutline = m_aBoardOutline;
-  doc.m_sizeBoard = m_sizeBoard;
-  doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_aPlanes); });
-  doc.m_strNetlistPath = m_strNetlistPath;
-  doc.m_timeNetlist = m_timeNetlist;
-  if (m_bMirrorView) {
-    doc.m_nViewFlags |= CKyraxDoc::kViewMirror;
-  } else {
-    doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
-  }
+  if (parts & kPartPlanes) doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_aPlanes); });
 
   // Indexes the document keeps into the replaced collections.
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
@@ -214,6 +220,47 @@ bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes)) return false;
   if (StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib)) return false;
   return !m_pComponents || StoredComponents(*m_pComponents) == StoredComponents(*doc.m_pComponents);
+}
+
+unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
+  unsigned parts = 0;
+  if (!doc.m_bShapeEdit && m_designSettings != StoreDesignSettings(doc)) parts |= kPartSettings;
+  if (m_sizeBoard != doc.m_sizeBoard || m_bMirrorView != doc.IsMirrorView() || m_strNetlistPath != doc.m_strNetlistPath ||
+      m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
+    parts |= kPartBoard;
+  }
+  if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) parts |= kPartLines;
+  if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) parts |= kPartTexts;
+  if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes))
+    parts |= kPartPlanes;
+  if ((m_pNets && !SameNets(m_nets, *doc.m_pNets)) || StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) ||
+      (m_pComponents && StoredComponents(*m_pComponents) != StoredComponents(*doc.m_pComponents))) {
+    parts |= kPartComponents;
+  }
+  return parts;
+}
+
+unsigned CUndo::DifferingParts(const CUndo& other) const {
+  // Snapshots of the whole design, as the held edit's steps are; a part either lacks counts as changed.
+  unsigned parts = 0;
+  if (m_designSettings != other.m_designSettings) parts |= kPartSettings;
+  if (m_sizeBoard != other.m_sizeBoard || m_bMirrorView != other.m_bMirrorView ||
+      m_strNetlistPath != other.m_strNetlistPath || m_timeNetlist != other.m_timeNetlist ||
+      m_aBoardOutline != other.m_aBoardOutline) {
+    parts |= kPartBoard;
+  }
+  if (!m_pLines || !other.m_pLines || StoredLines(*m_pLines) != StoredLines(*other.m_pLines)) parts |= kPartLines;
+  if (!m_pTexts || !other.m_pTexts || StoredTexts(*m_pTexts) != StoredTexts(*other.m_pTexts)) parts |= kPartTexts;
+  if (m_aPlanes.size() != other.m_aPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(other.m_aPlanes))
+    parts |= kPartPlanes;
+  bool sameNets = m_nets.size() == other.m_nets.size() && m_pNets && other.m_pNets;
+  for (size_t n = 0; sameNets && n < m_nets.size(); ++n)
+    sameNets = m_nets[n] == other.m_nets[n] || SameNet(*m_nets[n], *other.m_nets[n]);
+  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !m_pComponents ||
+      !other.m_pComponents || StoredComponents(*m_pComponents) != StoredComponents(*other.m_pComponents)) {
+    parts |= kPartComponents;
+  }
+  return parts;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,9 +302,9 @@ const std::vector<std::shared_ptr<const CNet>>& CKyraxDoc::UndoNetSeed() const {
 
 bool CKyraxDoc::SettleUndo() { return m_pCommand->Settle(); }
 
-void CKyraxDoc::PutDesignBack(const CUndo& before) {
-  const bool settings = !before.SameSettings(*this);
-  before.Restore(*this);
+void CKyraxDoc::PutDesignBack(const CUndo& before, unsigned parts) {
+  const bool settings = (parts & CUndo::kPartSettings) && !before.SameSettings(*this);
+  before.RestoreParts(*this, parts);
   if (settings) RestoreSettings(before.GetSettings());
   RefreshToDoList();
 }
@@ -275,7 +322,9 @@ void CKyraxDoc::RevertCommand(const CommandStart& start) {
   if (!start.m_inHeldEdit) RevertHeldEdit();
 }
 
-void CKyraxDoc::RevertHeldEdit() { m_pCommand->GiveUp(); }
+bool CKyraxDoc::RevertHeldEdit() { return m_pCommand->GiveUp(false); }
+bool CKyraxDoc::RevertHeldStep() { return m_pCommand->GiveUp(true); }
+void CKyraxDoc::ActOnHeldEdit() { m_pCommand->ActOnHeldEdit(); }
 HeldEditJoin CKyraxDoc::JoinHeldEdit() { return m_pCommand->Join(); }
 bool CKyraxDoc::HoldsAnEditStep() const { return m_pCommand->Pushes() != 0; }
 bool CKyraxDoc::HeldEditWasJoined() const { return m_pCommand->HeldEditWasJoined(); }

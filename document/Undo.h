@@ -59,6 +59,20 @@ class CUndo {
   // Whether the design holds what the snapshot holds, selections aside, and the view state (ViewState) aside: only a
   // change of the design is an undo step.
   bool SameDesign(const CKyraxDoc& doc) const;
+  // The parts of a design a command may change apart from each other. Components, nets and the design's library point
+  // into each other: they are one part.
+  static constexpr unsigned kPartLines = 0x01;
+  static constexpr unsigned kPartTexts = 0x02;
+  static constexpr unsigned kPartComponents = 0x04;  // with the nets and the design's library
+  static constexpr unsigned kPartPlanes = 0x08;
+  static constexpr unsigned kPartBoard = 0x10;  // outline, size, mirror and the netlist link
+  static constexpr unsigned kPartSettings = 0x20;
+  static constexpr unsigned kEveryPart = 0x3F;
+  // The parts in which the design differs from the snapshot (0: SameDesign), or from another snapshot.
+  unsigned DifferingParts(const CKyraxDoc& doc) const;
+  unsigned DifferingParts(const CUndo& other) const;
+  // Restore of the parts named alone (the settings are the caller's: CKyraxDoc::PutDesignBack).
+  void RestoreParts(CKyraxDoc& doc, unsigned parts) const;
   // Whether the board is looked at as when the snapshot was taken: a command that changed nothing else keeps the
   // changed mark it gave the design (a zoom marks it: the file stores where the window looks).
   bool SameView(const CKyraxDoc& doc) const;

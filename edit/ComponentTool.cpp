@@ -400,13 +400,25 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 }
 
 // A new part given up before it was placed: the design goes back to before the shape question, so the shape it
-// brought into the design's library goes too, and the command leaves no step. Where another command changed the
-// design meanwhile, the part alone goes (as a copy's does), and that change stays in the step.
+// brought into the design's library goes too, and the command leaves no step. What another command changed
+// meanwhile stays, as a step of its own.
 bool GiveUpNewPart(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   if (!doc.NewPartFollows() || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
-  if (doc.HeldEditWasJoined()) return false;
-  doc.RevertHeldEdit();
+  if (!doc.RevertHeldEdit()) return false;
+  doc.SetEditState(kReady);
+  doc.SelectAll(false);
+  view.Redraw(true);
+  return true;
+}
+
+// A part held at the pointer (a copy, a part moved) let go: the design as before the held step, whatever moved or
+// turned it meanwhile (a position typed deselects it). False where the tool must take it back itself.
+bool GiveUpHeldPart(ToolView& view) {
+  CKyraxDoc& doc = view.GetDocument();
+  if (!doc.HoldsAnEditStep() || !doc.RevertHeldStep()) return false;
+  doc.SelectAll(false);
+  Components(doc).RebuildNetPins();
   doc.SetEditState(kReady);
   view.Redraw(true);
   return true;
@@ -633,6 +645,7 @@ void ComponentTool::CancelMove(ToolView& view) {
     return;
   }
   if (GiveUpNewPart(view)) return;
+  if ((tool == ID_COMP_ADD || tool == ID_COMP_COPY || tool == ID_COMP_MOVE_ROTATE) && GiveUpHeldPart(view)) return;
   const int dx = ClampToInt32(int64_t{doc.m_ptMoveOrigin.x} - doc.m_ptCursor.x);
   const int dy = ClampToInt32(int64_t{doc.m_ptMoveOrigin.y} - doc.m_ptCursor.y);
   switch (tool) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,18 @@ double TypedDegrees(const std::string& text) {
 }  // namespace
 
 void EditCommands::Register(CommandTarget& t) {
-  t.On(kCmdRotate90, [this] { OnRotate90(); });
-  t.On(kCmdRotateDialog, [this] { OnRotateDialog(); });
-  t.On(kCmdCompMirror, [this] { ComponentTool::MirrorSelected(view_); });
-  t.On(kCmdCompRotate90, [this] { ComponentTool::RotateSelected(view_); });
-  t.On(kCmdCompRotateDialog, [this] { ComponentTool::RotateDialog(view_); });
+  // What these move, turn or mirror while an edit is held is what the edit holds: their change goes with the edit.
+  const auto onHeld = [this, &t](unsigned id, std::function<void()> command) {
+    t.On(id, [this, command = std::move(command)] {
+      view_.GetDocument().ActOnHeldEdit();
+      command();
+    });
+  };
+  onHeld(kCmdRotate90, [this] { OnRotate90(); });
+  onHeld(kCmdRotateDialog, [this] { OnRotateDialog(); });
+  onHeld(kCmdCompMirror, [this] { ComponentTool::MirrorSelected(view_); });
+  onHeld(kCmdCompRotate90, [this] { ComponentTool::RotateSelected(view_); });
+  onHeld(kCmdCompRotateDialog, [this] { ComponentTool::RotateDialog(view_); });
   t.On(ID_EDIT_DELETE_SELECTION, [this] { OnDeleteSelection(); });
   t.On(kCmdDelete, [this] { view_.OnKeyDown(kVkDelete, KeyMods{}); });
   t.On(ID_EDIT_COPY_SELECTION, [this] { OnCopySelection(); });
@@ -76,7 +84,7 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this] { OnPadCircularArray(); });
   t.On(ID_PADS_ADD_RECT_ARRAY, [this] { OnPadRectangularArray(); });
   t.On(kCmdPadsRotateDialog, [this] { OnPadRotate(); });
-  t.On(kCmdInputPosition, [this] { OnInputPosition(); });
+  onHeld(kCmdInputPosition, [this] { OnInputPosition(); });
   t.On(ID_EDIT_CHANGE_LAYER_SELECTION, [this] { OnChangeLayer(); });
   // A command on the selection with nothing selected would only leave an empty undo step (or, for Change Layer,
   // change the work layer, which Settings/Layer does): it is offered greyed.

@@ -1291,4 +1291,107 @@ TEST_F(UndoTest, AJoinEndsWithItsCommand) {
   EXPECT_EQ(State(), "AB");
 }
 
+// Where a command given during a held edit ends that edit itself, what it changes after is its own step, marked,
+// however the command was given: through the router's join, or nested in another command that learns afterwards.
+TEST_F(UndoTest, WhatACommandChangesAfterItEndedTheHeldEditIsItsOwnMarkedStep) {
+  struct Way {
+    const char* what;
+    std::function<void()> command;
+  };
+  const Way ways[] = {
+      {"given through the router, changing the design with neither step nor mark",
+       [this] {
+         const HeldEditJoin join = doc->JoinHeldEdit();
+         doc->RevertHeldEdit();
+         AddUnmarked("C");
+       }},
+      {"run as a step",
+       [this] {
+         doc->RunAsUndoStep([this] {
+           doc->RevertHeldEdit();
+           AddUnmarked("C");
+         });
+       }},
+      {"run as a step inside another",
+       [this] {
+         doc->RunAsUndoStep([this] {
+           doc->RunAsUndoStep([this] { doc->RevertHeldEdit(); });
+           AddUnmarked("C");
+         });
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    doc = MakeDoc();
+    Edit("A");
+    ASSERT_TRUE(doc->SettleUndo());
+    doc->MarkSaved();
+    Edit("B");  // held
+    way.command();
+    EXPECT_FALSE(doc->HoldsAnEditStep());
+    EXPECT_EQ(State(), "AC");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->CanUndo());
+    doc->Undo();
+    EXPECT_EQ(State(), "A");
+    EXPECT_FALSE(doc->IsModified());
+    doc->Redo();
+    EXPECT_EQ(State(), "AC");
+    EXPECT_TRUE(doc->IsModified());
+  }
+}
+
+// A command during a held edit that took a step and took it back again (a paste refused) joins nothing: the held edit
+// given up goes whole, as if the command had never come.
+TEST_F(UndoTest, AStepTakenAndTakenBackDuringAHeldEditJoinsNothing) {
+  Edit("A");
+  ASSERT_TRUE(doc->SettleUndo());
+  doc->MarkSaved();
+  const int steps = doc->GetUndoCount();
+  Edit("B");
+  {
+    const HeldEditJoin join = doc->JoinHeldEdit();
+    const auto before = doc->TakeUndoSnapshot();
+    doc->SaveUndo();
+    AddUnmarked("C");
+    before->Restore(*doc);
+  }
+  EXPECT_FALSE(doc->HeldEditWasJoined());
+  EXPECT_TRUE(doc->RevertHeldEdit());
+  EXPECT_EQ(State(), "A");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetUndoCount(), steps);
+}
+
+// The held edit given up after another command changed the design meanwhile: the edit's own change goes, the other
+// stays as one step; where the other changed what the edit holds too, the edit is not given up.
+TEST_F(UndoTest, AHeldEditGivenUpKeepsWhatAnotherCommandChangedElsewhere) {
+  Edit("A");
+  ASSERT_TRUE(doc->SettleUndo());
+  doc->MarkSaved();
+  doc->SaveUndo();
+  ASSERT_TRUE(doc->m_pCacheLib->AddShape("HELD"));  // the held edit's change: a shape brought in
+  doc->RunAsUndoStep([this] { doc->m_nUnits = (doc->m_nUnits + 1) % 3; });  // a setting elsewhere
+  EXPECT_TRUE(doc->HeldEditWasJoined());
+  ASSERT_TRUE(doc->RevertHeldEdit());
+  EXPECT_EQ(doc->m_pCacheLib->FindShape("HELD"), -1);
+  const int units = doc->m_nUnits;
+  EXPECT_TRUE(doc->IsModified());
+  doc->Undo();
+  EXPECT_NE(doc->m_nUnits, units);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(State(), "A") << "the step took A back too";
+  doc->Redo();
+  EXPECT_EQ(doc->m_nUnits, units);
+  EXPECT_EQ(doc->m_pCacheLib->FindShape("HELD"), -1);
+
+  // Both in the library: neither can go alone.
+  doc->SaveUndo();
+  ASSERT_TRUE(doc->m_pCacheLib->AddShape("HELD"));
+  doc->RunAsUndoStep([this] { EXPECT_TRUE(doc->m_pCacheLib->AddShape("OTHER")); });
+  EXPECT_FALSE(doc->RevertHeldEdit());
+  EXPECT_NE(doc->m_pCacheLib->FindShape("HELD"), -1);
+  EXPECT_TRUE(doc->HoldsAnEditStep());
+}
+
 }  // namespace undo_test

@@ -122,6 +122,7 @@ TEST_F(ComponentToolTest, MoveCarriesTheTracksAtThePinsAndEscPutsEverythingBack)
   EXPECT_EQ(PinPos(c, 1), CPoint(27 * kMm, 27 * kMm));
 
   ComponentTool::OnKeyDown(*view, kEsc);
+  net = doc->m_pNets->GetNet(gnd);  // the design as before the move is put back whole
   EXPECT_EQ(Comps().GetPos(c), CPoint(20 * kMm, 20 * kMm));
   EXPECT_EQ(net->GetPointPos(0), CPoint(22 * kMm, 20 * kMm));
   EXPECT_EQ(PinPos(c, 1), CPoint(22 * kMm, 20 * kMm));

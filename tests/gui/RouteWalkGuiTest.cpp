@@ -11,17 +11,20 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DialogScript.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "PopupMenuAnswer.h"
@@ -40,6 +43,7 @@
 #include "nets/NetArray.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
+#include "ui/EditDialogsWx.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/WxIds.h"
@@ -577,6 +581,111 @@ TEST_F(RouteWalkTest, WorkQueuedForIdleTimeDuringAHeldMoveJoinsTheMove) {
     }
     EXPECT_TRUE(before.SameDesign(*doc_)) << "Escape and Undo give a design the user never had";
     EXPECT_FALSE(UndoEnabled()) << "the queued work made a step of its own";
+  }
+}
+
+// Components > Add, a DIP-8 at the pointer; X, a position 5 mm right of the preset, OK; Escape: the design as before,
+// two parts and one shape, nothing to undo. The position typed moved the held part: it goes with the part.
+TEST_F(RouteWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  Command(ID_VIEW_METRIC);
+  Settle();
+  doc_->ClearUndo();
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+  ASSERT_EQ(doc_->m_pComponents->GetSize(), 2);
+  ASSERT_EQ(doc_->m_pCacheLib->GetShapeCount(), 1);
+  ASSERT_TRUE(StartHold(Hold::kNewPart));
+  const CPoint held = doc_->m_pComponents->GetPos(2);
+  dialogs_.paused = true;
+  int shown = 0;
+  DialogScript<PositionDlg> play([&](PositionDlg& dlg) {
+    ++shown;
+    dlg.Field(2)->SetValue("5");  // relative to the preset, in mm
+    return wxID_OK;
+  });
+  KeyWith(wxEVT_KEY_DOWN, 'X', false, false);
+  KeyWith(wxEVT_CHAR, 'x', false, false);
+  Settle();
+  dialogs_.paused = false;
+  ASSERT_EQ(shown, 1) << "X opened no Input Position";
+  ASSERT_EQ(doc_->m_pComponents->GetPos(2), CPoint(held.x + 5 * kMm, held.y)) << "the part did not follow";
+  KeyDown(WXK_ESCAPE);
+  Settle();
+  EXPECT_TRUE(doc_->IsAtRest());
+  EXPECT_EQ(doc_->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(doc_->m_pCacheLib->GetShapeCount(), 1);
+  EXPECT_TRUE(before.SameDesign(*doc_));
+  EXPECT_FALSE(UndoEnabled());
+  EXPECT_FALSE(doc_->IsModified());
+}
+
+// A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
+// relative to the preset, the units, F5), Escape; against the same routes given at rest.
+TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
+  const uint32_t first = static_cast<uint32_t>(std::random_device{}());
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t seed = first + k;
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const Hold hold = std::array{Hold::kMove, Hold::kCopy, Hold::kNewPart}[static_cast<size_t>(pick(0, 2))];
+    std::vector<Route> routes;
+    for (int n = pick(1, 2); n > 0; --n) {
+      switch (pick(0, 2)) {
+        case 0: {
+          const std::string dx = std::to_string(pick(-9, 9)) + ".5", dy = std::to_string(pick(-5, 5));
+          routes.push_back({"X " + dx + "," + dy, [this, dx, dy] {
+                              dialogs_.paused = true;
+                              DialogScript<PositionDlg> play([&](PositionDlg& dlg) {
+                                dlg.Field(2)->SetValue(dx);
+                                dlg.Field(3)->SetValue(dy);
+                                return wxID_OK;
+                              });
+                              KeyWith(wxEVT_KEY_DOWN, 'X', false, false);
+                              KeyWith(wxEVT_CHAR, 'x', false, false);
+                              Settle();
+                              dialogs_.paused = false;
+                            }});
+          break;
+        }
+        case 1: {
+          const unsigned id = std::array{ID_VIEW_INCHES, ID_VIEW_MIL}[static_cast<size_t>(pick(0, 1))];
+          routes.push_back({"units " + std::to_string(id), [this, id] { Command(id); }});
+          break;
+        }
+        default: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
+      }
+    }
+    std::string what = "seed " + std::to_string(seed) + ", " + HoldName(hold) + ":";
+    for (const Route& r : routes) what += " " + r.name + ";";
+    SCOPED_TRACE(what);
+
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    for (const Route& r : routes) r.give();
+    Settle();
+    const CUndo atRest(0xFFFF, *doc_);
+    doc_->MarkSaved();
+    Command(ID_VIEW_IDLE);
+
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    const CUndo before(0xFFFF, *doc_);
+    ASSERT_TRUE(StartHold(hold));
+    for (const Route& r : routes) r.give();
+    Settle();
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest()) << "Escape does not end the edit";
+    EXPECT_TRUE(atRest.SameDesign(*doc_)) << "Escape does not leave the design the routes leave at rest";
+    const bool changed = !before.SameDesign(*doc_);
+    EXPECT_EQ(doc_->IsModified(), changed);
+    EXPECT_EQ(UndoEnabled(), changed);
+    if (!changed) continue;
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design from before";
+    EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(atRest.SameDesign(*doc_)) << "Redo does not give the design after";
+    EXPECT_TRUE(doc_->IsModified());
   }
 }
 

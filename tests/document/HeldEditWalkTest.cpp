@@ -1,0 +1,302 @@
+// Commands given while the tool holds an edit (a part moved, a copy or a new part at the pointer), then Escape:
+// seeded random walks of routes with dialog answers drawn at random, each against the same routes given at rest.
+// Escape leaves exactly the design the routes leave at rest; a route that acts on what the edit holds (a position
+// typed, the held part turned or mirrored) goes with the edit. Undo then gives the design from before both, Redo the
+// design after, and the changed mark tells the truth after each.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/CommandIds.h"
+#include "document/Undo.h"
+#include "edit/ToolFixture.h"
+#include "view/CommandRouter.h"
+#include "view/EditCommands.h"
+#include "view/KyraxView.h"
+#include "view/QuietViewHost.h"
+#include "view/ToolCommands.h"
+
+namespace held_edit_walk_test {
+
+using namespace tooltest;
+
+constexpr int kVkEscape = 27, kVkF5 = 116;
+constexpr unsigned kCmdInputPosition = 32999;
+constexpr unsigned kCmdCompMirror = 32814, kCmdCompRotate90 = 32820, kCmdCompRotateDialog = 32821;
+constexpr unsigned kCmdPadsRotateDialog = 33052;
+
+enum class Hold { kMove, kCopy, kNewPart };
+const char* HoldName(Hold hold) {
+  switch (hold) {
+    case Hold::kMove: return "a part moved";
+    case Hold::kCopy: return "a copy at the pointer";
+    case Hold::kNewPart: return "a new part at the pointer";
+  }
+  return "";
+}
+
+class NoToolDialogs : public ToolCommandDialogs {
+ public:
+  bool RunSelectCompText(int&) override { return false; }
+  bool RunEditLine(const std::string&, std::string&) override { return false; }
+};
+
+class Host : public QuietViewHost {
+ public:
+  explicit Host(EditDialogs* dialogs) : dialogs_(dialogs) { focused = true; }
+  EditDialogs* GetEditDialogs() override { return dialogs_; }
+  void SendCommand(unsigned id) override {
+    if (router) router->Send(id);
+  }
+  CommandRouter* router = nullptr;
+
+ private:
+  EditDialogs* dialogs_;
+};
+
+// A design with R1 and R2 on two nets, a library with DIP2, and the board view with its commands behind the router as
+// the frame wires it: a command given while an edit is held joins it, and the list settles when one ends at rest.
+class Board {
+ public:
+  explicit Board(std::unique_ptr<CKyraxDoc> d) : doc(std::move(d)), host(&dialogs), view(*doc, host), edits(view) {
+    doc->SetBoardRect(0, 0, 100 * kMm, 100 * kMm);
+    doc->m_nSelectableLayers = 0xFFFFFFFF;
+    CShapeLib& lib = *doc->m_pCacheLib;
+    pad = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), MmToUnits(0.8), 0,
+                                         CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
+    const int res = AddShape(lib, "R");
+    auto std = std::make_unique<CShapeLib>();
+    std->SetName("Std");
+    std->GetPadStacks() = lib.GetPadStacks();
+    AddShape(*std, "DIP2");
+    libs.AddLibrary(std::move(std));
+    dialogs.libs = &libs;
+    CComponentArray& comps = *doc->m_pComponents;
+    comps.SetDocument(doc.get());
+    const int a = doc->m_pNets->AddNet("A"), b = doc->m_pNets->AddNet("B");
+    for (int i = 0; i < 2; ++i) {
+      comps.AddNewWithShape(res);
+      comps.SetPos(i, 30 * kMm, (30 + 30 * i) * kMm);
+      comps.SetText(i, 0, "R" + std::to_string(i + 1));
+      comps.RebuildNetPins();
+      comps.SetPadNet(i, 0, a);
+      comps.SetPadNet(i, 1, b);
+    }
+    comps.RebuildNetPins();
+    doc->SetCurLayer(1);  // the parts' side
+    view.OnSize(800, 800, 800, 800);
+    doc->ZoomAll();
+    view.RegisterCommands(target);
+    edits.Register(target);
+    RegisterToolCommands(view, target, toolDialogs);
+    router.SetTarget(RouteLevel::ActiveView, &target);
+    router.SetOutermostScope([this]() -> std::shared_ptr<void> {
+      if (!doc->HoldsAnEditStep()) return nullptr;
+      return std::make_shared<HeldEditJoin>(doc->JoinHeldEdit());
+    });
+    router.SetOutermostCallback([this] { view.SettleUndoAtRest(); });
+    host.router = &router;
+    doc->MarkSaved();
+  }
+
+  int AddShape(CShapeLib& lib, const std::string& name) {
+    const int s = lib.AddShape(name).value();
+    lib.AddShapePad(s, -2 * kMm, 0, static_cast<uint16_t>(pad), 0);
+    lib.AddShapePad(s, 2 * kMm, 0, static_cast<uint16_t>(pad), 0);
+    lib.UpdateShapeRect(s);
+    return s;
+  }
+
+  CPoint Pixel(int xMm, int yMm) const { return doc->BoardToPixel(CPoint(xMm * kMm, yMm * kMm)); }
+  void MoveTo(int xMm, int yMm) {
+    const CPoint p = Pixel(xMm, yMm);
+    view.OnMouseMove(p.x, p.y, KeyMods{});
+  }
+  // The part under the pointer taken up, as Space takes it.
+  void TakeAt(int xMm, int yMm) {
+    MoveTo(xMm, yMm);
+    doc->m_ptMouseRaw = doc->m_ptCursor = CPoint(xMm * kMm, yMm * kMm);
+    view.OnChar(' ', KeyMods{});
+  }
+
+  // The tool of the hold, at rest; with hold, the edit held too (true once it holds).
+  bool Start(Hold h, bool hold) {
+    switch (h) {
+      case Hold::kMove:
+        router.Send(ID_COMP_MOVE_ROTATE);
+        if (!hold) return true;
+        TakeAt(30, 30);
+        MoveTo(50, 45);
+        return doc->HoldsAnEditStep() && !doc->IsAtRest();
+      case Hold::kCopy:
+        router.Send(ID_COMP_COPY);
+        if (!hold) return true;
+        TakeAt(30, 30);
+        MoveTo(50, 45);
+        return doc->HoldsAnEditStep() && !doc->IsAtRest();
+      case Hold::kNewPart: {
+        MoveTo(60, 20);
+        if (!hold) {
+          doc->SetTool(ID_COMP_ADD);
+          return true;
+        }
+        ShapeChoice choice;
+        choice.library = libs.GetLibrary(0);
+        choice.shape = "DIP2";
+        choice.reference = "U1";
+        dialogs.shapeAnswers.push_back(choice);
+        router.Send(ID_COMP_ADD);
+        MoveTo(62, 22);
+        return doc->NewPartFollows() && !doc->IsAtRest();
+      }
+    }
+    return false;
+  }
+
+  std::unique_ptr<CKyraxDoc> doc;
+  ScriptedDialogs dialogs;
+  NoToolDialogs toolDialogs;
+  CShapeLibArray libs;
+  Host host;
+  CKyraxView view;
+  EditCommands edits;
+  CommandTarget target;
+  CommandRouter router;
+  int pad = 0;
+};
+
+// A route and its dialog answers, drawn once so that the hold and the rest are given the same.
+struct Route {
+  std::string name;
+  std::function<void(Board&)> give;
+};
+
+Route DrawRoute(std::mt19937& rng) {
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  switch (pick(0, 6)) {
+    case 0: {
+      // A position other than the preset, anywhere on the board.
+      const int64_t x = pick(5, 95) * int64_t{kMm} + pick(0, 9) * 10000, y = pick(5, 95) * int64_t{kMm};
+      return {"Input Position " + std::to_string(x) + "," + std::to_string(y), [x, y](Board& b) {
+                b.dialogs.inputOk = true;
+                b.dialogs.inputX = x - b.doc->m_nGridOriginX;
+                b.dialogs.inputY = y - b.doc->m_nGridOriginY;
+                b.router.Send(kCmdInputPosition);
+              }};
+    }
+    case 1: return {"Rotate 90", [](Board& b) { b.router.Send(kCmdCompRotate90); }};
+    case 2: return {"Mirror", [](Board& b) { b.router.Send(kCmdCompMirror); }};
+    case 3: {
+      const std::string degrees = std::to_string(pick(1, 359)) + ".5";
+      return {"Rotate " + degrees, [degrees](Board& b) {
+                b.dialogs.rotationOk = true;
+                b.dialogs.rotationDegrees = degrees;
+                b.router.Send(kCmdCompRotateDialog);
+              }};
+    }
+    case 4: {
+      const unsigned units[] = {ID_VIEW_INCHES, ID_VIEW_METRIC, ID_VIEW_MIL};
+      const unsigned id = units[pick(0, 2)];
+      return {"units " + std::to_string(id), [id](Board& b) { b.router.Send(id); }};
+    }
+    case 5: return {"F5", [](Board& b) { b.view.OnKeyDown(kVkF5, KeyMods{}); }};
+    default: {
+      const std::string degrees = std::to_string(pick(1, 89)) + ".250";
+      return {"pad angle " + degrees, [degrees](Board& b) {
+                b.dialogs.rotationOk = true;
+                b.dialogs.rotationDegrees = degrees;
+                b.router.Send(kCmdPadsRotateDialog);
+              }};
+    }
+  }
+}
+
+class HeldEditWalkTest : public DocTestBase {
+ protected:
+  // The walk of one seed: what goes wrong, empty when nothing.
+  std::string Walk(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const Hold hold = static_cast<Hold>(std::uniform_int_distribution<int>(0, 2)(rng));
+    std::vector<Route> routes(static_cast<size_t>(std::uniform_int_distribution<int>(1, 3)(rng)));
+    for (Route& r : routes) r = DrawRoute(rng);
+    std::string what = std::string(HoldName(hold)) + ":";
+    for (const Route& r : routes) what += " " + r.name + ";";
+
+    // At rest: the same routes in the hold's tool, with nothing held for those that act on it.
+    Board rest(MakeDoc());
+    if (!rest.Start(hold, false)) return what + " the tool could not be chosen";
+    for (const Route& r : routes) r.give(rest);
+    rest.view.OnKeyDown(kVkEscape, KeyMods{});
+    rest.view.SettleUndoAtRest();
+    const CUndo atRest(0xFFFF, *rest.doc);
+
+    Board b(MakeDoc());
+    const CUndo before(0xFFFF, *b.doc);
+    const bool changes = !before.SameDesign(*rest.doc);
+    if (!b.Start(hold, true))
+      return what + " the edit could not be held (tool " + std::to_string(b.doc->GetTool()) + ", state " +
+             std::to_string(b.doc->GetEditState()) + ")";
+    for (const Route& r : routes) r.give(b);
+    for (int i = 0; i < 3 && !b.doc->IsAtRest(); ++i) {
+      b.view.OnKeyDown(kVkEscape, KeyMods{});
+      b.view.SettleUndoAtRest();
+    }
+    if (!b.doc->IsAtRest()) return what + " Escape does not end the edit";
+    if (!atRest.SameDesign(*b.doc))
+      return what + " Escape does not leave the design the routes leave at rest (parts " +
+             std::to_string(atRest.DifferingParts(*b.doc)) + ")";
+    if (b.doc->IsModified() != changes) return what + " the changed mark after Escape is " + (changes ? "off" : "on");
+    if (b.doc->CanUndo() != changes) return what + " Undo is " + (changes ? "not offered" : "offered");
+    if (!changes) return "";
+    b.doc->Undo();
+    if (!before.SameDesign(*b.doc)) return what + " Undo does not give back the design from before";
+    if (b.doc->IsModified()) return what + " the design is marked after Undo back to its file";
+    if (b.doc->CanUndo()) return what + " more than one undo step";
+    b.doc->Redo();
+    if (!atRest.SameDesign(*b.doc)) return what + " Redo does not give the design after";
+    if (!b.doc->IsModified()) return what + " the design is not marked after Redo";
+    return "";
+  }
+};
+
+// Seeds that went wrong once, walked first: a position typed for a copy (2) and for a new part (10) at the pointer.
+constexpr uint32_t kKeptSeeds[] = {2, 10};
+
+TEST_F(HeldEditWalkTest, EscapeLeavesWhatTheRoutesLeaveAtRestAndUndoAndRedoAgree) {
+  for (const uint32_t seed : kKeptSeeds) EXPECT_EQ(Walk(seed), "") << "kept seed " << seed;
+  const uint32_t first = static_cast<uint32_t>(std::random_device{}());
+  for (uint32_t k = 0; k < 150; ++k) {
+    const uint32_t seed = first + k;
+    const std::string problem = Walk(seed);
+    ASSERT_EQ(problem, "") << "seed " << seed;
+  }
+}
+
+// Input Position while a new part follows the pointer, at a position 5 mm right of the preset, then Escape: the
+// design without the part, its shape gone from the design's library, and nothing to undo.
+TEST_F(HeldEditWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
+  Board b(MakeDoc());
+  const CUndo before(0xFFFF, *b.doc);
+  ASSERT_TRUE(b.Start(Hold::kNewPart, true));
+  ASSERT_EQ(b.doc->m_pComponents->GetSize(), 3);
+  b.dialogs.inputOk = true;
+  b.dialogs.inputX = int64_t{b.doc->m_ptCursor.x} - b.doc->m_nGridOriginX + 5 * kMm;
+  b.dialogs.inputY = int64_t{b.doc->m_ptCursor.y} - b.doc->m_nGridOriginY;
+  const CPoint held = b.doc->m_pComponents->GetPos(2);
+  ASSERT_TRUE(b.router.Send(kCmdInputPosition));
+  ASSERT_EQ(b.doc->m_pComponents->GetPos(2), CPoint(held.x + 5 * kMm, held.y)) << "the part did not follow";
+  b.view.OnKeyDown(kVkEscape, KeyMods{});
+  b.view.SettleUndoAtRest();
+  EXPECT_EQ(b.doc->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(b.doc->m_pCacheLib->GetShapeCount(), 1);
+  EXPECT_TRUE(before.SameDesign(*b.doc));
+  EXPECT_FALSE(b.doc->CanUndo());
+  EXPECT_FALSE(b.doc->IsModified());
+}
+
+}  // namespace held_edit_walk_test
