@@ -173,6 +173,8 @@ class KyraxApp : public FaultBarrierApp {
     services.addToRecentFiles = [this](const std::string& path) { recentFiles_->Offer(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
+    // A logout, a shutdown or Ctrl+C in a terminal ends the program as a close nobody may refuse.
+    frame_->EndOnSignals();
     frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
       if (event.GetEventObject() == frame_) frame_ = nullptr;
       event.Skip();

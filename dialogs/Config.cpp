@@ -160,21 +160,26 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
   const std::string project = (fs::path(folders.userData) / "Project").string();
   const std::string backups = SettingsPathToNative("C:\\TEMP", folders.userData);
   const struct {
-    std::string* folder;
+    std::string CConfigFiles::*folder;
     const std::string& fallback;
     bool emptyMeansDesignFolder;
   } stored[] = {
-      {&m_strPcbDirectory, project, false},
-      {&m_strNetlistDirectory, project, false},
-      {&m_strBackupDirectory, backups, true},
+      {&CConfigFiles::m_strPcbDirectory, project, false},
+      {&CConfigFiles::m_strNetlistDirectory, project, false},
+      {&CConfigFiles::m_strBackupDirectory, backups, true},
   };
+  m_fallenBack.clear();
   for (const auto& s : stored) {
-    if (s.emptyMeansDesignFolder && Trim(*s.folder).empty()) continue;
-    const std::string resolved = ResolveSettingsPath(*s.folder, folders.userData);
-    const bool there = !s.folder->empty() && CDir::DirectoryExists(resolved);
-    const bool madeWhenUsed = s.emptyMeansDesignFolder && !s.folder->empty() &&
+    std::string& folder = this->*s.folder;
+    if (s.emptyMeansDesignFolder && Trim(folder).empty()) continue;
+    const std::string resolved = ResolveSettingsPath(folder, folders.userData);
+    const bool there = !folder.empty() && CDir::DirectoryExists(resolved);
+    const bool madeWhenUsed = s.emptyMeansDesignFolder && !folder.empty() &&
                               CDir::DirectoryExists(fs::path(resolved).lexically_normal().parent_path().string());
-    *s.folder = there || madeWhenUsed ? resolved : s.fallback;
+    // The fallback serves this run only: the folder may be there next time (a drive mounted later).
+    if (!there && !madeWhenUsed && !folder.empty() && resolved != s.fallback)
+      m_fallenBack.push_back({s.folder, folder, s.fallback});
+    folder = there || madeWhenUsed ? resolved : s.fallback;
   }
   m_strDefaultTemplate = RepairFile(m_strDefaultTemplate, folders, "Template", "*.PCB", false);
   m_strLibrary = RepairFile(m_strLibrary, folders, "Library", "*.SHP", true);
@@ -183,7 +188,13 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
 void CConfigFiles::Save(Profile& profile) const {
   if (!m_bWriteRegistry) return;
   for (const FilesEntry& e : kFilesEntries) {
-    if (e.text) profile.WritePath(kSectionFiles, e.entry, PathName::FromDesktop(this->*e.text));
+    if (e.text) {
+      const std::string* value = &(this->*e.text);
+      // Still the fallback of a folder that was not there at the start: the folder the user stored stays.
+      for (const FallenBack& f : m_fallenBack)
+        if (f.folder == e.text && *value == f.fallback) value = &f.stored;
+      profile.WritePath(kSectionFiles, e.entry, PathName::FromDesktop(*value));
+    }
     if (e.flag) WriteProfileBool(profile, kSectionFiles, e.entry, this->*e.flag);
     if (e.number) WriteProfileInt(profile, kSectionFiles, e.entry, this->*e.number);
   }

@@ -70,6 +70,14 @@ class CConfigFiles {
 
  private:
   void Repair(const ConfigFolders& folders);
+  // A folder stored in the settings that was not there at the start (a drive not mounted yet): the run uses its
+  // fallback, and the settings keep the folder stored unless the user chooses another.
+  struct FallenBack {
+    std::string CConfigFiles::*folder;
+    std::string stored;
+    std::string fallback;
+  };
+  std::vector<FallenBack> m_fallenBack;
 };
 
 class CConfigStartUp {

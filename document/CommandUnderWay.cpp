@@ -97,6 +97,12 @@ std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
   return step;
 }
 
+const CUndo* CommandUnderWay::DesignBeforeSteps() const {
+  const size_t steps = m_pushes.size();
+  if (steps == 0 || m_list.size() < steps || m_index != Count() - 1) return nullptr;
+  return m_list[m_list.size() - steps].get();
+}
+
 void CommandUnderWay::TakeBackPush() { TakeBackNewestPush(); }
 
 CommandUnderWay::Found CommandUnderWay::FindNow() const {

@@ -55,6 +55,11 @@ class CommandUnderWay {
   // The steps the command under way (or the edit a tool holds) has taken.
   size_t Pushes() const { return m_pushes.size(); }
   bool HeldEditWasJoined() const { return m_heldEditJoined; }
+  // The design as before the first of those steps, which giving them up puts back; null with none under way.
+  const CUndo* DesignBeforeSteps() const;
+  // What DesignForBackup.h gives the view, reached through the document's own command.
+  static std::vector<uint8_t> StoreForBackup(CKyraxDoc& doc);
+  static uint64_t ChangeCount(const CKyraxDoc& doc);
   // The newest of those steps taken back; the list as it was before it.
   void TakeBackPush();
   // A command has ended at rest: its steps that changed nothing go. True when one stays.

@@ -433,9 +433,13 @@ void CDesignWindow::OnClose(wxCloseEvent& event) {
       CallAfter([this] { Close(true); });
     return;
   }
-  if (event.CanVeto() && !doc_->SaveModified()) {
-    event.Veto();
-    return;
+  if (event.CanVeto()) {
+    if (!doc_->SaveModified()) {
+      event.Veto();
+      return;
+    }
+    // Still changed after the question: the user chose not to save.
+    if (doc_->IsModified()) frame_->ChangesThrownAway(*doc_);
   }
   doc_->OnCloseDocument();
   frame_->DesignWindowClosing(this);

@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -12,14 +14,18 @@
 #include <wx/textdlg.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "core/Dir.h"
+#include "core/EndSignals.h"
 #include "core/CommandIds.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
 #include "core/Utility.h"
 #include "dialogs/Config.h"
+#include "document/DesignForBackup.h"
 #include "document/KyraxDoc.h"
 #include "document/ShapeEdit.h"
 #include "io/legacy/ImportLmc.h"
@@ -40,6 +46,7 @@
 #include "ui/ImportDlgs.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
+#include "view/BackupFiles.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
 #include "view/OpenDesigns.h"
@@ -113,6 +120,32 @@ void EndWhatFollowsThePointer(CDesignWindow& window) {
   if (!view.FollowsThePointer()) return;
   view.EscapeStep();
   view.SettleUndoAtRest();
+}
+
+// Ends a modal dialog as the user would cancel it: first through its close box, which runs its own Cancel; a dialog
+// still open at the next try is ended at once. A box the window system runs itself (a message box) is answered as
+// its close box answers it. Looked up at run time, as the program includes none of GTK's headers.
+void CancelModalDialog(wxDialog& dialog) {
+  if (dialog.IsModal()) {
+    static wxWeakRef<wxDialog> asked;
+    if (asked.get() != &dialog) {
+      asked = &dialog;
+      dialog.Close();
+    } else {
+      dialog.EndModal(wxID_CANCEL);
+    }
+    return;
+  }
+  using Respond = void (*)(void*, int);
+  static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  constexpr int kResponseDeleteEvent = -4;
+  if (respond && dialog.GetHandle()) respond(dialog.GetHandle(), kResponseDeleteEvent);
+}
+
+// Every command behind a progress window cancelled, as the window's close box cancels it, shown or not yet.
+void CancelProgressWindows() {
+  for (wxWindow* top : wxTopLevelWindows)
+    if (auto* progress = dynamic_cast<WxProgressDlg*>(top); progress && !progress->IsBeingDeleted()) progress->Close();
 }
 
 }  // namespace
@@ -215,6 +248,7 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
     event.Skip();
   });
   timer_.Start(kTimerPeriodMs);
+  closeTurn_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { GoOnClosingUnasked(); });
   OpenModalDialogs();  // counted from now on, before any has opened
   // Keys that had nowhere to go back to belong to the design in front.
   FocusHome::SetHome([this]() -> wxWindow* {
@@ -226,6 +260,8 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
 CMainFrame::~CMainFrame() {
   FocusHome::SetHome({});
   timer_.Stop();
+  closeTurn_.Stop();
+  signalWatch_.reset();
   // The bar not shown is ours to delete; the history forgets both.
   for (wxMenuBar* bar : {noDesignMenu_, designMenu_, shapeEditMenu_}) {
     if (!bar) continue;
@@ -890,6 +926,10 @@ void CMainFrame::AddToRecentFiles(const std::string& path) {
   RecordOpenDesigns();
 }
 
+void CMainFrame::ChangesThrownAway(const CKyraxDoc& doc) {
+  if (m_pConfig) DateBackupsAsDesignFile(doc, m_pConfig->m_files.m_strBackupDirectory);
+}
+
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
   // The Edit Shape Library command asks for it once the browser has left its copy.
   if (m_bEditShapeRequest && m_pEditShapeLib && !shapeEdit_) MakeShapeEditSession();
@@ -1077,20 +1117,20 @@ void CMainFrame::BackUpDesigns(bool minutePassed) {
   backupWaiting_ = waiting;
 }
 
-std::vector<std::string> CMainFrame::BackUpChangedDesignsNow() {
+std::vector<std::string> CMainFrame::BackUpChangedDesignsNow(bool keptAside) {
   std::vector<std::string> written;
   for (CDesignWindow* window : GetDesignWindows()) {
     CBoardViewWindow* board = window->IsBeingDeleted() ? nullptr : window->GetBoardView();
     const CKyraxDoc* doc = board ? window->GetDocument() : nullptr;
     // A design backed up since its last change has its backup already: a fault that comes again and again writes
-    // no more of them.
+    // no more of them, in the middle of an edit too.
     if (!doc || doc->m_bShapeEdit || !doc->IsModified() || !doc->m_bBackupPending) continue;
-    // One design whose backup fails must not cost the others theirs; none drops an older backup.
+    CKyraxView& view = board->GetView();
+    if (view.BackedUpInThisEdit()) continue;
+    // One design whose backup fails must not cost the others theirs; none drops an older backup. Written in the
+    // middle of an edit, the backup due once the edit ends still comes.
     try {
-      // Written in the middle of an edit, it holds the edit half done: the backup due once the edit ends still comes.
-      const bool atRest = doc->IsAtRest() && !doc->IsFillRunning() && !doc->IsMirrorStateHeld();
-      std::string name = board->GetView().AutoBackupKeepingAll(board->GetBackupSettings());
-      if (!atRest) window->GetDocument()->m_bBackupPending = true;
+      std::string name = view.AutoBackupKeepingAll(board->GetBackupSettings(), keptAside);
       if (!name.empty()) written.push_back(std::move(name));
     } catch (...) {
     }
@@ -1106,7 +1146,12 @@ void CMainFrame::ReportFault(std::exception_ptr fault) {
     what = e.what();
   } catch (...) {
   }
-  for (std::string& name : BackUpChangedDesignsNow()) faultBackups_.push_back(std::move(name));
+  // Named in the box, each stays under that name until its design is saved after it.
+  const std::vector<std::string> written = BackUpChangedDesignsNow(true);
+  // The same fault again, with no design changed since its box and nothing new backed up (a handler that fails at
+  // every repaint): the box has said it all.
+  if (!faultToldPending_ && written.empty() && what == faultTold_ && DesignChanges() == faultToldChanges_) return;
+  for (const std::string& name : written) faultBackups_.push_back(name);
   faultWhat_ = what;
   // Told from the event loop, once: a fault in a paint or size handler must not open a box inside it, nor one box
   // for every repaint that fails again. The box names every backup written since the last one was told.
@@ -1127,6 +1172,7 @@ void CMainFrame::TellFaults() {
     faultBackups_.clear();
     faultTold_ = std::move(faultWhat_);
     faultWhat_.clear();
+    faultToldChanges_ = DesignChanges();
     Shell::Get().MessageBox(text, LoadResString(kIdsAppTitle), MB_OK | MB_ICONERROR);
   }
   // A fault while the box was up is told next, unless it only says again what the box said (a repaint that fails
@@ -1137,6 +1183,12 @@ void CMainFrame::TellFaults() {
   }
   faultWhat_.clear();
   faultToldPending_ = false;
+}
+
+uint64_t CMainFrame::DesignChanges() const {
+  uint64_t changes = 0;
+  for (const CDesignWindow* window : GetDesignWindows()) changes += DesignChangeCount(*window->GetDocument());
+  return changes;
 }
 
 void CMainFrame::RunWhenIdle(std::function<void()> work) {
@@ -1165,10 +1217,13 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   // Every modified design is asked about first; a Cancel keeps the program running.
   for (CDesignWindow* window : GetDesignWindows()) {
-    if (event.CanVeto() && !window->GetDocument()->SaveModified()) {
+    if (!event.CanVeto()) break;
+    if (!window->GetDocument()->SaveModified()) {
       event.Veto();
       return;
     }
+    // Still changed after the question: the user chose not to save.
+    if (window->GetDocument()->IsModified()) ChangesThrownAway(*window->GetDocument());
   }
   // A close nobody may refuse (the session ends) asks nothing: every changed design is backed up first, and the
   // next start offers the backups as after a crash.
@@ -1193,6 +1248,48 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   if (services_.profile) WriteOpenDesigns(*services_.profile, backedUp);
   timer_.Stop();
   event.Skip();
+}
+
+// The signals' pipe, watched by whichever event loop runs: a modal dialog's and a progress window's too.
+struct CMainFrame::SignalWatch : wxEventLoopSourceHandler {
+  explicit SignalWatch(CMainFrame& frame) : frame_(frame) {
+    if (signals_.Installed())
+      source_.reset(wxEventLoopBase::AddSourceForFD(signals_.ReadFd(), this, wxEVENT_SOURCE_INPUT));
+  }
+  void OnReadWaiting() override {
+    if (signals_.Take() != 0) frame_.CloseUnasked();
+  }
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override {}
+  CMainFrame& frame_;
+  EndSignals signals_;
+  std::unique_ptr<wxEventLoopSource> source_;
+};
+
+void CMainFrame::EndOnSignals() {
+  if (!signalWatch_) signalWatch_ = std::make_unique<SignalWatch>(*this);
+}
+
+void CMainFrame::CloseUnasked() {
+  if (closingUnasked_ || IsBeingDeleted()) return;
+  closingUnasked_ = true;
+  GoOnClosingUnasked();
+}
+
+void CMainFrame::GoOnClosingUnasked() {
+  if (IsBeingDeleted()) return;
+  // The newest dialog first: the one below it may be what opened it. What they open on their way out (a question
+  // after a cancelled run) ends the same way at a later turn.
+  if (wxDialog* dialog = TopModalDialog()) {
+    CancelModalDialog(*dialog);
+  } else if (WxProgressWindow::AnyOpen()) {
+    CancelProgressWindows();
+  } else if (!GetRouter().RunningCommand() && !IsFillRunning()) {
+    // The loop is the frame's own again: the close of a session that ends.
+    Close(true);
+    return;
+  }
+  closeTurn_.StartOnce(kCloseTurnMs);
 }
 
 void CMainFrame::OnDropFiles(const wxArrayString& files) {

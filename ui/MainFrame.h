@@ -134,6 +134,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void FillNetCombo(const std::vector<std::string>& names, int current) override;
   bool RunAddNetDialog(std::string& name) override;
   void AddToRecentFiles(const std::string& path) override;
+  // The user chose not to save the design's changes at its close: they are no lost work for a later open to offer.
+  void ChangesThrownAway(const CKyraxDoc& doc);
   ShapeEditSession* GetShapeEditRequest() override;
   void ShapeEditEnded() override;
   bool PutEditedShapeBack(CKyraxDoc& doc) override;
@@ -207,8 +209,16 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   // An exception that escaped a command or an event handler: every changed design is backed up at once and the user
   // is told what failed and where the backups are; the program goes on.
   void ReportFault(std::exception_ptr fault);
-  // Writes a backup of every changed design now, whatever the backup settings; the names written.
-  std::vector<std::string> BackUpChangedDesignsNow();
+  // Writes a backup of every changed design now, whatever the backup settings; the names written. keptAside: each
+  // under a name the rotation of the backups leaves alone.
+  std::vector<std::string> BackUpChangedDesignsNow(bool keptAside = false);
+  // From now on the signals by which the desktop or a terminal ends the program (a logout, a shutdown, Ctrl+C) end
+  // it as CloseUnasked does, whichever event loop runs when one comes.
+  void EndOnSignals();
+  // A close nobody may refuse, asked for from anywhere: what holds the event loop is ended first (a dialog as its
+  // Cancel ends it, a command behind its progress window cancelled), then the frame closes without a question,
+  // every changed design backed up and named for the next start.
+  void CloseUnasked();
 
  private:
   void TellFaults();
@@ -216,7 +226,17 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   std::string faultTold_;                  // the fault the last box told
   std::vector<std::string> faultBackups_;  // the backups written for faults not told yet
   bool faultToldPending_ = false;          // a fault's box is queued or up: later faults join what it tells
+  uint64_t faultToldChanges_ = 0;          // the designs' changes (DesignChanges) when the last box was told
+  // The steps and marks of every open design together: the same sum, no design changed.
+  uint64_t DesignChanges() const;
   void OnClose(wxCloseEvent& event);
+  // One turn of CloseUnasked: ends what holds the loop, or closes once nothing does.
+  void GoOnClosingUnasked();
+  struct SignalWatch;
+  std::unique_ptr<SignalWatch> signalWatch_;
+  bool closingUnasked_ = false;
+  static constexpr int kCloseTurnMs = 20;
+  wxTimer closeTurn_;
   void OnMenuHighlight(wxMenuEvent& event);
   void OnDropFiles(const wxArrayString& files);
 

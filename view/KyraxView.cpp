@@ -37,6 +37,7 @@
 #include "platform/RasterDC.h"
 #include "platform/Text.h"
 #include "platform/OtherWrites.h"
+#include "document/DesignForBackup.h"
 #include "view/CommandRouter.h"
 #include "view/MenuTable.h"
 
@@ -1369,19 +1370,29 @@ bool CKyraxView::BackupIfDue(const BackupSettings& settings, bool editUnderWay) 
   }
   const BackupSettings s = settings.Clamped();
   if (!s.automatic || s.maxFiles == 0 || doc_.m_nBackupMinutes <= s.intervalMinutes) return false;
-  // Never in the middle of an edit, a fill (it works on the design between pumped events) or a print or output
-  // run (the board may be mirrored for a sheet): the backup waits for its end. A selection left up is no edit.
-  if (editUnderWay || !AtRest() || doc_.IsFillRunning() || doc_.IsMirrorStateHeld()) return true;
+  // Never inside a dialog, a fill (it works on the design between pumped events) or a print or output run (the
+  // board may be mirrored for a sheet): the backup waits for its end. A selection left up is no edit.
+  if (editUnderWay || doc_.IsFillRunning() || doc_.IsMirrorStateHeld()) return true;
+  // An edit the tool holds (a run under way, a new part at the pointer) may be held for long: the design is written
+  // as giving the edit up would leave it, once, and what the edit makes is written as soon as it ends.
+  if (!AtRest()) {
+    if (!BackedUpInThisEdit()) AutoBackup(s);
+    return true;
+  }
   // A backup that fails is tried again at the next minute, not at once.
   AutoBackup(s);
   return false;
 }
 
+bool CKyraxView::BackedUpInThisEdit() const { return backedUpInEdit_ && *backedUpInEdit_ == DesignChangeCount(doc_); }
+
 std::string CKyraxView::AutoBackup(const BackupSettings& settings) { return WriteBackup(settings, false); }
 
-std::string CKyraxView::AutoBackupKeepingAll(const BackupSettings& settings) { return WriteBackup(settings, true); }
+std::string CKyraxView::AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside) {
+  return WriteBackup(settings, true, keptAside);
+}
 
-std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll) {
+std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside) {
   const BackupSettings s = settings.Clamped();
   // Kept all, the numbers go on above the newest (up to the 99 that are counted).
   const int maxFiles = keepAll ? 99 : std::max(s.maxFiles, 1);
@@ -1390,6 +1401,22 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string title = doc_.BackupStem(folder, true);
+  // Written in the middle of an edit, the backup leaves out what the edit holds; in the middle of a fill or a print
+  // it holds the design as it is then. Either way the backup of what they leave is still due.
+  const bool inEdit = !AtRest() || doc_.IsFillRunning() || doc_.IsMirrorStateHeld();
+  const auto done = [&](const std::string& name) {
+    backupFailureReported_ = false;
+    // A backup is no save, nor a change: the mark stays as it was. A design saved since the change that made the
+    // backup due stays saved.
+    if (inEdit) {
+      backedUpInEdit_ = DesignChangeCount(doc_);
+    } else {
+      backedUpInEdit_.reset();
+      doc_.m_bBackupPending = false;
+      doc_.m_nBackupMinutes = 0;
+    }
+    return name;
+  };
 
   // Only this design's own numbers count: "AMP" must not take "AMPLIFIER BAK 01.PCB" or another
   // AMP's "AMP ~1234ABCD BAK 01.PCB" for one of its backups. The higher the number, the newer.
@@ -1405,6 +1432,17 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
     backupFailureReported_ = true;
     return std::string();
   };
+  // Kept out of the rotation, under the first free name for kept backups: the name said stays until the design
+  // file is saved after it. With every such name taken, above the numbered ones.
+  for (int n = 1; keptAside && n <= CKyraxDoc::kMaxKeptBackups; ++n) {
+    const std::string name = CKyraxDoc::KeptBackupName(folder, title, n);
+    if (fs::exists(fs::symlink_status(name, ec))) continue;
+    doc_.SetStatusText("Backup: " + name);
+    UpdateStatusBar();
+    if (!WriteFileAtomically(name, StoreDesignForBackup(doc_), &error))
+      return fail("The automatic backup could not be written: " + error);
+    return done(name);
+  }
   // Number 00 holds the newest backup when the renames of the last rotation stopped midway: it
   // takes the number above the others before 00 is written again.
   const std::string spare = CKyraxDoc::BackupFileName(folder, title, 0);
@@ -1444,13 +1482,13 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   // When backups have to go or move, the new backup is written first under number 00, outside the
   // counted ones: a full disk then keeps every old backup, and a crash before the renames leaves
   // the newest under its own name.
-  const std::string written = rotate ? spare : name;
-  bool ok = WriteFileAtomically(written, doc_.StoreDesignForFile(), &error);
+  const std::string target = rotate ? spare : name;
+  bool ok = WriteFileAtomically(target, StoreDesignForBackup(doc_), &error);
   // A design with no unsaved change (one about to take a netlist) is what its file holds: its backup bears the
   // file's time, so that no later open offers it as newer work.
   if (ok && !doc_.IsModified() && !doc_.GetPathName().empty()) {
     const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(doc_.GetPathName()), ec);
-    if (!ec) GiveBackupTheTime(written, saved, ec);
+    if (!ec) GiveBackupTheTime(target, saved, ec);
   }
   if (ok && rotate) {
     // The oldest go first, then the others move down in order. No rename replaces a file, and the
@@ -1468,12 +1506,7 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
                   "\" cannot be renamed to \"" + to + "\": " + reason);
   }
   if (!ok) return fail("The automatic backup could not be written: " + error);
-  backupFailureReported_ = false;
-  // A backup is no save, nor a change: the mark stays as it was. A design saved since the change that made the
-  // backup due stays saved.
-  doc_.m_bBackupPending = false;
-  doc_.m_nBackupMinutes = 0;
-  return name;
+  return done(name);
 }
 
 // ---------------------------------------------------------------------------------------------

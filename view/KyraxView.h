@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,8 +247,13 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool BackupIfDue(const BackupSettings& settings, bool editUnderWay = false);
   // One backup file; its name, or empty when it could not be written (reported once).
   std::string AutoBackup(const BackupSettings& settings);
-  // The same, dropping no older backup (the backup a failed command writes at once, whatever the settings say).
-  std::string AutoBackupKeepingAll(const BackupSettings& settings);
+  // The same, dropping no older backup (the backup a failed command or the end of a session writes at once,
+  // whatever the settings say). keptAside: kept out of the rotation too, so that the name given stays until the
+  // design file is saved after it.
+  std::string AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside = false);
+  // A backup written in the middle of an edit, a fill or a print holds the design as it stands (an edit the tool
+  // holds left out, as giving it up leaves the design): another now would hold the same.
+  bool BackedUpInThisEdit() const;
   int GetIdleTime() const { return idleTime_; }
   const std::string& GetTipText() const { return tipText_; }
   // Command 32846: unfilled planes filled (or offered for deletion) once, then a newer netlist
@@ -259,7 +265,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void ShowLeftPaneAtNextRedraw() { leftPaneAfterNetlist_ = true; }
 
  private:
-  std::string WriteBackup(const BackupSettings& settings, bool keepAll);
+  std::string WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside = false);
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
   void NoteActivity();
@@ -285,6 +291,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool diagonalCrosshair_ = false;
   bool leftPaneAfterNetlist_ = false;
   bool backupFailureReported_ = false;
+  // The design's changes so far (DesignChangeCount) when a backup was written in the middle of an edit.
+  std::optional<uint64_t> backedUpInEdit_;
   bool captured_ = false;
   bool netlistPromptArmed_ = true;
   bool planesFilled_ = false;

@@ -179,6 +179,46 @@ TEST_F(ConfigTest, BooleansFollowTheProfileWords) {
   EXPECT_FALSE(GetProfileBool(empty, "Start-up", "Toolbar"));
 }
 
+// A stored folder not there at the start (on a drive not mounted yet) serves the run through its fallback; saving the
+// settings (OK in User Configuration) keeps the folder the user stored, so that a later start uses it once it is
+// there. A folder the user chooses instead is written.
+TEST_F(ConfigTest, AFolderMissingAtTheStartKeepsItsSettingForTheNextStart) {
+  const std::string drive = tmp_.File("media/usb");
+  const std::string chosen = tmp_.File("chosen");
+  fs::create_directories(chosen);
+  struct Case {
+    const char* entry;
+    std::string CConfigFiles::*member;
+    std::string stored;
+    std::string fallback;
+  };
+  const Case cases[] = {
+      {"Backup Directory", &CConfigFiles::m_strBackupDirectory, drive + "/BAK", folders_.userData + "/TEMP"},
+      {"PCB Directory", &CConfigFiles::m_strPcbDirectory, drive + "/Boards", folders_.userData + "/Project"},
+      {"Netilst Directory", &CConfigFiles::m_strNetlistDirectory, drive + "/Nets", folders_.userData + "/Project"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove_all(tmp_.File("media"));
+    MemoryProfile p;
+    p.WriteString("Files", c.entry, c.stored);
+    CConfig config = Loaded(p);
+    EXPECT_EQ(config.m_files.*c.member, c.fallback) << "the run has no folder to use";
+    config.m_files.Save(p);
+    EXPECT_EQ(p.GetString("Files", c.entry, ""), c.stored) << "the fallback was written over the setting";
+    // Mounted by the next start, the folder is the one used.
+    fs::create_directories(c.stored);
+    CConfig later = Loaded(p);
+    EXPECT_EQ(later.m_files.*c.member, c.stored);
+    // Chosen in the dialog while the drive was away: the choice is the setting.
+    fs::remove_all(tmp_.File("media"));
+    CConfig again = Loaded(p);
+    again.m_files.*c.member = chosen;
+    again.m_files.Save(p);
+    EXPECT_EQ(p.GetString("Files", c.entry, ""), chosen);
+  }
+}
+
 TEST_F(ConfigTest, SaveWritesEachSectionAndReadsBackTheSame) {
   MemoryProfile p;
   CConfig config = Loaded(p);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/SingleInstanceGuard.h"
+#include "document/KyraxDoc.h"
 
 extern char** environ;
 
@@ -342,6 +344,65 @@ TEST(App, ASecondStartThatCannotHandItsDesignsOverSaysSo) {
       << told;
   EXPECT_EQ(holder.ReceivePaths(std::chrono::steady_clock::now()), std::vector<std::string>{kCurrentDesign})
       << "the design did not reach the running copy";
+}
+
+// The designs a settings text names as open, in order.
+std::vector<std::string> OpenDesigns(const std::string& settings) {
+  std::vector<std::string> designs;
+  std::string section;
+  std::istringstream in(settings);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[", 0) == 0) section = line;
+    const bool openDesigns = section.find("Open") != std::string::npos && section.find("Designs") != std::string::npos;
+    if (openDesigns && line.rfind("Design", 0) == 0 && line.find('=') != std::string::npos)
+      designs.push_back(line.substr(line.find('=') + 1));
+  }
+  return designs;
+}
+
+// A logout or shutdown (SIGTERM), the terminal gone (SIGHUP) or Ctrl+C (SIGINT) while three changed designs are open
+// (each opened from its backup, so that closing it would ask): the program ends by itself, asking nothing, with each
+// design backed up and named as open, so that the next start offers the three.
+TEST(App, TheSignalsThatEndASessionLeaveEveryChangedDesignForTheNextStart) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Sandbox box("end-" + std::to_string(signal));
+    const std::string backups = box.root + "/backups";
+    fs::create_directories(backups);
+    std::ofstream(box.SettingsFile()) << "[Files]\nBackup Directory=" << backups << "\n";
+    std::vector<std::string> designs, args{KYRAX_PROGRAM};
+    for (const char* title : {"ONE", "TWO", "THREE"}) {
+      const std::string design = box.root + "/home/" + title + ".PCB";
+      const std::string backup = backups + "/" + title + " BAK 01.PCB";
+      fs::copy_file(kCurrentDesign, design);
+      fs::copy_file(kCurrentDesign, backup);
+      std::ofstream(backups + "/" + title + " BAK OWNER.TXT") << design << "\n";
+      // Saved an hour ago; the backup written after.
+      fs::last_write_time(design, fs::file_time_type::clock::now() - std::chrono::hours(1));
+      fs::last_write_time(backup, fs::file_time_type::clock::now() - std::chrono::minutes(30));
+      designs.push_back(design);
+      args.push_back(backup);
+    }
+    const pid_t pid = Spawn(args, box);
+    ASSERT_GT(pid, 0);
+    const auto open = [&] {
+      std::vector<std::string> named = OpenDesigns(box.ReadFile(box.SettingsFile()));
+      std::sort(named.begin(), named.end());
+      std::vector<std::string> want = designs;
+      std::sort(want.begin(), want.end());
+      return named == want;
+    };
+    ASSERT_TRUE(WaitForChangeIn(box.root + "/config", open, std::chrono::seconds(30)))
+        << box.ReadFile(box.SettingsFile());
+    kill(pid, signal);
+    const RunResult end = Wait(pid, std::chrono::seconds(30));
+    EXPECT_FALSE(end.killed) << "the program did not end";
+    EXPECT_TRUE(end.exited) << "the program ended by the signal itself, not by its own close";
+    EXPECT_EQ(end.code, 0) << box.ReadFile(box.Errors());
+    EXPECT_TRUE(open()) << "the next start does not offer the designs open:\n" << box.ReadFile(box.SettingsFile());
+    for (const std::string& design : designs)
+      EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(design, backups).empty()) << design << " has no backup to offer";
+  }
 }
 
 }  // namespace app_test

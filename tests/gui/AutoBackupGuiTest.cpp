@@ -2,8 +2,11 @@
 // front, and a design in the middle of an edit as soon as the edit ends; a design whose backup is newer than its
 // file says so when it opens, and a design opened from a backup goes back into its own file only when asked to.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <filesystem>
@@ -51,6 +54,12 @@ class AutoBackupGuiTest : public DesignFilesFixture {
     CKyraxDoc doc(env);
     EXPECT_TRUE(doc.OnOpenDocument(path)) << path;
     return Bytes(doc);
+  }
+  // The same for a design's bytes.
+  std::string DesignOf(const std::string& bytes) {
+    const std::string path = temp_.File("STORED.PCB");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return DesignIn(path);
   }
   void SetUp() override {
     DesignFilesFixture::SetUp();
@@ -216,14 +225,175 @@ TEST_F(AutoBackupGuiTest, ADesignInTheMiddleOfAnEditIsBackedUpWhenTheEditEnds) {
   dialog.ShowModal();
   EXPECT_FALSE(writtenInDialog) << "a design was written while a dialog was up";
 
-  // The dialog closed: the design behind is written at once; the one in front only once the part is put down.
+  // The dialog closed: both are written at once, the one in front without the part that follows the pointer; the
+  // part stays at the pointer.
   EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(Backup("BEHIND")); }, 5000)) << "the backup waits a minute more";
   EXPECT_TRUE(ReadBytes(Backup("BEHIND")) == Bytes(*behind->GetDocument()));
-  EXPECT_FALSE(fs::exists(Backup("FRONT"))) << "written with a part following the pointer";
+  EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(Backup("FRONT")); }, 5000)) << "the backup waits a minute more";
+  EXPECT_TRUE(doc_->IsEditState(2)) << "the backup put the part down";
   KeyDown(WXK_ESCAPE);
   ASSERT_TRUE(doc_->IsEditState(1));
-  EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(Backup("FRONT")); }, 5000)) << "the backup waits a minute more";
-  EXPECT_TRUE(ReadBytes(Backup("FRONT")) == Bytes(*doc_));
+  EXPECT_TRUE(DesignIn(Backup("FRONT").string()) == DesignOf(Bytes(*doc_))) << "the backup holds the part";
+}
+
+// No to saving the changes, at File/Close or at the program's Exit, throws them away on purpose: the next open of the
+// design offers none of the backups written of them, and keeps none aside, however often it is done. The backups
+// stay for File/Open Backup.
+TEST_F(AutoBackupGuiTest, ChangesThrownAwayAtTheCloseAreNotOfferedBackAtTheNextOpen) {
+  for (const bool exit : {false, true}) {
+    SCOPED_TRACE(exit ? "Exit" : "File/Close");
+    const std::string title = exit ? "EXITED" : "CLOSED";
+    const std::string path = OldDesign(title);
+    for (int round = 0; round < 2; ++round) {
+      CDesignWindow* window = Open(path);
+      EXPECT_TRUE(modal_.messages.empty()) << "offered at the open: " << modal_.messages[0].text;
+      EXPECT_EQ(window->GetDocument()->GetPathName(), fs::absolute(path).string());
+      Change();
+      Minutes(2);
+      Change();
+      Minutes(2);
+      ASSERT_TRUE(fs::exists(Backup(title, 2)));
+      Change();
+      modal_.answers = {IDNO};
+      if (exit) {
+        CMainFrame* closing = frame_;
+        ASSERT_TRUE(frame_->Close());
+        RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(closing); });
+        frame_ = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start());
+      } else {
+        Command(ID_FILE_CLOSE);
+        ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+      }
+      ASSERT_EQ(modal_.messages.size(), 1u);
+      EXPECT_NE(modal_.messages[0].text.find("Save changes"), std::string::npos) << modal_.messages[0].text;
+      modal_.messages.clear();
+    }
+    Open(path);
+    EXPECT_TRUE(modal_.messages.empty()) << "offered at the open: " << modal_.messages[0].text;
+    EXPECT_TRUE(fs::exists(Backup(title, 2))) << "the backups are gone";
+    for (const auto& entry : fs::directory_iterator(Backups()))
+      EXPECT_EQ(entry.path().filename().string().find("KEPT"), std::string::npos) << entry.path();
+    for (CDesignWindow* window : frame_->GetDesignWindows()) Drop(window);
+  }
+}
+
+// A track run under way or a new part at the pointer may be held for long: the backup due is written all the same,
+// holding the design as Escape leaves it, and the edit goes on as it was. What the edit makes is backed up as soon
+// as it ends.
+TEST_F(AutoBackupGuiTest, ADesignHeldInAnEditIsBackedUpAsEscapeLeavesIt) {
+  LoadShapeLibrary(StarterLibrary());
+  struct Case {
+    const char* title;
+    unsigned tool;
+  };
+  for (const Case& c : {Case{"RUN", ID_TRACKS_ADD}, Case{"PART", ID_COMP_ADD}}) {
+    SCOPED_TRACE(c.title);
+    CDesignWindow* window = Open(Design(c.title));
+    window_ = window;
+    doc_ = window->GetDocument();
+    board_ = window->GetBoardView();
+    ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+    board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+    Change();
+    const std::string beforeEdit = Bytes(*doc_);
+    const CPoint at = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 3, doc_->GetBoardHeight() / 3));
+    const CPoint later = doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 2));
+    Mouse(wxEVT_MOTION, at);
+    ASSERT_TRUE(router_.Send(c.tool));
+    if (c.tool == ID_TRACKS_ADD) Click(at);
+    Mouse(wxEVT_MOTION, later);
+    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no edit held";
+    doc_->m_bActivity = false;  // the user has gone away: no editing time counts
+    const std::string held = Bytes(*doc_);
+    ASSERT_NE(held, beforeEdit);
+
+    Minutes(2);
+    ASSERT_TRUE(fs::exists(Backup(c.title))) << "no backup while the edit is held";
+    EXPECT_TRUE(DesignIn(Backup(c.title).string()) == DesignOf(beforeEdit))
+        << "the backup holds what the edit holds";
+    EXPECT_TRUE(doc_->HoldsAnEditStep()) << "the backup ended the edit";
+    EXPECT_TRUE(Bytes(*doc_) == held) << "the backup changed the edit";
+    // Minutes more while it is held write the same design no more.
+    Minutes(3);
+    EXPECT_FALSE(fs::exists(Backup(c.title, 2))) << "the same design written again";
+
+    // The edit ends where the user ends it, and its backup follows at once.
+    Click(later);
+    KeyDown(WXK_ESCAPE);
+    if (c.tool == ID_TRACKS_ADD) KeyDown(WXK_ESCAPE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(Backup(c.title, 2)); }, 5000)) << "the edit's backup waits";
+    EXPECT_TRUE(ReadBytes(Backup(c.title, 2)) == Bytes(*doc_));
+  }
+}
+
+// The desktop ends the session (SIGTERM at a logout or shutdown, SIGHUP as the terminal goes, SIGINT for Ctrl+C):
+// the program closes as at a close nobody may refuse, from whichever event loop runs. Nothing is asked; a modal
+// dialog up or a command behind its progress window is cancelled first. Every changed design is backed up with its
+// latest change, and the next start offers each.
+TEST_F(AutoBackupGuiTest, TheSignalsThatEndASessionBackUpEveryChangedDesignAndTheNextStartOffersThem) {
+  struct Case {
+    int signal;
+    const char* holding;
+  };
+  int round = 0;
+  for (const Case& c : {Case{SIGTERM, "nothing"}, Case{SIGHUP, "a modal dialog"}, Case{SIGINT, "a progress window"},
+                        Case{SIGTERM, "a message box"}}) {
+    SCOPED_TRACE(c.holding);
+    ++round;
+    std::vector<std::string> changed;
+    std::vector<std::string> changes;
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+      changed.push_back(OldDesign(name + std::to_string(round)));
+      Open(changed.back());
+      Change();
+      changes.push_back(Bytes(*frame_->GetActiveDesignWindow()->GetDocument()));
+    }
+    Open(OldDesign("CALM" + std::to_string(round)));
+    frame_->EndOnSignals();
+    CMainFrame* closing = frame_;
+    bool gone = false;
+    closing->Bind(wxEVT_DESTROY, [&gone, closing](wxWindowDestroyEvent& event) {
+      if (event.GetEventObject() == closing) gone = true;
+      event.Skip();
+    });
+    const auto end = [&c] { kill(getpid(), c.signal); };
+    if (std::string(c.holding) == "a message box") {
+      // The window system's own box, in its own loop.
+      wxMessageDialog box(frame_, "Save changes?", "Kyrax PCB", wxYES_NO | wxCANCEL);
+      box.CallAfter(end);
+      EXPECT_NE(box.ShowModal(), wxID_YES);
+    } else if (c.signal == SIGHUP) {
+      wxDialog dialog(frame_, wxID_ANY, "Board Properties");
+      dialog.CallAfter(end);
+      EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    } else if (c.signal == SIGINT) {
+      bool cancelled = false;
+      WxProgressWindow progress([&cancelled] { cancelled = true; });
+      end();
+      // The command pumps until it sees its cancel.
+      EXPECT_TRUE(RunEventsUntil([&] { return cancelled; }, 5000)) << "the command was not cancelled";
+      EXPECT_FALSE(gone) << "closed under a running command";
+    } else {
+      end();
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return gone; }, 10000)) << "the program did not end";
+    frame_ = nullptr;
+    modal_.frame = nullptr;
+    EXPECT_TRUE(modal_.messages.empty()) << "asked at the end of a session: " << modal_.messages[0].text;
+    for (size_t i = 0; i < changed.size(); ++i) {
+      const std::string backup = CKyraxDoc::NewerBackupOfFile(changed[i], Backups().string());
+      ASSERT_FALSE(backup.empty()) << changed[i];
+      EXPECT_TRUE(ReadBytes(backup) == changes[i]) << backup << " lacks the design's last change";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    modal_.choiceAnswers = {std::vector<size_t>{}};
+    EXPECT_EQ(files_->OpenDesignsOfACrash(ReadOpenDesigns(profile_)), changed);
+    modal_.messages.clear();
+  }
 }
 
 // A design left with a band selection up (a selection rotated with F2, say) holds nothing half-done: its backup is
@@ -464,10 +634,10 @@ TEST_F(AutoBackupGuiTest, ADesignOpenedFromItsBackupIsMarkedChangedAndItsCloseAs
 }
 
 // Netlist Load backs the design up before it reads the netlist, so that the design as it was can be had again. A
-// design with no unsaved change has that in its file already: its backup is no newer work, and the next open of
-// the design, its reload left unsaved, offers none. A design changed before the load has its change only in that
-// backup, which the next open offers.
-TEST_F(AutoBackupGuiTest, TheBackupBeforeANetlistLoadIsOfferedOnlyWhenItHoldsUnsavedWork) {
+// design with no unsaved change has that in its file already: its backup is no newer work. A design changed before
+// the load has its change only in that backup, which File/Open Backup opens; closed with No to saving, that change
+// was thrown away on purpose, and the next open of the design offers neither backup.
+TEST_F(AutoBackupGuiTest, TheBackupBeforeANetlistLoadHoldsTheDesignAsItWasAndANoOffersItNot) {
   LoadShapeLibrary(StarterLibrary());
   const std::string netlist = temp_.File("parts.NET");
   std::ofstream(netlist, std::ios::binary) << "[\nU91\nDIP-8\nNE555\n]\n[\nU92\nDIP-8\nNE555\n]\n(\nOUT\nU91-3\nU92-2\n)\n";
@@ -497,7 +667,8 @@ TEST_F(AutoBackupGuiTest, TheBackupBeforeANetlistLoadIsOfferedOnlyWhenItHoldsUns
     modal_.answers = {IDNO};
     Open(path);
     const bool offered = !modal_.messages.empty() && modal_.messages[0].text.find("Open the backup") != std::string::npos;
-    EXPECT_EQ(offered, changedBefore) << (modal_.messages.empty() ? "" : modal_.messages[0].text);
+    EXPECT_FALSE(offered) << modal_.messages[0].text;
+    EXPECT_TRUE(ReadBytes(Backup(title)) == before) << "the backup is gone";
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
   }

@@ -5,12 +5,17 @@
 #include <wx/timer.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
+#include "ui/BoardViewWindow.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
@@ -63,18 +68,80 @@ TEST_F(CommandFaultGuiTest, AFailedCommandBacksUpEveryChangedDesignAndTheProgram
   EXPECT_NE(text.find("could not be completed"), std::string::npos) << text;
   const fs::path backups = temp_.Path() / "backups";
   for (const char* title : {"CHANGED", "FRONT"}) {
-    const fs::path backup = backups / (std::string(title) + " BAK 01.PCB");
+    const fs::path backup = backups / (std::string(title) + " BAK KEPT1.PCB");
     EXPECT_TRUE(fs::exists(backup)) << title;
     EXPECT_NE(text.find(backup.string()), std::string::npos) << "the message names " << backup << ":\n" << text;
   }
-  EXPECT_FALSE(fs::exists(backups / "UNCHANGED BAK 01.PCB"));
-  EXPECT_FALSE(fs::exists(backups / "CHANGED BAK 02.PCB")) << "the second fault wrote another backup";
+  EXPECT_FALSE(fs::exists(backups / "UNCHANGED BAK KEPT1.PCB"));
+  EXPECT_FALSE(fs::exists(backups / "CHANGED BAK KEPT2.PCB")) << "the second fault wrote another backup";
   // The program goes on: the designs stay open and changed, and the next command runs.
   EXPECT_EQ(frame_->GetDesignWindows().size(), 3u);
   EXPECT_TRUE(changed->GetDocument()->IsModified());
   EXPECT_FALSE(router_.InCommand());
   EXPECT_TRUE(router_.Send(ID_BOARD_ROTATE));
   EXPECT_TRUE(front->GetDocument()->CanUndo());
+}
+
+// The backup a fault names is there for as long as the user may look for it: the automatic backups that follow
+// (three kept here, three there already) rotate without it, until the design is saved after it.
+TEST_F(CommandFaultGuiTest, TheBackupAFaultNamesOutlivesTheRotationOfTheBackups) {
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.m_bBackupsAutomatic = true;
+  files.m_nBackupIntervalTime = 1;
+  files.m_nBackupMaxFiles = 3;
+  CDesignWindow* window = Open("ROTATED");
+  const auto changeAndBackUp = [this] {
+    ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+    MinuteTick();
+    MinuteTick();
+    Settle();
+  };
+  for (int i = 0; i < 3; ++i) changeAndBackUp();
+  const fs::path backups = temp_.Path() / "backups";
+  ASSERT_TRUE(fs::exists(backups / "ROTATED BAK 03.PCB"));
+
+  ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+  const std::vector<uint8_t> atFault = window->GetDocument()->StoreDesign();
+  EXPECT_TRUE(router_.Send(kFailingCommand));
+  Settle();
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  const std::string text = modal_.messages[0].text;
+  const size_t at = text.find(backups.string());
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string named = text.substr(at, text.find(".PCB", at) + 4 - at);
+
+  for (int i = 0; i < 2; ++i) changeAndBackUp();
+  ASSERT_TRUE(fs::exists(named)) << named << ", named in the box, is gone";
+  std::ifstream in(named, std::ios::binary);
+  const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(kept == atFault) << named << " holds another state of the design";
+}
+
+// A fault that comes again and again while a part follows the pointer (a repaint that fails each time) backs up the
+// design once, as Escape leaves it, and is told once; the part still follows the pointer.
+TEST_F(CommandFaultGuiTest, AFaultRepeatedDuringAHeldEditWritesOneBackupAndOneBox) {
+  LoadShapeLibrary(StarterLibrary());
+  window_ = Open("HELD");
+  doc_ = window_->GetDocument();
+  board_ = window_->GetBoardView();
+  ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+  board_->SetEditDialogs(std::make_unique<PickDip8>(frame_->m_pShapeLibs.get()));
+  ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
+  Mouse(wxEVT_MOTION, doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 2)));
+  ASSERT_TRUE(router_.Send(ID_COMP_ADD));
+  ASSERT_TRUE(doc_->IsEditState(2)) << "the part does not follow the mouse";
+
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(router_.Send(kFailingCommand));
+    Settle();
+  }
+  EXPECT_EQ(modal_.messages.size(), 1u) << "a box for each fault";
+  const fs::path backups = temp_.Path() / "backups";
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(backups))
+    if (entry.path().extension() == ".PCB") written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"HELD BAK KEPT1.PCB"});
+  EXPECT_TRUE(doc_->IsEditState(2)) << "the part no longer follows the pointer";
 }
 
 // A timer outside any command fails: the application's barrier (as the program has it) tells the fault once and backs
@@ -94,7 +161,7 @@ TEST_F(CommandFaultGuiTest, AFaultOutsideAnyCommandIsToldAndBackedUpByTheApplica
   ASSERT_EQ(modal_.messages.size(), 1u);
   const std::string text = modal_.messages[0].text;
   EXPECT_NE(text.find("the timer's own fault"), std::string::npos) << text;
-  const fs::path backup = temp_.Path() / "backups" / "CHANGED BAK 01.PCB";
+  const fs::path backup = temp_.Path() / "backups" / "CHANGED BAK KEPT1.PCB";
   EXPECT_TRUE(fs::exists(backup));
   EXPECT_NE(text.find(backup.string()), std::string::npos) << text;
   EXPECT_EQ(frame_->GetDesignWindows().size(), 1u);

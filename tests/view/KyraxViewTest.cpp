@@ -725,11 +725,12 @@ TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
     EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << c.settings.maxFiles << " " << c.editState;
     EXPECT_EQ(doc->m_nBackupMinutes, c.written ? 0 : 2);
   }
-  // Every edit state: a design that holds nothing half-done (ready, or a selection left up) is written; one with
-  // a part following the pointer or waiting to, a run, a copy or a band under way waits.
+  // Every edit state is written. A design that holds nothing half-done (ready, or a selection left up) is done
+  // with; one with a part following the pointer or waiting to, a run, a copy or a band under way is written as giving
+  // the edit up leaves it, and the backup of what the edit makes is still due.
   const struct {
     int editState;
-    bool written;
+    bool atRest;
   } states[] = {
       {CKyraxView::kEditReady, true},     {CKyraxView::kEditSelected, true}, {CKyraxView::kEditDrag, false},
       {CKyraxView::kEditCopy, false},     {CKyraxView::kEditZoomBand, false}, {CKyraxView::kEditBand, false},
@@ -742,8 +743,9 @@ TEST_F(KyraxViewTest, BackupWaitsAndCounts) {
     doc->m_nBackupMinutes = 0;
     view->OnMinuteTick({true, folder.string(), 10, 1});
     view->OnMinuteTick({true, folder.string(), 10, 1});
-    EXPECT_EQ(fs::exists(folder / "AMP BAK 01.PCB"), c.written) << "edit state " << std::hex << c.editState;
-    EXPECT_EQ(view->AtRest(), c.written) << "edit state " << std::hex << c.editState;
+    EXPECT_TRUE(fs::exists(folder / "AMP BAK 01.PCB")) << "edit state " << std::hex << c.editState;
+    EXPECT_EQ(view->AtRest(), c.atRest) << "edit state " << std::hex << c.editState;
+    EXPECT_EQ(doc->m_bBackupPending, !c.atRest) << "edit state " << std::hex << c.editState;
   }
   // An empty folder setting: the design's own folder.
   doc->SetEditState(1);

@@ -234,6 +234,8 @@ constexpr Entry kWriters[] = {
     {"ui/PrintPreview.cpp", "PrintFromPreview(*", "the preview's Print button"},
     {"view/KyraxView.cpp", "RemoveAutomaticBackup(*", "backups past the number kept: KyraxViewTest.*Backup*"},
     {"view/KyraxView.cpp", "GiveBackupTheTime(*", "a backup takes its design's time: KyraxViewTest.*Backup*"},
+    {"view/BackupDiscard.cpp", "GiveBackupTheTime(*",
+     "the backups of changes thrown away at a close: test_gui AutoBackupGuiTest.ChangesThrownAway*"},
     {"platform/wx/WxProfile.cpp", "RenameWithoutReplacing(*",
      "a damaged settings file kept aside: test_gui WxProfileTest.Damaged*"},
 };

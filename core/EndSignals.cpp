@@ -1,0 +1,66 @@
+#include "core/EndSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+
+// The pipe the handler writes to; a plain int, as the handler may read nothing else.
+volatile sig_atomic_t g_writeFd = -1;
+
+extern "C" void NoteEndSignal(int signal) {
+  // Only async-signal-safe calls here: one byte to the pipe, errno as the interrupted code had it. A full pipe has
+  // a signal waiting to be read already.
+  const int saved = errno;
+  const int fd = g_writeFd;
+  if (fd >= 0) {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+EndSignals::EndSignals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  readFd_ = fds[0];
+  writeFd_ = fds[1];
+  g_writeFd = writeFd_;
+  struct sigaction action = {};
+  action.sa_handler = NoteEndSignal;
+  sigemptyset(&action.sa_mask);
+  // Interrupted system calls go on: the program ends from its event loop, not from inside a read or a write.
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  installed_ = true;
+}
+
+EndSignals::~EndSignals() {
+  if (installed_)
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  g_writeFd = -1;
+  if (readFd_ >= 0) close(readFd_);
+  if (writeFd_ >= 0) close(writeFd_);
+}
+
+int EndSignals::Take() {
+  if (readFd_ < 0) return 0;
+  int last = 0;
+  unsigned char bytes[64];
+  for (;;) {
+    const ssize_t n = read(readFd_, bytes, sizeof bytes);
+    if (n > 0) {
+      last = bytes[n - 1];
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  return last;
+}

@@ -1,0 +1,23 @@
+#include "document/DesignForBackup.h"
+
+#include "document/CommandUnderWay.h"
+#include "document/KyraxDoc.h"
+#include "document/Undo.h"
+
+std::vector<uint8_t> StoreDesignForBackup(CKyraxDoc& doc) { return CommandUnderWay::StoreForBackup(doc); }
+
+uint64_t DesignChangeCount(const CKyraxDoc& doc) { return CommandUnderWay::ChangeCount(doc); }
+
+std::vector<uint8_t> CommandUnderWay::StoreForBackup(CKyraxDoc& doc) {
+  const CUndo* before = doc.m_pCommand->DesignBeforeSteps();
+  if (!before || doc.m_pCommand->HeldEditWasJoined()) return doc.StoreDesignForFile();
+  // Put back in a copy, never in the design itself: the tool holding the edit holds its objects.
+  DocEnvironment env = doc.m_env;
+  env.frame = nullptr;
+  CKyraxDoc copy(env);
+  if (!copy.LoadDesignBytes(doc.StoreDesign(), doc.m_strPathName)) return doc.StoreDesignForFile();
+  copy.PutDesignBack(*before);
+  return copy.StoreDesignForFile();
+}
+
+uint64_t CommandUnderWay::ChangeCount(const CKyraxDoc& doc) { return doc.m_pCommand->StepsTaken() + doc.m_nMarks; }
