@@ -151,7 +151,8 @@ void BM_GroupCopiesInARow(benchmark::State& state) {
     state.PauseTiming();
     CShapeLibArray libs;
     auto a = std::make_unique<CShapeLib>("A");
-    for (int s = 0; s < 4; ++s) (void)a->AddShape("S" + std::to_string(s));
+    for (int s = 0; s < 4; ++s)
+      if (!a->AddShape("S" + std::to_string(s))) state.SkipWithError("the group could not be made");
     libs.AddLibrary(std::move(a));
     CEditShapeLibDlg dlg(doc, libs, host);
     dlg.m_bEditFlag = true;

@@ -230,19 +230,20 @@ TEST_F(LibraryBrowserCancelTest, NothingToLoseAsksNothingAndOkKeepsTheChanges) {
 TEST_F(LibraryBrowserCancelTest, CancelPutsTheDesignsCacheBackToo) {
   const Bytes original = ReadBytes(libraryPath_);
   CShapeLib& cache = doc_->GetCacheLibrary();
+  const CShapeLib before = cache;
   std::vector<std::string> cacheBefore;
   for (int i = 0; i < cache.GetShapeCount(); ++i) cacheBefore.push_back(cache.GetShapeName(i));
   ASSERT_FALSE(doc_->IsModified());
   const bool couldUndo = doc_->CanUndo();
   std::string asked;
+  // The library's shape given the name of the design's own "RES", which Copy to Cache then puts in the design.
   BrowserUser user([&](WxEditShapeLibDlg& dlg) {
-    ChooseItem(dlg.Groups(), kGroup);
+    ChooseItem(dlg.Groups(), "Connectors");
     ChooseItem(dlg.Shapes(), 0);
     PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
-    ChooseItem(dlg.Shapes(), "RENAMED");
     PressButton(dlg.Button(CEditShapeLibDlg::kCopyToCache));
     ChooseItem(dlg.Groups(), cache.GetName());
-    ChooseItem(dlg.Shapes(), "RENAMED");
+    ChooseItem(dlg.Shapes(), "RES");
     PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
     EXPECT_GE(cache.FindShape("OURS"), 0) << "the fixture's changes were refused";
     EXPECT_TRUE(doc_->IsModified());
@@ -252,12 +253,13 @@ TEST_F(LibraryBrowserCancelTest, CancelPutsTheDesignsCacheBackToo) {
     if (modal_.messages.size() > said) asked = modal_.messages[said].text;
     if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
   });
-  user.names = {"renamed", "ours"};
+  user.names = {"res", "ours"};
   Command(ID_COMP_EDIT_SHAPE_LIBRARY);
   Settle();
   EXPECT_NE(asked.find("Discard the 3 changes"), std::string::npos) << asked;
   EXPECT_EQ(ReadBytes(libraryPath_), original);
-  EXPECT_EQ(Libs().FindLibrary(kGroup)->FindShape("RENAMED"), -1);
+  EXPECT_EQ(Libs().FindLibrary("Connectors")->FindShape("RES"), -1);
+  EXPECT_TRUE(cache.IsSameShape(cache.FindShape("RES"), before, before.FindShape("RES"))) << "the parts kept the copy";
   std::vector<std::string> cacheAfter;
   for (int i = 0; i < cache.GetShapeCount(); ++i) cacheAfter.push_back(cache.GetShapeName(i));
   EXPECT_EQ(cacheAfter, cacheBefore);
@@ -275,26 +277,33 @@ TEST_F(LibraryBrowserCancelTest, ALibraryChosenAndCancelledInTheSettingsIsNotThe
   const std::string chosen = (temp_.Path() / "New Lib.SHP").string();
   modal_.fileAnswers.push_back(chosen);
   const size_t said = modal_.messages.size();
-  DialogScript<ConfigSheet> script([](ConfigSheet& sheet) {
-    sheet.GetBookCtrl()->SetSelection(1);
-    sheet.Browse(ConfigSheet::kBrowseLibrary);
-    return wxID_CANCEL;
-  });
-  Command(ID_FILE_USER_CONFIGURATION);
-  Settle();
+  {
+    DialogScript<ConfigSheet> script([](ConfigSheet& sheet) {
+      sheet.GetBookCtrl()->SetSelection(1);
+      sheet.Browse(ConfigSheet::kBrowseLibrary);
+      return wxID_CANCEL;
+    });
+    Command(ID_FILE_USER_CONFIGURATION);
+    Settle();
+  }
   ASSERT_EQ(modal_.messages.size(), said + 1) << "no note on the new file";
   EXPECT_EQ(files.m_strLibrary, libraryPath_);
-  BrowserUser user([](WxEditShapeLibDlg& dlg) {
+  BrowserUser user([&](WxEditShapeLibDlg& dlg) {
     PressButton(dlg.Button(CEditShapeLibDlg::kGroupNew));
     PressButton(static_cast<wxButton*>(dlg.FindWindow(wxID_OK)));
   });
   user.names = {"made after cancel"};
+  window_->Activate();
+  ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == window_; }));
   Command(ID_COMP_EDIT_SHAPE_LIBRARY);
   Settle();
+  ASSERT_EQ(user.Entered(), 1);
   EXPECT_FALSE(fs::exists(chosen)) << "the cancelled library was written";
   CShapeLibArray written;
   ASSERT_TRUE(written.LoadFile(libraryPath_));
-  EXPECT_NE(written.FindLibrary("MADE AFTER CANCEL"), nullptr) << "the group went elsewhere";
+  EXPECT_NE(written.FindLibrary("MADE AFTER CANCEL"), nullptr)
+      << "the group went elsewhere: the set is of " << Libs().GetPath() << " and holds it: "
+      << (Libs().FindLibrary("MADE AFTER CANCEL") != nullptr);
 }
 
 }  // namespace library_browser_cancel_test

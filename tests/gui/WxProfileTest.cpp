@@ -239,9 +239,9 @@ TEST_F(WxProfileTest, MendKeepsEveryGoodSettingAndNamesWhatWasWrong) {
        {{"Files", "File1", "/home/u/a.PCB"}},
        "line 6: bytes that are not text",
        false},
-      {"a header with a control byte: its settings land nowhere",
+      {"a header with a control byte, in a file damaged below: its settings land nowhere",
        "[Files]\nBackup Max. Files=4\n[Recent\x01 File List]\nFile1=/home/u/a.PCB\nBackup Max. Files=9\n"
-       "[Start-up]\nToolbar=FALSE\n",
+       "[Start-up]\nToolbar=FALSE\n\x02\x03\n",
        {{"Files", "Backup Max. Files", "4"}, {"Start-up", "Toolbar", "FALSE"}},
        {{"Files", "File1", "/home/u/a.PCB"}, {"Files", "Backup Max. Files", "9"}},
        "line 3: a group header that cannot be read",
