@@ -46,7 +46,7 @@
 #include "ui/ImportDlgs.h"
 #include "ui/ToolbarImages.h"
 #include "ui/WxIds.h"
-#include "view/BackupFiles.h"
+#include "view/BackupDiscard.h"
 #include "view/MainFrameRules.h"
 #include "view/MenuTable.h"
 #include "view/OpenDesigns.h"
