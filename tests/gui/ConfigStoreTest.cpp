@@ -115,7 +115,7 @@ TEST(ConfigStore, FoldersAndNamesAreTheDesktopsWhateverTheLocale) {
     std::ifstream in(WxProfile::DefaultPath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(IsUtf8(bytes));
-    EXPECT_NE(bytes.find("PCB Directory=" + project + "\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("PCB\\ Directory=" + project + "\n"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("File1=" + project + "/Netzteil Ü2.PCB\n"), std::string::npos) << bytes;
     WxProfile file(WxProfile::DefaultPath());
     CConfig again(folders);

@@ -677,7 +677,9 @@ TEST_F(DesignFilesTest, DesignsHandedOverThatDoNotOpenAreToldInOneMessage) {
   EXPECT_TRUE(askedFor.empty()) << askedFor.front();
   ASSERT_EQ(shell_.messages.size(), before + 1) << "one box for the whole hand-over";
   const std::string& text = shell_.messages.back().text;
-  EXPECT_NE(text.find("Cannot open the file " + paths[1] + "."), std::string::npos) << text;
+  // A long temporary folder (a home with a long name) shortens the path's middle: its start and end are kept.
+  EXPECT_NE(text.find("Cannot open the file " + paths[1].substr(0, 12)), std::string::npos) << text;
+  EXPECT_NE(text.find("/gone 0.PCB."), std::string::npos) << text;
   EXPECT_NE(text.find("... and 37 more."), std::string::npos) << text;
   EXPECT_EQ(text.find("gone 39.PCB"), std::string::npos) << text;
   for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
