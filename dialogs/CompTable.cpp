@@ -25,13 +25,16 @@ std::string CCompTable::BuildRowLine(int i) const {
   if (!c) return {};
   const int unit = m_pDoc->m_nUnits;
   const uint32_t flags = c->GetFlags();
+  // Placed by the user: with Add or as a copy, or moved onto the board (a part from a netlist comes in beside it).
+  const CRect board(0, 0, m_pDoc->m_sizeBoard.cx, m_pDoc->m_sizeBoard.cy);
+  const bool placed = (flags & CComponent::kFlagFromPlace) != 0 || m_pDoc->GetComponentArray().IntersectsRect(i, board);
   return StrFormat("%d,%s,%s,%s,%s,%s,%3.3f,%s,%s,%s,%s", i + 1, CsvQuote(c->GetReference()).c_str(),
                    CsvQuote(c->GetType()).c_str(),
                    CsvQuote(m_pDoc->GetCacheLibrary().GetShapeName(c->GetShapeIndex())).c_str(),
                    FormatLength(unit, c->GetPosition().x).c_str(), FormatLength(unit, c->GetPosition().y).c_str(),
                    c->GetRotation() * 0.001, YesNoText(c->IsMirrored()).c_str(),
                    YesNoText((flags & CComponent::kFlagFromTemplate) != 0).c_str(),
-                   YesNoText((flags & CComponent::kFlagFromPlace) != 0).c_str(),
+                   YesNoText(placed).c_str(),
                    YesNoText((flags & CComponent::kFlagFromNetlist) != 0).c_str());
 }
 

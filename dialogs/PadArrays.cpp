@@ -117,8 +117,7 @@ bool CDlgAddPadArray::OnOK() {
     Refuse(error);
     return false;
   }
-  // Taken only now: a cancelled dialog leaves no snapshot behind.
-  m_pDoc->SaveUndo();
+  // The command that opened the dialog took the step as it began (and takes it back on Cancel).
   PlacePads(*m_pDoc, *pads);
   m_pDoc->SetModified();
   return true;

@@ -76,6 +76,14 @@ bool CKyraxDoc::SetCurLayer(int layer) {
   // The user's own set, record 0, takes every change of the order.
   COutput* job = m_pDisplaySets->GetJob(m_pDisplaySets->GetCurJob());
   if (!job || job->GetRecordCount() == 0) return false;
+  // The layer already worked on and drawn last: nothing to change, and the set keeps its name.
+  if (layer > 0 && layer == GetCurLayer()) {
+    if (const COutputRec* shown = job->GetRecord(job->m_nCurRecord)) {
+      const auto& order = shown->m_aLayers;
+      const auto filledEnd = std::find(order.begin(), order.end(), uint8_t{0});
+      if (filledEnd != order.begin() && *(filledEnd - 1) == layer) return true;
+    }
+  }
   if (job->m_nCurRecord > 0) {
     if (const COutputRec* cur = job->GetRecord(job->m_nCurRecord)) job->GetRecord(0)->CopyFrom(*cur);
     job->m_nCurRecord = 0;

@@ -17,6 +17,7 @@
 #include "nets/NetArray.h"
 #include "nets/NetDrcDocument.h"
 #include "nets/NetListDocument.h"
+#include "nets/PinCopper.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ CRect SegmentBox(CPoint p, CPoint q, int64_t grow) {
 
 // Whether any pin, pad point or segment of the net on the layer touches the outline, the pads
 // grown by the clearance and the segments' half-widths by it too.
-bool NetTouchesOutline(const CNet& net, const CPadStackArray& table, const CDrc1& outline, int layer, int clearance) {
-  for (const CmpPadRec& pin : net.GetPins()) {
+bool NetTouchesOutline(const CNet& net, const CPadStackArray& table, const CDrc1& outline, int layer, int clearance,
+                       bool pins = true) {
+  for (size_t i = 0; pins && i < net.GetPins().size(); ++i) {
+    const CmpPadRec& pin = net.GetPins()[i];
     const CPad* pad = PadOn(&table, pin.padStack, pin.IsMirrored(), layer);
     if (pad && OverlapsPad(outline, *pad, pin.x, pin.y, pin.IsMirrored(), pin.rotation, clearance)) return true;
   }
@@ -295,4 +298,26 @@ int CNetArray::TestPadPlacement(int x, int y, int padStack, int rotation, bool i
   });
   if (refused) return -1;
   return joined >= 0 ? joined : 0;
+}
+
+int NetOfCopperOnPin(const CNetArray& nets, const CmpPadRec& pin, int ownNet) {
+  const INetListDocument* doc = nets.GetDocument();
+  if (!doc) return -1;
+  const CPadStackArray& table = doc->GetPadStacks();
+  const CLayerArray& layers = doc->GetLayers();
+  CDrc1 outline;
+  for (int l = kFirstCopperLayer; l <= kLastCopperLayer; ++l) {
+    const CPad* pad = PadOn(&table, pin.padStack, pin.IsMirrored(), l);
+    if (!pad || !layers.IsLayerEnabled(l)) continue;
+    const CRect& r = pad->GetRect();
+    outline.SetShape(pad->GetShapeKind(), r.left, r.top, r.right, r.bottom, pin.x, pin.y, pin.IsMirrored(),
+                     PadRotation(pin.rotation, *pad), 0);
+    for (int j = 0; j < nets.GetSize(); ++j) {
+      if (j == ownNet) continue;
+      const CNet& net = *nets.GetNet(j);
+      if (!BoxesNear(net.GetBox(), outline.GetBox(), kSlack)) continue;
+      if (NetTouchesOutline(net, table, outline, l, 0, false)) return j;
+    }
+  }
+  return -1;
 }

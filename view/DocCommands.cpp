@@ -27,7 +27,6 @@ constexpr unsigned kIdsSelectLibrary = 385;        // "Select Library Group"
 constexpr unsigned kIdsSelectShapeLibrary = 386;   // "Select Shape Library Group"
 constexpr unsigned kCmdSwallowed = 33117;
 constexpr unsigned kToolWorkspaceSize = 33120;
-constexpr unsigned kUndoMaskAll = 16;
 constexpr int kDrawMerge = 15;
 constexpr unsigned kCmdGuidesDown = 33124;  // the keys [ and ]
 constexpr unsigned kCmdGuidesUp = 33125;
@@ -241,10 +240,12 @@ void DocCommands::BoardSize(unsigned id) {
       request.unit = doc.m_nUnits;
       const std::optional<std::pair<int, int>> size = request.Read(false);
       if (!size) break;
-      doc.AddUndo(kUndoMaskAll);
-      doc.SetBoardRect(0, 0, size->first, size->second);
+      // OK on the size as it was changes nothing: no step, no mark.
+      doc.RunAsUndoStep([&doc, &size] {
+        doc.SetBoardRect(0, 0, size->first, size->second);
+        doc.SetModified();
+      });
       view_.SetMode(ID_VIEW_IDLE);
-      doc.SetModified();
       view_.Redraw(true);
       break;
     }

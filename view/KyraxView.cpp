@@ -369,7 +369,14 @@ void CKyraxView::Fit() {
   const CKyraxDoc::ChangeMark mark = doc_.GetChangeMark();
   const bool backup = doc_.m_bBackupPending;
   doc_.ZoomBoard();
-  if (doc_.IsShapeEditDoc()) doc_.ZoomAll();
+  // Parts beside the board (those a netlist brought in) are shown too.
+  bool partsBeside = false;
+  const CRect board(0, 0, doc_.m_sizeBoard.cx, doc_.m_sizeBoard.cy);
+  for (int n = 0; n < doc_.m_pComponents->GetSize() && !partsBeside; ++n) {
+    const CRect r = doc_.m_pComponents->GetRect(n);
+    partsBeside = r.left < board.left || r.top < board.top || r.right > board.right || r.bottom > board.bottom;
+  }
+  if (doc_.IsShapeEditDoc() || partsBeside) doc_.ZoomAll();
   doc_.PutChangeMarkBack(mark);
   doc_.m_bBackupPending = backup;
 }
@@ -723,6 +730,8 @@ void CKyraxView::SetMode(unsigned id) {
   // selected, so switching tools never leaves a half-made object behind.
   if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();  // ready alone: band
   doc_.SelectAll(false);
+  // A zoom window still waiting for its drag would take the new tool's clicks.
+  doc_.m_bZoomWindow = false;
   doc_.SetTool(id);
   Redraw(true);
   if (id != ID_COMP_REPLACE_SHAPE) replaceShape_ = -1;
@@ -838,6 +847,9 @@ void CKyraxView::OnLButtonUp(int /*px*/, int /*py*/, KeyMods mods) {
   if (!wasCaptured) return;
   if (doc_.m_bZoomWindow) {
     if (doc_.IsEditState(kEditZoomBand)) doc_.ZoomWindow();
+    // A click without a drag spans no rectangle: Zoom Window ends all the same, so that the next click goes to
+    // the tool again.
+    doc_.m_bZoomWindow = false;
     doc_.SetEditState(kEditReady);
   } else if (doc_.GetTool() == ID_BOARD_SIZE) {
     doc_.SetBoardFromBand();

@@ -100,7 +100,8 @@ void NetCommands::Load() {
   if (!CDir::FileExists(request.initialPath) && !CDir::GetFolder(request.initialPath).empty() &&
       CDir::GetFolder(request.initialPath) != request.initialPath)
     request.initialPath = CDir::GetFolder(request.initialPath);
-  request.filter = "Mentor Netlist(*.NET)|*.NET||";
+  // The format is told from the file's lines once it is chosen: the filter names every one that is read.
+  request.filter = "Netlist: Calay, Mentor, MultiSim, Protel 2.0 or Tango (*.NET)|*.NET||";
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
   if (!path) return;
 
@@ -119,6 +120,13 @@ void NetCommands::Load() {
     ImportSlot slot(doc_, importer);
     doc_.m_pNets->NetErrArrRemoveAll();
     loaded = host_.RunNetlistImport(importer, doc_, *path);
+    // New parts lie above the board: shown with everything else where the view does not reach them.
+    CRect added;
+    if (loaded && importer.GetNewPartsBox(added.left, added.top, added.right, added.bottom)) {
+      const CRect seen = doc_.GetVisibleRect();
+      if (added.left < seen.left || added.top < seen.top || added.right > seen.right || added.bottom > seen.bottom)
+        doc_.ZoomAll();
+    }
   }
   if (loaded) {
     view_.ShowLeftPaneAtNextRedraw();

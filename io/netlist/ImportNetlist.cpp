@@ -1,6 +1,8 @@
 // The importer object, the format detection, the log and the readers that build a design.
 #include "io/netlist/ImportNetlist.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -144,6 +146,71 @@ class NetAssigner : public netlist_syntax::NetSink {
 };
 
 CImportNetlist::CImportNetlist(const CShapeLibArray* libraries) : m_pLibraries(libraries) {}
+
+void CImportNetlist::StartNewPartRows() {
+  m_rows = NewPartRows{};
+  // Rows at least this wide, so that a small board does not stack its parts into a tower.
+  constexpr int64_t kMinRowWidth = 100 * int64_t{CComponentArray::kNetlistStep};
+  m_rows.width = std::max<int64_t>(m_pDoc->m_sizeBoard.cx, kMinRowWidth);
+  // Above the board's top edge, and above every part already up there.
+  const CComponentArray& comps = *m_pDoc->m_pComponents;
+  for (int n = 0; n < comps.GetSize(); ++n) {
+    const CRect r = comps.GetRect(n);
+    if (r.top < r.bottom && r.top < m_rows.bottom) m_rows.bottom = r.top - CComponentArray::kNetlistStep;
+  }
+  m_rows.rowTop = m_rows.bottom;
+}
+
+void CImportNetlist::PlaceNewPart(CComponentArray& comps, int n) {
+  if (m_rows.width == 0) StartNewPartRows();  // a reader called on its own
+  constexpr int64_t step = CComponentArray::kNetlistStep;
+  // Whole steps of 0.1 inch that bring a (left, bottom) to its slot: right of x, at or below the row's bottom.
+  const auto stepsTo = [](int64_t from, int64_t to) { return from >= to ? 0 : (to - from + step - 1) / step; };
+  const auto moveToSlot = [&] {
+    const CRect r = comps.GetRect(n);
+    const int64_t dx = stepsTo(r.left, m_rows.x) * step;
+    const int64_t dy = -stepsTo(m_rows.bottom, r.bottom) * step;
+    if (dx != 0 || dy != 0) comps.MoveBy(n, static_cast<int>(dx), static_cast<int>(dy));
+  };
+  moveToSlot();
+  if (!m_rows.rowEmpty && comps.GetRect(n).right > m_rows.width) {
+    // The row is full: the next one starts above it, at the board's left edge.
+    m_rows.bottom = m_rows.rowTop - step;
+    m_rows.rowTop = m_rows.bottom;
+    m_rows.x = 0;
+    m_rows.rowEmpty = true;
+    // Back from where it was put before: the steps go from its place now to the new slot.
+    const CRect r = comps.GetRect(n);
+    const int64_t back = -(int64_t{r.left} / step) * step;
+    if (back != 0) comps.MoveBy(n, static_cast<int>(back), 0);
+    moveToSlot();
+  }
+  const CRect r = comps.GetRect(n);
+  m_rows.x = int64_t{r.right} + step;
+  m_rows.rowTop = std::min<int64_t>(m_rows.rowTop, r.top);
+  m_rows.rowEmpty = false;
+  if (!m_rows.any) {
+    m_rows.left = r.left;
+    m_rows.top = r.top;
+    m_rows.right = r.right;
+    m_rows.bottomMost = r.bottom;
+    m_rows.any = true;
+  } else {
+    m_rows.left = std::min<int64_t>(m_rows.left, r.left);
+    m_rows.top = std::min<int64_t>(m_rows.top, r.top);
+    m_rows.right = std::max<int64_t>(m_rows.right, r.right);
+    m_rows.bottomMost = std::max<int64_t>(m_rows.bottomMost, r.bottom);
+  }
+}
+
+bool CImportNetlist::GetNewPartsBox(int& left, int& top, int& right, int& bottom) const {
+  if (!m_rows.any) return false;
+  left = static_cast<int>(m_rows.left);
+  top = static_cast<int>(m_rows.top);
+  right = static_cast<int>(m_rows.right);
+  bottom = static_cast<int>(m_rows.bottomMost);
+  return true;
+}
 
 CImportNetlist::~CImportNetlist() = default;
 
@@ -329,6 +396,7 @@ bool CImportNetlist::LoadComponentList(const std::string& path) {
     }
     if (refs.FindExact(rec.reference) < 0) {
       comps.AppendFromNetlist(rec.type, rec.reference, *shape.index, kNewCompX, kNewCompY, 0, 0);
+      PlaceNewPart(comps, comps.GetSize() - 1);
       refs.Add(rec.reference, comps.GetSize() - 1);
     }
     ++m_nFitted;

@@ -17,12 +17,14 @@
 // The netlist read is the file the path names; its component list (".CMP" or ".PLC") is that path
 // with the extension of its file name replaced, so dots in folder or file names never cut it.
 // Files are found by name without regard to letter case; paths keep their spelling.
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 class CKyraxDoc;
+class CComponentArray;
 class CShapeLibArray;
 class NetlistFile;
 namespace netlist_syntax {
@@ -75,9 +77,13 @@ class CImportNetlist {
     std::vector<std::string> netsAdded, netsEmptied;    // names; emptied: lost all pins, no copper
     std::vector<std::string> stranded;                  // lost all pins, copper on them
     bool strandedPlanes = false;                        // a plane among that copper
+    // Parts given another footprint: "U4: DIP-8 to DIP-14", with what its new pads meet ("its pads 9, 10 touch
+    // tracks or vias of VCC, GND"; "it reaches past the board's edge").
+    std::vector<std::string> shapesChanged;
+    bool shapeTrouble = false;  // one of them meets copper of other nets or left the board
     bool Any() const {
       return !partsAdded.empty() || !partsDeleted.empty() || !netsAdded.empty() || !netsEmptied.empty() ||
-             !stranded.empty();
+             !stranded.empty() || !shapesChanged.empty();
     }
   };
   const Changes& GetChanges() const { return m_changes; }
@@ -117,6 +123,9 @@ class CImportNetlist {
   void LogHeader(const std::string& text);
   void LogItem(const std::string& text);
 
+  // The parts the last run added lie within this box (board units); false when it added none.
+  bool GetNewPartsBox(int& left, int& top, int& right, int& bottom) const;
+
   // For tests and callers: the document the run works on.
   void SetDocument(CKyraxDoc* doc) { m_pDoc = doc; }
 
@@ -148,6 +157,8 @@ class CImportNetlist {
   // The nets (by index) that had pins before the annotation and have none now go to the changes;
   // then the changes go to the log, and the summary box's part of them.
   void FindNetsThatLostTheirPins(const std::vector<bool>& hadPins);
+  // The parts given another footprint, each with what its new pads meet, go to the changes.
+  void CheckReplacedShapes();
   void LogChanges();
   std::string ChangesText(size_t shown) const;
   // The component list of the netlist at path in the current format, found without regard to
@@ -168,6 +179,27 @@ class CImportNetlist {
   std::set<std::string> m_leftOut;        // upper-cased references of the parts left out
   std::set<std::string> m_refusedShapes;  // shapes whose copy was refused: not tried (and said) again
   Changes m_changes;
+  // New parts go above the board's top edge, from its left edge on, in steps of 0.1 inch as a single part would,
+  // but side by side in rows as wide as the board, each row above the last, and above any part already lying
+  // above the board (an earlier import's): none lies on another.
+  void StartNewPartRows();
+  void PlaceNewPart(CComponentArray& comps, int n);
+  struct NewPartRows {
+    int64_t width = 0;     // a row ends past this
+    int64_t x = 0;         // the next part's left edge at least
+    int64_t bottom = 0;    // the row's parts' bottom edge at most
+    int64_t rowTop = 0;    // the highest top edge in the row
+    bool rowEmpty = true;
+    bool any = false;      // the box below holds the parts placed
+    int64_t left = 0, top = 0, right = 0, bottomMost = 0;
+  } m_rows;
+
+  // A part given another footprint by this annotation; whether it lay wholly on the board before.
+  struct Replaced {
+    std::string reference, from, to;
+    bool wasOnBoard = false;
+  };
+  std::vector<Replaced> m_replaced;
   int m_nFormat = 0;
   std::string m_strFormat;
   std::vector<std::string> m_aPinNames;  // lines of the last pin list file read

@@ -109,6 +109,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       }
       // Not found in any letter case: the reference is new.
       comps.AppendFromNetlist(rec.type, rec.reference, *shape.index, kNewCompX, kNewCompY, 0, 0);
+      PlaceNewPart(comps, comps.GetSize() - 1);
       byRef.Add(rec.reference, comps.GetSize() - 1);
       m_changes.partsAdded.push_back(Shown(rec.reference));
       ++m_nFitted;
@@ -129,6 +130,10 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
       if (comp.TestFlag(CComponent::kLockReplaceShape)) {
         LogItem("Warning: Replace Shape Ignored by properties: " + Shown(comps.GetReference(n)));
       } else {
+        const CRect r = comps.GetRect(n);
+        const bool onBoard = r.left >= 0 && r.top >= 0 && r.right <= m_pDoc->m_sizeBoard.cx &&
+                             r.bottom <= m_pDoc->m_sizeBoard.cy;
+        m_replaced.push_back({comps.GetReference(n), comps.GetShapeName(n), rec.shape, onBoard});
         comps.SetRotation(n, comps.BestShapeRotation(n, *shape.index));
         comps.SetShapeIndex(n, *shape.index);
       }

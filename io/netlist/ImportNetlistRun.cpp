@@ -2,6 +2,7 @@
 // components is forward-annotated; either way with a log next to the netlist. An import read to
 // its end applies all that fits and names the rest; one that stops, or of which nothing fits, puts
 // the design back as it was before the run and is no undo step.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "model/Pour.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "nets/PinCopper.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -143,7 +145,9 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   m_leftOut.clear();
   m_refusedShapes.clear();
   m_changes = {};
+  m_replaced.clear();
   m_pDoc = doc;
+  StartNewPartRows();
   // A load that fails leaves the design as it was; the undo snapshot alone would leave that to
   // the user, and the caller may close a design that the failure emptied.
   DesignBefore before(*doc);
@@ -176,7 +180,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
     if (changed) LogChanges();
     CloseLog();
     if (misfits || changed) {
-      const bool warn = misfits || !m_changes.stranded.empty();
+      const bool warn = misfits || !m_changes.stranded.empty() || m_changes.shapeTrouble;
       Shell::Get().MessageBox(std::string(misfits ? "The netlist was loaded, except for what does not fit the design."
                                                   : "The netlist was loaded.") +
                                   (changed ? ChangesText(kChangesShown) : std::string()) + MisfitText(kMisfitsShown) +
@@ -239,6 +243,7 @@ bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   if (stops()) return failWithErrors();
   comps.UpdateAllRects();
   FindNetsThatLostTheirPins(hadPins);
+  CheckReplacedShapes();
   return finish();
 }
 
@@ -259,11 +264,64 @@ void CImportNetlist::FindNetsThatLostTheirPins(const std::vector<bool>& hadPins)
   }
 }
 
+void CImportNetlist::CheckReplacedShapes() {
+  if (m_replaced.empty()) return;
+  CComponentArray& comps = *m_pDoc->m_pComponents;
+  CNetArray& nets = *m_pDoc->m_pNets;
+  nets.CalcBoundingBoxes();
+  // The pins of each part, with their nets, from the nets' pin lists (the parts were sorted since).
+  std::vector<std::vector<std::pair<CmpPadRec, int>>> pinsOf(static_cast<size_t>(comps.GetSize()));
+  for (int net = 0; net < nets.GetSize(); ++net) {
+    for (const CmpPadRec& pin : nets.GetNet(net)->GetPins()) {
+      if (pin.component < pinsOf.size()) pinsOf[pin.component].emplace_back(pin, net);
+    }
+  }
+  const CRect board(0, 0, m_pDoc->m_sizeBoard.cx, m_pDoc->m_sizeBoard.cy);
+  for (const Replaced& r : m_replaced) {
+    std::string line = Shown(r.reference) + ": " + Shown(r.from) + " to " + Shown(r.to);
+    const int n = comps.FindRef(r.reference);
+    if (n < 0) {
+      m_changes.shapesChanged.push_back(line);
+      continue;
+    }
+    // New pads on copper that is not their net's: old tracks and vias now join them to other nets.
+    std::vector<std::pair<int, int>> touched;  // pad number, net
+    auto& pins = pinsOf[static_cast<size_t>(n)];
+    std::sort(pins.begin(), pins.end(), [](const auto& a, const auto& b) { return a.first.pad < b.first.pad; });
+    for (const auto& [pin, net] : pins) {
+      const int other = NetOfCopperOnPin(nets, pin, net);
+      if (other >= 0) touched.emplace_back(pin.pad + 1, other);
+    }
+    if (!touched.empty()) {
+      std::string padsText, netsText;
+      std::vector<int> netsSeen;
+      for (const auto& [pad, net] : touched) {
+        padsText += (padsText.empty() ? "" : ", ") + std::to_string(pad);
+        if (std::find(netsSeen.begin(), netsSeen.end(), net) != netsSeen.end()) continue;
+        netsSeen.push_back(net);
+        netsText += (netsText.empty() ? "" : ", ") + Shown(nets.GetNetName(net));
+      }
+      line += StrFormat("; its pad%s %s touch%s tracks or vias of %s", touched.size() == 1 ? "" : "s",
+                        padsText.c_str(), touched.size() == 1 ? "es" : "", netsText.c_str());
+      m_changes.shapeTrouble = true;
+    }
+    const CRect now = comps.GetRect(n);
+    if (r.wasOnBoard && (now.left < board.left || now.top < board.top || now.right > board.right ||
+                         now.bottom > board.bottom)) {
+      line += "; it reaches past the board's edge";
+      m_changes.shapeTrouble = true;
+    }
+    m_changes.shapesChanged.push_back(line);
+  }
+}
+
 void CImportNetlist::LogChanges() {
   const Changes& c = m_changes;
-  LogHeader(StrFormat("Changed: parts added %zu, deleted %zu; nets added %zu, left without pins %zu",
-                      c.partsAdded.size(), c.partsDeleted.size(), c.netsAdded.size(),
+  LogHeader(StrFormat("Changed: parts added %zu, deleted %zu, given another footprint %zu; nets added %zu, left "
+                      "without pins %zu",
+                      c.partsAdded.size(), c.partsDeleted.size(), c.shapesChanged.size(), c.netsAdded.size(),
                       c.netsEmptied.size() + c.stranded.size()));
+  for (const std::string& part : c.shapesChanged) LogItem("Footprint changed: " + part);
   for (const std::string& net : c.netsEmptied) LogItem("Net without pins: " + net);
   if (c.stranded.empty()) return;
   LogHeader(StrFormat("Nets that lost all their pins but still hold copper: %zu", c.stranded.size()));
@@ -279,6 +337,13 @@ std::string CImportNetlist::ChangesText(size_t shown) const {
     for (size_t k = 0; k < c.stranded.size() && k < kMisfitsShown; ++k) text += "\n    " + c.stranded[k];
     if (c.stranded.size() > kMisfitsShown) text += StrFormat("\n    ... and %zu more", c.stranded.size() - kMisfitsShown);
     text += "\n" + StrandedHint(c.strandedPlanes);
+  }
+  if (!c.shapesChanged.empty()) {
+    text += StrFormat("\n\nParts given another footprint: %zu", c.shapesChanged.size());
+    for (size_t k = 0; k < c.shapesChanged.size() && k < kMisfitsShown; ++k) text += "\n    " + c.shapesChanged[k];
+    if (c.shapesChanged.size() > kMisfitsShown)
+      text += StrFormat("\n    ... and %zu more", c.shapesChanged.size() - kMisfitsShown);
+    if (c.shapeTrouble) text += "\nCheck their tracks: Tools/DRC Test All names every short.";
   }
   text += NameLine("Parts added", c.partsAdded, shown);
   text += NameLine("Parts deleted", c.partsDeleted, shown);

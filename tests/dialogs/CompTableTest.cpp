@@ -72,6 +72,37 @@ TEST_F(CompTableTest, RowsShowEachComponentInListOrder) {
   EXPECT_EQ(table.BuildRowLine(99), "");
 }
 
+// "Placed" tells the parts the user has placed: on the board, or added with Add (or copied) wherever they lie. A
+// part from a netlist is placed once it is moved onto the board.
+TEST_F(CompTableTest, PlacedSaysWhetherTheUserPlacedThePart) {
+  const int w = doc->m_sizeBoard.cx;
+  const struct {
+    const char* ref;
+    int x, y;
+    uint32_t flags;
+    const char* placed;
+  } cases[] = {
+      {"N1", MmToUnits(5), -MmToUnits(10), CComponent::kFlagFromNetlist, "NO"},         // beside the board
+      {"N2", MmToUnits(20), MmToUnits(20), CComponent::kFlagFromNetlist, "YES"},        // moved onto it
+      {"N3", w - MmToUnits(1), MmToUnits(20), CComponent::kFlagFromNetlist, "YES"},     // over its edge
+      {"A1", w + MmToUnits(30), MmToUnits(20), CComponent::kFlagFromPlace, "YES"},      // added beside it
+      {"T1", MmToUnits(20), -MmToUnits(30), CComponent::kFlagFromTemplate, "NO"},
+  };
+  CComponentArray& comps = doc->GetComponentArray();
+  const int res = comps.GetComponent(0)->GetShapeIndex();  // R1's, with an outline
+  for (const auto& c : cases) comps.UpdateRect(Add(c.ref, "", res, c.x, c.y, 0, c.flags));
+  CCompTable table(*doc);
+  GridModel grid;
+  table.Fill(grid, Width);
+  for (int r = 0; r < grid.GetNumberRows(); ++r) {
+    for (const auto& c : cases) {
+      if (grid.GetCell(1, r) == c.ref) {
+        EXPECT_EQ(grid.GetCell(9, r), c.placed) << c.ref;
+      }
+    }
+  }
+}
+
 TEST_F(CompTableTest, HeadingClicksSortByTheColumnsOwnOrder) {
   doc->GetComponentArray().GetComponent(0)->SetReference("U1B");
   Add("U10", "B", cap, MmToUnits(9), 0, 0, 0);

@@ -14,6 +14,8 @@
 
 #include "core/Units.h"
 #include "document/DocFixture.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "nets/NetArray.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +54,8 @@ TEST_F(NewDesignTest, WritesTheShippedTemplates) {
     auto d = MakeDoc();
     d->ResetDefaults();
     d->SetBoardRect(0, 0, MmToUnits(t.w), MmToUnits(t.h));
+    // A new design starts on the top copper layer, where every part can be picked.
+    d->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 1;
     ASSERT_TRUE(d->OnSaveDocument(Templates() + "/" + t.name + ".PCB"));
   }
 }
@@ -71,6 +75,8 @@ TEST_F(NewDesignTest, EachShippedTemplateMakesADesignThatOpensAgain) {
     // The default folder gives each design a folder of its own.
     const std::string path = folder + "/NEW_PCB/NEW_PCB.PCB";
     EXPECT_EQ(d->GetPathName(), path);
+    // On the top copper layer: a click of Move/Rotate picks a part of the top, SMD or not.
+    EXPECT_EQ(d->GetCurLayer(), 1) << t;
     auto again = MakeDoc();
     ASSERT_TRUE(again->OnOpenDocument(path)) << t;
     EXPECT_EQ(again->m_sizeBoard, d->m_sizeBoard);

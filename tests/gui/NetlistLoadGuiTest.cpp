@@ -17,6 +17,7 @@
 #include "GuiTestUtil.h"
 #include "SettledShot.h"
 #include "core/CommandIds.h"
+#include "core/GridArr.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "model/ComponentArray.h"
@@ -497,6 +498,90 @@ TEST_F(NetlistLoadGuiTest, NewDesignBuildsWhatFitsAndWritesNothingForANetlistTha
   }
   // A failure never takes a folder that was there before.
   EXPECT_TRUE(fs::is_directory(designs));
+}
+
+// A new design from each shipped template with its netlist: the first view shows the parts the netlist brought in,
+// above the board, and M picks an SMD part of the top with a click on it. A later Netlist/Load's new parts are
+// shown too, none on an earlier one.
+TEST_F(NetlistLoadGuiTest, ANewDesignsPartsAreInViewAndPickedFromTheStart) {
+  WxNewDesignDialog dialog(frame_);
+  env_.newDesignDialog = &dialog;
+  const fs::path nets = temp_.Path() / "nets";
+  fs::create_directories(nets);
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.m_strNetlistDirectory = nets.string();
+  files.m_strPcbDirectory = (temp_.Path() / "designs").string();
+  const std::string parts = "[\nR1\nR0805\n10k\n]\n[\nC1\nC0805\n100n\n]\n[\nU1\nDIP-8\nNE555\n]\n";
+  const fs::path netlist = nets / "amp.net";
+  const auto inView = [this](int n) {
+    const CRect seen = doc_->GetVisibleRect();
+    const CRect r = doc_->m_pComponents->GetRect(n);
+    return r.left >= seen.left && r.top >= seen.top && r.right <= seen.right && r.bottom <= seen.bottom;
+  };
+  for (const char* shipped : {"Template1.PCB", "Template2.PCB"}) {
+    SCOPED_TRACE(shipped);
+    files.m_strDefaultTemplate = std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/" + shipped;
+    WriteNetlist(netlist, parts + "(\nOUT\nU1-3\nR1-1\n)\n(\nGND\nU1-1\nC1-2\n)\n", std::chrono::hours(2));
+    LiveDialogScript<NewDesignDlg> play([&](NewDesignDlg& dlg) {
+      dlg.Name()->ChangeValue(std::string("BOARD_") + shipped[8]);
+      dlg.LeaveName();
+      dlg.LinkNetlist()->SetValue(true);
+      dlg.ToggleChecks();
+      dlg.NetlistName()->ChangeValue("amp");
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dlg.FindWindow(wxID_OK));
+      dlg.ProcessWindowEvent(ok);
+    });
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(play.Entered(), 1);
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+    window_ = frame_->GetDesignWindows().front();
+    doc_ = window_->GetDocument();
+    board_ = window_->GetBoardView();
+    ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen() && !wxTheApp->HasPendingEvents(); }));
+    ASSERT_EQ(doc_->m_pComponents->GetSize(), 3);
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(inView(n)) << doc_->m_pComponents->GetReference(n) << " is out of view";
+
+    // Zoom Window from the toolbar, then (the first time) a click that is no drag: it spans nothing and Zoom Window
+    // ends there; the second time M comes at once and ends it. Then M and a click on R1, as the view shows it: R1
+    // follows the pointer.
+    const int r1 = doc_->m_pComponents->FindRef("R1");
+    doc_->m_pGrids->SetCurSnap(false);
+    const bool clickFirst = shipped[8] == '1';
+    Command(ID_VIEW_ZOOM_WINDOW);
+    ASSERT_TRUE(doc_->m_bZoomWindow);
+    if (clickFirst) {
+      const int zoom = doc_->m_nZoom;
+      Click(doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 2)));
+      EXPECT_EQ(doc_->m_nZoom, zoom) << "a click zoomed";
+      EXPECT_FALSE(router_.Query(ID_VIEW_ZOOM_WINDOW).checked.value_or(false)) << "Zoom Window waits for its drag";
+    }
+    Char('m');
+    Click(doc_->BoardToPixel(doc_->m_pComponents->GetRectCenter(r1)));
+    EXPECT_TRUE(doc_->IsEditState(2)) << "M picked nothing on work layer " << doc_->GetCurLayer();
+    KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+
+    // The schematic gains parts: they come in view, beside or above the others.
+    WriteNetlist(netlist, parts + "[\nR2\nR0805\n1k\n]\n[\nU2\nDIP-8\nNE555\n]\n(\nOUT\nU1-3\nR1-1\nR2-1\n)\n",
+                 std::chrono::hours(1));
+    ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
+    LoadNetlist(netlist);
+    ASSERT_EQ(doc_->m_pComponents->GetSize(), 5);
+    for (int n = 0; n < 5; ++n) {
+      EXPECT_TRUE(inView(n)) << doc_->m_pComponents->GetReference(n) << " is out of view";
+      for (int m = 0; m < n; ++m) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(doc_->m_pComponents->GetRect(n), doc_->m_pComponents->GetRect(m)))
+            << doc_->m_pComponents->GetReference(n) << " lies on " << doc_->m_pComponents->GetReference(m);
+      }
+    }
+    Repaint();
+    SettledScreenshot(frame_, std::string("netlist-new-parts-in-view-") + shipped[8]);
+    doc_->MarkSaved();
+    window_->Close();
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
 }
 
 // Netlist/Load of a netlist with a few misfits into a new, empty design builds the rest and keeps

@@ -89,20 +89,12 @@ struct Route {
 // Cases that go wrong today, by route and hold, with why: the walk expects each of them to fail (and fails once one
 // passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
-  static const char* const kSizeOkMarks = "the size dialog's OK marks the design even when the size stayed";
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const char* const kPadArrayTwoSteps =
-      "the command takes a step as it starts (to take a cancelled dialog back) and the dialog's OK takes another";
-  static const char* const kSameLayerMarks = "choosing the work layer already current marks the design";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = {
-      {{"menu Boardsize... (32786)", Hold::kRest}, kSizeOkMarks},
-      {{"menu Workspace Size... (33120)", Hold::kRest}, kSizeOkMarks},
       {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
       {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-      {{"key 1", Hold::kRest}, kSameLayerMarks},
-      {{"menu Add Rectangular Array... (33050)", Hold::kRest}, kPadArrayTwoSteps},
   };
   return faults;
 }

@@ -139,7 +139,10 @@ TEST_F(NetPlaneCommandsTest, NetlistLoadProposesTheLinkedNetlistAndSaveAnExportB
   ASSERT_EQ(shell.fileRequests.size(), 3u);
   EXPECT_EQ(shell.fileRequests[0].initialPath, folder);  // Amp.NET is not there yet
   EXPECT_FALSE(shell.fileRequests[0].save);
-  EXPECT_EQ(shell.fileRequests[0].filter, "Mentor Netlist(*.NET)|*.NET||");
+  // Any of the formats may be chosen: the filter names them all, not one of them.
+  for (const char* format : {"Calay", "Mentor", "MultiSim", "Protel 2.0", "Tango"})
+    EXPECT_NE(shell.fileRequests[0].filter.find(format), std::string::npos) << format;
+  EXPECT_EQ(shell.fileRequests[0].filter.substr(shell.fileRequests[0].filter.find('|')), "|*.NET||");
   EXPECT_EQ(shell.fileRequests[1].initialPath, folder + "/Amp_EXPORT.NET");
   EXPECT_TRUE(shell.fileRequests[1].save);
   EXPECT_TRUE(shell.fileRequests[1].overwritePrompt);

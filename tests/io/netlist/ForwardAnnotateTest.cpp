@@ -89,7 +89,8 @@ TEST_F(ForwardAnnotate, DeletesAddsAndReplacesUnderTheLocks) {
   EXPECT_EQ(LogAbout("R2"), (std::vector<std::string>{"Delete Component: R2, 10k, SM0805",
                                                       "Warning: Delete Ignored by properties: R2"}));
   EXPECT_TRUE(LogAbout("R3").empty()) << "a select-locked component is neither deleted nor reported";
-  EXPECT_EQ(LogAbout("R1"), std::vector<std::string>{"Replace Shape: R1, 10k, SM1206"});
+  EXPECT_EQ(LogAbout("R1"), (std::vector<std::string>{"Replace Shape: R1, 10k, SM1206",
+                                                      "Footprint changed: R1: SM0805 to SM1206"}));
   EXPECT_EQ(Comps().GetShapeName(Comps().FindRef("R1")), "SM1206");
   EXPECT_EQ(LogAbout("U1"), (std::vector<std::string>{"Replace Typename: U1, 74HC00, DIP14",
                                                       "Warning: Replace Typename Ignored by properties: U1"}));
@@ -465,7 +466,7 @@ TEST_F(ForwardAnnotate, TheBoxSumsUpWhatWasAddedAndDeleted) {
   EXPECT_EQ(box.find("without pins"), std::string::npos) << box;
   const std::string log = ReadText(shell.opened.at(0));
   for (const char* logged : {"Add    Component: C25, 100n, SM1206\r\n", "Delete Component: R3, 10k, SM0805\r\n",
-                             "Changed: parts added 25, deleted 2; nets added 1, left without pins 0\r\n"})
+                             "Changed: parts added 25, deleted 2, given another footprint 0; nets added 1, left without pins 0\r\n"})
     EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
 }
 
@@ -489,6 +490,95 @@ TEST_F(ForwardAnnotate, ASecondAnnotationKeepsTheFirstOnesLog) {
     EXPECT_NE(ReadText(logs[k]).find("Add Net: " + nets[k] + "\r\n"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(TestDir() / "BOARD - BOARD FORWARD ANNOTATE.3.TXT"));
+}
+
+// A part given another footprint is named in the box, old and new; one whose new pads lie on tracks of other nets,
+// or that reaches past the board's edge where it lay on the board, is named with that, and the box warns.
+TEST_F(ForwardAnnotate, TheBoxNamesEachNewFootprintAndWhatItsPadsMeet) {
+  AddShape("DIP16", 16);
+  // U1 on the board, its pin 14 a millimetre short of the right edge; a GND track runs where a 15th pin would be.
+  const int u1 = Comps().FindRef("U1");
+  const int w = MmToUnits(100);
+  doc->SetBoardRect(0, 0, w, MmToUnits(80));
+  const CPoint at(w - 13 * 254000 - MmToUnits(2), MmToUnits(20));
+  Comps().SetPos(u1, at.x, at.y);
+  Comps().UpdateRect(u1);
+  ASSERT_LT(Comps().GetRect(u1).right, w);
+  Comps().RebuildNetPins();
+  CNet& gnd = *Nets().GetNet(Nets().FindNet("GND"));
+  gnd.SetPenTable({0, 30000});
+  gnd.AddTrackPoint(at.x + 14 * 254000, at.y - MmToUnits(5), 1, 0);
+  gnd.AddTrackPoint(at.x + 14 * 254000, at.y + MmToUnits(5), 1, 1);
+  const std::string parts =
+      Part("R1", "10k", "SM1206") + Part("R2", "10k", "SM0805") + Part("R3", "10k", "SM0805");
+
+  struct Case {
+    const char* what;
+    const char* u1;
+    std::string line;
+    bool warns;
+  } cases[] = {
+      {"a longer row of pins", "DIP16",
+       "U1: DIP14 to DIP16; its pad 15 touches tracks or vias of GND; it reaches past the board's edge", true},
+      {"a shorter one", "SO8", "U1: DIP14 to SO8", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("board.cmp", parts + Part("U1", "7400", c.u1));
+    Write("board.net", "NET 'GND' R1-1 R2-1 U1-7\nNET 'VCC' R3-2\n");
+    shell.messages.clear();
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    const std::string& box = shell.messages[0].text;
+    // R1 lay beside the board: where its pads go is no matter yet.
+    EXPECT_NE(box.find("Parts given another footprint: 2\n    R1: SM0805 to SM1206\n    " + c.line + "\n"),
+              std::string::npos) << box;
+    EXPECT_EQ(box.find("DRC Test All") != std::string::npos, c.warns) << box;
+    EXPECT_EQ(shell.messages[0].style & 0xF0u, static_cast<unsigned>(c.warns ? MB_ICONWARNING : MB_ICONINFORMATION))
+        << box;
+    EXPECT_NE(ReadText(shell.opened.back()).find("Footprint changed: " + c.line + "\r\n"), std::string::npos);
+    // Back to where the case began.
+    doc->Undo();
+  }
+}
+
+// New parts go above the board's top edge, right of its left edge, in steps of 0.1 inch from where a single part
+// would go; side by side, none on another, and a later import's above the earlier ones.
+TEST_F(ForwardAnnotate, NewPartsLieSideBySideAboveTheBoardAndALaterImportsAboveTheEarlierOnes) {
+  const auto overlaps = [this](int a, int b) {
+    const CRect ra = Comps().GetRect(a), rb = Comps().GetRect(b);
+    return ra.left < rb.right && rb.left < ra.right && ra.top < rb.bottom && rb.top < ra.bottom;
+  };
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int n = 0; n < Comps().GetSize(); ++n) {
+      const CRect r = Comps().GetRect(n);
+      const CPoint pos = Comps().GetPos(n);
+      EXPECT_LE(r.bottom, 0) << Comps().GetReference(n);
+      EXPECT_GE(r.left, 0) << Comps().GetReference(n);
+      EXPECT_EQ(pos.x % 254000, 0) << Comps().GetReference(n);
+      EXPECT_EQ(pos.y % 254000, 0) << Comps().GetReference(n);
+      for (int m = 0; m < n; ++m)
+        EXPECT_FALSE(overlaps(n, m)) << Comps().GetReference(n) << " lies on " << Comps().GetReference(m);
+    }
+  };
+  check("built from the netlist");
+  int firstTop = 0;
+  for (int n = 0; n < Comps().GetSize(); ++n) firstTop = std::min(firstTop, Comps().GetRect(n).top);
+
+  // Enough new parts to fill more than one row.
+  std::string cmp = Part("R1", "10k", "SM0805") + Part("R2", "10k", "SM0805") + Part("R3", "10k", "SM0805") +
+                    Part("U1", "7400", "DIP14");
+  for (int n = 1; n <= 40; ++n) cmp += Part("U" + std::to_string(100 + n), "7400", "DIP14");
+  Write("board.cmp", cmp);
+  ASSERT_TRUE(Run());
+  ASSERT_EQ(Comps().GetSize(), 44);
+  check("after a second import");
+  for (int n = 0; n < Comps().GetSize(); ++n) {
+    if (Comps().GetReference(n).size() == 4) {
+      EXPECT_LT(Comps().GetRect(n).bottom, firstTop) << Comps().GetReference(n);
+    }
+  }
 }
 
 }  // namespace forward_annotate_test
