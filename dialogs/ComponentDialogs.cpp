@@ -98,7 +98,10 @@ bool CComponentPropertiesDlg::OnOK() {
   const std::optional<int32_t> group = ParseInt(m_strGroup);
   const std::optional<int32_t> cluster = ParseInt(m_strCluster);
   if (!group || !cluster) {
-    Ask("Enter an integer.", MB_OK | MB_ICONWARNING);
+    const bool badGroup = !group;
+    Ask(std::string(badGroup ? "Group" : "Cluster") + ": \"" + (badGroup ? m_strGroup : m_strCluster) +
+            "\" is not a whole number. Enter an integer.",
+        MB_OK | MB_ICONWARNING);
     return false;
   }
   // Only a field the user changed is read (see below); it must place the component within the

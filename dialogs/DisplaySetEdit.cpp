@@ -32,6 +32,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 bool CFileDisplayEditRecordDlg::OnShowWindow() {
   if (!Load()) return false;
+  // The display sets share the output items' form, but the list they belong to has no name: the title names the set.
+  m_strTitle = "Edit Display Set - [" + m_strName + "]";
   UpdateControls();
   FillWorkLayerList();
   return true;

@@ -22,7 +22,9 @@ std::optional<std::string> NumberedName(int layer, std::string_view text) {
   const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
   if (digits > 0 && (digits == rest.size() || rest[digits] == ' ')) {
     if (rest.substr(0, digits) != std::to_string(layer)) {
-      Shell::Get().MessageBox(StrFormat("The name of layer %d begins with its own number: \"%2d %s\".", layer, layer,
+      Shell::Get().MessageBox(StrFormat("\"%s\" is refused as the name of layer %d, which keeps its name: a layer's "
+                                        "name begins with its own number (\"%2d %s\").",
+                                        std::string(text).c_str(), layer, layer,
                                         rest.c_str()),
                               "Layer Table", MB_OK | MB_ICONWARNING);
       return std::nullopt;

@@ -71,8 +71,10 @@ void FieldReader::RefuseLengthText(std::string_view field, std::string_view text
     return;
   }
   // A range tells nothing about a typo: say what a length looks like. The unit words are those
-  // TryParseLength takes; a pasted page is cut short so the box stays readable.
-  Refuse(std::string(field) + ": \"" + Shown(text) + "\" is not a length. " + kLengthHint);
+  // TryParseLength takes; a pasted page is cut short so the box stays readable. A comma is most likely meant as a
+  // decimal point, as many languages write one: say which mark is wanted.
+  const bool comma = text.find(',') != std::string_view::npos;
+  Refuse(std::string(field) + ": \"" + Shown(text) + "\" is not a length. " + (comma ? kLengthCommaHint : kLengthHint));
 }
 
 int FieldReader::Length(std::string_view field, std::string_view text, int min, int max, bool above) {
@@ -105,7 +107,7 @@ int FieldReader::Integer(std::string_view field, std::string_view text, int min,
   const std::optional<int32_t> n = ParseInt(text);
   if (n && *n >= min && *n <= max) return *n;
   Refuse(n ? StrFormat("%.*s must lie between %d and %d.", static_cast<int>(field.size()), field.data(), min, max)
-           : std::string("Enter an integer."));
+           : std::string(field) + ": \"" + Shown(text) + "\" is not a whole number. Enter an integer.");
   return 0;
 }
 

@@ -13,6 +13,10 @@
 // What a length looks like, told after a text that is none.
 inline constexpr const char* kLengthHint = "Type a number, optionally followed by mm, mil or in.";
 
+// The same, after a text with a comma in it.
+inline constexpr const char* kLengthCommaHint =
+    "Type a number with a point, not a comma, before any decimals, optionally followed by mm, mil or in.";
+
 // What a number looks like, told after a text that is none (a comma is no decimal point).
 inline constexpr const char* kNumberHint = "Enter a number, with a point before any decimals.";
 
@@ -34,7 +38,7 @@ class FieldReader {
   // A whole number from min to max (a count); "2.5" is no count. An empty field reads 0.
   int Count(std::string_view field, std::string_view text, int min, int max);
   // A whole number from min to max in a field bound to an integer: any other text, an empty one too, is refused
-  // with "Enter an integer."; a number out of range with the range.
+  // naming the field, with "Enter an integer."; a number out of range with the range.
   int Integer(std::string_view field, std::string_view text, int min, int max);
   // A number with decimals (an angle, a scale), shown in the message with that many decimals.
   double Number(std::string_view field, std::string_view text, double min, double max, int decimals);

@@ -232,11 +232,12 @@ void CPadStackForm::RebuildPadStack(bool uniqueName) {
       return;
   }
   if (m_nType == CPadStack::kTypeTht) {
-    // The copper pad may have grown around hole and ring: the lists show its size.
-    m_sizeX.SelectText(MmText(t->GetPadWidth(s, 1)));
-    m_sizeY.SelectText(MmText(t->GetPadHeight(s, 1)));
-    m_offX.SelectText(MmText(t->GetPadOffsetX(s, 1)));
-    m_offY.SelectText(MmText(t->GetPadOffsetY(s, 1)));
+    // The copper pad may have grown around hole and ring: the lists show its size, an entry of its own where the
+    // standard sizes have none, so that what OK stores is what the fields say.
+    m_sizeX.SelectLength(t->GetPadWidth(s, 1));
+    m_sizeY.SelectLength(t->GetPadHeight(s, 1));
+    m_offX.SelectLength(t->GetPadOffsetX(s, 1));
+    m_offY.SelectLength(t->GetPadOffsetY(s, 1));
   }
   m_strName = p->GetName();
 }

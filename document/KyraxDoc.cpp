@@ -635,7 +635,10 @@ COLORREF CKyraxDoc::GetLayerColor(int set, int layer) const {
 }
 
 void CKyraxDoc::ShowCurNetInCombo(int net) {
-  if (ToolbarFrame()) m_env.frame->SelectNetInCombo(net);
+  if (!ToolbarFrame()) return;
+  m_env.frame->SelectNetInCombo(net);
+  // The pen box shows the current net's width.
+  UpdatePenCombo();
 }
 
 int CKyraxDoc::GetCurCompTextType() const { return m_pDisplaySets->GetCurCompTextType(); }

@@ -231,15 +231,23 @@ std::vector<ComboEntry> CKyraxDoc::GetPenComboEntries(int* selected) {
     if (cur >= 0 && cur < static_cast<int>(entries.size())) sel = cur;
   } else if (CNet* net0 = m_pNets->GetNet(0)) {
     const CNet* cur = m_pNets->GetCurNet();
+    // The track tools draw with the current net's pen, which need not be net 0's (a run started on a pad takes
+    // the pad's net, whose range may keep it from the default width): the box shows that width.
+    const int drawn = cur ? cur->GetCurPenWidth() : 0;
     for (int pen = 1; pen < net0->GetPenCount(); ++pen) {
       const int width = net0->GetPenWidth(pen);
       // Net 0's own range grows to take in every width of the design's table.
       net0->SetMinWidth(std::min(net0->GetMinWidth(), width));
       net0->SetMaxWidth(std::max(net0->GetMaxWidth(), width));
       if (cur && width >= cur->GetMinWidth() && width <= cur->GetMaxWidth()) {
-        if (pen == net0->GetCurPen()) sel = static_cast<int>(entries.size());
+        if (sel < 0 && width == drawn) sel = static_cast<int>(entries.size());
         entries.push_back({FormatLengthField(m_nUnits, width), pen});
       }
+    }
+    // A width of the net's own that the design's table lacks is shown all the same; choosing it changes nothing.
+    if (sel < 0 && drawn > 0) {
+      sel = static_cast<int>(entries.size());
+      entries.push_back({FormatLengthField(m_nUnits, drawn), -1});
     }
     if (sel < 0 && !entries.empty()) sel = 0;
   }

@@ -8,6 +8,7 @@
 #include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/display.h>
@@ -27,15 +28,35 @@ wxButton* OkWithoutDefault(wxDialog& dialog) {
 bool Reachable(const wxWindow& w) { return w.IsShown() && w.IsEnabled(); }
 
 // The field the keys should start in, for a dialog about to be shown: none while the dialog put them in a field
-// itself; else its first field, if it has one. Without this GTK gives them to the default button, where a name
-// typed at once goes nowhere and the first blank presses OK.
+// itself; else its first field, if it has one; else its first control that is no button (a check box, a list).
+// Without this they go to the OK button (wx's button row and GTK's default both put them there), where a name typed
+// at once goes nowhere and the first blank presses OK.
 wxWindow* FieldToStartIn(wxDialog& dialog) {
   if (dialog.IsShown()) return nullptr;
   // The keys may still be in a field of the window the dialog opens from.
   if (wxWindow* focus = wxWindow::FindFocus(); focus && dialog.IsDescendant(focus))
     for (wxWindow* w = focus; w && w != &dialog; w = w->GetParent())
       if (IsTypedField(w)) return nullptr;
-  return FirstTypedField(dialog);
+  if (wxWindow* field = FirstTypedField(dialog)) return field;
+  return FirstControlButNoButton(dialog);
+}
+
+// GTK takes a blank in a list as the row's activation, which wx reports as a double click: a dialog that ends on a
+// double-clicked row would end on a blank typed into its list. A row is chosen with the arrows and activated with
+// Enter or the mouse.
+void SwallowBlank(wxKeyEvent& e) {
+  if (e.GetKeyCode() != WXK_SPACE || e.HasAnyModifiers()) e.Skip();
+}
+
+void NoActivationByBlank(wxWindow& within) {
+  for (wxWindow* child : within.GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (dynamic_cast<wxListBox*>(child)) {
+      child->Unbind(wxEVT_KEY_DOWN, &SwallowBlank);  // once, however often the dialog is shown
+      child->Bind(wxEVT_KEY_DOWN, &SwallowBlank);
+    }
+    NoActivationByBlank(*child);
+  }
 }
 
 // A modal dialog just starting: its ShowModal has begun and the dialog is not on the screen yet.
@@ -102,6 +123,7 @@ gboolean WidenMessageBox(GSignalInvocationHint*, guint count, const GValue* para
 class ModalDialogStart : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dialog) override {
+    NoActivationByBlank(*dialog);
     if (wxWindow* field = FieldToStartIn(*dialog)) field->SetFocus();
     if (!hooked_) {
       const GType widget = g_type_from_name("GtkWidget");
@@ -134,6 +156,16 @@ wxWindow* FirstTypedField(wxWindow& within) {
     if (child->IsTopLevel() || !Reachable(*child)) continue;
     if (IsTypedField(child)) return child;
     if (wxWindow* found = FirstTypedField(*child)) return found;
+  }
+  return nullptr;
+}
+
+wxWindow* FirstControlButNoButton(wxWindow& within) {
+  for (wxWindow* child : within.GetChildren()) {
+    if (child->IsTopLevel() || !Reachable(*child) || dynamic_cast<wxAnyButton*>(child)) continue;
+    // A container hands the keys to what it holds; a control (not a preview drawn by hand) takes them itself.
+    if (wxWindow* found = FirstControlButNoButton(*child)) return found;
+    if (dynamic_cast<wxControl*>(child) && child->AcceptsFocus()) return child;
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "core/CommandIds.h"
@@ -33,6 +34,12 @@ void CLibraryTableGrid::OnSetup() {
     }
   }
   AutoSizeColumns(15);
+  // A viewer: it takes no typing, so it must not look like a form to type into. Its cells wear the colour of the
+  // window rather than of a field, and a whole row is marked, never one cell with the frame of a cell to edit.
+  EnableEditing(false);
+  SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  SetCellHighlightPenWidth(0);
+  SetCellHighlightROPenWidth(0);
   // Rows keep their height.
   DisableDragRowSize();
   SetRowLabelSize(0);

@@ -595,10 +595,22 @@ void CMainFrame::FillCombo(ComboKind kind, const std::vector<ComboEntry>& entrie
   comboEntries_[kind] = entries;
   combo->Freeze();
   combo->Clear();
-  for (size_t i = 0; i < entries.size(); ++i)
-    combo->Append(ToWx(entries[i].text), reinterpret_cast<void*>(static_cast<wxUIntPtr>(i)));
+  int widest = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const wxString text = ToWx(entries[i].text);
+    combo->Append(text, reinterpret_cast<void*>(static_cast<wxUIntPtr>(i)));
+    widest = std::max(widest, combo->GetTextExtent(text).x);
+  }
   SelectComboEntry(kind, selected);
   combo->Thaw();
+  // The box's width is set for the usual font: a larger one (a sharp screen's, a user's font scale) or a long name
+  // would cut its entries, the layer box's visibility mark first. It grows to its widest entry.
+  const int need = combo->GetSizeFromTextSize(widest).x;
+  if (need > combo->GetSize().x) {
+    combo->SetMinSize(wxSize(need, -1));
+    combo->SetSize(wxSize(need, -1));
+    if (combo->GetParent() == toolbar_) toolbar_->Realize();
+  }
 }
 
 void CMainFrame::SelectComboEntry(ComboKind kind, int entry) {

@@ -2,6 +2,7 @@
 // The main window: menus 213 and 210, the context toolbar, eight status panes, the minute timer,
 // the shape libraries and the settings, and the design windows inside it. Every menu, accelerator
 // and toolbar command goes through the command router.
+#include <wx/bmpbndl.h>
 #include <wx/combobox.h>
 #include <wx/mdi.h>
 #include <wx/timer.h>
@@ -244,7 +245,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   CommandTarget target_;
   wxToolBar* toolbar_ = nullptr;
   ContextToolbar toolbarModel_;
-  std::vector<wxBitmap> images_;
+  std::vector<wxBitmapBundle> images_;
   // Combo tools taken off the bar while no design is active, with their (hidden) controls.
   std::map<ComboKind, wxToolBarToolBase*> keptTools_;
   // Each combo's entries as last filled, so a pick maps back to its value.

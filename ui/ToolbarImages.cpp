@@ -253,24 +253,32 @@ void Draw(wxDC& dc, int index) {
 
 }  // namespace
 
-wxBitmap MakeToolbarImage(int index) {
-  if (index < 0 || index >= kToolbarImageCount) return wxBitmap();
-  wxBitmap bitmap(kToolbarImageWidth, kToolbarImageHeight, 24);
+wxBitmap MakeToolbarImage(int index, int scale) {
+  if (index < 0 || index >= kToolbarImageCount || scale < 1) return wxBitmap();
+  wxBitmap bitmap(kToolbarImageWidth * scale, kToolbarImageHeight * scale, 24);
   {
     wxMemoryDC dc(bitmap);
     dc.SetBackground(wxBrush(kMask));
     dc.Clear();
+    dc.SetUserScale(scale, scale);
     Draw(dc, index);
   }
-  // The mask colour becomes transparent.
+  // The mask colour becomes transparent, and its pixels a neutral white: a picture the toolkit still scales blends
+  // its edges with them, never with the mask colour.
   wxImage image = bitmap.ConvertToImage();
   image.SetMaskColour(kMask.Red(), kMask.Green(), kMask.Blue());
   image.InitAlpha();
-  return wxBitmap(image);
+  unsigned char* rgb = image.GetData();
+  const unsigned char* alpha = image.GetAlpha();
+  for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+    if (alpha[i] == wxIMAGE_ALPHA_TRANSPARENT) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 255;
+  return wxBitmap(image, -1, scale);
 }
 
-std::vector<wxBitmap> MakeToolbarImages() {
-  std::vector<wxBitmap> images;
-  for (int i = 0; i < kToolbarImageCount; ++i) images.push_back(MakeToolbarImage(i));
+std::vector<wxBitmapBundle> MakeToolbarImages() {
+  std::vector<wxBitmapBundle> images;
+  // Drawn for the usual screen and for a sharp one at twice the pixels, so that neither is scaled.
+  for (int i = 0; i < kToolbarImageCount; ++i)
+    images.push_back(wxBitmapBundle::FromBitmaps(MakeToolbarImage(i, 1), MakeToolbarImage(i, 2)));
   return images;
 }

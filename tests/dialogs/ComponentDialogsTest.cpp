@@ -95,7 +95,7 @@ TEST_F(ComponentDialogsTest, PropertiesMovesTurnsAndLocksAsTyped) {
   dlg.m_strGroup = "x";
   EXPECT_FALSE(dlg.OnOK());
   ASSERT_EQ(shell.messages.size(), 1u);
-  EXPECT_EQ(shell.messages[0].text, "Enter an integer.");
+  EXPECT_EQ(shell.messages[0].text, "Group: \"x\" is not a whole number. Enter an integer.");
   dlg.m_strGroup = "7";
   // 1 mm further right; the rotation with its decimals.
   dlg.m_strPosX = FormatLength(1, pos.x - doc->GetGridOrigin().x + 100000);

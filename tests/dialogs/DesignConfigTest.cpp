@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/DocFixture.h"
 #include "io/OutputArray.h"
 #include "model/DrawRecArray.h"
@@ -168,7 +169,8 @@ TEST_F(DesignConfigTest, GridFieldsKeepABadTextAndNameIt) {
     EXPECT_DOUBLE_EQ(y, 5080.0) << text;
     EXPECT_EQ(page.Text(1, G::kSnap, G::kY, G::kMm), text);
     EXPECT_EQ(page.Check(), length ? std::string("Block Snap Y (mm) must lie above 0.000 mm, up to 10000.000 mm.")
-                                   : "Block Snap Y (mm): \"" + std::string(text) + "\" is not a length. Type a number, optionally followed by mm, mil or in.")
+                                   : "Block Snap Y (mm): \"" + std::string(text) + "\" is not a length. " +
+                                         (std::string(text).find(',') != std::string::npos ? kLengthCommaHint : kLengthHint))
         << text;
   }
   CGridArr src;

@@ -33,6 +33,8 @@ TEST_F(DisplaySetEditTest, ListsFollowTheSlotsAndMovesKeepLayers) {
   Rec().m_nWorkLayer = 1;
   CFileDisplayEditRecordDlg dlg(sets, layers, 1);
   ASSERT_TRUE(dlg.OnShowWindow());
+  ASSERT_FALSE(Rec().m_strName.empty());
+  EXPECT_EQ(dlg.m_strTitle, "Edit Display Set - [" + Rec().m_strName + "]");
   EXPECT_EQ(dlg.m_lists.ChosenLayers(), (std::vector<int>{5, 1, 26}));
   EXPECT_EQ(dlg.m_lists.available.size(), 31u - 3u - 1u);  // layer 0 only when every slot is full
   EXPECT_EQ(dlg.m_workLayers.size(), 3u);

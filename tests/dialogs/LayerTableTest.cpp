@@ -97,7 +97,8 @@ TEST_F(LayerTableTest, RenameKeepsTheLayersNumberInFront) {
     EXPECT_EQ(shell.messages.size(), said + (c.name ? 0 : 1)) << "a refusal is said";
   }
   ASSERT_FALSE(shell.messages.empty());
-  EXPECT_EQ(shell.messages[0].text, "The name of layer 1 begins with its own number: \" 1 10 mil layer\".");
+  EXPECT_EQ(shell.messages[0].text, "\"10 mil layer\" is refused as the name of layer 1, which keeps its name: a "
+                                    "layer's name begins with its own number (\" 1 10 mil layer\").");
 }
 
 TEST_F(LayerTableTest, ColourChangeStoresRedrawsAndMarksModified) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Units.h"
+#include "dialogs/NumberField.h"
 #include "document/DocFixture.h"
 #include "nets/Net.h"
 #include "nets/NetArray.h"
@@ -159,8 +160,9 @@ TEST_F(NetlistTableTest, DropListChoosesAPenOrAppendsOne) {
     ASSERT_EQ(shell.messages.size(), 1u) << bad;
     // A length out of range is given the range; a text that is no length is told so.
     const bool length = std::string_view(bad) == "11" || std::string_view(bad) == "0";
+    const std::string hint = std::string_view(bad) == "0,5" ? kLengthCommaHint : kLengthHint;
     EXPECT_EQ(shell.messages[0].text, length ? std::string("CurrentWidth must lie between 0.005 mm and 10.000 mm.")
-                                             : "CurrentWidth: \"" + std::string(bad) + "\" is not a length. Type a number, optionally followed by mm, mil or in.");
+                                             : "CurrentWidth: \"" + std::string(bad) + "\" is not a length. " + hint);
     EXPECT_EQ(Net(2).GetPenWidth(Net(2).GetCurPen()), MilToUnits(100)) << bad;
   }
 }
@@ -254,7 +256,8 @@ TEST_F(NetlistTableTest, FindAndReplaceChangesEveryNetThatHasTheValue) {
   for (const auto& m : shell.messages) messages.push_back(m.text);
   EXPECT_EQ(messages, (std::vector<std::string>{"Replace with must lie between 0.005 mm and 6.000 mm.",
                                                 "Replace with: \"abc\" is not a length. Type a number, optionally followed by mm, mil or in.",
-                                                "Find: \"0,6\" is not a length. Type a number, optionally followed by mm, mil or in."}));
+                                                "Find: \"0,6\" is not a length. Type a number with a point, not a comma, "
+                                                "before any decimals, optionally followed by mm, mil or in."}));
   EXPECT_EQ(table->FindAndReplace(grid, CNetlistTable::kColMinSpace, "0.2", "15"), 4);
   EXPECT_EQ(Net(3).GetMinSpace(), mm(15));
 

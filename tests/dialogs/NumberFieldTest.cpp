@@ -66,7 +66,10 @@ TEST(NumberFieldTest, LengthsAreCheckedInTheDisplayUnit) {
       {1, "mm", 0, 100000, false, 0, "Width: \"mm\" is not a length. Type a number, optionally followed by mm, mil or in."},
       {1, "5 um", 0, 100000, false, 0, "Width: \"5 um\" is not a length. Type a number, optionally followed by mm, mil or in."},
       // C locale only: a comma is no decimal point.
-      {1, "1,5", 0, 100000, false, 0, "Width: \"1,5\" is not a length. Type a number, optionally followed by mm, mil or in."},
+      // A comma where a point goes is told which mark is wanted.
+      {1, "1,5", 0, 100000, false, 0,
+       "Width: \"1,5\" is not a length. Type a number with a point, not a comma, before any decimals, optionally "
+       "followed by mm, mil or in."},
       // A pasted page is shown cut short.
       {1, "0123456789012345678901234567890123456789 more", 0, 100000, false, 0,
        "Width: \"0123456789012345678901234567890123456789...\" is not a length. Type a number, optionally followed by mm, "
@@ -122,9 +125,12 @@ struct BadText {
   std::string message;
 };
 
-// The refusal of a text that is no length at all.
+// The refusal of a text that is no length at all; one with a comma is told which mark goes before the decimals.
 std::string NoLength(const std::string& field, const std::string& text) {
-  return field + ": \"" + text + "\" is not a length. Type a number, optionally followed by mm, mil or in.";
+  return field + ": \"" + text + "\" is not a length. " +
+         (text.find(',') == std::string::npos
+              ? "Type a number, optionally followed by mm, mil or in."
+              : "Type a number with a point, not a comma, before any decimals, optionally followed by mm, mil or in.");
 }
 // ... no number, no whole number.
 std::string NoNumber(const std::string& field, const std::string& text) {
@@ -157,9 +163,9 @@ TEST(NumberFieldTest, NumbersCountsAndIntegersSayWhetherTheTextIsANumber) {
       {kCount, "1e12", "Rows must lie between 1 and 1000."},
       {kCount, "99999999999", "Rows must lie between 1 and 1000."},
       {kCount, "", "Rows must lie between 1 and 1000."},
-      {kInteger, "abc", "Enter an integer."},
-      {kInteger, "1e3", "Enter an integer."},
-      {kInteger, "", "Enter an integer."},
+      {kInteger, "abc", NoCount("Rows", "abc")},
+      {kInteger, "1e3", NoCount("Rows", "1e3")},
+      {kInteger, "", NoCount("Rows", "")},
       {kInteger, " 7 ", ""},
       {kInteger, "21", "Rows must lie between 1 and 20."},
       {kInteger, "0", "Rows must lie between 1 and 20."},

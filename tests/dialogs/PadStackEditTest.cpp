@@ -89,6 +89,23 @@ TEST_F(PadStackEditTest, AddOpensOnARoundThroughHolePadOfTheUsage) {
   EXPECT_EQ(Stacks().GetCount(), 1);
 }
 
+// A hole typed for a new via grows its pad past the sizes listed: the size fields show the pad as it will be stored,
+// and OK stores no other.
+TEST_F(PadStackEditTest, AViaGrownAroundATypedHoleShowsItsGrownSize) {
+  CEditPadStackAddNewDlg via(*doc, CPadStack::kUsageVia);
+  via.OnInitDialog();
+  via.OnHoleChosen(via.m_hole.SelectLength(50800));  // 20 mil
+  const CPadStack* v = via.GetNewPadStack();
+  EXPECT_EQ(v->GetName(), "VIA D=0.91 H=0.51");
+  EXPECT_EQ(v->GetSlot(1).GetWidth(), 90800);
+  EXPECT_EQ(via.m_sizeX.Text(), "0.908 mm");
+  EXPECT_EQ(via.m_sizeX.Length(), v->GetSlot(1).GetWidth());
+  EXPECT_EQ(via.m_sizeY.Length(), v->GetSlot(1).GetHeight());
+  // Rebuilt from what the fields say, the via stays as it is.
+  via.OnRingChosen(via.m_ring.sel);
+  EXPECT_EQ(via.GetNewPadStack()->GetSlot(1).GetWidth(), 90800);
+}
+
 TEST_F(PadStackEditTest, AddRebuildsOnEveryControlAndForgetsATypedName) {
   CEditPadStackAddNewDlg dlg(*doc, CPadStack::kUsageGeneral);
   int changes = 0;

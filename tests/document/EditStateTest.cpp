@@ -361,8 +361,13 @@ TEST_F(EditStateTest, PenComboOnCopperListsTheNetsWidthsAndChoosesByTableIndex) 
   const std::vector<ComboEntry> entries = doc->GetPenComboEntries(&selected);
   ASSERT_FALSE(entries.empty());
   const CNet& net0 = *nets.GetNet(0);
-  for (const ComboEntry& e : entries) {
-    const int width = net0.GetPenWidth(e.value);
+  // The net's own width (0.2 mm, outside the range set after it) is shown last, as what a track gets; choosing it
+  // changes nothing. The table's widths listed lie within the range.
+  ASSERT_EQ(entries.back().value, -1);
+  EXPECT_EQ(entries.back().text, "0.200 mm");
+  EXPECT_EQ(selected, static_cast<int>(entries.size()) - 1);
+  for (size_t i = 0; i + 1 < entries.size(); ++i) {
+    const int width = net0.GetPenWidth(entries[i].value);
     EXPECT_GE(width, 50000);
     EXPECT_LE(width, 100000);
   }
@@ -371,7 +376,9 @@ TEST_F(EditStateTest, PenComboOnCopperListsTheNetsWidthsAndChoosesByTableIndex) 
 
   doc->SetCurPen(entries[1].value);
   EXPECT_EQ(nets.GetNet(n)->GetCurPenWidth(), net0.GetPenWidth(entries[1].value));
-  EXPECT_EQ(frame.comboFills.at(ComboKind::Pen).first, entries);
+  // Now drawn with a width of the table, the box lists the table's alone.
+  EXPECT_EQ(frame.comboFills.at(ComboKind::Pen).first, std::vector<ComboEntry>(entries.begin(), entries.end() - 1));
+  EXPECT_EQ(frame.comboFills.at(ComboKind::Pen).second, 1);
 
   // A table index past the end is ignored.
   const int before = nets.GetNet(n)->GetCurPen();

@@ -172,7 +172,7 @@ void TypeInto(IntegerSpin* spin, const std::string& text) {
       << "typed '" << text << "', the field shows '" << spin->Text() << "'";
 }
 
-// A number typed into a spin field that is no whole number ("Enter an integer.") or lies out of its range is refused
+// A number typed into a spin field that is no whole number (named, with "Enter an integer.") or lies out of its range is refused
 // by OK and by Apply: the sheet stays, the field keeps the text and the keys, and nothing is written. A good number
 // typed is then taken.
 TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
@@ -183,10 +183,10 @@ TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
     IntegerSpin* spin;
     std::string text, message;
   } cases[] = {
-      {every, "abc", "Enter an integer."},
-      {maxFiles, "1e3", "Enter an integer."},
-      {maxFiles, "", "Enter an integer."},
-      {every, "2.5", "Enter an integer."},
+      {every, "abc", "Every: \"abc\" is not a whole number. Enter an integer."},
+      {maxFiles, "1e3", "Maximum Files: \"1e3\" is not a whole number. Enter an integer."},
+      {maxFiles, "", "Maximum Files: \"\" is not a whole number. Enter an integer."},
+      {every, "2.5", "Every: \"2.5\" is not a whole number. Enter an integer."},
       {every, "61", "Every must lie between 1 and 60."},
       {every, "0", "Every must lie between 1 and 60."},
       {maxFiles, "21", "Maximum Files must lie between 0 and 20."},

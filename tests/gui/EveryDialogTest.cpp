@@ -48,6 +48,7 @@
 #include "ui/ComponentDlgs.h"
 #include "ui/DesignConfigSheet.h"
 #include "ui/DesignFiles.h"
+#include "ui/DialogRules.h"
 #include "ui/DisplaySetEditDlg.h"
 #include "ui/NetlistTableDlg.h"
 #include "ui/NewDesignDlg.h"
@@ -330,13 +331,13 @@ class TypedFieldsWalk : public wxModalDialogHook {
   explicit TypedFieldsWalk(const ScriptedShell& shell) : shell_(shell) { Register(); }
   ~TypedFieldsWalk() override { Unregister(); }
   std::vector<std::string> unmarked, taken, silent, rewritten, wrongKind, unreached, firstKeyLost, spinsOfTheToolkit,
-      unfocused;
+      unfocused, blankPressedButton;
   std::set<std::string> walked;
   // The dialog classes walked: each dialog's own and those it derives from, as the program enters them.
   std::set<std::string> classes;
   // Dialogs of a class of ours that the program never entered.
   std::set<std::string> unentered;
-  int valueFields = 0, spinFields = 0, firstKeys = 0;
+  int valueFields = 0, spinFields = 0, firstKeys = 0, firstBlanks = 0;
 
  protected:
   int Enter(wxDialog* dialog) override {
@@ -356,15 +357,13 @@ class TypedFieldsWalk : public wxModalDialogHook {
   void FirstKey(wxDialog& dialog, const std::string& title) {
     std::vector<wxWindow*> fields;
     ValueFields(&dialog, fields);
-    if (fields.empty()) return;
+    if (fields.empty()) {
+      FirstBlank(dialog, title);
+      return;
+    }
     ++firstKeys;
-    // The server gives the keys to the window under the pointer.
+    KeysIntoDialog(dialog);
     wxUIActionSimulator input;
-    input.MouseMove(dialog.GetScreenPosition() + wxPoint(2, 2));
-    RunEventsUntil([&dialog] {
-      const wxWindow* focus = wxWindow::FindFocus();
-      return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == &dialog;
-    }, 5000);
     // A combo box typed into loses its chosen item: each is given back as it was, item and text.
     std::vector<wxString> before;
     std::vector<int> chosen;
@@ -387,6 +386,25 @@ class TypedFieldsWalk : public wxModalDialogHook {
       SetValueOf(fields[i], before[i]);
       if (chosen[i] != wxNOT_FOUND) dynamic_cast<wxComboBox*>(fields[i])->SetSelection(chosen[i]);
     }
+  }
+
+  // The server gives the keys to the window under the pointer.
+  static void KeysIntoDialog(wxDialog& dialog) {
+    wxUIActionSimulator().MouseMove(dialog.GetScreenPosition() + wxPoint(2, 2));
+    RunEventsUntil([&dialog] {
+      const wxWindow* focus = wxWindow::FindFocus();
+      return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == &dialog;
+    }, 5000);
+  }
+
+  // A dialog without a field to type in, whose first control is no button (a check box, a list): once it is up the
+  // keys are in such a control, never on a button, where the first blank typed would press it.
+  void FirstBlank(wxDialog& dialog, const std::string& title) {
+    if (!FirstControlButNoButton(dialog)) return;
+    ++firstBlanks;
+    KeysIntoDialog(dialog);
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || dynamic_cast<wxAnyButton*>(focus)) blankPressedButton.push_back(title + " (the keys are with " + Described(focus) + ")");
   }
 
   void Play(wxDialog& dialog) {
@@ -474,7 +492,10 @@ class TypedFieldsWalk : public wxModalDialogHook {
       const std::optional<std::string> said = PressOkOn(dialog, where, text);
       if (!said) return false;
       const bool number = text == above || text == below;
-      if (number ? said->find(" must lie between ") == std::string::npos : *said != "Enter an integer.")
+      // A text that is no integer is named with the field it was typed into.
+      const std::string noInteger = ": \"" + text + "\" is not a whole number. Enter an integer.";
+      if (number ? said->find(" must lie between ") == std::string::npos
+                 : !said->ends_with(noInteger) || said->size() == noInteger.size())
         wrongKind.push_back(where + " '" + text + "': " + *said);
       if (spin->Text() != wxString::FromUTF8(text))
         rewritten.push_back(where + " '" + text + "' -> '" + spin->Text().utf8_string() + "'");
@@ -505,12 +526,15 @@ class TypedFieldsWalk : public wxModalDialogHook {
         const std::string& said = *refusal;
         const bool value = std::string_view(text).starts_with("1e");
         const std::string quoted = ": \"" + std::string(text) + "\" is not a ";
-        // A field bound to an integer says only "Enter an integer.", which names the cause of each.
-        const bool right = kind == FieldKind::kNumber && said == "Enter an integer."
+        // A field bound to an integer names each text that is none, "1e12" too; a length with a comma is told
+        // which mark goes before the decimals.
+        const bool comma = std::string_view(text).find(',') != std::string_view::npos;
+        const bool right = kind == FieldKind::kNumber && said.ends_with(quoted + "whole number. Enter an integer.")
                                ? true
-                           : value                      ? said.find(" must lie ") != std::string::npos
-                           : kind == FieldKind::kLength ? said.ends_with(quoted + "length. " + kLengthHint)
-                                                        : said.find(quoted) != std::string::npos;
+                           : value ? said.find(" must lie ") != std::string::npos
+                           : kind == FieldKind::kLength
+                               ? said.ends_with(quoted + "length. " + (comma ? kLengthCommaHint : kLengthHint))
+                               : said.find(quoted) != std::string::npos;
         if (!right) wrongKind.push_back(where + " '" + text + "': " + said);
       }
       if (ValueOf(&field) != text) rewritten.push_back(where + " '" + text + "' -> '" + ValueOf(&field).utf8_string() + "'");
@@ -638,6 +662,8 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_TRUE(walk.unfocused.empty()) << "a refused spin field lost the keys: " << list(walk.unfocused);
   EXPECT_GT(walk.spinFields, 0);
   EXPECT_GT(walk.firstKeys, 0);
+  EXPECT_TRUE(walk.blankPressedButton.empty()) << "the keys start on a button, which the first blank typed presses: " << list(walk.blankPressedButton);
+  EXPECT_GT(walk.firstBlanks, 0);
   for (const char* title : {"Set Grid", "Import Layermap", "Add new Padstack", "Edit Padstack", "Create Coil"})
     EXPECT_TRUE(walk.walked.count(title)) << title << " was not walked";
   // Every dialog class compiled in, as the program lists them: a class that is walked neither itself nor through a

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/NumberField.h"
 #include "FrameFixture.h"
 #include "SettledShot.h"
 #include "core/GridArr.h"
@@ -157,8 +158,8 @@ TEST_F(LengthFieldsGuiTest, TheGridPageRefusesAStepThatIsNoLength) {
   for (size_t i = 0; i < kept.size() && i < shell_.messages.size(); ++i) {
     const bool length = kept[i] == "0" || kept[i] == "1e12";
     EXPECT_EQ(shell_.messages[i].text, length ? range
-                                              : "Block Snap Y (mm): \"" + kept[i] +
-                                                    "\" is not a length. Type a number, optionally followed by mm, mil or in.");
+                                              : "Block Snap Y (mm): \"" + kept[i] + "\" is not a length. " +
+                                                    (kept[i] == "0,5" ? kLengthCommaHint : kLengthHint));
   }
   double x = 0, y = 0;
   doc_->GetGrids().GetSnapStep(1, &x, &y);

@@ -2,6 +2,7 @@
 // per view, closed through the owner after the close handler returned.
 #include "ui/LibraryTableDlgs.h"
 
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include "SettledShot.h"
@@ -85,6 +86,12 @@ TEST_F(LibraryTableDlgsTest, ShapeTableAsksEachTimeAndSkipsAnEmptyLibrary) {
   EXPECT_EQ(dlg->GetTitle(), "Shape Table: Cache");
   CLibraryTableGrid* grid = dlg->Grid();
   EXPECT_EQ(grid->GetColLabelValue(6), "Pad/Layer");
+  // It takes no typing, and does not look like a form to type into: no cell in a field's colour, no cell framed as
+  // the one being edited.
+  EXPECT_FALSE(grid->IsEditable());
+  EXPECT_NE(grid->GetDefaultCellBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  EXPECT_EQ(grid->GetCellHighlightPenWidth(), 0);
+  EXPECT_EQ(grid->GetCellHighlightROPenWidth(), 0);
   const CShapeLib& cache = doc->GetCacheLibrary();
   EXPECT_EQ(grid->GetCellValue(grid->GetGridCursorRow(), 1),
             wxString::FromUTF8(cache.GetShapeName(cache.GetCurrentShape())));

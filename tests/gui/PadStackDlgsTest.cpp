@@ -77,6 +77,23 @@ TEST_F(PadStackDlgsTest, NewViaIsListedAndSelectedAndACancelledEditChangesNothin
   EXPECT_EQ(Stacks().GetPadStackName(Stacks().GetDefaultPadStack(CPadStack::kUsageVia)), "VIA D=1.00 H=0.60");
 }
 
+// A hole typed for a new via grows its pad past the listed sizes: at OK the size fields show the pad that is stored.
+TEST_F(PadStackDlgsTest, ANewViaShowsThePadItStoresAroundATypedHole) {
+  CEditPadStackAddNewDlg form(*doc, CPadStack::kUsageVia);
+  form.OnInitDialog();
+  WxEditPadStackDlg add(nullptr, form, false);
+  const int code = RunDriven(add, [&] {
+    add.List(WxEditPadStackDlg::kHole)->SetValue("20 mil");
+    add.OnOK();
+  });
+  EXPECT_EQ(code, wxID_OK);
+  const CPadStack* via = form.GetNewPadStack();
+  EXPECT_EQ(via->GetName(), "VIA D=0.91 H=0.51");
+  EXPECT_EQ(via->GetSlot(1).GetWidth(), 90800);
+  EXPECT_EQ(add.List(WxEditPadStackDlg::kSizeX)->GetValue(), "0.908 mm");
+  EXPECT_EQ(add.List(WxEditPadStackDlg::kSizeY)->GetValue(), "0.908 mm");
+}
+
 // Edit Padstack shows every row of the model's lists, the model's choice selected, and a row chosen in a list
 // reaches the model as a click does.
 TEST_F(PadStackDlgsTest, EditPadstackListsHoldTheModelsRows) {

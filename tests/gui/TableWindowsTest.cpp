@@ -148,6 +148,7 @@ TEST_F(TableWindowsTest, DisplaySetEditorMovesLayersAndWritesOnOk) {
   rec->m_nWorkLayer = 1;
   WxDisplaySetEditDlg dlg(nullptr, sets, doc->GetLayerArray(), 1);
   const int code = RunDriven(dlg, [&] {
+    EXPECT_EQ(dlg.GetTitle(), wxString::FromUTF8("Edit Display Set - [" + rec->m_strName + "]"));
     EXPECT_EQ(dlg.Visible()->GetCount(), 2u);
     EXPECT_EQ(dlg.WorkLayer()->GetSelection(), 0);
     EXPECT_FALSE(dlg.Reference()->IsEnabled());

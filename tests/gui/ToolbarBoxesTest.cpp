@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "ui/PenDlg.h"
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
@@ -114,6 +115,57 @@ TEST_F(ToolbarBoxesTest, EveryBoxShowsWhatTheDesignUsesAndAPickMakesItSo) {
       EXPECT_EQ(Shown(box->GetStringSelection()), picked) << "item " << item;
     }
   }
+}
+
+// Settings > Pen Width makes 18 mil every net's width, but a net whose range stops short of it keeps its own, and a
+// run started on its pad is drawn with that. The pen box shows the width the next track gets: net 0's before the run,
+// the pad's net's once the run follows the pointer from the pad.
+TEST_F(ToolbarBoxesTest, ThePenBoxShowsTheWidthTheNextTrackGets) {
+  OpenDesign();
+  ReadyForPointer();
+  CKyraxDoc& doc = *doc_;
+  CNetArray& nets = *doc.m_pNets;
+  int n = 0, pin = -1;
+  for (int i = 1; i < nets.GetSize() && pin < 0; ++i) {
+    for (int p = 0; p < nets.GetNet(i)->GetPinCount() && pin < 0; ++p)
+      if (nets.GetNet(i)->GetPin(p).layerMask & 1u) n = i, pin = p;
+  }
+  ASSERT_GE(pin, 0) << "no pin on layer 1";
+  CNet& narrow = *nets.GetNet(n);
+  narrow.SetMinWidth(MmToUnits(0.1));
+  narrow.SetMaxWidth(MmToUnits(0.3));
+  narrow.SetCurPenWidth(MmToUnits(0.2));
+  ASSERT_EQ(narrow.GetCurPenWidth(), MmToUnits(0.2));
+  nets.GetNet(0)->SetMaxWidth(MmToUnits(2));  // the design's own range takes 18 mil
+  std::vector<std::string> lines;
+  // The design shows mils.
+  LiveDialogScript<PenDlg> pens([&lines](PenDlg& dlg) {
+    dlg.New("18 mil");
+    for (unsigned line = 0; line < dlg.List()->GetCount(); ++line) {
+      lines.push_back(dlg.List()->GetString(line).utf8_string());
+      if (dlg.List()->GetString(line).Contains(",  18 mil,")) dlg.Pick(static_cast<int>(line));
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(&dlg);
+    dlg.GetEventHandler()->ProcessEvent(ok);
+  });
+  Command(ID_SETTINGS_PEN_WIDTH);
+  ASSERT_EQ(pens.Entered(), 1);
+  ASSERT_NEAR(nets.GetNet(0)->GetCurPenWidth(), MilToUnits(18), 100) << ::testing::PrintToString(lines);
+  ASSERT_EQ(narrow.GetCurPenWidth(), MmToUnits(0.2));
+  ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+  const auto shown = [this] { return Shown(frame_->m_pPenCombo->GetValue()); };
+  ASSERT_NE(frame_->m_pPenCombo, nullptr);
+  const auto text = [&doc](int width) { return FormatLengthField(doc.GetDisplayUnit(), width); };
+  EXPECT_EQ(shown(), text(nets.GetNet(0)->GetCurPenWidth())) << "before the run, on net 0";
+  const CmpPadRec pad = narrow.GetPin(pin);
+  Click(doc.BoardToPixel(CPoint(pad.x, pad.y)));
+  ASSERT_TRUE(doc.IsEditState(2)) << "no run started on the pad";
+  ASSERT_EQ(nets.GetCurNetIndex(), n);
+  Mouse(wxEVT_MOTION, doc.BoardToPixel(CPoint(pad.x + MmToUnits(3), pad.y)));
+  EXPECT_EQ(shown(), text(MmToUnits(0.2))) << "while the run from the pad follows the pointer";
+  EXPECT_EQ(nets.GetCurNet()->GetCurPenWidth(), MmToUnits(0.2));
+  KeyDown(WXK_ESCAPE);
 }
 
 TEST_F(ToolbarBoxesTest, TheShapeEditorsPadstackBoxFollowsSelectShapePadAndPlacesThePick) {

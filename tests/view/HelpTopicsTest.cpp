@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,6 +83,26 @@ TEST(HelpTopics, EveryCommandOfTheTableHasItsPageInTheBook) {
   }
   EXPECT_NE(ReadFile(kHelpFolder / "Hotkeys.htm").find("<title>Hotkeys</title>"), std::string::npos);
   EXPECT_NE(ReadFile(kHelpFolder / "kyrax.hhp").find("Default topic=Hotkeys.htm"), std::string::npos);
+}
+
+// Pinswapping is on no menu of the menu bar, only in the track tools' context menu: the book's index leads to a page
+// that says so, in the contents and the book's files, and the track tools' pages lead there too.
+TEST(HelpTopics, TheBookSaysWherePinswappingIs) {
+  const std::string index = ReadFile(kHelpFolder / "kyrax.hhk");
+  const std::string entry = "<param name=\"Name\" value=\"Pinswapping\">\n  <param name=\"Local\" value=\"";
+  const size_t at = index.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = at + entry.size();
+  const std::string page = index.substr(from, index.find('"', from) - from);
+  std::string html = ReadFile(kHelpFolder / page);
+  ASSERT_FALSE(html.empty()) << page;
+  std::replace(html.begin(), html.end(), '\n', ' ');
+  EXPECT_NE(html.find("context menu"), std::string::npos) << page;
+  EXPECT_NE(html.find("Tracks &gt; Add"), std::string::npos) << page;
+  EXPECT_NE(ReadFile(kHelpFolder / "kyrax.hhc").find("value=\"" + page + "\""), std::string::npos);
+  EXPECT_NE(ReadFile(kHelpFolder / "kyrax.hhp").find("\n" + page + "\n"), std::string::npos);
+  for (const char* tool : {"Tracks Add.htm", "Tracks Edit.htm"})
+    EXPECT_NE(ReadFile(kHelpFolder / tool).find("href=\"" + page + "\""), std::string::npos) << tool;
 }
 
 TEST(HelpTopics, BookOfTheLanguageWhereItExistsElseTheEnglishBook) {
