@@ -510,6 +510,7 @@ constexpr SaverCall kSaverCalls[] = {
     {"ui/RecentFiles.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
     {"ui/ConfigSheet.cpp", "profile_.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
     {"view/OpenDesigns.cpp", "profile.Flush()", 1, "the settings' own save, through the safe write (WxProfile)"},
+    {"ui/MainFrame.cpp", "services_.profile->Flush()", 1, "the list of open designs written out soon after a change (WxProfile)"},
     // The shape library's save (CShapeLibArray::SaveFile), through the safe write: FileWritersTest.
     {"ui/BoardViewWindow.cpp", "m_pShapeLibs->SaveFile(&error)", 1, "the shape library's save"},
     {"ui/ShapeLibDlgs.cpp", "libs.SaveFile(&error)", 2, "the shape library's save"},
