@@ -65,6 +65,14 @@ long PageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// A fresh open, with the memory freed by the open given back, as a user's first command meets it.
+std::unique_ptr<CKyraxDoc> OpenTrimmed(benchmark::State& state, const BoardFile& file) {
+  auto doc = std::make_unique<CKyraxDoc>();
+  if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+  malloc_trim(0);
+  return doc;
+}
+
 // Click n (1 = the first) after a fresh open; the clicks before it untimed.
 void BM_UndoBookkeepingClickAfterOpen(benchmark::State& state) {
   const BoardFile& file = File();
@@ -76,9 +84,7 @@ void BM_UndoBookkeepingClickAfterOpen(benchmark::State& state) {
   long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<CKyraxDoc>();
-    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
-    malloc_trim(0);
+    auto doc = OpenTrimmed(state, file);
     doc->PrepareUndo();
     for (int i = 1; i < n; ++i) Click(*doc, k++);
     const long before = PageFaults();
@@ -129,9 +135,7 @@ void BM_IdleAfterOpenOfTheLargeBoard(benchmark::State& state) {
   long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<CKyraxDoc>();
-    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
-    malloc_trim(0);
+    auto doc = OpenTrimmed(state, file);
     const long before = PageFaults();
     state.ResumeTiming();
     doc->PrepareUndo();
@@ -201,9 +205,7 @@ void BM_FirstCommandDuringAHeldEditAfterOpen(benchmark::State& state) {
   int k = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<CKyraxDoc>();
-    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
-    malloc_trim(0);
+    auto doc = OpenTrimmed(state, file);
     doc->PrepareUndo();
     doc->SaveUndo();  // the run's step, held
     doc->m_pNets->GetNet(0)->AddVia(large_board::kMm * 9, large_board::kMm * 7, 0, 0, false);
