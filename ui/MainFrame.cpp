@@ -1227,7 +1227,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
       CallAfter([this] { Close(true); });
     return;
   }
-  // Every modified design is asked about first; a Cancel keeps the program running.
+  // Every modified design is asked about first; a Cancel keeps the program running, and with it the backups of a
+  // design answered No before it: the user has not thrown that work away while it stays open.
+  std::vector<CKyraxDoc*> thrownAway;
   for (CDesignWindow* window : GetDesignWindows()) {
     if (!event.CanVeto()) break;
     if (!window->GetDocument()->SaveModified()) {
@@ -1235,8 +1237,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
       return;
     }
     // Still changed after the question: the user chose not to save.
-    if (window->GetDocument()->IsModified()) ChangesThrownAway(*window->GetDocument());
+    if (window->GetDocument()->IsModified()) thrownAway.push_back(window->GetDocument());
   }
+  for (CKyraxDoc* doc : thrownAway) ChangesThrownAway(*doc);
   // A close nobody may refuse (the session ends) asks nothing: every changed design is backed up first, and the
   // next start offers the backups as after a crash.
   const bool unasked = !event.CanVeto();

@@ -278,6 +278,31 @@ TEST_F(AutoBackupGuiTest, ChangesThrownAwayAtTheCloseAreNotOfferedBackAtTheNextO
   }
 }
 
+// Exit, No for the first changed design and Cancel for the second: the program goes on with both, and the first one's
+// changes are still offered after a crash; nothing was thrown away.
+TEST_F(AutoBackupGuiTest, ANoFollowedByACancelAtExitThrowsNothingAway) {
+  const std::string first = OldDesign("FIRST"), second = OldDesign("SECOND");
+  for (const std::string& path : {first, second}) {
+    BringToFront(Open(path));
+    Change();
+  }
+  Minutes(2);
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 2u);
+  const std::string asked = frame_->GetDesignWindows()[0]->GetDocument()->GetPathName();
+  const std::string title = fs::path(asked).stem().string();
+  ASSERT_TRUE(fs::exists(Backup(title)));
+  modal_.answers = {IDNO, IDCANCEL};
+  frame_->Close();
+  Settle();
+  ASSERT_EQ(frame_->GetDesignWindows().size(), 2u) << "the Cancel did not keep the program running";
+  EXPECT_GT(fs::last_write_time(Backup(title)), fs::last_write_time(asked))
+      << "the backup of the design answered No no longer counts as newer work";
+  modal_.messages.clear();
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->GetDocument()->MarkSaved();
+  for (CDesignWindow* window : frame_->GetDesignWindows()) window->Close(true);
+  EXPECT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+}
+
 // A track run under way or a new part at the pointer may be held for long: the backup due is written all the same,
 // holding the design as Escape leaves it, and the edit goes on as it was. What the edit makes is backed up as soon
 // as it ends.
