@@ -97,8 +97,8 @@ std::unique_ptr<CUndo> CommandUnderWay::TakeBackNewestPush() {
   return step;
 }
 
-const CUndo* CommandUnderWay::DesignBeforeSteps() const {
-  const size_t steps = m_pushes.size();
+const CUndo* CommandUnderWay::DesignBeforeSteps(bool newestOnly) const {
+  const size_t steps = std::min<size_t>(m_pushes.size(), newestOnly ? 1 : m_pushes.size());
   if (steps == 0 || m_list.size() < steps || m_index != Count() - 1) return nullptr;
   return m_list[m_list.size() - steps].get();
 }

@@ -55,8 +55,9 @@ class CommandUnderWay {
   // The steps the command under way (or the edit a tool holds) has taken.
   size_t Pushes() const { return m_pushes.size(); }
   bool HeldEditWasJoined() const { return m_heldEditJoined; }
-  // The design as before the first of those steps, which giving them up puts back; null with none under way.
-  const CUndo* DesignBeforeSteps() const;
+  // The design as before the first of those steps (newestOnly: the newest of them), which giving them up puts back;
+  // null with none under way.
+  const CUndo* DesignBeforeSteps(bool newestOnly) const;
   // What DesignForBackup.h gives the view, reached through the document's own command.
   static std::vector<uint8_t> StoreForBackup(CKyraxDoc& doc);
   static uint64_t ChangeCount(const CKyraxDoc& doc);

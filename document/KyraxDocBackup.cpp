@@ -9,7 +9,9 @@ std::vector<uint8_t> StoreDesignForBackup(CKyraxDoc& doc) { return CommandUnderW
 uint64_t DesignChangeCount(const CKyraxDoc& doc) { return CommandUnderWay::ChangeCount(doc); }
 
 std::vector<uint8_t> CommandUnderWay::StoreForBackup(CKyraxDoc& doc) {
-  const CUndo* before = doc.m_pCommand->DesignBeforeSteps();
+  // As Escape leaves it: a new part at the pointer goes with the shape it brought; a held copy, move or run gives up
+  // its newest step alone, and what the same hold laid before it stays.
+  const CUndo* before = doc.m_pCommand->DesignBeforeSteps(!doc.NewPartFollows());
   if (!before || doc.m_pCommand->HeldEditWasJoined()) return doc.StoreDesignForFile();
   // Put back in a copy, never in the design itself: the tool holding the edit holds its objects.
   DocEnvironment env = doc.m_env;

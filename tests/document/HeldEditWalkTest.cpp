@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "document/DesignForBackup.h"
 #include "document/Undo.h"
 #include "edit/ToolFixture.h"
 #include "view/CommandRouter.h"
@@ -297,6 +298,29 @@ TEST_F(HeldEditWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
   EXPECT_TRUE(before.SameDesign(*b.doc));
   EXPECT_FALSE(b.doc->CanUndo());
   EXPECT_FALSE(b.doc->IsModified());
+}
+
+// A copy held at the pointer after copies already laid in the same hold: the backup holds the laid ones, and not the
+// one at the pointer, as Escape leaves it.
+TEST_F(HeldEditWalkTest, ABackupDuringAHeldCopyKeepsTheCopiesLaidAndNotTheOneHeld) {
+  Board b(MakeDoc());
+  ASSERT_TRUE(b.Start(Hold::kCopy, true));
+  for (int x : {50, 70}) {
+    const CPoint p = b.Pixel(x, 45);
+    b.view.OnLButtonDown(p.x, p.y, KeyMods{});
+    b.view.OnLButtonUp(p.x, p.y, KeyMods{});
+    b.MoveTo(x + 10, 60);
+  }
+  const std::vector<uint8_t> backup = StoreDesignForBackup(*b.doc);
+  b.view.OnKeyDown(kVkEscape, KeyMods{});
+  b.view.SettleUndoAtRest();
+  ASSERT_TRUE(b.doc->IsAtRest());
+  CKyraxDoc backedUp;
+  ASSERT_TRUE(backedUp.LoadDesignBytes(backup, "backup"));
+  EXPECT_EQ(backedUp.m_pComponents->GetSize(), 4) << "the copies laid are not in the backup";
+  ASSERT_EQ(backedUp.m_pComponents->GetSize(), b.doc->m_pComponents->GetSize());
+  for (int i = 0; i < b.doc->m_pComponents->GetSize(); ++i)
+    EXPECT_EQ(backedUp.m_pComponents->GetPos(i), b.doc->m_pComponents->GetPos(i)) << "part " << i;
 }
 
 }  // namespace held_edit_walk_test
