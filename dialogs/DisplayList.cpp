@@ -39,16 +39,11 @@ void CDisplayList::ShowWorkLayer() {
   }
 }
 
-void CDisplayList::MirrorTo(bool mirrored) {
-  m_pDoc->MirrorBoardTo(mirrored);
-}
-
 void CDisplayList::OnSelChange(int item) {
   COutput* job = Job();
   if (job == nullptr || item < 0 || item + 1 >= job->GetRecordCount()) return;
   m_nSel = item;
-  job->m_nCurRecord = item + 1;
-  MirrorTo(job->GetRecord(item + 1)->GetMirrored());
+  m_pDoc->ChooseDisplaySet(job, item + 1, job->GetRecord(item + 1)->GetMirrored());
   UpdateViews();
   ShowWorkLayer();
 }
@@ -66,8 +61,7 @@ bool CDisplayList::OnOK() {
 
 void CDisplayList::OnCancel() {
   // The remembered set may have been deleted through "Edit...": restore it only while it exists.
-  if (COutput* job = Job(); job != nullptr && m_nSetOnOpen < job->GetRecordCount()) job->m_nCurRecord = m_nSetOnOpen;
-  MirrorTo(m_bMirrorOnOpen);
+  m_pDoc->ChooseDisplaySet(Job(), m_nSetOnOpen, m_bMirrorOnOpen);
   UpdateViews();
 }
 

@@ -36,7 +36,6 @@ class CDisplayList {
  private:
   COutput* Job() const;
   void ShowWorkLayer();
-  void MirrorTo(bool mirrored);
   void UpdateViews() const {
     if (m_updateViews) m_updateViews();
   }

@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "document/KyraxDoc.h"
+#include "model/Component.h"
+#include "model/ComponentArray.h"
 #include "model/Pour.h"
+#include "model/ShapeLib.h"
 
 CommandUnderWay::~CommandUnderWay() = default;
 
@@ -192,7 +195,7 @@ bool CommandUnderWay::EndHeldEdit(HeldEnd how) {
   EndPushes();
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_armed = false;
-  m_newPartFollows = false;
+  SetNewPartFollows(false);
   return how == HeldEnd::kKeep ? stays : true;
 }
 
@@ -387,6 +390,24 @@ void CommandUnderWay::Clear() {
   m_index = -1;
   m_newEditSinceUndo = false;
   m_armed = false;
+}
+
+void CommandUnderWay::SetNewPartFollows(bool follows) {
+  m_newPartFollows = follows;
+  m_libraryWithNewPart = follows ? StoredShapeLibrary(*m_doc.m_pCacheLib) : std::vector<uint8_t>();
+}
+
+bool CommandUnderWay::TakeBackNewPartLibrary() {
+  const CUndo* before = DesignBeforeSteps();
+  if (!m_newPartFollows || before == nullptr || m_libraryWithNewPart != StoredShapeLibrary(*m_doc.m_pCacheLib))
+    return false;
+  // A part still on a shape the library before lacked keeps it.
+  const CComponentArray& comps = *m_doc.m_pComponents;
+  const int shapes = before->GetLibrary().GetShapeCount();
+  for (int c = 0; c < comps.GetSize(); ++c)
+    if (const CComponent* comp = comps.GetComponent(c); comp && comp->GetShapeIndex() >= shapes) return false;
+  before->RestoreLibrary(m_doc);
+  return true;
 }
 
 void CommandUnderWay::PlaneAdded(uint64_t identity, uint64_t marks) {

@@ -84,7 +84,10 @@ class CommandUnderWay {
   void PlaneAdded(uint64_t identity, uint64_t marks);
   void TakeBackPlaneBeingAdded();
   bool NewPartFollows() const { return m_newPartFollows; }
-  void SetNewPartFollows(bool follows) { m_newPartFollows = follows; }
+  void SetNewPartFollows(bool follows);
+  // The new part taken out by its tool, as commands joined where it changed the parts: the design's library goes back
+  // to what it was before the part came, unless something changed the library since. True when it went back.
+  bool TakeBackNewPartLibrary();
 
  private:
   friend class HeldEditJoin;
@@ -157,6 +160,7 @@ class CommandUnderWay {
   // The part at the cursor came from the shape question, its shape copied into the design's library by the same
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   bool m_newPartFollows = false;
+  std::vector<uint8_t> m_libraryWithNewPart;  // the design's library as the part came, as a file stores it
   // The join under way shares this, which it may outlive.
   std::shared_ptr<HeldEditJoinState> m_join = std::make_shared<HeldEditJoinState>();
   std::optional<Command> m_command;

@@ -339,6 +339,8 @@ class CKyraxDoc : public INetListDocument,
   // step: giving it up takes the shape back out too. Only until the design is at rest again.
   void SetNewPartFollows(bool follows);
   bool NewPartFollows() const;
+  // The new part taken out by its tool where its give-up was refused: the shape its question brought goes too.
+  bool TakeBackNewPartLibrary();
   // Operations that renumber or transform what snapshots depend on, beyond what a snapshot
   // restores, drop the snapshots.
   void ClearUndo();
@@ -609,6 +611,10 @@ class CKyraxDoc : public INetListDocument,
   // ended first, since what it would put back (a part's pick point, a net's copy) lies where the board was. Inside a
   // run that holds the mirror state (a print, an output job) the board is only drawn so for a while, and nothing ends.
   void MirrorBoardTo(bool mirrored);
+  // A display set chosen (record of job, none when job is null) with the board shown mirrored or not: what the tool
+  // holds ends first, under the set it was held in, so that the choice's own step finds the set as it was and Undo
+  // gives the set back with the board.
+  void ChooseDisplaySet(COutput* job, int record, bool mirrored);
   // The board drawn mirrored or not for a sheet (a print's page, a preview) and put back as it was afterwards: what
   // the tool holds stays, as it comes back where it was. No change of the design: nothing marks it, and no step.
   void MirrorSheet(bool mirrored) {

@@ -250,6 +250,12 @@ void CKyraxDoc::MirrorBoardTo(bool mirrored) {
   if (IsMirrorView() != mirrored) FlipBoard(true);
 }
 
+void CKyraxDoc::ChooseDisplaySet(COutput* job, int record, bool mirrored) {
+  if (IsMirrorView() != mirrored && !IsMirrorStateHeld()) EndHeldEditBeforeTransform();
+  if (job != nullptr && record >= 0 && record < job->GetRecordCount()) job->m_nCurRecord = record;
+  MirrorBoardTo(mirrored);
+}
+
 void CKyraxDoc::EndHeldEditBeforeTransform() {
   // Once: the edit's own end may come back here (a redraw that draws the display set's mirror).
   if (m_bEndingHeldEditForTransform) return;

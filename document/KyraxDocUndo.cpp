@@ -115,6 +115,8 @@ std::vector<uint8_t> StoredPlanes(const std::vector<std::unique_ptr<CPour>>& pla
 
 }  // namespace
 
+std::vector<uint8_t> StoredShapeLibrary(const CShapeLib& lib) { return StoredLibrary(lib); }
+
 // ---------------------------------------------------------------------------------------------
 // CUndo
 
@@ -199,6 +201,11 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
 
   // Indexes the document keeps into the replaced collections.
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
+}
+
+void CUndo::RestoreLibrary(CKyraxDoc& doc) const {
+  *doc.m_pCacheLib = *m_pCacheLib;
+  doc.m_pCacheLib->SetDesignLibrary(true);
 }
 
 bool CUndo::SameSettings(const CKyraxDoc& doc) const { return m_settings == doc.StoreSettings(); }
@@ -330,6 +337,7 @@ bool CKyraxDoc::HoldsAnEditStep() const { return m_pCommand->Pushes() != 0; }
 bool CKyraxDoc::HeldEditWasJoined() const { return m_pCommand->HeldEditWasJoined(); }
 void CKyraxDoc::SetNewPartFollows(bool follows) { m_pCommand->SetNewPartFollows(follows); }
 bool CKyraxDoc::NewPartFollows() const { return m_pCommand->NewPartFollows(); }
+bool CKyraxDoc::TakeBackNewPartLibrary() { return m_pCommand->TakeBackNewPartLibrary(); }
 
 bool CKyraxDoc::RunRouting(const std::function<void()>& route) {
   const uint64_t pushes = m_pCommand->StepsTaken();

@@ -28,6 +28,8 @@ class CTextArray;
 // The design's settings less the view state (ViewState: the work layer, the layers shown, the current display set and
 // record 0): what an undo step compares. CKyraxDoc::StoreSettings keeps them, so that a command given up puts them back.
 DesignSettings StoreDesignSettings(const CKyraxDoc& doc);
+// A shape library as a design file stores it: two that store the same are the same.
+std::vector<uint8_t> StoredShapeLibrary(const CShapeLib& lib);
 
 class CUndo {
  public:
@@ -73,6 +75,9 @@ class CUndo {
   unsigned DifferingParts(const CUndo& other) const;
   // Restore of the parts named alone (the settings are the caller's: CKyraxDoc::PutDesignBack).
   void RestoreParts(CKyraxDoc& doc, unsigned parts) const;
+  // The design's library alone, as the snapshot holds it.
+  void RestoreLibrary(CKyraxDoc& doc) const;
+  const CShapeLib& GetLibrary() const { return *m_pCacheLib; }
   // Whether the board is looked at as when the snapshot was taken: a command that changed nothing else keeps the
   // changed mark it gave the design (a zoom marks it: the file stores where the window looks).
   bool SameView(const CKyraxDoc& doc) const;

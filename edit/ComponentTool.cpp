@@ -405,7 +405,15 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
 bool GiveUpNewPart(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   if (!doc.NewPartFollows() || !doc.IsTool(ID_COMP_ADD) || !doc.IsEditState(kDragging)) return false;
-  if (!doc.RevertHeldEdit()) return false;
+  if (!doc.RevertHeldEdit()) {
+    // Commands joined where the part changed the design too: the tool takes the part out itself, and the shape its
+    // question brought into the design's library goes with it.
+    CComponentArray& comps = Components(doc);
+    comps.DeleteSelected();
+    comps.RebuildNetPins();
+    doc.TakeBackNewPartLibrary();
+    doc.SetModified();
+  }
   doc.SetEditState(kReady);
   doc.SelectAll(false);
   view.Redraw(true);

@@ -13,9 +13,14 @@
 #include <vector>
 
 #include "core/CommandIds.h"
+#include "dialogs/DisplayList.h"
 #include "document/DesignForBackup.h"
+#include "document/DocHost.h"
 #include "document/Undo.h"
 #include "edit/ToolFixture.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
 #include "view/CommandRouter.h"
 #include "view/EditCommands.h"
 #include "view/KyraxView.h"
@@ -321,6 +326,96 @@ TEST_F(HeldEditWalkTest, ABackupDuringAHeldCopyKeepsTheCopiesLaidAndNotTheOneHel
   ASSERT_EQ(backedUp.m_pComponents->GetSize(), b.doc->m_pComponents->GetSize());
   for (int i = 0; i < b.doc->m_pComponents->GetSize(); ++i)
     EXPECT_EQ(backedUp.m_pComponents->GetPos(i), b.doc->m_pComponents->GetPos(i)) << "part " << i;
+}
+
+// Center All Text while a new part follows the pointer: the text moves of the other parts stay, as at rest, and the
+// part goes with its shape, though the command changed the parts the new one is among.
+TEST_F(HeldEditWalkTest, TextsCenteredWhileANewPartFollowsStayAndThePartGoesWithItsShape) {
+  Board rest(MakeDoc());
+  rest.dialogs.centerOk = true;
+  rest.dialogs.centerAnswer.reference = true;
+  rest.router.Send(ID_COMP_MOVE_ALL_TEXT_CENTER);
+  const CUndo atRest(0xFFFF, *rest.doc);
+
+  Board b(MakeDoc());
+  const CUndo before(0xFFFF, *b.doc);
+  ASSERT_FALSE(before.SameDesign(*rest.doc)) << "centering moves no text: the case shows nothing";
+  ASSERT_TRUE(b.Start(Hold::kNewPart, true));
+  b.dialogs.centerOk = true;
+  b.dialogs.centerAnswer.reference = true;
+  b.router.Send(ID_COMP_MOVE_ALL_TEXT_CENTER);
+  for (int i = 0; i < 3 && !b.doc->IsAtRest(); ++i) {
+    b.view.OnKeyDown(kVkEscape, KeyMods{});
+    b.view.SettleUndoAtRest();
+  }
+  ASSERT_TRUE(b.doc->IsAtRest());
+  EXPECT_EQ(b.doc->m_pComponents->GetSize(), 2);
+  EXPECT_EQ(b.doc->m_pCacheLib->GetShapeCount(), 1) << "the new part's shape stayed in the design's library";
+  EXPECT_TRUE(atRest.SameDesign(*b.doc)) << "parts " << atRest.DifferingParts(*b.doc);
+  EXPECT_TRUE(b.doc->IsModified());
+  b.doc->Undo();
+  EXPECT_TRUE(before.SameDesign(*b.doc));
+  EXPECT_FALSE(b.doc->CanUndo());
+  b.doc->Redo();
+  EXPECT_TRUE(atRest.SameDesign(*b.doc));
+}
+
+// The board window as the frame has it: the document's transforms end what the view's tool holds through it.
+class BoardWindow : public DocView {
+ public:
+  explicit BoardWindow(Board& b) : b_(b) { b_.doc->AddView(this); }
+  ~BoardWindow() override { b_.doc->RemoveView(this); }
+  BoardWindow(const BoardWindow&) = delete;
+  BoardWindow& operator=(const BoardWindow&) = delete;
+  Kind GetKind() const override { return Kind::kBoard; }
+  void OnDocumentUpdate(unsigned) override {}
+  void EndHeldEdit() override { b_.view.EndHeldEdit(); }
+
+ private:
+  Board& b_;
+};
+
+// D (Select Layerset) choosing a set that shows the board mirrored while a part is moved: the move ends first, the
+// board mirrors, and Undo and Redo give back the board together with the set that shows it so. Where they disagree,
+// the next drawing at rest would mirror the board again, a change nobody made.
+TEST_F(HeldEditWalkTest, UndoAndRedoOfAMirroredSetChosenDuringAMoveGiveTheBoardWithItsSet) {
+  Board b(MakeDoc());
+  BoardWindow window(b);
+  COutput& job = *b.doc->m_pDisplaySets->GetJob(0);
+  for (const bool mirrored : {false, true}) {
+    auto rec = std::make_unique<COutputRec>();
+    rec->m_strName = mirrored ? "Bottom, mirrored" : "Top";
+    rec->SetMirrored(mirrored);
+    job.m_aRecords.push_back(std::move(rec));
+  }
+  const int top = job.GetRecordCount() - 2, bottom = job.GetRecordCount() - 1;
+  job.m_nCurRecord = top;
+  b.target.On(ID_VIEW_SELECT_LAYERSET, [&b, bottom] {
+    CDisplayList dlg(*b.doc);
+    dlg.OnInitDialog();
+    dlg.OnSelChange(bottom - 1);
+    dlg.OnOK();
+  });
+  b.doc->MarkSaved();
+  const CUndo before(0xFFFF, *b.doc);
+  ASSERT_TRUE(b.Start(Hold::kMove, true));
+  b.view.OnKeyDown('D', KeyMods{});
+  ASSERT_TRUE(b.doc->IsMirrorView());
+  ASSERT_EQ(job.m_nCurRecord, bottom);
+  for (int i = 0; i < 3 && !b.doc->IsAtRest(); ++i) {
+    b.view.OnKeyDown(kVkEscape, KeyMods{});
+    b.view.SettleUndoAtRest();
+  }
+  const CUndo after(0xFFFF, *b.doc);
+  b.doc->Undo();
+  EXPECT_EQ(job.m_nCurRecord, top);
+  EXPECT_FALSE(b.doc->IsMirrorView());
+  EXPECT_TRUE(before.SameDesign(*b.doc));
+  EXPECT_FALSE(b.doc->IsModified());
+  b.doc->Redo();
+  EXPECT_EQ(job.m_nCurRecord, bottom);
+  EXPECT_TRUE(b.doc->IsMirrorView());
+  EXPECT_TRUE(after.SameDesign(*b.doc));
 }
 
 }  // namespace held_edit_walk_test
