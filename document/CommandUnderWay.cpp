@@ -398,7 +398,7 @@ void CommandUnderWay::SetNewPartFollows(bool follows) {
 }
 
 bool CommandUnderWay::TakeBackNewPartLibrary() {
-  const CUndo* before = DesignBeforeSteps();
+  const CUndo* before = DesignBeforeSteps(false);
   if (!m_newPartFollows || before == nullptr || m_libraryWithNewPart != StoredShapeLibrary(*m_doc.m_pCacheLib))
     return false;
   // A part still on a shape the library before lacked keeps it.
