@@ -236,7 +236,7 @@ void BM_DrillFile(benchmark::State& state, bool busy) {
     CExcellon excellon;
     if (!excellon.GenerateOutput(0, 4, b.doc)) state.SkipWithError(excellon.GetError().c_str());
   }
-  const auto e = b.folder / "OUTPUT" / "LARGE.e05";
+  const auto e = b.folder / "OUTPUT" / "LARGE.E05";
   const int64_t bytes = std::filesystem::exists(e) ? static_cast<int64_t>(std::filesystem::file_size(e)) : 0;
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -283,7 +283,7 @@ BENCHMARK_CAPTURE(BM_OutputJob, filled_planes_busy_disk, true, true)->Unit(bench
 void BM_PlainWriteOfTheDrillBytes(benchmark::State& state) {
   WriterBoard& b = Board();
   CExcellon().GenerateOutput(0, 4, b.doc);
-  const auto e = b.folder / "OUTPUT" / "LARGE.e05";
+  const auto e = b.folder / "OUTPUT" / "LARGE.E05";
   const size_t size = std::filesystem::exists(e) ? static_cast<size_t>(std::filesystem::file_size(e)) : 0;
   const std::string block(size, 'X');
   const std::string path = (b.folder / "plain.e05").string();

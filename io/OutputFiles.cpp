@@ -39,6 +39,8 @@ std::string SafeFileNamePart(std::string_view name) {
   return out;
 }
 
+std::string OutputFileName(std::string_view name) { return MakeUpperUtf8(SafeFileNamePart(name)); }
+
 std::string GerberSafeText(std::string_view text) {
   std::string s = SafeFileNamePart(text);
   for (char& c : s)

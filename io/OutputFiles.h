@@ -12,6 +12,9 @@ class AtomicFileBatch;
 // A name part of a written file (design title, record name): path separators, control characters
 // and ".." are taken out, so that a name never leaves the output folder.
 std::string SafeFileNamePart(std::string_view name);
+// The name of a file an output device writes (UTF-8, extension included): made safe and upper-cased by the one
+// rule that every device's file names keep, so a drill file and a film of the same design begin alike.
+std::string OutputFileName(std::string_view name);
 
 // A text inside a Gerber file (comments, %LN): a name made safe, and '*' and '%', which would end
 // a data block or a parameter, become '_'.

@@ -58,11 +58,11 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   m_boardHeight = doc.GetBoardHeight();
   const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.ProposedSavePath(), m_error);
   if (folder.empty()) return false;
-  const std::string name = SafeFileNamePart(doc.GetDesignFileName());
-  infoPath = folder + "/" + name + Extension('t', recordIndex);
-  drillPath = folder + "/" + name + Extension('e', recordIndex);
-  // The name as written: file names on this system keep their case.
-  const std::string attached = name + Extension('e', recordIndex);
+  const std::string infoName = OutputFileName(doc.GetDesignFileName() + Extension('t', recordIndex));
+  // The name as written, upper-cased as the file is named: file names on this system keep their case.
+  const std::string attached = OutputFileName(doc.GetDesignFileName() + Extension('e', recordIndex));
+  infoPath = folder + "/" + infoName;
+  drillPath = folder + "/" + attached;
 
   CollectHoles(doc, rec.GetNpthMode());
   const bool format23 = job.m_strDevice.find("2.3") != std::string::npos;
@@ -97,11 +97,12 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   const auto field = [&](const char* key, const std::string& value, const char* end) {
     info += StrFormat("%-20s: %s%s", key, value.c_str(), end);
   };
-  field("Projectname", doc.GetDesignFileName(), "\n");
+  // The file's text is the design's own, as a film's title is: the names cross back into its code page.
+  field("Projectname", Utf8ToCp1252(doc.GetDesignFileName()), "\n");
   field("Description", rec.m_strName, "\n");
   field("Timestamp", m_timeText.empty() ? GetNowText() : m_timeText, "\n");
   field("Created by", "KyraxPCB " + GetVersionInfoValue("ProductVersion"), "\n\n");
-  field("Attached datafile", attached, "\n\n");
+  field("Attached datafile", Utf8ToCp1252(attached), "\n\n");
   field("Device", job.m_strDevice, "\n\n");
   const auto size = [&](const char* key, int units, const char* end) {
     info += StrFormat("%-20s: %11s = %12s%s", key, FormatLength(1, units).c_str(), FormatLength(0, units).c_str(), end);

@@ -35,7 +35,7 @@ class CExcellon {
 
   // Six digits (five with a "2.3" device), leading zeros kept; "-" in front when negative.
   static std::string FormatCoordinate(int units, bool format23);
-  // ".e01" .. ".e09", ".e10", ...: at least two digits of the record number.
+  // ".e01" .. ".e09", ".e10", ...: at least two digits of the record number (upper-cased with the file name).
   static std::string Extension(char letter, int recordIndex);
 
   // The information file's time; the current time when empty.

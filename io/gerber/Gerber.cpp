@@ -54,7 +54,7 @@ std::string CGerber::PadCommentLine(std::string line) {
 
 std::string CGerber::BuildFileName(const std::string& folder, const std::string& designPath,
                                    const std::string& recName) {
-  return folder + "/" + SafeFileNamePart(RecordTitle(PathName::FromDesktop(designPath), recName).Bytes()) + ".GBR";
+  return folder + "/" + OutputFileName(RecordTitle(PathName::FromDesktop(designPath), recName).Bytes() + ".GBR");
 }
 
 bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WriterFixture.h"
+#include "core/Utility.h"
 #include "dialogs/NewDesign.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
@@ -88,22 +89,41 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_EQ(doc->GetDesignFileName(), c.name);
 
-    // The outputs: file names in UTF-8, upper-cased by one rule; the title inside in the design's code page.
-    OutputRunSummary summary;
-    ASSERT_TRUE(doc->RunOutputJob(host, &summary));
-    ASSERT_FALSE(summary.written.empty());
-    EXPECT_TRUE(summary.failed.empty()) << ::testing::PrintToString(summary.failed);
+    // The outputs of every device: file names in UTF-8, upper-cased by one rule; the titles inside in the design's
+    // code page.
     const std::string sheet = std::string(c.upper) + "_BESTÜCKUNG OBEN";
-    bool sheetWritten = false;
-    for (const std::string& written : summary.written) {
-      EXPECT_TRUE(IsUtf8(written)) << written;
-      EXPECT_EQ(fs::path(written).parent_path(), projects / c.name / "Ausgabe");
-      EXPECT_EQ(fs::path(written).filename().string().rfind(std::string(c.upper) + "_", 0), 0u) << written;
-      if (fs::path(written).stem() != sheet) continue;
-      sheetWritten = true;
-      EXPECT_TRUE(Contains(ReadFile(written), "G04 TITLE         : " + Utf8ToCp1252(sheet))) << written;
+    for (const int device : {4, 1, 6}) {
+      SCOPED_TRACE(GetDeviceName(device));
+      Job().m_strDevice = GetDeviceName(device);
+      OutputRunSummary summary;
+      ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+      ASSERT_FALSE(summary.written.empty());
+      EXPECT_TRUE(summary.failed.empty()) << ::testing::PrintToString(summary.failed);
+      bool sheetWritten = false;
+      for (const std::string& written : summary.written) {
+        const std::string file = fs::path(written).filename().string();
+        EXPECT_TRUE(IsUtf8(written)) << written;
+        EXPECT_EQ(fs::path(written).parent_path(), projects / c.name / "Ausgabe");
+        if (device == 6) {
+          // Drill and information files: the design's name and the record's number, named as the films are.
+          EXPECT_EQ(file.rfind(std::string(c.upper) + ".", 0), 0u) << written;
+          EXPECT_EQ(file, MakeUpperUtf8(file)) << written;
+          if (file.find(".T") == std::string::npos) continue;
+          const std::string info = ReadFile(written);
+          EXPECT_TRUE(Contains(info, "Projectname         : " + Utf8ToCp1252(c.name) + "\r\n")) << info;
+          EXPECT_TRUE(Contains(info, "Attached datafile   : " + Utf8ToCp1252(c.upper) + ".E0")) << info;
+          continue;
+        }
+        EXPECT_EQ(file.rfind(std::string(c.upper) + "_", 0), 0u) << written;
+        if (fs::path(written).stem() != sheet) continue;
+        sheetWritten = true;
+        if (device == 4) {
+          EXPECT_TRUE(Contains(ReadFile(written), "G04 TITLE         : " + Utf8ToCp1252(sheet))) << written;
+        }
+      }
+      EXPECT_EQ(sheetWritten, device != 6) << ::testing::PrintToString(summary.written);
     }
-    EXPECT_TRUE(sheetWritten) << ::testing::PrintToString(summary.written);
+    Job().m_strDevice = GetDeviceName(4);
 
     // Lists people and spreadsheets read: UTF-8 throughout, the title line and the values alike.
     ASSERT_TRUE(doc->ExportPlacingInfo(host));
@@ -167,6 +187,44 @@ TEST_F(DesktopNamesTest, ALetterTheDesignCannotHoldIsRefusedByNameBeforeAnything
     }
   }
   EXPECT_TRUE(Tree(projects).empty()) << ::testing::PrintToString(Tree(projects));
+}
+
+// A design opened from a file whose name holds a letter the design's text cannot: its name is every output's title,
+// so the run writes nothing, fills nothing, and says which letters.
+TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesNothing) {
+  struct Case {
+    const char* name;
+    const char* named;
+  } cases[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}};
+  ASSERT_TRUE(doc->OnSaveDocument((Folder() / "Board.PCB").string()));
+  Job().m_strDirectory = "Ausgabe";
+  for (const Case& c : cases) {
+    const fs::path folder = Folder() / c.name;
+    const fs::path path = folder / (std::string(c.name) + ".PCB");
+    fs::create_directories(folder);
+    fs::copy_file(Folder() / "Board.PCB", path);
+    auto opened = MakeDoc();
+    ASSERT_TRUE(opened->OnOpenDocument(path.string()));
+    opened->SetPathName(path.string(), false);
+    for (const int device : {4, 1, 6}) {
+      SCOPED_TRACE(std::string(c.name) + " " + GetDeviceName(device));
+      COutput& job = *opened->m_pOutputJobs->GetJob(0);
+      job.m_strDevice = GetDeviceName(device);
+      job.m_strDirectory = "Ausgabe";
+      OutputRunSummary summary;
+      ASSERT_TRUE(opened->RunOutputJob(host, &summary));
+      EXPECT_TRUE(summary.written.empty()) << ::testing::PrintToString(summary.written);
+      ASSERT_EQ(summary.failed.size(), 1u);
+      EXPECT_TRUE(Contains(summary.failed[0], "titles: " + std::string(c.named) + ".")) << summary.failed[0];
+    }
+    // Only the design itself, no output folder.
+    EXPECT_EQ(Tree(folder), std::vector<std::string>{path.string()});
+  }
+  // A name the design can hold writes as before.
+  Job().m_strDevice = GetDeviceName(6);
+  OutputRunSummary summary;
+  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
+  EXPECT_FALSE(summary.written.empty());
 }
 
 }  // namespace desktop_names_test

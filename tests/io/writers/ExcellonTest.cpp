@@ -92,20 +92,20 @@ TEST_F(ExcellonTest, ADesignWithoutHolesAndTheToolColumns) {
 TEST_F(ExcellonTest, FilesGoIntoTheJobsFolderAndFailuresNameTheFile) {
   CExcellon excellon;
   ASSERT_TRUE(excellon.GenerateOutput(0, 3, *doc));
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "Board.t04"));
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "Board.e04"));
-  // The information file names the drill file as it is on disk (names keep their case here).
-  EXPECT_NE(ReadFile((Folder() / "OUTPUT" / "Board.t04").string()).find("Attached datafile   : Board.e04\r\n"),
+  // Named as every device names its files, upper-cased; the information file names the drill file as it is on disk.
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "BOARD.T04"));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "OUTPUT" / "BOARD.E04"));
+  EXPECT_NE(ReadFile((Folder() / "OUTPUT" / "BOARD.T04").string()).find("Attached datafile   : BOARD.E04\r\n"),
             std::string::npos);
   Job().m_strDirectory = "drills";
   ASSERT_TRUE(excellon.GenerateOutput(0, 0, *doc));
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "drills" / "Board.e01"));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "drills" / "BOARD.E01"));
 
   std::filesystem::create_directories(Folder() / "ro");
-  std::filesystem::create_directories(Folder() / "ro" / "Board.e01");  // a folder where the file goes
+  std::filesystem::create_directories(Folder() / "ro" / "BOARD.E01");  // a folder where the file goes
   Job().m_strDirectory = (Folder() / "ro").string();
   EXPECT_FALSE(excellon.GenerateOutput(0, 0, *doc));
-  EXPECT_NE(excellon.GetError().find("Board.e01"), std::string::npos) << excellon.GetError();
+  EXPECT_NE(excellon.GetError().find("BOARD.E01"), std::string::npos) << excellon.GetError();
 }
 
 TEST_F(ExcellonTest, GerbvReadsTheDrillFileWithItsTools) {
