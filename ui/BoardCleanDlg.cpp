@@ -1,4 +1,5 @@
 #include "ui/BoardCleanDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -29,8 +30,9 @@ WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, "Minimal border around holes:"), 0,
            wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_border = new wxComboBox(box->GetStaticBox(), 1019, "", wxDefaultPosition, wxSize(130, -1), 0, nullptr,
+  m_border = new wxComboBox(box->GetStaticBox(), 1019, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
                             wxCB_DROPDOWN | wxCB_SORT);
+  SizeFieldForChars(m_border, 16);
   MarkField(m_border, FieldKind::kLength);
   for (const std::string& s : m_model.BorderChoices()) m_border->Append(ToWx(s));
   row->Add(m_border, 0);

@@ -25,6 +25,8 @@ void CCompGridCtrl::OnSetup() {
   ShowAllCells();
   AutoSizeColumns(15);
   SetRowLabelSize(0);
+  // The headers as high as their text in the grid's font, which a desktop may make larger than the usual.
+  SetColLabelSize(wxGRID_AUTOSIZE);
   SetSortingColumn(0, true);
 }
 

@@ -1,4 +1,5 @@
 #include "ui/ComponentDlgs.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -24,7 +25,8 @@ std::string S(const wxTextCtrl* t) { return t->GetValue().utf8_string(); }
 wxTextCtrl* AddField(wxWindow* parent, wxFlexGridSizer* grid, const char* label, const std::string& value,
                      FieldKind kind, long style = 0) {
   grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-  auto* field = new wxTextCtrl(parent, wxID_ANY, W(value), wxDefaultPosition, wxSize(160, -1), style);
+  auto* field = new wxTextCtrl(parent, wxID_ANY, W(value), wxDefaultPosition, wxDefaultSize, style);
+  SizeFieldForChars(field, 20);
   MarkField(field, kind);
   grid->Add(field, 0, wxEXPAND);
   return field;

@@ -1,4 +1,5 @@
 #include "ui/ConfigSheet.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -105,7 +106,8 @@ wxWindow* ConfigSheet::BuildStartUpPage(wxWindow* book) {
   top->Add(f.loadSchematic, 0, wxALL, kBorder);
   auto* grid = new wxFlexGridSizer(3, kBorder, kBorder);
   grid->AddGrowableCol(1);
-  f.schematicPath = new wxTextCtrl(page, 1197, "", wxDefaultPosition, wxSize(320, -1));
+  f.schematicPath = new wxTextCtrl(page, 1197, "", wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(f.schematicPath, 40);
   MarkField(f.schematicPath, FieldKind::kText);
   grid->Add(new wxStaticText(page, wxID_ANY, "Path"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(f.schematicPath, 1, wxEXPAND);
@@ -131,7 +133,8 @@ wxWindow* ConfigSheet::BuildFilesPage(wxWindow* book) {
   auto* grid = new wxFlexGridSizer(3, kBorder, kBorder);
   grid->AddGrowableCol(1);
   auto pathRow = [&](const char* label, int editId, int browseId, bool readOnly) {
-    auto* edit = new wxTextCtrl(page, editId, "", wxDefaultPosition, wxSize(360, -1), readOnly ? wxTE_READONLY : 0);
+    auto* edit = new wxTextCtrl(page, editId, "", wxDefaultPosition, wxDefaultSize, readOnly ? wxTE_READONLY : 0);
+    SizeFieldForChars(edit, 45);
     MarkField(edit, FieldKind::kText);
     auto* button = new wxButton(page, browseId, "Browse...");
     button->Bind(wxEVT_BUTTON, [this, browseId](wxCommandEvent&) { Browse(browseId); });
@@ -160,7 +163,8 @@ wxWindow* ConfigSheet::BuildFilesPage(wxWindow* book) {
   every->Add(f.maxFiles, 0);
   backups->Add(every, 0, wxALL, kBorder);
   auto* dirRow = new wxBoxSizer(wxHORIZONTAL);
-  f.backupDirectory = new wxTextCtrl(page, 1125, "", wxDefaultPosition, wxSize(300, -1));
+  f.backupDirectory = new wxTextCtrl(page, 1125, "", wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(f.backupDirectory, 38);
   MarkField(f.backupDirectory, FieldKind::kText);
   auto* browse = new wxButton(page, kBrowseBackup, "Browse...");
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(kBrowseBackup); });

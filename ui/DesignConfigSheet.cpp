@@ -1,4 +1,5 @@
 #include "ui/DesignConfigSheet.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -144,7 +145,8 @@ wxWindow* DesignConfigDlg::BuildGridPage(wxWindow* book) {
       for (G::Coord c : {G::kX, G::kY}) {
         grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, c == G::kX ? "X" : "Y"), 0, wxALIGN_CENTER_VERTICAL);
         for (G::Unit u : {G::kInch, G::kMm}) {
-          auto* text = new wxTextCtrl(box->GetStaticBox(), wxID_ANY, "", wxDefaultPosition, wxSize(130, -1));
+          auto* text = new wxTextCtrl(box->GetStaticBox(), wxID_ANY, "", wxDefaultPosition, wxDefaultSize);
+          SizeFieldForChars(text, 16);
           MarkField(text, FieldKind::kLength);
           gridTexts_[static_cast<size_t>(TextIndex(g, q, c, u))] = text;
           text->Bind(wxEVT_KILL_FOCUS, [this, g, q, c, u](wxFocusEvent& e) {

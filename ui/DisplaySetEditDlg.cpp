@@ -1,4 +1,5 @@
 #include "ui/DisplaySetEditDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -23,8 +24,10 @@ KYRAX_DIALOG_CLASS(WxDisplaySetEditDlg);
 WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, const CLayerArray& layers,
                                          int displayUnit)
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(sets, layers, displayUnit) {
-  name_ = new wxTextCtrl(this, 1323, wxString(), wxDefaultPosition, wxSize(200, -1));
-  work_ = new wxComboBox(this, 1326, wxString(), wxDefaultPosition, wxSize(200, -1));
+  name_ = new wxTextCtrl(this, 1323, wxString(), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(name_, 25);
+  work_ = new wxComboBox(this, 1326, wxString(), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(work_, 25);
   MarkField(name_, FieldKind::kText);
   MarkField(work_, FieldKind::kText);
   mirrored_ = new wxCheckBox(this, 1314, "Mirrored");

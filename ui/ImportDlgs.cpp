@@ -1,4 +1,5 @@
 #include "ui/ImportDlgs.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 #include "core/Units.h"
@@ -19,8 +20,9 @@
 namespace {
 
 wxComboBox* MakeCombo(wxWindow* parent, int id, long sortStyle) {
-  auto* combo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(170, -1), 0, nullptr,
+  auto* combo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                         wxCB_DROPDOWN | sortStyle);
+  SizeFieldForChars(combo, 21);
   MarkField(combo, FieldKind::kText);
   return combo;
 }
@@ -54,7 +56,8 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
   right->Add(new wxStaticText(this, wxID_ANY, "Configuration File for PAD, PEN and DRILL Information (*.CNF)"), 0,
              wxLEFT | wxRIGHT | wxTOP, 6);
   auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
-  path_ = new wxTextCtrl(this, kIdConfigPath, wxEmptyString, wxDefaultPosition, wxSize(300, -1), wxTE_READONLY);
+  path_ = new wxTextCtrl(this, kIdConfigPath, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+  SizeFieldForChars(path_, 38);
   pathRow->Add(path_, 1, wxRIGHT, 6);
   auto* browse = new wxButton(this, kIdBrowse, "Browse...");
   pathRow->Add(browse);
@@ -175,7 +178,8 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   grid->AddGrowableCol(1);
   auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-  file_ = new wxTextCtrl(this, kIdFileName, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
+  file_ = new wxTextCtrl(this, kIdFileName, wxEmptyString, wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(file_, 32);
   MarkField(file_, FieldKind::kText);
   auto* browse = new wxButton(this, kIdBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   fileRow->Add(file_, 1, wxRIGHT, 4);

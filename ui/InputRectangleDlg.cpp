@@ -1,4 +1,5 @@
 #include "ui/InputRectangleDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -18,7 +19,8 @@ InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData&
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   const auto field = [&](const char* label, const std::string& value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* text = new wxTextCtrl(this, wxID_ANY, ToWx(value), wxDefaultPosition, wxSize(140, -1));
+    auto* text = new wxTextCtrl(this, wxID_ANY, ToWx(value), wxDefaultPosition, wxDefaultSize);
+    SizeFieldForChars(text, 18);
     MarkField(text, FieldKind::kLength);
     grid->Add(text, 1, wxEXPAND);
     return text;

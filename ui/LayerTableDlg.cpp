@@ -41,6 +41,8 @@ void CLayerGridCtrl::OnSetup() {
   }
   AutoSizeColumns(15);
   SetRowLabelSize(0);
+  // The headers as high as their text in the grid's font, which a desktop may make larger than the usual.
+  SetColLabelSize(wxGRID_AUTOSIZE);
   const int row = CLayerTable::WorkLayerRow(m_model, m_pTable->GetWorkLayer());
   if (row >= 0) GotoCell(0, row);
 }

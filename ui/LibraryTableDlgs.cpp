@@ -43,6 +43,8 @@ void CLibraryTableGrid::OnSetup() {
   // Rows keep their height.
   DisableDragRowSize();
   SetRowLabelSize(0);
+  // The headers as high as their text in the grid's font, which a desktop may make larger than the usual.
+  SetColLabelSize(wxGRID_AUTOSIZE);
   SetSelectionMode(wxGridSelectRows);
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/BoardViewWindow.h"
 
+#include <wx/settings.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/evtloop.h>
@@ -196,6 +197,9 @@ CMainFrame::CMainFrame(const MainFrameServices& services, const wxSize& size)
   auto drop = [this](const wxArrayString& files) { OnDropFiles(files); };
   SetDropTarget(new FileDrop(drop));
   GetClientWindow()->SetDropTarget(new FileDrop(drop));
+  // With no design open (the bar hidden too) the toolkit's empty page would leave a white sheet under the menus,
+  // as if a window were still loading; the theme's own workspace colour is white as well.
+  GetClientWindow()->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);

@@ -1,4 +1,5 @@
 #include "ui/MoveUserOffsetDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -14,11 +15,15 @@
 KYRAX_DIALOG_CLASS(WxMoveUserOffsetDlg);
 WxMoveUserOffsetDlg::WxMoveUserOffsetDlg(wxWindow* parent, CKyraxDoc& doc)
     : wxDialog(parent, wxID_ANY, "Move User Offset"), model_(doc) {
-  component_ = new wxComboBox(this, kIdComponent, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr,
+  component_ = new wxComboBox(this, kIdComponent, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                               wxCB_DROPDOWN);
-  pin_ = new wxComboBox(this, kIdPin, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr, wxCB_DROPDOWN);
-  x_ = new wxTextCtrl(this, kIdX, wxString(), wxDefaultPosition, wxSize(180, -1));
-  y_ = new wxTextCtrl(this, kIdY, wxString(), wxDefaultPosition, wxSize(180, -1));
+  SizeFieldForChars(component_, 22);
+  pin_ = new wxComboBox(this, kIdPin, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+  SizeFieldForChars(pin_, 22);
+  x_ = new wxTextCtrl(this, kIdX, wxString(), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(x_, 22);
+  y_ = new wxTextCtrl(this, kIdY, wxString(), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(y_, 22);
   MarkField(component_, FieldKind::kText);
   MarkField(pin_, FieldKind::kText);
   MarkField(x_, FieldKind::kLength);

@@ -73,6 +73,8 @@ void CNetlistGridCtrl::OnSetup() {
   ShowModel();
   AutoSizeColumns(15);
   SetRowLabelSize(0);
+  // The headers as high as their text in the grid's font, which a desktop may make larger than the usual.
+  SetColLabelSize(wxGRID_AUTOSIZE);
 }
 
 void CNetlistGridCtrl::ShowModel() {

@@ -1,6 +1,7 @@
 #include "ui/NewDesignDlg.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -35,7 +36,8 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   designDir_ = new wxStaticText(project->GetStaticBox(), 1563, "");
   project->Add(designDir_, 0, wxALL, kBorder);
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-  name_ = new wxTextCtrl(project->GetStaticBox(), 1562, "", wxDefaultPosition, wxSize(300, -1));
+  name_ = new wxTextCtrl(project->GetStaticBox(), 1562, "");
+  SizeFieldForChars(name_, 36);
   nameRow->Add(name_, 1, wxRIGHT, kBorder);
   nameRow->Add(new wxButton(project->GetStaticBox(), kBrowseDesign, "Browse..."));
   project->Add(nameRow, 0, wxEXPAND | wxLEFT | wxRIGHT, kBorder);
@@ -44,8 +46,10 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   auto* sizes = new wxFlexGridSizer(2, kBorder, kBorder);
   units_ = new wxChoice(project->GetStaticBox(), 1568);
   for (const char* u : {"inch", "mm", "mil"}) units_->Append(u);
-  sizeX_ = new wxTextCtrl(project->GetStaticBox(), 1569, "", wxDefaultPosition, wxSize(160, -1));
-  sizeY_ = new wxTextCtrl(project->GetStaticBox(), 1570, "", wxDefaultPosition, wxSize(160, -1));
+  sizeX_ = new wxTextCtrl(project->GetStaticBox(), 1569, "");
+  sizeY_ = new wxTextCtrl(project->GetStaticBox(), 1570, "");
+  SizeFieldForChars(sizeX_, 18);
+  SizeFieldForChars(sizeY_, 18);
   MarkField(name_, FieldKind::kText);
   MarkField(sizeX_, FieldKind::kLength);
   MarkField(sizeY_, FieldKind::kLength);
@@ -74,7 +78,8 @@ NewDesignDlg::NewDesignDlg(wxWindow* parent, CKyraxDoc& doc, CMainFrame* frame)
   netlistDir_ = new wxStaticText(net->GetStaticBox(), 1561, "");
   net->Add(netlistDir_, 0, wxLEFT | wxRIGHT, kBorder);
   auto* netRow = new wxBoxSizer(wxHORIZONTAL);
-  netlistName_ = new wxTextCtrl(net->GetStaticBox(), 1560, "", wxDefaultPosition, wxSize(300, -1));
+  netlistName_ = new wxTextCtrl(net->GetStaticBox(), 1560, "");
+  SizeFieldForChars(netlistName_, 36);
   MarkField(netlistName_, FieldKind::kText);
   netRow->Add(netlistName_, 1, wxRIGHT, kBorder);
   netlistBrowse_ = new wxButton(net->GetStaticBox(), kBrowseNetlist, "Browse...");

@@ -1,4 +1,5 @@
 #include "ui/OutputItemDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -16,7 +17,8 @@
 KYRAX_DIALOG_CLASS(WxOutputItemDlg);
 WxOutputItemDlg::WxOutputItemDlg(wxWindow* parent, COutputArray& jobs, const CLayerArray& layers, int displayUnit)
     : wxDialog(parent, wxID_ANY, "Edit Item"), model_(jobs, layers, displayUnit) {
-  name_ = new wxTextCtrl(this, 1394, wxString(), wxDefaultPosition, wxSize(200, -1));
+  name_ = new wxTextCtrl(this, 1394, wxString(), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(name_, 25);
   MarkField(name_, FieldKind::kText);
   output_box_ = new wxCheckBox(this, 1380, "Output");
   color_ = new wxCheckBox(this, 1375, "Color");

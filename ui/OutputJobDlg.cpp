@@ -1,4 +1,5 @@
 #include "ui/OutputJobDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -35,7 +36,8 @@ WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
   auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
   auto field = [&](int id, const char* label) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* t = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(260, -1));
+    auto* t = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize);
+    SizeFieldForChars(t, 32);
     grid->Add(t, 1, wxEXPAND);
     return t;
   };

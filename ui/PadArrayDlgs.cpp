@@ -1,4 +1,5 @@
 #include "ui/PadArrayDlgs.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -101,7 +102,8 @@ WxCopySelectedDlg::WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request
   // The increment is a combo of its own below the fields.
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Incr. References:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_increment = new wxComboBox(this, 1202, "", wxDefaultPosition, wxSize(120, -1), 0, nullptr, wxCB_DROPDOWN);
+  m_increment = new wxComboBox(this, 1202, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+  SizeFieldForChars(m_increment, 15);
   for (const std::string& s : CCopySelectedDlg::IncrementChoices()) m_increment->Append(ToWx(s));
   MarkField(m_increment, FieldKind::kText);  // "Default" or a step, as the reference numbering takes it
   m_increment->SetSelection(CCopySelectedDlg::kDefaultIncrementItem);

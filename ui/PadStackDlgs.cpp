@@ -1,6 +1,7 @@
 #include "ui/PadStackDlgs.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -81,7 +82,7 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
     // every list each time the dialog is laid out (seconds), this one draws the rows in view only.
     lists_[which] = new wxOwnerDrawnComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                              nullptr, TakesTypedLength(which) ? 0 : wxCB_READONLY);
-    lists_[which]->SetMinSize(wxSize(130, -1));
+    SizeFieldForChars(lists_[which], 14);
     grid->Add(lists_[which], 0, wxEXPAND);
     lists_[which]->Bind(wxEVT_COMBOBOX, [this, which](wxCommandEvent& e) { Choose(which, e.GetSelection()); });
     if (TakesTypedLength(which)) {

@@ -1,4 +1,5 @@
 #include "ui/PenDlg.h"
+#include "ui/FieldSize.h"
 
 #include <optional>
 #include <utility>
@@ -31,7 +32,8 @@ PenWidthDlg::PenWidthDlg(wxWindow* parent, const wxString& caption, const std::s
     : wxDialog(parent, wxID_ANY, caption) {
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(new wxStaticText(this, wxID_ANY, "Pen width:"), 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
-  field_ = new wxTextCtrl(this, wxID_ANY, ToWx(start), wxDefaultPosition, wxSize(220, -1));
+  field_ = new wxTextCtrl(this, wxID_ANY, ToWx(start), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(field_, 28);
   MarkField(field_, FieldKind::kLength);
   col->Add(field_, 0, wxEXPAND | wxALL, kBorder);
   col->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_RIGHT | wxALL, kBorder);

@@ -1,6 +1,7 @@
 #include "ui/PlanePropertiesDlg.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -45,15 +46,18 @@ WxPlanePropertiesDlg::WxPlanePropertiesDlg(wxWindow* parent, CKyraxDoc& doc)
     fields->Add(control, 1, wxEXPAND);
   };
   const auto text = [this](int id) {
-    auto* field = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(160, -1));
+    auto* field = new wxTextCtrl(this, id, wxString());
+    // A plane's name holds its layer's: "Plane 1 - Signal Bottom".
+    SizeFieldForChars(field, id == kIdName ? 28 : 20);
     MarkField(field, id == kIdName ? FieldKind::kText : id == kIdHatchRotation ? FieldKind::kNumber : FieldKind::kLength);
     return field;
   };
   row(kTexts[0].label, text(kIdName));
-  layer_ = new wxComboBox(this, kIdLayer, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_DROPDOWN);
+  layer_ = new wxComboBox(this, kIdLayer, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+  SizeFieldForChars(layer_, 20);
   row("Layer", layer_);
-  net_ = new wxComboBox(this, kIdNet, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
-                        wxCB_DROPDOWN);
+  net_ = new wxComboBox(this, kIdNet, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+  SizeFieldForChars(net_, 20);
   row("Net", net_);
   MarkField(layer_, FieldKind::kText);
   MarkField(net_, FieldKind::kText);

@@ -1,4 +1,5 @@
 #include "ui/SetBorderSizeDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -14,8 +15,9 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(p
   model_.m_nMaxBorder = maxBorder;
   model_.OnInitDialog();
   auto* col = new wxBoxSizer(wxVERTICAL);
-  combo_ = new wxComboBox(this, 1306, ToWx(model_.m_strText), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+  combo_ = new wxComboBox(this, 1306, ToWx(model_.m_strText), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                           wxCB_DROPDOWN | wxCB_SORT);
+  SizeFieldForChars(combo_, 20);
   MarkField(combo_, FieldKind::kLength);
   for (const std::string& s : model_.m_choices) combo_->Append(ToWx(s));
   combo_->SetValue(ToWx(model_.m_strText));

@@ -1,4 +1,5 @@
 #include "ui/SetGridDlg.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -18,8 +19,10 @@ KYRAX_DIALOG_CLASS(SetGridDlg);
 SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID_ANY, "Set Grid"), model_(doc) {
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, kBorder, kBorder);
-  x_ = new wxTextCtrl(this, 1419, "", wxDefaultPosition, wxSize(150, -1));
-  y_ = new wxTextCtrl(this, 1420, "", wxDefaultPosition, wxSize(150, -1));
+  x_ = new wxTextCtrl(this, 1419, "", wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(x_, 19);
+  y_ = new wxTextCtrl(this, 1420, "", wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(y_, 19);
   MarkField(x_, FieldKind::kLength);
   MarkField(y_, FieldKind::kLength);
   grid->Add(new wxStaticText(this, wxID_ANY, "Size X:"), 0, wxALIGN_CENTER_VERTICAL);

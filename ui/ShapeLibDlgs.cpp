@@ -1,4 +1,5 @@
 #include "ui/ShapeLibDlgs.h"
+#include "ui/FieldSize.h"
 
 #include <filesystem>
 #include <system_error>
@@ -65,7 +66,8 @@ KYRAX_DIALOG_CLASS(WxEditDlg);
 WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
     : wxDialog(parent, wxID_ANY, W(model.m_strCaption)), model_(model) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  text_ = new wxTextCtrl(this, wxID_ANY, W(CEditDlg::Upper(model.m_strText)), wxDefaultPosition, wxSize(260, -1));
+  text_ = new wxTextCtrl(this, wxID_ANY, W(CEditDlg::Upper(model.m_strText)), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(text_, 32);
   MarkField(text_, FieldKind::kText);
   BindUpperCase(text_);
   sizer->Add(text_, 0, wxEXPAND | wxALL, 8);
@@ -96,7 +98,8 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  name_ = new wxTextCtrl(this, wxID_ANY, W(model_.m_strName), wxDefaultPosition, wxSize(200, -1));
+  name_ = new wxTextCtrl(this, wxID_ANY, W(model_.m_strName), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(name_, 25);
   MarkField(name_, FieldKind::kText);
   BindUpperCase(name_);
   nameRow->Add(name_, 1);
@@ -215,7 +218,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   auto* left = new wxBoxSizer(wxVERTICAL);
   auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
   filterRow->Add(new wxStaticText(this, wxID_ANY, "Filter"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  filter_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(160, -1), 0, nullptr, wxCB_SORT);
+  filter_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+  SizeFieldForChars(filter_, 20);
   MarkField(filter_, FieldKind::kText);
   filterRow->Add(filter_, 1);
   useFilter_ = new wxCheckBox(this, wxID_ANY, "Use Filter");
@@ -252,11 +256,13 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   auto* right = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->Add(new wxStaticText(this, wxID_ANY, "Reference"), 0, wxALIGN_CENTER_VERTICAL);
-  reference_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_SORT);
+  reference_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+  SizeFieldForChars(reference_, 19);
   MarkField(reference_, FieldKind::kText);
   grid->Add(reference_);
   grid->Add(new wxStaticText(this, wxID_ANY, "Type"), 0, wxALIGN_CENTER_VERTICAL);
-  type_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_SORT);
+  type_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+  SizeFieldForChars(type_, 19);
   MarkField(type_, FieldKind::kText);
   grid->Add(type_);
   right->Add(grid, 0, wxALL, 4);

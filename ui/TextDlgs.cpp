@@ -1,4 +1,5 @@
 #include "ui/TextDlgs.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -30,13 +31,15 @@ WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_
   auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
   auto field = [&](const char* label, const std::string& value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* t = new wxTextCtrl(this, wxID_ANY, W(value), wxDefaultPosition, wxSize(200, -1));
+    auto* t = new wxTextCtrl(this, wxID_ANY, W(value), wxDefaultPosition, wxDefaultSize);
+    SizeFieldForChars(t, 25);
     grid->Add(t, 1, wxEXPAND);
     return t;
   };
   text_ = field("Text", model_->m_strText);
   grid->Add(new wxStaticText(this, wxID_ANY, "Layer"), 0, wxALIGN_CENTER_VERTICAL);
-  layer_ = new wxComboBox(this, 1627, W(model_->m_strLayer), wxDefaultPosition, wxSize(200, -1));
+  layer_ = new wxComboBox(this, 1627, W(model_->m_strLayer), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(layer_, 25);
   for (const std::string& name : model_->m_layerList) layer_->Append(W(name));
   if (model_->m_nLayerSel >= 0) layer_->SetSelection(model_->m_nLayerSel);
   grid->Add(layer_, 1, wxEXPAND);

@@ -1,4 +1,5 @@
 #include "ui/TextFieldsDlg.h"
+#include "ui/FieldSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,7 +18,8 @@ TextFieldsDlg::TextFieldsDlg(wxWindow* parent, const wxString& title) : wxDialog
 
 void TextFieldsDlg::AddField(int id, const wxString& label, std::string* text, FieldKind kind) {
   m_grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-  auto* ctrl = new wxTextCtrl(this, id, ToWx(*text), wxDefaultPosition, wxSize(140, -1));
+  auto* ctrl = new wxTextCtrl(this, id, ToWx(*text), wxDefaultPosition, wxDefaultSize);
+  SizeFieldForChars(ctrl, 18);
   MarkField(ctrl, kind);
   m_grid->Add(ctrl, 1, wxEXPAND);
   m_fields.push_back({ctrl, text});

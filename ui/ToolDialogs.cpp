@@ -1,5 +1,6 @@
 #include "ui/ToolDialogs.h"
 #include "ui/FieldKind.h"
+#include "ui/FieldSize.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -16,7 +17,8 @@ namespace {
 
 wxTextCtrl* Field(wxDialog* dlg, wxFlexGridSizer* grid, const char* label, const std::string& value) {
   grid->Add(new wxStaticText(dlg, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-  auto* t = new wxTextCtrl(dlg, wxID_ANY, ToWx(value), wxDefaultPosition, wxSize(140, -1));
+  auto* t = new wxTextCtrl(dlg, wxID_ANY, ToWx(value));
+  SizeFieldForChars(t, 16);
   grid->Add(t, 1, wxEXPAND);
   return t;
 }
