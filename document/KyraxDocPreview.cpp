@@ -9,6 +9,7 @@
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/LayerArray.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
@@ -49,7 +50,10 @@ void CKyraxDoc::DrawPreview(DrawContext& dc, const COutputRec& rec, const COutpu
   const CRect clip(0, 0, static_cast<int>(std::min<int64_t>(int64_t{w} * zoom, INT32_MAX)),
                    static_cast<int>(std::min<int64_t>(int64_t{h} * zoom, INT32_MAX)));
   const int npth = rec.GetNpthMode();
-  for (int layer : rec.GetLayers()) {
+  // Turning the board over moves every object to its layer on the other side: a mirrored sheet's own layers are
+  // drawn from where they now lie, as its print does.
+  for (int sheetLayer : rec.GetLayers()) {
+    const int layer = rec.GetMirrored() ? MirroredLayer(sheetLayer) : sheetLayer;
     if (layer <= 0 || layer >= kLayerCount) continue;
     m_pCacheLib->SetScale(zoom);
     if (job) {

@@ -10,11 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ProgressDlg.h"
 #include "core/ProgressMeter.h"
 
 #include "platform/RasterDC.h"
+#include "platform/Shell.h"
+#include "platform/wx/PrintOutputFile.h"
 #include "platform/RasterSurface.h"
 #include "platform/wx/RasterPanel.h"
 #include "platform/wx/WxConvert.h"
@@ -192,6 +196,33 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   // and orientation already chosen.
   // The job in the print queue, and the title of a file printed to, are the design's name.
   const PrintJobName jobName(std::string(title.utf8_str()));
-  PrintWithDialog(printer, parent_, &printout);
-  lastError_ = wxPrinter::GetLastError();
+  std::vector<std::string> errors;
+  {
+    PrintErrors taken;
+    lastError_ = PrintThroughDialog()(printer, parent_, &printout);
+    errors = std::move(taken.errors);
+  }
+  if (lastError_ != wxPRINTER_ERROR && errors.empty()) return;
+  // Said as soon as the toolkit gives up (a print server gone after the dialog closed), naming where the print went:
+  // the job is gone from the queue and nothing will come out.
+  const wxPrintData& used = printer.GetPrintDialogData().GetPrintData();
+  const std::string file = PrintOutputFile(used);
+  const std::string printerName = FromWx(used.GetPrinterName());
+  std::string text;
+  if (file.empty()) {
+    text = "The print of \"" + std::string(title.utf8_str()) + "\" did not reach the printer" +
+           (printerName.empty() ? std::string() : " \"" + printerName + "\"") +
+           ": nothing will be printed.\n\n" + PrintFailure(errors, file);
+  } else {
+    text = PrintFailure(errors, file);
+  }
+  Shell::Get().MessageBox(text, "Print", MB_OK | MB_ICONWARNING);
+}
+
+WindowPrintHost::DialogPrint& WindowPrintHost::PrintThroughDialog() {
+  static DialogPrint print = [](wxPrinter& printer, wxWindow* parent, wxPrintout* printout) {
+    PrintWithDialog(printer, parent, printout);
+    return static_cast<int>(wxPrinter::GetLastError());
+  };
+  return print;
 }

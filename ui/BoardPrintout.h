@@ -76,6 +76,11 @@ class WindowPrintHost : public PrintHost {
   // wxPrinter's last error after a print (wxPRINTER_NO_ERROR, wxPRINTER_CANCELLED, ...).
   int GetLastError() const { return lastError_; }
 
+  // The toolkit's print through its dialog, giving wxPrinter's outcome; the toolkit's errors are logged through wx.
+  // Tests put the toolkit's own failures in its place.
+  using DialogPrint = std::function<int(wxPrinter&, wxWindow*, wxPrintout*)>;
+  static DialogPrint& PrintThroughDialog();
+
  private:
   wxWindow* parent_;
   int lastError_ = 0;

@@ -18,33 +18,14 @@
 #include "platform/wx/OtherWrites.h"
 #include "ui/PrintJobName.h"
 
-namespace {
-
-// Takes the errors the toolkit logs while a print runs, so that the program says them itself, with their cause:
-// GTK's file printer fails with an empty reason, which wx shows as "Error while printing: " and nothing more.
-class PrintErrors : public wxLog {
- public:
-  PrintErrors() : previous_(wxLog::SetActiveTarget(this)) {}
-  ~PrintErrors() override { wxLog::SetActiveTarget(previous_); }
-  PrintErrors(const PrintErrors&) = delete;
-  PrintErrors& operator=(const PrintErrors&) = delete;
-  std::vector<std::string> errors;
-
- protected:
-  void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override {
-    if (level <= wxLOG_Error) {
-      errors.push_back(FromWx(msg));
-    } else if (previous_) {
-      previous_->LogRecord(level, msg, info);
-    }
+void PrintErrors::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
+  if (level <= wxLOG_Error) {
+    errors.push_back(FromWx(msg));
+  } else if (previous_) {
+    previous_->LogRecord(level, msg, info);
   }
+}
 
- private:
-  wxLog* previous_;
-};
-
-// What is said of a print that failed: the toolkit's words, and for a print to a file why that file cannot be
-// written, where the words give no reason.
 std::string PrintFailure(const std::vector<std::string>& errors, const std::string& file) {
   std::string said = errors.empty() ? std::string("Error while printing:") : errors.back();
   while (!said.empty() && said.back() == ' ') said.pop_back();
@@ -53,6 +34,8 @@ std::string PrintFailure(const std::vector<std::string>& errors, const std::stri
   if (!file.empty() && !why.empty()) return said + " cannot write " + file + ": " + why + ".";
   return said + (file.empty() ? " the printer gave no reason." : " the printer gave no reason for " + file + ".");
 }
+
+namespace {
 
 // A preview that knows while its own print runs, and closes its window once that print is over when a close was
 // asked for meanwhile.

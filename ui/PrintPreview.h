@@ -1,7 +1,11 @@
 #pragma once
 // The print preview window of the board and of the panes' lists.
+#include <wx/log.h>
+
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class wxFrame;
 class wxPrintDialogData;
@@ -34,3 +38,25 @@ class PrintoutDrawing {
 
 wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogData& data, wxWindow* parent,
                           std::function<void()> closed = {});
+
+// Takes the errors the toolkit logs while a print runs, so that the program says them itself, with their cause:
+// GTK's file printer fails with an empty reason, which wx shows as "Error while printing: " and nothing more, and
+// a printer that fails after the dialog has closed would be told only at the next event, over whatever it opens.
+class PrintErrors : public wxLog {
+ public:
+  PrintErrors() : previous_(wxLog::SetActiveTarget(this)) {}
+  ~PrintErrors() override { wxLog::SetActiveTarget(previous_); }
+  PrintErrors(const PrintErrors&) = delete;
+  PrintErrors& operator=(const PrintErrors&) = delete;
+  std::vector<std::string> errors;
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
+
+ private:
+  wxLog* previous_;
+};
+
+// What is said of a print that failed: the toolkit's words, and for a print to a file why that file cannot be
+// written, where the words give no reason.
+std::string PrintFailure(const std::vector<std::string>& errors, const std::string& file);

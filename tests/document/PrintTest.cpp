@@ -225,6 +225,33 @@ TEST_F(PrintTest, AMirroredSheetShowsItsOwnLayersTurnedOverAndARecordOutsideTheJ
   EXPECT_FALSE(doc->PrintPage(dc, -1, kPpi));
 }
 
+// The Output page's picture of a sheet shows what its print shows: a mirrored sheet its own copper turned over.
+TEST_F(PrintTest, TheOutputPagesPictureOfAMirroredSheetShowsItsOwnLayers) {
+  const struct {
+    int layer;
+    bool mirrored;
+    CPoint ink, bare;  // in tenths of a millimetre, about one pixel each in a picture of the board's size
+  } cases[] = {
+      {1, true, {70, 50}, {70, 130}},
+      {1, false, {170, 50}, {170, 130}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + (c.mirrored ? " mirrored" : ""));
+    Job().m_aRecords.clear();
+    AddSheet({c.layer}, true).SetMirrored(c.mirrored);
+    RasterSurface picture(320, 220, kPaper);
+    {
+      RasterDC dc(picture);
+      doc->DrawPreview(dc, *Job().GetRecord(0), &Job(), 320, 220);
+    }
+    // The board is filled: copper is what is neither board nor paper.
+    EXPECT_NE(At(picture, c.ink.x, c.ink.y), kPrintBoard);
+    EXPECT_NE(At(picture, c.ink.x, c.ink.y), kPaper);
+    EXPECT_EQ(At(picture, c.bare.x, c.bare.y), kPrintBoard);
+    EXPECT_FALSE(doc->IsMirrorView());
+  }
+}
+
 // A page tells how far its drawing is as it goes, piece after piece of every layer and with the pads last, up to the
 // whole; what it draws is the same told or not.
 // A page that fails half way (its progress report throws, as a page out of memory would): the screen's zoom and

@@ -2,6 +2,7 @@
 // the program running around the print (its timers, its repaints, the windows that come and go).
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
@@ -207,6 +208,41 @@ TEST_F(PrintFrameGuiTest, PrintSetupsOrientationIsTheDefaultPrintersOrientation)
   const auto [ownW, ownH] = pageSize(PrintToPdf("own printer"));
   EXPECT_LT(ownW, ownH) << "the job's own printer prints as the job says";
   router_.SetTarget(RouteLevel::Application, nullptr);
+}
+
+// A print the toolkit could not hand to its printer (the print server went away once the dialog had closed, and the
+// toolkit gave up): the user is told at once, with the printer's name, that nothing will be printed, and the next
+// Print opens the print dialog again.
+TEST_F(PrintFrameGuiTest, APrintThatDidNotReachThePrinterIsToldAtOnceAndTheNextPrintOpensTheDialog) {
+  AddPrinterJob({{1, 26}});
+  WindowPrintHost::DialogPrint& print = WindowPrintHost::PrintThroughDialog();
+  const WindowPrintHost::DialogPrint toolkit = print;
+  struct Restore {
+    WindowPrintHost::DialogPrint& print;
+    const WindowPrintHost::DialogPrint& toolkit;
+    ~Restore() { print = toolkit; }
+  } restore{print, toolkit};
+  print = [](wxPrinter& printer, wxWindow*, wxPrintout*) {
+    printer.GetPrintDialogData().GetPrintData().SetPrinterName("PDF");
+    wxLogError("Error while printing: Too many failed attempts");
+    return static_cast<int>(wxPRINTER_ERROR);
+  };
+  Command(ID_FILE_PRINT);
+  ASSERT_EQ(shell_.messages.size(), 1u) << "the failure was not told when the print ended";
+  const std::string& said = shell_.messages[0].text;
+  EXPECT_NE(said.find("did not reach the printer \"PDF\""), std::string::npos) << said;
+  EXPECT_NE(said.find("Too many failed attempts"), std::string::npos) << said;
+
+  print = toolkit;
+  PrintDialogsAnswered dialogs;
+  int opened = 0;
+  dialogs.print = [&opened](wxPrintDialogBase&) {
+    ++opened;
+    return wxID_CANCEL;
+  };
+  Command(ID_FILE_PRINT);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(shell_.messages.size(), 1u);
 }
 
 // Escape and Ctrl+W close Print Preview, as they close the program's other windows; once it has gone, the keys are the
