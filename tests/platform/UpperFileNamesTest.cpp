@@ -166,6 +166,8 @@ class UpperFileNames : public DocTestBase {
     EXPECT_EQ(CGerber::BuildFileName("/out", doc->GetPathName(), "Best\xFC" "ckung Oben"),
               "/out/" + kUpper + "_BEST\u00DCCKUNG OBEN.GBR");
     EXPECT_EQ(RecordTitleText(PathName::FromDesktop(doc->GetPathName()), "\xE9t\xE9"), Utf8ToCp1252(kUpper) + "_\xC9T\xC9");
+    // A drill file is named by the same rule as a film.
+    EXPECT_EQ(OutputFileName(fs::path(doc->GetPathName()).stem().string() + ".e04"), kUpper + ".E04");
   }
 
   // The library copied from the Cache is named after the design; a library name is kept in Windows-1252, so
@@ -198,7 +200,7 @@ const std::map<std::string, Walk> kWalks = {
     {"io/netlist/ImportTemplate.cpp", {"template list", 2, &UpperFileNames::TemplateList}},
     {"core/Dir.cpp", {"a file found whatever its letter case", 2, &UpperFileNames::TemplateList}},
     {"dialogs/ShapeLibBrowser.cpp", {"library copied from the Cache", 1, &UpperFileNames::CacheCopy}},
-    {"io/OutputFiles.cpp", {"output file names", 1, &UpperFileNames::OutputFiles}},
+    {"io/OutputFiles.cpp", {"output file names", 2, &UpperFileNames::OutputFiles}},
 };
 
 TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
