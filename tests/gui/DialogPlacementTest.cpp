@@ -316,6 +316,8 @@ TEST_F(DialogPlacementTest, DialogsOpenedFromADialogStandOverIt) {
     // The box answered, the keys are the browser's again, not the board's behind it.
     if (title == "Get Shape") {
       RunEventsUntilQuiet();
+      // The manager hands the focus back on its own time: wait until it lands somewhere, then ask where.
+      RunEventsUntil([] { return wxWindow::FindFocus() != nullptr; }, 3000);
       wxWindow* focus = wxWindow::FindFocus();
       EXPECT_TRUE(focus && wxGetTopLevelParent(focus) == &dialog)
           << "the keys went to " << (focus ? wxGetTopLevelParent(focus)->GetLabel().utf8_string() : "nowhere");
