@@ -14,27 +14,31 @@
 
 CommandUnderWay::~CommandUnderWay() = default;
 
-const CUndo::NetCopies* CommandUnderWay::NetCopiesToReuse() const {
+const CUndo::Shared* CommandUnderWay::CopiesToReuse() const {
   // The state shown is the likeliest to hold the nets as they are now; any snapshot will do, as only exact copies
   // are shared.
   if (!m_list.empty()) {
     const int last = Count() - 1;
     const int i = m_index >= 0 && m_index <= last ? m_index : last;
-    return &m_list[static_cast<size_t>(i)]->GetNetCopies();
+    return &m_list[static_cast<size_t>(i)]->GetShared();
   }
-  return m_netSeed.empty() ? nullptr : &m_netSeed;
+  return m_seed.nets.empty() ? nullptr : &m_seed;
 }
 
 void CommandUnderWay::Prepare() {
-  // Copying the nets of a large design touches megabytes of memory the process has not used yet, which costs far
-  // more than the copy itself: done here, the first click after an open shares them. Kept while the list is empty
+  // Copying the nets and parts of a large design touches megabytes of memory the process has not used yet, which
+  // costs far more than the copy itself: done here, the first click after an open shares them. Kept while the list is empty
   // again after a step that changed nothing went, so as not to copy the nets after every such click; the list's own
   // snapshots serve once it has one.
   if (!m_list.empty()) {
-    m_netSeed.clear();
+    m_seed = CUndo::Shared();
     return;
   }
-  if (m_netSeed.empty()) m_netSeed = CUndo::CopyNets(*m_doc.m_pNets, nullptr);
+  if (m_seed.nets.empty()) {
+    m_seed.nets = CUndo::CopyNets(*m_doc.m_pNets, nullptr);
+    m_seed.components = CUndo::CopyComponents(*m_doc.m_pComponents, nullptr);
+    m_seed.planes = CUndo::CopyPlanes(m_doc.m_pPlanes, nullptr);
+  }
 }
 
 void CommandUnderWay::Push(std::unique_ptr<CUndo> before) {
@@ -386,7 +390,7 @@ void CommandUnderWay::Clear() {
   EndPushes();
   m_command.reset();
   m_list.clear();
-  m_netSeed.clear();
+  m_seed = CUndo::Shared();
   m_index = -1;
   m_newEditSinceUndo = false;
   m_armed = false;

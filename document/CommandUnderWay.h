@@ -38,12 +38,12 @@ class CommandUnderWay {
   uint64_t StepsTaken() const { return m_pushCount; }
 
   // ---- Snapshots
-  // The net copies a new snapshot shares what it can with; null when there are none.
-  const CUndo::NetCopies* NetCopiesToReuse() const;
-  // Idle work: with no snapshot yet, copies the nets for the first snapshot to share.
+  // The copies a new snapshot shares what it can with; null when there are none.
+  const CUndo::Shared* CopiesToReuse() const;
+  // Idle work: with no snapshot yet, copies the nets and the components for the first snapshot to share.
   void Prepare();
-  bool Prepared() const { return !m_netSeed.empty(); }
-  const CUndo::NetCopies& NetSeed() const { return m_netSeed; }
+  bool Prepared() const { return !m_seed.nets.empty(); }
+  const CUndo::Shared& Seed() const { return m_seed; }
 
   // ---- The step of an edit a tool arms before its first change (objects selected, a tool's press)
   bool Armed() const { return m_armed; }
@@ -152,8 +152,8 @@ class CommandUnderWay {
   uint64_t m_marksAfterPlaneAdded = 0;  // the marks right after that add: a later mark (a zoom) is a change to keep
   // The design as a save wrote it while a command had steps under way; gone when the command ends.
   std::unique_ptr<CUndo> m_savedInCommand;
-  // Net copies Prepare made for the first snapshot to share.
-  CUndo::NetCopies m_netSeed;
+  // Copies Prepare made for the first snapshot to share.
+  CUndo::Shared m_seed;
   bool m_modifiedAtRest = false;  // the modified flag when the last command ended
   uint64_t m_marksAtRest = 0;     // the marks then
   uint64_t m_pushCount = 0;       // every step pushed, so that a command can tell whether it pushed one

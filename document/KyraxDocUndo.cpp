@@ -38,7 +38,8 @@ std::unique_ptr<CPour> ClonePlane(const CPour& src) {
   return copy;
 }
 
-std::vector<std::unique_ptr<CPour>> ClonePlanes(const std::vector<std::unique_ptr<CPour>>& planes) {
+template <class Planes>
+std::vector<std::unique_ptr<CPour>> ClonePlanes(const Planes& planes) {
   std::vector<std::unique_ptr<CPour>> copies;
   copies.reserve(planes.size());
   for (const auto& p : planes) copies.push_back(ClonePlane(*p));
@@ -104,13 +105,28 @@ std::vector<uint8_t> StoredLibrary(const CShapeLib& lib) {
   return ar.TakeBytes();
 }
 // The outlines without their fills, which a refill makes again.
-std::vector<uint8_t> StoredPlanes(const std::vector<std::unique_ptr<CPour>>& planes) {
+template <class Planes>
+std::vector<uint8_t> StoredPlanes(const Planes& planes) {
   std::vector<std::unique_ptr<CPour>> outlines;
   outlines.reserve(planes.size());
   for (const auto& p : planes) outlines.push_back(std::make_unique<CPour>(*p, p->GetName(), false));
   Archive ar = Archive::ForStoring();
   ar.WriteObjectArray(outlines);
   return ar.TakeBytes();
+}
+
+// Whether the design's planes are those of a snapshot, fills aside. Copies are told without writing either out.
+bool SamePlanes(const CUndo::PlaneCopies& snapshot, const std::vector<std::unique_ptr<CPour>>& planes) {
+  if (snapshot.size() != planes.size()) return false;
+  bool copies = true;
+  for (size_t i = 0; copies && i < planes.size(); ++i) copies = planes[i]->SameAsCopy(*snapshot[i]);
+  return copies || StoredPlanes(snapshot) == StoredPlanes(planes);
+}
+
+// Whether the design's components are those of a snapshot (none: not compared). An exact copy is told without
+// writing either out.
+bool SameComponents(const CComponentArray* snapshot, const CComponentArray& comps) {
+  return !snapshot || comps.MatchesDeselectedCopy(*snapshot) || StoredComponents(*snapshot) == StoredComponents(comps);
 }
 
 }  // namespace
@@ -137,19 +153,39 @@ CUndo::NetCopies CUndo::CopyNets(const CNetArray& nets, const NetCopies* reuse) 
   return copies;
 }
 
-CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse) : m_nFlags((flags & kAll) ? 0xFFFF : flags) {
+CUndo::PlaneCopies CUndo::CopyPlanes(const std::vector<std::unique_ptr<CPour>>& planes, const PlaneCopies* reuse) {
+  PlaneCopies copies;
+  copies.reserve(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    if (reuse && i < reuse->size() && planes[i]->SameAsCopy(*(*reuse)[i])) {
+      copies.push_back((*reuse)[i]);
+      continue;
+    }
+    copies.push_back(ClonePlane(*planes[i]));
+  }
+  return copies;
+}
+
+std::shared_ptr<const CComponentArray> CUndo::CopyComponents(const CComponentArray& comps,
+                                                             const std::shared_ptr<const CComponentArray>* reuse) {
+  if (reuse && *reuse && comps.MatchesDeselectedCopy(**reuse)) return *reuse;
+  return std::make_shared<const CComponentArray>(comps);
+}
+
+CUndo::CUndo(unsigned flags, const CKyraxDoc& doc, const Shared* reuse) : m_nFlags((flags & kAll) ? 0xFFFF : flags) {
   if (m_nFlags & kLines) m_pLines = std::make_unique<CDrawRecArray>(*doc.m_pLines);
   if (m_nFlags & kTexts) m_pTexts = std::make_unique<CTextArray>(*doc.m_pTexts);
-  if (m_nFlags & kComponents) m_pComponents = std::make_unique<CComponentArray>(*doc.m_pComponents);
+  if (m_nFlags & kComponents)
+    m_shared.components = CopyComponents(*doc.m_pComponents, reuse ? &reuse->components : nullptr);
   if (m_nFlags & kNets) {
     m_pNets = std::make_unique<CNetArray>(*doc.m_pNets, std::vector<std::unique_ptr<CNet>>());
-    m_nets = CopyNets(*doc.m_pNets, reuse);
+    m_shared.nets = CopyNets(*doc.m_pNets, reuse ? &reuse->nets : nullptr);
   }
   // What the collections index into and what board-wide transforms move with them.
   m_pCacheLib = std::make_unique<CShapeLib>(*doc.m_pCacheLib);
   m_aBoardOutline = doc.m_aBoardOutline;
   m_sizeBoard = doc.m_sizeBoard;
-  m_aPlanes = ClonePlanes(doc.m_pPlanes);
+  m_shared.planes = CopyPlanes(doc.m_pPlanes, reuse ? &reuse->planes : nullptr);
   m_bMirrorView = doc.IsMirrorView();
   m_strNetlistPath = doc.m_strNetlistPath;
   m_timeNetlist = doc.m_timeNetlist;
@@ -171,14 +207,14 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
   }
   if (m_pTexts && (parts & kPartTexts)) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
   if (parts & kPartComponents) {
-    if (m_pComponents) {
-      doc.m_pComponents = std::make_unique<CComponentArray>(*m_pComponents);
+    if (m_shared.components) {
+      doc.m_pComponents = std::make_unique<CComponentArray>(*m_shared.components);
       doc.m_pComponents->SetDocument(&doc);
     }
     if (m_pNets) {
       std::vector<std::unique_ptr<CNet>> nets;
-      nets.reserve(m_nets.size());
-      for (const auto& net : m_nets) nets.push_back(std::make_unique<CNet>(*net));
+      nets.reserve(m_shared.nets.size());
+      for (const auto& net : m_shared.nets) nets.push_back(std::make_unique<CNet>(*net));
       doc.m_pNets = std::make_unique<CNetArray>(*m_pNets, std::move(nets));
       doc.m_pNets->SetDocument(&doc);
     }
@@ -197,7 +233,7 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
       doc.m_nViewFlags &= ~CKyraxDoc::kViewMirror;
     }
   }
-  if (parts & kPartPlanes) doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_aPlanes); });
+  if (parts & kPartPlanes) doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_shared.planes); });
 
   // Indexes the document keeps into the replaced collections.
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
@@ -221,12 +257,12 @@ bool CUndo::SameDesign(const CKyraxDoc& doc) const {
       m_timeNetlist != doc.m_timeNetlist || m_aBoardOutline != doc.m_aBoardOutline) {
     return false;
   }
-  if (m_pNets && !SameNets(m_nets, *doc.m_pNets)) return false;
+  if (m_pNets && !SameNets(m_shared.nets, *doc.m_pNets)) return false;
   if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) return false;
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) return false;
-  if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes)) return false;
+  if (!SamePlanes(m_shared.planes, doc.m_pPlanes)) return false;
   if (StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib)) return false;
-  return !m_pComponents || StoredComponents(*m_pComponents) == StoredComponents(*doc.m_pComponents);
+  return SameComponents(m_shared.components.get(), *doc.m_pComponents);
 }
 
 unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
@@ -238,10 +274,10 @@ unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
   }
   if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) parts |= kPartLines;
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) parts |= kPartTexts;
-  if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes))
-    parts |= kPartPlanes;
-  if ((m_pNets && !SameNets(m_nets, *doc.m_pNets)) || StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) ||
-      (m_pComponents && StoredComponents(*m_pComponents) != StoredComponents(*doc.m_pComponents))) {
+  if (!SamePlanes(m_shared.planes, doc.m_pPlanes)) parts |= kPartPlanes;
+  if ((m_pNets && !SameNets(m_shared.nets, *doc.m_pNets)) ||
+      StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) ||
+      !SameComponents(m_shared.components.get(), *doc.m_pComponents)) {
     parts |= kPartComponents;
   }
   return parts;
@@ -258,13 +294,19 @@ unsigned CUndo::DifferingParts(const CUndo& other) const {
   }
   if (!m_pLines || !other.m_pLines || StoredLines(*m_pLines) != StoredLines(*other.m_pLines)) parts |= kPartLines;
   if (!m_pTexts || !other.m_pTexts || StoredTexts(*m_pTexts) != StoredTexts(*other.m_pTexts)) parts |= kPartTexts;
-  if (m_aPlanes.size() != other.m_aPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(other.m_aPlanes))
+  if (m_shared.planes != other.m_shared.planes &&
+      (m_shared.planes.size() != other.m_shared.planes.size() ||
+       StoredPlanes(m_shared.planes) != StoredPlanes(other.m_shared.planes))) {
     parts |= kPartPlanes;
-  bool sameNets = m_nets.size() == other.m_nets.size() && m_pNets && other.m_pNets;
-  for (size_t n = 0; sameNets && n < m_nets.size(); ++n)
-    sameNets = m_nets[n] == other.m_nets[n] || SameNet(*m_nets[n], *other.m_nets[n]);
-  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !m_pComponents ||
-      !other.m_pComponents || StoredComponents(*m_pComponents) != StoredComponents(*other.m_pComponents)) {
+  }
+  const NetCopies& nets = m_shared.nets;
+  const NetCopies& otherNets = other.m_shared.nets;
+  bool sameNets = nets.size() == otherNets.size() && m_pNets && other.m_pNets;
+  for (size_t n = 0; sameNets && n < nets.size(); ++n) sameNets = nets[n] == otherNets[n] || SameNet(*nets[n], *otherNets[n]);
+  const CComponentArray* comps = m_shared.components.get();
+  const CComponentArray* otherComps = other.m_shared.components.get();
+  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !comps || !otherComps ||
+      (comps != otherComps && StoredComponents(*comps) != StoredComponents(*otherComps))) {
     parts |= kPartComponents;
   }
   return parts;
@@ -292,20 +334,20 @@ void CKyraxDoc::AddUndo(unsigned mask) {
   if (!m_pCommand->Armed()) return;
   // Every snapshot holds all collections, whatever was selected.
   mask |= 0xFFFF;
-  m_pCommand->Push(std::make_unique<CUndo>(mask, *this, m_pCommand->NetCopiesToReuse()));
+  m_pCommand->Push(std::make_unique<CUndo>(mask, *this, m_pCommand->CopiesToReuse()));
 }
 
 bool CKyraxDoc::IsUndoArmed() const { return m_pCommand->Armed(); }
 
 std::unique_ptr<CUndo> CKyraxDoc::TakeUndoSnapshot() const {
-  return std::make_unique<CUndo>(0xFFFF, *this, m_pCommand->NetCopiesToReuse());
+  return std::make_unique<CUndo>(0xFFFF, *this, m_pCommand->CopiesToReuse());
 }
 
 void CKyraxDoc::PushUndo(std::unique_ptr<CUndo> before) { m_pCommand->Push(std::move(before)); }
 
 void CKyraxDoc::PrepareUndo() { m_pCommand->Prepare(); }
 bool CKyraxDoc::IsUndoPrepared() const { return m_pCommand->Prepared(); }
-const std::vector<std::shared_ptr<const CNet>>& CKyraxDoc::UndoNetSeed() const { return m_pCommand->NetSeed(); }
+const std::vector<std::shared_ptr<const CNet>>& CKyraxDoc::UndoNetSeed() const { return m_pCommand->Seed().nets; }
 
 bool CKyraxDoc::SettleUndo() { return m_pCommand->Settle(); }
 

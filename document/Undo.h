@@ -1,6 +1,6 @@
 #pragma once
 // One undo snapshot of a design: deep copies of the graphic lines, free texts, components and
-// nets (a net unchanged since an earlier snapshot shares its copy), together with what those
+// nets (a net, or the whole list of components, unchanged since an earlier snapshot shares its copy), together with what those
 // collections refer to and the board transforms change with them (the "Cache" library their shape
 // and padstack indexes point into, the board outline and size, the planes and the mirrored-view
 // flag), so that a restore never leaves indexes pointing into a library or board that no longer
@@ -42,19 +42,35 @@ class CUndo {
   // The snapshot's nets. Snapshots never change them, so a net that has not changed since one was
   // taken is shared with it instead of being copied again: a click pays for what it changes.
   using NetCopies = std::vector<std::shared_ptr<const CNet>>;
+  // What a snapshot may share with one taken later: its nets, and its components, which a click after an open, or a
+  // command during a held edit, most often leaves as they were. Copying them anew would touch fresh memory for every
+  // part of a large design.
+  // The planes too, whose fills a large board holds megabytes of.
+  using PlaneCopies = std::vector<std::shared_ptr<const CPour>>;
+  struct Shared {
+    NetCopies nets;
+    std::shared_ptr<const CComponentArray> components;
+    PlaneCopies planes;
+  };
 
   // Copies each collection the flags choose; the board state always. A net of which `reuse` (by
-  // index) already holds an exact copy shares that copy.
-  CUndo(unsigned flags, const CKyraxDoc& doc, const NetCopies* reuse = nullptr);
+  // index) already holds an exact copy shares that copy, and so do the components.
+  CUndo(unsigned flags, const CKyraxDoc& doc, const Shared* reuse = nullptr);
   CUndo(const CUndo&) = delete;
   CUndo& operator=(const CUndo&) = delete;
   ~CUndo();
 
   unsigned GetFlags() const { return m_nFlags; }
   // Empty when the snapshot holds no nets.
-  const NetCopies& GetNetCopies() const { return m_nets; }
+  const NetCopies& GetNetCopies() const { return m_shared.nets; }
+  const Shared& GetShared() const { return m_shared; }
   // Deselected copies of the nets, each shared with `reuse` where that holds one already.
   static NetCopies CopyNets(const CNetArray& nets, const NetCopies* reuse);
+  // Copies of the planes with their fills, each shared with `reuse` (by index) where that holds one already.
+  static PlaneCopies CopyPlanes(const std::vector<std::unique_ptr<CPour>>& planes, const PlaneCopies* reuse);
+  // A deselected copy of the components, or `reuse` where that is one already.
+  static std::shared_ptr<const CComponentArray> CopyComponents(const CComponentArray& comps,
+                                                               const std::shared_ptr<const CComponentArray>* reuse);
   // Puts copies of the snapshot's collections in place of the document's, and gives them the
   // document. Neither marks the document modified nor redraws.
   void Restore(CKyraxDoc& doc) const;
@@ -96,13 +112,12 @@ class CUndo {
   unsigned m_nFlags;
   std::unique_ptr<CDrawRecArray> m_pLines;
   std::unique_ptr<CTextArray> m_pTexts;
-  std::unique_ptr<CComponentArray> m_pComponents;
-  std::unique_ptr<CNetArray> m_pNets;  // the net list's own state; its nets are in m_nets
-  NetCopies m_nets;
+  std::unique_ptr<CNetArray> m_pNets;  // the net list's own state; its nets are in m_shared
+  // The nets, the components (null when the flags chose none) and the planes; never changed once taken.
+  Shared m_shared;
   std::unique_ptr<CShapeLib> m_pCacheLib;
   std::vector<CLineRec> m_aBoardOutline;
   CSize m_sizeBoard;
-  std::vector<std::unique_ptr<CPour>> m_aPlanes;
   bool m_bMirrorView = false;
   std::string m_strNetlistPath;
   int64_t m_timeNetlist = 0;

@@ -34,6 +34,14 @@ CComponent::CComponent(const std::string& reference, const std::string& type, in
   SetShapeIndex(shapeIndex);
 }
 
+bool CComponent::MatchesDeselectedCopy(const CComponent& copy) const {
+  return !copy.IsSelected() && (m_flags & ~kFlagSelected) == copy.m_flags && m_pos == copy.m_pos &&
+         m_textPos == copy.m_textPos && m_shapeIndex == copy.m_shapeIndex && m_textAngle == copy.m_textAngle &&
+         m_rect == copy.m_rect && m_group == copy.m_group && m_cluster == copy.m_cluster &&
+         m_rotation == copy.m_rotation && m_padNets == copy.m_padNets && m_texts == copy.m_texts &&
+         m_spare == copy.m_spare;
+}
+
 void CComponent::Reset() {
   m_flags = 0;
   m_group = 0;

@@ -63,6 +63,8 @@ class CComponent : public ArchiveObject {
              uint8_t mirror);
   CComponent(const CComponent&) = default;
   CComponent& operator=(const CComponent&) = default;
+  // Whether copy (deselected) holds what this component holds, its selection aside.
+  bool MatchesDeselectedCopy(const CComponent& copy) const;
 
   // Flags, group and cluster 0; texts "ref" and "type"; position, rotation word, text points and
   // angles 0; shape index -1. Spare strings and pad nets are left as they are.

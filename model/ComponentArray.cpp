@@ -71,6 +71,18 @@ CComponentArray& CComponentArray::operator=(const CComponentArray& other) {
   return *this;
 }
 
+bool CComponentArray::MatchesDeselectedCopy(const CComponentArray& copy) const {
+  if (copy.m_nSelCount != 0 || m_components.size() != copy.m_components.size()) return false;
+  for (size_t i = 0; i < m_components.size(); ++i)
+    if (!m_components[i]->MatchesDeselectedCopy(*copy.m_components[i])) return false;
+  // Every field CopyFrom copies.
+  return m_nCurComp == copy.m_nCurComp && m_nRefStep == copy.m_nRefStep && m_nHeldText == copy.m_nHeldText &&
+         m_textWidths == copy.m_textWidths && m_textHeights == copy.m_textHeights && m_reserved == copy.m_reserved &&
+         m_nTotalPins == copy.m_nTotalPins && m_nLastHit == copy.m_nLastHit &&
+         m_outlineLayerUse == copy.m_outlineLayerUse && m_padLayerUse == copy.m_padLayerUse && m_pDoc == copy.m_pDoc &&
+         m_nextRefs == copy.m_nextRefs;
+}
+
 void CComponentArray::CopyFrom(const CComponentArray& other) {
   std::vector<std::unique_ptr<CComponent>> components;
   components.reserve(other.m_components.size());

@@ -43,6 +43,8 @@ class CComponentArray {
   // Deep copy for undo snapshots: every field but the hit order, and nothing selected.
   CComponentArray(const CComponentArray& other);
   CComponentArray& operator=(const CComponentArray& other);
+  // Whether copy (deselected) is what the copy above would make of this list now.
+  bool MatchesDeselectedCopy(const CComponentArray& copy) const;
   CComponentArray(CComponentArray&&) noexcept = default;
   CComponentArray& operator=(CComponentArray&&) noexcept = default;
   ~CComponentArray() = default;

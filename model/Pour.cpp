@@ -70,6 +70,18 @@ CPour::CPour(const CPour& source, std::string name, bool selected)
   SetSelected(selected);
 }
 
+bool CPour::SameAsCopy(const CPour& plane) const {
+  return m_nIdentity == plane.m_nIdentity && m_strName == plane.m_strName && m_nMinSpace == plane.m_nMinSpace &&
+         m_nReserved == plane.m_nReserved && m_nNet == plane.m_nNet && m_strNetName == plane.m_strNetName &&
+         m_nLayer == plane.m_nLayer && m_ptSeed == plane.m_ptSeed && m_fillInputs == plane.m_fillInputs &&
+         m_nFillStyle == plane.m_nFillStyle && m_nPenWidth == plane.m_nPenWidth &&
+         m_nHatchGrid == plane.m_nHatchGrid && m_nHatchRotation == plane.m_nHatchRotation &&
+         m_nFlags == plane.m_nFlags && m_nEditIndex == plane.m_nEditIndex &&
+         m_nSavedEditIndex == plane.m_nSavedEditIndex && m_ptError == plane.m_ptError &&
+         m_nErrorCount == plane.m_nErrorCount && m_errorPoints == plane.m_errorPoints && m_outline == plane.m_outline &&
+         m_hatch == plane.m_hatch && m_filled == plane.m_filled;
+}
+
 const ArchiveClass& CPour::Class() {
   static const ArchiveClass& cls = ArchiveClassRegistry::Global().Register(
       ArchiveClass{"CPour", 0, [] { return std::unique_ptr<ArchiveObject>(new CPour()); }});

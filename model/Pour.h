@@ -73,6 +73,9 @@ class CPour : public ArchiveObject {
   // a plane take its identity, so that the plane a tool was on is found again after an undo, or known to be gone.
   uint64_t GetIdentity() const { return m_nIdentity; }
   void TakeIdentityOf(const CPour& plane) { m_nIdentity = plane.m_nIdentity; }
+  // Whether plane holds all this one holds, identity and fill included, but for the outline saved for an edit of
+  // it, which copies for undo leave out.
+  bool SameAsCopy(const CPour& plane) const;
 
   // ---- settings ----
   const std::string& GetName() const { return m_strName; }

@@ -21,6 +21,7 @@
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
+#include "model/Component.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
 #include "model/KyraxText.h"
@@ -1115,6 +1116,74 @@ TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
   EXPECT_TRUE(doc->IsUndoPrepared());
 }
 
+
+// A snapshot shares the components and planes of the one before while they are unchanged, from the copies made at
+// idle after an open on. Each change of a part or of a plane, its fill too, is a copy of its own: Undo puts back the
+// design as it was after the change, and then as before it.
+TEST_F(UndoTest, ComponentsAndPlanesAreSharedBetweenSnapshotsOnlyWhileUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<void(CKyraxDoc&)> change;
+    std::function<std::string(const CKyraxDoc&)> read;
+  };
+  const auto part = [](const CKyraxDoc& d) -> const CComponent& { return *d.m_pComponents->GetComponent(0); };
+  const auto plane = [](const CKyraxDoc& d) -> const CPour& { return *d.m_pPlanes[0]; };
+  const std::vector<Case> cases = {
+      {"part moved", [](CKyraxDoc& d) { d.m_pComponents->GetComponent(0)->SetPosition(123000, 45000); },
+       [&](const CKyraxDoc& d) { return std::to_string(part(d).GetPosition().x); }},
+      {"part turned",
+       [](CKyraxDoc& d) {
+         CComponent& c = *d.m_pComponents->GetComponent(0);
+         c.SetRotation(c.GetRotation() == 0 ? 45000 : 0);
+       },
+       [&](const CKyraxDoc& d) { return std::to_string(part(d).GetRotationWord()); }},
+      {"part renamed", [](CKyraxDoc& d) { d.m_pComponents->GetComponent(0)->SetReference("X99"); },
+       [&](const CKyraxDoc& d) { return part(d).GetTexts()[0]; }},
+      {"part grouped", [](CKyraxDoc& d) { d.m_pComponents->GetComponent(0)->SetGroup(7); },
+       [&](const CKyraxDoc& d) { return std::to_string(part(d).GetGroup()); }},
+      {"plane filled", [](CKyraxDoc& d) { d.m_pPlanes[0]->AddFilledPolygon({{0, 0}, {500, 0}, {500, 500}}); },
+       [&](const CKyraxDoc& d) { return std::to_string(plane(d).GetFilledPolygons().size()); }},
+      {"plane hatched", [](CKyraxDoc& d) { d.m_pPlanes[0]->AddHatchLine(DLine{0, 9, 1000, 9}); },
+       [&](const CKyraxDoc& d) { return std::to_string(plane(d).GetHatchLines().size()); }},
+      {"plane outline", [](CKyraxDoc& d) { d.m_pPlanes[0]->Outline()[1] = {1500, 0}; },
+       [&](const CKyraxDoc& d) { return std::to_string(plane(d).GetOutline()[1].x); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = MakeDoc();
+    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_GT(doc->m_pComponents->GetSize(), 0);
+    doc->m_pPlanes.push_back(std::make_unique<CPour>(0, 1, 10, 10, 1, 20000, 50000, 0));
+    doc->m_pPlanes[0]->Outline() = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 0}};
+    doc->PrepareUndo();
+    int track = 0;
+    const auto netStep = [&](const std::function<void()>& with) {
+      doc->SaveUndo();
+      with();
+      doc->m_pNets->GetNet(0)->AddTrack(0, track, 1000, track, 1, 1);
+      track += 1000;
+      doc->SettleUndo();
+    };
+    const std::string before = c.read(*doc);
+    netStep([&] { c.change(*doc); });
+    const std::string after = c.read(*doc);
+    ASSERT_NE(before, after);
+    netStep([] {});
+    netStep([] {});
+    ASSERT_EQ(doc->GetUndoCount(), 3);
+    const CUndo::Shared& second = doc->GetUndoStep(1).GetShared();
+    const CUndo::Shared& third = doc->GetUndoStep(2).GetShared();
+    EXPECT_EQ(third.components, second.components);
+    EXPECT_EQ(third.planes, second.planes);
+    doc->Undo();
+    doc->Undo();
+    EXPECT_EQ(c.read(*doc), after);
+    doc->Undo();
+    EXPECT_EQ(c.read(*doc), before);
+    doc->Redo();
+    EXPECT_EQ(c.read(*doc), after);
+  }
+}
 
 namespace command_under_way {
 
