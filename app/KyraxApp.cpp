@@ -31,6 +31,7 @@
 #include "io/legacy/DosImportFactory.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
+#include "platform/Memory.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -447,6 +448,7 @@ wxIMPLEMENT_APP_NO_MAIN(KyraxApp);
 #pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForReuse();
   wxDISABLE_DEBUG_SUPPORT();
   g_rawArguments.assign(argv, argv + argc);
   return wxEntry(argc, argv);

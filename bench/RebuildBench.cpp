@@ -1,10 +1,12 @@
 // The netlist rebuilds from copper on the large board (bench/LargeBoard.h), finished and in
 // progress, against the sub-net update of all nets on the same board. Besides the time, each
-// rebuild reports how many exact outline tests it made (outline_tests) and how many nets it left
-// to the sub-net update to grow again (regrown_nets). BM_RebuildSameAsPrevious
+// rebuild reports how many exact outline tests it made (outline_tests), how many nets it left
+// to the sub-net update to grow again (regrown_nets) and how many pages it touched for the first
+// time (faults): its indexes take megabytes, which a process that gave them back pays for again. BM_RebuildSameAsPrevious
 // checks that both rebuilds leave each board exactly as the rebuilds before them did
 // (tests/nets/PreviousRebuild.h).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -49,6 +51,12 @@ struct BenchBoard {
   FakeNetOpsDocument doc{nets};
 };
 
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 void Report(benchmark::State& state, const BenchBoard& board, int points, int pins) {
   state.counters["outline_tests"] = static_cast<double>(board.nets.GetRebuildOutlineTests());
   state.counters["regrown_nets"] = board.nets.GetRebuildRegrownNets();
@@ -61,6 +69,7 @@ template <bool kUpdate>
 void BM_Rebuild(benchmark::State& state, bool inProgress) {
   ScriptedShell shell;
   ShellScope scope(shell);
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto board = std::make_unique<BenchBoard>(inProgress);
@@ -69,14 +78,17 @@ void BM_Rebuild(benchmark::State& state, bool inProgress) {
       points += board->nets.GetNet(n)->GetPointCount();
       pins += board->nets.GetNet(n)->GetPinCount();
     }
+    const long before = PageFaults();
     state.ResumeTiming();
     const bool done = kUpdate ? board->nets.UpdateFromNetPins(board->doc) : board->nets.RebuildFromTracks(board->doc);
     state.PauseTiming();
+    faults += PageFaults() - before;
     if (!done) state.SkipWithError("refused");
     Report(state, *board, points, pins);
     board.reset();
     state.ResumeTiming();
   }
+  if (state.iterations() > 0) state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 void BM_RebuildFromTracks(benchmark::State& state, bool inProgress) { BM_Rebuild<false>(state, inProgress); }
@@ -86,16 +98,41 @@ BENCHMARK_CAPTURE(BM_UpdateFromNetPins, finished, false)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_RebuildFromTracks, in_progress, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_UpdateFromNetPins, in_progress, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Update from NetPins given again and again on one board, as the sub-net update below is timed: after the first
+// update, which is untimed, each finds the board as the one before left it and does the same work, in memory the
+// process has used before. Beside BM_UpdateAllSubNets this compares the work; the fresh board of each run above
+// adds the pages a first run touches.
+void BM_UpdateFromNetPinsAgain(benchmark::State& state, bool inProgress) {
+  ScriptedShell shell;
+  ShellScope scope(shell);
+  BenchBoard board(inProgress);
+  if (!board.nets.UpdateFromNetPins(board.doc)) state.SkipWithError("refused");
+  const long before = PageFaults();
+  for (auto _ : state) {
+    if (!board.nets.UpdateFromNetPins(board.doc)) {
+      state.SkipWithError("refused");
+      break;
+    }
+  }
+  if (state.iterations() > 0)
+    state.counters["faults"] = static_cast<double>(PageFaults() - before) / static_cast<double>(state.iterations());
+  state.counters["outline_tests"] = static_cast<double>(board.nets.GetRebuildOutlineTests());
+}
+BENCHMARK_CAPTURE(BM_UpdateFromNetPinsAgain, finished, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateFromNetPinsAgain, in_progress, true)->Unit(benchmark::kMillisecond);
+
 // The islands of every net, as after loading or a change to many nets. The board in progress also
 // reports its open connections (to_do), cut runs, vias that go nowhere and runs into other nets.
 void BM_UpdateAllSubNets(benchmark::State& state, bool inProgress) {
   ScriptedShell shell;
   ShellScope scope(shell);
   BenchBoard board(inProgress);
+  const long before = PageFaults();
   for (auto _ : state) {
     board.nets.UpdateAllSubNets();
     benchmark::DoNotOptimize(board.nets.GetNet(1)->GetSubNetCount());
   }
+  state.counters["faults"] = static_cast<double>(PageFaults() - before) / static_cast<double>(state.iterations());
   int subNets = 0, toDo = 0;
   for (int n = 1; n < board.nets.GetSize(); ++n) {
     subNets += board.nets.GetNet(n)->GetSubNetCount();

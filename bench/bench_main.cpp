@@ -2,6 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Archive.h"
+#include "platform/Memory.h"
+
+// The allocator as the program sets it up, before any benchmark runs.
+[[maybe_unused]] static const bool kAllocatorAsTheProgram = (KeepFreedMemoryForReuse(), true);
 
 static void BM_ArchiveWriteInts(benchmark::State& state) {
   for (auto _ : state) {

@@ -33,6 +33,7 @@
 #include "io/Output.h"
 #include "io/OutputArray.h"
 #include "io/OutputRec.h"
+#include "platform/Memory.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxProgressDlg.h"
@@ -209,6 +210,8 @@ BENCHMARK_CAPTURE(BM_PlainWriteOfTheJobBytes, drill_no_planes, false, true)->Uni
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator as the program sets it up.
+  KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   wxApp::SetInstance(new BenchApp);
   if (!wxEntryStart(argc, argv)) {
