@@ -98,6 +98,28 @@ std::vector<uint8_t> StoredTexts(const CTextArray& texts) {
 std::vector<uint8_t> StoredComponents(const CComponentArray& comps) {
   return StoredDeselected(comps, [](CComponentArray& c, Archive& ar) { c.Serialize(ar); });
 }
+// The list as stored begins with the parts' text widths and heights (kPartPartText); the parts follow.
+constexpr size_t kPartTextBytes = 6 * sizeof(int32_t);
+struct ComponentParts {
+  bool parts = true, text = true;  // each the same
+};
+ComponentParts CompareComponents(const CComponentArray& a, const CComponentArray& b) {
+  const std::vector<uint8_t> x = StoredComponents(a), y = StoredComponents(b);
+  const size_t head = std::min({kPartTextBytes, x.size(), y.size()});
+  ComponentParts same;
+  same.text = std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(head), y.begin(),
+                         y.begin() + static_cast<std::ptrdiff_t>(head)) &&
+              x.size() >= kPartTextBytes && y.size() >= kPartTextBytes;
+  same.parts = std::equal(x.begin() + static_cast<std::ptrdiff_t>(head), x.end(),
+                          y.begin() + static_cast<std::ptrdiff_t>(head), y.end());
+  return same;
+}
+void CopyPartText(const CComponentArray& from, CComponentArray& to) {
+  for (int kind = 0; kind < 3; ++kind) {
+    to.SetTextWidth(kind, from.GetTextWidth(kind));
+    to.SetTextHeight(kind, from.GetTextHeight(kind));
+  }
+}
 std::vector<uint8_t> StoredLibrary(const CShapeLib& lib) {
   Archive ar = Archive::ForStoring();
   const_cast<CShapeLib&>(lib).Serialize(ar);
@@ -172,7 +194,9 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
   if (m_pTexts && (parts & kPartTexts)) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
   if (parts & kPartComponents) {
     if (m_pComponents) {
-      doc.m_pComponents = std::make_unique<CComponentArray>(*m_pComponents);
+      auto comps = std::make_unique<CComponentArray>(*m_pComponents);
+      if (!(parts & kPartPartText)) CopyPartText(*doc.m_pComponents, *comps);
+      doc.m_pComponents = std::move(comps);
       doc.m_pComponents->SetDocument(&doc);
     }
     if (m_pNets) {
@@ -198,6 +222,8 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
     }
   }
   if (parts & kPartPlanes) doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_aPlanes); });
+  if (m_pComponents && (parts & kPartPartText) && !(parts & kPartComponents))
+    CopyPartText(*m_pComponents, *doc.m_pComponents);
 
   // Indexes the document keeps into the replaced collections.
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
@@ -240,10 +266,12 @@ unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) parts |= kPartTexts;
   if (m_aPlanes.size() != doc.m_pPlanes.size() || StoredPlanes(m_aPlanes) != StoredPlanes(doc.m_pPlanes))
     parts |= kPartPlanes;
+  const ComponentParts same = m_pComponents ? CompareComponents(*m_pComponents, *doc.m_pComponents) : ComponentParts{};
   if ((m_pNets && !SameNets(m_nets, *doc.m_pNets)) || StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) ||
-      (m_pComponents && StoredComponents(*m_pComponents) != StoredComponents(*doc.m_pComponents))) {
+      !same.parts) {
     parts |= kPartComponents;
   }
+  if (!same.text) parts |= kPartPartText;
   return parts;
 }
 
@@ -263,10 +291,12 @@ unsigned CUndo::DifferingParts(const CUndo& other) const {
   bool sameNets = m_nets.size() == other.m_nets.size() && m_pNets && other.m_pNets;
   for (size_t n = 0; sameNets && n < m_nets.size(); ++n)
     sameNets = m_nets[n] == other.m_nets[n] || SameNet(*m_nets[n], *other.m_nets[n]);
-  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !m_pComponents ||
-      !other.m_pComponents || StoredComponents(*m_pComponents) != StoredComponents(*other.m_pComponents)) {
+  const ComponentParts same = m_pComponents && other.m_pComponents
+                                  ? CompareComponents(*m_pComponents, *other.m_pComponents)
+                                  : ComponentParts{false, false};
+  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !same.parts)
     parts |= kPartComponents;
-  }
+  if (!same.text) parts |= kPartPartText;
   return parts;
 }
 
