@@ -340,6 +340,8 @@ void CommandUnderWay::NoteStepsEnded(size_t steps) {
 }
 
 void CommandUnderWay::Undo() {
+  // A plane being added is laid as it is, and its step is the one undone.
+  KeepPlaneBeingAdded();
   // A step of the last command that changed nothing is no step to go back over.
   Settle();
   // Past the oldest state the index would name no snapshot, and a Redo after it would read before the list.

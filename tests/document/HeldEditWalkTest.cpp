@@ -210,10 +210,16 @@ struct Route {
   std::function<void(Board&)> give;
 };
 
-Route DrawRoute(std::mt19937& rng) {
+enum RouteKind {
+  kInputPosition, kRotate90, kMirror, kRotateDialog, kUnits, kF5, kPadAngle, kCenterAllText, kChangeLayer, kTextOptions,
+  kRouteKinds
+};
+
+// A route of the kind, its dialog answers drawn.
+Route MakeRoute(int kind, std::mt19937& rng) {
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  switch (pick(0, 9)) {
-    case 0: {
+  switch (kind) {
+    case kInputPosition: {
       // A position other than the preset, anywhere on the board.
       const int64_t x = pick(5, 95) * int64_t{kMm} + pick(0, 9) * 10000, y = pick(5, 95) * int64_t{kMm};
       return {"Input Position " + std::to_string(x) + "," + std::to_string(y), [x, y](Board& b) {
@@ -223,9 +229,9 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(kCmdInputPosition);
               }};
     }
-    case 1: return {"Rotate 90", [](Board& b) { b.router.Send(kCmdCompRotate90); }};
-    case 2: return {"Mirror", [](Board& b) { b.router.Send(kCmdCompMirror); }};
-    case 3: {
+    case kRotate90: return {"Rotate 90", [](Board& b) { b.router.Send(kCmdCompRotate90); }};
+    case kMirror: return {"Mirror", [](Board& b) { b.router.Send(kCmdCompMirror); }};
+    case kRotateDialog: {
       const std::string degrees = std::to_string(pick(1, 359)) + ".5";
       return {"Rotate " + degrees, [degrees](Board& b) {
                 b.dialogs.rotationOk = true;
@@ -233,13 +239,13 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(kCmdCompRotateDialog);
               }};
     }
-    case 4: {
+    case kUnits: {
       const unsigned units[] = {ID_VIEW_INCHES, ID_VIEW_METRIC, ID_VIEW_MIL};
       const unsigned id = units[pick(0, 2)];
       return {"units " + std::to_string(id), [id](Board& b) { b.router.Send(id); }};
     }
-    case 5: return {"F5", [](Board& b) { b.view.OnKeyDown(kVkF5, KeyMods{}); }};
-    case 7: {
+    case kF5: return {"F5", [](Board& b) { b.view.OnKeyDown(kVkF5, KeyMods{}); }};
+    case kCenterAllText: {
       CenterTextRequest answer;
       answer.reference = pick(0, 1) != 0;
       answer.type = pick(0, 1) != 0;
@@ -252,7 +258,7 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(ID_COMP_MOVE_ALL_TEXT_CENTER);
               }};
     }
-    case 8: {
+    case kChangeLayer: {
       const int layer = pick(1, 2);
       return {"Change Layer " + std::to_string(layer), [layer](Board& b) {
                 b.dialogs.layerOk = true;
@@ -260,7 +266,7 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(ID_EDIT_CHANGE_LAYER_SELECTION);
               }};
     }
-    case 9: {
+    case kTextOptions: {
       const int height = pick(5, 30) * 100000;
       return {"Text Options " + std::to_string(height), [height](Board& b) {
                 b.dialogs.textOptionsOk = true;
@@ -268,7 +274,7 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(ID_COMP_TEXT_OPTIONS);
               }};
     }
-    default: {
+    default: {  // kPadAngle
       const std::string degrees = std::to_string(pick(1, 89)) + ".250";
       return {"pad angle " + degrees, [degrees](Board& b) {
                 b.dialogs.rotationOk = true;
@@ -279,15 +285,23 @@ Route DrawRoute(std::mt19937& rng) {
   }
 }
 
+// kinds: the first so many kinds of route are drawn from (the walk drew from fewer once).
+Route DrawRoute(std::mt19937& rng, int kinds) { return MakeRoute(std::uniform_int_distribution<int>(0, kinds - 1)(rng), rng); }
+
 class HeldEditWalkTest : public DocTestBase {
  protected:
   // The walk of one seed: what goes wrong, empty when nothing.
-  // holds: the first so many holds are drawn from (the walk drew from fewer once).
-  std::string Walk(uint32_t seed, int holds = kHolds) {
+  // holds: the first so many holds are drawn from (the walk drew from fewer once); kinds, the same for routes.
+  std::string Walk(uint32_t seed, int holds = kHolds, int kinds = kRouteKinds) {
     std::mt19937 rng(seed);
     const Hold hold = static_cast<Hold>(std::uniform_int_distribution<int>(0, holds - 1)(rng));
     std::vector<Route> routes(static_cast<size_t>(std::uniform_int_distribution<int>(1, 3)(rng)));
-    for (Route& r : routes) r = DrawRoute(rng);
+    for (Route& r : routes) r = DrawRoute(rng, kinds);
+    return Check(hold, routes);
+  }
+
+  // The routes given during the hold, then Escape, against the same routes at rest.
+  std::string Check(Hold hold, const std::vector<Route>& routes) {
     std::string what = std::string(HoldName(hold)) + ":";
     for (const Route& r : routes) what += " " + r.name + ";";
 
@@ -345,17 +359,32 @@ class HeldEditWalkTest : public DocTestBase {
 // new part (10) at the pointer.
 struct KeptSeed {
   uint32_t seed;
-  int holds;
+  int holds, kinds;
 };
-constexpr KeptSeed kKeptSeeds[] = {{2, 3}, {10, 3}};
+constexpr KeptSeed kKeptSeeds[] = {{2, 3, 7}, {10, 3, 7}};
 
 TEST_F(HeldEditWalkTest, EscapeLeavesWhatTheRoutesLeaveAtRestAndUndoAndRedoAgree) {
-  for (const KeptSeed& kept : kKeptSeeds) EXPECT_EQ(Walk(kept.seed, kept.holds), "") << "kept seed " << kept.seed;
+  for (const KeptSeed& kept : kKeptSeeds) EXPECT_EQ(Walk(kept.seed, kept.holds, kept.kinds), "") << "kept seed " << kept.seed;
   const uint32_t first = static_cast<uint32_t>(std::random_device{}());
   for (uint32_t k = 0; k < 150; ++k) {
     const uint32_t seed = first + k;
     const std::string problem = Walk(seed);
     ASSERT_EQ(problem, "") << "seed " << seed;
+  }
+}
+
+// The commands the walk once found astray, each alone in every hold: Center All Text (which leaves the tool), and
+// Text Options, Change Layer and the pad angle, which act on what the edit holds.
+TEST_F(HeldEditWalkTest, EachCommandThatWentAstrayLeavesWhatItLeavesAtRestInEveryHold) {
+  for (const int kind : {kCenterAllText, kTextOptions, kChangeLayer, kPadAngle, kInputPosition}) {
+    for (int h = 0; h < kHolds; ++h) {
+      std::mt19937 rng(static_cast<uint32_t>(kind * 100 + h));
+      const std::vector<Route> routes = {MakeRoute(kind, rng)};
+      EXPECT_EQ(Check(static_cast<Hold>(h), routes), "");
+      // After a command acting on the held part, as the walk met them.
+      const std::vector<Route> after = {MakeRoute(kRotateDialog, rng), MakeRoute(kind, rng)};
+      EXPECT_EQ(Check(static_cast<Hold>(h), after), "");
+    }
   }
 }
 
