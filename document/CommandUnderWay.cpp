@@ -151,6 +151,9 @@ bool CommandUnderWay::EndHeldEdit(HeldEnd how) {
     // Newest first, each step the design is still as it found goes; the oldest of them, when every step went, leaves
     // the mark as the command found it.
     while (!m_pushes.empty() && listed() && !End(*m_list.back(), m_modifiedAtRest, m_marksAtRest)) TakeBackNewestPush();
+    // A polyline plane whose square is not shaped yet is still held, though its tool is at rest: leaving the plane
+    // tools gives it up (TakeBackPlaneBeingAdded), and a command given meanwhile joins its step.
+    if (PlaneBeingAddedHeld()) return true;
   } else if (!m_pushes.empty() && listed()) {
     // A command under way that gives the edit up (a transform, a display set chosen) may have changed the design
     // or how it is shown already: that change is its own, as a joined one, and stays.
@@ -341,6 +344,8 @@ void CommandUnderWay::NoteStepsEnded(size_t steps) {
 }
 
 void CommandUnderWay::Undo() {
+  // A plane being added is laid as it is, and its step is the one undone.
+  KeepPlaneBeingAdded();
   // A step of the last command that changed nothing is no step to go back over.
   Settle();
   // Past the oldest state the index would name no snapshot, and a Redo after it would read before the list.
@@ -388,6 +393,7 @@ void CommandUnderWay::MarkStateReached(const CUndo& state) {
 
 void CommandUnderWay::Clear() {
   EndPushes();
+  m_planeBeingAdded = 0;
   m_command.reset();
   m_list.clear();
   m_seed = CUndo::Shared();
@@ -414,29 +420,17 @@ bool CommandUnderWay::TakeBackNewPartLibrary() {
   return true;
 }
 
-void CommandUnderWay::PlaneAdded(uint64_t identity, uint64_t marks) {
-  m_planeBeingAdded = identity;
-  m_marksAfterPlaneAdded = marks;
+void CommandUnderWay::PlaneAdded(uint64_t identity) { m_planeBeingAdded = m_pushes.empty() ? 0 : identity; }
+
+void CommandUnderWay::KeepPlaneBeingAdded() {
+  if (!PlaneBeingAddedHeld()) return;
+  m_planeBeingAdded = 0;
+  EndHeldEdit(HeldEnd::kKeep);
 }
 
 void CommandUnderWay::TakeBackPlaneBeingAdded() {
-  const uint64_t identity = std::exchange(m_planeBeingAdded, 0);
-  const bool markedSince = m_doc.m_nMarks != m_marksAfterPlaneAdded;  // a zoom or work layer chosen since the add
-  auto& planes = m_doc.m_pPlanes;
-  const auto it =
-      std::find_if(planes.begin(), planes.end(), [identity](const auto& p) { return p->GetIdentity() == identity; });
-  if (identity == 0 || it == planes.end() || m_list.empty()) return;
-  m_doc.ChangePlanes([&] { planes.erase(it); });
-  // Nothing changed since the add: its step is the newest, and goes with the plane; the design is marked as the step
-  // found it, unless it was saved with the square since.
-  const bool saved = !m_doc.m_bModified;
-  m_doc.PutChangeMarkBack(CKyraxDoc::ChangeMark(saved || m_pushes.size() > 1 || m_modifiedAtRest || markedSince));
-  if (!m_pushes.empty()) {
-    TakeBackNewestPush();
-  } else {
-    m_list.pop_back();
-    m_index = Count() - 1;
-    m_newEditSinceUndo = !m_list.empty();
-  }
+  if (!PlaneBeingAddedHeld()) return;
   m_planeBeingAdded = 0;
+  // Given up as any held edit is; where a command joined it and changed the planes too, the plane stays, kept.
+  if (!EndHeldEdit(HeldEnd::kGiveUp)) EndHeldEdit(HeldEnd::kKeep);
 }

@@ -81,7 +81,11 @@ class CommandUnderWay {
   void Clear();
 
   // ---- What the command adds, taken back with it
-  void PlaneAdded(uint64_t identity, uint64_t marks);
+  // The polyline plane just added by the newest step, its square still to be shaped: held until another step or
+  // leaving the plane tools, which gives it up.
+  void PlaneAdded(uint64_t identity);
+  bool PlaneBeingAddedHeld() const { return m_planeBeingAdded != 0 && !m_pushes.empty(); }
+  void KeepPlaneBeingAdded();
   void TakeBackPlaneBeingAdded();
   bool NewPartFollows() const { return m_newPartFollows; }
   void SetNewPartFollows(bool follows);
@@ -146,10 +150,9 @@ class CommandUnderWay {
   bool m_newEditSinceUndo = false;
   bool m_armed = false;
   std::vector<UndoPush> m_pushes;
-  // The polyline plane just added (its identity) while nothing else has changed since: its start square is no
-  // plane yet. Any other step ends that; leaving the plane tools before takes the plane back with its step.
+  // The polyline plane just added (its identity) while no other step was taken since: its start square is no plane
+  // yet, and its step stays under way. Any other step ends that; leaving the plane tools before gives the step up.
   uint64_t m_planeBeingAdded = 0;
-  uint64_t m_marksAfterPlaneAdded = 0;  // the marks right after that add: a later mark (a zoom) is a change to keep
   // The design as a save wrote it while a command had steps under way; gone when the command ends.
   std::unique_ptr<CUndo> m_savedInCommand;
   // Copies Prepare made for the first snapshot to share.

@@ -987,7 +987,7 @@ class CKyraxDoc : public INetListDocument,
   void EndHeldEditBeforeTransform();
   bool m_bEndingHeldEditForTransform = false;
   // The design, its settings and the to-do list as a snapshot holds them; of the parts named (CUndo::kPart...) alone.
-  void PutDesignBack(const CUndo& before, unsigned parts = 0x3F);
+  void PutDesignBack(const CUndo& before, unsigned parts = 0x7F);
   // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.
   void StepTo(const CUndo& snapshot, const DesignSettings& to, const DesignSettings& from);
   void SetViewFlag(unsigned bit, bool on) { m_nViewFlags = on ? (m_nViewFlags | bit) : (m_nViewFlags & ~bit); }

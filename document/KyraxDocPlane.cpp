@@ -100,10 +100,12 @@ bool CKyraxDoc::AddPlaneFullBoard(PlaneToolView& view) {
 }
 
 bool CKyraxDoc::AddPlanePolyline() {
+  // A plane still being added is laid as it is: each new plane is a step of its own.
+  m_pCommand->KeepPlaneBeingAdded();
   auto plane = MakePlane(GetCurLayer(), m_ptCursor, 30100);
   plane->OutlineStartRectangle(*this);
   AdoptNewPlane(*this, std::move(plane));
-  m_pCommand->PlaneAdded(m_pPlanes.back()->GetIdentity(), m_nMarks);
+  m_pCommand->PlaneAdded(m_pPlanes.back()->GetIdentity());
   return true;
 }
 

@@ -251,9 +251,18 @@ void CKyraxDoc::MirrorBoardTo(bool mirrored) {
 }
 
 void CKyraxDoc::ChooseDisplaySet(COutput* job, int record, bool mirrored) {
-  if (IsMirrorView() != mirrored && !IsMirrorStateHeld()) EndHeldEditBeforeTransform();
-  if (job != nullptr && record >= 0 && record < job->GetRecordCount()) job->m_nCurRecord = record;
+  const bool valid = job != nullptr && record >= 0 && record < job->GetRecordCount();
+  const int before = GetCurLayer();
+  // A set with another work layer moves a run under way off its layer, perhaps off the copper: the run ends first,
+  // as Escape ends it, and the tools then follow the layer as they do at rest.
+  const bool movesRun = valid && job->GetRecord(record)->m_nWorkLayer != before && IsEditState(2) &&
+                        (m_nTool == kToolTracksAdd || m_nTool == kToolTracksEdit);
+  if ((IsMirrorView() != mirrored || movesRun) && !IsMirrorStateHeld()) EndHeldEditBeforeTransform();
+  if (valid) job->m_nCurRecord = record;
   MirrorBoardTo(mirrored);
+  // The work layer the set brings is chosen as a layer key chooses it: a track tool on a layer without copper
+  // becomes the line tool, so that no click starts a track of no net there.
+  if (GetCurLayer() != before) ApplyWorkLayer(GetCurLayer());
 }
 
 void CKyraxDoc::EndHeldEditBeforeTransform() {

@@ -99,6 +99,28 @@ std::vector<uint8_t> StoredTexts(const CTextArray& texts) {
 std::vector<uint8_t> StoredComponents(const CComponentArray& comps) {
   return StoredDeselected(comps, [](CComponentArray& c, Archive& ar) { c.Serialize(ar); });
 }
+// The list as stored begins with the parts' text widths and heights (kPartPartText); the parts follow.
+constexpr size_t kPartTextBytes = 6 * sizeof(int32_t);
+struct ComponentParts {
+  bool parts = true, text = true;  // each the same
+};
+ComponentParts CompareStoredComponents(const CComponentArray& a, const CComponentArray& b) {
+  const std::vector<uint8_t> x = StoredComponents(a), y = StoredComponents(b);
+  const size_t head = std::min({kPartTextBytes, x.size(), y.size()});
+  ComponentParts same;
+  same.text = std::equal(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(head), y.begin(),
+                         y.begin() + static_cast<std::ptrdiff_t>(head)) &&
+              x.size() >= kPartTextBytes && y.size() >= kPartTextBytes;
+  same.parts = std::equal(x.begin() + static_cast<std::ptrdiff_t>(head), x.end(),
+                          y.begin() + static_cast<std::ptrdiff_t>(head), y.end());
+  return same;
+}
+void CopyPartText(const CComponentArray& from, CComponentArray& to) {
+  for (int kind = 0; kind < 3; ++kind) {
+    to.SetTextWidth(kind, from.GetTextWidth(kind));
+    to.SetTextHeight(kind, from.GetTextHeight(kind));
+  }
+}
 std::vector<uint8_t> StoredLibrary(const CShapeLib& lib) {
   Archive ar = Archive::ForStoring();
   const_cast<CShapeLib&>(lib).Serialize(ar);
@@ -123,10 +145,11 @@ bool SamePlanes(const CUndo::PlaneCopies& snapshot, const std::vector<std::uniqu
   return copies || StoredPlanes(snapshot) == StoredPlanes(planes);
 }
 
-// Whether the design's components are those of a snapshot (none: not compared). An exact copy is told without
-// writing either out.
-bool SameComponents(const CComponentArray* snapshot, const CComponentArray& comps) {
-  return !snapshot || comps.MatchesDeselectedCopy(*snapshot) || StoredComponents(*snapshot) == StoredComponents(comps);
+// Whether the design's parts and their text sizes are those of a snapshot (none: not compared). An exact copy is
+// told without writing either out.
+ComponentParts CompareComponents(const CComponentArray* snapshot, const CComponentArray& comps) {
+  if (!snapshot || comps.MatchesDeselectedCopy(*snapshot)) return {};
+  return CompareStoredComponents(*snapshot, comps);
 }
 
 }  // namespace
@@ -208,7 +231,9 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
   if (m_pTexts && (parts & kPartTexts)) doc.m_pTexts = std::make_unique<CTextArray>(*m_pTexts);
   if (parts & kPartComponents) {
     if (m_shared.components) {
-      doc.m_pComponents = std::make_unique<CComponentArray>(*m_shared.components);
+      auto comps = std::make_unique<CComponentArray>(*m_shared.components);
+      if (!(parts & kPartPartText)) CopyPartText(*doc.m_pComponents, *comps);
+      doc.m_pComponents = std::move(comps);
       doc.m_pComponents->SetDocument(&doc);
     }
     if (m_pNets) {
@@ -234,6 +259,8 @@ void CUndo::RestoreParts(CKyraxDoc& doc, unsigned parts) const {
     }
   }
   if (parts & kPartPlanes) doc.ChangePlanes([&] { doc.m_pPlanes = ClonePlanes(m_shared.planes); });
+  if (m_shared.components && (parts & kPartPartText) && !(parts & kPartComponents))
+    CopyPartText(*m_shared.components, *doc.m_pComponents);
 
   // Indexes the document keeps into the replaced collections.
   if (doc.m_nPickedComp >= doc.m_pComponents->GetSize()) doc.m_nPickedComp = -1;
@@ -262,7 +289,8 @@ bool CUndo::SameDesign(const CKyraxDoc& doc) const {
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) return false;
   if (!SamePlanes(m_shared.planes, doc.m_pPlanes)) return false;
   if (StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib)) return false;
-  return SameComponents(m_shared.components.get(), *doc.m_pComponents);
+  const ComponentParts same = CompareComponents(m_shared.components.get(), *doc.m_pComponents);
+  return same.parts && same.text;
 }
 
 unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
@@ -275,11 +303,12 @@ unsigned CUndo::DifferingParts(const CKyraxDoc& doc) const {
   if (m_pLines && StoredLines(*m_pLines) != StoredLines(*doc.m_pLines)) parts |= kPartLines;
   if (m_pTexts && StoredTexts(*m_pTexts) != StoredTexts(*doc.m_pTexts)) parts |= kPartTexts;
   if (!SamePlanes(m_shared.planes, doc.m_pPlanes)) parts |= kPartPlanes;
+  const ComponentParts same = CompareComponents(m_shared.components.get(), *doc.m_pComponents);
   if ((m_pNets && !SameNets(m_shared.nets, *doc.m_pNets)) ||
-      StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) ||
-      !SameComponents(m_shared.components.get(), *doc.m_pComponents)) {
+      StoredLibrary(*m_pCacheLib) != StoredLibrary(*doc.m_pCacheLib) || !same.parts) {
     parts |= kPartComponents;
   }
+  if (!same.text) parts |= kPartPartText;
   return parts;
 }
 
@@ -305,10 +334,13 @@ unsigned CUndo::DifferingParts(const CUndo& other) const {
   for (size_t n = 0; sameNets && n < nets.size(); ++n) sameNets = nets[n] == otherNets[n] || SameNet(*nets[n], *otherNets[n]);
   const CComponentArray* comps = m_shared.components.get();
   const CComponentArray* otherComps = other.m_shared.components.get();
-  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !comps || !otherComps ||
-      (comps != otherComps && StoredComponents(*comps) != StoredComponents(*otherComps))) {
+  const ComponentParts same = !comps || !otherComps ? ComponentParts{false, false}
+                              : comps == otherComps ? ComponentParts{}
+                                                    : CompareStoredComponents(*comps, *otherComps);
+  if (!sameNets || StoredLibrary(*m_pCacheLib) != StoredLibrary(*other.m_pCacheLib) || !same.parts) {
     parts |= kPartComponents;
   }
+  if (!same.text) parts |= kPartPartText;
   return parts;
 }
 

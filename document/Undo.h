@@ -85,7 +85,10 @@ class CUndo {
   static constexpr unsigned kPartPlanes = 0x08;
   static constexpr unsigned kPartBoard = 0x10;  // outline, size, mirror and the netlist link
   static constexpr unsigned kPartSettings = 0x20;
-  static constexpr unsigned kEveryPart = 0x3F;
+  // The parts' text heights and pens (Text Options): one setting for every part, told apart from the parts themselves
+  // so that it may change while a part is held.
+  static constexpr unsigned kPartPartText = 0x40;
+  static constexpr unsigned kEveryPart = 0x7F;
   // The parts in which the design differs from the snapshot (0: SameDesign), or from another snapshot.
   unsigned DifferingParts(const CKyraxDoc& doc) const;
   unsigned DifferingParts(const CUndo& other) const;

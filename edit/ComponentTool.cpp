@@ -245,7 +245,12 @@ void PlaceFromDialog(ToolView& view) {
   const int n = comps.GetSize() - 1;
   comps.SetPos(n, doc.m_ptCursor.x, doc.m_ptCursor.y);
   comps.SetFlags(n, CComponent::kFlagFromPlace, true);
-  choice.reference = comps.MakeNewRef(choice.reference, 0);
+  // A reference typed whole (with its number) is used as typed; one another part carries already gets the next free
+  // number of its letters, and the user is told which. Letters alone are numbered after the highest in use.
+  const std::string typed = Trim(choice.reference);
+  const bool whole = !typed.empty() && typed.back() >= '0' && typed.back() <= '9';
+  const bool taken = whole && comps.FindRef(typed) >= 0;
+  choice.reference = whole && !taken ? typed : comps.MakeNewRef(typed, 0);
   comps.SetText(n, 0, choice.reference);
   comps.SetText(n, 1, choice.type);
 
@@ -266,6 +271,8 @@ void PlaceFromDialog(ToolView& view) {
   doc.SetNewPartFollows(true);
   view.Redraw(false);
   view.RestoreCursorPos();
+  if (taken)
+    view.Report("The reference " + typed + " is taken: the new part is " + choice.reference + ".");
 }
 
 void SetPositionOfHit(ToolView& view, int c) {

@@ -71,7 +71,7 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(kCmdExtractTracks, [this] { OnExtractTracks(); });
   t.On(ID_EDIT_CHANGE_PEN_SELECTION, [this] { view_.SendCommand(kCmdSelectPen); });
   t.On(kCmdModifyText, [this] { OnModifyText(); });
-  t.On(ID_COMP_TEXT_OPTIONS, [this] { OnComponentTextOptions(); });
+  onHeld(ID_COMP_TEXT_OPTIONS, [this] { OnComponentTextOptions(); });
   t.On(ID_COMP_MOVE_CIRCULAR, [this] { OnMoveCircular(); });
   t.OnUpdate(ID_COMP_MOVE_CIRCULAR,
              [this](CommandState& s) { s.Enable(view_.GetDocument().GetComponentCount() > 1); });
@@ -83,9 +83,9 @@ void EditCommands::Register(CommandTarget& t) {
   t.On(ID_COMP_EDIT_SHAPE_LIBRARY, [this] { OnEditShapeLibrary(); });
   t.On(ID_PADS_ADD_CIRCULAR_ARRAY, [this] { OnPadCircularArray(); });
   t.On(ID_PADS_ADD_RECT_ARRAY, [this] { OnPadRectangularArray(); });
-  t.On(kCmdPadsRotateDialog, [this] { OnPadRotate(); });
+  onHeld(kCmdPadsRotateDialog, [this] { OnPadRotate(); });
   onHeld(kCmdInputPosition, [this] { OnInputPosition(); });
-  t.On(ID_EDIT_CHANGE_LAYER_SELECTION, [this] { OnChangeLayer(); });
+  onHeld(ID_EDIT_CHANGE_LAYER_SELECTION, [this] { OnChangeLayer(); });
   // A command on the selection with nothing selected would only leave an empty undo step (or, for Change Layer,
   // change the work layer, which Settings/Layer does): it is offered greyed.
   for (unsigned id : {kCmdRotate90, kCmdRotateDialog, ID_EDIT_CHANGE_LAYER_SELECTION, ID_EDIT_CHANGE_PEN_SELECTION,
@@ -185,6 +185,10 @@ void EditCommands::OnCenterAllText() {
   CenterTextRequest request;
   EditDialogs* dialogs = view_.GetEditDialogs();
   if (dialogs && dialogs->CenterAllText(request)) {
+    // The command leaves the tool, which would end an edit still held the way its tool ends it (a part moved would be
+    // laid where it hangs): the edit is given up first, as Escape gives it up, and what stays is what the command
+    // leaves at rest.
+    view_.EndHeldEdit();
     doc.SaveUndo();
     CComponentArray& comps = *doc.m_pComponents;
     comps.SetDocument(&doc);
@@ -385,8 +389,11 @@ void EditCommands::OnInputPosition() {
       doc.m_ptPrevCursor = doc.m_ptCursor;
       doc.m_ptCursor = CPoint(static_cast<int>(x), static_cast<int>(y));
       view_.DispatchMouseMove(KeyMods{});
-      doc.SelectAll(false);
-      doc.SetRubberBandOn(false);
+      // A run's selection marks the leg still following the pointer, which its Escape takes away: it stays.
+      if (CKyraxView::FamilyOf(doc.GetTool()) != ToolFamily::kTracks || doc.IsAtRest()) {
+        doc.SelectAll(false);
+        doc.SetRubberBandOn(false);
+      }
       view_.Redraw(true);
     } else {
       view_.Report(kOutsideBoardMessage);
@@ -402,6 +409,7 @@ void EditCommands::OnChangeLayer() {
   EditDialogs* dialogs = view_.GetEditDialogs();
   // Cancel leaves the selection where it is.
   if (!dialogs || !dialogs->DefaultLayer(doc, layer)) return;
+  const bool atRest = doc.IsAtRest();
   // Before the work layer changes: Undo gives it back with the objects.
   doc.SaveUndo();
   doc.SetCurLayer(layer);
@@ -411,8 +419,11 @@ void EditCommands::OnChangeLayer() {
   else doc.m_pLines->SetLayerSelected(work);
   doc.m_pTexts->SetLayerSelected(work);
   doc.SetModified();
-  doc.SetEditState(CKyraxView::kEditReady);
-  doc.SetRubberBandOn(false);
+  // What a tool holds (a run, a part at the pointer) goes on being held on its new layer: its Escape gives it up.
+  if (atRest) {
+    doc.SetEditState(CKyraxView::kEditReady);
+    doc.SetRubberBandOn(false);
+  }
   view_.Redraw(true);
 }
 

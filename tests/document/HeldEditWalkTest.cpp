@@ -36,12 +36,15 @@ constexpr unsigned kCmdInputPosition = 32999;
 constexpr unsigned kCmdCompMirror = 32814, kCmdCompRotate90 = 32820, kCmdCompRotateDialog = 32821;
 constexpr unsigned kCmdPadsRotateDialog = 33052;
 
-enum class Hold { kMove, kCopy, kNewPart };
+enum class Hold { kMove, kCopy, kNewPart, kRun, kPlane };
+constexpr int kHolds = 5;
 const char* HoldName(Hold hold) {
   switch (hold) {
     case Hold::kMove: return "a part moved";
     case Hold::kCopy: return "a copy at the pointer";
     case Hold::kNewPart: return "a new part at the pointer";
+    case Hold::kRun: return "a track run";
+    case Hold::kPlane: return "a plane being added";
   }
   return "";
 }
@@ -123,6 +126,13 @@ class Board {
     const CPoint p = Pixel(xMm, yMm);
     view.OnMouseMove(p.x, p.y, KeyMods{});
   }
+  void ClickAt(int xMm, int yMm) {
+    MoveTo(xMm, yMm);
+    const CPoint p = Pixel(xMm, yMm);
+    view.OnLButtonDown(p.x, p.y, KeyMods{});
+    view.OnLButtonUp(p.x, p.y, KeyMods{});
+    view.SettleUndoAtRest();
+  }
   // The part under the pointer taken up, as Space takes it.
   void TakeAt(int xMm, int yMm) {
     MoveTo(xMm, yMm);
@@ -160,6 +170,24 @@ class Board {
         MoveTo(62, 22);
         return doc->NewPartFollows() && !doc->IsAtRest();
       }
+      case Hold::kRun:
+        // From R1's left pad, its first leg following the pointer (Escape keeps corners laid: none is).
+        router.Send(ID_TRACKS_ADD);
+        if (!hold) return true;
+        ClickAt(28, 30);
+        MoveTo(40, 40);
+        return doc->HoldsAnEditStep() && !doc->IsAtRest();
+      case Hold::kPlane:
+        // The polyline plane's first click: its square laid, the Edit tool chosen, the square not yet shaped.
+        // (the plane commands choose their tools so, and are the frame's)
+        if (!hold) {
+          view.SetMode(ID_PLANES_EDIT);
+          return true;
+        }
+        view.SetMode(ID_PLANES_ADD_POLYLINE);
+        ClickAt(70, 70);
+        MoveTo(75, 75);
+        return doc->IsTool(ID_PLANES_EDIT) && doc->HoldsAnEditStep() && doc->GetPlanes().size() == 1;
     }
     return false;
   }
@@ -182,10 +210,16 @@ struct Route {
   std::function<void(Board&)> give;
 };
 
-Route DrawRoute(std::mt19937& rng) {
+enum RouteKind {
+  kInputPosition, kRotate90, kMirror, kRotateDialog, kUnits, kF5, kPadAngle, kCenterAllText, kChangeLayer, kTextOptions,
+  kRouteKinds
+};
+
+// A route of the kind, its dialog answers drawn.
+Route MakeRoute(int kind, std::mt19937& rng) {
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  switch (pick(0, 6)) {
-    case 0: {
+  switch (kind) {
+    case kInputPosition: {
       // A position other than the preset, anywhere on the board.
       const int64_t x = pick(5, 95) * int64_t{kMm} + pick(0, 9) * 10000, y = pick(5, 95) * int64_t{kMm};
       return {"Input Position " + std::to_string(x) + "," + std::to_string(y), [x, y](Board& b) {
@@ -195,9 +229,9 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(kCmdInputPosition);
               }};
     }
-    case 1: return {"Rotate 90", [](Board& b) { b.router.Send(kCmdCompRotate90); }};
-    case 2: return {"Mirror", [](Board& b) { b.router.Send(kCmdCompMirror); }};
-    case 3: {
+    case kRotate90: return {"Rotate 90", [](Board& b) { b.router.Send(kCmdCompRotate90); }};
+    case kMirror: return {"Mirror", [](Board& b) { b.router.Send(kCmdCompMirror); }};
+    case kRotateDialog: {
       const std::string degrees = std::to_string(pick(1, 359)) + ".5";
       return {"Rotate " + degrees, [degrees](Board& b) {
                 b.dialogs.rotationOk = true;
@@ -205,13 +239,42 @@ Route DrawRoute(std::mt19937& rng) {
                 b.router.Send(kCmdCompRotateDialog);
               }};
     }
-    case 4: {
+    case kUnits: {
       const unsigned units[] = {ID_VIEW_INCHES, ID_VIEW_METRIC, ID_VIEW_MIL};
       const unsigned id = units[pick(0, 2)];
       return {"units " + std::to_string(id), [id](Board& b) { b.router.Send(id); }};
     }
-    case 5: return {"F5", [](Board& b) { b.view.OnKeyDown(kVkF5, KeyMods{}); }};
-    default: {
+    case kF5: return {"F5", [](Board& b) { b.view.OnKeyDown(kVkF5, KeyMods{}); }};
+    case kCenterAllText: {
+      CenterTextRequest answer;
+      answer.reference = pick(0, 1) != 0;
+      answer.type = pick(0, 1) != 0;
+      answer.shape = !answer.reference || pick(0, 1) != 0;
+      return {"Center All Text " + std::to_string(answer.reference) + std::to_string(answer.type) +
+                  std::to_string(answer.shape),
+              [answer](Board& b) {
+                b.dialogs.centerOk = true;
+                b.dialogs.centerAnswer = answer;
+                b.router.Send(ID_COMP_MOVE_ALL_TEXT_CENTER);
+              }};
+    }
+    case kChangeLayer: {
+      const int layer = pick(1, 2);
+      return {"Change Layer " + std::to_string(layer), [layer](Board& b) {
+                b.dialogs.layerOk = true;
+                b.dialogs.layerAnswer = layer;
+                b.router.Send(ID_EDIT_CHANGE_LAYER_SELECTION);
+              }};
+    }
+    case kTextOptions: {
+      const int height = pick(5, 30) * 100000;
+      return {"Text Options " + std::to_string(height), [height](Board& b) {
+                b.dialogs.textOptionsOk = true;
+                b.dialogs.textOptionsHeight = height;
+                b.router.Send(ID_COMP_TEXT_OPTIONS);
+              }};
+    }
+    default: {  // kPadAngle
       const std::string degrees = std::to_string(pick(1, 89)) + ".250";
       return {"pad angle " + degrees, [degrees](Board& b) {
                 b.dialogs.rotationOk = true;
@@ -222,64 +285,106 @@ Route DrawRoute(std::mt19937& rng) {
   }
 }
 
+// kinds: the first so many kinds of route are drawn from (the walk drew from fewer once).
+Route DrawRoute(std::mt19937& rng, int kinds) { return MakeRoute(std::uniform_int_distribution<int>(0, kinds - 1)(rng), rng); }
+
 class HeldEditWalkTest : public DocTestBase {
  protected:
   // The walk of one seed: what goes wrong, empty when nothing.
-  std::string Walk(uint32_t seed) {
+  // holds: the first so many holds are drawn from (the walk drew from fewer once); kinds, the same for routes.
+  std::string Walk(uint32_t seed, int holds = kHolds, int kinds = kRouteKinds) {
     std::mt19937 rng(seed);
-    const Hold hold = static_cast<Hold>(std::uniform_int_distribution<int>(0, 2)(rng));
+    const Hold hold = static_cast<Hold>(std::uniform_int_distribution<int>(0, holds - 1)(rng));
     std::vector<Route> routes(static_cast<size_t>(std::uniform_int_distribution<int>(1, 3)(rng)));
-    for (Route& r : routes) r = DrawRoute(rng);
+    for (Route& r : routes) r = DrawRoute(rng, kinds);
+    return Check(hold, routes);
+  }
+
+  // The routes given during the hold, then Escape, against the same routes at rest.
+  std::string Check(Hold hold, const std::vector<Route>& routes) {
     std::string what = std::string(HoldName(hold)) + ":";
     for (const Route& r : routes) what += " " + r.name + ";";
+
+    Board b(MakeDoc());
+    const CUndo before(0xFFFF, *b.doc);
+    if (!b.Start(hold, true))
+      return what + " the edit could not be held (tool " + std::to_string(b.doc->GetTool()) + ", state " +
+             std::to_string(b.doc->GetEditState()) + ")";
+    // A route that leaves the tool ends the edit itself (Center All Text gives it up): those after it are given at
+    // rest, no longer during the edit, and are left out.
+    size_t given = 0;
+    for (; given < routes.size() && b.doc->HoldsAnEditStep(); ++given) routes[given].give(b);
+    if (given < routes.size()) what += " (" + std::to_string(given) + " given)";
+    const bool endedByRoute = !b.doc->HoldsAnEditStep();
 
     // At rest: the same routes in the hold's tool, with nothing held for those that act on it.
     Board rest(MakeDoc());
     if (!rest.Start(hold, false)) return what + " the tool could not be chosen";
-    for (const Route& r : routes) r.give(rest);
+    for (size_t i = 0; i < given; ++i) routes[i].give(rest);
     rest.view.OnKeyDown(kVkEscape, KeyMods{});
     rest.view.SettleUndoAtRest();
     const CUndo atRest(0xFFFF, *rest.doc);
-
-    Board b(MakeDoc());
-    const CUndo before(0xFFFF, *b.doc);
     const bool changes = !before.SameDesign(*rest.doc);
-    if (!b.Start(hold, true))
-      return what + " the edit could not be held (tool " + std::to_string(b.doc->GetTool()) + ", state " +
-             std::to_string(b.doc->GetEditState()) + ")";
-    for (const Route& r : routes) r.give(b);
-    for (int i = 0; i < 3 && !b.doc->IsAtRest(); ++i) {
+
+    // A plane being added is held with its tool at rest.
+    for (int i = 0; i < 3 && (!b.doc->IsAtRest() || b.doc->HoldsAnEditStep()); ++i) {
       b.view.OnKeyDown(kVkEscape, KeyMods{});
       b.view.SettleUndoAtRest();
     }
-    if (!b.doc->IsAtRest()) return what + " Escape does not end the edit";
+    if (!b.doc->IsAtRest() || b.doc->HoldsAnEditStep()) return what + " Escape does not end the edit";
     if (!atRest.SameDesign(*b.doc))
       return what + " Escape does not leave the design the routes leave at rest (parts " +
              std::to_string(atRest.DifferingParts(*b.doc)) + ")";
-    if (b.doc->IsModified() != changes) return what + " the changed mark after Escape is " + (changes ? "off" : "on");
+    // The work layer a run was moved to stays chosen, a change the file keeps (undo does not put the view back).
+    const bool viewChanged = !before.SameView(*b.doc);
+    if (b.doc->IsModified() != (changes || viewChanged))
+      return what + " the changed mark after Escape is " + (changes ? "off" : "on");
     if (b.doc->CanUndo() != changes) return what + " Undo is " + (changes ? "not offered" : "offered");
     if (!changes) return "";
-    b.doc->Undo();
+    // A route that ended the edit itself takes a step of its own after the edit's.
+    const int steps = endedByRoute ? 2 : 1;
+    for (int i = 0; i < steps && b.doc->CanUndo() && !before.SameDesign(*b.doc); ++i) b.doc->Undo();
     if (!before.SameDesign(*b.doc)) return what + " Undo does not give back the design from before";
-    if (b.doc->IsModified()) return what + " the design is marked after Undo back to its file";
-    if (b.doc->CanUndo()) return what + " more than one undo step";
-    b.doc->Redo();
+    if (b.doc->IsModified() != !before.SameView(*b.doc))
+      return what + " the design is marked after Undo back to its file";
+    if (b.doc->CanUndo()) return what + " more than " + std::to_string(steps) + " undo steps";
+    while (b.doc->CanRedo()) b.doc->Redo();
     if (!atRest.SameDesign(*b.doc)) return what + " Redo does not give the design after";
     if (!b.doc->IsModified()) return what + " the design is not marked after Redo";
     return "";
   }
 };
 
-// Seeds that went wrong once, walked first: a position typed for a copy (2) and for a new part (10) at the pointer.
-constexpr uint32_t kKeptSeeds[] = {2, 10};
+// Seeds that went wrong once, walked first, with the holds drawn from then: a position typed for a copy (2) and for a
+// new part (10) at the pointer.
+struct KeptSeed {
+  uint32_t seed;
+  int holds, kinds;
+};
+constexpr KeptSeed kKeptSeeds[] = {{2, 3, 7}, {10, 3, 7}};
 
 TEST_F(HeldEditWalkTest, EscapeLeavesWhatTheRoutesLeaveAtRestAndUndoAndRedoAgree) {
-  for (const uint32_t seed : kKeptSeeds) EXPECT_EQ(Walk(seed), "") << "kept seed " << seed;
+  for (const KeptSeed& kept : kKeptSeeds) EXPECT_EQ(Walk(kept.seed, kept.holds, kept.kinds), "") << "kept seed " << kept.seed;
   const uint32_t first = static_cast<uint32_t>(std::random_device{}());
   for (uint32_t k = 0; k < 150; ++k) {
     const uint32_t seed = first + k;
     const std::string problem = Walk(seed);
     ASSERT_EQ(problem, "") << "seed " << seed;
+  }
+}
+
+// The commands the walk once found astray, each alone in every hold: Center All Text (which leaves the tool), and
+// Text Options, Change Layer and the pad angle, which act on what the edit holds.
+TEST_F(HeldEditWalkTest, EachCommandThatWentAstrayLeavesWhatItLeavesAtRestInEveryHold) {
+  for (const int kind : {kCenterAllText, kTextOptions, kChangeLayer, kPadAngle, kInputPosition}) {
+    for (int h = 0; h < kHolds; ++h) {
+      std::mt19937 rng(static_cast<uint32_t>(kind * 100 + h));
+      const std::vector<Route> routes = {MakeRoute(kind, rng)};
+      EXPECT_EQ(Check(static_cast<Hold>(h), routes), "");
+      // After a command acting on the held part, as the walk met them.
+      const std::vector<Route> after = {MakeRoute(kRotateDialog, rng), MakeRoute(kind, rng)};
+      EXPECT_EQ(Check(static_cast<Hold>(h), after), "");
+    }
   }
 }
 

@@ -497,6 +497,30 @@ TEST_F(PlaneEditTest, APolylinePlaneGivenUpLeavesTheMarkAsItWas) {
   }
 }
 
+// Undo given while a polyline plane is being added, as the menu gives it (joined to the held step): the plane goes,
+// and Redo brings it back.
+TEST_F(PlaneEditTest, UndoWhileAPolylinePlaneIsBeingAddedTakesThePlaneAndRedoBringsItBack) {
+  doc->MarkSaved();
+  doc->SetTool(ID_PLANES_ADD_POLYLINE);
+  doc->m_ptCursor = CPoint(50 * kMm, 40 * kMm);
+  ASSERT_TRUE(doc->AddPlanePolyline());
+  doc->SetTool(ID_PLANES_EDIT);
+  doc->SettleUndo();
+  ASSERT_TRUE(doc->HoldsAnEditStep()) << "the plane being added is not held";
+  {
+    const HeldEditJoin join = doc->JoinHeldEdit();
+    doc->Undo();
+  }
+  doc->SettleUndo();
+  EXPECT_TRUE(doc->GetPlanes().empty());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->CanUndo());
+  ASSERT_TRUE(doc->CanRedo());
+  doc->Redo();
+  EXPECT_EQ(doc->GetPlanes().size(), 1u);
+  EXPECT_TRUE(doc->IsModified());
+}
+
 // An outline edit (pick, move, drop) and a seed moved are one step each; a click that picks nothing is none. The
 // plane being edited stays current through the undo and redo.
 TEST_F(PlaneEditTest, AnOutlineEditAndASeedMoveAreEachOneUndoStep) {

@@ -76,6 +76,35 @@ TEST_F(ComponentToolTest, PlacingFromALibraryCopiesTheShapeOnceAndDropsTheCopySt
   EXPECT_EQ(Comps().GetSize(), 1);
 }
 
+// The reference typed in the shape question: used whole when it is free, numbered after the highest in use when it
+// is letters alone, and replaced by the next free one, with a word to the user, when another part carries it.
+TEST_F(ComponentToolTest, ANewPartTakesTheReferenceTypedOrTheUserIsToldWhyNot) {
+  struct Case {
+    const char* typed;
+    const char* placed;
+    bool told;
+  };
+  const Case cases[] = {{"R5", "R5", false}, {" R7 ", "R7", false}, {"R", "R3", false},
+                        {"R2", "R3", true},  {"C1", "C1", false}};
+  Place("R1", 10 * kMm, 80 * kMm);
+  Place("R2", 20 * kMm, 80 * kMm);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    view->reports.clear();
+    Choose(ID_COMP_ADD);
+    dialogs.shapeAnswers.push_back({libs.GetLibrary(0), "DIP2", k.typed, ""});
+    Click(60 * kMm, 60 * kMm);
+    ASSERT_EQ(Comps().GetSize(), 3);
+    EXPECT_EQ(Comps().GetReference(2), k.placed);
+    ASSERT_EQ(view->reports.size(), k.told ? 1u : 0u);
+    if (k.told) {
+      EXPECT_NE(view->reports[0].find(std::string(k.typed) + " is taken"), std::string::npos);
+    }
+    ComponentTool::OnKeyDown(*view, kEsc);  // the part goes: the next case meets R1 and R2 alone
+    ASSERT_EQ(Comps().GetSize(), 2);
+  }
+}
+
 TEST_F(ComponentToolTest, PlaceStopsQuietlyOnCancelOrAShapeTheLibraryLacks) {
   Choose(ID_COMP_ADD);
   MouseAt(5 * kMm, 5 * kMm);

@@ -116,7 +116,13 @@ class ScriptedDialogs : public EditDialogs {
   }
 
   bool textOptionsOk = false;
-  bool ComponentTextOptions(CKyraxDoc&) override { return textOptionsOk; }
+  int textOptionsHeight = 0;  // with OK, every kind of part text takes this height, as the dialog stores it
+  bool ComponentTextOptions(CKyraxDoc& doc) override {
+    if (!textOptionsOk) return false;
+    if (textOptionsHeight > 0)
+      for (int kind = 0; kind < 3; ++kind) doc.GetComponentArray().SetTextHeight(kind, textOptionsHeight);
+    return true;
+  }
   int selectPadCalls = 0;
   void SelectComponentPad(CKyraxDoc&) override { ++selectPadCalls; }
   bool circularMoveOk = false;

@@ -699,6 +699,101 @@ TEST_F(SelectionCommandsFixture, ADisplaySetChosenMidEditMirrorsWhatTheEditPutsB
   EXPECT_TRUE(Read(*doc_) == fresh) << "the board shown from the top again is not the board as it was";
 }
 
+// D during a track run, a display set that mirrors the board chosen: the run ends, as Escape ends it, and the next
+// click on a pad starts a run of that pad's net, on the board as it now lies, as a click at rest does.
+TEST_F(SelectionCommandsFixture, ARunEndedByAMirroredDisplaySetLeavesTheNextRunOnTheNetClicked) {
+  for (const bool corner : {false, true}) {
+    SCOPED_TRACE(corner ? "a corner laid" : "the first leg");
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    COutput& job = *doc_->m_pDisplaySets->GetJob(0);
+    for (const bool mirrored : {false, true}) {
+      auto rec = std::make_unique<COutputRec>();
+      rec->m_strName = mirrored ? "Bottom, mirrored" : "Top";
+      rec->SetMirrored(mirrored);
+      job.m_aRecords.push_back(std::move(rec));
+    }
+    job.m_nCurRecord = static_cast<int>(job.m_aRecords.size()) - 2;
+    const int mirroredItem = static_cast<int>(job.m_aRecords.size()) - 2;
+    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+    // From R2's pin 2 (net B), its leg following the pointer.
+    Click(Pixel(10, 20));
+    if (corner) {
+      Mouse(wxEVT_MOTION, Pixel(15, 20));
+      Click(Pixel(15, 20));
+    }
+    Mouse(wxEVT_MOTION, Pixel(15, 26));
+    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no run under way";
+    {
+      DialogScript<DisplayListDlg> play([mirroredItem](DisplayListDlg& dlg) {
+        dlg.Choose(mirroredItem);
+        return wxID_OK;
+      });
+      KeyDown('D');
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    ASSERT_TRUE(doc_->IsMirrorView());
+    ASSERT_TRUE(doc_->IsAtRest()) << "the run goes on after the board was mirrored";
+    ASSERT_TRUE(doc_->IsTool(ID_TRACKS_ADD));
+    // R2's pin 2 lies mirrored now: a run from it is one of net B, and so is one from R1's pin 2.
+    for (const double y : {20.0, 5.0}) {
+      SCOPED_TRACE(y);
+      Click(Pixel(30, y));
+      Mouse(wxEVT_MOTION, Pixel(27, y + 3));
+      ASSERT_FALSE(doc_->IsAtRest()) << "no run started on the pad";
+      EXPECT_EQ(doc_->m_pNets->GetCurNetIndex(), kNetB);
+      KeyDown(WXK_ESCAPE);
+      ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+      ASSERT_TRUE(doc_->IsAtRest());
+    }
+  }
+}
+
+// D during a track run, a set whose work layer has no copper chosen (Silkscreen): the run ends as Escape ends it, and
+// the tool follows the layer as at rest, so no later click starts a track of no net on the silkscreen. A set of the
+// other copper side ends the run too, and the next click on a pad starts a run of that pad's net there.
+TEST_F(SelectionCommandsFixture, ADisplaySetWithAnotherWorkLayerEndsARunAndTheToolFollowsTheLayer) {
+  struct Case {
+    const char* name;
+    int layer;       // the set's work layer
+    unsigned tool;   // the tool afterwards
+  };
+  const Case cases[] = {{"silkscreen", 21, ID_LINES_ADD}, {"bottom copper", 2, ID_TRACKS_ADD}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenFresh());
+    COutput& job = *doc_->m_pDisplaySets->GetJob(0);
+    auto rec = std::make_unique<COutputRec>();
+    rec->CopyFrom(*job.GetRecord(job.m_nCurRecord));
+    rec->m_strName = c.name;
+    rec->m_nWorkLayer = c.layer;
+    job.m_aRecords.push_back(std::move(rec));
+    const int item = static_cast<int>(job.m_aRecords.size()) - 2;
+    const CUndo before(0xFFFF, *doc_);
+    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+    Click(Pixel(10, 20));
+    Mouse(wxEVT_MOTION, Pixel(15, 26));
+    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no run under way";
+    {
+      DialogScript<DisplayListDlg> play([item](DisplayListDlg& dlg) {
+        dlg.Choose(item);
+        return wxID_OK;
+      });
+      KeyDown('D');
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    EXPECT_EQ(doc_->GetCurLayer(), c.layer);
+    EXPECT_TRUE(doc_->IsAtRest()) << "the run goes on off its layer";
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "the run's first leg stayed";
+    EXPECT_TRUE(doc_->IsTool(c.tool)) << doc_->GetTool();
+    if (c.tool != ID_TRACKS_ADD) continue;
+    Click(Pixel(10, 5));
+    Mouse(wxEVT_MOTION, Pixel(13, 8));
+    ASSERT_FALSE(doc_->IsAtRest()) << "no run started on R1's pin 2";
+    EXPECT_EQ(doc_->m_pNets->GetCurNetIndex(), kNetB);
+    KeyDown(WXK_ESCAPE);
+  }
+}
+
 // Work the frame queues (a context menu's choice, work of the GUI's own) that takes a step of its own while a part
 // follows the pointer passes the way a command does: it joins the move's step, so Escape and Undo leave the same
 // designs as the same work given as a command, and the first Undo gives the design before the move.
