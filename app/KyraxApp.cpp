@@ -121,6 +121,10 @@ class KyraxApp : public FaultBarrierApp {
     SetAppName("kyrax-pcb");
     SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
     if (!wxApp::OnInit()) return false;  // the command line
+    // A signal from here on ends a box the start shows (the update question, a second copy's note), and the start.
+    if (g_endSignals && g_endSignals->Installed())
+      startSignalSource_.reset(
+          wxEventLoopBase::AddSourceForFD(g_endSignals->ReadFd(), &startSignal_, wxEVENT_SOURCE_INPUT));
 
     // 1-2. The program folder; a second copy hands its designs to the running one and ends here, with no window.
     programFolder_ = GetExeFolder();
@@ -131,15 +135,12 @@ class KyraxApp : public FaultBarrierApp {
       wxSetAssertHandler(ReportAssert);
     }
     if (g_singleInstance.AlreadyRunning()) {
+      if (!EndedWhileStarting()) HandDesignsToRunningCopy();
       endAtOnce_ = true;
-      HandDesignsToRunningCopy();
       return true;
     }
     // A signal before the frame stands ends the start: nothing is open, nothing to keep.
     if (EndedWhileStarting()) return true;
-    if (g_endSignals && g_endSignals->Installed())
-      startSignalSource_.reset(
-          wxEventLoopBase::AddSourceForFD(g_endSignals->ReadFd(), &startSignal_, wxEVENT_SOURCE_INPUT));
     // Later starts hand their designs over; they wait until the frame is there to open them.
     g_singleInstance.Listen();
     wxInitAllImageHandlers();
