@@ -19,6 +19,7 @@
 
 #include "core/CommandIds.h"
 #include "core/Dir.h"
+#include "core/EndSignals.h"
 #include "core/SingleInstanceGuard.h"
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -32,6 +33,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
 #include "platform/Memory.h"
+#include "platform/wx/DisplayLoss.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxPictureDecoder.h"
 #include "platform/wx/WxProfile.h"
@@ -83,6 +85,10 @@ std::string RawArgument(const wxString& text, size_t& next) {
   return PathFromWx(text);
 }
 
+// The signals that end a session, installed before anything else runs: one that comes while the program starts
+// ends the start quietly, as nothing is open yet that could be lost; from the main frame on, it closes the frame.
+EndSignals* g_endSignals = nullptr;
+
 // An unattended run reports a wx assertion on stderr and ends with a failure code.
 bool g_assertSeen = false;
 void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -116,6 +122,10 @@ class KyraxApp : public FaultBarrierApp {
     SetAppName("kyrax-pcb");
     SetAppDisplayName(ToWx(LoadResString(kIdsAppTitle)));
     if (!wxApp::OnInit()) return false;  // the command line
+    // A signal from here on ends a box the start shows (the update question, a second copy's note), and the start.
+    if (g_endSignals && g_endSignals->Installed())
+      startSignalSource_.reset(
+          wxEventLoopBase::AddSourceForFD(g_endSignals->ReadFd(), &startSignal_, wxEVENT_SOURCE_INPUT));
 
     // 1-2. The program folder; a second copy hands its designs to the running one and ends here, with no window.
     programFolder_ = GetExeFolder();
@@ -126,10 +136,12 @@ class KyraxApp : public FaultBarrierApp {
       wxSetAssertHandler(ReportAssert);
     }
     if (g_singleInstance.AlreadyRunning()) {
+      if (!EndedWhileStarting()) HandDesignsToRunningCopy();
       endAtOnce_ = true;
-      HandDesignsToRunningCopy();
       return true;
     }
+    // A signal before the frame stands ends the start: nothing is open, nothing to keep.
+    if (EndedWhileStarting()) return true;
     // Later starts hand their designs over; they wait until the frame is there to open them.
     g_singleInstance.Listen();
     wxInitAllImageHandlers();
@@ -163,6 +175,7 @@ class KyraxApp : public FaultBarrierApp {
     recentFiles_ = std::make_unique<RecentFiles>(*profile_, kRecentFileCount, WxId(ID_FILE_MRU_FILE1));
     recentFiles_->LoadFromSettings();
 
+    if (EndedWhileStarting()) return true;
     // 9-10. The main frame; it takes dropped files.
     router_.SetWakeCallback([this] { CallAfter([this] { router_.DrainPosted(); }); });
     BindDialogHelpKey(this, [this] { return router_.RunningCommand(); });
@@ -174,8 +187,15 @@ class KyraxApp : public FaultBarrierApp {
     services.addToRecentFiles = [this](const std::string& path) { recentFiles_->Offer(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
-    // A logout, a shutdown or Ctrl+C in a terminal ends the program as a close nobody may refuse.
-    frame_->EndOnSignals();
+    // A logout, a shutdown or Ctrl+C in a terminal ends the program as a close nobody may refuse, from here on with
+    // the frame's backups; the frame closes once the start is over.
+    startSignalSource_.reset();
+    frame_->SetStarting(true);
+    frame_->EndOnSignals(g_endSignals);
+    // The display gone ends the program at once: every changed design is kept first, with no window touched.
+    BeforeTheDisplayIsLost([this] {
+      if (frame_) frame_->KeepEveryChangedDesign(true);
+    });
     frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
       if (event.GetEventObject() == frame_) frame_ = nullptr;
       event.Skip();
@@ -206,6 +226,11 @@ class KyraxApp : public FaultBarrierApp {
         frame_->m_pConfig ? frame_->m_pConfig->m_strProgramFolder : std::string(), UserDataFolder()));
     dosImports_->SetLibrarySource([this]() -> const CShapeLibArray* { return frame_ ? frame_->m_pShapeLibs.get() : nullptr; });
     docEnv_.importers = dosImports_.get();
+    // Ended meanwhile: nothing opens, nothing shows; the frame closes as the loop begins.
+    if (frame_->IsClosingUnasked()) {
+      frame_->SetStarting(false);
+      return true;
+    }
     // The designs open when the program last ended, before a design opened now takes their place in the settings.
     const std::vector<std::string> openAtCrash = ReadOpenDesigns(*profile_);
     if (plan.command.m_nShellCommand == CommandLineInfo::FileOpen) {
@@ -217,6 +242,12 @@ class KyraxApp : public FaultBarrierApp {
     // takes a picture has nobody to answer it, and leaves the question to the next start.
     const std::vector<std::string> offered =
         screenshot_.empty() ? designFiles_->OpenDesignsOfACrash(openAtCrash) : std::vector<std::string>();
+
+    // Ended meanwhile (a box above closed by the program's end): no more designs open, nothing shows.
+    if (frame_->IsClosingUnasked()) {
+      frame_->SetStarting(false);
+      return true;
+    }
 
     // 12. Reopen the last design, unless the box above has asked about it.
     const std::string recent0 = recentFiles_->GetCount() > 0 ? PathFromWx(recentFiles_->GetHistoryFile(0)) : "";
@@ -248,6 +279,7 @@ class KyraxApp : public FaultBarrierApp {
       if (frame_ && !frame_->IsBeingDeleted()) frame_->DoIdleWork();
     });
     Bind(wxEVT_IDLE, &IdleBurst::OnIdle, idle_.get());
+    frame_->SetStarting(false);
     return true;
   }
 
@@ -259,6 +291,8 @@ class KyraxApp : public FaultBarrierApp {
   }
 
   int OnExit() override {
+    BeforeTheDisplayIsLost({});
+    startSignalSource_.reset();
     handedSource_.reset();
     handed_.reset();
     if (idle_) {
@@ -341,6 +375,31 @@ class KyraxApp : public FaultBarrierApp {
    public:
     explicit HandedInput(KyraxApp& app) : app_(app) {}
     void OnReadWaiting() override { app_.ReceiveHandedDesigns(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+   private:
+    KyraxApp& app_;
+  };
+
+  // Whether a signal has ended the start; the start then ends quietly, with nothing open to lose.
+  bool EndedWhileStarting() {
+    if (g_endSignals && g_endSignals->Take() != 0) startEnded_ = true;
+    if (!startEnded_) return false;
+    startSignalSource_.reset();
+    endAtOnce_ = true;
+    return true;
+  }
+
+  // A signal while a box of the start is up (the update question): the box ends, and with it the start.
+  class StartSignal : public wxEventLoopSourceHandler {
+   public:
+    explicit StartSignal(KyraxApp& app) : app_(app) {}
+    void OnReadWaiting() override {
+      if (!g_endSignals || g_endSignals->Take() == 0) return;
+      app_.startEnded_ = true;
+      if (wxDialog* dialog = TopModalDialog()) EndModalDialogForTheProgramsEnd(*dialog);
+    }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 
@@ -432,6 +491,9 @@ class KyraxApp : public FaultBarrierApp {
   static constexpr int kReceivePollMs = 20;
   wxTimer receiveTimer_;  // reads on while a hand-over is under way
   std::unique_ptr<wxEventLoopSource> handedSource_;
+  bool startEnded_ = false;
+  StartSignal startSignal_{*this};
+  std::unique_ptr<wxEventLoopSource> startSignalSource_;
   wxString screenshot_;
   int exitCode_ = 0;
   bool uiUpdated_ = false;
@@ -451,5 +513,9 @@ int main(int argc, char** argv) {
   KeepFreedMemoryForReuse();
   wxDISABLE_DEBUG_SUPPORT();
   g_rawArguments.assign(argv, argv + argc);
-  return wxEntry(argc, argv);
+  EndSignals endSignals;
+  g_endSignals = &endSignals;
+  const int code = wxEntry(argc, argv);
+  g_endSignals = nullptr;
+  return code;
 }

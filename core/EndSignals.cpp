@@ -1,13 +1,14 @@
 #include "core/EndSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace {
 
-constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kSignals[4] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // The pipe the handler writes to; a plain int, as the handler may read nothing else.
 volatile sig_atomic_t g_writeFd = -1;
@@ -31,20 +32,25 @@ EndSignals::EndSignals() {
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   readFd_ = fds[0];
   writeFd_ = fds[1];
+  previousWriteFd_ = g_writeFd;
   g_writeFd = writeFd_;
   struct sigaction action = {};
   action.sa_handler = NoteEndSignal;
   sigemptyset(&action.sa_mask);
   // Interrupted system calls go on: the program ends from its event loop, not from inside a read or a write.
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &action, &previous_[i]);
   installed_ = true;
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int signal : kSignals) sigaddset(&mask, signal);
+  pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
 }
 
 EndSignals::~EndSignals() {
   if (installed_)
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  g_writeFd = -1;
+    for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  g_writeFd = previousWriteFd_;
   if (readFd_ >= 0) close(readFd_);
   if (writeFd_ >= 0) close(writeFd_);
 }

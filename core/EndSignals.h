@@ -1,8 +1,10 @@
 #pragma once
 // The signals by which the desktop or a terminal ends the program: SIGTERM (a logout, a shutdown, `kill`), SIGHUP
-// (the terminal gone) and SIGINT (Ctrl+C). Nothing is done inside the signal: it only writes its number into a pipe,
-// which the event loop watches and then ends the program as at a close nobody may refuse, every changed design
-// backed up first. One set is installed at a time; it gives the signals back to their earlier handling as it goes.
+// (the terminal gone), SIGINT (Ctrl+C) and SIGQUIT (Ctrl+\). Nothing is done inside the signal: it only writes its
+// number into a pipe, which the event loop watches and then ends the program as at a close nobody may refuse, every
+// changed design backed up first. A set made while another is installed takes the signals over and gives them back to
+// the earlier set as it goes. The signals are unblocked: a program started with them blocked would otherwise never
+// see one, and one sent already comes now.
 #include <csignal>
 
 class EndSignals {
@@ -23,5 +25,6 @@ class EndSignals {
   int readFd_ = -1;
   int writeFd_ = -1;
   bool installed_ = false;
-  struct sigaction previous_[3] = {};
+  int previousWriteFd_ = -1;
+  struct sigaction previous_[4] = {};
 };

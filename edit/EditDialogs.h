@@ -55,7 +55,9 @@ struct CenterTextRequest {
 };
 
 // How the shape browser ended in library-editing mode.
-enum class ShapeBrowserEnd { kOk, kCancel, kEditShape };
+// kProgramEnds: the program's end closed the browser; what it left in memory stays as it is, neither saved nor read
+// back from the file.
+enum class ShapeBrowserEnd { kOk, kCancel, kEditShape, kProgramEnds };
 
 class EditDialogs {
  public:

@@ -101,8 +101,8 @@ std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const std::vector<std:
     for (size_t i : *chosen)
       if (i < backups.size()) OpenDocumentFile(backups[i]);
   }
-  // Those not ticked are no longer open.
-  frame_.RecordOpenDesigns();
+  // Those not ticked are no longer open; a box the program's end closed has chosen nothing.
+  if (!frame_.IsClosingUnasked()) frame_.RecordOpenDesigns();
   return designs;
 }
 

@@ -438,8 +438,12 @@ void CDesignWindow::OnClose(wxCloseEvent& event) {
       event.Veto();
       return;
     }
-    // Still changed after the question: the user chose not to save.
-    if (doc_->IsModified()) frame_->ChangesThrownAway(*doc_);
+    // Still changed after the question: the user chose not to save. Unchanged (saved, or taken back by Undo to
+    // where it was saved), the backups of this session hold nothing the file lacks.
+    if (doc_->IsModified())
+      frame_->ChangesThrownAway(*doc_);
+    else
+      frame_->ClosedAsSaved(*this);
   }
   doc_->OnCloseDocument();
   frame_->DesignWindowClosing(this);

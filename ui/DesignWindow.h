@@ -6,6 +6,7 @@
 #include <wx/splitter.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "view/CommandRouter.h"
@@ -55,6 +56,8 @@ class CDesignWindow : public wxMDIChildFrame {
   bool IsLeftPaneShown() const { return mainSplitter_->IsSplit(); }
   // Keys go to the board view.
   void ActivateBoardView();
+  // When the window opened: backups written from then on are this session's.
+  std::filesystem::file_time_type OpenedAt() const { return openedAt_; }
 
  private:
   // The room a tab takes beyond its text, and the row's scroll arrows, in pixels.
@@ -75,6 +78,7 @@ class CDesignWindow : public wxMDIChildFrame {
 
   CMainFrame* frame_;
   std::unique_ptr<CKyraxDoc> doc_;
+  std::filesystem::file_time_type openedAt_ = std::filesystem::file_time_type::clock::now();
   int m_nBottomPaneHeight = 80;
   int m_nLeftPaneWidth = 100;
   wxSplitterWindow* mainSplitter_ = nullptr;

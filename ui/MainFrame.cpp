@@ -15,8 +15,6 @@
 #include <wx/textdlg.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include "core/Dir.h"
@@ -121,26 +119,6 @@ void EndWhatFollowsThePointer(CDesignWindow& window) {
   if (!view.FollowsThePointer()) return;
   view.EscapeStep();
   view.SettleUndoAtRest();
-}
-
-// Ends a modal dialog as the user would cancel it: first through its close box, which runs its own Cancel; a dialog
-// still open at the next try is ended at once. A box the window system runs itself (a message box) is answered as
-// its close box answers it. Looked up at run time, as the program includes none of GTK's headers.
-void CancelModalDialog(wxDialog& dialog) {
-  if (dialog.IsModal()) {
-    static wxWeakRef<wxDialog> asked;
-    if (asked.get() != &dialog) {
-      asked = &dialog;
-      dialog.Close();
-    } else {
-      dialog.EndModal(wxID_CANCEL);
-    }
-    return;
-  }
-  using Respond = void (*)(void*, int);
-  static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-  constexpr int kResponseDeleteEvent = -4;
-  if (respond && dialog.GetHandle()) respond(dialog.GetHandle(), kResponseDeleteEvent);
 }
 
 // Every command behind a progress window cancelled, as the window's close box cancels it, shown or not yet.
@@ -946,6 +924,12 @@ void CMainFrame::ChangesThrownAway(const CKyraxDoc& doc) {
   if (m_pConfig) DateBackupsAsDesignFile(doc, m_pConfig->m_files.m_strBackupDirectory);
 }
 
+void CMainFrame::ClosedAsSaved(const CDesignWindow& window) {
+  const CKyraxDoc& doc = *window.GetDocument();
+  if (m_pConfig && !doc.IsModified())
+    DateBackupsAsDesignFile(doc, m_pConfig->m_files.m_strBackupDirectory, window.OpenedAt());
+}
+
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
   // The Edit Shape Library command asks for it once the browser has left its copy.
   if (m_bEditShapeRequest && m_pEditShapeLib && !shapeEdit_) MakeShapeEditSession();
@@ -1133,7 +1117,7 @@ void CMainFrame::BackUpDesigns(bool minutePassed) {
   backupWaiting_ = waiting;
 }
 
-std::vector<std::string> CMainFrame::BackUpChangedDesignsNow(bool keptAside) {
+std::vector<std::string> CMainFrame::BackUpChangedDesignsNow(bool keptAside, bool quiet) {
   std::vector<std::string> written;
   for (CDesignWindow* window : GetDesignWindows()) {
     CBoardViewWindow* board = window->IsBeingDeleted() ? nullptr : window->GetBoardView();
@@ -1146,7 +1130,7 @@ std::vector<std::string> CMainFrame::BackUpChangedDesignsNow(bool keptAside) {
     // One design whose backup fails must not cost the others theirs; none drops an older backup. Written in the
     // middle of an edit, the backup due once the edit ends still comes.
     try {
-      std::string name = view.AutoBackupKeepingAll(board->GetBackupSettings(), keptAside);
+      std::string name = view.AutoBackupKeepingAll(board->GetBackupSettings(), keptAside, quiet);
       if (!name.empty()) written.push_back(std::move(name));
     } catch (...) {
     }
@@ -1244,6 +1228,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     if (window->GetDocument()->IsModified()) thrownAway.push_back(window->GetDocument());
   }
   for (CKyraxDoc* doc : thrownAway) ChangesThrownAway(*doc);
+  // A design that closes as its file holds it leaves no backup to be offered as lost work, asked or not.
+  for (const CDesignWindow* window : GetDesignWindows())
+    if (!window->GetDocument()->IsModified()) ClosedAsSaved(*window);
   // A close nobody may refuse (the session ends) asks nothing: every changed design is backed up first, and the
   // next start offers the backups as after a crash.
   const bool unasked = !event.CanVeto();
@@ -1263,15 +1250,18 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     if (!window->GetDocument()->IsShapeEditDoc()) window->GetDocument()->GiveUpChanges();
     window->Close(true);
   }
-  // A clean exit: the next start has no designs of a crash to offer.
-  if (services_.profile) WriteOpenDesigns(*services_.profile, backedUp);
+  // A clean exit: the next start has no designs of a crash to offer. Ended unasked before this run took the list
+  // of the run before (a signal while the program starts), that list stays for the next start.
+  const bool formerListStays = unasked && openDesigns_ && !openDesigns_->FormerRunForgotten();
+  if (services_.profile && !formerListStays) WriteOpenDesigns(*services_.profile, backedUp);
   timer_.Stop();
   event.Skip();
 }
 
 // The signals' pipe, watched by whichever event loop runs: a modal dialog's and a progress window's too.
 struct CMainFrame::SignalWatch : wxEventLoopSourceHandler {
-  explicit SignalWatch(CMainFrame& frame) : frame_(frame) {
+  SignalWatch(CMainFrame& frame, EndSignals* installed)
+      : frame_(frame), own_(installed ? nullptr : std::make_unique<EndSignals>()), signals_(installed ? *installed : *own_) {
     if (signals_.Installed())
       source_.reset(wxEventLoopBase::AddSourceForFD(signals_.ReadFd(), this, wxEVENT_SOURCE_INPUT));
   }
@@ -1281,18 +1271,36 @@ struct CMainFrame::SignalWatch : wxEventLoopSourceHandler {
   void OnWriteWaiting() override {}
   void OnExceptionWaiting() override {}
   CMainFrame& frame_;
-  EndSignals signals_;
+  std::unique_ptr<EndSignals> own_;
+  EndSignals& signals_;
   std::unique_ptr<wxEventLoopSource> source_;
 };
 
-void CMainFrame::EndOnSignals() {
-  if (!signalWatch_) signalWatch_ = std::make_unique<SignalWatch>(*this);
+void CMainFrame::EndOnSignals(EndSignals* installed) {
+  if (signalWatch_) return;
+  signalWatch_ = std::make_unique<SignalWatch>(*this, installed);
+  // One that came before the watch began.
+  if (signalWatch_->signals_.Take() != 0) CloseUnasked();
 }
 
 void CMainFrame::CloseUnasked() {
   if (closingUnasked_ || IsBeingDeleted()) return;
   closingUnasked_ = true;
+  KeepEveryChangedDesign();
   GoOnClosingUnasked();
+}
+
+void CMainFrame::KeepEveryChangedDesign(bool withoutTheDisplay) {
+  BackUpChangedDesignsNow(false, withoutTheDisplay);
+  // The list names every design open; the next start offers those with a backup newer than the file.
+  if (!services_.profile) return;
+  // A settings file that cannot be written has no display to be told on.
+  Shell& shell = Shell::Get();
+  ScriptedShell silent;
+  if (withoutTheDisplay) Shell::Install(&silent);
+  openDesignsFlushQueued_ = true;
+  FlushOpenDesigns();
+  if (withoutTheDisplay) Shell::Install(&shell);
 }
 
 void CMainFrame::GoOnClosingUnasked() {
@@ -1300,10 +1308,10 @@ void CMainFrame::GoOnClosingUnasked() {
   // The newest dialog first: the one below it may be what opened it. What they open on their way out (a question
   // after a cancelled run) ends the same way at a later turn.
   if (wxDialog* dialog = TopModalDialog()) {
-    CancelModalDialog(*dialog);
+    EndModalDialogForTheProgramsEnd(*dialog);
   } else if (WxProgressWindow::AnyOpen()) {
     CancelProgressWindows();
-  } else if (!GetRouter().RunningCommand() && !IsFillRunning()) {
+  } else if (!starting_ && !GetRouter().RunningCommand() && !IsFillRunning()) {
     // The loop is the frame's own again: the close of a session that ends.
     Close(true);
     return;

@@ -43,6 +43,7 @@ struct MainFrameServices {
   std::function<void(const std::string& path)> addToRecentFiles;
 };
 
+class EndSignals;
 class CMainFrame : public wxMDIParentFrame, public DocFrame {
  public:
   static constexpr int kTimerId = 1;
@@ -137,6 +138,8 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void AddToRecentFiles(const std::string& path) override;
   // The user chose not to save the design's changes at its close: they are no lost work for a later open to offer.
   void ChangesThrownAway(const CKyraxDoc& doc);
+  // The design closes as its file holds it: the backups written while it was open are no lost work either.
+  void ClosedAsSaved(const CDesignWindow& window);
   ShapeEditSession* GetShapeEditRequest() override;
   void ShapeEditEnded() override;
   bool PutEditedShapeBack(CKyraxDoc& doc) override;
@@ -212,14 +215,25 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ReportFault(std::exception_ptr fault);
   // Writes a backup of every changed design now, whatever the backup settings; the names written. keptAside: each
   // under a name the rotation of the backups leaves alone.
-  std::vector<std::string> BackUpChangedDesignsNow(bool keptAside = false);
+  // quiet: nothing shown (the display may be gone).
+  std::vector<std::string> BackUpChangedDesignsNow(bool keptAside = false, bool quiet = false);
+  // Every changed design backed up and the designs open flushed to the settings file, at once, for the next start.
+  // withoutTheDisplay: nothing touches the window system, which may be gone.
+  void KeepEveryChangedDesign(bool withoutTheDisplay = false);
   // From now on the signals by which the desktop or a terminal ends the program (a logout, a shutdown, Ctrl+C) end
-  // it as CloseUnasked does, whichever event loop runs when one comes.
-  void EndOnSignals();
-  // A close nobody may refuse, asked for from anywhere: what holds the event loop is ended first (a dialog as its
-  // Cancel ends it, a command behind its progress window cancelled), then the frame closes without a question,
-  // every changed design backed up and named for the next start.
+  // it as CloseUnasked does, whichever event loop runs when one comes. Those the program installed as it started are
+  // taken over (a signal already sent is handled now); without them, a set of the frame's own.
+  void EndOnSignals(EndSignals* installed = nullptr);
+  // A close nobody may refuse, asked for from anywhere: every changed design is backed up and the designs open are
+  // written for the next start at once, before anything can hold the program up (a pop-up menu's loop, a dialog
+  // that does not end, a command that does not see its cancel), so that a kill that follows loses nothing. Then what
+  // holds the event loop is ended (a dialog as its Cancel ends it, a command behind its progress window cancelled),
+  // and the frame closes without a question.
   void CloseUnasked();
+  bool IsClosingUnasked() const { return closingUnasked_; }
+  // While the program is still starting (a box of its start may be up), a close nobody may refuse ends what holds
+  // the loop but leaves the frame standing: the start goes on with it, and the close comes once it has ended.
+  void SetStarting(bool starting) { starting_ = starting; }
 
  private:
   void TellFaults();
@@ -236,6 +250,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   struct SignalWatch;
   std::unique_ptr<SignalWatch> signalWatch_;
   bool closingUnasked_ = false;
+  bool starting_ = false;
   static constexpr int kCloseTurnMs = 20;
   wxTimer closeTurn_;
   void OnMenuHighlight(wxMenuEvent& event);

@@ -6,6 +6,7 @@
 #include "model/ComponentArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/wx/WxShell.h"
 #include "ui/ComponentDlgs.h"
 #include "ui/MainFrame.h"
 #include "ui/PadArrayDlgs.h"
@@ -89,5 +90,6 @@ ShapeBrowserEnd ProgramEditDialogs::EditShapeLibrary(CKyraxDoc& doc) {
       [frame](std::unique_ptr<CShapeLib> copy) { frame->m_pEditShapeLib = std::move(copy); });
   Keep(frame_, settings);
   if (code == CEditShapeLibDlg::kEditShape) return ShapeBrowserEnd::kEditShape;
+  if (code == kEndedByTheProgramsEnd) return ShapeBrowserEnd::kProgramEnds;
   return code == wxID_OK ? ShapeBrowserEnd::kOk : ShapeBrowserEnd::kCancel;
 }

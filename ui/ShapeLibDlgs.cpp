@@ -23,6 +23,7 @@
 #include "document/KyraxDoc.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "platform/wx/WxShell.h"
 #include "platform/wx/WxListBox.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
@@ -427,6 +428,8 @@ int RunEditShapeLibrary(wxWindow* parent, CKyraxDoc& doc, CShapeLibArray& libs, 
   WxEditShapeLibDlg dlg(parent, model);
   const int code = dlg.ShowModal();
   error.clear();
+  // Ended by the program's end: the libraries and the design stay as the browser left them.
+  if (code == kEndedByTheProgramsEnd) return code;
   if (code == wxID_OK || code == CEditShapeLibDlg::kEditShape) {
     if (!libs.GetPath().empty() && !libs.SaveFile(&error)) report(error);
   } else if (model.m_bCancelDiscards) {

@@ -6,7 +6,7 @@
 
 namespace fs = std::filesystem;
 
-void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::string& folderSetting) {
+void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::string& folderSetting, fs::file_time_type since) {
   const std::string& design = doc.GetDesignFile();
   if (doc.IsShapeEditDoc() || design.empty()) return;
   std::error_code ec;
@@ -19,6 +19,6 @@ void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::string& folderSett
     const std::string backup = CKyraxDoc::BackupFileName(folder, stem, n);
     std::error_code missing;
     const fs::file_time_type written = fs::last_write_time(backup, missing);
-    if (!missing && written > saved) GiveBackupTheTime(backup, saved, missing);
+    if (!missing && written > saved && written >= since) GiveBackupTheTime(backup, saved, missing);
   }
 }

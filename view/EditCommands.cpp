@@ -227,6 +227,8 @@ void EditCommands::OnEditShapeLibrary() {
       view_.SendCommand(ID_LOAD_SHAPE_LIBRARY);
       view_.RestoreCursorPos();
       break;
+    case ShapeBrowserEnd::kProgramEnds:
+      break;
   }
 }
 

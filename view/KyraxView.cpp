@@ -1400,11 +1400,11 @@ bool CKyraxView::BackedUpInThisEdit() const { return backedUpInEdit_ && *backedU
 
 std::string CKyraxView::AutoBackup(const BackupSettings& settings) { return WriteBackup(settings, false); }
 
-std::string CKyraxView::AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside) {
-  return WriteBackup(settings, true, keptAside);
+std::string CKyraxView::AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside, bool quiet) {
+  return WriteBackup(settings, true, keptAside, quiet);
 }
 
-std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside) {
+std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside, bool quiet) {
   const BackupSettings s = settings.Clamped();
   // Kept all, the numbers go on above the newest (up to the 99 that are counted).
   const int maxFiles = keepAll ? 99 : std::max(s.maxFiles, 1);
@@ -1439,8 +1439,8 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   auto fail = [&](const std::string& message) {
     // The status line named the backup as it was begun: it must not stand there as if it had been written.
     doc_.SetStatusText("Backup failed");
-    UpdateStatusBar();
-    if (!backupFailureReported_) host_.Report(message);
+    if (!quiet) UpdateStatusBar();
+    if (!backupFailureReported_ && !quiet) host_.Report(message);
     backupFailureReported_ = true;
     return std::string();
   };
@@ -1450,7 +1450,7 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
     const std::string name = CKyraxDoc::KeptBackupName(folder, title, n);
     if (fs::exists(fs::symlink_status(name, ec))) continue;
     doc_.SetStatusText("Backup: " + name);
-    UpdateStatusBar();
+    if (!quiet) UpdateStatusBar();
     if (!WriteFileAtomically(name, StoreDesignForBackup(doc_), &error))
       return fail("The automatic backup could not be written: " + error);
     return done(name);
@@ -1489,7 +1489,7 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   const bool rotate = drop > 0 || (!present.empty() && present.back() != static_cast<int>(present.size()));
   const std::string name = CKyraxDoc::BackupFileName(folder, title, static_cast<int>(keep) + 1);
   doc_.SetStatusText("Backup: " + name);
-  UpdateStatusBar();
+  if (!quiet) UpdateStatusBar();
 
   // When backups have to go or move, the new backup is written first under number 00, outside the
   // counted ones: a full disk then keeps every old backup, and a crash before the renames leaves

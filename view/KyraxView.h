@@ -250,7 +250,8 @@ class CKyraxView : public ToolView, public PlaneToolView {
   // The same, dropping no older backup (the backup a failed command or the end of a session writes at once,
   // whatever the settings say). keptAside: kept out of the rotation too, so that the name given stays until the
   // design file is saved after it.
-  std::string AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside = false);
+  // quiet: nothing shown, not even the status line (the display may be gone).
+  std::string AutoBackupKeepingAll(const BackupSettings& settings, bool keptAside = false, bool quiet = false);
   // A backup written in the middle of an edit, a fill or a print holds the design as it stands (an edit the tool
   // holds left out, as giving it up leaves the design): another now would hold the same.
   bool BackedUpInThisEdit() const;
@@ -265,7 +266,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   void ShowLeftPaneAtNextRedraw() { leftPaneAfterNetlist_ = true; }
 
  private:
-  std::string WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside = false);
+  std::string WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside = false, bool quiet = false);
   void RebuildBackBuffer(const CRect& rect);
   void DrawOverlays(RasterSurface& frame);
   void NoteActivity();

@@ -27,6 +27,8 @@ class OpenDesignsRecord {
   void Remove(const void* design);
   // The entries a former run left go, once, before the first of this run's (or when the list is taken as it is).
   void ForgetFormerRun();
+  // Whether the former run's entries have gone (this run has opened a design, or took the list as it is).
+  bool FormerRunForgotten() const { return started_; }
 
  private:
   Profile& profile_;

@@ -394,6 +394,27 @@ int OpenModalDialogs() { return FrontAfterBoxes::Get().OpenCount(); }
 wxDialog* TopModalDialog() { return FrontAfterBoxes::Get().Top(); }
 bool IsModalDialogOpen(const wxDialog* dialog) { return FrontAfterBoxes::Get().IsOpen(dialog); }
 
+// Looked up at run time, as the program includes none of GTK's headers.
+void EndModalDialogForTheProgramsEnd(wxDialog& dialog) {
+  static wxWeakRef<wxDialog> asked, ended;
+  // Ended already: its loop returns at its next turn.
+  if (ended.get() == &dialog) return;
+  if (dialog.IsModal()) {
+    if (asked.get() != &dialog) {
+      asked = &dialog;
+      dialog.Close();
+    } else {
+      ended = &dialog;
+      dialog.EndModal(kEndedByTheProgramsEnd);
+    }
+    return;
+  }
+  using Respond = void (*)(void*, int);
+  static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  constexpr int kResponseDeleteEvent = -4;
+  if (respond && dialog.GetHandle()) respond(dialog.GetHandle(), kResponseDeleteEvent);
+}
+
 wxWindow* WindowToOpenOver(const wxWindow* opening) {
   if (wxDialog* dialog = FrontAfterBoxes::Get().TopShown(opening)) return dialog;
   // A box raised from a window of its own (a table window refusing a cell) stands over it, which then has the keys

@@ -57,6 +57,14 @@ int OpenModalDialogs();
 wxDialog* TopModalDialog();
 // True from the start of a dialog's ShowModal to its end.
 bool IsModalDialogOpen(const wxDialog* dialog);
+// The code ShowModal returns for a dialog the program's end closed without the user (a logout, a shutdown, a lost
+// display): its opener keeps whatever the dialog left in memory as it is, for the backups and the next start, and
+// neither applies nor discards it.
+constexpr int kEndedByTheProgramsEnd = 32767;
+// Ends a modal dialog for the program's end: first as the user would cancel it, through its close box, which runs
+// its own Cancel; a dialog still open at the next try ends at once with kEndedByTheProgramsEnd. A box the window
+// system runs itself (a message box) is answered as its close box answers it.
+void EndModalDialogForTheProgramsEnd(wxDialog& dialog);
 // The window a modal window opening now stands over: the newest modal dialog on the screen other than the one
 // opening, else the window on the screen that the opening one was made for, else the main window. A window manager keeps a dialog above the window it is transient for and hands the
 // focus back to that window when the dialog closes: a box opened from a dialog but standing over the main window

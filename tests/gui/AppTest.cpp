@@ -1,5 +1,6 @@
 // The program itself, started as the user would under the test's display: what it shows, which
 // design it opens, and that a second copy ends at once. Each run has its own HOME and XDG folders.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -35,6 +36,7 @@ namespace app_test {
 struct Sandbox {
   std::string root;
   bool noLocale = false;  // started with LANG, LC_ALL and LC_CTYPE unset, as from a bare session
+  std::string display;    // the X display the program runs on; the test's own when empty
   explicit Sandbox(const std::string& name) : root(std::string(KYRAX_TEST_OUT_DIR) + "/app-" + name) {
     fs::remove_all(root);
     for (const char* dir : {"home", "config", "data", "runtime"}) fs::create_directories(root + "/" + dir);
@@ -47,8 +49,10 @@ struct Sandbox {
       const bool ours = var.rfind("HOME=", 0) == 0 || var.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
                         var.rfind("XDG_DATA_HOME=", 0) == 0 || var.rfind("XDG_RUNTIME_DIR=", 0) == 0;
       const bool locale = var.rfind("LANG=", 0) == 0 || var.rfind("LC_ALL=", 0) == 0 || var.rfind("LC_CTYPE=", 0) == 0;
-      if (!ours && !(noLocale && locale)) env.push_back(var);
+      const bool otherDisplay = !display.empty() && var.rfind("DISPLAY=", 0) == 0;
+      if (!ours && !(noLocale && locale) && !otherDisplay) env.push_back(var);
     }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     env.push_back("HOME=" + root + "/home");
     env.push_back("XDG_CONFIG_HOME=" + root + "/config");
     env.push_back("XDG_DATA_HOME=" + root + "/data");
@@ -66,7 +70,8 @@ struct Sandbox {
   }
 };
 
-pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box) {
+// blocked: signals the program starts with blocked, as a parent may leave them.
+pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box, const std::vector<int>& blocked = {}) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -77,8 +82,18 @@ pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, box.Errors().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (!blocked.empty()) {
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : blocked) sigaddset(&mask, signal);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  }
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
@@ -360,48 +375,231 @@ std::vector<std::string> OpenDesigns(const std::string& settings) {
   return designs;
 }
 
-// A logout or shutdown (SIGTERM), the terminal gone (SIGHUP) or Ctrl+C (SIGINT) while three changed designs are open
-// (each opened from its backup, so that closing it would ask): the program ends by itself, asking nothing, with each
-// design backed up and named as open, so that the next start offers the three.
-TEST(App, TheSignalsThatEndASessionLeaveEveryChangedDesignForTheNextStart) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(signal);
-    Sandbox box("end-" + std::to_string(signal));
-    const std::string backups = box.root + "/backups";
-    fs::create_directories(backups);
-    std::ofstream(box.SettingsFile()) << "[Files]\nBackup Directory=" << backups << "\n";
-    std::vector<std::string> designs, args{KYRAX_PROGRAM};
+// Three designs saved an hour ago, each with a backup written after, opened from those backups (so that each is
+// changed and closing it would ask).
+struct ChangedDesigns {
+  std::vector<std::string> designs, args{KYRAX_PROGRAM};
+  std::string folder;
+  explicit ChangedDesigns(const Sandbox& box) : folder(box.root + "/backups") {
+    fs::create_directories(folder);
+    std::ofstream(box.SettingsFile()) << "[Files]\nBackup Directory=" << folder << "\n";
     for (const char* title : {"ONE", "TWO", "THREE"}) {
       const std::string design = box.root + "/home/" + title + ".PCB";
-      const std::string backup = backups + "/" + title + " BAK 01.PCB";
+      const std::string backup = folder + "/" + title + " BAK 01.PCB";
       fs::copy_file(kCurrentDesign, design);
       fs::copy_file(kCurrentDesign, backup);
-      std::ofstream(backups + "/" + title + " BAK OWNER.TXT") << design << "\n";
-      // Saved an hour ago; the backup written after.
+      std::ofstream(folder + "/" + title + " BAK OWNER.TXT") << design << "\n";
       fs::last_write_time(design, fs::file_time_type::clock::now() - std::chrono::hours(1));
       fs::last_write_time(backup, fs::file_time_type::clock::now() - std::chrono::minutes(30));
       designs.push_back(design);
       args.push_back(backup);
     }
-    const pid_t pid = Spawn(args, box);
+  }
+  // Whether the settings name exactly the three designs as open.
+  bool NamedOpen(const Sandbox& box) const {
+    std::vector<std::string> named = OpenDesigns(box.ReadFile(box.SettingsFile()));
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> want = designs;
+    std::sort(want.begin(), want.end());
+    return named == want;
+  }
+};
+
+// A logout or shutdown (SIGTERM), the terminal gone (SIGHUP), Ctrl+C (SIGINT) or Ctrl+\ (SIGQUIT) while three
+// changed designs are open (each opened from its backup, so that closing it would ask): the program ends by itself,
+// asking nothing, with each design backed up and named as open, so that the next start offers the three.
+TEST(App, TheSignalsThatEndASessionLeaveEveryChangedDesignForTheNextStart) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    Sandbox box("end-" + std::to_string(signal));
+    ChangedDesigns changed(box);
+    const pid_t pid = Spawn(changed.args, box);
     ASSERT_GT(pid, 0);
-    const auto open = [&] {
-      std::vector<std::string> named = OpenDesigns(box.ReadFile(box.SettingsFile()));
-      std::sort(named.begin(), named.end());
-      std::vector<std::string> want = designs;
-      std::sort(want.begin(), want.end());
-      return named == want;
-    };
-    ASSERT_TRUE(WaitForChangeIn(box.root + "/config", open, std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitForChangeIn(box.root + "/config", [&] { return changed.NamedOpen(box); }, std::chrono::seconds(30)))
         << box.ReadFile(box.SettingsFile());
     kill(pid, signal);
     const RunResult end = Wait(pid, std::chrono::seconds(30));
     EXPECT_FALSE(end.killed) << "the program did not end";
     EXPECT_TRUE(end.exited) << "the program ended by the signal itself, not by its own close";
     EXPECT_EQ(end.code, 0) << box.ReadFile(box.Errors());
-    EXPECT_TRUE(open()) << "the next start does not offer the designs open:\n" << box.ReadFile(box.SettingsFile());
-    for (const std::string& design : designs)
-      EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(design, backups).empty()) << design << " has no backup to offer";
+    EXPECT_TRUE(changed.NamedOpen(box)) << "the next start does not offer the designs open:\n"
+                                        << box.ReadFile(box.SettingsFile());
+    for (const std::string& design : changed.designs)
+      EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(design, changed.folder).empty()) << design << " has no backup to offer";
+  }
+}
+
+// An X server of the test's own, which the test may end; it picks a free display itself.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The number comes, with its newline, once the server takes connections.
+    std::string number;
+    char c = 0;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (pid_ > 0 && poll(&ready, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OwnDisplay() { End(); }
+  const std::string& Name() const { return name_; }
+  void End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    Wait(pid_, std::chrono::seconds(20));
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// A client of a display of the test's own, as the user at it: types keys there and reads the windows' titles. The
+// window system's library is looked up at run time, as the program includes none of its headers.
+class DisplayUser {
+ public:
+  explicit DisplayUser(const std::string& name) {
+    const auto open = Find<void* (*)(const char*)>("XOpenDisplay");
+    display_ = open ? open(name.c_str()) : nullptr;
+  }
+  ~DisplayUser() {
+    if (display_) Find<int (*)(void*)>("XCloseDisplay")(display_);
+  }
+  bool Ok() const { return display_ && Find<void*>("XTestFakeKeyEvent"); }
+  // Ctrl and a letter, pressed and let go, to the window that has the keys.
+  void TypeCtrl(char letter) {
+    const auto code = Find<unsigned char (*)(void*, unsigned long)>("XKeysymToKeycode");
+    const auto key = Find<int (*)(void*, unsigned, int, unsigned long)>("XTestFakeKeyEvent");
+    const unsigned ctrl = code(display_, 0xffe3), other = code(display_, static_cast<unsigned long>(letter));
+    key(display_, ctrl, 1, 0);
+    key(display_, other, 1, 0);
+    key(display_, other, 0, 0);
+    key(display_, ctrl, 0, 0);
+    Find<int (*)(void*)>("XFlush")(display_);
+  }
+  // Waits, woken by each change of a window's properties, until a top-level window's title holds `part`.
+  bool WaitForTitle(const std::string& part, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int fd = Find<int (*)(void*)>("XConnectionNumber")(display_);
+    while (!TitleHolds(part)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd change{fd, POLLIN, 0};
+      poll(&change, 1, static_cast<int>(left.count()));
+      long event[24];
+      while (Find<int (*)(void*)>("XPending")(display_) > 0) Find<int (*)(void*, long*)>("XNextEvent")(display_, event);
+    }
+    return true;
+  }
+
+ private:
+  template <typename F>
+  static F Find(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+  bool TitleHolds(const std::string& part) {
+    const unsigned long root = Find<unsigned long (*)(void*)>("XDefaultRootWindow")(display_);
+    unsigned long parent = 0, top = 0;
+    unsigned long* children = nullptr;
+    unsigned count = 0;
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+    if (!Find<QueryTree>("XQueryTree")(display_, root, &top, &parent, &children, &count)) return false;
+    bool holds = false;
+    for (unsigned i = 0; i < count && !holds; ++i) {
+      constexpr long kPropertyChangeMask = 1L << 22;
+      Find<int (*)(void*, unsigned long, long)>("XSelectInput")(display_, children[i], kPropertyChangeMask);
+      char* title = nullptr;
+      if (Find<int (*)(void*, unsigned long, char**)>("XFetchName")(display_, children[i], &title) && title) {
+        holds = std::string(title).find(part) != std::string::npos;
+        Find<int (*)(void*)>("XFree")(title);
+      }
+    }
+    if (children) Find<int (*)(void*)>("XFree")(children);
+    return holds;
+  }
+  void* display_ = nullptr;
+};
+
+// The display goes away under the program (the X server ends, a remote session is cut) while a changed design is
+// open beside one as it was saved: the window system's library ends the program on the spot, but the changed design
+// has its backup first and both are named as open, so that the next start offers the changed one.
+TEST(App, ALostDisplayLeavesEveryChangedDesignForTheNextStart) {
+  Sandbox box("display-lost");
+  OwnDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+  box.display = display.Name();
+  const std::string backups = box.root + "/backups";
+  fs::create_directories(backups);
+  std::ofstream(box.SettingsFile()) << "[Files]\nBackup Directory=" << backups << "\n";
+  const std::string calm = box.root + "/home/CALM.PCB", changed = box.root + "/home/CHANGED.PCB";
+  for (const std::string& design : {calm, changed}) {
+    fs::copy_file(kCurrentDesign, design);
+    fs::last_write_time(design, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  // The last named is in front, and takes the keys.
+  const pid_t pid = Spawn({KYRAX_PROGRAM, calm, changed}, box);
+  ASSERT_GT(pid, 0);
+  const auto named = [&] {
+    std::vector<std::string> open = OpenDesigns(box.ReadFile(box.SettingsFile()));
+    std::sort(open.begin(), open.end());
+    return open == std::vector<std::string>{calm, changed};
+  };
+  ASSERT_TRUE(WaitForChangeIn(box.root + "/config", named, std::chrono::seconds(30))) << box.ReadFile(box.SettingsFile());
+  {
+    DisplayUser user(display.Name());
+    ASSERT_TRUE(user.Ok());
+    ASSERT_TRUE(user.WaitForTitle("CHANGED", std::chrono::seconds(30))) << "the design is not in front";
+    // Tools > DRC Active: a change of the design, with no dialog.
+    user.TypeCtrl('d');
+    ASSERT_TRUE(user.WaitForTitle("CHANGED ->View*]", std::chrono::seconds(30))) << "the design did not change";
+  }
+  display.End();
+  const RunResult end = Wait(pid, std::chrono::seconds(30));
+  EXPECT_FALSE(end.killed) << "the program did not end";
+  EXPECT_TRUE(named()) << "the next start does not offer the designs open:\n" << box.ReadFile(box.SettingsFile());
+  EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(changed, backups).empty())
+      << "the changed design has no backup to offer\n" << box.ReadFile(box.Errors());
+  EXPECT_TRUE(CKyraxDoc::NewerBackupOfFile(calm, backups).empty()) << "the design as saved has a backup to offer";
+}
+
+// A signal that comes while the program starts (here sent before it could take any: it started with them blocked)
+// ends the start quietly: no window, no crash, the exit a clean one, and the designs a former run left to offer are
+// still named for the next start.
+TEST(App, ASignalWhileTheProgramStartsEndsTheStartQuietly) {
+  for (const int signal : {SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    Sandbox box("start-" + std::to_string(signal));
+    ChangedDesigns former(box);
+    {
+      std::ofstream settings(box.SettingsFile(), std::ios::app);
+      settings << "[Open Designs]\n";
+      for (size_t i = 0; i < former.designs.size(); ++i) settings << "Design" << i + 1 << "=" << former.designs[i] << "\n";
+    }
+    ASSERT_TRUE(former.NamedOpen(box));
+    const pid_t pid = Spawn({KYRAX_PROGRAM, "--screenshot", box.Shot()}, box, {signal});
+    ASSERT_GT(pid, 0);
+    kill(pid, signal);
+    const RunResult end = Wait(pid, std::chrono::seconds(60));
+    EXPECT_FALSE(end.killed) << "the program did not end";
+    EXPECT_TRUE(end.exited) << "the program ended by the signal itself";
+    EXPECT_EQ(end.code, 0) << box.ReadFile(box.Errors());
+    EXPECT_FALSE(fs::exists(box.Shot())) << "the start went on to its window";
+    EXPECT_TRUE(former.NamedOpen(box)) << "the former run's designs are no longer offered:\n"
+                                       << box.ReadFile(box.SettingsFile());
   }
 }
 

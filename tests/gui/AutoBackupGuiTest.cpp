@@ -278,6 +278,70 @@ TEST_F(AutoBackupGuiTest, ChangesThrownAwayAtTheCloseAreNotOfferedBackAtTheNextO
   }
 }
 
+// Changes taken back by Undo to where the design was saved, then a close that goes ahead without a question (File/
+// Close, Exit, a close nobody may refuse): the design is as its file holds it, and its next open offers none of the
+// backups written of the undone changes; they stay for File/Open Backup. A backup a fault kept aside stays offered,
+// as the fault's box promised.
+TEST_F(AutoBackupGuiTest, ADesignUndoneToItsSavedStateLeavesNoBackupOfferedAsLostWork) {
+  struct Case {
+    const char* title;
+    enum { kClose, kExit, kUnasked } how;
+    bool fault;
+  };
+  for (const Case& c : {Case{"UNDONE_CLOSE", Case::kClose, false}, Case{"UNDONE_EXIT", Case::kExit, false},
+                        Case{"UNDONE_ENDED", Case::kUnasked, false}, Case{"UNDONE_FAULT", Case::kExit, true}}) {
+    SCOPED_TRACE(c.title);
+    const std::string path = OldDesign(c.title);
+    CDesignWindow* window = Open(path);
+    Change();
+    Minutes(2);
+    Change();
+    Minutes(2);
+    ASSERT_TRUE(fs::exists(Backup(c.title, 2)));
+    std::string kept;
+    if (c.fault) {
+      Change();
+      const std::vector<std::string> written = frame_->BackUpChangedDesignsNow(true);
+      ASSERT_EQ(written.size(), 1u);
+      kept = written[0];
+    }
+    for (int i = 0; i < (c.fault ? 3 : 2); ++i) Command(ID_EDIT_UNDO);
+    Settle();
+    ASSERT_FALSE(window->GetDocument()->IsModified()) << "Undo did not take the design back to its file";
+    if (c.how == Case::kClose) {
+      Command(ID_FILE_CLOSE);
+      ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+    } else {
+      CMainFrame* closing = frame_;
+      bool gone = false;
+      closing->Bind(wxEVT_DESTROY, [&gone, closing](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == closing) gone = true;
+        event.Skip();
+      });
+      if (c.how == Case::kExit)
+        ASSERT_TRUE(frame_->Close());
+      else
+        frame_->CloseUnasked();
+      ASSERT_TRUE(RunEventsUntil([&] { return gone; }, 10000));
+      frame_ = nullptr;
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    EXPECT_TRUE(modal_.messages.empty()) << "asked at the close: " << modal_.messages[0].text;
+    modal_.messages.clear();
+    modal_.answers = {IDNO};
+    Open(path);
+    if (c.fault) {
+      ASSERT_EQ(modal_.messages.size(), 1u) << "the backup the fault kept is no longer offered";
+      EXPECT_NE(modal_.messages[0].text.find(kept), std::string::npos) << modal_.messages[0].text;
+    } else {
+      EXPECT_TRUE(modal_.messages.empty()) << "offered at the open: " << modal_.messages[0].text;
+    }
+    EXPECT_TRUE(fs::exists(Backup(c.title, 2))) << "the backups are gone";
+    modal_.messages.clear();
+    for (CDesignWindow* open : frame_->GetDesignWindows()) Drop(open);
+  }
+}
+
 // Exit, No for the first changed design and Cancel for the second: the program goes on with both, and the first one's
 // changes are still offered after a crash; nothing was thrown away.
 TEST_F(AutoBackupGuiTest, ANoFollowedByACancelAtExitThrowsNothingAway) {
@@ -354,10 +418,11 @@ TEST_F(AutoBackupGuiTest, ADesignHeldInAnEditIsBackedUpAsEscapeLeavesIt) {
   }
 }
 
-// The desktop ends the session (SIGTERM at a logout or shutdown, SIGHUP as the terminal goes, SIGINT for Ctrl+C):
-// the program closes as at a close nobody may refuse, from whichever event loop runs. Nothing is asked; a modal
-// dialog up or a command behind its progress window is cancelled first. Every changed design is backed up with its
-// latest change, and the next start offers each.
+// The desktop ends the session (SIGTERM at a logout or shutdown, SIGHUP as the terminal goes, SIGINT for Ctrl+C,
+// SIGQUIT for Ctrl+\): the program closes as at a close nobody may refuse, from whichever event loop runs. Nothing is
+// asked; a modal dialog up or a command behind its progress window is cancelled first. Every changed design is backed
+// up with its latest change at once, before anything can hold the program up (a command that does not see its
+// cancel), so that a kill meanwhile loses nothing; the next start offers each.
 TEST_F(AutoBackupGuiTest, TheSignalsThatEndASessionBackUpEveryChangedDesignAndTheNextStartOffersThem) {
   struct Case {
     int signal;
@@ -365,7 +430,7 @@ TEST_F(AutoBackupGuiTest, TheSignalsThatEndASessionBackUpEveryChangedDesignAndTh
   };
   int round = 0;
   for (const Case& c : {Case{SIGTERM, "nothing"}, Case{SIGHUP, "a modal dialog"}, Case{SIGINT, "a progress window"},
-                        Case{SIGTERM, "a message box"}}) {
+                        Case{SIGTERM, "a message box"}, Case{SIGQUIT, "a command that does not end"}}) {
     SCOPED_TRACE(c.holding);
     ++round;
     std::vector<std::string> changed;
@@ -385,7 +450,18 @@ TEST_F(AutoBackupGuiTest, TheSignalsThatEndASessionBackUpEveryChangedDesignAndTh
       event.Skip();
     });
     const auto end = [&c] { kill(getpid(), c.signal); };
-    if (std::string(c.holding) == "a message box") {
+    const auto allBackedUp = [&] {
+      for (const std::string& design : changed)
+        if (CKyraxDoc::NewerBackupOfFile(design, Backups().string()).empty()) return false;
+      return true;
+    };
+    if (std::string(c.holding) == "a command that does not end") {
+      // It never looks at its cancel; the program stays up as long as it runs, and its designs are kept meanwhile.
+      WxProgressWindow progress([] {});
+      end();
+      EXPECT_TRUE(RunEventsUntil(allBackedUp, 5000)) << "the designs wait for the command to end";
+      EXPECT_FALSE(gone) << "closed under a running command";
+    } else if (std::string(c.holding) == "a message box") {
       // The window system's own box, in its own loop.
       wxMessageDialog box(frame_, "Save changes?", "Kyrax PCB", wxYES_NO | wxCANCEL);
       box.CallAfter(end);

@@ -21,11 +21,13 @@
 #include "DialogScript.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
 #include "ui/ConfigSheet.h"
 #include "ui/DesignWindow.h"
+#include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
 #include "ui/ShapeLibDlgs.h"
 
@@ -266,6 +268,67 @@ TEST_F(LibraryBrowserCancelTest, CancelPutsTheDesignsCacheBackToo) {
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_FALSE(window_->GetTitle().EndsWith("*")) << window_->GetTitle();
   EXPECT_EQ(doc_->CanUndo(), couldUndo);
+}
+
+// The program ends unasked (a logout, a shutdown) while the browser holds changes: the browser is asked first as
+// its close box asks it (its Cancel's question, answered as that box's close answers it), and at the next try it
+// ends with the program's end. Nothing the browser made is thrown away: the library set is not read back from its
+// file, nor written to it without an OK, and the design keeps the shape the browser put into its Cache.
+TEST_F(LibraryBrowserCancelTest, TheProgramsEndThrowsNothingTheBrowserMadeAway) {
+  const Bytes original = ReadBytes(libraryPath_);
+  const char* const kCopy = "COPY OF THROUGH-HOLE";
+  frame_->m_pConfig->m_files.m_strBackupDirectory = (temp_.Path() / "backups").string();
+  // The library's shape given the name of the design's own "RES", which Copy to Cache then puts in the design.
+  const CShapeLib before = doc_->GetCacheLibrary();
+  const auto takenIntoCache = [&before](const CShapeLib& cache) {
+    const int res = cache.FindShape("RES");
+    return res >= 0 && !cache.IsSameShape(res, before, before.FindShape("RES"));
+  };
+  const auto libsChanged = [this, kCopy] {
+    return Libs().FindLibrary(kCopy) != nullptr && Libs().FindLibrary("Connectors") &&
+           Libs().FindLibrary("Connectors")->FindShape("RES") >= 0;
+  };
+  bool made = false;
+  size_t said = 0;
+  BrowserUser user([&](WxEditShapeLibDlg& dlg) {
+    ChooseItem(dlg.Groups(), "Connectors");
+    ChooseItem(dlg.Shapes(), 0);
+    PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
+    PressButton(dlg.Button(CEditShapeLibDlg::kCopyToCache));
+    ChooseItem(dlg.Groups(), kGroup);
+    PressButton(dlg.Button(CEditShapeLibDlg::kGroupCopy));
+    made = libsChanged() && takenIntoCache(doc_->GetCacheLibrary());
+    if (!made) {
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    said = modal_.messages.size();
+    modal_.answers.push_back(IDNO);
+    frame_->CloseUnasked();
+  });
+  user.names = {"res"};
+  CMainFrame* closing = frame_;
+  bool gone = false;
+  closing->Bind(wxEVT_DESTROY, [&gone, closing](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == closing) gone = true;
+    event.Skip();
+  });
+  Command(ID_COMP_EDIT_SHAPE_LIBRARY);
+  ASSERT_EQ(user.Entered(), 1);
+  ASSERT_TRUE(made) << "the fixture's changes were refused";
+  EXPECT_EQ(modal_.messages.size(), said + 1) << "the browser's Cancel was not asked first";
+  // The browser has ended; the frame closes once its command has.
+  ASSERT_FALSE(gone);
+  EXPECT_TRUE(libsChanged()) << "the browser's changes to the libraries were thrown away";
+  EXPECT_EQ(ReadBytes(libraryPath_), original) << "the library file was written without an OK";
+  EXPECT_TRUE(takenIntoCache(doc_->GetCacheLibrary())) << "the design lost the shape put into its Cache";
+  ASSERT_TRUE(RunEventsUntil([&] { return gone; }, 10000)) << "the program did not end";
+  // The next start, for the fixture to end.
+  MakeFrame();
+  modal_.frame = frame_;
+  files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+  appTarget_ = CommandTarget();
+  files_->RegisterCommands(appTarget_);
 }
 
 // File > User Configuration, Files, the library's Browse: a new name, the note that it does not exist yet, then
