@@ -11,12 +11,13 @@
 #include <wx/eventfilter.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
+#include "ui/NetlistTableDlg.h"
 #include "ui/DocCommandWindows.h"
 #include "ui/WxIds.h"
 #include "view/KyraxView.h"
@@ -186,11 +188,13 @@ class TimerLog : public wxEventFilter {
   TimerLog(const TimerLog&) = delete;
   TimerLog& operator=(const TimerLog&) = delete;
   struct Fired {
-    long at, started;
+    int64_t at, started;  // microseconds
     std::string owner;
   };
   std::vector<Fired> fired;
-  long Now() const { return clock_.Time(); }
+  int64_t Now() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun_).count();
+  }
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_TIMER) return Event_Skip;
@@ -200,12 +204,14 @@ class TimerLog : public wxEventFilter {
     const wxObject* owner = event.GetEventObject();
     std::string name = owner && owner->GetClassInfo() ? wxString(owner->GetClassInfo()->GetClassName()).utf8_string()
                                                       : std::string("a timer");
-    fired.push_back({Now(), Now() - timer.GetInterval(), name + " after " + std::to_string(timer.GetInterval()) + " ms"});
+    const int64_t now = Now();
+    fired.push_back({now, now - int64_t{timer.GetInterval()} * 1000,
+                     name + " after " + std::to_string(timer.GetInterval()) + " ms"});
     return Event_Skip;
   }
 
  private:
-  wxStopWatch clock_;
+  const std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
   std::set<const wxTimer*> repeating_;
 };
 
@@ -513,22 +519,38 @@ class RouteWalkTest : public DesignFilesFixture {
 
   // The case, with when it ran.
   std::optional<std::string> TimedCase(const Route& route, Hold hold) {
-    const long start = timers_.Now();
+    const int64_t start = timers_.Now();
     std::optional<std::string> problem = Case(route, hold);
-    cases_.push_back({route.name + " " + HoldName(hold), start, timers_.Now()});
+    cases_.push_back({route.name + " " + HoldName(hold), route, hold, start, timers_.Now()});
     return problem;
   }
-  // The earlier case that started a timer which fired during the last one, with the timer; none when none did.
-  std::optional<std::string> LateTimerStarter() const {
+  // The earlier case that started a timer which fired during the last one, with the timer; none when none did. A timer
+  // fires late if ever, so it was started no later than it tells: the cases that ran shortly before are given again,
+  // the latest first, each followed by a wait as long as the timer's, until one starts it again.
+  std::optional<std::string> LateTimerStarter() {
     if (cases_.size() < 2) return std::nullopt;
-    const CaseTime& last = cases_.back();
-    for (const TimerLog::Fired& f : timers_.fired) {
-      if (f.at < last.start || f.at > last.end || f.started >= last.start) continue;
-      // The latest case that had begun when the timer was started.
-      for (auto c = cases_.rbegin() + 1; c != cases_.rend(); ++c)
-        if (c->start <= f.started) return c->name + ": " + f.owner;
+    const CaseTime last = cases_.back();
+    std::optional<TimerLog::Fired> late;
+    for (const TimerLog::Fired& f : timers_.fired)
+      if (f.at >= last.start && f.at <= last.end && f.started < last.start) late = f;
+    if (!late) return std::nullopt;
+    constexpr int64_t kSlackUs = 200000;
+    std::vector<CaseTime> suspects;
+    for (auto c = cases_.rbegin() + 1; c != cases_.rend() && c->end >= late->started - kSlackUs; ++c)
+      if (c->start <= late->started) suspects.push_back(*c);
+    const int64_t waitMs = (late->at - late->started) / 1000 + 200;
+    for (const CaseTime& c : suspects) {
+      const size_t fired = timers_.fired.size();
+      TimedCase(c.route, c.hold);
+      const auto again = [&] {
+        for (size_t i = fired; i < timers_.fired.size(); ++i)
+          if (timers_.fired[i].owner == late->owner) return true;
+        return false;
+      };
+      RunEventsUntil(again, static_cast<long>(waitMs));
+      if (again()) return c.name + ": " + late->owner;
     }
-    return std::nullopt;
+    return "a case before " + last.name + ": " + late->owner;
   }
 
   // The program's commands of a menu bar, each given as a click on its entry gives it.
@@ -660,7 +682,9 @@ class RouteWalkTest : public DesignFilesFixture {
   int walked_ = 0, leftTheWindow_ = 0;
   struct CaseTime {
     std::string name;
-    long start, end;
+    Route route;
+    Hold hold;
+    int64_t start, end;  // microseconds
   };
   std::vector<CaseTime> cases_;
   TimerLog timers_;
@@ -826,9 +850,17 @@ class TableContextMenuWalk : public RouteWalkTest {
                                 return;
                               }
                               const int closed = menus_.closed;
+                              // Find and Replace is answered with another value for what the cell holds.
+                              dialogs_.paused = true;
+                              LiveDialogScript<CNetListTableSelectDlg> replace([](CNetListTableSelectDlg& dlg) {
+                                dlg.ReplaceField()->SetValue("0.77 mm");
+                                PressOk(dlg);
+                                if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+                              });
                               RightClick(*g, col, 0, id);
                               EXPECT_GT(menus_.closed, closed) << name << ": no menu opened";
                               Settle();
+                              dialogs_.paused = false;
                               if (IsOpen(window_)) CloseTables();
                             }});
         }
