@@ -5,6 +5,12 @@
 #include <wx/colordlg.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/stopwatch.h>
 #include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -29,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +45,7 @@
 #include "ShellDialogsTestUtil.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
+#include "document/Undo.h"
 #include "dialogs/NumberField.h"
 #include "platform/wx/DialogClasses.h"
 #include "platform/wx/IntegerSpin.h"
@@ -189,6 +197,24 @@ class EveryDialogTest : public FrameFixture {
     Click(doc_->BoardToPixel(CPoint(doc_->GetBoardWidth() / 2, doc_->GetBoardHeight() / 2)));
     for (int i = 0; i < 2; ++i) KeyDown(WXK_ESCAPE);
     board_->GetView().SetMode(ID_VIEW_IDLE);
+  }
+
+  // The dialogs the program gives its designs (the design sheet with its display set editor, File/New's, Copy
+  // Rectangular Array's) and File/New as the program answers it; the shape library opens on a group of the starter
+  // library, for its New buttons.
+  void UseProgramDialogs() {
+    programSheet_ = std::make_unique<WxDesignConfigSheet>(frame_,
+                                                          [this](CKyraxDoc& doc) { return RunDisplaySetEditor(frame_, doc); });
+    programNewDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
+    programCopyArray_ = std::make_unique<WxCopyArrayDialog>(frame_);
+    env_.designConfig = programSheet_.get();
+    env_.newDesignDialog = programNewDesign_.get();
+    env_.copyArrayDialog = programCopyArray_.get();
+    files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
+    files_->RegisterCommands(appTarget_);
+    router_.SetTarget(RouteLevel::Application, &appTarget_);
+    LoadShapeLibrary(StarterLibrary());
+    frame_->m_pShapeLibs->SetGroupPosition(1);
   }
 
   std::vector<unsigned> MenuCommands() {
@@ -620,22 +646,7 @@ std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::Othe
 // each of its one-line fields must be marked; each value and spin field, on every page, is given texts no reader of
 // ours takes, and OK must refuse every one.
 TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
-  // The dialogs the program gives its designs: the design sheet with its display set editor, File/New's, and
-  // Copy Rectangular Array's.
-  programSheet_ =
-      std::make_unique<WxDesignConfigSheet>(frame_, [this](CKyraxDoc& doc) { return RunDisplaySetEditor(frame_, doc); });
-  programNewDesign_ = std::make_unique<WxNewDesignDialog>(frame_);
-  programCopyArray_ = std::make_unique<WxCopyArrayDialog>(frame_);
-  env_.designConfig = programSheet_.get();
-  env_.newDesignDialog = programNewDesign_.get();
-  env_.copyArrayDialog = programCopyArray_.get();
-  // File/New as the program answers it.
-  files_ = std::make_unique<DesignFiles>(*frame_, env_, history_);
-  files_->RegisterCommands(appTarget_);
-  router_.SetTarget(RouteLevel::Application, &appTarget_);
-  // The shape library opens on a group of the starter library, for its New buttons.
-  LoadShapeLibrary(StarterLibrary());
-  frame_->m_pShapeLibs->SetGroupPosition(1);
+  UseProgramDialogs();
   TypedFieldsWalk walk(shell_);
   OpenDesign(Design());
   for (const unsigned id : MenuCommands()) {
@@ -683,6 +694,272 @@ TEST_F(EveryDialogTest, EveryValueFieldOfEveryDialogRefusesWhatNoReaderTakes) {
   EXPECT_GT(walk.valueFields, 0);
   RecordProperty("walked", list(walk.walked));
   RecordProperty("classes", list(walk.classes));
+}
+
+// The controls of a dialog the user can change, on every page, in the order of its windows: boxes, choices, lists,
+// one-line fields and spin fields.
+void Changeable(wxWindow* w, std::vector<wxWindow*>& out) {
+  for (wxWindow* child : w->GetChildren()) {
+    if (dynamic_cast<wxDialog*>(child)) continue;
+    const bool control =
+        dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child) || dynamic_cast<wxRadioBox*>(child) ||
+        dynamic_cast<wxChoice*>(child) || dynamic_cast<wxListBox*>(child) || dynamic_cast<wxSpinCtrl*>(child) ||
+        dynamic_cast<wxComboCtrl*>(child) ||
+        (dynamic_cast<wxTextCtrl*>(child) && !child->HasFlag(wxTE_MULTILINE) && !child->HasFlag(wxTE_READONLY));
+    if (control)
+      out.push_back(child);
+    else
+      Changeable(child, out);
+  }
+}
+
+// A value typed in as another the field takes: its last digit another digit; free text one letter longer.
+wxString Retyped(wxWindow* field, const wxString& text) {
+  const FieldKind kind = FieldKindOf(field);
+  if (kind == FieldKind::kLength || kind == FieldKind::kNumber) {
+    wxString changed = text;
+    for (size_t i = changed.size(); i-- > 0;) {
+      const wxUniChar c = changed[i];
+      if (c >= '0' && c <= '9') {
+        changed[i] = c == '9' ? wxUniChar('1') : wxUniChar(static_cast<char>(c.GetValue() + 1));
+        return changed;
+      }
+    }
+    return "1";
+  }
+  return text + "A";
+}
+
+// Another item chosen, as a click chooses it; false where there is no other.
+template <class Control>
+bool ChooseAnother(Control* control) {
+  if (control->GetCount() < 2) return false;
+  ChooseItem(control, control->GetSelection() == 0 ? 1 : 0);
+  return true;
+}
+
+// The control changed as the user changes it: a box flipped, a button chosen, another item chosen, a field typed in.
+// False where the control offers nothing else (a chosen button, a list of one).
+bool ChangeControl(wxWindow* w) {
+  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    ClickBox(box);
+    return true;
+  }
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+    if (radio->GetValue()) return false;
+    radio->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
+    click.SetEventObject(radio);
+    click.SetInt(1);
+    radio->GetEventHandler()->ProcessEvent(click);
+    return true;
+  }
+  if (auto* radios = dynamic_cast<wxRadioBox*>(w)) {
+    if (radios->GetCount() < 2) return false;
+    const int other = radios->GetSelection() == 0 ? 1 : 0;
+    radios->SetSelection(other);
+    wxCommandEvent click(wxEVT_RADIOBOX, radios->GetId());
+    click.SetEventObject(radios);
+    click.SetInt(other);
+    radios->GetEventHandler()->ProcessEvent(click);
+    return true;
+  }
+  if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
+    if (combo->HasFlag(wxCB_READONLY) || combo->GetCount() > 1) return ChooseAnother(combo);
+    combo->SetValue(Retyped(combo, combo->GetValue()));
+    return true;
+  }
+  if (auto* choice = dynamic_cast<wxChoice*>(w)) return ChooseAnother(choice);
+  if (auto* list = dynamic_cast<wxListBox*>(w)) return ChooseAnother(list);
+  if (auto* spin = dynamic_cast<IntegerSpin*>(w)) {
+    const int value = spin->GetValue() < spin->GetMax() ? spin->GetValue() + 1 : spin->GetValue() - 1;
+    spin->SetText(wxString::Format("%d", value));
+    return true;
+  }
+  if (auto* plain = dynamic_cast<wxSpinCtrl*>(w)) {
+    plain->SetValue(plain->GetValue() < plain->GetMax() ? plain->GetValue() + 1 : plain->GetValue() - 1);
+    wxSpinEvent e(wxEVT_SPINCTRL, plain->GetId());
+    e.SetEventObject(plain);
+    e.SetPosition(plain->GetValue());
+    plain->GetEventHandler()->ProcessEvent(e);
+    return true;
+  }
+  if (auto* drawn = dynamic_cast<wxComboCtrl*>(w)) {
+    if (drawn->HasFlag(wxCB_READONLY)) return false;
+    drawn->SetValue(Retyped(drawn, drawn->GetValue()));
+    return true;
+  }
+  if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+    text->SetValue(Retyped(text, text->GetValue()));
+    return true;
+  }
+  return false;
+}
+
+// The first dialog of ours each run opens: counted, or one of its controls changed (its page shown first) and OK
+// pressed, inside its own loop; a dialog that refuses OK is cancelled. Every other dialog is cancelled.
+class ControlInTurn : public wxModalDialogHook {
+ public:
+  ControlInTurn() { Register(); }
+  ~ControlInTurn() override { Unregister(); }
+  // Which control the next run changes; -1 to only count them.
+  int target = -1;
+  // What the run met: the dialog's name and its controls, whether the control was changed, OK taken.
+  std::string dialog;
+  int controls = 0;
+  bool played = false, changed = false, taken = false;
+  std::string control;
+  void NextRun(int k) {
+    target = k;
+    dialog.clear();
+    control.clear();
+    controls = 0;
+    played = changed = taken = false;
+  }
+
+ protected:
+  int Enter(wxDialog* d) override {
+    if (IsToolkitDialog(d) || played) return wxID_CANCEL;
+    played = true;
+    wxTheApp->CallAfter([this, d] { Play(*d); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  void Play(wxDialog& d) {
+    if (!d.IsModal()) return;
+    dialog = ClassOf(d) + " \"" + d.GetTitle().utf8_string() + "\"";
+    std::vector<wxWindow*> all;
+    Changeable(&d, all);
+    controls = static_cast<int>(all.size());
+    if (target < 0 || target >= controls) {
+      d.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxWindow* w = all[static_cast<size_t>(target)];
+    control = Described(w) + " #" + std::to_string(target);
+    // The page that holds it, in front.
+    for (wxWindow* page = w; page && page != &d; page = page->GetParent())
+      if (auto* book = dynamic_cast<wxBookCtrlBase*>(page->GetParent())) {
+        const int at = book->FindPage(page);
+        if (at != wxNOT_FOUND && book->GetSelection() != at) book->SetSelection(static_cast<size_t>(at));
+      }
+    if (w->IsEnabled() && RunEventsUntil([w] { return w->IsShownOnScreen(); }, 1000)) changed = ChangeControl(w);
+    if (d.IsModal()) PressOk(d);
+    taken = !d.IsModal();
+    if (d.IsModal()) d.EndModal(wxID_CANCEL);
+  }
+};
+
+// Dialogs whose OK tells the mark wrong today, by class, with what goes wrong.
+const std::map<std::string, const char*> kMarkFaults = {
+    {"WxComponentPropertiesDlg", "OK after a field or a source box is changed back and forth marks an unchanged design"},
+    {"WxCompMoveCircularDlg", "OK that moves nothing marks the design"},
+    {"WxEditShapeLibDlg", "the shape browser's OK over another group or shape changes the design unmarked"},
+    {"EditNetGroupsDlg", "another group chosen changes the design unmarked"},
+};
+
+// At most this many of a dialog's controls are changed in one run, spread over them from a seed of the run's own.
+constexpr int kControlsPerRun = 6;
+
+// Every dialog the menus and the openers above reach, its controls changed in turn and OK pressed: nothing fails, and
+// the design is marked changed exactly when it changed (a dialog's OK that changed nothing leaves no mark).
+TEST_F(EveryDialogTest, EachControlOfEveryDialogChangedThenOkKeepsTheMarkHonest) {
+  UseProgramDialogs();
+  ControlInTurn walk;
+  const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  RecordProperty("seed", std::to_string(seed));
+  const std::string faultText = "could not be completed";
+  std::vector<std::string> faults, markedUnchanged, changedUnmarked;
+  std::set<std::string> dialogs;
+  int runs = 0, changes = 0;
+  const auto fresh = [this] {
+    for (CDesignWindow* w : frame_->GetDesignWindows()) {
+      w->GetDocument()->MarkSaved();
+      w->Close(true);
+    }
+    ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+    std::filesystem::copy_file(kCurrentDesign, Design(), std::filesystem::copy_options::overwrite_existing);
+    OpenDesign(Design());
+  };
+  // One run: the opener given with the walk's target; false when it opened no dialog of ours.
+  const auto run = [&](const std::string& what, const std::function<void()>& open, int k) {
+    if (frame_->GetActiveDesignWindow() == nullptr || frame_->GetActiveDesignWindow()->GetDocument() != doc_) fresh();
+    doc_->MarkSaved();
+    CKyraxDoc* doc = doc_;
+    const CUndo before(0xFFFF, *doc_);
+    const uint64_t saves = doc_->GetSaveCount();
+    const size_t said = shell_.messages.size();
+    walk.NextRun(k);
+    open();
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
+    ++runs;
+    for (size_t m = said; m < shell_.messages.size(); ++m)
+      if (shell_.messages[m].text.find(faultText) != std::string::npos)
+        faults.push_back(what + " " + walk.dialog + " " + walk.control + ": " + shell_.messages[m].text);
+    if (!walk.dialog.empty()) dialogs.insert(walk.dialog);
+    changes += walk.changed ? 1 : 0;
+    const bool same = frame_->GetActiveDesignWindow() && doc_ == doc &&
+                      frame_->GetActiveDesignWindow()->GetDocument() == doc;
+    if (same && k >= 0) {
+      const std::string where = what + " " + walk.dialog + " " + walk.control + (walk.taken ? "" : " (OK refused)");
+      const bool designSame = before.SameDesign(*doc_);
+      if (designSame && before.SameView(*doc_) && doc_->IsModified()) markedUnchanged.push_back(where);
+      if (!designSame && !doc_->IsModified() && doc_->GetSaveCount() == saves) changedUnmarked.push_back(where);
+      if (!designSame || !before.SameView(*doc_) || doc_->IsModified()) fresh();
+    } else if (!same) {
+      fresh();
+    }
+    return !walk.dialog.empty();
+  };
+  OpenDesign(Design());
+  std::vector<std::pair<std::string, std::function<void()>>> openers;
+  for (const unsigned id : MenuCommands()) openers.emplace_back("command " + std::to_string(id), [this, id] { Command(id); });
+  for (auto& opener : OtherOpeners()) openers.push_back(std::move(opener));
+  wxStopWatch watch;
+  for (const auto& [what, open] : openers) {
+    SCOPED_TRACE(what);
+    if (!run(what, open, -1)) continue;
+    const int controls = walk.controls;
+    // Every control of a small dialog; of a larger one every stride-th, from an offset the seed gives.
+    const int stride = (controls + kControlsPerRun - 1) / kControlsPerRun;
+    const int offset = stride > 1 ? static_cast<int>((seed + std::hash<std::string>{}(what)) % static_cast<uint32_t>(stride)) : 0;
+    for (int k = offset; k < controls; k += stride) {
+      run(what, open, k);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  const auto list = [](const auto& v) { return ::testing::PrintToString(v); };
+  EXPECT_TRUE(faults.empty()) << list(faults);
+  // The known faults are told apart by the dialog's class, which starts each entry after the opener.
+  std::set<std::string> known;
+  const auto unknown = [&known](std::vector<std::string> found) {
+    std::vector<std::string> left;
+    for (const std::string& f : found) {
+      bool isKnown = false;
+      for (const auto& [cls, why] : kMarkFaults)
+        if (f.find(" " + cls + " \"") != std::string::npos) {
+          known.insert(cls);
+          isKnown = true;
+        }
+      if (!isKnown) left.push_back(f);
+    }
+    return left;
+  };
+  EXPECT_TRUE(unknown(markedUnchanged).empty()) << "OK changed nothing and marked the design: " << list(unknown(markedUnchanged));
+  EXPECT_TRUE(unknown(changedUnmarked).empty()) << "OK changed the design and left it unmarked: " << list(unknown(changedUnmarked));
+  // A run changes only some controls of a large dialog: a known fault not met is noted, not failed.
+  std::vector<std::string> notMet;
+  for (const auto& [cls, why] : kMarkFaults)
+    if (!known.count(cls)) notMet.push_back(cls);
+  RecordProperty("known faults not met", list(notMet));
+  EXPECT_GT(dialogs.size(), 40u) << list(dialogs);
+  EXPECT_GT(changes, 100);
+  RecordProperty("runs", runs);
+  RecordProperty("ms", static_cast<int>(watch.Time()));
+  RecordProperty("dialogs", list(dialogs));
 }
 
 // "Set border size" comes from the plane tool, not a menu: a border typed and ended with Enter is taken.

@@ -8,10 +8,16 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/eventfilter.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -40,12 +46,16 @@
 #include "model/KyraxText.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
 #include "ui/BoardViewWindow.h"
 #include "ui/DesignWindow.h"
 #include "ui/EditDialogsWx.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainFrame.h"
+#include "ui/MyListDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "ui/DocCommandWindows.h"
 #include "ui/WxIds.h"
 #include "view/KyraxView.h"
 
@@ -54,8 +64,8 @@ namespace route_walk_test {
 namespace fs = std::filesystem;
 constexpr int kMm = 100000;
 
-// What the user holds when the route is given.
-enum class Hold { kRest, kMove, kRun, kCopy, kNewPart };
+// What the user holds when the route is given: on a design, or in the shape editor (a pad moved, a line laid).
+enum class Hold { kRest, kMove, kRun, kCopy, kNewPart, kPadMove, kLine };
 const char* HoldName(Hold hold) {
   switch (hold) {
     case Hold::kRest: return "at rest";
@@ -63,16 +73,20 @@ const char* HoldName(Hold hold) {
     case Hold::kRun: return "during a track run";
     case Hold::kCopy: return "during a copy at the pointer";
     case Hold::kNewPart: return "during a new part at the pointer";
+    case Hold::kPadMove: return "during a pad move";
+    case Hold::kLine: return "during a line laid";
   }
   return "";
 }
 constexpr Hold kEveryHold[] = {Hold::kRest, Hold::kMove, Hold::kRun, Hold::kCopy, Hold::kNewPart};
-// How many holds share the routes out (see Walk): one, unless every step runs many times slower.
+constexpr Hold kShapeEditorHolds[] = {Hold::kRest, Hold::kPadMove, Hold::kLine};
+// Under the sanitizers every step runs many times slower: the holds of a walk share its routes out (see Walk).
 #ifdef KYRAX_SANITIZED
-constexpr size_t kShare = std::size(kEveryHold);
+constexpr bool kShareRoutes = true;
 #else
-constexpr size_t kShare = 1;
+constexpr bool kShareRoutes = false;
 #endif
+constexpr size_t kShare = kShareRoutes ? std::size(kEveryHold) : 1;
 
 std::string HoldTestName(const ::testing::TestParamInfo<Hold>& info) {
   std::string name;
@@ -84,20 +98,122 @@ std::string HoldTestName(const ::testing::TestParamInfo<Hold>& info) {
 struct Route {
   std::string name;
   std::function<void()> give;
+  // What must hold once the program has settled after the route, before the edit is ended: empty when it does.
+  std::function<std::string()> settled = nullptr;
 };
 
-// Cases that go wrong today, by route and hold, with why: the walk expects each of them to fail (and fails once one
-// passes, so that the entry goes).
+// Cases that go wrong today, by route (in the shape editor named so) and hold, with why: the walk expects each of them
+// to fail (and fails once one passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const std::map<std::pair<std::string, Hold>, const char*> faults = {
-      {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
-      {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
-      {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-  };
+  static const char* const kPadMoveEndsAstray =
+      "in the shape editor, a key that ends or turns a pad being moved leaves a design that Undo does not give back "
+      "from, or leaves it unmarked";
+  static const char* const kPadBoxesDuringMove =
+      "in the shape editor, another layer or padstack chosen in the toolbar while a pad is moved changes the shape "
+      "outside the move's step";
+  static const char* const kStarMarks = "in the shape editor, * marks the shape changed though nothing changed";
+  static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
+    std::map<std::pair<std::string, Hold>, const char*> known = {
+        {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
+        {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
+        {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
+        {{"shape editor: typed *", Hold::kRest}, kStarMarks},
+    };
+    for (const char* key : {
+         "key 0",
+         "key Shift+C",
+         "key Ctrl+C",
+         "key D",
+         "key Shift+D",
+         "key Ctrl+D",
+         "key Shift+E",
+         "key Ctrl+E",
+         "key H",
+         "key Shift+I",
+         "key Ctrl+I",
+         "key J",
+         "key Shift+L",
+         "key Ctrl+L",
+         "key M",
+         "key Shift+N",
+         "key Ctrl+N",
+         "key O",
+         "key Shift+O",
+         "key Ctrl+O",
+         "key P",
+         "key Shift+P",
+         "key Ctrl+P",
+         "key Q",
+         "key Shift+R",
+         "key Ctrl+R",
+         "key S",
+         "key Shift+S",
+         "key Ctrl+S",
+         "key Shift+T",
+         "key Ctrl+T",
+         "key Shift+W",
+         "key Ctrl+W",
+         "key X",
+         "key Shift+X",
+         "key Ctrl+X",
+         "key Y",
+         "key Shift+Y",
+         "key Ctrl+Y",
+         "key Z",
+         "key Insert",
+         "key F3",
+         "key F10",
+         "typed +"})
+      known[{std::string("shape editor: ") + key, Hold::kPadMove}] = kPadMoveEndsAstray;
+    for (const char* box : {
+         "toolbar box 0 item  2 Signal Bottom*",
+         "toolbar box 1 item CIR D=1.60 H=0.80",
+         "toolbar box 1 item CIR D=2.00 H=1.20",
+         "toolbar box 1 item SQR D=1.05 H=0.75",
+         "toolbar box 1 item SQR D=1.60 H=0.80"})
+      known[{std::string("shape editor: ") + box, Hold::kPadMove}] = kPadBoxesDuringMove;
+    return known;
+  }();
   return faults;
 }
+
+// The timers that fire while the walk runs, each with when it fired and for how long it ran: a one-shot timer fired
+// at t after i ms was started near t - i, by whichever case ran then.
+class TimerLog : public wxEventFilter {
+ public:
+  TimerLog() { wxEvtHandler::AddFilter(this); }
+  ~TimerLog() override { wxEvtHandler::RemoveFilter(this); }
+  TimerLog(const TimerLog&) = delete;
+  TimerLog& operator=(const TimerLog&) = delete;
+  struct Fired {
+    int64_t at, started;  // microseconds
+    std::string owner;
+  };
+  std::vector<Fired> fired;
+  int64_t Now() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun_).count();
+  }
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_TIMER) return Event_Skip;
+    const wxTimer& timer = static_cast<wxTimerEvent&>(event).GetTimer();
+    // A timer that repeats was started before its first firing only: it is named once.
+    if (!timer.IsOneShot() && !repeating_.insert(&timer).second) return Event_Skip;
+    const wxObject* owner = event.GetEventObject();
+    std::string name = owner && owner->GetClassInfo() ? wxString(owner->GetClassInfo()->GetClassName()).utf8_string()
+                                                      : std::string("a timer");
+    const int64_t now = Now();
+    fired.push_back({now, now - int64_t{timer.GetInterval()} * 1000,
+                     name + " after " + std::to_string(timer.GetInterval()) + " ms"});
+    return Event_Skip;
+  }
+
+ private:
+  const std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
+  std::set<const wxTimer*> repeating_;
+};
 
 // Answers every pop-up menu: the entry `want` when it is there and enabled, else none; the enabled entries of the
 // last menu are kept.
@@ -180,6 +296,25 @@ class RouteWalkTest : public DesignFilesFixture {
       front->MarkSaved();
       return;
     }
+    // The shape editor takes long to open again: its steps are undone instead, where that gives exactly the shape
+    // and view it opened with.
+    if (shapeEditor_ && front && opened_ && frame_->GetDesignWindows().size() == 2u &&
+        frame_->GetActiveDesignWindow() == window_ && front->IsShapeEditDoc() && front->IsAtRest() &&
+        front->IsTool(ID_VIEW_IDLE) && !router_.HasPosted()) {
+      for (int i = 0; i < 20 && front->CanUndo(); ++i) Command(ID_EDIT_UNDO);
+      Settle();
+      if (!opened_->SameView(*front)) {
+        front->SetCurLayer(openedLayer_);
+        router_.Send(ID_VIEW_ZOOM_PCB);
+        Settle();
+      }
+      if (!front->CanUndo() && opened_->SameDesign(*front) && opened_->SameView(*front)) {
+        front->ClearUndo();
+        front->MarkSaved();
+        return;
+      }
+    }
+    opened_.reset();
     for (CDesignWindow* w : frame_->GetDesignWindows()) {
       w->GetDocument()->MarkSaved();
       w->Close(true);
@@ -209,6 +344,13 @@ class RouteWalkTest : public DesignFilesFixture {
     Settle();
     // The whole board shown is where the cases start, not a change of theirs.
     doc_->MarkSaved();
+    if (shapeEditor_) {
+      router_.Send(ID_VIEW_ZOOM_PCB);
+      Settle();
+      doc_->MarkSaved();
+      openedLayer_ = doc_->GetCurLayer();
+      opened_ = std::make_unique<CUndo>(0xFFFF, *doc_);
+    }
   }
 
   // The edit of the kind held: true once it holds.
@@ -243,8 +385,42 @@ class RouteWalkTest : public DesignFilesFixture {
         board_->SetEditDialogs(nullptr);
         return doc_->IsTool(ID_COMP_ADD) && doc_->IsEditState(2);
       }
+      case Hold::kPadMove: {
+        // Pads/Move, a click on the shape's first pad: it follows the pointer.
+        const std::optional<CPoint> pad = FirstPad();
+        if (!pad) return false;
+        const CPoint at = doc_->BoardToPixel(*pad);
+        // Picked on the pads' layer (the editor opens on the outline's).
+        doc_->SetCurLayer(1);
+        router_.Send(ID_PADS_MOVE_ROTATE);
+        Click(at);
+        Mouse(wxEVT_MOTION, CPoint(at.x + 40, at.y + 30));
+        return doc_->IsTool(ID_PADS_MOVE_ROTATE) && doc_->HoldsAnEditStep();
+      }
+      case Hold::kLine: {
+        // Lines/Add beside the pads: one corner laid, the next leg following the pointer.
+        const std::optional<CPoint> pad = FirstPad();
+        if (!pad) return false;
+        const CPoint at = doc_->BoardToPixel(*pad);
+        router_.Send(ID_LINES_ADD);
+        Click(CPoint(at.x - 60, at.y - 40));
+        Mouse(wxEVT_MOTION, CPoint(at.x - 20, at.y - 40));
+        Click(CPoint(at.x - 20, at.y - 40));
+        Mouse(wxEVT_MOTION, CPoint(at.x - 20, at.y - 10));
+        return doc_->IsTool(ID_LINES_ADD) && doc_->HoldsAnEditStep();
+      }
     }
     return false;
+  }
+  // Where the shape editor's first pad lies on its board.
+  std::optional<CPoint> FirstPad() {
+    const CNetArray& nets = doc_->GetNetList();
+    for (int n = 0; n < nets.GetSize(); ++n) {
+      const CNet& net = *nets.GetNet(n);
+      for (int i = 0; i < net.GetPointCount(); ++i)
+        if (net.GetPoint(i).IsPadPoint()) return net.GetPointPos(i);
+    }
+    return std::nullopt;
   }
 
   // The route given in the hold, the edit ended with Escape and the tool left; what is wrong afterwards, empty when
@@ -262,6 +438,8 @@ class RouteWalkTest : public DesignFilesFixture {
     route.give();
     Settle();
     if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::nullopt;
+    if (route.settled)
+      if (std::string wrong = route.settled(); !wrong.empty()) return wrong;
     // Escape ends what the route or the hold left following the pointer, then the tool is left.
     for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
     Settle();
@@ -297,11 +475,15 @@ class RouteWalkTest : public DesignFilesFixture {
 
   // Every route in every hold; a case that goes wrong fails the walk unless it is a known fault.
   void Walk(const std::vector<Route>& routes, std::initializer_list<Hold> holds) {
+    // Under the sanitizers every step runs many times slower: each hold of the walk's kind takes its own share of the
+    // routes, so that every route is still walked once in one hold or another.
+    const std::vector<Hold> kind = shapeEditor_ ? std::vector<Hold>(std::begin(kShapeEditorHolds), std::end(kShapeEditorHolds))
+                                                : std::vector<Hold>(std::begin(kEveryHold), std::end(kEveryHold));
+    const size_t share = kShareRoutes ? kind.size() : 1;
     for (const Hold hold : holds) {
+      const size_t mine = static_cast<size_t>(std::find(kind.begin(), kind.end(), hold) - kind.begin());
       for (size_t i = 0; i < routes.size(); ++i) {
-        // Under the sanitizers every step runs many times slower: each hold takes its own fifth of the routes, so
-        // that every route is still walked once in one hold or another.
-        if (i % kShare != static_cast<size_t>(hold) % kShare) continue;
+        if (i % share != mine % share) continue;
         const Route& route = routes[i];
         WalkOne(route, hold);
         if (::testing::Test::HasFatalFailure()) return;
@@ -310,17 +492,65 @@ class RouteWalkTest : public DesignFilesFixture {
   }
   void WalkOne(const Route& route, Hold hold) {
     SCOPED_TRACE(route.name + " " + HoldName(hold));
-    const std::optional<std::string> problem = Case(route, hold);
+    std::optional<std::string> problem = TimedCase(route, hold);
+    // What went wrong while a timer an earlier case started fired is that case's: this one is given again, and the
+    // earlier case is named for what it left behind if this one goes right the second time.
+    if (problem && !problem->empty()) {
+      if (const std::optional<std::string> starter = LateTimerStarter(); starter) {
+        const std::string first = *problem;
+        problem = TimedCase(route, hold);
+        if (problem && problem->empty())
+          ADD_FAILURE() << *starter << " (a timer it started fired during " << route.name << " " << HoldName(hold)
+                        << ", which went wrong then: " << first << ")";
+      }
+    }
     if (!problem) {
       ++leftTheWindow_;
       return;
     }
     ++walked_;
-    const auto known = KnownFaults().find({route.name, hold});
+    // The shape editor's cases are known by names of their own.
+    const auto known = KnownFaults().find({(shapeEditor_ ? "shape editor: " : "") + route.name, hold});
     if (known == KnownFaults().end())
       EXPECT_EQ(*problem, "") << route.name << " " << HoldName(hold);
     else
       EXPECT_NE(*problem, "") << route.name << " " << HoldName(hold) << " passes now: the known fault has gone";
+  }
+
+  // The case, with when it ran.
+  std::optional<std::string> TimedCase(const Route& route, Hold hold) {
+    const int64_t start = timers_.Now();
+    std::optional<std::string> problem = Case(route, hold);
+    cases_.push_back({route.name + " " + HoldName(hold), route, hold, start, timers_.Now()});
+    return problem;
+  }
+  // The earlier case that started a timer which fired during the last one, with the timer; none when none did. A timer
+  // fires late if ever, so it was started no later than it tells: the cases that ran shortly before are given again,
+  // the latest first, each followed by a wait as long as the timer's, until one starts it again.
+  std::optional<std::string> LateTimerStarter() {
+    if (cases_.size() < 2) return std::nullopt;
+    const CaseTime last = cases_.back();
+    std::optional<TimerLog::Fired> late;
+    for (const TimerLog::Fired& f : timers_.fired)
+      if (f.at >= last.start && f.at <= last.end && f.started < last.start) late = f;
+    if (!late) return std::nullopt;
+    constexpr int64_t kSlackUs = 200000;
+    std::vector<CaseTime> suspects;
+    for (auto c = cases_.rbegin() + 1; c != cases_.rend() && c->end >= late->started - kSlackUs; ++c)
+      if (c->start <= late->started) suspects.push_back(*c);
+    const int64_t waitMs = (late->at - late->started) / 1000 + 200;
+    for (const CaseTime& c : suspects) {
+      const size_t fired = timers_.fired.size();
+      TimedCase(c.route, c.hold);
+      const auto again = [&] {
+        for (size_t i = fired; i < timers_.fired.size(); ++i)
+          if (timers_.fired[i].owner == late->owner) return true;
+        return false;
+      };
+      RunEventsUntil(again, static_cast<long>(waitMs));
+      if (again()) return c.name + ": " + late->owner;
+    }
+    return "a case before " + last.name + ": " + late->owner;
   }
 
   // The program's commands of a menu bar, each given as a click on its entry gives it.
@@ -443,10 +673,21 @@ class RouteWalkTest : public DesignFilesFixture {
 
   std::string path_;
   bool shapeEditor_ = false;
+  // The shape editor's window as it opened.
+  std::unique_ptr<CUndo> opened_;
+  int openedLayer_ = 1;
   ChangeAndOk dialogs_;
   // Every pop-up menu is answered (a menu a key opened is closed again).
   MenuEntryChooser menus_;
   int walked_ = 0, leftTheWindow_ = 0;
+  struct CaseTime {
+    std::string name;
+    Route route;
+    Hold hold;
+    int64_t start, end;  // microseconds
+  };
+  std::vector<CaseTime> cases_;
+  TimerLog timers_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -509,8 +750,193 @@ TEST_F(RouteWalkTest, EveryShapeEditorCommandIsOneUndoStep) {
   EXPECT_GT(walked_, 20 / static_cast<int>(kShare));
 }
 
+// The shape editor's keys, context menu and toolbar boxes, at rest and while a pad is moved or a line laid
+
+class ShapeEditorWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {
+ protected:
+  void SetUp() override {
+    RouteWalkTest::SetUp();
+    shapeEditor_ = true;
+  }
+};
+
+TEST_P(ShapeEditorWalk, EveryKeyIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = KeyRoutes();
+  Walk(routes, {GetParam()});
+  EXPECT_GT(walked_, 100 / static_cast<int>(std::size(kShapeEditorHolds)));
+}
+
+TEST_P(ShapeEditorWalk, EveryContextMenuEntryIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = ContextMenuRoutes(GetParam());
+  ASSERT_FALSE(routes.empty()) << "the menu had no entry";
+  Walk(routes, {GetParam()});
+}
+
+TEST_P(ShapeEditorWalk, EveryToolbarBoxItemIsOneUndoStepOrJoinsTheHeldEdit) {
+  const std::vector<Route> routes = ToolbarBoxRoutes(GetParam());
+  ASSERT_FALSE(routes.empty()) << "no box of the toolbar offered another item";
+  Walk(routes, {GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ShapeEditorWalk, ::testing::ValuesIn(kShapeEditorHolds), HoldTestName);
+
 // ---------------------------------------------------------------------------------------------
 // A context menu's entry, and work queued for idle time
+
+// The context menus of the design's table windows: each enabled entry of each column's menu (a right click on the
+// first row), chosen at rest, is one undo step or leaves the design as it was and unmarked.
+class TableContextMenuWalk : public RouteWalkTest {
+ protected:
+  struct Table {
+    const char* name;
+    unsigned command;
+    TableKind kind;
+  };
+  static constexpr Table kTables[] = {{"Layer Table", ID_BOARD_LAYER_TABLE, TableKind::kLayer},
+                                      {"Component Table", ID_COMP_TABLE, TableKind::kComponent},
+                                      {"Netlist Table", ID_NETLIST_TABLE, TableKind::kNetlist},
+                                      {"Padstack Table", ID_PADS_PADSTACK_TABLE, TableKind::kPadstack},
+                                      {"Shape Table", ID_COMP_SHAPE_TABLE, TableKind::kShape}};
+
+  // The table from its menu (a library table on the design's own library), its grid on the screen.
+  wxGrid* OpenTable(const Table& table) {
+    dialogs_.paused = true;
+    {
+      DialogScript<WxMyListDlg> library([](WxMyListDlg&) { return wxID_OK; });
+      Command(table.command);
+    }
+    dialogs_.paused = false;
+    wxWindow* window = window_->GetTableWindows().GetWindow(table.kind);
+    if (!window || !RunEventsUntil([window] { return window->IsShownOnScreen(); }, 5000)) return nullptr;
+    for (wxWindow* child : window->GetChildren())
+      if (auto* grid = dynamic_cast<wxGrid*>(child)) return grid;
+    return nullptr;
+  }
+  void CloseTables() {
+    for (const Table& table : kTables)
+      if (wxWindow* window = window_ && IsOpen(window_) ? window_->GetTableWindows().GetWindow(table.kind) : nullptr)
+        window->Close(true);
+    Settle();
+  }
+  // A right click on the cell, as the grid gets it; the menu it opens is answered by menus_.
+  void RightClick(wxGrid& grid, int col, int row, int choose) {
+    menus_.want = choose;
+    menus_.entries.clear();
+    wxGridEvent click(grid.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &grid, row, col);
+    grid.GetEventHandler()->ProcessEvent(click);
+    menus_.want = wxID_NONE;
+  }
+
+  std::vector<Route> TableRoutes() {
+    std::vector<Route> routes;
+    Fresh();
+    if (::testing::Test::HasFatalFailure()) return routes;
+    for (const Table& table : kTables) {
+      wxGrid* grid = OpenTable(table);
+      if (!grid) {
+        ADD_FAILURE() << table.name << " did not open";
+        continue;
+      }
+      EXPECT_GT(grid->GetNumberRows(), 0) << table.name;
+      const int cols = grid->GetNumberCols();
+      for (int col = 0; col < cols; ++col) {
+        RightClick(*grid, col, 0, wxID_NONE);
+        for (const auto& [id, label] : menus_.entries) {
+          const std::string name = std::string(table.name) + " column " + std::to_string(col) + " menu " + label;
+          routes.push_back({name, [this, &table, col, id = id, name] {
+                              wxGrid* g = OpenTable(table);
+                              if (!g) {
+                                ADD_FAILURE() << name << ": the table did not open";
+                                return;
+                              }
+                              const int closed = menus_.closed;
+                              // Find and Replace is answered with another value for what the cell holds.
+                              dialogs_.paused = true;
+                              LiveDialogScript<CNetListTableSelectDlg> replace([](CNetListTableSelectDlg& dlg) {
+                                dlg.ReplaceField()->SetValue("0.77 mm");
+                                PressOk(dlg);
+                                if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+                              });
+                              RightClick(*g, col, 0, id);
+                              EXPECT_GT(menus_.closed, closed) << name << ": no menu opened";
+                              Settle();
+                              dialogs_.paused = false;
+                              if (IsOpen(window_)) CloseTables();
+                            }});
+        }
+      }
+      CloseTables();
+    }
+    return routes;
+  }
+};
+
+TEST_F(TableContextMenuWalk, EveryEntryIsOneUndoStepOrChangesNothing) {
+  const std::vector<Route> routes = TableRoutes();
+  std::set<std::string> tables;
+  for (const Route& r : routes) tables.insert(r.name.substr(0, r.name.find(" column")));
+  // The netlist table's Find and Replace and the library tables' Close.
+  EXPECT_EQ(tables, (std::set<std::string>{"Netlist Table", "Padstack Table", "Shape Table"}));
+  Walk(routes, {Hold::kRest});
+  EXPECT_GT(walked_, 0);
+}
+
+// Work queued while an edit is held, as the program queues it (a context menu's choice for idle time, a call after the
+// handler, work that queues more): it has run once the program settles, before the edit is ended, and joins the
+// held edit as the command given straight does.
+class QueuedWorkWalk : public RouteWalkTest, public ::testing::WithParamInterface<Hold> {
+ protected:
+  std::vector<Route> QueuedRoutes() {
+    std::vector<Route> routes;
+    for (const unsigned id : {ID_VIEW_METRIC, ID_VIEW_MIL, ID_VIEW_ZOOM_IN, ID_SETTINGS_PENSTYLE_45, ID_TOOLS_DRC_ACTIVE}) {
+      const std::string what = " command " + std::to_string(id);
+      routes.push_back(Queued("for idle time" + what, [this, id](const std::function<void()>& done) {
+        frame_->RunWhenIdle([this, id, done] {
+          router_.Send(id);
+          done();
+        });
+      }));
+      routes.push_back(Queued("after the handler" + what, [this, id](const std::function<void()>& done) {
+        board_->CallAfter([this, id, done] {
+          router_.Send(id);
+          done();
+        });
+      }));
+      routes.push_back(Queued("by queued work" + what, [this, id](const std::function<void()>& done) {
+        frame_->RunWhenIdle([this, id, done] {
+          board_->CallAfter([this, id, done] {
+            frame_->RunWhenIdle([this, id, done] {
+              router_.Send(id);
+              done();
+            });
+          });
+        });
+      }));
+    }
+    return routes;
+  }
+  // The route queues the work; once settled, the work must have run, exactly once.
+  Route Queued(const std::string& name, std::function<void(const std::function<void()>&)> queue) {
+    auto runs = std::make_shared<int>(0);
+    return {"queued " + name,
+            [runs, queue] {
+              *runs = 0;
+              queue([runs] { ++*runs; });
+            },
+            [runs] {
+              return *runs == 1 ? std::string()
+                                : "the queued work ran " + std::to_string(*runs) + " times before the edit was ended";
+            }};
+  }
+};
+
+TEST_P(QueuedWorkWalk, QueuedWorkRunsBeforeTheEditEndsAndJoinsIt) {
+  const std::vector<Route> routes = QueuedRoutes();
+  Walk(routes, {GetParam()});
+  EXPECT_GT(walked_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, QueuedWorkWalk, ::testing::ValuesIn(kEveryHold), HoldTestName);
 
 // Delete from the board's context menu of a band selection: one undo step, offered by Undo, which gives the design
 // back, and Redo the part deleted again.
