@@ -538,9 +538,9 @@ std::string CKyraxDoc::FolderOfPath(const std::string& path) {
 }
 
 // An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
-std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(ProposedSavePath()); }
+std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(ProposedSavePath()); }
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()); }
 
 namespace {
 

@@ -210,12 +210,16 @@ class CKyraxDoc : public INetListDocument,
   void SetModified() override;
 
   // Paths: kept as the user gave them (letter case included).
-  // The folder part of the document path (of ProposedSavePath; "" for a bare file name).
+  // The folder part of the design's own path (of OutputNamePath; "" for a bare file name).
   std::string GetDesignFolder() const;
   // The folder part of a file path: before its last separator; "" for a bare file name.
   static std::string FolderOfPath(const std::string& path);
-  // The file title of the document path (of ProposedSavePath; no drive, folders or extension).
+  // The file title of the design's own path (of OutputNamePath; no drive, folders or extension).
   std::string GetDesignFileName() const;
+  // The path that outputs, reports, logs and the print to a file are named after and placed beside: the design's
+  // own file. For a design opened from its backup that is the design file the backup was made of (GetBackupOf); for
+  // a backup of no known design, "<stem>.PCB" beside it; else ProposedSavePath.
+  std::string OutputNamePath() const;
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
@@ -857,7 +861,8 @@ class CKyraxDoc : public INetListDocument,
   bool OnExportAssemblyManual();
   // The three export commands are enabled exactly when the design has a component.
   bool CanExportAssembly() const;
-  // The placement files' texts ("\n" line ends) for a corner (0..3) and a time text.
+  // The placement files' texts ("\n" line ends) for a corner (0..3) and a time text. The list people read is UTF-8,
+  // its title line naming the design's file as the desktop names it; the semicolon file is design text.
   std::string BuildPlacingText(int corner, const std::string& timeText) const;
   std::string BuildPlacingCsv(int corner) const;
   // The two file names in `folder`: the text file and the semicolon file of the corner.

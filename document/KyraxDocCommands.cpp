@@ -172,8 +172,7 @@ size_t BackupSuffixLength(const std::string& path) {
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // A design opened from one of its backups goes on in that design's backups.
   const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
-  const std::string fullTitle =
-      MakeUpperUtf8(m_strBackupOf.empty() ? GetDesignFileName() : CDir::GetFileTitle(m_strBackupOf));
+  const std::string fullTitle = MakeUpperUtf8(CDir::GetFileTitle(m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf));
   return StemIn(identity, fullTitle, folder, claim);
 }
 
@@ -204,6 +203,23 @@ std::string CKyraxDoc::BackupFileName(const std::string& folder, const std::stri
 }
 
 bool CKyraxDoc::IsBackupName(const std::string& path) { return BackupSuffixLength(path) != 0; }
+
+std::string CKyraxDoc::OutputNamePath() const {
+  if (!m_strBackupOf.empty()) return m_strBackupOf;
+  const std::string path = ProposedSavePath();
+  const size_t suffix = BackupSuffixLength(path);
+  if (suffix == 0) return path;
+  // A backup whose folder does not say whose it is: the design it was made of by its stem, the tag that tells two
+  // designs of one name apart (" ~1A2B3C4D") left out.
+  std::string stem = CDir::NativePath(path);
+  stem.erase(stem.size() - suffix);
+  const size_t tag = stem.rfind(" ~");
+  if (tag != std::string::npos && tag + 10 == stem.size() &&
+      std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(tag) + 2, stem.end(),
+                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    stem.erase(tag);
+  return stem + ".PCB";
+}
 
 std::string CKyraxDoc::BackupOwner(const std::string& path) {
   if (!IsBackupName(path)) return {};
