@@ -295,6 +295,10 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
       {true, "/tmp/board.", "/tmp/board.PCB"},
       {true, "/tmp/boardPCB", "/tmp/boardPCB.PCB"},
       {false, "/tmp/board", "/tmp/board"},  // opening adds nothing
+      {true, "/tmp/ Netzteil \xC3\x9C" "2 ", "/tmp/Netzteil \xC3\x9C" "2.PCB"},  // blanks around the name left out
+      {true, "/tmp/ board .PCB", "/tmp/board .PCB"},
+      {true, "/tmp/a b/  ", "/tmp/a b/  .PCB"},  // a name of blanks alone stays as typed
+      {false, "/tmp/ board ", "/tmp/ board "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -306,6 +310,7 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
   FileDialogRequest noExt;
   noExt.save = true;
   EXPECT_EQ(ChosenFilePath(noExt, "/tmp/board"), "/tmp/board");
+  EXPECT_EQ(ChosenFilePath(noExt, "/tmp/ board "), "/tmp/board");
 }
 
 TEST(WxShell, ChooseFolderSetsUpTheDialog) {
