@@ -24,7 +24,6 @@
 #include "document/DesignSettings.h"
 #include "document/DocHost.h"
 #include "document/ViewState.h"
-#include "platform/Shell.h"
 #include "model/DocServices.h"
 #include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
@@ -32,6 +31,8 @@
 #include "nets/NetDrcDocument.h"
 #include "nets/NetListDocument.h"
 #include "platform/DrawContext.h"
+#include "platform/PathName.h"
+#include "platform/Shell.h"
 #include "platform/Types.h"
 
 class Archive;
@@ -162,7 +163,7 @@ class CKyraxDoc : public INetListDocument,
   bool OnNewDocument();
   // A ".PCB" design file, or an older format through its importer. shiftHeld: the Shift key of
   // the command that opens, which keeps the graphic lines' polylines as they are.
-  bool OnOpenDocument(const std::string& path, bool shiftHeld = false);
+  bool OnOpenDocument(const PathName& path, bool shiftHeld = false);
   // "Cannot open the file <path>.", as a design file that cannot be read is told.
   static void SayCannotOpen(const std::string& path);
   // A design template read into this new design (its path kept as the net-group information
@@ -183,9 +184,12 @@ class CKyraxDoc : public INetListDocument,
   const DocEnvironment& GetEnvironment() const { return m_env; }
 
   // The framework's path and modified flag.
-  std::string GetPathName() const { return m_strPathName; }
+  // The design's file as the desktop names it (UTF-8): a name made of design text goes through
+  // PathName::FromDesignText first.
+  const PathName& GetPath() const { return m_path; }
+  const std::string& GetPathName() const { return m_path.Bytes(); }
   // addToMru: the path joins the recent-file list.
-  void SetPathName(const std::string& path, bool addToMru = true);
+  void SetPathName(const PathName& path, bool addToMru = true);
   bool IsModified() const { return m_bModified; }
   // Marks the design changed. The mark comes off only as the file comes to hold the design (MarkSaved), as the
   // user gives the changes up (GiveUpChanges), or as a mark read before is put back (PutChangeMarkBack).
@@ -361,7 +365,7 @@ class CKyraxDoc : public INetListDocument,
   // Back-annotation question and file, then the design file through a temporary file renamed
   // over the old one. False (with a message) when the design could not be written. shiftHeld: the
   // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
-  bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
+  bool OnSaveDocument(const PathName& path, bool shiftHeld = false);
   // A save to path that its folder cannot take (FolderIsReadOnly): the user is told so plainly and
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
@@ -816,7 +820,7 @@ class CKyraxDoc : public INetListDocument,
   // Directory" (backupSetting) puts them.
   static std::string NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting);
   // The design's own file: the design file a backup opened was made of, else the file it was opened from.
-  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_strPathName : m_strBackupOf; }
+  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_path.Bytes() : m_strBackupOf; }
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
@@ -1007,7 +1011,7 @@ class CKyraxDoc : public INetListDocument,
 
   DocEnvironment m_env;
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
-  std::string m_strPathName;
+  PathName m_path;
   std::string m_strImportSource;
   std::string m_strBackupOf;
   std::string m_strTitle;

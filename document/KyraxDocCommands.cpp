@@ -143,7 +143,8 @@ std::string NewestBackupAfter(const std::string& folder, const std::string& stem
   fs::file_time_type newest;
   for (const std::string& backup : names) {
     const fs::file_time_type written = fs::last_write_time(backup, ec);
-    if (ec || written <= since || CDir::IsSameFile(backup, except)) continue;
+    if (ec || written <= since || CDir::IsSameFile(PathName::FromDesktop(backup), PathName::FromDesktop(except)))
+      continue;
     // Of two written within the clock's grain, the higher number is the newer.
     if (found.empty() || written >= newest) {
       newest = written;
@@ -172,7 +173,8 @@ size_t BackupSuffixLength(const std::string& path) {
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // A design opened from one of its backups goes on in that design's backups.
   const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
-  const std::string fullTitle = MakeUpperUtf8(CDir::GetFileTitle(m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf));
+  const std::string fullTitle =
+      MakeUpperUtf8(CDir::GetFileTitle(m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf));
   return StemIn(identity, fullTitle, folder, claim);
 }
 
@@ -243,17 +245,17 @@ std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
 std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
   namespace fs = std::filesystem;
   // An imported design or a library shape has no file of its own; a backup of no known design has no other backups.
-  if (m_bShapeEdit || m_strPathName.empty() || (m_strBackupOf.empty() && IsBackupName(m_strPathName))) return {};
+  if (m_bShapeEdit || m_path.empty() || (m_strBackupOf.empty() && IsBackupName(m_path.Bytes()))) return {};
   // A design opened from a backup stays that design: a backup newer than both its file and the one opened is
   // offered, whichever of the two was opened.
   std::error_code ec;
-  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_strPathName), ec);
+  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_path.Bytes()), ec);
   if (ec) return {};
   if (!m_strBackupOf.empty()) {
     const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_strBackupOf), ec);
     if (!ec) since = std::max(since, design);
   }
-  return NewestBackupAfter(folder, BackupStem(folder, false), since, m_strPathName);
+  return NewestBackupAfter(folder, BackupStem(folder, false), since, m_path.Bytes());
 }
 
 std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting) {

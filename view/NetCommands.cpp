@@ -97,7 +97,7 @@ void NetCommands::Load() {
   request.defaultExt = "NET";
   request.initialPath = ProposedNetlistPath(doc_);
   // An open dialog cannot start on a file that is not there: it starts in its folder instead.
-  if (!CDir::FileExists(request.initialPath) && !CDir::GetFolder(request.initialPath).empty() &&
+  if (!CDir::FileExists(PathName::FromDesktop(request.initialPath)) && !CDir::GetFolder(request.initialPath).empty() &&
       CDir::GetFolder(request.initialPath) != request.initialPath)
     request.initialPath = CDir::GetFolder(request.initialPath);
   // The format is told from the file's lines once it is chosen: the filter names every one that is read.

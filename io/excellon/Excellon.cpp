@@ -60,7 +60,8 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   if (folder.empty()) return false;
   // The design's name is the information file's project name, in the code page the pair of files keeps.
   if (const std::string refused = LettersOutsideDesignText(doc.GetDesignFileName()); !refused.empty()) {
-    m_error = "The design's name \"" + doc.GetDesignFileName() + "\" holds letters the drill files cannot carry: " + refused + ".";
+    m_error = "The design's name \"" + doc.GetDesignFileName() +
+              "\" holds letters the drill files cannot carry: " + refused + ".";
     return false;
   }
   const std::string infoName = OutputFileName(doc.GetDesignFileName() + Extension('t', recordIndex));

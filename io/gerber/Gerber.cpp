@@ -118,7 +118,8 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
-  const std::string title = GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName));
+  const std::string title =
+      GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName));
   text.clear();
   // About 20 bytes a record.
   text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());

@@ -45,7 +45,7 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;
-  const std::string netPath = CDir::FindFileAnyCase(path);
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
   if (!file.Open(netPath)) {
     Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     return false;
@@ -55,7 +55,8 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   file.Close();
   if (result && !collector.refused.empty()) {
     // A report that lists such a net's pins as wrong would mislead: nothing is written, the nets are named.
-    std::string text = "The net name report was not written: the netlist\n" + netPath + "\nnames nets the design cannot hold" +
+    std::string text = "The net name report was not written: the netlist\n" + netPath +
+                       "\nnames nets the design cannot hold" +
                        (collector.letterList.empty() ? std::string(":") : " (letters " + collector.letterList + "):");
     for (const std::string& net : collector.refused) text += "\n" + net;
     Shell::Get().MessageBox(text, "Net Names", MB_OK | MB_ICONWARNING);

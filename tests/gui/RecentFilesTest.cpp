@@ -14,12 +14,12 @@
 
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
-#include "io/legacy/DosImportFakes.h"
 #include "ShotUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/legacy/DosImportFactory.h"
+#include "io/legacy/DosImportFakes.h"
 #include "platform/Text.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxProfile.h"
@@ -169,7 +169,7 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
   EXPECT_FALSE(fs::exists(temp_.Path() / "MY PROJ v2.1"));
   EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{saved, design}));
   CKyraxDoc reopened(env_);
-  EXPECT_TRUE(reopened.OnOpenDocument(saved));
+  EXPECT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved)));
   EXPECT_TRUE(typing.messages.empty()) << typing.messages[0].text;
 }
 
@@ -193,8 +193,9 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
   const struct {
     const char* typed;
     const char* name;  // the file's name without ".PCB"
-  } cases[] = {{"Prüfung", "Prüfung"}, {"Übertrager", "Übertrager"}, {"Maß", "Maß"}, {"Café é", "Café é"},
-               {"€ 5", "€ 5"},         {"Ãœ", "Ãœ"},                 {" Netzteil Ü2 ", "Netzteil Ü2"}};
+  } cases[] = {
+      {"Prüfung", "Prüfung"}, {"Übertrager", "Übertrager"},    {"Maß", "Maß"}, {"Café é", "Café é"}, {"€ 5", "€ 5"},
+      {"Ãœ", "Ãœ"},           {" Netzteil Ü2 ", "Netzteil Ü2"}};
   std::vector<std::string> recent{start};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -209,7 +210,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     recent.insert(recent.begin(), saved.string());
     EXPECT_EQ(ListOnDisk(), recent);
     CKyraxDoc reopened(env_);
-    ASSERT_TRUE(reopened.OnOpenDocument(saved.string()));
+    ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved.string())));
     EXPECT_EQ(reopened.GetDesignFileName(), c.name);
     EXPECT_EQ(reopened.m_pComponents->GetSize(), parts);
   }

@@ -11,9 +11,9 @@
 #include "dialogs/NewDesign.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
-#include "io/reports/ExportBom.h"
 #include "io/excellon/Excellon.h"
 #include "io/netlist/DocNetNameExport.h"
+#include "io/reports/ExportBom.h"
 #include "io/reports/ExportNetlist.h"
 #include "platform/PathName.h"
 #include "platform/Shell.h"
@@ -151,7 +151,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
 
     // Reopened: the same name, the same values.
     auto again = MakeDoc();
-    ASSERT_TRUE(again->OnOpenDocument(path));
+    ASSERT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path)));
     EXPECT_EQ(again->GetDesignFileName(), c.name);
     EXPECT_EQ(again->m_pComponents->GetType(0), "4,7\xB5" "F");
 
@@ -199,7 +199,7 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
     const char* name;
     const char* named;
   } cases[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}};
-  ASSERT_TRUE(doc->OnSaveDocument((Folder() / "Board.PCB").string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((Folder() / "Board.PCB").string())));
   Job().m_strDirectory = "Ausgabe";
   for (const Case& c : cases) {
     const fs::path folder = Folder() / c.name;
@@ -207,8 +207,8 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
     fs::create_directories(folder);
     fs::copy_file(Folder() / "Board.PCB", path);
     auto opened = MakeDoc();
-    ASSERT_TRUE(opened->OnOpenDocument(path.string()));
-    opened->SetPathName(path.string(), false);
+    ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(path.string())));
+    opened->SetPathName(PathName::FromDesktop(path.string()), false);
     for (const int device : {4, 1, 6}) {
       SCOPED_TRACE(std::string(c.name) + " " + GetDeviceName(device));
       COutput& job = *opened->m_pOutputJobs->GetJob(0);
@@ -230,19 +230,20 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
   EXPECT_FALSE(summary.written.empty());
 }
 
-
 // Each text file in one encoding, for a design whose file name holds a letter its own text cannot (a file renamed
 // by hand): the lists people read are UTF-8 throughout, the title line naming the file as it is; a file read byte
 // for byte keeps the code page and refuses that letter by name before anything is written.
 TEST_F(DesktopNamesTest, EachTextFileIsWrittenInOneEncoding) {
-  doc->m_pComponents->SetText(0, 1, "4,7\xB5" "F");
+  doc->m_pComponents->SetText(0, 1,
+                              "4,7\xB5"
+                              "F");
   doc->m_pComponents->SetText(1, 1, "\xDC-Regler");
   doc->m_pNets->GetNet(doc->m_pNets->FindNet("GND"))->SetName("V\xFC");
   const fs::path folder = Folder() / "Ω-Filter";
   fs::create_directories(folder);
   const fs::path path = folder / "Ω-Filter.PCB";
-  ASSERT_TRUE(doc->OnSaveDocument(path.string()));
-  doc->SetPathName(path.string(), false);
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string())));
+  doc->SetPathName(PathName::FromDesktop(path.string()), false);
 
   // The placement list: the title line as the file is named, the values after it, one UTF-8 text.
   ASSERT_TRUE(doc->ExportPlacingInfo(host));
@@ -288,8 +289,8 @@ TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign
   const fs::path folder = Folder() / "Jürgen Müller" / "Netzteil Ü2";
   fs::create_directories(folder);
   const fs::path design = folder / "Netzteil Ü2.PCB";
-  ASSERT_TRUE(doc->OnSaveDocument(design.string()));
-  doc->SetPathName(design.string(), false);
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(design.string())));
+  doc->SetPathName(PathName::FromDesktop(design.string()), false);
   struct Case {
     const char* what;
     bool ownerKnown;  // the backup folder says whose backups they are
@@ -302,9 +303,9 @@ TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign
     const std::string stem = doc->BackupStem(backupFolder.string(), c.ownerKnown);
     EXPECT_EQ(stem, "NETZTEIL Ü2");
     const fs::path backup = CKyraxDoc::BackupFileName(backupFolder.string(), stem, 4);
-    ASSERT_TRUE(doc->OnSaveDocument(backup.string()));
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(backup.string())));
     auto opened = MakeDoc();
-    ASSERT_TRUE(opened->OnOpenDocument(backup.string()));
+    ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(backup.string())));
     EXPECT_EQ(opened->GetPathName(), backup.string());
     // Outputs go beside the design when it is known, beside the backup when not; named after the design either way.
     const fs::path home = c.ownerKnown ? folder : backupFolder;
