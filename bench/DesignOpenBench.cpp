@@ -49,7 +49,7 @@ struct DesignFile {
         }
       }
     }
-    saved = doc.OnSaveDocument(path);
+    saved = doc.OnSaveDocument(PathName::FromDesktop(path));
     bytes = saved ? static_cast<int64_t>(fs::file_size(path)) : 0;
   }
   ~DesignFile() {
@@ -80,7 +80,7 @@ void Open(benchmark::State& state, const DesignFile& file) {
   ShellScope scope(shell);
   for (auto _ : state) {
     CKyraxDoc doc;
-    const bool ok = doc.OnOpenDocument(file.path);
+    const bool ok = doc.OnOpenDocument(PathName::FromDesktop(file.path));
     benchmark::DoNotOptimize(ok);
     if (!ok) state.SkipWithError("the design could not be opened");
   }
@@ -110,7 +110,7 @@ constexpr int kHeight = 1080;
 
 struct OpenedView {
   explicit OpenedView(const DesignFile& file) : scope(shell) {
-    ok = doc.OnOpenDocument(file.path);
+    ok = doc.OnOpenDocument(PathName::FromDesktop(file.path));
     view = std::make_unique<CKyraxView>(doc, host);
     view->OnSize(kWidth, kHeight, kWidth, kHeight);
     doc.ZoomBoard();

@@ -27,7 +27,7 @@ struct SavedBoard {
     large_board::Board board;
     if (!large_board::MakeDocument(doc, board, false)) return;
     doc.m_bRatsnestActive = true;
-    saved = doc.OnSaveDocument(path);
+    saved = doc.OnSaveDocument(PathName::FromDesktop(path));
   }
   ~SavedBoard() {
     std::error_code ec;
@@ -52,9 +52,9 @@ void BM_SaveJustOpenedLargeBoard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<CKyraxDoc>();
-    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    if (!doc->OnOpenDocument(PathName::FromDesktop(file.path))) state.SkipWithError("the design could not be opened");
     state.ResumeTiming();
-    benchmark::DoNotOptimize(doc->OnSaveDocument(file.out));
+    benchmark::DoNotOptimize(doc->OnSaveDocument(PathName::FromDesktop(file.out)));
     state.PauseTiming();
     doc.reset();
     state.ResumeTiming();
@@ -68,9 +68,9 @@ void BM_SaveAgainLargeBoard(benchmark::State& state) {
   ScriptedShell shell;
   ShellScope scope(shell);
   CKyraxDoc doc;
-  if (!doc.OnOpenDocument(file.path) || !doc.OnSaveDocument(file.out))
+  if (!doc.OnOpenDocument(PathName::FromDesktop(file.path)) || !doc.OnSaveDocument(PathName::FromDesktop(file.out)))
     state.SkipWithError("the design could not be opened and saved");
-  for (auto _ : state) benchmark::DoNotOptimize(doc.OnSaveDocument(file.out));
+  for (auto _ : state) benchmark::DoNotOptimize(doc.OnSaveDocument(PathName::FromDesktop(file.out)));
 }
 BENCHMARK(BM_SaveAgainLargeBoard)->Unit(benchmark::kMillisecond);
 

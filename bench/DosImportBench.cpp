@@ -64,14 +64,14 @@ void BM_OpenDosDrawing(benchmark::State& state) {
   // The first open is not timed: it checks the drawing and takes what is read once per run.
   {
     CKyraxDoc doc(env);
-    if (!doc.OnOpenDocument(path))
+    if (!doc.OnOpenDocument(PathName::FromDesktop(path)))
       state.SkipWithError("the drawing did not open");
     else if (const int points = doc.GetNetList().GetNet(0)->GetPointCount(); points != vertices)
       state.SkipWithError(("the drawing opened with " + std::to_string(points) + " track points").c_str());
   }
   for (auto _ : state) {
     CKyraxDoc doc(env);
-    benchmark::DoNotOptimize(doc.OnOpenDocument(path));
+    benchmark::DoNotOptimize(doc.OnOpenDocument(PathName::FromDesktop(path)));
   }
   state.SetComplexityN(vertices);
   std::error_code ec;

@@ -50,7 +50,8 @@ void BM_ReplacePadPastNumberedShapesInUse(benchmark::State& state) {
   ScriptedShell shell;
   ShellScope scope(shell);
   CKyraxDoc doc;
-  if (!doc.OnOpenDocument(kCurrentDesign)) return state.SkipWithError("the design could not be opened");
+  if (!doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)))
+    return state.SkipWithError("the design could not be opened");
   CComponentArray& comps = *doc.m_pComponents;
   CShapeLib& cache = doc.GetCacheLibrary();
   int r1 = -1;

@@ -57,7 +57,9 @@ void BM_LoadNetlistCopyingFootprintsFromALargeLibrary(benchmark::State& state) {
   libs.AddLibrary(Group("TEAM", parts, Footprint));
   netlist_load::TimeLoad(
       state, {"kyrax_bench_libnet", "parts.net", Netlist(parts),
-              [](CKyraxDoc& doc, const fs::path& dir) { doc.SetPathName((dir / "PARTS.PCB").string(), false); },
+              [](CKyraxDoc& doc, const fs::path& dir) {
+                doc.SetPathName(PathName::FromDesktop((dir / "PARTS.PCB").string()), false);
+              },
               [&libs](CKyraxDoc& doc, const std::string& path) { return CImportNetlist(&libs).Load(&doc, path); },
               // every part with its own footprint
               [parts](const CKyraxDoc& doc) {

@@ -46,7 +46,7 @@ std::string ChainNetlist(int parts, Order order) {
 
 // A new design whose footprint cache holds the two-pin shape of the netlist.
 void PrepareDesign(CKyraxDoc& doc, const fs::path& dir) {
-  doc.SetPathName((dir / "CHAIN.PCB").string(), false);
+  doc.SetPathName(PathName::FromDesktop((dir / "CHAIN.PCB").string()), false);
   CShapeLib& lib = *doc.m_pCacheLib;
   const int pad = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000,
                                                  0, CPadStack::kUsageShape, CPadStack::kTypeBitsTht);

@@ -67,11 +67,11 @@ void BM_OpenDesignWithManyPadStacks(benchmark::State& state) {
   {
     CKyraxDoc doc;
     FillPadStacks(doc.m_pCacheLib->GetPadStacks(), count);
-    if (!doc.OnSaveDocument(path)) state.SkipWithError("the design could not be written");
+    if (!doc.OnSaveDocument(PathName::FromDesktop(path))) state.SkipWithError("the design could not be written");
   }
   for (auto _ : state) {
     CKyraxDoc doc;
-    if (!doc.OnOpenDocument(path)) state.SkipWithError("the design could not be opened");
+    if (!doc.OnOpenDocument(PathName::FromDesktop(path))) state.SkipWithError("the design could not be opened");
     if (doc.m_pCacheLib->GetPadStacks().GetCount() < count) state.SkipWithError("padstacks were lost");
   }
   state.SetComplexityN(count);
@@ -138,7 +138,7 @@ void BM_ImportDosProjectOfManyParts(benchmark::State& state) {
   env.importers = &factory;
   for (auto _ : state) {
     CKyraxDoc doc(env);
-    if (!doc.OnOpenDocument(ply)) state.SkipWithError("the project did not open");
+    if (!doc.OnOpenDocument(PathName::FromDesktop(ply))) state.SkipWithError("the project did not open");
     if (doc.m_pComponents->GetSize() == 0) state.SkipWithError("no part was imported");
     state.counters["parts"] = doc.m_pComponents->GetSize();
   }

@@ -36,7 +36,7 @@ struct BoardFile {
     ShellScope scope(shell);
     CKyraxDoc doc;
     large_board::Board board;
-    saved = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(path);
+    saved = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(PathName::FromDesktop(path));
   }
   ~BoardFile() {
     std::error_code ec;
@@ -68,7 +68,7 @@ long PageFaults() {
 // A fresh open, with the memory freed by the open given back, as a user's first command meets it.
 std::unique_ptr<CKyraxDoc> OpenTrimmed(benchmark::State& state, const BoardFile& file) {
   auto doc = std::make_unique<CKyraxDoc>();
-  if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+  if (!doc->OnOpenDocument(PathName::FromDesktop(file.path))) state.SkipWithError("the design could not be opened");
   malloc_trim(0);
   return doc;
 }
@@ -115,7 +115,7 @@ void BM_OpenOfTheLargeBoard(benchmark::State& state) {
   for (auto _ : state) {
     auto doc = std::make_unique<CKyraxDoc>();
     const long before = PageFaults();
-    if (!doc->OnOpenDocument(file.path)) state.SkipWithError("the design could not be opened");
+    if (!doc->OnOpenDocument(PathName::FromDesktop(file.path))) state.SkipWithError("the design could not be opened");
     faults += PageFaults() - before;
     state.PauseTiming();
     doc.reset();
@@ -156,7 +156,7 @@ bool OpenAfterTenClicks(benchmark::State& state, CKyraxDoc& doc, int& k) {
     state.SkipWithError("the design could not be written");
     return false;
   }
-  if (!doc.OnOpenDocument(file.path)) {
+  if (!doc.OnOpenDocument(PathName::FromDesktop(file.path))) {
     state.SkipWithError("the design could not be opened");
     return false;
   }

@@ -43,7 +43,7 @@ struct WriterBoard {
   explicit WriterBoard(bool planes) : shellScope(shell) {
     folder = std::filesystem::temp_directory_path() / (planes ? "kyrax_writers_bench_planes" : "kyrax_writers_bench");
     std::filesystem::create_directories(folder);
-    doc.SetPathName((folder / "LARGE.PCB").string(), false);
+    doc.SetPathName(PathName::FromDesktop((folder / "LARGE.PCB").string()), false);
     large_board::Board board;
     placed = large_board::MakeDocument(doc, board, planes);
     if (planes) doc.RefillAllPlanes();

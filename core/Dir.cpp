@@ -58,18 +58,21 @@ std::string CDir::NativePath(std::string path) {
   return path;
 }
 
-bool CDir::FileExists(const std::string& path) {
+bool CDir::FileExists(const PathName& file) {
+  const std::string& path = file.Bytes();
   std::error_code ec;
   const fs::file_status st = fs::status(NativePath(path), ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
-bool CDir::DirectoryExists(const std::string& path) {
+bool CDir::DirectoryExists(const PathName& folder) {
+  const std::string& path = folder.Bytes();
   std::error_code ec;
   return fs::is_directory(NativePath(path), ec);
 }
 
-std::string CDir::FindFileAnyCase(const std::string& path) {
+std::string CDir::FindFileAnyCase(const PathName& file) {
+  const std::string& path = file.Bytes();
   std::error_code ec;
   if (path.empty() || fs::exists(NativePath(path), ec)) return path;
   const std::string native = NativePath(path);
@@ -90,9 +93,9 @@ std::string CDir::FindFileAnyCase(const std::string& path) {
   return best.empty() ? path : folder + best;
 }
 
-bool CDir::IsSameFile(const std::string& a, const std::string& b) {
+bool CDir::IsSameFile(const PathName& a, const PathName& b) {
   if (a.empty() || b.empty()) return false;
-  const fs::path pa(NativePath(a)), pb(NativePath(b));
+  const fs::path pa(NativePath(a.Bytes())), pb(NativePath(b.Bytes()));
   std::error_code ec;
   if (fs::equivalent(pa, pb, ec) && !ec) return true;
   const fs::path ca = fs::weakly_canonical(fs::absolute(pa, ec), ec);
@@ -100,13 +103,13 @@ bool CDir::IsSameFile(const std::string& a, const std::string& b) {
   return ca == cb;
 }
 
-bool CDir::RenameFile(const std::string& from, const std::string& to) {
+bool CDir::RenameFile(const PathName& from, const PathName& to) {
   if (!FileExists(from)) return false;
-  return RenameWithoutReplacing(NativePath(from), NativePath(to));
+  return RenameWithoutReplacing(NativePath(from.Bytes()), NativePath(to.Bytes()));
 }
 
-bool CDir::MakeDirectory(const std::string& path) {
-  const std::string folder = NewFolderPath(GetFolder(NativePath(path)));
+bool CDir::MakeDirectory(const PathName& path) {
+  const std::string folder = NewFolderPath(PathName::FromDesktop(GetFolder(NativePath(path.Bytes()))));
   if (folder.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return true;
@@ -114,7 +117,8 @@ bool CDir::MakeDirectory(const std::string& path) {
   return !ec && fs::is_directory(folder, ec);
 }
 
-std::string CDir::NewFolderPath(const std::string& folder) {
+std::string CDir::NewFolderPath(const PathName& wanted) {
+  const std::string& folder = wanted.Bytes();
   // Only the names it makes are cleaned: a folder that is there ("R&D") is used as it is named, not
   // beside it as "R D".
   const std::string native = NativePath(folder);
@@ -242,8 +246,8 @@ void CDir::SortStrings(std::vector<std::string>* array, int lo, int hi) {
       [](const std::string& x, const std::string& y) { return x < y; });
 }
 
-bool CDir::DeleteFileIfExists(const std::string& path) {
+bool CDir::DeleteFileIfExists(const PathName& path) {
   if (!FileExists(path)) return true;
   std::error_code ec;
-  return DeleteFileByName(NativePath(path), ec) && !ec;
+  return DeleteFileByName(NativePath(path.Bytes()), ec) && !ec;
 }

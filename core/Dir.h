@@ -3,36 +3,39 @@
 // an output folder made or files listed, renamed or deleted.
 //
 // Paths are native: '/' separates folders and the bytes go to the system as they are (no case
-// change). A '\' that comes from a design or settings file is taken as a separator too, and every
+// change). What touches the file system takes a PathName, so that design text reaches it only through
+// PathName::FromDesignText. A '\' that comes from a design or settings file is taken as a separator too, and every
 // path the helper returns uses '/'.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/PathName.h"
+
 class CDir {
  public:
   CDir() = default;
 
-  static bool FileExists(const std::string& path);       // exists and is not a folder
-  static bool DirectoryExists(const std::string& path);  // leaves the current folder alone
+  static bool FileExists(const PathName& path);       // exists and is not a folder
+  static bool DirectoryExists(const PathName& path);  // leaves the current folder alone
   // The file a path names on a file system that ignored letter case, as the DOS and schematic
   // programs wrote their names: the path itself when it exists, else a file of its folder whose name
   // matches the path's file name in any case (the first in byte order), else the path unchanged. File
   // names are UTF-8: letter case is that of MakeUpperUtf8.
-  static std::string FindFileAnyCase(const std::string& path);
+  static std::string FindFileAnyCase(const PathName& path);
   // Whether two paths name one file: the same file when both exist (links and "." parts included),
   // else the same absolute path once cleaned. Empty paths name no file.
-  static bool IsSameFile(const std::string& a, const std::string& b);
+  static bool IsSameFile(const PathName& a, const PathName& b);
   // True when the file is absent or was removed.
-  static bool DeleteFileIfExists(const std::string& path);
+  static bool DeleteFileIfExists(const PathName& path);
   // False when from is missing, when to exists or when the rename fails.
-  static bool RenameFile(const std::string& from, const std::string& to);
+  static bool RenameFile(const PathName& from, const PathName& to);
   // Creates the folder part of path (GetFolder) with its missing parents, named as NewFolderPath
   // names them; true when that folder exists afterwards.
-  static bool MakeDirectory(const std::string& path);
+  static bool MakeDirectory(const PathName& path);
   // A folder path as MakeDirectory makes it: the parts that exist are taken as they are, each part
   // from the first missing one on is cleaned (CleanFileName, ':' kept). "~" is no home folder.
-  static std::string NewFolderPath(const std::string& folder);
+  static std::string NewFolderPath(const PathName& folder);
 
   // Each of # $ % ^ & ; = ? ' " < > / | ] [ } { ` ~ becomes a blank, and ':' too unless keepColon.
   static std::string CleanFileName(const std::string& name, bool keepColon);

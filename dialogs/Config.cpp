@@ -23,7 +23,7 @@ bool HasDrive(const std::string& s) {
 // choice does not depend on the file system's listing order.
 std::string FirstMatch(const std::vector<std::string>& folders, const std::string& pattern) {
   for (const std::string& folder : folders) {
-    if (!CDir::DirectoryExists(folder)) continue;
+    if (!CDir::DirectoryExists(PathName::FromDesktop(folder))) continue;
     CDir dir;
     dir.SetKeepExtension(true);
     std::vector<std::string> found;
@@ -31,7 +31,7 @@ std::string FirstMatch(const std::vector<std::string>& folders, const std::strin
     std::vector<std::string> files;
     for (const std::string& f : found) {
       const std::string path = (fs::path(folder) / fs::path(f).filename()).string();
-      if (CDir::FileExists(path)) files.push_back(path);
+      if (CDir::FileExists(PathName::FromDesktop(path))) files.push_back(path);
     }
     if (files.empty()) continue;
     std::sort(files.begin(), files.end());
@@ -46,7 +46,7 @@ std::string FirstMatch(const std::vector<std::string>& folders, const std::strin
 std::string RepairFile(const std::string& stored, const ConfigFolders& folders, const std::string& sub,
                        const std::string& pattern, bool dataFolderItself) {
   const std::string resolved = ResolveSettingsPath(stored, folders.userData);
-  if (!stored.empty() && CDir::FileExists(resolved)) return resolved;
+  if (!stored.empty() && CDir::FileExists(PathName::FromDesktop(resolved))) return resolved;
   std::vector<std::string> look;
   if (!folders.programFolder.empty()) look.push_back((fs::path(folders.programFolder) / sub).string());
   for (const std::string& d : folders.dataFolders) look.push_back((fs::path(d) / sub).string());
@@ -173,9 +173,10 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
     std::string& folder = this->*s.folder;
     if (s.emptyMeansDesignFolder && Trim(folder).empty()) continue;
     const std::string resolved = ResolveSettingsPath(folder, folders.userData);
-    const bool there = !folder.empty() && CDir::DirectoryExists(resolved);
-    const bool madeWhenUsed = s.emptyMeansDesignFolder && !folder.empty() &&
-                              CDir::DirectoryExists(fs::path(resolved).lexically_normal().parent_path().string());
+    const bool there = !folder.empty() && CDir::DirectoryExists(PathName::FromDesktop(resolved));
+    const bool madeWhenUsed =
+        s.emptyMeansDesignFolder && !folder.empty() &&
+        CDir::DirectoryExists(PathName::FromDesktop(fs::path(resolved).lexically_normal().parent_path().string()));
     // The fallback serves this run only: the folder may be there next time (a drive mounted later).
     if (!there && !madeWhenUsed && !folder.empty() && resolved != s.fallback)
       m_fallenBack.push_back({s.folder, folder, s.fallback});

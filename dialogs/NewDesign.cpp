@@ -58,7 +58,7 @@ std::string CNewProjectDlg::FolderOf(const std::string& label) {
 void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::string& defaultTemplate,
                                   const std::string& netlistFolder) {
   // Named as the folder OK makes, should it be missing.
-  m_defaultDesignDir = CDir::NewFolderPath(CDir::NativePath(designFolder));
+  m_defaultDesignDir = CDir::NewFolderPath(PathName::FromDesktop(CDir::NativePath(designFolder)));
   m_designDir = Label(m_defaultDesignDir);
   m_name = PathName::FromDesktop(kDefaultName);
   m_refusal.clear();
@@ -123,7 +123,7 @@ void CNewProjectDlg::OnKillFocusName() {
     if (folder.is_relative()) folder = fs::path(FolderOf(m_designDir)) / folder;
     // Shown as OK makes it: the design is written in the folder shown.
     const std::string wanted = folder.lexically_normal().string();
-    const std::string made = CDir::NewFolderPath(wanted);
+    const std::string made = CDir::NewFolderPath(PathName::FromDesktop(wanted));
     // A refused folder is not taken: the name stays as typed and the folder as it was, for the user to correct.
     if (MakesBlankFolder(wanted, made)) {
       m_refusal = "\"" + typed.Bytes() + "\" would make a folder named only by blanks: " + kUnusableCharacters +
@@ -210,7 +210,7 @@ std::string CNewProjectDlg::NetlistPath() const {
   std::string path = !name.empty() && name.front() == '/' ? name : Join(FolderOf(m_netlistDir), name);
   if (netlist_text::StemOf(path) == path) path += ".NET";
   // The netlist may be spelt "amp.net": it is found whatever the letter case.
-  return CDir::FindFileAnyCase(path);
+  return CDir::FindFileAnyCase(PathName::FromDesktop(path));
 }
 
 bool CNewProjectDlg::InDefaultFolder() const {
@@ -223,7 +223,10 @@ std::optional<bool> CNewProjectDlg::NameOwnFolder() {
   // In the default folder the design gets a folder of its name: the name is the one that folder is made with,
   // so the folder, the file and the title agree.
   if (!InDefaultFolder()) return false;
-  const std::string made = fs::path(CDir::NewFolderPath(Join(FolderOf(m_designDir), m_name.Bytes()))).filename().string();
+  const std::string made =
+      fs::path(CDir::NewFolderPath(PathName::FromDesktop(Join(FolderOf(m_designDir), m_name.Bytes()))))
+          .filename()
+          .string();
   if (Trim(made).empty()) return std::nullopt;
   const bool changed = made != m_name.Bytes();
   m_name = PathName::FromDesktop(made);
@@ -243,7 +246,8 @@ PathName CNewProjectDlg::DesignPath() const {
 std::string CNewProjectDlg::TemplatePath() const {
   const std::string path = Join(FolderOf(m_templateDir), m_template + ".PCB");
   // The file as it is spelt in the folder (.PCB or .pcb).
-  if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size())) return CDir::FindFileAnyCase(path);
+  if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size()))
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
   return path;
 }
 
@@ -307,11 +311,12 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
   }
   // A netlist asked for and not there: no design without it.
   const std::string netlist = m_linkNetlist != 0 ? NetlistPath() : std::string();
-  if (!netlist.empty() && !CDir::FileExists(netlist)) {
+  if (!netlist.empty() && !CDir::FileExists(PathName::FromDesktop(netlist))) {
     if (ui.report) ui.report("Netlist not found:\n" + netlist + "\n\nNo design was written.");
     return false;
   }
-  const std::string path = DesignPath().Bytes();
+  const PathName design = DesignPath();
+  const std::string& path = design.Bytes();
   // A name that had to change is said before anything is written, and the user may go back to it.
   if (!m_renamedFrom.empty() &&
       !(ui.askYesNo && ui.askYesNo("\"" + m_renamedFrom.Bytes() + "\" holds characters a new file or folder name cannot: " +
@@ -319,23 +324,24 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
                                    "\n\nWrite it under this name?")))
     return false;
   CreatedFolders created(path);
-  if (!CDir::MakeDirectory(path)) {
+  if (!CDir::MakeDirectory(PathName::FromDesktop(path))) {
     if (ui.report) ui.report("Cannot create the folder " + fs::path(path).parent_path().string() + ".");
     return false;
   }
   // A design open in a window is never written over: the dialog stays for another name.
   if (doc.RefuseFileOfOtherWindow(path)) return false;
-  if (CDir::FileExists(path) && !(ui.askYesNo && ui.askYesNo("File Exist. Overwrite?"))) return false;
+  if (CDir::FileExists(PathName::FromDesktop(path)) && !(ui.askYesNo && ui.askYesNo("File Exist. Overwrite?")))
+    return false;
 
   const std::string tmpl = TemplatePath();
-  if (m_templateSel >= 0 && CDir::FileExists(tmpl)) {
+  if (m_templateSel >= 0 && CDir::FileExists(PathName::FromDesktop(tmpl))) {
     // A template that does not read leaves its own message; nothing is written.
     if (!doc.LoadTemplateFile(tmpl)) return false;
   } else if (!(ui.askOkCancel && ui.askOkCancel("Template not found!"))) {
     return false;
   }
   if (m_sizeFromTemplate == 0) doc.SetBoardRect(0, 0, x, y);
-  doc.SetPathName(path, false);
+  doc.SetPathName(design, false);
   doc.SetTitle();
   doc.m_timeNetlist = 0;
   if (!netlist.empty()) {
@@ -351,7 +357,7 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     }
     doc.m_strNetlistPath = netlist;
   }
-  if (!doc.OnSaveDocument(path)) return false;
+  if (!doc.OnSaveDocument(design)) return false;
   created.Keep();
   return true;
 }

@@ -50,7 +50,7 @@ size_t FileNameStart(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  if (CDir::DirectoryExists(path)) return false;
+  if (CDir::DirectoryExists(PathName::FromDesktop(path))) return false;
   InputFile in(CDir::NativePath(path));
   if (!in) return false;
   bytes.clear();
@@ -363,7 +363,8 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   return ok;
 }
 
-bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
+bool CKyraxDoc::OnOpenDocument(const PathName& file, bool shiftHeld) {
+  const std::string& path = file.Bytes();
   m_strBackupOf.clear();
   if (!ResetDefaults()) return false;
 
@@ -383,7 +384,7 @@ bool CKyraxDoc::OnOpenDocument(const std::string& path, bool shiftHeld) {
   // A refused version has shown its message and leaves m_bLoadOk 0.
   if (!ReadDesignFile(path, shiftHeld) || !m_bLoadOk) return false;
   m_pNets->MarkSubNetsAsRead();
-  SetPathName(path, false);
+  SetPathName(file, false);
   m_bJustOpened = true;
   // A save of this design killed before its rename left its temporary beside the file.
   RemoveLeftOverTemporariesOf(CDir::NativePath(path));
@@ -454,7 +455,7 @@ bool CKyraxDoc::SaveModified() {
     case IDCANCEL:
       return false;
     case IDYES: {
-      std::string path = m_strPathName;
+      std::string path = m_path.Bytes();
       // A folder that takes no file: another name at once, or the window stays open.
       if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path))) {
         if (!AskSaveElsewhere(path)) return false;
@@ -464,7 +465,7 @@ bool CKyraxDoc::SaveModified() {
         if (where == IDCANCEL) return false;
         if (where == IDYES) path.clear();
         // Its own design file, chosen over the backup it was opened from: one file, one window.
-        if (!path.empty() && path != m_strPathName && RefuseFileOfOtherWindow(path)) return false;
+        if (!path.empty() && path != m_path.Bytes() && RefuseFileOfOtherWindow(path)) return false;
       }
       if (path.empty()) {
         FileDialogRequest request;
@@ -476,8 +477,8 @@ bool CKyraxDoc::SaveModified() {
         if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
         path = *chosen;
       }
-      if (!OnSaveDocument(path)) return false;
-      SetPathName(path, true);
+      if (!OnSaveDocument(PathName::FromDesktop(path))) return false;
+      SetPathName(PathName::FromDesktop(path), true);
       return true;
     }
     default:
@@ -499,10 +500,11 @@ void CKyraxDoc::SetTitle(const std::string&) {
   m_strTitle = title;  // the change mark is added by GetTitle
 }
 
-void CKyraxDoc::SetPathName(const std::string& path, bool addToMru) {
+void CKyraxDoc::SetPathName(const PathName& file, bool addToMru) {
+  const std::string& path = file.Bytes();
   // Saved under a name of its own, a design opened from a backup is a design of its own.
-  if (path != m_strPathName) m_strBackupOf.clear();
-  m_strPathName = path;
+  if (path != m_path.Bytes()) m_strBackupOf.clear();
+  m_path = file;
   if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
 }
 
@@ -538,9 +540,9 @@ std::string CKyraxDoc::FolderOfPath(const std::string& path) {
 }
 
 // An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
-std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(ProposedSavePath()); }
+std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(ProposedSavePath()); }
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()); }
 
 namespace {
 
@@ -556,15 +558,15 @@ std::string DesignPathFor(std::string path) {
 
 void CKyraxDoc::SetPathAfterImport(const std::string& name) {
   if (m_bShapeEdit) return;
-  std::string path = name.empty() ? m_strPathName : name;
+  std::string path = name.empty() ? m_path.Bytes() : name;
   if (path.empty()) return;
   path = DesignPathFor(path);
-  SetPathName(path, true);
+  SetPathName(PathName::FromDesktop(path), true);
   m_strTitle = path.substr(FileNameStart(path));
 }
 
 std::string CKyraxDoc::ProposedSavePath() const {
-  if (!m_strPathName.empty() || m_strImportSource.empty()) return m_strPathName;
+  if (!m_path.empty() || m_strImportSource.empty()) return m_path.Bytes();
   return DesignPathFor(m_strImportSource);
 }
 

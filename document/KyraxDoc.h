@@ -24,7 +24,6 @@
 #include "document/DesignSettings.h"
 #include "document/DocHost.h"
 #include "document/ViewState.h"
-#include "platform/Shell.h"
 #include "model/DocServices.h"
 #include "model/LayerColors.h"
 #include "model/PadStackUsers.h"
@@ -32,6 +31,8 @@
 #include "nets/NetDrcDocument.h"
 #include "nets/NetListDocument.h"
 #include "platform/DrawContext.h"
+#include "platform/PathName.h"
+#include "platform/Shell.h"
 #include "platform/Types.h"
 
 class Archive;
@@ -162,7 +163,7 @@ class CKyraxDoc : public INetListDocument,
   bool OnNewDocument();
   // A ".PCB" design file, or an older format through its importer. shiftHeld: the Shift key of
   // the command that opens, which keeps the graphic lines' polylines as they are.
-  bool OnOpenDocument(const std::string& path, bool shiftHeld = false);
+  bool OnOpenDocument(const PathName& path, bool shiftHeld = false);
   // "Cannot open the file <path>.", as a design file that cannot be read is told.
   static void SayCannotOpen(const std::string& path);
   // A design template read into this new design (its path kept as the net-group information
@@ -183,9 +184,12 @@ class CKyraxDoc : public INetListDocument,
   const DocEnvironment& GetEnvironment() const { return m_env; }
 
   // The framework's path and modified flag.
-  std::string GetPathName() const { return m_strPathName; }
+  // The design's file as the desktop names it (UTF-8): a name made of design text goes through
+  // PathName::FromDesignText first.
+  const PathName& GetPath() const { return m_path; }
+  const std::string& GetPathName() const { return m_path.Bytes(); }
   // addToMru: the path joins the recent-file list.
-  void SetPathName(const std::string& path, bool addToMru = true);
+  void SetPathName(const PathName& path, bool addToMru = true);
   bool IsModified() const { return m_bModified; }
   // Marks the design changed. The mark comes off only as the file comes to hold the design (MarkSaved), as the
   // user gives the changes up (GiveUpChanges), or as a mark read before is put back (PutChangeMarkBack).
@@ -210,12 +214,16 @@ class CKyraxDoc : public INetListDocument,
   void SetModified() override;
 
   // Paths: kept as the user gave them (letter case included).
-  // The folder part of the document path (of ProposedSavePath; "" for a bare file name).
+  // The folder part of the design's own path (of OutputNamePath; "" for a bare file name).
   std::string GetDesignFolder() const;
   // The folder part of a file path: before its last separator; "" for a bare file name.
   static std::string FolderOfPath(const std::string& path);
-  // The file title of the document path (of ProposedSavePath; no drive, folders or extension).
+  // The file title of the design's own path (of OutputNamePath; no drive, folders or extension).
   std::string GetDesignFileName() const;
+  // The path that outputs, reports, logs and the print to a file are named after and placed beside: the design's
+  // own file. For a design opened from its backup that is the design file the backup was made of (GetBackupOf); for
+  // a backup of no known design, "<stem>.PCB" beside it; else ProposedSavePath.
+  std::string OutputNamePath() const;
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
@@ -357,7 +365,7 @@ class CKyraxDoc : public INetListDocument,
   // Back-annotation question and file, then the design file through a temporary file renamed
   // over the old one. False (with a message) when the design could not be written. shiftHeld: the
   // Shift key of the command that saves, which keeps the graphic lines' polylines as they are.
-  bool OnSaveDocument(const std::string& path, bool shiftHeld = false);
+  bool OnSaveDocument(const PathName& path, bool shiftHeld = false);
   // A save to path that its folder cannot take (FolderIsReadOnly): the user is told so plainly and
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
@@ -812,7 +820,7 @@ class CKyraxDoc : public INetListDocument,
   // Directory" (backupSetting) puts them.
   static std::string NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting);
   // The design's own file: the design file a backup opened was made of, else the file it was opened from.
-  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_strPathName : m_strBackupOf; }
+  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_path.Bytes() : m_strBackupOf; }
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
@@ -857,7 +865,8 @@ class CKyraxDoc : public INetListDocument,
   bool OnExportAssemblyManual();
   // The three export commands are enabled exactly when the design has a component.
   bool CanExportAssembly() const;
-  // The placement files' texts ("\n" line ends) for a corner (0..3) and a time text.
+  // The placement files' texts ("\n" line ends) for a corner (0..3) and a time text. The list people read is UTF-8,
+  // its title line naming the design's file as the desktop names it; the semicolon file is design text.
   std::string BuildPlacingText(int corner, const std::string& timeText) const;
   std::string BuildPlacingCsv(int corner) const;
   // The two file names in `folder`: the text file and the semicolon file of the corner.
@@ -1002,7 +1011,7 @@ class CKyraxDoc : public INetListDocument,
 
   DocEnvironment m_env;
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
-  std::string m_strPathName;
+  PathName m_path;
   std::string m_strImportSource;
   std::string m_strBackupOf;
   std::string m_strTitle;

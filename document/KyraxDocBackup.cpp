@@ -17,7 +17,7 @@ std::vector<uint8_t> CommandUnderWay::StoreForBackup(CKyraxDoc& doc) {
   DocEnvironment env = doc.m_env;
   env.frame = nullptr;
   CKyraxDoc copy(env);
-  if (!copy.LoadDesignBytes(doc.StoreDesign(), doc.m_strPathName)) return doc.StoreDesignForFile();
+  if (!copy.LoadDesignBytes(doc.StoreDesign(), doc.m_path.Bytes())) return doc.StoreDesignForFile();
   copy.PutDesignBack(*before);
   return copy.StoreDesignForFile();
 }

@@ -143,7 +143,8 @@ std::string NewestBackupAfter(const std::string& folder, const std::string& stem
   fs::file_time_type newest;
   for (const std::string& backup : names) {
     const fs::file_time_type written = fs::last_write_time(backup, ec);
-    if (ec || written <= since || CDir::IsSameFile(backup, except)) continue;
+    if (ec || written <= since || CDir::IsSameFile(PathName::FromDesktop(backup), PathName::FromDesktop(except)))
+      continue;
     // Of two written within the clock's grain, the higher number is the newer.
     if (found.empty() || written >= newest) {
       newest = written;
@@ -173,7 +174,7 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // A design opened from one of its backups goes on in that design's backups.
   const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
   const std::string fullTitle =
-      MakeUpperUtf8(m_strBackupOf.empty() ? GetDesignFileName() : CDir::GetFileTitle(m_strBackupOf));
+      MakeUpperUtf8(CDir::GetFileTitle(m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf));
   return StemIn(identity, fullTitle, folder, claim);
 }
 
@@ -205,6 +206,23 @@ std::string CKyraxDoc::BackupFileName(const std::string& folder, const std::stri
 
 bool CKyraxDoc::IsBackupName(const std::string& path) { return BackupSuffixLength(path) != 0; }
 
+std::string CKyraxDoc::OutputNamePath() const {
+  if (!m_strBackupOf.empty()) return m_strBackupOf;
+  const std::string path = ProposedSavePath();
+  const size_t suffix = BackupSuffixLength(path);
+  if (suffix == 0) return path;
+  // A backup whose folder does not say whose it is: the design it was made of by its stem, the tag that tells two
+  // designs of one name apart (" ~1A2B3C4D") left out.
+  std::string stem = CDir::NativePath(path);
+  stem.erase(stem.size() - suffix);
+  const size_t tag = stem.rfind(" ~");
+  if (tag != std::string::npos && tag + 10 == stem.size() &&
+      std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(tag) + 2, stem.end(),
+                  [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    stem.erase(tag);
+  return stem + ".PCB";
+}
+
 std::string CKyraxDoc::BackupOwner(const std::string& path) {
   if (!IsBackupName(path)) return {};
   const std::string native = CDir::NativePath(path);
@@ -227,17 +245,17 @@ std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
 std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
   namespace fs = std::filesystem;
   // An imported design or a library shape has no file of its own; a backup of no known design has no other backups.
-  if (m_bShapeEdit || m_strPathName.empty() || (m_strBackupOf.empty() && IsBackupName(m_strPathName))) return {};
+  if (m_bShapeEdit || m_path.empty() || (m_strBackupOf.empty() && IsBackupName(m_path.Bytes()))) return {};
   // A design opened from a backup stays that design: a backup newer than both its file and the one opened is
   // offered, whichever of the two was opened.
   std::error_code ec;
-  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_strPathName), ec);
+  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_path.Bytes()), ec);
   if (ec) return {};
   if (!m_strBackupOf.empty()) {
     const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_strBackupOf), ec);
     if (!ec) since = std::max(since, design);
   }
-  return NewestBackupAfter(folder, BackupStem(folder, false), since, m_strPathName);
+  return NewestBackupAfter(folder, BackupStem(folder, false), since, m_path.Bytes());
 }
 
 std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting) {

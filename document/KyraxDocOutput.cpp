@@ -433,9 +433,9 @@ PathName PlacingTitle(const std::string& designPath) {
 std::string CKyraxDoc::BuildPlacingText(int cornerCode, const std::string& timeText) const {
   const Corner& corner = CornerOf(cornerCode);
   const CComponentArray& comps = *m_pComponents;
-  // Built as design text, like the values under it: the file is written in one encoding.
-  std::string out = "Placing Info: " + Utf8ToCp1252(PlacingTitle(m_strPathName).Bytes()) + ".PCB\n\n";
-  out += "TimeStamp: " + timeText + "\n\n";
+  // The values are design text, turned into UTF-8 once the columns are laid out (a column is as wide in letters);
+  // the file name is the desktop's already, whatever letters it holds.
+  std::string out = "TimeStamp: " + timeText + "\n\n";
   out += std::string("Offset = ") + corner.name + "\n\n";
   out += Printf("%4.4s %10.10s %20.10s %20.10s %12.12s %12.12s %10.10s %8.8s\n\n", "Nr", "Reference", "Type", "Shape",
                 "X-Pos.", "Y-Pos.", "Rotation", "Mirror");
@@ -445,7 +445,7 @@ std::string CKyraxDoc::BuildPlacingText(int cornerCode, const std::string& timeT
                   comps.GetType(n).c_str(), comps.GetShapeName(n).c_str(), at.x.c_str(), at.y.c_str(),
                   comps.GetRotation(n) * 0.001, YesNoText(comps.IsMirrored(n)).c_str());
   }
-  return out;
+  return "Placing Info: " + PlacingTitle(OutputNamePath()).Bytes() + ".PCB\n\n" + Cp1252ToUtf8(out);
 }
 
 std::string CKyraxDoc::BuildPlacingCsv(int cornerCode) const {
@@ -465,18 +465,18 @@ std::string CKyraxDoc::BuildPlacingCsv(int cornerCode) const {
 // Only the file name is upper-cased: the folder must stay as it is on a file system that tells
 // letter cases apart.
 std::string CKyraxDoc::PlacingTextPath(const std::string& folder) const {
-  return folder + "/" + PlacingTitle(m_strPathName).Bytes() + " PLACING INFO.TXT";
+  return folder + "/" + PlacingTitle(OutputNamePath()).Bytes() + " PLACING INFO.TXT";
 }
 
 std::string CKyraxDoc::PlacingCsvPath(const std::string& folder, int corner) const {
-  return folder + "/" + PlacingTitle(m_strPathName).Bytes() + MakeUpperUtf8(CornerOf(corner).suffix);
+  return folder + "/" + PlacingTitle(OutputNamePath()).Bytes() + MakeUpperUtf8(CornerOf(corner).suffix);
 }
 
 bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
   if (!CanExportAssembly()) return false;
   int corner = 0;
   if (!host.ChooseAssemblyCorner(corner) || corner < 0 || corner > 3) return false;
-  std::string folder = FolderOfPath(m_strPathName);
+  std::string folder = FolderOfPath(OutputNamePath());
   if (folder.empty()) {
     // Never saved: the lists go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Assembly List", "");
@@ -486,7 +486,7 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
   const std::string textPath = PlacingTextPath(folder);
   ExportReport report;
   // Read by people and spreadsheets: UTF-8.
-  const bool textOk = report.Write(textPath, BuildPlacingText(corner, GetNowText()), TextFileEncoding::kUtf8);
+  const bool textOk = report.WriteUtf8(textPath, BuildPlacingText(corner, GetNowText()));
   report.Write(PlacingCsvPath(folder, corner), BuildPlacingCsv(corner), TextFileEncoding::kUtf8);
   std::fflush(nullptr);
   // A list that silently fails to appear would be taken for one written.

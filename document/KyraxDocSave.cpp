@@ -63,7 +63,8 @@ std::vector<uint8_t> CKyraxDoc::StoreDesignForFile() {
 void CKyraxDoc::SetSavedDesignCheck(SavedDesignCheck check) { g_savedDesignCheck.store(check); }
 CKyraxDoc::SavedDesignCheck CKyraxDoc::GetSavedDesignCheck() { return g_savedDesignCheck.load(); }
 
-bool CKyraxDoc::OnSaveDocument(const std::string& path, bool shiftHeld) {
+bool CKyraxDoc::OnSaveDocument(const PathName& file, bool shiftHeld) {
+  const std::string& path = file.Bytes();
   Shell& shell = Shell::Get();
   // Asked first, so that nothing of the save happens; the design stays changed for Save As.
   if (FileIsReadOnly(CDir::NativePath(path))) {
@@ -139,7 +140,7 @@ int CKyraxDoc::AskSaveOverBackup(const std::string& path) {
 }
 
 int CKyraxDoc::AskWhereToSave(std::string& path) const {
-  if (m_strBackupOf.empty() || path != m_strPathName) return AskSaveOverBackup(path);
+  if (m_strBackupOf.empty() || path != m_path.Bytes()) return AskSaveOverBackup(path);
   // A design file saved after the backup was made holds work the backup lacks.
   std::error_code ec, ecBackup;
   const auto designTime = std::filesystem::last_write_time(m_strBackupOf, ec);
@@ -175,7 +176,7 @@ std::string CKyraxDoc::OnFileSendMail() {
   Shell& shell = Shell::Get();
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string name = CDir::GetFileTitle(m_strPathName);
+  std::string name = CDir::GetFileTitle(m_path.Bytes());
   if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(m_strTitle);
   name = CDir::CleanFileName(name, false) + ".PCB";
   // A folder of its own: the mail program may read the file after this returns.

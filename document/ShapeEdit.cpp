@@ -74,8 +74,10 @@ bool LibraryShapeEdit::SetUp(CKyraxDoc& doc) {
   doc.m_bShapeEdit = true;
   doc.SetPadComboMode(2);
 
-  const std::string title = "SHAPES - " + lib->GetName() + " - " + shape->GetName();
-  doc.SetPathName(request_.libraryFolder.empty() ? title : request_.libraryFolder + "/" + title, false);
+  // The library's and the shape's names are design text: they become a name here, once.
+  const PathName title = PathName::FromDesignText("SHAPES - " + lib->GetName() + " - " + shape->GetName());
+  doc.SetPathName(request_.libraryFolder.empty() ? title : PathName::FromDesktop(request_.libraryFolder) / title,
+                  false);
   doc.SetTitle();
   doc.m_nSelFilter = kSelPointsAndPads;
 

@@ -121,7 +121,8 @@ void CComponentArray::ExportNetnames(NetNameExportServices& view) {
   }
 
   std::string error;
-  if (!WriteFileAtomically(path, report, &error)) {
+  // Read by people: UTF-8, its names turned from the design's text in one go.
+  if (!WriteFileAtomically(path, Cp1252ToUtf8(report), &error)) {
     Tell(StrFormat("The net name report could not be written:\n%s", error.empty() ? path.c_str() : error.c_str()));
     return;
   }

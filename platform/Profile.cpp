@@ -2,11 +2,7 @@
 
 #include "platform/Text.h"
 
-namespace {
-
-// A whole number, blanks around allowed: [sign] digits. Anything else (a fraction, a unit, an
-// empty value) is not an integer setting.
-bool IsWholeNumber(const std::string& s) {
+bool IsWholeNumberSetting(const std::string& s) {
   const std::string t = Trim(s);
   size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
   if (i == t.size()) return false;
@@ -15,11 +11,9 @@ bool IsWholeNumber(const std::string& s) {
   return true;
 }
 
-}  // namespace
-
 int Profile::GetInt(const std::string& section, const std::string& entry, int def) const {
   const std::string value = GetString(section, entry, std::string());
-  if (!IsWholeNumber(value)) return def;
+  if (!IsWholeNumberSetting(value)) return def;
   return AtoI(value);  // saturates when out of range
 }
 

@@ -9,6 +9,10 @@
 
 #include "platform/PathName.h"
 
+// A whole number as GetInt reads it, blanks around allowed: [sign] digits. Anything else (a fraction, a unit,
+// an empty value) is not an integer setting.
+bool IsWholeNumberSetting(const std::string& value);
+
 class Profile {
  public:
   virtual ~Profile() = default;

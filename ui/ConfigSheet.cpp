@@ -41,7 +41,7 @@ wxString Title() {
 // A folder a file chooser can start in: the folder of the file when it exists, otherwise the fallback.
 std::string StartFolderOf(const std::string& file, const std::string& fallback) {
   const std::string folder = std::filesystem::path(file).parent_path().string();
-  return (!folder.empty() && CDir::DirectoryExists(folder)) ? folder : fallback;
+  return (!folder.empty() && CDir::DirectoryExists(PathName::FromDesktop(folder))) ? folder : fallback;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
     return nullptr;
   }
   auto doc = std::make_unique<CKyraxDoc>(env_);
-  if (!doc->OnOpenDocument(path)) {
+  if (!doc->OnOpenDocument(PathName::FromDesktop(path))) {
     ReportOpenFailure(path);
     return nullptr;
   }
@@ -117,7 +117,7 @@ void DesignFiles::RegisterCommands(CommandTarget& target) {
     auto doc = std::make_unique<CKyraxDoc>(env_);
     if (doc->OnNewDocument()) {
       // New PCB Design has written the design's file: it is a recent file from now on.
-      if (!doc->IsShapeEditDoc() && !doc->GetPathName().empty()) doc->SetPathName(doc->GetPathName(), true);
+      if (!doc->IsShapeEditDoc() && !doc->GetPathName().empty()) doc->SetPathName(doc->GetPath(), true);
       doc->SetTitle();
       frame_.AddNewDesignWindow(std::move(doc));
     }

@@ -81,8 +81,9 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
     }
     path = Shell::Get().ChooseFile(request);
   }
-  if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(*path)) return false;
-  doc.SetPathName(*path, true);
+  if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(PathName::FromDesktop(*path)))
+    return false;
+  doc.SetPathName(PathName::FromDesktop(*path), true);
   doc.SetTitle();
   return true;
 }
@@ -239,9 +240,9 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
       if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
     } else if (path != doc_->GetPathName() && doc_->RefuseFileOfOtherWindow(path)) {
       // Said so: nothing is written.
-    } else if (doc_->OnSaveDocument(path)) {
+    } else if (doc_->OnSaveDocument(PathName::FromDesktop(path))) {
       // A new design exists as a file only now: it joins the recent files.
-      doc_->SetPathName(path, true);
+      doc_->SetPathName(PathName::FromDesktop(path), true);
       doc_->SetTitle();
     }
     frame_->UpdateTitle();
@@ -358,7 +359,8 @@ void CDesignWindow::StartUpFirstView() {
   // A design file keeps its own name: on this file system "a.pcb" and "a.PCB" are two files.
   if (ext != ".PCB") doc_->SetPathAfterImport(std::string());
   const CConfig* config = frame_->m_pConfig.get();
-  if (config && config->m_startUp.m_bLoadSchematicApp && CDir::FileExists(config->m_startUp.m_strSchematicAppPath) &&
+  if (config && config->m_startUp.m_bLoadSchematicApp &&
+      CDir::FileExists(PathName::FromDesktop(config->m_startUp.m_strSchematicAppPath)) &&
       !doc_->m_strNetlistPath.empty()) {
     frame_->RunWhenIdle([this, alive = wxWeakRef<CDesignWindow>(this)] {
       // Held until the frame is free, it runs only for this design, as it asked.

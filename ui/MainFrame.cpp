@@ -777,8 +777,9 @@ CDesignWindow* CMainFrame::FindDesignWindowOfFile(const std::string& path, const
     const CKyraxDoc* doc = w->GetDocument();
     // A library shape's window has no design file of its own.
     if (doc != self && !doc->IsShapeEditDoc() &&
-        (CDir::IsSameFile(doc->GetPathName(), path) ||
-         (!doc->GetBackupOf().empty() && CDir::IsSameFile(doc->GetBackupOf(), path))))
+        (CDir::IsSameFile(doc->GetPath(), PathName::FromDesktop(path)) ||
+         (!doc->GetBackupOf().empty() &&
+          CDir::IsSameFile(PathName::FromDesktop(doc->GetBackupOf()), PathName::FromDesktop(path)))))
       return w;
   }
   return nullptr;

@@ -189,7 +189,7 @@ void NewDesignDlg::Browse(int which) {
       std::string path = PathFromWx(dlg.GetPath());
       if (CDir::GetExtension(path).empty()) path += ".PCB";
       model_.OnBrowseDesign(path);
-      if (!CDir::FileExists(path) ||
+      if (!CDir::FileExists(PathName::FromDesktop(path)) ||
           wxMessageBox("File Exist. Overwrite?", "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
                        this) == wxYES)
         break;

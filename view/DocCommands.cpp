@@ -189,8 +189,9 @@ std::vector<std::string> DocCommands::SchematicArguments(const std::string& netl
 
 void DocCommands::RunSchematic() {
   const std::string program = host_.GetSchematicAppPath();
-  const std::vector<std::string> args = SchematicArguments(
-      Doc().m_strNetlistPath, host_.GetSchematicAppExtension(), [](const std::string& p) { return CDir::FileExists(p); });
+  const std::vector<std::string> args =
+      SchematicArguments(Doc().m_strNetlistPath, host_.GetSchematicAppExtension(),
+                         [](const std::string& p) { return CDir::FileExists(PathName::FromDesktop(p)); });
   // A missing program fails unreported, as the shell does.
   if (!program.empty()) Shell::Get().StartProgram(program, args);
 }

@@ -137,7 +137,7 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   request.save = true;
   request.title = "Print to PDF File";
   request.defaultExt = "pdf";
-  const std::string design = doc.GetPathName();
+  const std::string design = doc.OutputNamePath();
   if (!design.empty()) request.initialPath = design.substr(0, design.find_last_of('.')) + ".pdf";
   request.filter = "PDF Files (*.pdf)|*.pdf||";
   // Whether the file can be written there is known before any question about an old file and before

@@ -54,13 +54,13 @@ std::vector<std::string> MakeDesigns(const fs::path& folder, int count) {
   {
     DocEnvironment env;
     CKyraxDoc doc(env);
-    if (!doc.OnOpenDocument(kCurrentDesign) || doc.m_pPlanes.empty()) return {};
+    if (!doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)) || doc.m_pPlanes.empty()) return {};
     doc.m_pPlanes.resize(1);
     auto copy = std::make_unique<CPour>(*doc.m_pPlanes.front(), "BOTTOM GND", false);
     copy->SetLayer(doc.m_pPlanes.front()->GetLayer() == 2 ? 1 : 2);
     doc.m_pPlanes.push_back(std::move(copy));
     for (auto& plane : doc.m_pPlanes) plane->ClearFill();
-    if (!doc.OnSaveDocument(model.string())) return {};
+    if (!doc.OnSaveDocument(PathName::FromDesktop(model.string()))) return {};
   }
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {

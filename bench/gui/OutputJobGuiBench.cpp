@@ -80,7 +80,7 @@ struct FrameBoard {
     frame->InitSettings();
     env.frame = frame;
     auto doc = std::make_unique<CKyraxDoc>(env);
-    doc->SetPathName((folder / "LARGE.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((folder / "LARGE.PCB").string()), false);
     large_board::Board board;
     placed = large_board::MakeDocument(*doc, board, planes);
     // As a design just opened has them.

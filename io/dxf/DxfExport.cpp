@@ -245,10 +245,10 @@ bool CDxfExport::BuildFile(const COutput& job, const COutputRec& rec, std::strin
     return false;
   }
   m_boardHeight = m_doc.GetBoardHeight();
-  const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.ProposedSavePath(), m_error);
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
-  path = folder + "/" + OutputFileName(RecordTitle(PathName::FromDesktop(m_doc.ProposedSavePath()), rec.m_strName).Bytes() +
-                                       ".DXF");
+  path = folder + "/" +
+         OutputFileName(RecordTitle(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName).Bytes() + ".DXF");
 
   CProgressDlg progress;
   progress.Create();

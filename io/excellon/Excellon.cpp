@@ -56,8 +56,14 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
                            bool crlf) {
   m_error.clear();
   m_boardHeight = doc.GetBoardHeight();
-  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.ProposedSavePath(), m_error);
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
+  // The design's name is the information file's project name, in the code page the pair of files keeps.
+  if (const std::string refused = LettersOutsideDesignText(doc.GetDesignFileName()); !refused.empty()) {
+    m_error = "The design's name \"" + doc.GetDesignFileName() +
+              "\" holds letters the drill files cannot carry: " + refused + ".";
+    return false;
+  }
   const std::string infoName = OutputFileName(doc.GetDesignFileName() + Extension('t', recordIndex));
   // The name as written, upper-cased as the file is named: file names on this system keep their case.
   const std::string attached = OutputFileName(doc.GetDesignFileName() + Extension('e', recordIndex));

@@ -85,9 +85,9 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
     return false;
   }
   m_boardHeight = m_doc.GetBoardHeight();
-  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", m_doc.ProposedSavePath(), m_error);
+  const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", m_doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
-  path = BuildFileName(folder, m_doc.ProposedSavePath(), rec.m_strName);
+  path = BuildFileName(folder, m_doc.OutputNamePath(), rec.m_strName);
 
   CProgressDlg progress;
   progress.Create();
@@ -118,7 +118,8 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
-  const std::string title = GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.ProposedSavePath()), rec.m_strName));
+  const std::string title =
+      GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName));
   text.clear();
   // About 20 bytes a record.
   text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());

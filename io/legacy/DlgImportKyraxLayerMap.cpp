@@ -94,16 +94,17 @@ std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
 
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {
   // A configuration file itself (the one the user browsed to) is read as it is named.
-  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0) return CDir::FindFileAnyCase(path);
-  return CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CNF"));
+  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0)
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CNF")));
 }
 
 std::string CDlgImportKyraxLayerMap::FindDosConfig(const std::vector<std::string>& folders) {
   for (std::string folder : folders) {
     if (folder.empty()) continue;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string path = CDir::FindFileAnyCase(folder + "/" + kDosConfigName);
-    if (CDir::FileExists(path)) return path;
+    const std::string path = CDir::FindFileAnyCase(PathName::FromDesktop(folder + "/" + kDosConfigName));
+    if (CDir::FileExists(PathName::FromDesktop(path))) return path;
   }
   return {};
 }

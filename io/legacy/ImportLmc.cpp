@@ -74,7 +74,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   if (old >= 0 && Shell::Get().MessageBox("The library \"" + libs.GetLibraryName(old) + "\" exists already. Replace it?",
                                           "Import", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  CDir::MakeDirectory(libs.GetPath());
+  CDir::MakeDirectory(PathName::FromDesktop(libs.GetPath()));
   if (old >= 0 && !libs.RemoveLibrary(old)) return;
 
   auto lib = std::make_unique<CShapeLib>(libName);

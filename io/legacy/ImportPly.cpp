@@ -43,7 +43,7 @@ bool CImportPly::ReadSettings(const std::string& path) { return CImportLmcDrawin
 bool CImportPly::ReadCmp(const std::string& path) {
   // The project's file with ".CMP" for its extension; a dot in a folder or in the name before the
   // extension is part of the name.
-  const std::string cmpPath = CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CMP"));
+  const std::string cmpPath = CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP")));
   InputFile in(cmpPath);
   if (!in) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
@@ -264,13 +264,13 @@ bool CImportPly::Import(const std::string& path) {
   // A project is its three files: without its configuration the pads and pens would be empty,
   // without its component list there would be no parts. Either missing ends the import.
   const std::string cnf = CDlgImportKyraxLayerMap::CnfPathFor(path);
-  if (!CDir::FileExists(cnf)) {
+  if (!CDir::FileExists(PathName::FromDesktop(cnf))) {
     Shell::Get().MessageBox(cnf + LoadResString(620) + "\nThe project was not imported.", "Import",
                             MB_OK | MB_ICONWARNING);
     return false;
   }
-  const std::string cmp = CDir::FindFileAnyCase(netlist_text::WithExtension(path, ".CMP"));
-  if (!CDir::FileExists(cmp)) {
+  const std::string cmp = CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP")));
+  if (!CDir::FileExists(PathName::FromDesktop(cmp))) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmp + "\nThe project was not imported.", "Load CMP File",
                             MB_OK | MB_ICONWARNING);
     return false;

@@ -221,7 +221,7 @@ void CImportNetlist::SetFormat(int code) {
 
 int CImportNetlist::DetectFormat(const std::string& path) {
   NetlistFile file;
-  const std::string netPath = CDir::FindFileAnyCase(path);
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
   if (!file.Open(netPath)) {
     FileNotFound("NET", netPath);
     return 0;
@@ -236,11 +236,12 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
   m_strLogNote.clear();
   m_bLogOpen = false;
   // The design the netlist goes into; one not yet saved is named after the netlist, as it will be.
-  const std::string saved = m_pDoc ? std::filesystem::path(m_pDoc->GetPathName()).filename().string() : std::string();
+  const std::string saved =
+      m_pDoc ? std::filesystem::path(m_pDoc->OutputNamePath()).filename().string() : std::string();
   m_logText = std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " +
               GetNowText() + "\n\n";
   // Named after the design as well: two designs made from one netlist keep a log each.
-  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
+  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->OutputNamePath() : std::string());
   if (design.empty()) design = designTitle.empty() ? std::string("UNTITLED") : designTitle;
   const std::string logName = MakeUpperUtf8(design + " - " + name);
   m_strLogPath = folder.empty() ? logName : folder + "/" + logName;
@@ -333,7 +334,7 @@ int CImportNetlist::PinNumberFromName(const std::string& reference, const std::s
     // A file name is UTF-8; its lines are read as the netlist's texts are.
     const std::string name = "_pinlist " + Shown(reference) + ".txt";
     NetlistFile file;
-    if (file.Open(CDir::FindFileAnyCase(folder.empty() ? name : folder + "/" + name))) {
+    if (file.Open(CDir::FindFileAnyCase(PathName::FromDesktop(folder.empty() ? name : folder + "/" + name)))) {
       std::string line;
       while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line))
         m_aPinNames.push_back(netlist_syntax::DesignText(line, false).value_or(line));
@@ -352,10 +353,10 @@ std::string CImportNetlist::ComponentListPath(const std::string& path, std::stri
   // to it, named as the netlist with another extension.
   if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
     kind = "NET";
-    return CDir::FindFileAnyCase(path);
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
   }
   kind = m_nFormat == netlist_syntax::kMultiSim ? "PLC" : "CMP";
-  return CDir::FindFileAnyCase(netlist_text::WithExtension(path, "." + kind));
+  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, "." + kind)));
 }
 
 bool CImportNetlist::LoadComponentList(const std::string& path) {
@@ -413,7 +414,7 @@ bool CImportNetlist::ReadAndAssignNets(NetlistFile& file) {
 }
 
 bool CImportNetlist::LoadNetlist(const std::string& path) {
-  const std::string netPath = CDir::FindFileAnyCase(path);
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
   m_pDoc->m_strNetlistPath = netPath;
   NetlistFile file;
   if (!file.Open(netPath)) {

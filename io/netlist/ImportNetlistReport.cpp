@@ -7,6 +7,7 @@
 #include "io/netlist/ImportNetlist.h"
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
+#include "platform/PathName.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -21,6 +22,16 @@ class NameCollector : public netlist_syntax::NetSink {
   void OnPin(const std::string& reference, const std::string& pin) override {
     CImportNetlist::AddNetNameToList(m_net, reference, pin, m_list);
   }
+  // A net the design could not hold: its pins would show as netless in the report.
+  void OnRefusedNet(const std::string& written, const std::string& why) override {
+    m_net.clear();
+    refused.push_back("\"" + netlist_syntax::WrittenAsUtf8(written) + "\": " + why);
+    const std::string letters = LettersOutsideDesignText(netlist_syntax::WrittenAsUtf8(written));
+    if (!letters.empty()) letterList += (letterList.empty() ? "" : ", ") + letters;
+  }
+
+  std::vector<std::string> refused;  // each net as written, with why
+  std::string letterList;            // the letters among them the design's code page has not
 
  private:
   std::vector<std::string>* m_list;
@@ -34,7 +45,7 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;
-  const std::string netPath = CDir::FindFileAnyCase(path);
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
   if (!file.Open(netPath)) {
     Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     return false;
@@ -42,6 +53,16 @@ bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath
   NameCollector collector(list);
   const bool result = netlist_syntax::ReadNets(file, m_nFormat, collector);
   file.Close();
+  if (result && !collector.refused.empty()) {
+    // A report that lists such a net's pins as wrong would mislead: nothing is written, the nets are named.
+    std::string text = "The net name report was not written: the netlist\n" + netPath +
+                       "\nnames nets the design cannot hold" +
+                       (collector.letterList.empty() ? std::string(":") : " (letters " + collector.letterList + "):");
+    for (const std::string& net : collector.refused) text += "\n" + net;
+    Shell::Get().MessageBox(text, "Net Names", MB_OK | MB_ICONWARNING);
+    list->clear();
+    return false;
+  }
   return result;
 }
 

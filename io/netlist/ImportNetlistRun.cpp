@@ -32,7 +32,7 @@ std::string LogName(const std::string& title, const char* suffix) { return MakeU
 // named as such before a log is written; a missing file is left to the readers, which say so.
 bool IsNoNetlist(const std::string& path) {
   NetlistFile file;
-  if (!file.Open(CDir::FindFileAnyCase(path))) return false;
+  if (!file.Open(CDir::FindFileAnyCase(PathName::FromDesktop(path)))) return false;
   bool voted = true;
   netlist_syntax::DetectFormat(file, &voted);
   return !voted;

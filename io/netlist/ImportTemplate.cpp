@@ -86,7 +86,8 @@ CImportTemplate::End CImportTemplate::OnOK() {
   doc.SetEditState(1);
 
   const std::string name = m_strTemplate + ".PCB";
-  const std::string path = CDir::FindFileAnyCase(m_strFolder.empty() ? name : m_strFolder + "/" + name);
+  const std::string path =
+      CDir::FindFileAnyCase(PathName::FromDesktop(m_strFolder.empty() ? name : m_strFolder + "/" + name));
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   InputFile in(path);

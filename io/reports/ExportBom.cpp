@@ -54,17 +54,17 @@ std::string CExportBOMDlg::BuildCsv(const std::vector<PartGroup>& groups) {
 }
 
 std::string CExportBOMDlg::TextPath(const std::string& folder) const {
-  return folder + "/" + CDir::GetFileTitle(m_pDoc->GetPathName()) +
+  return folder + "/" + CDir::GetFileTitle(m_pDoc->OutputNamePath()) +
          (m_nAssemblyList == 1 ? "_ASSEMBLY_BOM.TXT" : "_BOM.TXT");
 }
 
 std::string CExportBOMDlg::CsvPath(const CKyraxDoc& doc, const std::string& folder) {
-  return folder + "/" + CDir::GetFileTitle(doc.GetPathName()) + "_ASSEMBLY_BOM.CSV";
+  return folder + "/" + CDir::GetFileTitle(doc.OutputNamePath()) + "_ASSEMBLY_BOM.CSV";
 }
 
 bool CExportBOMDlg::OnOK() {
   if (!m_pDoc) return false;
-  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->GetPathName());
+  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->OutputNamePath());
   if (folder.empty()) {
     // Never saved: the files go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Bill of Materials", "");

@@ -6,8 +6,12 @@
 #include "platform/Shell.h"
 
 bool ExportReport::Write(const std::string& path, std::string_view designText, TextFileEncoding encoding) {
+  return WriteUtf8(path, EncodeTextFile(designText, encoding));
+}
+
+bool ExportReport::WriteUtf8(const std::string& path, std::string_view utf8Text) {
   std::string error;
-  if (WriteTextFile(path, EncodeTextFile(designText, encoding), &error)) {
+  if (WriteTextFile(path, utf8Text, &error)) {
     m_written.push_back(path);
     return true;
   }

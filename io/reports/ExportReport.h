@@ -13,6 +13,8 @@ class ExportReport {
   // Writes the text file (design text, CR LF line ends) in the encoding its readers expect, and notes how that
   // went. Whether it was written.
   bool Write(const std::string& path, std::string_view designText, TextFileEncoding encoding);
+  // The same for a text built in UTF-8 already (names as the desktop gave them beside design text made UTF-8).
+  bool WriteUtf8(const std::string& path, std::string_view utf8Text);
 
   bool AllWritten() const { return m_failed.empty(); }
   const std::vector<std::string>& Written() const { return m_written; }

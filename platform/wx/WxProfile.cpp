@@ -101,6 +101,23 @@ std::optional<std::string> HeaderName(const std::string& text, bool* tail = null
   return name;
 }
 
+// The value of a "name=value" line, blanks around it left out.
+std::string ValueOf(const std::string& line) {
+  const size_t equals = line.find('=');
+  return equals == std::string::npos ? std::string() : Trim(line.substr(equals + 1));
+}
+
+// Whether the later line of a name given twice may take the earlier one's place: always, but that a whole number
+// or a switch (TRUE/FALSE), which the program reads as such, is not replaced by a value that reads as neither.
+bool ReadsAsTheSameKind(const std::string& earlierLine, const std::string& laterLine) {
+  const std::string earlier = ValueOf(earlierLine);
+  const std::string later = ValueOf(laterLine);
+  const auto isSwitch = [](const std::string& v) { return v == "TRUE" || v == "FALSE"; };
+  if (IsWholeNumberSetting(earlier)) return IsWholeNumberSetting(later);
+  if (isSwitch(earlier)) return isSwitch(later);
+  return true;
+}
+
 struct CleanSettings {
   std::string text;   // every line of the damaged file that reads as a setting, a group given once
   std::string fault;  // the first line left out or moved, with why: "line 7: ..."; "" for none
@@ -110,7 +127,8 @@ struct CleanSettings {
 // The lines of a damaged file that read as settings text: UTF-8 without control characters, and blank, a comment,
 // a group header or "name=value" the store reads. Lines of random bytes go; a line mistyped by hand goes alone. A
 // group given twice is one group, with the lines of both, in the place of the first; a name given twice in a group
-// keeps its last value, as the store reads it, in the place of its first. The lines under a header that cannot be
+// keeps its last value, as the store reads it, in the place of its first, unless that value would not read where
+// the first one did (ReadsAsTheSameKind). The lines under a header that cannot be
 // read belong to a group nobody knows: they go too rather than into the group before it.
 CleanSettings CleanSettingsText(const std::string& bytes) {
   struct Group {
@@ -184,9 +202,14 @@ CleanSettings CleanSettingsText(const std::string& bytes) {
     const auto [at, added] = entryAt.emplace(std::make_pair(current, name), group.lines.size());
     if (added) {
       group.lines.push_back(line);
-    } else {
+    } else if (ReadsAsTheSameKind(group.lines[at->second], line)) {
       group.lines[at->second] = line;
       fault(number, "the setting \"" + name + "\" given a second time in its group", false);
+    } else {
+      // A number or a switch given again as something no reader takes ("abc"): the later value would only put the
+      // setting back at its default, so the one that reads stays.
+      fault(number, "the setting \"" + name + "\" given a second time with a value that does not read, the first kept",
+            false);
     }
   }
   for (const Group& group : groups) {

@@ -136,9 +136,16 @@ std::string ChosenFilePath(const FileDialogRequest& request, const std::string& 
   // with a dot, not a file of the kind "1", and only a ".PCB" file is listed and opened as a design.
   std::string ext = request.defaultExt;
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-  if (!request.save || ext.empty()) return chosen;
+  if (!request.save) return chosen;
   const size_t slash = chosen.rfind('/');
-  const std::string name = chosen.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  // Blanks typed around a name are no part of it, as New PCB Design leaves them out: a file " board .PCB" would
+  // not be found by the name the user sees.
+  const size_t first = chosen.find_first_not_of(' ', start), last = chosen.find_last_not_of(' ');
+  if (first != std::string::npos && last >= first && (first != start || last + 1 != chosen.size()))
+    return ChosenFilePath(request, chosen.substr(0, start) + chosen.substr(first, last + 1 - first));
+  if (ext.empty()) return chosen;
+  const std::string name = chosen.substr(start);
   if (name.size() > ext.size() && EndsWithNoCase1252(name, "." + ext)) return chosen;
   // "board." has its dot already.
   return chosen + (!name.empty() && name.back() == '.' ? "" : ".") + ext;

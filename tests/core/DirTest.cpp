@@ -95,22 +95,22 @@ TEST(DirPaths, CleanFileName) {
 TEST_F(DirTest, FileAndFolderTests) {
   Touch("a.pcb");
   fs::create_directory(root_ / "sub");
-  EXPECT_TRUE(CDir::FileExists(Path("a.pcb")));
-  EXPECT_FALSE(CDir::FileExists(Path("sub")));
-  EXPECT_FALSE(CDir::FileExists(Path("missing.pcb")));
-  EXPECT_FALSE(CDir::FileExists(Path("A.PCB")));  // names are case-sensitive here
+  EXPECT_TRUE(CDir::FileExists(PathName::FromDesktop(Path("a.pcb"))));
+  EXPECT_FALSE(CDir::FileExists(PathName::FromDesktop(Path("sub"))));
+  EXPECT_FALSE(CDir::FileExists(PathName::FromDesktop(Path("missing.pcb"))));
+  EXPECT_FALSE(CDir::FileExists(PathName::FromDesktop(Path("A.PCB"))));  // names are case-sensitive here
 
   const fs::path before = fs::current_path();
-  EXPECT_TRUE(CDir::DirectoryExists(Path("sub")));
+  EXPECT_TRUE(CDir::DirectoryExists(PathName::FromDesktop(Path("sub"))));
   EXPECT_EQ(fs::current_path(), before);
-  EXPECT_FALSE(CDir::DirectoryExists(Path("a.pcb")));
-  EXPECT_FALSE(CDir::DirectoryExists(Path("missing")));
+  EXPECT_FALSE(CDir::DirectoryExists(PathName::FromDesktop(Path("a.pcb"))));
+  EXPECT_FALSE(CDir::DirectoryExists(PathName::FromDesktop(Path("missing"))));
   EXPECT_EQ(fs::current_path(), before);
 
   // A backslash path from a file works too.
   std::string back = Path("sub");
   std::replace(back.begin(), back.end(), '/', '\\');
-  EXPECT_TRUE(CDir::DirectoryExists(back));
+  EXPECT_TRUE(CDir::DirectoryExists(PathName::FromDesktop(back)));
 }
 
 // One file, one window rests on this: spellings of one file are one file, two folders' amp.PCB are two.
@@ -132,7 +132,8 @@ TEST_F(DirTest, IsSameFileSeesThroughSpellingsOfOnePath) {
       {Path("t3/new.PCB"), Path("t4/new.PCB"), false},
       {"", "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(CDir::IsSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(CDir::IsSameFile(PathName::FromDesktop(c.a), PathName::FromDesktop(c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
@@ -159,19 +160,19 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
       {Path("m\xF6" "bel.net"), Path("M\xD6" "BEL.NET")},  // no UTF-8: by the Windows-1252 letters
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(c.asked), c.found) << c.asked;
+  for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(c.asked)), c.found) << c.asked;
   std::string back = Path("BOARD.CMP");
   std::replace(back.begin(), back.end(), '/', '\\');
-  EXPECT_EQ(CDir::FindFileAnyCase(back), Path("Board.cmp"));
+  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(back)), Path("Board.cmp"));
   fs::current_path(root_);
-  EXPECT_EQ(CDir::FindFileAnyCase("board.CMP"), "Board.cmp");
+  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop("board.CMP")), "Board.cmp");
 }
 
 TEST_F(DirTest, DeleteFileIfExists) {
   Touch("a.pcb");
-  EXPECT_TRUE(CDir::DeleteFileIfExists(Path("a.pcb")));
+  EXPECT_TRUE(CDir::DeleteFileIfExists(PathName::FromDesktop(Path("a.pcb"))));
   EXPECT_FALSE(fs::exists(root_ / "a.pcb"));
-  EXPECT_TRUE(CDir::DeleteFileIfExists(Path("a.pcb")));  // already gone
+  EXPECT_TRUE(CDir::DeleteFileIfExists(PathName::FromDesktop(Path("a.pcb"))));  // already gone
 }
 
 TEST_F(DirTest, DeleteFileIfExistsReportsAFailedRemoval) {
@@ -179,52 +180,53 @@ TEST_F(DirTest, DeleteFileIfExistsReportsAFailedRemoval) {
   fs::create_directory(root_ / "locked");
   Touch("locked/b.pcb");
   fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(CDir::DeleteFileIfExists(Path("locked/b.pcb")));
+  EXPECT_FALSE(CDir::DeleteFileIfExists(PathName::FromDesktop(Path("locked/b.pcb"))));
   EXPECT_TRUE(fs::exists(root_ / "locked/b.pcb"));
 }
 
 TEST_F(DirTest, RenameFile) {
   Touch("from.pcb", "from");
   Touch("to.pcb", "to");
-  EXPECT_FALSE(CDir::RenameFile(Path("from.pcb"), Path("to.pcb")));  // the target exists
+  EXPECT_FALSE(CDir::RenameFile(PathName::FromDesktop(Path("from.pcb")),
+                                PathName::FromDesktop(Path("to.pcb"))));  // the target exists
   std::ifstream to(root_ / "to.pcb");
   std::string text;
   to >> text;
   EXPECT_EQ(text, "to");
   EXPECT_TRUE(fs::exists(root_ / "from.pcb"));
 
-  EXPECT_FALSE(CDir::RenameFile(Path("missing.pcb"), Path("new.pcb")));
-  EXPECT_TRUE(CDir::RenameFile(Path("from.pcb"), Path("new.pcb")));
+  EXPECT_FALSE(CDir::RenameFile(PathName::FromDesktop(Path("missing.pcb")), PathName::FromDesktop(Path("new.pcb"))));
+  EXPECT_TRUE(CDir::RenameFile(PathName::FromDesktop(Path("from.pcb")), PathName::FromDesktop(Path("new.pcb"))));
   EXPECT_FALSE(fs::exists(root_ / "from.pcb"));
   EXPECT_TRUE(fs::exists(root_ / "new.pcb"));
 }
 
 TEST_F(DirTest, MakeDirectoryCreatesTheFolderPartWithItsParents) {
-  EXPECT_TRUE(CDir::MakeDirectory(Path("out/gerber/board.gbr")));
+  EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(Path("out/gerber/board.gbr"))));
   EXPECT_TRUE(fs::is_directory(root_ / "out/gerber"));
   EXPECT_FALSE(fs::exists(root_ / "out/gerber/board.gbr"));
 
   // A path without a dot in its last part is the folder itself, hidden parents included.
-  EXPECT_TRUE(CDir::MakeDirectory(Path(".config/kyrax/Backup")));
+  EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(Path(".config/kyrax/Backup"))));
   EXPECT_TRUE(fs::is_directory(root_ / ".config/kyrax/Backup"));
-  EXPECT_TRUE(CDir::MakeDirectory(Path(".config/kyrax/Backup")));  // already there
+  EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(Path(".config/kyrax/Backup"))));  // already there
 
   // Backslashes from a file, and characters a name must not hold.
   std::string back = Path("win\\a#b\\x.pcb");
-  EXPECT_TRUE(CDir::MakeDirectory(back));
+  EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(back)));
   EXPECT_TRUE(fs::is_directory(root_ / "win/a b"));
 
   // A folder that is there keeps its name; only the folders made are cleaned, and the path tells which.
   fs::create_directories(root_ / "R&D");
-  EXPECT_EQ(CDir::NewFolderPath(Path("R&D/x#y/~")), Path("R&D/x y/ "));
-  EXPECT_TRUE(CDir::MakeDirectory(Path("R&D/x#y/~/amp.pcb")));
+  EXPECT_EQ(CDir::NewFolderPath(PathName::FromDesktop(Path("R&D/x#y/~"))), Path("R&D/x y/ "));
+  EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(Path("R&D/x#y/~/amp.pcb"))));
   EXPECT_TRUE(fs::is_directory(root_ / "R&D/x y/ "));
   EXPECT_FALSE(fs::exists(root_ / "R D"));
 
   // A file in the way: reported, not hidden.
   Touch("blocker");
-  EXPECT_FALSE(CDir::MakeDirectory(Path("blocker/x.pcb")));
-  EXPECT_FALSE(CDir::MakeDirectory(Path("blocker/deeper/x.pcb")));
+  EXPECT_FALSE(CDir::MakeDirectory(PathName::FromDesktop(Path("blocker/x.pcb"))));
+  EXPECT_FALSE(CDir::MakeDirectory(PathName::FromDesktop(Path("blocker/deeper/x.pcb"))));
 }
 
 TEST_F(DirTest, ListFiles) {

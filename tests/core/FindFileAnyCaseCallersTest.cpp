@@ -40,7 +40,7 @@ class FindFileAnyCaseCallers : public NetlistTest {
   // An empty design with the footprints the netlists name.
   void FreshDesign() {
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     pad = doc->m_pCacheLib->GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8),
                                                        80000, 0, CPadStack::kUsageShape, CPadStack::kTypeBitsTht);
     AddShape("SM0805", 2);
@@ -148,7 +148,7 @@ class FindFileAnyCaseCallers : public NetlistTest {
     DosImportFactory factory(ui, nullptr, kLegacy.string());
     env.importers = &factory;
     auto project = MakeDoc();
-    EXPECT_TRUE(project->OnOpenDocument((TestDir() / (kSmall + ".PLY")).string()));
+    EXPECT_TRUE(project->OnOpenDocument(PathName::FromDesktop((TestDir() / (kSmall + ".PLY")).string())));
     EXPECT_EQ(project->GetComponentArray().GetSize(), 2);
     EXPECT_TRUE(shell.messages.empty());
     env.importers = nullptr;

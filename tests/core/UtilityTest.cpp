@@ -249,7 +249,7 @@ TEST(Utility, ProgramFileFacts) {
   const std::string folder = GetExeFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_NE(folder.back(), '/');
-  EXPECT_TRUE(CDir::FileExists(folder + "/test_core"));
+  EXPECT_TRUE(CDir::FileExists(PathName::FromDesktop(folder + "/test_core")));
 
   const std::string version = GetVersionInfoValue("ProductVersion");
   EXPECT_NE(version, "ProductVersion");

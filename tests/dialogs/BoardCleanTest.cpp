@@ -23,12 +23,12 @@ class BoardCleanTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   }
   // The padstacks a second design, opened as this one was, holds differently after the clean.
   int ChangedStacks() {
     auto fresh = MakeDoc();
-    if (!fresh->OnOpenDocument(kCurrentDesign)) return -1;
+    if (!fresh->OnOpenDocument(PathName::FromDesktop(kCurrentDesign))) return -1;
     const CPadStackArray& ours = doc->GetCacheLibrary().GetPadStacks();
     const CPadStackArray& theirs = fresh->GetCacheLibrary().GetPadStacks();
     int changed = 0;

@@ -16,7 +16,7 @@ class ComponentDialogsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->m_nUnits = 1;
     doc->MarkSaved();
     ASSERT_EQ(Comps().GetReference(0), "R1");

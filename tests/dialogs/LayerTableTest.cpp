@@ -18,7 +18,7 @@ class LayerTableTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->MarkSaved();
   }
   CLayerArray& Layers() { return doc->GetLayerArray(); }

@@ -24,7 +24,7 @@ class NetlistTableTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->m_nUnits = 1;
     CNetArray& nets = doc->GetNetList();
     nets.GetNet(0)->SetPenTable({0, uint32_t(mm(0.1)), uint32_t(mm(0.2)), uint32_t(mm(0.3)), uint32_t(mm(0.5)),

@@ -56,7 +56,7 @@ TEST_F(NewDesignTest, WritesTheShippedTemplates) {
     d->SetBoardRect(0, 0, MmToUnits(t.w), MmToUnits(t.h));
     // A new design starts on the top copper layer, where every part can be picked.
     d->m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 1;
-    ASSERT_TRUE(d->OnSaveDocument(Templates() + "/" + t.name + ".PCB"));
+    ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(Templates() + "/" + t.name + ".PCB")));
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(NewDesignTest, EachShippedTemplateMakesADesignThatOpensAgain) {
     // On the top copper layer: a click of Move/Rotate picks a part of the top, SMD or not.
     EXPECT_EQ(d->GetCurLayer(), 1) << t;
     auto again = MakeDoc();
-    ASSERT_TRUE(again->OnOpenDocument(path)) << t;
+    ASSERT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path))) << t;
     EXPECT_EQ(again->m_sizeBoard, d->m_sizeBoard);
     EXPECT_GT(again->m_sizeBoard.cx, 0);
     fs::remove_all(folder);

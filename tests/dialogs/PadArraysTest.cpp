@@ -20,7 +20,7 @@ class PadArraysTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->m_nUnits = 1;
     doc->m_nGridOriginX = MmToUnits(0.5);
     doc->SetCursor(CPoint(MmToUnits(10), MmToUnits(20)));

@@ -66,7 +66,7 @@ class ShapeLibBrowserTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->MarkSaved();
     for (const char* name : {"SMD", "THT"}) {
       auto lib = std::make_unique<CShapeLib>(name);
@@ -228,7 +228,7 @@ TEST_F(ShapeLibBrowserTest, TheChosenLibraryShapeIsCopiedIntoTheCacheOnce) {
 
 TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
   libs.SetGroupPosition(0);
-  doc->SetPathName("/boards/board1.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/boards/board1.PCB"), false);
   auto dlg = Open(true, false);
   EXPECT_EQ(dlg->m_strCaption, "Shape Library");
   EXPECT_FALSE(dlg->m_bEnabled[CEditShapeLibDlg::kGroupDelete]);

@@ -16,7 +16,7 @@ class TextDialogsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->m_nUnits = 1;  // mm
   }
   CLayerArray& Layers() { return doc->GetLayerArray(); }

@@ -267,7 +267,7 @@ TEST_F(CursorZoomTest, AnImportedDesignIsZoomedToFit) {
   target = imported.get();
   imported->m_nClientWidth = 800;
   imported->m_nClientHeight = 600;
-  ASSERT_TRUE(imported->OnOpenDocument("/d/old.PLY"));
+  ASSERT_TRUE(imported->OnOpenDocument(PathName::FromDesktop("/d/old.PLY")));
   EXPECT_EQ(imported->m_nZoom, static_cast<int>(LiteralFit(16000000, 800) * 1.1));
 }
 

@@ -186,7 +186,7 @@ TEST_F(DesignFileOldTest, EveryVersionLoadsToTheSameConvertedDesign) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     auto doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(FixturePath(f.file)));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(FixturePath(f.file))));
     EXPECT_EQ(doc->m_nLoadedVersion, f.version);
     ExpectDesign(*doc, f, false);
     EXPECT_FALSE(doc->IsModified());
@@ -199,12 +199,12 @@ TEST_F(DesignFileOldTest, EveryVersionSavedAsTheCurrentOneReadsBackTheSame) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     auto doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(FixturePath(f.file)));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(FixturePath(f.file))));
     const std::string path = (TestDir() / (std::string("saved_") + f.file)).string();
-    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
 
     auto reopened = MakeDoc();
-    ASSERT_TRUE(reopened->OnOpenDocument(path));
+    ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(path)));
     EXPECT_EQ(reopened->m_nLoadedVersion, kDesignVersionCurrent);
     ExpectDesign(*reopened, f, true);
   }
@@ -218,7 +218,7 @@ TEST_F(DesignFileOldTest, OldPenWidthsAreConvertedBeforeTheyAreRounded) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     auto doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(FixturePath(f.file)));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(FixturePath(f.file))));
     const CDrawRecArray& lines = *doc->m_pLines;
     ASSERT_EQ(lines.GetSize(), 3);
     EXPECT_EQ(lines.GetPenWidth(lines.GetPen(1)), 50000u);
@@ -235,7 +235,7 @@ TEST_F(DesignFileOldTest, APlaneNamedTwiceInThePlaneArrayIsKeptOnce) {
   for (const char* file : {"planes_repeated_v8035.PCB", "planes_repeated.PCB"}) {
     SCOPED_TRACE(file);
     auto doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(FixturePath(file)));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(FixturePath(file))));
     ASSERT_EQ(doc->m_pPlanes.size(), 2u);
     EXPECT_EQ(doc->m_pPlanes[0]->GetName(), "Plane Nr 3");
     ASSERT_EQ(doc->m_pPlanes[0]->GetOutline().size(), 5u);
@@ -244,9 +244,9 @@ TEST_F(DesignFileOldTest, APlaneNamedTwiceInThePlaneArrayIsKeptOnce) {
     EXPECT_EQ(doc->m_pPlanes[1]->GetName(), "Bottom Pour");
 
     const std::string path = (TestDir() / (std::string("saved_") + file)).string();
-    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
     auto reopened = MakeDoc();
-    ASSERT_TRUE(reopened->OnOpenDocument(path));
+    ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(path)));
     ASSERT_EQ(reopened->m_pPlanes.size(), 2u);
     EXPECT_EQ(reopened->m_pPlanes[0]->GetName(), "Plane Nr 3");
     EXPECT_EQ(reopened->m_pPlanes[0]->GetOutline()[1], CPoint(6945000, 1488000));
@@ -257,7 +257,7 @@ TEST_F(DesignFileOldTest, APlaneNamedTwiceInThePlaneArrayIsKeptOnce) {
 // The header of a settled current file, written by the other writer, is what the program writes.
 TEST_F(DesignFileOldTest, TheWriterGivesTheHeaderOfTheIndependentWriter) {
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(FixturePath("current.PCB")));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(FixturePath("current.PCB"))));
   const std::string header = ReadText(FixturePath("current_header.bin"));
   ASSERT_GT(header.size(), 400u);
   const std::vector<uint8_t> saved = doc->StoreDesign();

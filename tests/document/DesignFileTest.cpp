@@ -161,15 +161,15 @@ TEST_F(DesignFileTest, TheShiftKeyOfSaveAndOpenKeepsGraphicLinesAsDrawn) {
   doc->m_pLines->StartPolyline(0, 0, 100000, 0, 21, 1, 0);
   doc->m_pLines->AddPoint(200000, 0, 21, 1, 0);
   ASSERT_EQ(doc->m_pLines->GetSize(), 3);
-  ASSERT_TRUE(doc->OnSaveDocument(path.string(), true));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string()), true));
   EXPECT_EQ(doc->m_pLines->GetSize(), 3);
 
   for (bool shift : {true, false}) {
     auto reopened = MakeDoc();
-    ASSERT_TRUE(reopened->OnOpenDocument(path.string(), shift));
+    ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(path.string()), shift));
     EXPECT_EQ(reopened->m_pLines->GetSize(), shift ? 3 : 2) << shift;
   }
-  ASSERT_TRUE(doc->OnSaveDocument(path.string(), false));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string()), false));
   EXPECT_EQ(doc->m_pLines->GetSize(), 2);
 }
 
@@ -177,11 +177,11 @@ TEST_F(DesignFileTest, SaveLoadSaveOfAFullDesignIsByteIdentical) {
   auto doc = MakeFullDesign();
   const std::filesystem::path first = TestDir() / "first.PCB";
   const std::filesystem::path second = TestDir() / "second.PCB";
-  ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(first.string())));
 
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(first.string()));
-  ASSERT_TRUE(reopened->OnSaveDocument(second.string()));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(first.string())));
+  ASSERT_TRUE(reopened->OnSaveDocument(PathName::FromDesktop(second.string())));
   const std::vector<uint8_t> a = ReadBytes(first);
   const std::vector<uint8_t> b = ReadBytes(second);
   ASSERT_GT(a.size(), 1000u);
@@ -543,7 +543,7 @@ TEST_F(DesignFileTest, VersionsOutsideTheReadRangeAreRefusedAndChangeNothing) {
   std::vector<uint8_t> bytes = MakeDoc()->StoreDesign();
   PatchInt32(bytes, 0, 20210101);
   WriteText(path, std::string(bytes.begin(), bytes.end()));
-  EXPECT_FALSE(MakeDoc()->OnOpenDocument(path.string()));
+  EXPECT_FALSE(MakeDoc()->OnOpenDocument(PathName::FromDesktop(path.string())));
 }
 
 TEST_F(DesignFileTest, AFileOfAnotherKindIsNamedAsNoDesignAndTheOpenDesignStays) {
@@ -586,7 +586,7 @@ TEST_F(DesignFileTest, AFileOfAnotherKindIsNamedAsNoDesignAndTheOpenDesignStays)
   const std::filesystem::path path = TestDir() / "read me.PCB";
   WriteText(path, "Kyrax notes\n");
   shell.messages.clear();
-  EXPECT_FALSE(MakeDoc()->OnOpenDocument(path.string()));
+  EXPECT_FALSE(MakeDoc()->OnOpenDocument(PathName::FromDesktop(path.string())));
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_NE(shell.messages[0].text.find(path.string() + " is not a Kyrax PCB design file."), std::string::npos);
 }

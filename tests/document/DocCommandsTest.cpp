@@ -155,7 +155,7 @@ TEST_F(DocCommandsTest, GuideFactorKeysStayWithinZeroToFour) {
 
 TEST_F(DocCommandsTest, BackupRequestLooksInTheBackupFolderForThisDesign) {
   auto doc = MakeDoc();
-  doc->SetPathName("/p/amp.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/p/amp.PCB"), false);
   const FileDialogRequest r = doc->BackupOpenRequest("/b");
   EXPECT_EQ(r.initialPath, "/b/AMP BAK*");
   EXPECT_EQ(r.defaultExt, "PCB");

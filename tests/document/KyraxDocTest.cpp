@@ -289,7 +289,7 @@ TEST_F(DocTest, FolderAndFileNameKeepThePathAsGiven) {
   };
   auto doc = MakeDoc();
   for (const Case& c : cases) {
-    doc->SetPathName(c.path, false);
+    doc->SetPathName(PathName::FromDesktop(c.path), false);
     EXPECT_EQ(doc->GetDesignFolder(), c.folder) << c.path;
     EXPECT_EQ(doc->GetDesignFileName(), c.name) << c.path;
   }
@@ -311,7 +311,7 @@ TEST_F(DocTest, PathAfterImportDropsOnlyTheExtension) {
   };
   for (const Case& c : cases) {
     auto doc = MakeDoc();
-    doc->SetPathName(c.current, false);
+    doc->SetPathName(PathName::FromDesktop(c.current), false);
     frame.recentFiles.clear();
     doc->SetPathAfterImport(c.name);
     if (*c.path == '\0') {
@@ -332,7 +332,7 @@ TEST_F(DocTest, PathAfterImportDropsOnlyTheExtension) {
 
 TEST_F(DocTest, TitleShowsFileToolGridOffsetAndModifiedMark) {
   auto doc = MakeDoc();
-  doc->SetPathName("/designs/AMP.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/designs/AMP.PCB"), false);
   doc->SetModified();
   doc->SetTitle("ignored");
   // The text after the line break of the tool's string goes before the mark is added.
@@ -432,7 +432,7 @@ TEST_F(DocTest, ShapeEditDocumentClosesWithoutAskingAndWritesItselfBack) {
 
 TEST_F(DocTest, ModifiedDesignAsksBeforeClosing) {
   auto doc = MakeDoc();
-  doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((TestDir() / "Amp.PCB").string()), false);
   EXPECT_TRUE(doc->SaveModified());
   EXPECT_TRUE(shell.messages.empty());
 
@@ -467,7 +467,7 @@ TEST_F(DocTest, ADesignNamedAsAnAutomaticBackupIsAskedWhereToSave) {
     const std::filesystem::path file = TestDir() / c.name;
     std::filesystem::remove(file);
     auto doc = MakeDoc();
-    doc->SetPathName(file.string(), false);
+    doc->SetPathName(PathName::FromDesktop(file.string()), false);
     doc->SetModified();
     shell.messages.clear();
     shell.answers.assign(c.answers.begin(), c.answers.end());
@@ -515,18 +515,18 @@ TEST_F(DocTest, OlderFormatsGoThroughTheirImportersAndOtherFilesAreRefused) {
   ScriptedImports imports;
   env.importers = &imports;
   auto doc = MakeDoc();
-  EXPECT_TRUE(doc->OnOpenDocument("/d/Old.ply"));
+  EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop("/d/Old.ply")));
   EXPECT_EQ(doc->m_pImportPly, nullptr);
   EXPECT_EQ(doc->m_strNetlistPath, "/d/Old.NET");
-  EXPECT_TRUE(doc->OnOpenDocument("/d/Draw.LMC"));
-  EXPECT_TRUE(doc->OnOpenDocument("/d/Draw.lay"));
+  EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop("/d/Draw.LMC")));
+  EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop("/d/Draw.lay")));
   EXPECT_EQ(doc->m_pImportLmc, nullptr);
   imports.ok = false;
-  EXPECT_FALSE(doc->OnOpenDocument("/d/Bad.PLY"));
+  EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop("/d/Bad.PLY")));
   EXPECT_EQ(imports.log, (std::vector<std::string>{"ply /d/Old.ply held", "lmc /d/Draw.LMC held",
                                                    "lmc /d/Draw.lay held", "ply /d/Bad.PLY held"}));
 
-  EXPECT_FALSE(doc->OnOpenDocument("/d/notes.txt"));
+  EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop("/d/notes.txt")));
   EXPECT_TRUE(shell.messages.empty());
 }
 
@@ -549,7 +549,7 @@ TEST_F(DocTest, OpenedDesignKindFollowsTheMarksInThePathThePanelTestLast) {
     const auto path = folder / c.file;
     WriteText(path, std::string(bytes.begin(), bytes.end()));
     auto doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(path.string())) << c.file;
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path.string()))) << c.file;
     EXPECT_EQ(doc->m_nDesignKind, c.kind) << c.folder << "/" << c.file;
     EXPECT_TRUE(doc->m_bJustOpened);
     EXPECT_EQ(doc->GetPathName(), path.string());
@@ -558,10 +558,10 @@ TEST_F(DocTest, OpenedDesignKindFollowsTheMarksInThePathThePanelTestLast) {
 
 TEST_F(DocTest, OpenOfAMissingOrDamagedFileFailsWithAMessage) {
   auto doc = MakeDoc();
-  EXPECT_FALSE(doc->OnOpenDocument((TestDir() / "missing.PCB").string()));
+  EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop((TestDir() / "missing.PCB").string())));
   EXPECT_EQ(shell.messages.size(), 1u);
   WriteText(TestDir() / "short.PCB", "\x01\x02");
-  EXPECT_FALSE(doc->OnOpenDocument((TestDir() / "short.PCB").string()));
+  EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop((TestDir() / "short.PCB").string())));
   EXPECT_EQ(shell.messages.size(), 2u);
 }
 
@@ -572,7 +572,7 @@ TEST_F(DocTest, ADesignIsReadWholeFromAFileOrAPipe) {
   const auto file = TestDir() / "Amp.PCB";
   WriteText(file, std::string(bytes.begin(), bytes.end()));
   auto fromFile = MakeDoc();
-  ASSERT_TRUE(fromFile->OnOpenDocument(file.string()));
+  ASSERT_TRUE(fromFile->OnOpenDocument(PathName::FromDesktop(file.string())));
   EXPECT_EQ(fromFile->GetNetList().GetNet(1)->GetPointCount(), 2);
 
   // A pipe has no size to read at once: it is read as a stream.
@@ -584,7 +584,7 @@ TEST_F(DocTest, ADesignIsReadWholeFromAFileOrAPipe) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   });
   auto fromPipe = MakeDoc();
-  const bool opened = fromPipe->OnOpenDocument(pipe.string());
+  const bool opened = fromPipe->OnOpenDocument(PathName::FromDesktop(pipe.string()));
   // Had the read given up early, the writer must neither wait for a reader nor die of the pipe.
   const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
@@ -613,7 +613,7 @@ TEST_F(DocTest, OpeningADesignClearsTheTemporaryAKilledSaveOfItLeft) {
   WriteText(stale, std::string(bytes.begin(), bytes.end()));
   for (const auto& path : kept) WriteText(path, "x");
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(file.string()));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(file.string())));
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }

@@ -29,7 +29,7 @@ class OpenRouteTest : public DocTestBase {
     auto d = MakeDoc();
     BuildTwoPartsDesign(*d, joinA, staleWord);
     const std::string path = (TestDir() / (staleWord > 0 ? "Stale.PCB" : "Open.PCB")).string();
-    EXPECT_TRUE(d->OnSaveDocument(path));
+    EXPECT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     return path;
   }
 
@@ -68,7 +68,7 @@ TEST_F(OpenRouteTest, StaleStoredSubNetsGiveWayToFreshNumbersAtTheFirstUse) {
   for (const Use& use : uses) {
     SCOPED_TRACE(use.name);
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(path, false));
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(path), false));
     CNetArray& nets = *d->m_pNets;
     ASSERT_EQ(nets.GetCurNetIndex(), 0);
     const CNet& a = *nets.GetNet(1);
@@ -100,12 +100,12 @@ TEST_F(OpenRouteTest, ADesignWithCurrentSubNetsSavesAgainByteForByteAfterItsFirs
   std::vector<std::string> saved;
   for (const char* name : {"First.PCB", "Again.PCB"}) {
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(path, false));
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(path), false));
     PaintOnce(*d);
     EXPECT_EQ(d->m_pNets->GetTotalToDo(), 2);  // net B's two lone pins
     for (int n = 1; n < d->m_pNets->GetSize(); ++n) EXPECT_FALSE(d->m_pNets->GetNet(n)->IsSubNetsDirty()) << n;
     path = (TestDir() / name).string();
-    ASSERT_TRUE(d->OnSaveDocument(path));
+    ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     saved.push_back(ReadText(path));
   }
   EXPECT_EQ(saved[1], saved[0]);
@@ -116,7 +116,7 @@ TEST_F(OpenRouteTest, RouteAllStraightAfterOpeningRoutesAndUnroutesExactly) {
   for (bool topAndBottom : {true, false}) {
     SCOPED_TRACE(topAndBottom ? "Route All TOP and BOT" : "Route All");
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(path, false));
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(path), false));
     ASSERT_TRUE(d->m_bRatsnestActive);
     CNetArray& nets = *d->m_pNets;
     // Nothing joined yet: the router itself has to bring the ratsnest up to date.

@@ -17,7 +17,7 @@ class PreviewTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
   }
   static int Inked(const RasterSurface& s) {
     int n = 0;

@@ -36,7 +36,7 @@ class PrintServerTest : public DocTestBase {
     job.m_strPrinter = "Gone Printer";
     job.SetUseDefaultPrinter(false);
     const std::string path = (TestDir() / "Board.PCB").string();
-    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(doc.OnSaveDocument(PathName::FromDesktop(path)));
     return path;
   }
 
@@ -51,11 +51,14 @@ TEST_F(PrintServerTest, MakingAndOpeningADesignAsksNoPrintServer) {
   } cases[] = {
       {"made", [](CKyraxDoc&) {}},
       {"new", [](CKyraxDoc& doc) { doc.OnNewDocument(); }},
-      {"opened", [&](CKyraxDoc& doc) { EXPECT_TRUE(doc.OnOpenDocument(path)); }},
-      {"missing", [&](CKyraxDoc& doc) { EXPECT_FALSE(doc.OnOpenDocument((TestDir() / "Gone.PCB").string())); }},
+      {"opened", [&](CKyraxDoc& doc) { EXPECT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(path))); }},
+      {"missing",
+       [&](CKyraxDoc& doc) {
+         EXPECT_FALSE(doc.OnOpenDocument(PathName::FromDesktop((TestDir() / "Gone.PCB").string())));
+       }},
       {"opened, then undone",
        [&](CKyraxDoc& doc) {
-         ASSERT_TRUE(doc.OnOpenDocument(path));
+         ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(path)));
          doc.PrepareUndo();
          doc.RunAsUndoStep([&] {
            doc.m_pOutputJobs->GetJob(0)->m_strName = "Changed";
@@ -79,14 +82,14 @@ TEST_F(PrintServerTest, MakingAndOpeningADesignAsksNoPrintServer) {
 TEST_F(PrintServerTest, APrintingJobComesBackAsWritten) {
   const std::string path = WriteDesignNamingAGonePrinter();
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(path));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path)));
   const COutput& job = *doc->m_pOutputJobs->GetJob(0);
   EXPECT_EQ(job.m_strPrinter, "Gone Printer");
   EXPECT_FALSE(job.GetUseDefaultPrinter());
   const std::string again = (TestDir() / "Again.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(again));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(again)));
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(again));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(again)));
   EXPECT_EQ(reopened->m_pOutputJobs->GetJob(0)->m_strPrinter, "Gone Printer");
   EXPECT_FALSE(reopened->m_pOutputJobs->GetJob(0)->GetUseDefaultPrinter());
   EXPECT_EQ(counting.asked, 0);

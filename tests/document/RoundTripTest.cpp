@@ -365,7 +365,7 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
       c.edit(*this, *doc);
       if (HasFatalFailure()) return;
       widths = NetWidths(*doc);
-      ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+      ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(first.string())));
     }
     // Saving may tidy the copper (a repeated point goes), never a width.
     EXPECT_EQ(NetWidths(*doc), widths);
@@ -373,7 +373,7 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
 
     const int workLayer = doc->GetCurLayer();
     auto reopened = MakeDoc();
-    ASSERT_TRUE(reopened->OnOpenDocument(first.string()));
+    ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(first.string())));
     // Shown in its window, as the user sees it, on the work layer the user left, in the idle tool's grid.
     RasterSurface surface(64, 64, 0);
     RasterDC dc(surface);
@@ -383,7 +383,7 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
     EXPECT_EQ(NetWidths(*reopened), widths);
     EXPECT_EQ(NetRows(*reopened), rows);
     const fs::path second = TestDir() / (std::string(c.name) + ".PCB");
-    ASSERT_TRUE(reopened->OnSaveDocument(second.string()));
+    ASSERT_TRUE(reopened->OnSaveDocument(PathName::FromDesktop(second.string())));
     const std::vector<uint8_t> a = ReadBytes(first);
     const std::vector<uint8_t> b = ReadBytes(second);
     const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -409,24 +409,24 @@ TEST_F(RoundTripTest, ASaveRightAfterTheOpenNumbersOnlyTheNetsChangedSince) {
   out.AddTrackPoint(to.x, from.y, 1, 1);
   out.AddTrackPoint(to.x, to.y, 1, 1);
   const fs::path first = doc->GetPathName();
-  ASSERT_TRUE(doc->OnSaveDocument(first.string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(first.string())));
 
   auto opened = MakeDoc();
-  ASSERT_TRUE(opened->OnOpenDocument(first.string()));
+  ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(first.string())));
   const fs::path second = TestDir() / "saved at once.PCB";
-  ASSERT_TRUE(opened->OnSaveDocument(second.string()));
+  ASSERT_TRUE(opened->OnSaveDocument(PathName::FromDesktop(second.string())));
   EXPECT_TRUE(ReadBytes(first) == ReadBytes(second));
   EXPECT_TRUE(outOf(*opened).IsSubNetsDirty()) << "the save numbered a net it did not need to";
 
   auto edited = MakeDoc();
-  ASSERT_TRUE(edited->OnOpenDocument(first.string()));
+  ASSERT_TRUE(edited->OnOpenDocument(PathName::FromDesktop(first.string())));
   CNet& cut = outOf(*edited);
   ASSERT_TRUE(cut.DeletePoint(cut.GetPointCount() - 1));  // the track no longer reaches the second pin
   const fs::path third = TestDir() / "cut.PCB";
-  ASSERT_TRUE(edited->OnSaveDocument(third.string()));
+  ASSERT_TRUE(edited->OnSaveDocument(PathName::FromDesktop(third.string())));
   EXPECT_FALSE(cut.IsSubNetsDirty());
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(third.string()));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(third.string())));
   reopened->m_pNets->UpdateSubNets();
   const CNet& again = outOf(*reopened);
   ASSERT_EQ(again.GetPointCount(), cut.GetPointCount());

@@ -44,11 +44,11 @@ class SaveTest : public DocTestBase {
 TEST_F(SaveTest, NoQuestionWithoutALinkedNetlistOrWithoutARenaming) {
   auto doc = MakeDesign();
   const std::string path = (TestDir() / "Amp.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(path));  // nothing renamed yet
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));  // nothing renamed yet
   doc->m_strNetlistPath = "x";             // a path of one character is no link
   TakeOldRefs(*doc);
   Rename(*doc, 0, "R10");
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_FALSE(fs::exists(TestDir() / "WAS-IS.SWP"));
   EXPECT_TRUE(fs::exists(path));
@@ -59,24 +59,24 @@ TEST_F(SaveTest, EverySaveAfterARenamingWritesAllDifferencesSinceTheOldReference
   TakeOldRefs(*doc);
   Rename(*doc, 0, "R10");
   const std::string path = (TestDir() / "Amp.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(Questions().size(), 1u);
   EXPECT_EQ(ReadText(TestDir() / "WAS-IS.SWP"), "R1 R10\n");
 
   Rename(*doc, 2, "C7");
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(ReadText(TestDir() / "WAS-IS.SWP"), "R1 R10\nC1 C7\n");
 
   // Renamed back: its line goes; the comparison is case-sensitive.
   Rename(*doc, 0, "R1");
   Rename(*doc, 1, "r2");
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(ReadText(TestDir() / "WAS-IS.SWP"), "R2 r2\nC1 C7\n");
   EXPECT_EQ(Questions().size(), 3u);
 
   Rename(*doc, 1, "R2");
   Rename(*doc, 2, "C1");
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_TRUE(fs::exists(TestDir() / "WAS-IS.SWP"));
   EXPECT_EQ(ReadText(TestDir() / "WAS-IS.SWP"), "");
 }
@@ -97,7 +97,7 @@ TEST_F(SaveTest, CancelWritesNoBackAnnotationAndStillSavesTheDesign) {
   doc->SetModified();
   shell.answers = {IDCANCEL};
   const fs::path path = TestDir() / "Amp.PCB";
-  ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string())));
   EXPECT_FALSE(fs::exists(TestDir() / "WAS-IS.SWP"));
   EXPECT_TRUE(fs::exists(path));
   EXPECT_FALSE(doc->IsModified());
@@ -107,10 +107,10 @@ TEST_F(SaveTest, SaveAsWritesTheBackAnnotationIntoTheNewFolder) {
   auto doc = MakeDesign();
   TakeOldRefs(*doc);
   Rename(*doc, 0, "R10");
-  ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "Amp.PCB").string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((TestDir() / "Amp.PCB").string())));
   fs::create_directories(TestDir() / "copy");
   fs::remove(TestDir() / "WAS-IS.SWP");
-  ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "copy" / "Amp2.PCB").string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((TestDir() / "copy" / "Amp2.PCB").string())));
   EXPECT_EQ(ReadText(TestDir() / "copy" / "WAS-IS.SWP"), "R1 R10\n");
   EXPECT_FALSE(fs::exists(TestDir() / "WAS-IS.SWP"));
 }
@@ -121,7 +121,7 @@ TEST_F(SaveTest, AnUnwritableBackAnnotationIsReportedAndTheDesignSaved) {
   Rename(*doc, 0, "R10");
   fs::create_directories(TestDir() / "WAS-IS.SWP");  // a folder stands in its place
   const fs::path path = TestDir() / "Amp.PCB";
-  ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string())));
   // The message says why.
   const std::string why = "\nCannot write \"" + (TestDir() / "WAS-IS.SWP").string() + "\": it is a folder.";
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kAsk, kCantOpen + why}));
@@ -133,12 +133,12 @@ TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheModifiedFlag) {
   const fs::path path = TestDir() / "Amp.PCB";
   WriteText(path, "old design");
   doc->SetModified();
-  EXPECT_FALSE(doc->OnSaveDocument((TestDir() / "missing" / "Amp.PCB").string()));
+  EXPECT_FALSE(doc->OnSaveDocument(PathName::FromDesktop((TestDir() / "missing" / "Amp.PCB").string())));
   EXPECT_EQ(shell.messages.size(), 1u);
   EXPECT_TRUE(doc->IsModified());
 
   // A complete write replaces the old file, and no temporary is left beside it.
-  ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string())));
   const std::vector<uint8_t> bytes = doc->StoreDesign();
   EXPECT_EQ(ReadText(path), std::string(bytes.begin(), bytes.end()));
   int files = 0;
@@ -164,10 +164,10 @@ TEST_F(SaveTest, TheSaveCleansTheDrawingOnlyWhenNoEditIsInProgress) {
   const std::string path = (TestDir() / "Amp.PCB").string();
   doc->m_pLines->AddPoint(5000, 5000, 21, 0, 0);
   doc->m_nEditState = 2;  // a tool holds the vertex
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(doc->m_pLines->GetSize(), 1);
   doc->m_nEditState = 1;
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(doc->m_pLines->GetSize(), 0);
 }
 
@@ -176,11 +176,11 @@ TEST_F(SaveTest, TheNetlistLinkAndItsTimeStampAreSavedWithTheDesign) {
   doc->m_strNetlistPath = "/projects/amp/Amp.net";
   doc->m_timeNetlist = 1700000000;
   const std::string path = (TestDir() / "Amp.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(doc->m_timeNetlist, 1700000000);
 
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(path));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(reopened->m_strNetlistPath, "/projects/amp/Amp.net");
   EXPECT_EQ(reopened->m_timeNetlist, 1700000000);
 }
@@ -223,7 +223,7 @@ TEST_F(SaveTest, NetlistIsNewerOnlyWhenItsFileChangedAfterItWasRead) {
 
 TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   auto d = MakeDoc();
-  ASSERT_TRUE(d->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+  ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
   d->SetModifiedFlag();
   const std::string path = d->OnFileSendMail();
   ASSERT_FALSE(path.empty());
@@ -232,7 +232,7 @@ TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   EXPECT_EQ(shell.started[0].second, (std::vector<std::string>{"--subject", "current.PCB", "--attach", path}));
   // The copy reads back as the design; the design itself keeps its path and its changes.
   auto copy = MakeDoc();
-  EXPECT_TRUE(copy->OnOpenDocument(path));
+  EXPECT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(copy->GetComponentCount(), d->GetComponentCount());
   EXPECT_TRUE(d->IsModified());
   EXPECT_EQ(d->GetPathName(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB");

@@ -51,6 +51,24 @@ class ShapeEditTest : public DocTestBase {
   std::vector<unsigned> sent;
 };
 
+// The library's and the shape's names are design text: the editing window's name is the same name as the desktop
+// writes it, an umlaut and all, beside a library folder whose name holds one too.
+TEST_F(ShapeEditTest, TheEditorIsNamedAfterTheShapeAsTheDesktopWritesNames) {
+  const int s = AddShape(
+      "R\xFC"
+      "0805");
+  lib.SetCurrentShape(s);
+  ShapeEditRequest request;
+  request.libraryFolder = "/libs/M\xC3\xBCller";
+  auto doc = StartEdit(request);
+  EXPECT_EQ(doc->GetPathName(),
+            "/libs/M\xC3\xBCller/SHAPES - Lib - R\xC3\xBC"
+            "0805");
+  EXPECT_EQ(doc->GetDesignFileName(),
+            "SHAPES - Lib - R\xC3\xBC"
+            "0805");
+}
+
 TEST_F(ShapeEditTest, AShapeGetsASmallBoardAroundItAndTheLineTool) {
   const int s = AddShape("DIP2");
   lib.SetCurrentShape(s);

@@ -434,7 +434,7 @@ TEST_F(UndoTest, AStepThatChangedOnlySettingsKeepsTheChangedMark) {
   cases.push_back({"nothing", [](CKyraxDoc&) {}});
   for (const SettingsChange& c : cases) {
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign))) << c.what;
     d->SaveUndo();
     c.change(*d);
     d->SettleUndo();
@@ -471,7 +471,7 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
     for (const End end : {End::kSettled, End::kOneStep, End::kGivenUp}) {
       SCOPED_TRACE(std::string(v.what) + " " + std::to_string(static_cast<int>(end)));
       auto d = MakeDoc();
-      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
       d->m_pDisplaySets->SetDefaultDisplaySets();
       d->m_pDisplaySets->GetJob(0)->m_nCurRecord = 1;
       d->MarkSaved();
@@ -501,7 +501,7 @@ TEST_F(UndoTest, AViewMovedIsNoUndoStepWhereverTheCommandEnds) {
 // Undo and redo clear the changed mark where they reach the design as its file holds it, and only there: a save makes
 // the state it wrote that one, and a setting changed without a step of its own keeps the mark.
 TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
-  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   // Numbered as the first drawing numbers them, as every undo does.
   doc->RefreshToDoList();
   const int texts = doc->m_pTexts->GetSize();
@@ -517,7 +517,7 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
     return marks;
   };
   EXPECT_EQ(steps("urur"), "-*-*") << "back to the design as opened";
-  ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "saved.PCB").string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((TestDir() / "saved.PCB").string())));
   Edit("B");
   doc->SettleUndo();
   ASSERT_EQ(doc->m_pTexts->GetSize(), texts + 2);
@@ -538,7 +538,7 @@ TEST_F(UndoTest, UndoAndRedoBackToTheSavedDesignClearTheMark) {
 TEST_F(UndoTest, ACommandSavedHalfWayEndsMarkedAsTheFileStandsToIt) {
   for (const bool givenUp : {true, false}) {
     SCOPED_TRACE(givenUp ? "given up" : "finished");
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->RefreshToDoList();
     doc->SaveUndo();
     CKyraxText text;
@@ -547,7 +547,7 @@ TEST_F(UndoTest, ACommandSavedHalfWayEndsMarkedAsTheFileStandsToIt) {
     doc->m_pTexts->AddText(&text);
     doc->m_pTexts->SelectAll(false);
     ASSERT_TRUE(doc->IsModified());
-    ASSERT_TRUE(doc->OnSaveDocument((TestDir() / "half.PCB").string()));
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((TestDir() / "half.PCB").string())));
     if (givenUp)
       doc->RevertHeldEdit();
     else
@@ -561,7 +561,7 @@ TEST_F(UndoTest, ACommandSavedHalfWayEndsMarkedAsTheFileStandsToIt) {
 TEST_F(UndoTest, UndoRedoAndRevertPutSettingsBackExactly) {
   for (const SettingsChange& c : SettingsChanges()) {
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign))) << c.what;
     // Numbered as the first drawing numbers them, as every undo does.
     d->RefreshToDoList();
     const DesignSettings saved = d->StoreSettings();
@@ -597,7 +597,7 @@ TEST_F(UndoTest, UndoAndRedoKeepEverySettingChangedAfterTheStepWithoutOne) {
   for (const SettingsChange& c : SettingsChanges()) {
     if (std::string(c.what) == "45-degree tracks") continue;
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign)) << c.what;
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign))) << c.what;
     d->RefreshToDoList();
     d->RunAsUndoStep([&] { step(*d); });
     c.change(*d);
@@ -613,7 +613,7 @@ TEST_F(UndoTest, UndoAndRedoKeepEverySettingChangedAfterTheStepWithoutOne) {
 
 // Undo of an older step takes back what that step changed; a setting changed since without a step of its own stays.
 TEST_F(UndoTest, UndoOfACopperStepKeepsASettingChangedWithoutAStep) {
-  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   const int texts = doc->m_pTexts->GetSize();
   doc->SaveUndo();
   doc->m_nUnits = doc->m_nUnits == 1 ? 2 : 1;
@@ -705,7 +705,7 @@ TEST_F(UndoTest, UndoKeepsALayerEntryTheWorkLayerAndTheCurrentNetChangedSince) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.step.what) + ", then " + c.since.what);
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     d->m_pDisplaySets->SetDefaultDisplaySets();
     ASSERT_GE(d->m_pDisplaySets->GetJob(0)->GetRecordCount(), 2);
     d->RefreshToDoList();
@@ -747,7 +747,7 @@ bool ShownInCurrentSet(const CKyraxDoc& d, int layer) {
 // shown after undo and redo, whatever shown set the step brings back.
 TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
   auto d = MakeDoc();
-  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   const auto shown = [&](int layer) { return ShownInCurrentSet(*d, layer); };
   int hidden = 0;
   d->RunAsUndoStep([&] {
@@ -776,7 +776,7 @@ TEST_F(UndoTest, TheWorkLayerChosenSinceStaysShownThroughUndoOfTheShownSet) {
 // layer undo and redo bring back is shown.
 TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
   auto d = MakeDoc();
-  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   const auto shown = [&](int layer) { return ShownInCurrentSet(*d, layer); };
   ASSERT_TRUE(d->SetCurLayer(1));
   ASSERT_TRUE(d->SetCurLayer(2));
@@ -807,7 +807,7 @@ TEST_F(UndoTest, AWorkLayerTakenBackIsShownWhateverTheKeysHidSince) {
 // layer, the way a display set taken back is given it.
 TEST_F(UndoTest, UndoOfAnOutputJobStepLeavesEveryRecordsLayersAsTheyWere) {
   auto d = MakeDoc();
-  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   COutputArray& jobs = *d->m_pOutputJobs;
   ASSERT_GE(jobs.GetJobCount(), 1);
   COutputRec& film = *jobs.GetJob(0)->GetRecord(0);
@@ -879,7 +879,7 @@ std::string Differences(const DesignSettings& a, const DesignSettings& b) {
 // window's settings, which undo stores as zeros, are never changed by one.
 TEST_F(UndoTest, EveryStoredByteTakesPartInTheCompareAndTheMerge) {
   auto built = MakeDoc();
-  ASSERT_TRUE(built->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(built->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   const std::vector<uint8_t> bytes = built->StoreDesign();
   auto a = MakeDoc();
   ASSERT_TRUE(a->LoadDesignBytes(bytes, "a"));
@@ -952,7 +952,7 @@ namespace undo_test {
 // the same bytes.
 TEST_F(UndoTest, SubNetsNumberedWithOtherLayersAreRenumberedBeforeTheSave) {
   auto d = MakeDoc();
-  ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   d->m_pNets->UpdateSubNets();
   const auto setCopper = [&](bool on) {
     for (int l = 1; l <= 16; ++l)
@@ -972,10 +972,10 @@ TEST_F(UndoTest, SubNetsNumberedWithOtherLayersAreRenumberedBeforeTheSave) {
 
   const std::string first = (TestDir() / "first.PCB").string();
   const std::string second = (TestDir() / "second.PCB").string();
-  ASSERT_TRUE(d->OnSaveDocument(first));
+  ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(first)));
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(first));
-  ASSERT_TRUE(reopened->OnSaveDocument(second));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(first)));
+  ASSERT_TRUE(reopened->OnSaveDocument(PathName::FromDesktop(second)));
   const auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -994,7 +994,7 @@ TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
                        Case{"layer renamed with objects selected", true, true},
                        Case{"text added with objects selected", false, true}}) {
     auto d = MakeDoc();
-    ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     const int texts = d->m_pTexts->GetSize();
     if (c.selected) d->SetEditState(2);
     d->RunAsUndoStep([&] {
@@ -1022,7 +1022,7 @@ TEST_F(UndoTest, ACommandGivenUpLeavesAnEditBeforeItThatNoCommandSettled) {
 // The file always stores electrical objects switched on in the selection filter; an undo of another setting
 // leaves that switch as the user set it.
 TEST_F(UndoTest, UndoOfASettingLeavesTheElectricalFilterAsSet) {
-  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   constexpr unsigned kElectrical = 0x20000000;
   if (doc->IsSelFilter(kElectrical)) doc->RunAsUndoStep([&] { doc->ToggleSelFilter(kElectrical); });
   doc->SettleUndo();
@@ -1079,7 +1079,7 @@ TEST_F(UndoTest, AStepKeepsANetAsItWasWhenTheStepBegan) {
 // The nets copied at idle after an open serve the first step: it shares those that did not change
 // since and copies the one that did, as it was when the step began.
 TEST_F(UndoTest, TheFirstStepAfterAnOpenSharesTheNetsCopiedAtIdle) {
-  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   int changedNet = -1;
   for (int n = 1; n < doc->m_pNets->GetSize() && changedNet < 0; ++n) {
     if (doc->m_pNets->GetNet(n)->GetPointCount() >= 2) changedNet = n;

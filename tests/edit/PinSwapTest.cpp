@@ -63,7 +63,7 @@ class PinSwapTest : public ToolTest {
     swap = std::make_unique<CSwap>(*doc);
   }
   void Save(const std::string& info) {
-    doc->SetPathName((TestDir() / "board.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "board.PCB").string()), false);
     WriteText(TestDir() / "ProjectInfo.txt", info);
   }
   void Click(int x, int y) {
@@ -127,7 +127,7 @@ TEST_F(PinSwapTest, ADesignNeverSavedOrWithoutAListLoadsNoComponentAndSaysWhatWa
 
   // Saved, but no list file beside the design: the message names the file it looked for.
   const std::filesystem::path file = TestDir() / "ProjectInfo.txt";
-  doc->SetPathName((TestDir() / "board.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((TestDir() / "board.PCB").string()), false);
   std::filesystem::remove(file);
   Click(20 * kMm, 20 * kMm);
   EXPECT_EQ(view->reports.back(),

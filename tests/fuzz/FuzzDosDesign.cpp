@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DocEnvironment env = fuzz::Env();
   env.importers = &factory;
   auto doc = std::make_unique<CKyraxDoc>(env);
-  if (!doc->OnOpenDocument(path)) return 0;
+  if (!doc->OnOpenDocument(PathName::FromDesktop(path))) return 0;
   fuzz::RequireReopens(*doc, KYRAX_FUZZ_DOS_KIND);
   return 0;
 }

@@ -21,7 +21,7 @@ void AddShape(CKyraxDoc& doc, const std::string& name, int pins, int pad) {
 // A design in folder whose cache holds the footprints the seed netlists name.
 std::unique_ptr<CKyraxDoc> Board(const std::filesystem::path& folder) {
   auto doc = fuzz::MakeDoc();
-  doc->SetPathName((folder / "BOARD.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((folder / "BOARD.PCB").string()), false);
   const int pad = doc->m_pCacheLib->GetPadStacks().AddPadStack(
       "C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000, 0, CPadStack::kUsageShape,
       CPadStack::kTypeBitsTht);

@@ -52,7 +52,7 @@ class AutoBackupGuiTest : public DesignFilesFixture {
     DocEnvironment env = env_;
     env.frame = nullptr;
     CKyraxDoc doc(env);
-    EXPECT_TRUE(doc.OnOpenDocument(path)) << path;
+    EXPECT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(path))) << path;
     return Bytes(doc);
   }
   // The same for a design's bytes.
@@ -167,7 +167,7 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
 TEST_F(AutoBackupGuiTest, ADesignSavedAfterItsChangeGetsNoBackup) {
   CDesignWindow* saved = Open(Design("SAVED"));
   Change();
-  ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(saved->GetDocument()->GetPathName()));
+  ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(PathName::FromDesktop(saved->GetDocument()->GetPathName())));
   Minutes(3);
   EXPECT_FALSE(fs::exists(Backup("SAVED")));
   Change();

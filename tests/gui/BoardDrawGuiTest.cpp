@@ -421,7 +421,7 @@ TEST_F(BoardDrawGuiTest, NewDesignsAndShapesOpenFitted) {
 
   // A design just made, opened at a zoom far too close.
   auto doc = std::make_unique<CKyraxDoc>(env_);
-  ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   doc->m_nZoom = 20;
   doc->MarkSaved();
   CDesignWindow* fresh = frame_->AddNewDesignWindow(std::move(doc));

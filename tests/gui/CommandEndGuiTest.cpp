@@ -70,7 +70,7 @@ class CommandEndFixture : public FrameFixture {
       b.AddTrackPoint(10 * kMm, 5 * kMm, 1, 0);
       b.AddTrackPoint(16 * kMm, 5 * kMm, 1, 1);
       d->m_bTracksOfComps = true;
-      ASSERT_TRUE(d->OnSaveDocument(path));
+      ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     }
     OpenDesign(path);
     ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
@@ -206,7 +206,7 @@ class SelectionCommandsFixture : public FrameFixture {
                                                        CPadStack::kTypeBitsTht);
     d->m_pNets->SetCurNet(0);
     d->m_pNets->AddViaToCurNet(MmToUnits(kFreePadMm[0]), MmToUnits(kFreePadMm[1]), general, 0, false);
-    ASSERT_TRUE(d->OnSaveDocument(path_));
+    ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path_)));
   }
 
   void OpenFresh() {
@@ -261,7 +261,7 @@ class SelectionCommandsFixture : public FrameFixture {
   void SwitchAwayAndBack() {
     CDesignWindow* mine = window_;
     auto other = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(other->OnOpenDocument(path_));
+    ASSERT_TRUE(other->OnOpenDocument(PathName::FromDesktop(path_)));
     CDesignWindow* second = frame_->AddDesignWindow(std::move(other));
     ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetActiveDesignWindow() == second; }));
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);

@@ -19,7 +19,7 @@ class ComponentDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->m_nUnits = 1;
     doc->m_strNetlistPath.clear();
     Comps().SetCurComp(0);

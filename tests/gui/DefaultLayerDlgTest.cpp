@@ -23,7 +23,7 @@ TEST(DefaultLayerDlgTest, OkNeedsAChosenLayerAndGivesIt) {
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   doc.m_pDisplaySets->GetCurRecord()->m_nWorkLayer = 26;  // the drill layer is never listed
   DialogScript<DefaultLayerDlg> play([&](DefaultLayerDlg& dlg) {
     EXPECT_FALSE(dlg.OkButton()->IsEnabled());

@@ -29,7 +29,7 @@ class DesignConfigSheetTest : public ::testing::Test {
     Shell::Install(&shell);
     env.designConfig = &sheet;
     doc = std::make_unique<CKyraxDoc>(env);
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   }
   void TearDown() override { Shell::Install(nullptr); }
   void Edit(DesignConfigDlg& dlg) {

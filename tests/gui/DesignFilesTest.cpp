@@ -196,7 +196,7 @@ TEST_F(DesignFilesTest, ADesignFromTheCommandLineHasTheKeysOnceTheFrameShows) {
 TEST_F(DesignFilesTest, EveryOpenFillsThePlanesAtOnce) {
   {
     CKyraxDoc read(env_);
-    ASSERT_TRUE(read.OnOpenDocument(paths_[0]));
+    ASSERT_TRUE(read.OnOpenDocument(PathName::FromDesktop(paths_[0])));
     ASSERT_FALSE(read.GetPlanes().empty());
     ASSERT_FALSE(AllPlanesFilled(read)) << "the design comes filled from its file: this test shows nothing";
   }

@@ -21,7 +21,7 @@ class DisplayListDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Shell::Install(&shell);
-    ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     for (const char* name : {"Top side", "Bottom side"}) {
       auto rec = std::make_unique<COutputRec>();
       rec->m_strName = name;

@@ -189,7 +189,7 @@ TEST_F(DocJustLoadedTest, ANewerNetlistIsOfferedOncePerOpenAndItsLogKept) {
     CImportNetlist importer(frame_->m_pShapeLibs.get());
     ASSERT_TRUE(importer.Load(&doc, netlist.string()));
     ASSERT_EQ(doc.m_pComponents->GetSize(), 2);
-    ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+    ASSERT_TRUE(doc.OnSaveDocument(PathName::FromDesktop(saved.string())));
   }
   const auto stamp = fs::last_write_time(netlist);
 

@@ -21,7 +21,7 @@ TEST(EditNetGroupsDlgTest, ChosenSpaceIsStoredAtOnce) {
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   doc.m_aGroupMinSpace[7] = MmToUnits(0.3);
   DialogScript<EditNetGroupsDlg> play([&](EditNetGroupsDlg& dlg) {
     dlg.ChooseGroup(6);

@@ -106,7 +106,7 @@ class FrameFixture : public ::testing::Test {
   void OpenFilesInDesignWindows(MainFrameServices& services) {
     services.openDocumentFile = [this](const std::string& path) -> CKyraxDoc* {
       auto doc = std::make_unique<CKyraxDoc>(env_);
-      if (!doc->OnOpenDocument(path)) return nullptr;
+      if (!doc->OnOpenDocument(PathName::FromDesktop(path))) return nullptr;
       doc->SetTitle();
       return frame_->AddDesignWindow(std::move(doc))->GetDocument();
     };
@@ -132,7 +132,7 @@ class FrameFixture : public ::testing::Test {
   }
   void OpenDesign(const std::string& path = kCurrentDesign) {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path)));
     doc->SetTitle();
     Show(std::move(doc));
   }

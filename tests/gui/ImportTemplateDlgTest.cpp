@@ -31,11 +31,11 @@ class ImportTemplateDlgTest : public DocTestBase {
   // its own and layer 3 renamed, stored as "Template1.pcb" beside a second template.
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     folder = TestDir() / "Template";
     fs::create_directories(folder);
     auto t = MakeDoc();
-    ASSERT_TRUE(t->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(t->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     t->SetBoardRect(0, 0, kTemplateWidth, kTemplateHeight);
     EXPECT_TRUE(t->m_pCacheLib->AddShape("TPLSHAPE"));
     ASSERT_TRUE(t->m_pLayers->RenameLayer(3, " 3 Template Ground"));

@@ -216,7 +216,8 @@ TEST_F(LayerTableGuiTest, EveryCommandThatChangesTheLayersLeavesTheLayerBoxCurre
   std::filesystem::create_directories(folder);
   {
     CKyraxDoc t(env_);
-    ASSERT_TRUE(t.OnOpenDocument(std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/Template1.PCB"));
+    ASSERT_TRUE(
+        t.OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/Template1.PCB")));
     ASSERT_TRUE(t.m_pLayers->RenameLayer(3, " 3 Template Ground"));
     t.m_pLayers->GetLayer(7)->SetEnabled(false);
     const std::vector<uint8_t> bytes = t.StoreDesign();

@@ -211,7 +211,7 @@ TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReop
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path)));
     doc->SetTitle();
     Show(std::move(doc));
   }

@@ -18,7 +18,7 @@ class LibraryTableDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     auto lib = std::make_unique<CShapeLib>("EMPTY");
     libs.AddLibrary(std::move(lib));
   }

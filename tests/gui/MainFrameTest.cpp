@@ -66,7 +66,7 @@ class MainFrameTest : public FrameFixture {
 
   CDesignWindow* OpenDesign() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    EXPECT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->SetTitle();
     return frame_->AddDesignWindow(std::move(doc));
   }
@@ -492,9 +492,9 @@ TEST_F(MainFrameTest, PadArrayTableEditAndCleanSurviveSaveAndReopen) {
   EXPECT_EQ(doc->GetCacheLibrary().GetShapeCount(), 1);
 
   const std::string path = (temp_.Path() / "reopened.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path)));
   CKyraxDoc again(env_);
-  ASSERT_TRUE(again.OnOpenDocument(path));
+  ASSERT_TRUE(again.OnOpenDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(again.GetNetList().GetNetName(1), "EARTH");
   EXPECT_EQ(again.GetNetList().GetNet(0)->GetPointCount(), points + 5);
   EXPECT_EQ(again.GetCacheLibrary().GetShapeCount(), 1);

@@ -59,7 +59,7 @@ class MenuWalkTest : public FrameFixture {
 
   CDesignWindow* OpenDesign() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    EXPECT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     doc->SetTitle();
     return frame_->AddDesignWindow(std::move(doc));
   }

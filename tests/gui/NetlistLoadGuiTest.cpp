@@ -270,7 +270,7 @@ TEST_F(NetlistLoadGuiTest, UndoAndRedoOfALoadTakeTheNetlistLinkAndTimeStampWithT
   Command(ID_FILE_SAVE);
   EXPECT_FALSE(doc_->IsModified());
   CKyraxDoc reopened(env_);
-  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(reopened.m_pComponents->GetSize(), 2);
   EXPECT_EQ(reopened.m_strNetlistPath, linked);
   EXPECT_EQ(reopened.m_timeNetlist, firstTime);
@@ -484,7 +484,7 @@ TEST_F(NetlistLoadGuiTest, NewDesignBuildsWhatFitsAndWritesNothingForANetlistTha
     EXPECT_EQ(doc.m_strNetlistPath, (nets / c.file).string());
     // What was written is what the window shows.
     CKyraxDoc reopened(env_);
-    ASSERT_TRUE(reopened.OnOpenDocument(design.string()));
+    ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(design.string())));
     EXPECT_EQ(Parts(reopened), Parts(doc));
     if (!c.told.empty()) {
       window_ = window;

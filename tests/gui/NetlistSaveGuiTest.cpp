@@ -115,7 +115,7 @@ class NetlistSaveGuiTest : public DesignFilesFixture {
     comps.UpdateAllRects();
     comps.RebuildNetPins();
     doc.m_pNets->RebuildConnections();
-    ASSERT_TRUE(doc.OnSaveDocument(design_.string()));
+    ASSERT_TRUE(doc.OnSaveDocument(PathName::FromDesktop(design_.string())));
   }
 
   ProgramEngines engines_;

@@ -233,7 +233,7 @@ TEST_F(NewDesignBoxesGuiTest, ABoxOfARefusedOkLeavesTheNameAsSplit) {
       {"open in another window",
        [&] {
          auto doc = std::make_unique<CKyraxDoc>(env_);
-         ASSERT_TRUE(doc->OnOpenDocument(design.string()));
+         ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(design.string())));
          other = frame_->AddDesignWindow(std::move(doc));
        },
        "amp.PCB is open in another window.", kGtkOk,

@@ -25,11 +25,11 @@ TEST_F(OpenDesignGuiTest, StoredSubNetWordsThatAreStaleNeverShow) {
   {
     auto d = std::make_unique<CKyraxDoc>(env_);
     BuildTwoPartsDesign(*d, true, 9);
-    ASSERT_TRUE(d->OnSaveDocument(stale));
+    ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(stale)));
   }
   // The same file numbered from scratch.
   auto fresh = std::make_unique<CKyraxDoc>(env_);
-  ASSERT_TRUE(fresh->OnOpenDocument(stale));
+  ASSERT_TRUE(fresh->OnOpenDocument(PathName::FromDesktop(stale)));
   CNetArray& want = *fresh->m_pNets;
   want.RebuildConnections();
   want.BuildToDoList();

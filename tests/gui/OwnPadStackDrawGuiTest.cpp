@@ -114,7 +114,7 @@ class OwnPadStackDrawGuiTest : public DesignFilesFixture {
   // The design saved, closed and opened again, its planes refilled and its board drawn.
   void Reopen() {
     const std::string path = doc_->GetPathName();
-    ASSERT_TRUE(doc_->OnSaveDocument(path));
+    ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(path)));
     window_->Close();
     ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
     OpenDesign(path);

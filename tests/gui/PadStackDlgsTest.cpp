@@ -24,7 +24,7 @@ class PadStackDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   }
   CPadStackArray& Stacks() { return doc->GetCacheLibrary().GetPadStacks(); }
   std::unique_ptr<CKyraxDoc> doc;

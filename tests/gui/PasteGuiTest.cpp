@@ -43,7 +43,7 @@ TEST_F(PasteGuiTest, APasteWhoseShapeCannotBeCopiedAddsNothing) {
 
   // The same design, where the shape of its first part is drawn with one more width and named anew.
   CKyraxDoc source(env_);
-  ASSERT_TRUE(source.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(source.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   ASSERT_GT(source.m_pComponents->GetSize(), 0);
   CShapeLib& theirs = source.GetCacheLibrary();
   const int wide = source.m_pComponents->GetShapeIndex(0);
@@ -93,7 +93,7 @@ TEST_F(PasteGuiTest, WhatFindsNoRoomRefusesThePasteWithOneMessage) {
     const std::string what = k.what;
     OpenDesign();
     CKyraxDoc source(env_);
-    ASSERT_TRUE(source.OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(source.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     CPadStackArray& ourStacks = doc_->GetCacheLibrary().GetPadStacks();
     if (what == "track width") {
       // Their first net with copper gets a width ours lacks; ours has every pen in use, each of its own width.

@@ -32,7 +32,7 @@ class PlaneCommandsGuiTest : public FrameFixture {
     path_ = (temp_.Path() / "Planes.PCB").string();
     CKyraxDoc d(env_);
     BuildTwoPartsDesign(d);
-    ASSERT_TRUE(d.OnSaveDocument(path_));
+    ASSERT_TRUE(d.OnSaveDocument(PathName::FromDesktop(path_)));
   }
 
   void Open(const std::string& path) {
@@ -100,7 +100,7 @@ class PlaneCommandsGuiTest : public FrameFixture {
   void NoneChosenAfterOpening() {
     ASSERT_NO_FATAL_FAILURE(TwoFreePlanes());
     const std::string again = (temp_.Path() / "Planes again.PCB").string();
-    ASSERT_TRUE(doc_->OnSaveDocument(again));
+    ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(again)));
     ASSERT_NO_FATAL_FAILURE(Open(again));
     ASSERT_EQ(doc_->GetPlanes().size(), 2u);
   }
@@ -432,13 +432,13 @@ TEST_F(PlaneCommandsGuiTest, APlaneDeletedAtOpeningIsNamedMarksTheDesignAndIsUnd
   const std::string path = (temp_.Path() / "Unfillable.PCB").string();
   {
     CKyraxDoc d(env_);
-    ASSERT_TRUE(d.OnOpenDocument(PlanesDesign()));
+    ASSERT_TRUE(d.OnOpenDocument(PathName::FromDesktop(PlanesDesign())));
     auto plane = std::make_unique<CPour>(-1, 1, 51 * kMm, 51 * kMm, CPour::kFillSolid, 30100, 60000, 45000);
     const int l = 50 * kMm, t = 50 * kMm, r = 95 * kMm, b = 77 * kMm;
     plane->Outline() = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
     plane->SetName("Over GND");
     d.GetPlanes().push_back(std::move(plane));
-    ASSERT_TRUE(d.OnSaveDocument(path));
+    ASSERT_TRUE(d.OnSaveDocument(PathName::FromDesktop(path)));
   }
   const std::string question = "Delete selected Plane?\n\n\"Over GND\" (Layer: 1; Net: none)";
   for (const bool deleted : {false, true}) {

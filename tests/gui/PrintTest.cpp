@@ -147,7 +147,7 @@ class PrintToPdfTest : public ::testing::Test {
 };
 
 TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   COutput& job = AddPrinterJob(2);
   // A printer of its own: the job's orientation, not that of Print Setup's default printer.
   job.SetUseDefaultPrinter(false);
@@ -192,7 +192,7 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
 // A job whose scale and offset carry the board past the A4 page is printed as it is laid out, cut at
 // the page's edge, and the user is told so; one that fits says nothing.
 TEST_F(PrintToPdfTest, ABoardCutByThePageIsNamed) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   COutput& job = AddPrinterJob(1);
   // The offset (10 mm) stays; the board grows with the scale.
   const double widthMm = doc.GetBoardWidth() / double(kMm), heightMm = doc.GetBoardHeight() / double(kMm);
@@ -282,7 +282,7 @@ class WatchedProgressUi : public ProgressUi {
 // progress window says which, the program stays alive between the steps and while a page is drawn, and the
 // window goes when the file is done.
 TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1);
   WatchedProgressUi ui("pdf-progress");
   ProgressUiScope scope(ui);
@@ -303,7 +303,7 @@ TEST_F(PrintToPdfTest, TheFileShowsItsProgressPageByPage) {
 // Cancel pressed while the first page is drawn: no file is written, and the user is told so rather than that the
 // file was written.
 TEST_F(PrintToPdfTest, CancelledItWritesNoFileAndSaysSo) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1);
   WatchedProgressUi ui("pdf-cancelled");
   ProgressUiScope scope(ui);
@@ -321,7 +321,7 @@ TEST_F(PrintToPdfTest, CancelledItWritesNoFileAndSaysSo) {
 // file's write); a stop asked for during any of them, the last ones too, keeps the old file as it was and leaves no
 // temporary beside it. Without a stop the file is replaced.
 TEST_F(PrintToPdfTest, AStopAskedForDuringAnyPieceOfTheWritingKeepsTheOldFile) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1).m_aRecords.resize(1);  // one page: its compression is the last page's
   CPrintRun run(doc);
   ASSERT_TRUE(run.Prepare(nullptr));
@@ -414,7 +414,7 @@ class PrintDialogAnswer : public wxModalDialogHook {
 // A preview's page is drawn with its progress, the window answering meanwhile; a close asked for then (the window
 // manager's) waits for the page, and the preview closes once it is drawn.
 TEST_F(PrintToPdfTest, APreviewClosedWhileItsPageIsDrawnClosesOnceItIsDrawn) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1);
   WatchedProgressUi ui("");
   ProgressUiScope scope(ui);
@@ -441,7 +441,7 @@ TEST_F(PrintToPdfTest, APreviewClosedWhileItsPageIsDrawnClosesOnceItIsDrawn) {
 // Print Preview draws the same sheets: the first one, in colour, shows the board in its print
 // colour; closing the preview ends the run.
 TEST_F(PrintToPdfTest, PreviewShowsTheSheets) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   COutput& job = AddPrinterJob(1);
   job.GetRecord(0)->m_nColor = 1;
   constexpr uint32_t kBoardGreen = 0x00C000;
@@ -473,7 +473,7 @@ TEST_F(PrintToPdfTest, PreviewShowsTheSheets) {
 // manager's, or the preview's Close button, which cannot be refused) waits for the print: destroyed during it, the
 // preview would pull the printout from under the dialog. Once the print is over the preview closes and the run ends.
 TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1);
   for (const bool force : {false, true}) {
     SCOPED_TRACE(force ? "Close button" : "window manager");
@@ -500,7 +500,7 @@ TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) 
 // A print to a file that cannot be written fails in the toolkit without a reason. The preview says why, naming the
 // file and the cause, before a close asked for during the print is carried out; and then it closes.
 TEST_F(PrintToPdfTest, APrintToAFileThatCannotBeWrittenSaysWhyAndThePreviewThenCloses) {
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   AddPrinterJob(1);
   const std::string file = (out / "no such folder" / "board.pdf").string();
   wxWeakRef<wxFrame> preview;

@@ -426,10 +426,10 @@ class RandomInputTest : public FrameFixture {
       Trace("open design");
       auto doc = std::make_unique<CKyraxDoc>(env_);
       // A save dialog may have been answered with the design's name: a report then stands in its place.
-      if (!doc->OnOpenDocument(Design())) {
+      if (!doc->OnOpenDocument(PathName::FromDesktop(Design()))) {
         doc = std::make_unique<CKyraxDoc>(env_);
         std::filesystem::copy_file(kCurrentDesign, Design(), std::filesystem::copy_options::overwrite_existing);
-        ASSERT_TRUE(doc->OnOpenDocument(Design()));
+        ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(Design())));
       }
       doc->SetTitle();
       frame_->AddDesignWindow(std::move(doc));
@@ -515,11 +515,11 @@ TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
   if (left.m_bShapeEdit) return;  // written into its library, never as a file
   board->GetView().EndMode();
   const std::string saved = (temp_.Path() / "final.PCB").string();
-  ASSERT_TRUE(left.OnSaveDocument(saved));
+  ASSERT_TRUE(left.OnSaveDocument(PathName::FromDesktop(saved)));
   const int workLayer = left.GetCurLayer();
   const wxString layerBox = frame_->m_pLayerCombo ? frame_->m_pLayerCombo->GetValue() : wxString();
   auto fresh = std::make_unique<CKyraxDoc>(env_);
-  ASSERT_TRUE(fresh->OnOpenDocument(saved));
+  ASSERT_TRUE(fresh->OnOpenDocument(PathName::FromDesktop(saved)));
   fresh->SetTitle();
   CKyraxDoc& reopened = *frame_->AddDesignWindow(std::move(fresh))->GetDocument();
   Pump();
@@ -528,7 +528,7 @@ TEST_F(RandomInputTest, TheProgramSurvivesRandomInput) {
     EXPECT_EQ(frame_->m_pLayerCombo->GetValue(), layerBox);
   }
   const std::string again = (temp_.Path() / "final again.PCB").string();
-  ASSERT_TRUE(reopened.OnSaveDocument(again));
+  ASSERT_TRUE(reopened.OnSaveDocument(PathName::FromDesktop(again)));
   const auto bytes = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

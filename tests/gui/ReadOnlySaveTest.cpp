@@ -97,7 +97,7 @@ TEST_F(ReadOnlySaveTest, SaveRefusesAReadOnlyDesignAndSaveAsTakesTheChangesElsew
   EXPECT_FALSE(doc_->IsModified());
   EXPECT_EQ(doc_->GetPathName(), copy);
   CKyraxDoc reopened(env_);
-  ASSERT_TRUE(reopened.OnOpenDocument(copy));
+  ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(copy)));
   EXPECT_EQ(reopened.GetComponentCount(), parts);
   ExpectUntouched(design_, bytes, inode);
 }

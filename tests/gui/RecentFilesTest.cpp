@@ -5,19 +5,22 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FrameFixture.h"
 #include "GuiTestUtil.h"
-#include "io/legacy/DosImportFakes.h"
 #include "ShotUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
 #include "document/KyraxDoc.h"
 #include "io/legacy/DosImportFactory.h"
+#include "io/legacy/DosImportFakes.h"
+#include "platform/Text.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxProfile.h"
 #include "platform/wx/WxShell.h"
@@ -166,8 +169,75 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
   EXPECT_FALSE(fs::exists(temp_.Path() / "MY PROJ v2.1"));
   EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{saved, design}));
   CKyraxDoc reopened(env_);
-  EXPECT_TRUE(reopened.OnOpenDocument(saved));
+  EXPECT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved)));
   EXPECT_TRUE(typing.messages.empty()) << typing.messages[0].text;
+}
+
+// File > Save As of a design into a folder whose name holds umlauts, under names of every kind the design can hold:
+// the file on the disk is that name in UTF-8, the tab and Recent Files show it, and it opens again as the same design.
+// A letter the design cannot hold is refused by name, and nothing is written.
+TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
+  class TypingShell : public ScriptedShell {
+   public:
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    }
+  } typing;
+  ShellScope scope(typing);
+  const fs::path folder = temp_.Path() / "Jürgen Müller" / "Projekte";
+  fs::create_directories(folder);
+  const std::string start = Design("start.PCB");
+  ASSERT_TRUE(files_->OpenDocumentFile(start));
+  const int parts = frame_->GetActiveDocument()->m_pComponents->GetSize();
+  const struct {
+    const char* typed;
+    const char* name;  // the file's name without ".PCB"
+  } cases[] = {
+      {"Prüfung", "Prüfung"}, {"Übertrager", "Übertrager"},    {"Maß", "Maß"}, {"Café é", "Café é"}, {"€ 5", "€ 5"},
+      {"Ãœ", "Ãœ"},           {" Netzteil Ü2 ", "Netzteil Ü2"}};
+  std::vector<std::string> recent{start};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typing.fileAnswers.push_back((folder / c.typed).string());
+    Command(ID_FILE_SAVE_AS);
+    const fs::path saved = folder / (std::string(c.name) + ".PCB");
+    CKyraxDoc* doc = frame_->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), saved.string());
+    EXPECT_TRUE(fs::is_regular_file(saved));
+    EXPECT_EQ(frame_->GetActiveDesignWindow()->GetTitle(), wxString::FromUTF8(std::string(c.name) + ".PCB"));
+    recent.insert(recent.begin(), saved.string());
+    EXPECT_EQ(ListOnDisk(), recent);
+    CKyraxDoc reopened(env_);
+    ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved.string())));
+    EXPECT_EQ(reopened.GetDesignFileName(), c.name);
+    EXPECT_EQ(reopened.m_pComponents->GetSize(), parts);
+  }
+  ASSERT_TRUE(typing.messages.empty()) << typing.messages[0].text;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Café é.PCB", "Maß.PCB", "Netzteil Ü2.PCB", "Prüfung.PCB", "Ãœ.PCB",
+                                             "Übertrager.PCB", "€ 5.PCB"}));
+  for (const std::string& name : names) EXPECT_TRUE(IsUtf8(name)) << name;
+
+  const struct {
+    const char* typed;
+    const char* named;
+  } refused[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    typing.messages.clear();
+    typing.fileAnswers.push_back((folder / c.typed).string());
+    Command(ID_FILE_SAVE_AS);  // refused, and the chooser asked again is cancelled
+    ASSERT_EQ(typing.messages.size(), 1u);
+    EXPECT_NE(typing.messages[0].text.find("cannot keep in its name: " + std::string(c.named) + "."), std::string::npos)
+        << typing.messages[0].text;
+    EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), (folder / "Netzteil Ü2.PCB").string());
+    EXPECT_EQ(ListOnDisk(), recent);
+  }
+  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), names.size());
 }
 
 // Two designs of one name from two folders, and a DOS drawing just imported: each tab says which design it is.

@@ -120,7 +120,7 @@ TEST_F(ReplacePadGuiTest, ReplacePadAgainAfterReplaceShapeBackGivesTheOwnShapeAg
   // Saved, closed and opened again, the part keeps its shape; saved as another file, it is the same bytes (the
   // sub-nets the first save stored are those the other pads give, as the reopened design numbers them).
   const std::string path = (temp_.Path() / "replaced.PCB").string();
-  ASSERT_TRUE(doc_->OnSaveDocument(path));
+  ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(path)));
   window_->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   ASSERT_NO_FATAL_FAILURE(OpenDesign(path));
@@ -128,7 +128,7 @@ TEST_F(ReplacePadGuiTest, ReplacePadAgainAfterReplaceShapeBackGivesTheOwnShapeAg
   EXPECT_EQ(doc_->m_pComponents->GetPadStack(r1_, 0), p_);
   ExpectNamesOnce(doc_->GetCacheLibrary());
   const std::string copy = (temp_.Path() / "replaced copy.PCB").string();
-  ASSERT_TRUE(doc_->OnSaveDocument(copy));
+  ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(copy)));
   const std::vector<uint8_t> a = ReadBytes(path);
   const std::vector<uint8_t> b = ReadBytes(copy);
   const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());

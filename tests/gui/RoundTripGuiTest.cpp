@@ -95,7 +95,7 @@ TEST_F(RoundTripGuiTest, ADesignLoadedFromANetlistReopensAsItWasSaved) {
   OpenDesign(first.string());
   EXPECT_EQ(NetRows(*doc_), saved);
   const fs::path second = temp_.Path() / "AMP copy.PCB";
-  ASSERT_TRUE(doc_->OnSaveDocument(second.string()));
+  ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(second.string())));
   const std::vector<uint8_t> a = ReadBytes(first);
   const std::vector<uint8_t> b = ReadBytes(second);
   const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -122,7 +122,7 @@ TEST_F(RoundTripGuiTest, ANewDesignReopensAsItWasMade) {
   OpenDesign(first.string());
   EXPECT_EQ(frame_->m_pLayerCombo->GetValue(), layer);
   const fs::path second = temp_.Path() / "NEWD copy.PCB";
-  ASSERT_TRUE(doc_->OnSaveDocument(second.string()));
+  ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(second.string())));
   const std::vector<uint8_t> a = ReadBytes(first);
   const std::vector<uint8_t> b = ReadBytes(second);
   std::string diffs;

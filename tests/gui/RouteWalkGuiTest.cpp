@@ -256,7 +256,7 @@ class RouteWalkTest : public DesignFilesFixture {
                                             CPoint(-kMm, kMm), CPoint(-kMm, -kMm)});
     lib.UpdateShapeRect(res);
     d->m_bTracksOfComps = true;
-    ASSERT_TRUE(d->OnSaveDocument(path_));
+    ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path_)));
     DocEnvironment::Install(&env_);  // the shape editor's window is a new document
     fs::copy_file(path_, path_ + ".as-built");
   }

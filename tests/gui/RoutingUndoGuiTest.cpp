@@ -63,7 +63,7 @@ class RoutingUndoFixture : public FrameFixture {
       comps.SetPos(kA1, -20 * kMm, 10 * kMm);
       comps.SetText(kA1, 0, "A1");
       comps.RebuildNetPins();
-      ASSERT_TRUE(d->OnSaveDocument(path));
+      ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     }
     OpenDesign(path);
     ASSERT_NO_FATAL_FAILURE(ReadyForPointer());

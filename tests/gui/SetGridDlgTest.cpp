@@ -21,7 +21,7 @@ TEST(SetGridDlgTest, CancelLeavesTheGridAndOkStoresTheTypedSize) {
   Shell::Install(&shell);
   DocEnvironment env;
   CKyraxDoc doc(env);
-  ASSERT_TRUE(doc.OnOpenDocument(kCurrentDesign));
+  ASSERT_TRUE(doc.OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
   doc.m_nUnits = 1;  // mm
   CGridArr& grids = doc.GetGrids();
   double x0 = 0, y0 = 0;

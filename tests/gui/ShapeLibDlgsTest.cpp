@@ -44,7 +44,7 @@ class ShapeLibDlgsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     auto lib = std::make_unique<CShapeLib>("SMD");
     const int s = lib->AddShape("SOT23").value();
     for (int p = 0; p < 3; ++p) lib->AddShapePad(s, p * 95000, p == 2 ? 0 : 200000, 0, 0);

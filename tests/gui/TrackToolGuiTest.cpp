@@ -76,7 +76,7 @@ class TrackToolGuiTest : public FrameFixture {
       a.AddTrackPoint(20 * kMm, 26 * kMm, 2, 0);
       a.AddTrackPoint(35 * kMm, 26 * kMm, 2, 1);
       nets.RebuildConnections();
-      ASSERT_TRUE(d->OnSaveDocument(path));
+      ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     }
     OpenDesign(path);
     ASSERT_TRUE(RunEventsUntil([this] { return board_->IsShownOnScreen(); }));

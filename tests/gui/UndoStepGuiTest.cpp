@@ -77,7 +77,7 @@ class UndoStepGuiTest : public FrameFixture {
     const std::string path = (temp_.Path() / "steps.PCB").string();
     if (!fs::exists(path)) {
       auto d = std::make_unique<CKyraxDoc>(env_);
-      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
       d->m_pDisplaySets->SetDefaultDisplaySets();
       const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
       // The seed right of the design's plane of GND, which covers the board's middle on layer 1: on that plane's
@@ -88,7 +88,7 @@ class UndoStepGuiTest : public FrameFixture {
         plane->Outline() = {{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w * 3 / 4, h * 3 / 4}, {w / 4, h * 3 / 4}, {w / 4, h / 4}};
         d->GetPlanes().push_back(std::move(plane));
       }
-      ASSERT_TRUE(d->OnSaveDocument(path));
+      ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     }
     OpenDesign(path);
     ASSERT_GE(doc_->m_pDisplaySets->GetJob(0)->GetRecordCount(), 3);
@@ -237,14 +237,14 @@ class UndoStepCasesTest : public UndoStepGuiTest {
     UndoStepGuiTest::SetUp();
     // A template whose layers, colours, display sets and output jobs all differ from the design's.
     auto t = std::make_unique<CKyraxDoc>(env_);
-    ASSERT_TRUE(t->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(t->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     ASSERT_TRUE(t->m_pLayers->RenameLayer(3, " 3 Template Ground"));
     t->m_aColors[2][1] ^= 0x102030;
     t->m_pDisplaySets->GetJob(0)->m_aRecords.push_back(std::make_unique<COutputRec>());
     t->m_pOutputJobs->m_aJobs.push_back(std::make_unique<COutput>());
     const fs::path folder = temp_.Path() / "Template";
     fs::create_directories(folder);
-    ASSERT_TRUE(t->OnSaveDocument((folder / "Template1.PCB").string()));
+    ASSERT_TRUE(t->OnSaveDocument(PathName::FromDesktop((folder / "Template1.PCB").string())));
     ASSERT_NE(frame_->m_pConfig, nullptr);
     frame_->m_pConfig->m_files.m_strDefaultTemplate = (folder / "Template1.PCB").string();
   }

@@ -34,7 +34,7 @@ class ViewUndoGuiTest : public FrameFixture {
     const std::string path = (temp_.Path() / (mirrored ? "mirrored.PCB" : "view.PCB")).string();
     {
       auto d = std::make_unique<CKyraxDoc>(env_);
-      ASSERT_TRUE(d->OnOpenDocument(kCurrentDesign));
+      ASSERT_TRUE(d->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
       const int w = d->GetBoardWidth(), h = d->GetBoardHeight();
       // The seed right of the design's plane of GND, which covers the board's middle on layer 1.
       auto plane = std::make_unique<CPour>(-1, 1, w * 3 / 4 - 200000, h / 2, CPour::kFillSolid, 30000, 60000, 45000);
@@ -48,7 +48,7 @@ class ViewUndoGuiTest : public FrameFixture {
       job->m_strDevice = "DXF";
       d->m_pOutputJobs->m_aJobs.push_back(std::move(job));
       if (mirrored) d->OnBoardMirror();
-      ASSERT_TRUE(d->OnSaveDocument(path));
+      ASSERT_TRUE(d->OnSaveDocument(PathName::FromDesktop(path)));
     }
     OpenDesign(path);
     ASSERT_EQ(doc_->GetPlanes().size(), 3u);

@@ -224,17 +224,29 @@ TEST_F(WxProfileTest, MendKeepsEveryGoodSettingAndNamesWhatWasWrong) {
        {},
        "line 4: the group [Files] given a second time (first at line 1)",
        true},
+      {"a group given twice, the second giving a number and a switch values that do not read: the first ones stay",
+       "[Files]\nBackup Max. Files=4\nBackups Automatic=TRUE\nBackup Directory=/b\n[Start-up]\nToolbar=FALSE\n"
+       "[Files]\nBackup Max. Files=abc\nBackups Automatic=ja\nBackup Directory=/c\n",
+       {{"Files", "Backup Max. Files", "4"},
+        {"Files", "Backups Automatic", "TRUE"},
+        {"Files", "Backup Directory", "/c"},
+        {"Start-up", "Toolbar", "FALSE"}},
+       {{"Files", "Backup Max. Files", "abc"}, {"Files", "Backups Automatic", "ja"}},
+       "line 7: the group [Files] given a second time (first at line 1)",
+       true},
       {"good lines, random bytes, a later group given again",
        "[Files]\nBackup Max. Files=4\n[Recent File List]\nFile1=/home/u/a.PCB\n" + junk +
            "\n[Files]\nBackup Interval Time=17\n",
-       {{"Files", "Backup Max. Files", "4"}, {"Files", "Backup Interval Time", "17"},
+       {{"Files", "Backup Max. Files", "4"},
+        {"Files", "Backup Interval Time", "17"},
         {"Recent File List", "File1", "/home/u/a.PCB"}},
        {},
        "line 5: ",
        false},
       {"a header with a comment after it, in a file damaged below",
        "[Files]\nBackup Max. Files=4\n[Recent File List] ; mine\nFile1=/home/u/a.PCB\nBackup Max. Files=9\n\x01\x02\n",
-       {{"Files", "Backup Max. Files", "4"}, {"Recent File List", "File1", "/home/u/a.PCB"},
+       {{"Files", "Backup Max. Files", "4"},
+        {"Recent File List", "File1", "/home/u/a.PCB"},
         {"Recent File List", "Backup Max. Files", "9"}},
        {{"Files", "File1", "/home/u/a.PCB"}},
        "line 6: bytes that are not text",
@@ -320,12 +332,26 @@ TEST_F(WxProfileTest, RandomlyDamagedFilesKeepEveryGoodSetting) {
         std::snprintf(line, sizeof line, forms[next(4)], group.c_str());
         file += std::string(line) + "\n";
         fresh = false;
-      } else if (kind < 12) {  // a setting, now and then a name given again
+      } else if (kind < 12) {  // a setting, now and then a name given again, some numbers and switches
         const bool again = kind == 11 && made > 0;
         const std::string name = "Entry " + std::to_string(again ? next(static_cast<uint32_t>(made)) : made++);
-        const std::string value = "v" + std::to_string(next(100000)) + (next(3) == 0 ? " with blanks in it" : "");
+        const uint32_t form = next(6);
+        std::string value = form == 0 ? std::to_string(next(100000))
+                            : form == 1
+                                ? (next(2) ? "TRUE" : "FALSE")
+                                : "v" + std::to_string(next(100000)) + (next(3) == 0 ? " with blanks in it" : "");
+        // A number or a switch given again, in the same group or a second one of its name, as a value that does
+        // not read as one ("abc" for a number): the one that reads stays.
+        const auto known = group.empty() ? expected.end() : expected.find({group, name});
+        const auto isSwitch = [](const std::string& v) { return v == "TRUE" || v == "FALSE"; };
+        if (again && known != expected.end() && next(2) == 0) value = next(2) ? "abc" : "1,5";
+        const bool unreadable =
+            known != expected.end() && ((IsWholeNumberSetting(known->second) && !IsWholeNumberSetting(value)) ||
+                                        (isSwitch(known->second) && !isSwitch(value)));
         file += name + "=" + value + "\n";
-        if (!group.empty()) {
+        if (unreadable) {
+          // the earlier value stays
+        } else if (!group.empty()) {
           expected[{group, name}] = value;
         } else if (!previous.empty()) {
           orphans.emplace_back(previous, name, value);

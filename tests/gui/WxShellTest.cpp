@@ -286,15 +286,27 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
     const char* result;
   };
   const Case cases[] = {
-      {true, "/tmp/K\xC3\xA4" "fer/new", "/tmp/K\xC3\xA4" "fer/new.PCB"},  // bytes kept as they are
+      {true,
+       "/tmp/K\xC3\xA4"
+       "fer/new",
+       "/tmp/K\xC3\xA4"
+       "fer/new.PCB"},  // bytes kept as they are
       {true, "/tmp/board.pcb", "/tmp/board.pcb"},
       {true, "/tmp/board.Pcb", "/tmp/board.Pcb"},
-      {true, "/tmp/v1.2/board", "/tmp/v1.2/board.PCB"},  // a dot in a folder name is no extension
+      {true, "/tmp/v1.2/board", "/tmp/v1.2/board.PCB"},      // a dot in a folder name is no extension
       {true, "/tmp/MY PROJ v2.1", "/tmp/MY PROJ v2.1.PCB"},  // nor is one in the name
       {true, "/tmp/board.PLY", "/tmp/board.PLY.PCB"},
       {true, "/tmp/board.", "/tmp/board.PCB"},
       {true, "/tmp/boardPCB", "/tmp/boardPCB.PCB"},
       {false, "/tmp/board", "/tmp/board"},  // opening adds nothing
+      {true,
+       "/tmp/ Netzteil \xC3\x9C"
+       "2 ",
+       "/tmp/Netzteil \xC3\x9C"
+       "2.PCB"},  // blanks around the name left out
+      {true, "/tmp/ board .PCB", "/tmp/board .PCB"},
+      {true, "/tmp/a b/  ", "/tmp/a b/  .PCB"},  // a name of blanks alone stays as typed
+      {false, "/tmp/ board ", "/tmp/ board "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -306,6 +318,7 @@ TEST(WxShell, ChosenPathGetsTheDefaultExtensionWhenSaving) {
   FileDialogRequest noExt;
   noExt.save = true;
   EXPECT_EQ(ChosenFilePath(noExt, "/tmp/board"), "/tmp/board");
+  EXPECT_EQ(ChosenFilePath(noExt, "/tmp/ board "), "/tmp/board");
 }
 
 TEST(WxShell, ChooseFolderSetsUpTheDialog) {

@@ -320,7 +320,7 @@ class ShapeLibCallers : public DocTestBase {
       env.importers = &factory;
       auto dos = MakeDoc();
       shell.messages.clear();
-      ASSERT_TRUE(dos->OnOpenDocument((folder / "PROJ.PLY").string()));
+      ASSERT_TRUE(dos->OnOpenDocument(PathName::FromDesktop((folder / "PROJ.PLY").string())));
       const CComponentArray& comps = dos->GetComponentArray();
       ASSERT_EQ(comps.GetSize(), 2);
       EXPECT_EQ(comps.GetShapeName(0), c.names[0]);
@@ -407,7 +407,7 @@ TEST_F(ShapeLibCallers, EveryPlaceThatAddsOrCopiesAShapeCopesWithItsNameTaken) {
     SCOPED_TRACE(w.place);
     // Each walk on the design as opened.
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     shell.messages.clear();
     (this->*w.walk)();
   }

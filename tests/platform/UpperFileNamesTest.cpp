@@ -74,7 +74,7 @@ class UpperFileNames : public DocTestBase {
     const fs::path path = TestDir() / (kName + ".PCB");
     const std::vector<uint8_t> bytes = doc->StoreDesign();
     WriteText(path, std::string(bytes.begin(), bytes.end()));
-    doc->SetPathName(path.string(), false);
+    doc->SetPathName(PathName::FromDesktop(path.string()), false);
     return path;
   }
 
@@ -105,7 +105,7 @@ class UpperFileNames : public DocTestBase {
     ExpectWritten(folder, {kUpper + " BAK 01.PCB", kUpper + " BAK OWNER.TXT"});
     EXPECT_TRUE(fs::exists(CKyraxDoc::BackupFileName(folder.string(), doc->BackupStem(folder.string(), false), 1)));
     auto copy = MakeDoc();
-    EXPECT_TRUE(copy->OnOpenDocument(written));
+    EXPECT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(written)));
     // Found from the design file alone, before it opens (the start after a crash).
     fs::last_write_time(CDir::NativePath(doc->GetPathName()), fs::last_write_time(written) - std::chrono::minutes(1));
     EXPECT_EQ(CKyraxDoc::NewerBackupOfFile(doc->GetPathName(), folder.string()), written);
@@ -209,7 +209,7 @@ TEST_F(UpperFileNames, EveryPlaceKeepsTheCharactersOfANameWhole) {
     fs::remove_all(TestDir());
     fs::create_directories(TestDir());
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
     shell.messages.clear();
     shell.opened.clear();
     (this->*w.walk)();

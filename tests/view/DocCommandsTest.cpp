@@ -281,7 +281,7 @@ TEST_F(DocCommandsViewTest, RunSchematicStartsTheProgramEvenWithoutAFile) {
 }
 
 TEST_F(DocCommandsViewTest, InfoFilesOpenATextFileFromTheDesignFolder) {
-  doc->SetPathName("/work/amp.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/work/amp.PCB"), false);
   router.Send(ID_FILE_OPEN_INFOFILES);  // cancelled
   EXPECT_TRUE(shell.opened.empty());
   shell.fileAnswers.push_back("/work/readme.TXT");
@@ -428,7 +428,7 @@ TEST_F(DocCommandsViewTest, DocumentCommandsShowTheirStateInTheMenu) {
 }
 
 TEST_F(DocCommandsViewTest, OpenBackupOpensTheChosenFileAsADesign) {
-  doc->SetPathName("/p/amp.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/p/amp.PCB"), false);
   router.Send(ID_FILE_OPEN_BACKUP);
   EXPECT_TRUE(host.opened.empty());
   shell.fileAnswers.push_back("/bak/AMP BAK 01.PCB");

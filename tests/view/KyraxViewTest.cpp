@@ -103,12 +103,12 @@ class KyraxViewTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
     view = std::make_unique<CKyraxView>(*doc, host);
     view->OnSize(400, 300, 800, 600);
   }
   // The design's path in the test folder (backups go next to it or into a folder of their own).
-  void MoveDesignToTestDir() { doc->SetPathName((TestDir() / "amp.PCB").string(), false); }
+  void MoveDesignToTestDir() { doc->SetPathName(PathName::FromDesktop((TestDir() / "amp.PCB").string()), false); }
   // The design, without planes, in the test folder and linked to a netlist newer than its time stamp.
   void LinkANewerNetlist() {
     MoveDesignToTestDir();
@@ -523,7 +523,7 @@ TEST_F(KyraxViewTest, BackupAfterTheIntervalAndRotation) {
   EXPECT_EQ(count, 3);
   // The newest is a design file that reads back with the change.
   auto copy = MakeDoc();
-  ASSERT_TRUE(copy->OnOpenDocument((folder / "AMP BAK 03.PCB").string()));
+  ASSERT_TRUE(copy->OnOpenDocument(PathName::FromDesktop((folder / "AMP BAK 03.PCB").string())));
   EXPECT_EQ(copy->GetBoardWidth(), 123456);
 
   // A disk too full for the next one: no old backup is lost to the rotation, and nothing is left over.
@@ -612,7 +612,7 @@ TEST_F(KyraxViewTest, ABackupRotationStoppedMidwayLosesNothing) {
   EXPECT_EQ(ReadText(name(1)), "old 3");
   EXPECT_EQ(ReadText(name(2)), stopped);
   auto copy = MakeDoc();
-  ASSERT_TRUE(copy->OnOpenDocument(name(3)));
+  ASSERT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(name(3))));
   EXPECT_EQ(copy->GetBoardWidth(), 333333);
   EXPECT_EQ(ReadText(TestDir() / "amp.PCB"), "the design");
 }
@@ -632,8 +632,8 @@ TEST_F(KyraxViewTest, DesignsWithTitlesUpToTheLimitAreSavedAndBackedUp) {
     fs::remove_all(dir);
     fs::create_directories(dir / "bak");
     const fs::path design = dir / (title + ".PCB");
-    doc->SetPathName(design.string(), false);
-    ASSERT_TRUE(doc->OnSaveDocument(design.string()));
+    doc->SetPathName(PathName::FromDesktop(design.string()), false);
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(design.string())));
     ASSERT_TRUE(fs::exists(design));
     const BackupSettings s{true, (dir / "bak").string(), 2, 5};
     std::vector<std::string> written;
@@ -650,7 +650,7 @@ TEST_F(KyraxViewTest, DesignsWithTitlesUpToTheLimitAreSavedAndBackedUp) {
     }
     // Another design of the same title backs up beside them without touching them.
     auto other = MakeDoc();
-    other->SetPathName((TestDir() / "elsewhere" / (title + ".PCB")).string(), false);
+    other->SetPathName(PathName::FromDesktop((TestDir() / "elsewhere" / (title + ".PCB")).string()), false);
     const std::string otherStem = other->BackupStem((dir / "bak").string(), true);
     EXPECT_LE(otherStem.size() + 14, 255u);
     EXPECT_NE(otherStem, doc->BackupStem((dir / "bak").string(), false));

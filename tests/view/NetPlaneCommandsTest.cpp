@@ -92,7 +92,7 @@ class NetPlaneCommandsTest : public DocTestBase {
   void SetUp() override {
     env.frame = &answering;
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "Amp.PCB").string()), false);
     host.backup = {true, (TestDir() / "backup").string(), 10, 5};
     Attach();
   }
@@ -181,7 +181,7 @@ TEST_F(NetPlaneCommandsTest, SavingOverTheLinkedNetlistWarnsAndTheWrittenFileIsN
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "Amp.PCB").string()), false);
     Attach();
     AddNets({"VColl2"});
     WriteText(linked, schematic);
@@ -258,7 +258,7 @@ TEST_F(NetPlaneCommandsTest, AFailedNetlistLoadClosesOnlyADesignThatWasNewAndEmp
   };
   for (const Case& c : cases) {
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "Amp.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "Amp.PCB").string()), false);
     if (c.hasComponent) doc->m_pComponents->AddNew();
     if (c.modified) doc->SetModifiedFlag(); else doc->MarkSaved();
     Attach();
@@ -358,7 +358,7 @@ TEST_F(NetPlaneCommandsTest, RouteAllRunsTheDocumentsRouterAndUpdatesTheMainWind
   ProgramEngines engines;
   env.engines = &engines;
   doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
   Attach();
   ASSERT_NE(doc->GetRouter(), nullptr);
   doc->MarkSaved();

@@ -17,7 +17,7 @@ class PaneModelsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
     doc->m_nClientWidth = 400;
     doc->m_nClientHeight = 300;
     doc->m_bShowBottomPane = true;

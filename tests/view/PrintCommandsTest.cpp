@@ -2,6 +2,7 @@
 // to the print dialog, and the board's mirror state after the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/CommandIds.h"
@@ -179,7 +180,7 @@ TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {
     EXPECT_EQ(host.choice.asSetUp, c.asSetUp);
   }
   // The job is named after the design, not after its window's title with the tool in it.
-  doc->SetPathName("/designs/My Board.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/designs/My Board.PCB"), false);
   doc->SetTitle();
   doc->SetModified();
   PrintDesign(*doc, host, &printers, PrintMode::Dialog);
@@ -198,6 +199,28 @@ TEST_F(PrintCommandsTest, PrinterAndOrientationHandedToTheDialog) {
     PrintDesignToFile(*doc, host);
     EXPECT_EQ(host.choice.asSetUp, useDefault);
   }
+}
+
+// A design opened from its automatic backup prints to a file named after the design, beside the design, and the
+// print job bears the design's name: the backup's own name ("... BAK 04") is no name for what it makes.
+TEST_F(PrintCommandsTest, ADesignOpenedFromItsBackupSuggestsTheDesignsNameForThePdf) {
+  AddJob("WINDOWS", 1);
+  const std::filesystem::path design = TestDir() / "Netzteil Ü2.PCB";
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(design.string())));
+  doc->SetPathName(PathName::FromDesktop(design.string()), false);
+  const std::filesystem::path backups = TestDir() / "Backups";
+  std::filesystem::create_directories(backups);
+  const std::string backup = CKyraxDoc::BackupFileName(backups.string(), doc->BackupStem(backups.string(), true), 4);
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(backup)));
+  auto opened = MakeDoc();
+  ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(backup)));
+  ASSERT_EQ(opened->GetBackupOf(), design.string());
+  opened->m_pOutputJobs->SetCurJob(1);
+  shell.fileAnswers.push_back((TestDir() / "sheets.pdf").string());
+  PrintDesignToFile(*opened, host);
+  ASSERT_FALSE(shell.fileRequests.empty());
+  EXPECT_EQ(shell.fileRequests.back().initialPath, (TestDir() / "Netzteil Ü2.pdf").string());
+  EXPECT_EQ(host.title, "Netzteil Ü2");
 }
 
 TEST_F(PrintCommandsTest, AMirroredSheetLeavesTheBoardAsItWasShown) {
@@ -254,7 +277,7 @@ TEST_F(PrintCommandsTest, APrintThatFailsLeavesTheBoardAsItWasShown) {
 
 TEST_F(PrintCommandsTest, TheCommandsPrintInTheirModes) {
   AddJob("WINDOWS", 1);
-  doc->SetPathName("/work/boards/amp.PCB", false);
+  doc->SetPathName(PathName::FromDesktop("/work/boards/amp.PCB"), false);
   shell.fileAnswers = {std::nullopt, "/tmp/amp sheets.pdf"};
   CommandTarget view;
   AddPrintCommands(view, *doc, host, &printers);

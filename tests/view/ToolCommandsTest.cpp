@@ -71,7 +71,7 @@ class ToolCommandsTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
     view = std::make_unique<CKyraxView>(*doc, host);
     RegisterToolCommands(*view, target, dialogs);
     router.SetTarget(RouteLevel::ActiveView, &target);

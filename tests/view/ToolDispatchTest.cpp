@@ -54,7 +54,7 @@ class ToolDispatchTest : public DocTestBase {
  protected:
   void SetUp() override {
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB"));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB")));
     view = std::make_unique<CKyraxView>(*doc, host);
     view->OnSize(400, 300, 800, 600);
     for (auto [family, name] : {std::pair{ToolFamily::kComponents, "comp"}, std::pair{ToolFamily::kTracks, "track"},

@@ -58,7 +58,7 @@ TEST_F(ToolFamiliesTest, ClicksOfThePinSwapToolReachTheDocumentsSwap) {
   const int b = doc->m_pNets->AddNet("B");
   const int u1 = Place("U1", 20 * kMm, 20 * kMm, {a, b});
   Comps().SetText(u1, 1, "74HC00");
-  doc->SetPathName((TestDir() / "board.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((TestDir() / "board.PCB").string()), false);
   WriteText(TestDir() / "ProjectInfo.txt", "<PINSWAP\n<TYPE 74HC00>\n<PINLIST\n1\n2\n/>\n");
   boardView.SetMode(CKyraxDoc::kToolPinSwap);
   doc->m_pSwap = MakePinSwapTool(*doc);  // what the program's engines give the document

@@ -29,7 +29,7 @@ TEST_F(DosGarbageTest, RandomFilesOpenWithoutHarm) {
       for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(rng()));
       out.close();
       auto doc = MakeDoc();
-      EXPECT_TRUE(doc->OnOpenDocument(path)) << path << " round " << round;
+      EXPECT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path))) << path << " round " << round;
       EXPECT_FALSE(doc->StoreDesign().empty());
     }
   }

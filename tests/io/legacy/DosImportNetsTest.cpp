@@ -191,7 +191,7 @@ class DosImportNetsTest : public DocTestBase {
   }
   std::string Saved(CKyraxDoc& doc, const std::string& name) {
     const fs::path path = TestDir() / name;
-    EXPECT_TRUE(doc.OnSaveDocument(path.string()));
+    EXPECT_TRUE(doc.OnSaveDocument(PathName::FromDesktop(path.string())));
     return ReadText(path);
   }
   // Every net's islands as a fresh numbering gives them, pins and points alike.

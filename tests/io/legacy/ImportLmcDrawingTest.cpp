@@ -124,7 +124,7 @@ TEST_F(ImportLmcDrawingTest, DrawingBecomesTracksLinesAndVias) {
   DosImportFactory factory(ui, nullptr, kData);
   env.importers = &factory;
   doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/DRAW1.LMC")));
   EXPECT_EQ(ui.shown.at(0), kData + "/DOS_700.CNF");
   EXPECT_EQ(ui.helpContexts.at(0), 0xE101u);
 
@@ -155,9 +155,9 @@ TEST_F(ImportLmcDrawingTest, DrawingBecomesTracksLinesAndVias) {
 
   // The design saves and opens again.
   const std::string saved = (TestDir() / "DRAW1.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(saved));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(saved)));
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(saved));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(saved)));
   EXPECT_EQ(reopened->GetNetList().GetNet(0)->GetPointCount(), net0.GetPointCount());
 }
 
@@ -165,7 +165,7 @@ TEST_F(ImportLmcDrawingTest, LayComponentsWithoutShapesAreSkippedAndCancelFails)
   DosImportFactory factory(ui, nullptr, kData);
   env.importers = &factory;
   doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(kData + "/TEST.LAY"));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/TEST.LAY")));
   // No symbol groups: neither component gets a shape, so both are left out, each with a line.
   EXPECT_EQ(doc->GetComponentArray().GetSize(), 0);
   // Four track points and the via, as the reader's clean-up of the drawing leaves them: the import is shown
@@ -174,7 +174,7 @@ TEST_F(ImportLmcDrawingTest, LayComponentsWithoutShapesAreSkippedAndCancelFails)
 
   ui.cancelDialog = true;
   auto other = MakeDoc();
-  EXPECT_FALSE(other->OnOpenDocument(kData + "/DRAW1.LMC"));
+  EXPECT_FALSE(other->OnOpenDocument(PathName::FromDesktop(kData + "/DRAW1.LMC")));
 }
 
 // A drawing is read as a ".LAY" file by its extension alone; folders and names with dots and
@@ -202,7 +202,7 @@ TEST_F(ImportLmcDrawingTest, DottedFolderAndFileNamesImportAsTheirExtensionSays)
     DosImportFactory original(ui, nullptr, kData);
     env.importers = &original;
     auto expected = MakeDoc();
-    ASSERT_TRUE(expected->OnOpenDocument(kData + "/" + c.fixture));
+    ASSERT_TRUE(expected->OnOpenDocument(PathName::FromDesktop(kData + "/" + c.fixture)));
 
     const fs::path path = TestDir() / c.copy;
     fs::create_directories(path.parent_path());
@@ -212,7 +212,7 @@ TEST_F(ImportLmcDrawingTest, DottedFolderAndFileNamesImportAsTheirExtensionSays)
     shell.messages.clear();
     ui.shown.clear();
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path.string())));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(ui.shown, std::vector<std::string>{(program / "DOS_700.CNF").string()});
     EXPECT_EQ(picture(*doc), picture(*expected));
@@ -249,12 +249,12 @@ TEST_F(ImportLmcDrawingTest, TheConfigurationIsFoundInTheFirstFolderThatHoldsItO
     ui.shown.clear();
     doc = MakeDoc();
     if (!c.found.empty()) {
-      ASSERT_TRUE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+      ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/DRAW1.LMC")));
       EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
       EXPECT_EQ(ui.shown, std::vector<std::string>{c.found.string()});
       continue;
     }
-    EXPECT_FALSE(doc->OnOpenDocument(kData + "/DRAW1.LMC"));
+    EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/DRAW1.LMC")));
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"DOS_700.CNF not found. It was looked for in:\n" +
                                                        program.string() + "\n" + data.string() + "\n" +

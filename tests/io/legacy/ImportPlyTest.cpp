@@ -93,7 +93,7 @@ TEST_F(ImportPlyTest, ProjectBecomesACompleteDesign) {
   DosImportFactory factory(ui, nullptr, kData);
   env.importers = &factory;
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(kData + "/PROJ.PLY"));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/PROJ.PLY")));
   EXPECT_EQ(ui.shown.at(0), kData + "/PROJ.PLY");
 
   const std::vector<CLineRec>& outline = doc->GetBoardOutline();
@@ -137,9 +137,9 @@ TEST_F(ImportPlyTest, ProjectBecomesACompleteDesign) {
   EXPECT_TRUE(doc->GetLayers().IsLayerEnabled(2));
 
   const std::string saved = (TestDir() / "PROJ.PCB").string();
-  ASSERT_TRUE(doc->OnSaveDocument(saved));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(saved)));
   auto reopened = MakeDoc();
-  ASSERT_TRUE(reopened->OnOpenDocument(saved));
+  ASSERT_TRUE(reopened->OnOpenDocument(PathName::FromDesktop(saved)));
   EXPECT_EQ(reopened->GetComponentArray().GetSize(), 2);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ImportPlyTest, APlaneResumedAfterOtherRecordsGrowsItsFirstBox) {
   DosImportFactory factory(ui, nullptr, kData);
   env.importers = &factory;
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument((dir / "PROJ.PLY").string()));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop((dir / "PROJ.PLY").string())));
   ASSERT_EQ(doc->GetPlanes().size(), 2u);
   auto box = [](int l, int t, int r, int b) {
     return std::vector<CPoint>{{Dos(l), Dos(t)}, {Dos(r), Dos(t)}, {Dos(r), Dos(b)}, {Dos(l), Dos(b)}, {Dos(l), Dos(t)}};
@@ -200,7 +200,7 @@ TEST_F(ImportPlyTest, DottedFolderAndFileNamesFindTheProjectsFiles) {
     ui.shown.clear();
     auto doc = MakeDoc();
     const std::string ply = (dir / (stem + ".PLY")).string();
-    ASSERT_TRUE(doc->OnOpenDocument(ply));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(ply)));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(ui.shown, std::vector<std::string>{ply});
     EXPECT_EQ(doc->GetComponentArray().GetSize(), 2);
@@ -241,7 +241,7 @@ TEST_F(ImportPlyTest, TheProjectsFilesAreFoundWhateverTheirCaseAndAMissingOneImp
     auto doc = MakeDoc();
     const std::string ply = (dir / c.ply).string();
     if (*c.message == '\0') {
-      ASSERT_TRUE(doc->OnOpenDocument(ply));
+      ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(ply)));
       EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
       ASSERT_EQ(ui.shown.size(), 1u);
       // The dialog read the configuration: the pens of the file, not empty texts.
@@ -263,7 +263,7 @@ TEST_F(ImportPlyTest, TheProjectsFilesAreFoundWhateverTheirCaseAndAMissingOneImp
         EXPECT_GT(widest, 0) << stack->GetName();
       }
     } else {
-      EXPECT_FALSE(doc->OnOpenDocument(ply));
+      EXPECT_FALSE(doc->OnOpenDocument(PathName::FromDesktop(ply)));
       ASSERT_EQ(shell.messages.size(), 1u);
       EXPECT_NE(shell.messages[0].text.find(c.message), std::string::npos) << shell.messages[0].text;
       EXPECT_NE(shell.messages[0].text.find("The project was not imported."), std::string::npos);
@@ -288,7 +288,7 @@ TEST_F(ImportPlyTest, LibraryShapeThatFitsAfterAHalfTurn) {
   DosImportFactory factory(ui, &libs, kData);
   env.importers = &factory;
   auto doc = MakeDoc();
-  ASSERT_TRUE(doc->OnOpenDocument(kData + "/PROJ.PLY"));
+  ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kData + "/PROJ.PLY")));
   const CComponentArray& comps = doc->GetComponentArray();
   EXPECT_EQ(comps.GetShapeName(0), "RES400");
   EXPECT_EQ(comps.GetRotation(0), 180000);

@@ -72,7 +72,7 @@ TEST_F(ImportNetlist, RealNetlistsOfEveryWrittenFormatGiveTheSchematicsNets) {
   for (const char* format : {"protel", "tango", "calay"}) {
     SCOPED_TRACE(format);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     NetlistTest::AddShape("SM1206", 2);
     NetlistTest::AddShape("SM0805", 2);
     NetlistTest::AddShape("SO8", 8);
@@ -194,7 +194,7 @@ TEST_F(ImportNetlist, ABuildTakesAllThatFitsAndNamesTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     AddShape("SM0805", 2);
     // Work done before: a net drawn, taken back, so that both undo and redo have a step.
     doc->SaveUndo();
@@ -302,7 +302,7 @@ TEST_F(ImportNetlist, DottedNamesLoadTheChosenFileAndItsCompanion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     AddShape("SM0805", 2);
     fs::create_directories(TestDir() / c.folder);
     const std::string net = Write(c.folder + "/" + c.file, c.text);
@@ -340,7 +340,7 @@ TEST_F(ImportNetlist, ALastNetWithoutItsClosingBracketIsReported) {
   for (const auto& [format, text] : cases) {
     SCOPED_TRACE(format);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     AddShape("SM0805", 2);
     EXPECT_FALSE(Load(Write("cut.net", text)));
     EXPECT_EQ(flags, CImportNetlist::kErrNetNotClosed);
@@ -367,7 +367,7 @@ TEST_F(ImportNetlist, EachDesignKeepsItsOwnLog) {
   Write("amp.cmp", Part("R1", "10k", "SM0805"));
   for (const std::string design : {"LOGA", "LOGB"}) {
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / (design + ".PCB")).string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / (design + ".PCB")).string()), false);
     AddShape("SM0805", 2);
     ASSERT_TRUE(Load(net));
   }
@@ -399,7 +399,7 @@ TEST_F(ImportNetlist, TheLogGoesToTheDataFolderWhenTheNetlistsFolderMayNotBeWrit
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     AddShape("SM0805", 2);
     shell.messages.clear();
     shell.opened.clear();
@@ -440,7 +440,7 @@ TEST_F(ImportNetlist, AByteOrderMarkIsNoPartOfTheFirstLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     AddShape("SM0805", 2);
     fs::remove(TestDir() / "bom.cmp");
     if (!c.cmp.empty()) Write("bom.cmp", c.cmp);
@@ -474,7 +474,7 @@ TEST_F(ImportNetlist, AUtf8OrWindows1252NetlistGivesTheSameDesignAndAUtf8Log) {
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     CShapeLib& cache = *doc->m_pCacheLib;
     const int s = cache.AddShape("SM0805").value();
     cache.AddShapePad(s, 0, 0, 0, 0);
@@ -500,7 +500,7 @@ TEST_F(ImportNetlist, AUtf8OrWindows1252NetlistGivesTheSameDesignAndAUtf8Log) {
   }
 
   doc = MakeDoc();
-  doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
   AddShape("SM0805", 2);
   const std::string omega = "10\xCE\xA9";
   const std::string net = Write("omega.net", "[\nR1\nSM0805\n" + omega + "\n]\n[\nR2\nSM0805\n1k\n]\n"
@@ -577,7 +577,7 @@ TEST_F(ImportNetlist, ExportedNetlistReadsBackToTheSameDesign) {
   shell.messages.clear();
   auto first = std::move(doc);
   doc = MakeDoc();
-  doc->SetPathName((TestDir() / "AGAIN.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((TestDir() / "AGAIN.PCB").string()), false);
   for (const auto& [name, pins] : std::vector<std::pair<std::string, int>>{
            {"SM1206", 2}, {"SM0805", 2}, {"SO8", 8}, {"UNKNOWN", 1}}) {
     AddShape(name, pins);

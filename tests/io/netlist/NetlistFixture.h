@@ -31,7 +31,7 @@ class NetlistTest : public DocTestBase {
  protected:
   NetlistTest() {
     doc = MakeDoc();
-    doc->SetPathName((TestDir() / "BOARD.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "BOARD.PCB").string()), false);
     CShapeLib& lib = *doc->m_pCacheLib;
     pad = lib.GetPadStacks().AddPadStack("C1.6", 1, CPadStackArray::RectFromMm(-0.8, -0.8, 0.8, 0.8), 80000, 0,
                                          CPadStack::kUsageShape, CPadStack::kTypeBitsTht);

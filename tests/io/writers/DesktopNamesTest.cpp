@@ -11,9 +11,12 @@
 #include "dialogs/NewDesign.h"
 #include "document/OutputRun.h"
 #include "io/OutputFiles.h"
+#include "io/excellon/Excellon.h"
+#include "io/netlist/DocNetNameExport.h"
 #include "io/reports/ExportBom.h"
 #include "io/reports/ExportNetlist.h"
 #include "platform/PathName.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 
 namespace writers_test {
@@ -148,7 +151,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
 
     // Reopened: the same name, the same values.
     auto again = MakeDoc();
-    ASSERT_TRUE(again->OnOpenDocument(path));
+    ASSERT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path)));
     EXPECT_EQ(again->GetDesignFileName(), c.name);
     EXPECT_EQ(again->m_pComponents->GetType(0), "4,7\xB5" "F");
 
@@ -196,7 +199,7 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
     const char* name;
     const char* named;
   } cases[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}};
-  ASSERT_TRUE(doc->OnSaveDocument((Folder() / "Board.PCB").string()));
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((Folder() / "Board.PCB").string())));
   Job().m_strDirectory = "Ausgabe";
   for (const Case& c : cases) {
     const fs::path folder = Folder() / c.name;
@@ -204,8 +207,8 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
     fs::create_directories(folder);
     fs::copy_file(Folder() / "Board.PCB", path);
     auto opened = MakeDoc();
-    ASSERT_TRUE(opened->OnOpenDocument(path.string()));
-    opened->SetPathName(path.string(), false);
+    ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(path.string())));
+    opened->SetPathName(PathName::FromDesktop(path.string()), false);
     for (const int device : {4, 1, 6}) {
       SCOPED_TRACE(std::string(c.name) + " " + GetDeviceName(device));
       COutput& job = *opened->m_pOutputJobs->GetJob(0);
@@ -225,6 +228,105 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
   OutputRunSummary summary;
   ASSERT_TRUE(doc->RunOutputJob(host, &summary));
   EXPECT_FALSE(summary.written.empty());
+}
+
+// Each text file in one encoding, for a design whose file name holds a letter its own text cannot (a file renamed
+// by hand): the lists people read are UTF-8 throughout, the title line naming the file as it is; a file read byte
+// for byte keeps the code page and refuses that letter by name before anything is written.
+TEST_F(DesktopNamesTest, EachTextFileIsWrittenInOneEncoding) {
+  doc->m_pComponents->SetText(0, 1,
+                              "4,7\xB5"
+                              "F");
+  doc->m_pComponents->SetText(1, 1, "\xDC-Regler");
+  doc->m_pNets->GetNet(doc->m_pNets->FindNet("GND"))->SetName("V\xFC");
+  const fs::path folder = Folder() / "Ω-Filter";
+  fs::create_directories(folder);
+  const fs::path path = folder / "Ω-Filter.PCB";
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(path.string())));
+  doc->SetPathName(PathName::FromDesktop(path.string()), false);
+
+  // The placement list: the title line as the file is named, the values after it, one UTF-8 text.
+  ASSERT_TRUE(doc->ExportPlacingInfo(host));
+  const std::string placing = ReadFile(folder / "Ω-FILTER PLACING INFO.TXT");
+  EXPECT_TRUE(IsUtf8(placing));
+  EXPECT_EQ(placing.rfind("Placing Info: Ω-FILTER.PCB\r\n", 0), 0u) << placing;
+  EXPECT_TRUE(Contains(placing, "4,7µF")) << placing;
+  EXPECT_TRUE(Contains(placing, "Ü-Regler")) << placing;
+
+  // The net name report, plain: UTF-8, the net "Vü" as it reads.
+  DocNetNameExport report(*doc);
+  shell.answers.push_back(IDNO);
+  doc->m_pComponents->ExportNetnames(report);
+  const std::string aliases = ReadFile(folder / "NETALIASES.TXT");
+  EXPECT_TRUE(IsUtf8(aliases)) << aliases;
+  EXPECT_TRUE(Contains(aliases, "Vü")) << aliases;
+
+  // Compared with a netlist naming a net the design cannot hold: refused by that net and letter, nothing written.
+  fs::remove(folder / "NETALIASES.TXT");
+  const fs::path net = folder / "Ω-Filter.NET";
+  std::ofstream(net, std::ios::binary) << "[\nR1\nR0805\n10k\n]\n(\nVΩ\nR1-1\n)\n(\nVü\nR1-2\n)\n";
+  doc->m_strNetlistPath = net.string();
+  shell.messages.clear();
+  shell.answers.push_back(IDYES);
+  doc->m_pComponents->ExportNetnames(report);
+  EXPECT_FALSE(fs::exists(folder / "NETALIASES.TXT"));
+  ASSERT_FALSE(shell.messages.empty());
+  bool named = false;
+  for (const auto& m : shell.messages) named = named || (Contains(m.text, "(letters Ω)") && Contains(m.text, "\"VΩ\""));
+  EXPECT_TRUE(named) << shell.messages.back().text;
+
+  // The drill pair keeps the code page, so the writer itself refuses the name, naming the letter.
+  CExcellon excellon;
+  Job().m_strDirectory = "Ausgabe";
+  EXPECT_FALSE(excellon.GenerateOutput(0, 3, *doc));
+  EXPECT_TRUE(Contains(excellon.GetError(), "carry: Ω.")) << excellon.GetError();
+  EXPECT_FALSE(fs::exists(folder / "Ausgabe"));
+}
+
+// A design opened from its automatic backup, from the offer at open or by File > Open: every name the program
+// suggests for what it writes is the design's, not the backup's.
+TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign) {
+  const fs::path folder = Folder() / "Jürgen Müller" / "Netzteil Ü2";
+  fs::create_directories(folder);
+  const fs::path design = folder / "Netzteil Ü2.PCB";
+  ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(design.string())));
+  doc->SetPathName(PathName::FromDesktop(design.string()), false);
+  struct Case {
+    const char* what;
+    bool ownerKnown;  // the backup folder says whose backups they are
+  } cases[] = {{"a backup of a known design", true}, {"a backup whose folder does not say", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path backupFolder = Folder() / "Backups";
+    fs::remove_all(backupFolder);
+    fs::create_directories(backupFolder);
+    const std::string stem = doc->BackupStem(backupFolder.string(), c.ownerKnown);
+    EXPECT_EQ(stem, "NETZTEIL Ü2");
+    const fs::path backup = CKyraxDoc::BackupFileName(backupFolder.string(), stem, 4);
+    ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(backup.string())));
+    auto opened = MakeDoc();
+    ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(backup.string())));
+    EXPECT_EQ(opened->GetPathName(), backup.string());
+    // Outputs go beside the design when it is known, beside the backup when not; named after the design either way.
+    const fs::path home = c.ownerKnown ? folder : backupFolder;
+    const std::string title = c.ownerKnown ? "Netzteil Ü2" : "NETZTEIL Ü2";
+    EXPECT_EQ(opened->OutputNamePath(), (home / (title + ".PCB")).string());
+    EXPECT_EQ(opened->GetDesignFileName(), title);
+    EXPECT_EQ(opened->GetDesignFolder(), home.string());
+    EXPECT_EQ(opened->PlacingTextPath(home.string()), (home / "NETZTEIL Ü2 PLACING INFO.TXT").string());
+
+    COutput& job = *opened->m_pOutputJobs->GetJob(0);
+    job.m_strDevice = GetDeviceName(4);
+    job.m_strDirectory = "Ausgabe";
+    OutputRunSummary summary;
+    ASSERT_TRUE(opened->RunOutputJob(host, &summary));
+    ASSERT_FALSE(summary.written.empty());
+    for (const std::string& written : summary.written) {
+      EXPECT_EQ(fs::path(written).parent_path(), home / "Ausgabe") << written;
+      EXPECT_EQ(fs::path(written).filename().string().rfind("NETZTEIL Ü2_", 0), 0u) << written;
+    }
+    fs::remove_all(home / "Ausgabe");
+  }
 }
 
 }  // namespace desktop_names_test

@@ -82,7 +82,7 @@ TEST_F(ExcellonTest, ADesignWithoutHolesAndTheToolColumns) {
   EXPECT_NE(info.find("   T1       0.300 mm    0.0118 inch         1\n"), std::string::npos) << info;
 
   doc = MakeDoc();
-  doc->SetPathName((Folder() / "Board.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((Folder() / "Board.PCB").string()), false);
   MakeJobs();
   Build(3, info, drill);
   EXPECT_EQ(drill, "M00\n");

@@ -50,13 +50,12 @@ class FileWritersTest : public WriterTest {
     return {
         {"design", [](const fs::path& d) { return d / "Board.PCB"; },
          [this](const fs::path& d) {
-           doc->OnSaveDocument((d / "Board.PCB").string());
+           doc->OnSaveDocument(PathName::FromDesktop((d / "Board.PCB").string()));
            return Told();
          }},
-        {"output job",
-         [](const fs::path& d) { return d / "OUTPUT" / "BOARD_SIGNAL TOP.GBR"; },
+        {"output job", [](const fs::path& d) { return d / "OUTPUT" / "BOARD_SIGNAL TOP.GBR"; },
          [this](const fs::path& d) {
-           doc->SetPathName((d / "Board.PCB").string(), false);
+           doc->SetPathName(PathName::FromDesktop((d / "Board.PCB").string()), false);
            FirstJobHost host;
            OutputRunSummary summary;
            doc->RunOutputJob(host, &summary);
@@ -72,11 +71,10 @@ class FileWritersTest : public WriterTest {
            for (const auto& f : report.Failed()) failed += f + "\n";
            return Told(failed);
          }},
-        {"import log",
-         [](const fs::path& d) { return d / "BOARD - AMP IMPORT NETLIST.TXT"; },
+        {"import log", [](const fs::path& d) { return d / "BOARD - AMP IMPORT NETLIST.TXT"; },
          [this](const fs::path& d) {
            doc = MakeDoc();
-           doc->SetPathName((d / "Board.PCB").string(), false);
+           doc->SetPathName(PathName::FromDesktop((d / "Board.PCB").string()), false);
            CImportNetlist importer;
            importer.Load(doc.get(), (d / "amp.net").string());
            return Told();
@@ -85,8 +83,10 @@ class FileWritersTest : public WriterTest {
          [this](const fs::path& d) {
            CShapeLibArray libs;
            std::string error;
-           if (fs::exists(d / "LIB.SHP")) libs.LoadFile((d / "LIB.SHP").string(), &error);
-           else libs.LoadFile((d / "LIB.SHP").string());
+           if (fs::exists(d / "LIB.SHP"))
+             libs.LoadFile((d / "LIB.SHP").string(), &error);
+           else
+             libs.LoadFile((d / "LIB.SHP").string());
            // A change: an unchanged set is not written.
            libs.AddLibrary(std::make_unique<CShapeLib>("GROUP " + std::to_string(libs.GetLibraryCount())));
            error.clear();

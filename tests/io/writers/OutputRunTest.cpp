@@ -340,7 +340,7 @@ TEST_F(OutputRunTest, AnOutputFolderThatCannotBeMadeSaysWhy) {
   fs::permissions(Folder() / "kept", fs::perms::owner_read | fs::perms::owner_exec);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    doc->SetPathName(c.design.string(), false);
+    doc->SetPathName(PathName::FromDesktop(c.design.string()), false);
     Job().m_strDirectory = c.directory;
     OutputRunSummary summary;
     ASSERT_TRUE(doc->RunOutputJob(host, &summary));
@@ -651,7 +651,7 @@ TEST_F(PlacingTest, AFileThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(PlacingTest, ADesignNeverSavedAsksForTheFolder) {
-  doc->SetPathName("", false);
+  doc->SetPathName(PathName::FromDesktop(""), false);
   shell.folderAnswers.push_back(std::nullopt);
   EXPECT_FALSE(doc->ExportPlacingInfo(host));  // no folder: nothing written anywhere
   EXPECT_EQ(shell.folderRequests.size(), 1u);
@@ -680,7 +680,7 @@ TEST_F(PlacingTest, PythonCsvReadsQuotedReferences) {
 TEST_F(PlacingTest, CommandsNeedAComponent) {
   EXPECT_TRUE(doc->CanExportAssembly());
   doc = MakeDoc();
-  doc->SetPathName((Folder() / "Empty.PCB").string(), false);
+  doc->SetPathName(PathName::FromDesktop((Folder() / "Empty.PCB").string()), false);
   EXPECT_FALSE(doc->CanExportAssembly());
   EXPECT_FALSE(doc->ExportPlacingInfo(host));
   EXPECT_FALSE(doc->OnExportBom());

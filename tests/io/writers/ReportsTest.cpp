@@ -86,7 +86,7 @@ TEST_F(ReportsTest, ABomFileThatCannotBeWrittenIsNeverSaidToBeWritten) {
 }
 
 TEST_F(ReportsTest, ADesignNeverSavedAsksForTheFolder) {
-  doc->SetPathName("", false);
+  doc->SetPathName(PathName::FromDesktop(""), false);
   CExportBOMDlg bom;
   bom.SetDocument(doc.get());
   shell.folderAnswers.push_back(std::nullopt);

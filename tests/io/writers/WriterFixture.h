@@ -46,7 +46,7 @@ class WriterTest : public DocTestBase {
   std::filesystem::path Folder() { return TestDir(); }
 
   void BuildDesign() {
-    doc->SetPathName((TestDir() / "Board.PCB").string(), false);
+    doc->SetPathName(PathName::FromDesktop((TestDir() / "Board.PCB").string()), false);
     doc->SetBoardRect(0, 0, 50 * kMm, 40 * kMm);
     CShapeLib& lib = *doc->m_pCacheLib;
     CPadStackArray& table = lib.GetPadStacks();
