@@ -300,15 +300,42 @@ class CountingDC : public RasterDC {
  public:
   using RasterDC::RasterDC;
   long drawn = 0;
-  void LineTo(int x, int y) override { ++drawn, RasterDC::LineTo(x, y); }
-  void Polyline(const CPoint* pts, int count) override { ++drawn, RasterDC::Polyline(pts, count); }
-  void Polygon(const CPoint* pts, int count) override { ++drawn, RasterDC::Polygon(pts, count); }
-  void Rectangle(int l, int t, int r, int b) override { ++drawn, RasterDC::Rectangle(l, t, r, b); }
-  void Ellipse(int l, int t, int r, int b) override { ++drawn, RasterDC::Ellipse(l, t, r, b); }
-  void SetPixel(int x, int y, COLORREF c) override { ++drawn, RasterDC::SetPixel(x, y, c); }
-  void FillSolidRect(const CRect& r, COLORREF c) override { ++drawn, RasterDC::FillSolidRect(r, c); }
-  void PatBlt(const CRect& r) override { ++drawn, RasterDC::PatBlt(r); }
-  void TextOut(int x, int y, std::string_view text) override { ++drawn, RasterDC::TextOut(x, y, text); }
+  void LineTo(int x, int y) override {
+    ++drawn;
+    RasterDC::LineTo(x, y);
+  }
+  void Polyline(const CPoint* pts, int count) override {
+    ++drawn;
+    RasterDC::Polyline(pts, count);
+  }
+  void Polygon(const CPoint* pts, int count) override {
+    ++drawn;
+    RasterDC::Polygon(pts, count);
+  }
+  void Rectangle(int l, int t, int r, int b) override {
+    ++drawn;
+    RasterDC::Rectangle(l, t, r, b);
+  }
+  void Ellipse(int l, int t, int r, int b) override {
+    ++drawn;
+    RasterDC::Ellipse(l, t, r, b);
+  }
+  void SetPixel(int x, int y, COLORREF c) override {
+    ++drawn;
+    RasterDC::SetPixel(x, y, c);
+  }
+  void FillSolidRect(const CRect& r, COLORREF c) override {
+    ++drawn;
+    RasterDC::FillSolidRect(r, c);
+  }
+  void PatBlt(const CRect& r) override {
+    ++drawn;
+    RasterDC::PatBlt(r);
+  }
+  void TextOut(int x, int y, std::string_view text) override {
+    ++drawn;
+    RasterDC::TextOut(x, y, text);
+  }
 };
 
 // A busy board: on every layer of the sheet hundreds of objects of each kind (tracks of many nets and of one long
