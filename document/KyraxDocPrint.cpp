@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/BoardLayers.h"
+#include "core/ProgressMeter.h"
 #include "core/ScreenMap.h"
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
@@ -21,11 +22,12 @@
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/NetArray.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
 constexpr double kUnitsPerInch = 2540000.0;
-// Parts whose pads are drawn between two progress reports: a report per part would cost more than a part's pads.
+// Parts whose pads make one piece of the bar.
 constexpr int kPartsPerReport = 64;
 
 int TruncClamped(double v) {
@@ -121,11 +123,22 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
     }
     if (drawnLast(layer)) total += 1 + partGroups;
   }
-  const auto piece = [&] {
-    if (!progress) return;
-    progress(++done, total);
+  // The progress is told after each piece, and between two objects of a piece once the progress's interval has gone
+  // by since it was last told: then it lets the program run, and a layer's tracks or a large plane no longer hold the
+  // window for seconds. What ran may have set the screen's state; the page sets its own again.
+  auto told = ProgressMeter::Clock::now();
+  const auto tell = [&] {
+    progress(done, total);
     pageState();
+    told = ProgressMeter::Clock::now();
   };
+  const auto piece = [&] {
+    ++done;
+    if (progress) tell();
+  };
+  const DrawPause pause(dc, [&] {
+    if (progress && ProgressMeter::Clock::now() - told >= ProgressMeter::Interval()) tell();
+  });
   for (int layer : order) {
     if (!drawnFirst(layer)) continue;
     m_pComponents->DrawOutlines(dc, layer, clip, 0, false);
@@ -166,7 +179,10 @@ bool CKyraxDoc::PrintPage(DrawContext& dc, int record, int pixelsPerInch,
         else
           c->DrawPads(dc, *this, layer, false, npth);
       }
-      if ((n + 1) % kPartsPerReport == 0 || n + 1 == compCount) piece();
+      if ((n + 1) % kPartsPerReport == 0 || n + 1 == compCount)
+        piece();
+      else
+        BetweenObjects(dc);
     }
   }
 

@@ -16,6 +16,7 @@
 #include "nets/NetDocument.h"
 #include "platform/DrawContext.h"
 #include "platform/Text.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -140,7 +141,10 @@ void CComponentArray::DrawTexts(DrawContext& dc, int side, const CRect& clip, in
 void CComponentArray::PrintTexts(DrawContext& dc, int side, int kind) const {
   if (!m_pDoc) return;
   const DcPen old = dc.SelectPen(m_pDoc->GetCompTextPen(false, side == kBottomSilkLayer));
-  for (int n = 0; n < GetSize(); ++n) DrawText(dc, n, side, kind);
+  for (int n = 0; n < GetSize(); ++n) {
+    DrawText(dc, n, side, kind);
+    BetweenObjects(dc);
+  }
   dc.SelectPen(old);
 }
 
@@ -168,6 +172,7 @@ void CComponentArray::DrawOutlines(DrawContext& dc, int layer, const CRect& clip
     const CComponent& c = *m_components[static_cast<size_t>(n)];
     if (c.IsSelected() != selected || !IntersectsRect(n, clip)) continue;
     c.DrawOutline(dc, *m_pDoc, layer, colorSet);
+    BetweenObjects(dc);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/DrawContext.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -458,6 +459,7 @@ void CDrawRecArray::DrawLayer(DrawContext& dc, int layer, const CRect& clip) con
         }
         dc.MoveTo(map.ToScreen(prev));
         dc.LineTo(map.ToScreen(r.GetPoint()));
+        BetweenObjects(dc);
       }
     } else if (i + 1 < n && (r.GetPen() == 0 || !m_records[static_cast<size_t>(i) + 1].IsSelected())) {
       // The segment into the next vertex has a selected end: the highlight pass draws it.

@@ -11,6 +11,7 @@
 #include "model/LayerArray.h"
 #include "nets/NetArray.h"
 #include "platform/DrawContext.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -428,12 +429,14 @@ void CPour::Draw(DrawContext& dc, const ScreenMap& map, COLORREF color) const {
   for (const DLine& l : m_hatch) {
     dc.MoveTo(map.X(l.x1), map.Y(l.y1));
     dc.LineTo(map.X(l.x2), map.Y(l.y2));
+    BetweenObjects(dc);
   }
   for (const std::vector<CPoint>& polygon : m_filled) {
     std::vector<CPoint> pts;
     pts.reserve(polygon.size());
     for (const CPoint& p : polygon) pts.push_back(map.ToScreen(p));
     dc.Polyline(pts.data(), static_cast<int>(pts.size()));
+    BetweenObjects(dc);
   }
   if (m_nErrorCount != 0) DrawErrorMarker(dc, map);
 }

@@ -11,6 +11,7 @@
 #include "model/LayerArray.h"
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ void DrawTexts(DrawContext& dc, const TextDrawServices& doc, const std::vector<C
       dc.SelectPen(pen);
     }
     t.Draw(dc, font, map);
+    BetweenObjects(dc);
   }
   dc.SelectPen(previous);
 }

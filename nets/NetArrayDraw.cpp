@@ -10,6 +10,7 @@
 #include "nets/NetArray.h"
 #include "nets/NetListDocument.h"
 #include "platform/Text.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void CNetArray::DrawVias(DrawContext& dc, int layer, const CRect& clip, bool noH
     dc.SelectBrush(m_pDoc->GetLayerBrush(set, layer));
     dc.SelectPen(m_pDoc->GetLayerPen(set, layer));
     net.DrawPads(dc, m_pDoc, layer, clip, mode);
+    BetweenObjects(dc);
   }
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
@@ -141,7 +143,10 @@ void CNetArray::DrawViaHoles(DrawContext& dc, const INetListDocument* doc, int p
   if (!doc) return;
   const DcBrush oldBrush = dc.SelectBrush(doc->GetLayerBrush(0, kDrillSlot));
   const DcPen oldPen = dc.SelectPen(doc->GetLayerPen(0, kDrillSlot));
-  for (const auto& net : m_nets) net->DrawDrillHoles(dc, doc, percent, minDiameter, mode);
+  for (const auto& net : m_nets) {
+    net->DrawDrillHoles(dc, doc, percent, minDiameter, mode);
+    BetweenObjects(dc);
+  }
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
 }

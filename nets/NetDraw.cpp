@@ -13,6 +13,7 @@
 #include "nets/NetDocument.h"
 #include "platform/DrawContext.h"
 #include "platform/Text.h"
+#include "platform/DrawPause.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void CNet::DrawTracks(DrawContext& dc, const INetDocument* doc, int layer, const
       }
       dc.MoveTo(map.ToScreen(p));
       dc.LineTo(map.ToScreen(q));
+      BetweenObjects(dc);
     }
     p = q;
   }

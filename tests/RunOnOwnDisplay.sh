@@ -2,11 +2,11 @@
 # Runs a test program on an X server of its own, so that no other test program running at the same time takes its
 # focus or pointer. The server picks a free display itself (-displayfd), so that parallel runs, and another
 # build's, never race for a number.
-# Usage: RunOnOwnDisplay.sh PROGRAM [ARGS...]
+# Usage: RunOnOwnDisplay.sh PROGRAM [ARGS...]; KYRAX_TEST_SCREEN sets the screen (WIDTHxHEIGHTxDEPTH).
 set -u
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup)"; exit 1; }
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${KYRAX_TEST_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 for _ in $(seq 400); do
   # The number is written, with its newline, once the server takes connections.

@@ -31,18 +31,12 @@ namespace {
 constexpr int kMaxRenderPpi = 300;
 constexpr COLORREF kPaper = 0xFFFFFF;
 
-// The printer's unprintable margins, each a share of the page's width or height; none where the print system gives
-// none (a preview, a file).
-struct PrintableMargins {
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
-
 // The printer DC's print data, which holds the toolkit's context of the page being printed.
 struct PrinterDCData : wxGtkPrinterDCImpl {
   using wxGtkPrinterDCImpl::GetPrintData;
 };
 
-PrintableMargins PrintableMarginsOf(wxDC& dc) {
+PrintableMargins SystemPrintableMargins(wxDC& dc) {
   PrintableMargins m;
   auto* printer = dynamic_cast<wxGtkPrinterDCImpl*>(dc.GetImpl());
   constexpr auto data = &PrinterDCData::GetPrintData;
@@ -68,6 +62,11 @@ PrintableMargins PrintableMarginsOf(wxDC& dc) {
 }
 
 }  // namespace
+
+std::function<PrintableMargins(wxDC&)>& PrintableMarginsOf() {
+  static std::function<PrintableMargins(wxDC&)> margins = SystemPrintableMargins;
+  return margins;
+}
 
 RasterSurface RenderSheet(CPrintRun& run, int page, int width, int height, int ppi) {
   RasterSurface surface(std::max(width, 1), std::max(height, 1), kPaper);
@@ -99,7 +98,7 @@ bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&
   const int h = std::max(1, static_cast<int>(static_cast<long long>(pageH) * ppi / ppiX));
   // The sheet starts at the corner of what the printer can print, one pixel in: at the paper's own corner the board's
   // edge and its left and top would be lost in the printer's unprintable margin.
-  const PrintableMargins margins = PrintableMarginsOf(*dc);
+  const PrintableMargins margins = PrintableMarginsOf()(*dc);
   const int left = static_cast<int>(std::lround(margins.left * w)) + 1;
   const int top = static_cast<int>(std::lround(margins.top * h)) + 1;
   const int sheetW = std::max(1, w - left - static_cast<int>(std::lround(margins.right * w)));

@@ -30,8 +30,18 @@ class CBoardPrintout : public wxPrintout, public PrintoutDrawing {
 
 class DrawContext;
 
+// The printer's unprintable margins, each a share of the page's width or height; none where the print system gives
+// none (a preview, a file).
+struct PrintableMargins {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+// Where a printer page's margins come from: the print system's context of the page. Tests put a printer of their own
+// in its place.
+std::function<PrintableMargins(wxDC&)>& PrintableMarginsOf();
+
 // A page drawn by `draw` (into a white sheet of w x h pixels at ppi, at most 300 pixels per inch)
-// and placed on the printout's page; false when there is no device or draw has no such page.
+// and placed on the printout's page inside the printer's margins; false when there is no device or draw has no such
+// page.
 bool PrintRasterPage(wxPrintout& printout, const std::function<bool(DrawContext&, int ppi, int w, int h)>& draw);
 
 // File/Print Setup's choices for the default printer (its orientation and paper), kept for the program's run.

@@ -1,5 +1,6 @@
 #include "ui/DocCommandWindows.h"
 #include "ui/FieldKind.h"
+#include "ui/FieldSize.h"
 
 #include "core/StringIds.h"
 #include "core/StringTable.h"
@@ -20,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -51,6 +53,9 @@ class BoardSizeDlg : public wxDialog {
     sizeY_ = new wxTextCtrl(this, wxID_ANY, ToWx(request.sizeY));
     MarkField(sizeX_, FieldKind::kLength);
     MarkField(sizeY_, FieldKind::kLength);
+    // Wide enough for a length with its unit in the font shown, whatever the screen's scale.
+    for (wxTextCtrl* field : {sizeX_, sizeY_})
+      SizeFieldForChars(field, std::max<int>(14, static_cast<int>(field->GetValue().length()) + 2));
     grid->Add(new wxStaticText(this, wxID_ANY, "Size X"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(sizeX_, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Size Y"), 0, wxALIGN_CENTER_VERTICAL);

@@ -1,4 +1,5 @@
 #include "ui/EditDialogsWx.h"
+#include "ui/FieldSize.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
@@ -26,6 +27,7 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
   row->Add(new wxStaticText(this, wxID_ANY, "Degrees"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   degrees_ = new wxTextCtrl(this, 1662, ToWx(request.degrees));
   MarkField(degrees_, FieldKind::kNumber);
+  SizeFieldForChars(degrees_, 12);
   row->Add(degrees_, 1);
   col->Add(row, 0, wxEXPAND | wxALL, 8);
   absolute_ = new wxCheckBox(this, 1663, "&Absolute");

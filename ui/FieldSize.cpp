@@ -1,5 +1,7 @@
 #include "ui/FieldSize.h"
 
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -17,4 +19,10 @@ void SizeFieldForChars(wxWindow* field, int chars) {
   const wxSize size(std::max(best.x, field->GetCharWidth() * chars + kFrameWidth),
                     std::max(best.y, field->GetCharHeight() + kFrameHeight));
   field->SetInitialSize(size);
+}
+
+void SizeEntryDialogField(wxWindow* dialog, int chars) {
+  for (wxWindow* child : dialog->GetChildren())
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && !field->IsMultiLine()) SizeFieldForChars(field, chars);
+  if (wxSizer* sizer = dialog->GetSizer()) sizer->SetSizeHints(dialog);
 }

@@ -7,3 +7,6 @@ class wxWindow;
 // Makes the field wide enough for `chars` characters of its font and high enough for a line of it, never smaller
 // than the toolkit's own size for it.
 void SizeFieldForChars(wxWindow* field, int chars);
+
+// The toolkit's text entry dialog with its field sized so, and the dialog fitted around it.
+void SizeEntryDialogField(wxWindow* dialog, int chars);

@@ -70,6 +70,7 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
     const int id = Map::kFirstWidthControl + pen - 1;
     widths_[static_cast<size_t>(id - Map::kFirstWidthControl)] = new wxTextCtrl(penBox->GetStaticBox(), id);
     MarkField(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], FieldKind::kLength);
+    SizeFieldForChars(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], 11);
     AddLabelled(penGrid, penBox->GetStaticBox(), wxString::Format("Pen %d", pen), WidthText(id));
   }
   penBox->Add(penGrid, 0, wxALL, 4);
@@ -80,6 +81,7 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
     const int id = Map::LayerWidthControl(k);
     widths_[static_cast<size_t>(id - Map::kFirstWidthControl)] = new wxTextCtrl(layerBox->GetStaticBox(), id);
     MarkField(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], FieldKind::kLength);
+    SizeFieldForChars(widths_[static_cast<size_t>(id - Map::kFirstWidthControl)], 11);
     AddLabelled(layerGrid, layerBox->GetStaticBox(), wxString::Format("Layer %d", k), WidthText(id));
   }
   layerBox->Add(layerGrid, 0, wxALL, 4);

@@ -1,4 +1,5 @@
 #include "ui/MainFrame.h"
+#include "ui/FieldSize.h"
 #include "ui/FieldKind.h"
 
 #include "ui/BoardViewWindow.h"
@@ -714,6 +715,7 @@ bool CMainFrame::RunAddNetDialog(std::string& name) {
   wxTextEntryDialog dialog(this, "Name:", "Add Net", ToWx(name));
   for (wxWindow* child : dialog.GetChildren())
     if (dynamic_cast<wxTextCtrl*>(child)) MarkField(child, FieldKind::kText);
+  SizeEntryDialogField(&dialog, 30);
   BindHelpKey(&dialog, [] { return 0x10000ul + ID_NETLIST_CONNECT_PINS; });
   if (dialog.ShowModal() != wxID_OK) return false;
   name = FromWx(dialog.GetValue());

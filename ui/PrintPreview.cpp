@@ -120,6 +120,10 @@ wxFrame* ShowPrintPreview(wxPrintout* shown, wxPrintout* printed, wxPrintDialogD
     if (closed) std::exchange(closed, nullptr)();
   });
   frame->Show();
+  // The keys come to the preview as it opens, as they come to a dialog: under a window manager a new frame is not
+  // always given them, and Escape would then go nowhere.
+  frame->Raise();
+  if (wxWindow* canvas = preview->GetCanvas()) canvas->SetFocus();
   return frame;
 }
 

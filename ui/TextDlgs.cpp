@@ -3,6 +3,7 @@
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -88,6 +89,8 @@ WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
     pen_[kind] = new wxTextCtrl(this, 1719 + kind, W(model_.m_strPen[kind]));
     MarkField(size_[kind], FieldKind::kLength);
     MarkField(pen_[kind], FieldKind::kLength);
+    for (wxTextCtrl* field : {size_[kind], pen_[kind]})
+      SizeFieldForChars(field, std::max<int>(12, static_cast<int>(field->GetValue().length()) + 2));
     grid->Add(size_[kind]);
     grid->Add(pen_[kind]);
   }

@@ -2,6 +2,7 @@
 #include "ui/FieldKind.h"
 #include "ui/FieldSize.h"
 
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -36,6 +37,7 @@ bool WxToolDialogs::RunSelectCompText(int& choice) {
 
 bool WxToolDialogs::RunEditLine(const std::string& title, std::string& text) {
   wxTextEntryDialog dlg(parent_, wxString(), ToWx(title), ToWx(text));
+  SizeEntryDialogField(&dlg, std::max<int>(30, static_cast<int>(dlg.GetValue().length()) + 2));
   if (dlg.ShowModal() != wxID_OK) return false;
   text = FromWx(dlg.GetValue());
   return true;

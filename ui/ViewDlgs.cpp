@@ -1,5 +1,7 @@
 #include "ui/ViewDlgs.h"
+#include "ui/FieldSize.h"
 
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
@@ -64,7 +66,9 @@ void ShowDesignInfoDialog(wxWindow* parent, const CPCBDesignInfoDlg& info) {
                                                              {"Nets:", &info.m_strNets}};
   for (const auto& [label, value] : rows) {
     grid->Add(new wxStaticText(&dlg, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxTextCtrl(&dlg, wxID_ANY, ToWx(*value), wxDefaultPosition, wxSize(160, -1), wxTE_READONLY));
+    auto* field = new wxTextCtrl(&dlg, wxID_ANY, ToWx(*value), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    SizeFieldForChars(field, std::max<int>(16, static_cast<int>(value->size()) + 2));
+    grid->Add(field);
   }
   auto* col = new wxBoxSizer(wxVERTICAL);
   col->Add(grid, 0, wxALL, kBorder);

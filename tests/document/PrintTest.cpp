@@ -2,12 +2,15 @@
 // white, the border, component texts, pads over everything, and the screen's state afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <stdexcept>
 #include <vector>
 
+#include "core/ProgressMeter.h"
 #include "document/DocFixture.h"
 #include "document/SampleBoard.h"
 #include "io/Output.h"
@@ -252,8 +255,6 @@ TEST_F(PrintTest, TheOutputPagesPictureOfAMirroredSheetShowsItsOwnLayers) {
   }
 }
 
-// A page tells how far its drawing is as it goes, piece after piece of every layer and with the pads last, up to the
-// whole; what it draws is the same told or not.
 // A page that fails half way (its progress report throws, as a page out of memory would): the screen's zoom and
 // scroll come back, which the design file keeps, and the board is no longer taken for printing.
 TEST_F(PrintTest, APageThatFailsGivesTheScreenItsStateBack) {
@@ -270,6 +271,8 @@ TEST_F(PrintTest, APageThatFailsGivesTheScreenItsStateBack) {
   EXPECT_FALSE(doc->m_bPrinting);
 }
 
+// A page tells how far its drawing is as it goes, piece after piece of every layer and with the pads last, up to the
+// whole; what it draws is the same told or not.
 TEST_F(PrintTest, APageToldHowFarItsDrawingIsDrawsTheSame) {
   AddSheet({1, 2, 21, 26}, true);
   const RasterSurface quiet = Print(0);
@@ -281,13 +284,118 @@ TEST_F(PrintTest, APageToldHowFarItsDrawingIsDrawsTheSame) {
   const int64_t total = told.front().second;
   // Several pieces per layer: a page of seconds moves its bar more than once a layer.
   EXPECT_GE(total, 2 * 4);
-  for (size_t i = 0; i < told.size(); ++i) {
-    EXPECT_EQ(told[i].first, static_cast<int64_t>(i) + 1);
-    EXPECT_EQ(told[i].second, total);
+  int64_t last = 0;
+  for (const auto& [done, whole] : told) {
+    EXPECT_EQ(whole, total);
+    EXPECT_TRUE(done == last || done == last + 1) << done << " after " << last;
+    last = done;
   }
-  EXPECT_EQ(told.back().first, total) << "the drawing ended short of its whole";
+  EXPECT_EQ(last, total) << "the drawing ended short of its whole";
   for (int y = 0; y < 220; y += 7)
     for (int x = 0; x < 320; x += 7) ASSERT_EQ(surface.Pixel(x, y), quiet.Pixel(x, y)) << x << "," << y;
+}
+
+// A context that counts what it draws.
+class CountingDC : public RasterDC {
+ public:
+  using RasterDC::RasterDC;
+  long drawn = 0;
+  void LineTo(int x, int y) override {
+    ++drawn;
+    RasterDC::LineTo(x, y);
+  }
+  void Polyline(const CPoint* pts, int count) override {
+    ++drawn;
+    RasterDC::Polyline(pts, count);
+  }
+  void Polygon(const CPoint* pts, int count) override {
+    ++drawn;
+    RasterDC::Polygon(pts, count);
+  }
+  void Rectangle(int l, int t, int r, int b) override {
+    ++drawn;
+    RasterDC::Rectangle(l, t, r, b);
+  }
+  void Ellipse(int l, int t, int r, int b) override {
+    ++drawn;
+    RasterDC::Ellipse(l, t, r, b);
+  }
+  void SetPixel(int x, int y, COLORREF c) override {
+    ++drawn;
+    RasterDC::SetPixel(x, y, c);
+  }
+  void FillSolidRect(const CRect& r, COLORREF c) override {
+    ++drawn;
+    RasterDC::FillSolidRect(r, c);
+  }
+  void PatBlt(const CRect& r) override {
+    ++drawn;
+    RasterDC::PatBlt(r);
+  }
+  void TextOut(int x, int y, std::string_view text) override {
+    ++drawn;
+    RasterDC::TextOut(x, y, text);
+  }
+};
+
+// A busy board: on every layer of the sheet hundreds of objects of each kind (tracks of many nets and of one long
+// net, lines, texts, parts with their pads and outlines, a plane's hatch). The page lets the program run between
+// any two of them: the longest stretch of drawing without a report is what one object draws, never a layer's
+// tracks or all the parts' pads. Whatever runs at a report (a repaint setting the screen's zoom, scroll and tools)
+// leaves the page as a quiet one.
+TEST_F(PrintTest, APageReportsBetweenAnyTwoObjectsAndWhatRunsThenLeavesItWhole) {
+  constexpr int kMany = 300;
+  CNetArray& nets = *doc->m_pNets;
+  CNet& longNet = *nets.GetNet(1);
+  for (int i = 0; i < kMany; ++i) {
+    const int x = 1 * kMm + i * 9000, y = 2 * kMm + (i % 7) * kMm;
+    longNet.AddTrackPoint(x, y, 1, i == 0 ? 0 : 1);
+    CNet& net = *nets.GetNet(nets.AddNet("N" + std::to_string(i)));
+    net.SetPenTable({0, 20000});
+    net.AddTrackPoint(x, 3 * kMm, 2, 0);
+    net.AddTrackPoint(x, 17 * kMm, 2, 1);
+    doc->m_pLines->StartPolyline(x, 18 * kMm, x + 5000, 19 * kMm, 21, 1, 0);
+  }
+  for (int i = 0; i < kMany; ++i) {
+    CKyraxText text;
+    text.SetText("T");
+    text.SetPos(CPoint(1 * kMm + (i % 30) * kMm, 1 * kMm + (i / 30) * kMm));
+    text.SetLayer(21);
+    text.SetHeight(kMm / 2);
+    text.SetWidth(10000);
+    doc->m_pTexts->AddText(&text);
+    doc->m_pComponents->AddNewWithShape(doc->m_pComponents->GetComponent(0)->GetShapeIndex());
+    doc->m_pComponents->SetPos(doc->m_pComponents->GetSize() - 1, (i % 30) * kMm, (i / 30) * 2 * kMm);
+  }
+  doc->m_pComponents->RebuildNetPins();
+  doc->SelectAll(false);
+  AddSheet({1, 2, 21, 26}, true);
+  const RasterSurface quiet = Print(0);
+
+  // Every report lets the program run.
+  ProgressMeter::IntervalScope everyChance(ProgressMeter::Clock::duration::zero());
+  RasterSurface surface(320, 220, kPaper);
+  CountingDC dc(surface);
+  long reportedAt = 0, longest = 0, reports = 0;
+  const int screenZoom = doc->m_nZoom;
+  ASSERT_TRUE(doc->PrintPage(dc, 0, kPpi, [&](int64_t, int64_t) {
+    longest = std::max(longest, dc.drawn - reportedAt);
+    reportedAt = dc.drawn;
+    ++reports;
+    // The screen drawn meanwhile, with its own zoom, scroll and tools.
+    doc->m_nZoom = screenZoom;
+    doc->m_ptScroll = CPoint(3 * kMm, 2 * kMm);
+    doc->CreatePens(0, screenZoom);
+    doc->m_pCacheLib->SetScale(screenZoom);
+  }));
+  longest = std::max(longest, dc.drawn - reportedAt);
+  EXPECT_GT(dc.drawn, 5L * kMany);
+  // The most one object of this board draws: its text of five letters, stroke by stroke.
+  EXPECT_LE(longest, 20) << "of " << dc.drawn << " drawn in " << reports << " reports";
+  long differing = 0;
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 320; ++x) differing += surface.Pixel(x, y) != quiet.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace print_test

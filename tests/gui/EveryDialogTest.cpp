@@ -12,7 +12,9 @@
 #include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/combo.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -23,6 +25,7 @@
 #include <wx/printdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -72,6 +75,64 @@ namespace every_dialog_test {
 
 void ExpectTitleFits(wxDialog& dialog) {
   EXPECT_GE(dialog.GetSize().x, TitleBarWidth(dialog)) << "\"" << dialog.GetTitle() << "\" is cut";
+}
+
+// The room a field's border and padding take from its text on each side.
+constexpr int kEntryFrame = 4;
+
+// The text a label, field or choice shows, with the room its frame leaves around the text on each side; false for
+// windows that show no such text.
+bool ShownText(wxWindow* w, wxString& text, wxSize& frame) {
+  if (auto* label = dynamic_cast<wxStaticText*>(w)) {
+    if (label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END)) return false;
+    text = label->GetLabelText();
+    frame = wxSize();
+    return true;
+  }
+  // An entry's frame: its border and the theme's padding.
+  if (auto* field = dynamic_cast<wxTextCtrl*>(w); field && !field->IsMultiLine()) {
+    text = field->GetValue();
+    frame = wxSize(kEntryFrame, 1);
+    return true;
+  }
+  if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
+    text = combo->GetValue();
+    frame = wxSize(kEntryFrame, 1);
+    return true;
+  }
+  if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+    text = choice->GetStringSelection();
+    frame = wxSize(kEntryFrame, 1);
+    return true;
+  }
+  return false;
+}
+
+// Each label, field and choice shown in the dialog is at least as wide and as high as the text it shows (on a sharp
+// screen or with a larger font too); what is cut, with its sizes, goes to `cut`.
+void CollectCutTexts(wxWindow* w, std::vector<std::string>& cut) {
+  if (!w->IsShownOnScreen()) return;
+  wxString text;
+  wxSize frame;
+  if (ShownText(w, text, frame)) {
+    if (!text.empty()) {
+      wxClientDC dc(w);
+      dc.SetFont(w->GetFont());
+      const wxSize need = dc.GetMultiLineTextExtent(text);
+      const wxSize has = w->GetClientSize();
+      if (need.x + 2 * frame.x > has.x || need.y + 2 * frame.y > has.y)
+        cut.push_back("\"" + text.utf8_string() + "\" needs " + std::to_string(need.x) + "x" + std::to_string(need.y) +
+                      " inside " + std::to_string(has.x) + "x" + std::to_string(has.y));
+    }
+    return;
+  }
+  for (wxWindow* child : w->GetChildren()) CollectCutTexts(child, cut);
+}
+
+void ExpectTextsFit(wxDialog& dialog) {
+  std::vector<std::string> cut;
+  CollectCutTexts(&dialog, cut);
+  EXPECT_TRUE(cut.empty()) << "\"" << dialog.GetTitle() << "\" cuts " << ::testing::PrintToString(cut);
 }
 
 // A combo box with a field to type in: the toolkit's own or a drawn one (whose field is a child of its own).
@@ -162,6 +223,7 @@ class EveryModalDialog : public wxModalDialogHook {
   void Play(wxDialog& dialog) {
     titles.push_back(dialog.GetTitle().utf8_string());
     ExpectTitleFits(dialog);
+    ExpectTextsFit(dialog);
     wxWindow* field = FirstValueField(&dialog);
     if (field && dialog.IsModal() && dialog.FindWindow(dialog.GetAffirmativeId())) {
       presses_[&dialog] = std::make_unique<OkPresses>(dialog);
@@ -246,8 +308,10 @@ TEST_F(EveryDialogTest, EachMenuDialogFitsItsTitleAndEnterInAFieldPressesOk) {
     // Windows that stay open beside the design (the tables) are dialogs too.
     for (wxWindow* top : wxTopLevelWindows) {
       auto* dialog = dynamic_cast<wxDialog*>(top);
-      if (dialog && dialog->IsShown() && !IsToolkitDialog(dialog) && modeless.insert(dialog->GetTitle().utf8_string()).second)
+      if (dialog && dialog->IsShown() && !IsToolkitDialog(dialog) && modeless.insert(dialog->GetTitle().utf8_string()).second) {
         ExpectTitleFits(*dialog);
+        ExpectTextsFit(*dialog);
+      }
     }
   }
   const std::set<std::string> seen(hook.titles.begin(), hook.titles.end());

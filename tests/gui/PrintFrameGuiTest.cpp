@@ -7,6 +7,7 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <cstdio>
@@ -282,6 +283,59 @@ TEST_F(PrintFrameGuiTest, EscapeAndCtrlWCloseThePreviewAndTheBoardThenTakesTheKe
     EXPECT_TRUE(RunEventsUntil([this] { return wxWindow::FindFocus() == board_; }, 3000))
         << "the keys went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nowhere");
   }
+}
+
+// Under a window manager too, Print Preview takes the keys as it opens, so that Escape typed then, with no click on it
+// first, closes it. Once it has gone the main window is active again and a key typed reaches the board.
+TEST_F(PrintFrameGuiTest, ThePreviewTakesTheKeysAsItOpensAndTheBoardTakesThemBackWhenItCloses) {
+  AddPrinterJob({{1, 26}});
+  ASSERT_NO_FATAL_FAILURE(ReadyForPointer());
+  board_->SetFocus();
+  if (!RunEventsUntil([this] { return frame_->IsActive() && wxWindow::FindFocus() == board_; }, 3000))
+    GTEST_SKIP() << "the display gives no window the focus";
+  // The user's last key went to the board, as the menu's shortcut does: the window manager then gives a new window
+  // the keys only when the program asks for them.
+  const auto reached = std::make_shared<int>(0);
+  board_->Bind(wxEVT_KEY_DOWN, [reached](wxKeyEvent& event) {
+    ++*reached;
+    event.Skip();
+  });
+  wxUIActionSimulator keys;
+  keys.KeyDown(WXK_SHIFT);
+  keys.KeyUp(WXK_SHIFT);
+  ASSERT_TRUE(RunEventsUntil([&] { return *reached > 0; }, 10000)) << "the board took no key to begin with";
+  *reached = 0;
+  bool previewHadKeys = false, closedByKey = false;
+  wxTheApp->CallAfter([&] {
+    wxPreviewFrame* preview = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* f = dynamic_cast<wxPreviewFrame*>(w); f && !f->IsBeingDeleted()) preview = f;
+    ASSERT_NE(preview, nullptr);
+    wxWeakRef<wxFrame> open(preview);
+    previewHadKeys = RunEventsUntil([&] {
+      const wxWindow* focus = wxWindow::FindFocus();
+      return open && open->IsActive() && focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == open.get();
+    }, 10000);
+    // Escape, as the window the keys are in takes it.
+    wxKeyEvent press(wxEVT_CHAR_HOOK);
+    press.m_keyCode = WXK_ESCAPE;
+    wxWindow* focus = wxWindow::FindFocus();
+    press.SetEventObject(focus ? focus : open.get());
+    (focus ? focus : open.get())->GetEventHandler()->ProcessEvent(press);
+    closedByKey = RunEventsUntil([&] { return !open || open->IsBeingDeleted() || !open->IsShown(); }, 10000);
+    if (!closedByKey && open) open->Close(true);
+  });
+  // Returns once the preview has closed.
+  Command(ID_FILE_PRINT_PREVIEW);
+  EXPECT_TRUE(previewHadKeys) << "the preview opened without the keys";
+  EXPECT_TRUE(closedByKey) << "Escape left the preview open";
+  EXPECT_TRUE(RunEventsUntil([this] { return frame_->IsActive() && wxWindow::FindFocus() == board_; }, 10000))
+      << "the keys went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nowhere");
+  // Whatever the window manager still sends about the closed preview has arrived: a key typed now is the board's.
+  RunEventsUntilQuiet(3000);
+  keys.KeyDown(WXK_SHIFT);
+  keys.KeyUp(WXK_SHIFT);
+  EXPECT_TRUE(RunEventsUntil([&] { return *reached > 0; }, 10000)) << "a key typed after the preview reached no board";
 }
 
 }  // namespace print_frame_gui_test

@@ -2,6 +2,7 @@
 // pages, their orientation and what is drawn on them.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/print.h>
@@ -29,6 +30,7 @@
 #include "document/KyraxDoc.h"
 #include "io/Output.h"
 #include "io/OutputArray.h"
+#include "platform/DrawContext.h"
 #include "platform/wx/PrintOutputFile.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/Shell.h"
@@ -530,6 +532,55 @@ TEST_F(PrintToPdfTest, APrintToAFileThatCannotBeWrittenSaysWhyAndThePreviewThenC
   ASSERT_EQ(watching.messages.size(), 1u);
   EXPECT_EQ(watching.messages[0].text, "Error while printing: cannot write " + file + ": No such file or directory.");
   EXPECT_TRUE(openWhenSaid) << "said after the preview had gone";
+}
+
+// A printer page placed on the printer's device: the sheet begins inside the unprintable margins the print system
+// gives for the page, and ends inside them, so neither the board's edge nor its left and top are lost to them.
+TEST(PrintRasterPageTest, TheSheetLiesInsideThePrintersMargins) {
+  constexpr int kW = 400, kH = 600;  // a page at 100 pixels per inch, drawn pixel for pixel
+  struct Page : wxPrintout {
+    bool OnPrintPage(int) override { return true; }
+  } page;
+  wxBitmap paper(kW, kH, 24);
+  wxMemoryDC dc(paper);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  page.SetDC(&dc);
+  page.SetPPIPrinter(100, 100);
+  page.SetPPIScreen(100, 100);
+  page.SetPageSizePixels(kW, kH);
+  page.SetPaperRectPixels(wxRect(0, 0, kW, kH));
+  // What the print system says of this printer: 10 % of the width left and right, 5 % and 8 % of the height.
+  const PrintableMargins margins{0.10, 0.05, 0.10, 0.08};
+  const auto saved = PrintableMarginsOf();
+  PrintableMarginsOf() = [&](wxDC&) { return margins; };
+  int sheetW = 0, sheetH = 0;
+  const bool printed = PrintRasterPage(page, [&](DrawContext& sheet, int, int w, int h) {
+    sheetW = w;
+    sheetH = h;
+    sheet.FillSolidRect(CRect(0, 0, w, h), 0);
+    return true;
+  });
+  PrintableMarginsOf() = saved;
+  ASSERT_TRUE(printed);
+  dc.SelectObject(wxNullBitmap);
+  const wxImage image = paper.ConvertToImage();
+  const auto black = [&](int x, int y) { return image.GetRed(x, y) < 128; };
+  const int left = 40, top = 30, right = kW - 40, bottom = kH - 48;
+  EXPECT_LE(sheetW, right - left);
+  EXPECT_LE(sheetH, bottom - top);
+  struct Probe {
+    const char* where;
+    int x, y;
+    bool ink;
+  };
+  const Probe probes[] = {
+      {"left margin", left - 2, kH / 2, false},     {"inside the left margin", left + 3, kH / 2, true},
+      {"top margin", kW / 2, top - 2, false},       {"inside the top margin", kW / 2, top + 3, true},
+      {"right margin", right + 1, kH / 2, false},   {"inside the right margin", right - 3, kH / 2, true},
+      {"bottom margin", kW / 2, bottom + 1, false}, {"inside the bottom margin", kW / 2, bottom - 3, true},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(black(p.x, p.y), p.ink) << p.where << " at " << p.x << "," << p.y;
 }
 
 // With no print server answering there is no printer, and asking does not wait: loading a design
