@@ -25,6 +25,7 @@
 #include "document/KyraxDoc.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
+#include "platform/PathName.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
 #include "ui/BoardViewWindow.h"
@@ -55,7 +56,7 @@ class Session {
     {
       CKyraxDoc doc;
       large_board::Board board;
-      saved_ = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(path_);
+      saved_ = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(PathName::FromDesktop(path_));
     }
     MainFrameServices services;
     services.router = &router_;
@@ -83,7 +84,7 @@ class Session {
   // of the snap grid and of panning; false when it could not be.
   bool Open() {
     auto doc = std::make_unique<CKyraxDoc>(env_);
-    if (!doc->OnOpenDocument(path_)) return false;
+    if (!doc->OnOpenDocument(PathName::FromDesktop(path_))) return false;
     doc->SetTitle();
     window_ = frame_->AddDesignWindow(std::move(doc));
     doc_ = window_->GetDocument();

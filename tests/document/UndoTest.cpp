@@ -1151,7 +1151,7 @@ TEST_F(UndoTest, ComponentsAndPlanesAreSharedBetweenSnapshotsOnlyWhileUnchanged)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     doc = MakeDoc();
-    ASSERT_TRUE(doc->OnOpenDocument(kCurrentDesign));
+    ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(kCurrentDesign)));
     ASSERT_GT(doc->m_pComponents->GetSize(), 0);
     doc->m_pPlanes.push_back(std::make_unique<CPour>(0, 1, 10, 10, 1, 20000, 50000, 0));
     doc->m_pPlanes[0]->Outline() = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 0}};
