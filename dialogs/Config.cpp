@@ -159,6 +159,7 @@ void CConfigFiles::Repair(const ConfigFolders& folders) {
   // process's current folder is left alone.
   const std::string project = (fs::path(folders.userData) / "Project").string();
   const std::string backups = SettingsPathToNative("C:\\TEMP", folders.userData);
+  m_strBackupFallback = backups;
   const struct {
     std::string CConfigFiles::*folder;
     const std::string& fallback;
@@ -208,6 +209,13 @@ bool CConfigFiles::ApplyLibrary() {
 }
 
 void CConfigFiles::CancelLibrary() { m_strLibrary = m_strPrevLibrary; }
+
+std::vector<std::string> CConfigFiles::BackupFoldersSearched() const {
+  std::vector<std::string> folders{m_strBackupDirectory};
+  if (!m_strBackupFallback.empty() && Trim(m_strBackupDirectory) != m_strBackupFallback)
+    folders.push_back(m_strBackupFallback);
+  return folders;
+}
 
 void CConfigStartUp::Load(const Profile& profile) {
   for (const StartUpEntry& e : kStartUpEntries) {

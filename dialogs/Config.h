@@ -54,6 +54,9 @@ class CConfigFiles {
   bool ApplyLibrary();
   // Cancel: sets the library entry back to the previous one. The library already loaded stays.
   void CancelLibrary();
+  // Where a design's backups may lie: the backup folder set (empty: the design's own folder), and the fallback a run
+  // wrote into when that folder was not there at its start (a drive mounted later).
+  std::vector<std::string> BackupFoldersSearched() const;
 
   std::string m_strProgramFolder;  // given by the sheet
   std::string m_strPrevLibrary;    // the library entry when loaded or last applied
@@ -78,6 +81,7 @@ class CConfigFiles {
     std::string fallback;
   };
   std::vector<FallenBack> m_fallenBack;
+  std::string m_strBackupFallback;
 };
 
 class CConfigStartUp {

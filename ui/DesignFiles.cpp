@@ -2,6 +2,7 @@
 
 #include <wx/filehistory.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,17 @@
 #include "view/OpenDesigns.h"
 #include "view/Startup.h"
 
+namespace {
+
+// Of two backups found (either may be ""), the one written last.
+std::string NewerOf(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return a.empty() ? b : a;
+  std::error_code ec, ecB;
+  return std::filesystem::last_write_time(b, ecB) > std::filesystem::last_write_time(a, ec) && !ecB ? b : a;
+}
+
+}  // namespace
+
 CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   if (CDesignWindow* window = frame_.FindDesignWindowOfFile(path, nullptr)) {
     window->Activate();
@@ -42,7 +54,9 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   }
   // After a crash the design's newest state may be in a backup only: the user is told, and may open that instead.
   if (frame_.m_pConfig) {
-    const std::string newer = doc->NewerBackup(doc->BackupFolder(frame_.m_pConfig->m_files.m_strBackupDirectory));
+    std::string newer;
+    for (const std::string& folder : frame_.m_pConfig->m_files.BackupFoldersSearched())
+      newer = NewerOf(newer, doc->NewerBackup(doc->BackupFolder(folder)));
     if (!newer.empty() && OfferNewerBackup(*doc, path, newer)) {
       // A backup that cannot be read has said why: the design file opens as it was saved.
       if (CKyraxDoc* restored = OpenDocumentFile(newer)) return restored;
@@ -83,7 +97,9 @@ std::vector<std::string> DesignFiles::OpenDesignsOfACrash(const std::vector<std:
   for (const std::string& path : openAtCrash) {
     // A design opened already (named on the command line) has asked about its backup as it opened.
     if (frame_.FindDesignWindowOfFile(path, nullptr)) continue;
-    const std::string newer = CKyraxDoc::NewerBackupOfFile(path, frame_.m_pConfig->m_files.m_strBackupDirectory);
+    std::string newer;
+    for (const std::string& folder : frame_.m_pConfig->m_files.BackupFoldersSearched())
+      newer = NewerOf(newer, CKyraxDoc::NewerBackupOfFile(path, folder));
     if (newer.empty()) continue;
     designs.push_back(path);
     backups.push_back(newer);

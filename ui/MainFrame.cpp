@@ -924,13 +924,13 @@ void CMainFrame::AddToRecentFiles(const std::string& path) {
 }
 
 void CMainFrame::ChangesThrownAway(const CKyraxDoc& doc) {
-  if (m_pConfig) DateBackupsAsDesignFile(doc, m_pConfig->m_files.m_strBackupDirectory);
+  if (m_pConfig) DateBackupsAsDesignFile(doc, m_pConfig->m_files.BackupFoldersSearched());
 }
 
 void CMainFrame::ClosedAsSaved(const CDesignWindow& window) {
   const CKyraxDoc& doc = *window.GetDocument();
   if (m_pConfig && !doc.IsModified())
-    DateBackupsAsDesignFile(doc, m_pConfig->m_files.m_strBackupDirectory, window.OpenedAt());
+    DateBackupsAsDesignFile(doc, m_pConfig->m_files.BackupFoldersSearched(), window.OpenedAt());
 }
 
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {

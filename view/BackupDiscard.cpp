@@ -6,19 +6,22 @@
 
 namespace fs = std::filesystem;
 
-void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::string& folderSetting, fs::file_time_type since) {
+void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::vector<std::string>& folderSettings,
+                             fs::file_time_type since) {
   const std::string& design = doc.GetDesignFile();
   if (doc.IsShapeEditDoc() || design.empty()) return;
   std::error_code ec;
   const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design), ec);
   if (ec) return;
-  const std::string folder = doc.BackupFolder(folderSetting);
-  const std::string stem = doc.BackupStem(folder, false);
-  // 00 holds the newest when a rotation stopped midway.
-  for (int n = 0; n <= 99; ++n) {
-    const std::string backup = CKyraxDoc::BackupFileName(folder, stem, n);
-    std::error_code missing;
-    const fs::file_time_type written = fs::last_write_time(backup, missing);
-    if (!missing && written > saved && written >= since) GiveBackupTheTime(backup, saved, missing);
+  for (const std::string& setting : folderSettings) {
+    const std::string folder = doc.BackupFolder(setting);
+    const std::string stem = doc.BackupStem(folder, false);
+    // 00 holds the newest when a rotation stopped midway.
+    for (int n = 0; n <= 99; ++n) {
+      const std::string backup = CKyraxDoc::BackupFileName(folder, stem, n);
+      std::error_code missing;
+      const fs::file_time_type written = fs::last_write_time(backup, missing);
+      if (!missing && written > saved && written >= since) GiveBackupTheTime(backup, saved, missing);
+    }
   }
 }

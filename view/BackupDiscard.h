@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CKyraxDoc;
 
@@ -9,5 +10,6 @@ class CKyraxDoc;
 // aside at an open keeps its time, and with it its place until the design is saved.
 // since: only the backups written from then on (those of this session's changes); a backup left from before, which
 // the design's open has offered already, keeps its time.
-void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::string& folderSetting,
+// folderSettings: each folder the backups may lie in, as set (empty: the design's own folder).
+void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::vector<std::string>& folderSettings,
                              std::filesystem::file_time_type since = std::filesystem::file_time_type::min());

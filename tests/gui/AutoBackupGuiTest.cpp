@@ -22,6 +22,7 @@
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
 #include "dialogs/Config.h"
+#include "platform/Profile.h"
 #include "document/KyraxDoc.h"
 #include "platform/wx/WxConvert.h"
 #include "platform/wx/WxProgressDlg.h"
@@ -600,6 +601,52 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
   modal_.messages.clear();
   Open(path);
   EXPECT_EQ(modal_.messages.size(), 0u) << modal_.messages[0].text;
+}
+
+// A run whose backup folder was not there at its start (a drive mounted later) backs up into the fallback folder; the
+// next run, with the folder back, still finds those backups: the open offers the newest, and a close with nothing
+// changed dates them back as it does in the folder set.
+TEST_F(AutoBackupGuiTest, BackupsWrittenIntoTheFallbackFolderAreFoundOnceTheFolderIsBack) {
+  const std::string path = Design("AWAY");
+  const std::string drive = (temp_.Path() / "usb" / "backups").string();
+  ConfigFolders folders;
+  folders.userData = (temp_.Path() / "C").string();
+  folders.programFolder = folders.userData;
+  MemoryProfile profile;
+  profile.WriteString("Files", "Backup Directory", drive);
+  profile.WriteString("Files", "Backups Automatic", "TRUE");
+  profile.WriteString("Files", "Backup Interval Time", "1");
+  CConfigFiles& files = frame_->m_pConfig->m_files;
+  files.Load(profile, folders);
+  const fs::path fallback = fs::path(folders.userData) / "TEMP";
+  ASSERT_EQ(files.m_strBackupDirectory, fallback.string());
+
+  CDesignWindow* window = Open(path);
+  Change();
+  Minutes(2);
+  const fs::path written = fallback / "AWAY BAK 01.PCB";
+  ASSERT_TRUE(fs::exists(written));
+  window->GetDocument()->MarkSaved();  // as a killed program leaves it
+  window->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+
+  fs::create_directories(drive);
+  files.Load(profile, folders);
+  ASSERT_EQ(files.m_strBackupDirectory, drive);
+  modal_.messages.clear();
+  modal_.answers = {IDNO};
+  Open(path);
+  ASSERT_EQ(modal_.messages.size(), 1u) << "the backup in the fallback folder was not offered";
+  EXPECT_NE(modal_.messages[0].text.find((fallback / "AWAY BAK").string()), std::string::npos)
+      << modal_.messages[0].text;
+
+  // Declined and closed unchanged: the next open has nothing to offer from either folder.
+  frame_->GetActiveDesignWindow()->Close(true);
+  ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
+  fs::last_write_time(path, fs::last_write_time(fallback / "AWAY BAK KEPT1.PCB") + std::chrono::seconds(1));
+  modal_.messages.clear();
+  Open(path);
+  EXPECT_TRUE(modal_.messages.empty()) << modal_.messages[0].text;
 }
 
 // A design opened from its backup (by File/Open Backup, or from the question at the open) is saved into its own
