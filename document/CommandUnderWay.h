@@ -60,6 +60,7 @@ class CommandUnderWay {
   const CUndo* DesignBeforeSteps(bool newestOnly) const;
   // What DesignForBackup.h gives the view, reached through the document's own command.
   static std::vector<uint8_t> StoreForBackup(CKyraxDoc& doc);
+  static std::vector<uint8_t> StoreAsEscapeLeaves(CKyraxDoc& doc);
   static uint64_t ChangeCount(const CKyraxDoc& doc);
   // The newest of those steps taken back; the list as it was before it.
   void TakeBackPush();

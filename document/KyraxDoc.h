@@ -724,7 +724,10 @@ class CKyraxDoc : public INetListDocument,
   // While output is made from the board as it is now (files seen from the top, printed sheets),
   // the screen drawing leaves the board's mirror state alone: events pumped meanwhile must not
   // mirror it under a writer. Holds nest (a printer job printed from the output run).
-  void HoldMirrorState(bool hold) { m_nMirrorHolds += hold ? 1 : (m_nMirrorHolds > 0 ? -1 : 0); }
+  void HoldMirrorState(bool hold) {
+    if (hold && m_nMirrorHolds == 0) m_heldFrom = {IsMirrorView(), m_nZoom, m_ptScroll};
+    m_nMirrorHolds += hold ? 1 : (m_nMirrorHolds > 0 ? -1 : 0);
+  }
   bool IsMirrorStateHeld() const { return m_nMirrorHolds > 0; }
   // The small board picture of the design settings sheet for a display set (job null: screen
   // colours) or an output job's item (its own colours and border rule), fitted into w x h pixels
@@ -883,6 +886,12 @@ class CKyraxDoc : public INetListDocument,
   bool m_bRotateMode = true;
   bool m_bPrinting = false;
   int m_nMirrorHolds = 0;  // see HoldMirrorState
+  // The board as the user had it when the first hold began: a backup written meanwhile holds it so.
+  struct HeldFrom {
+    bool mirrored = false;
+    int zoom = 0;
+    CPoint scroll;
+  } m_heldFrom;
   bool m_bPensDirty = true;
   bool m_bJustOpened = false;
   bool m_bDrcActive = false;

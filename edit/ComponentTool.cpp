@@ -21,6 +21,7 @@
 #include "model/ComponentArray.h"
 #include "model/LayerArray.h"
 #include "model/PadStackArray.h"
+#include "platform/Text.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
 #include "nets/Net.h"
@@ -246,8 +247,9 @@ void PlaceFromDialog(ToolView& view) {
   comps.SetPos(n, doc.m_ptCursor.x, doc.m_ptCursor.y);
   comps.SetFlags(n, CComponent::kFlagFromPlace, true);
   // A reference typed whole (with its number) is used as typed; one another part carries already gets the next free
-  // number of its letters, and the user is told which. Letters alone are numbered after the highest in use.
-  const std::string typed = Trim(choice.reference);
+  // number of its letters, and the user is told which. Letters alone are numbered after the highest in use. In
+  // capitals, as the part's own dialog keeps them: a netlist tells "r2" from "R2" by no letter case.
+  const std::string typed = MakeUpper1252(Trim(choice.reference));
   const bool whole = !typed.empty() && typed.back() >= '0' && typed.back() <= '9';
   const bool taken = whole && comps.FindRef(typed) >= 0;
   choice.reference = whole && !taken ? typed : comps.MakeNewRef(typed, 0);

@@ -1294,15 +1294,16 @@ void CMainFrame::CloseUnasked() {
 }
 
 void CMainFrame::KeepEveryChangedDesign(bool withoutTheDisplay) {
-  BackUpChangedDesignsNow(false, withoutTheDisplay);
-  // The list names every design open; the next start offers those with a backup newer than the file.
-  if (!services_.profile) return;
-  // A settings file that cannot be written has no display to be told on.
+  // Without the display nothing may be told: not a backup that fails, nor a settings file that cannot be written.
   Shell& shell = Shell::Get();
   ScriptedShell silent;
   if (withoutTheDisplay) Shell::Install(&silent);
-  openDesignsFlushQueued_ = true;
-  FlushOpenDesigns();
+  BackUpChangedDesignsNow(false, withoutTheDisplay);
+  // The list names every design open; the next start offers those with a backup newer than the file.
+  if (services_.profile) {
+    openDesignsFlushQueued_ = true;
+    FlushOpenDesigns();
+  }
   if (withoutTheDisplay) Shell::Install(&shell);
 }
 

@@ -108,11 +108,15 @@ std::string ValueOf(const std::string& line) {
 }
 
 // Whether the later line of a name given twice may take the earlier one's place: always, but that a whole number
-// or a switch (TRUE/FALSE), which the program reads as such, is not replaced by a value that reads as neither.
+// or a switch (TRUE/FALSE, YES/NO), which the program reads as such, is not replaced by a value that reads as neither.
 bool ReadsAsTheSameKind(const std::string& earlierLine, const std::string& laterLine) {
   const std::string earlier = ValueOf(earlierLine);
   const std::string later = ValueOf(laterLine);
-  const auto isSwitch = [](const std::string& v) { return v == "TRUE" || v == "FALSE"; };
+  // The words a switch is read from, in any letter case.
+  const auto isSwitch = [](const std::string& v) {
+    const std::string word = MakeUpper1252(v);
+    return word == "TRUE" || word == "FALSE" || word == "YES" || word == "NO";
+  };
   if (IsWholeNumberSetting(earlier)) return IsWholeNumberSetting(later);
   if (isSwitch(earlier)) return isSwitch(later);
   return true;

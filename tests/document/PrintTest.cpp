@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ProgressMeter.h"
+#include "document/DesignForBackup.h"
 #include "document/DocFixture.h"
 #include "document/SampleBoard.h"
 #include "io/Output.h"
@@ -396,6 +397,34 @@ TEST_F(PrintTest, APageReportsBetweenAnyTwoObjectsAndWhatRunsThenLeavesItWhole) 
   for (int y = 0; y < 220; ++y)
     for (int x = 0; x < 320; ++x) differing += surface.Pixel(x, y) != quiet.Pixel(x, y) ? 1 : 0;
   EXPECT_EQ(differing, 0);
+}
+
+// A backup written while a mirrored sheet's page lets the program run (the backup tick, a signal, the display lost)
+// holds the design as the user has it, not turned over for the sheet nor at the page's zoom.
+TEST_F(PrintTest, ABackupDuringAMirroredPageHoldsTheDesignAsTheUserHasIt) {
+  AddSheet({2}, false).SetMirrored(true);
+  ASSERT_FALSE(doc->IsMirrorView());
+  const std::vector<uint8_t> atRest = StoreDesignForBackup(*doc);
+  std::vector<uint8_t> during;
+  bool mirroredDuring = false;
+  RasterSurface surface(320, 220, kPaper);
+  RasterDC dc(surface);
+  doc->HoldMirrorState(true);  // as a print run holds it
+  ASSERT_TRUE(doc->PrintPage(dc, 0, kPpi, [&](int64_t, int64_t) {
+    if (!during.empty()) return;
+    mirroredDuring = doc->IsMirrorView();
+    during = StoreDesignForBackup(*doc);
+  }));
+  doc->HoldMirrorState(false);
+  ASSERT_FALSE(during.empty());
+  ASSERT_TRUE(mirroredDuring) << "the page never lay turned over: nothing was tried";
+  auto reread = MakeDoc();
+  ASSERT_TRUE(reread->LoadDesignBytes(during, "x.PCB"));
+  EXPECT_FALSE(reread->IsMirrorView()) << "the backup reopens turned over";
+  // Compared as read back: a design read is stored tidied.
+  auto rest = MakeDoc();
+  ASSERT_TRUE(rest->LoadDesignBytes(atRest, "x.PCB"));
+  EXPECT_TRUE(reread->StoreDesignForFile() == rest->StoreDesignForFile()) << "the backup differs from the design at rest";
 }
 
 }  // namespace print_test

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/Text.h"
 #include "core/CommandIds.h"
 #include "edit/ComponentTool.h"
 #include "edit/ToolFixture.h"
@@ -85,7 +86,7 @@ TEST_F(ComponentToolTest, ANewPartTakesTheReferenceTypedOrTheUserIsToldWhyNot) {
     bool told;
   };
   const Case cases[] = {{"R5", "R5", false}, {" R7 ", "R7", false}, {"R", "R3", false},
-                        {"R2", "R3", true},  {"C1", "C1", false}};
+                        {"R2", "R3", true},  {"C1", "C1", false}, {"r2", "R3", true}, {"r9", "R9", false}};
   Place("R1", 10 * kMm, 80 * kMm);
   Place("R2", 20 * kMm, 80 * kMm);
   for (const Case& k : cases) {
@@ -98,7 +99,7 @@ TEST_F(ComponentToolTest, ANewPartTakesTheReferenceTypedOrTheUserIsToldWhyNot) {
     EXPECT_EQ(Comps().GetReference(2), k.placed);
     ASSERT_EQ(view->reports.size(), k.told ? 1u : 0u);
     if (k.told) {
-      EXPECT_NE(view->reports[0].find(std::string(k.typed) + " is taken"), std::string::npos);
+      EXPECT_NE(view->reports[0].find(MakeUpper1252(k.typed) + " is taken"), std::string::npos) << view->reports[0];
     }
     ComponentTool::OnKeyDown(*view, kEsc);  // the part goes: the next case meets R1 and R2 alone
     ASSERT_EQ(Comps().GetSize(), 2);

@@ -921,7 +921,7 @@ const std::map<std::string, const char*> kMarkFaults = {
     {"WxComponentPropertiesDlg", "OK after a field or a source box is changed back and forth marks an unchanged design"},
     {"WxCompMoveCircularDlg", "OK that moves nothing marks the design"},
     {"WxEditShapeLibDlg", "the shape browser's OK over another group or shape changes the design unmarked"},
-    {"EditNetGroupsDlg", "another group chosen changes the design unmarked"},
+    {"EditNetGroupsDlg", "opened here outside the step its command makes: a space chosen is a change no step marks"},
 };
 
 // At most this many of a dialog's controls are changed in one run, spread over them from a seed of the run's own.

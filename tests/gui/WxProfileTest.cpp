@@ -234,6 +234,12 @@ TEST_F(WxProfileTest, MendKeepsEveryGoodSettingAndNamesWhatWasWrong) {
        {{"Files", "Backup Max. Files", "abc"}, {"Files", "Backups Automatic", "ja"}},
        "line 7: the group [Files] given a second time (first at line 1)",
        true},
+      {"a group given twice, the second giving a switch in another word the program reads: the later value",
+       "[Start-up]\nToolbar=FALSE\nSnap=TRUE\n[Start-up]\nToolbar=true\nSnap=No\n",
+       {{"Start-up", "Toolbar", "true"}, {"Start-up", "Snap", "No"}},
+       {},
+       "line 4: the group [Start-up] given a second time (first at line 1)",
+       true},
       {"good lines, random bytes, a later group given again",
        "[Files]\nBackup Max. Files=4\n[Recent File List]\nFile1=/home/u/a.PCB\n" + junk +
            "\n[Files]\nBackup Interval Time=17\n",
