@@ -487,7 +487,8 @@ TEST_F(PrintToPdfTest, APreviewClosedDuringItsOwnPrintClosesOnceThePrintIsOver) 
       ++prints;
       ASSERT_TRUE(preview);
       preview->Close(force);
-      RunEventsUntilQuiet();
+      // The print dialog may poll its print servers all along: wait for wx's own queue, deletions included.
+      RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
       stayedDuringPrint = preview && !preview->IsBeingDeleted();
     });
     PressPrintInThePreview(preview);

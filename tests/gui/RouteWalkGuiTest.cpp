@@ -757,6 +757,9 @@ class ShapeEditorWalk : public RouteWalkTest, public ::testing::WithParamInterfa
   void SetUp() override {
     RouteWalkTest::SetUp();
     shapeEditor_ = true;
+    // Its known faults during a pad move leave the shape so that what fails depends on the routes before: with the
+    // routes shared out among the holds that list cannot hold. The whole walk runs in the plain build.
+    if (kShareRoutes && GetParam() == Hold::kPadMove) GTEST_SKIP() << "walked whole in the plain build";
   }
 };
 
