@@ -16,6 +16,7 @@
 #include <wx/filehistory.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -149,7 +150,10 @@ class Session {
   CBoardViewWindow* board_ = nullptr;
 };
 
-void BM_FirstClickAfterOpenThroughTheView(benchmark::State& state) {
+// Each iteration opens the design afresh; prepare() readies the first act after the open (an empty text: ready),
+// act() alone is timed, and done() tells whether it did what it is measured for. The page faults it met are counted.
+void TimeFirstActAfterOpen(benchmark::State& state, const std::function<std::string(Session&)>& prepare,
+                           const std::function<void(Session&)>& act, const std::function<std::string(Session&)>& done) {
   Session session;
   if (!session.Saved()) {
     state.SkipWithError("the design could not be written");
@@ -162,66 +166,66 @@ void BM_FirstClickAfterOpenThroughTheView(benchmark::State& state) {
       state.SkipWithError("the design could not be opened");
       break;
     }
-    CKyraxDoc& doc = session.Doc();
-    session.Router().Send(ID_TRACKS_ADD_REMOVE_VIA);
-    // Where the core's click bench places its via: off the copper, by the board's lower edge.
-    const CPoint at = session.Pixel(CPoint(large_board::kMm * 10, large_board::kMm * 5));
-    session.Mouse(wxEVT_MOTION, at);
-    const uint64_t steps = doc.UndoStepsTaken();
+    if (const std::string why = prepare(session); !why.empty()) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
     const long before = PageFaults();
     state.ResumeTiming();
-    session.Mouse(wxEVT_LEFT_DOWN, at);
-    session.Mouse(wxEVT_LEFT_UP, at);
+    act(session);
     state.PauseTiming();
     faults += PageFaults() - before;
-    const bool done = doc.UndoStepsTaken() != steps && doc.GetUndoCount() == 1;
+    const std::string why = done(session);
     session.Close();
-    if (!done) {
-      state.SkipWithError("the click placed no via");
+    if (!why.empty()) {
+      state.SkipWithError(why.c_str());
       break;
     }
     state.ResumeTiming();
   }
   if (state.iterations() > 0) state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
+
+void BM_FirstClickAfterOpenThroughTheView(benchmark::State& state) {
+  CPoint at;
+  uint64_t steps = 0;
+  TimeFirstActAfterOpen(
+      state,
+      [&](Session& session) {
+        session.Router().Send(ID_TRACKS_ADD_REMOVE_VIA);
+        // Where the core's click bench places its via: off the copper, by the board's lower edge.
+        at = session.Pixel(CPoint(large_board::kMm * 10, large_board::kMm * 5));
+        session.Mouse(wxEVT_MOTION, at);
+        steps = session.Doc().UndoStepsTaken();
+        return std::string();
+      },
+      [&](Session& session) {
+        session.Mouse(wxEVT_LEFT_DOWN, at);
+        session.Mouse(wxEVT_LEFT_UP, at);
+      },
+      [&](Session& session) {
+        const CKyraxDoc& doc = session.Doc();
+        return doc.UndoStepsTaken() != steps && doc.GetUndoCount() == 1 ? std::string() : "the click placed no via";
+      });
+}
 BENCHMARK(BM_FirstClickAfterOpenThroughTheView)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_FirstCommandDuringAHeldEditAfterOpenThroughTheFrame(benchmark::State& state) {
-  Session session;
-  if (!session.Saved()) {
-    state.SkipWithError("the design could not be written");
-    return;
-  }
-  long faults = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!session.Open()) {
-      state.SkipWithError("the design could not be opened");
-      break;
-    }
-    CKyraxDoc& doc = session.Doc();
-    // The first part picked up: it follows the pointer, its step held.
-    session.Router().Send(ID_COMP_MOVE_ROTATE);
-    session.Click(session.Pixel(doc.m_pComponents->GetComponent(0)->GetPosition()));
-    session.Mouse(wxEVT_MOTION, session.Pixel(CPoint(large_board::kMm * 150, large_board::kMm * 120)));
-    if (!doc.HoldsAnEditStep()) {
-      state.SkipWithError("no edit held");
-      break;
-    }
-    const long before = PageFaults();
-    state.ResumeTiming();
-    session.Command(ID_VIEW_PIN_INFO_SUBNET_MARK);
-    state.PauseTiming();
-    faults += PageFaults() - before;
-    const bool done = doc.HoldsAnEditStep() && doc.HeldEditWasJoined();
-    session.Close();
-    if (!done) {
-      state.SkipWithError("the command did not join the held edit");
-      break;
-    }
-    state.ResumeTiming();
-  }
-  if (state.iterations() > 0) state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+  TimeFirstActAfterOpen(
+      state,
+      [](Session& session) {
+        CKyraxDoc& doc = session.Doc();
+        // The first part picked up: it follows the pointer, its step held.
+        session.Router().Send(ID_COMP_MOVE_ROTATE);
+        session.Click(session.Pixel(doc.m_pComponents->GetComponent(0)->GetPosition()));
+        session.Mouse(wxEVT_MOTION, session.Pixel(CPoint(large_board::kMm * 150, large_board::kMm * 120)));
+        return doc.HoldsAnEditStep() ? std::string() : "no edit held";
+      },
+      [](Session& session) { session.Command(ID_VIEW_PIN_INFO_SUBNET_MARK); },
+      [](Session& session) {
+        const CKyraxDoc& doc = session.Doc();
+        return doc.HoldsAnEditStep() && doc.HeldEditWasJoined() ? std::string() : "the command did not join the held edit";
+      });
 }
 BENCHMARK(BM_FirstCommandDuringAHeldEditAfterOpenThroughTheFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
 
