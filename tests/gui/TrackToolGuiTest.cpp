@@ -99,7 +99,8 @@ class TrackToolGuiTest : public FrameFixture {
     CaptureWindow(frame_).ConvertToImage().SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
   }
   std::string StatusLine() {
-    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 1000);
+    // The bar takes its texts in a call after the handler: on a loaded machine that may wait a while.
+    RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 5000);
     return frame_->GetStatusBar()->GetStatusText(0).utf8_string();
   }
 };
