@@ -125,44 +125,44 @@ bool CComponentPropertiesDlg::OnOK() {
     if (Ask("This reference name exists. Do you like to Swap?", MB_YESNO | MB_ICONQUESTION) == IDNO) return false;
     swapWith = i;
   }
-  m_pDoc->SaveUndo();
-
-  const std::string oldRef = c->GetReference();
-  if (ref != oldRef && m_pDoc->m_aOldRefs.empty()) {
-    if (m_pDoc->m_strNetlistPath.size() > 1) {
-      Ask("Referencename Changed!\n\n We create a WAS-IS.SWP file for Back Annotating in OrCAD Capture!", MB_OK);
+  // One step, and the design marked, only where the fields differ from the part as it was: boxes and fields
+  // changed and changed back are no change.
+  m_pDoc->RunAsUndoStep([&] {
+    const std::string oldRef = c->GetReference();
+    if (ref != oldRef && m_pDoc->m_aOldRefs.empty()) {
+      if (m_pDoc->m_strNetlistPath.size() > 1) {
+        Ask("Referencename Changed!\n\n We create a WAS-IS.SWP file for Back Annotating in OrCAD Capture!", MB_OK);
+      }
+      for (int i = 0; i < comps.GetSize(); ++i) m_pDoc->m_aOldRefs.push_back(comps.GetReference(i));
     }
-    for (int i = 0; i < comps.GetSize(); ++i) m_pDoc->m_aOldRefs.push_back(comps.GetReference(i));
-  }
-  if (swapWith >= 0) comps.GetComponent(swapWith)->SetReference(oldRef);
-  c->SetReference(ref);
-  c->SetType(m_strType);
+    if (swapWith >= 0) comps.GetComponent(swapWith)->SetReference(oldRef);
+    c->SetReference(ref);
+    c->SetType(m_strType);
 
-  // Only a field the user changed moves or turns the component: reading back its own text would
-  // round the placement to the shown decimals. Texts and outline move with it.
-  if (movedX || movedY) {
-    const CPoint pos = comps.GetPos(m_nComp);
-    const int x = movedX ? ClampToInt32(int64_t{typedX} + origin.x) : pos.x;
-    const int y = movedY ? ClampToInt32(int64_t{typedY} + origin.y) : pos.y;
-    // A position typed here is taken whatever the move lock (the locks are set below).
-    comps.SetFlags(m_nComp, CComponent::kLockMove, false);
-    comps.MoveTo(m_nComp, x, y);
-  }
-  if (turned) comps.SetRotation(m_nComp, Millidegrees(rotation));
-  comps.SetMirror(m_nComp, m_bMirrored);
-  for (const LockBox& lock : kLocks) {
-    const int i = static_cast<int>(&lock - kLocks);
-    comps.SetFlags(m_nComp, lock.bit, !m_bLockBox[i]);
-  }
-  comps.SetFlags(m_nComp, CComponent::kFlagOppositeText, m_bOppositeText);
-  comps.SetFlags(m_nComp, CComponent::kFlagOppositeSilk, m_bOppositeSilk);
+    // Only a field the user changed moves or turns the component: reading back its own text would
+    // round the placement to the shown decimals. Texts and outline move with it.
+    if (movedX || movedY) {
+      const CPoint pos = comps.GetPos(m_nComp);
+      const int x = movedX ? ClampToInt32(int64_t{typedX} + origin.x) : pos.x;
+      const int y = movedY ? ClampToInt32(int64_t{typedY} + origin.y) : pos.y;
+      // A position typed here is taken whatever the move lock (the locks are set below).
+      comps.SetFlags(m_nComp, CComponent::kLockMove, false);
+      comps.MoveTo(m_nComp, x, y);
+    }
+    if (turned) comps.SetRotation(m_nComp, Millidegrees(rotation));
+    comps.SetMirror(m_nComp, m_bMirrored);
+    for (const LockBox& lock : kLocks) {
+      const int i = static_cast<int>(&lock - kLocks);
+      comps.SetFlags(m_nComp, lock.bit, !m_bLockBox[i]);
+    }
+    comps.SetFlags(m_nComp, CComponent::kFlagOppositeText, m_bOppositeText);
+    comps.SetFlags(m_nComp, CComponent::kFlagOppositeSilk, m_bOppositeSilk);
 
-  comps.SetCluster(m_nComp, *cluster);
-  comps.SetGroup(m_nComp, *group);
-  comps.UpdateRect(m_nComp);
-
-  m_pDoc->SetModified();
-  comps.RebuildNetPins();
+    comps.SetCluster(m_nComp, *cluster);
+    comps.SetGroup(m_nComp, *group);
+    comps.UpdateRect(m_nComp);
+    comps.RebuildNetPins();
+  });
   return true;
 }
 
@@ -391,25 +391,27 @@ bool CCompMoveCircularDlg::OnOK() {
   const int64_t cy = fields.Length("Center Y", m_strCenterY, -range, range);
   const int r = fields.Length("Radius", m_strRadius, 0, kMaxBoardSide, true);
   if (!fields.Report("Move component array circular")) return false;
-  m_pDoc->SaveUndo();
   const size_t n = m_inCircle.size();
   if (n == 0) return true;
-  const double step = (end - begin) / static_cast<double>(n);
-  double a = begin;
-  double rot = first;
-  CComponentArray& comps = m_pDoc->GetComponentArray();
-  for (const std::string& ref : m_inCircle) {
-    const int i = comps.FindRef(ref);
-    if (i >= 0) {
-      const CPoint p = RotatePoint(r, 0, Millidegrees(a));
-      comps.MoveTo(i, ClampToInt32(p.x + cx), ClampToInt32(p.y + cy));
-      const CComponent* c = comps.GetComponent(i);
-      if (!c->TestFlag(CComponent::kLockRotate)) comps.SetRotation(i, Millidegrees(rot));
+  // One step, and the design marked, only where a part lands elsewhere or turns.
+  m_pDoc->RunAsUndoStep([&] {
+    const double step = (end - begin) / static_cast<double>(n);
+    double a = begin;
+    double rot = first;
+    CComponentArray& comps = m_pDoc->GetComponentArray();
+    for (const std::string& ref : m_inCircle) {
+      const int i = comps.FindRef(ref);
+      if (i >= 0) {
+        const CPoint p = RotatePoint(r, 0, Millidegrees(a));
+        comps.MoveTo(i, ClampToInt32(p.x + cx), ClampToInt32(p.y + cy));
+        const CComponent* c = comps.GetComponent(i);
+        if (!c->TestFlag(CComponent::kLockRotate)) comps.SetRotation(i, Millidegrees(rot));
+      }
+      rot += perComp;
+      a += step;
     }
-    rot += perComp;
-    a += step;
-  }
-  // The turned pins take their new places in the nets.
-  comps.RebuildNetPins();
+    // The turned pins take their new places in the nets.
+    comps.RebuildNetPins();
+  });
   return true;
 }

@@ -31,7 +31,8 @@ class CComponentPropertiesDlg {
   // integer ("Enter an integer."), a changed position beyond the coordinate range or a changed
   // rotation beyond a turn either way (a message naming the field and its range), or No to
   // swapping with a component that has the reference.
-  // On true the design is modified and the nets know the pins' new places.
+  // On true the nets know the pins' new places; where the part changed, that is one undo step and the design is
+  // marked changed (fields changed and changed back are no change).
   bool OnOK();
 
   std::string m_strReference, m_strType, m_strShape, m_strPosX, m_strPosY, m_strRotation, m_strGroup, m_strCluster;
@@ -122,8 +123,8 @@ class CCompMoveCircularDlg {
   void Recompute(bool totalHasFocus);
   // The total typed: the end follows, and the per-component angle.
   void OnTotalChanged();
-  // OK: one undo step; the listed components on the circle, the first at the begin angle, each
-  // turned to its angle (a rotate-locked one keeps its rotation); the nets learn the new pins.
+  // OK: the listed components on the circle, the first at the begin angle, each turned to its angle (a rotate-locked
+  // one keeps its rotation); the nets learn the new pins. One undo step where anything moved or turned.
   // A number out of its field's range is refused with a message first: nothing changes and false
   // keeps the dialog open.
   bool OnOK();

@@ -358,8 +358,8 @@ void ActOnHit(ToolView& view, unsigned tool, int c) {
       comps.SelectAll(false);
       view.SaveCursorPos();
       EditDialogs* dialogs = view.GetEditDialogs();
+      // The dialog's OK marks the design where it changed the part.
       if (dialogs && dialogs->ComponentProperties(doc, c)) {
-        doc.SetModified();
         comps.RebuildNetPins();
         view.Redraw(true);
       }
@@ -458,8 +458,12 @@ bool ComponentTool::ChooseReplaceShape(ToolView& view, int& shape) {
   EditDialogs* dialogs = view.GetEditDialogs();
   ShapeChoice choice;
   choice.replace = true;
-  if (!dialogs || !dialogs->ChooseShape(doc, choice)) return false;
-  const std::optional<int> got = ShapeIntoCache(doc, choice);
+  // The browser's OK over a library's shape copies it into the design's Cache: a change of the design, made one step
+  // and marked (a shape the Cache holds as it is changes nothing).
+  std::optional<int> got;
+  doc.RunAsUndoStep([&] {
+    if (dialogs && dialogs->ChooseShape(doc, choice)) got = ShapeIntoCache(doc, choice);
+  });
   if (got) shape = *got;
   return got.has_value();
 }

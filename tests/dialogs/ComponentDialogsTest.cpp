@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/Geometry.h"
 #include "document/DocFixture.h"
+#include "document/Undo.h"
 #include "model/Component.h"
 #include "model/ComponentArray.h"
 
@@ -116,6 +119,49 @@ TEST_F(ComponentDialogsTest, PropertiesMovesTurnsAndLocksAsTyped) {
   EXPECT_FALSE(Comps().GetComponent(0)->TestFlag(CComponent::kLockMove));
 }
 
+// OK with the part as it was (untouched, or a field and a box changed and changed back) leaves neither a step nor the
+// mark; a real change is one step, marked, which Undo takes back to the design unmarked.
+TEST_F(ComponentDialogsTest, PropertiesOkMarksAndMakesAStepOnlyWhereThePartChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(CComponentPropertiesDlg&)> edit;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"untouched", [](CComponentPropertiesDlg&) {}, false},
+      {"typed back as it was",
+       [](CComponentPropertiesDlg& d) {
+         d.m_strType = "10k";
+         d.m_strReference = " r1";
+         d.m_bOppositeText = !d.m_bOppositeText;
+         d.m_bOppositeText = !d.m_bOppositeText;
+       },
+       false},
+      {"mirrored", [](CComponentPropertiesDlg& d) { d.m_bMirrored = !d.m_bMirrored; }, true},
+      {"another group", [](CComponentPropertiesDlg& d) { d.m_strGroup = "5"; }, true},
+  };
+  // The sub-nets as an undo leaves them, so that the design after Undo compares with this one.
+  doc->RefreshToDoList();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->ClearUndo();
+    doc->MarkSaved();
+    const CUndo before(0xFFFF, *doc);
+    CComponentPropertiesDlg dlg(*doc, 0);
+    dlg.OnInitDialog();
+    c.edit(dlg);
+    // As the dialog's OK leaves it, before any settle of a command around it.
+    ASSERT_TRUE(dlg.OnOK());
+    EXPECT_EQ(before.SameDesign(*doc), !c.changes);
+    EXPECT_EQ(doc->IsModified(), c.changes);
+    EXPECT_EQ(doc->GetUndoCount(), c.changes ? 1 : 0);
+    if (!c.changes) continue;
+    doc->Undo();
+    EXPECT_TRUE(before.SameDesign(*doc));
+    EXPECT_FALSE(doc->IsModified());
+  }
+}
+
 TEST_F(ComponentDialogsTest, SetPositionMovesTheReferencePointByTheOffset) {
   Comps().SetCurComp(0);
   ASSERT_TRUE(CCompSetPosDlg::CanRun(*doc));
@@ -209,9 +255,11 @@ TEST_F(ComponentDialogsTest, CircularMoveWithAnEmptyListMovesNothingAndTotalDriv
   dlg.OnTotalChanged();
   EXPECT_EQ(dlg.m_strEnd, "180.000");
   dlg.MoveToCircle({});
-  dlg.OnOK();
+  EXPECT_TRUE(dlg.OnOK());
   EXPECT_EQ(Comps().GetPos(0), pos);
-  EXPECT_EQ(doc->GetUndoCount(), 1);
+  // Nothing moved: no step to undo, and the design is not marked changed.
+  EXPECT_EQ(doc->GetUndoCount(), 0);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 }  // namespace component_dialogs_test

@@ -327,6 +327,36 @@ TEST_F(ComponentToolTest, ReplaceShapeGivesTheHitPartTheChosenShapeAndItsPins) {
   EXPECT_EQ(Comps().GetPadNet(c, 0), gnd);
 }
 
+// The replacing shape chosen from a library comes into the design's Cache: one step, marked, that Undo takes back
+// whole; chosen again once the Cache holds it, it changes nothing, and neither marks nor makes a step.
+TEST_F(ComponentToolTest, AReplaceShapeTakenFromALibraryIsOneMarkedStepAndOnceInTheCacheNone) {
+  doc->MarkSaved();
+  const int cacheShapes = doc->m_pCacheLib->GetShapeCount();
+  int chosen = -1;
+  const auto choose = [&] {
+    dialogs.shapeAnswers.push_back({libs.GetLibrary(0), "DIP2", "", ""});
+    ASSERT_TRUE(ComponentTool::ChooseReplaceShape(*view, chosen));
+    doc->SettleUndo();
+  };
+  choose();
+  EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), cacheShapes + 1);
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->CanUndo());
+  doc->Undo();
+  EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), cacheShapes);
+  EXPECT_FALSE(doc->IsModified());
+
+  choose();
+  doc->ClearUndo();
+  doc->MarkSaved();
+  const int inCache = chosen;
+  choose();
+  EXPECT_EQ(chosen, inCache);
+  EXPECT_EQ(doc->m_pCacheLib->GetShapeCount(), cacheShapes + 1);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->CanUndo());
+}
+
 TEST_F(ComponentToolTest, LocksStopTheirOwnToolOnly) {
   const int c = Place("R1", 20 * kMm, 20 * kMm);
   Comps().SetFlags(c, CComponent::kLockMove | CComponent::kLockRotate, true);
