@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "WalkSeed.h"
 #include "core/CommandIds.h"
 #include "dialogs/DisplayList.h"
 #include "document/DesignForBackup.h"
@@ -365,7 +366,7 @@ constexpr KeptSeed kKeptSeeds[] = {{2, 3, 7}, {10, 3, 7}};
 
 TEST_F(HeldEditWalkTest, EscapeLeavesWhatTheRoutesLeaveAtRestAndUndoAndRedoAgree) {
   for (const KeptSeed& kept : kKeptSeeds) EXPECT_EQ(Walk(kept.seed, kept.holds, kept.kinds), "") << "kept seed " << kept.seed;
-  const uint32_t first = static_cast<uint32_t>(std::random_device{}());
+  const uint32_t first = WalkSeed();
   for (uint32_t k = 0; k < 150; ++k) {
     const uint32_t seed = first + k;
     const std::string problem = Walk(seed);

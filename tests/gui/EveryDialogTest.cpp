@@ -46,6 +46,7 @@
 #include "FrameFixture.h"
 #include "MenuDialogWalk.h"
 #include "ShellDialogsTestUtil.h"
+#include "WalkSeed.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/Undo.h"
@@ -932,7 +933,7 @@ constexpr int kControlsPerRun = 6;
 TEST_F(EveryDialogTest, EachControlOfEveryDialogChangedThenOkKeepsTheMarkHonest) {
   UseProgramDialogs();
   ControlInTurn walk;
-  const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
+  const uint32_t seed = WalkSeed();
   SCOPED_TRACE("seed " + std::to_string(seed));
   RecordProperty("seed", std::to_string(seed));
   const std::string faultText = "could not be completed";

@@ -38,6 +38,7 @@
 #include "ShapeEditFixture.h"
 #include "ShapeOutline.h"
 #include "UndoWalk.h"
+#include "WalkSeed.h"
 #include "core/CommandIds.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
@@ -1046,7 +1047,7 @@ TEST_F(RouteWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
 // A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
 // relative to the preset, the units, F5), Escape; against the same routes given at rest.
 TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
-  const uint32_t first = static_cast<uint32_t>(std::random_device{}());
+  const uint32_t first = WalkSeed();
   for (uint32_t k = 0; k < 8; ++k) {
     const uint32_t seed = first + k;
     std::mt19937 rng(seed);
