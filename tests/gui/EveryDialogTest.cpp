@@ -57,6 +57,7 @@
 #include "ui/FieldKind.h"
 #include "ui/MainFrame.h"
 #include "model/ComponentArray.h"
+#include "nets/NetArray.h"
 #include "ui/ComponentDlgs.h"
 #include "ui/DesignConfigSheet.h"
 #include "ui/DesignFiles.h"
@@ -66,7 +67,7 @@
 #include "ui/NewDesignDlg.h"
 #include "ui/PadArrayDlgs.h"
 #include "ui/EditDialogsWx.h"
-#include "ui/EditNetGroupsDlg.h"
+#include "view/NetCommands.h"
 #include "ui/PenDlg.h"
 #include "ui/InputRectangleDlg.h"
 #include "ui/SetBorderSizeDlg.h"
@@ -249,6 +250,11 @@ class EveryDialogTest : public FrameFixture {
 
   // Dialogs that no menu of an open design opens: each opened as its tool, click or file choice opens it.
   std::vector<std::pair<std::string, std::function<void()>>> OtherOpeners();
+  // What an opener's command asks of the design before it is offered, given without a step: a walk that compares
+  // designs gives it before it takes the design as it was.
+  void PrepareFor(const std::string& opener) {
+    if (opener == "EditNetGroupsDlg" && doc_->GetNetCount() < 2) doc_->m_pNets->AddNet("WALK");
+  }
 
   // The tool chosen from its menu on the layer, a click in the board's middle, then the tool ended.
   void ClickWithTool(unsigned tool, int layer) {
@@ -652,7 +658,13 @@ const std::set<std::string> kNotWalked = {
 std::vector<std::pair<std::string, std::function<void()>>> EveryDialogTest::OtherOpeners() {
   return {
       {"SetBorderSizeDlg", [this] { SetBorderSizeDlg(frame_, 1000000).ShowModal(); }},
-      {"EditNetGroupsDlg", [this] { EditNetGroupsDlg(frame_, *doc_).ShowModal(); }},
+      // Edit Netgroups, as the board's context menu gives it: to the router, as its command is in no menu bar. It is
+      // offered on a design with nets.
+      {"EditNetGroupsDlg",
+       [this] {
+         PrepareFor("EditNetGroupsDlg");
+         ASSERT_TRUE(router_.Send(NetCommands::kDefineNetGroups));
+       }},
       {"InputRectangleDlg",
        [this] {
          InputRectangleData data;
@@ -918,12 +930,7 @@ class ControlInTurn : public wxModalDialogHook {
 };
 
 // Dialogs whose OK tells the mark wrong today, by class, with what goes wrong.
-const std::map<std::string, const char*> kMarkFaults = {
-    {"WxComponentPropertiesDlg", "OK after a field or a source box is changed back and forth marks an unchanged design"},
-    {"WxCompMoveCircularDlg", "OK that moves nothing marks the design"},
-    {"WxEditShapeLibDlg", "the shape browser's OK over another group or shape changes the design unmarked"},
-    {"EditNetGroupsDlg", "opened here outside the step its command makes: a space chosen is a change no step marks"},
-};
+const std::map<std::string, const char*> kMarkFaults = {};
 
 // At most this many of a dialog's controls are changed in one run, spread over them from a seed of the run's own.
 constexpr int kControlsPerRun = 6;
@@ -952,6 +959,7 @@ TEST_F(EveryDialogTest, EachControlOfEveryDialogChangedThenOkKeepsTheMarkHonest)
   // One run: the opener given with the walk's target; false when it opened no dialog of ours.
   const auto run = [&](const std::string& what, const std::function<void()>& open, int k) {
     if (frame_->GetActiveDesignWindow() == nullptr || frame_->GetActiveDesignWindow()->GetDocument() != doc_) fresh();
+    PrepareFor(what);
     doc_->MarkSaved();
     CKyraxDoc* doc = doc_;
     const CUndo before(0xFFFF, *doc_);
