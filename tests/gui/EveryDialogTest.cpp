@@ -941,7 +941,7 @@ TEST_F(EveryDialogTest, EachControlOfEveryDialogChangedThenOkKeepsTheMarkHonest)
   UseProgramDialogs();
   ControlInTurn walk;
   const uint32_t seed = WalkSeed();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (KYRAX_WALK_SEED=" + std::to_string(seed) + " walks it again)");
   RecordProperty("seed", std::to_string(seed));
   const std::string faultText = "could not be completed";
   std::vector<std::string> faults, markedUnchanged, changedUnmarked;
