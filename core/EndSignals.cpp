@@ -39,11 +39,17 @@ EndSignals::EndSignals() {
   sigemptyset(&action.sa_mask);
   // Interrupted system calls go on: the program ends from its event loop, not from inside a read or a write.
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &action, &previous_[i]);
-  installed_ = true;
   sigset_t mask;
   sigemptyset(&mask);
-  for (int signal : kSignals) sigaddset(&mask, signal);
+  for (int i = 0; i < 4; ++i) {
+    sigaction(kSignals[i], nullptr, &previous_[i]);
+    // Ignored by whoever started the program (nohup ignores SIGHUP, a shell's background job SIGINT and SIGQUIT):
+    // it stays ignored, as the starter asked.
+    if (previous_[i].sa_handler == SIG_IGN) continue;
+    sigaction(kSignals[i], &action, nullptr);
+    sigaddset(&mask, kSignals[i]);
+  }
+  installed_ = true;
   pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
 }
 

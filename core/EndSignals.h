@@ -3,8 +3,9 @@
 // (the terminal gone), SIGINT (Ctrl+C) and SIGQUIT (Ctrl+\). Nothing is done inside the signal: it only writes its
 // number into a pipe, which the event loop watches and then ends the program as at a close nobody may refuse, every
 // changed design backed up first. A set made while another is installed takes the signals over and gives them back to
-// the earlier set as it goes. The signals are unblocked: a program started with them blocked would otherwise never
-// see one, and one sent already comes now.
+// the earlier set as it goes. A signal ignored when the program starts (SIGHUP under nohup) stays ignored, as
+// whoever started it asked. The signals taken are unblocked: a program started with them blocked would otherwise
+// never see one, and one sent already comes now.
 #include <csignal>
 
 class EndSignals {

@@ -27,6 +27,11 @@ void CDisplayList::FillList() {
   ShowWorkLayer();
 }
 
+std::string CDisplayList::EmptyListNote() const {
+  if (!m_list.empty()) return {};
+  return "This design has no display sets saved.\nEdit... makes them.";
+}
+
 void CDisplayList::ShowWorkLayer() {
   m_strWorkLayer.clear();
   COutput* job = Job();

@@ -28,6 +28,9 @@ class CDisplayList {
   // no stale entry can name a set that is gone.
   void OnEdit();
 
+  // What the dialog says above an empty list: the design has no saved set to choose, and where sets are made.
+  std::string EmptyListNote() const;
+
   CKyraxDoc* m_pDoc;  // not owned
   std::vector<std::string> m_list;
   int m_nSel = -1;

@@ -68,6 +68,9 @@ class DocFrame {
   virtual bool RunAddNetDialog(std::string& name) = 0;
   // A design path joins the recent-file list.
   virtual void AddToRecentFiles(const std::string& path) = 0;
+  // `doc` was just written under another name and still goes by its old one: the backups made under the old name
+  // hold work the new file has.
+  virtual void SavedUnderNewName(const CKyraxDoc& /*doc*/) {}
   // The shape edit the frame asked for with Edit Shape; null when a new document is a design.
   virtual ShapeEditSession* GetShapeEditRequest() = 0;
   // A shape-edit document closed (command 32903): the frame puts its library copy back.

@@ -478,7 +478,7 @@ bool CKyraxDoc::SaveModified() {
         path = *chosen;
       }
       if (!OnSaveDocument(PathName::FromDesktop(path))) return false;
-      SetPathName(PathName::FromDesktop(path), true);
+      TakeSavedName(PathName::FromDesktop(path));
       return true;
     }
     default:
@@ -498,6 +498,12 @@ void CKyraxDoc::SetTitle(const std::string&) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
   }
   m_strTitle = title;  // the change mark is added by GetTitle
+}
+
+void CKyraxDoc::TakeSavedName(const PathName& file) {
+  if (m_env.frame && !IsModified() && !GetDesignFile().empty() && file.Bytes() != GetDesignFile())
+    m_env.frame->SavedUnderNewName(*this);
+  SetPathName(file, true);
 }
 
 void CKyraxDoc::SetPathName(const PathName& file, bool addToMru) {

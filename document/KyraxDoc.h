@@ -190,6 +190,9 @@ class CKyraxDoc : public INetListDocument,
   const std::string& GetPathName() const { return m_path.Bytes(); }
   // addToMru: the path joins the recent-file list.
   void SetPathName(const PathName& path, bool addToMru = true);
+  // The design, just written to file, goes by that name from now on. Written under a new name, the backups it
+  // made under its old one hold work the new file has: the frame is told while the design still has its old name.
+  void TakeSavedName(const PathName& file);
   bool IsModified() const { return m_bModified; }
   // Marks the design changed. The mark comes off only as the file comes to hold the design (MarkSaved), as the
   // user gives the changes up (GiveUpChanges), or as a mark read before is put back (PutChangeMarkBack).

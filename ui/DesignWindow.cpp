@@ -71,7 +71,8 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   std::optional<std::string> path = Shell::Get().ChooseFile(request);
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
-  // So is a file another window holds: one file, one window.
+  // So is a file another window holds: one file, one window. It comes again where the user was, with the name
+  // typed, so that one letter can be mended without finding the folder anew.
   while (path) {
     if (!RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
         !doc.RefuseFileOfOtherWindow(*path)) {
@@ -79,11 +80,12 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
       if (where == IDCANCEL) return false;
       if (where == IDNO) break;
     }
+    request.initialPath = *path;
     path = Shell::Get().ChooseFile(request);
   }
   if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(PathName::FromDesktop(*path)))
     return false;
-  doc.SetPathName(PathName::FromDesktop(*path), true);
+  doc.TakeSavedName(PathName::FromDesktop(*path));
   doc.SetTitle();
   return true;
 }
@@ -242,7 +244,7 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
       // Said so: nothing is written.
     } else if (doc_->OnSaveDocument(PathName::FromDesktop(path))) {
       // A new design exists as a file only now: it joins the recent files.
-      doc_->SetPathName(PathName::FromDesktop(path), true);
+      doc_->TakeSavedName(PathName::FromDesktop(path));
       doc_->SetTitle();
     }
     frame_->UpdateTitle();

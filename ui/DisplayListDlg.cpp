@@ -22,6 +22,10 @@ KYRAX_DIALOG_CLASS(DisplayListDlg);
 DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<void()> updateViews)
     : wxDialog(parent, wxID_ANY, "Display Layerset"), model_(doc, std::move(updateViews)) {
   auto* col = new wxBoxSizer(wxVERTICAL);
+  // Shown only while the list is empty: an empty white box says nothing.
+  note_ = new wxStaticText(this, wxID_ANY, "");
+  note_->Hide();
+  col->Add(note_, 0, wxLEFT | wxRIGHT | wxTOP, kBorder);
   list_ = new wxListBox(this, 1250, wxDefaultPosition, wxSize(220, 220), 0, nullptr, wxLB_SINGLE);
   col->Add(list_, 1, wxEXPAND | wxALL, kBorder);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -60,6 +64,15 @@ DisplayListDlg::DisplayListDlg(wxWindow* parent, CKyraxDoc& doc, std::function<v
 
 void DisplayListDlg::ShowModel() {
   ShowListLines(list_, model_.m_list, model_.m_nSel);
+  const std::string note = model_.EmptyListNote();
+  if (note_->GetLabel() != ToWx(note)) {
+    note_->SetLabel(ToWx(note));
+    note_->Show(!note.empty());
+    if (GetSizer()) {
+      Layout();
+      GetSizer()->SetSizeHints(this);
+    }
+  }
   workLayer_->ChangeValue(ToWx(model_.m_strWorkLayer));
   ok_->Enable(model_.CanOk());
 }

@@ -9,6 +9,7 @@
 
 class wxButton;
 class wxListBox;
+class wxStaticText;
 class wxTextCtrl;
 
 class DisplayListDlg : public wxDialog {
@@ -17,6 +18,7 @@ class DisplayListDlg : public wxDialog {
 
   CDisplayList& Model() { return model_; }
   wxListBox* List() const { return list_; }
+  wxStaticText* Note() const { return note_; }
   wxButton* OkButton() const { return ok_; }
   void Choose(int item);
   void Edit();
@@ -27,6 +29,7 @@ class DisplayListDlg : public wxDialog {
   void ShowModel();
 
   CDisplayList model_;
+  wxStaticText* note_ = nullptr;
   wxListBox* list_ = nullptr;
   wxTextCtrl* workLayer_ = nullptr;
   wxButton* ok_ = nullptr;

@@ -933,6 +933,16 @@ void CMainFrame::ClosedAsSaved(const CDesignWindow& window) {
     DateBackupsAsDesignFile(doc, m_pConfig->m_files.BackupFoldersSearched(), window.OpenedAt());
 }
 
+void CMainFrame::SavedUnderNewName(const CKyraxDoc& doc) {
+  if (!m_pConfig) return;
+  // The backups of this session hold what the new file holds now: the old file does not offer them as lost work.
+  // A design opened from a backup took up the work of its old name's backups before this session too.
+  const CDesignWindow* window = WindowOf(doc);
+  const auto since =
+      window && doc.GetBackupOf().empty() ? window->OpenedAt() : std::filesystem::file_time_type::min();
+  DateBackupsAsDesignFile(doc, m_pConfig->m_files.BackupFoldersSearched(), since);
+}
+
 ShapeEditSession* CMainFrame::GetShapeEditRequest() {
   // The Edit Shape Library command asks for it once the browser has left its copy.
   if (m_bEditShapeRequest && m_pEditShapeLib && !shapeEdit_) MakeShapeEditSession();

@@ -140,6 +140,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void ChangesThrownAway(const CKyraxDoc& doc);
   // The design closes as its file holds it: the backups written while it was open are no lost work either.
   void ClosedAsSaved(const CDesignWindow& window);
+  void SavedUnderNewName(const CKyraxDoc& doc) override;
   ShapeEditSession* GetShapeEditRequest() override;
   void ShapeEditEnded() override;
   bool PutEditedShapeBack(CKyraxDoc& doc) override;

@@ -16,7 +16,11 @@ std::string EntryName(size_t i) { return "File" + std::to_string(i + 1); }
 }  // namespace
 
 RecentFiles::RecentFiles(Profile& profile, size_t maxFiles, wxWindowID firstId)
-    : wxFileHistory(maxFiles, firstId), profile_(profile) {}
+    : wxFileHistory(maxFiles, firstId), profile_(profile) {
+  // Every entry with its folder: two designs of one name in two folders are told apart, and the first entry reads
+  // as the others do.
+  SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+}
 
 void RecentFiles::LoadFromSettings() {
   // The oldest first, so that File1 ends on top; nothing is written back while reading.

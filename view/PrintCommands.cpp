@@ -143,7 +143,9 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   // Whether the file can be written there is known before any question about an old file and before
   // seconds of drawing pages: asked here, not by the chooser.
   request.overwritePrompt = false;
-  for (std::optional<std::string> path = Shell::Get().ChooseFile(request); path; path = Shell::Get().ChooseFile(request)) {
+  // A name refused comes back in the chooser, in its folder, for the user to mend.
+  for (std::optional<std::string> path = Shell::Get().ChooseFile(request); path;
+       request.initialPath = *path, path = Shell::Get().ChooseFile(request)) {
     if (const std::string why = WhyNotWritable(*path); !why.empty()) {
       if (Shell::Get().MessageBox(why + "\nWrite it under another name?", request.title, MB_YESNO | MB_ICONWARNING) ==
           IDYES)

@@ -71,7 +71,10 @@ struct Sandbox {
 };
 
 // blocked: signals the program starts with blocked, as a parent may leave them.
-pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box, const std::vector<int>& blocked = {}) {
+// The program started as from the desktop: the session's signals at their default, whatever the run of the tests was
+// started with, but for those `ignored`, which it starts with ignored (as under nohup).
+pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box, const std::vector<int>& blocked = {},
+            const std::vector<int>& ignored = {}) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -84,15 +87,26 @@ pid_t Spawn(const std::vector<std::string>& args, const Sandbox& box, const std:
   posix_spawn_file_actions_addopen(&actions, 2, box.Errors().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    if (std::find(ignored.begin(), ignored.end(), signal) == ignored.end()) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  // An ignored signal stays ignored in the program the spawn starts.
+  std::vector<sighandler_t> before;
+  for (const int s : ignored) before.push_back(signal(s, SIG_IGN));
   if (!blocked.empty()) {
     sigset_t mask;
     sigemptyset(&mask);
     for (int signal : blocked) sigaddset(&mask, signal);
     posix_spawnattr_setsigmask(&attributes, &mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    flags |= POSIX_SPAWN_SETSIGMASK;
   }
+  posix_spawnattr_setflags(&attributes, flags);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  for (size_t i = 0; i < ignored.size(); ++i) signal(ignored[i], before[i]);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
@@ -427,6 +441,35 @@ TEST(App, TheSignalsThatEndASessionLeaveEveryChangedDesignForTheNextStart) {
     for (const std::string& design : changed.designs)
       EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(design, changed.folder).empty()) << design << " has no backup to offer";
   }
+}
+
+// The signals a process's status names in one of its masks ("SigIgn:", "SigCgt:").
+bool InSignalMask(pid_t pid, const std::string& mask, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(mask, 0) == 0) return (std::stoull(line.substr(mask.size()), nullptr, 16) >> (signal - 1) & 1u) != 0;
+  return false;
+}
+
+// Started under nohup (SIGHUP ignored), the program keeps it ignored: the terminal that goes away leaves it running,
+// with its designs, and the desktop's SIGTERM still ends it as a logout does.
+TEST(App, ASignalIgnoredAtTheStartStaysIgnored) {
+  Sandbox box("nohup");
+  ChangedDesigns changed(box);
+  const pid_t pid = Spawn(changed.args, box, {}, {SIGHUP});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForChangeIn(box.root + "/config", [&] { return changed.NamedOpen(box); }, std::chrono::seconds(30)))
+      << box.ReadFile(box.SettingsFile());
+  EXPECT_TRUE(InSignalMask(pid, "SigIgn:", SIGHUP)) << "SIGHUP was taken over";
+  EXPECT_FALSE(InSignalMask(pid, "SigCgt:", SIGHUP));
+  EXPECT_TRUE(InSignalMask(pid, "SigCgt:", SIGTERM)) << "SIGTERM no longer ends the session";
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);
+  const RunResult end = Wait(pid, std::chrono::seconds(30));
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0) << box.ReadFile(box.Errors());
+  for (const std::string& design : changed.designs)
+    EXPECT_FALSE(CKyraxDoc::NewerBackupOfFile(design, changed.folder).empty()) << design << " has no backup to offer";
 }
 
 // An X server of the test's own, which the test may end; it picks a free display itself.

@@ -46,6 +46,23 @@ std::string Bytes(CKyraxDoc& doc) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The session's signals at their default for the object's span, as at a start from the desktop.
+class TakenAsAtADesktopStart {
+ public:
+  TakenAsAtADesktopStart() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) saved_[i] = signal(kSignals[i], SIG_DFL);
+  }
+  ~TakenAsAtADesktopStart() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) signal(kSignals[i], saved_[i]);
+  }
+  TakenAsAtADesktopStart(const TakenAsAtADesktopStart&) = delete;
+  TakenAsAtADesktopStart& operator=(const TakenAsAtADesktopStart&) = delete;
+
+ private:
+  static constexpr int kSignals[4] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+  sighandler_t saved_[4] = {};
+};
+
 class AutoBackupGuiTest : public DesignFilesFixture {
  protected:
   // The design a file holds, as a design opened from it stores itself (a design read back is stored tidied).
@@ -425,6 +442,9 @@ TEST_F(AutoBackupGuiTest, ADesignHeldInAnEditIsBackedUpAsEscapeLeavesIt) {
 // up with its latest change at once, before anything can hold the program up (a command that does not see its
 // cancel), so that a kill meanwhile loses nothing; the next start offers each.
 TEST_F(AutoBackupGuiTest, TheSignalsThatEndASessionBackUpEveryChangedDesignAndTheNextStartOffersThem) {
+  // As a program started from the desktop has them, whatever the run of the tests was started with: a signal ignored
+  // at the start stays ignored.
+  const TakenAsAtADesktopStart desktop;
   struct Case {
     int signal;
     const char* holding;
@@ -601,6 +621,65 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
   modal_.messages.clear();
   Open(path);
   EXPECT_EQ(modal_.messages.size(), 0u) << modal_.messages[0].text;
+}
+
+// Work saved under a new name (Save As) is saved: the backups the design made under its old name hold what the new
+// file holds, and the old file's next open offers none of them as changes never saved. They stay for File/Open
+// Backup. So too for a design opened from its backup after a crash and saved under another name.
+TEST_F(AutoBackupGuiTest, WorkSavedUnderANewNameIsNotOfferedAsLostWorkOfTheOldFile) {
+  for (const bool fromBackup : {false, true}) {
+    SCOPED_TRACE(fromBackup ? "opened from its backup" : "opened from its file");
+    const std::string title = fromBackup ? "RESTORED" : "RENAMED";
+    const std::string path = OldDesign(title);
+    const std::string saved = ReadBytes(path);
+    if (fromBackup) {
+      // A crash left a backup newer than the file; the user opens it.
+      CDesignWindow* window = Open(path);
+      Change();
+      Minutes(2);
+      ASSERT_TRUE(fs::exists(Backup(title)));
+      Drop(window);
+      modal_.messages.clear();
+      modal_.answers = {IDYES};
+      Open(path);
+      ASSERT_EQ(modal_.messages.size(), 1u);
+      ASSERT_EQ(frame_->GetActiveDocument()->GetBackupOf(), fs::absolute(path).string());
+      modal_.messages.clear();
+    } else {
+      Open(path);
+      EXPECT_TRUE(modal_.messages.empty()) << modal_.messages[0].text;
+    }
+    Change();
+    Minutes(2);
+    Change();
+    Minutes(2);
+    ASSERT_TRUE(fs::exists(Backup(title, 2)));
+    const std::string renamed = temp_.File(title + " v2.PCB");
+    modal_.fileAnswers.push_back(renamed);
+    Command(ID_FILE_SAVE_AS);
+    CKyraxDoc* doc = frame_->GetActiveDocument();
+    ASSERT_EQ(doc->GetPathName(), renamed);
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(ReadBytes(path) == saved) << "the old file was written";
+    // Changed again under its new name: its backups are the new file's, and the old file still has nothing to offer.
+    Change();
+    Minutes(2);
+    ASSERT_TRUE(fs::exists(Backup(title + " V2")));
+    Drop(frame_->GetActiveDesignWindow());
+
+    modal_.messages.clear();
+    Open(path);
+    EXPECT_TRUE(modal_.messages.empty()) << "offered at the open of the old file: " << modal_.messages[0].text;
+    EXPECT_TRUE(fs::exists(Backup(title, 2))) << "the backups are gone";
+    Drop(frame_->GetActiveDesignWindow());
+    // The new file offers its own newer backup, as after any crash.
+    modal_.answers = {IDNO};
+    Open(renamed);
+    ASSERT_EQ(modal_.messages.size(), 1u);
+    EXPECT_NE(modal_.messages[0].text.find(Backup(title + " V2").string()), std::string::npos) << modal_.messages[0].text;
+    modal_.messages.clear();
+    Drop(frame_->GetActiveDesignWindow());
+  }
 }
 
 // A run whose backup folder was not there at its start (a drive mounted later) backs up into the fallback folder; the

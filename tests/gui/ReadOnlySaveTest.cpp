@@ -102,6 +102,45 @@ TEST_F(ReadOnlySaveTest, SaveRefusesAReadOnlyDesignAndSaveAsTakesTheChangesElsew
   ExpectUntouched(design_, bytes, inode);
 }
 
+// A name the program refuses (letters a design cannot keep, a folder that takes no file, a file another window
+// holds) brings the chooser back where the user was: in the folder typed, with the name typed, so that one letter is
+// mended without finding the folder again. Print to PDF File's chooser alike.
+TEST_F(ReadOnlySaveTest, ARefusedNameComesBackInTheChooserAsTyped) {
+  const fs::path sub = temp_.Path() / "Entwürfe";
+  const fs::path locked = temp_.Path() / "locked";
+  fs::create_directories(sub);
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  OpenDesign(design_.string());
+  doc_->SetModified();
+  const std::string greek = (sub / "Verstärker Ω.PCB").string();
+  const std::string inLocked = (locked / "Verstärker.PCB").string();
+  const std::string good = (sub / "Verstärker.PCB").string();
+  struct Case {
+    unsigned command;
+    std::vector<std::string> typed;  // the names typed in turn, the last one taken
+    std::vector<int> answers;        // to the questions about the refused ones
+  };
+  const Case cases[] = {
+      {ID_FILE_SAVE_AS, {greek, inLocked, good}, {IDOK, IDYES}},
+      {ID_FILE_PRINT_TO_FILE, {(locked / "Verstärker.pdf").string(), (sub / "Verstärker.pdf").string()}, {IDYES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    shell_.fileRequests.clear();
+    shell_.messages.clear();
+    shell_.fileAnswers.assign(c.typed.begin(), c.typed.end());
+    shell_.answers.assign(c.answers.begin(), c.answers.end());
+    Command(c.command);
+    ASSERT_EQ(shell_.fileRequests.size(), c.typed.size());
+    for (size_t i = 1; i < c.typed.size(); ++i)
+      EXPECT_EQ(shell_.fileRequests[i].initialPath, c.typed[i - 1]) << "the chooser came back elsewhere";
+    EXPECT_TRUE(fs::is_regular_file(c.typed.back())) << c.typed.back();
+  }
+  EXPECT_EQ(doc_->GetPathName(), good);
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
 // The exports keep off read-only files too, both those written in place and the report written through a
 // new file: each says so and never counts the file as written.
 TEST_F(ReadOnlySaveTest, AnExportOverAReadOnlyFileIsRefusedAndNotReportedAsWritten) {

@@ -146,6 +146,28 @@ TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo
   EXPECT_EQ(empty->GetMenu()->GetMenuItemCount(), 1u);
 }
 
+// Every entry of Recent Files names its folder, the first as the others: two designs of one name in two folders are
+// told apart, and a name with an ampersand reads as it is.
+TEST_F(RecentFilesTest, EveryEntryNamesItsFolderSoThatDesignsOfOneNameAreToldApart) {
+  const fs::path left = temp_.Path() / "Jürgen Müller" / "alt", right = temp_.Path() / "Jürgen Müller" / "neu";
+  fs::create_directories(left);
+  fs::create_directories(right);
+  const std::vector<std::string> paths = {(left / "Platine.PCB").string(), (right / "Platine.PCB").string(),
+                                          (right / "Netz & Last.PCB").string()};
+  for (const std::string& path : paths) {
+    fs::copy_file(kCurrentDesign, path);
+    ASSERT_TRUE(files_->OpenDocumentFile(path)) << path;
+  }
+  // Newest on top.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[paths.size() - 1 - i];
+    wxMenuItem* entry = RecentEntry(*frame_, WxId(ID_FILE_MRU_FILE1) + static_cast<int>(i));
+    ASSERT_NE(entry, nullptr) << i;
+    const std::string label(entry->GetItemLabelText().utf8_str());
+    EXPECT_NE(label.find(path), std::string::npos) << "entry " << i + 1 << " reads \"" << label << "\"";
+  }
+}
+
 // Save As takes the name as typed, with a dot of its own: the file chooser adds ".PCB", so the design is a
 // design file that the recent files keep and that opens again by its name.
 TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
