@@ -257,6 +257,27 @@ class SelectionCommandsFixture : public FrameFixture {
     ASSERT_GT(doc_->m_pNets->GetNet(kNetB)->GetPointCount(), pointsBefore) << "no corner was fixed";
   }
 
+  // Tracks > Add from R2's pin 2 (net B), a corner laid first if asked, the leg following the pointer; then D, and
+  // the display set at item chosen.
+  void ChooseDisplaySetDuringARun(int item, bool corner) {
+    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
+    Click(Pixel(10, 20));
+    if (corner) {
+      Mouse(wxEVT_MOTION, Pixel(15, 20));
+      Click(Pixel(15, 20));
+    }
+    Mouse(wxEVT_MOTION, Pixel(15, 26));
+    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no run under way";
+    {
+      DialogScript<DisplayListDlg> play([item](DisplayListDlg& dlg) {
+        dlg.Choose(item);
+        return wxID_OK;
+      });
+      KeyDown('D');
+    }
+    ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+  }
+
   // Another design comes to the front, then this one again, as the user picks the tabs.
   void SwitchAwayAndBack() {
     CDesignWindow* mine = window_;
@@ -714,23 +735,7 @@ TEST_F(SelectionCommandsFixture, ARunEndedByAMirroredDisplaySetLeavesTheNextRunO
     }
     job.m_nCurRecord = static_cast<int>(job.m_aRecords.size()) - 2;
     const int mirroredItem = static_cast<int>(job.m_aRecords.size()) - 2;
-    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
-    // From R2's pin 2 (net B), its leg following the pointer.
-    Click(Pixel(10, 20));
-    if (corner) {
-      Mouse(wxEVT_MOTION, Pixel(15, 20));
-      Click(Pixel(15, 20));
-    }
-    Mouse(wxEVT_MOTION, Pixel(15, 26));
-    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no run under way";
-    {
-      DialogScript<DisplayListDlg> play([mirroredItem](DisplayListDlg& dlg) {
-        dlg.Choose(mirroredItem);
-        return wxID_OK;
-      });
-      KeyDown('D');
-    }
-    ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(ChooseDisplaySetDuringARun(mirroredItem, corner));
     ASSERT_TRUE(doc_->IsMirrorView());
     ASSERT_TRUE(doc_->IsAtRest()) << "the run goes on after the board was mirrored";
     ASSERT_TRUE(doc_->IsTool(ID_TRACKS_ADD));
@@ -769,18 +774,7 @@ TEST_F(SelectionCommandsFixture, ADisplaySetWithAnotherWorkLayerEndsARunAndTheTo
     job.m_aRecords.push_back(std::move(rec));
     const int item = static_cast<int>(job.m_aRecords.size()) - 2;
     const CUndo before(0xFFFF, *doc_);
-    ASSERT_TRUE(router_.Send(ID_TRACKS_ADD));
-    Click(Pixel(10, 20));
-    Mouse(wxEVT_MOTION, Pixel(15, 26));
-    ASSERT_TRUE(doc_->HoldsAnEditStep()) << "no run under way";
-    {
-      DialogScript<DisplayListDlg> play([item](DisplayListDlg& dlg) {
-        dlg.Choose(item);
-        return wxID_OK;
-      });
-      KeyDown('D');
-    }
-    ASSERT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(ChooseDisplaySetDuringARun(item, false));
     EXPECT_EQ(doc_->GetCurLayer(), c.layer);
     EXPECT_TRUE(doc_->IsAtRest()) << "the run goes on off its layer";
     EXPECT_TRUE(before.SameDesign(*doc_)) << "the run's first leg stayed";
