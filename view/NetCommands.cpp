@@ -40,7 +40,7 @@ class ImportSlot {
 class NetNameServices : public NetNameExportServices {
  public:
   NetNameServices(CKyraxDoc& doc, const CShapeLibArray* libraries) : doc_(doc), libraries_(libraries) {}
-  std::string GetPathName() const override { return doc_.OutputNamePath(); }
+  PathName GetPathName() const override { return doc_.OutputNamePath(); }
   std::string GetNetlistPath() const override { return doc_.m_strNetlistPath; }
   bool AddSchNetNames(const std::string& netlistPath, std::vector<std::string>& lines) override {
     if (doc_.m_pImportNetlist) return false;  // a load is running
@@ -85,7 +85,7 @@ bool NetCommands::CanRouteOnWorkLayer() const {
 
 std::string NetCommands::ProposedNetlistPath(const CKyraxDoc& doc) {
   if (!doc.m_strNetlistPath.empty()) return doc.m_strNetlistPath;
-  const std::string design = doc.OutputNamePath();
+  const std::string design = doc.OutputNamePath().Bytes();
   const std::string folder = CDir::GetFolder(design);
   const std::string name = CDir::GetFileTitle(design) + ".NET";
   return folder.empty() || design.empty() ? name : folder + "/" + name;
@@ -144,7 +144,7 @@ void NetCommands::Load() {
 }
 
 std::string NetCommands::ProposedExportPath(const CKyraxDoc& doc) {
-  const std::string design = doc.OutputNamePath();
+  const std::string design = doc.OutputNamePath().Bytes();
   const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
   const std::string folder = !design.empty() ? CDir::GetFolder(design) : netlist_text::FolderOf(linked);
   const std::string title = !design.empty() ? CDir::GetFileTitle(design)
