@@ -369,7 +369,7 @@ bool CKyraxDoc::OnOpenDocument(const PathName& file, bool shiftHeld) {
   if (!ResetDefaults()) return false;
 
   // The linked netlist: the design path with ".NET" for its extension.
-  const std::string ext = CDir::GetExtension(path);
+  const std::string ext = CDir::GetExtension(file);
   m_strNetlistPath = path.substr(0, path.size() - ext.size()) + ".NET";
 
   const std::string upperExt = MakeUpper1252(ext);
@@ -431,7 +431,7 @@ void CKyraxDoc::OnCloseDocument() {
 
 bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
   if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path, this)) return false;
-  Shell::Get().MessageBox(CDir::GetFileTitle(path) + CDir::GetExtension(path) + " is open in another window.\n\nSave under another name, or close " +
+  Shell::Get().MessageBox(CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes() + CDir::GetExtension(PathName::FromDesktop(path)) + " is open in another window.\n\nSave under another name, or close " +
                               "that window first.",
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
@@ -443,9 +443,9 @@ bool CKyraxDoc::SaveModified() {
   if (!IsModified()) return true;
   const std::string proposed = ProposedSavePath().Bytes();
   // A design opened from its backup is asked about by its own name.
-  std::string name = !m_backupOf.empty() ? CDir::GetFileTitle(m_backupOf.Bytes())
+  std::string name = !m_backupOf.empty() ? CDir::GetFileTitle(m_backupOf).Bytes()
                      : proposed.empty()     ? m_strTitle
-                                            : CDir::GetFileTitle(proposed);
+                                            : CDir::GetFileTitle(PathName::FromDesktop(proposed)).Bytes();
   if (name.empty()) name = "Untitled";
   // Two open designs of one name: the question says which, as their tabs do.
   if (m_env.frame) {
@@ -493,7 +493,7 @@ bool CKyraxDoc::SaveModified() {
 void CKyraxDoc::SetTitle(const std::string&) {
   // A design opened from its backup is named as its own design, which it stays.
   const std::string named = (m_backupOf.empty() ? ProposedSavePath() : m_backupOf).Bytes();
-  std::string title = "Design] - [" + CDir::GetFileTitle(named) + " ->" + LoadResString(m_nTool);
+  std::string title = "Design] - [" + CDir::GetFileTitle(PathName::FromDesktop(named)).Bytes() + " ->" + LoadResString(m_nTool);
   if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
@@ -543,7 +543,7 @@ std::string CKyraxDoc::FolderOfPath(const std::string& path) {
 // An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
 std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath().Bytes()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath().Bytes()); }
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()).Bytes(); }
 
 namespace {
 

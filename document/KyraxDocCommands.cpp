@@ -174,7 +174,7 @@ std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // A design opened from one of its backups goes on in that design's backups.
   const std::string& identity = (m_backupOf.empty() ? GetPathName() : m_backupOf).Bytes();
   const std::string fullTitle =
-      MakeUpperUtf8(CDir::GetFileTitle((m_backupOf.empty() ? ProposedSavePath() : m_backupOf).Bytes()));
+      MakeUpperUtf8(CDir::GetFileTitle(m_backupOf.empty() ? ProposedSavePath() : m_backupOf).Bytes());
   return StemIn(identity, fullTitle, folder, claim);
 }
 
@@ -270,7 +270,7 @@ std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const st
                            : backupSetting.substr(a, backupSetting.find_last_not_of(" \t") - a + 1);
   if (folder.empty()) folder = FolderOfPath(designPath);
   if (folder.empty()) folder = ".";
-  const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(designPath)), folder, false);
+  const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(PathName::FromDesktop(designPath)).Bytes()), folder, false);
   return NewestBackupAfter(folder, stem, since);
 }
 

@@ -425,7 +425,7 @@ Placed PlacedAt(const CKyraxDoc& doc, const CComponentArray& comps, int n, const
 
 // The design file's title, upper-cased, as the list's file names begin.
 PathName PlacingTitle(const PathName& designPath) {
-  return PathName::FromDesktop(MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath.Bytes()))));
+  return PathName::FromDesktop(MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath).Bytes())));
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ std::string CKyraxDoc::OnFileSendMail() {
   Shell& shell = Shell::Get();
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string name = CDir::GetFileTitle(m_path.Bytes());
-  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(m_strTitle);
+  std::string name = CDir::GetFileTitle(m_path).Bytes();
+  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle)).Bytes();
   name = CDir::CleanFileName(name, false) + ".PCB";
   // A folder of its own: the mail program may read the file after this returns.
   const fs::path folder = fs::temp_directory_path(ec) / StrFormat("kyrax-mail-%ld", static_cast<long>(::getpid()));

@@ -75,7 +75,7 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
 }
 
 PathName RecordTitle(const PathName& designPath, std::string_view recordName) {
-  std::string title = CDir::GetFileTitle(designPath.Bytes());
+  std::string title = CDir::GetFileTitle(designPath).Bytes();
   const size_t a = title.find_first_not_of(" \t\r\n");
   title = a == std::string::npos ? std::string() : title.substr(a, title.find_last_not_of(" \t\r\n") - a + 1);
   // The record's name crosses into the file name here, once.

@@ -43,7 +43,7 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   // A file that cannot be read makes no design: a design's defaults ask the print server for its printer, which a
   // file manager handing over thousands of vanished files would ask thousands of times. Said as the design says it.
   if (!FileReadable(path)) {
-    if (MakeUpper1252(CDir::GetExtension(path)) == ".PCB") CKyraxDoc::SayCannotOpen(path);
+    if (MakeUpper1252(CDir::GetExtension(PathName::FromDesktop(path))) == ".PCB") CKyraxDoc::SayCannotOpen(path);
     ReportOpenFailure(path);
     return nullptr;
   }

@@ -52,7 +52,7 @@ namespace {
 // A design's file name is its title in every output it makes, as the design's own text: a letter that text cannot
 // hold is refused by name, and the chooser comes again.
 bool RefuseLettersOutsideDesignText(const std::string& path) {
-  const std::string name = CDir::GetFileTitle(path);
+  const std::string name = CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes();
   const std::string refused = LettersOutsideDesignText(name);
   if (refused.empty()) return false;
   Shell::Get().MessageBox("\"" + name + "\" holds letters a design cannot keep in its name: " + refused +
@@ -354,7 +354,7 @@ CDesignWindow::~CDesignWindow() {
 // The board view's first update: an imported design takes a design file's name beside its source,
 // and the schematic program starts with it when the settings ask for that.
 void CDesignWindow::StartUpFirstView() {
-  std::string ext = CDir::GetExtension(doc_->GetPathName().Bytes());
+  std::string ext = CDir::GetExtension(doc_->GetPathName());
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   // A design file keeps its own name: on this file system "a.pcb" and "a.PCB" are two files.
   if (ext != ".PCB") doc_->SetPathAfterImport(std::string());

@@ -76,8 +76,8 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
 
 // The window's title carries the tool and the change mark; the job is named after the design's file alone.
 std::string CPrintRun::GetTitle() const {
-  const std::string& backupOf = doc_.GetBackupOf().Bytes();
-  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf);
+  const PathName& backupOf = doc_.GetBackupOf();
+  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf).Bytes();
 }
 
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {

@@ -241,7 +241,7 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
   m_logText = std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " +
               GetNowText() + "\n\n";
   // Named after the design as well: two designs made from one netlist keep a log each.
-  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->OutputNamePath().Bytes() : std::string());
+  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->OutputNamePath() : PathName()).Bytes();
   if (design.empty()) design = designTitle.empty() ? std::string("UNTITLED") : designTitle;
   const std::string logName = MakeUpperUtf8(design + " - " + name);
   m_strLogPath = folder.empty() ? logName : folder + "/" + logName;

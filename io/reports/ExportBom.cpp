@@ -54,12 +54,12 @@ std::string CExportBOMDlg::BuildCsv(const std::vector<PartGroup>& groups) {
 }
 
 std::string CExportBOMDlg::TextPath(const std::string& folder) const {
-  return folder + "/" + CDir::GetFileTitle(m_pDoc->OutputNamePath().Bytes()) +
+  return folder + "/" + CDir::GetFileTitle(m_pDoc->OutputNamePath()).Bytes() +
          (m_nAssemblyList == 1 ? "_ASSEMBLY_BOM.TXT" : "_BOM.TXT");
 }
 
 std::string CExportBOMDlg::CsvPath(const CKyraxDoc& doc, const std::string& folder) {
-  return folder + "/" + CDir::GetFileTitle(doc.OutputNamePath().Bytes()) + "_ASSEMBLY_BOM.CSV";
+  return folder + "/" + CDir::GetFileTitle(doc.OutputNamePath()).Bytes() + "_ASSEMBLY_BOM.CSV";
 }
 
 bool CExportBOMDlg::OnOK() {
