@@ -109,7 +109,7 @@ bool CDir::RenameFile(const PathName& from, const PathName& to) {
 }
 
 bool CDir::MakeDirectory(const PathName& path) {
-  const std::string folder = NewFolderPath(PathName::FromDesktop(GetFolder(NativePath(path.Bytes()))));
+  const std::string folder = NewFolderPath(GetFolder(PathName::FromDesktop(NativePath(path.Bytes()))));
   if (folder.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return true;
@@ -147,23 +147,26 @@ std::string CDir::CleanFileName(const std::string& name, bool keepColon) {
   return s;
 }
 
-std::string CDir::GetFolder(const std::string& path) {
-  std::string p = NativePath(path);
+PathName CDir::GetFolder(const PathName& path) {
+  std::string p = NativePath(path.Bytes());
   const size_t start = LastPartStart(p);
-  if (!LooksLikeFileName(std::string_view(p).substr(start))) return p;
-  if (start == 0) return p;           // a bare name: nothing before it
-  if (start == 1) return "/";         // a file in the root folder
-  p.resize(start - 1);
-  return p;
+  if (LooksLikeFileName(std::string_view(p).substr(start)) && start > 0) {
+    if (start == 1)
+      p = "/";  // a file in the root folder
+    else
+      p.resize(start - 1);
+  }
+  // Else a bare name (nothing before it) or a folder itself.
+  return PathName::FromDesktop(std::move(p));
 }
 
-std::string CDir::GetFolderName(const std::string& path) {
-  const std::string folder = GetFolder(path);
-  return folder.substr(LastPartStart(folder));
+PathName CDir::GetFolderName(const PathName& path) {
+  const std::string folder = GetFolder(path).Bytes();
+  return PathName::FromDesktop(folder.substr(LastPartStart(folder)));
 }
 
-std::string CDir::GetFileTitle(const std::string& path) {
-  const std::string p = NativePath(path);
+PathName CDir::GetFileTitle(const PathName& path) {
+  const std::string p = NativePath(path.Bytes());
   std::string title = p.substr(LastPartStart(p));
   // A drive letter only counts at the very start ("C:Board.pcb"); ':' is an ordinary character
   // in a Linux file name.
@@ -172,11 +175,11 @@ std::string CDir::GetFileTitle(const std::string& path) {
     title.erase(0, 2);
   const size_t dot = title.rfind('.');
   if (dot != std::string::npos) title.resize(dot);
-  return title;
+  return PathName::FromDesktop(std::move(title));
 }
 
-std::string CDir::GetExtension(const std::string& path) {
-  const std::string p = NativePath(path);
+std::string CDir::GetExtension(const PathName& path) {
+  const std::string p = NativePath(path.Bytes());
   const size_t start = LastPartStart(p);
   const size_t dot = p.rfind('.');
   return dot == std::string::npos || dot < start ? std::string() : p.substr(dot);

@@ -41,12 +41,13 @@ class CDir {
   static std::string CleanFileName(const std::string& name, bool keepColon);
   // The path before its last separator when its last part holds a '.' (a file name); otherwise
   // the path itself (taken to be a folder).
-  static std::string GetFolder(const std::string& path);
-  static std::string GetFolderName(const std::string& path);  // last part of GetFolder
-  // The last part of the path without a drive ("C:") and without its extension.
-  static std::string GetFileTitle(const std::string& path);
+  static PathName GetFolder(const PathName& path);
+  static PathName GetFolderName(const PathName& path);  // last part of GetFolder
+  // The last part of the path without a drive ("C:") and without its extension: a name of the
+  // desktop's still, design text only through PathName::ToDesignText.
+  static PathName GetFileTitle(const PathName& path);
   // From the last '.' of the last part to the end, dot included; empty without one.
-  static std::string GetExtension(const std::string& path);
+  static std::string GetExtension(const PathName& path);
   // '\' becomes '/'.
   static std::string NativePath(std::string path);
 

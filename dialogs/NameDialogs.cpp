@@ -11,12 +11,18 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == 
 constexpr const char* kTypeAName = "Please type a name, or press Cancel.";
 }  // namespace
 
-bool CEditDlg::OnOK(const std::string& typed) {
-  if (IsBlank(typed)) {
+bool CEditDlg::OnOK(const DesktopText& typed) {
+  std::string refused;
+  const std::optional<std::string> text = typed.ToDesignText(&refused);
+  if (!text) {
+    Shell::Get().MessageBox(LettersRefusedMessage(typed, refused), m_strCaption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (IsBlank(*text)) {
     Shell::Get().MessageBox(kTypeAName, m_strCaption, MB_OK | MB_ICONWARNING);
     return false;
   }
-  m_strText = typed;
+  m_strText = *text;
   return true;
 }
 
@@ -65,4 +71,16 @@ bool CEditNewShapeDlg::OnOK() {
   m_pSettings->width = width;
   m_pSettings->height = height;
   return true;
+}
+
+bool CEditNewShapeDlg::OnOK(const DesktopText& typedName) {
+  std::string refused;
+  const std::optional<std::string> name = typedName.ToDesignText(&refused);
+  if (!name) {
+    Shell::Get().MessageBox(LettersRefusedMessage(typedName, refused), "New Shape", MB_OK | MB_ICONWARNING);
+    m_bNameRefused = true;
+    return false;
+  }
+  m_strName = *name;
+  return OnOK();
 }

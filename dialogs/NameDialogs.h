@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Units.h"
+#include "platform/DesktopText.h"
 
 class CEditDlg {
  public:
@@ -13,9 +14,10 @@ class CEditDlg {
   std::string m_strText;
   // The edit shows capitals only.
   static std::string Upper(const std::string& text);
-  // OK with the typed text: an empty (or blank) text is refused with a message, and false keeps
-  // the dialog open; otherwise the text is taken.
-  bool OnOK(const std::string& typed);
+  // OK with the typed text: a text with a letter the design cannot hold (refused by name) or an empty
+  // (or blank) one is refused with a message, and false keeps the dialog open; otherwise the text is
+  // taken as design text.
+  bool OnOK(const DesktopText& typed);
 };
 
 struct NewShapeSettings {
@@ -42,6 +44,8 @@ class CEditNewShapeDlg {
   // answers true for ("Name Exists"), is refused with a message, nothing is kept and false keeps the
   // dialog open.
   bool OnOK();
+  // OK with the name as typed: a letter the design cannot hold is refused by name first, nothing kept.
+  bool OnOK(const DesktopText& typedName);
   // After a refused OK: whether the name was the fault (the window selects the name field).
   bool NameRefused() const { return m_bNameRefused; }
 

@@ -355,7 +355,7 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
   }
   if (ok) {
     // No design file holds it yet: closing asks, and the first save proposes a name beside the source.
-    m_strImportSource = path;
+    m_importSource = PathName::FromDesktop(path);
     SetModifiedFlag();
   }
   // An imported design is shown whole.
@@ -365,11 +365,11 @@ bool CKyraxDoc::RunImport(std::unique_ptr<DesignImport>& slot, bool ply, const s
 
 bool CKyraxDoc::OnOpenDocument(const PathName& file, bool shiftHeld) {
   const std::string& path = file.Bytes();
-  m_strBackupOf.clear();
+  m_backupOf = {};
   if (!ResetDefaults()) return false;
 
   // The linked netlist: the design path with ".NET" for its extension.
-  const std::string ext = CDir::GetExtension(path);
+  const std::string ext = CDir::GetExtension(file);
   m_strNetlistPath = path.substr(0, path.size() - ext.size()) + ".NET";
 
   const std::string upperExt = MakeUpper1252(ext);
@@ -388,10 +388,11 @@ bool CKyraxDoc::OnOpenDocument(const PathName& file, bool shiftHeld) {
   m_bJustOpened = true;
   // A save of this design killed before its rename left its temporary beside the file.
   RemoveLeftOverTemporariesOf(CDir::NativePath(path));
-  if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path)) m_strBackupOf = std::move(owner);
+  if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path))
+    m_backupOf = PathName::FromDesktop(std::move(owner));
   // Opened from its backup, the design stays that design: the recent files (and the design reopened at start-up)
   // name its own file, which offers the newest backup again.
-  if (m_env.frame) m_env.frame->AddToRecentFiles(GetDesignFile());
+  if (m_env.frame) m_env.frame->AddToRecentFiles(GetDesignFile().Bytes());
   // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
   // changed, so that closing it asks.
   if (IsBackupName(path)) SetModifiedFlag();
@@ -430,7 +431,7 @@ void CKyraxDoc::OnCloseDocument() {
 
 bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
   if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path, this)) return false;
-  Shell::Get().MessageBox(CDir::GetFileTitle(path) + CDir::GetExtension(path) + " is open in another window.\n\nSave under another name, or close " +
+  Shell::Get().MessageBox(CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes() + CDir::GetExtension(PathName::FromDesktop(path)) + " is open in another window.\n\nSave under another name, or close " +
                               "that window first.",
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
@@ -440,11 +441,11 @@ bool CKyraxDoc::SaveModified() {
   // A library shape asks nothing: it goes back now when it was changed.
   if (m_bShapeEdit) return !m_env.frame || m_env.frame->PutEditedShapeBack(*this);
   if (!IsModified()) return true;
-  const std::string proposed = ProposedSavePath();
+  const std::string proposed = ProposedSavePath().Bytes();
   // A design opened from its backup is asked about by its own name.
-  std::string name = !m_strBackupOf.empty() ? CDir::GetFileTitle(m_strBackupOf)
+  std::string name = !m_backupOf.empty() ? CDir::GetFileTitle(m_backupOf).Bytes()
                      : proposed.empty()     ? m_strTitle
-                                            : CDir::GetFileTitle(proposed);
+                                            : CDir::GetFileTitle(PathName::FromDesktop(proposed)).Bytes();
   if (name.empty()) name = "Untitled";
   // Two open designs of one name: the question says which, as their tabs do.
   if (m_env.frame) {
@@ -471,7 +472,7 @@ bool CKyraxDoc::SaveModified() {
         FileDialogRequest request;
         request.save = true;
         request.defaultExt = "PCB";
-        request.initialPath = m_strBackupOf.empty() ? proposed : m_strBackupOf;
+        request.initialPath = m_backupOf.empty() ? proposed : m_backupOf.Bytes();
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
         std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
         if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
@@ -491,8 +492,8 @@ bool CKyraxDoc::SaveModified() {
 
 void CKyraxDoc::SetTitle(const std::string&) {
   // A design opened from its backup is named as its own design, which it stays.
-  const std::string named = m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf;
-  std::string title = "Design] - [" + CDir::GetFileTitle(named) + " ->" + LoadResString(m_nTool);
+  const std::string named = (m_backupOf.empty() ? ProposedSavePath() : m_backupOf).Bytes();
+  std::string title = "Design] - [" + CDir::GetFileTitle(PathName::FromDesktop(named)).Bytes() + " ->" + LoadResString(m_nTool);
   if (const size_t nl = title.find('\n'); nl != std::string::npos) title.erase(nl);
   if (m_nTool == ID_SETTINGS_SET_GRID_OFFSET) {
     title += "(" + FormatLength(m_nUnits, m_nGridOriginX) + "," + FormatLength(m_nUnits, m_nGridOriginY) + ")";
@@ -509,7 +510,7 @@ void CKyraxDoc::TakeSavedName(const PathName& file) {
 void CKyraxDoc::SetPathName(const PathName& file, bool addToMru) {
   const std::string& path = file.Bytes();
   // Saved under a name of its own, a design opened from a backup is a design of its own.
-  if (path != m_path.Bytes()) m_strBackupOf.clear();
+  if (path != m_path.Bytes()) m_backupOf = {};
   m_path = file;
   if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
 }
@@ -546,9 +547,9 @@ std::string CKyraxDoc::FolderOfPath(const std::string& path) {
 }
 
 // An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
-std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath()); }
+std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath().Bytes()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()); }
+std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()).Bytes(); }
 
 namespace {
 
@@ -571,9 +572,9 @@ void CKyraxDoc::SetPathAfterImport(const std::string& name) {
   m_strTitle = path.substr(FileNameStart(path));
 }
 
-std::string CKyraxDoc::ProposedSavePath() const {
-  if (!m_path.empty() || m_strImportSource.empty()) return m_path.Bytes();
-  return DesignPathFor(m_strImportSource);
+PathName CKyraxDoc::ProposedSavePath() const {
+  if (!m_path.empty() || m_importSource.empty()) return m_path;
+  return PathName::FromDesktop(DesignPathFor(m_importSource.Bytes()));
 }
 
 // ---------------------------------------------------------------------------------------------

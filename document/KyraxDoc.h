@@ -187,7 +187,7 @@ class CKyraxDoc : public INetListDocument,
   // The design's file as the desktop names it (UTF-8): a name made of design text goes through
   // PathName::FromDesignText first.
   const PathName& GetPath() const { return m_path; }
-  const std::string& GetPathName() const { return m_path.Bytes(); }
+  const PathName& GetPathName() const { return m_path; }
   // addToMru: the path joins the recent-file list.
   void SetPathName(const PathName& path, bool addToMru = true);
   // The design, just written to file, goes by that name from now on. Written under a new name, the backups it
@@ -226,15 +226,15 @@ class CKyraxDoc : public INetListDocument,
   // The path that outputs, reports, logs and the print to a file are named after and placed beside: the design's
   // own file. For a design opened from its backup that is the design file the backup was made of (GetBackupOf); for
   // a backup of no known design, "<stem>.PCB" beside it; else ProposedSavePath.
-  std::string OutputNamePath() const;
+  PathName OutputNamePath() const;
   // Importers that built a design from another file: the path becomes that name up to its first
   // '.' (in the file name) with ".PCB"; an empty name means the current path.
   void SetPathAfterImport(const std::string& name);
   // Where Save proposes to write the design: its path; for a design imported from another file
   // and not yet saved, that file's folder and name up to its first '.' with ".PCB".
-  std::string ProposedSavePath() const;
+  PathName ProposedSavePath() const;
   // The file the design was imported from, while it has no design file of its own ("" otherwise).
-  const std::string& GetImportSource() const { return m_strImportSource; }
+  const PathName& GetImportSource() const { return m_importSource; }
   // The collections the importers of older formats fill.
   CComponentArray& GetComponentArray() { return *m_pComponents; }
   CDrawRecArray& GetDrawRecArray() { return *m_pLines; }
@@ -815,7 +815,7 @@ class CKyraxDoc : public INetListDocument,
   static std::string BackupOwner(const std::string& path);
   // The design file this design was opened from a backup of (BackupOwner); "" for any other design, and once
   // the design has been saved under a name of its own.
-  const std::string& GetBackupOf() const { return m_strBackupOf; }
+  const PathName& GetBackupOf() const { return m_backupOf; }
   // Where this design's backups go: the setting without blanks at its ends, else the design's folder, else ".".
   std::string BackupFolder(const std::string& setting) const;
   // This design's newest backup in folder (numbered or kept aside) when it was written after the design file:
@@ -826,7 +826,7 @@ class CKyraxDoc : public INetListDocument,
   // Directory" (backupSetting) puts them.
   static std::string NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting);
   // The design's own file: the design file a backup opened was made of, else the file it was opened from.
-  const std::string& GetDesignFile() const { return m_strBackupOf.empty() ? m_path.Bytes() : m_strBackupOf; }
+  const PathName& GetDesignFile() const { return m_backupOf.empty() ? m_path : m_backupOf; }
 
   // ---------------- Clipboard (KyraxDocPaste.cpp) ----------------
   static constexpr const char* kClipboardFormat = "KYRAX_PCB_DESIGN";
@@ -1024,8 +1024,8 @@ class CKyraxDoc : public INetListDocument,
   DocEnvironment m_env;
   ShapeEditSession* m_pShapeEditSession = nullptr;  // the frame's, while this edits a shape
   PathName m_path;
-  std::string m_strImportSource;
-  std::string m_strBackupOf;
+  PathName m_importSource;
+  PathName m_backupOf;
   std::string m_strTitle;
   bool m_bModified = false;
   // Marks the design was given (SetModified, SetModifiedFlag with true), an undo step's own mark aside: tells a

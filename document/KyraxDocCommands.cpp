@@ -172,9 +172,9 @@ size_t BackupSuffixLength(const std::string& path) {
 
 std::string CKyraxDoc::BackupStem(const std::string& folder, bool claim) const {
   // A design opened from one of its backups goes on in that design's backups.
-  const std::string& identity = m_strBackupOf.empty() ? GetPathName() : m_strBackupOf;
+  const std::string& identity = (m_backupOf.empty() ? GetPathName() : m_backupOf).Bytes();
   const std::string fullTitle =
-      MakeUpperUtf8(CDir::GetFileTitle(m_strBackupOf.empty() ? ProposedSavePath() : m_strBackupOf));
+      MakeUpperUtf8(CDir::GetFileTitle(m_backupOf.empty() ? ProposedSavePath() : m_backupOf).Bytes());
   return StemIn(identity, fullTitle, folder, claim);
 }
 
@@ -206,11 +206,12 @@ std::string CKyraxDoc::BackupFileName(const std::string& folder, const std::stri
 
 bool CKyraxDoc::IsBackupName(const std::string& path) { return BackupSuffixLength(path) != 0; }
 
-std::string CKyraxDoc::OutputNamePath() const {
-  if (!m_strBackupOf.empty()) return m_strBackupOf;
-  const std::string path = ProposedSavePath();
+PathName CKyraxDoc::OutputNamePath() const {
+  if (!m_backupOf.empty()) return m_backupOf;
+  const PathName proposed = ProposedSavePath();
+  const std::string& path = proposed.Bytes();
   const size_t suffix = BackupSuffixLength(path);
-  if (suffix == 0) return path;
+  if (suffix == 0) return proposed;
   // A backup whose folder does not say whose it is: the design it was made of by its stem, the tag that tells two
   // designs of one name apart (" ~1A2B3C4D") left out.
   std::string stem = CDir::NativePath(path);
@@ -220,7 +221,7 @@ std::string CKyraxDoc::OutputNamePath() const {
       std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(tag) + 2, stem.end(),
                   [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
     stem.erase(tag);
-  return stem + ".PCB";
+  return PathName::FromDesktop(stem + ".PCB");
 }
 
 std::string CKyraxDoc::BackupOwner(const std::string& path) {
@@ -237,7 +238,7 @@ std::string CKyraxDoc::BackupOwner(const std::string& path) {
 std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
   const size_t a = setting.find_first_not_of(" \t");
   std::string folder = a == std::string::npos ? std::string() : setting.substr(a, setting.find_last_not_of(" \t") - a + 1);
-  if (folder.empty()) folder = m_strBackupOf.empty() ? GetDesignFolder() : FolderOfPath(m_strBackupOf);
+  if (folder.empty()) folder = m_backupOf.empty() ? GetDesignFolder() : FolderOfPath(m_backupOf.Bytes());
   if (folder.empty()) folder = ".";
   return folder;
 }
@@ -245,14 +246,14 @@ std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
 std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
   namespace fs = std::filesystem;
   // An imported design or a library shape has no file of its own; a backup of no known design has no other backups.
-  if (m_bShapeEdit || m_path.empty() || (m_strBackupOf.empty() && IsBackupName(m_path.Bytes()))) return {};
+  if (m_bShapeEdit || m_path.empty() || (m_backupOf.empty() && IsBackupName(m_path.Bytes()))) return {};
   // A design opened from a backup stays that design: a backup newer than both its file and the one opened is
   // offered, whichever of the two was opened.
   std::error_code ec;
   fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_path.Bytes()), ec);
   if (ec) return {};
-  if (!m_strBackupOf.empty()) {
-    const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_strBackupOf), ec);
+  if (!m_backupOf.empty()) {
+    const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_backupOf.Bytes()), ec);
     if (!ec) since = std::max(since, design);
   }
   return NewestBackupAfter(folder, BackupStem(folder, false), since, m_path.Bytes());
@@ -269,7 +270,7 @@ std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const st
                            : backupSetting.substr(a, backupSetting.find_last_not_of(" \t") - a + 1);
   if (folder.empty()) folder = FolderOfPath(designPath);
   if (folder.empty()) folder = ".";
-  const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(designPath)), folder, false);
+  const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(PathName::FromDesktop(designPath)).Bytes()), folder, false);
   return NewestBackupAfter(folder, stem, since);
 }
 

@@ -424,8 +424,8 @@ Placed PlacedAt(const CKyraxDoc& doc, const CComponentArray& comps, int n, const
 }
 
 // The design file's title, upper-cased, as the list's file names begin.
-PathName PlacingTitle(const std::string& designPath) {
-  return PathName::FromDesktop(MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath))));
+PathName PlacingTitle(const PathName& designPath) {
+  return PathName::FromDesktop(MakeUpperUtf8(SafeFileNamePart(CDir::GetFileTitle(designPath).Bytes())));
 }
 
 }  // namespace
@@ -476,7 +476,7 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
   if (!CanExportAssembly()) return false;
   int corner = 0;
   if (!host.ChooseAssemblyCorner(corner) || corner < 0 || corner > 3) return false;
-  std::string folder = FolderOfPath(OutputNamePath());
+  std::string folder = FolderOfPath(OutputNamePath().Bytes());
   if (folder.empty()) {
     // Never saved: the lists go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Assembly List", "");

@@ -140,10 +140,10 @@ int CKyraxDoc::AskSaveOverBackup(const std::string& path) {
 }
 
 int CKyraxDoc::AskWhereToSave(std::string& path) const {
-  if (m_strBackupOf.empty() || path != m_path.Bytes()) return AskSaveOverBackup(path);
+  if (m_backupOf.empty() || path != m_path.Bytes()) return AskSaveOverBackup(path);
   // A design file saved after the backup was made holds work the backup lacks.
   std::error_code ec, ecBackup;
-  const auto designTime = std::filesystem::last_write_time(m_strBackupOf, ec);
+  const auto designTime = std::filesystem::last_write_time(m_backupOf.Fs(), ec);
   const auto backupTime = std::filesystem::last_write_time(CDir::NativePath(path), ecBackup);
   const std::string newer = !ec && !ecBackup && designTime > backupTime
                                 ? "\nThe design file was saved after this backup was made: what was saved since "
@@ -152,10 +152,10 @@ int CKyraxDoc::AskWhereToSave(std::string& path) const {
   switch (Shell::Get().MessageBox(StrFormat("This design was opened from the automatic backup \"%s\".\n%s"
                                             "Save it over its design file \"%s\"?\n\n"
                                             "No: save it under another name.",
-                                            CDir::NativePath(path).c_str(), newer.c_str(), m_strBackupOf.c_str()),
+                                            CDir::NativePath(path).c_str(), newer.c_str(), m_backupOf.Bytes().c_str()),
                                   LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-      path = m_strBackupOf;
+      path = m_backupOf.Bytes();
       return IDNO;
     case IDNO:
       return IDYES;
@@ -176,8 +176,8 @@ std::string CKyraxDoc::OnFileSendMail() {
   Shell& shell = Shell::Get();
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string name = CDir::GetFileTitle(m_path.Bytes());
-  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(m_strTitle);
+  std::string name = CDir::GetFileTitle(m_path).Bytes();
+  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle)).Bytes();
   name = CDir::CleanFileName(name, false) + ".PCB";
   // A folder of its own: the mail program may read the file after this returns.
   const fs::path folder = fs::temp_directory_path(ec) / StrFormat("kyrax-mail-%ld", static_cast<long>(::getpid()));

@@ -49,21 +49,21 @@ std::string GerberSafeText(std::string_view text) {
 }
 
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
-                                const std::string& designPath) {
+                                const PathName& designPath) {
   // A drive path ("A:\", the old default) names no folder here: such a job writes where an
   // empty one does.
   const bool drive = directory.size() >= 2 && directory[1] == ':' &&
                      ((directory[0] >= 'A' && directory[0] <= 'Z') || (directory[0] >= 'a' && directory[0] <= 'z'));
   const std::string dir = CDir::NativePath(directory.empty() || drive ? defaultFolder : directory);
   if (!dir.empty() && dir[0] == '/') return dir;
-  const std::string design = CDir::NativePath(designPath);
+  const std::string design = CDir::NativePath(designPath.Bytes());
   const size_t slash = design.rfind('/');
   if (slash == std::string::npos) return {};
   return design.substr(0, slash + 1) + dir;
 }
 
 std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
-                            const std::string& designPath, std::string& error) {
+                            const PathName& designPath, std::string& error) {
   std::string folder = ResolveOutputFolder(directory, defaultFolder, designPath);
   if (!folder.empty()) return folder;
   // A folder under the design's needs the design to be somewhere.
@@ -75,7 +75,7 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
 }
 
 PathName RecordTitle(const PathName& designPath, std::string_view recordName) {
-  std::string title = CDir::GetFileTitle(designPath.Bytes());
+  std::string title = CDir::GetFileTitle(designPath).Bytes();
   const size_t a = title.find_first_not_of(" \t\r\n");
   title = a == std::string::npos ? std::string() : title.substr(a, title.find_last_not_of(" \t\r\n") - a + 1);
   // The record's name crosses into the file name here, once.

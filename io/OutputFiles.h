@@ -25,13 +25,13 @@ std::string GerberSafeText(std::string_view text);
 // folder would be relative to nothing (a design never saved). A Windows drive path ("A:\") is
 // taken as empty.
 std::string ResolveOutputFolder(const std::string& directory, const std::string& defaultFolder,
-                                const std::string& designPath);
+                                const PathName& designPath);
 
 // ResolveOutputFolder for a job's Directory; when there is no folder, `error` says so with the
 // job's Directory (message 621), or asks to save first when the design has no path, and the
 // result is empty.
 std::string JobOutputFolder(const std::string& directory, const std::string& defaultFolder,
-                            const std::string& designPath, std::string& error);
+                            const PathName& designPath, std::string& error);
 
 // The design file's title without blanks around it, "_" and the record's name (design text), upper-cased by one
 // rule for every letter the code page holds: the name of a record's film or drawing (not yet made safe).

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PathName.h"
 #include "platform/Types.h"
 
 class CKyraxFont;
@@ -125,7 +126,7 @@ class NetNameExportServices {
  public:
   virtual ~NetNameExportServices() = default;
   // The design file's path; empty while the design has never been saved.
-  virtual std::string GetPathName() const = 0;
+  virtual PathName GetPathName() const = 0;
   // The schematic netlist linked to the design; empty when there is none.
   virtual std::string GetNetlistPath() const = 0;
   // Reads the netlist and appends "," and the schematic net name to each "reference,pin,net" line

@@ -43,7 +43,7 @@ CKyraxDoc* DesignFiles::OpenDocumentFile(const std::string& path) {
   // A file that cannot be read makes no design: a design's defaults ask the print server for its printer, which a
   // file manager handing over thousands of vanished files would ask thousands of times. Said as the design says it.
   if (!FileReadable(path)) {
-    if (MakeUpper1252(CDir::GetExtension(path)) == ".PCB") CKyraxDoc::SayCannotOpen(path);
+    if (MakeUpper1252(CDir::GetExtension(PathName::FromDesktop(path))) == ".PCB") CKyraxDoc::SayCannotOpen(path);
     ReportOpenFailure(path);
     return nullptr;
   }
@@ -82,7 +82,7 @@ bool DesignFiles::OfferNewerBackup(const CKyraxDoc& doc, const std::string& path
   const std::string what =
       doc.GetBackupOf().empty()
           ? StrFormat("the design file \"%s\"", path.c_str())
-          : StrFormat("the backup \"%s\" and its design file \"%s\"", path.c_str(), doc.GetBackupOf().c_str());
+          : StrFormat("the backup \"%s\" and its design file \"%s\"", path.c_str(), doc.GetBackupOf().Bytes().c_str());
   const bool open = Shell::Get().MessageBox(StrFormat("The automatic backup \"%s\" is newer than %s: it may hold "
                                                       "changes that were never saved.\n\nOpen the backup instead?\n%s",
                                                       newer.c_str(), what.c_str(), later.c_str()),

@@ -736,7 +736,7 @@ CDesignWindow* CMainFrame::AddDesignWindow(std::unique_ptr<CKyraxDoc> doc) {
   window->GetBoardView()->QueueDocJustLoaded();
   if (openDesigns_) {
     const CKyraxDoc* opened = window->GetDocument();
-    openDesigns_->Set(window, opened->IsShapeEditDoc() ? std::string() : opened->GetDesignFile());
+    openDesigns_->Set(window, opened->IsShapeEditDoc() ? std::string() : opened->GetDesignFile().Bytes());
   }
   return window;
 }
@@ -754,7 +754,7 @@ void CMainFrame::RecordOpenDesigns(const CDesignWindow* closing) {
   openDesigns_->ForgetFormerRun();
   for (const CDesignWindow* window : GetDesignWindows()) {
     const CKyraxDoc* doc = window->GetDocument();
-    openDesigns_->Set(window, window == closing || doc->IsShapeEditDoc() ? std::string() : doc->GetDesignFile());
+    openDesigns_->Set(window, window == closing || doc->IsShapeEditDoc() ? std::string() : doc->GetDesignFile().Bytes());
   }
 }
 
@@ -781,7 +781,7 @@ CDesignWindow* CMainFrame::FindDesignWindowOfFile(const std::string& path, const
     if (doc != self && !doc->IsShapeEditDoc() &&
         (CDir::IsSameFile(doc->GetPath(), PathName::FromDesktop(path)) ||
          (!doc->GetBackupOf().empty() &&
-          CDir::IsSameFile(PathName::FromDesktop(doc->GetBackupOf()), PathName::FromDesktop(path)))))
+          CDir::IsSameFile(doc->GetBackupOf(), PathName::FromDesktop(path)))))
       return w;
   }
   return nullptr;
@@ -1254,7 +1254,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     for (const CDesignWindow* window : GetDesignWindows()) {
       const CKyraxDoc* doc = window->GetDocument();
       if (doc->IsModified() && !doc->IsShapeEditDoc() && !doc->GetDesignFile().empty())
-        backedUp.push_back(doc->GetDesignFile());
+        backedUp.push_back(doc->GetDesignFile().Bytes());
     }
   }
   SaveBarState();

@@ -187,7 +187,7 @@ void NewDesignDlg::Browse(int which) {
                        "Kyrax PCB Design(*.PCB)|*.PCB;*.pcb", wxFD_SAVE);
       if (dlg.ShowModal() != wxID_OK) return;
       std::string path = PathFromWx(dlg.GetPath());
-      if (CDir::GetExtension(path).empty()) path += ".PCB";
+      if (CDir::GetExtension(PathName::FromDesktop(path)).empty()) path += ".PCB";
       model_.OnBrowseDesign(path);
       if (!CDir::FileExists(PathName::FromDesktop(path)) ||
           wxMessageBox("File Exist. Overwrite?", "New PCB Design", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,

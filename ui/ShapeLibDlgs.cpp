@@ -2,6 +2,7 @@
 #include "ui/FieldSize.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
@@ -23,6 +24,8 @@
 #include "document/KyraxDoc.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
+#include "platform/wx/WxDesktopText.h"
 #include "platform/wx/WxShell.h"
 #include "platform/wx/WxListBox.h"
 #include "ui/HelpViewer.h"
@@ -31,8 +34,39 @@
 
 namespace {
 
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-std::string S(const wxString& s) { return s.utf8_string(); }
+// The library's names, references and types are design text: shown through the one crossing, and a typed text
+// comes back only through it (TypedDesignText), so that "R\xDC0805" is the "RÜ0805" the user sees and types.
+wxString W(const std::string& designText) { return DesktopTextToWx(DesktopText::FromDesignText(designText)); }
+
+// A field's text as design text; a letter the design cannot hold is refused by name (the window's caption
+// heads the message) and nullopt leaves the model as it was.
+std::optional<std::string> TypedDesignText(const wxString& typed, const std::string& caption) {
+  const DesktopText text = DesktopTextFromWx(typed);
+  std::string refused;
+  std::optional<std::string> design = text.ToDesignText(&refused);
+  if (!design) Shell::Get().MessageBox(LettersRefusedMessage(text, refused), caption, MB_OK | MB_ICONWARNING);
+  return design;
+}
+
+// The capitals a field shows: the design's rule for every letter its code page holds, whatever the C library's
+// locale would make of them (in the C locale it leaves "ü" as it is).
+wxString UpperAsTheDesign(const wxString& typed) {
+  wxString upper;
+  for (const wxUniChar c : typed) {
+    const int b = CodePointToCp1252(static_cast<char32_t>(c.GetValue()));
+    if (b < 0) {
+      upper += c;
+      continue;
+    }
+    const auto capital = static_cast<unsigned char>(CharUpper1252(static_cast<char>(b)));
+    upper += wxUniChar(static_cast<wxUint32>(Cp1252ToCodePoint(capital)));
+  }
+  return upper;
+}
+
+// While the user types, the model follows (a letter the design cannot hold as '?'); such a letter is refused by
+// name where the text is taken (Use Filter, OK).
+std::string FollowTyping(const wxString& typed) { return Utf8ToCp1252(DesktopTextFromWx(typed).Utf8()); }
 
 void SetListItems(wxListBox* box, const BrowserList& list) {
   wxArrayString items;
@@ -51,7 +85,7 @@ void SetComboItems(wxComboBox* box, const std::vector<std::string>& items, const
 void BindUpperCase(wxTextCtrl* field) {
   field->Bind(wxEVT_TEXT, [field](wxCommandEvent& e) {
     const wxString now = field->GetValue();
-    const wxString upper = now.Upper();
+    const wxString upper = UpperAsTheDesign(now);
     if (upper != now) {
       const long at = field->GetInsertionPoint();
       field->ChangeValue(upper);
@@ -83,7 +117,7 @@ WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
 }
 
 void WxEditDlg::OnOK() {
-  if (model_.OnOK(S(text_->GetValue()))) {
+  if (model_.OnOK(DesktopTextFromWx(text_->GetValue()))) {
     EndModal(wxID_OK);
   } else {
     text_->SetFocus();
@@ -156,19 +190,18 @@ void WxEditNewShapeDlg::ShowSizes() {
 void WxEditNewShapeDlg::OnUnit(int unit) {
   units_[unit]->SetValue(true);
   // What was typed is converted, so it is read before the unit changes.
-  model_.m_strWidth = S(width_->GetValue());
-  model_.m_strHeight = S(height_->GetValue());
+  model_.m_strWidth = FollowTyping(width_->GetValue());
+  model_.m_strHeight = FollowTyping(height_->GetValue());
   model_.OnUnitClicked(unit);
   ShowSizes();
 }
 
 void WxEditNewShapeDlg::OnOK() {
-  model_.m_strName = S(name_->GetValue());
   model_.m_nOutline = outlines_[1]->GetValue() ? CEditNewShapeDlg::kCircle : CEditNewShapeDlg::kRectangle;
-  model_.m_strWidth = S(width_->GetValue());
-  model_.m_strHeight = S(height_->GetValue());
+  model_.m_strWidth = FollowTyping(width_->GetValue());
+  model_.m_strHeight = FollowTyping(height_->GetValue());
   // A refused size or name was reported; the dialog stays for the user to correct it.
-  if (model_.OnOK()) {
+  if (model_.OnOK(DesktopTextFromWx(name_->GetValue()))) {
     EndModal(wxID_OK);
   } else if (model_.NameRefused()) {
     name_->SetFocus();
@@ -279,22 +312,24 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   for (wxComboBox* upper : {filter_, reference_, type_}) {
     upper->Bind(wxEVT_TEXT, [upper](wxCommandEvent& e) {
       const wxString now = upper->GetValue();
-      if (now.Upper() != now) {
+      if (UpperAsTheDesign(now) != now) {
         const long at = upper->GetInsertionPoint();
-        upper->ChangeValue(now.Upper());
+        upper->ChangeValue(UpperAsTheDesign(now));
         upper->SetInsertionPoint(at);
       }
       e.Skip();
     });
   }
-  filter_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+  filter_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    // Bound last, this runs first: the capitals come after it, so it takes them itself and lets them follow.
+    e.Skip();
     if (showing_) return;
-    model_.OnFilterEdited(S(filter_->GetValue()));
+    model_.OnFilterEdited(FollowTyping(UpperAsTheDesign(filter_->GetValue())));
     useFilter_->SetValue(false);
     useFilter_->Enable(model_.m_bUseFilterEnabled);
   });
   filter_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-    const std::string text = S(filter_->GetStringSelection());
+    const std::string text = FollowTyping(filter_->GetStringSelection());
     const auto& items = model_.m_filterItems;
     const auto it = std::find(items.begin(), items.end(), text);
     if (it != items.end()) model_.OnFilterChosen(static_cast<int>(it - items.begin()));
@@ -302,7 +337,14 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
     useFilter_->Enable(model_.m_bUseFilterEnabled);
   });
   useFilter_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-    model_.m_strFilter = S(filter_->GetValue());
+    // A filter the design's names cannot hold matches none, and the filter list keeps no such text.
+    const std::optional<std::string> filter = TypedDesignText(filter_->GetValue(), model_.m_strCaption);
+    if (!filter) {
+      useFilter_->SetValue(false);
+      filter_->SetFocus();
+      return;
+    }
+    model_.m_strFilter = *filter;
     model_.OnUseFilterClicked(useFilter_->GetValue());
     ShowModel();
   });
@@ -316,11 +358,11 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   });
   shapes_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOK(); });
   reference_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-    if (!showing_) model_.m_strReference = S(reference_->GetValue());
+    if (!showing_) model_.m_strReference = FollowTyping(reference_->GetValue());
     e.Skip();
   });
   type_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-    if (!showing_) model_.m_strType = S(type_->GetValue());
+    if (!showing_) model_.m_strType = FollowTyping(type_->GetValue());
     e.Skip();
   });
   auto on = [this](int b, std::function<void()> action) {
@@ -377,6 +419,14 @@ void WxEditShapeLibDlg::EndIfEditing(int code) {
 }
 
 void WxEditShapeLibDlg::OnOK() {
+  // A reference or type the design cannot hold is refused by name before anything is taken.
+  for (wxComboBox* field : {reference_, type_}) {
+    if (!field->IsEnabled()) continue;
+    if (!TypedDesignText(field->GetValue(), "Get Shape")) {
+      field->SetFocus();
+      return;
+    }
+  }
   CEditShapeLibDlg::Missing missing = CEditShapeLibDlg::Missing::kNone;
   if (model_.OnOK(&missing) != CEditShapeLibDlg::kOk) {
     // The user learns which field holds OK back, then types into it.

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::vector<std::string>& folderSettings,
                              fs::file_time_type since) {
-  const std::string& design = doc.GetDesignFile();
+  const std::string& design = doc.GetDesignFile().Bytes();
   if (doc.IsShapeEditDoc() || design.empty()) return;
   std::error_code ec;
   const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design), ec);

@@ -167,7 +167,7 @@ std::string UpdateHistoryAddress(const std::string& server) {
 }
 
 std::string OpenFailureMessage(const std::string& path, bool readable) {
-  std::string upper = CDir::GetExtension(path);
+  std::string upper = CDir::GetExtension(PathName::FromDesktop(path));
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == ".PCB") return {};
   if (upper == ".PLY" || upper == ".LMC" || upper == ".LAY") return readable ? std::string() : LoadResString(621) + path;

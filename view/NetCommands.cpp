@@ -40,7 +40,7 @@ class ImportSlot {
 class NetNameServices : public NetNameExportServices {
  public:
   NetNameServices(CKyraxDoc& doc, const CShapeLibArray* libraries) : doc_(doc), libraries_(libraries) {}
-  std::string GetPathName() const override { return doc_.OutputNamePath(); }
+  PathName GetPathName() const override { return doc_.OutputNamePath(); }
   std::string GetNetlistPath() const override { return doc_.m_strNetlistPath; }
   bool AddSchNetNames(const std::string& netlistPath, std::vector<std::string>& lines) override {
     if (doc_.m_pImportNetlist) return false;  // a load is running
@@ -85,9 +85,9 @@ bool NetCommands::CanRouteOnWorkLayer() const {
 
 std::string NetCommands::ProposedNetlistPath(const CKyraxDoc& doc) {
   if (!doc.m_strNetlistPath.empty()) return doc.m_strNetlistPath;
-  const std::string design = doc.OutputNamePath();
-  const std::string folder = CDir::GetFolder(design);
-  const std::string name = CDir::GetFileTitle(design) + ".NET";
+  const PathName design = doc.OutputNamePath();
+  const std::string folder = CDir::GetFolder(design).Bytes();
+  const std::string name = CDir::GetFileTitle(design).Bytes() + ".NET";
   return folder.empty() || design.empty() ? name : folder + "/" + name;
 }
 
@@ -97,9 +97,10 @@ void NetCommands::Load() {
   request.defaultExt = "NET";
   request.initialPath = ProposedNetlistPath(doc_);
   // An open dialog cannot start on a file that is not there: it starts in its folder instead.
-  if (!CDir::FileExists(PathName::FromDesktop(request.initialPath)) && !CDir::GetFolder(request.initialPath).empty() &&
-      CDir::GetFolder(request.initialPath) != request.initialPath)
-    request.initialPath = CDir::GetFolder(request.initialPath);
+  const PathName proposed = PathName::FromDesktop(request.initialPath);
+  if (const PathName folder = CDir::GetFolder(proposed);
+      !CDir::FileExists(proposed) && !folder.empty() && folder != proposed)
+    request.initialPath = folder.Bytes();
   // The format is told from the file's lines once it is chosen: the filter names every one that is read.
   request.filter = "Netlist: Calay, Mentor, MultiSim, Protel 2.0 or Tango (*.NET)|*.NET||";
   const std::optional<std::string> path = Shell::Get().ChooseFile(request);
@@ -144,10 +145,10 @@ void NetCommands::Load() {
 }
 
 std::string NetCommands::ProposedExportPath(const CKyraxDoc& doc) {
-  const std::string design = doc.OutputNamePath();
+  const PathName design = doc.OutputNamePath();
   const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
-  const std::string folder = !design.empty() ? CDir::GetFolder(design) : netlist_text::FolderOf(linked);
-  const std::string title = !design.empty() ? CDir::GetFileTitle(design)
+  const std::string folder = !design.empty() ? CDir::GetFolder(design).Bytes() : netlist_text::FolderOf(linked);
+  const std::string title = !design.empty() ? CDir::GetFileTitle(design).Bytes()
                             : !linked.empty()
                                 ? netlist_text::NameOf(netlist_text::StemOf(linked))
                                 : std::string("NETLIST");

@@ -76,8 +76,8 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
 
 // The window's title carries the tool and the change mark; the job is named after the design's file alone.
 std::string CPrintRun::GetTitle() const {
-  const std::string& backupOf = doc_.GetBackupOf();
-  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf);
+  const PathName& backupOf = doc_.GetBackupOf();
+  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf).Bytes();
 }
 
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
@@ -137,7 +137,7 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   request.save = true;
   request.title = "Print to PDF File";
   request.defaultExt = "pdf";
-  const std::string design = doc.OutputNamePath();
+  const std::string design = doc.OutputNamePath().Bytes();
   if (!design.empty()) request.initialPath = design.substr(0, design.find_last_of('.')) + ".pdf";
   request.filter = "PDF Files (*.pdf)|*.pdf||";
   // Whether the file can be written there is known before any question about an old file and before

@@ -248,7 +248,7 @@ bool CDxfExport::BuildFile(const COutput& job, const COutputRec& rec, std::strin
   const std::string folder = JobOutputFolder(job.m_strDirectory, "DXF", m_doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
   path = folder + "/" +
-         OutputFileName(RecordTitle(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName).Bytes() + ".DXF");
+         OutputFileName(RecordTitle(m_doc.OutputNamePath(), rec.m_strName).Bytes() + ".DXF");
 
   CProgressDlg progress;
   progress.Create();

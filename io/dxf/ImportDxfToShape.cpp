@@ -310,7 +310,8 @@ void CImportDxfToShapeDlg::Browse() {
   std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
   if (!chosen) return;
   fileName = *chosen;
-  shapeName = CDir::GetFileTitle(*chosen);
+  // The file's name proposes the shape's: design text from here on.
+  shapeName = Utf8ToCp1252(CDir::GetFileTitle(PathName::FromDesktop(*chosen)).Bytes());
 }
 
 void CImportDxfToShapeDlg::FillLists(const CShapeLibArray& libs, const CLayerArray& layers) {

@@ -52,9 +52,9 @@ std::string CGerber::PadCommentLine(std::string line) {
   return line + "*\n";
 }
 
-std::string CGerber::BuildFileName(const std::string& folder, const std::string& designPath,
+std::string CGerber::BuildFileName(const std::string& folder, const PathName& designPath,
                                    const std::string& recName) {
-  return folder + "/" + OutputFileName(RecordTitle(PathName::FromDesktop(designPath), recName).Bytes() + ".GBR");
+  return folder + "/" + OutputFileName(RecordTitle(designPath, recName).Bytes() + ".GBR");
 }
 
 bool CGerber::GenerateOutput(int jobIndex, int recordIndex) {
@@ -119,7 +119,7 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   OutputLoop(nullptr);
 
   const std::string title =
-      GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.OutputNamePath()), rec.m_strName));
+      GerberSafeText(RecordTitleText(m_doc.OutputNamePath(), rec.m_strName));
   text.clear();
   // About 20 bytes a record.
   text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());

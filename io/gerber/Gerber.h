@@ -9,6 +9,7 @@
 
 #include "io/gerber/DrawingGather.h"
 #include "io/gerber/GerberApertures.h"
+#include "platform/PathName.h"
 
 class CKyraxDoc;
 class COutput;
@@ -30,7 +31,7 @@ class CGerber {
   }
 
   // The folder, design title and record name part of the file name.
-  static std::string BuildFileName(const std::string& folder, const std::string& designPath, const std::string& recName);
+  static std::string BuildFileName(const std::string& folder, const PathName& designPath, const std::string& recName);
   // Six digits, two of whole inches and four decimals, leading zeros kept; "-" in front when negative.
   static std::string FormatCoordinate(int units);
   // Padded with blanks to 69 characters, then "*\n".

@@ -94,7 +94,7 @@ std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
 
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {
   // A configuration file itself (the one the user browsed to) is read as it is named.
-  if (CompareNoCase1252(CDir::GetExtension(path), ".CNF") == 0)
+  if (CompareNoCase1252(CDir::GetExtension(PathName::FromDesktop(path)), ".CNF") == 0)
     return CDir::FindFileAnyCase(PathName::FromDesktop(path));
   return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CNF")));
 }

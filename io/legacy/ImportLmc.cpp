@@ -61,7 +61,8 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   for (const std::string& p : chosen) files.emplace_back(Upper(p), p);
   std::sort(files.begin(), files.end());
 
-  const std::string libName = CDir::GetFolderName(files[0].first);
+  // The folder's and the files' names become the group's and its shapes' names: design text from here on.
+  const std::string libName = Utf8ToCp1252(CDir::GetFolderName(PathName::FromDesktop(files[0].first)).Bytes());
   // The group it would twin, read in any letter case or with blanks around its name, is the one replaced.
   int old = -1;
   for (int i = 0; i < libs.GetLibraryCount(); ++i)
@@ -89,7 +90,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
 
   std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
   for (const auto& [upper, path] : files) {
-    const std::string title = CDir::GetFileTitle(upper);
+    const std::string title = Utf8ToCp1252(CDir::GetFileTitle(PathName::FromDesktop(upper)).Bytes());
     const std::optional<int> fresh = target.AddShape(title);
     int shape = 0;
     if (fresh) {
@@ -102,7 +103,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
       if (Shell::Get().MessageBox(text, "Import", MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
       *target.GetShape(shape) = CShape(title);
     }
-    if (!ReadSymbolFile(path, target, shape, bnk ? 6 : 8)) empty.push_back(CDir::GetFileTitle(upper));
+    if (!ReadSymbolFile(path, target, shape, bnk ? 6 : 8)) empty.push_back(title);
     // A closing move draws nothing, and the library reader drops it; dropping it here keeps the
     // saved library the same when it is read back.
     target.GetShape(shape)->RemoveTrailingMoves();

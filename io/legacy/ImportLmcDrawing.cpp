@@ -427,7 +427,7 @@ bool CImportLmcDrawing::Import(const std::string& path) {
   }
   if (!ReadSettings(config)) return false;
   // The extension of the file name decides; a folder such as "old.layouts" does not.
-  const bool lay = CompareNoCase1252(CDir::GetExtension(path), ".LAY") == 0;
+  const bool lay = CompareNoCase1252(CDir::GetExtension(PathName::FromDesktop(path)), ".LAY") == 0;
   if (!(lay ? ReadLay(path) : ReadLmcDrawing(path))) return false;
   SetBoardFromHeader();
   MakeBoardOutline();

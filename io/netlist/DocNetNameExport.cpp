@@ -3,7 +3,7 @@
 #include "document/KyraxDoc.h"
 #include "io/netlist/ImportNetlist.h"
 
-std::string DocNetNameExport::GetPathName() const { return m_doc.OutputNamePath(); }
+PathName DocNetNameExport::GetPathName() const { return m_doc.OutputNamePath(); }
 
 std::string DocNetNameExport::GetNetlistPath() const { return m_doc.m_strNetlistPath; }
 

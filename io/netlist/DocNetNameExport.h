@@ -13,7 +13,7 @@ class CShapeLibArray;
 class DocNetNameExport : public NetNameExportServices {
  public:
   explicit DocNetNameExport(CKyraxDoc& doc) : m_doc(doc) {}
-  std::string GetPathName() const override;
+  PathName GetPathName() const override;
   std::string GetNetlistPath() const override;
   bool AddSchNetNames(const std::string& netlistPath, std::vector<std::string>& lines) override;
 

@@ -237,11 +237,11 @@ bool CImportNetlist::OpenLog(const std::string& folder, const std::string& name,
   m_bLogOpen = false;
   // The design the netlist goes into; one not yet saved is named after the netlist, as it will be.
   const std::string saved =
-      m_pDoc ? std::filesystem::path(m_pDoc->OutputNamePath()).filename().string() : std::string();
+      m_pDoc ? m_pDoc->OutputNamePath().FileName().Bytes() : std::string();
   m_logText = std::string(title) + (saved.empty() ? designTitle + ".PCB" : saved) + "\n\n" + "TimeStamp: " +
               GetNowText() + "\n\n";
   // Named after the design as well: two designs made from one netlist keep a log each.
-  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->OutputNamePath() : std::string());
+  std::string design = CDir::GetFileTitle(m_pDoc ? m_pDoc->OutputNamePath() : PathName()).Bytes();
   if (design.empty()) design = designTitle.empty() ? std::string("UNTITLED") : designTitle;
   const std::string logName = MakeUpperUtf8(design + " - " + name);
   m_strLogPath = folder.empty() ? logName : folder + "/" + logName;

@@ -34,7 +34,7 @@ constexpr std::uintmax_t kMaxTemplateBytes = 256ull * 1024 * 1024;
 CImportTemplate::CImportTemplate(CKyraxDoc* doc, std::string defaultTemplatePath) : m_pDoc(doc) {
   const std::string path = CDir::NativePath(std::move(defaultTemplatePath));
   m_strFolder = netlist_text::FolderOf(path);
-  m_strTitle = MakeUpperUtf8(CDir::GetFileTitle(path));
+  m_strTitle = MakeUpperUtf8(CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes());
 }
 
 void CImportTemplate::OnInitDialog() {
@@ -44,9 +44,9 @@ void CImportTemplate::OnInitDialog() {
   std::error_code ec;
   fs::directory_iterator it(m_strFolder.empty() ? fs::path(".") : fs::path(m_strFolder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const PathName name = PathName::FromFs(it->path().filename());
     if (CompareNoCase1252(CDir::GetExtension(name), ".PCB") != 0 || it->is_directory(ec)) continue;
-    m_aTemplates.push_back(MakeUpperUtf8(CDir::GetFileTitle(name)));
+    m_aTemplates.push_back(MakeUpperUtf8(CDir::GetFileTitle(name).Bytes()));
   }
   std::sort(m_aTemplates.begin(), m_aTemplates.end());
   const auto found = std::find(m_aTemplates.begin(), m_aTemplates.end(), m_strTitle);

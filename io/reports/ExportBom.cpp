@@ -54,17 +54,17 @@ std::string CExportBOMDlg::BuildCsv(const std::vector<PartGroup>& groups) {
 }
 
 std::string CExportBOMDlg::TextPath(const std::string& folder) const {
-  return folder + "/" + CDir::GetFileTitle(m_pDoc->OutputNamePath()) +
+  return folder + "/" + CDir::GetFileTitle(m_pDoc->OutputNamePath()).Bytes() +
          (m_nAssemblyList == 1 ? "_ASSEMBLY_BOM.TXT" : "_BOM.TXT");
 }
 
 std::string CExportBOMDlg::CsvPath(const CKyraxDoc& doc, const std::string& folder) {
-  return folder + "/" + CDir::GetFileTitle(doc.OutputNamePath()) + "_ASSEMBLY_BOM.CSV";
+  return folder + "/" + CDir::GetFileTitle(doc.OutputNamePath()).Bytes() + "_ASSEMBLY_BOM.CSV";
 }
 
 bool CExportBOMDlg::OnOK() {
   if (!m_pDoc) return false;
-  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->OutputNamePath());
+  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->OutputNamePath().Bytes());
   if (folder.empty()) {
     // Never saved: the files go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Bill of Materials", "");

@@ -11,7 +11,7 @@
 #include "platform/Text.h"
 
 std::string CExportNetlist::NetFilePath(const std::string& path) {
-  return CDir::GetExtension(path).empty() ? path + ".NET" : path;
+  return CDir::GetExtension(PathName::FromDesktop(path)).empty() ? path + ".NET" : path;
 }
 
 std::string CExportNetlist::ComponentFilePath(const std::string& path) {

@@ -58,13 +58,13 @@ TEST(DirPaths, GetFolder) {
       {"/d/proj/..", "/d/proj/.."},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CDir::GetFolder(c.path), c.folder) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(CDir::GetFolder(PathName::FromDesktop(c.path)).Bytes(), c.folder) << c.path;
 }
 
 TEST(DirPaths, FolderNameTitleAndExtension) {
-  EXPECT_EQ(CDir::GetFolderName("/d/proj/Board.pcb"), "proj");
-  EXPECT_EQ(CDir::GetFolderName("C:\\Data\\Boards"), "Boards");
-  EXPECT_EQ(CDir::GetFolderName("Board"), "Board");
+  EXPECT_EQ(CDir::GetFolderName(PathName::FromDesktop("/d/proj/Board.pcb")).Bytes(), "proj");
+  EXPECT_EQ(CDir::GetFolderName(PathName::FromDesktop("C:\\Data\\Boards")).Bytes(), "Boards");
+  EXPECT_EQ(CDir::GetFolderName(PathName::FromDesktop("Board")).Bytes(), "Board");
 
   const struct {
     const char* path;
@@ -80,8 +80,8 @@ TEST(DirPaths, FolderNameTitleAndExtension) {
       {"/d/.hidden", "", ".hidden"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CDir::GetFileTitle(c.path), c.title) << c.path;
-    EXPECT_EQ(CDir::GetExtension(c.path), c.extension) << c.path;
+    EXPECT_EQ(CDir::GetFileTitle(PathName::FromDesktop(c.path)).Bytes(), c.title) << c.path;
+    EXPECT_EQ(CDir::GetExtension(PathName::FromDesktop(c.path)), c.extension) << c.path;
   }
 }
 

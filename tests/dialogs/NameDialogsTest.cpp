@@ -69,17 +69,23 @@ TEST(NewShapeDialogTest, ATakenNameKeepsTheDialogAndWhatWasTyped) {
   EXPECT_EQ(kept.width, MmToUnits(12));
 }
 
-// The blanks around a typed name are none of it: a twin by them is taken, the name kept without them, and a blank
-// name refused as the name input refuses it.
-TEST(NewShapeDialogTest, BlanksAroundTheNameAreNoneOfIt) {
+// The name as typed (the desktop's UTF-8) becomes design text: the blanks around it are none of it (a twin by them
+// is taken, a blank name refused as the name input refuses it), and a letter the design cannot hold is refused by
+// name with nothing kept.
+TEST(NewShapeDialogTest, TheTypedNameBecomesDesignTextOrIsRefused) {
   const struct {
     const char* typed;
-    const char* message;  // none: accepted
+    const char* message;  // none: accepted; else the message holds it
     const char* kept;
   } cases[] = {
       {" dip8\t", "Name Exists", nullptr},
       {"   ", "Please type a name, or press Cancel.", nullptr},
       {"  so8 ", nullptr, "SO8"},
+      {"rü0805", nullptr, "R\xDC" "0805"},
+      {"maß é€", nullptr, "MA\xDF \xC9\x80"},
+      {"Ãœ", nullptr, "\xC3\x8C"},
+      {"Ω1", "\"Ω1\" holds letters the design cannot keep: Ω.", nullptr},
+      {"a中Ωb中", "\"a中Ωb中\" holds letters the design cannot keep: 中, Ω.", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -89,16 +95,17 @@ TEST(NewShapeDialogTest, BlanksAroundTheNameAreNoneOfIt) {
     CEditNewShapeDlg dlg(kept);
     dlg.m_nameTaken = [](const std::string& name) { return name == "DIP8"; };
     dlg.OnInitDialog();
-    dlg.m_strName = c.typed;
-    EXPECT_EQ(dlg.OnOK(), c.message == nullptr);
+    dlg.m_strWidth = "12";
+    EXPECT_EQ(dlg.OnOK(DesktopText::FromUtf8(c.typed)), c.message == nullptr);
     EXPECT_EQ(dlg.NameRefused(), c.message != nullptr);
     if (c.message) {
       ASSERT_EQ(shell.messages.size(), 1u);
-      EXPECT_EQ(shell.messages[0].text, c.message);
-      EXPECT_EQ(dlg.m_strName, c.typed);
+      EXPECT_EQ(shell.messages[0].text.find(c.message), 0u) << shell.messages[0].text;
+      EXPECT_EQ(kept.width, MmToUnits(10)) << "kept after a refusal";
     } else {
       EXPECT_TRUE(shell.messages.empty());
       EXPECT_EQ(dlg.m_strName, c.kept);
+      EXPECT_EQ(kept.width, MmToUnits(12));
     }
   }
 }

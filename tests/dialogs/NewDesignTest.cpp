@@ -74,7 +74,7 @@ TEST_F(NewDesignTest, EachShippedTemplateMakesADesignThatOpensAgain) {
     ASSERT_TRUE(dlg.OnOK(Ui())) << t;
     // The default folder gives each design a folder of its own.
     const std::string path = folder + "/NEW_PCB/NEW_PCB.PCB";
-    EXPECT_EQ(d->GetPathName(), path);
+    EXPECT_EQ(d->GetPathName().Bytes(), path);
     // On the top copper layer: a click of Move/Rotate picks a part of the top, SMD or not.
     EXPECT_EQ(d->GetCurLayer(), 1) << t;
     auto again = MakeDoc();
@@ -165,7 +165,7 @@ TEST_F(NewDesignTest, ANameIsTheNameOfTheFolderMadeForIt) {
     EXPECT_TRUE(dlg.OnOK(Ui(true)));
     EXPECT_EQ(asked.size(), c.asks ? 2u : 1u);  // the name asked again, then the template
     EXPECT_TRUE(fs::exists(c.path));
-    EXPECT_EQ(doc->GetPathName(), c.path);
+    EXPECT_EQ(doc->GetPathName().Bytes(), c.path);
   }
   // Nothing made under a name that was cleaned.
   for (const char* left : {"/default/R&D board", "/R D", "/R&D/a=b;c"})
@@ -227,7 +227,7 @@ TEST_F(NewDesignTest, ANameOfBlanksIsRefusedAndARefusedFolderIsNotKept) {
   EXPECT_EQ(reports.size(), 1u);
   dlg.m_name = PathName::FromDesktop("foo");
   EXPECT_TRUE(dlg.OnOK(Ui(true)));
-  EXPECT_EQ(doc->GetPathName(), base + "/default/foo/foo.PCB");
+  EXPECT_EQ(doc->GetPathName().Bytes(), base + "/default/foo/foo.PCB");
   for (const auto& e : fs::recursive_directory_iterator(base)) {
     const std::string made = e.path().string();
     EXPECT_EQ(made.find("/ "), std::string::npos) << made;

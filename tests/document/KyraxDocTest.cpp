@@ -315,11 +315,11 @@ TEST_F(DocTest, PathAfterImportDropsOnlyTheExtension) {
     frame.recentFiles.clear();
     doc->SetPathAfterImport(c.name);
     if (*c.path == '\0') {
-      EXPECT_EQ(doc->GetPathName(), c.current);
+      EXPECT_EQ(doc->GetPathName().Bytes(), c.current);
       EXPECT_TRUE(frame.recentFiles.empty());
       continue;
     }
-    EXPECT_EQ(doc->GetPathName(), c.path) << c.name;
+    EXPECT_EQ(doc->GetPathName().Bytes(), c.path) << c.name;
     EXPECT_EQ(doc->GetTitle(), c.title) << c.name;
     EXPECT_EQ(frame.recentFiles, std::vector<std::string>{c.path});
   }
@@ -327,7 +327,7 @@ TEST_F(DocTest, PathAfterImportDropsOnlyTheExtension) {
   auto shapeDoc = MakeDoc();
   shapeDoc->m_bShapeEdit = true;
   shapeDoc->SetPathAfterImport("/d/x.PLY");
-  EXPECT_EQ(shapeDoc->GetPathName(), "");
+  EXPECT_EQ(shapeDoc->GetPathName().Bytes(), "");
 }
 
 TEST_F(DocTest, TitleShowsFileToolGridOffsetAndModifiedMark) {
@@ -552,7 +552,7 @@ TEST_F(DocTest, OpenedDesignKindFollowsTheMarksInThePathThePanelTestLast) {
     ASSERT_TRUE(doc->OnOpenDocument(PathName::FromDesktop(path.string()))) << c.file;
     EXPECT_EQ(doc->m_nDesignKind, c.kind) << c.folder << "/" << c.file;
     EXPECT_TRUE(doc->m_bJustOpened);
-    EXPECT_EQ(doc->GetPathName(), path.string());
+    EXPECT_EQ(doc->GetPathName().Bytes(), path.string());
   }
 }
 

@@ -359,7 +359,7 @@ TEST_F(RoundTripTest, ADesignOpensAndSavesAgainToTheSameBytesAndShowsTheSame) {
     newDesign.template_ =
         c.shippedTemplate ? std::string(KYRAX_SOURCE_DATA_DIR) + "/Template/" + c.shippedTemplate : "";
     auto doc = NewDesign();
-    const fs::path first = doc->GetPathName();
+    const fs::path first = doc->GetPathName().Bytes();
     std::vector<std::string> widths = NetWidths(*doc);
     if (c.edit) {
       c.edit(*this, *doc);
@@ -408,7 +408,7 @@ TEST_F(RoundTripTest, ASaveRightAfterTheOpenNumbersOnlyTheNetsChangedSince) {
   out.AddTrackPoint(from.x, from.y, 1, 0);
   out.AddTrackPoint(to.x, from.y, 1, 1);
   out.AddTrackPoint(to.x, to.y, 1, 1);
-  const fs::path first = doc->GetPathName();
+  const fs::path first = doc->GetPathName().Bytes();
   ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(first.string())));
 
   auto opened = MakeDoc();

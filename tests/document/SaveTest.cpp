@@ -235,7 +235,7 @@ TEST_F(SaveTest, SendMailAttachesACopyOfTheDesignAsItIsNow) {
   EXPECT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(path)));
   EXPECT_EQ(copy->GetComponentCount(), d->GetComponentCount());
   EXPECT_TRUE(d->IsModified());
-  EXPECT_EQ(d->GetPathName(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB");
+  EXPECT_EQ(d->GetPathName().Bytes(), std::string(KYRAX_TEST_DATA_DIR) + "/pcb/current.PCB");
   std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 

@@ -61,7 +61,7 @@ TEST_F(ShapeEditTest, TheEditorIsNamedAfterTheShapeAsTheDesktopWritesNames) {
   ShapeEditRequest request;
   request.libraryFolder = "/libs/M\xC3\xBCller";
   auto doc = StartEdit(request);
-  EXPECT_EQ(doc->GetPathName(),
+  EXPECT_EQ(doc->GetPathName().Bytes(),
             "/libs/M\xC3\xBCller/SHAPES - Lib - R\xC3\xBC"
             "0805");
   EXPECT_EQ(doc->GetDesignFileName(),
@@ -80,7 +80,7 @@ TEST_F(ShapeEditTest, AShapeGetsASmallBoardAroundItAndTheLineTool) {
   EXPECT_TRUE(doc->m_bShapeEdit);
   EXPECT_EQ(doc->m_nPadComboMode, 2);
   EXPECT_EQ(doc->GetDefaultMenu(), CKyraxDoc::kShapeEditMenu);
-  EXPECT_EQ(doc->GetPathName(), "/libs/SHAPES - Lib - DIP2");
+  EXPECT_EQ(doc->GetPathName().Bytes(), "/libs/SHAPES - Lib - DIP2");
   EXPECT_EQ(doc->m_nSelFilter, 0x30000201u);
   EXPECT_EQ(doc->GetBoardWidth(), box.Width() + InchToUnits(0.1));
   EXPECT_EQ(doc->GetBoardHeight(), box.Height() + InchToUnits(0.1));

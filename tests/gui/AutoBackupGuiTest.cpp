@@ -169,7 +169,7 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
 
   for (CDesignWindow* window : {first, second}) {
     CKyraxDoc& doc = *window->GetDocument();
-    SCOPED_TRACE(doc.GetPathName());
+    SCOPED_TRACE(doc.GetPathName().Bytes());
     const fs::path backup = Backup(doc.GetDesignFileName());
     ASSERT_TRUE(fs::exists(backup)) << "no backup";
     EXPECT_TRUE(ReadBytes(backup) == Bytes(doc)) << "the backup holds another state of the design";
@@ -185,7 +185,7 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
 TEST_F(AutoBackupGuiTest, ADesignSavedAfterItsChangeGetsNoBackup) {
   CDesignWindow* saved = Open(Design("SAVED"));
   Change();
-  ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(PathName::FromDesktop(saved->GetDocument()->GetPathName())));
+  ASSERT_TRUE(saved->GetDocument()->OnSaveDocument(PathName::FromDesktop(saved->GetDocument()->GetPathName().Bytes())));
   Minutes(3);
   EXPECT_FALSE(fs::exists(Backup("SAVED")));
   Change();
@@ -265,7 +265,7 @@ TEST_F(AutoBackupGuiTest, ChangesThrownAwayAtTheCloseAreNotOfferedBackAtTheNextO
     for (int round = 0; round < 2; ++round) {
       CDesignWindow* window = Open(path);
       EXPECT_TRUE(modal_.messages.empty()) << "offered at the open: " << modal_.messages[0].text;
-      EXPECT_EQ(window->GetDocument()->GetPathName(), fs::absolute(path).string());
+      EXPECT_EQ(window->GetDocument()->GetPathName().Bytes(), fs::absolute(path).string());
       Change();
       Minutes(2);
       Change();
@@ -370,7 +370,7 @@ TEST_F(AutoBackupGuiTest, ANoFollowedByACancelAtExitThrowsNothingAway) {
   }
   Minutes(2);
   ASSERT_EQ(frame_->GetDesignWindows().size(), 2u);
-  const std::string asked = frame_->GetDesignWindows()[0]->GetDocument()->GetPathName();
+  const std::string asked = frame_->GetDesignWindows()[0]->GetDocument()->GetPathName().Bytes();
   const std::string title = fs::path(asked).stem().string();
   ASSERT_TRUE(fs::exists(Backup(title)));
   modal_.answers = {IDNO, IDCANCEL};
@@ -601,7 +601,7 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
     EXPECT_NE(text.find("File/Open Backup"), std::string::npos) << text;
     ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
     CKyraxDoc& doc = *frame_->GetActiveDocument();
-    EXPECT_EQ(doc.GetPathName(), c.opensBackup ? offered : path);
+    EXPECT_EQ(doc.GetPathName().Bytes(), c.opensBackup ? offered : path);
     if (c.opensBackup) {
       EXPECT_TRUE(Bytes(doc) == DesignIn(offered)) << "not the backup's design";
     } else {
@@ -610,7 +610,7 @@ TEST_F(AutoBackupGuiTest, OpeningADesignWhoseBackupIsNewerSaysSoAndOffersIt) {
       EXPECT_TRUE(ReadBytes(kept) == backedUp);
       offered = kept;
     }
-    EXPECT_EQ(doc.GetBackupOf(), c.opensBackup ? fs::absolute(path).string() : "");
+    EXPECT_EQ(doc.GetBackupOf().Bytes(), c.opensBackup ? fs::absolute(path).string() : "");
     EXPECT_TRUE(ReadBytes(path) == saved) << "the design file was written by the open";
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
@@ -764,7 +764,7 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
     Command(ID_FILE_OPEN_BACKUP_FRAME);
     Settle();
     CKyraxDoc& doc = *frame_->GetActiveDocument();
-    ASSERT_EQ(doc.GetPathName(), Backup("RESTORE").string());
+    ASSERT_EQ(doc.GetPathName().Bytes(), Backup("RESTORE").string());
 
     modal_.messages.clear();
     modal_.answers = {c.answer};
@@ -791,10 +791,10 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
       EXPECT_TRUE(ReadBytes(other) == Bytes(doc)) << "not the design";
     }
     if (!c.writes.empty()) {
-      EXPECT_EQ(doc.GetPathName(), c.writes);
-      EXPECT_EQ(doc.GetBackupOf(), "") << "still taken for a backup";
+      EXPECT_EQ(doc.GetPathName().Bytes(), c.writes);
+      EXPECT_EQ(doc.GetBackupOf().Bytes(), "") << "still taken for a backup";
     } else {
-      EXPECT_EQ(doc.GetPathName(), Backup("RESTORE").string());
+      EXPECT_EQ(doc.GetPathName().Bytes(), Backup("RESTORE").string());
     }
     frame_->GetActiveDesignWindow()->Close(true);
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 5000));
@@ -840,7 +840,7 @@ TEST_F(AutoBackupGuiTest, ADesignOpenedFromItsBackupIsMarkedChangedAndItsCloseAs
     Settle();
     CDesignWindow* restored = frame_->GetActiveDesignWindow();
     ASSERT_NE(restored, nullptr);
-    ASSERT_EQ(restored->GetDocument()->GetPathName(), Backup("RECOVER").string());
+    ASSERT_EQ(restored->GetDocument()->GetPathName().Bytes(), Backup("RECOVER").string());
     EXPECT_TRUE(restored->GetDocument()->IsModified());
     EXPECT_TRUE(restored->GetTitle().EndsWith("*")) << restored->GetTitle();
     EXPECT_TRUE(frame_->GetTitle().EndsWith("*]")) << frame_->GetTitle();
@@ -919,7 +919,7 @@ TEST_F(AutoBackupGuiTest, SavingABackupOverANewerDesignFileSaysItIsNewer) {
     modal_.fileAnswers = {Backup("NEWER").string()};
     Command(ID_FILE_OPEN_BACKUP_FRAME);
     Settle();
-    ASSERT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("NEWER").string());
+    ASSERT_EQ(frame_->GetActiveDocument()->GetPathName().Bytes(), Backup("NEWER").string());
     modal_.messages.clear();
     modal_.answers = {IDCANCEL};
     Command(ID_FILE_SAVE);
@@ -955,7 +955,7 @@ TEST_F(AutoBackupGuiTest, ASecondCrashOffersTheNewestBackupAndTheDesignKeepsItsN
   EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 1).string()), std::string::npos) << modal_.messages[0].text;
   CKyraxDoc* doc = frame_->GetActiveDocument();
   ASSERT_NE(doc, nullptr);
-  ASSERT_EQ(doc->GetPathName(), Backup("C2", 1).string());
+  ASSERT_EQ(doc->GetPathName().Bytes(), Backup("C2", 1).string());
   EXPECT_EQ(PathFromWx(history_.GetHistoryFile(0)), path) << "the recent file is the backup, not the design";
   // Its window and title name the design too.
   EXPECT_EQ(frame_->GetActiveDesignWindow()->GetTitle().Find("BAK"), wxNOT_FOUND)
@@ -990,7 +990,7 @@ TEST_F(AutoBackupGuiTest, ASecondCrashOffersTheNewestBackupAndTheDesignKeepsItsN
   ASSERT_EQ(modal_.messages.size(), 1u);
   EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 2).string()), std::string::npos) << modal_.messages[0].text;
   ASSERT_NE(frame_->GetActiveDocument(), nullptr);
-  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("C2", 2).string());
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName().Bytes(), Backup("C2", 2).string());
   EXPECT_TRUE(Bytes(*frame_->GetActiveDocument()) == DesignIn(Backup("C2", 2).string())) << "not the newest state";
   ASSERT_NO_FATAL_FAILURE(Drop(frame_->GetActiveDesignWindow()));
 
@@ -1003,7 +1003,7 @@ TEST_F(AutoBackupGuiTest, ASecondCrashOffersTheNewestBackupAndTheDesignKeepsItsN
   ASSERT_EQ(modal_.messages.size(), 1u);
   EXPECT_NE(modal_.messages[0].text.find(Backup("C2", 2).string()), std::string::npos) << modal_.messages[0].text;
   ASSERT_NE(frame_->GetActiveDocument(), nullptr);
-  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), Backup("C2", 2).string());
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName().Bytes(), Backup("C2", 2).string());
   EXPECT_TRUE(ReadBytes(path) == ReadBytes(kCurrentDesign)) << "the design file was written";
 }
 
@@ -1028,7 +1028,7 @@ TEST_F(AutoBackupGuiTest, ADeclinedBackupStaysUntilTheDesignIsSaved) {
   window = Open(path);
   ASSERT_EQ(modal_.messages.size(), 1u);
   const std::string& text = modal_.messages[0].text;
-  ASSERT_EQ(window->GetDocument()->GetPathName(), path);
+  ASSERT_EQ(window->GetDocument()->GetPathName().Bytes(), path);
   const auto keptNow = [&] {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(Backups()))
@@ -1094,8 +1094,8 @@ TEST_F(AutoBackupGuiTest, TheStartAfterACrashOffersEveryDesignWithANewerBackupIn
   std::vector<std::string> opened;
   for (CDesignWindow* w : windows) {
     const CKyraxDoc& doc = *w->GetDocument();
-    opened.push_back(doc.GetDesignFile());
-    EXPECT_TRUE(Bytes(const_cast<CKyraxDoc&>(doc)) == DesignIn(doc.GetPathName())) << doc.GetPathName();
+    opened.push_back(doc.GetDesignFile().Bytes());
+    EXPECT_TRUE(Bytes(const_cast<CKyraxDoc&>(doc)) == DesignIn(doc.GetPathName().Bytes())) << doc.GetPathName().Bytes();
   }
   std::sort(opened.begin(), opened.end());
   std::vector<std::string> expected = {fs::absolute(changed[0]).string(), fs::absolute(changed[2]).string()};

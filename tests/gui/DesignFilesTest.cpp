@@ -261,7 +261,7 @@ TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
     // Its plane's fill has asked its question by now.
     RunEventsUntilQuiet(3000);
     imported = frame_->GetActiveDesignWindow();
-    ASSERT_EQ(imported->GetDocument()->ProposedSavePath(), paths_[0]);
+    ASSERT_EQ(imported->GetDocument()->ProposedSavePath().Bytes(), paths_[0]);
   };
   // New PCB Design, named as the first design in its folder spelt the other way.
   class NewAtAlias : public NewDesignDialog {
@@ -376,10 +376,10 @@ TEST_F(DesignFilesTest, AFileAnotherWindowHoldsIsNeverOpenedOrSavedTwice) {
     if (HasFatalFailure()) return;
     RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 3000);
     EXPECT_EQ(frame_->GetDesignWindows().size(), imported ? 3u : 2u) << "a window came or went";
-    EXPECT_EQ(first->GetDocument()->GetPathName(), paths_[0]);
-    EXPECT_EQ(second->GetDocument()->GetPathName(), paths_[1]);
+    EXPECT_EQ(first->GetDocument()->GetPathName().Bytes(), paths_[0]);
+    EXPECT_EQ(second->GetDocument()->GetPathName().Bytes(), paths_[1]);
     if (imported) {
-      EXPECT_EQ(imported->GetDocument()->GetPathName(), "");
+      EXPECT_EQ(imported->GetDocument()->GetPathName().Bytes(), "");
     }
     EXPECT_EQ(ReadBytes(paths_[0]), bytes) << "the file was written over";
     if (c.says) {

@@ -96,7 +96,7 @@ TEST_F(DosImportGuiTest, ALowerCaseProjectComesInWholeAndIsNotLostBeforeItIsSave
 
   // Not saved yet: changed, no design file, the project's name in the title.
   EXPECT_TRUE(doc_->IsModified());
-  EXPECT_EQ(doc_->GetPathName(), "");
+  EXPECT_EQ(doc_->GetPathName().Bytes(), "");
   frame_->UpdateTitle();
   EXPECT_NE(FromWx(frame_->GetTitle()).find("[proj ->"), std::string::npos) << FromWx(frame_->GetTitle());
 

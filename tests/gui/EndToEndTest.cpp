@@ -88,7 +88,7 @@ TEST_F(EndToEndTest, NewDesignPartsTrackWithViaUndoRedoSaveAndReopen) {
     doc->SetTitle();
     Show(std::move(doc));
   }
-  const std::string path = doc_->GetPathName();
+  const std::string path = doc_->GetPathName().Bytes();
   ASSERT_FALSE(path.empty());
   // Two parts from the starter library, each placed with a click where the mouse is.
   ASSERT_NO_FATAL_FAILURE(PlaceTwoDip8s());

@@ -168,7 +168,7 @@ TEST_F(LayerTableGuiTest, ALayerEnabledAgainIsShown) {
   board_->GetView().SetMode(ID_VIEW_IDLE);
   Configure({}, {inner9});
   ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
-  const std::string path = doc_->GetPathName();
+  const std::string path = doc_->GetPathName().Bytes();
   window_->Close();
   ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
   OpenDesign(path);
@@ -263,7 +263,7 @@ TEST_F(LayerTableGuiTest, EveryCommandThatChangesTheLayersLeavesTheLayerBoxCurre
          Show(std::move(doc));
        }},
       {"File/Open of the first design",
-       [this, first = doc_->GetPathName()] {
+       [this, first = doc_->GetPathName().Bytes()] {
          ASSERT_TRUE(router_.Send(ID_FILE_SAVE));
          OpenDesign(first);
        }},

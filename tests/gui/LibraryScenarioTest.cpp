@@ -150,7 +150,7 @@ TEST_F(LibraryScenarioTest, NewFootprintWithPadArrayIsPlacedEditedCleanedAndReop
     doc->SetTitle();
     Show(std::move(doc));
   }
-  const std::string path = doc_->GetPathName();
+  const std::string path = doc_->GetPathName().Bytes();
   ASSERT_FALSE(path.empty());
   ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_PCB));
   doc_->m_pGrids->SetCurSnap(false);

@@ -266,7 +266,7 @@ TEST_F(NetlistLoadGuiTest, UndoAndRedoOfALoadTakeTheNetlistLinkAndTimeStampWithT
   Command(ID_EDIT_UNDO);
   EXPECT_EQ(doc_->m_timeNetlist, firstTime);
 
-  const std::string path = doc_->GetPathName();
+  const std::string path = doc_->GetPathName().Bytes();
   Command(ID_FILE_SAVE);
   EXPECT_FALSE(doc_->IsModified());
   CKyraxDoc reopened(env_);

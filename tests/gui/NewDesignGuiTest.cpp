@@ -194,7 +194,7 @@ TEST_F(NewDesignGuiTest, ATypedNameIsSplitByOkWithoutLeavingTheField) {
     EXPECT_TRUE(fs::exists(c.written)) << c.written;
     ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
     CKyraxDoc* doc = frame_->GetDesignWindows().front()->GetDocument();
-    EXPECT_EQ(doc->GetPathName(), c.written.string());
+    EXPECT_EQ(doc->GetPathName().Bytes(), c.written.string());
     doc->MarkSaved();
     frame_->GetDesignWindows().front()->Close();
     ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 3000));
@@ -284,7 +284,7 @@ TEST_F(NewDesignBoxesGuiTest, ABoxOfARefusedOkLeavesTheNameAsSplit) {
   boxes.answers = {kGtkNo, kGtkYes};
   Command(ID_FILE_NEW);
   ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
-  EXPECT_EQ(frame_->GetDesignWindows().front()->GetDocument()->GetPathName(), design.string());
+  EXPECT_EQ(frame_->GetDesignWindows().front()->GetDocument()->GetPathName().Bytes(), design.string());
   EXPECT_FALSE(fs::exists(folder / "sub"));
 }
 

@@ -113,7 +113,7 @@ class OwnPadStackDrawGuiTest : public DesignFilesFixture {
 
   // The design saved, closed and opened again, its planes refilled and its board drawn.
   void Reopen() {
-    const std::string path = doc_->GetPathName();
+    const std::string path = doc_->GetPathName().Bytes();
     ASSERT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(path)));
     window_->Close();
     ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));

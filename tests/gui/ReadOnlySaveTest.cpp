@@ -88,14 +88,14 @@ TEST_F(ReadOnlySaveTest, SaveRefusesAReadOnlyDesignAndSaveAsTakesTheChangesElsew
   ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
   EXPECT_EQ(frame_->GetActiveDocument(), doc_);
   EXPECT_TRUE(doc_->IsModified());
-  EXPECT_EQ(doc_->GetPathName(), design_.string());
+  EXPECT_EQ(doc_->GetPathName().Bytes(), design_.string());
   EXPECT_EQ(doc_->GetComponentCount(), parts);
 
   const std::string copy = In("T copy.PCB");
   shell_.fileAnswers.push_back(copy);
   Command(ID_FILE_SAVE_AS);
   EXPECT_FALSE(doc_->IsModified());
-  EXPECT_EQ(doc_->GetPathName(), copy);
+  EXPECT_EQ(doc_->GetPathName().Bytes(), copy);
   CKyraxDoc reopened(env_);
   ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(copy)));
   EXPECT_EQ(reopened.GetComponentCount(), parts);
@@ -212,7 +212,7 @@ TEST_F(ReadOnlySaveTest, SaveInAFolderThatTakesNoFileOffersSaveAsAtOnce) {
       EXPECT_TRUE(shell_.fileRequests[0].save);
     }
     EXPECT_EQ(doc_->IsModified(), !c.saved);
-    EXPECT_EQ(doc_->GetPathName(), c.saved ? elsewhere : design.string());
+    EXPECT_EQ(doc_->GetPathName().Bytes(), c.saved ? elsewhere : design.string());
     // Nothing in the folder but the design as it was.
     EXPECT_EQ(Read(design), bytes);
     int entries = 0;
@@ -257,7 +257,7 @@ TEST_F(ReadOnlySaveTest, SaveOfADesignNamedAsABackupAsksWhereToSave) {
     EXPECT_EQ(Read(backup), bytes);
     EXPECT_EQ(doc_->IsModified(), c.savedTo.empty());
     if (!c.savedTo.empty()) {
-      EXPECT_EQ(doc_->GetPathName(), c.savedTo);
+      EXPECT_EQ(doc_->GetPathName().Bytes(), c.savedTo);
     }
   }
   EXPECT_FALSE(fs::exists(In("X BAK 01.PCB")));

@@ -118,7 +118,7 @@ TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo
   AnswerNewDesign("fresh board");
   Command(ID_FILE_NEW);
   ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
-  const std::string made = frame_->GetActiveDocument()->GetPathName();
+  const std::string made = frame_->GetActiveDocument()->GetPathName().Bytes();
   ASSERT_TRUE(fs::is_regular_file(made)) << made;
   EXPECT_FALSE(frame_->GetActiveDocument()->IsModified());
   // In the list before any save, on the disk too.
@@ -186,7 +186,7 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
   Command(ID_FILE_SAVE_AS);
   const std::string saved = (temp_.Path() / "MY PROJ v2.1.PCB").string();
   ASSERT_EQ(typing.fileRequests.size(), 1u);
-  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), saved);
+  EXPECT_EQ(frame_->GetActiveDocument()->GetPathName().Bytes(), saved);
   EXPECT_TRUE(fs::is_regular_file(saved));
   EXPECT_FALSE(fs::exists(temp_.Path() / "MY PROJ v2.1"));
   EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{saved, design}));
@@ -226,7 +226,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     const fs::path saved = folder / (std::string(c.name) + ".PCB");
     CKyraxDoc* doc = frame_->GetActiveDocument();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetPathName(), saved.string());
+    EXPECT_EQ(doc->GetPathName().Bytes(), saved.string());
     EXPECT_TRUE(fs::is_regular_file(saved));
     EXPECT_EQ(frame_->GetActiveDesignWindow()->GetTitle(), wxString::FromUTF8(std::string(c.name) + ".PCB"));
     recent.insert(recent.begin(), saved.string());
@@ -256,7 +256,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     ASSERT_EQ(typing.messages.size(), 1u);
     EXPECT_NE(typing.messages[0].text.find("cannot keep in its name: " + std::string(c.named) + "."), std::string::npos)
         << typing.messages[0].text;
-    EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), (folder / "Netzteil Ü2.PCB").string());
+    EXPECT_EQ(frame_->GetActiveDocument()->GetPathName().Bytes(), (folder / "Netzteil Ü2.PCB").string());
     EXPECT_EQ(ListOnDisk(), recent);
   }
   EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), names.size());

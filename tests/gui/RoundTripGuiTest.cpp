@@ -65,7 +65,7 @@ TEST_F(RoundTripGuiTest, ADesignLoadedFromANetlistReopensAsItWasSaved) {
     doc->SetTitle();
     Show(std::move(doc));
   }
-  const fs::path first = doc_->GetPathName();
+  const fs::path first = doc_->GetPathName().Bytes();
 
   // Netlist/Load of four parts, the parts put on the board, a plane over it, File/Save.
   const fs::path netlist = temp_.Path() / "AMP.NET";
@@ -113,7 +113,7 @@ TEST_F(RoundTripGuiTest, ANewDesignReopensAsItWasMade) {
     doc->SetTitle();
     Show(std::move(doc));
   }
-  const fs::path first = doc_->GetPathName();
+  const fs::path first = doc_->GetPathName().Bytes();
   const wxString layer = frame_->m_pLayerCombo->GetValue();
   EXPECT_FALSE(layer.empty());
 

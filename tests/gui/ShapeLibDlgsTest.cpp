@@ -14,6 +14,7 @@
 #include "document/DocFixture.h"
 #include "model/ShapeLibArray.h"
 #include "platform/Archive.h"
+#include "platform/wx/WxDesktopText.h"
 #include <algorithm>
 #include <filesystem>
 #include "DialogScript.h"
@@ -276,6 +277,103 @@ TEST_F(ShapeLibDlgsTest, NameInputHasTheKeysAndRefusesAnEmptyName) {
   });
   EXPECT_EQ(code, wxID_OK);
   EXPECT_EQ(name.m_strText, "PARTS");
+}
+
+// A name with letters outside ASCII is the one the user sees and types: the library keeps design text, the
+// browser shows it, the filter finds it, the name input renames it, and the file keeps it; a letter the design
+// cannot hold is refused by name, the library then as it was.
+TEST_F(ShapeLibDlgsTest, LibraryNamesCrossAsTheUserSeesAndTypesThem) {
+  TempDir temp;
+  ASSERT_TRUE(temp.Create("kyrax_shapelib_names"));
+  const std::string path = (temp.Path() / "Bauteile.SHP").string();
+  std::filesystem::copy_file(std::string(KYRAX_SOURCE_DATA_DIR) + "/Kyrax.SHP", path);
+  CShapeLibArray file;
+  ASSERT_TRUE(file.LoadFile(path));
+  // Typed as the user types it (the field shows capitals); kept as design text; "" where it is refused, and
+  // then the letters named.
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* kept;
+    const char* refused;
+  } cases[] = {
+      {"rü0603", "RÜ0603", "R\xDC" "0603", nullptr},
+      {"ÜBER", "ÜBER", "\xDC" "BER", nullptr},
+      {"maß", "MAß", "MA\xDF", nullptr},
+      {"café", "CAFÉ", "CAF\xC9", nullptr},
+      {"€5", "€5", "\x80" "5", nullptr},
+      {"Ãœ", "ÃŒ", "\xC3\x8C", nullptr},
+      {" r1 ", " R1 ", "R1", nullptr},
+      {"Ω1", "Ω1", nullptr, "Ω"},
+      {"中", "中", nullptr, "中"},
+  };
+  auto group = std::make_unique<CShapeLib>("M\xDC" "LLER");
+  ASSERT_TRUE(group->AddShape("R\xDC" "0805").has_value());
+  ASSERT_TRUE(group->AddShape("C0805").has_value());
+  file.AddLibrary(std::move(group));
+  NewShapeSettings settings;
+  WxShapeBrowserHost realHost(nullptr, settings);
+  CEditShapeLibDlg model(*doc, file, realHost);
+  model.m_bEditFlag = true;
+  WxEditShapeLibDlg dlg(nullptr, model);
+  ChooseItem(dlg.Groups(), wxString::FromUTF8("MÜLLER"));
+  EXPECT_NE(dlg.Shapes()->FindString(wxString::FromUTF8("RÜ0805")), wxNOT_FOUND) << "the name is not shown";
+
+  // Searched: the filter typed as the user types it finds the shape, and only it.
+  dlg.Filter()->SetValue(wxString::FromUTF8("rü"));
+  EXPECT_EQ(dlg.Filter()->GetValue().utf8_string(), "RÜ");
+  ClickBox(dlg.UseFilter());
+  ASSERT_TRUE(dlg.UseFilter()->GetValue());
+  ASSERT_EQ(dlg.Shapes()->GetCount(), 1u);
+  EXPECT_EQ(dlg.Shapes()->GetString(0).utf8_string(), "RÜ0805");
+  ClickBox(dlg.UseFilter());
+  // A filter the design cannot hold finds nothing and is refused by name.
+  dlg.Filter()->SetValue(wxString::FromUTF8("Ω"));
+  size_t said = shell.messages.size();
+  ClickBox(dlg.UseFilter());
+  EXPECT_FALSE(dlg.UseFilter()->GetValue());
+  ASSERT_EQ(shell.messages.size(), said + 1);
+  EXPECT_NE(shell.messages.back().text.find("Ω"), std::string::npos) << shell.messages.back().text;
+  dlg.Filter()->SetValue("");
+
+  // Renamed through the name input, each name of the table in turn.
+  ChooseItem(dlg.Groups(), wxString::FromUTF8("MÜLLER"));
+  std::string current = "C0805";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChooseItem(dlg.Shapes(), DesktopTextToWx(DesktopText::FromDesignText(current)));
+    said = shell.messages.size();
+    LiveDialogScript<WxEditDlg> script([&](WxEditDlg& input) {
+      input.TextField()->SetValue(wxString::FromUTF8(c.typed));
+      EXPECT_EQ(input.TextField()->GetValue().utf8_string(), c.shown);
+      input.OnOK();
+      if (input.IsModal()) input.EndModal(wxID_CANCEL);  // refused: the user gives up
+    });
+    PressButton(dlg.Button(CEditShapeLibDlg::kShapeRename));
+    ASSERT_EQ(script.Entered(), 1);
+    const CShapeLib* lib = file.FindLibrary("M\xDC" "LLER");
+    ASSERT_NE(lib, nullptr);
+    if (c.kept) {
+      EXPECT_GE(lib->FindShapeNamed(c.kept), 0) << "kept under another name";
+      EXPECT_LT(lib->FindShapeNamed(current), 0);
+      EXPECT_NE(dlg.Shapes()->FindString(DesktopTextToWx(DesktopText::FromDesignText(c.kept))), wxNOT_FOUND);
+      current = c.kept;
+    } else {
+      EXPECT_GE(lib->FindShapeNamed(current), 0) << "a refused name changed the shape";
+      ASSERT_EQ(shell.messages.size(), said + 1) << "refused without a word";
+      EXPECT_NE(shell.messages.back().text.find(c.refused), std::string::npos) << shell.messages.back().text;
+    }
+  }
+
+  // Saved: the file keeps the design text, and the group reads back by the names shown.
+  std::string error;
+  ASSERT_TRUE(file.SaveFile(&error)) << error;
+  CShapeLibArray reread;
+  ASSERT_TRUE(reread.LoadFile(path));
+  const CShapeLib* back = reread.FindLibrary("M\xDC" "LLER");
+  ASSERT_NE(back, nullptr);
+  EXPECT_GE(back->FindShapeNamed(current), 0);
+  EXPECT_GE(back->FindShapeNamed("R\xDC" "0805"), 0);
 }
 
 }  // namespace shape_lib_dlgs_test

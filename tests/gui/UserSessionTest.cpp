@@ -187,7 +187,7 @@ TEST_F(UserSessionTest, TheStatusBarFollowsTheActiveDesign) {
 TEST_F(UserSessionTest, NewPartsTrackPlaneDrcRouteSaveCloseAndReopen) {
   // File/New: the toolbar shows the work layer as soon as the design window is there.
   NewDesign();
-  const std::string path = doc_->GetPathName();
+  const std::string path = doc_->GetPathName().Bytes();
   ASSERT_FALSE(path.empty());
   EXPECT_TRUE(LayerComboText().StartsWith(WorkLayerEntry())) << "layer combo: '" << LayerComboText() << "'";
   Shot("1-new");

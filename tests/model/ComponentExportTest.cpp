@@ -22,7 +22,7 @@ using compops::Design;
 // "reference,pin" to the line of that pin and records what it was asked.
 class FakeExportView : public NetNameExportServices {
  public:
-  std::string GetPathName() const override { return pathName; }
+  PathName GetPathName() const override { return PathName::FromDesktop(pathName); }
   std::string GetNetlistPath() const override { return netlistPath; }
   bool AddSchNetNames(const std::string& path, std::vector<std::string>& lines) override {
     readerCalls.emplace_back(path, lines);

@@ -107,8 +107,8 @@ class UpperFileNames : public DocTestBase {
     auto copy = MakeDoc();
     EXPECT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(written)));
     // Found from the design file alone, before it opens (the start after a crash).
-    fs::last_write_time(CDir::NativePath(doc->GetPathName()), fs::last_write_time(written) - std::chrono::minutes(1));
-    EXPECT_EQ(CKyraxDoc::NewerBackupOfFile(doc->GetPathName(), folder.string()), written);
+    fs::last_write_time(CDir::NativePath(doc->GetPathName().Bytes()), fs::last_write_time(written) - std::chrono::minutes(1));
+    EXPECT_EQ(CKyraxDoc::NewerBackupOfFile(doc->GetPathName().Bytes(), folder.string()), written);
   }
 
   // The placement lists beside the design.
@@ -165,9 +165,9 @@ class UpperFileNames : public DocTestBase {
     SaveDesign();
     EXPECT_EQ(CGerber::BuildFileName("/out", doc->GetPathName(), "Best\xFC" "ckung Oben"),
               "/out/" + kUpper + "_BEST\u00DCCKUNG OBEN.GBR");
-    EXPECT_EQ(RecordTitleText(PathName::FromDesktop(doc->GetPathName()), "\xE9t\xE9"), Utf8ToCp1252(kUpper) + "_\xC9T\xC9");
+    EXPECT_EQ(RecordTitleText(doc->GetPathName(), "\xE9t\xE9"), Utf8ToCp1252(kUpper) + "_\xC9T\xC9");
     // A drill file is named by the same rule as a film.
-    EXPECT_EQ(OutputFileName(fs::path(doc->GetPathName()).stem().string() + ".e04"), kUpper + ".E04");
+    EXPECT_EQ(OutputFileName(fs::path(doc->GetPathName().Bytes()).stem().string() + ".e04"), kUpper + ".E04");
   }
 
   // The library copied from the Cache is named after the design; a library name is kept in Windows-1252, so

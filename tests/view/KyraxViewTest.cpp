@@ -687,7 +687,7 @@ TEST_F(KyraxViewTest, BackupsOfAnotherDesignOfTheSameTitleStay) {
   // File/Open Backup looks for this design's own.
   EXPECT_EQ(doc->BackupOpenRequest(folder.string()).initialPath, folder.string() + "/" + stem + " BAK*");
   // Each backup names its design, the tagged ones too: one opened is saved back into the design it came from.
-  EXPECT_EQ(CKyraxDoc::BackupOwner((folder / written[0]).string()), fs::absolute(doc->GetPathName()).string());
+  EXPECT_EQ(CKyraxDoc::BackupOwner((folder / written[0]).string()), fs::absolute(doc->GetPathName().Bytes()).string());
   EXPECT_EQ(CKyraxDoc::BackupOwner((folder / "AMP BAK 02.PCB").string()), "/elsewhere/t3/amp.PCB");
   EXPECT_EQ(CKyraxDoc::BackupOwner((folder / "AMPLIFIER BAK 01.PCB").string()), "");  // nobody said whose
   EXPECT_EQ(CKyraxDoc::BackupOwner((folder / "AMP BAK OWNER.TXT").string()), "");

@@ -214,7 +214,7 @@ TEST_F(PrintCommandsTest, ADesignOpenedFromItsBackupSuggestsTheDesignsNameForThe
   ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(backup)));
   auto opened = MakeDoc();
   ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(backup)));
-  ASSERT_EQ(opened->GetBackupOf(), design.string());
+  ASSERT_EQ(opened->GetBackupOf().Bytes(), design.string());
   opened->m_pOutputJobs->SetCurJob(1);
   shell.fileAnswers.push_back((TestDir() / "sheets.pdf").string());
   PrintDesignToFile(*opened, host);

@@ -147,6 +147,24 @@ class ImportDxfOkTest : public ::testing::Test {
   CLayerArray layers;
 };
 
+// The chosen file's name (the desktop's UTF-8) proposes the shape's name as the design's own text.
+TEST_F(ImportDxfOkTest, TheFilesNameProposesTheShapeNameInTheDesignsText) {
+  const struct {
+    const char* file;
+    const char* proposed;
+  } cases[] = {
+      {"/tmp/Rü0805.dxf", "R\xFC" "0805"},
+      {"/tmp/Maße €.DXF", "Ma\xDF" "e \x80"},
+      {"/tmp/Ãœ.dxf", "\xC3\x9C"},
+  };
+  for (const auto& c : cases) {
+    CImportDxfToShapeDlg dlg;
+    shell.fileAnswers.push_back(std::string(c.file));
+    dlg.Browse();
+    EXPECT_EQ(dlg.shapeName, c.proposed) << c.file;
+  }
+}
+
 TEST_F(ImportDxfOkTest, OkBuildsACentredShapeAndSaves) {
   CImportDxfToShapeDlg dlg;
   shell.fileAnswers.push_back(kData + "line.dxf");

@@ -142,6 +142,21 @@ TEST_F(ImportLmcTest, BnkImportBuildsSortedUpperCaseShapesAndSaves) {
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "byte " << i;
 }
 
+// The folder's and the file's names (the desktop's UTF-8) name the group and its shape in the design's own text.
+TEST_F(ImportLmcTest, FolderAndFileNamesBecomeTheDesignsText) {
+  const std::string folder = dir.File("Bauteile \u00DC");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kData + "BNK/SYM_A.BNK", folder + "/WIDERST\u00C4NDE.BNK");
+  CImportLmc imp(ui);
+  imp.bnkFolder = folder;
+  ui.files.push_back({folder + "/WIDERST\u00C4NDE.BNK"});
+  libs.ImportDosBnk(imp, kData + "DOS_700.CNF", "/ignored/");
+  ASSERT_EQ(libs.GetLibraryCount(), 1);
+  EXPECT_EQ(libs.GetLibrary(0)->GetName(), "BAUTEILE \xDC");
+  ASSERT_EQ(libs.GetLibrary(0)->GetShapeCount(), 1);
+  EXPECT_EQ(libs.GetLibrary(0)->GetShapeName(0), "WIDERST\xC4" "NDE");
+}
+
 TEST_F(ImportLmcTest, SecondImportReplacesOnlyAfterYes) {
   auto run = [&] {
     CImportLmc imp(ui);

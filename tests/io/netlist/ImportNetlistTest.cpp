@@ -108,7 +108,7 @@ TEST_F(ImportNetlist, WritesTheLogNextToTheNetlistAndOpensIt) {
   ASSERT_TRUE(fs::exists(log));
   const std::string text = ReadText(log);
   // The log names the design the netlist went into, not one named after the netlist.
-  ASSERT_EQ(fs::path(doc->GetPathName()).filename(), "BOARD.PCB");
+  ASSERT_EQ(fs::path(doc->GetPathName().Bytes()).filename(), "BOARD.PCB");
   EXPECT_EQ(text.rfind("Import Netlist Info: BOARD.PCB\r\n\r\nTimeStamp: ", 0), 0u) << text;
   EXPECT_NE(text.find("\r\n\r\nUpdating project\r\n"), std::string::npos);
   EXPECT_NE(text.find("Add Component: R1, 10k, SM0805\r\n"), std::string::npos);

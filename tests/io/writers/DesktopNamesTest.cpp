@@ -88,7 +88,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     reports.clear();
     ASSERT_TRUE(dlg.OnOK(Ui())) << ::testing::PrintToString(reports);
     const std::string path = (projects / c.name / (std::string(c.name) + ".PCB")).string();
-    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetPathName().Bytes(), path);
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_EQ(doc->GetDesignFileName(), c.name);
 
@@ -186,7 +186,7 @@ TEST_F(DesktopNamesTest, ALetterTheDesignCannotHoldIsRefusedByNameBeforeAnything
       EXPECT_FALSE(dlg.OnOK(Ui()));
       ASSERT_EQ(reports.size(), 1u);
       EXPECT_TRUE(Contains(reports[0], "cannot keep in its name: " + std::string(c.named) + ".")) << reports[0];
-      EXPECT_EQ(doc->GetPathName(), (Folder() / "Board.PCB").string());
+      EXPECT_EQ(doc->GetPathName().Bytes(), (Folder() / "Board.PCB").string());
     }
   }
   EXPECT_TRUE(Tree(projects).empty()) << ::testing::PrintToString(Tree(projects));
@@ -306,11 +306,11 @@ TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign
     ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop(backup.string())));
     auto opened = MakeDoc();
     ASSERT_TRUE(opened->OnOpenDocument(PathName::FromDesktop(backup.string())));
-    EXPECT_EQ(opened->GetPathName(), backup.string());
+    EXPECT_EQ(opened->GetPathName().Bytes(), backup.string());
     // Outputs go beside the design when it is known, beside the backup when not; named after the design either way.
     const fs::path home = c.ownerKnown ? folder : backupFolder;
     const std::string title = c.ownerKnown ? "Netzteil Ü2" : "NETZTEIL Ü2";
-    EXPECT_EQ(opened->OutputNamePath(), (home / (title + ".PCB")).string());
+    EXPECT_EQ(opened->OutputNamePath().Bytes(), (home / (title + ".PCB")).string());
     EXPECT_EQ(opened->GetDesignFileName(), title);
     EXPECT_EQ(opened->GetDesignFolder(), home.string());
     EXPECT_EQ(opened->PlacingTextPath(home.string()), (home / "NETZTEIL Ü2 PLACING INFO.TXT").string());

@@ -53,8 +53,8 @@ TEST(GerberFormat, CommentLinesArePaddedTo69Characters) {
 }
 
 TEST(GerberFormat, NamesInFilesAndTextsAreMadeSafe) {
-  EXPECT_EQ(CGerber::BuildFileName("/out", "/designs/Board.PCB", "signal top"), "/out/BOARD_SIGNAL TOP.GBR");
-  EXPECT_EQ(CGerber::BuildFileName("/out", "/designs/Board.PCB", "../../etc/x"), "/out/BOARD_._._ETC_X.GBR");
+  EXPECT_EQ(CGerber::BuildFileName("/out", PathName::FromDesktop("/designs/Board.PCB"), "signal top"), "/out/BOARD_SIGNAL TOP.GBR");
+  EXPECT_EQ(CGerber::BuildFileName("/out", PathName::FromDesktop("/designs/Board.PCB"), "../../etc/x"), "/out/BOARD_._._ETC_X.GBR");
   EXPECT_EQ(GerberSafeText("a*b%c\x01/d"), "a_b_c__d");
 }
 

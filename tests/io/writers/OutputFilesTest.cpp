@@ -30,7 +30,7 @@ TEST(OutputFiles, TheJobsDirectoryIsResolvedAgainstTheDesignsFolder) {
       {"films", "Board.PCB", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ResolveOutputFolder(c.directory, "OUTPUT", c.design), c.folder) << c.directory << " " << c.design;
+    EXPECT_EQ(ResolveOutputFolder(c.directory, "OUTPUT", PathName::FromDesktop(c.design)), c.folder) << c.directory << " " << c.design;
 }
 
 TEST(OutputFiles, NamesCannotLeaveTheFolder) {

@@ -60,7 +60,7 @@ class Writer {
     gather.RunGatherPass(m_records, [] {});
     OutputLoop(nullptr);
 
-    const std::string title = GerberSafeText(RecordTitleText(PathName::FromDesktop(m_doc.GetPathName()), rec.m_strName));
+    const std::string title = GerberSafeText(RecordTitleText(m_doc.GetPathName(), rec.m_strName));
     text.clear();
     text += CGerber::PadCommentLine("G04");
     text += CGerber::PadCommentLine("G04 SOURCE        : KyraxPCB " + GetVersionInfoValue("ProductVersion"));
