@@ -34,12 +34,6 @@ namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string S(const wxString& s) { return s.utf8_string(); }
 
-void SetListItems(wxListBox* box, const BrowserList& list) {
-  wxArrayString items;
-  for (const std::string& s : list.items) items.Add(W(s));
-  ShowListLines(box, items, list.sel);
-}
-
 void SetComboItems(wxComboBox* box, const std::vector<std::string>& items, const std::string& text) {
   box->Clear();
   for (const std::string& s : items) box->Append(W(s));
@@ -244,6 +238,9 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
 
   auto* shapeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Shape");
   shapes_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(200, 180));
+  // A copy or a rename changes one row of lists that may hold thousands.
+  groupRows_ = std::make_unique<ShownListLines>(groups_, W);
+  shapeRows_ = std::make_unique<ShownListLines>(shapes_, W);
   shapeBox->Add(shapes_, 1, wxEXPAND | wxALL, 3);
   auto* shapeButtons = new wxBoxSizer(wxVERTICAL);
   for (int b : {CEditShapeLibDlg::kShapeNew, CEditShapeLibDlg::kShapeEdit, CEditShapeLibDlg::kShapeCopy,
@@ -355,8 +352,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
 
 void WxEditShapeLibDlg::ShowModel() {
   showing_ = true;
-  SetListItems(groups_, model_.m_groups);
-  SetListItems(shapes_, model_.m_shapes);
+  groupRows_->Show(model_.m_groups.items, model_.m_groups.sel);
+  shapeRows_->Show(model_.m_shapes.items, model_.m_shapes.sel);
   const wxString filter = filter_->GetValue();
   filter_->Clear();
   for (const std::string& s : model_.m_filterItems) filter_->Append(W(s));
