@@ -143,17 +143,34 @@ CRect RasterDC::GetClipBox() const {
 bool RasterDC::BeginPrimitive() {
   box_ = GetClipBox();
   if (box_.IsRectEmpty()) return false;
-  const int w = surface_.Width(), h = surface_.Height();
-  if (w != maskWidth_ || h != maskHeight_) {
-    maskWidth_ = w;
-    maskHeight_ = h;
+  if (measureOnly_) {
+    maskTop_ = box_.bottom;
+    maskBottom_ = -1;
+    return true;
+  }
+  if (box_ != maskArea_) {
+    maskArea_ = box_;
+    const int w = box_.Width(), h = box_.Height();
     mask_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), kNone);
     rowLeft_.assign(static_cast<size_t>(h), std::numeric_limits<int32_t>::max());
     rowRight_.assign(static_cast<size_t>(h), std::numeric_limits<int32_t>::min());
   }
-  maskTop_ = h;
+  maskTop_ = box_.bottom;
   maskBottom_ = -1;
   return true;
+}
+
+void RasterDC::AddInk(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (left >= right || top >= bottom) return;
+  if (!ink_.IsRectEmpty()) {
+    left = std::min<int64_t>(left, ink_.left);
+    top = std::min<int64_t>(top, ink_.top);
+    right = std::max<int64_t>(right, ink_.right);
+    bottom = std::max<int64_t>(bottom, ink_.bottom);
+  }
+  // Drawing is clipped to the surface, so the box fits in an int.
+  ink_ = CRect(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+               static_cast<int32_t>(bottom));
 }
 
 void RasterDC::Mark(int64_t x, int64_t y, uint8_t cover) { MarkSpan(y, x, x, cover); }
@@ -163,31 +180,40 @@ void RasterDC::MarkSpan(int64_t y, int64_t left, int64_t right, uint8_t cover) {
   left = std::max<int64_t>(left, box_.left);
   right = std::min<int64_t>(right, int64_t{box_.right} - 1);
   if (left > right) return;
-  const int row = static_cast<int>(y);
-  uint8_t* cells = mask_.data() + static_cast<size_t>(row) * static_cast<size_t>(maskWidth_);
-  for (int64_t x = left; x <= right; ++x) cells[x] = std::max(cells[x], cover);
+  if (measureOnly_) {
+    AddInk(left, y, right + 1, y + 1);
+    return;
+  }
+  const int row = static_cast<int>(y - maskArea_.top);
+  uint8_t* cells = mask_.data() + static_cast<size_t>(row) * static_cast<size_t>(maskArea_.Width());
+  const int64_t from = maskArea_.left;
+  for (int64_t x = left; x <= right; ++x) cells[x - from] = std::max(cells[x - from], cover);
   rowLeft_[row] = std::min(rowLeft_[row], static_cast<int32_t>(left));
   rowRight_[row] = std::max(rowRight_[row], static_cast<int32_t>(right));
-  maskTop_ = std::min<int64_t>(maskTop_, row);
-  maskBottom_ = std::max<int64_t>(maskBottom_, row);
+  maskTop_ = std::min<int64_t>(maskTop_, y);
+  maskBottom_ = std::max<int64_t>(maskBottom_, y);
 }
 
 void RasterDC::ApplyMask() {
+  if (measureOnly_) return;
   const bool hatch = brush_.kind == BrushKind::Hatch;
   // The board's usual case, opaque colours without a hatch: a table lookup per pixel instead of
   // the raster operation's switch.
   const bool plainCopy = rop_ == R2_COPYPEN && !hatch;
   const uint32_t colours[4] = {0, brush_.color & 0x00FFFFFF, bkColor_ & 0x00FFFFFF, pen_.color & 0x00FFFFFF};
   for (int64_t y = maskTop_; y <= maskBottom_; ++y) {
-    const int row = static_cast<int>(y);
+    const int row = static_cast<int>(y - maskArea_.top);
     if (rowLeft_[row] > rowRight_[row]) continue;
-    uint8_t* cells = mask_.data() + static_cast<size_t>(row) * static_cast<size_t>(maskWidth_);
-    uint32_t* pixels = surface_.Row(row);
+    AddInk(rowLeft_[row], y, int64_t{rowRight_[row]} + 1, y + 1);
+    // The mask's row holds the clip box's columns; cells[x - from] is pixel x.
+    uint8_t* cells = mask_.data() + static_cast<size_t>(row) * static_cast<size_t>(maskArea_.Width());
+    const int from = maskArea_.left;
+    uint32_t* pixels = surface_.Row(static_cast<int>(y));
     if (plainCopy) {
       for (int x = rowLeft_[row]; x <= rowRight_[row]; ++x) {
-        const uint8_t cover = cells[x];
+        const uint8_t cover = cells[x - from];
         if (cover == kNone) continue;
-        cells[x] = kNone;
+        cells[x - from] = kNone;
         pixels[x] = colours[cover];
       }
       rowLeft_[row] = std::numeric_limits<int32_t>::max();
@@ -195,9 +221,9 @@ void RasterDC::ApplyMask() {
       continue;
     }
     for (int x = rowLeft_[row]; x <= rowRight_[row]; ++x) {
-      const uint8_t cover = cells[x];
+      const uint8_t cover = cells[x - from];
       if (cover == kNone) continue;
-      cells[x] = kNone;
+      cells[x - from] = kNone;
       COLORREF color;
       if (cover == kPen) {
         color = pen_.color;
@@ -215,7 +241,7 @@ void RasterDC::ApplyMask() {
     rowLeft_[row] = std::numeric_limits<int32_t>::max();
     rowRight_[row] = std::numeric_limits<int32_t>::min();
   }
-  maskTop_ = maskHeight_;
+  maskTop_ = maskArea_.bottom;
   maskBottom_ = -1;
 }
 
@@ -562,13 +588,17 @@ void RasterDC::Ellipse(int left, int top, int right, int bottom) {
 // ---- direct fills (no raster operation) ----
 
 void RasterDC::SetPixel(int x, int y, COLORREF color) {
-  if (GetClipBox().PtInRect(CPoint(x, y))) surface_.SetPixelRaw(x, y, color);
+  if (!GetClipBox().PtInRect(CPoint(x, y))) return;
+  AddInk(x, y, int64_t{x} + 1, int64_t{y} + 1);
+  if (!measureOnly_) surface_.SetPixelRaw(x, y, color);
 }
 
 void RasterDC::FillSolidRect(const CRect& rect, COLORREF color) {
   CRect r = rect, area;
   r.NormalizeRect();
   if (!area.IntersectRect(r, GetClipBox())) return;
+  AddInk(area.left, area.top, area.right, area.bottom);
+  if (measureOnly_) return;
   for (int y = area.top; y < area.bottom; ++y) {
     uint32_t* row = surface_.Row(y);
     std::fill(row + area.left, row + area.right, color & 0x00FFFFFF);
@@ -580,6 +610,8 @@ void RasterDC::PatBlt(const CRect& rect) {
   CRect r = rect, area;
   r.NormalizeRect();
   if (!area.IntersectRect(r, GetClipBox())) return;
+  AddInk(area.left, area.top, area.right, area.bottom);
+  if (measureOnly_) return;
   for (int y = area.top; y < area.bottom; ++y) {
     uint32_t* row = surface_.Row(y);
     for (int x = area.left; x < area.right; ++x) {

@@ -59,6 +59,11 @@ class RasterDC : public DrawContext {
   using DrawContext::MoveTo;
   using DrawContext::Rectangle;
 
+  // Measure only: the surface is left as it is, and InkBox() gathers where the drawing would have gone.
+  void SetMeasureOnly(bool on) { measureOnly_ = on; }
+  // The box of every pixel drawn (or, measuring, that would have been) since the context was made.
+  const CRect& InkBox() const { return ink_; }
+
   RasterSurface& Surface() { return surface_; }
   DcFont GetFont() const { return font_; }
   COLORREF GetTextColor() const { return textColor_; }
@@ -81,6 +86,7 @@ class RasterDC : public DrawContext {
   void Mark(int64_t x, int64_t y, uint8_t cover);
   void MarkSpan(int64_t y, int64_t left, int64_t right, uint8_t cover);
   void ApplyMask();
+  void AddInk(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
   bool PenDraws() const { return pen_.style != PS_NULL; }
   bool PenIsWide() const { return pen_.width > 1; }
@@ -105,13 +111,15 @@ class RasterDC : public DrawContext {
   bool hasClip_ = false;
   CRect clip_;
 
-  // The primitive being drawn: its clip box and coverage (indexed like the surface; rows hold the
-  // touched range so clearing costs only what was drawn).
+  bool measureOnly_ = false;
+  CRect ink_;
+
+  // The primitive being drawn: its clip box and coverage (the clip box's pixels, so a context clipped to a small
+  // area costs only that area; rows hold the touched range so clearing costs only what was drawn).
   CRect box_;
   std::vector<uint8_t> mask_;
   std::vector<int32_t> rowLeft_, rowRight_;
-  int maskWidth_ = 0;
-  int maskHeight_ = 0;
+  CRect maskArea_;
   int64_t maskTop_ = 0;
   int64_t maskBottom_ = -1;
 

@@ -215,6 +215,8 @@ void RasterDC::TextOut(int x, int y, std::string_view text) {
   right = std::min<int64_t>(right, clip.right);
   bottom = std::min<int64_t>(bottom, clip.bottom);
   if (left >= right || top >= bottom) return;
+  AddInk(left, top, right, bottom);
+  if (measureOnly_) return;
 
   // Coverage of the whole string first, so overlapping glyphs touch a pixel once.
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);

@@ -57,6 +57,9 @@ class CBoardViewWindow : public wxWindow,
 
   // BoardViewHost
   void Invalidate() override { Refresh(false); }
+  void InvalidateRect(const CRect& rect) override {
+    RefreshRect(wxRect(rect.left, rect.top, rect.Width(), rect.Height()), false);
+  }
   void SetScrollBars(const ScrollBarState& h, const ScrollBarState& v) override;
   bool HasFocus() const override;
   void MovePointerTo(CPoint pixel) override;

@@ -68,12 +68,6 @@ wxString UpperAsTheDesign(const wxString& typed) {
 // name where the text is taken (Use Filter, OK).
 std::string FollowTyping(const wxString& typed) { return Utf8ToCp1252(DesktopTextFromWx(typed).Utf8()); }
 
-void SetListItems(wxListBox* box, const BrowserList& list) {
-  wxArrayString items;
-  for (const std::string& s : list.items) items.Add(W(s));
-  ShowListLines(box, items, list.sel);
-}
-
 void SetComboItems(wxComboBox* box, const std::vector<std::string>& items, const std::string& text) {
   box->Clear();
   for (const std::string& s : items) box->Append(W(s));
@@ -277,6 +271,9 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
 
   auto* shapeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Shape");
   shapes_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(200, 180));
+  // A copy or a rename changes one row of lists that may hold thousands.
+  groupRows_ = std::make_unique<ShownListLines>(groups_, W);
+  shapeRows_ = std::make_unique<ShownListLines>(shapes_, W);
   shapeBox->Add(shapes_, 1, wxEXPAND | wxALL, 3);
   auto* shapeButtons = new wxBoxSizer(wxVERTICAL);
   for (int b : {CEditShapeLibDlg::kShapeNew, CEditShapeLibDlg::kShapeEdit, CEditShapeLibDlg::kShapeCopy,
@@ -397,8 +394,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
 
 void WxEditShapeLibDlg::ShowModel() {
   showing_ = true;
-  SetListItems(groups_, model_.m_groups);
-  SetListItems(shapes_, model_.m_shapes);
+  groupRows_->Show(model_.m_groups.items, model_.m_groups.sel);
+  shapeRows_->Show(model_.m_shapes.items, model_.m_shapes.sel);
   const wxString filter = filter_->GetValue();
   filter_->Clear();
   for (const std::string& s : model_.m_filterItems) filter_->Append(W(s));

@@ -9,6 +9,7 @@
 #include "dialogs/NameDialogs.h"
 #include "dialogs/ShapeLibBrowser.h"
 #include "model/ShapeLib.h"
+#include "platform/wx/WxListBox.h"
 
 class wxButton;
 class wxCheckBox;
@@ -105,6 +106,8 @@ class WxEditShapeLibDlg : public wxDialog {
   wxComboBox* type_ = nullptr;
   wxButton* buttons_[CEditShapeLibDlg::kButtonCount] = {};
   PreviewPanel* preview_ = nullptr;
+  std::unique_ptr<ShownListLines> groupRows_;
+  std::unique_ptr<ShownListLines> shapeRows_;
   bool showing_ = false;
 };
 

@@ -208,6 +208,23 @@ ToolHandler* CKyraxView::ToolFor(unsigned tool) const { return GetToolHandler(Fa
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+namespace {
+
+// The box holding both (an empty one counts as none).
+CRect Joined(const CRect& a, const CRect& b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom));
+}
+
+bool Holds(const CRect& outer, const CRect& inner) {
+  return inner.IsRectEmpty() || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                                 inner.bottom <= outer.bottom);
+}
+
+}  // namespace
+
 void CKyraxView::Redraw(bool rebuild) {
   if (leftPaneAfterNetlist_) {
     host_.ShowLeftPane();
@@ -219,33 +236,91 @@ void CKyraxView::Redraw(bool rebuild) {
     UpdateScrollBars();
     host_.UpdateOtherViews();
   }
-  host_.Invalidate();
+  if (rebuild || !overlaysKnown_ || backBufferDrawnInto_ || doc_.m_aBoardOutline.empty()) {
+    overlaysKnown_ = false;
+    host_.Invalidate();
+    return;
+  }
+  // Only the overlays change: the picture changes where they were and where they are now, whatever the screen's size.
+  const CRect now = OverlayInk();
+  const CRect area = Joined(shownInk_, now);
+  // What the screen shows of the overlays until the paint: either.
+  shownInk_ = area;
+  overlaysChanged_ = true;
+  if (!area.IsRectEmpty()) host_.InvalidateRect(area);
 }
 
 bool CKyraxView::Paint(RasterSurface& frame, const CRect& update) {
-  if (doc_.m_aBoardOutline.empty()) return false;
+  if (doc_.m_aBoardOutline.empty()) {
+    overlaysKnown_ = false;
+    return false;
+  }
   const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
   if (backBuffer_.Width() < w || backBuffer_.Height() < h)
     backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
   // A page being printed lets events through for its progress: the board shows what it showed until the page's end,
   // as the pens, zoom and mirror are the page's meanwhile, and a screen drawing would put its own into the page.
   const bool printing = doc_.m_bPrinting;
+  bool whole = !overlaysKnown_ || backBufferDrawnInto_;
   if (doc_.m_bRebuildBackBuffer && !printing) {
     if (!skipPointerSync_ && pointerSyncWanted_ && !keepPointer_) MoveMouseToCursor();
     skipPointerSync_ = false;
     keepPointer_ = false;
     // The whole client: the board is drawn everywhere, so a partial fill would leave stale pixels.
     RebuildBackBuffer(CRect(0, 0, w, h));
+    whole = true;
   }
-  if (frame.Width() != w || frame.Height() != h) frame.Resize(w, h, kBackground);
-  CRect r = update;
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, w);
-  r.bottom = std::min(r.bottom, h);
-  if (r.right > r.left && r.bottom > r.top)
-    frame.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, backBuffer_, r.left, r.top);
-  if (!printing) DrawOverlays(frame);
+  if (frame.Width() != w || frame.Height() != h) {
+    frame.Resize(w, h, kBackground);
+    whole = true;
+  }
+  const CRect client(0, 0, w, h);
+  CRect r;
+  r.IntersectRect(update, client);
+  if (printing) {
+    if (!r.IsRectEmpty()) frame.BitBlt(r.left, r.top, r.Width(), r.Height(), backBuffer_, r.left, r.top);
+    // The overlays come back whole after the print.
+    overlaysKnown_ = false;
+    partialRepaint_ = false;
+    return true;
+  }
+  if (whole) {
+    // The frame is made whole, so that what the screen is given later is right; the rest of the screen follows.
+    frame.BitBlt(0, 0, w, h, backBuffer_, 0, 0);
+    RasterDC dc(frame);
+    DrawOverlays(dc);
+    shownInk_ = dc.InkBox();
+    overlaysKnown_ = true;
+    overlaysChanged_ = false;
+    backBufferDrawnInto_ = false;
+    if (!Holds(r, client)) host_.Invalidate();
+  } else {
+    // The back buffer is unchanged: only the damaged part is put together again, its overlays clipped to it.
+    CRect drawn;
+    if (!r.IsRectEmpty()) {
+      frame.BitBlt(r.left, r.top, r.Width(), r.Height(), backBuffer_, r.left, r.top);
+      RasterDC dc(frame);
+      dc.SetClipRect(r);
+      DrawOverlays(dc);
+      drawn = dc.InkBox();
+    }
+    if (Holds(r, client)) {
+      // Drawn whole (a repaint of the whole view, whoever asked for it).
+      shownInk_ = drawn;
+      overlaysChanged_ = false;
+    } else if (overlaysChanged_) {
+      // An overlay that changed after the view was told lies partly outside: that part follows in another paint.
+      const CRect now = OverlayInk();
+      const CRect needed = Joined(shownInk_, now);
+      shownInk_ = now;
+      if (!Holds(r, needed)) {
+        shownInk_ = needed;
+        host_.InvalidateRect(needed);
+      } else {
+        overlaysChanged_ = false;
+      }
+    }
+  }
   partialRepaint_ = false;
   return true;
 }
@@ -255,6 +330,8 @@ DrawContext* CKyraxView::GetBoardDC() {
   if (w <= 0 || h <= 0) return nullptr;
   if (backBuffer_.Width() < w || backBuffer_.Height() < h)
     backBuffer_.Resize(std::max(backBuffer_.Width(), w), std::max(backBuffer_.Height(), h), kBackground);
+  // What is drawn into the buffer shows at the next paint, which puts the whole picture together.
+  backBufferDrawnInto_ = true;
   // A fresh context each time: the buffer may have grown since the last one.
   auto dc = std::make_unique<RasterDC>(backBuffer_);
   dc->SelectFont(doc_.m_pPinFont);
@@ -282,9 +359,18 @@ void CKyraxView::RebuildBackBuffer(const CRect& rect) {
   UpdateStatusBar();
 }
 
+CRect CKyraxView::OverlayInk() {
+  const int w = doc_.m_nClientWidth, h = doc_.m_nClientHeight;
+  if (w <= 0 || h <= 0 || backBuffer_.Width() < w || backBuffer_.Height() < h) return CRect(0, 0, std::max(w, 0), std::max(h, 0));
+  RasterDC dc(backBuffer_);  // nothing is written
+  dc.SetMeasureOnly(true);
+  dc.SetClipRect(CRect(0, 0, w, h));
+  DrawOverlays(dc);
+  return dc.InkBox();
+}
+
 // Overlays go on the copy of the back buffer, so moving one never needs a rebuild.
-void CKyraxView::DrawOverlays(RasterSurface& frame) {
-  RasterDC dc(frame);
+void CKyraxView::DrawOverlays(DrawContext& dc) {
   const unsigned tool = doc_.GetTool();
   if (ToolHandler* handler = ToolFor(tool)) handler->DrawOverlay(*this, dc);
   if (tool == ID_TRACKS_EDIT || tool == ID_TRACKS_ADD) {

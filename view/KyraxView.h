@@ -48,6 +48,8 @@ class BoardViewHost {
   virtual ~BoardViewHost() = default;
   // Repaint the whole view soon, without erasing.
   virtual void Invalidate() = 0;
+  // Repaint a part of the view (client pixels) soon, without erasing.
+  virtual void InvalidateRect(const CRect& /*rect*/) { Invalidate(); }
   virtual void SetScrollBars(const ScrollBarState& horizontal, const ScrollBarState& vertical) = 0;
   virtual bool HasFocus() const = 0;
   // Put the mouse pointer on a client pixel.
@@ -268,7 +270,9 @@ class CKyraxView : public ToolView, public PlaneToolView {
  private:
   std::string WriteBackup(const BackupSettings& settings, bool keepAll, bool keptAside = false, bool quiet = false);
   void RebuildBackBuffer(const CRect& rect);
-  void DrawOverlays(RasterSurface& frame);
+  void DrawOverlays(DrawContext& dc);
+  // Where the overlays would draw now, within the client; nothing is drawn.
+  CRect OverlayInk();
   void NoteActivity();
   void Fit();
   void ZoomDone();
@@ -307,6 +311,13 @@ class CKyraxView : public ToolView, public PlaneToolView {
   bool endingMode_ = false;
   CRect rubberRect_;
   std::unique_ptr<DrawContext> boardDC_;
+  // A change of the overlays alone (a part following the pointer) repaints only where they were and where they
+  // are: the box they covered on the screen, known once a paint has drawn them whole.
+  bool overlaysKnown_ = false;
+  CRect shownInk_;
+  bool overlaysChanged_ = false;
+  // A tool drew into the back buffer: the next paint is a whole one.
+  bool backBufferDrawnInto_ = false;
   bool partialRepaint_ = false;
   bool keepPointer_ = false;
   bool fitPending_ = false;

@@ -2,6 +2,7 @@
 // Filling a list box from a dialog model.
 #include <wx/arrstr.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,19 @@ class wxListBox;
 void ShowListLines(wxListBox* box, const wxArrayString& lines, int sel);
 // The same for lines in the program's own text encoding.
 void ShowListLines(wxListBox* box, const std::vector<std::string>& lines, int sel);
+
+// A list box whose rows follow a model's lines, the lines shown kept beside it: new lines change only the rows that
+// differ (a row added, one renamed), so a list of thousands of rows costs what changed in it, not its length.
+// The box must take its rows from here alone.
+class ShownListLines {
+ public:
+  using Convert = std::function<wxString(const std::string&)>;
+  ShownListLines(wxListBox* box, Convert convert) : box_(box), convert_(std::move(convert)) {}
+  // As ShowListLines.
+  void Show(const std::vector<std::string>& lines, int sel);
+
+ private:
+  wxListBox* box_;
+  Convert convert_;
+  std::vector<std::string> shown_;
+};

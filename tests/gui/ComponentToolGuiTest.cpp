@@ -9,9 +9,12 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DialogScript.h"
 #include "FrameFixture.h"
@@ -93,6 +96,83 @@ TEST_F(ComponentToolGuiTest, DragsAComponentWithTheMouseAndTurnsItThroughTheRota
   ASSERT_TRUE(router_.Send(33094));
   EXPECT_EQ(comps.GetRotation(0), (before + 90000) % 360000);
   EXPECT_EQ(doc_->m_nLastRotateAngle, 90000);
+}
+
+// A part following the pointer repaints where it was and where it is, not the whole view (on a large screen a whole
+// repaint per motion left the part behind the pointer): what the screen shows after each motion's repaint is what a
+// whole repaint gives, pixel for pixel, in the window and in the view's picture.
+TEST_F(ComponentToolGuiTest, APartFollowingThePointerRepaintsOnlyAroundItAndShowsWhatAWholeRepaintShows) {
+  CComponentArray& comps = *doc_->m_pComponents;
+  ASSERT_EQ(comps.GetSize(), 1);
+  doc_->m_ptCursor = comps.GetPos(0);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(router_.Send(ID_VIEW_ZOOM_IN));
+  doc_->SetCurLayer(0);
+  doc_->SetAutoPan(false);
+  doc_->m_pGrids->SetCurSnap(false);
+  Repaint();
+  // Kept by the handler too: the window outlives the test's locals.
+  auto boxes = std::make_shared<std::vector<wxRect>>();
+  std::vector<wxRect>& painted = *boxes;
+  CBoardViewWindow* board = board_;
+  board_->Bind(wxEVT_PAINT, [boxes, board](wxPaintEvent& event) {
+    boxes->push_back(board->GetUpdateRegion().GetBox());
+    event.Skip();
+  });
+  auto paintedAfter = [&](const std::function<void()>& act) {
+    const size_t before = painted.size();
+    act();
+    return RunEventsUntil([&] { return painted.size() > before && !wxTheApp->HasPendingEvents(); }, 5000);
+  };
+  ASSERT_TRUE(router_.Send(ID_COMP_MOVE_ROTATE));
+  const CPoint start = comps.GetPos(0);
+  const CRect rect = comps.GetRect(0);
+  const CPoint from = doc_->BoardToPixel(CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  ASSERT_TRUE(paintedAfter([&] {
+    Mouse(wxEVT_MOTION, from);
+    Mouse(wxEVT_LEFT_DOWN, from);
+    Mouse(wxEVT_LEFT_UP, from);
+  }));
+  ASSERT_TRUE(doc_->IsEditState(2));
+  const wxSize client = board_->GetClientSize();
+  const CPoint picked = doc_->BoardToPixel(doc_->m_ptCursor);
+  // Steps of every size: a few pixels, then far enough that the old and new places do not meet, and back.
+  const CPoint steps[] = {{3, 2}, {9, 0}, {0, 14}, {120, 60}, {-200, 30}, {77, -91}, {-9, -15}};
+  CPoint at = picked;
+  for (const CPoint& step : steps) {
+    at = CPoint(at.x + step.x, at.y + step.y);
+    SCOPED_TRACE(testing::Message() << "to " << at.x << "," << at.y);
+    ASSERT_TRUE(paintedAfter([&] { Mouse(wxEVT_MOTION, at); }));
+  }
+  EXPECT_NE(comps.GetPos(0), start) << "the part did not follow the pointer";
+  const RasterSurface frameAfterMotions = board_->GetFrameSurface();
+  const wxImage screenAfterMotions = CaptureWindow(board_).ConvertToImage();
+  // The whole view painted again, the board as it is.
+  ASSERT_TRUE(paintedAfter([&] {
+    board_->Refresh(false);
+    board_->Update();
+  }));
+  const wxRect whole = painted.back();
+  ASSERT_GE(whole.width, client.x);
+  ASSERT_GE(whole.height, client.y);
+  EXPECT_TRUE(frameAfterMotions == board_->GetFrameSurface()) << "the view's picture differs from a whole repaint";
+  const wxImage screenWhole = CaptureWindow(board_).ConvertToImage();
+  ASSERT_EQ(screenAfterMotions.GetWidth(), screenWhole.GetWidth());
+  ASSERT_EQ(screenAfterMotions.GetHeight(), screenWhole.GetHeight());
+  const size_t bytes = static_cast<size_t>(screenWhole.GetWidth()) * static_cast<size_t>(screenWhole.GetHeight()) * 3;
+  EXPECT_EQ(std::memcmp(screenAfterMotions.GetData(), screenWhole.GetData(), bytes), 0)
+      << "the screen differs from a whole repaint";
+  if (HasFailure()) {
+    screenAfterMotions.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/component-follow-partial.png", wxBITMAP_TYPE_PNG);
+    screenWhole.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/component-follow-whole.png", wxBITMAP_TYPE_PNG);
+  }
+  // Escape puts the part back; the view shows it there as a whole repaint does.
+  ASSERT_TRUE(paintedAfter([&] { board_->GetView().OnKeyDown(0x1B, KeyMods{}); }));
+  const RasterSurface frameAfterEscape = board_->GetFrameSurface();
+  ASSERT_TRUE(paintedAfter([&] {
+    board_->Refresh(false);
+    board_->Update();
+  }));
+  EXPECT_TRUE(frameAfterEscape == board_->GetFrameSurface());
 }
 
 TEST_F(ComponentToolGuiTest, InputPositionInSetGridOffsetMovesTheGridOrigin) {

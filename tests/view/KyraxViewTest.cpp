@@ -1,6 +1,8 @@
 // The board view's rules driven through a scripted window: repaint and back buffer, scroll bars,
 // zoom, panning, input dispatch, the status bar, the minute timer and the automatic backups.
 #include "view/KyraxView.h"
+#include "core/GridArr.h"
+#include "model/ComponentArray.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,16 @@ class ScriptedViewHost : public BoardViewHost {
   std::vector<std::string> reports;
   std::vector<unsigned> commands;
 
-  void Invalidate() override { ++invalidations; }
+  void Invalidate() override {
+    ++invalidations;
+    areas.push_back(CRect(0, 0, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()));
+  }
+  // Every area asked to be repainted; the whole view as an unbounded box.
+  std::vector<CRect> areas;
+  void InvalidateRect(const CRect& r) override {
+    ++invalidations;
+    areas.push_back(r);
+  }
   void SetScrollBars(const ScrollBarState& hb, const ScrollBarState& vb) override {
     h = hb;
     v = vb;
@@ -315,6 +326,66 @@ TEST_F(KyraxViewTest, ToolsDrawStraightIntoTheBoardPicture) {
   EXPECT_FALSE(view->IsPartialRepaint());
   EXPECT_EQ(view->GetRebuildCount(), rebuilds);
   EXPECT_EQ(frame.Pixel(15, 15), view->GetBackBuffer().Pixel(15, 15));
+}
+
+// A part carried by the pointer asks for the repaint of where it was and where it is, not of the whole view, and
+// the picture made of those repaints is the one a whole repaint makes.
+TEST_F(KyraxViewTest, APartFollowingThePointerRepaintsOnlyAroundItAsAWholeRepaintWould) {
+  const CRect all(0, 0, 400, 300);
+  ASSERT_GT(doc->GetComponentCount(), 0);
+  doc->m_ptCursor = doc->m_pComponents->GetPos(0);
+  view->ZoomIn();
+  view->ZoomIn();
+  doc->m_pGrids->SetCurSnap(false);
+  doc->SetAutoPan(false);
+  doc->SetCurLayer(0);
+  view->SetMode(ID_COMP_MOVE_ROTATE);
+  ASSERT_TRUE(view->Paint(frame, all));
+  const CPoint at = doc->BoardToPixel(doc->m_pComponents->GetPos(0));
+  view->OnMouseMove(at.x, at.y, {});
+  view->OnLButtonDown(at.x, at.y, {});
+  view->OnLButtonUp(at.x, at.y, {});
+  ASSERT_TRUE(doc->IsEditState(2)) << "the part was not picked up";
+  ASSERT_TRUE(view->Paint(frame, all));
+  // Paints only what the view asked for, as the window system does.
+  auto paintAsked = [&] {
+    CRect box;
+    for (const CRect& r : host.areas) {
+      CRect in;
+      if (!in.IntersectRect(r, all)) continue;
+      box = box.IsRectEmpty() ? in
+                              : CRect(std::min(box.left, in.left), std::min(box.top, in.top),
+                                      std::max(box.right, in.right), std::max(box.bottom, in.bottom));
+    }
+    host.areas.clear();
+    if (!box.IsRectEmpty()) view->Paint(frame, box);
+    return box;
+  };
+  host.areas.clear();
+  const CPoint steps[] = {{2, 1}, {7, 0}, {0, 11}, {90, 40}, {-150, 20}, {60, -70}, {-5, -9}};
+  CPoint p = at;
+  const CPoint before = doc->m_pComponents->GetPos(0);
+  for (const CPoint& step : steps) {
+    p = CPoint(p.x + step.x, p.y + step.y);
+    SCOPED_TRACE(testing::Message() << "to " << p.x << "," << p.y);
+    view->OnMouseMove(p.x, p.y, {});
+    const CRect box = paintAsked();
+    EXPECT_FALSE(box.IsRectEmpty()) << "the motion asked for no repaint";
+    EXPECT_LT(box.Width() * box.Height(), all.Width() * all.Height() / 4)
+        << "repainted " << box.Width() << "x" << box.Height();
+    // A repaint asked for because a paint found the overlays elsewhere.
+    paintAsked();
+  }
+  EXPECT_NE(doc->m_pComponents->GetPos(0), before);
+  RasterSurface whole;
+  ASSERT_TRUE(view->Paint(whole, all));
+  EXPECT_TRUE(frame == whole) << "the picture differs from a whole repaint";
+  // Escape puts the part back, repainted whole.
+  view->OnKeyDown(0x1B, {});
+  paintAsked();
+  RasterSurface wholeAfter;
+  ASSERT_TRUE(view->Paint(wholeAfter, all));
+  EXPECT_TRUE(frame == wholeAfter);
 }
 
 TEST_F(KyraxViewTest, ZoomCommandsThroughTheRouter) {
