@@ -502,7 +502,7 @@ void CKyraxDoc::SetTitle(const std::string&) {
 }
 
 void CKyraxDoc::TakeSavedName(const PathName& file) {
-  if (m_env.frame && !IsModified() && !GetDesignFile().empty() && file.Bytes() != GetDesignFile())
+  if (m_env.frame && !IsModified() && !GetDesignFile().empty() && file != GetDesignFile())
     m_env.frame->SavedUnderNewName(*this);
   SetPathName(file, true);
 }

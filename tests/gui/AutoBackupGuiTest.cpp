@@ -643,7 +643,7 @@ TEST_F(AutoBackupGuiTest, WorkSavedUnderANewNameIsNotOfferedAsLostWorkOfTheOldFi
       modal_.answers = {IDYES};
       Open(path);
       ASSERT_EQ(modal_.messages.size(), 1u);
-      ASSERT_EQ(frame_->GetActiveDocument()->GetBackupOf(), fs::absolute(path).string());
+      ASSERT_EQ(frame_->GetActiveDocument()->GetBackupOf().Bytes(), fs::absolute(path).string());
       modal_.messages.clear();
     } else {
       Open(path);
@@ -658,7 +658,7 @@ TEST_F(AutoBackupGuiTest, WorkSavedUnderANewNameIsNotOfferedAsLostWorkOfTheOldFi
     modal_.fileAnswers.push_back(renamed);
     Command(ID_FILE_SAVE_AS);
     CKyraxDoc* doc = frame_->GetActiveDocument();
-    ASSERT_EQ(doc->GetPathName(), renamed);
+    ASSERT_EQ(doc->GetPathName().Bytes(), renamed);
     ASSERT_FALSE(doc->IsModified());
     ASSERT_TRUE(ReadBytes(path) == saved) << "the old file was written";
     // Changed again under its new name: its backups are the new file's, and the old file still has nothing to offer.

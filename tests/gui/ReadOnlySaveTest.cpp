@@ -137,7 +137,7 @@ TEST_F(ReadOnlySaveTest, ARefusedNameComesBackInTheChooserAsTyped) {
       EXPECT_EQ(shell_.fileRequests[i].initialPath, c.typed[i - 1]) << "the chooser came back elsewhere";
     EXPECT_TRUE(fs::is_regular_file(c.typed.back())) << c.typed.back();
   }
-  EXPECT_EQ(doc_->GetPathName(), good);
+  EXPECT_EQ(doc_->GetPathName().Bytes(), good);
   fs::permissions(locked, fs::perms::owner_all);
 }
 
