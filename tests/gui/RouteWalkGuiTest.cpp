@@ -15,7 +15,6 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -108,73 +107,12 @@ struct Route {
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const char* const kPadMoveEndsAstray =
-      "in the shape editor, a key that ends or turns a pad being moved leaves a design that Undo does not give back "
-      "from, or leaves it unmarked";
-  static const char* const kPadBoxesDuringMove =
-      "in the shape editor, another layer or padstack chosen in the toolbar while a pad is moved changes the shape "
-      "outside the move's step";
-  static const char* const kStarMarks = "in the shape editor, * marks the shape changed though nothing changed";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
     std::map<std::pair<std::string, Hold>, const char*> known = {
         {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-        {{"shape editor: typed *", Hold::kRest}, kStarMarks},
     };
-    for (const char* key : {
-         "key 0",
-         "key Shift+C",
-         "key Ctrl+C",
-         "key D",
-         "key Shift+D",
-         "key Ctrl+D",
-         "key Shift+E",
-         "key Ctrl+E",
-         "key H",
-         "key Shift+I",
-         "key Ctrl+I",
-         "key J",
-         "key Shift+L",
-         "key Ctrl+L",
-         "key M",
-         "key Shift+N",
-         "key Ctrl+N",
-         "key O",
-         "key Shift+O",
-         "key Ctrl+O",
-         "key P",
-         "key Shift+P",
-         "key Ctrl+P",
-         "key Q",
-         "key Shift+R",
-         "key Ctrl+R",
-         "key S",
-         "key Shift+S",
-         "key Ctrl+S",
-         "key Shift+T",
-         "key Ctrl+T",
-         "key Shift+W",
-         "key Ctrl+W",
-         "key X",
-         "key Shift+X",
-         "key Ctrl+X",
-         "key Y",
-         "key Shift+Y",
-         "key Ctrl+Y",
-         "key Z",
-         "key Insert",
-         "key F3",
-         "key F10",
-         "typed +"})
-      known[{std::string("shape editor: ") + key, Hold::kPadMove}] = kPadMoveEndsAstray;
-    for (const char* box : {
-         "toolbar box 0 item  2 Signal Bottom*",
-         "toolbar box 1 item CIR D=1.60 H=0.80",
-         "toolbar box 1 item CIR D=2.00 H=1.20",
-         "toolbar box 1 item SQR D=1.05 H=0.75",
-         "toolbar box 1 item SQR D=1.60 H=0.80"})
-      known[{std::string("shape editor: ") + box, Hold::kPadMove}] = kPadBoxesDuringMove;
     return known;
   }();
   return faults;
@@ -348,8 +286,13 @@ class RouteWalkTest : public DesignFilesFixture {
     if (shapeEditor_) {
       router_.Send(ID_VIEW_ZOOM_PCB);
       Settle();
-      doc_->MarkSaved();
+      // The pads' layer chosen once and left again, as a pad move's case does (StartHold): the layers shown are then
+      // listed as they are after every such case, and the cases that follow start from the editor undone, not
+      // opened again.
       openedLayer_ = doc_->GetCurLayer();
+      doc_->SetCurLayer(1);
+      doc_->SetCurLayer(openedLayer_);
+      doc_->MarkSaved();
       opened_ = std::make_unique<CUndo>(0xFFFF, *doc_);
     }
   }
@@ -758,10 +701,6 @@ class ShapeEditorWalk : public RouteWalkTest, public ::testing::WithParamInterfa
   void SetUp() override {
     RouteWalkTest::SetUp();
     shapeEditor_ = true;
-    // Its faults during a pad move (keys and boxes that change the shape outside the move's step) leave the shape so
-    // that what fails next depends on the routes before and on timing: no list of known faults holds until they are
-    // mended. KYRAX_WALK_PAD_MOVE=1 walks them meanwhile.
-    if (GetParam() == Hold::kPadMove && !std::getenv("KYRAX_WALK_PAD_MOVE")) GTEST_SKIP() << "known faults, not mended";
   }
 };
 
