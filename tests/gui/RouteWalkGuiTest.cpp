@@ -38,12 +38,14 @@
 #include "ShapeOutline.h"
 #include "UndoWalk.h"
 #include "core/CommandIds.h"
+#include "core/GridArr.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "document/TwoPartsDesign.h"
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
 #include "model/KyraxText.h"
+#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/Net.h"
@@ -723,6 +725,63 @@ TEST_P(ShapeEditorWalk, EveryToolbarBoxItemIsOneUndoStepOrJoinsTheHeldEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, ShapeEditorWalk, ::testing::ValuesIn(kShapeEditorHolds), HoldTestName);
+
+// A pad picked for a move makes its padstack the current one: with another padstack current before, the move ended
+// with Escape is one step, and Undo gives back the shape with the padstack that was current, Redo the move.
+TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
+  shapeEditor_ = true;
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const std::optional<CPoint> pad = FirstPad();
+  ASSERT_TRUE(pad);
+  int padsOwn = -1;
+  const CNet& net0 = *doc_->GetNetList().GetNet(0);
+  for (int i = 0; i < net0.GetPointCount() && padsOwn < 0; ++i)
+    if (net0.GetPoint(i).IsPadPoint() && net0.GetPointPos(i) == *pad) padsOwn = net0.GetPointPadStack(i);
+  int other = -1;
+  for (int s = 0; s < stacks.GetCount() && other < 0; ++s)
+    if (s != padsOwn && stacks.IsShapePad(s)) other = s;
+  ASSERT_GE(other, 0) << "the library has one shape padstack only";
+  stacks.SetDefaultPadStack(2, other);
+  doc_->ClearUndo();
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+
+  ASSERT_TRUE(StartHold(Hold::kPadMove));
+  EXPECT_NE(stacks.GetDefaultPadStack(2), other) << "the pick left the padstack current";
+  KeyDown(WXK_ESCAPE);
+  Settle();
+  ASSERT_TRUE(doc_->IsAtRest());
+  const CUndo after(0xFFFF, *doc_);
+  ASSERT_FALSE(before.SameDesign(*doc_)) << "the pad did not move";
+  EXPECT_TRUE(doc_->IsModified());
+  ASSERT_TRUE(UndoEnabled());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the shape from before the pick";
+  EXPECT_EQ(stacks.GetDefaultPadStack(2), other);
+  EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the move";
+}
+
+// '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
+// selected: with nothing selected, on and off again, the shape stays unmarked and there is nothing to undo.
+TEST_F(RouteWalkTest, StarInTheShapeEditorMarksNothingWhereNothingMoved) {
+  shapeEditor_ = true;
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  doc_->m_pGrids->SetCurSnap(false);
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+  for (const bool snaps : {true, false}) {
+    SCOPED_TRACE(snaps ? "snapping switched on" : "snapping switched off");
+    KeyWith(wxEVT_CHAR, '*', false, false);
+    Settle();
+    EXPECT_EQ(doc_->m_pGrids->GetCurSnap(), snaps);
+    EXPECT_TRUE(before.SameDesign(*doc_));
+    EXPECT_FALSE(doc_->IsModified()) << "marked changed, and nothing changed";
+    EXPECT_FALSE(UndoEnabled());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A context menu's entry, and work queued for idle time
