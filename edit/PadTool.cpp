@@ -1,9 +1,12 @@
 #include "edit/PadTool.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
+#include "document/Undo.h"
 #include "edit/CopperEdit.h"
 #include "edit/ToolView.h"
 #include "model/LayerArray.h"
@@ -211,6 +214,9 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       CNet& net = *nets.GetCurNet();
       const int s = net.GetPointPadStack(i);
       if (doc.IsShapeEditDoc() ? stacks.IsShapePad(s) : stacks.IsGeneralPad(s)) {
+        // The pick makes the pad's padstack current: that is the move's first change, and its step is taken before
+        // it, so that the move, whatever joins it, goes back to the design from before the pick.
+        std::unique_ptr<CUndo> before = doc.TakeUndoSnapshot();
         stacks.SelectPadStack(stacks.GetPadStack(s)->GetName());
         doc.m_nPadRotation = net.GetPointRotation(i);
         doc.m_ptCursor = net.GetPointPos(i);
@@ -218,6 +224,7 @@ void EditPadOnSpaceBarDown(ToolView& view) {
         doc.m_ptPrevCursor = doc.m_ptCursor;
         view.MoveMouseToCursor();
         doc.SetEditState(kEditDragging);
+        doc.PushUndo(std::move(before));
         view.Redraw(true);
       }
     }

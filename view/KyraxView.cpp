@@ -1308,15 +1308,20 @@ void CKyraxView::OnChar(int c, KeyMods mods) {
   if (c == kVkEscape) return;
   if (c == '*') {
     doc_.m_cPrevKey = 0;
-    // The key of Snap to Grid, a switch the design keeps with the grid shown: one undo step.
+    // The key of Snap to Grid, a switch the design keeps with the grid shown, and the selection taken along as the
+    // cursor snaps: one undo step, and a mark only where something changed (a shape keeps no switch, and a snap that
+    // moved nothing selected changes nothing).
     doc_.RunAsUndoStep([this] {
       doc_.ToggleSnapToGrid();
-      if (doc_.m_pGrids->GetCurSnap()) doc_.m_pGrids->SetDisplayMode(0, 1);
-    });
-    if (doc_.m_pGrids->GetCurSnap()) {
+      if (!doc_.m_pGrids->GetCurSnap()) return;
+      doc_.m_pGrids->SetDisplayMode(0, 1);
       const CPoint origin = doc_.GetGridOrigin();
       doc_.m_ptCursor = doc_.m_pGrids->SnapPoint(doc_.m_ptCursor.x, doc_.m_ptCursor.y, origin.x, origin.y);
+      // What follows the cursor is what a held edit holds: the snap moves it as the edit's own.
+      doc_.ActOnHeldEdit();
       doc_.MoveSelectionByCursorStep();
+    });
+    if (doc_.m_pGrids->GetCurSnap()) {
       MoveMouseToCursor();
       UpdateStatusBar();
     }

@@ -15,7 +15,6 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -40,12 +39,14 @@
 #include "UndoWalk.h"
 #include "WalkSeed.h"
 #include "core/CommandIds.h"
+#include "core/GridArr.h"
 #include "core/Units.h"
 #include "document/KyraxDoc.h"
 #include "document/TwoPartsDesign.h"
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
 #include "model/KyraxText.h"
+#include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/Net.h"
@@ -109,73 +110,12 @@ struct Route {
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kBoardTurnEndsRun =
       "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const char* const kPadMoveEndsAstray =
-      "in the shape editor, a key that ends or turns a pad being moved leaves a design that Undo does not give back "
-      "from, or leaves it unmarked";
-  static const char* const kPadBoxesDuringMove =
-      "in the shape editor, another layer or padstack chosen in the toolbar while a pad is moved changes the shape "
-      "outside the move's step";
-  static const char* const kStarMarks = "in the shape editor, * marks the shape changed though nothing changed";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
     std::map<std::pair<std::string, Hold>, const char*> known = {
         {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-        {{"shape editor: typed *", Hold::kRest}, kStarMarks},
     };
-    for (const char* key : {
-         "key 0",
-         "key Shift+C",
-         "key Ctrl+C",
-         "key D",
-         "key Shift+D",
-         "key Ctrl+D",
-         "key Shift+E",
-         "key Ctrl+E",
-         "key H",
-         "key Shift+I",
-         "key Ctrl+I",
-         "key J",
-         "key Shift+L",
-         "key Ctrl+L",
-         "key M",
-         "key Shift+N",
-         "key Ctrl+N",
-         "key O",
-         "key Shift+O",
-         "key Ctrl+O",
-         "key P",
-         "key Shift+P",
-         "key Ctrl+P",
-         "key Q",
-         "key Shift+R",
-         "key Ctrl+R",
-         "key S",
-         "key Shift+S",
-         "key Ctrl+S",
-         "key Shift+T",
-         "key Ctrl+T",
-         "key Shift+W",
-         "key Ctrl+W",
-         "key X",
-         "key Shift+X",
-         "key Ctrl+X",
-         "key Y",
-         "key Shift+Y",
-         "key Ctrl+Y",
-         "key Z",
-         "key Insert",
-         "key F3",
-         "key F10",
-         "typed +"})
-      known[{std::string("shape editor: ") + key, Hold::kPadMove}] = kPadMoveEndsAstray;
-    for (const char* box : {
-         "toolbar box 0 item  2 Signal Bottom*",
-         "toolbar box 1 item CIR D=1.60 H=0.80",
-         "toolbar box 1 item CIR D=2.00 H=1.20",
-         "toolbar box 1 item SQR D=1.05 H=0.75",
-         "toolbar box 1 item SQR D=1.60 H=0.80"})
-      known[{std::string("shape editor: ") + box, Hold::kPadMove}] = kPadBoxesDuringMove;
     return known;
   }();
   return faults;
@@ -349,8 +289,13 @@ class RouteWalkTest : public DesignFilesFixture {
     if (shapeEditor_) {
       router_.Send(ID_VIEW_ZOOM_PCB);
       Settle();
-      doc_->MarkSaved();
+      // The pads' layer chosen once and left again, as a pad move's case does (StartHold): the layers shown are then
+      // listed as they are after every such case, and the cases that follow start from the editor undone, not
+      // opened again.
       openedLayer_ = doc_->GetCurLayer();
+      doc_->SetCurLayer(1);
+      doc_->SetCurLayer(openedLayer_);
+      doc_->MarkSaved();
       opened_ = std::make_unique<CUndo>(0xFFFF, *doc_);
     }
   }
@@ -759,10 +704,6 @@ class ShapeEditorWalk : public RouteWalkTest, public ::testing::WithParamInterfa
   void SetUp() override {
     RouteWalkTest::SetUp();
     shapeEditor_ = true;
-    // Its faults during a pad move (keys and boxes that change the shape outside the move's step) leave the shape so
-    // that what fails next depends on the routes before and on timing: no list of known faults holds until they are
-    // mended. KYRAX_WALK_PAD_MOVE=1 walks them meanwhile.
-    if (GetParam() == Hold::kPadMove && !std::getenv("KYRAX_WALK_PAD_MOVE")) GTEST_SKIP() << "known faults, not mended";
   }
 };
 
@@ -785,6 +726,63 @@ TEST_P(ShapeEditorWalk, EveryToolbarBoxItemIsOneUndoStepOrJoinsTheHeldEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, ShapeEditorWalk, ::testing::ValuesIn(kShapeEditorHolds), HoldTestName);
+
+// A pad picked for a move makes its padstack the current one: with another padstack current before, the move ended
+// with Escape is one step, and Undo gives back the shape with the padstack that was current, Redo the move.
+TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
+  shapeEditor_ = true;
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const std::optional<CPoint> pad = FirstPad();
+  ASSERT_TRUE(pad);
+  int padsOwn = -1;
+  const CNet& net0 = *doc_->GetNetList().GetNet(0);
+  for (int i = 0; i < net0.GetPointCount() && padsOwn < 0; ++i)
+    if (net0.GetPoint(i).IsPadPoint() && net0.GetPointPos(i) == *pad) padsOwn = net0.GetPointPadStack(i);
+  int other = -1;
+  for (int s = 0; s < stacks.GetCount() && other < 0; ++s)
+    if (s != padsOwn && stacks.IsShapePad(s)) other = s;
+  ASSERT_GE(other, 0) << "the library has one shape padstack only";
+  stacks.SetDefaultPadStack(2, other);
+  doc_->ClearUndo();
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+
+  ASSERT_TRUE(StartHold(Hold::kPadMove));
+  EXPECT_NE(stacks.GetDefaultPadStack(2), other) << "the pick left the padstack current";
+  KeyDown(WXK_ESCAPE);
+  Settle();
+  ASSERT_TRUE(doc_->IsAtRest());
+  const CUndo after(0xFFFF, *doc_);
+  ASSERT_FALSE(before.SameDesign(*doc_)) << "the pad did not move";
+  EXPECT_TRUE(doc_->IsModified());
+  ASSERT_TRUE(UndoEnabled());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the shape from before the pick";
+  EXPECT_EQ(stacks.GetDefaultPadStack(2), other);
+  EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the move";
+}
+
+// '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
+// selected: with nothing selected, on and off again, the shape stays unmarked and there is nothing to undo.
+TEST_F(RouteWalkTest, StarInTheShapeEditorMarksNothingWhereNothingMoved) {
+  shapeEditor_ = true;
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  doc_->m_pGrids->SetCurSnap(false);
+  doc_->MarkSaved();
+  const CUndo before(0xFFFF, *doc_);
+  for (const bool snaps : {true, false}) {
+    SCOPED_TRACE(snaps ? "snapping switched on" : "snapping switched off");
+    KeyWith(wxEVT_CHAR, '*', false, false);
+    Settle();
+    EXPECT_EQ(doc_->m_pGrids->GetCurSnap(), snaps);
+    EXPECT_TRUE(before.SameDesign(*doc_));
+    EXPECT_FALSE(doc_->IsModified()) << "marked changed, and nothing changed";
+    EXPECT_FALSE(UndoEnabled());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A context menu's entry, and work queued for idle time
