@@ -305,6 +305,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   int replaceShape_ = -1;
   KeyMods eventMods_;
   bool endingMode_ = false;
+  bool endingHeldEdit_ = false;
   CRect rubberRect_;
   std::unique_ptr<DrawContext> boardDC_;
   bool partialRepaint_ = false;
