@@ -199,7 +199,9 @@ bool CommandUnderWay::EndHeldEdit(HeldEnd how) {
   const bool stays = !m_pushes.empty();
   // What each step left is what undo compares its settings with: a setting changed later without a step stays.
   NoteStepsEnded(m_pushes.size());
+  const bool endsInCommand = m_command && m_command->heldSteps != 0 && !m_command->editEnded;
   EndPushes();
+  if (endsInCommand) m_command->editKept = stays;
   // An edit still armed would take its snapshot at the next change, long after this command.
   m_armed = false;
   SetNewPartFollows(false);
@@ -238,8 +240,17 @@ void CommandUnderWay::EndCommand() {
   m_command.reset();
   if (command.editEnded) {
     // The command ended the held edit itself, which settled or went as its end left it: what the command changed
-    // after is a step of its own, from the design as the edit ended.
-    if (m_pushes.empty() && m_pushCount == command.editEnded->steps) OwnStep(std::move(*command.editEnded));
+    // after is a step of its own, from the design as the edit ended. Where steps of the edit stayed (a run's corners
+    // clicked, laid as Escape lays them), it joins the newest of them: one Undo gives back the design from before
+    // the edit, as for any command given during it.
+    if (m_pushes.empty() && m_pushCount == command.editEnded->steps) {
+      if (!command.editKept) {
+        OwnStep(std::move(*command.editEnded));
+      } else if (End(*command.editEnded->design, command.editEnded->modified, command.editEnded->marks)) {
+        m_doc.m_bBackupPending = true;
+        NoteStepsEnded(1);
+      }
+    }
     return;
   }
   if (command.heldSteps == 0) {

@@ -118,8 +118,10 @@ class CommandUnderWay {
     // Begun while the tool held an edit, with this many steps: what the command changes joins the edit's step.
     size_t heldSteps = 0;
     bool actsOnHeldEdit = false;
-    // The command ended the held edit itself: the design as the edit ended. What it changes after is its own step.
+    // The command ended the held edit itself: the design as the edit ended. What it changes after is its own step,
+    // or, where steps of the edit stayed (a run's corners clicked), joins the newest of them.
     std::optional<Found> editEnded;
+    bool editKept = false;
   };
   enum class HeldEnd { kKeep, kGiveUp, kGiveUpNewest };
   Found FindNow() const;

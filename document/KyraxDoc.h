@@ -1004,9 +1004,10 @@ class CKyraxDoc : public INetListDocument,
   void Construct();
   // The board mirrored in place, the view flag with it: the one transform the entries above share.
   void FlipBoard(bool mark);
-  // Before the board turns or mirrors to stay: the board view ends what its tool holds.
-  void EndHeldEditBeforeTransform();
-  bool m_bEndingHeldEditForTransform = false;
+  // Before the board turns or mirrors to stay, or another tool is chosen: the board view ends what its tool holds, as
+  // Escape ends it.
+  void EndHeldEditFirst();
+  bool m_bEndingHeldEditFirst = false;
   // The design, its settings and the to-do list as a snapshot holds them; of the parts named (CUndo::kPart...) alone.
   void PutDesignBack(const CUndo& before, unsigned parts = 0x7F);
   // Undo and redo: the snapshot's design, and of the settings those in which to differs from from.

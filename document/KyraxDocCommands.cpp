@@ -43,7 +43,7 @@ void CKyraxDoc::OnBoardMirror() {
 
 void CKyraxDoc::OnBoardRotate90() {
   // What the tool holds would be put back where the board was.
-  EndHeldEditBeforeTransform();
+  EndHeldEditFirst();
   SaveUndo();
   const int w = m_sizeBoard.cx;
   for (CLineRec& p : m_aBoardOutline) {

@@ -245,7 +245,7 @@ void CKyraxDoc::CancelMove() {
 
 void CKyraxDoc::MirrorBoardTo(bool mirrored) {
   if (IsMirrorView() == mirrored) return;
-  if (!IsMirrorStateHeld()) EndHeldEditBeforeTransform();
+  if (!IsMirrorStateHeld()) EndHeldEditFirst();
   // The edit's end may have drawn the board as its display set has it already.
   if (IsMirrorView() != mirrored) FlipBoard(true);
 }
@@ -257,7 +257,7 @@ void CKyraxDoc::ChooseDisplaySet(COutput* job, int record, bool mirrored) {
   // as Escape ends it, and the tools then follow the layer as they do at rest.
   const bool movesRun = valid && job->GetRecord(record)->m_nWorkLayer != before && IsEditState(2) &&
                         (m_nTool == kToolTracksAdd || m_nTool == kToolTracksEdit);
-  if ((IsMirrorView() != mirrored || movesRun) && !IsMirrorStateHeld()) EndHeldEditBeforeTransform();
+  if ((IsMirrorView() != mirrored || movesRun) && !IsMirrorStateHeld()) EndHeldEditFirst();
   if (valid) job->m_nCurRecord = record;
   MirrorBoardTo(mirrored);
   // The work layer the set brings is chosen as a layer key chooses it: a track tool on a layer without copper
@@ -265,10 +265,10 @@ void CKyraxDoc::ChooseDisplaySet(COutput* job, int record, bool mirrored) {
   if (GetCurLayer() != before) ApplyWorkLayer(GetCurLayer());
 }
 
-void CKyraxDoc::EndHeldEditBeforeTransform() {
+void CKyraxDoc::EndHeldEditFirst() {
   // Once: the edit's own end may come back here (a redraw that draws the display set's mirror).
-  if (m_bEndingHeldEditForTransform) return;
-  const ScopedFlag ending(m_bEndingHeldEditForTransform);
+  if (m_bEndingHeldEditFirst) return;
+  const ScopedFlag ending(m_bEndingHeldEditFirst);
   for (DocView* v : m_views) {
     if (v->GetKind() == DocView::Kind::kBoard) v->EndHeldEdit();
   }

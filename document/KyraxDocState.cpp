@@ -41,6 +41,9 @@ int GridForTool(unsigned id) {
 // Tool and edit state
 
 void CKyraxDoc::SetTool(unsigned id) {
+  // What the tool holds (a part moved or at the pointer, a run's leg following the pointer) is given up as Escape gives
+  // it up: another tool chosen never lays what the user had not laid yet, nor keeps it.
+  if (!IsAtRest() && HoldsAnEditStep()) EndHeldEditFirst();
   if (GetSelCount() > 0) {
     if (DocView* view = GetBoardView()) view->OnCommand(kCmdEndMode, 0);
   }

@@ -749,7 +749,9 @@ void CKyraxView::SettleUndoAtRest() {
 }
 
 void CKyraxView::EndHeldEdit() {
-  if (AtRest()) return;
+  // A tool whose Escape chooses another tool comes back here through SetMode: once is enough.
+  if (AtRest() || endingHeldEdit_) return;
+  const ScopedFlag ending(endingHeldEdit_);
   EscapeStep();
   // A tool whose Escape left it holding keeps its steps.
   SettleUndoAtRest();
@@ -812,6 +814,9 @@ void CKyraxView::RestoreCursorPos() {
 }
 
 void CKyraxView::SetMode(unsigned id) {
+  // An edit the tool holds is given up as Escape gives it up (a part moved goes back, a new part or copy at the
+  // pointer goes, a run keeps its corners clicked): the new tool never lays what the user had not laid.
+  if (doc_.HoldsAnEditStep()) EndHeldEdit();
   // A step in progress ends by its own rules (completed or removed) even when nothing is
   // selected, so switching tools never leaves a half-made object behind.
   if (doc_.GetSelCount() > 0 || !doc_.IsEditState(kEditReady)) EndMode();  // ready alone: band

@@ -309,6 +309,7 @@ class CKyraxView : public ToolView, public PlaneToolView {
   int replaceShape_ = -1;
   KeyMods eventMods_;
   bool endingMode_ = false;
+  bool endingHeldEdit_ = false;
   CRect rubberRect_;
   std::unique_ptr<DrawContext> boardDC_;
   // A change of the overlays alone (a part following the pointer) repaints only where they were and where they

@@ -167,8 +167,8 @@ void RegisterToolCommands(CKyraxView& view, CommandTarget& t, ToolCommandDialogs
   });
 
   // End Mode of the context menu: the segment of a new track that followed the pointer to the menu
-  // ends at no click of the user's, so the track ends at its last click, as with Esc. Another tool
-  // chosen mid-track still completes it up to the pointer.
+  // ends at no click of the user's, so the track ends at its last click, as with Esc (as it does when
+  // another tool is chosen mid-track).
   t.On(ID_EDIT_END_MODE, [&view, &doc] {
     // ready alone: machine
     if (doc.IsTool(ID_TRACKS_ADD) && !doc.IsEditState(TrackTool::kEditReady)) TrackTool::EditTrackCancel(view);

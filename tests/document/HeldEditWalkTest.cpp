@@ -69,11 +69,32 @@ class Host : public QuietViewHost {
   EditDialogs* dialogs_;
 };
 
+// The board window as the frame has it: the document's transforms and tool changes end what the view's tool holds
+// through it, and End Mode reaches the view.
+class BoardWindow : public DocView {
+ public:
+  BoardWindow(CKyraxDoc& doc, CKyraxView& view) : doc_(doc), view_(view) { doc_.AddView(this); }
+  ~BoardWindow() override { doc_.RemoveView(this); }
+  BoardWindow(const BoardWindow&) = delete;
+  BoardWindow& operator=(const BoardWindow&) = delete;
+  Kind GetKind() const override { return Kind::kBoard; }
+  void OnDocumentUpdate(unsigned) override {}
+  void OnCommand(unsigned id, int) override {
+    if (id == ID_EDIT_END_MODE) view_.EndMode();
+  }
+  void EndHeldEdit() override { view_.EndHeldEdit(); }
+
+ private:
+  CKyraxDoc& doc_;
+  CKyraxView& view_;
+};
+
 // A design with R1 and R2 on two nets, a library with DIP2, and the board view with its commands behind the router as
 // the frame wires it: a command given while an edit is held joins it, and the list settles when one ends at rest.
 class Board {
  public:
-  explicit Board(std::unique_ptr<CKyraxDoc> d) : doc(std::move(d)), host(&dialogs), view(*doc, host), edits(view) {
+  explicit Board(std::unique_ptr<CKyraxDoc> d)
+      : doc(std::move(d)), host(&dialogs), view(*doc, host), window(*doc, view), edits(view) {
     doc->SetBoardRect(0, 0, 100 * kMm, 100 * kMm);
     doc->m_nSelectableLayers = 0xFFFFFFFF;
     CShapeLib& lib = *doc->m_pCacheLib;
@@ -199,6 +220,7 @@ class Board {
   CShapeLibArray libs;
   Host host;
   CKyraxView view;
+  BoardWindow window;
   EditCommands edits;
   CommandTarget target;
   CommandRouter router;
@@ -213,8 +235,21 @@ struct Route {
 
 enum RouteKind {
   kInputPosition, kRotate90, kMirror, kRotateDialog, kUnits, kF5, kPadAngle, kCenterAllText, kChangeLayer, kTextOptions,
-  kRouteKinds
+  kTool, kRouteKinds
 };
+
+// The tools a menu or the toolbar chooses, through the router as the frame gives them (Components > Add with its
+// shape question cancelled). The plane tools are chosen by the frame's own plane commands, which choose them so.
+constexpr unsigned kMenuTools[] = {ID_TRACKS_ADD,        ID_TRACKS_EDIT, ID_COMP_SET_POSITION,    ID_COMP_MOVE_ROTATE,
+                                   ID_COMP_COPY,         ID_COMP_ADD,    ID_COMP_ROTATE,          ID_COMP_SNAP_TO_GRID,
+                                   ID_BOARD_PLACE_TEXT,  ID_LINES_ADD,   ID_BOARD_SELECTION_TOOL};
+constexpr unsigned kPlaneTools[] = {ID_PLANES_ADD_RECTANGLE, ID_PLANES_ADD_POLYLINE, ID_PLANES_EDIT};
+
+Route ToolRoute(unsigned id) {
+  for (const unsigned plane : kPlaneTools)
+    if (plane == id) return {"plane tool " + std::to_string(id), [id](Board& b) { b.view.SetMode(id); }};
+  return {"tool " + std::to_string(id), [id](Board& b) { b.router.Send(id); }};
+}
 
 // A route of the kind, its dialog answers drawn.
 Route MakeRoute(int kind, std::mt19937& rng) {
@@ -274,6 +309,10 @@ Route MakeRoute(int kind, std::mt19937& rng) {
                 b.dialogs.textOptionsHeight = height;
                 b.router.Send(ID_COMP_TEXT_OPTIONS);
               }};
+    }
+    case kTool: {
+      const size_t menu = std::size(kMenuTools), i = static_cast<size_t>(pick(0, static_cast<int>(menu + std::size(kPlaneTools)) - 1));
+      return ToolRoute(i < menu ? kMenuTools[i] : kPlaneTools[i - menu]);
     }
     default: {  // kPadAngle
       const std::string degrees = std::to_string(pick(1, 89)) + ".250";
@@ -389,6 +428,28 @@ TEST_F(HeldEditWalkTest, EachCommandThatWentAstrayLeavesWhatItLeavesAtRestInEver
   }
 }
 
+// Another tool chosen from a menu or the toolbar while an edit is held gives the edit up as Escape does: a part moved
+// goes back (it was laid where it hung), a copy or a new part at the pointer goes, a run's leg following the pointer
+// goes (it was laid up to the pointer), a plane being added stays held among the plane tools and goes when they are
+// left. Each tool alone in every hold, then after a route that acts on the held part.
+TEST_F(HeldEditWalkTest, AnotherToolChosenDuringAHeldEditGivesTheEditUpAsEscapeDoes) {
+  std::vector<unsigned> tools(std::begin(kMenuTools), std::end(kMenuTools));
+  tools.insert(tools.end(), std::begin(kPlaneTools), std::end(kPlaneTools));
+  for (const unsigned id : tools) {
+    for (int h = 0; h < kHolds; ++h) {
+      EXPECT_EQ(Check(static_cast<Hold>(h), {ToolRoute(id)}), "");
+      std::mt19937 rng(id + static_cast<uint32_t>(h));
+      EXPECT_EQ(Check(static_cast<Hold>(h), {MakeRoute(kInputPosition, rng), ToolRoute(id)}), "");
+    }
+  }
+}
+
+// The seeds that found it: a run's first leg laid up to the pointer by Components > Move (87), and a part turned twice
+// while moved, then laid where it hung by Components > Copy (90).
+TEST_F(HeldEditWalkTest, SeedsThatFoundAnotherToolLayingWhatWasHeld) {
+  for (const uint32_t seed : {87u, 90u}) EXPECT_EQ(Walk(seed), "") << "seed " << seed;
+}
+
 // Input Position while a new part follows the pointer, at a position 5 mm right of the preset, then Escape: the
 // design without the part, its shape gone from the design's library, and nothing to undo.
 TEST_F(HeldEditWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
@@ -466,27 +527,11 @@ TEST_F(HeldEditWalkTest, TextsCenteredWhileANewPartFollowsStayAndThePartGoesWith
   EXPECT_TRUE(atRest.SameDesign(*b.doc));
 }
 
-// The board window as the frame has it: the document's transforms end what the view's tool holds through it.
-class BoardWindow : public DocView {
- public:
-  explicit BoardWindow(Board& b) : b_(b) { b_.doc->AddView(this); }
-  ~BoardWindow() override { b_.doc->RemoveView(this); }
-  BoardWindow(const BoardWindow&) = delete;
-  BoardWindow& operator=(const BoardWindow&) = delete;
-  Kind GetKind() const override { return Kind::kBoard; }
-  void OnDocumentUpdate(unsigned) override {}
-  void EndHeldEdit() override { b_.view.EndHeldEdit(); }
-
- private:
-  Board& b_;
-};
-
 // D (Select Layerset) choosing a set that shows the board mirrored while a part is moved: the move ends first, the
 // board mirrors, and Undo and Redo give back the board together with the set that shows it so. Where they disagree,
 // the next drawing at rest would mirror the board again, a change nobody made.
 TEST_F(HeldEditWalkTest, UndoAndRedoOfAMirroredSetChosenDuringAMoveGiveTheBoardWithItsSet) {
   Board b(MakeDoc());
-  BoardWindow window(b);
   COutput& job = *b.doc->m_pDisplaySets->GetJob(0);
   for (const bool mirrored : {false, true}) {
     auto rec = std::make_unique<COutputRec>();

@@ -1318,8 +1318,10 @@ TEST_F(UndoTest, ACommandGivenDuringAHeldEditJoinsTheEditsStep) {
 }
 
 // A command given during a held edit that ends the edit itself (a board transform ends a run, a tool chosen gives a
-// new part up): the edit ends as its own end leaves it, and what the command changes after is a step of its own.
-TEST_F(UndoTest, ACommandThatEndsTheHeldEditItselfTakesAStepOfItsOwnAfter) {
+// new part up): the edit ends as its own end leaves it. What the command changes after is a step of its own where
+// the edit went; where the edit's step stayed (a run's corners clicked), it joins that step, and one Undo gives back
+// the design from before the edit, as for any command given during it.
+TEST_F(UndoTest, ACommandThatEndsTheHeldEditItselfTakesAStepOfItsOwnAfterOrJoinsTheStepThatStayed) {
   for (const bool kept : {true, false}) {
     SCOPED_TRACE(kept ? "the edit settles" : "the edit is given up");
     doc = MakeDoc();
@@ -1339,7 +1341,7 @@ TEST_F(UndoTest, ACommandThatEndsTheHeldEditItselfTakesAStepOfItsOwnAfter) {
     EXPECT_FALSE(doc->HoldsAnEditStep());
     EXPECT_TRUE(doc->IsModified());
     doc->Undo();
-    EXPECT_EQ(State(), ended);
+    EXPECT_EQ(State(), "A");
     doc->Redo();
     EXPECT_EQ(State(), ended + "C");
   }

@@ -83,6 +83,10 @@ const char* HoldName(Hold hold) {
 }
 constexpr Hold kEveryHold[] = {Hold::kRest, Hold::kMove, Hold::kRun, Hold::kCopy, Hold::kNewPart};
 constexpr Hold kShapeEditorHolds[] = {Hold::kRest, Hold::kPadMove, Hold::kLine};
+// Tools another menu entry or toolbar button chooses while an edit is held.
+constexpr unsigned kOtherTools[] = {ID_TRACKS_ADD,        ID_TRACKS_EDIT,          ID_COMP_SET_POSITION,
+                                    ID_COMP_MOVE_ROTATE,  ID_COMP_COPY,            ID_COMP_SNAP_TO_GRID,
+                                    ID_PLANES_ADD_RECTANGLE, ID_BOARD_SELECTION_TOOL};
 // Under the sanitizers every step runs many times slower: the holds of a walk share its routes out (see Walk).
 #ifdef KYRAX_SANITIZED
 constexpr bool kShareRoutes = true;
@@ -109,10 +113,9 @@ struct Route {
 // to fail (and fails once one passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
   static const char* const kBoardTurnEndsRun =
-      "turning, mirroring or cleaning the board ends the run first: its first leg stays a step of its own";
+      "turning or cleaning the board ends the run first: its first leg stays a step of its own";
   static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
     std::map<std::pair<std::string, Hold>, const char*> known = {
-        {{"menu Mirror (32782)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
         {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
     };
@@ -1042,6 +1045,70 @@ TEST_F(RouteWalkTest, APositionTypedForANewPartGoesWithItsEscape) {
   EXPECT_FALSE(doc_->IsModified());
 }
 
+// Components > Move, R1 following the pointer; then another tool from the menu or the toolbar (Tracks > Add,
+// Components > Set Position, ...); Escape: R1 back where it was, nothing to undo, no mark. The same in every hold, and
+// after a position typed for what is held (the seeded walk found a copy so laid by Set Position): the tool chosen
+// during the hold, then Escape, leaves what Escape, then the tool, leaves (a run keeps the corner clicked, a copy or a
+// new part at the pointer goes).
+TEST_F(RouteWalkTest, AnotherToolChosenDuringAHeldEditGivesItUpAsEscapeDoes) {
+  const auto escape = [this] {
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    Settle();
+  };
+  const auto typePosition = [this] {
+    dialogs_.paused = true;
+    DialogScript<PositionDlg> play([](PositionDlg& dlg) {
+      dlg.Field(2)->SetValue("-9.5");
+      return wxID_OK;
+    });
+    KeyWith(wxEVT_KEY_DOWN, 'X', false, false);
+    KeyWith(wxEVT_CHAR, 'x', false, false);
+    Settle();
+    dialogs_.paused = false;
+  };
+  for (const bool typed : {false, true}) {
+    for (const Hold hold : {Hold::kMove, Hold::kCopy, Hold::kNewPart, Hold::kRun}) {
+      for (const unsigned tool : kOtherTools) {
+        SCOPED_TRACE(std::string(HoldName(hold)) + (typed ? ", a position typed" : "") + ", tool " +
+                     std::to_string(tool));
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        const CUndo before(0xFFFF, *doc_);
+        ASSERT_TRUE(StartHold(hold));
+        if (typed) typePosition();
+        escape();
+        Command(tool);
+        Settle();
+        escape();
+        const CUndo escaped(0xFFFF, *doc_);
+        const bool undo = UndoEnabled(), marked = doc_->IsModified();
+        doc_->MarkSaved();
+        board_->GetView().SetMode(ID_VIEW_IDLE);
+
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        ASSERT_TRUE(StartHold(hold));
+        if (typed) typePosition();
+        Command(tool);
+        Settle();
+        ASSERT_TRUE(doc_->IsAtRest()) << "the edit is still held";
+        if (hold == Hold::kMove) {
+          EXPECT_TRUE(before.SameDesign(*doc_)) << "the part was laid where it hung";
+        }
+        escape();
+        EXPECT_TRUE(escaped.SameDesign(*doc_)) << "the tool left the design another than Escape leaves";
+        EXPECT_EQ(UndoEnabled(), undo);
+        EXPECT_EQ(doc_->IsModified(), marked);
+        if (undo) {
+          Command(ID_EDIT_UNDO);
+          EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design from before";
+          EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+        }
+        doc_->MarkSaved();
+        board_->GetView().SetMode(ID_VIEW_IDLE);
+      }
+    }
+  }
+}
+
 // A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
 // relative to the preset, the units, F5), Escape; against the same routes given at rest.
 TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
@@ -1053,7 +1120,7 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
     const Hold hold = std::array{Hold::kMove, Hold::kCopy, Hold::kNewPart}[static_cast<size_t>(pick(0, 2))];
     std::vector<Route> routes;
     for (int n = pick(1, 2); n > 0; --n) {
-      switch (pick(0, 2)) {
+      switch (pick(0, 3)) {
         case 0: {
           const std::string dx = std::to_string(pick(-9, 9)) + ".5", dy = std::to_string(pick(-5, 5));
           routes.push_back({"X " + dx + "," + dy, [this, dx, dy] {
@@ -1075,7 +1142,12 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
           routes.push_back({"units " + std::to_string(id), [this, id] { Command(id); }});
           break;
         }
-        default: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
+        case 2: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
+        default: {
+          const unsigned id = kOtherTools[static_cast<size_t>(pick(0, static_cast<int>(std::size(kOtherTools)) - 1))];
+          routes.push_back({"tool " + std::to_string(id), [this, id] { Command(id); }});
+          break;
+        }
       }
     }
     std::string what = "seed " + std::to_string(seed) + ", " + HoldName(hold) + ":";

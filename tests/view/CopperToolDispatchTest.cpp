@@ -67,7 +67,9 @@ class CopperToolDispatchTest : public DocTestBase {
   std::unique_ptr<CKyraxView> view;
 };
 
-TEST_F(CopperToolDispatchTest, ChoosingAnotherToolMidTrackCompletesTheTrack) {
+// The leg following the pointer was never clicked: another tool gives it up as Escape does, and the corners clicked
+// stay.
+TEST_F(CopperToolDispatchTest, ChoosingAnotherToolMidTrackKeepsTheCornersClickedAsEscapeDoes) {
   ChooseTool(ID_TRACKS_ADD);
   Click(100, 100);
   view->OnMouseMove(300, 100, {});
@@ -78,7 +80,7 @@ TEST_F(CopperToolDispatchTest, ChoosingAnotherToolMidTrackCompletesTheTrack) {
   view->SetMode(ID_LINES_ADD);
   EXPECT_EQ(doc->GetTool(), ID_LINES_ADD);
   EXPECT_EQ(doc->GetEditState(), TrackTool::kEditReady);
-  EXPECT_EQ(Net0Points(), (std::vector<CPoint>{{kMm, kMm}, {3 * kMm, kMm}, {3 * kMm, 3 * kMm}}));
+  EXPECT_EQ(Net0Points(), (std::vector<CPoint>{{kMm, kMm}, {3 * kMm, kMm}}));
   EXPECT_FALSE(doc->m_pNets->HasEditCopy());
   EXPECT_EQ(doc->GetSelCount(), 0);
 }
