@@ -90,8 +90,9 @@ void CNetArray::DrawVias(DrawContext& dc, int layer, const CRect& clip, bool noH
 
 void CNetArray::DrawSelectedVias(DrawContext& dc, int layer, const CRect& clip, int /*mode*/) {
   if (!m_pDoc) return;
+  // Only selected pad points are drawn here; the counts make the walk follow the selection, not the board.
   for (const auto& net : m_nets) {
-    if (net->IntersectsRect(clip)) net->DrawSelectedPads(dc, m_pDoc, layer, clip);
+    if (net->GetSelectedCount() != 0 && net->IntersectsRect(clip)) net->DrawSelectedPads(dc, m_pDoc, layer, clip);
   }
 }
 

@@ -218,7 +218,7 @@ void CNet::DrawPads(DrawContext& dc, const INetDocument* doc, int layer, const C
 }
 
 void CNet::DrawSelectedPads(DrawContext& dc, const INetDocument* doc, int layer, const CRect& clip) const {
-  if (!doc) return;
+  if (!doc || GetSelectedCount() == 0) return;
   DrawPadPoints(dc, *doc, m_points, layer, clip, [](const NetRec& p) { return p.IsSelected(); });
 }
 

@@ -10,7 +10,9 @@
 #include "model/KyraxText.h"
 #include "model/Pour.h"
 #include "model/TextArray.h"
+#include "nets/Net.h"
 #include "nets/NetArray.h"
+#include "nets/NetRec.h"
 
 namespace selection_test {
 
@@ -102,6 +104,43 @@ TEST_F(SelectionTest, MovesCarryEverySelectedKindAndTakeTheArmedSnapshot) {
   doc->MoveSelection(1, 1);  // the snapshot was taken once
   EXPECT_EQ(doc->GetUndoCount(), undoBefore + 1);
   EXPECT_TRUE(doc->IsModified());
+}
+
+// The selection drawing passes over nets whose count says nothing is selected: a count behind its points would
+// leave selected copper undrawn.
+TEST_F(SelectionTest, EachNetsSelectedCountFollowsItsPointsThroughPicksCopiesMovesAndUndo) {
+  const auto expectCountsMatchPoints = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int n = 0; n < doc->m_pNets->GetSize(); ++n) {
+      const CNet& net = *doc->m_pNets->GetNet(n);
+      int selected = 0;
+      for (const NetRec& p : net.GetPoints()) selected += p.IsSelected() ? 1 : 0;
+      EXPECT_EQ(net.GetSelectedCount(), selected) << "net " << n;
+    }
+  };
+  doc->m_pNets->AddTrackPointToCurNet(5 * kMm, 5 * kMm, 1, 0);
+  doc->m_pNets->AddTrackPointToCurNet(50 * kMm, 5 * kMm, 1, 1);
+  doc->m_pNets->AddViaToCurNet(6 * kMm, 6 * kMm, 0, 0, false);
+  doc->m_pNets->SelectAll(false);
+  doc->m_nSelFilter = 0x20000001;
+  doc->m_rcBand = CRect(0, 0, 10 * kMm, 10 * kMm);
+  ASSERT_TRUE(doc->SelectInBand(false));
+  ASSERT_GT(doc->m_pNets->GetSelCount(), 0);
+  expectCountsMatchPoints("band");
+
+  ASSERT_TRUE(doc->CopySelection());
+  expectCountsMatchPoints("copy in place");
+
+  doc->SetEditState(2);
+  doc->m_ptPrevCursor = CPoint(0, 0);
+  doc->m_ptCursor = CPoint(2 * kMm, 0);
+  doc->MoveSelectionByCursorStep();
+  expectCountsMatchPoints("move");
+  doc->SetEditState(0);
+  doc->Undo();
+  expectCountsMatchPoints("undo");
+  doc->Redo();
+  expectCountsMatchPoints("redo");
 }
 
 TEST_F(SelectionTest, CancelMoveReturnsTheSelectionToItsStartAndComplainsOutsideSelect) {
