@@ -22,7 +22,8 @@ class WxOutputJobDlg : public wxDialog {
   void OnOK();
 
  private:
-  void TakeValues();
+  // The fields into the model; false when a name was refused (named only at OK).
+  bool TakeValues(bool atOk = false);
   void ShowModel();
 
   CNewOutputJobDlg* model_;
