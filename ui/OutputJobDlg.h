@@ -16,6 +16,7 @@ class WxOutputJobDlg : public wxDialog {
   WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model);
 
   wxChoice* Device() const { return device_; }
+  wxTextCtrl* NameField() const { return name_; }
   wxTextCtrl* Directory() const { return directory_; }
   wxTextCtrl* Printer() const { return printer_; }
   void OnSelDevice();

@@ -12,7 +12,10 @@
 #include "io/OutputRec.h"
 #include "platform/wx/WxDesktopText.h"
 #include "ui/ComponentDlgs.h"
+#include "dialogs/OutputJobEdit.h"
+#include "io/PrinterQuery.h"
 #include "ui/DisplaySetEditDlg.h"
+#include "ui/OutputJobDlg.h"
 #include "ui/TextDlgs.h"
 
 namespace design_text_dlgs_test {
@@ -90,8 +93,9 @@ TEST_F(DesignTextDlgsTest, ComponentPropertiesKeepsTheLettersTypedAndRefusesOthe
   }
 }
 
-// The board text's dialog and the display set's name: the same letters, the same refusal.
-TEST_F(DesignTextDlgsTest, BoardTextsAndDisplaySetNamesKeepTheLettersTypedAndRefuseOthersByName) {
+// The board text's dialog, an output job's name and Directory, and the display set's name: the same letters, the
+// same refusal.
+TEST_F(DesignTextDlgsTest, BoardTextsJobsAndDisplaySetNamesKeepTheLettersTypedAndRefuseOthersByName) {
   OpenDesign();
   COutputArray& sets = *doc_->m_pDisplaySets;
   ASSERT_NE(sets.GetCurRecord(), nullptr);
@@ -118,6 +122,27 @@ TEST_F(DesignTextDlgsTest, BoardTextsAndDisplaySetNamesKeepTheLettersTypedAndRef
     }
     EXPECT_EQ(text.m_strText, c.value ? c.value : "Gr\xFC\xDF" "e");
 
+    // An output job: its name and the folder it writes into, both kept in the design.
+    ScriptedPrinterQuery printers;
+    CNewOutputJobDlg job(printers);
+    job.m_strDevice = "GERBER RS-274X, Inch, 2.4, Leading Zero";
+    job.m_strName = "M\xDCLLER";
+    job.m_strDirectory = "F\xDCR";
+    {
+      WxOutputJobDlg dlg(frame_, job);
+      EXPECT_EQ(dlg.NameField()->GetValue(), wxString::FromUTF8("MÜLLER"));
+      EXPECT_EQ(dlg.Directory()->GetValue(), wxString::FromUTF8("FÜR"));
+      const int code = RunDriven(dlg, [&] {
+        dlg.NameField()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.Directory()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.OnOK();
+        if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+      });
+      EXPECT_EQ(code, c.value ? wxID_OK : wxID_CANCEL);
+    }
+    EXPECT_EQ(job.m_strName, c.value ? c.value : "M\xDCLLER");
+    EXPECT_EQ(job.m_strDirectory, c.value ? c.value : "F\xDCR");
+
     // The display set's name.
     const std::string nameBefore = sets.GetCurRecord()->m_strName;
     {
@@ -137,7 +162,7 @@ TEST_F(DesignTextDlgsTest, BoardTextsAndDisplaySetNamesKeepTheLettersTypedAndRef
       EXPECT_EQ(again->m_pDisplaySets->GetCurRecord()->m_strName, c.value);
     } else {
       EXPECT_EQ(sets.GetCurRecord()->m_strName, nameBefore);
-      ASSERT_EQ(shell_.messages.size(), said + 2) << "refused without a word";
+      ASSERT_EQ(shell_.messages.size(), said + 3) << "refused without a word";
       EXPECT_NE(shell_.messages.back().text.find(c.refused), std::string::npos) << shell_.messages.back().text;
     }
   }
