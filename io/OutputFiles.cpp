@@ -54,7 +54,9 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
   // empty one does.
   const bool drive = directory.size() >= 2 && directory[1] == ':' &&
                      ((directory[0] >= 'A' && directory[0] <= 'Z') || (directory[0] >= 'a' && directory[0] <= 'z'));
-  const std::string dir = CDir::NativePath(directory.empty() || drive ? defaultFolder : directory);
+  // The Directory is kept in the design as design text; it names a folder through the one crossing.
+  const std::string dir =
+      CDir::NativePath(directory.empty() || drive ? defaultFolder : PathName::FromDesignText(directory).Bytes());
   if (!dir.empty() && dir[0] == '/') return dir;
   const std::string design = CDir::NativePath(designPath.Bytes());
   const size_t slash = design.rfind('/');
@@ -70,7 +72,7 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
   if (designPath.empty())
     error = "The design has not been saved yet: save it first, its files go into a folder beside it.";
   else
-    error = LoadResString(621) + directory;
+    error = LoadResString(621) + Cp1252ToUtf8(directory);
   return folder;
 }
 

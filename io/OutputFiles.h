@@ -20,7 +20,7 @@ std::string OutputFileName(std::string_view name);
 // a data block or a parameter, become '_'.
 std::string GerberSafeText(std::string_view text);
 
-// The folder a job writes into: its Directory, or `defaultFolder` when that is empty; an absolute
+// The folder a job writes into (a name, UTF-8): its Directory (design text), or `defaultFolder` when that is empty; an absolute
 // directory stands as it is, any other is a folder under the design file's folder. Empty when the
 // folder would be relative to nothing (a design never saved). A Windows drive path ("A:\") is
 // taken as empty.

@@ -15,17 +15,18 @@
 #include "model/ComponentArray.h"
 #include "platform/wx/DialogClasses.h"
 #include "ui/FieldKind.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
 namespace {
 
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-std::string S(const wxTextCtrl* t) { return t->GetValue().utf8_string(); }
+// A number field as the model reads it (a letter the design cannot hold as '?', which no number reads).
+std::string NumberText(const wxTextCtrl* t) { return DesignTextWhileTyping(t->GetValue()); }
 
 wxTextCtrl* AddField(wxWindow* parent, wxFlexGridSizer* grid, const char* label, const std::string& value,
                      FieldKind kind, long style = 0) {
   grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-  auto* field = new wxTextCtrl(parent, wxID_ANY, W(value), wxDefaultPosition, wxDefaultSize, style);
+  auto* field = new wxTextCtrl(parent, wxID_ANY, DesignTextToWx(value), wxDefaultPosition, wxDefaultSize, style);
   SizeFieldForChars(field, 20);
   MarkField(field, kind);
   grid->Add(field, 0, wxEXPAND);
@@ -95,19 +96,25 @@ void WxComponentPropertiesDlg::OnOK() {
 }
 
 bool WxComponentPropertiesDlg::Accept() {
-  model_.m_strReference = S(fields_[kReference]);
-  model_.m_strType = S(fields_[kType]);
-  model_.m_strPosX = S(fields_[kPosX]);
-  model_.m_strPosY = S(fields_[kPosY]);
-  model_.m_strRotation = S(fields_[kRotation]);
-  model_.m_strGroup = S(fields_[kGroup]);
-  model_.m_strCluster = S(fields_[kCluster]);
+  // The reference and the value are the part's design text: a letter the design cannot hold is refused by name
+  // and nothing changes.
+  DesignTextReader design("Component Properties");
+  const std::optional<std::string> reference = design.Read(fields_[kReference]->GetValue());
+  const std::optional<std::string> type = design.Read(fields_[kType]->GetValue());
+  if (!reference || !type) return false;
+  model_.m_strReference = *reference;
+  model_.m_strType = *type;
+  model_.m_strPosX = NumberText(fields_[kPosX]);
+  model_.m_strPosY = NumberText(fields_[kPosY]);
+  model_.m_strRotation = NumberText(fields_[kRotation]);
+  model_.m_strGroup = NumberText(fields_[kGroup]);
+  model_.m_strCluster = NumberText(fields_[kCluster]);
   model_.m_bMirrored = mirrored_->GetValue();
   for (int i = 0; i < CComponentPropertiesDlg::kLockCount; ++i) model_.m_bLockBox[i] = locks_[i]->GetValue();
   model_.m_bOppositeText = oppositeText_->GetValue();
   model_.m_bOppositeSilk = oppositeSilk_->GetValue();
   const bool done = model_.OnOK();
-  fields_[kReference]->ChangeValue(W(model_.m_strReference));
+  fields_[kReference]->ChangeValue(DesignTextToWx(model_.m_strReference));
   return done;
 }
 
@@ -117,7 +124,7 @@ KYRAX_DIALOG_CLASS(WxCompSetPosDlg);
 WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
     : wxDialog(parent, wxID_ANY, "Edit Component Set Position"), model_(model) {
   model_.OnInitDialog();
-  SetTitle(W(model_.Caption()));
+  SetTitle(DesignTextToWx(model_.Caption()));
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   const char* labels[] = {"X Absolute", "Y Absolute", "X Relative", "Y Relative"};
@@ -141,7 +148,7 @@ WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
     box->Add(radios_[c], 0, wxALL, 3);
   }
   pins_ = new wxChoice(box->GetStaticBox(), wxID_ANY);
-  for (const std::string& p : model_.m_pins) pins_->Append(W(p));
+  for (const std::string& p : model_.m_pins) pins_->Append(DesignTextToWx(p));
   pins_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     model_.OnPinChosen(e.GetSelection());
     ShowModel();
@@ -160,7 +167,7 @@ WxCompSetPosDlg::WxCompSetPosDlg(wxWindow* parent, CCompSetPosDlg& model)
 
 void WxCompSetPosDlg::ShowModel() {
   const std::string* texts[] = {&model_.m_strAbsX, &model_.m_strAbsY, &model_.m_strRelX, &model_.m_strRelY};
-  for (int i = 0; i < 4; ++i) fields_[i]->ChangeValue(W(*texts[i]));
+  for (int i = 0; i < 4; ++i) fields_[i]->ChangeValue(DesignTextToWx(*texts[i]));
   for (int c = 0; c < 3; ++c) radios_[c]->SetValue(model_.m_nChoice == c);
   radios_[CCompSetPosDlg::kPinNumber]->Enable(model_.m_bPinChoiceEnabled);
   pins_->Enable(model_.m_bPinChoiceEnabled);
@@ -168,7 +175,7 @@ void WxCompSetPosDlg::ShowModel() {
 }
 
 void WxCompSetPosDlg::LeaveField(int i) {
-  TakeText(i, S(fields_[i]));
+  TakeText(i, NumberText(fields_[i]));
   ShowModel();
 }
 
@@ -198,7 +205,7 @@ void WxCompSetPosDlg::OnOK() {
   std::string typed[4];
   bool changed[4];
   for (int i = 0; i < 4; ++i) {
-    typed[i] = S(fields_[i]);
+    typed[i] = NumberText(fields_[i]);
     changed[i] = typed[i] != *texts[i];
   }
   for (int i = 0; i < 4; ++i) {
@@ -300,7 +307,7 @@ std::string* WxCompMoveCircularDlg::ModelText(int field) {
 }
 
 void WxCompMoveCircularDlg::Take() {
-  for (int i = 0; i < kFieldCount; ++i) *ModelText(i) = S(fields_[i]);
+  for (int i = 0; i < kFieldCount; ++i) *ModelText(i) = NumberText(fields_[i]);
 }
 
 void WxCompMoveCircularDlg::ShowModel() {
@@ -308,11 +315,11 @@ void WxCompMoveCircularDlg::ShowModel() {
   for (int i = 0; i < kFieldCount; ++i) {
     // The field being typed in keeps its own text.
     const std::string& text = *ModelText(i);
-    if (wxWindow::FindFocus() != fields_[i] && S(fields_[i]) != text) fields_[i]->ChangeValue(W(text));
+    if (wxWindow::FindFocus() != fields_[i] && NumberText(fields_[i]) != text) fields_[i]->ChangeValue(DesignTextToWx(text));
   }
   auto fill = [](wxListBox* box, const std::vector<std::string>& items) {
     wxArrayString a;
-    for (const std::string& s : items) a.Add(W(s));
+    for (const std::string& s : items) a.Add(DesignTextToWx(s));
     box->Set(a);
   };
   fill(available_, model_.m_available);

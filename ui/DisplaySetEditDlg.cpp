@@ -14,11 +14,8 @@
 
 #include "document/KyraxDoc.h"
 #include "io/OutputArray.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
-
-namespace {
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-}  // namespace
 
 KYRAX_DIALOG_CLASS(WxDisplaySetEditDlg);
 WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, const CLayerArray& layers,
@@ -103,10 +100,10 @@ WxDisplaySetEditDlg::WxDisplaySetEditDlg(wxWindow* parent, COutputArray& sets, c
   BindHelpKey(this, [] { return kHelpContext; });
 
   if (model_.OnShowWindow()) {
-    SetTitle(W(model_.m_strTitle));
-    for (const std::string& s : model_.m_holeSizes) holeSize_->Append(W(s));
-    for (const std::string& s : model_.m_minHoles) minHole_->Append(W(s));
-    name_->SetValue(W(model_.m_strName));
+    SetTitle(DesignTextToWx(model_.m_strTitle));
+    for (const std::string& s : model_.m_holeSizes) holeSize_->Append(DesignTextToWx(s));
+    for (const std::string& s : model_.m_minHoles) minHole_->Append(DesignTextToWx(s));
+    name_->SetValue(DesignTextToWx(model_.m_strName));
     mirrored_->SetValue(model_.m_bMirrored != 0);
     ShowModel();
   }
@@ -121,7 +118,7 @@ void WxDisplaySetEditDlg::TakeValues() { Controls().Take(model_); }
 void WxDisplaySetEditDlg::ShowModel() {
   Controls().Show(model_, model_.m_bTextEnabled, model_.m_bHoleOptionsEnabled, model_.m_bHoleOptionsEnabled);
   work_->Clear();
-  for (const std::string& s : model_.m_workLayers) work_->Append(W(s));
+  for (const std::string& s : model_.m_workLayers) work_->Append(DesignTextToWx(s));
   if (model_.m_nWorkLayerSel >= 0) work_->SetSelection(model_.m_nWorkLayerSel);
 }
 
@@ -134,7 +131,11 @@ void WxDisplaySetEditDlg::Move(void (CFileDisplayEditRecordDlg::*move)()) {
 void WxDisplaySetEditDlg::OnSelWorkLayer() { model_.OnSelWorkLayer(work_->GetSelection()); }
 
 void WxDisplaySetEditDlg::OnOK() {
+  // The set's name is design text: a letter the design cannot hold is refused by name, nothing changes.
+  const std::optional<std::string> name = DesignTextReader("Edit Display Set").Read(name_->GetValue());
+  if (!name) return;
   TakeValues();
+  model_.m_strName = *name;
   model_.OnOK();
   EndModal(wxID_OK);
 }

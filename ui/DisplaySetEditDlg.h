@@ -22,6 +22,7 @@ class WxDisplaySetEditDlg : public wxDialog {
   wxListBox* Visible() const { return visible_; }
   wxComboBox* WorkLayer() const { return work_; }
   wxCheckBox* Reference() const { return reference_; }
+  wxTextCtrl* Name() const { return name_; }
   wxChoice* HoleSize() const { return holeSize_; }
 
   // A button's move, as its click runs it.

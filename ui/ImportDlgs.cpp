@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "platform/wx/WxShell.h"
 
 namespace {
@@ -232,7 +233,14 @@ void ImportDxfDlg::OnBrowse() {
 }
 
 bool ImportDxfDlg::Import() {
+  // The library's and the shape's names are design text: a letter the design cannot hold is refused by name.
+  DesignTextReader design("Import DXF");
+  const std::optional<std::string> library = design.Read(library_->GetValue());
+  const std::optional<std::string> shape = library ? design.Read(shape_->GetValue()) : std::nullopt;
+  if (!library || !shape) return false;
   ReadControls();
+  model_.libraryName = *library;
+  model_.shapeName = *shape;
   if (model_.OnOK(libs_)) return true;
   if (model_.NameTaken()) {
     shape_->SetFocus();

@@ -11,6 +11,7 @@
 #include "model/ShapeLibArray.h"
 #include "platform/wx/ContextMenu.h"
 #include "platform/wx/DialogClasses.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/WxIds.h"
@@ -97,7 +98,7 @@ void CLibraryTableDlg::GoTo(int col, int row) {
 KYRAX_DIALOG_CLASS(CPadstackTableDlg);
 CPadstackTableDlg::CPadstackTableDlg(wxWindow* parent, CKyraxDoc& doc, CShapeLib& lib)
     : CLibraryTableDlg(parent, "Padstack Table", kHelpContext), m_table(doc, lib) {
-  SetTitle(wxString::FromUTF8(m_table.Caption()));
+  SetTitle(DesignTextToWx(m_table.Caption()));
   Build([this](GridModel& grid, const GridModel::Measure& measure) { m_table.Fill(grid, measure); },
         &CPadStackTable::IsLengthColumn);
   Grid()->SetColSize(CPadStackTable::kColLayer, Grid()->GetColSize(CPadStackTable::kColLayer) + 10);
@@ -107,7 +108,7 @@ CPadstackTableDlg::CPadstackTableDlg(wxWindow* parent, CKyraxDoc& doc, CShapeLib
 KYRAX_DIALOG_CLASS(CShapeTableDlg);
 CShapeTableDlg::CShapeTableDlg(wxWindow* parent, CKyraxDoc& doc, const CShapeLib& lib, const std::string& libName)
     : CLibraryTableDlg(parent, "Shape Table", kHelpContext), m_table(doc, lib, libName) {
-  SetTitle(wxString::FromUTF8(m_table.Caption()));
+  SetTitle(DesignTextToWx(m_table.Caption()));
   Build([this](GridModel& grid, const GridModel::Measure& measure) { m_table.Fill(grid, measure); },
         &CShapeTable::IsLengthColumn);
   Grid()->m_hint = &CShapeTable::CellHint;

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
 KYRAX_DIALOG_CLASS(WxOutputItemDlg);
@@ -126,7 +127,11 @@ void WxOutputItemDlg::Move(void (OutputRecordEdit::*move)()) {
 }
 
 void WxOutputItemDlg::OnOK() {
+  // The item's name is design text: a letter the design cannot hold is refused by name, nothing changes.
+  const std::optional<std::string> name = DesignTextReader("Edit OutputItem").Read(name_->GetValue());
+  if (!name) return;
   TakeValues();
+  model_.m_strName = *name;
   model_.OnOK();
   EndModal(wxID_OK);
 }

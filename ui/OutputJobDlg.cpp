@@ -11,12 +11,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/wx/WxDesktopText.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
-namespace {
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-std::string S(const wxString& s) { return s.utf8_string(); }
-}  // namespace
+// The job's name and Directory are kept in the design (Windows-1252) and cross as design text; the printer is
+// the desktop's own name for it (UTF-8).
 
 KYRAX_DIALOG_CLASS(WxOutputJobDlg);
 WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
@@ -24,11 +24,11 @@ WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
   if (!model_->m_printSetup) {
     model_->m_printSetup = [this](std::string& printer, int& landscape) {
       wxPrintDialogData data;
-      data.GetPrintData().SetPrinterName(W(printer));
+      data.GetPrintData().SetPrinterName(DesktopTextToWx(DesktopText::FromUtf8(printer)));
       data.GetPrintData().SetOrientation(landscape ? wxLANDSCAPE : wxPORTRAIT);
       wxPrintDialog dlg(this, &data);
       if (dlg.ShowModal() != wxID_OK) return false;
-      printer = S(dlg.GetPrintDialogData().GetPrintData().GetPrinterName());
+      printer = DesktopTextFromWx(dlg.GetPrintDialogData().GetPrintData().GetPrinterName()).Utf8();
       landscape = dlg.GetPrintDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 1 : 0;
       return true;
     };
@@ -83,29 +83,32 @@ WxOutputJobDlg::WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model)
   BindHelpKey(this, [] { return kHelpContext; });
 
   model_->OnShowWindow();
-  for (const std::string& d : model_->m_devices) device_->Append(W(d));
-  name_->SetValue(W(model_->m_strName));
-  directory_->SetValue(W(model_->m_strDirectory));
-  offsetX_->SetValue(W(model_->m_strOffsetX));
-  offsetY_->SetValue(W(model_->m_strOffsetY));
-  scale_->SetValue(W(model_->m_strScale));
+  for (const std::string& d : model_->m_devices) device_->Append(DesignTextToWx(d));
+  name_->SetValue(DesignTextToWx(model_->m_strName));
+  directory_->SetValue(DesignTextToWx(model_->m_strDirectory));
+  offsetX_->SetValue(DesignTextToWx(model_->m_strOffsetX));
+  offsetY_->SetValue(DesignTextToWx(model_->m_strOffsetY));
+  scale_->SetValue(DesignTextToWx(model_->m_strScale));
   ShowModel();
 }
 
-void WxOutputJobDlg::TakeValues() {
-  model_->m_strName = S(name_->GetValue());
-  model_->m_strDirectory = S(directory_->GetValue());
-  model_->m_strOffsetX = S(offsetX_->GetValue());
-  model_->m_strOffsetY = S(offsetY_->GetValue());
-  model_->m_strScale = S(scale_->GetValue());
-  model_->m_strPrinter = S(printer_->GetValue());
+bool WxOutputJobDlg::TakeValues(bool atOk) {
+  // On the way (a device chosen, the printer set up) a refused name is left to OK to name.
+  DesignTextReader design(atOk ? "Output job" : "");
+  design.Take(name_->GetValue(), model_->m_strName);
+  design.Take(directory_->GetValue(), model_->m_strDirectory);
+  model_->m_strOffsetX = DesignTextWhileTyping(offsetX_->GetValue());
+  model_->m_strOffsetY = DesignTextWhileTyping(offsetY_->GetValue());
+  model_->m_strScale = DesignTextWhileTyping(scale_->GetValue());
+  model_->m_strPrinter = DesktopTextFromWx(printer_->GetValue()).Utf8();
   model_->m_bLandscape = landscape_->GetValue() ? 1 : 0;
   model_->m_bUseDefaultPrinter = useDefault_->GetValue() ? 1 : 0;
+  return !design.Refused();
 }
 
 void WxOutputJobDlg::ShowModel() {
   device_->SetSelection(model_->m_nDeviceSel);
-  printer_->SetValue(W(model_->m_strPrinter));
+  printer_->SetValue(DesktopTextToWx(DesktopText::FromUtf8(model_->m_strPrinter)));
   landscape_->SetValue(model_->m_bLandscape != 0);
   useDefault_->SetValue(model_->m_bUseDefaultPrinter != 0);
   directory_->Enable(model_->m_bDirectoryEnabled);
@@ -124,7 +127,7 @@ void WxOutputJobDlg::OnSelDevice() {
 }
 
 void WxOutputJobDlg::OnOK() {
-  TakeValues();
+  if (!TakeValues(true)) return;
   // A refused number was reported; the dialog stays for the user to correct it.
   if (model_->OnOK()) EndModal(wxID_OK);
 }

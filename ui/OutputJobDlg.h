@@ -16,13 +16,15 @@ class WxOutputJobDlg : public wxDialog {
   WxOutputJobDlg(wxWindow* parent, CNewOutputJobDlg& model);
 
   wxChoice* Device() const { return device_; }
+  wxTextCtrl* NameField() const { return name_; }
   wxTextCtrl* Directory() const { return directory_; }
   wxTextCtrl* Printer() const { return printer_; }
   void OnSelDevice();
   void OnOK();
 
  private:
-  void TakeValues();
+  // The fields into the model; false when a name was refused (named only at OK).
+  bool TakeValues(bool atOk = false);
   void ShowModel();
 
   CNewOutputJobDlg* model_;

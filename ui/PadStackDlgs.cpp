@@ -14,13 +14,14 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/NumberField.h"
+#include "ui/DesignTextFields.h"
 #include "ui/PreviewPanel.h"
 
 namespace {
 
 void SetItems(wxOwnerDrawnComboBox* choice, const PadFormList& list) {
   wxArrayString items;
-  for (const std::string& s : list.items) items.Add(wxString::FromUTF8(s));
+  for (const std::string& s : list.items) items.Add(DesignTextToWx(s));
   bool same = choice->GetCount() == items.size();
   for (unsigned i = 0; same && i < items.size(); ++i) same = choice->GetString(i) == items[i];
   if (!same) choice->Set(items);
@@ -53,7 +54,7 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   name_ = new wxTextCtrl(this, wxID_ANY);
   MarkField(name_, FieldKind::kText);
   name_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    form_.OnNameKillFocus(name_->GetValue().utf8_string());
+    form_.OnNameKillFocus(DesignTextWhileTyping(name_->GetValue()));
     e.Skip();
   });
   nameRow->Add(name_, 1);
@@ -205,7 +206,7 @@ void WxEditPadStackDlg::Choose(int which, int position) {
 std::optional<int> WxEditPadStackDlg::ReadTyped(int which, FieldReader& reader) {
   wxOwnerDrawnComboBox* list = lists_[which];
   if (!list || !TakesTypedLength(which) || !list->IsEnabled()) return std::nullopt;
-  const std::string text = list->GetValue().utf8_string();
+  const std::string text = DesignTextWhileTyping(list->GetValue());
   if (text == ModelList(which).Text()) return std::nullopt;
   // Holes and pads have a size; rings, borders and offsets may be none.
   constexpr int kInch = 2540000;
@@ -260,7 +261,7 @@ void WxEditPadStackDlg::ShowModel() {
   mask_->Enable(form_.m_mask.enabled);
   paste_->SetValue(form_.m_paste.checked);
   paste_->Enable(form_.m_paste.enabled);
-  if (name_->GetValue().utf8_string() != form_.m_strName) name_->ChangeValue(wxString::FromUTF8(form_.m_strName));
+  if (DesignTextWhileTyping(name_->GetValue()) != form_.m_strName) name_->ChangeValue(DesignTextToWx(form_.m_strName));
   preview_->Redraw();
 }
 
@@ -270,10 +271,13 @@ void WxEditPadStackDlg::OnOK() {
   std::optional<int> typed[kListCount];
   for (int which = 0; which < kListCount; ++which) typed[which] = ReadTyped(which, reader);
   if (!reader.Report(GetTitle().utf8_string())) return;
+  // The padstack's name is design text: a letter the design cannot hold is refused by name.
+  const std::optional<std::string> name = DesignTextReader(GetTitle().utf8_string()).Read(name_->GetValue());
+  if (!name) return;
   for (int which = 0; which < kListCount; ++which)
     if (typed[which]) Choose(which, ModelList(which).SelectLength(*typed[which]));
   // A name typed last has not lost the focus yet.
-  form_.OnNameKillFocus(name_->GetValue().utf8_string());
+  form_.OnNameKillFocus(*name);
   if (edit_) static_cast<CEditPadStackDlg&>(form_).OnOK();
   form_.m_onChanged = nullptr;
   EndModal(wxID_OK);
@@ -328,7 +332,7 @@ WxSelectPadDlg::WxSelectPadDlg(wxWindow* parent, CSelectPad& model)
 
 void WxSelectPadDlg::ShowModel() {
   wxArrayString items;
-  for (const std::string& s : model_.GetEntries()) items.Add(wxString::FromUTF8(s));
+  for (const std::string& s : model_.GetEntries()) items.Add(DesignTextToWx(s));
   list_->Set(items);
   if (model_.GetSelection() >= 0) list_->SetSelection(model_.GetSelection());
   delete_->Enable(model_.IsDeleteEnabled());

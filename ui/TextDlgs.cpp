@@ -12,11 +12,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
 namespace {
-wxString W(const std::string& s) { return wxString::FromUTF8(s); }
-std::string S(const wxString& s) { return s.utf8_string(); }
 
 // OK and Cancel under the body; OK runs `ok`.
 void AddButtons(wxDialog* dlg, wxSizer* top, std::function<void()> ok) {
@@ -32,16 +31,16 @@ WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_
   auto* grid = new wxFlexGridSizer(2, wxSize(10, 6));
   auto field = [&](const char* label, const std::string& value) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* t = new wxTextCtrl(this, wxID_ANY, W(value), wxDefaultPosition, wxDefaultSize);
+    auto* t = new wxTextCtrl(this, wxID_ANY, DesignTextToWx(value), wxDefaultPosition, wxDefaultSize);
     SizeFieldForChars(t, 25);
     grid->Add(t, 1, wxEXPAND);
     return t;
   };
   text_ = field("Text", model_->m_strText);
   grid->Add(new wxStaticText(this, wxID_ANY, "Layer"), 0, wxALIGN_CENTER_VERTICAL);
-  layer_ = new wxComboBox(this, 1627, W(model_->m_strLayer), wxDefaultPosition, wxDefaultSize);
+  layer_ = new wxComboBox(this, 1627, DesignTextToWx(model_->m_strLayer), wxDefaultPosition, wxDefaultSize);
   SizeFieldForChars(layer_, 25);
-  for (const std::string& name : model_->m_layerList) layer_->Append(W(name));
+  for (const std::string& name : model_->m_layerList) layer_->Append(DesignTextToWx(name));
   if (model_->m_nLayerSel >= 0) layer_->SetSelection(model_->m_nLayerSel);
   grid->Add(layer_, 1, wxEXPAND);
   rotation_ = field("Rotation", model_->m_strRotation);
@@ -64,11 +63,16 @@ WxTextDlg::WxTextDlg(wxWindow* parent, CTextDlg& model) : wxDialog(parent, wxID_
 }
 
 void WxTextDlg::OnOK() {
-  model_->m_strText = S(text_->GetValue());
-  model_->m_strLayer = S(layer_->GetValue());
-  model_->m_strRotation = S(rotation_->GetValue());
-  model_->m_strSize = S(size_->GetValue());
-  model_->m_strWidth = S(width_->GetValue());
+  // The text goes onto the board as design text: a letter it cannot hold is refused by name, nothing changes.
+  DesignTextReader design("Edit Text");
+  const std::optional<std::string> text = design.Read(text_->GetValue());
+  const std::optional<std::string> layer = design.Read(layer_->GetValue());
+  if (!text || !layer) return;
+  model_->m_strText = *text;
+  model_->m_strLayer = *layer;
+  model_->m_strRotation = DesignTextWhileTyping(rotation_->GetValue());
+  model_->m_strSize = DesignTextWhileTyping(size_->GetValue());
+  model_->m_strWidth = DesignTextWhileTyping(width_->GetValue());
   model_->m_bMirror = mirror_->GetValue() ? 1 : 0;
   // A refused number was reported; the dialog stays for the user to correct it.
   if (model_->OnOK()) EndModal(wxID_OK);
@@ -85,8 +89,8 @@ WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
   const char* rows[3] = {"Reference", "Type", "Shape"};
   for (int kind = 0; kind < 3; ++kind) {
     grid->Add(new wxStaticText(this, wxID_ANY, rows[kind]), 0, wxALIGN_CENTER_VERTICAL);
-    size_[kind] = new wxTextCtrl(this, 1713 + kind, W(model_.m_strSize[kind]));
-    pen_[kind] = new wxTextCtrl(this, 1719 + kind, W(model_.m_strPen[kind]));
+    size_[kind] = new wxTextCtrl(this, 1713 + kind, DesignTextToWx(model_.m_strSize[kind]));
+    pen_[kind] = new wxTextCtrl(this, 1719 + kind, DesignTextToWx(model_.m_strPen[kind]));
     MarkField(size_[kind], FieldKind::kLength);
     MarkField(pen_[kind], FieldKind::kLength);
     for (wxTextCtrl* field : {size_[kind], pen_[kind]})
@@ -102,8 +106,8 @@ WxTextCompDlg::WxTextCompDlg(wxWindow* parent, CKyraxDoc& doc)
 
 void WxTextCompDlg::OnOK() {
   for (int kind = 0; kind < 3; ++kind) {
-    model_.m_strSize[kind] = S(size_[kind]->GetValue());
-    model_.m_strPen[kind] = S(pen_[kind]->GetValue());
+    model_.m_strSize[kind] = DesignTextWhileTyping(size_[kind]->GetValue());
+    model_.m_strPen[kind] = DesignTextWhileTyping(pen_[kind]->GetValue());
   }
   if (model_.OnOK()) EndModal(wxID_OK);
 }

@@ -14,6 +14,7 @@
 #include "model/Shape.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/DesktopText.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
 
@@ -310,8 +311,16 @@ void CImportDxfToShapeDlg::Browse() {
   std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
   if (!chosen) return;
   fileName = *chosen;
-  // The file's name proposes the shape's: design text from here on.
-  shapeName = Utf8ToCp1252(CDir::GetFileTitle(PathName::FromDesktop(*chosen)).Bytes());
+  // The file's name proposes the shape's: design text from here on. A name with a letter the design cannot
+  // hold is refused by name and proposes nothing; the user types one.
+  const PathName title = CDir::GetFileTitle(PathName::FromDesktop(*chosen));
+  std::string refused;
+  if (const std::optional<std::string> name = title.ToDesignText(&refused)) {
+    shapeName = *name;
+  } else {
+    Shell::Get().MessageBox(LettersRefusedMessage(DesktopText::FromUtf8(title.Bytes()), refused), "Import DXF",
+                            MB_OK | MB_ICONWARNING);
+  }
 }
 
 void CImportDxfToShapeDlg::FillLists(const CShapeLibArray& libs, const CLayerArray& layers) {

@@ -8,6 +8,7 @@
 #include "core/Units.h"
 #include "model/LayerArray.h"
 #include "model/PadStack.h"
+#include "platform/DesktopText.h"
 #include "platform/InputFile.h"
 #include "platform/Text.h"
 
@@ -61,8 +62,28 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   for (const std::string& p : chosen) files.emplace_back(Upper(p), p);
   std::sort(files.begin(), files.end());
 
-  // The folder's and the files' names become the group's and its shapes' names: design text from here on.
-  const std::string libName = Utf8ToCp1252(CDir::GetFolderName(PathName::FromDesktop(files[0].first)).Bytes());
+  // The folder's and the files' names become the group's and its shapes' names: design text from here on. A
+  // letter the design cannot hold is refused by name before anything changes.
+  std::string refused;
+  const PathName folder = CDir::GetFolderName(PathName::FromDesktop(files[0].first));
+  const std::optional<std::string> folderName = folder.ToDesignText(&refused);
+  if (!folderName) {
+    Shell::Get().MessageBox(LettersRefusedMessage(DesktopText::FromUtf8(folder.Bytes()), refused), "Import",
+                            MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const std::string libName = *folderName;
+  std::vector<std::string> titles;
+  for (const auto& file : files) {
+    const PathName title = CDir::GetFileTitle(PathName::FromDesktop(file.first));
+    const std::optional<std::string> name = title.ToDesignText(&refused);
+    if (!name) {
+      Shell::Get().MessageBox(LettersRefusedMessage(DesktopText::FromUtf8(title.Bytes()), refused), "Import",
+                              MB_OK | MB_ICONWARNING);
+      return;
+    }
+    titles.push_back(*name);
+  }
   // The group it would twin, read in any letter case or with blanks around its name, is the one replaced.
   int old = -1;
   for (int i = 0; i < libs.GetLibraryCount(); ++i)
@@ -89,8 +110,9 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   CShapeLib& target = *made;
 
   std::vector<std::string> empty;  // files that gave no symbol: their shapes stay empty
-  for (const auto& [upper, path] : files) {
-    const std::string title = Utf8ToCp1252(CDir::GetFileTitle(PathName::FromDesktop(upper)).Bytes());
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string& path = files[f].second;
+    const std::string& title = titles[f];
     const std::optional<int> fresh = target.AddShape(title);
     int shape = 0;
     if (fresh) {

@@ -89,6 +89,11 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
     EXPECT_EQ(FromWx(dlg.ShapeName()->GetValue()), "line");
     dlg.Library()->SetValue("Alpha");
     dlg.Layer()->SetValue(ToWx(layers.GetLayerName(21)));
+    // The shape's name is design text: a letter it cannot hold is refused by name, one it can is kept.
+    dlg.ShapeName()->SetValue(wxString::FromUTF8("10kΩ"));
+    EXPECT_FALSE(dlg.Import());
+    EXPECT_NE(shell.messages.back().text.find("Ω"), std::string::npos) << shell.messages.back().text;
+    dlg.ShapeName()->SetValue(wxString::FromUTF8("Lüfter"));
     const wxImage shot = ShowAndCapture(dlg, &dlg);
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/import-dxf.png", wxBITMAP_TYPE_PNG);
     dlg.Hide();
@@ -98,7 +103,7 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
   RunImportDxfToShape(nullptr, libs, layers);
   const CShapeLib& alpha = *libs.FindLibrary("Alpha");
   ASSERT_EQ(alpha.GetShapeCount(), 1);
-  EXPECT_EQ(alpha.GetShape(0)->GetName(), "line");
+  EXPECT_EQ(alpha.GetShape(0)->GetName(), "L\xFC" "fter");
   EXPECT_EQ(libs.FindLibrary("Zeta")->GetShapeCount(), 0);
 }
 

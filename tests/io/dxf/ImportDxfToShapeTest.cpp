@@ -147,21 +147,32 @@ class ImportDxfOkTest : public ::testing::Test {
   CLayerArray layers;
 };
 
-// The chosen file's name (the desktop's UTF-8) proposes the shape's name as the design's own text.
+// The chosen file's name (the desktop's UTF-8) proposes the shape's name as the design's own text; a name with a
+// letter the design cannot hold is refused by name and proposes nothing.
 TEST_F(ImportDxfOkTest, TheFilesNameProposesTheShapeNameInTheDesignsText) {
   const struct {
     const char* file;
     const char* proposed;
+    const char* refused;
   } cases[] = {
-      {"/tmp/Rü0805.dxf", "R\xFC" "0805"},
-      {"/tmp/Maße €.DXF", "Ma\xDF" "e \x80"},
-      {"/tmp/Ãœ.dxf", "\xC3\x9C"},
+      {"/tmp/Rü0805.dxf", "R\xFC" "0805", nullptr},
+      {"/tmp/Maße €.DXF", "Ma\xDF" "e \x80", nullptr},
+      {"/tmp/Ãœ.dxf", "\xC3\x9C", nullptr},
+      {"/tmp/10kΩ.dxf", "", "Ω"},
+      {"/tmp/中.dxf", "", "中"},
   };
   for (const auto& c : cases) {
     CImportDxfToShapeDlg dlg;
     shell.fileAnswers.push_back(std::string(c.file));
+    const size_t said = shell.messages.size();
     dlg.Browse();
     EXPECT_EQ(dlg.shapeName, c.proposed) << c.file;
+    if (c.refused) {
+      ASSERT_EQ(shell.messages.size(), said + 1) << c.file;
+      EXPECT_NE(shell.messages.back().text.find(c.refused), std::string::npos) << shell.messages.back().text;
+    } else {
+      EXPECT_EQ(shell.messages.size(), said) << c.file;
+    }
   }
 }
 

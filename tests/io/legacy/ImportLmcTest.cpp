@@ -157,6 +157,36 @@ TEST_F(ImportLmcTest, FolderAndFileNamesBecomeTheDesignsText) {
   EXPECT_EQ(libs.GetLibrary(0)->GetShapeName(0), "WIDERST\xC4" "NDE");
 }
 
+// A folder or file name with a letter the design cannot hold is refused by name; no group is made or replaced.
+TEST_F(ImportLmcTest, NamesTheDesignCannotHoldAreRefusedByName) {
+  const struct {
+    const char* folder;
+    const char* file;
+    const char* refused;
+  } cases[] = {
+      {"Bauteile \u03A9", "SYM_A.BNK", "\u03A9"},
+      {"Bauteile", "\u4E2D.BNK", "\u4E2D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    const std::string folder = dir.File(c.folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kData + "BNK/SYM_A.BNK", folder + "/" + c.file,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kData + "BNK/SYM_B.BNK", folder + "/SYM_B.BNK",
+                               std::filesystem::copy_options::overwrite_existing);
+    CImportLmc imp(ui);
+    imp.bnkFolder = folder;
+    ui.files.push_back({folder + "/SYM_B.BNK", folder + "/" + c.file});
+    const size_t said = shell.messages.size();
+    libs.ImportDosBnk(imp, kData + "DOS_700.CNF", "/ignored/");
+    EXPECT_EQ(libs.GetLibraryCount(), 0);
+    ASSERT_EQ(shell.messages.size(), said + 1);
+    EXPECT_NE(shell.messages.back().text.find(c.refused), std::string::npos) << shell.messages.back().text;
+    EXPECT_FALSE(std::filesystem::exists(libs.GetPath()));
+  }
+}
+
 TEST_F(ImportLmcTest, SecondImportReplacesOnlyAfterYes) {
   auto run = [&] {
     CImportLmc imp(ui);

@@ -28,6 +28,9 @@ TEST(OutputFiles, TheJobsDirectoryIsResolvedAgainstTheDesignsFolder) {
       {"A:\\", "/work/b/Board.PCB", "/work/b/OUTPUT"},  // the old default: no drives here
       {"", "", ""},  // never saved: no folder rather than the current or root folder
       {"films", "Board.PCB", ""},
+      // The Directory is design text (Windows-1252); the folder is named as the desktop names it (UTF-8).
+      {"F\xDCR M\xDCLLER", "/home/J\xC3\xBCrgen/Board.PCB", "/home/J\xC3\xBCrgen/F\xC3\x9CR M\xC3\x9CLLER"},
+      {"/srv/\x80uro", "/work/b/Board.PCB", "/srv/\xE2\x82\xACuro"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolveOutputFolder(c.directory, "OUTPUT", PathName::FromDesktop(c.design)), c.folder) << c.directory << " " << c.design;

@@ -1,0 +1,171 @@
+// Design text typed in the program's dialogs: kept in the design as the letters the user typed (Windows-1252),
+// shown again as typed after the design is saved and reopened; a letter the design cannot hold is refused by
+// name and nothing changes.
+#include <wx/textctrl.h>
+
+#include "DialogScript.h"
+#include "FrameFixture.h"
+#include "ShellDialogsTestUtil.h"
+#include "dialogs/TextDialogs.h"
+#include "io/Output.h"
+#include "io/OutputArray.h"
+#include "io/OutputRec.h"
+#include "platform/wx/WxDesktopText.h"
+#include "ui/ComponentDlgs.h"
+#include "dialogs/OutputJobEdit.h"
+#include "io/PrinterQuery.h"
+#include "ui/DisplaySetEditDlg.h"
+#include "ui/OutputJobDlg.h"
+#include "ui/TextDlgs.h"
+
+namespace design_text_dlgs_test {
+
+// Typed as the user types it; kept in the design as the value (as typed) and the reference (upper-cased, without
+// blanks around it); nullptr where it is refused, and then the letters named.
+const struct Case {
+  const char* typed;
+  const char* value;
+  const char* reference;
+  const char* refused;
+} kCases[] = {
+    {"ü", "\xFC", "\xDC", nullptr},
+    {"Ü-Regler", "\xDC-Regler", "\xDC-REGLER", nullptr},
+    {"Maß", "Ma\xDF", "MA\xDF", nullptr},
+    {"café", "caf\xE9", "CAF\xC9", nullptr},
+    {"5€", "5\x80", "5\x80", nullptr},
+    {"Ãœ", "\xC3\x9C", "\xC3\x8C", nullptr},  // two letters the code page holds, not one UTF-8 "Ü"
+    {" Ü1 ", " \xDC" "1 ", "\xDC" "1", nullptr},
+    {"10kΩ", nullptr, nullptr, "Ω"},
+    {"中", nullptr, nullptr, "中"},
+};
+
+wxString Shown(const std::string& design) { return DesktopTextToWx(DesktopText::FromDesignText(design)); }
+
+class DesignTextDlgsTest : public FrameFixture {
+ protected:
+  // Saved and opened again, as the next session sees the design.
+  std::unique_ptr<CKyraxDoc> Reopened() {
+    const std::string path = (temp_.Path() / "Jürgen Müller.PCB").string();
+    EXPECT_TRUE(doc_->OnSaveDocument(PathName::FromDesktop(path)));
+    auto again = std::make_unique<CKyraxDoc>(env_);
+    EXPECT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path)));
+    return again;
+  }
+};
+
+TEST_F(DesignTextDlgsTest, ComponentPropertiesKeepsTheLettersTypedAndRefusesOthersByName) {
+  OpenDesign();
+  doc_->m_strNetlistPath.clear();
+  CComponentArray& comps = doc_->GetComponentArray();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    const std::string refBefore = comps.GetReference(0), valueBefore = comps.GetType(0);
+    const size_t said = shell_.messages.size();
+    bool stayed = false;
+    {
+      DialogScript<WxComponentPropertiesDlg> script([&](WxComponentPropertiesDlg& dlg) {
+        // The part's own text shows as the user typed it last time.
+        EXPECT_EQ(dlg.Field(WxComponentPropertiesDlg::kType)->GetValue(), Shown(valueBefore));
+        EXPECT_EQ(dlg.Field(WxComponentPropertiesDlg::kReference)->GetValue(), Shown(refBefore));
+        dlg.Field(WxComponentPropertiesDlg::kReference)->SetValue(wxString::FromUTF8(c.typed));
+        dlg.Field(WxComponentPropertiesDlg::kType)->SetValue(wxString::FromUTF8(c.typed));
+        if (dlg.Accept()) return wxID_OK;
+        stayed = true;
+        return wxID_CANCEL;  // refused: the user gives up
+      });
+      window_->GetBoardView()->GetEditDialogs()->ComponentProperties(*doc_, 0);
+    }
+    if (c.value) {
+      EXPECT_FALSE(stayed);
+      EXPECT_EQ(comps.GetType(0), c.value);
+      EXPECT_EQ(comps.GetReference(0), c.reference);
+      EXPECT_EQ(shell_.messages.size(), said);
+      const std::unique_ptr<CKyraxDoc> again = Reopened();
+      EXPECT_EQ(again->GetComponentArray().GetType(0), c.value);
+      EXPECT_EQ(again->GetComponentArray().GetReference(0), c.reference);
+    } else {
+      EXPECT_TRUE(stayed) << "the dialog closed on a letter the design cannot hold";
+      EXPECT_EQ(comps.GetType(0), valueBefore);
+      EXPECT_EQ(comps.GetReference(0), refBefore);
+      ASSERT_EQ(shell_.messages.size(), said + 1) << "refused without a word";
+      EXPECT_NE(shell_.messages.back().text.find(c.refused), std::string::npos) << shell_.messages.back().text;
+    }
+  }
+}
+
+// The board text's dialog, an output job's name and Directory, and the display set's name: the same letters, the
+// same refusal.
+TEST_F(DesignTextDlgsTest, BoardTextsJobsAndDisplaySetNamesKeepTheLettersTypedAndRefuseOthersByName) {
+  OpenDesign();
+  COutputArray& sets = *doc_->m_pDisplaySets;
+  ASSERT_NE(sets.GetCurRecord(), nullptr);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    const size_t said = shell_.messages.size();
+    // Edit Text, as the text tool fills it.
+    CTextDlg text;
+    text.m_pDoc = doc_;
+    text.m_strText = "Gr\xFC\xDF" "e";
+    text.m_strSize = "1";
+    text.m_strWidth = "0.1";
+    text.m_strRotation = "0";
+    text.m_strLayer = doc_->GetLayerArray().GetLayerName(1);
+    {
+      WxTextDlg dlg(frame_, text);
+      EXPECT_EQ(dlg.TextField()->GetValue(), wxString::FromUTF8("Grüße"));
+      const int code = RunDriven(dlg, [&] {
+        dlg.TextField()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.OnOK();
+        if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+      });
+      EXPECT_EQ(code, c.value ? wxID_OK : wxID_CANCEL);
+    }
+    EXPECT_EQ(text.m_strText, c.value ? c.value : "Gr\xFC\xDF" "e");
+
+    // An output job: its name and the folder it writes into, both kept in the design.
+    ScriptedPrinterQuery printers;
+    CNewOutputJobDlg job(printers);
+    job.m_strDevice = "GERBER RS-274X, Inch, 2.4, Leading Zero";
+    job.m_strName = "M\xDCLLER";
+    job.m_strDirectory = "F\xDCR";
+    {
+      WxOutputJobDlg dlg(frame_, job);
+      EXPECT_EQ(dlg.NameField()->GetValue(), wxString::FromUTF8("MÜLLER"));
+      EXPECT_EQ(dlg.Directory()->GetValue(), wxString::FromUTF8("FÜR"));
+      const int code = RunDriven(dlg, [&] {
+        dlg.NameField()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.Directory()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.OnOK();
+        if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+      });
+      EXPECT_EQ(code, c.value ? wxID_OK : wxID_CANCEL);
+    }
+    EXPECT_EQ(job.m_strName, c.value ? c.value : "M\xDCLLER");
+    EXPECT_EQ(job.m_strDirectory, c.value ? c.value : "F\xDCR");
+
+    // The display set's name.
+    const std::string nameBefore = sets.GetCurRecord()->m_strName;
+    {
+      LiveDialogScript<WxDisplaySetEditDlg> script([&](WxDisplaySetEditDlg& dlg) {
+        EXPECT_EQ(dlg.Name()->GetValue(), Shown(nameBefore));
+        dlg.Name()->SetValue(wxString::FromUTF8(c.typed));
+        dlg.OnOK();
+        if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);  // refused: the user gives up
+      });
+      EXPECT_EQ(RunDisplaySetEditor(frame_, *doc_), c.value != nullptr);
+      EXPECT_EQ(script.Entered(), 1);
+    }
+    if (c.value) {
+      EXPECT_EQ(sets.GetCurRecord()->m_strName, c.value);
+      EXPECT_EQ(shell_.messages.size(), said);
+      const std::unique_ptr<CKyraxDoc> again = Reopened();
+      EXPECT_EQ(again->m_pDisplaySets->GetCurRecord()->m_strName, c.value);
+    } else {
+      EXPECT_EQ(sets.GetCurRecord()->m_strName, nameBefore);
+      ASSERT_EQ(shell_.messages.size(), said + 3) << "refused without a word";
+      EXPECT_NE(shell_.messages.back().text.find(c.refused), std::string::npos) << shell_.messages.back().text;
+    }
+  }
+}
+
+}  // namespace design_text_dlgs_test

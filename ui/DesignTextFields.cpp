@@ -1,0 +1,28 @@
+#include "ui/DesignTextFields.h"
+
+#include "platform/Shell.h"
+#include "platform/Text.h"
+#include "platform/wx/WxDesktopText.h"
+
+wxString DesignTextToWx(std::string_view designText) {
+  return DesktopTextToWx(DesktopText::FromDesignText(designText));
+}
+
+std::string DesignTextWhileTyping(const wxString& typed) { return Utf8ToCp1252(DesktopTextFromWx(typed).Utf8()); }
+
+std::optional<std::string> DesignTextReader::Read(const wxString& typed) {
+  const DesktopText text = DesktopTextFromWx(typed);
+  std::string letters;
+  std::optional<std::string> design = text.ToDesignText(&letters);
+  if (!design) {
+    // One message for the dialog: the first field refused names its letters.
+    if (!refused_ && !caption_.empty())
+      Shell::Get().MessageBox(LettersRefusedMessage(text, letters), caption_, MB_OK | MB_ICONWARNING);
+    refused_ = true;
+  }
+  return design;
+}
+
+void DesignTextReader::Take(const wxString& typed, std::string& into) {
+  if (std::optional<std::string> design = Read(typed)) into = std::move(*design);
+}
