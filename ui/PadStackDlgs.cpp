@@ -272,12 +272,11 @@ void WxEditPadStackDlg::OnOK() {
   for (int which = 0; which < kListCount; ++which) typed[which] = ReadTyped(which, reader);
   if (!reader.Report(GetTitle().utf8_string())) return;
   // The padstack's name is design text: a letter the design cannot hold is refused by name.
-  const std::optional<std::string> name = DesignTextReader(GetTitle().utf8_string()).Read(name_->GetValue());
-  if (!name) return;
+  if (!DesignTextReader(GetTitle().utf8_string()).Read(name_->GetValue())) return;
   for (int which = 0; which < kListCount; ++which)
     if (typed[which]) Choose(which, ModelList(which).SelectLength(*typed[which]));
-  // A name typed last has not lost the focus yet.
-  form_.OnNameKillFocus(*name);
+  // A name typed last has not lost the focus yet; a size chosen above may have named the padstack anew.
+  form_.OnNameKillFocus(DesignTextWhileTyping(name_->GetValue()));
   if (edit_) static_cast<CEditPadStackDlg&>(form_).OnOK();
   form_.m_onChanged = nullptr;
   EndModal(wxID_OK);

@@ -81,8 +81,9 @@ CImportTemplate::End CImportTemplate::OnOK() {
                                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return End::kStayOpen;
   CKyraxDoc& doc = *m_pDoc;
-  doc.SaveUndo();
+  // The tool left first: an edit still held is given up before the step is taken.
   doc.SetTool(ID_VIEW_IDLE);
+  doc.SaveUndo();
   doc.SetEditState(1);
 
   const std::string name = m_strTemplate + ".PCB";
