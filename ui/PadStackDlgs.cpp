@@ -14,13 +14,24 @@
 #include <wx/textctrl.h>
 
 #include "dialogs/NumberField.h"
+#include "platform/Shell.h"
+#include "platform/wx/WxDesktopText.h"
 #include "ui/PreviewPanel.h"
 
 namespace {
 
+// Padstack and layer names are design text: shown and read back only through the one crossing, so that
+// "PAD_\xD81" is the "PAD_Ø1" the user sees, keeps and types.
+wxString W(const std::string& designText) { return DesktopTextToWx(DesktopText::FromDesignText(designText)); }
+
+// The name field as design text; nullopt when it holds a letter the design cannot keep.
+std::optional<std::string> NameAsDesignText(const wxTextCtrl& field, std::string* refused = nullptr) {
+  return DesktopTextFromWx(field.GetValue()).ToDesignText(refused);
+}
+
 void SetItems(wxOwnerDrawnComboBox* choice, const PadFormList& list) {
   wxArrayString items;
-  for (const std::string& s : list.items) items.Add(wxString::FromUTF8(s));
+  for (const std::string& s : list.items) items.Add(W(s));
   bool same = choice->GetCount() == items.size();
   for (unsigned i = 0; same && i < items.size(); ++i) same = choice->GetString(i) == items[i];
   if (!same) choice->Set(items);
@@ -52,8 +63,9 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
   name_ = new wxTextCtrl(this, wxID_ANY);
   MarkField(name_, FieldKind::kText);
+  // A name the design cannot hold stays as typed; OK refuses it by name.
   name_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    form_.OnNameKillFocus(name_->GetValue().utf8_string());
+    if (const std::optional<std::string> name = NameAsDesignText(*name_)) form_.OnNameKillFocus(*name);
     e.Skip();
   });
   nameRow->Add(name_, 1);
@@ -260,7 +272,8 @@ void WxEditPadStackDlg::ShowModel() {
   mask_->Enable(form_.m_mask.enabled);
   paste_->SetValue(form_.m_paste.checked);
   paste_->Enable(form_.m_paste.enabled);
-  if (name_->GetValue().utf8_string() != form_.m_strName) name_->ChangeValue(wxString::FromUTF8(form_.m_strName));
+  if (const std::optional<std::string> name = NameAsDesignText(*name_); name && *name != form_.m_strName)
+    name_->ChangeValue(W(form_.m_strName));
   preview_->Redraw();
 }
 
@@ -270,10 +283,17 @@ void WxEditPadStackDlg::OnOK() {
   std::optional<int> typed[kListCount];
   for (int which = 0; which < kListCount; ++which) typed[which] = ReadTyped(which, reader);
   if (!reader.Report(GetTitle().utf8_string())) return;
+  std::string refused;
+  const std::optional<std::string> name = NameAsDesignText(*name_, &refused);
+  if (!name) {
+    Shell::Get().MessageBox(LettersRefusedMessage(DesktopTextFromWx(name_->GetValue()), refused),
+                            GetTitle().utf8_string(), MB_OK | MB_ICONWARNING);
+    return;
+  }
   for (int which = 0; which < kListCount; ++which)
     if (typed[which]) Choose(which, ModelList(which).SelectLength(*typed[which]));
   // A name typed last has not lost the focus yet.
-  form_.OnNameKillFocus(name_->GetValue().utf8_string());
+  form_.OnNameKillFocus(*name);
   if (edit_) static_cast<CEditPadStackDlg&>(form_).OnOK();
   form_.m_onChanged = nullptr;
   EndModal(wxID_OK);
@@ -328,7 +348,7 @@ WxSelectPadDlg::WxSelectPadDlg(wxWindow* parent, CSelectPad& model)
 
 void WxSelectPadDlg::ShowModel() {
   wxArrayString items;
-  for (const std::string& s : model_.GetEntries()) items.Add(wxString::FromUTF8(s));
+  for (const std::string& s : model_.GetEntries()) items.Add(W(s));
   list_->Set(items);
   if (model_.GetSelection() >= 0) list_->SetSelection(model_.GetSelection());
   delete_->Enable(model_.IsDeleteEnabled());
