@@ -53,8 +53,10 @@ WxEditPadStackDlg::WxEditPadStackDlg(wxWindow* parent, CPadStackForm& form, bool
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
   name_ = new wxTextCtrl(this, wxID_ANY);
   MarkField(name_, FieldKind::kText);
+  // A name the design cannot hold stays as typed; OK refuses it by name.
   name_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-    form_.OnNameKillFocus(DesignTextWhileTyping(name_->GetValue()));
+    if (const std::optional<std::string> name = DesignTextReader().Read(name_->GetValue()))
+      form_.OnNameKillFocus(*name);
     e.Skip();
   });
   nameRow->Add(name_, 1);
@@ -261,7 +263,9 @@ void WxEditPadStackDlg::ShowModel() {
   mask_->Enable(form_.m_mask.enabled);
   paste_->SetValue(form_.m_paste.checked);
   paste_->Enable(form_.m_paste.enabled);
-  if (DesignTextWhileTyping(name_->GetValue()) != form_.m_strName) name_->ChangeValue(DesignTextToWx(form_.m_strName));
+  if (const std::optional<std::string> name = DesignTextReader().Read(name_->GetValue());
+      name && *name != form_.m_strName)
+    name_->ChangeValue(DesignTextToWx(form_.m_strName));
   preview_->Redraw();
 }
 

@@ -220,8 +220,8 @@ void GridBase::GotoCell(int col, int row) {
 void GridBase::ShowModel() {
   AppendCols(m_model.GetNumberCols());
   AppendRows(m_model.GetNumberRows());
-  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, wxString::FromUTF8(m_model.GetHeading(c)));
+  for (int c = 0; c < m_model.GetNumberCols(); ++c) SetColLabelValue(c, ToWx(m_model.GetHeading(c)));
   for (int r = 0; r < m_model.GetNumberRows(); ++r) {
-    for (int c = 0; c < m_model.GetNumberCols(); ++c) SetCellValue(r, c, wxString::FromUTF8(m_model.GetCell(c, r)));
+    for (int c = 0; c < m_model.GetNumberCols(); ++c) SetCellValue(r, c, ToWx(m_model.GetCell(c, r)));
   }
 }

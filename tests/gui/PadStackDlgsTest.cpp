@@ -17,6 +17,9 @@
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 
+#include <functional>
+#include <string>
+
 namespace pad_stack_dlgs_test {
 
 
@@ -121,6 +124,56 @@ TEST_F(PadStackDlgsTest, EditPadstackListsHoldTheModelsRows) {
     EXPECT_EQ(edit.List(WxEditPadStackDlg::kSizeX)->GetSelection(), static_cast<int>(last));
     edit.EndModal(wxID_CANCEL);
   });
+}
+
+// A padstack's name is design text (Windows-1252): Edit Padstack shows "PAD_\xD81" as "PAD_\u00D81" and OK keeps it
+// (it showed empty and OK renamed the padstack); a typed name is stored in the design's code page, and a letter
+// the design cannot hold is refused by name with the dialog left open.
+TEST_F(PadStackDlgsTest, EditPadstackNameCrossesAsDesignText) {
+  const int s = Stacks().GetDefaultPadStack(CPadStack::kUsageVia);
+  ASSERT_GE(s, 0);
+  const auto runEdit = [&](const std::function<void(WxEditPadStackDlg&)>& drive) {
+    CEditPadStackDlg form(*doc, s);
+    form.OnInitDialog();
+    WxEditPadStackDlg edit(nullptr, form, true);
+    return RunDriven(edit, [&] { drive(edit); });
+  };
+  const struct {
+    std::string design;
+    const char* shown;
+  } cases[] = {{"PAD_\xD8" "1", "PAD_\u00D81"}, {"P\xFC", "P\u00FC"},       {"R\xDC" "1", "R\u00DC1"},
+               {"\xDF", "\u00DF"},              {"\xE9t\xE9", "\u00E9t\u00E9"}, {"\x80" "5", "\u20AC5"},
+               {"\xC3\x9C", "\u00C3\u0153"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Stacks().GetPadStack(s)->SetName(c.design);
+    EXPECT_EQ(runEdit([&](WxEditPadStackDlg& edit) {
+                EXPECT_EQ(edit.NameField()->GetValue(), wxString::FromUTF8(c.shown));
+                edit.OnOK();
+              }),
+              wxID_OK);
+    EXPECT_EQ(Stacks().GetPadStackName(s), c.design);
+
+    EXPECT_EQ(runEdit([&](WxEditPadStackDlg& edit) {
+                edit.NameField()->SetValue(wxString::FromUTF8(std::string("NEW_") + c.shown));
+                edit.OnOK();
+              }),
+              wxID_OK);
+    EXPECT_EQ(Stacks().GetPadStackName(s), "NEW_" + c.design);
+  }
+  EXPECT_TRUE(shell.messages.empty());
+
+  Stacks().GetPadStack(s)->SetName("PAD_\xD8" "1");
+  runEdit([&](WxEditPadStackDlg& edit) {
+    edit.NameField()->SetValue(wxString::FromUTF8("PAD_\u03A91"));
+    edit.OnOK();
+    EXPECT_TRUE(edit.IsModal());
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_NE(shell.messages[0].text.find("\u03A9"), std::string::npos) << shell.messages[0].text;
+    EXPECT_EQ(edit.NameField()->GetValue(), wxString::FromUTF8("PAD_\u03A91"));
+    if (edit.IsModal()) edit.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(Stacks().GetPadStackName(s), "PAD_\xD8" "1");
 }
 
 // Escape (a real key) in an open list of Edit Padstack closes the list only: the dialog stays with its changes.

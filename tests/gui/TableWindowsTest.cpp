@@ -100,6 +100,32 @@ TEST_F(TableWindowsTest, LayerTableRenamesInPlaceAndPicksColours) {
   RunEventsUntil([dlg] { return !wxTheApp->IsScheduledForDestruction(dlg); });
 }
 
+// Names in the tables are design text (Windows-1252): the layer table shows " 3 \xDC1" as " 3 \u00DC1" (it showed an
+// empty cell, and a user filling it overwrote the real name), and the shown text committed back keeps the bytes.
+TEST_F(TableWindowsTest, LayerTableShowsAndKeepsDesignText) {
+  const struct {
+    std::string design;
+    const char* shown;
+  } cases[] = {{" 3 \xD8" "1", " 3 \u00D81"}, {" 3 \xFC", " 3 \u00FC"},           {" 3 \xDC" "1", " 3 \u00DC1"},
+               {" 3 \xDF", " 3 \u00DF"},     {" 3 \xE9t\xE9", " 3 \u00E9t\u00E9"}, {" 3 \x80" "5", " 3 \u20AC5"},
+               {" 3 \xC3\x9C", " 3 \u00C3\u0153"}};
+  CLayerArray& layers = doc->GetLayerArray();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_TRUE(layers.RenameLayer(3, c.design));
+    auto* dlg = new CLayerTableDlg(nullptr, *doc);
+    dlg->Show();
+    CLayerGridCtrl* grid = dlg->Grid();
+    const int row3 = grid->Model().FindRowByKey(3);
+    ASSERT_GE(row3, 0);
+    EXPECT_EQ(grid->GetCellValue(row3, 0), wxString::FromUTF8(c.shown));
+    Send(grid, wxEVT_GRID_CELL_CHANGED, row3, 0);
+    EXPECT_EQ(layers.GetLayerName(3), c.design);
+    dlg->Destroy();
+    RunEventsUntil([dlg] { return !wxTheApp->IsScheduledForDestruction(dlg); });
+  }
+}
+
 TEST_F(TableWindowsTest, ComponentTextStaysOpenOnABadNumberAndStoresOnOk) {
   doc->m_nUnits = 1;
   WxTextCompDlg dlg(nullptr, *doc);
