@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/LargeBoardDoc.h"
+#include "bench/gui/LargeBoardFrame.h"
 #include "bench/gui/GuiBenchEvents.h"
 #include "core/CommandIds.h"
 #include "document/KyraxDoc.h"
@@ -38,62 +39,18 @@ namespace fs = std::filesystem;
 // The frame at the given size, the large board open in it with a part following the pointer.
 class MoveSession {
  public:
-  explicit MoveSession(wxSize size) {
-    folder_ = fs::temp_directory_path() / ("kyrax_gui_bench_move_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    path_ = (folder_ / "LARGE.PCB").string();
-    Shell::Install(&shell_);
-    {
-      CKyraxDoc doc;
-      large_board::Board board;
-      saved_ = large_board::MakeDocument(doc, board, true) && doc.OnSaveDocument(PathName::FromDesktop(path_));
-    }
-    MainFrameServices services;
-    services.router = &router_;
-    services.profile = &profile_;
-    services.recentFiles = &history_;
-    frame_ = new CMainFrame(services, size);
-    frame_->Move(0, 0);
-    frame_->Show();
-    frame_->InitSettings();
-    env_.frame = frame_;
-  }
-  ~MoveSession() {
-    if (window_ != nullptr) {
-      window_->GetDocument()->MarkSaved();
-      window_->Close(true);
-      RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }, 60000, 5);
-    }
-    frame_->Destroy();
-    RunEventsUntil([this] { return !wxTheApp->IsScheduledForDestruction(frame_); }, 60000, 50);
-    Shell::Install(nullptr);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  MoveSession(const MoveSession&) = delete;
-  MoveSession& operator=(const MoveSession&) = delete;
+  explicit MoveSession(wxSize size) : frame_(size, "move") {}
 
   // The design opened and drawn, a part picked up with Components/Move and brought to the board's middle; the
   // reason when it could not be.
   std::string PickUpAPart() {
-    if (!saved_) return "the design could not be written";
-    auto doc = std::make_unique<CKyraxDoc>(env_);
-    if (!doc->OnOpenDocument(PathName::FromDesktop(path_))) return "the design could not be opened";
-    doc->SetTitle();
-    window_ = frame_->AddDesignWindow(std::move(doc));
-    doc_ = window_->GetDocument();
-    board_ = window_->GetBoardView();
-    if (!RunEventsUntil([this] { return board_->GetView().GetRebuildCount() > 0 && !wxTheApp->HasPendingEvents(); },
-                        60000, 5)) {
-      return "the design was not drawn";
-    }
-    doc_->m_pGrids->SetCurSnap(false);
-    doc_->SetAutoPan(false);
-    doc_->SetCurLayer(1);
-    frame_->DoIdleWork();
+    if (!frame_.Saved()) return "the design could not be written";
+    if (!frame_.Open()) return "the design could not be opened";
+    doc_ = &frame_.Doc();
+    board_ = &frame_.Board();
     // The whole board in the view, as the user sees it on a screen of this size.
     const int rebuilds = board_->GetView().GetRebuildCount();
-    router_.Send(ID_VIEW_ZOOM_PCB);
+    frame_.Router().Send(ID_VIEW_ZOOM_PCB);
     if (!RunEventsUntil([&] { return board_->GetView().GetRebuildCount() > rebuilds && !wxTheApp->HasPendingEvents(); },
                         60000, 5)) {
       return "the board was not fitted to the view";
@@ -106,14 +63,11 @@ class MoveSession {
       ++paints_;
       event.Skip();
     });
-    router_.Send(ID_COMP_MOVE_ROTATE);
-    const CPoint part = doc_->BoardToPixel(doc_->m_pComponents->GetComponent(0)->GetPosition());
-    Mouse(wxEVT_MOTION, part);
-    Mouse(wxEVT_LEFT_DOWN, part);
-    Mouse(wxEVT_LEFT_UP, part);
+    frame_.Router().Send(ID_COMP_MOVE_ROTATE);
+    frame_.Click(doc_->BoardToPixel(doc_->m_pComponents->GetComponent(0)->GetPosition()));
     at_ = doc_->BoardToPixel(CPoint(large_board::kBoardWidth / 2, large_board::kBoardHeight / 2));
     const long before = paints_;
-    Mouse(wxEVT_MOTION, at_);
+    frame_.Mouse(wxEVT_MOTION, at_);
     if (!Drawn(before)) return "the picked part was not drawn";
     if (!doc_->HoldsAnEditStep()) return "no part follows the pointer";
     const wxSize client = board_->GetClientSize();
@@ -129,7 +83,7 @@ class MoveSession {
     const long before = paints_;
     paintBegan_ = Clock::time_point();
     const Clock::time_point start = Clock::now();
-    Mouse(wxEVT_MOTION, at_);
+    frame_.Mouse(wxEVT_MOTION, at_);
     const Clock::time_point handled = Clock::now();
     if (!Drawn(before)) return -1;
     const Clock::time_point shown = Clock::now();
@@ -142,12 +96,6 @@ class MoveSession {
   double ViewPixels() const { return view_; }
 
  private:
-  void Mouse(wxEventType type, CPoint pixel) {
-    wxMouseEvent e(type);
-    e.SetPosition(wxPoint(pixel.x, pixel.y));
-    e.SetEventObject(board_);
-    board_->ProcessWindowEvent(e);
-  }
   // The repaint the motion asked for, done now, and the display server waited for (wx's Update waits for the server
   // before it paints).
   bool Drawn(long before) {
@@ -156,16 +104,7 @@ class MoveSession {
     return true;
   }
 
-  fs::path folder_;
-  std::string path_;
-  bool saved_ = false;
-  ScriptedShell shell_;
-  MemoryProfile profile_;
-  CommandRouter router_;
-  wxFileHistory history_{8, WxId(ID_FILE_MRU_FILE1)};
-  DocEnvironment env_;
-  CMainFrame* frame_ = nullptr;
-  CDesignWindow* window_ = nullptr;
+  bench_gui::LargeBoardFrame frame_;
   CKyraxDoc* doc_ = nullptr;
   CBoardViewWindow* board_ = nullptr;
   using Clock = std::chrono::steady_clock;
