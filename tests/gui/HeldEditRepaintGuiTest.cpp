@@ -49,7 +49,7 @@ class HeldEditRepaintGuiTest : public ShapeEditFixture {
     window_ = editor;
     doc_ = editor->GetDocument();
     board_ = editor->GetBoardView();
-    if (!RunEventsUntil([this] { return !wxTheApp->HasPendingEvents(); })) return false;
+    if (!RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); })) return false;
     router_.Send(ID_VIEW_ZOOM_PCB);
     doc_->m_pGrids->SetCurSnap(false);
     doc_->SetAutoPan(false);
