@@ -6,17 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/DesktopText.h"
 #include "platform/Text.h"
 
 PathName PathName::FromDesignText(std::string_view cp1252) { return PathName(Cp1252ToUtf8(cp1252)); }
 
 std::optional<std::string> PathName::ToDesignText(std::string* refused) const {
-  std::string outside = LettersOutsideDesignText(bytes_);
-  if (!outside.empty()) {
-    if (refused) *refused = std::move(outside);
-    return std::nullopt;
-  }
-  return Utf8ToCp1252(bytes_);
+  return DesktopText::FromUtf8(bytes_).ToDesignText(refused);
 }
 
 PathName PathName::FileName() const {

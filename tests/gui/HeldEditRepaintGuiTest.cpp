@@ -31,16 +31,6 @@ class HeldEditRepaintGuiTest : public ShapeEditFixture {
     const CRect rect = doc_->m_pComponents->GetRect(0);
     return doc_->BoardToPixel(CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
   }
-  // Where the shape editor's first pad lies on its board.
-  std::optional<CPoint> FirstPad() {
-    const CNetArray& nets = doc_->GetNetList();
-    for (int n = 0; n < nets.GetSize(); ++n) {
-      const CNet& net = *nets.GetNet(n);
-      for (int i = 0; i < net.GetPointCount(); ++i)
-        if (net.GetPoint(i).IsPadPoint()) return net.GetPointPos(i);
-    }
-    return std::nullopt;
-  }
   // The shape editor on DIP-8 in front: the fixture's window, document and board are now the editor's.
   bool InShapeEditor() {
     if (doc_->IsShapeEditDoc()) return true;
@@ -170,7 +160,7 @@ TEST_F(HeldEditRepaintGuiTest, EveryEditFollowingThePointerShowsWhatAWholeRepain
       {"shape editor: pad move",
        [&]() -> std::optional<CPoint> {
          if (!InShapeEditor()) return std::nullopt;
-         const std::optional<CPoint> pad = FirstPad();
+         const std::optional<CPoint> pad = FirstPadOf(*doc_);
          if (!pad) return std::nullopt;
          const CPoint at = doc_->BoardToPixel(*pad);
          doc_->SetCurLayer(1);  // the pads' layer (the editor opens on the outline's)
@@ -182,7 +172,7 @@ TEST_F(HeldEditRepaintGuiTest, EveryEditFollowingThePointerShowsWhatAWholeRepain
       {"shape editor: line laid",
        [&]() -> std::optional<CPoint> {
          if (!InShapeEditor()) return std::nullopt;
-         const std::optional<CPoint> pad = FirstPad();
+         const std::optional<CPoint> pad = FirstPadOf(*doc_);
          if (!pad) return std::nullopt;
          const CPoint at = doc_->BoardToPixel(*pad);
          for (int layer = 2; layer < 32 && CKyraxDoc::IsCopperLayer(doc_->GetCurLayer()); ++layer)

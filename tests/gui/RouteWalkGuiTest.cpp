@@ -337,7 +337,7 @@ class RouteWalkTest : public DesignFilesFixture {
       }
       case Hold::kPadMove: {
         // Pads/Move, a click on the shape's first pad: it follows the pointer.
-        const std::optional<CPoint> pad = FirstPad();
+        const std::optional<CPoint> pad = FirstPadOf(*doc_);
         if (!pad) return false;
         const CPoint at = doc_->BoardToPixel(*pad);
         // Picked on the pads' layer (the editor opens on the outline's).
@@ -349,7 +349,7 @@ class RouteWalkTest : public DesignFilesFixture {
       }
       case Hold::kLine: {
         // Lines/Add beside the pads: one corner laid, the next leg following the pointer.
-        const std::optional<CPoint> pad = FirstPad();
+        const std::optional<CPoint> pad = FirstPadOf(*doc_);
         if (!pad) return false;
         const CPoint at = doc_->BoardToPixel(*pad);
         router_.Send(ID_LINES_ADD);
@@ -361,16 +361,6 @@ class RouteWalkTest : public DesignFilesFixture {
       }
     }
     return false;
-  }
-  // Where the shape editor's first pad lies on its board.
-  std::optional<CPoint> FirstPad() {
-    const CNetArray& nets = doc_->GetNetList();
-    for (int n = 0; n < nets.GetSize(); ++n) {
-      const CNet& net = *nets.GetNet(n);
-      for (int i = 0; i < net.GetPointCount(); ++i)
-        if (net.GetPoint(i).IsPadPoint()) return net.GetPointPos(i);
-    }
-    return std::nullopt;
   }
 
   // The route given in the hold, the edit ended with Escape and the tool left; what is wrong afterwards, empty when
@@ -736,7 +726,7 @@ TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
   shapeEditor_ = true;
   ASSERT_NO_FATAL_FAILURE(Fresh());
   CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
-  const std::optional<CPoint> pad = FirstPad();
+  const std::optional<CPoint> pad = FirstPadOf(*doc_);
   ASSERT_TRUE(pad);
   int padsOwn = -1;
   const CNet& net0 = *doc_->GetNetList().GetNet(0);

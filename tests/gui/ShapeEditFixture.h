@@ -8,13 +8,28 @@
 #include <wx/modalhook.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "DesignFilesFixture.h"
 #include "GuiTestUtil.h"
 #include "core/CommandIds.h"
+#include "document/KyraxDoc.h"
+#include "nets/Net.h"
+#include "nets/NetArray.h"
 #include "ui/MyListDlg.h"
 #include "ui/ShapeLibDlgs.h"
+
+// Where the shape editor's first pad lies on its board.
+inline std::optional<CPoint> FirstPadOf(const CKyraxDoc& doc) {
+  const CNetArray& nets = *doc.m_pNets;
+  for (int n = 0; n < nets.GetSize(); ++n) {
+    const CNet& net = *nets.GetNet(n);
+    for (int i = 0; i < net.GetPointCount(); ++i)
+      if (net.GetPoint(i).IsPadPoint()) return net.GetPointPos(i);
+  }
+  return std::nullopt;
+}
 
 // Every modal window a walk meets: the library list takes the design's own library, the shape browser starts the
 // shape's edit when asked to and is cancelled otherwise; any other (Find and Replace) is counted and cancelled.
