@@ -141,6 +141,8 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       return;
     case ID_PADS_ROTATE: {
       if (nets.HitTestFreePad(pt, kFlagsPickCursor, mask) < 0) return;
+      // A step of its own, so that Undo takes back this turn and not the change before it too.
+      doc.SaveUndo();
       CNet& net = *nets.GetCurNet();
       net.SetPointRotation(net.GetCursor(), doc.m_nPadRotation);
       nets.SelectNet(nets.GetCurNetIndex(), false);

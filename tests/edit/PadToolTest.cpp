@@ -228,7 +228,8 @@ TEST_F(PadToolTest, DeleteAndReplaceActOnTheClickedPad) {
   EXPECT_EQ(Net(0).GetPointRotation(0), 90000);
 }
 
-TEST_F(PadToolTest, EveryCommittedPadChangeMarksTheDesignModified) {
+// Each change is marked and is one undo step of its own: Undo gives back the pads as they were, not the step before.
+TEST_F(PadToolTest, EveryCommittedPadChangeIsOneMarkedUndoStep) {
   const struct {
     unsigned tool;
     std::function<void(PadDriver&)> act;
@@ -257,9 +258,14 @@ TEST_F(PadToolTest, EveryCommittedPadChangeMarksTheDesignModified) {
     doc->m_nPadRotation = 90000;
     doc->m_nPadOrderNext = 0;
     doc->MarkSaved();
+    const std::vector<NetRec> before = Net(0).GetPoints();
+    doc->ClearUndo();
     PadDriver d(*view, *doc);
     c.act(d);
     EXPECT_TRUE(doc->IsModified()) << c.tool;
+    ASSERT_EQ(doc->GetUndoCount(), 1) << c.tool;
+    doc->Undo();
+    EXPECT_EQ(Net(0).GetPoints(), before) << c.tool;
   }
 }
 
