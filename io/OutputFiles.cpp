@@ -85,10 +85,6 @@ PathName RecordTitle(const PathName& designPath, std::string_view recordName) {
   return PathName::FromDesktop(MakeUpperUtf8(title));
 }
 
-std::string RecordTitleText(const PathName& designPath, std::string_view recordName) {
-  return Utf8ToCp1252(RecordTitle(designPath, recordName).Bytes());
-}
-
 std::string EncodeTextFile(std::string_view designText, TextFileEncoding encoding) {
   return encoding == TextFileEncoding::kUtf8 ? Cp1252ToUtf8(designText) : std::string(designText);
 }

@@ -36,9 +36,6 @@ std::string JobOutputFolder(const std::string& directory, const std::string& def
 // The design file's title without blanks around it, "_" and the record's name (design text), upper-cased by one
 // rule for every letter the code page holds: the name of a record's film or drawing (not yet made safe).
 PathName RecordTitle(const PathName& designPath, std::string_view recordName);
-// The same as the design's own text, for the title written inside a file; a letter of the file name the code
-// page has not becomes '?'.
-std::string RecordTitleText(const PathName& designPath, std::string_view recordName);
 
 // How a text file is written. Its text is built as design text (Windows-1252); a file people, editors and
 // spreadsheets read is written in UTF-8, a format another program reads byte for byte keeps the code page.

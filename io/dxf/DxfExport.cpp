@@ -40,24 +40,6 @@ int NormalRotation(int64_t r) {
 
 CDxfExport::CDxfExport(CKyraxDoc& doc) : m_doc(doc) {}
 
-std::string CDxfExport::MapTextCodes(std::string_view text) const {
-  std::string codes(text);
-  for (char& ch : codes) {
-    switch (static_cast<unsigned char>(ch)) {
-      case 196: ch = static_cast<char>(142); break;
-      case 214: ch = static_cast<char>(153); break;
-      case 220: ch = static_cast<char>(154); break;
-      case 235: ch = static_cast<char>(137); break;
-      case 239: ch = static_cast<char>(139); break;
-      case 246: ch = static_cast<char>(148); break;
-      case 252: ch = static_cast<char>(129); break;
-      case 255: ch = static_cast<char>(152); break;
-      default: break;
-    }
-  }
-  return codes;
-}
-
 std::string CDxfExport::FormatMillimetre(int units) { return TrimZeros(StrFormat("%3.5f", UnitsToMm(units))); }
 
 std::string CDxfExport::FormatReal(double value) { return TrimZeros(StrFormat("%2.5f", value)); }

@@ -35,8 +35,6 @@ class CDxfExport : public ApertureLookup {
 
   int FindPadAperture(int padStack, int slot, bool mirrored, int rotation) override;
   int FindRoundAperture(int half) override;
-  // Only the eight accented letters of the drawings' own table are mapped; other codes stay.
-  std::string MapTextCodes(std::string_view text) const override;
 
   // "%3.5f" of the millimetres with trailing zeros dropped, one digit kept after the point.
   static std::string FormatMillimetre(int units);

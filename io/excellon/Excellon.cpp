@@ -103,12 +103,12 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   const auto field = [&](const char* key, const std::string& value, const char* end) {
     info += StrFormat("%-20s: %s%s", key, value.c_str(), end);
   };
-  // The file's text is the design's own, as a film's title is: the names cross back into its code page.
-  field("Projectname", Utf8ToCp1252(doc.GetDesignFileName()), "\n");
-  field("Description", rec.m_strName, "\n");
+  // People at the board maker read this file: UTF-8, naming the drill file as it is named on disk.
+  field("Projectname", doc.GetDesignFileName(), "\n");
+  field("Description", Cp1252ToUtf8(rec.m_strName), "\n");
   field("Timestamp", m_timeText.empty() ? GetNowText() : m_timeText, "\n");
   field("Created by", "KyraxPCB " + GetVersionInfoValue("ProductVersion"), "\n\n");
-  field("Attached datafile", Utf8ToCp1252(attached), "\n\n");
+  field("Attached datafile", attached, "\n\n");
   field("Device", job.m_strDevice, "\n\n");
   const auto size = [&](const char* key, int units, const char* end) {
     info += StrFormat("%-20s: %11s = %12s%s", key, FormatLength(1, units).c_str(), FormatLength(0, units).c_str(), end);

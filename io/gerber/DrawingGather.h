@@ -36,7 +36,7 @@ class ApertureLookup {
   // The round aperture of diameter 2 x half.
   virtual int FindRoundAperture(int half) = 0;
   // The character codes of a text in the stroke font's code page (OEM 437).
-  virtual std::string MapTextCodes(std::string_view text) const;
+  std::string MapTextCodes(std::string_view text) const;
 };
 
 class DrawingGather {

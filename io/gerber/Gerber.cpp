@@ -118,8 +118,8 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   // Counting pass: the listing shows how often each aperture is used.
   OutputLoop(nullptr);
 
-  const std::string title =
-      GerberSafeText(RecordTitleText(m_doc.OutputNamePath(), rec.m_strName));
+  // The Gerber file's text is UTF-8: the title names the film as its file is named.
+  const std::string title = GerberSafeText(RecordTitle(m_doc.OutputNamePath(), rec.m_strName).Bytes());
   text.clear();
   // About 20 bytes a record.
   text.reserve(4096 + 200 * static_cast<size_t>(count) + 24 * m_records.size());
@@ -162,7 +162,7 @@ bool CGerber::BuildText(const COutput& job, const COutputRec& rec, std::string& 
   put("%FSLAX24Y24*\nMOIN*\nSFA1.0B1.0*%\n");
   for (int i = 0; i < m_apertures->GetCount(); ++i) put(m_apertures->Get(i).macro);
   for (int i = 0; i < m_apertures->GetCount(); ++i) put(m_apertures->Get(i).definition);
-  put("%LN" + GerberSafeText(rec.m_strName) + "*%\n");
+  put("%LN" + GerberSafeText(Cp1252ToUtf8(rec.m_strName)) + "*%\n");
 
   progress.SetMessage("Creating " + rec.m_strName);
   for (int i = 0; i < m_apertures->GetCount(); ++i) m_apertures->Get(i).used = 0;

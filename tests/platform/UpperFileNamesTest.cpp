@@ -160,12 +160,12 @@ class UpperFileNames : public DocTestBase {
   }
 
   // The films and drawings of an output job: the design's title and the sheet's name (design text) in one file
-  // name, upper-cased by one rule; the title inside the file is the same name in the design's code page.
+  // name, upper-cased by one rule; the title inside the file is the same name.
   void OutputFiles() {
     SaveDesign();
     EXPECT_EQ(CGerber::BuildFileName("/out", doc->GetPathName(), "Best\xFC" "ckung Oben"),
               "/out/" + kUpper + "_BEST\u00DCCKUNG OBEN.GBR");
-    EXPECT_EQ(RecordTitleText(doc->GetPathName(), "\xE9t\xE9"), Utf8ToCp1252(kUpper) + "_\xC9T\xC9");
+    EXPECT_EQ(RecordTitle(doc->GetPathName(), "\xE9t\xE9").Bytes(), kUpper + "_\u00C9T\u00C9");
     // A drill file is named by the same rule as a film.
     EXPECT_EQ(OutputFileName(fs::path(doc->GetPathName().Bytes()).stem().string() + ".e04"), kUpper + ".E04");
   }

@@ -92,8 +92,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_EQ(doc->GetDesignFileName(), c.name);
 
-    // The outputs of every device: file names in UTF-8, upper-cased by one rule; the titles inside in the design's
-    // code page.
+    // The outputs of every device: file names in UTF-8, upper-cased by one rule; the titles inside the same names.
     const std::string sheet = std::string(c.upper) + "_BESTÜCKUNG OBEN";
     for (const int device : {4, 1, 6}) {
       SCOPED_TRACE(GetDeviceName(device));
@@ -113,15 +112,19 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
           EXPECT_EQ(file, MakeUpperUtf8(file)) << written;
           if (file.find(".T") == std::string::npos) continue;
           const std::string info = ReadFile(written);
-          EXPECT_TRUE(Contains(info, "Projectname         : " + Utf8ToCp1252(c.name) + "\r\n")) << info;
-          EXPECT_TRUE(Contains(info, "Attached datafile   : " + Utf8ToCp1252(c.upper) + ".E0")) << info;
+          EXPECT_TRUE(IsUtf8(info)) << info;
+          EXPECT_TRUE(Contains(info, "Projectname         : " + std::string(c.name) + "\r\n")) << info;
+          EXPECT_TRUE(Contains(info, "Attached datafile   : " + file.substr(0, file.size() - 4) + ".E0")) << info;
           continue;
         }
         EXPECT_EQ(file.rfind(std::string(c.upper) + "_", 0), 0u) << written;
         if (fs::path(written).stem() != sheet) continue;
         sheetWritten = true;
         if (device == 4) {
-          EXPECT_TRUE(Contains(ReadFile(written), "G04 TITLE         : " + Utf8ToCp1252(sheet))) << written;
+          const std::string film = ReadFile(written);
+          EXPECT_TRUE(IsUtf8(film)) << written;
+          EXPECT_TRUE(Contains(film, "G04 TITLE         : " + sheet)) << written;
+          EXPECT_TRUE(Contains(film, "%LNBestückung Oben*%")) << written;
         }
       }
       EXPECT_EQ(sheetWritten, device != 6) << ::testing::PrintToString(summary.written);

@@ -36,10 +36,12 @@ class DxfTest : public WriterTest {
   }
 };
 
-TEST_F(DxfTest, TextsMapOnlyTheEightAccentedLetters) {
+// A drawing's text shows the letters the board and the films show: "Größe" is no "GröΣe".
+TEST_F(DxfTest, TextsDrawTheLettersTheFilmsDraw) {
   CDxfExport dxf(*doc);
   EXPECT_EQ(dxf.MapTextCodes("\xC4\xD6\xDC\xEB\xEF\xF6\xFC\xFF"), "\x8E\x99\x9A\x89\x8B\x94\x81\x98");
-  EXPECT_EQ(dxf.MapTextCodes("A\xE9"), "A\xE9");  // the film's table would give 130 for the e acute
+  // a with umlaut, sharp s, micro, e acute: each its own glyph, not the glyph of its Windows-1252 code.
+  EXPECT_EQ(dxf.MapTextCodes("A\xE4\xDF\xB5\xE9"), "A\x84\xE1\xE6\x82");
 }
 
 TEST_F(DxfTest, FixtureDrawingMatchesItsGoldenCopy) {

@@ -60,7 +60,7 @@ class Writer {
     gather.RunGatherPass(m_records, [] {});
     OutputLoop(nullptr);
 
-    const std::string title = GerberSafeText(RecordTitleText(m_doc.GetPathName(), rec.m_strName));
+    const std::string title = GerberSafeText(RecordTitle(m_doc.GetPathName(), rec.m_strName).Bytes());
     text.clear();
     text += CGerber::PadCommentLine("G04");
     text += CGerber::PadCommentLine("G04 SOURCE        : KyraxPCB " + GetVersionInfoValue("ProductVersion"));
@@ -95,7 +95,7 @@ class Writer {
     text += "%FSLAX24Y24*\nMOIN*\nSFA1.0B1.0*%\n";
     for (int i = 0; i < apertures.GetCount(); ++i) text += apertures.Get(i).macro;
     for (int i = 0; i < apertures.GetCount(); ++i) text += apertures.Get(i).definition;
-    text += "%LN" + GerberSafeText(rec.m_strName) + "*%\n";
+    text += "%LN" + GerberSafeText(Cp1252ToUtf8(rec.m_strName)) + "*%\n";
     for (int i = 0; i < apertures.GetCount(); ++i) apertures.Get(i).used = 0;
     OutputLoop(&text);
     text += "M02*\n";
