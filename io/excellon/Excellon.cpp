@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
@@ -59,14 +60,16 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
   // The design's name is the information file's project name, in the code page the pair of files keeps.
-  if (const std::string refused = LettersOutsideDesignText(doc.GetDesignFileName()); !refused.empty()) {
-    m_error = "The design's name \"" + doc.GetDesignFileName() +
-              "\" holds letters the drill files cannot carry: " + refused + ".";
+  const PathName title = doc.GetDesignFileName();
+  std::string refused;
+  const std::optional<std::string> projectName = title.ToDesignText(&refused);
+  if (!projectName) {
+    m_error = "The design's name \"" + title.Bytes() + "\" holds letters the drill files cannot carry: " + refused + ".";
     return false;
   }
-  const std::string infoName = OutputFileName(doc.GetDesignFileName() + Extension('t', recordIndex));
+  const std::string infoName = OutputFileName(title.Bytes() + Extension('t', recordIndex));
   // The name as written, upper-cased as the file is named: file names on this system keep their case.
-  const std::string attached = OutputFileName(doc.GetDesignFileName() + Extension('e', recordIndex));
+  const std::string attached = OutputFileName(title.Bytes() + Extension('e', recordIndex));
   infoPath = folder + "/" + infoName;
   drillPath = folder + "/" + attached;
 
@@ -104,7 +107,7 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
     info += StrFormat("%-20s: %s%s", key, value.c_str(), end);
   };
   // The file's text is the design's own, as a film's title is: the names cross back into its code page.
-  field("Projectname", Utf8ToCp1252(doc.GetDesignFileName()), "\n");
+  field("Projectname", *projectName, "\n");
   field("Description", rec.m_strName, "\n");
   field("Timestamp", m_timeText.empty() ? GetNowText() : m_timeText, "\n");
   field("Created by", "KyraxPCB " + GetVersionInfoValue("ProductVersion"), "\n\n");

@@ -46,7 +46,7 @@ class RecentFilesTest : public FrameFixture {
     services.profile = settings_.get();
     services.recentFiles = recent_.get();
     services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { recent_->Offer(path); };
+    services.addToRecentFiles = [this](const PathName& path) { recent_->Offer(path); };
   }
   void SetUp() override {
     FrameFixture::SetUp();
@@ -129,7 +129,7 @@ TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo
   EXPECT_TRUE(first->GetItemLabelText().Contains("fresh board.PCB")) << first->GetItemLabelText();
   EXPECT_EQ(first->GetMenu()->GetMenuItemCount(), 1u) << "no separator above the only file";
   // Opened again, the only file goes back on top with nothing above it.
-  recent_->Offer(made);
+  recent_->Offer(PathName::FromDesktop(made));
   EXPECT_EQ(RecentEntry(*frame_, RecentFiles::EmptyEntryId()), nullptr);
   first = RecentEntry(*frame_, WxId(ID_FILE_MRU_FILE1));
   ASSERT_NE(first, nullptr);
@@ -174,9 +174,9 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
   // The chooser as the desktop's returns it: the typed name, made a path by the chooser's own rule.
   class TypingShell : public ScriptedShell {
    public:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
     }
   } typing;
   ShellScope scope(typing);
@@ -201,9 +201,9 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
 TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
   class TypingShell : public ScriptedShell {
    public:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
     }
   } typing;
   ShellScope scope(typing);
@@ -233,7 +233,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     EXPECT_EQ(ListOnDisk(), recent);
     CKyraxDoc reopened(env_);
     ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved.string())));
-    EXPECT_EQ(reopened.GetDesignFileName(), c.name);
+    EXPECT_EQ(reopened.GetDesignFileName().Bytes(), c.name);
     EXPECT_EQ(reopened.m_pComponents->GetSize(), parts);
   }
   ASSERT_TRUE(typing.messages.empty()) << typing.messages[0].text;

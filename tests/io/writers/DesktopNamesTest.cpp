@@ -90,7 +90,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     const std::string path = (projects / c.name / (std::string(c.name) + ".PCB")).string();
     EXPECT_EQ(doc->GetPathName().Bytes(), path);
     EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(doc->GetDesignFileName(), c.name);
+    EXPECT_EQ(doc->GetDesignFileName().Bytes(), c.name);
 
     // The outputs of every device: file names in UTF-8, upper-cased by one rule; the titles inside in the design's
     // code page.
@@ -152,7 +152,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     // Reopened: the same name, the same values.
     auto again = MakeDoc();
     ASSERT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path)));
-    EXPECT_EQ(again->GetDesignFileName(), c.name);
+    EXPECT_EQ(again->GetDesignFileName().Bytes(), c.name);
     EXPECT_EQ(again->m_pComponents->GetType(0), "4,7\xB5" "F");
 
     // Chosen with Browse...: the name the chooser gives is the name written.
@@ -311,8 +311,8 @@ TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign
     const fs::path home = c.ownerKnown ? folder : backupFolder;
     const std::string title = c.ownerKnown ? "Netzteil Ü2" : "NETZTEIL Ü2";
     EXPECT_EQ(opened->OutputNamePath().Bytes(), (home / (title + ".PCB")).string());
-    EXPECT_EQ(opened->GetDesignFileName(), title);
-    EXPECT_EQ(opened->GetDesignFolder(), home.string());
+    EXPECT_EQ(opened->GetDesignFileName().Bytes(), title);
+    EXPECT_EQ(opened->GetDesignFolder().Bytes(), home.string());
     EXPECT_EQ(opened->PlacingTextPath(home.string()), (home / "NETZTEIL Ü2 PLACING INFO.TXT").string());
 
     COutput& job = *opened->m_pOutputJobs->GetJob(0);
