@@ -224,9 +224,7 @@ std::optional<bool> CNewProjectDlg::NameOwnFolder() {
   // so the folder, the file and the title agree.
   if (!InDefaultFolder()) return false;
   const std::string made =
-      CDir::NewFolderPath(PathName::FromDesktop(Join(FolderOf(m_designDir), m_name.Bytes()))).Fs()
-          .filename()
-          .string();
+      CDir::NewFolderPath(PathName::FromDesktop(Join(FolderOf(m_designDir), m_name.Bytes()))).Fs().filename().string();
   if (Trim(made).empty()) return std::nullopt;
   const bool changed = made != m_name.Bytes();
   m_name = PathName::FromDesktop(made);

@@ -431,7 +431,8 @@ void CKyraxDoc::OnCloseDocument() {
 
 bool CKyraxDoc::RefuseFileOfOtherWindow(const PathName& path) const {
   if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path.Bytes(), this)) return false;
-  Shell::Get().MessageBox(CDir::GetFileTitle(path).Bytes() + CDir::GetExtension(path) + " is open in another window.\n\nSave under another name, or close " +
+  Shell::Get().MessageBox(CDir::GetFileTitle(path).Bytes() + CDir::GetExtension(path) +
+                              " is open in another window.\n\nSave under another name, or close " +
                               "that window first.",
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
@@ -444,8 +445,8 @@ bool CKyraxDoc::SaveModified() {
   const PathName proposed = ProposedSavePath();
   // A design opened from its backup is asked about by its own name.
   std::string name = !m_backupOf.empty() ? CDir::GetFileTitle(m_backupOf).Bytes()
-                     : proposed.empty()     ? m_strTitle
-                                            : CDir::GetFileTitle(proposed).Bytes();
+                     : proposed.empty()  ? m_strTitle
+                                         : CDir::GetFileTitle(proposed).Bytes();
   if (name.empty()) name = "Untitled";
   // Two open designs of one name: the question says which, as their tabs do.
   if (m_env.frame) {

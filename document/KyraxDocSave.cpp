@@ -179,7 +179,8 @@ std::string CKyraxDoc::OnFileSendMail() {
   std::error_code ec;
   PathName title = CDir::GetFileTitle(m_path);
   if (title.empty())
-    title = m_strTitle.empty() ? PathName::FromDesktop("Design") : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle));
+    title =
+        m_strTitle.empty() ? PathName::FromDesktop("Design") : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle));
   const std::string name = CDir::CleanFileName(title, false).WithSuffix(".PCB").Bytes();
   // A folder of its own: the mail program may read the file after this returns.
   const fs::path folder = fs::temp_directory_path(ec) / StrFormat("kyrax-mail-%ld", static_cast<long>(::getpid()));

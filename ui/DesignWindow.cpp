@@ -226,28 +226,28 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   // The file gets the design as the user laid it: what only follows the pointer (a part being moved, a copy, a new
   // part) is let go first, as Escape lets it go, and a run ends where it was laid.
   docTarget_.On(ID_FILE_SAVE, EndingHeldEdit([this] {
-    PathName path = doc_->GetPathName();
-    int where = IDNO;
-    if (path.empty()) {
-      SaveDocumentAs(*doc_);
-    } else if (FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
-      // Its folder takes no file: Save As is offered at once.
-      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
-    } else if (where = doc_->AskWhereToSave(path); where != IDNO) {
-      // A design opened from an automatic backup: saved there, the next backups would take it.
-      if (where == IDYES) SaveDocumentAs(*doc_);
-    } else if (path != doc_->GetPathName() && FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
-      // Its own design file, chosen over the backup, in a folder that takes no file.
-      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
-    } else if (path != doc_->GetPathName() && doc_->RefuseFileOfOtherWindow(path)) {
-      // Said so: nothing is written.
-    } else if (doc_->OnSaveDocument(path)) {
-      // A new design exists as a file only now: it joins the recent files.
-      doc_->TakeSavedName(path);
-      doc_->SetTitle();
-    }
-    frame_->UpdateTitle();
-  }));
+                  PathName path = doc_->GetPathName();
+                  int where = IDNO;
+                  if (path.empty()) {
+                    SaveDocumentAs(*doc_);
+                  } else if (FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
+                    // Its folder takes no file: Save As is offered at once.
+                    if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+                  } else if (where = doc_->AskWhereToSave(path); where != IDNO) {
+                    // A design opened from an automatic backup: saved there, the next backups would take it.
+                    if (where == IDYES) SaveDocumentAs(*doc_);
+                  } else if (path != doc_->GetPathName() && FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
+                    // Its own design file, chosen over the backup, in a folder that takes no file.
+                    if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+                  } else if (path != doc_->GetPathName() && doc_->RefuseFileOfOtherWindow(path)) {
+                    // Said so: nothing is written.
+                  } else if (doc_->OnSaveDocument(path)) {
+                    // A new design exists as a file only now: it joins the recent files.
+                    doc_->TakeSavedName(path);
+                    doc_->SetTitle();
+                  }
+                  frame_->UpdateTitle();
+                }));
   docTarget_.On(ID_FILE_SAVE_AS, EndingHeldEdit([this] {
     SaveDocumentAs(*doc_);
     frame_->UpdateTitle();

@@ -131,8 +131,9 @@ bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std
   if (id == ID_FILE_OPEN_BACKUP_FRAME) {
     r.defaultExt = "PCB";
     r.filter = "Kyrax PCB Design|*.PCB||";
-    r.initialPath = backupDirectory.empty() ? PathName::FromDesktop("*.PCB")
-                                            : CDir::NativePath(PathName::FromDesktop(backupDirectory)).WithSuffix("/*.PCB");
+    r.initialPath = backupDirectory.empty()
+                        ? PathName::FromDesktop("*.PCB")
+                        : CDir::NativePath(PathName::FromDesktop(backupDirectory)).WithSuffix("/*.PCB");
     *request = r;
     return true;
   }

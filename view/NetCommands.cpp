@@ -189,17 +189,17 @@ void NetCommands::Save() {
   if (!chosen) return;
   const std::string& path = chosen->Bytes();
   const bool linked = IsLinkedNetlist(doc_, path);
-  if (linked &&
-      Shell::Get().MessageBox("This is the design's linked netlist, the one its schematic wrote:\n" +
-                                  CExportNetlist::NetFilePath(path) +
-                                  "\n\nReplace the schematic's netlist with the netlist of this board?",
-                              "Netlist Save", MB_YESNO | MB_ICONWARNING) != IDYES)
+  if (linked && Shell::Get().MessageBox("This is the design's linked netlist, the one its schematic wrote:\n" +
+                                            CExportNetlist::NetFilePath(path) +
+                                            "\n\nReplace the schematic's netlist with the netlist of this board?",
+                                        "Netlist Save", MB_YESNO | MB_ICONWARNING) != IDYES)
     return;
   CExportNetlist exporter;
   if (!exporter.SaveNetlist(doc_, path) || !linked) return;
   // The design and its netlist now agree: the file the program wrote is no newer netlist to
   // reload, neither now nor at the next open of the saved design.
-  doc_.m_timeNetlist = netlist_text::ModifiedTime(CDir::NativePath(PathName::FromDesktop(doc_.m_strNetlistPath)).Bytes());
+  doc_.m_timeNetlist =
+      netlist_text::ModifiedTime(CDir::NativePath(PathName::FromDesktop(doc_.m_strNetlistPath)).Bytes());
   doc_.SetModified();
 }
 

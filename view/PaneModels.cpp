@@ -253,9 +253,7 @@ std::vector<std::string> CLeftPane::GetPlacingRow(int k) const {
 
 namespace {
 // The design's file name in the page's text (Windows-1252); a letter that text has not prints as '?'.
-std::string DesignTextOfName(const PathName& name) {
-  return name.ToDesignText().value_or(Utf8ToCp1252(name.Bytes()));
-}
+std::string DesignTextOfName(const PathName& name) { return name.ToDesignText().value_or(Utf8ToCp1252(name.Bytes())); }
 }  // namespace
 
 bool CLeftPane::PrintPlacingPage(DrawContext& dc, int page, int ppi, int width, int height, const std::string& now,

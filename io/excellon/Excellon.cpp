@@ -64,7 +64,8 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   std::string refused;
   const std::optional<std::string> projectName = title.ToDesignText(&refused);
   if (!projectName) {
-    m_error = "The design's name \"" + title.Bytes() + "\" holds letters the drill files cannot carry: " + refused + ".";
+    m_error =
+        "The design's name \"" + title.Bytes() + "\" holds letters the drill files cannot carry: " + refused + ".";
     return false;
   }
   const std::string infoName = OutputFileName(title.Bytes() + Extension('t', recordIndex));

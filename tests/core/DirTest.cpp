@@ -163,7 +163,8 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
       {Path("m\xF6" "bel.net"), Path("M\xD6" "BEL.NET")},  // no UTF-8: by the Windows-1252 letters
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(c.asked)).Bytes(), c.found) << c.asked;
+  for (const auto& c : cases)
+    EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(c.asked)).Bytes(), c.found) << c.asked;
   std::string back = Path("BOARD.CMP");
   std::replace(back.begin(), back.end(), '/', '\\');
   EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(back)).Bytes(), Path("Board.cmp"));

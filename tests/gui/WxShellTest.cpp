@@ -216,7 +216,9 @@ TEST(WxShell, ChooseFileSetsUpTheDialog) {
   FileDialogRequest request;
   request.title = "Save \xC4nderung";
   request.defaultExt = "PCB";
-  request.initialPath = PathName::FromDesktop("/tmp/K\xC3\xA4" "fer/old.PCB");  // a UTF-8 path
+  request.initialPath = PathName::FromDesktop(
+      "/tmp/K\xC3\xA4"
+      "fer/old.PCB");  // a UTF-8 path
   request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
 
   const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}};  // save, overwrite prompt
