@@ -476,7 +476,8 @@ bool CKyraxDoc::SaveModified() {
         request.initialPath = m_backupOf.empty() ? proposed : m_backupOf;
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
         std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
-        if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
+        // Refused, nothing is written and the window stays with its changes.
+        if (!chosen || RefuseLettersOutsideDesignText(*chosen) || RefuseFileOfOtherWindow(*chosen)) return false;
         path = *chosen;
       }
       if (!OnSaveDocument(path)) return false;

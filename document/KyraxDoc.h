@@ -373,6 +373,9 @@ class CKyraxDoc : public INetListDocument,
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
   static bool AskSaveElsewhere(const PathName& path);
+  // A design's file name is its title in every output it makes, as the design's own text: a name holding a letter
+  // that text cannot hold is refused by name (true), and nothing is to be written there.
+  static bool RefuseLettersOutsideDesignText(const PathName& path);
   // A save to path, a file named as the automatic backups are ("<design> BAK nn.PCB"), which the next backups rename
   // and at last delete: the user is told and asked where to save. IDYES: under another name; IDNO: there all the
   // same; IDCANCEL: nowhere. IDNO without a question for any other name.

@@ -130,6 +130,16 @@ bool CKyraxDoc::AskSaveElsewhere(const PathName& path) {
                                  LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+bool CKyraxDoc::RefuseLettersOutsideDesignText(const PathName& path) {
+  const PathName title = CDir::GetFileTitle(path);
+  std::string refused;
+  if (title.ToDesignText(&refused)) return false;
+  Shell::Get().MessageBox("\"" + title.Bytes() + "\" holds letters a design cannot keep in its name: " + refused +
+                              ".\nA design keeps the Western European letters only.",
+                          "Save As", MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 int CKyraxDoc::AskSaveOverBackup(const PathName& path) {
   if (!IsBackupName(path.Bytes())) return IDNO;
   return Shell::Get().MessageBox(

@@ -49,18 +49,6 @@
 
 namespace {
 
-// A design's file name is its title in every output it makes, as the design's own text: a letter that text cannot
-// hold is refused by name, and the chooser comes again.
-bool RefuseLettersOutsideDesignText(const PathName& path) {
-  const std::string name = CDir::GetFileTitle(path).Bytes();
-  const std::string refused = LettersOutsideDesignText(name);
-  if (refused.empty()) return false;
-  Shell::Get().MessageBox("\"" + name + "\" holds letters a design cannot keep in its name: " + refused +
-                              ".\nA design keeps the Western European letters only.",
-                          "Save As", MB_OK | MB_ICONWARNING);
-  return true;
-}
-
 bool SaveDocumentAs(CKyraxDoc& doc) {
   FileDialogRequest request;
   request.save = true;
@@ -74,7 +62,7 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
   // So is a file another window holds: one file, one window. It comes again where the user was, with the name
   // typed, so that one letter can be mended without finding the folder anew.
   while (path) {
-    if (!RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
+    if (!CKyraxDoc::RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
         !doc.RefuseFileOfOtherWindow(*path)) {
       const int where = CKyraxDoc::AskSaveOverBackup(*path);
       if (where == IDCANCEL) return false;
