@@ -111,7 +111,7 @@ class UnattendedShell : public WxShell {
       default: return IDOK;
     }
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<PathName> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
@@ -184,7 +184,7 @@ class KyraxApp : public FaultBarrierApp {
     services.profile = profile_.get();
     services.recentFiles = recentFiles_.get();
     services.openDocumentFile = [this](const std::string& path) { return designFiles_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { recentFiles_->Offer(path); };
+    services.addToRecentFiles = [this](const PathName& path) { recentFiles_->Offer(path); };
     frame_ = new CMainFrame(services, wxSize(1024, 768));
     SetTopWindow(frame_);
     // A logout, a shutdown or Ctrl+C in a terminal ends the program as a close nobody may refuse, from here on with

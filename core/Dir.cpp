@@ -53,29 +53,27 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-std::string CDir::NativePath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+PathName CDir::NativePath(const PathName& path) {
+  std::string bytes = path.Bytes();
+  std::replace(bytes.begin(), bytes.end(), '\\', '/');
+  return PathName::FromDesktop(std::move(bytes));
 }
 
 bool CDir::FileExists(const PathName& file) {
-  const std::string& path = file.Bytes();
   std::error_code ec;
-  const fs::file_status st = fs::status(NativePath(path), ec);
+  const fs::file_status st = fs::status(NativePath(file).Fs(), ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
 bool CDir::DirectoryExists(const PathName& folder) {
-  const std::string& path = folder.Bytes();
   std::error_code ec;
-  return fs::is_directory(NativePath(path), ec);
+  return fs::is_directory(NativePath(folder).Fs(), ec);
 }
 
-std::string CDir::FindFileAnyCase(const PathName& file) {
-  const std::string& path = file.Bytes();
+PathName CDir::FindFileAnyCase(const PathName& file) {
   std::error_code ec;
-  if (path.empty() || fs::exists(NativePath(path), ec)) return path;
-  const std::string native = NativePath(path);
+  const std::string native = NativePath(file).Bytes();
+  if (file.empty() || fs::exists(native, ec)) return file;
   const size_t start = LastPartStart(native);
   const std::string folder = native.substr(0, start);
   // Letter case by character, as the names are UTF-8: byte by byte, "Ú" would match "Ê" and "ö" miss "Ö".
@@ -90,12 +88,12 @@ std::string CDir::FindFileAnyCase(const PathName& file) {
                                                            (!IsUtf8(candidate) || !IsUtf8(wanted)));
     if (same && (best.empty() || candidate < best)) best = candidate;
   }
-  return best.empty() ? path : folder + best;
+  return best.empty() ? file : PathName::FromDesktop(folder + best);
 }
 
 bool CDir::IsSameFile(const PathName& a, const PathName& b) {
   if (a.empty() || b.empty()) return false;
-  const fs::path pa(NativePath(a.Bytes())), pb(NativePath(b.Bytes()));
+  const fs::path pa = NativePath(a).Fs(), pb = NativePath(b).Fs();
   std::error_code ec;
   if (fs::equivalent(pa, pb, ec) && !ec) return true;
   const fs::path ca = fs::weakly_canonical(fs::absolute(pa, ec), ec);
@@ -105,11 +103,11 @@ bool CDir::IsSameFile(const PathName& a, const PathName& b) {
 
 bool CDir::RenameFile(const PathName& from, const PathName& to) {
   if (!FileExists(from)) return false;
-  return RenameWithoutReplacing(NativePath(from.Bytes()), NativePath(to.Bytes()));
+  return RenameWithoutReplacing(NativePath(from).Bytes(), NativePath(to).Bytes());
 }
 
 bool CDir::MakeDirectory(const PathName& path) {
-  const std::string folder = NewFolderPath(GetFolder(PathName::FromDesktop(NativePath(path.Bytes()))));
+  const std::string folder = NewFolderPath(GetFolder(NativePath(path))).Bytes();
   if (folder.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return true;
@@ -117,11 +115,10 @@ bool CDir::MakeDirectory(const PathName& path) {
   return !ec && fs::is_directory(folder, ec);
 }
 
-std::string CDir::NewFolderPath(const PathName& wanted) {
-  const std::string& folder = wanted.Bytes();
+PathName CDir::NewFolderPath(const PathName& wanted) {
   // Only the names it makes are cleaned: a folder that is there ("R&D") is used as it is named, not
   // beside it as "R D".
-  const std::string native = NativePath(folder);
+  const std::string native = NativePath(wanted).Bytes();
   std::string made;
   bool existing = true;
   size_t start = 0;
@@ -132,23 +129,23 @@ std::string CDir::NewFolderPath(const PathName& wanted) {
       std::error_code ec;
       existing = fs::exists(made + part, ec);
     }
-    made += existing ? part : CleanFileName(part, true);
+    made += existing ? part : CleanFileName(PathName::FromDesktop(part), true).Bytes();
     if (slash == std::string::npos) break;
     made += '/';
     start = slash + 1;
   }
-  return made;
+  return PathName::FromDesktop(std::move(made));
 }
 
-std::string CDir::CleanFileName(const std::string& name, bool keepColon) {
-  std::string s = name;
+PathName CDir::CleanFileName(const PathName& name, bool keepColon) {
+  std::string s = name.Bytes();
   for (char& c : s)
     if (kUnsafeChars.find(c) != std::string_view::npos || (c == ':' && !keepColon)) c = ' ';
-  return s;
+  return PathName::FromDesktop(std::move(s));
 }
 
 PathName CDir::GetFolder(const PathName& path) {
-  std::string p = NativePath(path.Bytes());
+  std::string p = NativePath(path).Bytes();
   const size_t start = LastPartStart(p);
   if (LooksLikeFileName(std::string_view(p).substr(start)) && start > 0) {
     if (start == 1)
@@ -166,7 +163,7 @@ PathName CDir::GetFolderName(const PathName& path) {
 }
 
 PathName CDir::GetFileTitle(const PathName& path) {
-  const std::string p = NativePath(path.Bytes());
+  const std::string p = NativePath(path).Bytes();
   std::string title = p.substr(LastPartStart(p));
   // A drive letter only counts at the very start ("C:Board.pcb"); ':' is an ordinary character
   // in a Linux file name.
@@ -179,7 +176,7 @@ PathName CDir::GetFileTitle(const PathName& path) {
 }
 
 std::string CDir::GetExtension(const PathName& path) {
-  const std::string p = NativePath(path.Bytes());
+  const std::string p = NativePath(path).Bytes();
   const size_t start = LastPartStart(p);
   const size_t dot = p.rfind('.');
   return dot == std::string::npos || dot < start ? std::string() : p.substr(dot);
@@ -188,12 +185,12 @@ std::string CDir::GetExtension(const PathName& path) {
 void CDir::SetDirectory(const std::string& path) {
   directory_ = path;
   std::error_code ec;
-  fs::current_path(NativePath(path), ec);
+  fs::current_path(NativePath(PathName::FromDesktop(path)).Fs(), ec);
 }
 
 bool CDir::ListFiles(const std::string& pattern, std::vector<std::string>* out) const {
   if (out) out->clear();
-  const std::string native = NativePath(pattern);
+  const std::string native = NativePath(PathName::FromDesktop(pattern)).Bytes();
   const size_t start = LastPartStart(native);
   std::string namePattern = native.substr(start);
   if (namePattern.empty()) return false;
@@ -252,5 +249,5 @@ void CDir::SortStrings(std::vector<std::string>* array, int lo, int hi) {
 bool CDir::DeleteFileIfExists(const PathName& path) {
   if (!FileExists(path)) return true;
   std::error_code ec;
-  return DeleteFileByName(NativePath(path.Bytes()), ec) && !ec;
+  return DeleteFileByName(NativePath(path).Bytes(), ec) && !ec;
 }

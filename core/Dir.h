@@ -22,7 +22,7 @@ class CDir {
   // programs wrote their names: the path itself when it exists, else a file of its folder whose name
   // matches the path's file name in any case (the first in byte order), else the path unchanged. File
   // names are UTF-8: letter case is that of MakeUpperUtf8.
-  static std::string FindFileAnyCase(const PathName& path);
+  static PathName FindFileAnyCase(const PathName& path);
   // Whether two paths name one file: the same file when both exist (links and "." parts included),
   // else the same absolute path once cleaned. Empty paths name no file.
   static bool IsSameFile(const PathName& a, const PathName& b);
@@ -35,10 +35,10 @@ class CDir {
   static bool MakeDirectory(const PathName& path);
   // A folder path as MakeDirectory makes it: the parts that exist are taken as they are, each part
   // from the first missing one on is cleaned (CleanFileName, ':' kept). "~" is no home folder.
-  static std::string NewFolderPath(const PathName& folder);
+  static PathName NewFolderPath(const PathName& folder);
 
   // Each of # $ % ^ & ; = ? ' " < > / | ] [ } { ` ~ becomes a blank, and ':' too unless keepColon.
-  static std::string CleanFileName(const std::string& name, bool keepColon);
+  static PathName CleanFileName(const PathName& name, bool keepColon);
   // The path before its last separator when its last part holds a '.' (a file name); otherwise
   // the path itself (taken to be a folder).
   static PathName GetFolder(const PathName& path);
@@ -49,7 +49,7 @@ class CDir {
   // From the last '.' of the last part to the end, dot included; empty without one.
   static std::string GetExtension(const PathName& path);
   // '\' becomes '/'.
-  static std::string NativePath(std::string path);
+  static PathName NativePath(const PathName& path);
 
   // Stores the path and makes it the process's current folder (not reported).
   void SetDirectory(const std::string& path);

@@ -115,8 +115,8 @@ std::string LibraryCopyPath(const std::string& library, const std::string& userD
 }
 
 std::string SettingsPathToNative(const std::string& stored, const std::string& userData) {
-  if (!HasDrive(stored)) return CDir::NativePath(stored);
-  std::string rest = CDir::NativePath(stored.substr(2));
+  if (!HasDrive(stored)) return CDir::NativePath(PathName::FromDesktop(stored)).Bytes();
+  std::string rest = CDir::NativePath(PathName::FromDesktop(stored.substr(2))).Bytes();
   while (!rest.empty() && rest.front() == '/') rest.erase(rest.begin());
   return rest.empty() ? userData : (fs::path(userData) / rest).string();
 }

@@ -58,7 +58,7 @@ std::string CNewProjectDlg::FolderOf(const std::string& label) {
 void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::string& defaultTemplate,
                                   const std::string& netlistFolder) {
   // Named as the folder OK makes, should it be missing.
-  m_defaultDesignDir = CDir::NewFolderPath(PathName::FromDesktop(CDir::NativePath(designFolder)));
+  m_defaultDesignDir = CDir::NewFolderPath(CDir::NativePath(PathName::FromDesktop(designFolder))).Bytes();
   m_designDir = Label(m_defaultDesignDir);
   m_name = PathName::FromDesktop(kDefaultName);
   m_refusal.clear();
@@ -67,7 +67,7 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
   m_sizeX = FormatLengthField(1, MmToUnits(160));
   m_sizeY = FormatLengthField(1, MmToUnits(100));
 
-  const std::string tmpl = CDir::NativePath(defaultTemplate);
+  const std::string tmpl = CDir::NativePath(PathName::FromDesktop(defaultTemplate)).Bytes();
   const std::string folder = fs::path(tmpl).parent_path().string();
   m_template = fs::path(tmpl).stem().string();
   m_templates.clear();
@@ -87,7 +87,7 @@ void CNewProjectDlg::OnInitDialog(const std::string& designFolder, const std::st
   if (m_templateSel >= 0) m_template = m_templates[static_cast<size_t>(m_templateSel)];
   m_templateDir = Label(folder);
 
-  m_netlistDir = Label(CDir::NativePath(netlistFolder));
+  m_netlistDir = Label(CDir::NativePath(PathName::FromDesktop(netlistFolder)).Bytes());
   m_linkNetlist = 0;
   m_netlistName = m_name.Bytes();
   m_shownName = m_name;
@@ -106,7 +106,7 @@ void CNewProjectDlg::OnKillFocusName() {
   m_renamedFrom = {};
   m_shownName = m_name;
   // Blanks around a name are no part of it: the file, its folder and its title have it without them.
-  const std::string native = CDir::NativePath(Trim(typed.Bytes()));
+  const std::string native = CDir::NativePath(PathName::FromDesktop(Trim(typed.Bytes()))).Bytes();
   if (native.empty()) {
     m_refusal = "\"" + typed.Bytes() + "\" is a name of blanks only, which names no file a user finds again.";
     return;
@@ -123,7 +123,7 @@ void CNewProjectDlg::OnKillFocusName() {
     if (folder.is_relative()) folder = fs::path(FolderOf(m_designDir)) / folder;
     // Shown as OK makes it: the design is written in the folder shown.
     const std::string wanted = folder.lexically_normal().string();
-    const std::string made = CDir::NewFolderPath(PathName::FromDesktop(wanted));
+    const std::string made = CDir::NewFolderPath(PathName::FromDesktop(wanted)).Bytes();
     // A refused folder is not taken: the name stays as typed and the folder as it was, for the user to correct.
     if (MakesBlankFolder(wanted, made)) {
       m_refusal = "\"" + typed.Bytes() + "\" would make a folder named only by blanks: " + kUnusableCharacters +
@@ -170,7 +170,7 @@ void CNewProjectDlg::OnSelUnits() {
 }
 
 void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
+  const std::string native = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   m_designDir = Label(fs::path(native).parent_path().string());
   const bool netlistFollows = m_netlistName == m_shownName.Bytes();
   // The chosen file's name as the desktop spells it: it is the name the field shows and OK writes.
@@ -191,7 +191,7 @@ void CNewProjectDlg::OnBrowseDesign(const std::string& path) {
 }
 
 void CNewProjectDlg::OnBrowseTemplate(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
+  const std::string native = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   m_template = fs::path(native).stem().string();
   m_templates = {m_template};
   m_templateSel = 0;
@@ -199,18 +199,18 @@ void CNewProjectDlg::OnBrowseTemplate(const std::string& path) {
 }
 
 void CNewProjectDlg::OnBrowseNetlist(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
+  const std::string native = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   m_netlistDir = Label(fs::path(native).parent_path().string());
   // With its extension: the name is read as typed, and "amp.tango.net" is no "amp.tango.NET".
   m_netlistName = fs::path(native).filename().string();
 }
 
 std::string CNewProjectDlg::NetlistPath() const {
-  const std::string name = CDir::NativePath(Trim(m_netlistName));
+  const std::string name = CDir::NativePath(PathName::FromDesktop(Trim(m_netlistName))).Bytes();
   std::string path = !name.empty() && name.front() == '/' ? name : Join(FolderOf(m_netlistDir), name);
   if (netlist_text::StemOf(path) == path) path += ".NET";
   // The netlist may be spelt "amp.net": it is found whatever the letter case.
-  return CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  return CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
 }
 
 bool CNewProjectDlg::InDefaultFolder() const {
@@ -224,9 +224,7 @@ std::optional<bool> CNewProjectDlg::NameOwnFolder() {
   // so the folder, the file and the title agree.
   if (!InDefaultFolder()) return false;
   const std::string made =
-      fs::path(CDir::NewFolderPath(PathName::FromDesktop(Join(FolderOf(m_designDir), m_name.Bytes()))))
-          .filename()
-          .string();
+      CDir::NewFolderPath(PathName::FromDesktop(Join(FolderOf(m_designDir), m_name.Bytes()))).Fs().filename().string();
   if (Trim(made).empty()) return std::nullopt;
   const bool changed = made != m_name.Bytes();
   m_name = PathName::FromDesktop(made);
@@ -247,7 +245,7 @@ std::string CNewProjectDlg::TemplatePath() const {
   const std::string path = Join(FolderOf(m_templateDir), m_template + ".PCB");
   // The file as it is spelt in the folder (.PCB or .pcb).
   if (m_templateSel >= 0 && m_templateSel < static_cast<int>(m_templates.size()))
-    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   return path;
 }
 
@@ -329,7 +327,7 @@ bool CNewProjectDlg::OnOK(const NewDesignUi& ui) {
     return false;
   }
   // A design open in a window is never written over: the dialog stays for another name.
-  if (doc.RefuseFileOfOtherWindow(path)) return false;
+  if (doc.RefuseFileOfOtherWindow(PathName::FromDesktop(path))) return false;
   if (CDir::FileExists(PathName::FromDesktop(path)) && !(ui.askYesNo && ui.askYesNo("File Exist. Overwrite?")))
     return false;
 

@@ -426,7 +426,7 @@ void CEditShapeLibDlg::OnGroupCopy() {
   if (i < 0) {
     copy = std::make_unique<CShapeLib>(*m_pCache);
     // Named after the design's file (UTF-8); a library keeps its name in Windows-1252.
-    copy->SetName(Utf8ToCp1252(MakeUpperUtf8("CACHE OF " + CDir::GetFileTitle(PathName::FromDesktop(m_pDoc->GetDesignFileName())).Bytes())));
+    copy->SetName(Utf8ToCp1252(MakeUpperUtf8("CACHE OF " + CDir::GetFileTitle(m_pDoc->GetDesignFileName()).Bytes())));
     // Free pads and vias that no shape of the copy uses are the design's, not the library's.
     copy->UpdatePadStackUsage(*m_pDoc);
     const CPadStackArray& stacks = copy->GetPadStacks();

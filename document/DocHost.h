@@ -15,6 +15,7 @@ class CShapeLib;
 class DrawContext;
 class INetRouter;
 class IPrinterQuery;
+class PathName;
 
 // What a shape-edit document is set up from and written back to (the shape editor's side).
 class ShapeEditSession {
@@ -67,7 +68,7 @@ class DocFrame {
   // The Add Net dialog proposing `name`; on OK true with the entered name in it.
   virtual bool RunAddNetDialog(std::string& name) = 0;
   // A design path joins the recent-file list.
-  virtual void AddToRecentFiles(const std::string& path) = 0;
+  virtual void AddToRecentFiles(const PathName& path) = 0;
   // `doc` was just written under another name and still goes by its old one: the backups made under the old name
   // hold work the new file has.
   virtual void SavedUnderNewName(const CKyraxDoc& /*doc*/) {}

@@ -51,7 +51,7 @@ size_t FileNameStart(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (CDir::DirectoryExists(PathName::FromDesktop(path))) return false;
-  InputFile in(CDir::NativePath(path));
+  InputFile in(CDir::NativePath(PathName::FromDesktop(path)).Fs());
   if (!in) return false;
   bytes.clear();
   // One read of the whole file. A file that grew meanwhile is read on to its end; one whose size
@@ -387,12 +387,12 @@ bool CKyraxDoc::OnOpenDocument(const PathName& file, bool shiftHeld) {
   SetPathName(file, false);
   m_bJustOpened = true;
   // A save of this design killed before its rename left its temporary beside the file.
-  RemoveLeftOverTemporariesOf(CDir::NativePath(path));
-  if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(path))
+  RemoveLeftOverTemporariesOf(CDir::NativePath(file).Bytes());
+  if (std::string owner = BackupOwner(path); !owner.empty() && owner != CDir::NativePath(file).Bytes())
     m_backupOf = PathName::FromDesktop(std::move(owner));
   // Opened from its backup, the design stays that design: the recent files (and the design reopened at start-up)
   // name its own file, which offers the newest backup again.
-  if (m_env.frame) m_env.frame->AddToRecentFiles(GetDesignFile().Bytes());
+  if (m_env.frame) m_env.frame->AddToRecentFiles(GetDesignFile());
   // A backup holds work no design file has, and the next backups rename it and at last delete it: it comes up
   // changed, so that closing it asks.
   if (IsBackupName(path)) SetModifiedFlag();
@@ -429,9 +429,10 @@ void CKyraxDoc::OnCloseDocument() {
   m_views.clear();
 }
 
-bool CKyraxDoc::RefuseFileOfOtherWindow(const std::string& path) const {
-  if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path, this)) return false;
-  Shell::Get().MessageBox(CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes() + CDir::GetExtension(PathName::FromDesktop(path)) + " is open in another window.\n\nSave under another name, or close " +
+bool CKyraxDoc::RefuseFileOfOtherWindow(const PathName& path) const {
+  if (!m_env.frame || !m_env.frame->FindOtherDesignOfFile(path.Bytes(), this)) return false;
+  Shell::Get().MessageBox(CDir::GetFileTitle(path).Bytes() + CDir::GetExtension(path) +
+                              " is open in another window.\n\nSave under another name, or close " +
                               "that window first.",
                           LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
   return true;
@@ -441,11 +442,11 @@ bool CKyraxDoc::SaveModified() {
   // A library shape asks nothing: it goes back now when it was changed.
   if (m_bShapeEdit) return !m_env.frame || m_env.frame->PutEditedShapeBack(*this);
   if (!IsModified()) return true;
-  const std::string proposed = ProposedSavePath().Bytes();
+  const PathName proposed = ProposedSavePath();
   // A design opened from its backup is asked about by its own name.
   std::string name = !m_backupOf.empty() ? CDir::GetFileTitle(m_backupOf).Bytes()
-                     : proposed.empty()     ? m_strTitle
-                                            : CDir::GetFileTitle(PathName::FromDesktop(proposed)).Bytes();
+                     : proposed.empty()  ? m_strTitle
+                                         : CDir::GetFileTitle(proposed).Bytes();
   if (name.empty()) name = "Untitled";
   // Two open designs of one name: the question says which, as their tabs do.
   if (m_env.frame) {
@@ -456,30 +457,31 @@ bool CKyraxDoc::SaveModified() {
     case IDCANCEL:
       return false;
     case IDYES: {
-      std::string path = m_path.Bytes();
+      PathName path = m_path;
       // A folder that takes no file: another name at once, or the window stays open.
-      if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path))) {
+      if (!path.empty() && FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
         if (!AskSaveElsewhere(path)) return false;
-        path.clear();
+        path = {};
       } else if (!path.empty()) {
         const int where = AskWhereToSave(path);
         if (where == IDCANCEL) return false;
-        if (where == IDYES) path.clear();
+        if (where == IDYES) path = {};
         // Its own design file, chosen over the backup it was opened from: one file, one window.
-        if (!path.empty() && path != m_path.Bytes() && RefuseFileOfOtherWindow(path)) return false;
+        if (!path.empty() && path != m_path && RefuseFileOfOtherWindow(path)) return false;
       }
       if (path.empty()) {
         FileDialogRequest request;
         request.save = true;
         request.defaultExt = "PCB";
-        request.initialPath = m_backupOf.empty() ? proposed : m_backupOf.Bytes();
+        request.initialPath = m_backupOf.empty() ? proposed : m_backupOf;
         request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
-        std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
-        if (!chosen || RefuseFileOfOtherWindow(*chosen)) return false;
+        std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
+        // Refused, nothing is written and the window stays with its changes.
+        if (!chosen || RefuseLettersOutsideDesignText(*chosen) || RefuseFileOfOtherWindow(*chosen)) return false;
         path = *chosen;
       }
-      if (!OnSaveDocument(PathName::FromDesktop(path))) return false;
-      TakeSavedName(PathName::FromDesktop(path));
+      if (!OnSaveDocument(path)) return false;
+      TakeSavedName(path);
       return true;
     }
     default:
@@ -512,7 +514,7 @@ void CKyraxDoc::SetPathName(const PathName& file, bool addToMru) {
   // Saved under a name of its own, a design opened from a backup is a design of its own.
   if (path != m_path.Bytes()) m_backupOf = {};
   m_path = file;
-  if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(path);
+  if (addToMru && m_env.frame && !path.empty()) m_env.frame->AddToRecentFiles(file);
 }
 
 void CKyraxDoc::SetModifiedFlag() {
@@ -539,17 +541,12 @@ void CKyraxDoc::SetModified() {
   m_bBackupPending = true;
 }
 
-std::string CKyraxDoc::FolderOfPath(const std::string& path) {
-  const std::string p = CDir::NativePath(path);
-  const size_t slash = p.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : p.substr(0, slash);
-}
+PathName CKyraxDoc::FolderOfPath(const PathName& path) { return CDir::NativePath(path).Folder(); }
 
 // An imported design not yet saved goes by the name it is offered (backups, outputs, logs).
-std::string CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath().Bytes()); }
+PathName CKyraxDoc::GetDesignFolder() const { return FolderOfPath(OutputNamePath()); }
 
-std::string CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()).Bytes(); }
+PathName CKyraxDoc::GetDesignFileName() const { return CDir::GetFileTitle(OutputNamePath()); }
 
 namespace {
 

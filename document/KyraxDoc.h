@@ -218,11 +218,11 @@ class CKyraxDoc : public INetListDocument,
 
   // Paths: kept as the user gave them (letter case included).
   // The folder part of the design's own path (of OutputNamePath; "" for a bare file name).
-  std::string GetDesignFolder() const;
+  PathName GetDesignFolder() const;
   // The folder part of a file path: before its last separator; "" for a bare file name.
-  static std::string FolderOfPath(const std::string& path);
+  static PathName FolderOfPath(const PathName& path);
   // The file title of the design's own path (of OutputNamePath; no drive, folders or extension).
-  std::string GetDesignFileName() const;
+  PathName GetDesignFileName() const;
   // The path that outputs, reports, logs and the print to a file are named after and placed beside: the design's
   // own file. For a design opened from its backup that is the design file the backup was made of (GetBackupOf); for
   // a backup of no known design, "<stem>.PCB" beside it; else ProposedSavePath.
@@ -372,18 +372,21 @@ class CKyraxDoc : public INetListDocument,
   // A save to path that its folder cannot take (FolderIsReadOnly): the user is told so plainly and
   // asked whether to save the design under another name. True for yes; false when the folder is
   // writable or the user declines.
-  static bool AskSaveElsewhere(const std::string& path);
+  static bool AskSaveElsewhere(const PathName& path);
+  // A design's file name is its title in every output it makes, as the design's own text: a name holding a letter
+  // that text cannot hold is refused by name (true), and nothing is to be written there.
+  static bool RefuseLettersOutsideDesignText(const PathName& path);
   // A save to path, a file named as the automatic backups are ("<design> BAK nn.PCB"), which the next backups rename
   // and at last delete: the user is told and asked where to save. IDYES: under another name; IDNO: there all the
   // same; IDCANCEL: nowhere. IDNO without a question for any other name.
-  static int AskSaveOverBackup(const std::string& path);
+  static int AskSaveOverBackup(const PathName& path);
   // The same for a save of this design to path, and for one opened from an automatic backup of a known design file
   // (GetBackupOf) saved to the backup: asked whether to save over that design file, which yes puts in path. IDYES:
   // under another name; IDNO: at path; IDCANCEL: nowhere.
-  int AskWhereToSave(std::string& path) const;
+  int AskWhereToSave(PathName& path) const;
   // Whether another design window holds path; when it does the user is told, and the caller
   // writes nothing there (a name is chosen again, or nothing is saved).
-  bool RefuseFileOfOtherWindow(const std::string& path) const;
+  bool RefuseFileOfOtherWindow(const PathName& path) const;
   // File/Send Mail: a copy of the design, as it is now, in a folder of its own under the system's
   // temporary folder, handed to the desktop's mail program as an attachment. The copy's path, or
   // empty after a message when it could not be written or no mail program started.

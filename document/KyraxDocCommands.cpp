@@ -156,7 +156,7 @@ std::string NewestBackupAfter(const std::string& folder, const std::string& stem
 
 // The length of what a backup's file name adds to its stem: " BAK nn.PCB" or " BAK KEPTn.PCB"; 0 for other names.
 size_t BackupSuffixLength(const std::string& path) {
-  const std::string native = CDir::NativePath(path);
+  const std::string native = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   const std::string name = MakeUpper1252(native.substr(native.rfind('/') + 1));
   const auto digit = [&](size_t at) { return at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) != 0; };
   const size_t bak = name.rfind(" BAK ");
@@ -187,7 +187,7 @@ std::string CKyraxDoc::KeepBackupAside(const std::string& backup, bool rename) {
   const size_t suffix = BackupSuffixLength(backup);
   if (suffix == 0) return {};
   if (suffix == 14) return backup;  // kept already
-  const fs::path path(CDir::NativePath(backup));
+  const fs::path path = CDir::NativePath(PathName::FromDesktop(backup)).Fs();
   const std::string name = path.filename().string();
   const std::string stem = name.substr(0, name.size() - suffix);
   std::error_code ec;
@@ -214,7 +214,7 @@ PathName CKyraxDoc::OutputNamePath() const {
   if (suffix == 0) return proposed;
   // A backup whose folder does not say whose it is: the design it was made of by its stem, the tag that tells two
   // designs of one name apart (" ~1A2B3C4D") left out.
-  std::string stem = CDir::NativePath(path);
+  std::string stem = CDir::NativePath(proposed).Bytes();
   stem.erase(stem.size() - suffix);
   const size_t tag = stem.rfind(" ~");
   if (tag != std::string::npos && tag + 10 == stem.size() &&
@@ -226,7 +226,7 @@ PathName CKyraxDoc::OutputNamePath() const {
 
 std::string CKyraxDoc::BackupOwner(const std::string& path) {
   if (!IsBackupName(path)) return {};
-  const std::string native = CDir::NativePath(path);
+  const std::string native = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   const size_t start = native.rfind('/') + 1;
   const std::string stem = native.substr(start, native.size() - start - BackupSuffixLength(path));
   InputFile in(native.substr(0, start) + stem + " BAK OWNER.TXT");
@@ -238,7 +238,7 @@ std::string CKyraxDoc::BackupOwner(const std::string& path) {
 std::string CKyraxDoc::BackupFolder(const std::string& setting) const {
   const size_t a = setting.find_first_not_of(" \t");
   std::string folder = a == std::string::npos ? std::string() : setting.substr(a, setting.find_last_not_of(" \t") - a + 1);
-  if (folder.empty()) folder = m_backupOf.empty() ? GetDesignFolder() : FolderOfPath(m_backupOf.Bytes());
+  if (folder.empty()) folder = (m_backupOf.empty() ? GetDesignFolder() : FolderOfPath(m_backupOf)).Bytes();
   if (folder.empty()) folder = ".";
   return folder;
 }
@@ -250,10 +250,10 @@ std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
   // A design opened from a backup stays that design: a backup newer than both its file and the one opened is
   // offered, whichever of the two was opened.
   std::error_code ec;
-  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_path.Bytes()), ec);
+  fs::file_time_type since = fs::last_write_time(CDir::NativePath(m_path).Fs(), ec);
   if (ec) return {};
   if (!m_backupOf.empty()) {
-    const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_backupOf.Bytes()), ec);
+    const fs::file_time_type design = fs::last_write_time(CDir::NativePath(m_backupOf).Fs(), ec);
     if (!ec) since = std::max(since, design);
   }
   return NewestBackupAfter(folder, BackupStem(folder, false), since, m_path.Bytes());
@@ -262,13 +262,13 @@ std::string CKyraxDoc::NewerBackup(const std::string& folder) const {
 std::string CKyraxDoc::NewerBackupOfFile(const std::string& designPath, const std::string& backupSetting) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_time_type since = fs::last_write_time(CDir::NativePath(designPath), ec);
+  const fs::file_time_type since = fs::last_write_time(CDir::NativePath(PathName::FromDesktop(designPath)).Fs(), ec);
   if (ec) return {};
   const size_t a = backupSetting.find_first_not_of(" \t");
   std::string folder = a == std::string::npos
                            ? std::string()
                            : backupSetting.substr(a, backupSetting.find_last_not_of(" \t") - a + 1);
-  if (folder.empty()) folder = FolderOfPath(designPath);
+  if (folder.empty()) folder = FolderOfPath(PathName::FromDesktop(designPath)).Bytes();
   if (folder.empty()) folder = ".";
   const std::string stem = StemIn(designPath, MakeUpperUtf8(CDir::GetFileTitle(PathName::FromDesktop(designPath)).Bytes()), folder, false);
   return NewestBackupAfter(folder, stem, since);
@@ -278,7 +278,7 @@ FileDialogRequest CKyraxDoc::BackupOpenRequest(const std::string& backupFolder) 
   FileDialogRequest request;
   request.defaultExt = "PCB";
   request.overwritePrompt = false;
-  request.initialPath = backupFolder + "/" + BackupStem(backupFolder, false) + " BAK*";
+  request.initialPath = PathName::FromDesktop(backupFolder + "/" + BackupStem(backupFolder, false) + " BAK*");
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
   return request;
 }

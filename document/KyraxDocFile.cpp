@@ -86,9 +86,7 @@ class LoadMessages : public Shell {
     m_texts.push_back(text);
     return IDOK;
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-    return m_outer->ChooseFile(request);
-  }
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override { return m_outer->ChooseFile(request); }
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override {
     return m_outer->ChooseFolder(title, initial);
   }

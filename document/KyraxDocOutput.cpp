@@ -256,9 +256,9 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
   summary.job = job->m_strName;
   // The design's name is every file's title in the design's own text: a letter that text cannot hold would come out
   // as '?', so the run stops before anything is filled or written, and says which letters.
-  if (const std::string refused = LettersOutsideDesignText(GetDesignFileName());
+  if (const std::string refused = LettersOutsideDesignText(GetDesignFileName().Bytes());
       !refused.empty() && WritesFiles(*job)) {
-    summary.failed.push_back("The design's name \"" + GetDesignFileName() +
+    summary.failed.push_back("The design's name \"" + GetDesignFileName().Bytes() +
                              "\" holds letters its files cannot carry in their titles: " + refused +
                              ".\nSave the design under a name of Western European letters (File/Save As) first.");
     Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs), MB_OK | MB_ICONWARNING);
@@ -476,7 +476,7 @@ bool CKyraxDoc::ExportPlacingInfo(OutputRunHost& host) {
   if (!CanExportAssembly()) return false;
   int corner = 0;
   if (!host.ChooseAssemblyCorner(corner) || corner < 0 || corner > 3) return false;
-  std::string folder = FolderOfPath(OutputNamePath().Bytes());
+  std::string folder = FolderOfPath(OutputNamePath()).Bytes();
   if (folder.empty()) {
     // Never saved: the lists go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Assembly List", "");

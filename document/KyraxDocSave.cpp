@@ -64,13 +64,13 @@ void CKyraxDoc::SetSavedDesignCheck(SavedDesignCheck check) { g_savedDesignCheck
 CKyraxDoc::SavedDesignCheck CKyraxDoc::GetSavedDesignCheck() { return g_savedDesignCheck.load(); }
 
 bool CKyraxDoc::OnSaveDocument(const PathName& file, bool shiftHeld) {
-  const std::string& path = file.Bytes();
   Shell& shell = Shell::Get();
   // Asked first, so that nothing of the save happens; the design stays changed for Save As.
-  if (FileIsReadOnly(CDir::NativePath(path))) {
+  const std::string native = CDir::NativePath(file).Bytes();
+  if (FileIsReadOnly(native)) {
     shell.MessageBox(StrFormat("The design file \"%s\" is read-only, so it was not saved.\n"
                                "Use File/Save As to save the design under another name.",
-                               CDir::NativePath(path).c_str()),
+                               native.c_str()),
                      LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return false;
   }
@@ -78,10 +78,10 @@ bool CKyraxDoc::OnSaveDocument(const PathName& file, bool shiftHeld) {
       shell.MessageBox(LoadResString(kIdsAskBackAnnotation), LoadResString(kIdsAppTitle),
                        MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
     const std::string text = BuildBackAnnotation();
-    const std::string file = InFolder(FolderOfPath(path), kBackAnnotationFile);
+    const std::string annotation = InFolder(FolderOfPath(file).Bytes(), kBackAnnotationFile);
     // A failed back-annotation file does not stop the design from being saved.
     std::string error;
-    if (!WriteFileAtomically(file, text, &error)) {
+    if (!WriteFileAtomically(annotation, text, &error)) {
       shell.MessageBox(LoadResString(kIdsBackAnnotationError) + "\n" + error, LoadResString(kIdsAppTitle),
                        MB_OK | MB_ICONWARNING);
     }
@@ -111,7 +111,7 @@ bool CKyraxDoc::OnSaveDocument(const PathName& file, bool shiftHeld) {
   }
 
   std::string error;
-  if (!WriteFileAtomically(CDir::NativePath(path), StoreDesignForFile(), &error)) {
+  if (!WriteFileAtomically(native, StoreDesignForFile(), &error)) {
     shell.MessageBox(StrFormat("Failed to save document.\n%s", error.c_str()), LoadResString(kIdsAppTitle),
                      MB_OK | MB_ICONWARNING);
     return false;
@@ -120,31 +120,42 @@ bool CKyraxDoc::OnSaveDocument(const PathName& file, bool shiftHeld) {
   return true;
 }
 
-bool CKyraxDoc::AskSaveElsewhere(const std::string& path) {
-  const std::string file = CDir::NativePath(path);
-  if (!FolderIsReadOnly(file)) return false;
-  const std::string folder = FolderOfPath(file);
+bool CKyraxDoc::AskSaveElsewhere(const PathName& path) {
+  const PathName file = CDir::NativePath(path);
+  if (!FolderIsReadOnly(file.Bytes())) return false;
+  const std::string folder = FolderOfPath(file).Bytes();
   return Shell::Get().MessageBox(StrFormat("The folder \"%s\" is not writable, so the design cannot be saved there.\n"
                                            "Save it under another name?",
                                            folder.empty() ? "." : folder.c_str()),
                                  LoadResString(kIdsAppTitle), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-int CKyraxDoc::AskSaveOverBackup(const std::string& path) {
-  if (!IsBackupName(path)) return IDNO;
+bool CKyraxDoc::RefuseLettersOutsideDesignText(const PathName& path) {
+  const PathName title = CDir::GetFileTitle(path);
+  std::string refused;
+  if (title.ToDesignText(&refused)) return false;
+  Shell::Get().MessageBox("\"" + title.Bytes() + "\" holds letters a design cannot keep in its name: " + refused +
+                              ".\nA design keeps the Western European letters only.",
+                          "Save As", MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+int CKyraxDoc::AskSaveOverBackup(const PathName& path) {
+  if (!IsBackupName(path.Bytes())) return IDNO;
   return Shell::Get().MessageBox(
       StrFormat("\"%s\" is named as an automatic backup: the next automatic backups rename it and at last delete "
                 "it.\nSave the design under another name?",
-                CDir::NativePath(path).c_str()),
+                CDir::NativePath(path).Bytes().c_str()),
       LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
-int CKyraxDoc::AskWhereToSave(std::string& path) const {
-  if (m_backupOf.empty() || path != m_path.Bytes()) return AskSaveOverBackup(path);
+int CKyraxDoc::AskWhereToSave(PathName& path) const {
+  if (m_backupOf.empty() || path != m_path) return AskSaveOverBackup(path);
   // A design file saved after the backup was made holds work the backup lacks.
   std::error_code ec, ecBackup;
   const auto designTime = std::filesystem::last_write_time(m_backupOf.Fs(), ec);
-  const auto backupTime = std::filesystem::last_write_time(CDir::NativePath(path), ecBackup);
+  const PathName native = CDir::NativePath(path);
+  const auto backupTime = std::filesystem::last_write_time(native.Fs(), ecBackup);
   const std::string newer = !ec && !ecBackup && designTime > backupTime
                                 ? "\nThe design file was saved after this backup was made: what was saved since "
                                   "would be lost.\n"
@@ -152,10 +163,10 @@ int CKyraxDoc::AskWhereToSave(std::string& path) const {
   switch (Shell::Get().MessageBox(StrFormat("This design was opened from the automatic backup \"%s\".\n%s"
                                             "Save it over its design file \"%s\"?\n\n"
                                             "No: save it under another name.",
-                                            CDir::NativePath(path).c_str(), newer.c_str(), m_backupOf.Bytes().c_str()),
+                                            native.Bytes().c_str(), newer.c_str(), m_backupOf.Bytes().c_str()),
                                   LoadResString(kIdsAppTitle), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-      path = m_backupOf.Bytes();
+      path = m_backupOf;
       return IDNO;
     case IDNO:
       return IDYES;
@@ -167,7 +178,7 @@ int CKyraxDoc::AskWhereToSave(std::string& path) const {
 bool CKyraxDoc::IsNetlistNewer() const {
   if (m_pImportPly || m_strNetlistPath.empty()) return false;
   struct stat st {};
-  const std::string path = CDir::NativePath(m_strNetlistPath);
+  const std::string path = CDir::NativePath(PathName::FromDesktop(m_strNetlistPath)).Bytes();
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return static_cast<int64_t>(st.st_mtime) - m_timeNetlist > 0;
 }
@@ -176,9 +187,11 @@ std::string CKyraxDoc::OnFileSendMail() {
   Shell& shell = Shell::Get();
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::string name = CDir::GetFileTitle(m_path).Bytes();
-  if (name.empty()) name = m_strTitle.empty() ? "Design" : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle)).Bytes();
-  name = CDir::CleanFileName(name, false) + ".PCB";
+  PathName title = CDir::GetFileTitle(m_path);
+  if (title.empty())
+    title =
+        m_strTitle.empty() ? PathName::FromDesktop("Design") : CDir::GetFileTitle(PathName::FromDesktop(m_strTitle));
+  const std::string name = CDir::CleanFileName(title, false).WithSuffix(".PCB").Bytes();
   // A folder of its own: the mail program may read the file after this returns.
   const fs::path folder = fs::temp_directory_path(ec) / StrFormat("kyrax-mail-%ld", static_cast<long>(::getpid()));
   fs::create_directories(folder, ec);

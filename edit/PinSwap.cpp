@@ -72,8 +72,8 @@ bool CSwap::ReadPinSwapInfo(std::istream& in, const std::string& type) {
 }
 
 std::filesystem::path CSwap::InfoPath() const {
-  const std::string folder = m_doc.GetDesignFolder();
-  return folder.empty() ? std::filesystem::path(kInfoFileName) : std::filesystem::path(folder) / kInfoFileName;
+  const PathName folder = m_doc.GetDesignFolder();
+  return folder.empty() ? std::filesystem::path(kInfoFileName) : folder.Fs() / kInfoFileName;
 }
 
 std::string CSwap::NoInfoMessage(const std::filesystem::path& file, bool fileRead, const std::string& type) {

@@ -55,10 +55,11 @@ std::string ResolveOutputFolder(const std::string& directory, const std::string&
   const bool drive = directory.size() >= 2 && directory[1] == ':' &&
                      ((directory[0] >= 'A' && directory[0] <= 'Z') || (directory[0] >= 'a' && directory[0] <= 'z'));
   // The Directory is kept in the design as design text; it names a folder through the one crossing.
-  const std::string dir =
-      CDir::NativePath(directory.empty() || drive ? defaultFolder : PathName::FromDesignText(directory).Bytes());
+  const std::string dir = CDir::NativePath(directory.empty() || drive ? PathName::FromDesktop(defaultFolder)
+                                                                      : PathName::FromDesignText(directory))
+                              .Bytes();
   if (!dir.empty() && dir[0] == '/') return dir;
-  const std::string design = CDir::NativePath(designPath.Bytes());
+  const std::string design = CDir::NativePath(designPath).Bytes();
   const size_t slash = design.rfind('/');
   if (slash == std::string::npos) return {};
   return design.substr(0, slash + 1) + dir;

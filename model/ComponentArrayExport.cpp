@@ -62,7 +62,7 @@ std::string ReportHeader(const char* title) { return std::string(title) + "\n\nT
 void CComponentArray::ExportNetnames(NetNameExportServices& view) {
   if (!m_pDoc) return;
   // The report belongs in the design's folder: a design that was never saved has none.
-  const std::string designPath = CDir::NativePath(view.GetPathName().Bytes());
+  const std::string designPath = CDir::NativePath(view.GetPathName()).Bytes();
   if (designPath.empty()) {
     Tell("Please save the design first: the net name report is written into the design's folder.");
     return;

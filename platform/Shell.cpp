@@ -64,12 +64,13 @@ int ScriptedShell::MessageBox(const std::string& text, const std::string& captio
   }
 }
 
-std::optional<std::string> ScriptedShell::ChooseFile(const FileDialogRequest& request) {
+std::optional<PathName> ScriptedShell::ChooseFile(const FileDialogRequest& request) {
   fileRequests.push_back(request);
   if (fileAnswers.empty()) return std::nullopt;
   std::optional<std::string> a = std::move(fileAnswers.front());
   fileAnswers.pop_front();
-  return a;
+  if (!a) return std::nullopt;
+  return PathName::FromDesktop(std::move(*a));
 }
 
 std::optional<std::string> ScriptedShell::ChooseFolder(const std::string& title, const std::string& initial) {

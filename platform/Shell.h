@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PathName.h"
+
 // Message box styles and answers, numbered as the framework numbers them.
 enum MessageBoxStyle : unsigned {
   MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
@@ -20,7 +22,7 @@ struct FileDialogRequest {
   bool save = false;
   std::string title;
   std::string defaultExt;      // without the dot, e.g. "PCB"
-  std::string initialPath;     // folder or full path
+  PathName initialPath;        // folder or full path
   std::string filter;          // "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||"
   bool overwritePrompt = true;
 };
@@ -30,7 +32,7 @@ class Shell {
   virtual ~Shell() = default;
   // Texts are Windows-1252 as the program keeps them; the implementation converts for display.
   virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
-  virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<PathName> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) = 0;
   virtual bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) = 0;
   virtual std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) = 0;
@@ -68,7 +70,7 @@ class ScriptedShell : public Shell {
   std::vector<Message> messages;
   // When empty: IDOK, IDYES for the yes/no styles, IDABORT/IDCANCEL for the retry styles.
   std::deque<int> answers;
-  std::deque<std::optional<std::string>> fileAnswers;  // default nullopt (cancelled)
+  std::deque<std::optional<std::string>> fileAnswers;  // the desktop's bytes; default nullopt (cancelled)
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<FileDialogRequest> fileRequests;
   std::vector<std::pair<std::string, std::string>> folderRequests;  // title, initial folder
@@ -87,7 +89,7 @@ class ScriptedShell : public Shell {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> clipboard;  // last data per format
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;
   std::optional<std::vector<uint8_t>> GetClipboard(const std::string& format) override;

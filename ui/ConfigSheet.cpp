@@ -245,7 +245,7 @@ void ConfigSheet::Browse(int id) {
     FileDialogRequest r;
     r.defaultExt = ext;
     r.filter = filter;
-    r.initialPath = start;
+    r.initialPath = PathName::FromDesktop(start);
     r.title = title;
     r.overwritePrompt = false;
     return shell.ChooseFile(r);
@@ -258,11 +258,11 @@ void ConfigSheet::Browse(int id) {
     case kBrowseTemplate:
       if (auto chosen = file("PCB", "Kyrax PCB Template|*.PCB||",
                              StartFolderOf(f.m_strDefaultTemplate, userData + "/Template")))
-        f.m_strDefaultTemplate = *chosen;
+        f.m_strDefaultTemplate = chosen->Bytes();
       break;
     case kBrowseLibrary:
       if (auto chosen = file("SHP", "Kyrax PCB Library|*.SHP||", StartFolderOf(f.m_strLibrary, userData))) {
-        f.m_strLibrary = *chosen;
+        f.m_strLibrary = chosen->Bytes();
         // Loaded at once, for its note or fault to be said now; the entry counts as applied only on OK or Apply,
         // and Cancel loads the applied one back.
         LibraryChanged(f.m_strLibrary);
@@ -271,7 +271,7 @@ void ConfigSheet::Browse(int id) {
     case kBrowseSchematic:
       if (auto chosen = file("", "Application|*||", StartFolderOf(work_.m_startUp.m_strSchematicAppPath, "/usr/bin"),
                              LoadResString(383)))
-        work_.m_startUp.m_strSchematicAppPath = *chosen;
+        work_.m_startUp.m_strSchematicAppPath = chosen->Bytes();
       break;
     default: return;
   }

@@ -143,8 +143,8 @@ void DesignFiles::RegisterCommands(CommandTarget& target) {
   });
   target.On(ID_FILE_OPEN, [this] {
     if (!frame_.m_pConfig) return;
-    if (const std::optional<std::string> path = Shell::Get().ChooseFile(OpenDesignRequest(*frame_.m_pConfig)))
-      OpenDocumentFile(*path);
+    if (const std::optional<PathName> path = Shell::Get().ChooseFile(OpenDesignRequest(*frame_.m_pConfig)))
+      OpenDocumentFile(path->Bytes());
   });
   target.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + ID_FILE_MRU_COUNT - 1, [this](unsigned id, uintptr_t) {
     const size_t index = id - ID_FILE_MRU_FILE1;

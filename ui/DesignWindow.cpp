@@ -49,32 +49,20 @@
 
 namespace {
 
-// A design's file name is its title in every output it makes, as the design's own text: a letter that text cannot
-// hold is refused by name, and the chooser comes again.
-bool RefuseLettersOutsideDesignText(const std::string& path) {
-  const std::string name = CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes();
-  const std::string refused = LettersOutsideDesignText(name);
-  if (refused.empty()) return false;
-  Shell::Get().MessageBox("\"" + name + "\" holds letters a design cannot keep in its name: " + refused +
-                              ".\nA design keeps the Western European letters only.",
-                          "Save As", MB_OK | MB_ICONWARNING);
-  return true;
-}
-
 bool SaveDocumentAs(CKyraxDoc& doc) {
   FileDialogRequest request;
   request.save = true;
   request.defaultExt = "PCB";
   // A design imported from another file and not yet saved is offered a name beside that file; one opened from a
   // backup, its own design file's name.
-  request.initialPath = (doc.GetBackupOf().empty() ? doc.ProposedSavePath() : doc.GetBackupOf()).Bytes();
+  request.initialPath = doc.GetBackupOf().empty() ? doc.ProposedSavePath() : doc.GetBackupOf();
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB||";
-  std::optional<std::string> path = Shell::Get().ChooseFile(request);
+  std::optional<PathName> path = Shell::Get().ChooseFile(request);
   // A folder that takes no file is said plainly, and the dialog comes again for another one.
   // So is a file another window holds: one file, one window. It comes again where the user was, with the name
   // typed, so that one letter can be mended without finding the folder anew.
   while (path) {
-    if (!RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
+    if (!CKyraxDoc::RefuseLettersOutsideDesignText(*path) && !CKyraxDoc::AskSaveElsewhere(*path) &&
         !doc.RefuseFileOfOtherWindow(*path)) {
       const int where = CKyraxDoc::AskSaveOverBackup(*path);
       if (where == IDCANCEL) return false;
@@ -83,9 +71,8 @@ bool SaveDocumentAs(CKyraxDoc& doc) {
     request.initialPath = *path;
     path = Shell::Get().ChooseFile(request);
   }
-  if (!path || FolderIsReadOnly(CDir::NativePath(*path)) || !doc.OnSaveDocument(PathName::FromDesktop(*path)))
-    return false;
-  doc.TakeSavedName(PathName::FromDesktop(*path));
+  if (!path || FolderIsReadOnly(CDir::NativePath(*path).Bytes()) || !doc.OnSaveDocument(*path)) return false;
+  doc.TakeSavedName(*path);
   doc.SetTitle();
   return true;
 }
@@ -227,28 +214,28 @@ CDesignWindow::CDesignWindow(CMainFrame* frame, std::unique_ptr<CKyraxDoc> doc)
   // The file gets the design as the user laid it: what only follows the pointer (a part being moved, a copy, a new
   // part) is let go first, as Escape lets it go, and a run ends where it was laid.
   docTarget_.On(ID_FILE_SAVE, EndingHeldEdit([this] {
-    std::string path = doc_->GetPathName().Bytes();
-    int where = IDNO;
-    if (path.empty()) {
-      SaveDocumentAs(*doc_);
-    } else if (FolderIsReadOnly(CDir::NativePath(path))) {
-      // Its folder takes no file: Save As is offered at once.
-      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
-    } else if (where = doc_->AskWhereToSave(path); where != IDNO) {
-      // A design opened from an automatic backup: saved there, the next backups would take it.
-      if (where == IDYES) SaveDocumentAs(*doc_);
-    } else if (path != doc_->GetPathName().Bytes() && FolderIsReadOnly(CDir::NativePath(path))) {
-      // Its own design file, chosen over the backup, in a folder that takes no file.
-      if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
-    } else if (path != doc_->GetPathName().Bytes() && doc_->RefuseFileOfOtherWindow(path)) {
-      // Said so: nothing is written.
-    } else if (doc_->OnSaveDocument(PathName::FromDesktop(path))) {
-      // A new design exists as a file only now: it joins the recent files.
-      doc_->TakeSavedName(PathName::FromDesktop(path));
-      doc_->SetTitle();
-    }
-    frame_->UpdateTitle();
-  }));
+                  PathName path = doc_->GetPathName();
+                  int where = IDNO;
+                  if (path.empty()) {
+                    SaveDocumentAs(*doc_);
+                  } else if (FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
+                    // Its folder takes no file: Save As is offered at once.
+                    if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+                  } else if (where = doc_->AskWhereToSave(path); where != IDNO) {
+                    // A design opened from an automatic backup: saved there, the next backups would take it.
+                    if (where == IDYES) SaveDocumentAs(*doc_);
+                  } else if (path != doc_->GetPathName() && FolderIsReadOnly(CDir::NativePath(path).Bytes())) {
+                    // Its own design file, chosen over the backup, in a folder that takes no file.
+                    if (CKyraxDoc::AskSaveElsewhere(path)) SaveDocumentAs(*doc_);
+                  } else if (path != doc_->GetPathName() && doc_->RefuseFileOfOtherWindow(path)) {
+                    // Said so: nothing is written.
+                  } else if (doc_->OnSaveDocument(path)) {
+                    // A new design exists as a file only now: it joins the recent files.
+                    doc_->TakeSavedName(path);
+                    doc_->SetTitle();
+                  }
+                  frame_->UpdateTitle();
+                }));
   docTarget_.On(ID_FILE_SAVE_AS, EndingHeldEdit([this] {
     SaveDocumentAs(*doc_);
     frame_->UpdateTitle();
@@ -425,7 +412,7 @@ void CDesignWindow::UpdateTitle(const std::string& tab) {
 
 DesignTabSource CDesignWindow::TabSource() const {
   // A design opened from its backup is shown as its own design.
-  return {doc_->GetDesignFile().Bytes(), doc_->GetImportSource().Bytes(), doc_->IsModified()};
+  return {doc_->GetDesignFile(), doc_->GetImportSource(), doc_->IsModified()};
 }
 
 void CDesignWindow::OnClose(wxCloseEvent& event) {

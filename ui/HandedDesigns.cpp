@@ -36,7 +36,7 @@ class ProblemCollector : public Shell {
     problems_.push_back(text);
     return IDOK;
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override { return shell_.ChooseFile(request); }
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override { return shell_.ChooseFile(request); }
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override {
     return shell_.ChooseFolder(title, initial);
   }

@@ -162,8 +162,9 @@ int WxDosImportUi::DoModal(CDlgImportKyraxLayerMap& model) {
 }
 
 std::vector<std::string> WxDosImportUi::ChooseFiles(const FileDialogRequest& request) {
-  wxFileDialog dialog(parent_ ? parent_() : nullptr, ToWx(FileDialogTitle(request)), PathToWx(request.initialPath), wxEmptyString,
-                      ToWx(FileDialogWildcard(request.filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  wxFileDialog dialog(parent_ ? parent_() : nullptr, ToWx(FileDialogTitle(request)),
+                      PathToWx(request.initialPath.Bytes()), wxEmptyString, ToWx(FileDialogWildcard(request.filter)),
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
   std::vector<std::string> chosen;
   if (dialog.ShowModal() != wxID_OK) return chosen;
   wxArrayString paths;

@@ -464,8 +464,8 @@ void CMainFrame::OpenWithDialog(unsigned id) {
   FileDialogRequest request;
   if (!FrameFileRequest(id, m_pConfig ? m_pConfig->m_files.m_strBackupDirectory : std::string(), UserDataFolder(),
                         &request)) return;
-  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
-  if (path && services_.openDocumentFile) services_.openDocumentFile(*path);
+  const std::optional<PathName> path = Shell::Get().ChooseFile(request);
+  if (path && services_.openDocumentFile) services_.openDocumentFile(path->Bytes());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -917,7 +917,7 @@ bool CMainFrame::ShowBottomPaneOf(const CKyraxDoc& doc, bool show) {
   return true;
 }
 
-void CMainFrame::AddToRecentFiles(const std::string& path) {
+void CMainFrame::AddToRecentFiles(const PathName& path) {
   if (services_.addToRecentFiles) services_.addToRecentFiles(path);
   // A design saved under another name is open under that name now.
   RecordOpenDesigns();
@@ -954,7 +954,7 @@ ShapeEditSession* CMainFrame::GetShapeEditRequest() {
 void CMainFrame::MakeShapeEditSession() {
   ShapeEditRequest request;
   request.library = m_pEditShapeLib.get();
-  request.libraryFolder = CKyraxDoc::FolderOfPath(m_strShapeLibPath);
+  request.libraryFolder = CKyraxDoc::FolderOfPath(PathName::FromDesktop(m_strShapeLibPath)).Bytes();
   request.units = m_nNewShapeUnits;
   request.outline = m_nNewShapeOutline;
   request.width = m_nNewShapeWidth;

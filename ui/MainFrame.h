@@ -29,6 +29,7 @@ class CKyraxDoc;
 class CShapeLib;
 class CShapeLibArray;
 class LibraryShapeEdit;
+class PathName;
 class Profile;
 class wxFileHistory;
 
@@ -40,7 +41,7 @@ struct MainFrameServices {
   // The application's OpenDocumentFile: every open by path goes through it.
   std::function<CKyraxDoc*(const std::string& path)> openDocumentFile;
   // A path offered to the recent-file list (the application filters it).
-  std::function<void(const std::string& path)> addToRecentFiles;
+  std::function<void(const PathName& path)> addToRecentFiles;
 };
 
 class EndSignals;
@@ -135,7 +136,7 @@ class CMainFrame : public wxMDIParentFrame, public DocFrame {
   void SelectNetInCombo(int net) override;
   void FillNetCombo(const std::vector<std::string>& names, int current) override;
   bool RunAddNetDialog(std::string& name) override;
-  void AddToRecentFiles(const std::string& path) override;
+  void AddToRecentFiles(const PathName& path) override;
   // The user chose not to save the design's changes at its close: they are no lost work for a later open to offer.
   void ChangesThrownAway(const CKyraxDoc& doc);
   // The design closes as its file holds it: the backups written while it was open are no lost work either.

@@ -30,8 +30,8 @@ void RecentFiles::LoadFromSettings() {
   }
 }
 
-void RecentFiles::Offer(const std::string& path) {
-  if (AcceptForRecentFiles(path)) AddFileToHistory(PathToWx(path));
+void RecentFiles::Offer(const PathName& path) {
+  if (AcceptForRecentFiles(path.Bytes())) AddFileToHistory(PathToWx(path.Bytes()));
 }
 
 void RecentFiles::AddFileToHistory(const wxString& file) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+class PathName;
 class Profile;
 
 class RecentFiles : public wxFileHistory {
@@ -15,7 +16,7 @@ class RecentFiles : public wxFileHistory {
   // The list as the settings hold it.
   void LoadFromSettings();
   // A path offered by a design that opened or was saved: taken when it names a design file that can be read.
-  void Offer(const std::string& path);
+  void Offer(const PathName& path);
 
   void AddFileToHistory(const wxString& file) override;
   void RemoveFileFromHistory(size_t i) override;

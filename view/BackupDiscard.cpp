@@ -8,10 +8,10 @@ namespace fs = std::filesystem;
 
 void DateBackupsAsDesignFile(const CKyraxDoc& doc, const std::vector<std::string>& folderSettings,
                              fs::file_time_type since) {
-  const std::string& design = doc.GetDesignFile().Bytes();
+  const PathName design = doc.GetDesignFile();
   if (doc.IsShapeEditDoc() || design.empty()) return;
   std::error_code ec;
-  const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design), ec);
+  const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design).Fs(), ec);
   if (ec) return;
   for (const std::string& setting : folderSettings) {
     const std::string folder = doc.BackupFolder(setting);

@@ -203,19 +203,20 @@ void DocCommands::OpenInfoFiles() {
   request.initialPath = Doc().GetDesignFolder();
   request.filter = "Text Files(*.TXT)|*.TXT||";
   request.overwritePrompt = false;
-  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
-  if (!path) return;
+  const std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
+  if (!chosen) return;
+  const std::string& path = chosen->Bytes();
   // The viewer is one for text: a design or another binary file chosen here would show as garbage.
-  InputFile in(*path);
+  InputFile in(chosen->Fs());
   std::string head(64 * 1024, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
   if (in.gcount() > 0 && !LooksLikeText(head)) {
-    Shell::Get().MessageBox(StrFormat("The file \"%s\" is not a text file, so it is not shown.", path->c_str()),
+    Shell::Get().MessageBox(StrFormat("The file \"%s\" is not a text file, so it is not shown.", path.c_str()),
                             LoadResString(kIdsAppTitle), MB_OK | MB_ICONWARNING);
     return;
   }
-  Shell::Get().ShowTextFile(*path);
+  Shell::Get().ShowTextFile(path);
 }
 
 std::optional<std::pair<int, int>> BoardSizeRequest::Read(bool report) const {
@@ -331,8 +332,8 @@ void DocCommands::RegisterDocumentCommands(CommandTarget& t) {
   t.On(kCmdGuidesDown, step(&CKyraxDoc::OnSnapToGuidesDecrement));
   t.On(kCmdGuidesUp, step(&CKyraxDoc::OnSnapToGuidesIncrement));
   t.On(ID_FILE_OPEN_BACKUP, [this] {
-    if (const std::optional<std::string> path = Shell::Get().ChooseFile(Doc().BackupOpenRequest(host_.GetBackupFolder())))
-      host_.OpenDocumentFile(*path);
+    if (const std::optional<PathName> path = Shell::Get().ChooseFile(Doc().BackupOpenRequest(host_.GetBackupFolder())))
+      host_.OpenDocumentFile(path->Bytes());
   });
   // The whole board turned or mirrored: what an edit the tool holds would put back (where a part was picked, a net's
   // copy, an outline) lies where the board was, so the edit ends first.

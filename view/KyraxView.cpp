@@ -1565,8 +1565,8 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   // A backup kept aside at a crash stays out of the count until the design file is saved after it; then it is
   // among the oldest, the first to go.
   std::vector<std::pair<fs::file_time_type, std::string>> released;
-  if (const std::string& design = doc_.GetDesignFile().Bytes(); !design.empty()) {
-    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design), ec);
+  if (const PathName design = doc_.GetDesignFile(); !design.empty()) {
+    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(design).Fs(), ec);
     for (int n = 1; !ec && n <= CKyraxDoc::kMaxKeptBackups; ++n) {
       const std::string kept = CKyraxDoc::KeptBackupName(folder, title, n);
       std::error_code missing;
@@ -1595,7 +1595,7 @@ std::string CKyraxView::WriteBackup(const BackupSettings& settings, bool keepAll
   // A design with no unsaved change (one about to take a netlist) is what its file holds: its backup bears the
   // file's time, so that no later open offers it as newer work.
   if (ok && !doc_.IsModified() && !doc_.GetPathName().empty()) {
-    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(doc_.GetPathName().Bytes()), ec);
+    const fs::file_time_type saved = fs::last_write_time(CDir::NativePath(doc_.GetPathName()).Fs(), ec);
     if (!ec) GiveBackupTheTime(target, saved, ec);
   }
   if (ok && rotate) {

@@ -73,7 +73,7 @@ std::string FitTabText(const std::string& text, int maxWidth, const std::functio
 std::vector<std::string> DesignTabTexts(const std::vector<DesignTabSource>& tabs) {
   std::vector<std::string> names, folders;
   for (const DesignTabSource& tab : tabs) {
-    const std::string& file = tab.path.empty() ? tab.importedFrom : tab.path;
+    const std::string& file = (tab.path.empty() ? tab.importedFrom : tab.path).Bytes();
     const size_t slash = file.rfind('/');
     std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     // An import is not its source file: it is named by the source's title until it is saved.
@@ -131,7 +131,9 @@ bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std
   if (id == ID_FILE_OPEN_BACKUP_FRAME) {
     r.defaultExt = "PCB";
     r.filter = "Kyrax PCB Design|*.PCB||";
-    r.initialPath = backupDirectory.empty() ? std::string("*.PCB") : CDir::NativePath(backupDirectory) + "/*.PCB";
+    r.initialPath = backupDirectory.empty()
+                        ? PathName::FromDesktop("*.PCB")
+                        : CDir::NativePath(PathName::FromDesktop(backupDirectory)).WithSuffix("/*.PCB");
     *request = r;
     return true;
   }
@@ -139,7 +141,7 @@ bool FrameFileRequest(unsigned id, const std::string& backupDirectory, const std
     if (import.id != id) continue;
     r.defaultExt = import.ext;
     r.filter = import.filter;
-    r.initialPath = DriveFolderUnder(import.folder, userData) + "/";
+    r.initialPath = PathName::FromDesktop(DriveFolderUnder(import.folder, userData) + "/");
     *request = r;
     return true;
   }

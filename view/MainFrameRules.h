@@ -21,8 +21,8 @@ std::string FrameTitle(const std::string& appName, const std::string* activeDocT
 // What a design window's tab is made from: the design file ("" before it has one), the file an imported
 // design came from, and whether the design has changes.
 struct DesignTabSource {
-  std::string path;
-  std::string importedFrom;
+  PathName path;
+  PathName importedFrom;
   bool modified = false;
 };
 // The tabs' texts, as file-system bytes: the design's file name, else the title of the file it was

@@ -95,16 +95,17 @@ void NetCommands::Load() {
   if (doc_.m_pImportNetlist) return;  // a load is running
   FileDialogRequest request;
   request.defaultExt = "NET";
-  request.initialPath = ProposedNetlistPath(doc_);
+  request.initialPath = PathName::FromDesktop(ProposedNetlistPath(doc_));
   // An open dialog cannot start on a file that is not there: it starts in its folder instead.
-  const PathName proposed = PathName::FromDesktop(request.initialPath);
+  const PathName proposed = request.initialPath;
   if (const PathName folder = CDir::GetFolder(proposed);
       !CDir::FileExists(proposed) && !folder.empty() && folder != proposed)
-    request.initialPath = folder.Bytes();
+    request.initialPath = folder;
   // The format is told from the file's lines once it is chosen: the filter names every one that is read.
   request.filter = "Netlist: Calay, Mentor, MultiSim, Protel 2.0 or Tango (*.NET)|*.NET||";
-  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
-  if (!path) return;
+  const std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
+  if (!chosen) return;
+  const std::string& path = chosen->Bytes();
 
   view_.ArmNetlistPrompt();
   // Only a design with nothing in it yet is given up when its netlist fails: a failed load leaves
@@ -120,7 +121,7 @@ void NetCommands::Load() {
     importer.SetUserDataFolder(UserDataFolder());
     ImportSlot slot(doc_, importer);
     doc_.m_pNets->NetErrArrRemoveAll();
-    loaded = host_.RunNetlistImport(importer, doc_, *path);
+    loaded = host_.RunNetlistImport(importer, doc_, path);
     // New parts lie above the board: shown with everything else where the view does not reach them.
     CRect added;
     if (loaded && importer.GetNewPartsBox(added.left, added.top, added.right, added.bottom)) {
@@ -146,7 +147,7 @@ void NetCommands::Load() {
 
 std::string NetCommands::ProposedExportPath(const CKyraxDoc& doc) {
   const PathName design = doc.OutputNamePath();
-  const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
+  const std::string linked = CDir::NativePath(PathName::FromDesktop(doc.m_strNetlistPath)).Bytes();
   const std::string folder = !design.empty() ? CDir::GetFolder(design).Bytes() : netlist_text::FolderOf(linked);
   const std::string title = !design.empty() ? CDir::GetFileTitle(design).Bytes()
                             : !linked.empty()
@@ -159,7 +160,7 @@ std::string NetCommands::ProposedExportPath(const CKyraxDoc& doc) {
 bool NetCommands::IsLinkedNetlist(const CKyraxDoc& doc, const std::string& path) {
   if (doc.m_strNetlistPath.empty()) return false;
   namespace fs = std::filesystem;
-  const std::string linked = CDir::NativePath(doc.m_strNetlistPath);
+  const std::string linked = CDir::NativePath(PathName::FromDesktop(doc.m_strNetlistPath)).Bytes();
   const std::string chosen = CExportNetlist::NetFilePath(path);
   // The netlist's name is looked up without regard to letter case: another spelling in the same
   // folder is the same netlist to the next load.
@@ -181,23 +182,24 @@ void NetCommands::Save() {
   request.defaultExt = "NET";
   // Never the linked netlist: that is the schematic's file, and replaced by this export it would
   // come back as a newer netlist to reload.
-  request.initialPath = ProposedExportPath(doc_);
+  request.initialPath = PathName::FromDesktop(ProposedExportPath(doc_));
   request.filter = "Netlist(*.NET)|*.NET||";
   request.overwritePrompt = true;
-  const std::optional<std::string> path = Shell::Get().ChooseFile(request);
-  if (!path) return;
-  const bool linked = IsLinkedNetlist(doc_, *path);
-  if (linked &&
-      Shell::Get().MessageBox("This is the design's linked netlist, the one its schematic wrote:\n" +
-                                  CExportNetlist::NetFilePath(*path) +
-                                  "\n\nReplace the schematic's netlist with the netlist of this board?",
-                              "Netlist Save", MB_YESNO | MB_ICONWARNING) != IDYES)
+  const std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
+  if (!chosen) return;
+  const std::string& path = chosen->Bytes();
+  const bool linked = IsLinkedNetlist(doc_, path);
+  if (linked && Shell::Get().MessageBox("This is the design's linked netlist, the one its schematic wrote:\n" +
+                                            CExportNetlist::NetFilePath(path) +
+                                            "\n\nReplace the schematic's netlist with the netlist of this board?",
+                                        "Netlist Save", MB_YESNO | MB_ICONWARNING) != IDYES)
     return;
   CExportNetlist exporter;
-  if (!exporter.SaveNetlist(doc_, *path) || !linked) return;
+  if (!exporter.SaveNetlist(doc_, path) || !linked) return;
   // The design and its netlist now agree: the file the program wrote is no newer netlist to
   // reload, neither now nor at the next open of the saved design.
-  doc_.m_timeNetlist = netlist_text::ModifiedTime(CDir::NativePath(doc_.m_strNetlistPath));
+  doc_.m_timeNetlist =
+      netlist_text::ModifiedTime(CDir::NativePath(PathName::FromDesktop(doc_.m_strNetlistPath)).Bytes());
   doc_.SetModified();
 }
 

@@ -251,6 +251,11 @@ std::vector<std::string> CLeftPane::GetPlacingRow(int k) const {
           YesNoText(comps.IsMirrored(k))};
 }
 
+namespace {
+// The design's file name in the page's text (Windows-1252); a letter that text has not prints as '?'.
+std::string DesignTextOfName(const PathName& name) { return name.ToDesignText().value_or(Utf8ToCp1252(name.Bytes())); }
+}  // namespace
+
 bool CLeftPane::PrintPlacingPage(DrawContext& dc, int page, int ppi, int width, int height, const std::string& now,
                                  const std::string& version) const {
   const int pages = GetPlacingPageCount();
@@ -268,7 +273,7 @@ bool CLeftPane::PrintPlacingPage(DrawContext& dc, int page, int ppi, int width, 
   auto right = [&](int xPx, int y, const std::string& text) { dc.TextOut(xPx - dc.GetTextExtent(text).cx, y, text); };
 
   // Header: the file name, the page, a rule and the column titles.
-  left(720, line, "Placing Info: " + doc_.GetDesignFileName());
+  left(720, line, "Placing Info: " + DesignTextOfName(doc_.GetDesignFileName()));
   right(width - px(720), line, StrFormat("Page %d of %d", page, pages));
   const DcPen rule{0, std::max(1, px(22)), 0};
   const DcPen oldPen = dc.SelectPen(rule);

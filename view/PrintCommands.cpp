@@ -34,9 +34,9 @@ int FindPrinterJob(const COutputArray& jobs) {
 
 // Why the PDF file cannot be written at path (the folder takes no new file, the file is protected); empty when it can.
 std::string WhyNotWritable(const std::string& path) {
-  const std::string file = CDir::NativePath(path);
+  const std::string file = CDir::NativePath(PathName::FromDesktop(path)).Bytes();
   if (FolderIsReadOnly(file)) {
-    const std::string folder = CKyraxDoc::FolderOfPath(file);
+    const std::string folder = CKyraxDoc::FolderOfPath(PathName::FromDesktop(file)).Bytes();
     return "The folder \"" + (folder.empty() ? std::string(".") : folder) +
            "\" is not writable, so the PDF file cannot be written there.";
   }
@@ -77,7 +77,7 @@ bool CPrintRun::Prepare(IPrinterQuery* printers) {
 // The window's title carries the tool and the change mark; the job is named after the design's file alone.
 std::string CPrintRun::GetTitle() const {
   const PathName& backupOf = doc_.GetBackupOf();
-  return backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf).Bytes();
+  return (backupOf.empty() ? doc_.GetDesignFileName() : CDir::GetFileTitle(backupOf)).Bytes();
 }
 
 bool CPrintRun::PrintPage(DrawContext& dc, int page, int pixelsPerInch) {
@@ -138,26 +138,27 @@ void PrintDesignToFile(CKyraxDoc& doc, PrintHost& host) {
   request.title = "Print to PDF File";
   request.defaultExt = "pdf";
   const std::string design = doc.OutputNamePath().Bytes();
-  if (!design.empty()) request.initialPath = design.substr(0, design.find_last_of('.')) + ".pdf";
+  if (!design.empty()) request.initialPath = PathName::FromDesktop(design.substr(0, design.find_last_of('.')) + ".pdf");
   request.filter = "PDF Files (*.pdf)|*.pdf||";
   // Whether the file can be written there is known before any question about an old file and before
   // seconds of drawing pages: asked here, not by the chooser.
   request.overwritePrompt = false;
   // A name refused comes back in the chooser, in its folder, for the user to mend.
-  for (std::optional<std::string> path = Shell::Get().ChooseFile(request); path;
-       request.initialPath = *path, path = Shell::Get().ChooseFile(request)) {
-    if (const std::string why = WhyNotWritable(*path); !why.empty()) {
+  for (std::optional<PathName> chosen = Shell::Get().ChooseFile(request); chosen;
+       request.initialPath = *chosen, chosen = Shell::Get().ChooseFile(request)) {
+    const std::string& path = chosen->Bytes();
+    if (const std::string why = WhyNotWritable(path); !why.empty()) {
       if (Shell::Get().MessageBox(why + "\nWrite it under another name?", request.title, MB_YESNO | MB_ICONWARNING) ==
           IDYES)
         continue;
       break;
     }
     std::error_code ec;
-    if (std::filesystem::exists(CDir::NativePath(*path), ec) &&
-        Shell::Get().MessageBox("\"" + *path + "\" already exists.\nDo you want to replace it?", request.title,
+    if (std::filesystem::exists(CDir::NativePath(PathName::FromDesktop(path)).Fs(), ec) &&
+        Shell::Get().MessageBox("\"" + path + "\" already exists.\nDo you want to replace it?", request.title,
                                 MB_YESNO | MB_ICONWARNING) != IDYES)
       continue;
-    host.PrintToFile(run, *path);
+    host.PrintToFile(run, path);
     break;
   }
   run.End();

@@ -73,7 +73,7 @@ FileDialogRequest OpenDesignRequest(const CConfig& config) {
   FileDialogRequest request;
   request.save = false;
   request.defaultExt = "PCB";
-  request.initialPath = config.m_files.m_strPcbDirectory;
+  request.initialPath = PathName::FromDesktop(config.m_files.m_strPcbDirectory);
   request.filter = "Kyrax PCB Design (*.PCB)|*.PCB|Kyrax DOS PCB Design (*.PLY)|*.PLY||";
   request.overwritePrompt = false;
   return request;

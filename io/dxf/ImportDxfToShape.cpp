@@ -306,14 +306,14 @@ bool CImportDxfToShapeDlg::ReadFile(const std::string& path) {
 void CImportDxfToShapeDlg::Browse() {
   FileDialogRequest request;
   request.defaultExt = "DXF";
-  request.initialPath = "*.DXF";
+  request.initialPath = PathName::FromDesktop("*.DXF");
   request.filter = "*.DXF";
-  std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
+  std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
   if (!chosen) return;
-  fileName = *chosen;
+  fileName = chosen->Bytes();
   // The file's name proposes the shape's: design text from here on. A name with a letter the design cannot
   // hold is refused by name and proposes nothing; the user types one.
-  const PathName title = CDir::GetFileTitle(PathName::FromDesktop(*chosen));
+  const PathName title = CDir::GetFileTitle(*chosen);
   std::string refused;
   if (const std::optional<std::string> name = title.ToDesignText(&refused)) {
     shapeName = *name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "core/Dir.h"
 #include "core/StringTable.h"
@@ -58,15 +59,10 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
   m_boardHeight = doc.GetBoardHeight();
   const std::string folder = JobOutputFolder(job.m_strDirectory, "OUTPUT", doc.OutputNamePath(), m_error);
   if (folder.empty()) return false;
-  // The design's name is the information file's project name, in the code page the pair of files keeps.
-  if (const std::string refused = LettersOutsideDesignText(doc.GetDesignFileName()); !refused.empty()) {
-    m_error = "The design's name \"" + doc.GetDesignFileName() +
-              "\" holds letters the drill files cannot carry: " + refused + ".";
-    return false;
-  }
-  const std::string infoName = OutputFileName(doc.GetDesignFileName() + Extension('t', recordIndex));
+  const PathName title = doc.GetDesignFileName();
+  const std::string infoName = OutputFileName(title.Bytes() + Extension('t', recordIndex));
   // The name as written, upper-cased as the file is named: file names on this system keep their case.
-  const std::string attached = OutputFileName(doc.GetDesignFileName() + Extension('e', recordIndex));
+  const std::string attached = OutputFileName(title.Bytes() + Extension('e', recordIndex));
   infoPath = folder + "/" + infoName;
   drillPath = folder + "/" + attached;
 
@@ -104,7 +100,7 @@ bool CExcellon::BuildFiles(CKyraxDoc& doc, const COutput& job, const COutputRec&
     info += StrFormat("%-20s: %s%s", key, value.c_str(), end);
   };
   // People at the board maker read this file: UTF-8, naming the drill file as it is named on disk.
-  field("Projectname", doc.GetDesignFileName(), "\n");
+  field("Projectname", title.Bytes(), "\n");
   field("Description", Cp1252ToUtf8(rec.m_strName), "\n");
   field("Timestamp", m_timeText.empty() ? GetNowText() : m_timeText, "\n");
   field("Created by", "KyraxPCB " + GetVersionInfoValue("ProductVersion"), "\n\n");

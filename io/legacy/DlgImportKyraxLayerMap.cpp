@@ -95,15 +95,15 @@ std::array<int, 16> CDlgImportKyraxLayerMap::PenTable() const {
 std::string CDlgImportKyraxLayerMap::CnfPathFor(const std::string& path) {
   // A configuration file itself (the one the user browsed to) is read as it is named.
   if (CompareNoCase1252(CDir::GetExtension(PathName::FromDesktop(path)), ".CNF") == 0)
-    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
-  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CNF")));
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
+  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CNF"))).Bytes();
 }
 
 std::string CDlgImportKyraxLayerMap::FindDosConfig(const std::vector<std::string>& folders) {
   for (std::string folder : folders) {
     if (folder.empty()) continue;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string path = CDir::FindFileAnyCase(PathName::FromDesktop(folder + "/" + kDosConfigName));
+    const std::string path = CDir::FindFileAnyCase(PathName::FromDesktop(folder + "/" + kDosConfigName)).Bytes();
     if (CDir::FileExists(PathName::FromDesktop(path))) return path;
   }
   return {};
@@ -173,10 +173,10 @@ void CDlgImportKyraxLayerMap::Browse() {
   FileDialogRequest request;
   request.title = LoadResString(372);
   request.defaultExt = "CNF";
-  request.initialPath = programFolder;
+  request.initialPath = PathName::FromDesktop(programFolder);
   request.filter = "Kyrax (DOS) Configfile (.CNF)|*.CNF||";
-  std::optional<std::string> chosen = Shell::Get().ChooseFile(request);
-  if (chosen) ReadCnf(*chosen);
+  std::optional<PathName> chosen = Shell::Get().ChooseFile(request);
+  if (chosen) ReadCnf(chosen->Bytes());
 }
 
 void CDlgImportKyraxLayerMap::OnOK() {

@@ -51,7 +51,7 @@ void CImportLmc::Import(CShapeLibArray& libs, const std::string& configFile, con
   if (!ReadSettings(configFile)) return;
   FileDialogRequest request;
   request.defaultExt = bnk ? "BNK" : "LMC";
-  request.initialPath = startFolder;
+  request.initialPath = PathName::FromDesktop(startFolder);
   request.filter = bnk ? "Kyrax PCB Symbolen (*.bnk)|*.bnk||" : "Kyrax PCB Symbolen (*.lmc)|*.lmc||";
   std::vector<std::string> chosen = m_ui.ChooseFiles(request);
   if (chosen.empty()) return;

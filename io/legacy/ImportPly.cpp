@@ -43,7 +43,8 @@ bool CImportPly::ReadSettings(const std::string& path) { return CImportLmcDrawin
 bool CImportPly::ReadCmp(const std::string& path) {
   // The project's file with ".CMP" for its extension; a dot in a folder or in the name before the
   // extension is part of the name.
-  const std::string cmpPath = CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP")));
+  const std::string cmpPath =
+      CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP"))).Bytes();
   InputFile in(cmpPath);
   if (!in) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmpPath, "Load CMP File", MB_OK | MB_ICONWARNING);
@@ -269,7 +270,8 @@ bool CImportPly::Import(const std::string& path) {
                             MB_OK | MB_ICONWARNING);
     return false;
   }
-  const std::string cmp = CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP")));
+  const std::string cmp =
+      CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, ".CMP"))).Bytes();
   if (!CDir::FileExists(PathName::FromDesktop(cmp))) {
     Shell::Get().MessageBox("'CMP' File not found:\n" + cmp + "\nThe project was not imported.", "Load CMP File",
                             MB_OK | MB_ICONWARNING);

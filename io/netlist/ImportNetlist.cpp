@@ -221,7 +221,7 @@ void CImportNetlist::SetFormat(int code) {
 
 int CImportNetlist::DetectFormat(const std::string& path) {
   NetlistFile file;
-  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   if (!file.Open(netPath)) {
     FileNotFound("NET", netPath);
     return 0;
@@ -330,11 +330,11 @@ std::string CImportNetlist::PartShape::Missing(const std::string& shape) const {
 int CImportNetlist::PinNumberFromName(const std::string& reference, const std::string& pin) {
   if (m_aPinNames.empty() || m_aPinNames.front() != reference) {
     m_aPinNames.clear();
-    const std::string folder = m_pDoc ? m_pDoc->GetDesignFolder() : std::string();
+    const PathName folder = m_pDoc ? m_pDoc->GetDesignFolder() : PathName();
     // A file name is UTF-8; its lines are read as the netlist's texts are.
-    const std::string name = "_pinlist " + Shown(reference) + ".txt";
+    const PathName name = PathName::FromDesignText("_pinlist " + reference + ".txt");
     NetlistFile file;
-    if (file.Open(CDir::FindFileAnyCase(PathName::FromDesktop(folder.empty() ? name : folder + "/" + name)))) {
+    if (file.Open(CDir::FindFileAnyCase(folder / name).Bytes())) {
       std::string line;
       while (m_aPinNames.size() < kMaxPinNames && file.ReadLine(line))
         m_aPinNames.push_back(netlist_syntax::DesignText(line, false).value_or(line));
@@ -353,10 +353,10 @@ std::string CImportNetlist::ComponentListPath(const std::string& path, std::stri
   // to it, named as the netlist with another extension.
   if (m_nFormat == netlist_syntax::kProtel || m_nFormat == netlist_syntax::kTango) {
     kind = "NET";
-    return CDir::FindFileAnyCase(PathName::FromDesktop(path));
+    return CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   }
   kind = m_nFormat == netlist_syntax::kMultiSim ? "PLC" : "CMP";
-  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, "." + kind)));
+  return CDir::FindFileAnyCase(PathName::FromDesktop(netlist_text::WithExtension(path, "." + kind))).Bytes();
 }
 
 bool CImportNetlist::LoadComponentList(const std::string& path) {
@@ -414,7 +414,7 @@ bool CImportNetlist::ReadAndAssignNets(NetlistFile& file) {
 }
 
 bool CImportNetlist::LoadNetlist(const std::string& path) {
-  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   m_pDoc->m_strNetlistPath = netPath;
   NetlistFile file;
   if (!file.Open(netPath)) {

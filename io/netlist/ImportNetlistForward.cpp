@@ -153,7 +153,7 @@ bool CImportNetlist::ForwardAnnotateComponents(const std::string& path) {
 }
 
 bool CImportNetlist::ForwardAnnotateNets(const std::string& path) {
-  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   m_pDoc->m_strNetlistPath = netPath;
   LogHeader(StrFormat(("Load " + m_strFormat + " Netlist: %s\n").c_str(), netPath.c_str()));
   NetlistFile file;

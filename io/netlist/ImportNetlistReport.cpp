@@ -41,11 +41,11 @@ class NameCollector : public netlist_syntax::NetSink {
 }  // namespace
 
 bool CImportNetlist::AddSchNetNames(CKyraxDoc* doc, const std::string& givenPath, std::vector<std::string>* list) {
-  const std::string path = CDir::NativePath(givenPath);
+  const std::string path = CDir::NativePath(PathName::FromDesktop(givenPath)).Bytes();
   m_pDoc = doc;
   SetFormat(DetectFormat(path));
   NetlistFile file;
-  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path));
+  const std::string netPath = CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes();
   if (!file.Open(netPath)) {
     Shell::Get().MessageBox("'NET' File not found:\n" + netPath, "Load NET File", MB_OK | MB_ICONWARNING);
     return false;

@@ -32,7 +32,7 @@ std::string LogName(const std::string& title, const char* suffix) { return MakeU
 // named as such before a log is written; a missing file is left to the readers, which say so.
 bool IsNoNetlist(const std::string& path) {
   NetlistFile file;
-  if (!file.Open(CDir::FindFileAnyCase(PathName::FromDesktop(path)))) return false;
+  if (!file.Open(CDir::FindFileAnyCase(PathName::FromDesktop(path)).Bytes())) return false;
   bool voted = true;
   netlist_syntax::DetectFormat(file, &voted);
   return !voted;
@@ -134,7 +134,7 @@ class DesignBefore {
 
 bool CImportNetlist::Load(CKyraxDoc* doc, const std::string& givenPath) {
   // A linked netlist of an older design may be written with backslashes.
-  const std::string path = CDir::NativePath(givenPath);
+  const std::string path = CDir::NativePath(PathName::FromDesktop(givenPath)).Bytes();
   m_nErrorFlags = 0;
   m_nPinErrors = 0;
   m_nShapesMissing = 0;

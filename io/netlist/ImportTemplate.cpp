@@ -32,7 +32,7 @@ constexpr std::uintmax_t kMaxTemplateBytes = 256ull * 1024 * 1024;
 }  // namespace
 
 CImportTemplate::CImportTemplate(CKyraxDoc* doc, std::string defaultTemplatePath) : m_pDoc(doc) {
-  const std::string path = CDir::NativePath(std::move(defaultTemplatePath));
+  const std::string path = CDir::NativePath(PathName::FromDesktop(std::move(defaultTemplatePath))).Bytes();
   m_strFolder = netlist_text::FolderOf(path);
   m_strTitle = MakeUpperUtf8(CDir::GetFileTitle(PathName::FromDesktop(path)).Bytes());
 }
@@ -88,7 +88,7 @@ CImportTemplate::End CImportTemplate::OnOK() {
 
   const std::string name = m_strTemplate + ".PCB";
   const std::string path =
-      CDir::FindFileAnyCase(PathName::FromDesktop(m_strFolder.empty() ? name : m_strFolder + "/" + name));
+      CDir::FindFileAnyCase(PathName::FromDesktop(m_strFolder.empty() ? name : m_strFolder + "/" + name)).Bytes();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   InputFile in(path);

@@ -64,7 +64,7 @@ std::string CExportBOMDlg::CsvPath(const CKyraxDoc& doc, const std::string& fold
 
 bool CExportBOMDlg::OnOK() {
   if (!m_pDoc) return false;
-  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->OutputNamePath().Bytes());
+  std::string folder = CKyraxDoc::FolderOfPath(m_pDoc->OutputNamePath()).Bytes();
   if (folder.empty()) {
     // Never saved: the files go where the user says, never into the root folder.
     const auto chosen = Shell::Get().ChooseFolder("Export Bill of Materials", "");

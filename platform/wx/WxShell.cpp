@@ -491,10 +491,10 @@ std::optional<std::vector<size_t>> WxShell::ChooseMany(const std::string& text, 
   return chosen;
 }
 
-std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request) {
+std::optional<PathName> WxShell::ChooseFile(const FileDialogRequest& request) {
   wxString dir, name;
   if (!request.initialPath.empty()) {
-    const wxString initial = PathToWx(request.initialPath);
+    const wxString initial = PathToWx(request.initialPath.Bytes());
     if (wxFileName::DirExists(initial)) {
       dir = initial;
     } else {
@@ -516,7 +516,7 @@ std::optional<std::string> WxShell::ChooseFile(const FileDialogRequest& request)
     if (!AsksBeforeReplacing(request, path) ||
         MessageBox("\"" + path + "\" already exists.\nDo you want to replace it?", FileDialogTitle(request),
                    MB_YESNO | MB_ICONWARNING) == IDYES)
-      return path;
+      return PathName::FromDesktop(path);
   }
 }
 

@@ -23,7 +23,7 @@ class WxShell : public Shell {
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
 
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   // The format is named by its string, e.g. "KYRAX_PCB_DESIGN"; the data travels as it is.
   bool SetClipboard(const std::string& format, const std::vector<uint8_t>& data) override;

@@ -86,10 +86,13 @@ TEST(DirPaths, FolderNameTitleAndExtension) {
 }
 
 TEST(DirPaths, CleanFileName) {
-  EXPECT_EQ(CDir::CleanFileName("A:B#C", false), "A B C");
-  EXPECT_EQ(CDir::CleanFileName("A:B#C", true), "A:B C");
-  EXPECT_EQ(CDir::CleanFileName("#$%^&;=?'\"<>/|][}{`~", true), std::string(20, ' '));
-  EXPECT_EQ(CDir::CleanFileName("Board_1-2 (x).pcb\\", false), "Board_1-2 (x).pcb\\");
+  const auto clean = [](const std::string& name, bool keepColon) {
+    return CDir::CleanFileName(PathName::FromDesktop(name), keepColon).Bytes();
+  };
+  EXPECT_EQ(clean("A:B#C", false), "A B C");
+  EXPECT_EQ(clean("A:B#C", true), "A:B C");
+  EXPECT_EQ(clean("#$%^&;=?'\"<>/|][}{`~", true), std::string(20, ' '));
+  EXPECT_EQ(clean("Board_1-2 (x).pcb\\", false), "Board_1-2 (x).pcb\\");
 }
 
 TEST_F(DirTest, FileAndFolderTests) {
@@ -160,12 +163,13 @@ TEST_F(DirTest, FindFileAnyCaseFindsTheFileWhateverTheCaseOfItsName) {
       {Path("m\xF6" "bel.net"), Path("M\xD6" "BEL.NET")},  // no UTF-8: by the Windows-1252 letters
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(c.asked)), c.found) << c.asked;
+  for (const auto& c : cases)
+    EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(c.asked)).Bytes(), c.found) << c.asked;
   std::string back = Path("BOARD.CMP");
   std::replace(back.begin(), back.end(), '/', '\\');
-  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(back)), Path("Board.cmp"));
+  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop(back)).Bytes(), Path("Board.cmp"));
   fs::current_path(root_);
-  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop("board.CMP")), "Board.cmp");
+  EXPECT_EQ(CDir::FindFileAnyCase(PathName::FromDesktop("board.CMP")).Bytes(), "Board.cmp");
 }
 
 TEST_F(DirTest, DeleteFileIfExists) {
@@ -218,7 +222,7 @@ TEST_F(DirTest, MakeDirectoryCreatesTheFolderPartWithItsParents) {
 
   // A folder that is there keeps its name; only the folders made are cleaned, and the path tells which.
   fs::create_directories(root_ / "R&D");
-  EXPECT_EQ(CDir::NewFolderPath(PathName::FromDesktop(Path("R&D/x#y/~"))), Path("R&D/x y/ "));
+  EXPECT_EQ(CDir::NewFolderPath(PathName::FromDesktop(Path("R&D/x#y/~"))).Bytes(), Path("R&D/x y/ "));
   EXPECT_TRUE(CDir::MakeDirectory(PathName::FromDesktop(Path("R&D/x#y/~/amp.pcb"))));
   EXPECT_TRUE(fs::is_directory(root_ / "R&D/x y/ "));
   EXPECT_FALSE(fs::exists(root_ / "R D"));

@@ -186,7 +186,7 @@ TEST(FindFileAnyCaseSources, EveryPlaceThatLooksAFileUpInAnyCaseIsWalked) {
   if (!source_tree::kScansRun) GTEST_SKIP() << "a scan of the sources: plain build only";
   const std::map<std::string, int> calls = CallsPerSourceFile(
       "FindFileAnyCase",
-      std::regex(R"((^std::string CDir::FindFileAnyCase\(const|^  static std::string FindFileAnyCase\(const))"));
+      std::regex(R"((^PathName CDir::FindFileAnyCase\(const|^  static PathName FindFileAnyCase\(const))"));
   ExpectEveryCallerWalked(calls, kWalks, "looks files up in any case");
 }
 

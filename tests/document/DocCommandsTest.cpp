@@ -157,7 +157,7 @@ TEST_F(DocCommandsTest, BackupRequestLooksInTheBackupFolderForThisDesign) {
   auto doc = MakeDoc();
   doc->SetPathName(PathName::FromDesktop("/p/amp.PCB"), false);
   const FileDialogRequest r = doc->BackupOpenRequest("/b");
-  EXPECT_EQ(r.initialPath, "/b/AMP BAK*");
+  EXPECT_EQ(r.initialPath.Bytes(), "/b/AMP BAK*");
   EXPECT_EQ(r.defaultExt, "PCB");
   EXPECT_FALSE(r.save);
 }

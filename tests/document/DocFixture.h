@@ -47,7 +47,7 @@ class ScriptedFrame : public DocFrame {
   }
   void HideDesignPanes() override { ++hidePanesCalls; }
   void RebuildContextToolbar(const CKyraxDoc* doc) override { toolbarRebuilds.push_back(doc); }
-  void AddToRecentFiles(const std::string& path) override { recentFiles.push_back(path); }
+  void AddToRecentFiles(const PathName& path) override { recentFiles.push_back(path.Bytes()); }
   void SelectNetInCombo(int net) override { netComboSelections.push_back(net); }
   void FillNetCombo(const std::vector<std::string>& names, int current) override {
     netComboFills.emplace_back(names, current);

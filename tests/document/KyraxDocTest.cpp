@@ -290,8 +290,8 @@ TEST_F(DocTest, FolderAndFileNameKeepThePathAsGiven) {
   auto doc = MakeDoc();
   for (const Case& c : cases) {
     doc->SetPathName(PathName::FromDesktop(c.path), false);
-    EXPECT_EQ(doc->GetDesignFolder(), c.folder) << c.path;
-    EXPECT_EQ(doc->GetDesignFileName(), c.name) << c.path;
+    EXPECT_EQ(doc->GetDesignFolder().Bytes(), c.folder) << c.path;
+    EXPECT_EQ(doc->GetDesignFileName().Bytes(), c.name) << c.path;
   }
   EXPECT_TRUE(frame.recentFiles.empty());
 }

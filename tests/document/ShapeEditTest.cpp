@@ -64,7 +64,7 @@ TEST_F(ShapeEditTest, TheEditorIsNamedAfterTheShapeAsTheDesktopWritesNames) {
   EXPECT_EQ(doc->GetPathName().Bytes(),
             "/libs/M\xC3\xBCller/SHAPES - Lib - R\xC3\xBC"
             "0805");
-  EXPECT_EQ(doc->GetDesignFileName(),
+  EXPECT_EQ(doc->GetDesignFileName().Bytes(),
             "SHAPES - Lib - R\xC3\xBC"
             "0805");
 }

@@ -170,11 +170,11 @@ TEST_F(AutoBackupGuiTest, EveryChangedDesignIsBackedUpWhicheverIsInFront) {
   for (CDesignWindow* window : {first, second}) {
     CKyraxDoc& doc = *window->GetDocument();
     SCOPED_TRACE(doc.GetPathName().Bytes());
-    const fs::path backup = Backup(doc.GetDesignFileName());
+    const fs::path backup = Backup(doc.GetDesignFileName().Bytes());
     ASSERT_TRUE(fs::exists(backup)) << "no backup";
     EXPECT_TRUE(ReadBytes(backup) == Bytes(doc)) << "the backup holds another state of the design";
     EXPECT_TRUE(doc.IsModified()) << "a backup is no save";
-    EXPECT_FALSE(fs::exists(Backup(doc.GetDesignFileName(), 2))) << "backed up twice for one change";
+    EXPECT_FALSE(fs::exists(Backup(doc.GetDesignFileName().Bytes(), 2))) << "backed up twice for one change";
   }
   EXPECT_FALSE(fs::exists(Backup("THIRD")));
   EXPECT_EQ(modal_.messages.size(), 0u);
@@ -775,7 +775,7 @@ TEST_F(AutoBackupGuiTest, SaveOfADesignOpenedFromItsBackupAsksBeforeWritingItsFi
     EXPECT_NE(modal_.messages[0].text.find(path), std::string::npos) << "the design file is not named";
     if (c.answer == IDNO) {
       ASSERT_EQ(modal_.fileRequests.size(), 2u) << "no name chosen";
-      EXPECT_EQ(modal_.fileRequests[1].initialPath, fs::absolute(path).string());
+      EXPECT_EQ(modal_.fileRequests[1].initialPath.Bytes(), fs::absolute(path).string());
       // Offered the design file it declined, the user is asked again before it is replaced.
       EXPECT_TRUE(modal_.fileRequests[1].overwritePrompt);
     }

@@ -21,7 +21,9 @@ class DesignFilesFixture : public FrameFixture {
   ScriptedShell* shell() override { return &modal_; }
   void ConfigureServices(MainFrameServices& services) override {
     services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+    services.addToRecentFiles = [this](const PathName& path) {
+      history_.AddFileToHistory(wxString::FromUTF8(path.Bytes()));
+    };
   }
   void SetUp() override {
     // Windows an earlier test left up are not this test's work.

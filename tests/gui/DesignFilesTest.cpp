@@ -67,7 +67,9 @@ class DesignFilesTest : public FrameFixture {
  protected:
   void ConfigureServices(MainFrameServices& services) override {
     services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+    services.addToRecentFiles = [this](const PathName& path) {
+      history_.AddFileToHistory(wxString::FromUTF8(path.Bytes()));
+    };
   }
   void SetUp() override {
     FrameFixture::SetUp();

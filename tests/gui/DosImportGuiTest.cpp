@@ -105,7 +105,7 @@ TEST_F(DosImportGuiTest, ALowerCaseProjectComesInWholeAndIsNotLostBeforeItIsSave
   Command(ID_FILE_SAVE);
   ASSERT_EQ(shell_.fileRequests.size(), 2u);
   EXPECT_TRUE(shell_.fileRequests[1].save);
-  EXPECT_EQ(shell_.fileRequests[1].initialPath, design);
+  EXPECT_EQ(shell_.fileRequests[1].initialPath.Bytes(), design);
   EXPECT_FALSE(fs::exists(design));
 
   // Leaving the program asks first; Cancel keeps the design open.
@@ -122,7 +122,7 @@ TEST_F(DosImportGuiTest, ALowerCaseProjectComesInWholeAndIsNotLostBeforeItIsSave
   shell_.fileAnswers.push_back(design);
   window_->Close();
   ASSERT_TRUE(RunEventsUntil([this] { return frame_->GetDesignWindows().empty(); }));
-  EXPECT_EQ(shell_.fileRequests.back().initialPath, design);
+  EXPECT_EQ(shell_.fileRequests.back().initialPath.Bytes(), design);
   EXPECT_TRUE(fs::exists(design));
 }
 

@@ -166,7 +166,7 @@ class DesktopShell : public ScriptedShell {
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     return wx_.MessageBox(text, caption, style);
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override { return wx_.ChooseFile(request); }
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override { return wx_.ChooseFile(request); }
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override {
     return wx_.ChooseFolder(title, initial);
   }

@@ -110,7 +110,7 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
 TEST(ImportDlgsTest, SymbolFileChooserTakesSeveralFilesAndCancelGivesNone) {
   WxDosImportUi ui([]() -> wxWindow* { return nullptr; });
   FileDialogRequest request;
-  request.initialPath = kLegacy + "LMC";
+  request.initialPath = PathName::FromDesktop(kLegacy + "LMC");
   request.filter = "Kyrax PCB Symbolen (*.lmc)|*.lmc||";
   long style = 0;
   wxString dir;
@@ -122,7 +122,7 @@ TEST(ImportDlgsTest, SymbolFileChooserTakesSeveralFilesAndCancelGivesNone) {
   EXPECT_TRUE(ui.ChooseFiles(request).empty());
   EXPECT_NE(style & wxFD_MULTIPLE, 0);
   EXPECT_NE(style & wxFD_FILE_MUST_EXIST, 0);
-  EXPECT_EQ(PathFromWx(dir), request.initialPath);
+  EXPECT_EQ(PathFromWx(dir), request.initialPath.Bytes());
 }
 
 }  // namespace import_dlgs_test

@@ -231,12 +231,12 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   EXPECT_EQ(opened_, std::vector<std::string>{"/x/PROJ.PLY"});
   ASSERT_EQ(shell_.fileRequests.size(), 2u);
   EXPECT_EQ(shell_.fileRequests[1].filter, "Kyrax for Dos(*.PLY)|*.PLY||");
-  EXPECT_EQ(shell_.fileRequests[1].initialPath, temp_.Path().string() + "/kyrax-pcb/KYRAX/PROJ/");
+  EXPECT_EQ(shell_.fileRequests[1].initialPath.Bytes(), temp_.Path().string() + "/kyrax-pcb/KYRAX/PROJ/");
 
   // Open Backup starts in the configured backup folder and shows design files only.
   Click(ID_FILE_OPEN_BACKUP_FRAME);
   ASSERT_EQ(shell_.fileRequests.size(), 3u);
-  EXPECT_EQ(shell_.fileRequests[2].initialPath, frame_->m_pConfig->m_files.m_strBackupDirectory + "/*.PCB");
+  EXPECT_EQ(shell_.fileRequests[2].initialPath.Bytes(), frame_->m_pConfig->m_files.m_strBackupDirectory + "/*.PCB");
   EXPECT_EQ(shell_.fileRequests[2].filter, "Kyrax PCB Design|*.PCB||");
 }
 

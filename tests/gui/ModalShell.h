@@ -31,7 +31,7 @@ class ModalShell : public ScriptedShell {
     Closed();
     return answer;
   }
-  std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
     if (realChooser) {
       // The desktop's chooser stands over the frame with the keys in it, and the user ends it with Return.
       wxDialog chooser(frame, wxID_ANY, "Print to PDF File");

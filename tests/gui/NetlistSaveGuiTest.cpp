@@ -150,7 +150,7 @@ TEST_F(NetlistSaveGuiTest, TheExportNeitherReplacesNorOutdatesTheSchematicsNetli
   Command(ID_NETLIST_SAVE);
   Settle();
   ASSERT_EQ(modal_.fileRequests.size(), 1u);
-  EXPECT_EQ(modal_.fileRequests[0].initialPath, exported.string());
+  EXPECT_EQ(modal_.fileRequests[0].initialPath.Bytes(), exported.string());
   EXPECT_TRUE(fs::exists(exported));
   EXPECT_EQ(ReadText(linked_), schematic_);
   EXPECT_EQ(modal_.Asked(kNewerQuestion), 0);

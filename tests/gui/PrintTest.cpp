@@ -156,7 +156,7 @@ TEST_F(PrintToPdfTest, EverySheetIsAPageInTheJobsOrientation) {
   PrintToPdf("landscape");
   ASSERT_EQ(shell.fileRequests.size(), 1u);
   EXPECT_TRUE(shell.fileRequests[0].save);
-  EXPECT_EQ(shell.fileRequests[0].initialPath, kCurrentDesign.substr(0, kCurrentDesign.size() - 4) + ".pdf");
+  EXPECT_EQ(shell.fileRequests[0].initialPath.Bytes(), kCurrentDesign.substr(0, kCurrentDesign.size() - 4) + ".pdf");
   EXPECT_TRUE(shell.messages.empty());
   const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
   EXPECT_EQ(Field(info, "Pages"), "2") << info;

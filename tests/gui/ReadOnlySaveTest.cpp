@@ -134,7 +134,7 @@ TEST_F(ReadOnlySaveTest, ARefusedNameComesBackInTheChooserAsTyped) {
     Command(c.command);
     ASSERT_EQ(shell_.fileRequests.size(), c.typed.size());
     for (size_t i = 1; i < c.typed.size(); ++i)
-      EXPECT_EQ(shell_.fileRequests[i].initialPath, c.typed[i - 1]) << "the chooser came back elsewhere";
+      EXPECT_EQ(shell_.fileRequests[i].initialPath.Bytes(), c.typed[i - 1]) << "the chooser came back elsewhere";
     EXPECT_TRUE(fs::is_regular_file(c.typed.back())) << c.typed.back();
   }
   EXPECT_EQ(doc_->GetPathName().Bytes(), good);

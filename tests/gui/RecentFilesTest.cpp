@@ -26,6 +26,7 @@
 #include "platform/wx/WxShell.h"
 #include "ui/DesignFiles.h"
 #include "ui/DesignWindow.h"
+#include "ui/DocCommandWindows.h"
 #include "ui/MainFrame.h"
 #include "ui/RecentFiles.h"
 #include "view/CommandRouter.h"
@@ -46,7 +47,7 @@ class RecentFilesTest : public FrameFixture {
     services.profile = settings_.get();
     services.recentFiles = recent_.get();
     services.openDocumentFile = [this](const std::string& path) { return files_->OpenDocumentFile(path); };
-    services.addToRecentFiles = [this](const std::string& path) { recent_->Offer(path); };
+    services.addToRecentFiles = [this](const PathName& path) { recent_->Offer(path); };
   }
   void SetUp() override {
     FrameFixture::SetUp();
@@ -129,7 +130,7 @@ TEST_F(RecentFilesTest, ADesignMadeByNewPcbDesignJoinsAtOnceAndAnEmptyListSaysSo
   EXPECT_TRUE(first->GetItemLabelText().Contains("fresh board.PCB")) << first->GetItemLabelText();
   EXPECT_EQ(first->GetMenu()->GetMenuItemCount(), 1u) << "no separator above the only file";
   // Opened again, the only file goes back on top with nothing above it.
-  recent_->Offer(made);
+  recent_->Offer(PathName::FromDesktop(made));
   EXPECT_EQ(RecentEntry(*frame_, RecentFiles::EmptyEntryId()), nullptr);
   first = RecentEntry(*frame_, WxId(ID_FILE_MRU_FILE1));
   ASSERT_NE(first, nullptr);
@@ -174,9 +175,9 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
   // The chooser as the desktop's returns it: the typed name, made a path by the chooser's own rule.
   class TypingShell : public ScriptedShell {
    public:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
     }
   } typing;
   ShellScope scope(typing);
@@ -201,9 +202,9 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
 TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
   class TypingShell : public ScriptedShell {
    public:
-    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<std::string> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional<std::string>(ChosenFilePath(request, *typed)) : std::nullopt;
+    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
     }
   } typing;
   ShellScope scope(typing);
@@ -233,7 +234,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     EXPECT_EQ(ListOnDisk(), recent);
     CKyraxDoc reopened(env_);
     ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved.string())));
-    EXPECT_EQ(reopened.GetDesignFileName(), c.name);
+    EXPECT_EQ(reopened.GetDesignFileName().Bytes(), c.name);
     EXPECT_EQ(reopened.m_pComponents->GetSize(), parts);
   }
   ASSERT_TRUE(typing.messages.empty()) << typing.messages[0].text;
@@ -260,6 +261,103 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
     EXPECT_EQ(ListOnDisk(), recent);
   }
   EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())), names.size());
+}
+
+// Closing a drawing just imported, its changes saved under a name chosen then: every name the design can hold is
+// written as the desktop spells it and closes the window; a letter the design cannot hold is refused by name, as
+// Save As refuses it, and the window stays with nothing written.
+TEST_F(RecentFilesTest, SavingAtCloseKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
+  class TypingShell : public ScriptedShell {
+   public:
+    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
+    }
+  } typing;
+  ShellScope scope(typing);
+  FakeDosUi dosUi;
+  const std::string legacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
+  DosImportFactory importers(dosUi, nullptr, legacy);
+  env_.importers = &importers;
+  const std::string drawing = (temp_.Path() / "DRAW1.LMC").string();
+  fs::copy_file(legacy + "/DRAW1.LMC", drawing);
+  const fs::path folder = temp_.Path() / "Jürgen Müller";
+  fs::create_directories(folder);
+  const struct {
+    const char* typed;
+    const char* name;     // the file's name without ".PCB"; empty: refused
+    const char* refused;  // the letters the refusal names
+  } cases[] = {
+      {"Prüfung", "Prüfung", ""},
+      {"Übertrager", "Übertrager", ""},
+      {"Maß", "Maß", ""},
+      {"Café é", "Café é", ""},
+      {"€ 5", "€ 5", ""},
+      {"Ãœ", "Ãœ", ""},
+      {" Netzteil Ü2 ", "Netzteil Ü2", ""},
+      {"Ω-Filter", "", "Ω"},
+      {"中文 Platine", "", "中, 文"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(files_->OpenDocumentFile(drawing));
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+    ASSERT_TRUE(frame_->GetActiveDocument()->IsModified());
+    typing.messages.clear();
+    typing.answers = {IDYES};  // Save changes?
+    typing.fileAnswers.push_back((folder / c.typed).string());
+    Command(ID_FILE_CLOSE);
+    const std::string name = c.name;
+    if (!name.empty()) {
+      const fs::path saved = folder / (name + ".PCB");
+      ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+      EXPECT_TRUE(fs::is_regular_file(saved));
+      EXPECT_EQ(ListOnDisk().front(), saved.string());
+      CKyraxDoc reopened(env_);
+      ASSERT_TRUE(reopened.OnOpenDocument(PathName::FromDesktop(saved.string())));
+      EXPECT_EQ(reopened.GetDesignFileName().Bytes(), name);
+      continue;
+    }
+    ASSERT_EQ(typing.messages.size(), 2u);  // the question, then the refusal
+    EXPECT_NE(typing.messages[1].text.find("cannot keep in its name: " + std::string(c.refused) + "."),
+              std::string::npos)
+        << typing.messages[1].text;
+    ASSERT_EQ(frame_->GetDesignWindows().size(), 1u);
+    EXPECT_TRUE(frame_->GetActiveDocument()->GetPathName().empty());
+    frame_->GetActiveDocument()->GiveUpChanges();
+    frame_->GetDesignWindows()[0]->Close(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Café é.PCB", "Maß.PCB", "Netzteil Ü2.PCB", "Prüfung.PCB", "Ãœ.PCB",
+                                             "Übertrager.PCB", "€ 5.PCB"}));
+  env_.importers = nullptr;
+}
+
+// A library table names its design by the design's file as the desktop spells it: every name, also one of letters
+// the design's own text has not, reads in the title as on the tab.
+TEST_F(RecentFilesTest, LibraryTablesNameTheirDesignAsTheDesktopSpellsIt) {
+  for (const char* name :
+       {"Prüfung", "Übertrager", "Maß", "Café é", "€ 5", "Ãœ", " Netzteil Ü2 ", "Ω-Filter", "中文"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(name) + ".PCB";
+    ASSERT_TRUE(files_->OpenDocumentFile(Design(file)));
+    CDesignWindow* window = frame_->GetActiveDesignWindow();
+    CKyraxDoc& doc = *window->GetDocument();
+    CDesignTableWindows& tables = window->GetTableWindows();
+    ASSERT_TRUE(tables.OpenPadstackTable(doc, doc.GetCacheLibrary()));
+    ASSERT_TRUE(tables.OpenShapeTable(doc, doc.GetCacheLibrary(), "Cache"));
+    for (const TableKind kind : {TableKind::kPadstack, TableKind::kShape}) {
+      auto* table = dynamic_cast<wxTopLevelWindow*>(tables.GetWindow(kind));
+      ASSERT_NE(table, nullptr);
+      EXPECT_TRUE(table->GetTitle().EndsWith(" - " + wxString::FromUTF8(file))) << table->GetTitle();
+      tables.Destroy(kind);
+    }
+    window->Close(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return frame_->GetDesignWindows().empty(); }, 5000));
+  }
 }
 
 // Two designs of one name from two folders, and a DOS drawing just imported: each tab says which design it is.

@@ -59,7 +59,9 @@ class UpdateUiCounter : public wxEventFilter {
 class UserSessionTest : public FrameFixture {
  protected:
   void ConfigureServices(MainFrameServices& services) override {
-    services.addToRecentFiles = [this](const std::string& path) { history_.AddFileToHistory(wxString::FromUTF8(path)); };
+    services.addToRecentFiles = [this](const PathName& path) {
+      history_.AddFileToHistory(wxString::FromUTF8(path.Bytes()));
+    };
   }
   void SetUp() override {
     FrameFixture::SetUp();

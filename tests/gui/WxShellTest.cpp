@@ -216,7 +216,9 @@ TEST(WxShell, ChooseFileSetsUpTheDialog) {
   FileDialogRequest request;
   request.title = "Save \xC4nderung";
   request.defaultExt = "PCB";
-  request.initialPath = "/tmp/K\xC3\xA4" "fer/old.PCB";  // a UTF-8 path
+  request.initialPath = PathName::FromDesktop(
+      "/tmp/K\xC3\xA4"
+      "fer/old.PCB");  // a UTF-8 path
   request.filter = "Design Files (*.PCB)|*.PCB|All Files (*.*)|*.*||";
 
   const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}};  // save, overwrite prompt
@@ -607,7 +609,7 @@ TEST(WxShell, AFileChooserForALongNameFitsTheScreen) {
       request.title = "Print to PDF File";
       request.defaultExt = "pdf";
       request.filter = "PDF Files (*.pdf)|*.pdf||";
-      request.initialPath = std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".pdf";
+      request.initialPath = PathName::FromDesktop(std::string(KYRAX_TEST_OUT_DIR) + "/" + name + ".pdf");
       EXPECT_EQ(shell.ChooseFile(request), std::nullopt);
       EXPECT_GT(width, 0);
       EXPECT_LE(width, screen) << (save ? "save" : "open");

@@ -56,7 +56,7 @@ TEST(ScriptedShell, QueuedAnswersComeFirstAndEverythingIsRecorded) {
   request.save = true;
   request.defaultExt = "PCB";
   shell.fileAnswers = {std::string("/tmp/a.PCB")};
-  EXPECT_EQ(shell.ChooseFile(request), "/tmp/a.PCB");
+  EXPECT_EQ(shell.ChooseFile(request), PathName::FromDesktop("/tmp/a.PCB"));
   EXPECT_EQ(shell.ChooseFile(FileDialogRequest{}), std::nullopt);  // cancelled when nothing is queued
   ASSERT_EQ(shell.fileRequests.size(), 2u);
   EXPECT_TRUE(shell.fileRequests[0].save);

@@ -107,7 +107,8 @@ class UpperFileNames : public DocTestBase {
     auto copy = MakeDoc();
     EXPECT_TRUE(copy->OnOpenDocument(PathName::FromDesktop(written)));
     // Found from the design file alone, before it opens (the start after a crash).
-    fs::last_write_time(CDir::NativePath(doc->GetPathName().Bytes()), fs::last_write_time(written) - std::chrono::minutes(1));
+    fs::last_write_time(CDir::NativePath(doc->GetPathName()).Bytes(),
+                        fs::last_write_time(written) - std::chrono::minutes(1));
     EXPECT_EQ(CKyraxDoc::NewerBackupOfFile(doc->GetPathName().Bytes(), folder.string()), written);
   }
 

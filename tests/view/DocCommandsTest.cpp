@@ -287,7 +287,7 @@ TEST_F(DocCommandsViewTest, InfoFilesOpenATextFileFromTheDesignFolder) {
   shell.fileAnswers.push_back("/work/readme.TXT");
   router.Send(ID_FILE_OPEN_INFOFILES);
   ASSERT_EQ(shell.fileRequests.size(), 2u);
-  EXPECT_EQ(shell.fileRequests[1].initialPath, "/work");
+  EXPECT_EQ(shell.fileRequests[1].initialPath.Bytes(), "/work");
   EXPECT_EQ(shell.fileRequests[1].filter, "Text Files(*.TXT)|*.TXT||");
   EXPECT_FALSE(shell.fileRequests[1].save);
   EXPECT_EQ(shell.opened, std::vector<std::string>{"/work/readme.TXT"});
@@ -433,7 +433,7 @@ TEST_F(DocCommandsViewTest, OpenBackupOpensTheChosenFileAsADesign) {
   EXPECT_TRUE(host.opened.empty());
   shell.fileAnswers.push_back("/bak/AMP BAK 01.PCB");
   router.Send(ID_FILE_OPEN_BACKUP);
-  EXPECT_EQ(shell.fileRequests.back().initialPath, "/bak/AMP BAK*");
+  EXPECT_EQ(shell.fileRequests.back().initialPath.Bytes(), "/bak/AMP BAK*");
   EXPECT_EQ(host.opened, std::vector<std::string>{"/bak/AMP BAK 01.PCB"});
 }
 

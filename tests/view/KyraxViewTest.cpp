@@ -756,7 +756,7 @@ TEST_F(KyraxViewTest, BackupsOfAnotherDesignOfTheSameTitleStay) {
     EXPECT_EQ(text, "theirs") << name;
   }
   // File/Open Backup looks for this design's own.
-  EXPECT_EQ(doc->BackupOpenRequest(folder.string()).initialPath, folder.string() + "/" + stem + " BAK*");
+  EXPECT_EQ(doc->BackupOpenRequest(folder.string()).initialPath.Bytes(), folder.string() + "/" + stem + " BAK*");
   // Each backup names its design, the tagged ones too: one opened is saved back into the design it came from.
   EXPECT_EQ(CKyraxDoc::BackupOwner((folder / written[0]).string()), fs::absolute(doc->GetPathName().Bytes()).string());
   EXPECT_EQ(CKyraxDoc::BackupOwner((folder / "AMP BAK 02.PCB").string()), "/elsewhere/t3/amp.PCB");

@@ -20,9 +20,14 @@ TEST(MainFrameRules, TitleAndStatusPanes) {
 }
 
 TEST(MainFrameRules, TabsNameTheDesignAndTellTwoOfOneNameApartByTheirFolders) {
+  struct Tab {
+    const char* path;
+    const char* importedFrom;
+    bool modified;
+  };
   struct Case {
     const char* what;
-    std::vector<DesignTabSource> tabs;
+    std::vector<Tab> tabs;
     std::vector<std::string> texts;
   };
   const Case cases[] = {
@@ -45,7 +50,10 @@ TEST(MainFrameRules, TabsNameTheDesignAndTellTwoOfOneNameApartByTheirFolders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(DesignTabTexts(c.tabs), c.texts);
+    std::vector<DesignTabSource> tabs;
+    for (const Tab& t : c.tabs)
+      tabs.push_back({PathName::FromDesktop(t.path), PathName::FromDesktop(t.importedFrom), t.modified});
+    EXPECT_EQ(DesignTabTexts(tabs), c.texts);
   }
 }
 
@@ -78,7 +86,7 @@ TEST(MainFrameRules, DialogsOfTheFrameCommandsStartInUserFolders) {
     ASSERT_TRUE(FrameFileRequest(row.id, "/home/u/Backups", data, &r)) << row.id;
     EXPECT_EQ(r.defaultExt, row.ext);
     EXPECT_EQ(r.filter, row.filter);
-    EXPECT_EQ(r.initialPath, row.initial);
+    EXPECT_EQ(r.initialPath.Bytes(), row.initial);
     EXPECT_FALSE(r.save);
   }
   FileDialogRequest r;

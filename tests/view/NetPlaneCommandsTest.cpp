@@ -137,23 +137,23 @@ TEST_F(NetPlaneCommandsTest, NetlistLoadProposesTheLinkedNetlistAndSaveAnExportB
   doc->m_strNetlistPath = "/schematics/amp.net";
   router.Send(ID_NETLIST_SAVE);
   ASSERT_EQ(shell.fileRequests.size(), 3u);
-  EXPECT_EQ(shell.fileRequests[0].initialPath, folder);  // Amp.NET is not there yet
+  EXPECT_EQ(shell.fileRequests[0].initialPath.Bytes(), folder);  // Amp.NET is not there yet
   EXPECT_FALSE(shell.fileRequests[0].save);
   // Any of the formats may be chosen: the filter names them all, not one of them.
   for (const char* format : {"Calay", "Mentor", "MultiSim", "Protel 2.0", "Tango"})
     EXPECT_NE(shell.fileRequests[0].filter.find(format), std::string::npos) << format;
   EXPECT_EQ(shell.fileRequests[0].filter.substr(shell.fileRequests[0].filter.find('|')), "|*.NET||");
-  EXPECT_EQ(shell.fileRequests[1].initialPath, folder + "/Amp_EXPORT.NET");
+  EXPECT_EQ(shell.fileRequests[1].initialPath.Bytes(), folder + "/Amp_EXPORT.NET");
   EXPECT_TRUE(shell.fileRequests[1].save);
   EXPECT_TRUE(shell.fileRequests[1].overwritePrompt);
   // Never the schematic's own netlist.
-  EXPECT_EQ(shell.fileRequests[2].initialPath, folder + "/Amp_EXPORT.NET");
+  EXPECT_EQ(shell.fileRequests[2].initialPath.Bytes(), folder + "/Amp_EXPORT.NET");
 
   // A netlist that exists is proposed by name to Load as well.
   WriteText(TestDir() / "amp.NET", "PROTEL NETLIST 2.0\n");
   doc->m_strNetlistPath = (TestDir() / "amp.NET").string();
   router.Send(ID_NETLIST_LOAD);
-  EXPECT_EQ(shell.fileRequests.back().initialPath, doc->m_strNetlistPath);
+  EXPECT_EQ(shell.fileRequests.back().initialPath.Bytes(), doc->m_strNetlistPath);
 }
 
 // The schematic's netlist is replaced by Netlist/Save only after a warning; once replaced, the

@@ -10,6 +10,7 @@
 #include "nets/NetErrorRec.h"
 #include "platform/RasterDC.h"
 #include "platform/RasterSurface.h"
+#include "platform/RecordingDC.h"
 
 namespace pane_models_test {
 
@@ -220,6 +221,42 @@ TEST_F(PaneModelsTest, PlacingListPrintsSixtyEightRowsAPageAndNothingForTheToDoL
   EXPECT_EQ(ink(3), -1);
   doc->SetTool(ID_TRACKS_ADD);
   EXPECT_EQ(pane.GetPlacingPageCount(), 0);
+}
+
+// The sheet's text is Windows-1252: the design's file name (the desktop's UTF-8) heads it in that text, letter for
+// letter; a letter the text has not prints as '?', never as the bytes of its UTF-8.
+TEST_F(PaneModelsTest, PlacingListHeaderNamesTheDesignInTheSheetsOwnText) {
+  CLeftPane pane(*doc);
+  doc->m_bShowLeftPane = true;
+  const struct {
+    const char* file;     // UTF-8, as the desktop names it
+    const char* printed;  // Windows-1252
+  } cases[] = {
+      {"Prüfung",
+       "Pr\xFC"
+       "fung"},
+      {"Übertrager",
+       "\xDC"
+       "bertrager"},
+      {"Maß", "Ma\xDF"},
+      {"Café é", "Caf\xE9 \xE9"},
+      {"€ 5", "\x80 5"},
+      {"Ãœ", "\xC3\x9C"},
+      {" Netzteil Ü2 ",
+       " Netzteil \xDC"
+       "2 "},
+      {"Ω-Filter", "?-Filter"},
+      {"中文 Platine", "?? Platine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    doc->SetPathName(PathName::FromDesktop(std::string("/boards/") + c.file + ".PCB"), false);
+    RecordingDC dc;
+    ASSERT_TRUE(pane.PrintPlacingPage(dc, 1, 150, 1240, 1754, "now", "1.0"));
+    const std::vector<DcRecord> texts = dc.RecordsOf(DcOp::TextOut);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, std::string("Placing Info: ") + c.printed);
+  }
 }
 
 TEST_F(PaneModelsTest, BottomViewPrintsTheViolationTableAndNotTheMessages) {

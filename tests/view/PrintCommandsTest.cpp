@@ -219,7 +219,7 @@ TEST_F(PrintCommandsTest, ADesignOpenedFromItsBackupSuggestsTheDesignsNameForThe
   shell.fileAnswers.push_back((TestDir() / "sheets.pdf").string());
   PrintDesignToFile(*opened, host);
   ASSERT_FALSE(shell.fileRequests.empty());
-  EXPECT_EQ(shell.fileRequests.back().initialPath, (TestDir() / "Netzteil Ü2.pdf").string());
+  EXPECT_EQ(shell.fileRequests.back().initialPath.Bytes(), (TestDir() / "Netzteil Ü2.pdf").string());
   EXPECT_EQ(host.title, "Netzteil Ü2");
 }
 
@@ -292,7 +292,7 @@ TEST_F(PrintCommandsTest, TheCommandsPrintInTheirModes) {
   EXPECT_TRUE(router.Send(ID_FILE_PRINT_TO_FILE));
   ASSERT_EQ(shell.fileRequests.size(), 1u);
   EXPECT_TRUE(shell.fileRequests[0].save);
-  EXPECT_EQ(shell.fileRequests[0].initialPath, "/work/boards/amp.pdf");
+  EXPECT_EQ(shell.fileRequests[0].initialPath.Bytes(), "/work/boards/amp.pdf");
   EXPECT_TRUE(host.files.empty());
   EXPECT_TRUE(router.Send(ID_FILE_PRINT_TO_FILE));
   EXPECT_EQ(host.files, std::vector<std::string>{"/tmp/amp sheets.pdf"});

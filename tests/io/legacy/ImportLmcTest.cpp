@@ -104,7 +104,7 @@ TEST_F(ImportLmcTest, BnkImportBuildsSortedUpperCaseShapesAndSaves) {
   ui.files.push_back({kData + "BNK/SYM_B.BNK", kData + "BNK/SYM_A.BNK", kData + "BNK/missing.bnk"});
   libs.ImportDosBnk(imp, kData + "DOS_700.CNF", "/ignored/");
   ASSERT_EQ(ui.requests.size(), 1u);
-  EXPECT_EQ(ui.requests[0].initialPath, kData + "BNK");
+  EXPECT_EQ(ui.requests[0].initialPath.Bytes(), kData + "BNK");
   EXPECT_EQ(ui.requests[0].filter, "Kyrax PCB Symbolen (*.bnk)|*.bnk||");
 
   ASSERT_EQ(libs.GetLibraryCount(), 1);

@@ -90,7 +90,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     const std::string path = (projects / c.name / (std::string(c.name) + ".PCB")).string();
     EXPECT_EQ(doc->GetPathName().Bytes(), path);
     EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(doc->GetDesignFileName(), c.name);
+    EXPECT_EQ(doc->GetDesignFileName().Bytes(), c.name);
 
     // The outputs of every device: file names in UTF-8, upper-cased by one rule; the titles inside the same names.
     const std::string sheet = std::string(c.upper) + "_BESTÜCKUNG OBEN";
@@ -155,7 +155,7 @@ TEST_F(DesktopNamesTest, ANameIsTheSameNameInEveryFileItMakes) {
     // Reopened: the same name, the same values.
     auto again = MakeDoc();
     ASSERT_TRUE(again->OnOpenDocument(PathName::FromDesktop(path)));
-    EXPECT_EQ(again->GetDesignFileName(), c.name);
+    EXPECT_EQ(again->GetDesignFileName().Bytes(), c.name);
     EXPECT_EQ(again->m_pComponents->GetType(0), "4,7\xB5" "F");
 
     // Chosen with Browse...: the name the chooser gives is the name written.
@@ -278,12 +278,14 @@ TEST_F(DesktopNamesTest, EachTextFileIsWrittenInOneEncoding) {
   for (const auto& m : shell.messages) named = named || (Contains(m.text, "(letters Ω)") && Contains(m.text, "\"VΩ\""));
   EXPECT_TRUE(named) << shell.messages.back().text;
 
-  // The drill pair keeps the code page, so the writer itself refuses the name, naming the letter.
+  // The drill information file is UTF-8 as well: it names the design and the drill file as they are on disk.
   CExcellon excellon;
   Job().m_strDirectory = "Ausgabe";
-  EXPECT_FALSE(excellon.GenerateOutput(0, 3, *doc));
-  EXPECT_TRUE(Contains(excellon.GetError(), "carry: Ω.")) << excellon.GetError();
-  EXPECT_FALSE(fs::exists(folder / "Ausgabe"));
+  ASSERT_TRUE(excellon.GenerateOutput(0, 3, *doc)) << excellon.GetError();
+  const std::string info = ReadFile(folder / "Ausgabe" / "Ω-FILTER.T04");
+  EXPECT_TRUE(Contains(info, "Projectname         : Ω-Filter\r\n")) << info;
+  EXPECT_TRUE(Contains(info, "Attached datafile   : Ω-FILTER.E04\r\n")) << info;
+  EXPECT_TRUE(fs::exists(folder / "Ausgabe" / "Ω-FILTER.E04"));
 }
 
 // A design opened from its automatic backup, from the offer at open or by File > Open: every name the program
@@ -314,8 +316,8 @@ TEST_F(DesktopNamesTest, ADesignOpenedFromItsBackupNamesItsOutputsAfterTheDesign
     const fs::path home = c.ownerKnown ? folder : backupFolder;
     const std::string title = c.ownerKnown ? "Netzteil Ü2" : "NETZTEIL Ü2";
     EXPECT_EQ(opened->OutputNamePath().Bytes(), (home / (title + ".PCB")).string());
-    EXPECT_EQ(opened->GetDesignFileName(), title);
-    EXPECT_EQ(opened->GetDesignFolder(), home.string());
+    EXPECT_EQ(opened->GetDesignFileName().Bytes(), title);
+    EXPECT_EQ(opened->GetDesignFolder().Bytes(), home.string());
     EXPECT_EQ(opened->PlacingTextPath(home.string()), (home / "NETZTEIL Ü2 PLACING INFO.TXT").string());
 
     COutput& job = *opened->m_pOutputJobs->GetJob(0);
