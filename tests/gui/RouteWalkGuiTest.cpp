@@ -47,6 +47,7 @@
 #include "model/ComponentArray.h"
 #include "model/KyraxText.h"
 #include "model/PadStackArray.h"
+#include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/Net.h"
@@ -112,15 +113,7 @@ struct Route {
 // Cases that go wrong today, by route (in the shape editor named so) and hold, with why: the walk expects each of them
 // to fail (and fails once one passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
-  static const char* const kBoardTurnEndsRun =
-      "turning or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
-    std::map<std::pair<std::string, Hold>, const char*> known = {
-        {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
-        {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-    };
-    return known;
-  }();
+  static const std::map<std::pair<std::string, Hold>, const char*> faults;
   return faults;
 }
 
@@ -756,6 +749,54 @@ TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
   EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
   Command(ID_EDIT_REDO);
   EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the move";
+}
+
+// Board > Rotate 90 degrees and Board > Clean... given during a track run end the run first, as Escape ends it: the
+// leg laid and the command are one step. With a filled plane on the board, Undo gives back the board from before the
+// run, the plane's fill as it was, and Redo the board after, the fill as the command left it.
+TEST_F(RouteWalkTest, TurningOrCleaningTheBoardDuringARunIsOneStepWithTheRun) {
+  using Fills = std::vector<std::vector<std::vector<CPoint>>>;
+  const auto fills = [this] {
+    Fills all;
+    for (const auto& plane : doc_->m_pPlanes) all.push_back(plane->GetFilledPolygons());
+    return all;
+  };
+  for (const unsigned command : {ID_BOARD_ROTATE, ID_BOARD_CLEAN}) {
+    SCOPED_TRACE(command == ID_BOARD_ROTATE ? "Rotate 90 degrees" : "Clean...");
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    doc_->m_rcBand = CRect(MmToUnits(18), MmToUnits(28), MmToUnits(28), MmToUnits(36));
+    ASSERT_TRUE(doc_->AddPlaneRect());
+    ASSERT_FALSE(doc_->m_pPlanes.back()->GetFilledPolygons().empty()) << "the plane did not fill";
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    doc_->ClearUndo();
+    doc_->MarkSaved();
+    Settle();
+    const CUndo before(0xFFFF, *doc_);
+    const Fills fillsBefore = fills();
+
+    ASSERT_TRUE(StartHold(Hold::kRun));
+    Command(command);
+    Settle();
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    const CUndo after(0xFFFF, *doc_);
+    const Fills fillsAfter = fills();
+    ASSERT_FALSE(before.SameDesign(*doc_)) << "neither the run nor the command changed the board";
+    EXPECT_TRUE(doc_->IsModified());
+    ASSERT_TRUE(UndoEnabled());
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the board from before the run";
+    EXPECT_EQ(fills(), fillsBefore) << "Undo does not give back the plane's fill";
+    EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+    ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the board after";
+    EXPECT_EQ(fills(), fillsAfter) << "Redo does not give back the plane's fill";
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_FALSE(router_.Query(ID_EDIT_REDO).enabled);
+  }
 }
 
 // '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
