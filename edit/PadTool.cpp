@@ -204,8 +204,12 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       if (i < 0) return;
       const int s = nets.GetCurNet()->GetPointPadStack(i);
       if (!stacks.IsGeneralPad(s)) return;
+      // The pick makes the pad's padstack current, the copy's first change: its step is taken before it, so that the
+      // copies laid, and whatever joins them, go back to the design from before the pick.
+      std::unique_ptr<CUndo> before = doc.TakeUndoSnapshot();
       stacks.SelectPadStack(stacks.GetPadStack(s)->GetName());
       doc.SetEditState(kEditDragging);
+      doc.PushUndo(std::move(before));
       view.Redraw(false);
     } else if (tool == ID_PADS_MOVE_ROTATE) {
       const int i = nets.HitTestFreePad(pt, kFlagsPickCursor, mask);

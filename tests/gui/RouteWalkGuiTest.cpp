@@ -796,7 +796,65 @@ TEST_F(RouteWalkTest, TurningOrCleaningTheBoardDuringARunIsOneStepWithTheRun) {
     EXPECT_EQ(fills(), fillsAfter) << "Redo does not give back the plane's fill";
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_FALSE(router_.Query(ID_EDIT_REDO).enabled);
+    // Once more: the snapshots the first round left give the same boards again.
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(before.SameDesign(*doc_));
+    EXPECT_EQ(fills(), fillsBefore);
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(after.SameDesign(*doc_));
+    EXPECT_EQ(fills(), fillsAfter);
   }
+}
+
+// A free pad at (34 mm, 10 mm) on a padstack of its own, another free padstack current: the design unmarked, with
+// nothing to undo.
+struct FreePadStacks {
+  int pads = -1, current = -1;
+};
+FreePadStacks AddFreePadOfAnotherPadstack(CKyraxDoc& doc) {
+  CPadStackArray& stacks = doc.m_pCacheLib->GetPadStacks();
+  FreePadStacks added;
+  added.pads = stacks.AddPadStack("P2.0", 1, CPadStackArray::RectFromMm(-1, -1, 1, 1), MmToUnits(0.8), 0,
+                                  CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
+  added.current = stacks.AddPadStack("P1.0", 1, CPadStackArray::RectFromMm(-0.5, -0.5, 0.5, 0.5), MmToUnits(0.4), 0,
+                                     CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
+  doc.m_pNets->SetCurNet(0);
+  doc.m_pNets->AddViaToCurNet(MmToUnits(34), MmToUnits(10), added.pads, 0, false);
+  stacks.SetDefaultPadStack(CPadStack::kUsageGeneral, added.current);
+  doc.ClearUndo();
+  doc.MarkSaved();
+  return added;
+}
+
+// Pads/Copy on a free pad whose padstack is not the current one makes it current: the copy laid and ended with Escape
+// is one step, and Undo gives back the design with the padstack that was current, Redo the copy.
+TEST_F(RouteWalkTest, APadCopyGoesBackWithThePadstackItsPickMadeCurrent) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const auto [copied, current] = AddFreePadOfAnotherPadstack(*doc_);
+  Settle();
+  const CUndo before(0xFFFF, *doc_);
+
+  router_.Send(ID_PADS_COPY);
+  Click(Pixel(34, 10));
+  ASSERT_TRUE(doc_->IsTool(ID_PADS_COPY) && !doc_->IsAtRest()) << "the pad was not picked";
+  EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), copied) << "the pick left the padstack current";
+  Mouse(wxEVT_MOTION, Pixel(34, 20));
+  Click(Pixel(34, 20));
+  KeyDown(WXK_ESCAPE);
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+  Settle();
+  ASSERT_TRUE(doc_->IsAtRest());
+  const CUndo after(0xFFFF, *doc_);
+  ASSERT_FALSE(before.SameDesign(*doc_)) << "no copy was laid";
+  EXPECT_TRUE(doc_->IsModified());
+  ASSERT_TRUE(UndoEnabled());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design from before the pick";
+  EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), current);
+  EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the copy";
 }
 
 // '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
