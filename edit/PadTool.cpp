@@ -320,6 +320,11 @@ void EditPadEndMode(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   doc.m_pNets->SetMovedPad(-1);
   if (!EndsWithEnterOrEsc(doc.GetTool())) return;
+  // A pad picked for a copy or a move, nothing laid or moved: the pick made its padstack current only to lay it, and
+  // ending there leaves the design as before the pick, with no step and no mark.
+  const bool picked = doc.IsTool(ID_PADS_COPY) || doc.IsTool(ID_PADS_MOVE_ROTATE);
+  if (picked && doc.IsEditState(kEditDragging) && doc.HoldsAnEditStep() && doc.HeldEditChoseOnlyPadstacks())
+    doc.RevertHeldEdit();
   doc.SelectAll(false);
   doc.SetEditState(kEditReady);
   view.SetMode(ID_VIEW_IDLE);

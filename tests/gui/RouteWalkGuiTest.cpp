@@ -857,6 +857,33 @@ TEST_F(RouteWalkTest, APadCopyGoesBackWithThePadstackItsPickMadeCurrent) {
   EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the copy";
 }
 
+// A free pad picked for a copy or a move makes its padstack current; ended with Escape before anything was laid or
+// moved, the design is as before the pick: that padstack no longer current, nothing marked, nothing to undo.
+TEST_F(RouteWalkTest, APadPickedThenEscapedLeavesTheDesignAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const auto [picked, current] = AddFreePadOfAnotherPadstack(*doc_);
+  Settle();
+  for (const unsigned tool : {ID_PADS_COPY, ID_PADS_MOVE_ROTATE}) {
+    SCOPED_TRACE(tool == ID_PADS_COPY ? "Pads/Copy" : "Pads/Move");
+    doc_->MarkSaved();
+    const CUndo before(0xFFFF, *doc_);
+    router_.Send(tool);
+    Click(Pixel(34, 10));
+    ASSERT_TRUE(doc_->IsTool(tool) && !doc_->IsAtRest()) << "the pad was not picked";
+    EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), picked);
+    KeyDown(WXK_ESCAPE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Escape does not give back the design from before the pick";
+    EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), current);
+    EXPECT_FALSE(doc_->IsModified()) << "marked changed, and nothing changed";
+    EXPECT_FALSE(UndoEnabled()) << "an undo step that changes nothing";
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+  }
+}
+
 // '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
 // selected: with nothing selected, on and off again, the shape stays unmarked and there is nothing to undo.
 TEST_F(RouteWalkTest, StarInTheShapeEditorMarksNothingWhereNothingMoved) {
