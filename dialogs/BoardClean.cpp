@@ -77,31 +77,32 @@ bool CBoardCleanDlg::OnOK() {
   const int border = fields.Length("Border", m_strBorder, 0, kMaxBorder);
   if (!fields.Report("Clean")) return false;
   // One undo step: a snapshot holds the nets, components and the design's library together, so
-  // undo gives back the old numbering with the objects that use it.
-  m_pDoc->SaveUndo();
+  // undo gives back the old numbering with the objects that use it. Given while a run was held, the
+  // clean joins the step the run left: one Undo takes both.
   CShapeLib& lib = m_pDoc->GetCacheLibrary();
   CNetArray& nets = m_pDoc->GetNetList();
   const int netsBefore = nets.GetSize();
-  int shapesRemoved = 0, padStacksRemoved = 0;
-  if (m_bRemoveNets) m_pDoc->DeleteUnusedNets();
-  if (m_bRemoveShapes) shapesRemoved = RemoveUnusedShapes(lib, m_pDoc->GetComponentArray());
-  CPadStackArray& pads = lib.GetPadStacks();
-  // The table keeps its marker padstack: what went is told by the count.
-  const int padStacksBefore = pads.GetCount();
-  if (m_bRemovePads) lib.RemoveUnusedPadStacks(*m_pDoc);
-  padStacksRemoved = padStacksBefore - pads.GetCount();
-  const std::vector<std::vector<CPad>> slotsBefore = PadSlots(pads);
-  if (m_bCheckPadSize) {
-    for (int s = 0; s < pads.GetCount(); ++s) {
-      if (pads.GetPad(s, kDrillSlot)) pads.SetHole(s, pads.GetPadWidth(s, kDrillSlot), border);
+  int shapesRemoved = 0, padStacksRemoved = 0, padStacksChanged = 0;
+  m_pDoc->RunAsUndoStep([&] {
+    if (m_bRemoveNets) m_pDoc->DeleteUnusedNets();
+    if (m_bRemoveShapes) shapesRemoved = RemoveUnusedShapes(lib, m_pDoc->GetComponentArray());
+    CPadStackArray& pads = lib.GetPadStacks();
+    // The table keeps its marker padstack: what went is told by the count.
+    const int padStacksBefore = pads.GetCount();
+    if (m_bRemovePads) lib.RemoveUnusedPadStacks(*m_pDoc);
+    padStacksRemoved = padStacksBefore - pads.GetCount();
+    const std::vector<std::vector<CPad>> slotsBefore = PadSlots(pads);
+    if (m_bCheckPadSize) {
+      for (int s = 0; s < pads.GetCount(); ++s) {
+        if (pads.GetPad(s, kDrillSlot)) pads.SetHole(s, pads.GetPadWidth(s, kDrillSlot), border);
+      }
     }
-  }
-  pads.CleanPads();
-  const std::vector<std::vector<CPad>> slotsAfter = PadSlots(pads);
-  int padStacksChanged = 0;
-  for (size_t s = 0; s < slotsAfter.size(); ++s) padStacksChanged += slotsAfter[s] != slotsBefore[s] ? 1 : 0;
-  m_pDoc->GetComponentArray().UpdateAllRects();
-  m_pDoc->SetModified();
+    pads.CleanPads();
+    const std::vector<std::vector<CPad>> slotsAfter = PadSlots(pads);
+    for (size_t s = 0; s < slotsAfter.size(); ++s) padStacksChanged += slotsAfter[s] != slotsBefore[s] ? 1 : 0;
+    m_pDoc->GetComponentArray().UpdateAllRects();
+    m_pDoc->SetModified();
+  });
 
   // Pads that grow may now overlap their neighbours: the user is told what the clean did.
   std::string report;

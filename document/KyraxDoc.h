@@ -335,6 +335,9 @@ class CKyraxDoc : public INetListDocument,
   bool RevertHeldEdit();
   // The same for the newest step of the held edit alone (a copy at the pointer, with copies laid before it).
   bool RevertHeldStep();
+  // The held edit has changed nothing of the parts, nets and library but which padstacks are current (a pad picked,
+  // nothing laid or moved yet).
+  bool HeldEditChoseOnlyPadstacks();
   // A command that acts on what the held edit holds (moves the held part to a position typed, turns or mirrors it):
   // what it changes is the edit's own, and goes with the edit when it is given up. Nothing outside a held edit.
   void ActOnHeldEdit();

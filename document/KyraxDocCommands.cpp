@@ -44,21 +44,23 @@ void CKyraxDoc::OnBoardMirror() {
 void CKyraxDoc::OnBoardRotate90() {
   // What the tool holds would be put back where the board was.
   EndHeldEditFirst();
-  SaveUndo();
-  const int w = m_sizeBoard.cx;
-  for (CLineRec& p : m_aBoardOutline) {
-    const int x = p.x;
-    p.x = p.y;
-    p.y = ClampToInt32(int64_t{w} - x);
-  }
-  m_pLines->RotateBoard90(w);
-  m_pNets->Rotate90(w);
-  m_pComponents->RotateBoard90(w);
-  m_pTexts->RotateBoard90(w);
-  for (const auto& plane : m_pPlanes) plane->Rotate90(w);
-  m_sizeBoard = CSize(m_sizeBoard.cy, m_sizeBoard.cx);
-  UpdateAllViews(kCmdRedraw);
-  SetModified();
+  // Given while an edit was held, the turn joins the step the edit left (a run's corners laid): one Undo takes both.
+  RunAsUndoStep([this] {
+    const int w = m_sizeBoard.cx;
+    for (CLineRec& p : m_aBoardOutline) {
+      const int x = p.x;
+      p.x = p.y;
+      p.y = ClampToInt32(int64_t{w} - x);
+    }
+    m_pLines->RotateBoard90(w);
+    m_pNets->Rotate90(w);
+    m_pComponents->RotateBoard90(w);
+    m_pTexts->RotateBoard90(w);
+    for (const auto& plane : m_pPlanes) plane->Rotate90(w);
+    m_sizeBoard = CSize(m_sizeBoard.cy, m_sizeBoard.cx);
+    UpdateAllViews(kCmdRedraw);
+    SetModified();
+  });
 }
 
 void CKyraxDoc::OnToggleTransparentColors() {

@@ -1,5 +1,6 @@
 // Undo and redo: whole-collection snapshots of the design, at most kMaxUndo of them.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "document/Undo.h"
 #include "model/ComponentArray.h"
 #include "model/DrawRecArray.h"
+#include "model/PadStackArray.h"
 #include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
@@ -405,6 +407,23 @@ void CKyraxDoc::RevertCommand(const CommandStart& start) {
 
 bool CKyraxDoc::RevertHeldEdit() { return m_pCommand->GiveUp(false); }
 bool CKyraxDoc::RevertHeldStep() { return m_pCommand->GiveUp(true); }
+
+bool CKyraxDoc::HeldEditChoseOnlyPadstacks() {
+  const CUndo* before = m_pCommand->DesignBeforeSteps(false);
+  if (before == nullptr) return false;
+  // Compared with the padstacks current before the edit, then given their own again.
+  CPadStackArray& stacks = m_pCacheLib->GetPadStacks();
+  const CPadStackArray& was = before->GetLibrary().GetPadStacks();
+  constexpr int kUsages[] = {CPadStack::kUsageGeneral, CPadStack::kUsageShape, CPadStack::kUsageVia};
+  std::array<int, std::size(kUsages)> current{};
+  for (size_t u = 0; u < current.size(); ++u) {
+    current[u] = stacks.GetDefaultPadStack(kUsages[u]);
+    stacks.SetDefaultPadStack(kUsages[u], was.GetDefaultPadStack(kUsages[u]));
+  }
+  const unsigned parts = before->DifferingParts(*this);
+  for (size_t u = 0; u < current.size(); ++u) stacks.SetDefaultPadStack(kUsages[u], current[u]);
+  return (parts & CUndo::kPartComponents) == 0;
+}
 void CKyraxDoc::ActOnHeldEdit() { m_pCommand->ActOnHeldEdit(); }
 HeldEditJoin CKyraxDoc::JoinHeldEdit() { return m_pCommand->Join(); }
 bool CKyraxDoc::HoldsAnEditStep() const { return m_pCommand->Pushes() != 0; }

@@ -206,8 +206,12 @@ void EditPadOnSpaceBarDown(ToolView& view) {
       if (i < 0) return;
       const int s = nets.GetCurNet()->GetPointPadStack(i);
       if (!stacks.IsGeneralPad(s)) return;
+      // The pick makes the pad's padstack current, the copy's first change: its step is taken before it, so that the
+      // copies laid, and whatever joins them, go back to the design from before the pick.
+      std::unique_ptr<CUndo> before = doc.TakeUndoSnapshot();
       stacks.SelectPadStack(stacks.GetPadStack(s)->GetName());
       doc.SetEditState(kEditDragging);
+      doc.PushUndo(std::move(before));
       view.Redraw(false);
     } else if (tool == ID_PADS_MOVE_ROTATE) {
       const int i = nets.HitTestFreePad(pt, kFlagsPickCursor, mask);
@@ -318,6 +322,11 @@ void EditPadEndMode(ToolView& view) {
   CKyraxDoc& doc = view.GetDocument();
   doc.m_pNets->SetMovedPad(-1);
   if (!EndsWithEnterOrEsc(doc.GetTool())) return;
+  // A pad picked for a copy or a move, nothing laid or moved: the pick made its padstack current only to lay it, and
+  // ending there leaves the design as before the pick, with no step and no mark.
+  const bool picked = doc.IsTool(ID_PADS_COPY) || doc.IsTool(ID_PADS_MOVE_ROTATE);
+  if (picked && doc.IsEditState(kEditDragging) && doc.HoldsAnEditStep() && doc.HeldEditChoseOnlyPadstacks())
+    doc.RevertHeldEdit();
   doc.SelectAll(false);
   doc.SetEditState(kEditReady);
   view.SetMode(ID_VIEW_IDLE);

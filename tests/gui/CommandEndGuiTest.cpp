@@ -593,7 +593,8 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           Mouse(wxEVT_MOTION, Pixel(32, 24));
           [[fallthrough]];
         case End::kEditThenUndo:
-          // The board turned meanwhile: the held edit ends first, and the turn is a step of its own.
+          // The board turned meanwhile: the held edit ends first, as Escape ends it, and the turn joins what that
+          // laid (a pad or a selection dropped where dragged): one Undo takes back both.
           if (end == End::kEditThenUndo) {
             ASSERT_TRUE(router_.Send(ID_BOARD_ROTATE));
           }
@@ -602,11 +603,6 @@ TEST_F(SelectionCommandsFixture, WhatFollowsThePointerIsTakenBackHoweverItsComma
           // Ended as Escape ends it, then taken back whole.
           if (!router_.Query(ID_EDIT_UNDO).enabled) continue;
           ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
-          // Where the held edit's Escape lays it (a pad or a selection dropped where dragged), the turn was a step
-          // after that one.
-          if (end == End::kEditThenUndo && !row.escapeTakesBack) {
-            ASSERT_TRUE(router_.Send(ID_EDIT_UNDO));
-          }
           break;
       }
       EXPECT_TRUE(RunEventsUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));

@@ -47,6 +47,7 @@
 #include "model/ComponentArray.h"
 #include "model/KyraxText.h"
 #include "model/PadStackArray.h"
+#include "model/Pour.h"
 #include "model/ShapeLib.h"
 #include "model/TextArray.h"
 #include "nets/Net.h"
@@ -112,15 +113,7 @@ struct Route {
 // Cases that go wrong today, by route (in the shape editor named so) and hold, with why: the walk expects each of them
 // to fail (and fails once one passes, so that the entry goes).
 const std::map<std::pair<std::string, Hold>, const char*>& KnownFaults() {
-  static const char* const kBoardTurnEndsRun =
-      "turning or cleaning the board ends the run first: its first leg stays a step of its own";
-  static const std::map<std::pair<std::string, Hold>, const char*> faults = [] {
-    std::map<std::pair<std::string, Hold>, const char*> known = {
-        {{"menu Rotate 90 degrees (32785)", Hold::kRun}, kBoardTurnEndsRun},
-        {{"menu Clean... (32779)", Hold::kRun}, kBoardTurnEndsRun},
-    };
-    return known;
-  }();
+  static const std::map<std::pair<std::string, Hold>, const char*> faults;
   return faults;
 }
 
@@ -756,6 +749,139 @@ TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
   EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
   Command(ID_EDIT_REDO);
   EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the move";
+}
+
+// Board > Rotate 90 degrees and Board > Clean... given during a track run end the run first, as Escape ends it: the
+// leg laid and the command are one step. With a filled plane on the board, Undo gives back the board from before the
+// run, the plane's fill as it was, and Redo the board after, the fill as the command left it.
+TEST_F(RouteWalkTest, TurningOrCleaningTheBoardDuringARunIsOneStepWithTheRun) {
+  using Fills = std::vector<std::vector<std::vector<CPoint>>>;
+  const auto fills = [this] {
+    Fills all;
+    for (const auto& plane : doc_->m_pPlanes) all.push_back(plane->GetFilledPolygons());
+    return all;
+  };
+  for (const unsigned command : {ID_BOARD_ROTATE, ID_BOARD_CLEAN}) {
+    SCOPED_TRACE(command == ID_BOARD_ROTATE ? "Rotate 90 degrees" : "Clean...");
+    ASSERT_NO_FATAL_FAILURE(Fresh());
+    doc_->m_rcBand = CRect(MmToUnits(18), MmToUnits(28), MmToUnits(28), MmToUnits(36));
+    ASSERT_TRUE(doc_->AddPlaneRect());
+    ASSERT_FALSE(doc_->m_pPlanes.back()->GetFilledPolygons().empty()) << "the plane did not fill";
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    doc_->ClearUndo();
+    doc_->MarkSaved();
+    Settle();
+    const CUndo before(0xFFFF, *doc_);
+    const Fills fillsBefore = fills();
+
+    ASSERT_TRUE(StartHold(Hold::kRun));
+    Command(command);
+    Settle();
+    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    const CUndo after(0xFFFF, *doc_);
+    const Fills fillsAfter = fills();
+    ASSERT_FALSE(before.SameDesign(*doc_)) << "neither the run nor the command changed the board";
+    EXPECT_TRUE(doc_->IsModified());
+    ASSERT_TRUE(UndoEnabled());
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the board from before the run";
+    EXPECT_EQ(fills(), fillsBefore) << "Undo does not give back the plane's fill";
+    EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+    ASSERT_TRUE(router_.Query(ID_EDIT_REDO).enabled);
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the board after";
+    EXPECT_EQ(fills(), fillsAfter) << "Redo does not give back the plane's fill";
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_FALSE(router_.Query(ID_EDIT_REDO).enabled);
+    // Once more: the snapshots the first round left give the same boards again.
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(before.SameDesign(*doc_));
+    EXPECT_EQ(fills(), fillsBefore);
+    Command(ID_EDIT_REDO);
+    EXPECT_TRUE(after.SameDesign(*doc_));
+    EXPECT_EQ(fills(), fillsAfter);
+  }
+}
+
+// A free pad at (34 mm, 10 mm) on a padstack of its own, another free padstack current: the design unmarked, with
+// nothing to undo.
+struct FreePadStacks {
+  int pads = -1, current = -1;
+};
+FreePadStacks AddFreePadOfAnotherPadstack(CKyraxDoc& doc) {
+  CPadStackArray& stacks = doc.m_pCacheLib->GetPadStacks();
+  FreePadStacks added;
+  added.pads = stacks.AddPadStack("P2.0", 1, CPadStackArray::RectFromMm(-1, -1, 1, 1), MmToUnits(0.8), 0,
+                                  CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
+  added.current = stacks.AddPadStack("P1.0", 1, CPadStackArray::RectFromMm(-0.5, -0.5, 0.5, 0.5), MmToUnits(0.4), 0,
+                                     CPadStack::kUsageGeneral, CPadStack::kTypeBitsTht);
+  doc.m_pNets->SetCurNet(0);
+  doc.m_pNets->AddViaToCurNet(MmToUnits(34), MmToUnits(10), added.pads, 0, false);
+  stacks.SetDefaultPadStack(CPadStack::kUsageGeneral, added.current);
+  doc.ClearUndo();
+  doc.MarkSaved();
+  return added;
+}
+
+// Pads/Copy on a free pad whose padstack is not the current one makes it current: the copy laid and ended with Escape
+// is one step, and Undo gives back the design with the padstack that was current, Redo the copy.
+TEST_F(RouteWalkTest, APadCopyGoesBackWithThePadstackItsPickMadeCurrent) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const auto [copied, current] = AddFreePadOfAnotherPadstack(*doc_);
+  Settle();
+  const CUndo before(0xFFFF, *doc_);
+
+  router_.Send(ID_PADS_COPY);
+  Click(Pixel(34, 10));
+  ASSERT_TRUE(doc_->IsTool(ID_PADS_COPY) && !doc_->IsAtRest()) << "the pad was not picked";
+  EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), copied) << "the pick left the padstack current";
+  Mouse(wxEVT_MOTION, Pixel(34, 20));
+  Click(Pixel(34, 20));
+  KeyDown(WXK_ESCAPE);
+  board_->GetView().SetMode(ID_VIEW_IDLE);
+  Settle();
+  ASSERT_TRUE(doc_->IsAtRest());
+  const CUndo after(0xFFFF, *doc_);
+  ASSERT_FALSE(before.SameDesign(*doc_)) << "no copy was laid";
+  EXPECT_TRUE(doc_->IsModified());
+  ASSERT_TRUE(UndoEnabled());
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design from before the pick";
+  EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), current);
+  EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
+  Command(ID_EDIT_REDO);
+  EXPECT_TRUE(after.SameDesign(*doc_)) << "Redo does not give back the copy";
+}
+
+// A free pad picked for a copy or a move makes its padstack current; ended with Escape before anything was laid or
+// moved, the design is as before the pick: that padstack no longer current, nothing marked, nothing to undo.
+TEST_F(RouteWalkTest, APadPickedThenEscapedLeavesTheDesignAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(Fresh());
+  CPadStackArray& stacks = doc_->m_pCacheLib->GetPadStacks();
+  const auto [picked, current] = AddFreePadOfAnotherPadstack(*doc_);
+  Settle();
+  for (const unsigned tool : {ID_PADS_COPY, ID_PADS_MOVE_ROTATE}) {
+    SCOPED_TRACE(tool == ID_PADS_COPY ? "Pads/Copy" : "Pads/Move");
+    doc_->MarkSaved();
+    const CUndo before(0xFFFF, *doc_);
+    router_.Send(tool);
+    Click(Pixel(34, 10));
+    ASSERT_TRUE(doc_->IsTool(tool) && !doc_->IsAtRest()) << "the pad was not picked";
+    EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), picked);
+    KeyDown(WXK_ESCAPE);
+    Settle();
+    ASSERT_TRUE(doc_->IsAtRest());
+    EXPECT_TRUE(before.SameDesign(*doc_)) << "Escape does not give back the design from before the pick";
+    EXPECT_EQ(stacks.GetDefaultPadStack(CPadStack::kUsageGeneral), current);
+    EXPECT_FALSE(doc_->IsModified()) << "marked changed, and nothing changed";
+    EXPECT_FALSE(UndoEnabled()) << "an undo step that changes nothing";
+    board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+  }
 }
 
 // '*' in the shape editor switches snapping (no change of the shape) and snaps the cursor, taking along only what is
