@@ -1160,13 +1160,18 @@ TEST_F(RouteWalkTest, AnotherToolChosenDuringAHeldEditGivesItUpAsEscapeDoes) {
   }
 }
 
-// Seeds that catch another tool chosen during a run laying its leg up to the pointer: 303 (one corner, the tool
-// from the menu), 563 (two corners).
-constexpr uint32_t kKeptWalkSeeds[] = {303, 563};
+// Board > Rotate 90 and Clean end the held edit before they act, so that what joined the edit first (a run's legs, a
+// route given during a move) stays a step of its own (see KnownFaults): the walk draws them once that is mended (seeds
+// 509, a run turned, and 18374409, F5 then Clean during a move, show it).
+constexpr bool kWalkBoardTurnAndClean = false;
+
+// Seeds that catch a run's leg laid up to the pointer where the run is ended by another tool: chosen by Center All
+// Text (303), by Tracks > Edit (504), by Snap to Grid after two corners (563).
+constexpr uint32_t kKeptWalkSeeds[] = {303, 504, 563};
 
 // A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
-// relative to the preset, the units, F5, another tool), Escape; against the same routes given at rest. A run's
-// corners clicked are laid work that Escape keeps: at rest the routes follow the run laid so and ended.
+// relative to the preset, the units, F5, a command on the whole design, another tool), Escape; against the same routes
+// given at rest. A run's corners clicked are laid work that Escape keeps: at rest the routes follow the run so laid.
 TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
   const uint32_t first = WalkSeed();
   std::vector<uint32_t> seeds(std::begin(kKeptWalkSeeds), std::end(kKeptWalkSeeds));
@@ -1178,7 +1183,7 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
     const int corners = hold == Hold::kRun ? pick(1, 2) : 0;
     std::vector<Route> routes;
     for (int n = pick(1, 2); n > 0; --n) {
-      switch (pick(0, 3)) {
+      switch (pick(0, 4)) {
         case 0: {
           const std::string dx = std::to_string(pick(-9, 9)) + ".5", dy = std::to_string(pick(-5, 5));
           routes.push_back({"X " + dx + "," + dy, [this, dx, dy] {
@@ -1201,6 +1206,14 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
           break;
         }
         case 2: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
+        case 3: {
+          // Commands that change the whole design, their dialogs answered other than preset.
+          std::vector<unsigned> ids = {ID_BOARD_MIRROR, ID_COMP_MOVE_ALL_TEXT_CENTER, ID_COMP_TEXT_OPTIONS};
+          if (kWalkBoardTurnAndClean) ids.insert(ids.end(), {ID_BOARD_ROTATE, ID_BOARD_CLEAN});
+          const unsigned id = ids[static_cast<size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
+          routes.push_back({"menu " + std::to_string(id), [this, id] { Command(id); }});
+          break;
+        }
         default: {
           const unsigned id = kOtherTools[static_cast<size_t>(pick(0, static_cast<int>(std::size(kOtherTools)) - 1))];
           routes.push_back({"tool " + std::to_string(id), [this, id] { Command(id); }});
