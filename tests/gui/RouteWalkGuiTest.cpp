@@ -397,8 +397,8 @@ class RouteWalkTest : public DesignFilesFixture {
     Fresh();
     if (::testing::Test::HasFatalFailure()) return "the design did not open";
     if (!StartHold(hold)) return std::string("the pad could not be picked for the move at rest");
-    // Something an earlier case left that undoing the editor keeps (after Ctrl+I and Ctrl+O) makes the pointer's move
-    // step further: the two cases did not start alike, and there is nothing to hold them against.
+    // After Ctrl+I or Ctrl+O given at rest, Zoom to Board shows the editor at another zoom, so that the pointer's move
+    // steps further in the case after: the two cases did not start alike, and there is nothing to hold them against.
     if (padHeldAt_ != heldAt) return std::string();
     Settle();
     KeyDown(WXK_ESCAPE);
