@@ -108,7 +108,19 @@ struct Route {
   std::function<void()> give;
   // What must hold once the program has settled after the route, before the edit is ended: empty when it does.
   std::function<std::string()> settled = nullptr;
+  // Whether the route can be given now (a toolbar box shown by some tools alone); null when always.
+  std::function<bool()> offered = nullptr;
 };
+
+// The shape editor's routes that act on the pad held in a move, which Escape lays where it hangs: they move the pointer
+// it follows (the cursor keys, Tab), change the view under the pointer (I and O zoom; C, Shift+C and D choose a
+// display set), turn the pad (F2) or snap it to the grid (*). The shape then differs from theirs at rest by design.
+bool ActsOnTheHeldPad(const std::string& route) {
+  static const std::set<std::string> routes = {
+      "key Left", "key Right", "key Up",  "key Down", "key Home", "key End", "key PageUp", "key PageDown",
+      "key Tab",  "key I",     "key O",   "key C",    "key Shift+C", "key D", "key F2", "typed *"};
+  return routes.count(route) > 0;
+}
 
 // Cases that go wrong today, by route (in the shape editor named so) and hold, with why: the walk expects each of them
 // to fail (and fails once one passes, so that the entry goes).
@@ -306,14 +318,7 @@ class RouteWalkTest : public DesignFilesFixture {
         Click(Pixel(7.5, 5));
         Mouse(wxEVT_MOTION, Pixel(30, 22));
         return doc_->IsTool(ID_COMP_MOVE_ROTATE) && doc_->HoldsAnEditStep();
-      case Hold::kRun:
-        // A track from R2's free pin with one corner laid, its next leg following the pointer.
-        router_.Send(ID_TRACKS_ADD);
-        Click(Pixel(10, 20));
-        Mouse(wxEVT_MOTION, Pixel(15, 20));
-        Click(Pixel(15, 20));
-        Mouse(wxEVT_MOTION, Pixel(15, 26));
-        return doc_->IsTool(ID_TRACKS_ADD) && doc_->HoldsAnEditStep();
+      case Hold::kRun: return StartRun(1);
       case Hold::kCopy:
         router_.Send(ID_COMP_COPY);
         Click(Pixel(7.5, 5));
@@ -338,6 +343,8 @@ class RouteWalkTest : public DesignFilesFixture {
         router_.Send(ID_PADS_MOVE_ROTATE);
         Click(at);
         Mouse(wxEVT_MOTION, CPoint(at.x + 40, at.y + 30));
+        Settle();
+        padHeldAt_ = FirstPadOf(*doc_);
         return doc_->IsTool(ID_PADS_MOVE_ROTATE) && doc_->HoldsAnEditStep();
       }
       case Hold::kLine: {
@@ -356,9 +363,54 @@ class RouteWalkTest : public DesignFilesFixture {
     return false;
   }
 
+  // Tracks > Add from R2's free pin, the corners clicked (one to three), the next leg following the pointer.
+  bool StartRun(int corners) {
+    const CPoint at[] = {Pixel(15, 20), Pixel(15, 26), Pixel(20, 26), Pixel(20, 16)};
+    router_.Send(ID_TRACKS_ADD);
+    Click(Pixel(10, 20));
+    for (int i = 0; i < corners; ++i) {
+      Mouse(wxEVT_MOTION, at[i]);
+      Click(at[i]);
+    }
+    Mouse(wxEVT_MOTION, at[corners]);
+    return doc_->IsTool(ID_TRACKS_ADD) && doc_->HoldsAnEditStep();
+  }
+
   // The route given in the hold, the edit ended with Escape and the tool left; what is wrong afterwards, empty when
-  // nothing. nullopt when the route took the design out of its window (closed it, opened another in front).
+  // nothing. nullopt when the route took the design out of its window (closed it, opened another in front). A pad
+  // moved in the shape editor is laid where it hangs by Escape: the route must leave the shape it leaves given at
+  // rest after that move.
   std::optional<std::string> Case(const Route& route, Hold hold) {
+    held_.reset();
+    std::optional<std::string> problem = HeldCase(route, hold);
+    if (hold != Hold::kPadMove || !problem || !problem->empty() || !held_ || ActsOnTheHeldPad(route.name))
+      return problem;
+    const std::unique_ptr<CUndo> held = std::move(held_);
+    const std::optional<CPoint> heldAt = padHeldAt_;
+    Fresh();
+    if (::testing::Test::HasFatalFailure()) return "the design did not open";
+    if (!StartHold(hold)) return std::string("the pad could not be picked for the move at rest");
+    // After Ctrl+I or Ctrl+O given at rest, Zoom to Board shows the editor at another zoom, so that the pointer's move
+    // steps further in the case after: the two cases did not start alike, and there is nothing to hold them against.
+    if (padHeldAt_ != heldAt) return std::string();
+    Settle();
+    KeyDown(WXK_ESCAPE);
+    Settle();
+    if (!doc_->IsAtRest()) return std::string("the pad's move does not end with Escape");
+    // A box the pad tools show alone is not there to choose from at rest.
+    if (route.offered && !route.offered()) return std::string();
+    CDesignWindow* window = window_;
+    route.give();
+    Settle();
+    for (int i = 0; i < 3 && IsOpen(window) && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+    if (IsOpen(window) && !doc_->IsTool(ID_VIEW_IDLE)) board_->GetView().SetMode(ID_VIEW_IDLE);
+    Settle();
+    // Given at rest, the route took the shape out of its window: there is nothing to hold it against.
+    if (!IsOpen(window) || frame_->GetActiveDesignWindow() != window) return std::string();
+    if (!held->SameDesign(*doc_)) return std::string("the shape is not the one the route leaves at rest");
+    return std::string();
+  }
+  std::optional<std::string> HeldCase(const Route& route, Hold hold) {
     Fresh();
     if (::testing::Test::HasFatalFailure()) return "the design did not open";
     const CUndo before(0xFFFF, *doc_);
@@ -383,6 +435,7 @@ class RouteWalkTest : public DesignFilesFixture {
     if (!doc_->IsAtRest()) return std::string("the edit does not end with Escape");
 
     const CUndo after(0xFFFF, *doc_);
+    held_ = std::make_unique<CUndo>(0xFFFF, *doc_);
     if (before.SameDesign(*doc_)) {
       if (UndoEnabled()) {
         Command(ID_EDIT_UNDO);
@@ -578,14 +631,19 @@ class RouteWalkTest : public DesignFilesFixture {
       if (!box || !box->IsShown() || !box->IsEnabled()) continue;
       for (unsigned item = 0; item < box->GetCount(); ++item) {
         if (static_cast<int>(item) == box->GetSelection()) continue;
+        const auto boxShown = [this, index, item]() -> wxComboBox* {
+          const wxWindowList& now = frame_->GetContextToolBar()->GetChildren();
+          auto* chosen = index < now.size() ? dynamic_cast<wxComboBox*>(now[index]) : nullptr;
+          return chosen && chosen->IsShown() && chosen->IsEnabled() && item < chosen->GetCount() ? chosen : nullptr;
+        };
         routes.push_back({"toolbar box " + std::to_string(index) + " item " + box->GetString(item).utf8_string(),
-                          [this, index, item] {
-                            auto* chosen = dynamic_cast<wxComboBox*>(frame_->GetContextToolBar()->GetChildren()[index]);
-                            if (chosen && item < chosen->GetCount()) {
+                          [boxShown, item] {
+                            if (wxComboBox* chosen = boxShown()) {
                               chosen->SetFocus();
                               ChooseItem(chosen, static_cast<int>(item));
                             }
-                          }});
+                          },
+                          nullptr, [boxShown] { return boxShown() != nullptr; }});
       }
     }
     for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
@@ -608,6 +666,9 @@ class RouteWalkTest : public DesignFilesFixture {
   bool shapeEditor_ = false;
   // The shape editor's window as it opened.
   std::unique_ptr<CUndo> opened_;
+  // The design a case left once its edit was ended, and where its pad moved was held.
+  std::unique_ptr<CUndo> held_;
+  std::optional<CPoint> padHeldAt_;
   int openedLayer_ = 1;
   ChangeAndOk dialogs_;
   // Every pop-up menu is answered (a menu a key opened is closed again).
@@ -1225,18 +1286,30 @@ TEST_F(RouteWalkTest, AnotherToolChosenDuringAHeldEditGivesItUpAsEscapeDoes) {
   }
 }
 
+// Board > Rotate 90 and Clean end the held edit before they act, so that what joined the edit first (a run's legs, a
+// route given during a move) stays a step of its own (see KnownFaults): the walk draws them once that is mended (seeds
+// 509, a run turned, and 18374409, F5 then Clean during a move, show it).
+constexpr bool kWalkBoardTurnAndClean = false;
+
+// Seeds that catch a run's leg laid up to the pointer where the run is ended by another tool: chosen by Center All
+// Text (303), by Tracks > Edit (504), by Snap to Grid after two corners (563).
+constexpr uint32_t kKeptWalkSeeds[] = {303, 504, 563};
+
 // A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
-// relative to the preset, the units, F5), Escape; against the same routes given at rest.
+// relative to the preset, the units, F5, a command on the whole design, another tool), Escape; against the same routes
+// given at rest. A run's corners clicked are laid work that Escape keeps: at rest the routes follow the run so laid.
 TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
   const uint32_t first = WalkSeed();
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint32_t seed = first + k;
+  std::vector<uint32_t> seeds(std::begin(kKeptWalkSeeds), std::end(kKeptWalkSeeds));
+  for (uint32_t k = 0; k < 10; ++k) seeds.push_back(first + k);
+  for (const uint32_t seed : seeds) {
     std::mt19937 rng(seed);
     const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const Hold hold = std::array{Hold::kMove, Hold::kCopy, Hold::kNewPart}[static_cast<size_t>(pick(0, 2))];
+    const Hold hold = std::array{Hold::kMove, Hold::kCopy, Hold::kNewPart, Hold::kRun}[static_cast<size_t>(pick(0, 3))];
+    const int corners = hold == Hold::kRun ? pick(1, 2) : 0;
     std::vector<Route> routes;
     for (int n = pick(1, 2); n > 0; --n) {
-      switch (pick(0, 3)) {
+      switch (pick(0, 4)) {
         case 0: {
           const std::string dx = std::to_string(pick(-9, 9)) + ".5", dy = std::to_string(pick(-5, 5));
           routes.push_back({"X " + dx + "," + dy, [this, dx, dy] {
@@ -1259,6 +1332,14 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
           break;
         }
         case 2: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
+        case 3: {
+          // Commands that change the whole design, their dialogs answered other than preset.
+          std::vector<unsigned> ids = {ID_BOARD_MIRROR, ID_COMP_MOVE_ALL_TEXT_CENTER, ID_COMP_TEXT_OPTIONS};
+          if (kWalkBoardTurnAndClean) ids.insert(ids.end(), {ID_BOARD_ROTATE, ID_BOARD_CLEAN});
+          const unsigned id = ids[static_cast<size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
+          routes.push_back({"menu " + std::to_string(id), [this, id] { Command(id); }});
+          break;
+        }
         default: {
           const unsigned id = kOtherTools[static_cast<size_t>(pick(0, static_cast<int>(std::size(kOtherTools)) - 1))];
           routes.push_back({"tool " + std::to_string(id), [this, id] { Command(id); }});
@@ -1266,34 +1347,52 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
         }
       }
     }
-    std::string what = "seed " + std::to_string(seed) + ", " + HoldName(hold) + ":";
+    std::string what = "seed " + std::to_string(seed) + ", " + HoldName(hold);
+    if (corners > 0) what += " with " + std::to_string(corners) + " corners";
+    what += ":";
     for (const Route& r : routes) what += " " + r.name + ";";
     SCOPED_TRACE(what);
+    const auto escape = [this] {
+      for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
+      Settle();
+    };
 
     ASSERT_NO_FATAL_FAILURE(Fresh());
+    if (hold == Hold::kRun) {
+      ASSERT_TRUE(StartRun(corners));
+      escape();
+      ASSERT_TRUE(doc_->IsAtRest() && doc_->IsTool(ID_TRACKS_ADD));
+    }
     for (const Route& r : routes) r.give();
     Settle();
+    escape();
     const CUndo atRest(0xFFFF, *doc_);
     doc_->MarkSaved();
     Command(ID_VIEW_IDLE);
 
     ASSERT_NO_FATAL_FAILURE(Fresh());
     const CUndo before(0xFFFF, *doc_);
-    ASSERT_TRUE(StartHold(hold));
-    for (const Route& r : routes) r.give();
-    Settle();
-    for (int i = 0; i < 3 && !doc_->IsAtRest(); ++i) KeyDown(WXK_ESCAPE);
-    Settle();
+    ASSERT_TRUE(hold == Hold::kRun ? StartRun(corners) : StartHold(hold));
+    // A route that chose another tool ended the edit as Escape ends it: the routes after it are given at rest, each
+    // a step of its own.
+    size_t atRestAfter = 0;
+    for (const Route& r : routes) {
+      if (!doc_->HoldsAnEditStep()) ++atRestAfter;
+      r.give();
+      Settle();
+    }
+    escape();
     ASSERT_TRUE(doc_->IsAtRest()) << "Escape does not end the edit";
     EXPECT_TRUE(atRest.SameDesign(*doc_)) << "Escape does not leave the design the routes leave at rest";
     const bool changed = !before.SameDesign(*doc_);
     EXPECT_EQ(doc_->IsModified(), changed);
     EXPECT_EQ(UndoEnabled(), changed);
     if (!changed) continue;
-    Command(ID_EDIT_UNDO);
+    for (size_t steps = 0; steps <= atRestAfter && UndoEnabled() && !before.SameDesign(*doc_); ++steps)
+      Command(ID_EDIT_UNDO);
     EXPECT_TRUE(before.SameDesign(*doc_)) << "Undo does not give back the design from before";
-    EXPECT_FALSE(UndoEnabled()) << "more than one undo step";
-    Command(ID_EDIT_REDO);
+    EXPECT_FALSE(UndoEnabled()) << "more undo steps than the edit's and the routes' given at rest";
+    for (int i = 0; i < 8 && router_.Query(ID_EDIT_REDO).enabled; ++i) Command(ID_EDIT_REDO);
     EXPECT_TRUE(atRest.SameDesign(*doc_)) << "Redo does not give the design after";
     EXPECT_TRUE(doc_->IsModified());
   }
