@@ -797,6 +797,11 @@ TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
 
   ASSERT_TRUE(StartHold(Hold::kPadMove));
   EXPECT_NE(stacks.GetDefaultPadStack(2), other) << "the pick left the padstack current";
+  // Far enough to leave the pad's grid step: a pad picked and not moved goes back with Escape.
+  const CPoint at = doc_->BoardToPixel(*pad);
+  Mouse(wxEVT_MOTION, CPoint(at.x + 120, at.y + 90));
+  Settle();
+  ASSERT_NE(FirstPadOf(*doc_), pad) << "the pad does not follow the pointer";
   KeyDown(WXK_ESCAPE);
   Settle();
   ASSERT_TRUE(doc_->IsAtRest());
@@ -1286,14 +1291,11 @@ TEST_F(RouteWalkTest, AnotherToolChosenDuringAHeldEditGivesItUpAsEscapeDoes) {
   }
 }
 
-// Board > Rotate 90 and Clean end the held edit before they act, so that what joined the edit first (a run's legs, a
-// route given during a move) stays a step of its own (see KnownFaults): the walk draws them once that is mended (seeds
-// 509, a run turned, and 18374409, F5 then Clean during a move, show it).
-constexpr bool kWalkBoardTurnAndClean = false;
-
 // Seeds that catch a run's leg laid up to the pointer where the run is ended by another tool: chosen by Center All
-// Text (303), by Tracks > Edit (504), by Snap to Grid after two corners (563).
-constexpr uint32_t kKeptWalkSeeds[] = {303, 504, 563};
+// Text (303), by Tracks > Edit (504), by Snap to Grid after two corners (563); and a board turned or cleaned that
+// left what joined the held edit first as a step of its own: a run turned (509), F5 then Clean during a move
+// (18374409).
+constexpr uint32_t kKeptWalkSeeds[] = {303, 504, 563, 509, 18374409};
 
 // A few seeded walks through the real frame: a held edit, routes with answers drawn at random (a position typed
 // relative to the preset, the units, F5, a command on the whole design, another tool), Escape; against the same routes
@@ -1334,8 +1336,8 @@ TEST_F(RouteWalkTest, RoutesDuringAHeldEditThenEscapeLeaveWhatTheyLeaveAtRest) {
         case 2: routes.push_back({"F5", [this] { KeyWith(wxEVT_KEY_DOWN, WXK_F5, false, false); }}); break;
         case 3: {
           // Commands that change the whole design, their dialogs answered other than preset.
-          std::vector<unsigned> ids = {ID_BOARD_MIRROR, ID_COMP_MOVE_ALL_TEXT_CENTER, ID_COMP_TEXT_OPTIONS};
-          if (kWalkBoardTurnAndClean) ids.insert(ids.end(), {ID_BOARD_ROTATE, ID_BOARD_CLEAN});
+          const std::vector<unsigned> ids = {ID_BOARD_MIRROR, ID_COMP_MOVE_ALL_TEXT_CENTER, ID_COMP_TEXT_OPTIONS,
+                                             ID_BOARD_ROTATE, ID_BOARD_CLEAN};
           const unsigned id = ids[static_cast<size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
           routes.push_back({"menu " + std::to_string(id), [this, id] { Command(id); }});
           break;
