@@ -124,10 +124,13 @@ void WxPlanePropertiesDlg::ShowModel() {
   Text(kIdHatchRotation)->Enable(model_.AreHatchFieldsEnabled());
 }
 
-void WxPlanePropertiesDlg::ReadModel() {
-  for (const TextField& f : kTexts) model_.*f.member = FromWx(Text(f.id)->GetValue());
-  model_.m_strLayer = FromWx(layer_->GetValue());
-  model_.m_strNet = FromWx(net_->GetValue());
+void WxPlanePropertiesDlg::ReadModel(DesignTextReader& names) {
+  for (const TextField& f : kTexts) {
+    if (f.id == kIdName) names.Take(Text(f.id)->GetValue(), model_.*f.member);
+    else model_.*f.member = DesignTextWhileTyping(Text(f.id)->GetValue());
+  }
+  names.Take(layer_->GetValue(), model_.m_strLayer);
+  names.Take(net_->GetValue(), model_.m_strNet);
   for (int i = 0; i < 3; ++i) {
     if (fill_[i]->GetValue()) model_.m_nFillStyle = i;
   }
@@ -144,7 +147,7 @@ void WxPlanePropertiesDlg::OnFillStyle(int index) {
 
 void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
   ReadModel();
-  model_.m_strLayer = FromWx(layer);
+  model_.m_strLayer = DesignTextWhileTyping(layer);  // a name from the list
   model_.OnSelLayer();
   // Only the name: the combo is still handling its own choice.
   Text(kIdName)->ChangeValue(ToWx(model_.m_strName));
@@ -157,7 +160,9 @@ void WxPlanePropertiesDlg::OnDefault() {
 }
 
 void WxPlanePropertiesDlg::OnOK() {
-  ReadModel();
+  DesignTextReader names("Plane Properties");
+  ReadModel(names);
+  if (names.Refused()) return;
   bool ok = false;
   {
     wxBusyCursor wait;
