@@ -49,7 +49,7 @@ void TextFieldsDlg::Finish() {
 }
 
 bool TextFieldsDlg::Apply() {
-  // Design text (a net's name to find or put) or a number: a letter the design cannot hold is refused by name.
+  // Each field is taken as design text: a letter the design cannot hold is refused by name.
   DesignTextReader fields(GetTitle().utf8_string());
   for (const Bound& b : m_fields) fields.Take(b.ctrl->GetValue(), *b.text);
   if (fields.Refused()) return false;

@@ -23,6 +23,12 @@
 #include "model/LayerArray.h"
 #include "model/Pour.h"
 #include "ui/LayerTableDlg.h"
+#include "ui/NetlistTableDlg.h"
+#include "view/TableWindows.h"
+#include "dialogs/NetlistTable.h"
+#include "nets/NetArray.h"
+#include "platform/wx/GridBase.h"
+#include "ui/DesignWindow.h"
 #include "ui/PlanePropertiesDlg.h"
 #include "ui/ToolDialogs.h"
 #include "ui/DisplaySetEditDlg.h"
@@ -179,17 +185,18 @@ TEST_F(DesignTextDlgsTest, BoardTextsJobsAndDisplaySetNamesKeepTheLettersTypedAn
   }
 }
 
-// Names typed into a Layer Table cell, Add Net, a line entry and Plane Properties: kept as the design's letters,
-// or refused by name with nothing changed and nothing marked (they were stored with '?' in place of the letter,
-// without a word).
+// Names typed into a Layer or Netlist Table cell, Add Net, a line entry and Plane Properties: kept as the design's
+// letters, or refused by name with nothing changed and nothing marked, never stored with '?' for the letter.
 TEST_F(DesignTextDlgsTest, LayerNetLineAndPlaneNamesKeepTheLettersTypedAndRefuseOthersByName) {
   const struct {
     const char* typed;
     const char* design;  // nullptr: refused
+    const char* upper;   // as a net is named, in capitals by the design's rule
     const char* refused;
-  } cases[] = {{"Top ü", "Top \xFC", nullptr}, {"Ü", "\xDC", nullptr},         {"Maß", "Ma\xDF", nullptr},
-               {"café", "caf\xE9", nullptr},  {"5€", "5\x80", nullptr},         {"Ãœ", "\xC3\x9C", nullptr},
-               {"Top Ω", nullptr, "Ω"},        {"中", nullptr, "中"}};
+  } cases[] = {{"Top ü", "Top \xFC", "TOP \xDC", nullptr}, {"Ü", "\xDC", "\xDC", nullptr},
+               {"Maß", "Ma\xDF", "MA\xDF", nullptr},      {"café", "caf\xE9", "CAF\xC9", nullptr},
+               {"5€", "5\x80", "5\x80", nullptr},         {"Ãœ", "\xC3\x9C", "\xC3\x8C", nullptr},
+               {"Top Ω", nullptr, nullptr, "Ω"},          {"中", nullptr, nullptr, "中"}};
   OpenDesign();
   CLayerArray& layers = doc_->GetLayerArray();
   // A plane in the board's free space (mm 28..38, 2..12), so that it fills without a word.
@@ -210,35 +217,56 @@ TEST_F(DesignTextDlgsTest, LayerNetLineAndPlaneNamesKeepTheLettersTypedAndRefuse
     };
     doc_->MarkSaved();
 
-    // The Layer Table: the name typed into the cell's own editor and the edit ended as Enter ends it.
-    const std::string layerBefore = layers.GetLayerName(3);
-    auto* table = new CLayerTableDlg(frame_, *doc_);
-    table->Show();
-    ASSERT_TRUE(RunEventsUntil([table] { return table->IsShownOnScreen(); }));
-    CLayerGridCtrl* grid = table->Grid();
-    const int row = grid->Model().FindRowByKey(3);
-    ASSERT_GE(row, 0);
-    grid->SetGridCursor(row, 0);
-    grid->EnableCellEditControl();
-    ASSERT_TRUE(grid->IsCellEditControlShown());
-    wxGridCellEditor* editor = grid->GetCellEditor(row, 0);
-    auto* cell = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-    editor->DecRef();
-    ASSERT_NE(cell, nullptr);
-    cell->SetValue(" 3 " + typed);
-    grid->DisableCellEditControl();
-    if (c.design) {
-      EXPECT_EQ(layers.GetLayerName(3), std::string(" 3 ") + c.design);
-      EXPECT_EQ(shell_.messages.size(), said);
-    } else {
-      EXPECT_EQ(layers.GetLayerName(3), layerBefore);
-      EXPECT_EQ(grid->GetCellValue(row, 0), Shown(layerBefore)) << "the cell keeps the name the layer has";
-      refusedByName();
-    }
-    table->Destroy();
-    RunEventsUntil([table] { return !wxTheApp->IsScheduledForDestruction(table); });
-    if (c.design) {
-      ASSERT_TRUE(layers.RenameLayer(3, layerBefore));
+    // The Layer and Netlist Tables, opened as the menu opens them: the name typed into the cell's own editor and the
+    // edit ended as Enter ends it.
+    const struct {
+      unsigned command;
+      TableKind kind;
+      int col;
+      const char* prefix;  // a layer's name begins with its number
+    } tables[] = {{ID_BOARD_LAYER_TABLE, TableKind::kLayer, 0, " 3 "},
+                  {ID_NETLIST_TABLE, TableKind::kNetlist, CNetlistTable::kColName, ""}};
+    for (const auto& t : tables) {
+      SCOPED_TRACE(t.command == ID_NETLIST_TABLE ? "Netlist Table" : "Layer Table");
+      Command(t.command);
+      wxWindow* table = window_->GetTableWindows().GetWindow(t.kind);
+      ASSERT_NE(table, nullptr);
+      GridBase* grid = nullptr;
+      if (auto* layerTable = dynamic_cast<CLayerTableDlg*>(table)) grid = layerTable->Grid();
+      if (auto* netTable = dynamic_cast<CNetlistTableDlg*>(table)) grid = netTable->Grid();
+      ASSERT_NE(grid, nullptr);
+      const int row = t.kind == TableKind::kLayer ? grid->Model().FindRowByKey(3) : 1;
+      ASSERT_GE(row, 0);
+      const int key = grid->Model().GetRowKey(row);
+      auto name = [&] {
+        return t.kind == TableKind::kLayer ? layers.GetLayerName(key) : doc_->m_pNets->GetNetName(key);
+      };
+      auto type = [&](const wxString& text) {
+        grid->SetGridCursor(row, t.col);
+        grid->EnableCellEditControl();
+        ASSERT_TRUE(grid->IsCellEditControlShown());
+        wxGridCellEditor* editor = grid->GetCellEditor(row, t.col);
+        auto* cell = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        editor->DecRef();
+        ASSERT_NE(cell, nullptr);
+        cell->SetValue(text);
+        grid->DisableCellEditControl();
+      };
+      const std::string before = name();
+      doc_->MarkSaved();
+      type(t.prefix + typed);
+      if (c.design) {
+        EXPECT_EQ(name(), std::string(t.prefix) + (t.kind == TableKind::kNetlist ? c.upper : c.design));
+        EXPECT_EQ(shell_.messages.size(), said);
+        type(Shown(before));
+        EXPECT_EQ(name(), before);
+      } else {
+        EXPECT_EQ(name(), before);
+        EXPECT_EQ(grid->GetCellValue(row, t.col), Shown(before)) << "the cell keeps the name it had";
+        refusedByName();
+      }
+      table->Close();
+      ASSERT_TRUE(RunEventsUntil([&] { return window_->GetTableWindows().GetWindow(t.kind) == nullptr; }, 5000));
     }
 
     // Add Net and the one-line entry: the text as typed; refused, the dialog stays and the text is as it was.
