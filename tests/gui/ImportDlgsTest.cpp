@@ -96,6 +96,11 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
     EXPECT_FALSE(dlg.Import());
     EXPECT_NE(shell.messages.back().text.find("Ω"), std::string::npos) << shell.messages.back().text;
     dlg.ShapeName()->SetValue(wxString::FromUTF8("Lüfter"));
+    // So is the layer's: one no layer can be named is refused by name, not looked for as "Top ?".
+    dlg.Layer()->SetValue(wxString::FromUTF8("Top Ω"));
+    EXPECT_FALSE(dlg.Import());
+    EXPECT_NE(shell.messages.back().text.find("Top Ω"), std::string::npos) << shell.messages.back().text;
+    dlg.Layer()->SetValue(ToWx(layers.GetLayerName(21)));
     const wxImage shot = ShowAndCapture(dlg, &dlg);
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/import-dxf.png", wxBITMAP_TYPE_PNG);
     dlg.Hide();
