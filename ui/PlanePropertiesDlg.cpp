@@ -126,8 +126,10 @@ void WxPlanePropertiesDlg::ShowModel() {
 
 void WxPlanePropertiesDlg::ReadModel(DesignTextReader& names) {
   for (const TextField& f : kTexts) {
-    if (f.id == kIdName) names.Take(Text(f.id)->GetValue(), model_.*f.member);
-    else model_.*f.member = DesignTextWhileTyping(Text(f.id)->GetValue());
+    if (f.id == kIdName)
+      names.Take(Text(f.id)->GetValue(), model_.*f.member);
+    else
+      model_.*f.member = DesignTextWhileTyping(Text(f.id)->GetValue());
   }
   names.Take(layer_->GetValue(), model_.m_strLayer);
   names.Take(net_->GetValue(), model_.m_strNet);
@@ -140,9 +142,11 @@ void WxPlanePropertiesDlg::ReadModel(DesignTextReader& names) {
 }
 
 void WxPlanePropertiesDlg::OnFillStyle(int index) {
-  ReadModel();
+  // Only what the style changes: a typed text stays as typed (a name OK would refuse included) until OK reads it.
   model_.m_nFillStyle = index;
-  ShowModel();
+  for (int i = 0; i < 3; ++i) fill_[i]->SetValue(model_.m_nFillStyle == i);
+  Text(kIdHatchGrid)->Enable(model_.AreHatchFieldsEnabled());
+  Text(kIdHatchRotation)->Enable(model_.AreHatchFieldsEnabled());
 }
 
 void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
@@ -154,9 +158,13 @@ void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
 }
 
 void WxPlanePropertiesDlg::OnDefault() {
-  ReadModel();
+  // The defaults are the pen, the hatch and the style: the names stay as typed until OK reads them.
   model_.OnDefault();
-  ShowModel();
+  for (const int id : {kIdPenWidth, kIdHatchGrid, kIdHatchRotation}) {
+    for (const TextField& f : kTexts)
+      if (f.id == id) Text(id)->ChangeValue(ToWx(model_.*f.member));
+  }
+  OnFillStyle(model_.m_nFillStyle);
 }
 
 void WxPlanePropertiesDlg::OnOK() {

@@ -309,8 +309,14 @@ TEST_F(DesignTextDlgsTest, LayerNetLineAndPlaneNamesKeepTheLettersTypedAndRefuse
       bool stayed = false;
       LiveDialogScript<WxPlanePropertiesDlg> script([&](WxPlanePropertiesDlg& dlg) {
         EXPECT_EQ(dlg.Text(WxPlanePropertiesDlg::kIdName)->GetValue(), Shown(nameBefore));
-        if (inNet) dlg.NetCombo()->SetValue(typed);
-        else dlg.Text(WxPlanePropertiesDlg::kIdName)->SetValue(typed);
+        if (inNet)
+          dlg.NetCombo()->SetValue(typed);
+        else
+          dlg.Text(WxPlanePropertiesDlg::kIdName)->SetValue(typed);
+        // A style or the defaults chosen meanwhile leave the typed text for OK to read.
+        dlg.OnFillStyle(1);
+        dlg.OnDefault();
+        EXPECT_EQ(inNet ? dlg.NetCombo()->GetValue() : dlg.Text(WxPlanePropertiesDlg::kIdName)->GetValue(), typed);
         dlg.OnOK();
         if (!dlg.IsModal()) return;
         stayed = true;
