@@ -231,9 +231,12 @@ void ImportDxfDlg::ShowModel() {
 }
 
 void ImportDxfDlg::OnBrowse() {
-  ReadControls();
+  // Only what the chooser changes is shown again: a typed name stays as typed, for OK to read (or refuse).
+  model_.fileName = PathFromWx(file_->GetValue());
+  model_.shapeName.clear();
   model_.Browse();
-  ShowModel();
+  file_->ChangeValue(PathToWx(model_.fileName));
+  if (!model_.shapeName.empty()) shape_->ChangeValue(ToWx(model_.shapeName));
 }
 
 bool ImportDxfDlg::Import() {

@@ -86,7 +86,9 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
 
     EXPECT_FALSE(dlg.Import());  // nothing filled in: the dialog says what is missing
     EXPECT_EQ(shell.messages.back().text, "Please fill in \"Import Filename\".");
+    dlg.Library()->SetValue(wxString::FromUTF8("Bauteile Ω"));
     dlg.OnBrowse();
+    EXPECT_EQ(dlg.Library()->GetValue(), wxString::FromUTF8("Bauteile Ω")) << "Browse keeps what was typed, for OK";
     EXPECT_EQ(PathFromWx(dlg.FileName()->GetValue()), dxf);
     EXPECT_EQ(DesignTextWhileTyping(dlg.ShapeName()->GetValue()), "line");
     dlg.Library()->SetValue("Alpha");
