@@ -15,6 +15,7 @@
 #include "model/PadStackArray.h"
 #include "model/ShapeLib.h"
 #include "model/ShapeLibArray.h"
+#include "platform/DesktopText.h"
 #include "platform/DrawContext.h"
 #include "platform/Shell.h"
 #include "platform/Text.h"
@@ -424,9 +425,18 @@ void CEditShapeLibDlg::OnGroupCopy() {
   const int i = SelectedLibraryIndex();
   std::unique_ptr<CShapeLib> copy;
   if (i < 0) {
+    // Named after the design's file (UTF-8); a library keeps its name in Windows-1252, so a file name with a
+    // letter it cannot hold is refused by name rather than copied under a name with '?' in it.
+    const DesktopText named = DesktopText::FromUtf8(
+        MakeUpperUtf8("CACHE OF " + CDir::GetFileTitle(m_pDoc->GetDesignFileName()).Bytes()));
+    std::string letters;
+    const std::optional<std::string> groupName = named.ToDesignText(&letters);
+    if (!groupName) {
+      Ask(LettersRefusedMessage(named, letters), MB_OK | MB_ICONWARNING);
+      return;
+    }
     copy = std::make_unique<CShapeLib>(*m_pCache);
-    // Named after the design's file (UTF-8); a library keeps its name in Windows-1252.
-    copy->SetName(Utf8ToCp1252(MakeUpperUtf8("CACHE OF " + CDir::GetFileTitle(m_pDoc->GetDesignFileName()).Bytes())));
+    copy->SetName(*groupName);
     // Free pads and vias that no shape of the copy uses are the design's, not the library's.
     copy->UpdatePadStackUsage(*m_pDoc);
     const CPadStackArray& stacks = copy->GetPadStacks();

@@ -12,6 +12,7 @@
 
 #include "document/KyraxDoc.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 KYRAX_DIALOG_CLASS(WxBoardCleanDlg);
 WxBoardCleanDlg::WxBoardCleanDlg(wxWindow* parent, CKyraxDoc& doc)
@@ -63,7 +64,7 @@ bool WxBoardCleanDlg::Apply() {
   m_model.m_bRemoveNets = m_nets->GetValue();
   m_model.m_bRemovePads = m_pads->GetValue();
   m_model.m_bCheckPadSize = m_padSize->GetValue();
-  m_model.m_strBorder = FromWx(m_border->GetValue());
+  m_model.m_strBorder = DesignTextWhileTyping(m_border->GetValue());
   return m_model.OnOK();
 }
 

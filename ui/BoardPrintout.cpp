@@ -206,7 +206,7 @@ void WindowPrintHost::RunPrint(CPrintRun& run, PrintMode mode) {
   // the job is gone from the queue and nothing will come out.
   const wxPrintData& used = printer.GetPrintDialogData().GetPrintData();
   const std::string file = PrintOutputFile(used);
-  const std::string printerName = FromWx(used.GetPrinterName());
+  const std::string printerName = used.GetPrinterName().utf8_string();  // shown only
   std::string text;
   if (file.empty()) {
     text = "The print of \"" + std::string(title.utf8_str()) + "\" did not reach the printer" +

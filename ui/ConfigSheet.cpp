@@ -26,6 +26,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/IntegerSpin.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ ConfigSheet::ConfigSheet(wxWindow* parent, CConfig& config, Profile& profile, Li
     e.Skip();
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (CheckTypedNumbers()) Apply();
+    if (CheckTypedFields()) Apply();
   }, wxID_APPLY);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (CheckTypedNumbers()) e.Skip();
+    if (CheckTypedFields()) e.Skip();
   }, wxID_OK);
   // F1 anywhere in the sheet: the topic of File/User Configuration.
   BindHelpRequest(this, [] { Shell::Get().ShowHelpTopic(HelpFilePath, kHelpContext); });
@@ -216,7 +217,7 @@ void ConfigSheet::TakeValues() {
   s.m_bToolbar = startUp_.toolbar->GetValue();
   s.m_bLoadSchematicApp = startUp_.loadSchematic->GetValue();
   s.m_strSchematicAppPath = PathFromWx(startUp_.schematicPath->GetValue());
-  s.m_strSchematicAppExtension = FromWx(startUp_.schematicExtension->GetValue());
+  s.m_strSchematicAppExtension = DesignTextWhileTyping(startUp_.schematicExtension->GetValue());  // checked first
   s.m_bLanguage044 = startUp_.english->GetValue();
   s.m_bLanguage031 = startUp_.dutch->GetValue();
   s.m_bLanguage033 = startUp_.french->GetValue();
@@ -282,7 +283,13 @@ void ConfigSheet::Browse(int id) {
   files_.maxFiles->SetText(maxFiles);
 }
 
-bool ConfigSheet::CheckTypedNumbers() {
+bool ConfigSheet::CheckTypedFields() {
+  // The extension is kept as the settings keep their texts: a letter they cannot hold is refused by name.
+  if (!DesignTextReader(GetTitle().utf8_string()).Read(startUp_.schematicExtension->GetValue())) {
+    GetBookCtrl()->SetSelection(0);
+    startUp_.schematicExtension->SetFocus();
+    return false;
+  }
   const struct {
     IntegerSpin* spin;
     const char* label;
@@ -293,10 +300,10 @@ bool ConfigSheet::CheckTypedNumbers() {
   };
   for (const auto& n : numbers) {
     FieldReader reader;
-    reader.Integer(n.label, FromWx(n.spin->Text()), n.min, n.max);
+    reader.Integer(n.label, DesignTextWhileTyping(n.spin->Text()), n.min, n.max);
     if (reader.Ok()) continue;
     GetBookCtrl()->SetSelection(1);
-    reader.Report(FromWx(GetTitle()));
+    reader.Report(GetTitle().utf8_string());
     n.spin->SetFocus();
     n.spin->SetSelection(-1, -1);
     return false;

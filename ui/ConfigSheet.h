@@ -33,9 +33,10 @@ class ConfigSheet : public wxPropertySheetDialog {
 
   // OK and Apply: the fields into the settings, the settings into the store.
   void Apply();
-  // The typed numbers, before OK or Apply takes anything: a text that is no whole number ("Enter an integer.") or
-  // one out of its range is said, its page shown and its field given the keys; false then, and nothing is taken.
-  bool CheckTypedNumbers();
+  // The typed fields, before OK or Apply takes anything: an extension with a letter the settings cannot hold, a
+  // text that is no whole number ("Enter an integer.") or one out of its range is said, its page shown and its
+  // field given the keys; false then, and nothing is taken.
+  bool CheckTypedFields();
   // Cancel: the library entry goes back to the one last applied, and a library Browse loaded meanwhile gives way
   // to it again: the library in use is always the one the settings name.
   void Cancel();

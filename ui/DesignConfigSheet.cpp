@@ -26,6 +26,7 @@
 #include "core/Utility.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ void DesignConfigDlg::LeaveGridField(int grid, G::Quantity q, G::Coord c, G::Uni
   for (int g = 0; g < CGridArr::kGridCount; ++g)
     for (G::Quantity qq : {G::kDisplay, G::kSnap})
       for (G::Coord cc : {G::kX, G::kY})
-        for (G::Unit uu : {G::kInch, G::kMm}) model_.m_grid.Text(g, qq, cc, uu) = FromWx(GridText(g, qq, cc, uu)->GetValue());
+        for (G::Unit uu : {G::kInch, G::kMm})
+          model_.m_grid.Text(g, qq, cc, uu) = DesignTextWhileTyping(GridText(g, qq, cc, uu)->GetValue());
   model_.m_grid.OnKillFocus(grid, q, c, u);
   ShowGridTexts();
 }
@@ -278,7 +280,8 @@ bool DesignConfigDlg::TryOk() {
   for (int g = 0; g < CGridArr::kGridCount; ++g)
     for (G::Quantity q : {G::kDisplay, G::kSnap})
       for (G::Coord c : {G::kX, G::kY})
-        for (G::Unit u : {G::kInch, G::kMm}) model_.m_grid.Text(g, q, c, u) = FromWx(GridText(g, q, c, u)->GetValue());
+        for (G::Unit u : {G::kInch, G::kMm})
+          model_.m_grid.Text(g, q, c, u) = DesignTextWhileTyping(GridText(g, q, c, u)->GetValue());
   if (const std::string bad = model_.m_grid.Check(); !bad.empty()) {
     GetBookCtrl()->SetSelection(CDesignConfig::kPageGrid);
     Shell::Get().MessageBox(bad, CDesignConfig::kCaption, MB_OK | MB_ICONWARNING);

@@ -1,6 +1,5 @@
 #include "ui/DesignTextFields.h"
 
-#include "platform/Shell.h"
 #include "platform/Text.h"
 #include "platform/wx/WxDesktopText.h"
 
@@ -11,15 +10,9 @@ wxString DesignTextToWx(std::string_view designText) {
 std::string DesignTextWhileTyping(const wxString& typed) { return Utf8ToCp1252(DesktopTextFromWx(typed).Utf8()); }
 
 std::optional<std::string> DesignTextReader::Read(const wxString& typed) {
-  const DesktopText text = DesktopTextFromWx(typed);
-  std::string letters;
-  std::optional<std::string> design = text.ToDesignText(&letters);
-  if (!design) {
-    // One message for the dialog: the first field refused names its letters.
-    if (!refused_ && !caption_.empty())
-      Shell::Get().MessageBox(LettersRefusedMessage(text, letters), caption_, MB_OK | MB_ICONWARNING);
-    refused_ = true;
-  }
+  // One message for the dialog: the first field refused names its letters.
+  std::optional<std::string> design = DesignTextFromWx(typed, refused_ ? std::string() : caption_);
+  if (!design) refused_ = true;
   return design;
 }
 

@@ -34,6 +34,7 @@
 #include "platform/wx/DialogClasses.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/LayerTableDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/MyListDlg.h"
@@ -75,7 +76,9 @@ class BoardSizeDlg : public wxDialog {
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
     SetSizerAndFit(top);
   }
-  BoardSizeRequest Result() const { return {FromWx(sizeX_->GetValue()), FromWx(sizeY_->GetValue()), unit_}; }
+  BoardSizeRequest Result() const {
+    return {DesignTextWhileTyping(sizeX_->GetValue()), DesignTextWhileTyping(sizeY_->GetValue()), unit_};
+  }
 
  private:
   int unit_;

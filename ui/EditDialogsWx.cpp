@@ -14,6 +14,7 @@
 #include "edit/EditRules.h"
 #include "model/ShapeLibArray.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/DefaultLayerDlg.h"
 #include "ui/InputRectangleDlg.h"
 #include "ui/MainFrame.h"
@@ -38,7 +39,7 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
   BindHelpKey(this, [id = request.helpId] { return 0x10000ul + id; });
   // A refused angle was reported; the dialog stays for the user to correct it.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (CheckTypedRotation(FromWx(degrees_->GetValue()))) EndModal(wxID_OK);
+    if (CheckTypedRotation(DesignTextWhileTyping(degrees_->GetValue()))) EndModal(wxID_OK);
   }, wxID_OK);
   degrees_->SetFocus();
   degrees_->SelectAll();
@@ -46,7 +47,7 @@ RotationDlg::RotationDlg(wxWindow* parent, const RotationRequest& request)
 
 RotationRequest RotationDlg::Result() const {
   RotationRequest r = request_;
-  r.degrees = FromWx(degrees_->GetValue());
+  r.degrees = DesignTextWhileTyping(degrees_->GetValue());
   r.absolute = absolute_->GetValue();
   return r;
 }
@@ -77,15 +78,16 @@ PositionDlg::PositionDlg(wxWindow* parent, const PositionRequest& request)
     constexpr int range = static_cast<int>(kCoordRange);
     FieldReader fields(request_.unit);
     for (int i = 0; i < 4; ++i)
-      fields.Length(kLabels[i], FromWx(fields_[i]->GetValue()), i < 2 ? -range : INT32_MIN, i < 2 ? range : INT32_MAX);
-    if (fields.Report(FromWx(GetTitle()))) EndModal(wxID_OK);
+      fields.Length(kLabels[i], DesignTextWhileTyping(fields_[i]->GetValue()), i < 2 ? -range : INT32_MIN,
+                    i < 2 ? range : INT32_MAX);
+    if (fields.Report(GetTitle().utf8_string())) EndModal(wxID_OK);
   }, wxID_OK);
 }
 
 PositionRequest PositionDlg::Result() const {
   PositionRequest r = request_;
   const auto read = [this](int i) {
-    return int64_t{TryParseLength(request_.unit, FromWx(fields_[i]->GetValue())).value_or(0)};
+    return int64_t{TryParseLength(request_.unit, DesignTextWhileTyping(fields_[i]->GetValue())).value_or(0)};
   };
   r.x = read(0) + read(2);
   r.y = read(1) + read(3);

@@ -99,13 +99,17 @@ LayerMapDlg::LayerMapDlg(wxWindow* parent, CDlgImportKyraxLayerMap& model)
 
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    // A diameter that is no length is named; the dialog stays for the user to correct it.
+    // A layer name with a letter no layer can hold, or a diameter that is no length, is named; the dialog stays
+    // for the user to correct it.
+    DesignTextReader names(GetTitle().utf8_string());
+    for (int k = 1; k <= Map::kDosLayers; ++k) names.Read(combos_[static_cast<size_t>(k)]->GetValue());
+    if (names.Refused()) return;
     ReadControls();
     FieldReader fields(1);
     for (int i = 0; i < Map::kWidthTexts; ++i)
       fields.Length(std::string(i < 7 ? "Pen " : "Layer ") + std::to_string(i + 1),
                     model_.WidthText(Map::kFirstWidthControl + i), 0, MmToUnits(10));
-    if (!fields.Report(FromWx(GetTitle()))) return;
+    if (!fields.Report(GetTitle().utf8_string())) return;
     ApplyOk();
     EndModal(wxID_OK);
   }, wxID_OK);
@@ -136,10 +140,10 @@ void LayerMapDlg::ShowModel() {
 
 void LayerMapDlg::ReadControls() {
   for (int k = 1; k <= CDlgImportKyraxLayerMap::kDosLayers; ++k)
-    model_.comboTexts[static_cast<size_t>(k)] = FromWx(combos_[static_cast<size_t>(k)]->GetValue());
+    model_.comboTexts[static_cast<size_t>(k)] = DesignTextWhileTyping(combos_[static_cast<size_t>(k)]->GetValue());
   for (int i = 0; i < CDlgImportKyraxLayerMap::kWidthTexts; ++i) {
     const int id = CDlgImportKyraxLayerMap::kFirstWidthControl + i;
-    model_.SetWidthText(id, FromWx(WidthText(id)->GetValue()));
+    model_.SetWidthText(id, DesignTextWhileTyping(WidthText(id)->GetValue()));
   }
   model_.libraryCheck = libraryCheck_->GetValue() ? 1 : 0;
 }
@@ -215,9 +219,9 @@ ImportDxfDlg::ImportDxfDlg(wxWindow* parent, CShapeLibArray& libs, const CLayerA
 
 void ImportDxfDlg::ReadControls() {
   model_.fileName = PathFromWx(file_->GetValue());
-  model_.libraryName = FromWx(library_->GetValue());
-  model_.shapeName = FromWx(shape_->GetValue());
-  model_.layerText = FromWx(layer_->GetValue());
+  model_.libraryName = DesignTextWhileTyping(library_->GetValue());
+  model_.shapeName = DesignTextWhileTyping(shape_->GetValue());
+  model_.layerText = DesignTextWhileTyping(layer_->GetValue());
 }
 
 void ImportDxfDlg::ShowModel() {
@@ -228,20 +232,26 @@ void ImportDxfDlg::ShowModel() {
 }
 
 void ImportDxfDlg::OnBrowse() {
-  ReadControls();
+  // Only what the chooser changes is shown again: a typed name stays as typed, for OK to read (or refuse).
+  model_.fileName = PathFromWx(file_->GetValue());
+  model_.shapeName.clear();
   model_.Browse();
-  ShowModel();
+  file_->ChangeValue(PathToWx(model_.fileName));
+  if (!model_.shapeName.empty()) shape_->ChangeValue(ToWx(model_.shapeName));
 }
 
 bool ImportDxfDlg::Import() {
-  // The library's and the shape's names are design text: a letter the design cannot hold is refused by name.
+  // The library's, the shape's and the layer's names are design text: a letter the design cannot hold is refused
+  // by name.
   DesignTextReader design("Import DXF");
   const std::optional<std::string> library = design.Read(library_->GetValue());
   const std::optional<std::string> shape = library ? design.Read(shape_->GetValue()) : std::nullopt;
-  if (!library || !shape) return false;
+  const std::optional<std::string> layer = shape ? design.Read(layer_->GetValue()) : std::nullopt;
+  if (!layer) return false;
   ReadControls();
   model_.libraryName = *library;
   model_.shapeName = *shape;
+  model_.layerText = *layer;
   if (model_.OnOK(libs_)) return true;
   if (model_.NameTaken()) {
     shape_->SetFocus();

@@ -11,6 +11,7 @@
 
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 KYRAX_DIALOG_CLASS(InputRectangleDlg);
 InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData& data)
@@ -54,10 +55,10 @@ InputRectangleDlg::InputRectangleDlg(wxWindow* parent, const InputRectangleData&
 
 InputRectangleData InputRectangleDlg::Read() const {
   InputRectangleData d = data_;
-  d.x = FromWx(x_->GetValue());
-  d.y = FromWx(y_->GetValue());
-  d.width = FromWx(width_->GetValue());
-  d.height = data_.circle ? d.width : FromWx(height_->GetValue());
+  d.x = DesignTextWhileTyping(x_->GetValue());
+  d.y = DesignTextWhileTyping(y_->GetValue());
+  d.width = DesignTextWhileTyping(width_->GetValue());
+  d.height = data_.circle ? d.width : DesignTextWhileTyping(height_->GetValue());
   d.reference = reference_->GetSelection() == 0 ? 0 : 1;
   return d;
 }

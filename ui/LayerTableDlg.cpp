@@ -9,7 +9,7 @@
 namespace {
 
 wxColour ToWx(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromWx(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
+COLORREF ToColorRef(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
 
 std::optional<COLORREF> SystemColourDialog(wxWindow* parent, COLORREF start, const COLORREF (&custom)[3]) {
   wxColourData data;
@@ -18,7 +18,7 @@ std::optional<COLORREF> SystemColourDialog(wxWindow* parent, COLORREF start, con
   for (int i = 0; i < 3; ++i) data.SetCustomColour(i, ToWx(custom[i]));
   wxColourDialog dlg(parent, &data);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-  return FromWx(dlg.GetColourData().GetColour());
+  return ToColorRef(dlg.GetColourData().GetColour());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "platform/Text.h"
 #include "platform/wx/FocusHome.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "platform/wx/WxProgressDlg.h"
 #include "platform/wx/WxShell.h"
 #include "ui/AboutDlg.h"
@@ -620,8 +621,8 @@ bool CMainFrame::GetComboChoice(ComboKind kind, ComboEntry& entry) const {
       return true;
     }
   }
-  // An entry the document did not put there: its text alone.
-  entry = ComboEntry{FromWx(combo->GetValue()), sel};
+  // An entry the document did not put there: its text alone (the combo is read-only, so a name it listed).
+  entry = ComboEntry{DesignTextWhileTyping(combo->GetValue()), sel};
   return true;
 }
 
@@ -717,8 +718,14 @@ bool CMainFrame::RunAddNetDialog(std::string& name) {
     if (dynamic_cast<wxTextCtrl*>(child)) MarkField(child, FieldKind::kText);
   SizeEntryDialogField(&dialog, 30);
   BindHelpKey(&dialog, [] { return 0x10000ul + ID_NETLIST_CONNECT_PINS; });
-  if (dialog.ShowModal() != wxID_OK) return false;
-  name = FromWx(dialog.GetValue());
+  // A letter no net name can hold is named; the dialog stays for the user to correct it.
+  std::optional<std::string> typed;
+  dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+    typed = DesignTextReader("Add Net").Read(dialog.GetValue());
+    if (typed) e.Skip();
+  }, wxID_OK);
+  if (dialog.ShowModal() != wxID_OK || !typed) return false;
+  name = *typed;
   return true;
 }
 

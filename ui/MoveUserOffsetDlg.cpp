@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
 KYRAX_DIALOG_CLASS(WxMoveUserOffsetDlg);
@@ -89,8 +90,8 @@ void WxMoveUserOffsetDlg::OnSelPin() {
 void WxMoveUserOffsetDlg::OnOK() {
   model_.m_nComponent = component_->GetSelection();
   model_.m_nPin = pin_->GetSelection();
-  model_.m_strX = FromWx(x_->GetValue());
-  model_.m_strY = FromWx(y_->GetValue());
+  model_.m_strX = DesignTextWhileTyping(x_->GetValue());
+  model_.m_strY = DesignTextWhileTyping(y_->GetValue());
   // A refused offset was reported; the dialog stays for the user to correct it.
   if (model_.OnOK()) EndModal(wxID_OK);
 }

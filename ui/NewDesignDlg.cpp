@@ -20,6 +20,7 @@
 #include "io/netlist/ImportNetlist.h"
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/MainFrame.h"
 
 namespace {
@@ -125,8 +126,8 @@ void NewDesignDlg::Take() {
   model_.m_name = PathNameFromWx(name_->GetValue());
   model_.m_sizeFromTemplate = fromTemplate_->GetValue() ? 1 : 0;
   model_.m_units = units_->GetSelection() < 0 ? 1 : units_->GetSelection();
-  model_.m_sizeX = FromWx(sizeX_->GetValue());
-  model_.m_sizeY = FromWx(sizeY_->GetValue());
+  model_.m_sizeX = DesignTextWhileTyping(sizeX_->GetValue());
+  model_.m_sizeY = DesignTextWhileTyping(sizeY_->GetValue());
   const int sel = templates_->GetSelection();
   if (sel != wxNOT_FOUND && sel < static_cast<int>(model_.m_templates.size())) {
     model_.m_templateSel = sel;

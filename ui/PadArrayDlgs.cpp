@@ -14,6 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -113,7 +114,7 @@ WxCopySelectedDlg::WxCopySelectedDlg(wxWindow* parent, CopyArrayRequest& request
 }
 
 bool WxCopySelectedDlg::Accept() {
-  m_request->increment = FromWx(m_increment->GetValue());
+  m_request->increment = DesignTextWhileTyping(m_increment->GetValue());
   const std::string error = CCopySelectedDlg::Check(*m_request, m_request->unit);
   if (error.empty()) return true;
   Warn(error);

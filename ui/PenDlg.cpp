@@ -20,6 +20,7 @@
 #include "nets/NetArray.h"
 #include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/FieldKind.h"
 
 namespace {
@@ -40,7 +41,7 @@ PenWidthDlg::PenWidthDlg(wxWindow* parent, const wxString& caption, const std::s
   SetSizerAndFit(col);
   field_->SetFocus();
   Bind(wxEVT_BUTTON, [this, &model](wxCommandEvent&) {
-    if (model.TakesWidth(FromWx(field_->GetValue()))) EndModal(wxID_OK);
+    if (model.TakesWidth(DesignTextWhileTyping(field_->GetValue()))) EndModal(wxID_OK);
   }, wxID_OK);
 }
 
@@ -48,7 +49,7 @@ namespace {
 // "Edit Pen width"; empty on Cancel.
 std::string AskWidth(wxWindow* parent, const wxString& caption, const CPenDlg& model, const std::string& start) {
   PenWidthDlg dlg(parent, caption, start, model);
-  return dlg.ShowModal() == wxID_OK ? FromWx(dlg.Field()->GetValue()) : std::string();
+  return dlg.ShowModal() == wxID_OK ? DesignTextWhileTyping(dlg.Field()->GetValue()) : std::string();
 }
 }  // namespace
 

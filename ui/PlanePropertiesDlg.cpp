@@ -124,10 +124,15 @@ void WxPlanePropertiesDlg::ShowModel() {
   Text(kIdHatchRotation)->Enable(model_.AreHatchFieldsEnabled());
 }
 
-void WxPlanePropertiesDlg::ReadModel() {
-  for (const TextField& f : kTexts) model_.*f.member = FromWx(Text(f.id)->GetValue());
-  model_.m_strLayer = FromWx(layer_->GetValue());
-  model_.m_strNet = FromWx(net_->GetValue());
+void WxPlanePropertiesDlg::ReadModel(DesignTextReader& names) {
+  for (const TextField& f : kTexts) {
+    if (f.id == kIdName)
+      names.Take(Text(f.id)->GetValue(), model_.*f.member);
+    else
+      model_.*f.member = DesignTextWhileTyping(Text(f.id)->GetValue());
+  }
+  names.Take(layer_->GetValue(), model_.m_strLayer);
+  names.Take(net_->GetValue(), model_.m_strNet);
   for (int i = 0; i < 3; ++i) {
     if (fill_[i]->GetValue()) model_.m_nFillStyle = i;
   }
@@ -137,27 +142,35 @@ void WxPlanePropertiesDlg::ReadModel() {
 }
 
 void WxPlanePropertiesDlg::OnFillStyle(int index) {
-  ReadModel();
+  // Only what the style changes: a typed text stays as typed (a name OK would refuse included) until OK reads it.
   model_.m_nFillStyle = index;
-  ShowModel();
+  for (int i = 0; i < 3; ++i) fill_[i]->SetValue(model_.m_nFillStyle == i);
+  Text(kIdHatchGrid)->Enable(model_.AreHatchFieldsEnabled());
+  Text(kIdHatchRotation)->Enable(model_.AreHatchFieldsEnabled());
 }
 
 void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
   ReadModel();
-  model_.m_strLayer = FromWx(layer);
+  model_.m_strLayer = DesignTextWhileTyping(layer);  // a name from the list
   model_.OnSelLayer();
   // Only the name: the combo is still handling its own choice.
   Text(kIdName)->ChangeValue(ToWx(model_.m_strName));
 }
 
 void WxPlanePropertiesDlg::OnDefault() {
-  ReadModel();
+  // The defaults are the pen, the hatch and the style: the names stay as typed until OK reads them.
   model_.OnDefault();
-  ShowModel();
+  for (const int id : {kIdPenWidth, kIdHatchGrid, kIdHatchRotation}) {
+    for (const TextField& f : kTexts)
+      if (f.id == id) Text(id)->ChangeValue(ToWx(model_.*f.member));
+  }
+  OnFillStyle(model_.m_nFillStyle);
 }
 
 void WxPlanePropertiesDlg::OnOK() {
-  ReadModel();
+  DesignTextReader names("Plane Properties");
+  ReadModel(names);
+  if (names.Refused()) return;
   bool ok = false;
   {
     wxBusyCursor wait;

@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 
 #include "dialogs/PlaneProperties.h"
+#include "ui/DesignTextFields.h"
 
 class wxCheckBox;
 class wxComboBox;
@@ -43,7 +44,12 @@ class WxPlanePropertiesDlg : public wxDialog {
 
  private:
   void ShowModel();  // the model into the controls
-  void ReadModel();  // the controls into the model
+  // The controls into the model; a name refused by `names` leaves the model's name as it was.
+  void ReadModel(DesignTextReader& names);
+  void ReadModel() {
+    DesignTextReader quiet;
+    ReadModel(quiet);
+  }
 
   CPlanePropertiesDlg model_;
   wxComboBox* layer_ = nullptr;

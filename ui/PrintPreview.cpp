@@ -20,7 +20,7 @@
 
 void PrintErrors::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
   if (level <= wxLOG_Error) {
-    errors.push_back(FromWx(msg));
+    errors.push_back(msg.utf8_string());  // shown only
   } else if (previous_) {
     previous_->LogRecord(level, msg, info);
   }

@@ -7,10 +7,11 @@
 
 #include "dialogs/OutputRecordEdit.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "platform/wx/WxListBox.h"
 
 void RecordControls::Take(OutputRecordEdit& m) const {
-  m.m_strName = FromWx(name->GetValue());
+  m.m_strName = DesignTextWhileTyping(name->GetValue());  // read by name at OK
   m.m_bMirrored = mirrored->GetValue() ? 1 : 0;
   m.m_bReference = reference->GetValue() ? 1 : 0;
   m.m_bType = type->GetValue() ? 1 : 0;

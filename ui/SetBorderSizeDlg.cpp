@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 KYRAX_DIALOG_CLASS(SetBorderSizeDlg);
 SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(parent, wxID_ANY, "Set border size") {
@@ -26,7 +27,7 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(p
   SetSizerAndFit(col);
   // A refused border was reported; the dialog stays for the user to correct it.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    model_.m_strText = FromWx(combo_->GetValue());
+    model_.m_strText = DesignTextWhileTyping(combo_->GetValue());
     if (model_.OnOK()) EndModal(wxID_OK);
   }, wxID_OK);
   // Esc cancels, but with no Cancel button to click the dialog has to catch the key itself.
@@ -39,7 +40,7 @@ SetBorderSizeDlg::SetBorderSizeDlg(wxWindow* parent, int maxBorder) : wxDialog(p
 }
 
 std::optional<int> SetBorderSizeDlg::Result(bool endedWithOk) {
-  model_.m_strText = FromWx(combo_->GetValue());
+  model_.m_strText = DesignTextWhileTyping(combo_->GetValue());
   return model_.Result(endedWithOk);
 }
 

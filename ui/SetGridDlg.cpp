@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 namespace {
 constexpr int kBorder = 6;
@@ -57,8 +58,8 @@ SetGridDlg::SetGridDlg(wxWindow* parent, CKyraxDoc& doc) : wxDialog(parent, wxID
 }
 
 void SetGridDlg::Take() {
-  model_.m_strX = FromWx(x_->GetValue());
-  model_.m_strY = FromWx(y_->GetValue());
+  model_.m_strX = DesignTextWhileTyping(x_->GetValue());
+  model_.m_strY = DesignTextWhileTyping(y_->GetValue());
   model_.m_bSnap = snap_->GetValue() ? 1 : 0;
   model_.m_bLinked = linked_->GetValue() ? 1 : 0;
 }

@@ -28,25 +28,12 @@
 #include "platform/wx/WxDesktopText.h"
 #include "platform/wx/WxShell.h"
 #include "platform/wx/WxListBox.h"
+#include "ui/DesignTextFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/MyListDlg.h"
 #include "ui/PreviewPanel.h"
 
 namespace {
-
-// The library's names, references and types are design text: shown through the one crossing, and a typed text
-// comes back only through it (TypedDesignText), so that "R\xDC0805" is the "RÜ0805" the user sees and types.
-wxString W(const std::string& designText) { return DesktopTextToWx(DesktopText::FromDesignText(designText)); }
-
-// A field's text as design text; a letter the design cannot hold is refused by name (the window's caption
-// heads the message) and nullopt leaves the model as it was.
-std::optional<std::string> TypedDesignText(const wxString& typed, const std::string& caption) {
-  const DesktopText text = DesktopTextFromWx(typed);
-  std::string refused;
-  std::optional<std::string> design = text.ToDesignText(&refused);
-  if (!design) Shell::Get().MessageBox(LettersRefusedMessage(text, refused), caption, MB_OK | MB_ICONWARNING);
-  return design;
-}
 
 // The capitals a field shows: the design's rule for every letter its code page holds, whatever the C library's
 // locale would make of them (in the C locale it leaves "ü" as it is).
@@ -64,14 +51,10 @@ wxString UpperAsTheDesign(const wxString& typed) {
   return upper;
 }
 
-// While the user types, the model follows (a letter the design cannot hold as '?'); such a letter is refused by
-// name where the text is taken (Use Filter, OK).
-std::string FollowTyping(const wxString& typed) { return Utf8ToCp1252(DesktopTextFromWx(typed).Utf8()); }
-
 void SetComboItems(wxComboBox* box, const std::vector<std::string>& items, const std::string& text) {
   box->Clear();
-  for (const std::string& s : items) box->Append(W(s));
-  box->ChangeValue(W(text));
+  for (const std::string& s : items) box->Append(DesignTextToWx(s));
+  box->ChangeValue(DesignTextToWx(text));
 }
 
 }  // namespace
@@ -93,9 +76,10 @@ void BindUpperCase(wxTextCtrl* field) {
 
 KYRAX_DIALOG_CLASS(WxEditDlg);
 WxEditDlg::WxEditDlg(wxWindow* parent, CEditDlg& model)
-    : wxDialog(parent, wxID_ANY, W(model.m_strCaption)), model_(model) {
+    : wxDialog(parent, wxID_ANY, DesignTextToWx(model.m_strCaption)), model_(model) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  text_ = new wxTextCtrl(this, wxID_ANY, W(CEditDlg::Upper(model.m_strText)), wxDefaultPosition, wxDefaultSize);
+  text_ = new wxTextCtrl(this, wxID_ANY, DesignTextToWx(CEditDlg::Upper(model.m_strText)), wxDefaultPosition,
+                         wxDefaultSize);
   SizeFieldForChars(text_, 32);
   MarkField(text_, FieldKind::kText);
   BindUpperCase(text_);
@@ -127,7 +111,7 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  name_ = new wxTextCtrl(this, wxID_ANY, W(model_.m_strName), wxDefaultPosition, wxDefaultSize);
+  name_ = new wxTextCtrl(this, wxID_ANY, DesignTextToWx(model_.m_strName), wxDefaultPosition, wxDefaultSize);
   SizeFieldForChars(name_, 25);
   MarkField(name_, FieldKind::kText);
   BindUpperCase(name_);
@@ -177,23 +161,23 @@ WxEditNewShapeDlg::WxEditNewShapeDlg(wxWindow* parent, CEditNewShapeDlg& model)
 }
 
 void WxEditNewShapeDlg::ShowSizes() {
-  width_->ChangeValue(W(model_.m_strWidth));
-  height_->ChangeValue(W(model_.m_strHeight));
+  width_->ChangeValue(DesignTextToWx(model_.m_strWidth));
+  height_->ChangeValue(DesignTextToWx(model_.m_strHeight));
 }
 
 void WxEditNewShapeDlg::OnUnit(int unit) {
   units_[unit]->SetValue(true);
   // What was typed is converted, so it is read before the unit changes.
-  model_.m_strWidth = FollowTyping(width_->GetValue());
-  model_.m_strHeight = FollowTyping(height_->GetValue());
+  model_.m_strWidth = DesignTextWhileTyping(width_->GetValue());
+  model_.m_strHeight = DesignTextWhileTyping(height_->GetValue());
   model_.OnUnitClicked(unit);
   ShowSizes();
 }
 
 void WxEditNewShapeDlg::OnOK() {
   model_.m_nOutline = outlines_[1]->GetValue() ? CEditNewShapeDlg::kCircle : CEditNewShapeDlg::kRectangle;
-  model_.m_strWidth = FollowTyping(width_->GetValue());
-  model_.m_strHeight = FollowTyping(height_->GetValue());
+  model_.m_strWidth = DesignTextWhileTyping(width_->GetValue());
+  model_.m_strHeight = DesignTextWhileTyping(height_->GetValue());
   // A refused size or name was reported; the dialog stays for the user to correct it.
   if (model_.OnOK(DesktopTextFromWx(name_->GetValue()))) {
     EndModal(wxID_OK);
@@ -272,8 +256,8 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   auto* shapeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Shape");
   shapes_ = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(200, 180));
   // A copy or a rename changes one row of lists that may hold thousands.
-  groupRows_ = std::make_unique<ShownListLines>(groups_, W);
-  shapeRows_ = std::make_unique<ShownListLines>(shapes_, W);
+  groupRows_ = std::make_unique<ShownListLines>(groups_, DesignTextToWx);
+  shapeRows_ = std::make_unique<ShownListLines>(shapes_, DesignTextToWx);
   shapeBox->Add(shapes_, 1, wxEXPAND | wxALL, 3);
   auto* shapeButtons = new wxBoxSizer(wxVERTICAL);
   for (int b : {CEditShapeLibDlg::kShapeNew, CEditShapeLibDlg::kShapeEdit, CEditShapeLibDlg::kShapeCopy,
@@ -321,12 +305,12 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
     // Bound last, this runs first: the capitals come after it, so it takes them itself and lets them follow.
     e.Skip();
     if (showing_) return;
-    model_.OnFilterEdited(FollowTyping(UpperAsTheDesign(filter_->GetValue())));
+    model_.OnFilterEdited(DesignTextWhileTyping(UpperAsTheDesign(filter_->GetValue())));
     useFilter_->SetValue(false);
     useFilter_->Enable(model_.m_bUseFilterEnabled);
   });
   filter_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-    const std::string text = FollowTyping(filter_->GetStringSelection());
+    const std::string text = DesignTextWhileTyping(filter_->GetStringSelection());
     const auto& items = model_.m_filterItems;
     const auto it = std::find(items.begin(), items.end(), text);
     if (it != items.end()) model_.OnFilterChosen(static_cast<int>(it - items.begin()));
@@ -335,7 +319,7 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   });
   useFilter_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     // A filter the design's names cannot hold matches none, and the filter list keeps no such text.
-    const std::optional<std::string> filter = TypedDesignText(filter_->GetValue(), model_.m_strCaption);
+    const std::optional<std::string> filter = DesignTextFromWx(filter_->GetValue(), model_.m_strCaption);
     if (!filter) {
       useFilter_->SetValue(false);
       filter_->SetFocus();
@@ -355,11 +339,11 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   });
   shapes_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOK(); });
   reference_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-    if (!showing_) model_.m_strReference = FollowTyping(reference_->GetValue());
+    if (!showing_) model_.m_strReference = DesignTextWhileTyping(reference_->GetValue());
     e.Skip();
   });
   type_->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-    if (!showing_) model_.m_strType = FollowTyping(type_->GetValue());
+    if (!showing_) model_.m_strType = DesignTextWhileTyping(type_->GetValue());
     e.Skip();
   });
   auto on = [this](int b, std::function<void()> action) {
@@ -388,7 +372,7 @@ WxEditShapeLibDlg::WxEditShapeLibDlg(wxWindow* parent, CEditShapeLibDlg& model)
   BindHelpKey(this, [this] { return 0x10000ul + (model_.m_bEditFlag ? ID_COMP_EDIT_SHAPE_LIBRARY : ID_COMP_ADD); });
 
   model_.OnShowWindow();
-  SetTitle(W(model_.m_strCaption));
+  SetTitle(DesignTextToWx(model_.m_strCaption));
   ShowModel();
 }
 
@@ -398,8 +382,8 @@ void WxEditShapeLibDlg::ShowModel() {
   shapeRows_->Show(model_.m_shapes.items, model_.m_shapes.sel);
   const wxString filter = filter_->GetValue();
   filter_->Clear();
-  for (const std::string& s : model_.m_filterItems) filter_->Append(W(s));
-  filter_->ChangeValue(filter.empty() ? W(model_.m_strFilter) : filter);
+  for (const std::string& s : model_.m_filterItems) filter_->Append(DesignTextToWx(s));
+  filter_->ChangeValue(filter.empty() ? DesignTextToWx(model_.m_strFilter) : filter);
   useFilter_->SetValue(model_.m_bUseFilter);
   useFilter_->Enable(model_.m_bUseFilterEnabled || model_.m_bUseFilter);
   SetComboItems(reference_, model_.m_referenceItems, model_.m_strReference);
@@ -419,7 +403,7 @@ void WxEditShapeLibDlg::OnOK() {
   // A reference or type the design cannot hold is refused by name before anything is taken.
   for (wxComboBox* field : {reference_, type_}) {
     if (!field->IsEnabled()) continue;
-    if (!TypedDesignText(field->GetValue(), "Get Shape")) {
+    if (!DesignTextFromWx(field->GetValue(), "Get Shape")) {
       field->SetFocus();
       return;
     }

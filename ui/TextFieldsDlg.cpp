@@ -9,6 +9,7 @@
 
 #include "platform/wx/DialogClasses.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 
 KYRAX_DIALOG_CLASS(TextFieldsDlg);
 TextFieldsDlg::TextFieldsDlg(wxWindow* parent, const wxString& title) : wxDialog(parent, wxID_ANY, title) {
@@ -48,7 +49,10 @@ void TextFieldsDlg::Finish() {
 }
 
 bool TextFieldsDlg::Apply() {
-  for (const Bound& b : m_fields) *b.text = FromWx(b.ctrl->GetValue());
+  // Each field is taken as design text: a letter the design cannot hold is refused by name.
+  DesignTextReader fields(GetTitle().utf8_string());
+  for (const Bound& b : m_fields) fields.Take(b.ctrl->GetValue(), *b.text);
+  if (fields.Refused()) return false;
   if (m_check) *m_checkValue = m_check->GetValue();
   return Accept();
 }

@@ -12,6 +12,7 @@
 
 #include "dialogs/TextDialogs.h"
 #include "platform/wx/WxConvert.h"
+#include "ui/DesignTextFields.h"
 #include "ui/TextDlgs.h"
 
 namespace {
@@ -38,8 +39,14 @@ bool WxToolDialogs::RunSelectCompText(int& choice) {
 bool WxToolDialogs::RunEditLine(const std::string& title, std::string& text) {
   wxTextEntryDialog dlg(parent_, wxString(), ToWx(title), ToWx(text));
   SizeEntryDialogField(&dlg, std::max<int>(30, static_cast<int>(dlg.GetValue().length()) + 2));
-  if (dlg.ShowModal() != wxID_OK) return false;
-  text = FromWx(dlg.GetValue());
+  // A letter the design cannot hold is named; the dialog stays for the user to correct it.
+  std::optional<std::string> typed;
+  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+    typed = DesignTextReader(title).Read(dlg.GetValue());
+    if (typed) e.Skip();
+  }, wxID_OK);
+  if (dlg.ShowModal() != wxID_OK || !typed) return false;
+  text = *typed;
   return true;
 }
 
@@ -60,9 +67,9 @@ bool WxToolDialogs::RunCoilDialog(CoilDialogData& data) {
   top->Add(dlg.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   dlg.SetSizerAndFit(top);
   auto take = [&] {
-    data.inner = FromWx(inner->GetValue());
-    data.outer = FromWx(outer->GetValue());
-    data.windings = FromWx(windings->GetValue());
+    data.inner = DesignTextWhileTyping(inner->GetValue());
+    data.outer = DesignTextWhileTyping(outer->GetValue());
+    data.windings = DesignTextWhileTyping(windings->GetValue());
     data.counterClockwise = ccw->GetValue();
   };
   // A refused number was reported; the dialog stays for the user to correct it.

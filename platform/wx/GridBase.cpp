@@ -8,10 +8,12 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "platform/wx/WxConvert.h"
+#include "platform/wx/WxDesktopText.h"
 #include "platform/wx/WxShell.h"
 
 GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
@@ -24,11 +26,22 @@ GridBase::GridBase(wxWindow* parent, wxWindowID id) : wxGrid(parent, id) {
   Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& e) {
     if (!OnEditStart(e.GetCol(), e.GetRow())) e.Veto();
   });
+  // A cell holds design text: a typed letter the design cannot hold is refused by name, and the cell keeps the
+  // text it had.
   Bind(wxEVT_GRID_CELL_CHANGING, [this](wxGridEvent& e) {
-    if (!OnEditVerify(e.GetCol(), e.GetRow(), FromWx(e.GetString()))) e.Veto();
+    const wxWindow* host = wxGetTopLevelParent(this);
+    const std::optional<std::string> design =
+        DesignTextFromWx(e.GetString(), DesktopTextFromWx(host ? host->GetLabel() : wxString()).Utf8());
+    if (!design || !OnEditVerify(e.GetCol(), e.GetRow(), *design)) e.Veto();
   });
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
-    m_model.SetCell(e.GetCol(), e.GetRow(), FromWx(GetCellValue(e.GetRow(), e.GetCol())));
+    // Refused when changing, said there: a text the design cannot hold never reaches the model.
+    const std::optional<std::string> design = DesignTextFromWx(GetCellValue(e.GetRow(), e.GetCol()), {});
+    if (!design) {
+      SetCellValue(e.GetRow(), e.GetCol(), ToWx(m_model.GetCell(e.GetCol(), e.GetRow())));
+      return;
+    }
+    m_model.SetCell(e.GetCol(), e.GetRow(), *design);
     OnEditContinue(e.GetCol(), e.GetRow());
   });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {

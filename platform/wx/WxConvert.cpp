@@ -5,11 +5,6 @@
 
 wxString ToWx(std::string_view cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
 
-std::string FromWx(const wxString& s) {
-  const wxScopedCharBuffer utf8 = s.utf8_str();
-  return Utf8ToCp1252(std::string_view(utf8.data(), utf8.length()));
-}
-
 wxString ShownTextToWx(std::string_view text) { return wxString::FromUTF8(MixedTextToUtf8(text)); }
 
 wxString MessageTextToWx(std::string_view text) {

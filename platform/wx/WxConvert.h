@@ -10,7 +10,6 @@
 #include "platform/PathName.h"
 
 wxString ToWx(std::string_view cp1252);
-std::string FromWx(const wxString& s);
 
 wxString PathToWx(const std::string& path);
 // For what is only shown, never read back: a program text that may carry file names (MixedTextToUtf8).

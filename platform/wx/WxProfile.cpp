@@ -23,6 +23,12 @@
 
 namespace {
 
+// The settings file is UTF-8; the core reads its texts as the design's (Windows-1252), a letter outside it as '?'.
+std::string SettingsText(const wxString& value) {
+  const wxScopedCharBuffer utf8 = value.utf8_str();
+  return Utf8ToCp1252(std::string_view(utf8.data(), utf8.length()));
+}
+
 wxString KeyPath(const std::string& section, const std::string& entry) {
   return "/" + ToWx(section) + "/" + ToWx(entry);
 }
@@ -310,7 +316,7 @@ WxProfile::~WxProfile() { Flush(); }
 std::string WxProfile::GetString(const std::string& section, const std::string& entry, const std::string& def) const {
   wxString value;
   if (!config_->Read(KeyPath(section, entry), &value)) return def;
-  return FromWx(value);
+  return SettingsText(value);
 }
 
 void WxProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
@@ -325,7 +331,7 @@ std::optional<PathName> WxProfile::GetPath(const std::string& section, const std
   PathName path = PathName::FromDesktop(std::string(utf8.data(), utf8.length()));
   // Earlier versions wrote a name's UTF-8 bytes as if they were Windows-1252 letters ("JÃ¼rgen"): such a value
   // is read as the name it was written from when that one is there and the name as read is not.
-  const PathName older = PathName::FromDesktop(FromWx(value));
+  const PathName older = PathName::FromDesktop(SettingsText(value));
   std::error_code ec;
   if (older != path && IsUtf8(older.Bytes()) && !std::filesystem::exists(path.Fs(), ec) &&
       std::filesystem::exists(older.Fs(), ec))
@@ -355,7 +361,7 @@ std::vector<std::string> WxProfile::GetEntries(const std::string& section) const
   wxString name;
   long cookie = 0;
   for (bool more = config_->GetFirstEntry(name, cookie); more; more = config_->GetNextEntry(name, cookie))
-    names.push_back(FromWx(name));
+    names.push_back(SettingsText(name));
   return names;
 }
 

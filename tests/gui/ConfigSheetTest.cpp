@@ -225,6 +225,31 @@ TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
   EXPECT_EQ(profile_.GetString("Files", "Backup Max. Files", ""), "12");
 }
 
+// The schematic extension is kept as the settings keep their texts (the design's letters): one the settings cannot
+// hold is refused by name at OK and at Apply, the sheet stays and nothing is written; one they hold is kept as typed.
+TEST_F(ConfigSheetTest, AnExtensionWithALetterTheSettingsCannotHoldIsRefusedByName) {
+  ConfigSheet sheet(nullptr, config_, profile_, onLibrary_);
+  wxTextCtrl* extension = sheet.StartUp().schematicExtension;
+  const int end = RunDriven(sheet, [&] {
+    sheet.GetBookCtrl()->SetSelection(1);
+    extension->ChangeValue(wxString::FromUTF8(".Ωsch"));
+    for (const int button : {int{wxID_OK}, int{wxID_APPLY}}) {
+      const size_t said = shell_.messages.size();
+      Click(&sheet, button);
+      ASSERT_TRUE(sheet.IsModal());
+      ASSERT_EQ(shell_.messages.size(), said + 1);
+      EXPECT_NE(shell_.messages.back().text.find("Ω"), std::string::npos) << shell_.messages.back().text;
+      EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 0) << "the field's page is shown";
+      EXPECT_TRUE(profile_.GetEntries("Start-up").empty());
+    }
+    extension->ChangeValue(wxString::FromUTF8(".ßch"));
+    Click(&sheet, wxID_OK);
+  });
+  ASSERT_EQ(end, wxID_OK);
+  sheet.Apply();
+  EXPECT_EQ(config_.m_startUp.m_strSchematicAppExtension, ".\xDF" "ch");
+}
+
 TEST_F(ConfigSheetTest, PagesShowTheSettings) {
   config_.m_files.m_nBackupIntervalTime = 15;
   config_.m_startUp.m_bLanguage033 = true;

@@ -23,6 +23,7 @@
 #include "ui/DesignWindow.h"
 #include "ui/ImportDlgs.h"
 #include "ui/MainFrame.h"
+#include "ui/DesignTextFields.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,7 @@ TEST_F(DosImportGuiTest, ALowerCaseProjectComesInWholeAndIsNotLostBeforeItIsSave
   std::string penShown;
   {
     DialogScript<LayerMapDlg> ok([&](LayerMapDlg& dlg) {
-      penShown = FromWx(dlg.WidthText(1599)->GetValue());
+      penShown = DesignTextWhileTyping(dlg.WidthText(1599)->GetValue());
       dlg.ApplyOk();
       return wxID_OK;
     });
@@ -98,7 +99,7 @@ TEST_F(DosImportGuiTest, ALowerCaseProjectComesInWholeAndIsNotLostBeforeItIsSave
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_EQ(doc_->GetPathName().Bytes(), "");
   frame_->UpdateTitle();
-  EXPECT_NE(FromWx(frame_->GetTitle()).find("[proj ->"), std::string::npos) << FromWx(frame_->GetTitle());
+  EXPECT_NE(frame_->GetTitle().utf8_string().find("[proj ->"), std::string::npos) << frame_->GetTitle().utf8_string();
 
   // Save offers the project's folder and name as a design file; cancelled, nothing is written.
   const std::string design = (dir / "proj.PCB").string();

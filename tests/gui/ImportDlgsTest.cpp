@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/ImportDlgs.h"
+#include "ui/DesignTextFields.h"
 
 namespace import_dlgs_test {
 
@@ -31,12 +32,13 @@ TEST(ImportDlgsTest, LayerMapShowsTheConfigurationAndMapsTheChosenLayers) {
   WxDosImportUi ui([]() -> wxWindow* { return nullptr; });
   DialogScript<LayerMapDlg> play([&](LayerMapDlg& dlg) {
     // DOS layers 8 and 9 both start on layer 21; the line layers offer copper layers only.
-    EXPECT_EQ(FromWx(dlg.Combo(8)->GetValue()), layers.GetLayerName(21));
-    EXPECT_EQ(FromWx(dlg.Combo(9)->GetValue()), layers.GetLayerName(21));
+    EXPECT_EQ(DesignTextWhileTyping(dlg.Combo(8)->GetValue()), layers.GetLayerName(21));
+    EXPECT_EQ(DesignTextWhileTyping(dlg.Combo(9)->GetValue()), layers.GetLayerName(21));
     EXPECT_EQ(dlg.Combo(1)->GetCount(), 17u);
     EXPECT_EQ(dlg.Combo(15)->GetCount(), 31u);
-    EXPECT_EQ(FromWx(dlg.WidthText(1599)->GetValue()), FormatLength(1, DosToUnits(10)));  // pen 1 of the file
-    EXPECT_EQ(FromWx(dlg.WidthText(1612)->GetValue()), "0.200 mm");                      // DOS layer 8
+    // Pen 1 of the file, DOS layer 8.
+    EXPECT_EQ(DesignTextWhileTyping(dlg.WidthText(1599)->GetValue()), FormatLength(1, DosToUnits(10)));
+    EXPECT_EQ(DesignTextWhileTyping(dlg.WidthText(1612)->GetValue()), "0.200 mm");
     EXPECT_EQ(PathFromWx(dlg.ConfigPath()->GetValue()), model.configPath);
     EXPECT_TRUE(dlg.LibraryCheck()->GetValue());
 
@@ -80,13 +82,15 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
     // Filled as the dialog opens: GTK opens no empty list.
     EXPECT_EQ(dlg.Library()->GetCount(), 2u);
     EXPECT_EQ(dlg.Layer()->GetCount(), 29u);  // layers 1 to 30 but the drill layer
-    EXPECT_EQ(FromWx(dlg.Layer()->GetValue()), layers.GetLayerName(21));
+    EXPECT_EQ(DesignTextWhileTyping(dlg.Layer()->GetValue()), layers.GetLayerName(21));
 
     EXPECT_FALSE(dlg.Import());  // nothing filled in: the dialog says what is missing
     EXPECT_EQ(shell.messages.back().text, "Please fill in \"Import Filename\".");
+    dlg.Library()->SetValue(wxString::FromUTF8("Bauteile Ω"));
     dlg.OnBrowse();
+    EXPECT_EQ(dlg.Library()->GetValue(), wxString::FromUTF8("Bauteile Ω")) << "Browse keeps what was typed, for OK";
     EXPECT_EQ(PathFromWx(dlg.FileName()->GetValue()), dxf);
-    EXPECT_EQ(FromWx(dlg.ShapeName()->GetValue()), "line");
+    EXPECT_EQ(DesignTextWhileTyping(dlg.ShapeName()->GetValue()), "line");
     dlg.Library()->SetValue("Alpha");
     dlg.Layer()->SetValue(ToWx(layers.GetLayerName(21)));
     // The shape's name is design text: a letter it cannot hold is refused by name, one it can is kept.
@@ -94,6 +98,11 @@ TEST(ImportDlgsTest, DxfDialogOpensWithItsListsFilledAndAddsTheShape) {
     EXPECT_FALSE(dlg.Import());
     EXPECT_NE(shell.messages.back().text.find("Ω"), std::string::npos) << shell.messages.back().text;
     dlg.ShapeName()->SetValue(wxString::FromUTF8("Lüfter"));
+    // So is the layer's: one no layer can be named is refused by name, not looked for as "Top ?".
+    dlg.Layer()->SetValue(wxString::FromUTF8("Top Ω"));
+    EXPECT_FALSE(dlg.Import());
+    EXPECT_NE(shell.messages.back().text.find("Top Ω"), std::string::npos) << shell.messages.back().text;
+    dlg.Layer()->SetValue(ToWx(layers.GetLayerName(21)));
     const wxImage shot = ShowAndCapture(dlg, &dlg);
     shot.SaveFile(std::string(KYRAX_TEST_OUT_DIR) + "/import-dxf.png", wxBITMAP_TYPE_PNG);
     dlg.Hide();

@@ -51,6 +51,7 @@
 #include "ui/MyListDlg.h"
 #include "ui/PadStackDlgs.h"
 #include "ui/ShapeLibDlgs.h"
+#include "ui/DesignTextFields.h"
 
 namespace main_frame_test {
 
@@ -213,7 +214,7 @@ TEST_F(MainFrameTest, FrameCommandsAskForFilesAndSayWhatIsNotAvailable) {
   {
     DialogScript<LayerMapDlg> cancel([&](LayerMapDlg& dlg) {
       configShown = PathFromWx(dlg.ConfigPath()->GetValue());
-      penShown = FromWx(dlg.WidthText(1599)->GetValue());
+      penShown = DesignTextWhileTyping(dlg.WidthText(1599)->GetValue());
       return wxID_CANCEL;
     });
     Click(ID_FILE_IMPORT_DOS_LMC);

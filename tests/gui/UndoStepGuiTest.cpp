@@ -53,6 +53,7 @@
 #include "ui/NetlistTableDlg.h"
 #include "platform/wx/WxConvert.h"
 #include "ui/DocCommandWindows.h"
+#include "ui/DesignTextFields.h"
 
 namespace undo_step_gui_test {
 
@@ -304,7 +305,7 @@ TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
     const int row = 1;
     const int net = grid->Model().GetRowKey(row);
     auto* table = dynamic_cast<CNetlistTableDlg*>(window_->GetTableWindows().GetWindow(TableKind::kNetlist));
-    const std::string shown = FromWx(grid->GetCellValue(row, CNetlistTable::kColCurrentWidth));
+    const std::string shown = DesignTextWhileTyping(grid->GetCellValue(row, CNetlistTable::kColCurrentWidth));
     std::string other;
     for (const std::string& choice : table->Table().WidthChoices(net))
       if (choice != shown) other = choice;
@@ -317,7 +318,7 @@ TEST_F(UndoStepCasesTest, NetlistTableEditsAreOneUndoStepEach) {
   Case("Netlist Table: Find and Replace", [&] {
     CNetlistGridCtrl* grid = NetlistGrid();
     ASSERT_NE(grid, nullptr);
-    const std::string find = FromWx(grid->GetCellValue(1, CNetlistTable::kColMinSpace));
+    const std::string find = DesignTextWhileTyping(grid->GetCellValue(1, CNetlistTable::kColMinSpace));
     grid->m_askFindReplace = [](int, const std::string& f) {
       return std::optional<std::pair<std::string, std::string>>(std::make_pair(f, std::string("0.77 mm")));
     };

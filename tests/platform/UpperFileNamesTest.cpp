@@ -171,18 +171,34 @@ class UpperFileNames : public DocTestBase {
     EXPECT_EQ(OutputFileName(fs::path(doc->GetPathName().Bytes()).stem().string() + ".e04"), kUpper + ".E04");
   }
 
-  // The library copied from the Cache is named after the design; a library name is kept in Windows-1252, so
-  // the letters it lacks become '?'.
+  // The library copied from the Cache is named after the design, upper-cased by the same rule; a library name is
+  // kept in Windows-1252, so a file name with letters it lacks is refused by name and nothing is copied.
   void CacheCopy() {
-    SaveDesign();
-    CShapeLibArray libs;
-    BrowserHost host;
-    CEditShapeLibDlg dlg(*doc, libs, host);
-    dlg.OnShowWindow();
-    dlg.OnGroupSelected(0);
-    dlg.OnGroupCopy();
-    ASSERT_EQ(libs.GetLibraryCount(), 1);
-    EXPECT_EQ(Cp1252ToUtf8(libs.GetLibraryName(0)), "CACHE OF ? GR\u00D6\u00DFE \u00DF \u00DA ?");
+    for (const bool fits : {true, false}) {
+      SCOPED_TRACE(fits ? "fits" : "refused");
+      SaveDesign();
+      if (fits) {
+        const PathName path = PathName::FromDesktop((TestDir() / "Gr\u00F6\u00DFe \u00E9.PCB").string());
+        doc->SetPathName(path, false);
+      }
+      shell.messages.clear();
+      CShapeLibArray libs;
+      BrowserHost host;
+      CEditShapeLibDlg dlg(*doc, libs, host);
+      dlg.OnShowWindow();
+      dlg.OnGroupSelected(0);
+      dlg.OnGroupCopy();
+      if (fits) {
+        ASSERT_EQ(libs.GetLibraryCount(), 1);
+        EXPECT_EQ(libs.GetLibraryName(0), "CACHE OF GR\xD6\xDF" "E \xC9");
+        EXPECT_TRUE(shell.messages.empty()) << shell.messages.front().text;
+      } else {
+        EXPECT_EQ(libs.GetLibraryCount(), 0);
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_NE(shell.messages[0].text.find("\u677F"), std::string::npos) << shell.messages[0].text;
+        EXPECT_NE(shell.messages[0].text.find("\U0001F600"), std::string::npos) << shell.messages[0].text;
+      }
+    }
   }
 
   std::unique_ptr<CKyraxDoc> doc;
