@@ -113,13 +113,14 @@ struct Route {
 };
 
 // The shape editor's routes that act on the pad held in a move, which Escape lays where it hangs: they move the pointer
-// it follows (the cursor keys, Tab), change the view under the pointer (I and O zoom; C, Shift+C and D choose a
-// display set), turn the pad (F2) or snap it to the grid (*). The shape then differs from theirs at rest by design.
+// it follows (the cursor keys, Tab), change the view under the pointer (I and O zoom, the context menu's zooms; C,
+// Shift+C and D choose a display set), turn the pad (F2) or snap it to the grid (*). The shape then differs from
+// theirs at rest by design.
 bool ActsOnTheHeldPad(const std::string& route) {
   static const std::set<std::string> routes = {
       "key Left", "key Right", "key Up",  "key Down", "key Home", "key End", "key PageUp", "key PageDown",
       "key Tab",  "key I",     "key O",   "key C",    "key Shift+C", "key D", "key F2", "typed *"};
-  return routes.count(route) > 0;
+  return routes.count(route) > 0 || route.rfind("context menu Zoom", 0) == 0;
 }
 
 // Cases that go wrong today, by route (in the shape editor named so) and hold, with why: the walk expects each of them
