@@ -36,6 +36,15 @@ namespace fs = std::filesystem;
 
 namespace recent_files_test {
 
+// The chooser as the desktop's returns it: the typed name, made a path by the chooser's own rule.
+class TypingShell : public ScriptedShell {
+ public:
+  std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
+    const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
+    return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
+  }
+};
+
 // The application's parts: settings in a file, the recent files kept in them, every open through DesignFiles.
 class RecentFilesTest : public FrameFixture {
  protected:
@@ -172,14 +181,7 @@ TEST_F(RecentFilesTest, EveryEntryNamesItsFolderSoThatDesignsOfOneNameAreToldApa
 // Save As takes the name as typed, with a dot of its own: the file chooser adds ".PCB", so the design is a
 // design file that the recent files keep and that opens again by its name.
 TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
-  // The chooser as the desktop's returns it: the typed name, made a path by the chooser's own rule.
-  class TypingShell : public ScriptedShell {
-   public:
-    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
-    }
-  } typing;
+  TypingShell typing;
   ShellScope scope(typing);
   const std::string design = Design("MY PROJ.PCB");
   ASSERT_TRUE(files_->OpenDocumentFile(design));
@@ -200,13 +202,7 @@ TEST_F(RecentFilesTest, SaveAsWithADotInTheNameMakesADesignFileThatOpensAgain) {
 // the file on the disk is that name in UTF-8, the tab and Recent Files show it, and it opens again as the same design.
 // A letter the design cannot hold is refused by name, and nothing is written.
 TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
-  class TypingShell : public ScriptedShell {
-   public:
-    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
-    }
-  } typing;
+  TypingShell typing;
   ShellScope scope(typing);
   const fs::path folder = temp_.Path() / "Jürgen Müller" / "Projekte";
   fs::create_directories(folder);
@@ -267,13 +263,7 @@ TEST_F(RecentFilesTest, SaveAsKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersB
 // written as the desktop spells it and closes the window; a letter the design cannot hold is refused by name, as
 // Save As refuses it, and the window stays with nothing written.
 TEST_F(RecentFilesTest, SavingAtCloseKeepsEveryNameTheDesignCanHoldAndRefusesTheOthersByName) {
-  class TypingShell : public ScriptedShell {
-   public:
-    std::optional<PathName> ChooseFile(const FileDialogRequest& request) override {
-      const std::optional<PathName> typed = ScriptedShell::ChooseFile(request);
-      return typed ? std::optional(PathName::FromDesktop(ChosenFilePath(request, typed->Bytes()))) : std::nullopt;
-    }
-  } typing;
+  TypingShell typing;
   ShellScope scope(typing);
   FakeDosUi dosUi;
   const std::string legacy = std::string(KYRAX_TEST_DATA_DIR) + "/legacy";
