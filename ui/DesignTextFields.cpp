@@ -1,5 +1,7 @@
 #include "ui/DesignTextFields.h"
 
+#include <wx/textdlg.h>
+
 #include "platform/Text.h"
 #include "platform/wx/WxDesktopText.h"
 
@@ -18,4 +20,19 @@ std::optional<std::string> DesignTextReader::Read(const wxString& typed) {
 
 void DesignTextReader::Take(const wxString& typed, std::string& into) {
   if (std::optional<std::string> design = Read(typed)) into = std::move(*design);
+}
+
+std::optional<std::string> ShowDesignTextEntry(wxTextEntryDialog& dialog, const std::string& caption) {
+  std::optional<std::string> typed;
+  dialog.Bind(
+      wxEVT_BUTTON,
+      [&](wxCommandEvent& e) {
+        // The dialog's value follows its box only once OK is through: the typed text is taken from the box first.
+        dialog.TransferDataFromWindow();
+        typed = DesignTextReader(caption).Read(dialog.GetValue());
+        if (typed) e.Skip();
+      },
+      wxID_OK);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return typed;
 }

@@ -15,6 +15,12 @@ wxString DesignTextToWx(std::string_view designText);
 // becomes '?', which no number reads, so the model refuses the text where it takes it.
 std::string DesignTextWhileTyping(const wxString& typed);
 
+class wxTextEntryDialog;
+
+// Shows a one-line entry whose text is design text; the text taken at OK, nullopt when cancelled. A letter the
+// design cannot hold is named (the caption heading the message) and the dialog stays for the user to correct it.
+std::optional<std::string> ShowDesignTextEntry(wxTextEntryDialog& dialog, const std::string& caption);
+
 // Reads a dialog's typed fields as design text where it takes them (OK). A letter the design cannot hold is
 // refused by name, once for the dialog, with the caption heading the message; a refused field leaves its model
 // text as it was, and the dialog stays for the user to correct it.

@@ -718,13 +718,8 @@ bool CMainFrame::RunAddNetDialog(std::string& name) {
     if (dynamic_cast<wxTextCtrl*>(child)) MarkField(child, FieldKind::kText);
   SizeEntryDialogField(&dialog, 30);
   BindHelpKey(&dialog, [] { return 0x10000ul + ID_NETLIST_CONNECT_PINS; });
-  // A letter no net name can hold is named; the dialog stays for the user to correct it.
-  std::optional<std::string> typed;
-  dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
-    typed = DesignTextReader("Add Net").Read(dialog.GetValue());
-    if (typed) e.Skip();
-  }, wxID_OK);
-  if (dialog.ShowModal() != wxID_OK || !typed) return false;
+  const std::optional<std::string> typed = ShowDesignTextEntry(dialog, "Add Net");
+  if (!typed) return false;
   name = *typed;
   return true;
 }

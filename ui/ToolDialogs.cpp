@@ -39,13 +39,8 @@ bool WxToolDialogs::RunSelectCompText(int& choice) {
 bool WxToolDialogs::RunEditLine(const std::string& title, std::string& text) {
   wxTextEntryDialog dlg(parent_, wxString(), ToWx(title), ToWx(text));
   SizeEntryDialogField(&dlg, std::max<int>(30, static_cast<int>(dlg.GetValue().length()) + 2));
-  // A letter the design cannot hold is named; the dialog stays for the user to correct it.
-  std::optional<std::string> typed;
-  dlg.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
-    typed = DesignTextReader(title).Read(dlg.GetValue());
-    if (typed) e.Skip();
-  }, wxID_OK);
-  if (dlg.ShowModal() != wxID_OK || !typed) return false;
+  const std::optional<std::string> typed = ShowDesignTextEntry(dlg, title);
+  if (!typed) return false;
   text = *typed;
   return true;
 }

@@ -279,7 +279,12 @@ TEST_F(DesignTextDlgsTest, LayerNetLineAndPlaneNamesKeepTheLettersTypedAndRefuse
       doc_->MarkSaved();
       bool stayed = false;
       LiveDialogScript<wxTextEntryDialog> script([&](wxTextEntryDialog& dlg) {
-        dlg.SetValue(typed);
+        // Typed into the box: the dialog's own value follows only once OK is through.
+        wxTextCtrl* box = nullptr;
+        for (wxWindow* child : dlg.GetChildren())
+          if (!box) box = dynamic_cast<wxTextCtrl*>(child);
+        ASSERT_NE(box, nullptr);
+        box->ChangeValue(typed);
         PressOk(dlg);
         if (!dlg.IsModal()) return;
         stayed = true;
