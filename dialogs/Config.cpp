@@ -87,7 +87,8 @@ const StartUpEntry kStartUpEntries[] = {
     {"Load Design", nullptr, &CConfigStartUp::m_bLoadDesign},
     {"Load Schematic Application", nullptr, &CConfigStartUp::m_bLoadSchematicApp},
     {"Schematic App. Path", &CConfigStartUp::m_strSchematicAppPath, nullptr, true},
-    {"Schematic App. Extension", &CConfigStartUp::m_strSchematicAppExtension, nullptr},
+    // A part of a file name: the netlist's name with it is handed to the schematic program.
+    {"Schematic App. Extension", &CConfigStartUp::m_strSchematicAppExtension, nullptr, true},
     {"Toolbar", nullptr, &CConfigStartUp::m_bToolbar},
     {"Statusbar", nullptr, &CConfigStartUp::m_bStatusbar},
     {"Scrollbars", nullptr, &CConfigStartUp::m_bScrollbars},

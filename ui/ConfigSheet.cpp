@@ -188,7 +188,7 @@ void ConfigSheet::ShowValues() {
   startUp_.toolbar->SetValue(s.m_bToolbar);
   startUp_.loadSchematic->SetValue(s.m_bLoadSchematicApp);
   startUp_.schematicPath->ChangeValue(PathToWx(s.m_strSchematicAppPath));
-  startUp_.schematicExtension->ChangeValue(ToWx(s.m_strSchematicAppExtension));
+  startUp_.schematicExtension->ChangeValue(PathToWx(s.m_strSchematicAppExtension));
   // One radio group: the first language that is on shows, English when none is.
   wxRadioButton* on = startUp_.english;
   if (s.m_bLanguage031) on = startUp_.dutch;
@@ -217,7 +217,7 @@ void ConfigSheet::TakeValues() {
   s.m_bToolbar = startUp_.toolbar->GetValue();
   s.m_bLoadSchematicApp = startUp_.loadSchematic->GetValue();
   s.m_strSchematicAppPath = PathFromWx(startUp_.schematicPath->GetValue());
-  s.m_strSchematicAppExtension = DesignTextWhileTyping(startUp_.schematicExtension->GetValue());  // checked first
+  s.m_strSchematicAppExtension = PathFromWx(startUp_.schematicExtension->GetValue());
   s.m_bLanguage044 = startUp_.english->GetValue();
   s.m_bLanguage031 = startUp_.dutch->GetValue();
   s.m_bLanguage033 = startUp_.french->GetValue();
@@ -284,12 +284,6 @@ void ConfigSheet::Browse(int id) {
 }
 
 bool ConfigSheet::CheckTypedFields() {
-  // The extension is kept as the settings keep their texts: a letter they cannot hold is refused by name.
-  if (!DesignTextReader(GetTitle().utf8_string()).Read(startUp_.schematicExtension->GetValue())) {
-    GetBookCtrl()->SetSelection(0);
-    startUp_.schematicExtension->SetFocus();
-    return false;
-  }
   const struct {
     IntegerSpin* spin;
     const char* label;

@@ -225,29 +225,25 @@ TEST_F(ConfigSheetTest, TypedNumbersThatAreNoneOrOutOfRangeAreRefused) {
   EXPECT_EQ(profile_.GetString("Files", "Backup Max. Files", ""), "12");
 }
 
-// The schematic extension is kept as the settings keep their texts (the design's letters): one the settings cannot
-// hold is refused by name at OK and at Apply, the sheet stays and nothing is written; one they hold is kept as typed.
-TEST_F(ConfigSheetTest, AnExtensionWithALetterTheSettingsCannotHoldIsRefusedByName) {
-  ConfigSheet sheet(nullptr, config_, profile_, onLibrary_);
-  wxTextCtrl* extension = sheet.StartUp().schematicExtension;
-  const int end = RunDriven(sheet, [&] {
-    sheet.GetBookCtrl()->SetSelection(1);
-    extension->ChangeValue(wxString::FromUTF8(".Ωsch"));
-    for (const int button : {int{wxID_OK}, int{wxID_APPLY}}) {
-      const size_t said = shell_.messages.size();
-      Click(&sheet, button);
-      ASSERT_TRUE(sheet.IsModal());
-      ASSERT_EQ(shell_.messages.size(), said + 1);
-      EXPECT_NE(shell_.messages.back().text.find("Ω"), std::string::npos) << shell_.messages.back().text;
-      EXPECT_EQ(sheet.GetBookCtrl()->GetSelection(), 0) << "the field's page is shown";
-      EXPECT_TRUE(profile_.GetEntries("Start-up").empty());
-    }
-    extension->ChangeValue(wxString::FromUTF8(".ßch"));
-    Click(&sheet, wxID_OK);
-  });
-  ASSERT_EQ(end, wxID_OK);
-  sheet.Apply();
-  EXPECT_EQ(config_.m_startUp.m_strSchematicAppExtension, ".\xDF" "ch");
+// The schematic extension is a part of a file name (the netlist's, handed to the schematic program): it is kept as
+// the desktop names files, in the settings and back in the sheet, whatever letters it holds.
+TEST_F(ConfigSheetTest, TheSchematicExtensionIsKeptAsTheDesktopNamesFiles) {
+  for (const char* typed : {"ßch", "Ωsch", "中"}) {
+    SCOPED_TRACE(typed);
+    ConfigSheet sheet(nullptr, config_, profile_, onLibrary_);
+    const int end = RunDriven(sheet, [&] {
+      sheet.StartUp().schematicExtension->ChangeValue(wxString::FromUTF8(typed));
+      Click(&sheet, wxID_OK);
+    });
+    ASSERT_EQ(end, wxID_OK);
+    sheet.Apply();
+    EXPECT_EQ(config_.m_startUp.m_strSchematicAppExtension, typed);
+    CConfig again;
+    again.Load(profile_);
+    EXPECT_EQ(again.m_startUp.m_strSchematicAppExtension, typed);
+    ConfigSheet shown(nullptr, again, profile_, onLibrary_);
+    EXPECT_EQ(shown.StartUp().schematicExtension->GetValue().utf8_string(), typed);
+  }
 }
 
 TEST_F(ConfigSheetTest, PagesShowTheSettings) {

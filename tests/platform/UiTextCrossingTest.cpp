@@ -22,7 +22,7 @@ const std::map<std::string, Crossing> kCrossings = {
     {"platform/wx/WxProfile.cpp", {5, "the settings file's names and values"}},
     {"platform/wx/WxShell.cpp", {1, "a message box's text, already made fit for a window"}},
     {"ui/BoardPrintout.cpp", {3, "the print job's title, as the printout holds it; the printer's name, shown"}},
-    {"ui/ConfigSheet.cpp", {2, "a dialog's title"}},
+    {"ui/ConfigSheet.cpp", {1, "a dialog's title"}},
     {"ui/DesignWindow.cpp", {3, "the tab's title, made from the file name"}},
     {"ui/DesignWindowSettings.cpp", {2, "a font's face name"}},
     {"ui/DialogRules.cpp", {1, "a dialog's title"}},
@@ -56,7 +56,7 @@ TEST(UiTextCrossing, EveryUtf8ConversionInTheWindowsIsListedWithWhatItConverts) 
 const std::map<std::string, Crossing> kReadWhileTyping = {
     {"ui/BoardCleanDlg.cpp", {1, "the border's length"}},
     {"ui/ComponentDlgs.cpp", {1, "numbers"}},
-    {"ui/ConfigSheet.cpp", {2, "backup numbers; the extension, read by name first"}},
+    {"ui/ConfigSheet.cpp", {1, "backup numbers"}},
     {"ui/DesignConfigSheet.cpp", {2, "grid steps"}},
     {"ui/DocCommandWindows.cpp", {2, "the board's size"}},
     {"ui/EditDialogsWx.cpp", {4, "an angle and lengths"}},

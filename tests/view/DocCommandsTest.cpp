@@ -251,7 +251,7 @@ TEST_F(DocCommandsViewTest, EditorNoticesRedrawCloseOrAreTakenWithoutEffect) {
 
 TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtension) {
   static std::set<std::string> files;
-  files = {"/p/amp.DSN", "/p/v1.2/amp.DSN", "/p/amp.v2.DSN"};
+  files = {"/p/amp.DSN", "/p/v1.2/amp.DSN", "/p/amp.v2.DSN", "/p/Netzteil Ü2.Schaltß"};
   const auto exists = [](const std::string& p) { return files.count(p) != 0; };
   struct Case {
     std::string netlist, extension;
@@ -261,6 +261,7 @@ TEST_F(DocCommandsViewTest, SchematicFileIsTheNetlistNameWithTheSchematicExtensi
                                          {"/p/amp.NET", "SCH", {}},
                                          {"/p/v1.2/amp.NET", "DSN", {"/p/v1.2/amp.DSN"}},
                                          {"/p/amp.v2.NET", "DSN", {"/p/amp.v2.DSN"}},
+                                         {"/p/Netzteil Ü2.NET", "Schaltß", {"/p/Netzteil Ü2.Schaltß"}},
                                          {"/p/v1.2/amp", "DSN", {}},
                                          {"", "DSN", {}},
                                          {"/p/amp.NET", ".DSN", {}},  // "amp." names no file
