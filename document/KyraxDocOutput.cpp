@@ -206,13 +206,6 @@ std::vector<bool> LayersWithPlanesShown(const COutput& job) {
   return shown;
 }
 
-// A job whose device writes files (not printed sheets).
-bool WritesFiles(const COutput& job) {
-  for (int d : {1, 2, 3, 4, 6})
-    if (job.m_strDevice == GetDeviceName(d)) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string OutputRunSummary::Text() const {
@@ -254,17 +247,6 @@ bool CKyraxDoc::WriteOutputJob(OutputRunHost& host, OutputRunSummary* summaryOut
 
   OutputRunSummary summary;
   summary.job = job->m_strName;
-  // The design's name is every file's title in the design's own text: a letter that text cannot hold would come out
-  // as '?', so the run stops before anything is filled or written, and says which letters.
-  if (const std::string refused = LettersOutsideDesignText(GetDesignFileName().Bytes());
-      !refused.empty() && WritesFiles(*job)) {
-    summary.failed.push_back("The design's name \"" + GetDesignFileName().Bytes() +
-                             "\" holds letters its files cannot carry in their titles: " + refused +
-                             ".\nSave the design under a name of Western European letters (File/Save As) first.");
-    Shell::Get().MessageBox(summary.Text(), LoadResString(kIdsOutputJobs), MB_OK | MB_ICONWARNING);
-    if (summaryOut) *summaryOut = std::move(summary);
-    return true;
-  }
   const int count = job->GetRecordCount();
   JobProgress progress;
   // The design's windows are drawn once the files are made, not after every step of their progress.

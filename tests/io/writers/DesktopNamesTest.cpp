@@ -195,15 +195,14 @@ TEST_F(DesktopNamesTest, ALetterTheDesignCannotHoldIsRefusedByNameBeforeAnything
   EXPECT_TRUE(Tree(projects).empty()) << ::testing::PrintToString(Tree(projects));
 }
 
-// A design opened from a file whose name holds a letter the design's text cannot: its name is every output's title,
-// so the run writes nothing, fills nothing, and says which letters.
-TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesNothing) {
+// A design opened from a file whose name holds a letter the design's text cannot (a file renamed by hand): its
+// outputs are named after the file as it is, and the names inside them (film titles, the drill information) too.
+TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItsTextCannotHoldNamesItsFilesAfterIt) {
   struct Case {
     const char* name;
-    const char* named;
-  } cases[] = {{"Ω-Filter", "Ω"}, {"中文 Platine", "中, 文"}};
+    const char* upper;
+  } cases[] = {{"Ω-Filter", "Ω-FILTER"}, {"中文 Platine", "中文 PLATINE"}};
   ASSERT_TRUE(doc->OnSaveDocument(PathName::FromDesktop((Folder() / "Board.PCB").string())));
-  Job().m_strDirectory = "Ausgabe";
   for (const Case& c : cases) {
     const fs::path folder = Folder() / c.name;
     const fs::path path = folder / (std::string(c.name) + ".PCB");
@@ -219,18 +218,21 @@ TEST_F(DesktopNamesTest, AnOutputRunOfADesignNamedWithALetterItCannotHoldWritesN
       job.m_strDirectory = "Ausgabe";
       OutputRunSummary summary;
       ASSERT_TRUE(opened->RunOutputJob(host, &summary));
-      EXPECT_TRUE(summary.written.empty()) << ::testing::PrintToString(summary.written);
-      ASSERT_EQ(summary.failed.size(), 1u);
-      EXPECT_TRUE(Contains(summary.failed[0], "titles: " + std::string(c.named) + ".")) << summary.failed[0];
+      EXPECT_TRUE(summary.failed.empty()) << ::testing::PrintToString(summary.failed);
+      ASSERT_FALSE(summary.written.empty());
+      for (const std::string& written : summary.written) {
+        EXPECT_EQ(fs::path(written).parent_path(), folder / "Ausgabe");
+        EXPECT_EQ(fs::path(written).filename().string().rfind(c.upper, 0), 0u) << written;
+        const std::string text = ReadFile(written);
+        if (device == 4) {
+          EXPECT_TRUE(Contains(text, std::string("G04 TITLE         : ") + c.upper + "_")) << written;
+        }
+        if (device == 6 && written.find(".T0") != std::string::npos) {
+          EXPECT_TRUE(Contains(text, std::string("Projectname         : ") + c.name + "\r\n")) << text;
+        }
+      }
     }
-    // Only the design itself, no output folder.
-    EXPECT_EQ(Tree(folder), std::vector<std::string>{path.string()});
   }
-  // A name the design can hold writes as before.
-  Job().m_strDevice = GetDeviceName(6);
-  OutputRunSummary summary;
-  ASSERT_TRUE(doc->RunOutputJob(host, &summary));
-  EXPECT_FALSE(summary.written.empty());
 }
 
 // Each text file in one encoding, for a design whose file name holds a letter its own text cannot (a file renamed
