@@ -428,7 +428,7 @@ void CEditShapeLibDlg::OnGroupCopy() {
     // Named after the design's file (UTF-8); a library keeps its name in Windows-1252, so a file name with a
     // letter it cannot hold is refused by name rather than copied under a name with '?' in it.
     const DesktopText named = DesktopText::FromUtf8(
-        MakeUpperUtf8("CACHE OF " + CDir::GetFileTitle(m_pDoc->GetDesignFileName()).Bytes()));
+        MakeUpperUtf8("CACHE OF " + m_pDoc->GetDesignFileName().Bytes()));
     std::string letters;
     const std::optional<std::string> groupName = named.ToDesignText(&letters);
     if (!groupName) {

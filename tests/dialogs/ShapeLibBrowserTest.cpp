@@ -226,6 +226,15 @@ TEST_F(ShapeLibBrowserTest, TheChosenLibraryShapeIsCopiedIntoTheCacheOnce) {
   EXPECT_EQ(cache.GetShapeCount(), shapes + 1);
 }
 
+// The Cache's copy is named after the design's whole name: a dot in it is part of it, "amp.rev2" is no "amp".
+TEST_F(ShapeLibBrowserTest, TheCachesCopyIsNamedAfterTheDesignsWholeName) {
+  libs.SetGroupPosition(0);
+  doc->SetPathName(PathName::FromDesktop("/boards/amp.rev2.PCB"), false);
+  auto dlg = Open(true, false);
+  dlg->OnGroupCopy();
+  EXPECT_EQ(libs.GetLibraryName(2), "CACHE OF AMP.REV2");
+}
+
 TEST_F(ShapeLibBrowserTest, GroupCommandsCopyRenameMoveAndDelete) {
   libs.SetGroupPosition(0);
   doc->SetPathName(PathName::FromDesktop("/boards/board1.PCB"), false);
