@@ -48,7 +48,10 @@ CGerber::CGerber(CKyraxDoc& doc) : m_doc(doc) {}
 std::string CGerber::FormatCoordinate(int units) { return FormatInchDigits(units, 6); }
 
 std::string CGerber::PadCommentLine(std::string line) {
-  if (line.size() < 69) line.append(69 - line.size(), ' ');
+  // Padded by letters, not bytes: a title in UTF-8 ends its line where the others end.
+  size_t letters = 0;
+  for (const char c : line) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (letters < 69) line.append(69 - letters, ' ');
   return line + "*\n";
 }
 

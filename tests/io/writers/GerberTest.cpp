@@ -50,6 +50,8 @@ TEST(GerberFormat, CommentLinesArePaddedTo69Characters) {
   EXPECT_EQ(CGerber::PadCommentLine("G04"), "G04" + std::string(66, ' ') + "*\n");
   const std::string longLine(80, 'x');
   EXPECT_EQ(CGerber::PadCommentLine(longLine), longLine + "*\n");
+  // Letters, not bytes: a UTF-8 title ends where the other lines end.
+  EXPECT_EQ(CGerber::PadCommentLine("G04 PRÜFUNG ß"), "G04 PRÜFUNG ß" + std::string(56, ' ') + "*\n");
 }
 
 TEST(GerberFormat, NamesInFilesAndTextsAreMadeSafe) {
