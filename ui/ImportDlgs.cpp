@@ -150,8 +150,14 @@ void LayerMapDlg::ReadControls() {
 
 void LayerMapDlg::OnBrowse() {
   ReadControls();
+  // A name the chosen file leaves as it was stays as typed, so that OK names a letter no layer can hold rather than
+  // taking the '?' it was read as.
+  std::array<std::pair<std::string, wxString>, CDlgImportKyraxLayerMap::kDosLayers + 1> typed;
+  for (size_t k = 1; k < typed.size(); ++k) typed[k] = {model_.comboTexts[k], combos_[k]->GetValue()};
   model_.Browse();
   ShowModel();
+  for (size_t k = 1; k < typed.size(); ++k)
+    if (model_.comboTexts[k] == typed[k].first) combos_[k]->SetValue(typed[k].second);
 }
 
 void LayerMapDlg::ApplyOk() {

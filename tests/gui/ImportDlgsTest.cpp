@@ -42,6 +42,15 @@ TEST(ImportDlgsTest, LayerMapShowsTheConfigurationAndMapsTheChosenLayers) {
     EXPECT_EQ(PathFromWx(dlg.ConfigPath()->GetValue()), model.configPath);
     EXPECT_TRUE(dlg.LibraryCheck()->GetValue());
 
+    // Browse, cancelled, leaves a name as typed: a letter no layer can hold stays for OK to name, not read as '?'.
+    {
+      ScriptedShell shell;
+      ShellScope scope(shell);
+      dlg.Combo(3)->SetValue(wxString::FromUTF8("Top Ω"));
+      dlg.OnBrowse();
+      EXPECT_EQ(dlg.Combo(3)->GetValue(), wxString::FromUTF8("Top Ω"));
+      EXPECT_EQ(DesignTextWhileTyping(dlg.Combo(8)->GetValue()), layers.GetLayerName(21));
+    }
     dlg.Combo(2)->SetValue("None");
     dlg.Combo(3)->SetValue("no such layer");
     dlg.Combo(8)->SetValue(ToWx(layers.GetLayerName(5)));
