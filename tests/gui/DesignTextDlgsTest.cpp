@@ -321,6 +321,8 @@ TEST_F(DesignTextDlgsTest, LayerNetLineAndPlaneNamesKeepTheLettersTypedAndRefuse
         // A style or the defaults chosen meanwhile leave the typed text for OK to read.
         dlg.OnFillStyle(1);
         dlg.OnDefault();
+        // So does a layer chosen, where a name it would refuse was typed.
+        if (!c.design) dlg.OnSelLayer(dlg.LayerCombo()->GetValue());
         EXPECT_EQ(inNet ? dlg.NetCombo()->GetValue() : dlg.Text(WxPlanePropertiesDlg::kIdName)->GetValue(), typed);
         dlg.OnOK();
         if (!dlg.IsModal()) return;
