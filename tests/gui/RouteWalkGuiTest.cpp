@@ -798,10 +798,13 @@ TEST_F(RouteWalkTest, APadMoveGoesBackWithThePadstackItsPickMadeCurrent) {
 
   ASSERT_TRUE(StartHold(Hold::kPadMove));
   EXPECT_NE(stacks.GetDefaultPadStack(2), other) << "the pick left the padstack current";
-  // Far enough to leave the pad's grid step: a pad picked and not moved goes back with Escape.
+  // Far enough to leave the pad's grid step (a pad picked and not moved goes back with Escape); the motion the
+  // pointer's warp to the pad makes may be taken for the first of these, so they go on until the pad follows.
   const CPoint at = doc_->BoardToPixel(*pad);
-  Mouse(wxEVT_MOTION, CPoint(at.x + 120, at.y + 90));
-  Settle();
+  for (int step = 3; step <= 8 && FirstPadOf(*doc_) == pad; ++step) {
+    Mouse(wxEVT_MOTION, CPoint(at.x + 40 * step, at.y + 30 * step));
+    Settle();
+  }
   ASSERT_NE(FirstPadOf(*doc_), pad) << "the pad does not follow the pointer";
   KeyDown(WXK_ESCAPE);
   Settle();
