@@ -399,6 +399,11 @@ std::string Cp1252ToOem437(std::string_view s) {
   return out;
 }
 
+size_t Utf8LetterCount(std::string_view utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string TrimLeft(std::string_view s) { return std::string(TrimSpan(s, true, false)); }
 std::string TrimRight(std::string_view s) { return std::string(TrimSpan(s, false, true)); }
 std::string Trim(std::string_view s) { return std::string(TrimSpan(s, true, true)); }

@@ -56,6 +56,8 @@ std::string MakeLower1252(std::string_view s);
 // outside Windows-1252 and bytes that are not UTF-8 stay as they are.
 std::string MakeUpperUtf8(std::string_view s);
 bool IsUtf8(std::string_view s);
+// The letters of a UTF-8 text (the bytes that start one).
+size_t Utf8LetterCount(std::string_view utf8);
 int CompareNoCase1252(std::string_view a, std::string_view b);  // <0, 0, >0 like _stricmp
 // The text begins with the prefix, letter case ignored (a list box's prefix search).
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix);

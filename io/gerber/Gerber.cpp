@@ -49,8 +49,7 @@ std::string CGerber::FormatCoordinate(int units) { return FormatInchDigits(units
 
 std::string CGerber::PadCommentLine(std::string line) {
   // Padded by letters, not bytes: a title in UTF-8 ends its line where the others end.
-  size_t letters = 0;
-  for (const char c : line) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const size_t letters = Utf8LetterCount(line);
   if (letters < 69) line.append(69 - letters, ' ');
   return line + "*\n";
 }

@@ -6,6 +6,7 @@
 
 #include "core/CommandIds.h"
 #include "core/DataFile.h"
+#include "platform/Text.h"
 
 namespace main_frame_rules_test {
 
@@ -111,9 +112,7 @@ TEST(MainFrameRules, AFailedOpenSaysWhatWentWrongOnlyWhenNothingElseDid) {
 
 // One unit a character: a long tab text keeps its start and end around an ellipsis and fits, a short one is left.
 TEST(MainFrameRules, ALongTabTextLosesItsMiddle) {
-  const auto chars = [](const std::string& text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-  };
+  const auto chars = [](const std::string& text) { return static_cast<int>(Utf8LetterCount(text)); };
   const std::string e = "\xE2\x80\xA6";
   struct Case {
     std::string text;

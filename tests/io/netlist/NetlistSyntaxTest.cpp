@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "io/netlist/NetlistSyntax.h"
 #include "io/netlist/NetlistText.h"
+#include "platform/Text.h"
 
 namespace netlist_syntax_test {
 
@@ -200,8 +201,7 @@ struct Text2 {
 
 // A line's fixed columns as its writer counted them: in characters, a UTF-8 letter being one.
 std::string Padded(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (const char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const size_t chars = Utf8LetterCount(text);
   const bool utf8 = netlist_syntax::WrittenAsUtf8(text) == text;
   return text + std::string(width - (utf8 ? chars : text.size()), ' ');
 }
