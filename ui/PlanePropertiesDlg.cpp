@@ -152,10 +152,12 @@ void WxPlanePropertiesDlg::OnFillStyle(int index) {
 void WxPlanePropertiesDlg::OnSelLayer(const wxString& layer) {
   ReadModel();
   model_.m_strLayer = DesignTextWhileTyping(layer);  // a name from the list
+  // A typed name with a letter no name can hold stays as typed for OK to name, rather than being replaced unseen;
+  // nor does it follow the layer, which it may not name.
+  if (!DesignTextReader().Read(Text(kIdName)->GetValue())) return;
   model_.OnSelLayer();
-  // Only the name: the combo is still handling its own choice. A typed name with a letter no name can hold stays
-  // for OK to name, rather than being replaced unseen.
-  if (DesignTextReader().Read(Text(kIdName)->GetValue())) Text(kIdName)->ChangeValue(ToWx(model_.m_strName));
+  // Only the name: the combo is still handling its own choice.
+  Text(kIdName)->ChangeValue(ToWx(model_.m_strName));
 }
 
 void WxPlanePropertiesDlg::OnDefault() {
